@@ -1,0 +1,84 @@
+# Warnings for the project's own code.
+function(vl_project_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# A library's test binary: vl_add_tests(lib sources...) builds <lib>_tests.
+function(vl_add_tests lib)
+  if(NOT VL_TESTS)
+    return()
+  endif()
+  add_executable(${lib}_tests ${ARGN})
+  target_link_libraries(${lib}_tests PRIVATE ${lib} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${lib}_tests PRIVATE
+    VL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VL_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+  vl_project_warnings(${lib}_tests)
+  gtest_discover_tests(${lib}_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${lib})
+endfunction()
+
+# A libFuzzer target: vl_add_fuzzer(name lib source).
+function(vl_add_fuzzer name lib source)
+  if(NOT VL_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${lib})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+# A Google Benchmark program: vl_add_benchmark(name lib sources...).
+function(vl_add_benchmark name lib)
+  if(NOT VL_BENCH)
+    return()
+  endif()
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE ${lib} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE
+    VL_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+  vl_project_warnings(${name})
+endfunction()
+
+# A library under libs/<name>: sources are src/*.cpp (and src/*/*.cpp), tests
+# tests/*_test.cpp (one binary, <name>_tests), fuzz targets fuzz/*_fuzz.cpp,
+# benchmarks bench/*_bench.cpp. Globs keep the list in one place while many
+# files are added.
+#   vl_library(name PUBLIC_DEPS ... PRIVATE_DEPS ...)
+function(vl_library name)
+  cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  vl_project_warnings(${name})
+
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  if(tests)
+    vl_add_tests(${name} ${tests})
+    if(TARGET ${name}_tests)
+      target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
+                                                       ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+      target_link_libraries(${name}_tests PRIVATE ${ARG_PRIVATE_DEPS} ${ARG_TEST_DEPS})
+    endif()
+  endif()
+
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
+  foreach(f ${fuzzers})
+    get_filename_component(fname ${f} NAME_WE)
+    vl_add_fuzzer(${fname} ${name} ${f})
+    if(TARGET ${fname})
+      target_include_directories(${fname} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    endif()
+  endforeach()
+
+  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*_bench.cpp)
+  foreach(b ${benches})
+    get_filename_component(bname ${b} NAME_WE)
+    vl_add_benchmark(${bname} ${name} ${b})
+    if(TARGET ${bname})
+      target_include_directories(${bname} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+      target_link_libraries(${bname} PRIVATE ${ARG_PRIVATE_DEPS})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,60 @@
+// The logging facade every library uses. Levels error..trace, a target per
+// module, and a filter read once from VELLARIN_LOG (default
+// "warn,vellarin*=info"). Output goes to stderr unless a sink is installed.
+#pragma once
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace base::log {
+
+enum class Level { Off = 0, Error = 1, Warn = 2, Info = 3, Debug = 4, Trace = 5 };
+
+std::string_view level_name(Level level);
+
+// Parses a filter such as "warn,vellarin*=info,vellarin::cos=trace". A
+// directive without '=' sets the default level; "target=level" sets the level
+// of every target equal to it, or starting with it when it ends in '*'.
+// The most specific (longest) matching directive wins.
+class Filter {
+ public:
+  static Filter parse(std::string_view spec);
+  Level level_for(std::string_view target) const;
+
+ private:
+  struct Directive {
+    std::string prefix;
+    bool wildcard = false;
+    Level level = Level::Warn;
+  };
+  Level default_level_ = Level::Warn;
+  std::vector<Directive> directives_;
+};
+
+inline constexpr std::string_view kDefaultFilter = "warn,vellarin*=info";
+inline constexpr const char* kFilterVariable = "VELLARIN_LOG";
+
+using Sink = std::function<void(Level, std::string_view target, std::string_view message)>;
+
+// Replaces the global filter (tests, programs with their own settings).
+void set_filter(Filter filter);
+// Replaces the output; an empty sink restores stderr.
+void set_sink(Sink sink);
+bool enabled(Level level, std::string_view target);
+void write(Level level, std::string_view target, std::string_view message);
+
+}  // namespace base::log
+
+// VL_LOG(Level, "vellarin::cos", "text " << value): the message is only built
+// when the level is enabled for the target.
+#define VL_LOG(level, target, stream_expr)                                        \
+  do {                                                                            \
+    if (::base::log::enabled(::base::log::Level::level, target)) {                \
+      std::ostringstream vl_log_os_;                                              \
+      vl_log_os_ << stream_expr;                                                  \
+      ::base::log::write(::base::log::Level::level, target, vl_log_os_.str());    \
+    }                                                                             \
+  } while (0)

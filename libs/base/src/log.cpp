@@ -1,0 +1,129 @@
+#include "base/log.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+namespace base::log {
+namespace {
+
+std::optional<Level> parse_level(std::string_view s) {
+  if (s == "off") return Level::Off;
+  if (s == "error") return Level::Error;
+  if (s == "warn") return Level::Warn;
+  if (s == "info") return Level::Info;
+  if (s == "debug") return Level::Debug;
+  if (s == "trace") return Level::Trace;
+  return std::nullopt;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Logging is the one piece of process-wide mutable state.
+struct State {
+  std::mutex mutex;
+  Filter filter;
+  Sink sink;
+};
+
+State& state() {
+  static State* s = [] {
+    auto* st = new State;
+    const char* env = std::getenv(kFilterVariable);
+    st->filter = Filter::parse(env && *env ? std::string_view(env) : kDefaultFilter);
+    return st;
+  }();
+  return *s;
+}
+
+}  // namespace
+
+std::string_view level_name(Level level) {
+  switch (level) {
+    case Level::Off: return "off";
+    case Level::Error: return "error";
+    case Level::Warn: return "warn";
+    case Level::Info: return "info";
+    case Level::Debug: return "debug";
+    case Level::Trace: return "trace";
+  }
+  return "?";
+}
+
+Filter Filter::parse(std::string_view spec) {
+  Filter f;
+  while (!spec.empty()) {
+    auto comma = spec.find(',');
+    std::string_view item = trim(spec.substr(0, comma));
+    spec = comma == std::string_view::npos ? std::string_view{} : spec.substr(comma + 1);
+    if (item.empty()) continue;
+    auto eq = item.find('=');
+    if (eq == std::string_view::npos) {
+      if (auto l = parse_level(item)) f.default_level_ = *l;
+      continue;
+    }
+    auto level = parse_level(trim(item.substr(eq + 1)));
+    if (!level) continue;
+    Directive d;
+    std::string_view target = trim(item.substr(0, eq));
+    if (!target.empty() && target.back() == '*') {
+      d.wildcard = true;
+      target.remove_suffix(1);
+    }
+    d.prefix = std::string(target);
+    d.level = *level;
+    f.directives_.push_back(std::move(d));
+  }
+  return f;
+}
+
+Level Filter::level_for(std::string_view target) const {
+  Level best = default_level_;
+  size_t best_len = 0;
+  bool found = false;
+  for (const auto& d : directives_) {
+    bool match = d.wildcard ? target.substr(0, d.prefix.size()) == d.prefix : target == d.prefix;
+    if (match && (!found || d.prefix.size() >= best_len)) {
+      best = d.level;
+      best_len = d.prefix.size();
+      found = true;
+    }
+  }
+  return best;
+}
+
+void set_filter(Filter filter) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.filter = std::move(filter);
+}
+
+void set_sink(Sink sink) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.sink = std::move(sink);
+}
+
+bool enabled(Level level, std::string_view target) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  return level != Level::Off && static_cast<int>(level) <= static_cast<int>(s.filter.level_for(target));
+}
+
+void write(Level level, std::string_view target, std::string_view message) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  if (s.sink) {
+    s.sink(level, target, message);
+    return;
+  }
+  std::fprintf(stderr, "[%.*s %.*s] %.*s\n", int(level_name(level).size()), level_name(level).data(),
+               int(target.size()), target.data(), int(message.size()), message.data());
+}
+
+}  // namespace base::log

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing need.
+# Idempotent and non-interactive; run as root (or with sudo available).
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake ninja-build pkg-config ccache clang-14 libclang-rt-14-dev git
+  # libraries
+  zlib1g-dev libdeflate-dev libssl-dev openssl libicu-dev
+  libfreetype-dev libharfbuzz-dev libbrotli-dev libtbb-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # fonts
+  fonts-urw-base35 fonts-dejavu-core fonts-noto-core fonts-noto-cjk
+  # peer tools used as test oracles and in benchmarks
+  qpdf poppler-utils mupdf-tools libharfbuzz-bin
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,155 @@
+// cos::Object: the in-memory PDF object (ISO 32000-1, 7.3) that every
+// library reads, builds and edits.
+//
+// The library's namespace is vl::cos, not ::cos: the C library declares the
+// global functions ::cos (math.h) and ::crypt (unistd.h), so a global
+// namespace of either name does not compile next to them. Code inside
+// namespace vl writes cos::Object; code elsewhere writes vl::cos::Object.
+#pragma once
+
+#define VL_COS_OBJECT_MODEL 1
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "cos/object_id.hpp"
+#include "cos/pdf_string.hpp"
+#include "cos/dictionary.hpp"
+#include "cos/stream.hpp"
+
+namespace vl::cos {
+
+// A value: copies are deep, except that stream data shares its immutable
+// buffer. An object never points to a parent or a document; a Reference is
+// only an identifier. Accessors answer none (nullptr / nullopt) for a kind
+// they do not apply to. Not synchronised.
+class Object {
+ public:
+  using Array = std::vector<Object>;
+  // Exactly these kinds, in this order (Kind mirrors the indices).
+  using Variant = std::variant<std::monostate,  // Null
+                               bool,            // Boolean
+                               std::int64_t,    // Integer
+                               double,          // Real
+                               PdfString,       // String
+                               base::ByteVec,   // Name: no slash, #xx resolved
+                               Array,           // Array
+                               Dictionary,      // Dictionary
+                               Stream,          // Stream
+                               ObjectId>;       // Reference
+  enum class Kind { Null, Boolean, Integer, Real, String, Name, Array, Dictionary, Stream, Reference };
+
+  Object() = default;  // Null
+  Object(std::monostate) {}
+  template <std::same_as<bool> B>
+  Object(B b) : v_(std::in_place_index<1>, b) {}
+  template <std::integral I>
+    requires(!std::same_as<I, bool> && (std::is_signed_v<I> || sizeof(I) < sizeof(std::int64_t)))
+  Object(I i) : v_(std::in_place_index<2>, static_cast<std::int64_t>(i)) {}
+  // Unsigned 64-bit values must be converted by the caller, so that they
+  // are neither wrapped nor silently turned into reals.
+  template <std::integral I>
+    requires(!std::same_as<I, bool> && std::is_unsigned_v<I> && sizeof(I) >= sizeof(std::int64_t))
+  Object(I) = delete;
+  Object(double r) : v_(std::in_place_index<3>, r) {}
+  Object(PdfString s) : v_(std::in_place_index<4>, std::move(s)) {}
+  Object(Array a) : v_(std::in_place_index<6>, std::move(a)) {}
+  Object(Dictionary d) : v_(std::in_place_index<7>, std::move(d)) {}
+  Object(Stream s) : v_(std::in_place_index<8>, std::move(s)) {}
+  Object(ObjectId id) : v_(std::in_place_index<9>, id) {}
+  // Text is not an object: use name() or PdfString.
+  Object(const char*) = delete;
+
+  static Object integer(std::int64_t i) { return Object(i); }
+  static Object integer_from_i32(std::int32_t i) { return Object(static_cast<std::int64_t>(i)); }
+  static Object real(double r) { return Object(r); }
+  static Object name(base::ByteSpan bytes) {
+    Object o;
+    o.v_.emplace<5>(bytes.begin(), bytes.end());
+    return o;
+  }
+  static Object name(std::string_view text) { return name(base::as_bytes(text)); }
+  static Object from_dictionary(Dictionary d) { return Object(std::move(d)); }
+  static Object from_string(PdfString s) { return Object(std::move(s)); }
+
+  Kind kind() const { return static_cast<Kind>(v_.index()); }
+  const Variant& value() const { return v_; }
+  Variant& value() { return v_; }
+
+  bool is_null() const { return v_.index() == 0; }
+  std::optional<bool> as_bool() const;
+  // Integer as is; a finite whole Real saturated to the 64-bit range.
+  std::optional<std::int64_t> as_i64() const;
+  // Integer converted, Real as is.
+  std::optional<double> as_f64() const;
+  const PdfString* as_string() const { return std::get_if<4>(&v_); }
+  const base::ByteVec* as_name() const { return std::get_if<5>(&v_); }
+  // Whether this is the Name spelled exactly `text`.
+  bool is_name(std::string_view text) const;
+  const Array* as_array() const { return std::get_if<6>(&v_); }
+  Array* as_array_mut() { return std::get_if<6>(&v_); }
+  // The dictionary of a Dictionary, or the dict of a Stream.
+  const Dictionary* as_dict() const;
+  Dictionary* as_dict_mut();
+  const Stream* as_stream() const { return std::get_if<8>(&v_); }
+  Stream* as_stream_mut() { return std::get_if<8>(&v_); }
+  std::optional<ObjectId> as_reference() const;
+
+  Object clone() const { return *this; }
+
+  // Calls f(ObjectId) for every Reference inside, depth-first in stored
+  // order (dictionary values, not keys; a stream's dict, not its data).
+  // Referenced objects are not loaded.
+  template <typename F>
+  void for_each_reference(F&& f) const;
+
+  bool operator==(const Object& other) const;
+
+ private:
+  Variant v_;
+};
+
+// Dictionary members that need Object complete.
+inline std::size_t Dictionary::len() const { return entries_.size(); }
+inline bool Dictionary::is_empty() const { return entries_.empty(); }
+inline std::vector<Dictionary::Entry>::const_iterator Dictionary::begin() const { return entries_.begin(); }
+inline std::vector<Dictionary::Entry>::const_iterator Dictionary::end() const { return entries_.end(); }
+
+template <typename Range>
+Dictionary Dictionary::from_iter(Range&& pairs) {
+  Dictionary d;
+  for (auto&& [key, value] : pairs) d.set(KeyView(key), Object(value));
+  return d;
+}
+
+template <typename F>
+void Dictionary::for_each_mut(F&& f) {
+  for (auto& [key, value] : entries_) f(std::as_const(key), value);
+}
+
+template <typename F>
+void Object::for_each_reference(F&& f) const {
+  switch (kind()) {
+    case Kind::Reference:
+      f(std::get<9>(v_));
+      break;
+    case Kind::Array:
+      for (const Object& e : std::get<6>(v_)) e.for_each_reference(f);
+      break;
+    case Kind::Dictionary:
+    case Kind::Stream:
+      for (const auto& entry : *as_dict()) entry.second.for_each_reference(f);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace vl::cos

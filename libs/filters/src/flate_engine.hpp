@@ -1,0 +1,21 @@
+// Which inflater serves FlateDecode. Both give the same result for every
+// input; the zlib-only engine is the reference the fast one is tested and
+// measured against.
+#pragma once
+
+#include <cstdint>
+
+#include "base/bytes.hpp"
+#include "step_result.hpp"
+
+namespace filters::flate {
+
+enum class Engine {
+  Fast,  // whole-buffer libdeflate when it provably agrees with zlib, else zlib
+  Zlib,  // zlib's incremental inflate only
+};
+
+// filters::flate::decode with a chosen engine.
+StepResult decode(base::ByteSpan data, std::uint64_t limit, Engine engine);
+
+}  // namespace filters::flate

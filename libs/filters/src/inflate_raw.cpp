@@ -1,0 +1,124 @@
+#include "inflate_raw.hpp"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "deflate_check.hpp"
+
+namespace filters::flate {
+namespace {
+
+constexpr std::string_view kName = "FlateDecode";
+constexpr std::uint64_t kMinGrowth = 4096;
+constexpr std::uint64_t kMaxU64 = std::numeric_limits<std::uint64_t>::max();
+constexpr std::size_t kMaxZlibChunk = std::numeric_limits<uInt>::max();
+// First whole-buffer guess: most PDF streams inflate to less than eight
+// times their size. Untouched buffer pages cost nothing, so guessing high is
+// cheap, and each retry quadruples.
+constexpr std::uint64_t kWholeFirstRatio = 8;
+constexpr std::uint64_t kWholeMinSize = 16384;
+constexpr std::uint64_t kWholeRetryFactor = 4;
+
+std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) { return a != 0 && b > kMaxU64 / a ? kMaxU64 : a * b; }
+
+// Ends the zlib stream on every path.
+struct ZlibStream {
+  z_stream z{};
+  bool ready = false;
+  ZlibStream() { ready = inflateInit2(&z, -15) == Z_OK; }
+  ~ZlibStream() {
+    if (ready) inflateEnd(&z);
+  }
+  ZlibStream(const ZlibStream&) = delete;
+  ZlibStream& operator=(const ZlibStream&) = delete;
+};
+
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+}  // namespace
+
+namespace detail {
+
+StepResult inflate_raw_zlib(base::ByteSpan input, std::uint64_t limit) {
+  ZlibStream stream;
+  if (!stream.ready) return filters::detail::corrupt(kName, "deflate decompression error", {});
+  z_stream& z = stream.z;
+  // One byte past the limit tells a stream of exactly `limit` bytes from a longer one.
+  const std::uint64_t cap = limit == kMaxU64 ? limit : limit + 1;
+  base::ByteVec out;
+  std::size_t length = 0;
+  std::size_t consumed = 0;
+  for (;;) {
+    if (length == out.size()) {
+      if (length >= cap) return filters::detail::limit_exceeded(limit);
+      const std::uint64_t growth = std::min(
+          std::max({std::uint64_t{out.size()}, filters::detail::saturating_double(input.size()), kMinGrowth}), cap - length);
+      out.resize(out.size() + static_cast<std::size_t>(growth));
+    }
+    const std::size_t consumed_before = consumed;
+    const std::size_t length_before = length;
+    const std::size_t in_chunk = std::min(input.size() - consumed, kMaxZlibChunk);
+    const std::size_t out_chunk = std::min(out.size() - length, kMaxZlibChunk);
+    z.next_in = const_cast<Bytef*>(input.data() + consumed);
+    z.avail_in = static_cast<uInt>(in_chunk);
+    z.next_out = out.data() + length;
+    z.avail_out = static_cast<uInt>(out_chunk);
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    consumed += in_chunk - z.avail_in;
+    length += out_chunk - z.avail_out;
+    if (length > limit) return filters::detail::limit_exceeded(limit);
+    if (rc == Z_STREAM_END) {
+      out.resize(length);
+      return out;
+    }
+    if (rc != Z_OK && rc != Z_BUF_ERROR) {
+      out.resize(length);
+      return filters::detail::corrupt(kName, "deflate decompression error", std::move(out));
+    }
+    const bool progress = consumed != consumed_before || length != length_before;
+    if (length == out.size()) continue;
+    if (consumed < input.size() && progress) continue;
+    out.resize(length);
+    return filters::detail::corrupt(kName, "unexpected end of deflate data", std::move(out));
+  }
+}
+
+std::optional<base::ByteVec> inflate_raw_whole(base::ByteSpan input, std::uint64_t limit) {
+  const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+      libdeflate_alloc_decompressor());
+  if (!decompressor) return std::nullopt;
+  const std::uint64_t most = std::min<std::uint64_t>(limit, std::numeric_limits<std::size_t>::max());
+  std::uint64_t size =
+      std::min(std::max(saturating_mul(input.size(), kWholeFirstRatio), kWholeMinSize), most);
+  for (;;) {
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+    std::size_t in_used = 0;
+    std::size_t out_size = 0;
+    const libdeflate_result rc =
+        libdeflate_deflate_decompress_ex(decompressor.get(), input.data(), input.size(), buffer.get(),
+                                         static_cast<std::size_t>(size), &in_used, &out_size);
+    if (rc == LIBDEFLATE_SUCCESS) {
+      if (!within_zlib_rules(input)) return std::nullopt;
+      return base::ByteVec(buffer.get(), buffer.get() + out_size);
+    }
+    if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || size == most) return std::nullopt;
+    size = std::min(saturating_mul(size, kWholeRetryFactor), most);
+  }
+}
+
+}  // namespace detail
+
+StepResult inflate_raw(base::ByteSpan input, std::uint64_t limit, Engine engine) {
+  if (engine == Engine::Fast) {
+    if (auto whole = detail::inflate_raw_whole(input, limit)) return std::move(*whole);
+  }
+  return detail::inflate_raw_zlib(input, limit);
+}
+
+}  // namespace filters::flate

@@ -1,0 +1,29 @@
+// Inflation of headerless deflate data under an output limit.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "base/bytes.hpp"
+#include "flate_engine.hpp"
+#include "step_result.hpp"
+
+namespace filters::flate {
+
+// Inflates up to the end of the final deflate block; what follows is ignored.
+// Failures: LimitExceeded; Corrupt "deflate decompression error" or
+// "unexpected end of deflate data" with the output so far.
+StepResult inflate_raw(base::ByteSpan input, std::uint64_t limit, Engine engine);
+
+namespace detail {
+
+// zlib's inflate, fed incrementally into a growing buffer: this defines the
+// result of every input, including the partial output of damaged data.
+StepResult inflate_raw_zlib(base::ByteSpan input, std::uint64_t limit);
+
+// libdeflate into a buffer sized ahead. Answers only a complete stream of at
+// most `limit` bytes that zlib would decode the same way; none otherwise.
+std::optional<base::ByteVec> inflate_raw_whole(base::ByteSpan input, std::uint64_t limit);
+
+}  // namespace detail
+}  // namespace filters::flate

@@ -1,0 +1,50 @@
+// What one decoder of a chain returns, and the helpers every decoder uses to
+// build failures and to respect its output limit.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/bytes.hpp"
+#include "base/result.hpp"
+#include "filters/filter_error.hpp"
+
+namespace filters {
+
+using StepResult = base::Result<base::ByteVec, FilterFailure>;
+
+namespace detail {
+
+inline base::Err<FilterFailure> corrupt(std::string_view filter, std::string message,
+                                        base::ByteVec partial) {
+  return base::err(
+      FilterFailure{FilterError::corrupt(std::string(filter), std::move(message)), std::move(partial)});
+}
+
+inline base::Err<FilterFailure> limit_exceeded(std::uint64_t limit) {
+  return base::err(FilterFailure{FilterError::limit_exceeded(limit), {}});
+}
+
+// True when appending `more` bytes to `size` would pass `limit`.
+inline bool passes_limit(std::size_t size, std::uint64_t more, std::uint64_t limit) {
+  return more > limit || size > limit - more;
+}
+
+// How much to reserve up front: the decoder's estimate, never above limit.
+inline std::size_t presize(std::uint64_t estimate, std::uint64_t limit) {
+  return static_cast<std::size_t>(
+      std::min({estimate, limit, std::uint64_t{std::numeric_limits<std::size_t>::max()}}));
+}
+
+inline std::uint64_t saturating_double(std::uint64_t n) {
+  return n > std::numeric_limits<std::uint64_t>::max() / 2 ? std::numeric_limits<std::uint64_t>::max()
+                                                           : n * 2;
+}
+
+}  // namespace detail
+}  // namespace filters

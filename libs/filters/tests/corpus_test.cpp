@@ -1,0 +1,165 @@
+// Real stream data from the shared corpus: the two inflaters agree on every
+// stream, and whole chains match qpdf's decoding of the same objects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filters/decode.hpp"
+#include "filters/limits.hpp"
+#include "flate_engine.hpp"
+#include "guarded.hpp"
+#include "test_support.hpp"
+
+namespace filters {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned kSecondsPerFile = 60;
+
+base::ByteVec read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return base::ByteVec(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string_view text_of(const base::ByteVec& b) { return base::as_chars(b); }
+
+// The bytes between a "stream" keyword (after a dictionary) and the next
+// "endstream", without one end-of-line on either side. Enough for tests; no
+// object parsing.
+base::ByteVec stream_at(const base::ByteVec& file, std::size_t keyword) {
+  const std::string_view text = text_of(file);
+  std::size_t start = keyword + 6;
+  if (text.compare(start, 2, "\r\n") == 0) start += 2;
+  else if (start < text.size() && (text[start] == '\n' || text[start] == '\r')) start += 1;
+  std::size_t end = text.find("endstream", start);
+  if (end == std::string_view::npos) end = text.size();
+  if (end > start && text[end - 1] == '\n') --end;
+  if (end > start && text[end - 1] == '\r') --end;
+  return base::ByteVec(file.begin() + static_cast<std::ptrdiff_t>(start), file.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+std::vector<base::ByteVec> all_streams(const base::ByteVec& file) {
+  std::vector<base::ByteVec> out;
+  const std::string_view text = text_of(file);
+  for (std::size_t at = text.find("stream"); at != std::string_view::npos; at = text.find("stream", at + 6)) {
+    std::size_t before = at;
+    while (before > 0 && std::isspace(static_cast<unsigned char>(text[before - 1]))) --before;
+    if (before >= 2 && text.compare(before - 2, 2, ">>") == 0) out.push_back(stream_at(file, at));
+  }
+  return out;
+}
+
+// The stream of object `number` (generation 0).
+base::ByteVec object_stream(const base::ByteVec& file, int number) {
+  const std::string_view text = text_of(file);
+  const std::string header = std::to_string(number) + " 0 obj";
+  for (std::size_t at = text.find(header); at != std::string_view::npos; at = text.find(header, at + 1)) {
+    if (at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1]))) continue;
+    const std::size_t keyword = text.find("stream", at);
+    if (keyword != std::string_view::npos) return stream_at(file, keyword);
+  }
+  return {};
+}
+
+std::vector<fs::path> corpus_files() {
+  std::vector<fs::path> files;
+  if (!fs::exists(VL_CORPUS_DIR)) return files;
+  for (const auto& entry : fs::directory_iterator(VL_CORPUS_DIR)) {
+    if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(CorpusFlate, EnginesAgreeOnEveryStream) {
+  const auto files = corpus_files();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  for (const auto& path : files) {
+    EXPECT_TRUE(testing::run_guarded(
+        [&]() -> std::string {
+          const auto file = read_file(path);
+          std::string problems;
+          for (const auto& stream : all_streams(file)) {
+            // Whole, and cut in half to exercise the damaged-data paths.
+            for (const std::size_t size : {stream.size(), stream.size() / 2}) {
+              const base::ByteSpan data(stream.data(), size);
+              const auto agree = testing::same_result(flate::decode(data, kMaxDecodeLimit, flate::Engine::Fast),
+                                                      flate::decode(data, kMaxDecodeLimit, flate::Engine::Zlib));
+              if (!agree) problems += "stream of " + std::to_string(size) + " bytes:" + agree.message() + "\n";
+            }
+          }
+          return problems;
+        },
+        kSecondsPerFile))
+        << path.filename();
+  }
+}
+
+std::string run_command(const std::string& command) {
+  std::string out;
+  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  char buffer[65536];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
+  return out;
+}
+
+DecodeParams predictor(std::int64_t predictor, std::int64_t columns) {
+  DecodeParams p;
+  p.predictor = predictor;
+  p.columns = columns;
+  return p;
+}
+
+TEST(CorpusOracle, ChainsMatchQpdf) {
+  if (corpus_files().empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  if (run_command("qpdf --version 2>/dev/null").empty()) GTEST_SKIP() << "qpdf not installed";
+  const Filter flate = Filter::from_name("FlateDecode");
+  const Filter lzw = Filter::from_name("LZWDecode");
+  const Filter a85 = Filter::from_name("ASCII85Decode");
+  struct Row {
+    const char* file;
+    int object;
+    Chain chain;
+  };
+  const Row rows[] = {
+      {"opf__503492.pdf", 35, {{flate, predictor(12, 3)}}},                    // xref stream, PNG Up rows
+      {"pdfjs__annotation-caret-ink.pdf", 31, {{flate, predictor(12, 7)}}},    // xref stream, 7 columns
+      {"qpdf__tiff-predictor.pdf", 9, {{flate, predictor(2, 40)}}},            // TIFF predictor
+      {"pdfjs__issue6068.pdf", 1, {{flate, {}}}},                              // 770 KB embedded font
+      {"pdfjs__issue19182.pdf", 31, {{flate, {}}}},                            // 400 KB embedded font
+      {"pdfjs__SimFang-variant.pdf", 13, {{a85, {}}, {lzw, {}}}},              // palette
+      {"pdfjs__SimFang-variant.pdf", 11, {{a85, {}}, {lzw, {}}}},              // indexed image
+      {"pdfjs__bug864847.pdf", 6, {{lzw, {}}}},                                // CMap
+  };
+  for (const auto& row : rows) {
+    const fs::path path = fs::path(VL_CORPUS_DIR) / row.file;
+    EXPECT_TRUE(testing::run_guarded(
+        [&]() -> std::string {
+          const auto file = read_file(path);
+          const auto raw = object_stream(file, row.object);
+          const std::string expected = run_command("qpdf --show-object=" + std::to_string(row.object) +
+                                                   " --filtered-stream-data '" + path.string() + "' 2>/dev/null");
+          if (expected.empty()) return "qpdf gave nothing";
+          const auto ours = decode(row.chain, raw, kMaxDecodeLimit);
+          if (!ours) return ours.error().fmt();
+          if (text_of(ours.value()) != expected) {
+            return "differs: " + std::to_string(ours.value().size()) + " vs " + std::to_string(expected.size()) + " bytes";
+          }
+          return {};
+        },
+        kSecondsPerFile))
+        << row.file << " object " << row.object;
+  }
+}
+
+}  // namespace
+}  // namespace filters

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts
   fonts-urw-base35 fonts-dejavu-core fonts-noto-core fonts-noto-cjk
+  fonts-dancingscript fonts-morisawa-bizud-gothic fonts-morisawa-bizud-mincho
   # peer tools used as test oracles and in benchmarks
   qpdf poppler-utils mupdf-tools libharfbuzz-bin
 )

@@ -10,7 +10,7 @@ namespace filters::flate::detail {
 namespace {
 
 constexpr unsigned kMaxCodeBits = 15;
-constexpr unsigned kTableBits = 10;  // covers the common short codes in one look-up
+constexpr unsigned kTableBits = 11;  // covers all but the rarest codes in one look-up
 constexpr unsigned kMaxLitLenSymbols = 286;
 constexpr unsigned kMaxDistSymbols = 30;
 constexpr unsigned kFixedLitLenSymbols = 288;
@@ -90,12 +90,22 @@ class BitStream {
   unsigned count_ = 0;
 };
 
-// Canonical Huffman decoding: codes up to kTableBits long in one table
-// look-up, longer ones walked bit by bit over the per-length counts.
+// What a decoded symbol means to the walk: the count of extra bits that
+// follow it and what kind of symbol it is.
+constexpr std::uint16_t kLiteral = 0;
+constexpr std::uint16_t kExtraMask = 0x0F;
+constexpr std::uint16_t kLength = 0x10;
+constexpr std::uint16_t kEnd = 0x20;
+constexpr std::uint16_t kRefused = 0x40;  // a symbol zlib refuses
+constexpr std::uint16_t kNoSymbol = 0xFFFF;  // input ended inside a code
+
+// Canonical Huffman decoding into the caller's per-symbol values: codes up
+// to kTableBits long in one table look-up, longer ones walked bit by bit
+// over the per-length counts.
 class Huffman {
  public:
   // False unless the lengths form a complete code.
-  bool build(std::span<const std::uint8_t> lengths) {
+  bool build(std::span<const std::uint8_t> lengths, std::span<const std::uint16_t> values) {
     count_.fill(0);
     for (const std::uint8_t length : lengths) ++count_[length];
     count_[0] = 0;
@@ -109,7 +119,7 @@ class Huffman {
     std::array<std::uint16_t, kMaxCodeBits + 2> offset{};
     for (unsigned length = 1; length <= kMaxCodeBits; ++length) offset[length + 1] = offset[length] + count_[length];
     for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol) {
-      if (lengths[symbol] != 0) symbols_[offset[lengths[symbol]]++] = static_cast<std::uint16_t>(symbol);
+      if (lengths[symbol] != 0) values_[offset[lengths[symbol]]++] = values[symbol];
     }
 
     table_.fill(0);
@@ -117,7 +127,7 @@ class Huffman {
     std::size_t index = 0;
     for (unsigned length = 1; length <= kTableBits; ++length) {
       for (unsigned k = 0; k < count_[length]; ++k, ++code) {
-        const auto entry = static_cast<std::uint16_t>(symbols_[index++] << 4 | length);
+        const std::uint32_t entry = std::uint32_t{values_[index++]} << 8 | length;
         // Codes are sent most significant bit first into an LSB-first stream.
         std::uint32_t reversed = 0;
         for (unsigned b = 0; b < length; ++b) reversed |= ((code >> b) & 1) << (length - 1 - b);
@@ -128,36 +138,43 @@ class Huffman {
     return true;
   }
 
-  // The next symbol, or -1 when the input ends inside its code.
-  int decode(BitStream& bits) const {
-    const std::uint16_t entry = table_[bits.peek(kTableBits)];
-    if (entry != 0) {
-      const unsigned length = entry & 0x0F;
-      if (length > bits.available()) return -1;
-      bits.drop(length);
-      return entry >> 4;
+  // The value of the next symbol, or kNoSymbol. Unchecked, the caller
+  // guarantees kMaxCodeBits buffered bits.
+  template <bool kChecked>
+  std::uint16_t decode(BitStream& bits) const {
+    std::uint32_t entry = table_[bits.peek(kTableBits)];
+    if (entry == 0) [[unlikely]] {
+      entry = find_long(bits.peek(kMaxCodeBits), bits.available());
+      if (entry == 0) return kNoSymbol;
     }
+    const unsigned length = entry & 0x0F;
+    if (kChecked && length > bits.available()) return kNoSymbol;
+    bits.drop(length);
+    return static_cast<std::uint16_t>(entry >> 8);
+  }
+
+ private:
+  // A code longer than the table covers, as a table entry; 0 when the
+  // `available` bits of `window` hold none. Takes values only, so that the
+  // caller's bit buffer can stay in registers.
+  std::uint32_t find_long(std::uint32_t window, unsigned available) const {
     int code = 0;
     int first = 0;
     int index = 0;
-    for (unsigned length = 1; length <= kMaxCodeBits && length <= bits.available(); ++length) {
-      code |= static_cast<int>((bits.peek(length) >> (length - 1)) & 1);
+    for (unsigned length = 1; length <= kMaxCodeBits && length <= available; ++length) {
+      code |= static_cast<int>((window >> (length - 1)) & 1);
       const int count = count_[length];
-      if (code - first < count) {
-        bits.drop(length);
-        return symbols_[static_cast<std::size_t>(index + code - first)];
-      }
+      if (code - first < count) return std::uint32_t{values_[static_cast<std::size_t>(index + code - first)]} << 8 | length;
       index += count;
       first = (first + count) << 1;
       code <<= 1;
     }
-    return -1;
+    return 0;
   }
 
- private:
-  std::array<std::uint16_t, 1u << kTableBits> table_{};  // symbol << 4 | length; 0 for longer codes
+  std::array<std::uint32_t, 1u << kTableBits> table_{};  // value << 8 | length; 0 for longer codes
   std::array<std::uint16_t, kMaxCodeBits + 1> count_{};
-  std::array<std::uint16_t, kFixedLitLenSymbols> symbols_{};
+  std::array<std::uint16_t, kFixedLitLenSymbols> values_{};
 };
 
 struct Codes {
@@ -165,16 +182,31 @@ struct Codes {
   Huffman dist;
 };
 
-void build_fixed(Codes& codes) {
+// The walk's view of each literal/length and distance symbol.
+struct SymbolValues {
+  std::array<std::uint16_t, kFixedLitLenSymbols> litlen{};
+  std::array<std::uint16_t, kFixedDistSymbols> dist{};
+  std::array<std::uint16_t, 19> code_length{};
+
+  SymbolValues() {
+    litlen[kEndOfBlock] = kEnd;
+    for (unsigned s = kFirstLength; s <= kLastLength; ++s) litlen[s] = kLength | kLengthExtra[s - kFirstLength];
+    for (unsigned s = kLastLength + 1; s < kFixedLitLenSymbols; ++s) litlen[s] = kRefused;
+    for (unsigned s = 0; s < kFixedDistSymbols; ++s) dist[s] = s < kMaxDistSymbols ? kDistExtra[s] : kRefused;
+    for (std::uint16_t s = 0; s < 19; ++s) code_length[s] = s;
+  }
+};
+
+void build_fixed(Codes& codes, const SymbolValues& values) {
   std::array<std::uint8_t, kFixedLitLenSymbols> litlen{};
   for (unsigned s = 0; s < kFixedLitLenSymbols; ++s) litlen[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
   std::array<std::uint8_t, kFixedDistSymbols> dist{};
   dist.fill(5);
-  codes.litlen.build(litlen);
-  codes.dist.build(dist);
+  codes.litlen.build(litlen, values.litlen);
+  codes.dist.build(dist, values.dist);
 }
 
-bool read_dynamic(BitStream& bits, Codes& codes) {
+bool read_dynamic(BitStream& bits, Codes& codes, const SymbolValues& values) {
   bits.refill();
   std::uint32_t nlen = 0, ndist = 0, ncode = 0;
   if (!bits.take(5, nlen) || !bits.take(5, ndist) || !bits.take(4, ncode)) return false;
@@ -191,15 +223,15 @@ bool read_dynamic(BitStream& bits, Codes& codes) {
     code_lengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(length);
   }
   Huffman precode;
-  if (!precode.build(code_lengths)) return false;
+  if (!precode.build(code_lengths, values.code_length)) return false;
 
   std::array<std::uint8_t, kMaxLitLenSymbols + kMaxDistSymbols> lengths{};
   const std::uint32_t total = nlen + ndist;
   std::uint32_t i = 0;
   while (i < total) {
     bits.refill();
-    const int symbol = precode.decode(bits);
-    if (symbol < 0) return false;
+    const std::uint16_t symbol = precode.decode<true>(bits);
+    if (symbol == kNoSymbol) return false;
     if (symbol < 16) {
       lengths[i++] = static_cast<std::uint8_t>(symbol);
       continue;
@@ -222,23 +254,41 @@ bool read_dynamic(BitStream& bits, Codes& codes) {
   }
   if (lengths[kEndOfBlock] == 0) return false;
   const std::span<const std::uint8_t> all(lengths.data(), total);
-  return codes.litlen.build(all.first(nlen)) && codes.dist.build(all.subspan(nlen));
+  return codes.litlen.build(all.first(nlen), values.litlen) && codes.dist.build(all.subspan(nlen), values.dist);
 }
 
-// Walks one block's symbols up to its end-of-block code.
-bool walk_symbols(BitStream& bits, const Codes& codes) {
+enum class Step { Next, EndOfBlock, Refused };
+
+// One literal, or one length with its distance, or the end of the block.
+// Unchecked, the caller guarantees kMaxPairBits buffered bits.
+template <bool kChecked>
+Step walk_symbol(BitStream& bits, const Codes& codes) {
+  const std::uint16_t symbol = codes.litlen.decode<kChecked>(bits);
+  if (symbol == kLiteral) return Step::Next;
+  if (symbol == kEnd) return Step::EndOfBlock;
+  if (symbol & (kRefused | ~(kLength | kExtraMask))) return Step::Refused;
+  const unsigned length_extra = symbol & kExtraMask;
+  if (kChecked && length_extra > bits.available()) return Step::Refused;
+  bits.drop(length_extra);
+  const std::uint16_t distance = codes.dist.decode<kChecked>(bits);
+  if (distance & ~kExtraMask) return Step::Refused;
+  if (kChecked && distance > bits.available()) return Step::Refused;
+  bits.drop(distance);
+  return Step::Next;
+}
+
+// Walks one block's symbols up to its end-of-block code. Works on a local
+// copy of the stream so that the hot loop keeps it in registers.
+bool walk_symbols(BitStream& stream, const Codes& codes) {
+  BitStream bits = stream;
   for (;;) {
     if (bits.available() < kMaxPairBits) bits.refill();
-    const int symbol = codes.litlen.decode(bits);
-    if (symbol < 0) return false;
-    if (symbol < static_cast<int>(kEndOfBlock)) continue;
-    if (symbol == static_cast<int>(kEndOfBlock)) return true;
-    if (symbol > static_cast<int>(kLastLength)) return false;
-    std::uint32_t extra = 0;
-    if (!bits.take(kLengthExtra[static_cast<std::size_t>(symbol) - kFirstLength], extra)) return false;
-    const int distance = codes.dist.decode(bits);
-    if (distance < 0 || distance >= static_cast<int>(kMaxDistSymbols)) return false;
-    if (!bits.take(kDistExtra[static_cast<std::size_t>(distance)], extra)) return false;
+    const Step step = bits.available() >= kMaxPairBits ? walk_symbol<false>(bits, codes)
+                                                       : walk_symbol<true>(bits, codes);
+    if (step != Step::Next) {
+      stream = bits;
+      return step == Step::EndOfBlock;
+    }
   }
 }
 
@@ -246,6 +296,7 @@ bool walk_symbols(BitStream& bits, const Codes& codes) {
 
 bool within_zlib_rules(base::ByteSpan raw) {
   BitStream bits(raw);
+  const SymbolValues values;
   Codes fixed;
   bool fixed_built = false;
   Codes dynamic;
@@ -260,13 +311,13 @@ bool within_zlib_rules(base::ByteSpan raw) {
         break;
       case 1:
         if (!fixed_built) {
-          build_fixed(fixed);
+          build_fixed(fixed, values);
           fixed_built = true;
         }
         if (!walk_symbols(bits, fixed)) return false;
         break;
       case 2:
-        if (!read_dynamic(bits, dynamic) || !walk_symbols(bits, dynamic)) return false;
+        if (!read_dynamic(bits, dynamic, values) || !walk_symbols(bits, dynamic)) return false;
         break;
       default:
         return false;

@@ -23,8 +23,6 @@ constexpr std::uint64_t kWholeFirstRatio = 8;
 constexpr std::uint64_t kWholeMinSize = 16384;
 constexpr std::uint64_t kWholeRetryFactor = 4;
 
-std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) { return a != 0 && b > kMaxU64 / a ? kMaxU64 : a * b; }
-
 // Ends the zlib stream on every path.
 struct ZlibStream {
   z_stream z{};
@@ -58,7 +56,7 @@ StepResult inflate_raw_zlib(base::ByteSpan input, std::uint64_t limit) {
     if (length == out.size()) {
       if (length >= cap) return filters::detail::limit_exceeded(limit);
       const std::uint64_t growth = std::min(
-          std::max({std::uint64_t{out.size()}, filters::detail::saturating_double(input.size()), kMinGrowth}), cap - length);
+          std::max({std::uint64_t{out.size()}, filters::detail::saturating_mul(input.size(), 2), kMinGrowth}), cap - length);
       out.resize(out.size() + static_cast<std::size_t>(growth));
     }
     const std::size_t consumed_before = consumed;
@@ -95,7 +93,7 @@ std::optional<base::ByteVec> inflate_raw_whole(base::ByteSpan input, std::uint64
   if (!decompressor) return std::nullopt;
   const std::uint64_t most = std::min<std::uint64_t>(limit, std::numeric_limits<std::size_t>::max());
   std::uint64_t size =
-      std::min(std::max(saturating_mul(input.size(), kWholeFirstRatio), kWholeMinSize), most);
+      std::min(std::max(filters::detail::saturating_mul(input.size(), kWholeFirstRatio), kWholeMinSize), most);
   for (;;) {
     const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
     std::size_t in_used = 0;
@@ -108,7 +106,7 @@ std::optional<base::ByteVec> inflate_raw_whole(base::ByteSpan input, std::uint64
       return base::ByteVec(buffer.get(), buffer.get() + out_size);
     }
     if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || size == most) return std::nullopt;
-    size = std::min(saturating_mul(size, kWholeRetryFactor), most);
+    size = std::min(filters::detail::saturating_mul(size, kWholeRetryFactor), most);
   }
 }
 

@@ -49,7 +49,7 @@ unsigned code_width(std::uint32_t v) {
 
 StepResult decode(base::ByteSpan input, std::uint64_t limit, bool early_change) {
   base::ByteVec out;
-  out.reserve(detail::presize(detail::saturating_double(input.size()), limit));
+  out.reserve(detail::presize(detail::saturating_mul(input.size(), 2), limit));
   Table table;
   BitReader reader(input);
   std::uint32_t next = kFirstFree;

@@ -10,7 +10,7 @@ constexpr std::uint8_t kEndOfData = 128;
 
 StepResult decode(base::ByteSpan input, std::uint64_t limit) {
   base::ByteVec out;
-  out.reserve(detail::presize(detail::saturating_double(input.size()), limit));
+  out.reserve(detail::presize(detail::saturating_mul(input.size(), 2), limit));
   std::size_t pos = 0;
   while (pos < input.size()) {
     const std::uint8_t length = input[pos++];

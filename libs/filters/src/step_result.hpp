@@ -41,9 +41,9 @@ inline std::size_t presize(std::uint64_t estimate, std::uint64_t limit) {
       std::min({estimate, limit, std::uint64_t{std::numeric_limits<std::size_t>::max()}}));
 }
 
-inline std::uint64_t saturating_double(std::uint64_t n) {
-  return n > std::numeric_limits<std::uint64_t>::max() / 2 ? std::numeric_limits<std::uint64_t>::max()
-                                                           : n * 2;
+inline std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  return a != 0 && b > kMax / a ? kMax : a * b;
 }
 
 }  // namespace detail

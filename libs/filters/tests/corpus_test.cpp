@@ -82,25 +82,27 @@ std::vector<fs::path> corpus_files() {
 TEST(CorpusFlate, EnginesAgreeOnEveryStream) {
   const auto files = corpus_files();
   if (files.empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  std::size_t streams = 0;
   for (const auto& path : files) {
-    EXPECT_TRUE(testing::run_guarded(
-        [&]() -> std::string {
-          const auto file = read_file(path);
-          std::string problems;
-          for (const auto& stream : all_streams(file)) {
-            // Whole, and cut in half to exercise the damaged-data paths.
-            for (const std::size_t size : {stream.size(), stream.size() / 2}) {
-              const base::ByteSpan data(stream.data(), size);
-              const auto agree = testing::same_result(flate::decode(data, kMaxDecodeLimit, flate::Engine::Fast),
-                                                      flate::decode(data, kMaxDecodeLimit, flate::Engine::Zlib));
-              if (!agree) problems += "stream of " + std::to_string(size) + " bytes:" + agree.message() + "\n";
-            }
-          }
-          return problems;
-        },
-        kSecondsPerFile))
-        << path.filename();
+    const auto file = read_file(path);
+    const auto found = all_streams(file);
+    streams += found.size();
+    const auto compare_engines = [&]() -> std::string {
+      std::string problems;
+      for (const auto& stream : found) {
+        // Whole, and cut in half to exercise the damaged-data paths.
+        for (const std::size_t size : {stream.size(), stream.size() / 2}) {
+          const base::ByteSpan data(stream.data(), size);
+          const auto agree = testing::same_result(flate::decode(data, kMaxDecodeLimit, flate::Engine::Fast),
+                                                  flate::decode(data, kMaxDecodeLimit, flate::Engine::Zlib));
+          if (!agree) problems += "stream of " + std::to_string(size) + " bytes:" + agree.message() + "\n";
+        }
+      }
+      return problems;
+    };
+    EXPECT_TRUE(testing::run_guarded(compare_engines, kSecondsPerFile)) << path.filename();
   }
+  EXPECT_GT(streams, 2000u);
 }
 
 std::string run_command(const std::string& command) {
@@ -142,22 +144,19 @@ TEST(CorpusOracle, ChainsMatchQpdf) {
   };
   for (const auto& row : rows) {
     const fs::path path = fs::path(VL_CORPUS_DIR) / row.file;
-    EXPECT_TRUE(testing::run_guarded(
-        [&]() -> std::string {
-          const auto file = read_file(path);
-          const auto raw = object_stream(file, row.object);
-          const std::string expected = run_command("qpdf --show-object=" + std::to_string(row.object) +
-                                                   " --filtered-stream-data '" + path.string() + "' 2>/dev/null");
-          if (expected.empty()) return "qpdf gave nothing";
-          const auto ours = decode(row.chain, raw, kMaxDecodeLimit);
-          if (!ours) return ours.error().fmt();
-          if (text_of(ours.value()) != expected) {
-            return "differs: " + std::to_string(ours.value().size()) + " vs " + std::to_string(expected.size()) + " bytes";
-          }
-          return {};
-        },
-        kSecondsPerFile))
-        << row.file << " object " << row.object;
+    const auto compare_with_qpdf = [&]() -> std::string {
+      const auto raw = object_stream(read_file(path), row.object);
+      const std::string expected = run_command("qpdf --show-object=" + std::to_string(row.object) +
+                                               " --filtered-stream-data '" + path.string() + "' 2>/dev/null");
+      if (expected.empty()) return "qpdf gave nothing";
+      const auto ours = decode(row.chain, raw, kMaxDecodeLimit);
+      if (!ours) return ours.error().fmt();
+      if (text_of(ours.value()) != expected) {
+        return "differs: " + std::to_string(ours.value().size()) + " vs " + std::to_string(expected.size()) + " bytes";
+      }
+      return {};
+    };
+    EXPECT_TRUE(testing::run_guarded(compare_with_qpdf, kSecondsPerFile)) << row.file << " object " << row.object;
   }
 }
 

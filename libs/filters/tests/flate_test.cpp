@@ -167,15 +167,13 @@ TEST(Flate, BombStopsAtTheLimitInBoundedMemory) {
   ASSERT_LT(bomb.size(), 7u << 20);
   constexpr std::uint64_t kLimit = 64 << 20;
   for (const auto engine : kEngines) {
-    EXPECT_TRUE(testing::run_guarded(
-        [&]() -> std::string {
-          const auto result = flate::decode(bomb, kLimit, engine);
-          if (result.ok() || result.error().error != FilterError::limit_exceeded(kLimit)) {
-            return testing::describe(result);
-          }
-          return {};
-        },
-        60, std::uint64_t{1} << 30));
+    // In a child limited to 1 GiB of address space (without sanitizers).
+    const auto decode_bomb = [&]() -> std::string {
+      const auto result = flate::decode(bomb, kLimit, engine);
+      const bool stopped = !result.ok() && result.error().error == FilterError::limit_exceeded(kLimit);
+      return stopped ? std::string() : testing::describe(result);
+    };
+    EXPECT_TRUE(testing::run_guarded(decode_bomb, 60, std::uint64_t{1} << 30));
   }
   const Chain chain = {{Filter::from_name("FlateDecode"), DecodeParams{}}};
   for (auto* run : {&decode, &decode_tolerant}) {

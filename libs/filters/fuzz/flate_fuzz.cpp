@@ -1,0 +1,32 @@
+// FlateDecode: both inflaters must give the same answer for every input,
+// and encoding round-trips.
+#include <cstddef>
+#include <cstdint>
+
+#include "filters/flate.hpp"
+#include "flate_engine.hpp"
+#include "fuzz_checks.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using filters::fuzzing::require;
+  if (size == 0) return 0;
+  const std::uint64_t limit = filters::fuzzing::pick_limit(data[0]);
+  const base::ByteSpan input(data + 1, size - 1);
+
+  const auto fast = filters::flate::decode(input, limit, filters::flate::Engine::Fast);
+  const auto zlib = filters::flate::decode(input, limit, filters::flate::Engine::Zlib);
+  filters::fuzzing::check_step(fast, limit);
+  require(fast.ok() == zlib.ok());
+  if (fast.ok()) {
+    require(fast.value() == zlib.value());
+  } else {
+    require(fast.error().error == zlib.error().error);
+    require(fast.error().partial == zlib.error().partial);
+  }
+
+  const auto encoded = filters::flate::encode(input);
+  const auto decoded = filters::flate::decode(encoded, input.size());
+  require(decoded.ok() && decoded.value().size() == input.size() &&
+          std::equal(input.begin(), input.end(), decoded.value().begin()));
+  return 0;
+}

@@ -1,0 +1,219 @@
+#include "crypt_filters.hpp"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "pkcs5.hpp"
+#include "rc4.hpp"
+
+namespace murrelet {
+namespace detail {
+namespace {
+
+// OpenSSL fails on valid arguments only when it cannot allocate: treat that
+// as the allocation failure it is.
+void require(int openssl_status) {
+  if (openssl_status != 1) std::abort();
+}
+
+struct DigestContextDeleter {
+  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+struct CipherContextDeleter {
+  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+
+void digest(const EVP_MD* md, std::initializer_list<base::ByteSpan> parts, std::uint8_t* out) {
+  std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> ctx(EVP_MD_CTX_new());
+  if (!ctx) std::abort();
+  require(EVP_DigestInit_ex(ctx.get(), md, nullptr));
+  for (auto part : parts) require(EVP_DigestUpdate(ctx.get(), part.data(), part.size()));
+  require(EVP_DigestFinal_ex(ctx.get(), out, nullptr));
+}
+
+base::ByteVec aes_cbc(base::ByteSpan key, base::ByteSpan iv, base::ByteSpan data, bool encrypt) {
+  const EVP_CIPHER* cipher = key.size() == 16 ? EVP_aes_128_cbc() : EVP_aes_256_cbc();
+  std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> ctx(EVP_CIPHER_CTX_new());
+  if (!ctx) std::abort();
+  require(EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key.data(), iv.data(), encrypt ? 1 : 0));
+  require(EVP_CIPHER_CTX_set_padding(ctx.get(), 0));
+  base::ByteVec out(data.size() + 16);
+  int written = 0;
+  require(EVP_CipherUpdate(ctx.get(), out.data(), &written, data.data(),
+                           static_cast<int>(data.size())));
+  int tail = 0;
+  require(EVP_CipherFinal_ex(ctx.get(), out.data() + written, &tail));
+  out.resize(static_cast<std::size_t>(written + tail));
+  return out;
+}
+
+}  // namespace
+
+Md5Digest md5(std::initializer_list<base::ByteSpan> parts) {
+  Md5Digest out{};
+  digest(EVP_md5(), parts, out.data());
+  return out;
+}
+
+base::ByteVec sha2(ShaKind kind, std::initializer_list<base::ByteSpan> parts) {
+  const EVP_MD* md = kind == ShaKind::Sha256   ? EVP_sha256()
+                     : kind == ShaKind::Sha384 ? EVP_sha384()
+                                               : EVP_sha512();
+  base::ByteVec out(static_cast<std::size_t>(EVP_MD_get_size(md)));
+  digest(md, parts, out.data());
+  return out;
+}
+
+base::ByteVec aes_cbc_decrypt(base::ByteSpan key, base::ByteSpan iv, base::ByteSpan data) {
+  return aes_cbc(key, iv, data, false);
+}
+
+base::ByteVec aes_cbc_encrypt(base::ByteSpan key, base::ByteSpan iv, base::ByteSpan data) {
+  return aes_cbc(key, iv, data, true);
+}
+
+void random_bytes(std::span<std::uint8_t> out) {
+  require(RAND_bytes(out.data(), static_cast<int>(out.size())));
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr std::size_t kAesBlock = 16;
+
+// Algorithm 1 of ISO 32000: MD5 over the file key, the low three bytes of the
+// object number and the low two of the generation (little-endian), and the
+// AES salt when asked for.
+base::ByteVec md5_object_key(base::ByteSpan file_key, ObjectId id, bool aes_salt) {
+  const std::uint8_t suffix[5] = {
+      static_cast<std::uint8_t>(id.number), static_cast<std::uint8_t>(id.number >> 8),
+      static_cast<std::uint8_t>(id.number >> 16), static_cast<std::uint8_t>(id.generation),
+      static_cast<std::uint8_t>(id.generation >> 8)};
+  static constexpr std::uint8_t kSalt[4] = {'s', 'A', 'l', 'T'};
+  const auto hash = detail::md5(
+      {file_key, suffix, aes_salt ? base::ByteSpan(kSalt) : base::ByteSpan()});
+  const std::size_t n = std::min<std::size_t>(file_key.size() + 5, hash.size());
+  return base::ByteVec(hash.begin(), hash.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+class IdentityCryptFilter final : public CryptFilter {
+ public:
+  std::string_view name() const override { return "IdentityCryptFilter"; }
+  std::string_view cfm_name() const override { return "Identity"; }
+  base::ByteVec object_key(base::ByteSpan file_key, ObjectId) const override {
+    return base::ByteVec(file_key.begin(), file_key.end());
+  }
+  base::Result<base::ByteVec, CryptError> encrypt(base::ByteSpan,
+                                                  base::ByteSpan data) const override {
+    return base::ByteVec(data.begin(), data.end());
+  }
+  base::Result<base::ByteVec, CryptError> decrypt(base::ByteSpan,
+                                                  base::ByteSpan data) const override {
+    return base::ByteVec(data.begin(), data.end());
+  }
+};
+
+class Rc4CryptFilter final : public CryptFilter {
+ public:
+  std::string_view name() const override { return "Rc4CryptFilter"; }
+  std::string_view cfm_name() const override { return "V2"; }
+  base::ByteVec object_key(base::ByteSpan file_key, ObjectId id) const override {
+    return md5_object_key(file_key, id, false);
+  }
+  base::Result<base::ByteVec, CryptError> encrypt(base::ByteSpan key,
+                                                  base::ByteSpan data) const override {
+    return Rc4Cipher(key).apply(data);
+  }
+  base::Result<base::ByteVec, CryptError> decrypt(base::ByteSpan key,
+                                                  base::ByteSpan data) const override {
+    return Rc4Cipher(key).apply(data);
+  }
+};
+
+// AES-CBC with the initialisation vector in front and PKCS#5 padding; the
+// two AES kinds differ only in key length and object key.
+class AesCryptFilter : public CryptFilter {
+ public:
+  explicit AesCryptFilter(std::size_t key_length) : key_length_(key_length) {}
+
+  base::Result<base::ByteVec, CryptError> encrypt(base::ByteSpan key,
+                                                  base::ByteSpan data) const override {
+    if (key.size() != key_length_) return base::err(CryptError{CryptError::Kind::InvalidKeyLength, {}});
+    std::array<std::uint8_t, kAesBlock> iv{};
+    detail::random_bytes(iv);
+    const std::size_t full = data.size() / kAesBlock * kAesBlock;
+    base::ByteVec plain(full + kAesBlock);
+    std::copy(data.begin(), data.end(), plain.begin());
+    pkcs5_pad(std::span(plain).last(kAesBlock), data.size() - full);
+    base::ByteVec out(iv.begin(), iv.end());
+    const auto cipher = detail::aes_cbc_encrypt(key, iv, plain);
+    out.insert(out.end(), cipher.begin(), cipher.end());
+    return out;
+  }
+
+  base::Result<base::ByteVec, CryptError> decrypt(base::ByteSpan key,
+                                                  base::ByteSpan data) const override {
+    if (key.size() != key_length_) return base::err(CryptError{CryptError::Kind::InvalidKeyLength, {}});
+    if (data.size() % kAesBlock != 0) {
+      return base::err(CryptError{CryptError::Kind::InvalidCipherTextLength, {}});
+    }
+    if (data.size() <= kAesBlock) return base::ByteVec{};
+    auto plain = detail::aes_cbc_decrypt(key, data.first(kAesBlock), data.subspan(kAesBlock));
+    const auto kept = pkcs5_unpad(std::span<const std::uint8_t>(plain).last(kAesBlock));
+    if (!kept) return base::err(CryptError{CryptError::Kind::Padding, {}});
+    plain.resize(plain.size() - kAesBlock + kept->size());
+    return plain;
+  }
+
+ private:
+  std::size_t key_length_;
+};
+
+class Aes128CryptFilter final : public AesCryptFilter {
+ public:
+  Aes128CryptFilter() : AesCryptFilter(16) {}
+  std::string_view name() const override { return "Aes128CryptFilter"; }
+  std::string_view cfm_name() const override { return "AESV2"; }
+  base::ByteVec object_key(base::ByteSpan file_key, ObjectId id) const override {
+    return md5_object_key(file_key, id, true);
+  }
+};
+
+class Aes256CryptFilter final : public AesCryptFilter {
+ public:
+  Aes256CryptFilter() : AesCryptFilter(32) {}
+  std::string_view name() const override { return "Aes256CryptFilter"; }
+  std::string_view cfm_name() const override { return "AESV3"; }
+  base::ByteVec object_key(base::ByteSpan file_key, ObjectId) const override {
+    return base::ByteVec(file_key.begin(), file_key.end());
+  }
+};
+
+}  // namespace
+
+// Immutable, stateless singletons: sharing them is the point.
+SharedCryptFilter identity_crypt_filter() {
+  static const auto filter = std::make_shared<const IdentityCryptFilter>();
+  return filter;
+}
+
+SharedCryptFilter rc4_crypt_filter() {
+  static const auto filter = std::make_shared<const Rc4CryptFilter>();
+  return filter;
+}
+
+SharedCryptFilter aes128_crypt_filter() {
+  static const auto filter = std::make_shared<const Aes128CryptFilter>();
+  return filter;
+}
+
+SharedCryptFilter aes256_crypt_filter() {
+  static const auto filter = std::make_shared<const Aes256CryptFilter>();
+  return filter;
+}
+
+}  // namespace murrelet

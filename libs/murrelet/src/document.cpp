@@ -1,0 +1,166 @@
+#include "murrelet/document.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+#include "murrelet/limits.hpp"
+
+namespace murrelet {
+
+void Xref::insert(std::uint32_t number, XrefEntry entry) {
+  entries.insert_or_assign(number, entry);
+  const std::uint32_t needed = number == std::numeric_limits<std::uint32_t>::max() ? number : number + 1;
+  size = std::max(size, needed);
+}
+
+void Xref::merge(const Xref& older) {
+  for (const auto& [number, entry] : older.entries) entries.try_emplace(number, entry);
+}
+
+const XrefEntry* Xref::get(std::uint32_t number) const {
+  auto it = entries.find(number);
+  return it == entries.end() ? nullptr : &it->second;
+}
+
+std::uint32_t Xref::max_id() const { return entries.empty() ? 0 : entries.rbegin()->first; }
+
+Document::Document() = default;
+
+Result<std::pair<std::optional<ObjectId>, const Object*>> Document::dereference(const Object& object) const {
+  const Object* current = &object;
+  std::optional<ObjectId> last;
+  int followed = 0;
+  while (const ObjectId* id = current->get_if<ObjectId>()) {
+    auto it = objects.find(*id);
+    if (it == objects.end()) return base::err(Error::object_not_found(*id));
+    last = *id;
+    current = &it->second;
+    if (++followed > kMaxReferenceChain) return base::err(Error::plain(Error::Kind::ReferenceLimit));
+  }
+  return std::make_pair(last, current);
+}
+
+Result<const Object*> Document::get_object(ObjectId id) const {
+  auto it = objects.find(id);
+  if (it == objects.end()) return base::err(Error::object_not_found(id));
+  VL_TRY(auto target, dereference(it->second));
+  return target.second;
+}
+
+Result<Object*> Document::get_object_mut(ObjectId id) {
+  VL_TRY(const Object* target, get_object(id));
+  // The target lives in `objects`, which this non-const call may change.
+  return const_cast<Object*>(target);
+}
+
+Result<const Dictionary*> Document::get_dictionary(ObjectId id) const {
+  VL_TRY(const Object* object, get_object(id));
+  return object->as_dict();
+}
+
+Result<const Dictionary*> Document::catalog() const {
+  VL_TRY(const Object* root, trailer.get("Root"));
+  VL_TRY(ObjectId id, root->as_reference());
+  return get_dictionary(id);
+}
+
+std::map<std::uint32_t, ObjectId> Document::get_pages() const {
+  std::map<std::uint32_t, ObjectId> pages;
+  auto root = catalog();
+  if (!root.ok()) return pages;
+  const Object* pages_entry = root.value()->find("Pages");
+  const ObjectId* root_id = pages_entry ? pages_entry->get_if<ObjectId>() : nullptr;
+  if (!root_id) return pages;
+
+  // A kid list being walked: the list and the position of the next kid.
+  struct Cursor {
+    const Object::Array* kids;
+    std::size_t next;
+  };
+  std::vector<Cursor> stack;
+  stack.reserve(kPageTreeStackReserve);
+  Object::Array root_list(1);
+  root_list[0] = Object::reference(*root_id);
+  Cursor current{&root_list, 0};
+  std::size_t budget = objects.size();
+  for (;;) {
+    if (current.next >= current.kids->size()) {
+      if (stack.empty()) break;
+      current = stack.back();
+      stack.pop_back();
+      continue;
+    }
+    if (budget == 0) break;
+    --budget;
+    const Object& kid = (*current.kids)[current.next++];
+    const ObjectId* id = kid.get_if<ObjectId>();
+    if (!id) continue;
+    auto node = get_dictionary(*id);
+    if (!node.ok()) continue;
+    auto type = node.value()->get_type();
+    if (!type.ok()) continue;
+    const std::string_view type_name = base::as_chars(type.value());
+    if (type_name == "Page") {
+      const auto number = static_cast<std::uint32_t>(pages.size() + 1);
+      pages.emplace(number, *id);
+    } else if (type_name == "Pages" && stack.size() < kMaxPageTreeStack) {
+      const Object* kids_entry = node.value()->find("Kids");
+      const Object::Array* kids = kids_entry ? kids_entry->get_if<Object::Array>() : nullptr;
+      if (!kids) continue;
+      if (current.next < current.kids->size()) stack.push_back(current);
+      current = Cursor{kids, 0};
+    }
+  }
+  return pages;
+}
+
+Result<Document::PageResources> Document::get_page_resources(ObjectId page) const {
+  PageResources result;
+  VL_TRY(const Dictionary* node, get_dictionary(page));
+  if (const Object* own = node->find("Resources")) result.own = own->get_if<Dictionary>();
+  std::set<ObjectId> visited;
+  for (;;) {
+    if (const Object* resources = node->find("Resources")) {
+      if (const auto* id = resources->get_if<ObjectId>()) result.referenced.push_back(*id);
+    }
+    const Object* parent = node->find("Parent");
+    const ObjectId* parent_id = parent ? parent->get_if<ObjectId>() : nullptr;
+    if (!parent_id) return result;
+    if (visited.count(*parent_id)) return base::err(Error::reference_cycle(*parent_id));
+    if (visited.size() >= kMaxParentChain) return base::err(Error::plain(Error::Kind::RecursionLimit));
+    visited.insert(*parent_id);
+    VL_TRY(node, get_dictionary(*parent_id));
+  }
+}
+
+Result<std::map<base::ByteVec, const Dictionary*>> Document::get_page_fonts(ObjectId page) const {
+  std::map<base::ByteVec, const Dictionary*> fonts;
+  VL_TRY(PageResources resources, get_page_resources(page));
+  auto collect = [&](const Dictionary& resource) {
+    const Object* font_entry = resource.find("Font");
+    if (!font_entry) return;
+    const Dictionary* font_dict = font_entry->get_if<Dictionary>();
+    if (const auto* id = font_entry->get_if<ObjectId>()) {
+      auto resolved = get_dictionary(*id);
+      if (resolved.ok()) font_dict = resolved.value();
+    }
+    if (!font_dict) return;
+    for (const auto& entry : *font_dict) {
+      const Dictionary* font = entry.value.get_if<Dictionary>();
+      if (const auto* id = entry.value.get_if<ObjectId>()) {
+        auto resolved = get_dictionary(*id);
+        if (resolved.ok()) font = resolved.value();
+      }
+      if (font) fonts.try_emplace(base::to_vec(entry.key), font);
+    }
+  };
+  if (resources.own) collect(*resources.own);
+  for (ObjectId id : resources.referenced) {
+    auto resource = get_dictionary(id);
+    if (resource.ok()) collect(*resource.value());
+  }
+  return fonts;
+}
+
+}  // namespace murrelet

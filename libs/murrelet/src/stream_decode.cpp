@@ -1,0 +1,76 @@
+// Stream decoding: the filter chain of /Filter with the predictor of
+// /DecodeParms, under an optional cap on the decoded size.
+#include "murrelet/object.hpp"
+
+#include "base/log.hpp"
+#include "filters/ascii.hpp"
+#include "filters/brotli.hpp"
+#include "filters/decode_limit.hpp"
+#include "filters/flate.hpp"
+#include "filters/lzw.hpp"
+#include "filters/predictor.hpp"
+
+namespace murrelet {
+
+namespace {
+
+Result<base::ByteVec> apply_filter(std::string_view name, base::ByteVec data, const Dictionary* params,
+                                   detail::DecodeLimit limit) {
+  if (name == "FlateDecode") {
+    base::ByteVec out = detail::flate_decode(data, limit);
+    VL_CHECK(detail::check_limit(limit, out.size()));
+    return detail::apply_predictor(std::move(out), params);
+  }
+  if (name == "LZWDecode") {
+    bool early = true;
+    if (params) {
+      if (const Object* e = params->find("EarlyChange")) {
+        auto v = e->as_i64();
+        if (v.ok()) early = v.value() != 0;
+      }
+    }
+    detail::LzwOutput out = detail::lzw_decode(data, early, limit);
+    if (!out.error.empty()) VL_LOG(Warn, "murrelet::object", out.error);
+    VL_CHECK(detail::check_limit(limit, out.data.size()));
+    return detail::apply_predictor(std::move(out.data), params);
+  }
+  if (name == "BrotliDecode") return detail::brotli_decode(data, limit);
+  if (name == "ASCII85Decode") return detail::ascii85_decode(data, limit);
+  if (name == "ASCIIHexDecode") return detail::ascii_hex_decode(data, limit);
+  if (name == "RunLengthDecode") return detail::run_length_decode(data, limit);
+  return base::err(Error::with_text(Error::Kind::Unimplemented, "decompression algorithms"));
+}
+
+}  // namespace
+
+Result<base::ByteVec> Stream::decompressed_content(std::optional<std::uint64_t> limit) const {
+  auto names = filters();
+  if (!names.ok() || names.value().empty()) {
+    VL_CHECK(detail::check_limit(limit, content.size()));
+    return content;
+  }
+  const Object* parms = dict.find("DecodeParms");
+  const Dictionary* params = parms ? parms->get_if<Dictionary>() : nullptr;
+  base::ByteVec data = content;
+  for (const base::ByteVec& name : names.value()) {
+    VL_TRY(data, apply_filter(base::as_chars(name), std::move(data), params, limit));
+    VL_CHECK(detail::check_limit(limit, data.size()));
+  }
+  return data;
+}
+
+Status Stream::decompress(std::optional<std::uint64_t> limit) {
+  VL_TRY(base::ByteVec data, decompressed_content(limit));
+  dict.remove("DecodeParms");
+  dict.remove("Filter");
+  set_content(std::move(data));
+  return base::ok_status<Error>();
+}
+
+Result<base::ByteVec> Stream::get_plain_content(std::optional<std::uint64_t> limit) const {
+  // decompressed_content already hands back the raw bytes when there is no
+  // usable filter list.
+  return decompressed_content(limit);
+}
+
+}  // namespace murrelet

@@ -1,0 +1,451 @@
+// Encrypted files end to end: files qpdf encrypts here at every revision and
+// method, and the encrypted files of the shared corpus. qpdf is the oracle
+// for file keys (--show-encryption-key) and decoded streams.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "crypt_filters.hpp"
+#include "encryption_test_support.hpp"
+#include "murrelet/document.hpp"
+#include "murrelet/encryption.hpp"
+#include "reader_test_support.hpp"
+
+namespace murrelet {
+namespace {
+
+namespace fs = std::filesystem;
+using test::to_hex;
+
+constexpr std::uint64_t kDecodeLimit = 256ull << 20;
+constexpr unsigned kPerFileSeconds = 20;
+
+std::string shell_quote(std::string_view s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Runs a shell command; its standard output, or nothing when it fails
+// (qpdf exits 3 for warnings, which still counts as success).
+std::optional<std::string> run(const std::string& command) {
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::string out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  const int status = pclose(pipe);
+  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3)) return std::nullopt;
+  return out;
+}
+
+std::string qpdf_key(const fs::path& file, std::string_view password) {
+  const auto out = run("qpdf --show-encryption --show-encryption-key --password=" + shell_quote(password) + " " +
+                       shell_quote(file.string()));
+  const std::string marker = "Encryption key = ";
+  const auto at = out ? out->find(marker) : std::string::npos;
+  if (at == std::string::npos) return "";
+  return out->substr(at + marker.size(), out->find('\n', at) - at - marker.size());
+}
+
+std::string sha256_hex(base::ByteSpan bytes) {
+  return to_hex(detail::sha2(detail::ShaKind::Sha256, {bytes}));
+}
+
+// The decoded stream as qpdf reads it, hashed; empty when qpdf cannot decode it.
+std::string qpdf_stream_hash(const fs::path& file, std::string_view password, ObjectId id) {
+  const auto out = run("qpdf --show-object=" + std::to_string(id.number) + "," + std::to_string(id.generation) +
+                       " --filtered-stream-data --password=" + shell_quote(password) + " " + shell_quote(file.string()));
+  return out ? sha256_hex(base::as_bytes(*out)) : "";
+}
+
+base::ByteVec read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return base::ByteVec(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs `work` in a child process under a time limit, so that a hostile file
+// can neither crash nor hang the test binary. The child's report, or nothing
+// when it crashed or ran out of time.
+std::optional<std::string> run_guarded(const std::function<std::string()>& work) {
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  const pid_t pid = fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    close(fds[0]);
+    alarm(kPerFileSeconds);
+    const std::string report = work();
+    std::size_t written = 0;
+    while (written < report.size()) {
+      const auto n = write(fds[1], report.data() + written, report.size() - written);
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string report;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return report;
+}
+
+// What a load of an encrypted file gave: the outcome, whether the key is the
+// expected one (the key itself never leaves the child), and the hashes of up
+// to three decoded Flate streams.
+struct LoadReport {
+  std::string outcome;  // "ok" or the error's message
+  bool has_state = false;
+  bool key_matches = false;
+  std::size_t objects = 0;
+  std::map<ObjectId, std::string> stream_hashes;  // "" when our decode failed
+};
+
+std::string serialise(const LoadReport& r) {
+  std::ostringstream out;
+  out << r.outcome << '\n' << r.has_state << ' ' << r.key_matches << ' ' << r.objects << '\n';
+  for (const auto& [id, hash] : r.stream_hashes) out << id.number << ' ' << id.generation << ' ' << hash << "-\n";
+  return out.str();
+}
+
+LoadReport parse_report(const std::string& text) {
+  std::istringstream in(text);
+  LoadReport r;
+  std::getline(in, r.outcome);
+  in >> r.has_state >> r.key_matches >> r.objects;
+  ObjectId id;
+  std::string hash;
+  while (in >> id.number >> id.generation >> hash) r.stream_hashes[id] = hash.substr(0, hash.size() - 1);
+  return r;
+}
+
+bool is_flate(const Stream& stream) {
+  const auto filters = stream.filters();
+  return filters.ok() && filters->size() == 1 && base::as_chars(filters->front()) == "FlateDecode";
+}
+
+LoadReport load_and_report(const fs::path& file, std::optional<std::string> password, const std::string& key_hex) {
+  LoadReport r;
+  const auto bytes = read_file(file);
+  LoadOptions options;
+  options.memory_limit = kDecodeLimit;
+  options.password = std::move(password);
+  auto doc = Document::load_with_options(bytes, options);
+  if (!doc.ok()) {
+    r.outcome = doc.error().message();
+    return r;
+  }
+  r.outcome = "ok";
+  r.objects = doc->objects.size();
+  r.has_state = doc->crypt_state != nullptr;
+  r.key_matches = r.has_state && to_hex(doc->crypt_state->file_key) == key_hex;
+  for (const auto& [id, object] : doc->objects) {
+    const auto* stream = object.get_if<Stream>();
+    if (stream == nullptr || !is_flate(*stream)) continue;
+    auto decoded = stream->decompressed_content(kDecodeLimit);
+    r.stream_hashes[id] = decoded.ok() ? sha256_hex(*decoded) : "";
+    if (r.stream_hashes.size() == 3) break;
+  }
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+// Files encrypted here by qpdf from a small document we know byte for byte.
+
+class QpdfEncrypted : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::temp_directory_path() / ("murrelet_enc_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    test::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R /Names << /Dests << /Names [(chapter one) [3 0 R /Fit]] >> >> >>");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Annots [5 0 R] >>");
+    const std::string content = "BT /F1 12 Tf 72 700 Td (Hello, encrypted world) Tj ET";
+    b.object(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    b.object(5, "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents <4e6f7465206f6e65> >>");
+    b.object(6, "<< /Title (A secret title) /Keywords [(k1) [(deep string)]] >>");
+    std::ofstream(dir_ / "plain.pdf", std::ios::binary) << b.finish("/Root 1 0 R /Info 6 0 R");
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+  struct Made {
+    fs::path file;
+    std::string user;
+    std::string owner;
+  };
+
+  // `args`: qpdf's key length and encryption options after the two
+  // passwords; `extra`: its other options.
+  static Made make(const std::string& name, const std::string& user, const std::string& owner,
+                   const std::string& args, const std::string& extra = "") {
+    const auto out = dir_ / (name + ".pdf");
+    const auto done = run("qpdf --allow-weak-crypto " + extra + " --encrypt " + shell_quote(user) + " " +
+                          shell_quote(owner) + " " + args + " -- " + shell_quote((dir_ / "plain.pdf").string()) +
+                          " " + shell_quote(out.string()));
+    EXPECT_TRUE(done.has_value()) << name;
+    return {out, user, owner};
+  }
+
+  static inline fs::path dir_;
+};
+
+struct Method {
+  const char* name;
+  const char* args;
+  const char* extra;
+  const char* cfm;  // the crypt filter method qpdf writes
+};
+
+// Classic cross-reference tables for the RC4 methods; object streams and a
+// cross-reference stream (never decrypted) for the AES ones.
+const Method kMethods[] = {
+    {"R2-RC4-40", "40", "", "V2"},
+    {"R3-RC4-128", "128 --use-aes=n", "", "V2"},
+    {"R4-AESV2", "128 --use-aes=y", "--object-streams=generate", "AESV2"},
+    {"R4-RC4", "128 --use-aes=n --force-V4", "", "V2"},
+    {"R6-AESV3", "256", "--object-streams=generate", "AESV3"},
+};
+
+// Reads back the known plain values through the loaded document.
+void expect_plain_content(const Document& doc) {
+  auto catalog = doc.catalog();
+  ASSERT_TRUE(catalog.ok());
+  const auto pages = doc.get_pages();
+  ASSERT_EQ(pages.size(), 1u);
+  auto page = doc.get_dictionary(pages.begin()->second);
+  ASSERT_TRUE(page.ok());
+  auto contents = (*page)->get_deref("Contents", doc);
+  ASSERT_TRUE(contents.ok());
+  const auto* stream = contents->second->get_if<Stream>();
+  ASSERT_NE(stream, nullptr);
+  auto plain = stream->get_plain_content(kDecodeLimit);
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(base::as_chars(*plain), "BT /F1 12 Tf 72 700 Td (Hello, encrypted world) Tj ET");
+
+  auto annots = (*page)->get_deref("Annots", doc);
+  ASSERT_TRUE(annots.ok());
+  const auto* list = annots->second->get_if<Object::Array>();
+  ASSERT_TRUE(list && !list->empty());
+  auto annot = doc.dereference(list->front());
+  ASSERT_TRUE(annot.ok());
+  const auto* contents_text = annot->second->get_if<Dictionary>()->find("Contents");
+  ASSERT_NE(contents_text, nullptr);
+  EXPECT_EQ(base::as_chars(contents_text->get_if<Object::String>()->bytes), "Note one");
+
+  auto info = doc.trailer.get_deref("Info", doc);
+  ASSERT_TRUE(info.ok());
+  const auto& info_dict = *info->second->get_if<Dictionary>();
+  EXPECT_EQ(base::as_chars(info_dict.find("Title")->get_if<Object::String>()->bytes), "A secret title");
+  const auto& keywords = *info_dict.find("Keywords")->get_if<Object::Array>();
+  const auto& deep = *keywords.at(1).get_if<Object::Array>();
+  EXPECT_EQ(base::as_chars(deep.at(0).get_if<Object::String>()->bytes), "deep string");
+}
+
+TEST_F(QpdfEncrypted, OpensWithUserAndOwnerPasswords) {
+  for (const auto& method : kMethods) {
+    SCOPED_TRACE(method.name);
+    const auto made = make(method.name, "user-secret-1", "owner-secret-2", method.args, method.extra);
+    const auto expected_key = qpdf_key(made.file, made.user);
+    ASSERT_FALSE(expected_key.empty());
+    const auto bytes = read_file(made.file);
+    for (const auto& password : {made.user, made.owner}) {
+      test::LogCapture logs;
+      LoadOptions options;
+      options.password = password;
+      auto doc = Document::load_with_options(bytes, options);
+      ASSERT_TRUE(doc.ok()) << doc.error().debug();
+      ASSERT_NE(doc->crypt_state, nullptr);
+      EXPECT_EQ(to_hex(doc->crypt_state->file_key), expected_key);
+      EXPECT_EQ(doc->crypt_state->string_filter()->cfm_name(), method.cfm);
+      EXPECT_FALSE(doc->trailer.has("Encrypt"));
+      expect_plain_content(*doc);
+      EXPECT_EQ(logs.count_containing("secret"), 0u) << "a password reached the log";
+    }
+  }
+}
+
+TEST_F(QpdfEncrypted, EmptyUserPasswordOpensWithoutPassword) {
+  for (const char* args : {"40", "128 --use-aes=n", "128 --use-aes=y", "256"}) {
+    SCOPED_TRACE(args);
+    const auto made = make("empty", "", "owner-pw", args);
+    const auto expected_key = qpdf_key(made.file, "");
+    const auto bytes = read_file(made.file);
+    for (const std::optional<std::string>& password :
+         {std::optional<std::string>(), std::optional<std::string>("anything"), std::optional<std::string>("owner-pw")}) {
+      LoadOptions options;
+      options.password = password;
+      auto doc = Document::load_with_options(bytes, options);
+      ASSERT_TRUE(doc.ok()) << doc.error().debug();
+      ASSERT_NE(doc->crypt_state, nullptr);
+      EXPECT_EQ(to_hex(doc->crypt_state->file_key), expected_key);
+      expect_plain_content(*doc);
+    }
+  }
+}
+
+TEST_F(QpdfEncrypted, WrongOrMissingPassword) {
+  for (const auto& method : kMethods) {
+    SCOPED_TRACE(method.name);
+    const auto made = make(method.name, "user", "owner", method.args, method.extra);
+    const auto bytes = read_file(made.file);
+    {
+      test::LogCapture logs;
+      LoadOptions options;
+      options.password = "Owner";
+      auto doc = Document::load_with_options(bytes, options);
+      ASSERT_FALSE(doc.ok());
+      EXPECT_EQ(doc.error().kind(), Error::Kind::InvalidPassword);
+      EXPECT_EQ(doc.error().message(), "invalid password for encrypted PDF");
+      EXPECT_EQ(logs.count_containing("Invalid password provided for encrypted PDF"), 1u);
+    }
+    // No password: the document holds the encryption dictionary only.
+    auto doc = Document::load_with_options(bytes, LoadOptions{});
+    ASSERT_TRUE(doc.ok()) << doc.error().debug();
+    EXPECT_EQ(doc->crypt_state, nullptr);
+    EXPECT_EQ(doc->objects.size(), 1u);
+    EXPECT_TRUE(doc->has_encrypt_dictionary());
+    EXPECT_TRUE(doc->check_password("owner").ok());
+    EXPECT_TRUE(doc->check_password("user").ok());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The encrypted files of the shared corpus.
+
+struct CorpusEntry {
+  std::string file;
+  std::string kinds;
+  std::optional<std::string> user;
+  std::optional<std::string> owner;
+};
+
+std::optional<std::string> fact(const std::string& facts, const std::string& name) {
+  const auto at = facts.find(name + "=");
+  if (at == std::string::npos) return std::nullopt;
+  const auto start = at + name.size() + 1;
+  auto value = facts.substr(start, facts.find(" |", start) - start);
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  if (value == "(empty)") return std::string();
+  return value;
+}
+
+std::vector<CorpusEntry> encrypted_corpus_files() {
+  std::ifstream manifest(fs::path(VL_CORPUS_DIR) / "MANIFEST.tsv");
+  std::vector<CorpusEntry> out;
+  std::string line;
+  while (std::getline(manifest, line)) {
+    std::vector<std::string> cols;
+    std::istringstream fields(line);
+    for (std::string col; std::getline(fields, col, '\t');) cols.push_back(col);
+    if (cols.size() < 7 || cols[5].find("encrypted") == std::string::npos) continue;
+    out.push_back({cols[0], cols[5], fact(cols[6], "user-password"), fact(cols[6], "owner-password")});
+  }
+  return out;
+}
+
+// Files that do not open with the manifest's password, and why.
+const std::map<std::string, std::string> kExpectedFailures = {
+    // The listed password is not in SASLprep's normal form; the file says
+    // it must then fail.
+    {"safedocs__unicode-corrigendum5-unicode32-once.pdf", "invalid password for encrypted PDF"},
+    // Every offset of its table is four bytes short, so its /Encrypt object
+    // cannot be read where the table says (qpdf rebuilds the table).
+    {"pdfium__bug_644.pdf", "invalid indirect object at byte offset 15"},
+};
+
+TEST(EncryptedCorpus, KnownPasswordsGiveQpdfKeysAndStreams) {
+  const auto entries = encrypted_corpus_files();
+  ASSERT_GE(entries.size(), 20u);
+  std::size_t verified_streams = 0;
+  for (const auto& entry : entries) {
+    SCOPED_TRACE(entry.file);
+    const fs::path path = fs::path(VL_CORPUS_DIR) / entry.file;
+    const std::optional<std::string> password = entry.user ? entry.user : entry.owner;
+    if (!password) continue;
+    const auto expected_key = qpdf_key(path, *password);
+    const auto text = run_guarded([&] { return serialise(load_and_report(path, password, expected_key)); });
+    ASSERT_TRUE(text.has_value()) << "crashed or timed out";
+    const auto report = parse_report(*text);
+    if (auto failure = kExpectedFailures.find(entry.file); failure != kExpectedFailures.end()) {
+      EXPECT_EQ(report.outcome, failure->second);
+      continue;
+    }
+    EXPECT_EQ(report.outcome, "ok");
+    if (report.outcome != "ok") continue;
+    EXPECT_TRUE(report.has_state);
+    EXPECT_FALSE(expected_key.empty());
+    EXPECT_TRUE(report.key_matches) << "file key differs from qpdf's";
+    EXPECT_GT(report.objects, 1u);
+    for (const auto& [id, hash] : report.stream_hashes) {
+      const auto expected = qpdf_stream_hash(path, *password, id);
+      if (expected.empty()) continue;  // qpdf cannot decode it either
+      EXPECT_EQ(hash, expected) << "stream " << id.number << " " << id.generation;
+      ++verified_streams;
+    }
+  }
+  EXPECT_GE(verified_streams, 30u);
+}
+
+TEST(EncryptedCorpus, UnknownPasswordsNeitherCrashNorHang) {
+  for (const auto& entry : encrypted_corpus_files()) {
+    if (entry.kinds.find("password-unknown") == std::string::npos) continue;
+    SCOPED_TRACE(entry.file);
+    const fs::path path = fs::path(VL_CORPUS_DIR) / entry.file;
+    const auto text = run_guarded([&] {
+      return serialise(load_and_report(path, std::string("not-the-password"), "")) +
+             serialise(load_and_report(path, std::nullopt, ""));
+    });
+    EXPECT_TRUE(text.has_value()) << "crashed or timed out";
+  }
+}
+
+// The safedocs Unicode password documents: what each says must open.
+TEST(EncryptedCorpus, UnicodePasswordsAreNormalisedWithSaslPrep) {
+  struct Row {
+    const char* file;
+    const char* password;
+    bool opens;
+  };
+  const Row rows[] = {
+      {"safedocs__unicode-test-U2F874-correct.pdf", "Password\xF0\xAF\xA1\xB4!", true},  // U+2F874
+      {"safedocs__unicode-test-U2F874-correct.pdf", "Password\xE5\xBC\xB3!", true},      // U+5F33
+      {"safedocs__unicode-test-U2F874-wrong.pdf", "Password\xF0\xAF\xA1\xB4!", false},
+      {"safedocs__unicode-test-U2F874-wrong.pdf", "Password\xE5\xBD\x93!", true},        // U+5F53
+      {"safedocs__unicode-corrigendum5-unicode32-once.pdf", "\xEA\xB0\x80\xCC\x80\xCC\xA3", false},
+      {"safedocs__unicode-corrigendum5-unicode32-twice.pdf", "\xEA\xB0\x80\xCC\x80\xCC\xA3", true},
+      {"safedocs__unicode-corrigendum5-unicode32-twice.pdf", "\xEA\xB0\x80\xCC\xA3\xCC\x80", true},
+      {"safedocs__unicode-corrigendum5-unicode32-twice.pdf", "\xE1\x84\x80\xCC\x80\xE1\x85\xA1\xCC\xA3", false},
+      {"pdfjs__issue6010_2.pdf", "\xC3\xA6\xC3\xB8\xC3\xA5", true},
+  };
+  for (const auto& row : rows) {
+    const fs::path path = fs::path(VL_CORPUS_DIR) / row.file;
+    const auto text = run_guarded([&] {
+      auto doc = Document::load_with_options(read_file(path), LoadOptions{});
+      if (!doc.ok()) return doc.error().message();
+      return std::string(doc->check_password(row.password).ok() ? "opens" : "refused");
+    });
+    ASSERT_TRUE(text.has_value()) << row.file;
+    EXPECT_EQ(*text, row.opens ? "opens" : "refused") << row.file << " " << row.password;
+  }
+}
+
+}  // namespace
+}  // namespace murrelet

@@ -1,0 +1,324 @@
+#include "reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "reader_test_support.hpp"
+
+namespace murrelet {
+namespace {
+
+using test::bytes;
+using test::LogCapture;
+using test::PdfBuilder;
+
+Result<Document> load(const std::string& text, LoadOptions options = {}) {
+  return Document::load_with_options(bytes(text), options);
+}
+
+std::string replace_once(std::string text, std::string_view from, std::string_view to) {
+  const std::size_t at = text.rfind(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::uint64_t startxref_of(const std::string& text) {
+  const std::size_t at = text.rfind("startxref\n");
+  return std::stoull(text.substr(at + 10));
+}
+
+TEST(Load, SimpleDocument) {
+  auto doc = load(PdfBuilder::simple_document(3));
+  ASSERT_TRUE(doc.ok()) << doc.error().debug();
+  EXPECT_EQ(doc.value().version, "1.7");
+  EXPECT_EQ(doc.value().binary_mark, (base::ByteVec{0xE2, 0xE3, 0xCF, 0xD3}));
+  EXPECT_EQ(doc.value().get_pages().size(), 3u);
+  EXPECT_EQ(doc.value().max_id, 5u);
+  EXPECT_GT(doc.value().xref_start, 0u);
+}
+
+TEST(Load, ManyObjectsLoadInParallel) {
+  auto doc = load(PdfBuilder::simple_document(3000));
+  ASSERT_TRUE(doc.ok());
+  EXPECT_EQ(doc.value().objects.size(), 3002u);
+  EXPECT_EQ(doc.value().get_pages().size(), 3000u);
+}
+
+TEST(Load, JunkBeforeHeaderIsDropped) {
+  auto doc = load("garbage\r\n\x01\x02 bytes" + PdfBuilder::simple_document(2));
+  ASSERT_TRUE(doc.ok()) << doc.error().debug();
+  EXPECT_EQ(doc.value().get_pages().size(), 2u);
+}
+
+TEST(Load, MissingHeaderFails) {
+  std::string text = PdfBuilder::simple_document(1);
+  text.replace(0, 5, "%PDX-");
+  EXPECT_EQ(load(text).error(), Error::parse(ParseError::InvalidFileHeader));
+}
+
+TEST(Load, BinaryMarkKeptOnlyWhenHighBytes) {
+  PdfBuilder b("%PDF-1.3\n%abc\n");
+  b.object(1, "<< /Type /Catalog >>");
+  auto doc = load(b.finish());
+  ASSERT_TRUE(doc.ok());
+  EXPECT_EQ(doc.value().binary_mark, (base::ByteVec{0xBB, 0xAD, 0xC0, 0xDE}));
+  EXPECT_EQ(doc.value().version, "1.3");
+}
+
+TEST(Load, StartxrefNearMissIsRepaired) {
+  const std::string good = PdfBuilder::simple_document(1);
+  const std::uint64_t xref = startxref_of(good);
+  LogCapture log;
+  auto doc = load(replace_once(good, "startxref\n" + std::to_string(xref),
+                               "startxref\n" + std::to_string(xref - 10)));
+  ASSERT_TRUE(doc.ok()) << doc.error().debug();
+  EXPECT_EQ(doc.value().xref_start, xref);
+  EXPECT_EQ(log.count_containing("Cross-reference offset " + std::to_string(xref - 10) +
+                                 " does not point at an xref section; using nearby offset " + std::to_string(xref) +
+                                 " instead."),
+            1u);
+}
+
+TEST(Load, StartxrefKeywordIsNoSection) {
+  // An offset pointing at "startxref" finds no "xref" nearby that is not
+  // part of "startxref" itself, so the chain fails and the file is rebuilt.
+  const std::string good = PdfBuilder::simple_document(1);
+  const std::size_t keyword = good.rfind("startxref");
+  LogCapture log;
+  auto doc = load(replace_once(good, "startxref\n" + std::to_string(startxref_of(good)),
+                               "startxref\n" + std::to_string(keyword)));
+  ASSERT_TRUE(doc.ok());
+  EXPECT_EQ(doc.value().xref_start, 0u);
+  EXPECT_EQ(log.count_containing("recovered by scanning for indirect objects"), 1u);
+}
+
+TEST(Load, LaterEofMarkerAndPrevChainWithNewerEntriesWinning) {
+  PdfBuilder b;
+  b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.object(2, "<< /Type /Pages /Kids [3 0 R] >>");
+  b.object(3, "<< /Type /Page /Rotate 0 >>");
+  std::string text = b.finish();
+  const std::uint64_t first_xref = startxref_of(text);
+  const std::size_t update = text.size();
+  text += "3 0 obj\n<< /Type /Page /Rotate 90 >>\nendobj\n";
+  const std::size_t second_xref = text.size();
+  char entry[32];
+  std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", update);
+  text += "xref\n3 1\n" + std::string(entry) + "trailer\n<< /Size 4 /Root 1 0 R /Prev " +
+          std::to_string(first_xref) + " >>\nstartxref\n" + std::to_string(second_xref) + "\n%%EOF\n";
+  auto doc = load(text);
+  ASSERT_TRUE(doc.ok()) << doc.error().debug();
+  EXPECT_EQ(doc.value().xref_start, second_xref);
+  EXPECT_FALSE(doc.value().trailer.has("Prev"));
+  EXPECT_EQ(doc.value().get_dictionary({3, 0}).value()->find("Rotate")->as_i64().value(), 90);
+  EXPECT_EQ(doc.value().reference_table.get(1)->kind, XrefEntry::Kind::Normal);
+}
+
+TEST(Load, PrevPointingAtItsOwnSectionStops) {
+  const std::string good = PdfBuilder::simple_document(1);
+  const std::string looped =
+      replace_once(good, "/Root 1 0 R >>", "/Root 1 0 R /Prev " + std::to_string(startxref_of(good)) + " >>");
+  auto doc = load(looped);
+  ASSERT_TRUE(doc.ok()) << doc.error().debug();
+  EXPECT_EQ(doc.value().get_pages().size(), 1u);
+}
+
+TEST(Load, BadPrevFailsTheChain) {
+  const std::string good = PdfBuilder::simple_document(1);
+  LogCapture log;
+  // The chain fails with PrevStart; the rebuild then recovers the file.
+  auto doc = load(replace_once(good, "/Root 1 0 R >>", "/Root 1 0 R /Prev 99999999 >>"));
+  ASSERT_TRUE(doc.ok());
+  EXPECT_EQ(log.count_containing("cross-reference resolution failed (failed parsing cross reference table)"), 1u);
+}
+
+TEST(Load, WrongSizeIsCorrected) {
+  PdfBuilder b;
+  b.object(1, "<< /Type /Catalog >>");
+  b.object(12, "(last)");
+  const std::string text = replace_once(b.finish(), "/Size 13", "/Size 10");
+  LogCapture log;
+  auto doc = load(text);
+  ASSERT_TRUE(doc.ok());
+  EXPECT_EQ(doc.value().reference_table.size, 13u);
+  EXPECT_EQ(doc.value().max_id, 12u);
+  EXPECT_EQ(log.count_containing("Size entry of trailer dictionary is 10, correct value is 13."), 1u);
+}
+
+TEST(Load, DeferredStreamContentFromLoadedLength) {
+  // The table lists object 7 with generation 1, so the guarded fetch of
+  // "7 0 R" fails while object 5 parses; object 7 itself loads as (7, 0).
+  PdfBuilder b;
+  b.object(1, "<< /Type /Catalog >>");
+  b.object(5, "<< /Length 7 0 R >>\nstream\nHELLO WORLD\nendstream");
+  b.object(7, "11");
+  char line[32];
+  std::snprintf(line, sizeof line, "%010zu 00000 n", b.offset_of(7));
+  std::string wrong_generation = line;
+  wrong_generation.replace(11, 5, "00001");
+  const std::string text = replace_once(b.finish(), line, wrong_generation);
+  auto doc = load(text);
+  ASSERT_TRUE(doc.ok()) << doc.error().debug();
+  const Stream* s = doc.value().get_object({5, 0}).value()->get_if<Stream>();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(test::str(s->content), "HELLO WORLD");
+  EXPECT_EQ(s->dict.get("Length").value()->as_i64().value(), 11);
+}
+
+TEST(Load, SelfReferentialLengthDoesNotRecurse) {
+  PdfBuilder b;
+  b.object(1, "<< /Type /Catalog >>");
+  b.object(5, "<< /Length 5 0 R >>\nstream\nabc\nendstream");
+  LogCapture log;
+  auto doc = load(b.finish());
+  ASSERT_TRUE(doc.ok());
+  EXPECT_GE(log.count_containing("reference cycle detected resolving object 5 0"), 1u);
+  EXPECT_TRUE(doc.value().objects.count({5, 0}));
+}
+
+TEST(Load, FetchGuardLimits) {
+  const std::string text = PdfBuilder::simple_document(1);
+  Reader reader(bytes(text), LoadOptions{});
+  LogCapture log;
+  FetchGuard full;
+  for (std::uint32_t n = 100; n < 116; ++n) full.push_back({n, 0});
+  EXPECT_EQ(reader.get_object({1, 0}, full).error().kind(), Error::Kind::ReferenceLimit);
+  FetchGuard seen{{1, 0}};
+  EXPECT_EQ(reader.get_object({1, 0}, seen).error(), Error::reference_cycle({1, 0}));
+  EXPECT_EQ(log.messages(), (std::vector<std::string>{"lookup chain deeper than 16 at object 1 0",
+                                                      "reference cycle detected resolving object 1 0"}));
+}
+
+TEST(Load, DamagedObjectIsSkippedWithError) {
+  PdfBuilder b;
+  b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.object(2, "<< /Type /Pages /Kids [3 0 R] >>");
+  b.object(3, "<< /Type /Page >>");
+  b.object(4, "<< /Broken (unbalanced >>");
+  LogCapture log;
+  auto doc = load(b.finish());
+  ASSERT_TRUE(doc.ok());
+  EXPECT_FALSE(doc.value().objects.count({4, 0}));
+  EXPECT_EQ(doc.value().get_pages().size(), 1u);
+  const auto records = log.records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].level, base::log::Level::Error);
+  EXPECT_EQ(records[0].message, "Object load error at offset " + std::to_string(b.offset_of(4)) +
+                                    ": IndirectObject { offset: " + std::to_string(b.offset_of(4)) + " }");
+}
+
+// A file with a cross-reference stream (W [1 4 2]) listing the given rows.
+std::string xref_stream_file(const std::string& body, std::size_t xref_number,
+                             const std::vector<std::tuple<std::uint32_t, std::uint8_t, std::uint32_t, std::uint16_t>>&
+                                 rows,
+                             const std::string& extra_trailer) {
+  std::string text = body;
+  const std::size_t xref_offset = text.size();
+  std::string data;
+  std::string index;
+  for (const auto& [number, type, field2, field3] : rows) {
+    index += std::to_string(number) + " 1 ";
+    data += static_cast<char>(type);
+    for (int shift = 24; shift >= 0; shift -= 8) data += static_cast<char>(field2 >> shift);
+    data += static_cast<char>(field3 >> 8);
+    data += static_cast<char>(field3);
+  }
+  text += std::to_string(xref_number) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xref_number + 1) +
+          " /W [1 4 2] /Index [" + index + "] /Length " + std::to_string(data.size()) + " " + extra_trailer +
+          " >>\nstream\n" + data + "\nendstream\nendobj\n";
+  text += "startxref\n" + std::to_string(xref_offset) + "\n%%EOF\n";
+  return text;
+}
+
+TEST(Load, ObjectStreamsDecideMembersByTheTable) {
+  // Object stream 10 holds 2 (catalog, listed in 10), 3 (listed as free),
+  // 4 (not listed) and 5 (listed in container 11).
+  std::string body = "%PDF-1.5\n";
+  const std::string members = "(two-is-cat) (three) (four) (five)";
+  const std::string header = "2 0 3 13 4 21 5 28 ";
+  const std::size_t stream_offset = body.size();
+  body += "10 0 obj\n<< /Type /ObjStm /N 4 /First " + std::to_string(header.size()) + " /Length " +
+          std::to_string(header.size() + members.size()) + " >>\nstream\n" + header + members +
+          "\nendstream\nendobj\n";
+  const std::string text = xref_stream_file(
+      body, 20, {{2, 2, 10, 0}, {3, 0, 0, 0}, {5, 2, 11, 0}, {10, 1, static_cast<std::uint32_t>(stream_offset), 0}},
+      "/Root 2 0 R");
+  auto doc = load(text);
+  ASSERT_TRUE(doc.ok()) << doc.error().debug();
+  const auto& objects = doc.value().objects;
+  EXPECT_EQ(objects.at({2, 0}), Object::string("two-is-cat"));
+  EXPECT_EQ(objects.at({3, 0}), Object::string("three"));
+  EXPECT_EQ(objects.at({4, 0}), Object::string("four"));
+  EXPECT_FALSE(objects.count({5, 0}));
+  EXPECT_TRUE(objects.count({10, 0}));
+  EXPECT_EQ(doc.value().reference_table.get(2)->kind, XrefEntry::Kind::Compressed);
+}
+
+TEST(Load, HybridFileReadsItsXrefStream) {
+  // A classic table lists the catalog and the object stream; only the
+  // /XRefStm section lists the page tree inside the object stream.
+  std::string text = "%PDF-1.5\n";
+  const std::size_t catalog = text.size();
+  text += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+  const std::string pages = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+  const std::string header = "2 0 3 " + std::to_string(pages.size()) + " ";
+  const std::string members = pages + "<< /Type /Page >>";
+  const std::size_t ostream = text.size();
+  text += "10 0 obj\n<< /Type /ObjStm /N 2 /First " + std::to_string(header.size()) + " /Length " +
+          std::to_string(header.size() + members.size()) + " >>\nstream\n" + header + members + "\nendstream\nendobj\n";
+  const std::string with_stream = xref_stream_file(text, 11, {{2, 2, 10, 0}, {3, 2, 10, 1}}, "");
+  const std::size_t stm_offset = text.size();
+  text = with_stream.substr(0, with_stream.rfind("startxref"));
+  const std::size_t table = text.size();
+  char line[3][32];
+  std::snprintf(line[0], 32, "%010d 65535 f \n", 0);
+  std::snprintf(line[1], 32, "%010zu 00000 n \n", catalog);
+  std::snprintf(line[2], 32, "%010zu 00000 n \n", ostream);
+  text += std::string("xref\n0 2\n") + line[0] + line[1] + "10 1\n" + line[2] + "trailer\n<< /Size 12 /Root 1 0 R /XRefStm " +
+          std::to_string(stm_offset) + " >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+  auto doc = load(text);
+  ASSERT_TRUE(doc.ok()) << doc.error().debug();
+  EXPECT_EQ(doc.value().get_pages().size(), 1u);
+  EXPECT_FALSE(doc.value().trailer.has("XRefStm"));
+}
+
+std::string corpus_file(const std::string& name) {
+  std::ifstream in(std::string(VL_CORPUS_DIR) + "/" + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(LoadEncrypted, PasswordDecidesWhatLoads) {
+  const std::string text = corpus_file("qpdf__20-pages.pdf");
+  ASSERT_FALSE(text.empty());
+  {
+    LogCapture log;
+    auto doc = load(text);
+    ASSERT_TRUE(doc.ok()) << doc.error().debug();
+    EXPECT_EQ(doc.value().objects.size(), 1u);
+    EXPECT_TRUE(doc.value().trailer.has("Encrypt"));
+    EXPECT_FALSE(doc.value().crypt_state);
+    EXPECT_EQ(log.count_containing("PDF is encrypted and requires a password"), 1u);
+  }
+  {
+    LogCapture log;
+    LoadOptions wrong;
+    wrong.password = "nope";
+    EXPECT_EQ(load(text, wrong).error().kind(), Error::Kind::InvalidPassword);
+    EXPECT_EQ(log.count_containing("Invalid password provided for encrypted PDF"), 1u);
+  }
+  LoadOptions right;
+  right.password = "user";
+  auto doc = load(text, right);
+  ASSERT_TRUE(doc.ok()) << doc.error().debug();
+  EXPECT_EQ(doc.value().get_pages().size(), 20u);
+  EXPECT_FALSE(doc.value().trailer.has("Encrypt"));
+  EXPECT_TRUE(doc.value().crypt_state);
+}
+
+}  // namespace
+}  // namespace murrelet

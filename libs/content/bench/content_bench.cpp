@@ -1,0 +1,96 @@
+// Content reading and writing throughput: the largest page content of the
+// corpus files, a large synthetic page, and 1 MiB of "[" (broken operands,
+// bounded by the retry budget).
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../tests/qdf_pages.hpp"
+#include "content/content.hpp"
+#include "content/source_map.hpp"
+
+namespace {
+
+// A text-and-graphics page of about size bytes, in the shapes real pages use.
+base::ByteVec synthetic_page(std::size_t size) {
+  const std::string unit =
+      "q 0.5 0 0 0.5 36 36 cm /GS0 gs 0.2 0.4 0.6 rg 10 20 300 40 re f\n"
+      "BT /F1 9.96 Tf 1 0 0 1 72 700.5 Tm [(The quick)-250(brown fox)-333(jumps)] TJ\n"
+      "0 -12 Td (over the lazy dog) Tj ET\n"
+      "/P <</MCID 3>> BDC 1 J 0.75 w 72 600 m 540 600 l 300 650 320 680 400 700 c S EMC Q\n";
+  base::ByteVec out;
+  while (out.size() < size) out.insert(out.end(), unit.begin(), unit.end());
+  return out;
+}
+
+void parse_bench(benchmark::State& state, base::ByteVec text) {
+  std::size_t operations = 0;
+  for (auto _ : state) {
+    const content::Content c = content::parse(text);
+    operations = c.operations.size();
+    benchmark::DoNotOptimize(operations);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["operations"] = static_cast<double>(operations);
+}
+
+void serialize_bench(benchmark::State& state, base::ByteVec text) {
+  const content::Content c = content::parse(text);
+  for (auto _ : state) {
+    const base::ByteVec out = content::serialize(c.operations);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// The joined content of the largest pages among the largest corpus files.
+std::vector<std::pair<std::string, base::ByteVec>> largest_corpus_pages(std::size_t count) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(VL_CORPUS_DIR)) {
+    if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+    return std::filesystem::file_size(a) > std::filesystem::file_size(b);
+  });
+  files.resize(std::min<std::size_t>(files.size(), 25));
+
+  std::string dir = (std::filesystem::temp_directory_path() / "content-bench-XXXXXX").string();
+  if (mkdtemp(dir.data()) == nullptr) return {};
+  std::vector<std::pair<std::string, base::ByteVec>> pages;
+  for (const auto& file : files) {
+    const auto file_pages = content::test::corpus_pages(file.string(), dir);
+    if (!file_pages) continue;
+    for (const auto& page : *file_pages) {
+      if (!page.decoded) continue;
+      const std::vector<base::ByteSpan> spans(page.streams.begin(), page.streams.end());
+      pages.emplace_back(file.filename().string() + "/p" + std::to_string(page.number),
+                         content::SourceMap(spans).text());
+    }
+  }
+  std::filesystem::remove_all(dir);
+  std::sort(pages.begin(), pages.end(),
+            [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
+  pages.resize(std::min(pages.size(), count));
+  return pages;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  for (auto& [name, text] : largest_corpus_pages(5)) {
+    benchmark::RegisterBenchmark(("Parse/corpus/" + name).c_str(), parse_bench, text);
+  }
+  const base::ByteVec page = synthetic_page(4 << 20);
+  benchmark::RegisterBenchmark("Parse/synthetic_4MiB", parse_bench, page);
+  benchmark::RegisterBenchmark("Serialize/synthetic_4MiB", serialize_bench, page);
+  benchmark::RegisterBenchmark("Parse/open_brackets_1MiB", parse_bench, base::ByteVec(1 << 20, '['));
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,37 @@
+// content::Content: a content stream read into operations, and the writer
+// that turns operations back into bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "content/operation.hpp"
+#include "cos/parser.hpp"
+
+namespace content {
+
+struct Content {
+  std::vector<Operation> operations;  // in stream order
+  // What the reader skipped: one per stray byte or byte of a broken operand
+  // it resumed past, the tail swallowed by an unterminated literal string,
+  // and the operands left without an operator at the end. 0 when clean.
+  std::size_t dropped = 0;
+};
+
+// Reads content bytes into operations. Never fails: what cannot be read is
+// skipped and counted in dropped. Linear in the input.
+Content parse(base::ByteSpan data);
+// The same over an owned buffer.
+inline Content parse_vec(const base::ByteVec& data) { return parse(data); }
+
+// Every operation written by Operation::write, in order. White space and
+// comments of a parsed stream are not kept.
+base::ByteVec serialize(std::span<const Operation> operations);
+
+// % ( ) / < > [ ] { }
+constexpr bool is_delimiter(std::uint8_t b) { return vl::cos::parser::is_delimiter(b); }
+
+}  // namespace content

@@ -1,0 +1,23 @@
+// content::Rect: an axis-aligned box (page boxes, bounding boxes, hit tests).
+#pragma once
+
+namespace content {
+
+// Left, bottom, right, top; the operations assume x0 <= x1 and y0 <= y1.
+// A plain copyable value.
+struct Rect {
+  double x0 = 0;
+  double y0 = 0;
+  double x1 = 0;
+  double y1 = 0;
+
+  // other lies inside this box grown by tolerance on every side.
+  bool contains(const Rect& other, double tolerance) const;
+  // The overlap of the two is wider and taller than minimum; boxes that
+  // only share an edge do not overlap with minimum 0.
+  bool overlaps(const Rect& other, double minimum) const;
+
+  bool operator==(const Rect&) const = default;
+};
+
+}  // namespace content

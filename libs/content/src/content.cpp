@@ -1,0 +1,15 @@
+#include "content/content.hpp"
+
+#include "detail/reader.hpp"
+
+namespace content {
+
+Content parse(base::ByteSpan data) { return detail::read(data).content; }
+
+base::ByteVec serialize(std::span<const Operation> operations) {
+  base::ByteVec out;
+  for (const Operation& operation : operations) operation.write(out);
+  return out;
+}
+
+}  // namespace content

@@ -1,0 +1,20 @@
+// The content-stream reader behind content::parse, with what a read cost.
+#pragma once
+
+#include <cstddef>
+
+#include "base/bytes.hpp"
+#include "content/content.hpp"
+
+namespace content::detail {
+
+struct ReadOutcome {
+  Content content;
+  // Bytes scanned by operand reads that failed: the work the reader spends
+  // on broken operands, bounded by the retry budget of content/limits.hpp.
+  std::size_t failed_scan = 0;
+};
+
+ReadOutcome read(base::ByteSpan data);
+
+}  // namespace content::detail

@@ -1,0 +1,17 @@
+#include "content/rect.hpp"
+
+#include <algorithm>
+
+namespace content {
+
+bool Rect::contains(const Rect& other, double tolerance) const {
+  return other.x0 >= x0 - tolerance && other.y0 >= y0 - tolerance && other.x1 <= x1 + tolerance &&
+         other.y1 <= y1 + tolerance;
+}
+
+bool Rect::overlaps(const Rect& other, double minimum) const {
+  return std::min(x1, other.x1) > std::max(x0, other.x0) + minimum &&
+         std::min(y1, other.y1) > std::max(y0, other.y0) + minimum;
+}
+
+}  // namespace content

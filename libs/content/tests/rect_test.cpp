@@ -1,0 +1,31 @@
+#include "content/rect.hpp"
+
+#include <gtest/gtest.h>
+
+namespace content {
+namespace {
+
+TEST(Rect, ContainsWithinTolerance) {
+  const Rect page{0, 0, 100, 100};
+  const Rect nearly{-0.005, 0, 100, 100.01};
+  EXPECT_TRUE(page.contains(nearly, 0.01));
+  EXPECT_FALSE(page.contains(nearly, 0));
+  EXPECT_TRUE(page.contains(page, 0));
+  EXPECT_TRUE(page.contains(Rect{10, 10, 20, 20}, 0));
+  EXPECT_FALSE(page.contains(Rect{10, 10, 120, 20}, 0));
+  EXPECT_FALSE((Rect{10, 10, 20, 20}).contains(page, 0));
+}
+
+TEST(Rect, OverlapsMoreThanTheMinimum) {
+  const Rect a{0, 0, 10, 10};
+  EXPECT_FALSE(a.overlaps(Rect{10, 0, 20, 10}, 0));  // a shared edge only
+  EXPECT_TRUE(a.overlaps(Rect{9, 0, 20, 10}, 0));
+  EXPECT_FALSE(a.overlaps(Rect{9, 0, 20, 10}, 1));  // width 1 is not more than 1
+  EXPECT_TRUE(a.overlaps(Rect{8.5, 0, 20, 10}, 1));
+  EXPECT_FALSE(a.overlaps(Rect{0, 10, 10, 20}, 0));  // vertical edge
+  EXPECT_FALSE(a.overlaps(Rect{20, 20, 30, 30}, 0));
+  EXPECT_TRUE(a.overlaps(Rect{2, 2, 3, 3}, 0));  // inside
+}
+
+}  // namespace
+}  // namespace content

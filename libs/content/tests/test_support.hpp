@@ -1,0 +1,36 @@
+// Helpers shared by the content tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/bytes.hpp"
+#include "content/content.hpp"
+
+namespace content::test {
+
+inline std::string str(base::ByteSpan b) { return std::string(base::as_chars(b)); }
+
+// The operations as the writer writes them: a compact, exact picture.
+inline std::string written(const Content& content) { return str(serialize(content.operations)); }
+
+// parse, write, parse again, write again: the second writing must equal the
+// first and the second parse must drop nothing.
+struct RoundTrip {
+  Content first;
+  Content second;
+  std::string first_written;
+  std::string second_written;
+};
+
+inline RoundTrip round_trip(base::ByteSpan input) {
+  RoundTrip r;
+  r.first = parse(input);
+  const base::ByteVec once = serialize(r.first.operations);
+  r.first_written = str(once);
+  r.second = parse(once);
+  r.second_written = written(r.second);
+  return r;
+}
+
+}  // namespace content::test

@@ -16,4 +16,4 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE=ON -DVL
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 1800 \
-  -L '^(base|filters|crypt|cos|content|model|fonts|murrelet)$'
+  -L '^(base|testing|filters|crypt|cos|content|model|fonts|murrelet)$'

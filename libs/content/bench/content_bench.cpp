@@ -13,6 +13,7 @@
 #include "../tests/qdf_pages.hpp"
 #include "content/content.hpp"
 #include "content/source_map.hpp"
+#include "testing/corpus.hpp"
 
 namespace {
 
@@ -51,9 +52,7 @@ void serialize_bench(benchmark::State& state, base::ByteVec text) {
 // The joined content of the largest pages among the largest corpus files.
 std::vector<std::pair<std::string, base::ByteVec>> largest_corpus_pages(std::size_t count) {
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(VL_CORPUS_DIR)) {
-    if (entry.path().extension() == ".pdf") files.push_back(entry.path());
-  }
+  for (const vltest::CorpusFile& file : vltest::corpus_manifest()) files.push_back(file.path);
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
     return std::filesystem::file_size(a) > std::filesystem::file_size(b);
   });

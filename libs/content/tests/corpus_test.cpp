@@ -2,11 +2,7 @@
 // streams back unchanged and with every operation rewritten.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,10 +15,12 @@
 #include "content/source_map.hpp"
 #include "qdf_pages.hpp"
 #include "test_support.hpp"
+#include "testing/child_process.hpp"
+#include "testing/corpus.hpp"
+#include "testing/peer_tool.hpp"
 
 namespace content {
 namespace {
-
 
 // The faults found on one page, one line each; empty when it is sound.
 std::string check_page(const test::QdfPage& page) {
@@ -88,60 +86,23 @@ std::string check_file(const std::string& pdf, const std::string& work_dir) {
   return faults + "pages " + std::to_string(checked) + " operations " + std::to_string(operations) + "\n";
 }
 
-struct ChildResult {
-  bool finished = false;  // exited normally, within its time
-  std::string output;
-};
-
-// Runs check_file in a forked child with a time limit, so that a hang or a
-// crash on one file fails that file instead of the whole run.
-ChildResult check_in_child(const std::string& pdf, const std::string& work_dir) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid < 0) return {};
-  if (pid == 0) {
-    close(fds[0]);
-    alarm(60);
-    const std::string out = check_file(pdf, work_dir);
-    std::size_t done = 0;
-    while (done < out.size()) {
-      const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    _exit(0);
-  }
-  close(fds[1]);
-  ChildResult result;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) result.output.append(buf, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  result.finished = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return result;
-}
-
 TEST(Corpus, EveryPageRoundTripsAndSplicesBack) {
-  if (test::run_limited({"qpdf", "--version"}, 10) != 0) GTEST_SKIP() << "qpdf is not installed";
+  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   std::string dir_template = (std::filesystem::temp_directory_path() / "content-corpus-XXXXXX").string();
   ASSERT_NE(mkdtemp(dir_template.data()), nullptr);
   const std::string work_dir = dir_template;
 
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(VL_CORPUS_DIR)) {
-    if (entry.path().extension() == ".pdf") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-
+  const std::vector<vltest::CorpusFile> files = vltest::corpus_manifest();
   std::size_t pages = 0;
   std::size_t operations = 0;
   std::size_t skipped = 0;
-  for (const auto& file : files) {
-    const ChildResult r = check_in_child(file.string(), work_dir);
-    EXPECT_TRUE(r.finished) << file.filename() << ": crashed or ran out of time";
-    std::istringstream lines(r.output);
+  for (const vltest::CorpusFile& file : files) {
+    // In a child with a time limit, so that a hang or a crash on one file
+    // fails that file instead of the whole run.
+    const vltest::ProcessResult r =
+        vltest::run_in_child([&] { return check_file(file.path.string(), work_dir); }, {.seconds = 60});
+    EXPECT_TRUE(r.ok()) << file.name << ": " << r.describe();
+    std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) {
       std::size_t p = 0;
       std::size_t o = 0;
@@ -151,7 +112,7 @@ TEST(Corpus, EveryPageRoundTripsAndSplicesBack) {
         pages += p;
         operations += o;
       } else {
-        ADD_FAILURE() << file.filename() << ": " << line;
+        ADD_FAILURE() << file.name << ": " << line;
       }
     }
   }

@@ -5,14 +5,9 @@
 // test and the benchmark.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,32 +17,10 @@
 #include "base/bytes.hpp"
 #include "cos/lexer.hpp"
 #include "cos/parser.hpp"
+#include "testing/corpus.hpp"
+#include "testing/peer_tool.hpp"
 
 namespace content::test {
-
-// Runs argv with stdout and stderr discarded, killed after seconds and
-// unable to write files above 512 MiB. The exit status, or -1 when the
-// program did not exit normally or could not be started.
-inline int run_limited(const std::vector<std::string>& argv, unsigned seconds) {
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    const rlimit fsize{512u << 20, 512u << 20};
-    setrlimit(RLIMIT_FSIZE, &fsize);
-    alarm(seconds);  // survives exec: SIGALRM ends the program
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 struct QdfPage {
   int number = 0;                      // from 1
@@ -100,16 +73,15 @@ inline std::vector<QdfPage> qdf_pages(base::ByteSpan qdf) {
 inline std::optional<std::vector<QdfPage>> corpus_pages(const std::string& pdf,
                                                         const std::string& work_dir) {
   const std::string out = work_dir + "/page.qdf";
-  const int status = run_limited({"qpdf", "--qdf", "--object-streams=disable",
-                                  "--decode-level=generalized", pdf, out},
-                                 20);
+  const vltest::ProcessResult qpdf = vltest::run_tool(
+      {"qpdf", "--qdf", "--object-streams=disable", "--decode-level=generalized", pdf, out},
+      {.seconds = 20});
   // 0: clean, 3: warnings; anything else is a refusal.
-  if (status != 0 && status != 3) {
+  if (!qpdf.exited_with(0) && !qpdf.exited_with(3)) {
     unlink(out.c_str());
     return std::nullopt;
   }
-  std::ifstream in(out, std::ios::binary);
-  const base::ByteVec qdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const base::ByteVec qdf = vltest::read_file(out);
   unlink(out.c_str());
   return qdf_pages(qdf);
 }

@@ -4,10 +4,10 @@
 #include <charconv>
 #include <limits>
 
+#include "base/utf8.hpp"
 #include "cos/limits.hpp"
 #include "cos/parser.hpp"
 #include "detail/number.hpp"
-#include "detail/utf8.hpp"
 
 namespace vl::cos {
 
@@ -16,12 +16,6 @@ using parser::is_regular;
 using parser::is_whitespace;
 
 namespace {
-
-std::string lossy_text(base::ByteSpan bytes) {
-  std::string out;
-  detail::decode_utf8_lossy(bytes, [&](char32_t c) { detail::append_utf8(c, out); });
-  return out;
-}
 
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
@@ -117,13 +111,13 @@ base::Result<Object, Error> Lexer::parse_object_at_depth(std::uint32_t depth) {
     msg.push_back(kHexDigits[b & 0xF]);
     return base::err(error_at(std::move(msg), p));
   }
-  return base::err(error_at("unexpected keyword " + lossy_text(token), p));
+  return base::err(error_at("unexpected keyword " + base::utf8::lossy(token), p));
 }
 
 base::Result<Object, Error> Lexer::parse_number() {
   const std::size_t s = pos_;
   const base::ByteSpan token = read_token();
-  if (!detail::is_valid_utf8(token)) return base::err(error("bad number"));
+  if (!base::utf8::is_valid(base::as_chars(token))) return base::err(error("bad number"));
   const std::string_view text = base::as_chars(token);
   if (text.find('.') == std::string_view::npos) {
     const std::string_view unsigned_text = text.substr(std::min(text.find_first_not_of('+'), text.size()));

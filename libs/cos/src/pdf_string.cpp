@@ -1,7 +1,11 @@
 #include "cos/pdf_string.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "base/utf8.hpp"
 #include "crypt/pdfdoc.hpp"
-#include "detail/utf8.hpp"
 
 namespace vl::cos {
 
@@ -17,35 +21,21 @@ void append_utf16be_unit(std::uint16_t u, base::ByteVec& out) {
 }
 
 std::string decode_utf16be(base::ByteSpan b) {
-  std::string out;
-  const std::size_t units = b.size() / 2;  // a final odd byte is ignored
-  auto unit = [&](std::size_t i) -> std::uint16_t {
-    return static_cast<std::uint16_t>((b[2 * i] << 8) | b[2 * i + 1]);
-  };
-  for (std::size_t i = 0; i < units; ++i) {
-    const std::uint16_t u = unit(i);
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-      const std::uint16_t low = unit(i + 1);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        detail::append_utf8(0x10000 + ((char32_t(u) - 0xD800) << 10) + (low - 0xDC00), out);
-        ++i;
-        continue;
-      }
-    }
-    detail::append_utf8(u >= 0xD800 && u <= 0xDFFF ? detail::kReplacementChar : char32_t(u), out);
+  std::vector<std::uint16_t> units(b.size() / 2);  // a final odd byte is ignored
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    units[i] = static_cast<std::uint16_t>((b[2 * i] << 8) | b[2 * i + 1]);
   }
-  return out;
+  return base::utf8::from_utf16(units);
 }
 
 }  // namespace
 
 PdfString PdfString::from_text(std::string_view utf8) {
   const base::ByteSpan in = base::as_bytes(utf8);
-  bool plain = true;
-  detail::decode_utf8_lossy(in, [&](char32_t c) { plain = plain && is_plain_ascii(c); });
-  if (plain) return literal(in);
+  const std::u32string chars = base::utf8::decode(utf8);
+  if (std::all_of(chars.begin(), chars.end(), is_plain_ascii)) return literal(in);
   base::ByteVec out{0xFE, 0xFF};
-  detail::decode_utf8_lossy(in, [&](char32_t c) {
+  for (const char32_t c : chars) {
     if (c >= 0x10000) {
       const char32_t v = c - 0x10000;
       append_utf16be_unit(static_cast<std::uint16_t>(0xD800 + (v >> 10)), out);
@@ -53,7 +43,7 @@ PdfString PdfString::from_text(std::string_view utf8) {
     } else {
       append_utf16be_unit(static_cast<std::uint16_t>(c), out);
     }
-  });
+  }
   return literal(std::move(out));
 }
 
@@ -62,14 +52,14 @@ std::string PdfString::to_text(base::ByteSpan b) {
   if (b.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
     text = decode_utf16be(b.subspan(2));
   } else if (b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-    detail::decode_utf8_lossy(b.subspan(3), [&](char32_t c) { detail::append_utf8(c, text); });
+    text = base::utf8::lossy(b.subspan(3));
   } else {
     bool high = false;
     for (std::uint8_t byte : b) high = high || byte >= 0x80;
-    if (high && detail::is_valid_utf8(b)) {
+    if (high && base::utf8::is_valid(base::as_chars(b))) {
       text.assign(base::as_chars(b));
     } else {
-      for (std::uint8_t byte : b) detail::append_utf8(crypt::pdfdoc_to_char(byte), text);
+      for (std::uint8_t byte : b) base::utf8::append(text, crypt::pdfdoc_to_char(byte));
     }
   }
   // Every leading byte-order mark goes (a doubled mark disappears).

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "base/utf8.hpp"
 #include "crypt/pdfdoc.hpp"
-#include "utf8.hpp"
 
 namespace vl::crypt {
 namespace {
@@ -22,7 +22,7 @@ base::ByteVec leading_bytes(std::string_view text, std::size_t limit) {
 
 bool has_char_without_code(std::string_view password) {
   for (std::size_t at = 0; at < password.size();) {
-    if (!char_to_pdfdoc(detail::next_char(password, at))) return true;
+    if (!char_to_pdfdoc(base::utf8::next_char(password, at))) return true;
   }
   return false;
 }
@@ -76,7 +76,7 @@ std::optional<std::string> saslprep(std::string_view text) {
 base::ByteVec encode_password(std::string_view password) {
   base::ByteVec out;
   for (std::size_t at = 0; at < password.size() && out.size() < kLegacyPasswordBytes;) {
-    if (auto code = char_to_pdfdoc(detail::next_char(password, at))) out.push_back(*code);
+    if (auto code = char_to_pdfdoc(base::utf8::next_char(password, at))) out.push_back(*code);
   }
   return out;
 }

@@ -4,12 +4,12 @@
 #include <array>
 #include <utility>
 
+#include "base/utf8.hpp"
 #include "crypt/aes_cbc.hpp"
 #include "crypt/key_derivation.hpp"
 #include "crypt/password.hpp"
 #include "crypt/rc4.hpp"
 #include "digest.hpp"
-#include "utf8.hpp"
 
 namespace vl::crypt {
 namespace {
@@ -70,7 +70,7 @@ base::Result<SecurityHandler, Error> SecurityHandler::open(const EncryptionDicti
                                                            base::ByteSpan file_id,
                                                            std::optional<std::string_view> password) {
   if (!dict.filter.empty() && dict.filter != kStandardFilter) {
-    return base::err(Error::unsupported("/Filter /" + detail::to_valid_utf8(dict.filter)));
+    return base::err(Error::unsupported("/Filter /" + base::utf8::lossy(dict.filter)));
   }
   const std::string_view text = password.value_or(std::string_view());
 

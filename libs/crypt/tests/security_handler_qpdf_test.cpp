@@ -4,18 +4,16 @@
 // decrypted data is. Skipped when qpdf is not installed.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "crypt/security_handler.hpp"
 #include "test_support.hpp"
+#include "testing/peer_tool.hpp"
 
 namespace {
 
@@ -29,25 +27,6 @@ using vl::crypt::StreamFilter;
 const base::ByteVec kFileId = from_hex("5e1d0a11f00dfeed5e1d0a11f00dfeed");
 constexpr std::string_view kContent = "0 0 m 100 100 l S\n";
 constexpr std::string_view kTitle = "Hello title";
-
-bool have_qpdf() { return std::system("command -v qpdf >/dev/null 2>&1") == 0; }
-
-struct Output {
-  int status = -1;
-  std::string out;
-};
-
-Output run(const std::string& command) {
-  Output result;
-  FILE* pipe = popen(("timeout 60 " + command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  std::array<char, 4096> buffer{};
-  std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
 
 std::string hex_string(base::ByteSpan bytes) { return "<" + to_hex(bytes) + ">"; }
 
@@ -103,7 +82,7 @@ std::string build_pdf(const SecurityHandler& handler) {
 class QpdfReadsNewSecurity : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_qpdf()) GTEST_SKIP() << "qpdf is not installed";
+    if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
     char pattern[] = "/tmp/vl-crypt-qpdf-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
@@ -122,23 +101,28 @@ class QpdfReadsNewSecurity : public ::testing::Test {
   // data whenever the password is accepted.
   std::string judge(const SecurityHandler& handler, const std::string& path,
                     const std::string& password, const std::string& mode = "auto") {
-    const std::string qpdf =
-        "qpdf --password-mode=" + mode + " '--password=" + password + "' ";
-    const Output shown = run(qpdf + "--show-encryption-key --show-encryption " + path);
-    if (shown.out.find("invalid password") != std::string::npos ||
+    const auto qpdf = [&](std::vector<std::string> args) {
+      args.insert(args.begin(), {"qpdf", "--password-mode=" + mode, "--password=" + password});
+      args.push_back(path);
+      return vltest::run_tool(args);
+    };
+    const vltest::ProcessResult shown = qpdf({"--show-encryption-key", "--show-encryption"});
+    // qpdf says "invalid password" on standard error, "Incorrect password
+    // supplied" on standard output.
+    if (shown.err.find("invalid password") != std::string::npos ||
         shown.out.find("Incorrect password supplied") != std::string::npos) {
       return "refused";
     }
-    EXPECT_EQ(shown.status, 0) << shown.out;
+    EXPECT_TRUE(shown.ok()) << shown.describe() << ": " << shown.err;
     EXPECT_NE(shown.out.find("Encryption key = " + to_hex(handler.file_key()) + "\n"),
               std::string::npos)
         << shown.out;
-    const Output content = run(qpdf + "--show-object=4 --filtered-stream-data " + path);
-    EXPECT_EQ(content.out, kContent);
-    const Output info = run(qpdf + "--show-object=5 " + path);
+    const vltest::ProcessResult content = qpdf({"--show-object=4", "--filtered-stream-data"});
+    EXPECT_EQ(content.out, kContent) << content.err;
+    const vltest::ProcessResult info = qpdf({"--show-object=5"});
     EXPECT_NE(info.out.find("(" + std::string(kTitle) + ")"), std::string::npos) << info.out;
-    const Output check = run(qpdf + "--check " + path);
-    EXPECT_EQ(check.status, 0) << check.out;
+    const vltest::ProcessResult check = qpdf({"--check"});
+    EXPECT_TRUE(check.ok()) << check.describe() << ": " << check.out << check.err;
     if (shown.out.find("Supplied password is owner password") != std::string::npos) return "owner";
     if (shown.out.find("Supplied password is user password") != std::string::npos) return "user";
     return "unknown";

@@ -1,4 +1,4 @@
-// Helpers shared by the crypt tests: hex, and the oracle vectors that
+// Helpers shared by the crypt tests: the oracle vectors that
 // data/make_encryption_vectors.py records with qpdf.
 #pragma once
 
@@ -12,26 +12,12 @@
 
 #include "base/bytes.hpp"
 #include "crypt/encryption_dictionary.hpp"
+#include "testing/hex.hpp"
 
 namespace crypt_test {
 
-inline base::ByteVec from_hex(std::string_view hex) {
-  base::ByteVec out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
-  }
-  return out;
-}
-
-inline std::string to_hex(base::ByteSpan bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (auto b : bytes) {
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-  }
-  return out;
-}
+using vltest::from_hex;
+using vltest::to_hex;
 
 inline std::vector<std::string> split(const std::string& line, char sep) {
   std::vector<std::string> out;

@@ -2,32 +2,22 @@
 // stream, and whole chains match qpdf's decoding of the same objects.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "filters/decode.hpp"
 #include "filters/limits.hpp"
 #include "flate_engine.hpp"
-#include "guarded.hpp"
 #include "test_support.hpp"
+#include "testing/child_process.hpp"
+#include "testing/corpus.hpp"
+#include "testing/peer_tool.hpp"
 
 namespace filters {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr unsigned kSecondsPerFile = 60;
-
-base::ByteVec read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return base::ByteVec(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+constexpr vltest::ChildLimits kPerFile{.seconds = 60};
 
 std::string_view text_of(const base::ByteVec& b) { return base::as_chars(b); }
 
@@ -69,22 +59,12 @@ base::ByteVec object_stream(const base::ByteVec& file, int number) {
   return {};
 }
 
-std::vector<fs::path> corpus_files() {
-  std::vector<fs::path> files;
-  if (!fs::exists(VL_CORPUS_DIR)) return files;
-  for (const auto& entry : fs::directory_iterator(VL_CORPUS_DIR)) {
-    if (entry.path().extension() == ".pdf") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 TEST(CorpusFlate, EnginesAgreeOnEveryStream) {
-  const auto files = corpus_files();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  const auto files = vltest::corpus_manifest();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << vltest::corpus_dir();
   std::size_t streams = 0;
-  for (const auto& path : files) {
-    const auto file = read_file(path);
+  for (const auto& corpus_file : files) {
+    const auto file = vltest::read_file(corpus_file.path);
     const auto found = all_streams(file);
     streams += found.size();
     const auto compare_engines = [&]() -> std::string {
@@ -100,18 +80,11 @@ TEST(CorpusFlate, EnginesAgreeOnEveryStream) {
       }
       return problems;
     };
-    EXPECT_TRUE(testing::run_guarded(compare_engines, kSecondsPerFile)) << path.filename();
+    const vltest::ProcessResult r = vltest::run_in_child(compare_engines, kPerFile);
+    EXPECT_TRUE(r.ok()) << corpus_file.name << ": " << r.describe();
+    EXPECT_EQ(r.out, "") << corpus_file.name;
   }
   EXPECT_GT(streams, 2000u);
-}
-
-std::string run_command(const std::string& command) {
-  std::string out;
-  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[65536];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-  return out;
 }
 
 DecodeParams predictor(std::int64_t predictor, std::int64_t columns) {
@@ -122,8 +95,8 @@ DecodeParams predictor(std::int64_t predictor, std::int64_t columns) {
 }
 
 TEST(CorpusOracle, ChainsMatchQpdf) {
-  if (corpus_files().empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  if (run_command("qpdf --version 2>/dev/null").empty()) GTEST_SKIP() << "qpdf not installed";
+  if (vltest::corpus_manifest().empty()) GTEST_SKIP() << "no corpus at " << vltest::corpus_dir();
+  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf not installed";
   const Filter flate = Filter::from_name("FlateDecode");
   const Filter lzw = Filter::from_name("LZWDecode");
   const Filter a85 = Filter::from_name("ASCII85Decode");
@@ -143,11 +116,11 @@ TEST(CorpusOracle, ChainsMatchQpdf) {
       {"pdfjs__bug864847.pdf", 6, {{lzw, {}}}},                                // CMap
   };
   for (const auto& row : rows) {
-    const fs::path path = fs::path(VL_CORPUS_DIR) / row.file;
+    const std::string path = (vltest::corpus_dir() / row.file).string();
     const auto compare_with_qpdf = [&]() -> std::string {
-      const auto raw = object_stream(read_file(path), row.object);
-      const std::string expected = run_command("qpdf --show-object=" + std::to_string(row.object) +
-                                               " --filtered-stream-data '" + path.string() + "' 2>/dev/null");
+      const auto raw = object_stream(vltest::read_file(path), row.object);
+      const std::string expected =
+          vltest::run_tool({"qpdf", "--show-object=" + std::to_string(row.object), "--filtered-stream-data", path}).out;
       if (expected.empty()) return "qpdf gave nothing";
       const auto ours = decode(row.chain, raw, kMaxDecodeLimit);
       if (!ours) return ours.error().fmt();
@@ -156,7 +129,9 @@ TEST(CorpusOracle, ChainsMatchQpdf) {
       }
       return {};
     };
-    EXPECT_TRUE(testing::run_guarded(compare_with_qpdf, kSecondsPerFile)) << row.file << " object " << row.object;
+    const vltest::ProcessResult r = vltest::run_in_child(compare_with_qpdf, kPerFile);
+    EXPECT_TRUE(r.ok()) << row.file << " object " << row.object << ": " << r.describe();
+    EXPECT_EQ(r.out, "") << row.file << " object " << row.object;
   }
 }
 

@@ -10,9 +10,9 @@
 #include "filters/decode.hpp"
 #include "filters/limits.hpp"
 #include "flate_engine.hpp"
-#include "guarded.hpp"
 #include "sample_data.hpp"
 #include "test_support.hpp"
+#include "testing/child_process.hpp"
 #include "zlib_streams.hpp"
 
 namespace filters {
@@ -173,7 +173,10 @@ TEST(Flate, BombStopsAtTheLimitInBoundedMemory) {
       const bool stopped = !result.ok() && result.error().error == FilterError::limit_exceeded(kLimit);
       return stopped ? std::string() : testing::describe(result);
     };
-    EXPECT_TRUE(testing::run_guarded(decode_bomb, 60, std::uint64_t{1} << 30));
+    const vltest::ProcessResult r =
+        vltest::run_in_child(decode_bomb, {.seconds = 60, .address_space = std::uint64_t{1} << 30});
+    EXPECT_TRUE(r.ok()) << r.describe();
+    EXPECT_EQ(r.out, "");
   }
   const Chain chain = {{Filter::from_name("FlateDecode"), DecodeParams{}}};
   for (auto* run : {&decode, &decode_tolerant}) {

@@ -5,23 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "base/bytes.hpp"
 #include "step_result.hpp"
+#include "testing/hex.hpp"
 
 namespace filters::testing {
 
 inline base::ByteVec bytes(std::string_view s) { return base::to_vec(s); }
 
+// The first max bytes in hexadecimal, and the length when there are more.
 inline std::string hex(base::ByteSpan b, std::size_t max = 64) {
-  std::ostringstream os;
-  static constexpr char kDigits[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < b.size() && i < max; ++i) os << kDigits[b[i] >> 4] << kDigits[b[i] & 15];
-  if (b.size() > max) os << "...(" << b.size() << " bytes)";
-  return os.str();
+  if (b.size() <= max) return vltest::to_hex(b);
+  return vltest::to_hex(b.first(max)) + "...(" + std::to_string(b.size()) + " bytes)";
 }
 
 inline std::string describe(const StepResult& r) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/utf8.hpp"
 #include "fonts/limits.hpp"
 #include "shaping_face.hpp"
-#include "utf.hpp"
 
 namespace fonts::arabic {
 
@@ -83,8 +83,8 @@ base::Result<std::vector<ShapedCluster>, script::OutlineError> shape(const Shapi
   auto cluster_text = [&](std::uint32_t start) {
     const auto next = std::upper_bound(starts.begin(), starts.end(), start);
     const std::size_t end = next == starts.end() ? text.size() : *next;
-    if (start > end || end > text.size() || !fonts::detail::is_char_boundary(text, start) ||
-        !fonts::detail::is_char_boundary(text, end))
+    if (start > end || end > text.size() || !base::utf8::is_char_boundary(text, start) ||
+        !base::utf8::is_char_boundary(text, end))
       return std::string();
     return std::string(text.substr(start, end - start));
   };

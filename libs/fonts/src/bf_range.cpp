@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "utf.hpp"
+#include "base/utf8.hpp"
 
 namespace fonts {
 
@@ -29,7 +29,7 @@ std::string BfRange::text_for(std::uint32_t code) const {
   const std::uint32_t offset = (code >= first_code ? code - first_code : 0) % kUnitCount;
   std::vector<std::uint16_t> units = destination;
   if (!units.empty()) units.back() = static_cast<std::uint16_t>(units.back() + offset);
-  return detail::utf16_to_utf8(units);
+  return base::utf8::from_utf16(units);
 }
 
 std::optional<std::uint32_t> BfRange::code_for(
@@ -40,7 +40,7 @@ std::optional<std::uint32_t> BfRange::code_for(
     if (offset > count || code > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
     return static_cast<std::uint32_t>(code);
   };
-  if (destination.size() == 1 && ch != detail::kReplacementChar) {
+  if (destination.size() == 1 && ch != base::utf8::kReplacementChar) {
     if (ch > 0xFFFF) return std::nullopt;
     const std::uint32_t offset = (ch - destination[0] + kUnitCount) % kUnitCount;
     auto code = candidate(offset);

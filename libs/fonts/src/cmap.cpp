@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/utf8.hpp"
 #include "cmap_tokenizer.hpp"
 #include "fonts/limits.hpp"
-#include "utf.hpp"
 
 namespace fonts::cmap {
 
@@ -157,6 +157,6 @@ std::vector<std::uint16_t> utf16_units(base::ByteSpan bytes) {
   return units;
 }
 
-std::string utf16_text(base::ByteSpan bytes) { return detail::utf16_to_utf8(utf16_units(bytes)); }
+std::string utf16_text(base::ByteSpan bytes) { return base::utf8::from_utf16(utf16_units(bytes)); }
 
 }  // namespace fonts::cmap

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "utf.hpp"
+#include "base/utf8.hpp"
 
 namespace fonts::cmap {
 
@@ -68,7 +68,7 @@ std::optional<Token> Tokenizer::next_token() {
   // Everything left is a Word spanning start..pos_ (">", "{", "}", ")" alone).
   token.kind = TokenKind::Word;
   token.word = base::as_chars(data_.subspan(start, pos_ - start));
-  if (!detail::is_valid_utf8(token.word)) {
+  if (!base::utf8::is_valid(token.word)) {
     pos_ = data_.size();
     return std::nullopt;
   }

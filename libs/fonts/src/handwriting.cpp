@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/utf8.hpp"
 #include "fonts/limits.hpp"
 #include "outline_pen.hpp"
 #include "signature_font.hpp"
-#include "utf.hpp"
 
 namespace fonts::script {
 
@@ -26,7 +26,7 @@ Box Outline::bounds() const {
 Outline empty_outline() { return Outline{}; }
 
 Outline outline_text(std::string_view text) {
-  const std::u32string chars = detail::decode_utf8(text);
+  const std::u32string chars = base::utf8::decode(text);
   if (chars.size() > kMaxSignatureChars) return empty_outline();
   auto font = ParsedFont::parse(detail::signature_font());
   if (!font) return empty_outline();

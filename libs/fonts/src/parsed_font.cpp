@@ -16,6 +16,14 @@ namespace {
 constexpr FT_UShort kUseTypoMetrics = 1 << 7;
 constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
 
+// The OS/2 table when it asks for its typographic ascender and descender
+// to be used, else nullptr.
+const TT_OS2* typo_metrics(FT_Face face) {
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF && (os2->fsSelection & kUseTypoMetrics) != 0) return os2;
+  return nullptr;
+}
+
 struct LibraryDeleter {
   void operator()(FT_Library lib) const { FT_Done_FreeType(lib); }
 };
@@ -104,19 +112,13 @@ std::uint32_t ParsedFont::glyph_count() const {
 }
 
 double ParsedFont::ascent() const {
-  FT_Face face = impl_->face.get();
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-  if (os2 && os2->version != 0xFFFF && (os2->fsSelection & kUseTypoMetrics) != 0)
-    return os2->sTypoAscender;
-  return face->ascender;
+  const TT_OS2* os2 = typo_metrics(impl_->face.get());
+  return os2 ? os2->sTypoAscender : impl_->face->ascender;
 }
 
 double ParsedFont::descent() const {
-  FT_Face face = impl_->face.get();
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-  if (os2 && os2->version != 0xFFFF && (os2->fsSelection & kUseTypoMetrics) != 0)
-    return os2->sTypoDescender;
-  return face->descender;
+  const TT_OS2* os2 = typo_metrics(impl_->face.get());
+  return os2 ? os2->sTypoDescender : impl_->face->descender;
 }
 
 std::optional<std::uint32_t> ParsedFont::glyph_index(char32_t ch) const {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "utf.hpp"
+#include "base/utf8.hpp"
 
 namespace fonts {
 
@@ -32,7 +32,7 @@ double width_at(std::int64_t thousandths, double size) {
 
 std::int64_t width_sum(std::string_view text) {
   std::int64_t sum = 0;
-  for (std::size_t pos = 0; pos < text.size();) sum += standard_char_width(detail::next_char(text, pos));
+  for (std::size_t pos = 0; pos < text.size();) sum += standard_char_width(base::utf8::next_char(text, pos));
   return sum;
 }
 
@@ -60,7 +60,7 @@ class ParagraphWrapper {
     // Too long for a line of its own: break between characters.
     for (std::size_t pos = 0; pos < word.size();) {
       const std::size_t start = pos;
-      const int w = standard_char_width(detail::next_char(word, pos));
+      const int w = standard_char_width(base::utf8::next_char(word, pos));
       if (!line_.empty() && width_at(sum_ + w, size_) > max_width_) finish();
       line_.append(word.substr(start, pos - start));
       sum_ += w;
@@ -136,7 +136,7 @@ double cjk_char_width(char32_t ch, double size) {
 
 double cjk_text_width(std::string_view text, double size) {
   double width = 0;
-  for (std::size_t pos = 0; pos < text.size();) width += cjk_char_width(detail::next_char(text, pos), size);
+  for (std::size_t pos = 0; pos < text.size();) width += cjk_char_width(base::utf8::next_char(text, pos), size);
   return width;
 }
 
@@ -162,7 +162,7 @@ bool is_encodable(char32_t ch) { return ch == U'\t' || winansi_code(ch).has_valu
 
 std::optional<char32_t> first_unencodable(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t ch = detail::next_char(text, pos);
+    const char32_t ch = base::utf8::next_char(text, pos);
     if (!is_encodable(ch)) return ch;
   }
   return std::nullopt;
@@ -172,7 +172,7 @@ base::ByteVec encode_winansi(std::string_view text) {
   base::ByteVec out;
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t ch = detail::next_char(text, pos);
+    const char32_t ch = base::utf8::next_char(text, pos);
     out.push_back(ch == U'\t' ? ' ' : winansi_code(ch).value_or('?'));
   }
   return out;
@@ -198,7 +198,7 @@ base::ByteVec pdf_string_literal(base::ByteSpan bytes) {
 
 std::optional<CmapEncoding> cmap_encoding(base::ByteSpan name_bytes) {
   const std::string_view name = base::as_chars(name_bytes);
-  if (!detail::is_valid_utf8(name) || !name.starts_with("Uni") || !name.ends_with("-H"))
+  if (!base::utf8::is_valid(name) || !name.starts_with("Uni") || !name.ends_with("-H"))
     return std::nullopt;
   std::optional<CmapEncoding> found;
   split(name, "-", [&](std::string_view part) {
@@ -214,7 +214,7 @@ std::optional<CmapEncoding> cmap_encoding(base::ByteSpan name_bytes) {
 base::ByteVec encode_for_cmap(CmapEncoding encoding, std::string_view text) {
   base::ByteVec out;
   for (std::size_t pos = 0; pos < text.size();) {
-    char32_t ch = detail::next_char(text, pos);
+    char32_t ch = base::utf8::next_char(text, pos);
     if (ch == U'\t') ch = U' ';
     switch (encoding) {
       case CmapEncoding::Ucs2:
@@ -229,7 +229,7 @@ base::ByteVec encode_for_cmap(CmapEncoding encoding, std::string_view text) {
         }
         break;
       case CmapEncoding::Utf8: {
-        const std::string utf8 = detail::to_utf8(ch);
+        const std::string utf8 = base::utf8::encode(ch);
         out.insert(out.end(), utf8.begin(), utf8.end());
         break;
       }

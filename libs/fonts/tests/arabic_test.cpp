@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <thread>
 
+#include "base/utf8.hpp"
 #include "shaping_face.hpp"
-#include "utf.hpp"
+#include "testing/peer_tool.hpp"
 
 namespace fonts::arabic {
 namespace {
@@ -53,18 +53,14 @@ struct OracleGlyph {
 // its JSON output.
 std::vector<OracleGlyph> hb_shape_oracle(const std::string& text, bool rtl) {
   std::ostringstream unicodes;
-  for (char32_t ch : fonts::detail::decode_utf8(text))
+  for (char32_t ch : base::utf8::decode(text))
     unicodes << (unicodes.tellp() > 0 ? "," : "") << "U+" << std::hex << std::uint32_t{ch};
-  const std::string command = std::string("hb-shape ") + kNotoArabic + " --unicodes=" +
-                              unicodes.str() + " --script=Arab --direction=" +
-                              (rtl ? "rtl" : "ltr") +
-                              " --cluster-level=2 --utf8-clusters --font-funcs=ot"
-                              " --no-glyph-names --output-format=json";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  EXPECT_TRUE(pipe) << command;
-  std::string out;
-  char buf[4096];
-  while (pipe && std::fgets(buf, sizeof buf, pipe.get())) out += buf;
+  const vltest::ProcessResult hb_shape = vltest::run_tool(
+      {"hb-shape", kNotoArabic, "--unicodes=" + unicodes.str(), "--script=Arab",
+       std::string("--direction=") + (rtl ? "rtl" : "ltr"), "--cluster-level=2", "--utf8-clusters",
+       "--font-funcs=ot", "--no-glyph-names", "--output-format=json"});
+  EXPECT_TRUE(hb_shape.ok()) << hb_shape.describe() << ": " << hb_shape.err;
+  const std::string& out = hb_shape.out;
   std::vector<OracleGlyph> glyphs;
   const std::regex item(
       R"re(\{"g":(\d+),"cl":(\d+),"dx":(-?\d+),"dy":(-?\d+),"ax":(-?\d+),"ay":(-?\d+)\})re");
@@ -73,7 +69,7 @@ std::vector<OracleGlyph> hb_shape_oracle(const std::string& text, bool rtl) {
                       static_cast<std::uint32_t>(std::stoul((*it)[2])), std::stoi((*it)[3]),
                       std::stoi((*it)[4]), std::stoi((*it)[5])});
   }
-  EXPECT_FALSE(glyphs.empty()) << "no output from: " << command;
+  EXPECT_FALSE(glyphs.empty()) << "no output from hb-shape for " << unicodes.str();
   return glyphs;
 }
 

@@ -3,22 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "cmap_tokenizer.hpp"
 #include "fonts/limits.hpp"
+#include "testing/corpus.hpp"
 
 namespace fonts::cmap {
 namespace {
 
 base::ByteVec read_fixture(const char* name) {
   const auto path = std::filesystem::path(__FILE__).parent_path() / "data" / name;
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return base::to_vec(s.str());
+  base::ByteVec bytes = vltest::read_file(path);
+  EXPECT_FALSE(bytes.empty()) << path;
+  return bytes;
 }
 
 // A token as compact text: H:hex, I (invalid hex), [, ], W:word.

@@ -6,37 +6,28 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/log.hpp"
 #include "murrelet/document.hpp"
+#include "testing/corpus.hpp"
+#include "testing/peer_tool.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct CorpusFile {
-  fs::path path;
-  std::string bytes;
+  std::string path;
+  base::ByteVec bytes;
 };
 
 const std::vector<CorpusFile>& corpus() {
   static const std::vector<CorpusFile> files = [] {
     std::vector<CorpusFile> out;
-    for (const auto& entry : fs::directory_iterator(VL_CORPUS_DIR)) {
-      const std::string name = entry.path().filename().string();
-      if (name == "MANIFEST.tsv" || name == "README.md") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::stringstream s;
-      s << in.rdbuf();
-      out.push_back({entry.path(), s.str()});
+    for (const vltest::CorpusFile& file : vltest::corpus_manifest()) {
+      out.push_back({file.path.string(), vltest::read_file(file.path)});
     }
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return out;
   }();
   return files;
@@ -47,7 +38,7 @@ std::size_t load_all() {
   murrelet::LoadOptions options;
   options.memory_limit = 256u << 20;
   for (const CorpusFile& file : corpus()) {
-    auto doc = murrelet::Document::load_with_options(base::as_bytes(file.bytes), options);
+    auto doc = murrelet::Document::load_with_options(file.bytes, options);
     if (doc.ok()) objects += doc.value().objects.size();
   }
   return objects;
@@ -76,11 +67,7 @@ double time_load(bool single_thread) {
 
 double time_qpdf_check() {
   const auto start = std::chrono::steady_clock::now();
-  for (const CorpusFile& file : corpus()) {
-    const std::string command = "qpdf --check '" + file.path.string() + "' >/dev/null 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe) pclose(pipe);
-  }
+  for (const CorpusFile& file : corpus()) vltest::run_tool({"qpdf", "--check", file.path});
   return seconds_since(start);
 }
 

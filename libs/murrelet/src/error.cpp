@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "base/utf8.hpp"
+
 namespace murrelet {
 
 namespace {
@@ -122,7 +124,7 @@ Error Error::invalid_encoding_difference_code(std::int64_t code) {
 Error Error::unsupported_security_handler(base::ByteVec name) {
   return Error(Kind::UnsupportedSecurityHandler, std::move(name));
 }
-Error Error::dict_key(base::ByteSpan key) { return Error(Kind::DictKey, lossy_utf8(key)); }
+Error Error::dict_key(base::ByteSpan key) { return Error(Kind::DictKey, base::utf8::lossy(key)); }
 
 std::string_view Error::kind_name() const { return kKindNames[static_cast<std::size_t>(kind_)]; }
 
@@ -205,7 +207,7 @@ std::string Error::debug() const {
         } else if constexpr (std::is_same_v<P, std::int64_t>) {
           out += " { code: " + std::to_string(p) + " }";
         } else if constexpr (std::is_same_v<P, base::ByteVec>) {
-          out += "(" + quoted(lossy_utf8(p)) + ")";
+          out += "(" + quoted(base::utf8::lossy(p)) + ")";
         }
       },
       payload_);
@@ -213,54 +215,5 @@ std::string Error::debug() const {
 }
 
 std::ostream& operator<<(std::ostream& os, const Error& e) { return os << e.message(); }
-
-std::string lossy_utf8(base::ByteSpan bytes) {
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    std::uint8_t b = bytes[i];
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    std::size_t need = 0;
-    std::uint8_t lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need = 2;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need = 3;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    } else {
-      out += kReplacement;
-      ++i;
-      continue;
-    }
-    // Maximal valid prefix of the sequence is replaced by one U+FFFD.
-    std::size_t j = i + 1;
-    std::size_t got = 0;
-    while (got < need && j < bytes.size()) {
-      std::uint8_t c = bytes[j];
-      std::uint8_t l = got == 0 ? lo : 0x80, h = got == 0 ? hi : 0xBF;
-      if (c < l || c > h) break;
-      ++j;
-      ++got;
-    }
-    if (got == need) {
-      out.append(reinterpret_cast<const char*>(bytes.data() + i), j - i);
-    } else {
-      out += kReplacement;
-    }
-    i = j;
-  }
-  return out;
-}
 
 }  // namespace murrelet

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/log.hpp"
+#include "base/utf8.hpp"
 #include "parser.hpp"
 
 namespace murrelet {
@@ -16,33 +17,6 @@ constexpr const char* kTarget = "murrelet::object_stream";
 
 bool is_ascii_space(std::uint8_t b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == 0x0C; }
 
-// Length of a valid UTF-8 sequence at the front of `s`, 0 when invalid.
-std::size_t utf8_sequence(std::string_view s) {
-  auto b = static_cast<unsigned char>(s[0]);
-  std::size_t need;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) {
-    need = 1;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    need = 2;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    need = 3;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (s.size() <= need) return 0;
-  for (std::size_t i = 1; i <= need; ++i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c < (i == 1 ? lo : 0x80) || c > (i == 1 ? hi : 0xBF)) return 0;
-  }
-  return need + 1;
-}
-
 // Splits at Unicode white space; the header has been checked to be UTF-8.
 // Returns the byte position of the first invalid sequence through `bad`.
 std::vector<std::string_view> split_white_space(std::string_view text, std::optional<std::size_t>& bad) {
@@ -50,19 +24,12 @@ std::vector<std::string_view> split_white_space(std::string_view text, std::opti
   std::size_t i = 0, token_start = 0;
   bool in_token = false;
   while (i < text.size()) {
-    std::size_t len = utf8_sequence(text.substr(i));
-    if (len == 0) {
+    const base::utf8::Char c = base::utf8::read(text, i);
+    if (!c.valid) {
       bad = i;
       return tokens;
     }
-    std::uint32_t cp = 0;
-    auto b = static_cast<unsigned char>(text[i]);
-    if (len == 1) {
-      cp = b;
-    } else {
-      cp = b & (0xFF >> (len + 1));
-      for (std::size_t k = 1; k < len; ++k) cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
+    const char32_t cp = c.value;
     const bool space = (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
                        (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
                        cp == 0x205F || cp == 0x3000;
@@ -73,7 +40,7 @@ std::vector<std::string_view> split_white_space(std::string_view text, std::opti
       token_start = i;
       in_token = true;
     }
-    i += len;
+    i += c.length;
   }
   if (in_token) tokens.push_back(text.substr(token_start));
   return tokens;

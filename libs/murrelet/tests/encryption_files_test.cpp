@@ -2,13 +2,10 @@
 // method, and the encrypted files of the shared corpus. qpdf is the oracle
 // for file keys (--show-encryption-key) and decoded streams.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -20,6 +17,9 @@
 #include "murrelet/document.hpp"
 #include "murrelet/encryption.hpp"
 #include "reader_test_support.hpp"
+#include "testing/child_process.hpp"
+#include "testing/corpus.hpp"
+#include "testing/peer_tool.hpp"
 
 namespace murrelet {
 namespace {
@@ -28,31 +28,19 @@ namespace fs = std::filesystem;
 using test::to_hex;
 
 constexpr std::uint64_t kDecodeLimit = 256ull << 20;
-constexpr unsigned kPerFileSeconds = 20;
+constexpr vltest::ChildLimits kPerFile{.seconds = 20};
 
-std::string shell_quote(std::string_view s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// Runs a shell command; its standard output, or nothing when it fails
-// (qpdf exits 3 for warnings, which still counts as success).
-std::optional<std::string> run(const std::string& command) {
-  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  const int status = pclose(pipe);
-  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3)) return std::nullopt;
-  return out;
+// Runs qpdf; its standard output, or nothing when it fails (it exits 3 for
+// warnings, which still counts as success).
+std::optional<std::string> qpdf(std::vector<std::string> args) {
+  args.insert(args.begin(), "qpdf");
+  vltest::ProcessResult r = vltest::run_tool(args);
+  if (!r.exited_with(0) && !r.exited_with(3)) return std::nullopt;
+  return std::move(r.out);
 }
 
 std::string qpdf_key(const fs::path& file, std::string_view password) {
-  const auto out = run("qpdf --show-encryption --show-encryption-key --password=" + shell_quote(password) + " " +
-                       shell_quote(file.string()));
+  const auto out = qpdf({"--show-encryption", "--show-encryption-key", "--password=" + std::string(password), file.string()});
   const std::string marker = "Encryption key = ";
   const auto at = out ? out->find(marker) : std::string::npos;
   if (at == std::string::npos) return "";
@@ -65,46 +53,9 @@ std::string sha256_hex(base::ByteSpan bytes) {
 
 // The decoded stream as qpdf reads it, hashed; empty when qpdf cannot decode it.
 std::string qpdf_stream_hash(const fs::path& file, std::string_view password, ObjectId id) {
-  const auto out = run("qpdf --show-object=" + std::to_string(id.number) + "," + std::to_string(id.generation) +
-                       " --filtered-stream-data --password=" + shell_quote(password) + " " + shell_quote(file.string()));
+  const auto out = qpdf({"--show-object=" + std::to_string(id.number) + "," + std::to_string(id.generation),
+                         "--filtered-stream-data", "--password=" + std::string(password), file.string()});
   return out ? sha256_hex(base::as_bytes(*out)) : "";
-}
-
-base::ByteVec read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return base::ByteVec(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs `work` in a child process under a time limit, so that a hostile file
-// can neither crash nor hang the test binary. The child's report, or nothing
-// when it crashed or ran out of time.
-std::optional<std::string> run_guarded(const std::function<std::string()>& work) {
-  int fds[2];
-  if (pipe(fds) != 0) return std::nullopt;
-  const pid_t pid = fork();
-  if (pid < 0) return std::nullopt;
-  if (pid == 0) {
-    close(fds[0]);
-    alarm(kPerFileSeconds);
-    const std::string report = work();
-    std::size_t written = 0;
-    while (written < report.size()) {
-      const auto n = write(fds[1], report.data() + written, report.size() - written);
-      if (n <= 0) break;
-      written += static_cast<std::size_t>(n);
-    }
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string report;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return report;
 }
 
 // What a load of an encrypted file gave: the outcome, whether the key is the
@@ -143,7 +94,7 @@ bool is_flate(const Stream& stream) {
 
 LoadReport load_and_report(const fs::path& file, std::optional<std::string> password, const std::string& key_hex) {
   LoadReport r;
-  const auto bytes = read_file(file);
+  const auto bytes = vltest::read_file(file);
   LoadOptions options;
   options.memory_limit = kDecodeLimit;
   options.password = std::move(password);
@@ -192,14 +143,17 @@ class QpdfEncrypted : public ::testing::Test {
     std::string owner;
   };
 
-  // `args`: qpdf's key length and encryption options after the two
+  // `key`: qpdf's key length and encryption options after the two
   // passwords; `extra`: its other options.
   static Made make(const std::string& name, const std::string& user, const std::string& owner,
-                   const std::string& args, const std::string& extra = "") {
+                   const std::vector<std::string>& key, const std::vector<std::string>& extra = {}) {
     const auto out = dir_ / (name + ".pdf");
-    const auto done = run("qpdf --allow-weak-crypto " + extra + " --encrypt " + shell_quote(user) + " " +
-                          shell_quote(owner) + " " + args + " -- " + shell_quote((dir_ / "plain.pdf").string()) +
-                          " " + shell_quote(out.string()));
+    std::vector<std::string> args = {"--allow-weak-crypto"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(), {"--encrypt", user, owner});
+    args.insert(args.end(), key.begin(), key.end());
+    args.insert(args.end(), {"--", (dir_ / "plain.pdf").string(), out.string()});
+    const auto done = qpdf(args);
     EXPECT_TRUE(done.has_value()) << name;
     return {out, user, owner};
   }
@@ -209,19 +163,19 @@ class QpdfEncrypted : public ::testing::Test {
 
 struct Method {
   const char* name;
-  const char* args;
-  const char* extra;
+  std::vector<std::string> key;
+  std::vector<std::string> extra;
   const char* cfm;  // the crypt filter method qpdf writes
 };
 
 // Classic cross-reference tables for the RC4 methods; object streams and a
 // cross-reference stream (never decrypted) for the AES ones.
 const Method kMethods[] = {
-    {"R2-RC4-40", "40", "", "V2"},
-    {"R3-RC4-128", "128 --use-aes=n", "", "V2"},
-    {"R4-AESV2", "128 --use-aes=y", "--object-streams=generate", "AESV2"},
-    {"R4-RC4", "128 --use-aes=n --force-V4", "", "V2"},
-    {"R6-AESV3", "256", "--object-streams=generate", "AESV3"},
+    {"R2-RC4-40", {"40"}, {}, "V2"},
+    {"R3-RC4-128", {"128", "--use-aes=n"}, {}, "V2"},
+    {"R4-AESV2", {"128", "--use-aes=y"}, {"--object-streams=generate"}, "AESV2"},
+    {"R4-RC4", {"128", "--use-aes=n", "--force-V4"}, {}, "V2"},
+    {"R6-AESV3", {"256"}, {"--object-streams=generate"}, "AESV3"},
 };
 
 // Reads back the known plain values through the loaded document.
@@ -262,10 +216,10 @@ void expect_plain_content(const Document& doc) {
 TEST_F(QpdfEncrypted, OpensWithUserAndOwnerPasswords) {
   for (const auto& method : kMethods) {
     SCOPED_TRACE(method.name);
-    const auto made = make(method.name, "user-secret-1", "owner-secret-2", method.args, method.extra);
+    const auto made = make(method.name, "user-secret-1", "owner-secret-2", method.key, method.extra);
     const auto expected_key = qpdf_key(made.file, made.user);
     ASSERT_FALSE(expected_key.empty());
-    const auto bytes = read_file(made.file);
+    const auto bytes = vltest::read_file(made.file);
     for (const auto& password : {made.user, made.owner}) {
       test::LogCapture logs;
       LoadOptions options;
@@ -283,11 +237,12 @@ TEST_F(QpdfEncrypted, OpensWithUserAndOwnerPasswords) {
 }
 
 TEST_F(QpdfEncrypted, EmptyUserPasswordOpensWithoutPassword) {
-  for (const char* args : {"40", "128 --use-aes=n", "128 --use-aes=y", "256"}) {
-    SCOPED_TRACE(args);
-    const auto made = make("empty", "", "owner-pw", args);
+  const std::vector<std::string> keys[] = {{"40"}, {"128", "--use-aes=n"}, {"128", "--use-aes=y"}, {"256"}};
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.front() + (key.size() > 1 ? " " + key[1] : ""));
+    const auto made = make("empty", "", "owner-pw", key);
     const auto expected_key = qpdf_key(made.file, "");
-    const auto bytes = read_file(made.file);
+    const auto bytes = vltest::read_file(made.file);
     for (const std::optional<std::string>& password :
          {std::optional<std::string>(), std::optional<std::string>("anything"), std::optional<std::string>("owner-pw")}) {
       LoadOptions options;
@@ -304,8 +259,8 @@ TEST_F(QpdfEncrypted, EmptyUserPasswordOpensWithoutPassword) {
 TEST_F(QpdfEncrypted, WrongOrMissingPassword) {
   for (const auto& method : kMethods) {
     SCOPED_TRACE(method.name);
-    const auto made = make(method.name, "user", "owner", method.args, method.extra);
-    const auto bytes = read_file(made.file);
+    const auto made = make(method.name, "user", "owner", method.key, method.extra);
+    const auto bytes = vltest::read_file(made.file);
     {
       test::LogCapture logs;
       LoadOptions options;
@@ -330,33 +285,11 @@ TEST_F(QpdfEncrypted, WrongOrMissingPassword) {
 // ---------------------------------------------------------------------------
 // The encrypted files of the shared corpus.
 
-struct CorpusEntry {
-  std::string file;
-  std::string kinds;
-  std::optional<std::string> user;
-  std::optional<std::string> owner;
-};
-
-std::optional<std::string> fact(const std::string& facts, const std::string& name) {
-  const auto at = facts.find(name + "=");
-  if (at == std::string::npos) return std::nullopt;
-  const auto start = at + name.size() + 1;
-  auto value = facts.substr(start, facts.find(" |", start) - start);
-  while (!value.empty() && value.back() == ' ') value.pop_back();
-  if (value == "(empty)") return std::string();
-  return value;
-}
-
-std::vector<CorpusEntry> encrypted_corpus_files() {
-  std::ifstream manifest(fs::path(VL_CORPUS_DIR) / "MANIFEST.tsv");
-  std::vector<CorpusEntry> out;
-  std::string line;
-  while (std::getline(manifest, line)) {
-    std::vector<std::string> cols;
-    std::istringstream fields(line);
-    for (std::string col; std::getline(fields, col, '\t');) cols.push_back(col);
-    if (cols.size() < 7 || cols[5].find("encrypted") == std::string::npos) continue;
-    out.push_back({cols[0], cols[5], fact(cols[6], "user-password"), fact(cols[6], "owner-password")});
+// The encrypted files of the corpus.
+std::vector<vltest::CorpusFile> encrypted_corpus_files() {
+  std::vector<vltest::CorpusFile> out;
+  for (vltest::CorpusFile& f : vltest::corpus_manifest()) {
+    if (f.has_kind("encrypted")) out.push_back(std::move(f));
   }
   return out;
 }
@@ -376,15 +309,16 @@ TEST(EncryptedCorpus, KnownPasswordsGiveQpdfKeysAndStreams) {
   ASSERT_GE(entries.size(), 20u);
   std::size_t verified_streams = 0;
   for (const auto& entry : entries) {
-    SCOPED_TRACE(entry.file);
-    const fs::path path = fs::path(VL_CORPUS_DIR) / entry.file;
-    const std::optional<std::string> password = entry.user ? entry.user : entry.owner;
+    SCOPED_TRACE(entry.name);
+    const fs::path& path = entry.path;
+    const std::optional<std::string> password = entry.user_password ? entry.user_password : entry.owner_password;
     if (!password) continue;
     const auto expected_key = qpdf_key(path, *password);
-    const auto text = run_guarded([&] { return serialise(load_and_report(path, password, expected_key)); });
-    ASSERT_TRUE(text.has_value()) << "crashed or timed out";
-    const auto report = parse_report(*text);
-    if (auto failure = kExpectedFailures.find(entry.file); failure != kExpectedFailures.end()) {
+    const auto child =
+        vltest::run_in_child([&] { return serialise(load_and_report(path, password, expected_key)); }, kPerFile);
+    ASSERT_TRUE(child.ok()) << child.describe();
+    const auto report = parse_report(child.out);
+    if (auto failure = kExpectedFailures.find(entry.name); failure != kExpectedFailures.end()) {
       EXPECT_EQ(report.outcome, failure->second);
       continue;
     }
@@ -406,14 +340,15 @@ TEST(EncryptedCorpus, KnownPasswordsGiveQpdfKeysAndStreams) {
 
 TEST(EncryptedCorpus, UnknownPasswordsNeitherCrashNorHang) {
   for (const auto& entry : encrypted_corpus_files()) {
-    if (entry.kinds.find("password-unknown") == std::string::npos) continue;
-    SCOPED_TRACE(entry.file);
-    const fs::path path = fs::path(VL_CORPUS_DIR) / entry.file;
-    const auto text = run_guarded([&] {
-      return serialise(load_and_report(path, std::string("not-the-password"), "")) +
-             serialise(load_and_report(path, std::nullopt, ""));
-    });
-    EXPECT_TRUE(text.has_value()) << "crashed or timed out";
+    if (!entry.has_kind("password-unknown")) continue;
+    SCOPED_TRACE(entry.name);
+    const auto child = vltest::run_in_child(
+        [&] {
+          return serialise(load_and_report(entry.path, std::string("not-the-password"), "")) +
+                 serialise(load_and_report(entry.path, std::nullopt, ""));
+        },
+        kPerFile);
+    EXPECT_TRUE(child.ok()) << child.describe();
   }
 }
 
@@ -436,14 +371,16 @@ TEST(EncryptedCorpus, UnicodePasswordsAreNormalisedWithSaslPrep) {
       {"pdfjs__issue6010_2.pdf", "\xC3\xA6\xC3\xB8\xC3\xA5", true},
   };
   for (const auto& row : rows) {
-    const fs::path path = fs::path(VL_CORPUS_DIR) / row.file;
-    const auto text = run_guarded([&] {
-      auto doc = Document::load_with_options(read_file(path), LoadOptions{});
-      if (!doc.ok()) return doc.error().message();
-      return std::string(doc->check_password(row.password).ok() ? "opens" : "refused");
-    });
-    ASSERT_TRUE(text.has_value()) << row.file;
-    EXPECT_EQ(*text, row.opens ? "opens" : "refused") << row.file << " " << row.password;
+    const fs::path path = vltest::corpus_dir() / row.file;
+    const auto child = vltest::run_in_child(
+        [&] {
+          auto doc = Document::load_with_options(vltest::read_file(path), LoadOptions{});
+          if (!doc.ok()) return doc.error().message();
+          return std::string(doc->check_password(row.password).ok() ? "opens" : "refused");
+        },
+        kPerFile);
+    ASSERT_TRUE(child.ok()) << row.file << ": " << child.describe();
+    EXPECT_EQ(child.out, row.opens ? "opens" : "refused") << row.file << " " << row.password;
   }
 }
 

@@ -8,31 +8,12 @@
 #include "base/bytes.hpp"
 #include "murrelet/document.hpp"
 #include "murrelet/object.hpp"
+#include "testing/hex.hpp"
 
 namespace murrelet::test {
 
-inline base::ByteVec from_hex(std::string_view hex) {
-  base::ByteVec out;
-  auto nibble = [](char c) -> std::uint8_t {
-    if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-    return static_cast<std::uint8_t>(c - 'A' + 10);
-  };
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    out.push_back(static_cast<std::uint8_t>(nibble(hex[i]) << 4 | nibble(hex[i + 1])));
-  }
-  return out;
-}
-
-inline std::string to_hex(base::ByteSpan bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (auto b : bytes) {
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 15]);
-  }
-  return out;
-}
+using vltest::from_hex;
+using vltest::to_hex;
 
 inline Object hex_string(std::string_view hex) { return Object::string(from_hex(hex), StringFormat::Hexadecimal); }
 

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "reader_test_support.hpp"
+#include "testing/corpus.hpp"
 
 namespace murrelet {
 namespace {
@@ -285,15 +283,8 @@ TEST(Load, HybridFileReadsItsXrefStream) {
   EXPECT_FALSE(doc.value().trailer.has("XRefStm"));
 }
 
-std::string corpus_file(const std::string& name) {
-  std::ifstream in(std::string(VL_CORPUS_DIR) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(LoadEncrypted, PasswordDecidesWhatLoads) {
-  const std::string text = corpus_file("qpdf__20-pages.pdf");
+  const std::string text = test::str(vltest::read_file(vltest::corpus_dir() / "qpdf__20-pages.pdf"));
   ASSERT_FALSE(text.empty());
   {
     LogCapture log;

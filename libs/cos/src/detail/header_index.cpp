@@ -1,7 +1,6 @@
 #include "detail/header_index.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <map>
 #include <string_view>
@@ -11,6 +10,8 @@
 #include "cos/document_limits.hpp"
 #include "cos/lexer.hpp"
 #include "cos/parser.hpp"
+#include "detail/decimal.hpp"
+#include "detail/no_length.hpp"
 
 namespace vl::cos::detail {
 
@@ -61,6 +62,8 @@ bool is_not_regular(std::uint8_t b) { return !is_regular(b); }
 // that one ended, so a crafted run of comments is crossed once in all.
 class Skipper {
  public:
+  static constexpr std::size_t kShortToken = 64;
+
   explicit Skipper(base::ByteSpan data) : data_(data), line_end_(data), token_end_(data) {}
 
   std::size_t skip(std::size_t pos) {
@@ -84,8 +87,23 @@ class Skipper {
     return pos;
   }
 
-  base::ByteSpan token(std::size_t pos) {
-    return data_.subspan(pos, token_end_(pos) - pos);
+  // The run of regular bytes at pos. Candidates start at the first byte of
+  // a run, so reading a candidate's own number crosses each run once.
+  base::ByteSpan first_token(std::size_t pos) const {
+    std::size_t q = pos;
+    while (q < data_.size() && is_regular(data_[q])) ++q;
+    return data_.subspan(pos, q - pos);
+  }
+
+  // The run at pos where a skip landed. Many skips can land on one run, so
+  // long runs are remembered; short ones are cheaper to read again than to
+  // remember.
+  base::ByteSpan landed_token(std::size_t pos) {
+    const std::size_t cap = std::min(data_.size(), pos + kShortToken);
+    std::size_t q = pos;
+    while (q < cap && is_regular(data_[q])) ++q;
+    if (q == cap && q < data_.size()) q = token_end_(pos);
+    return data_.subspan(pos, q - pos);
   }
 
  private:
@@ -96,26 +114,16 @@ class Skipper {
   std::vector<std::size_t> checkpoints_;
 };
 
-template <typename T>
-std::optional<T> parse_decimal(std::string_view t) {
-  T v = 0;
-  auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
-  return v;
-}
-
 // The object parser's header field: digits with one optional leading '+',
 // within 64 bits.
 bool is_parser_header_number(base::ByteSpan token) {
-  std::string_view t = base::as_chars(token);
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  return all_digits(base::as_bytes(t)) && parse_decimal<std::uint64_t>(t).has_value();
+  return parse_unsigned<std::uint64_t>(token, true).has_value();
 }
 
 // Digits of a 32-bit number as the search writes it: no leading zero.
 std::optional<std::uint32_t> canonical_number(base::ByteSpan token) {
-  if (token.empty() || token.size() > 10 || (token.size() > 1 && token[0] == '0')) return std::nullopt;
-  return parse_decimal<std::uint32_t>(base::as_chars(token));
+  if (token.size() > 1 && token[0] == '0') return std::nullopt;
+  return parse_unsigned<std::uint32_t>(token, false);
 }
 
 bool keyword_at(base::ByteSpan data, std::size_t pos, std::string_view keyword) {
@@ -135,10 +143,10 @@ HeaderScan scan_headers(base::ByteSpan data) {
     if (!is_digit(data[p])) continue;
     const bool after_space = p == 0 || is_whitespace(data[p - 1]);
     if (!after_space && data[p - 1] != '>') continue;
-    const base::ByteSpan t1 = skipper.token(p);
+    const base::ByteSpan t1 = skipper.first_token(p);
     if (!all_digits(t1)) continue;
     const std::size_t t2_pos = skipper.skip(p + t1.size());
-    const base::ByteSpan t2 = skipper.token(t2_pos);
+    const base::ByteSpan t2 = skipper.landed_token(t2_pos);
     const bool repair_form = all_digits(t2);
     if (!repair_form && !is_parser_header_number(t2)) continue;
     const std::size_t obj = skipper.skip(t2_pos + t2.size());
@@ -146,8 +154,8 @@ HeaderScan scan_headers(base::ByteSpan data) {
     const std::size_t body = obj + 3;
 
     if (repair_form && p >= repair_resume) {
-      if (auto number = parse_decimal<std::uint32_t>(base::as_chars(t1))) {
-        const auto generation = parse_decimal<std::uint16_t>(base::as_chars(t2));
+      if (auto number = parse_unsigned<std::uint32_t>(t1, false)) {
+        const auto generation = parse_unsigned<std::uint16_t>(t2, false);
         out.repair_headers.push_back({p, *number, generation.value_or(0)});
       }
       repair_resume = body;
@@ -215,8 +223,7 @@ class WinnerSearch {
     }
     spent_ += reached - h.position;
 
-    const parser::LengthResolver never = [](ObjectId) { return std::optional<std::int64_t>(); };
-    auto parsed = parser::parse_indirect_object_shared(file_, static_cast<std::size_t>(h.position), never);
+    auto parsed = parser::parse_indirect_object_shared(file_, static_cast<std::size_t>(h.position), kNoLength);
     if (!parsed.ok()) {
       // A body that parsed can only fail in its stream: the search for
       // "endstream" crossed the rest of the file.

@@ -140,7 +140,4 @@ template <typename T>
 using Result = base::Result<T, Error>;
 using Status = base::Status<Error>;
 
-// Replaces bytes that are not valid UTF-8 by U+FFFD.
-std::string lossy_utf8(base::ByteSpan bytes);
-
 }  // namespace murrelet

@@ -1,0 +1,104 @@
+// Loading documents and reading every object: the corpus files as a whole,
+// and a synthetic file with object streams and misplaced objects that make
+// reading fall back to the object-header search.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cos/document.hpp"
+#include "cos/document_snapshot.hpp"
+
+namespace {
+
+using namespace vl;
+
+using Bytes = std::shared_ptr<const base::ByteVec>;
+
+// Corpus files that load, skipping the ones tagged hostile (their cost is
+// the limits', not the reader's).
+const std::vector<Bytes>& corpus() {
+  static const std::vector<Bytes> files = [] {
+    std::vector<Bytes> out;
+    const std::filesystem::path dir(VL_CORPUS_DIR);
+    std::ifstream manifest(dir / "MANIFEST.tsv");
+    std::string line;
+    std::getline(manifest, line);
+    while (std::getline(manifest, line)) {
+      if (line.find("fuzz-repro") != std::string::npos) continue;
+      std::ifstream in(dir / line.substr(0, line.find('\t')), std::ios::binary);
+      auto bytes = std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in),
+                                                         std::istreambuf_iterator<char>());
+      if (cos::Document::load(bytes).ok()) out.push_back(std::move(bytes));
+    }
+    return out;
+  }();
+  return files;
+}
+
+std::size_t read_all(const cos::Document& doc) {
+  std::size_t ok = 0;
+  for (std::uint32_t n : doc.object_numbers()) ok += doc.try_object(n).ok();
+  return ok;
+}
+
+void BM_LoadCorpus(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (const Bytes& b : corpus()) {
+      auto doc = cos::Document::load(b);
+      benchmark::DoNotOptimize(doc);
+      bytes += b->size();
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_LoadCorpus)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndReadEveryObject(benchmark::State& state) {
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    for (const Bytes& b : corpus()) objects += read_all(cos::Document::load(b).value());
+  }
+  state.counters["objects"] = benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LoadAndReadEveryObject)->Unit(benchmark::kMillisecond);
+
+void BM_BoundedReadEveryObject(benchmark::State& state) {
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    for (const Bytes& b : corpus()) {
+      auto all = cos::Document::load(b).value().read_all_objects();
+      while (auto item = all.next()) objects += item->second.ok();
+    }
+  }
+  state.counters["objects"] = benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BoundedReadEveryObject)->Unit(benchmark::kMillisecond);
+
+// state.range(0) objects whose cross-reference rows all point at object 1.
+void BM_HeaderSearchFallback(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::string pdf = "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                    "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+  for (int n = 3; n < 3 + count; ++n) pdf += std::to_string(n) + " 0 obj\n(object)\nendobj\n";
+  const std::size_t table = pdf.size();
+  pdf += "xref\n0 " + std::to_string(3 + count) + "\n0000000000 65535 f\r\n0000000009 00000 n\r\n";
+  const std::string two = std::to_string(pdf.find("2 0 obj"));
+  pdf += std::string(10 - two.size(), '0') + two + " 00000 n\r\n";
+  for (int n = 3; n < 3 + count; ++n) pdf += "0000000009 00000 n\r\n";
+  pdf += "trailer\n<< /Size " + std::to_string(3 + count) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(table) +
+         "\n%%EOF\n";
+  const auto bytes = std::make_shared<const base::ByteVec>(pdf.begin(), pdf.end());
+  for (auto _ : state) benchmark::DoNotOptimize(read_all(cos::Document::load(bytes).value()));
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_HeaderSearchFallback)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,61 @@
+// Encrypts and decrypts arbitrary indirect objects with each kind of
+// handler: encrypting then decrypting must give the object back (strings
+// marked hex), and decrypting bytes that were never encrypted must not fail.
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+#include "cos/parser.hpp"
+#include "cos/security.hpp"
+
+namespace {
+
+using namespace vl;
+
+// Ciphertext is always written in hex form; the round trip keeps that mark.
+cos::Object marked_hex(const cos::Object& object) {
+  cos::Object out = object;
+  if (auto* string = std::get_if<cos::PdfString>(&out.value())) string->hex = true;
+  if (auto* array = out.as_array_mut()) {
+    for (cos::Object& element : *array) element = marked_hex(element);
+  }
+  if (auto* dict = out.as_dict_mut()) {
+    dict->for_each_mut([](const base::ByteVec&, cos::Object& value) { value = marked_hex(value); });
+  }
+  return out;
+}
+
+crypt::SecurityHandler make_handler(crypt::EncryptionMethod method, bool encrypt_metadata) {
+  crypt::SecurityOptions options;
+  options.user_password = "user";
+  options.owner_password = "owner";
+  options.method = method;
+  options.encrypt_metadata = encrypt_metadata;
+  return crypt::SecurityHandler::create(options, base::ByteVec(16, 0xA5));
+}
+
+const crypt::SecurityHandler& handler(std::uint8_t selector) {
+  using crypt::EncryptionMethod;
+  // Made once: an AES-256 handler costs several hash rounds.
+  static const std::array<crypt::SecurityHandler, 5> handlers = {
+      make_handler(EncryptionMethod::Rc4Key40, true), make_handler(EncryptionMethod::Rc4Key128, true),
+      make_handler(EncryptionMethod::Aes128, true), make_handler(EncryptionMethod::Aes256, true),
+      make_handler(EncryptionMethod::Aes128, false)};
+  return handlers[selector % handlers.size()];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const crypt::SecurityHandler& h = handler(data[0]);
+  auto parsed = cos::parser::parse_indirect_object_copied(base::ByteSpan(data + 1, size - 1), 0, nullptr);
+  if (!parsed) return 0;
+  const auto [number, generation] = parsed->id;
+  (void)cos::security::crypt_object(h, parsed->object, number, generation, crypt::Direction::Decrypt);
+  const cos::Object encrypted =
+      cos::security::crypt_object(h, parsed->object, number, generation, crypt::Direction::Encrypt);
+  const cos::Object back = cos::security::crypt_object(h, encrypted, number, generation, crypt::Direction::Decrypt);
+  if (!(back == marked_hex(parsed->object))) std::abort();
+  return 0;
+}

@@ -1,0 +1,398 @@
+// cos::Document: one PDF file in memory. It keeps the file's bytes as given,
+// the cross-reference map, the trailer, the caches of parsed objects and
+// decoded object streams, the change table and the security state. Every
+// other library reaches PDF objects through it.
+//
+// Thread-safety: const members are reading operations; any number of threads
+// may call them at once on one document (and on its copies). The two caches
+// have locks of their own, held for one look-up or insertion only. Non-const
+// members need exclusive access: no reader may run at the same time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "base/result.hpp"
+#include "cos/error.hpp"
+#include "cos/object.hpp"
+#include "cos/object_id.hpp"
+#include "cos/object_stream.hpp"
+#include "cos/save_options.hpp"  // change table and saving
+#include "cos/shared_cache.hpp"
+#include "crypt/permissions.hpp"
+#include "crypt/security_handler.hpp"
+
+namespace vl::cos {
+
+namespace detail {
+class LoadContext;  // the per-read stack of object numbers being loaded
+class HeaderIndexSlot;  // the object-header index, built once per file
+}  // namespace detail
+
+class DocumentSnapshot;
+class SnapshotObjects;
+
+// Where one object of the file is. A small plain record, copied by value.
+struct XrefEntry {
+  static constexpr std::uint16_t kFree = 0;
+  static constexpr std::uint16_t kInFile = 1;          // at a byte offset
+  static constexpr std::uint16_t kInObjectStream = 2;  // inside an object stream
+
+  std::uint16_t kind = kFree;
+  std::uint16_t generation = 0;     // kinds 0 and 1; 0 for kind 2
+  std::uint32_t stream_number = 0;  // kind 2: the object stream's number
+  // Kind 1: offset of the "N G obj" header as written in the file; kind 2:
+  // index within the object stream (fits 32 bits); 0 for kind 0.
+  std::uint64_t position = 0;
+
+  static XrefEntry free(std::uint16_t generation) { return {kFree, generation, 0, 0}; }
+  static XrefEntry in_file(std::uint64_t offset, std::uint16_t generation) {
+    return {kInFile, generation, 0, offset};
+  }
+  static XrefEntry in_object_stream(std::uint32_t stream, std::uint32_t index) {
+    return {kInObjectStream, 0, stream, index};
+  }
+
+  bool operator==(const XrefEntry&) const = default;
+};
+
+using XrefMap = std::map<std::uint32_t, XrefEntry>;
+
+// One cross-reference section read from the file. The offset is as written
+// in the file (relative to the header when bytes precede it).
+struct XrefOffset {
+  std::uint64_t offset = 0;
+  bool is_stream = false;  // a cross-reference stream, not a classic table
+
+  bool operator==(const XrefOffset&) const = default;
+};
+
+// One entry of the change table: a replacement (the number now holds object
+// with this generation) or a deletion (object is nullptr; the generation is
+// the one the number carries from now on).
+struct Change {
+  std::uint16_t generation = 0;
+  std::shared_ptr<const Object> object;
+
+  static Change replacement(std::uint16_t generation, std::shared_ptr<const Object> object) {
+    if (!object) object = std::make_shared<const Object>();
+    return {generation, std::move(object)};
+  }
+  static Change deletion(std::uint16_t generation) { return {generation, nullptr}; }
+  bool is_deletion() const { return object == nullptr; }
+};
+
+using ChangeTable = std::map<std::uint32_t, Change>;
+
+// The object numbers of a change table, ascending, without copying them.
+class ChangedNumbers {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::uint32_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::uint32_t*;
+    using reference = const std::uint32_t&;
+
+    Iterator() = default;
+    explicit Iterator(ChangeTable::const_iterator it) : it_(it) {}
+    const std::uint32_t& operator*() const { return it_->first; }
+    Iterator& operator++() {
+      ++it_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator old = *this;
+      ++it_;
+      return old;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    ChangeTable::const_iterator it_;
+  };
+
+  explicit ChangedNumbers(const ChangeTable& table) : table_(&table) {}
+  Iterator begin() const { return Iterator(table_->begin()); }
+  Iterator end() const { return Iterator(table_->end()); }
+
+ private:
+  const ChangeTable* table_;
+};
+
+// A token without content. Other libraries keep a weak handle to it to tell
+// whether a result they cached still belongs to a living document.
+struct IdentityToken {};
+using IdentityHandle = std::weak_ptr<const IdentityToken>;
+
+// The security that saving must use.
+struct EffectiveSecurity {
+  std::shared_ptr<const crypt::SecurityHandler> handler;
+  std::optional<std::uint32_t> encrypt_object;
+};
+
+// (trailer, map, section list) as read from the file's cross-reference chain.
+struct XrefChain {
+  Dictionary trailer;
+  XrefMap map;
+  std::vector<XrefOffset> sections;  // oldest first
+};
+
+// The dictionary of one cross-reference section and whether it was a stream.
+struct XrefSectionInfo {
+  Dictionary trailer;
+  bool is_stream = false;
+};
+
+class Document {
+ public:
+  using ObjectPtr = std::shared_ptr<const Object>;
+  using FileBytes = std::shared_ptr<const base::ByteVec>;
+  using ObjectCache = SharedCache<Object>;
+  using ObjectStreamCache = SharedCache<ObjectStream>;
+
+  // Copies share the file bytes, map, section list, warnings, caches and
+  // handlers; the trailer, version and change table are duplicated.
+  Document(const Document&) = default;
+  Document& operator=(const Document&) = default;
+  Document(Document&&) noexcept = default;
+  Document& operator=(Document&&) noexcept = default;
+  ~Document();
+
+  // ---- Loading -----------------------------------------------------------
+
+  // No password, decode limit 1 GiB.
+  static base::Result<Document, Error> load(FileBytes bytes);
+  static base::Result<Document, Error> load_with_password(FileBytes bytes,
+                                                          std::optional<std::string_view> password);
+  // The stored limit is the smaller of decode_limit and 1 GiB; below 1 GiB
+  // the document is read-only for its whole life.
+  static base::Result<Document, Error> load_with_limit(FileBytes bytes,
+                                                       std::optional<std::string_view> password,
+                                                       std::uint64_t decode_limit);
+  // A new empty document: object 1 an empty /Pages, object 2 the /Catalog
+  // naming it, both in the change table; version 1.7. Never fails.
+  static Document new_document();
+
+  // Whether the trailer's /Root names a dictionary with /Type /Catalog or
+  // with a /Pages key.
+  bool has_catalog() const;
+
+  // ---- The record --------------------------------------------------------
+
+  // The header version as read ("1.7"; possibly damaged, such as "1.").
+  const std::string& version() const { return version_; }
+  // The version a saved header carries: the read version when it is
+  // digit.digit, else 1.4; at least 1.5 when object streams are written.
+  std::string version_for_save(bool object_streams) const;
+
+  const Dictionary& trailer() const { return trailer_; }
+  Dictionary& trailer_mut() { return trailer_; }
+  // The trailer's /Root when it is a reference.
+  std::optional<ObjectId> root_id() const;
+  // The file bytes, unchanged (empty for a new document); never null.
+  const FileBytes& data() const { return data_; }
+  std::uint64_t header_offset() const { return header_offset_; }
+  std::uint64_t decode_limit() const { return decode_limit_; }
+
+  const std::vector<std::string>& warnings() const { return *warnings_; }
+  // Copy on write: copies made earlier keep their list.
+  void add_warning(std::string text);
+
+  const std::vector<XrefOffset>& xref_offsets() const { return *xref_offsets_; }
+  const XrefMap& xref() const { return *xref_; }
+  std::uint32_t next_object_number() const { return next_object_number_; }
+  bool is_read_only() const;
+
+  IdentityHandle identity() const { return identity_; }
+  // Whether handle names this document's current identity token.
+  bool has_identity(const IdentityHandle& handle) const;
+
+  bool has_changes() const { return !changes_.empty(); }
+  const ChangeTable& changes() const { return changes_; }
+
+  const std::shared_ptr<const crypt::SecurityHandler>& security_handler() const {
+    return security_handler_;
+  }
+  // The loaded handler's permissions; none when the file is not encrypted.
+  std::optional<crypt::Permissions> permissions() const;
+  EffectiveSecurity effective_security() const;
+  std::shared_ptr<const crypt::SecurityHandler> effective_security_handler() const {
+    return effective_security().handler;
+  }
+  std::optional<std::uint32_t> encrypt_object() const { return encrypt_object_; }
+  bool security_changed() const { return security_changed_; }
+
+  void require_full_save() { full_save_required_ = true; }
+  bool full_save_required() const { return full_save_required_; }
+
+  Document clone() const { return *this; }
+
+  // ---- Reading objects ----------------------------------------------------
+
+  // The object with that number, from the change table, the cache or the
+  // file; a shared Null whenever try_object fails.
+  ObjectPtr object(std::uint32_t number) const;
+  // Missing and free numbers and deleted objects read as Null; damaged or
+  // unreadable ones as an error.
+  base::Result<ObjectPtr, Error> try_object(std::uint32_t number) const;
+  // A Reference's object (its generation is not compared); any other value
+  // as a new shared copy.
+  ObjectPtr resolve(const Object& value) const;
+
+  // ---- Cross-reference data ----------------------------------------------
+
+  // Reads the chain that the file's last startxref names; warnings about
+  // tolerated damage are appended to warnings.
+  base::Result<XrefChain, Error> read_xref_chain(std::vector<std::string>& warnings) const;
+  // Reads one section at offset into map (entries already there are kept).
+  base::Result<XrefSectionInfo, Error> read_xref_section(std::uint64_t offset, XrefMap& map) const;
+  // Rebuilds map and trailer by scanning the file for object headers. An
+  // encrypted file's security is set up (with password) before its object
+  // streams are read.
+  base::Status<Error> rebuild_xref(std::optional<std::string_view> password,
+                                   std::vector<std::string>& warnings);
+  // Reads the trailer's /Encrypt value and opens the file's security.
+  base::Status<Error> load_security(const Object& encrypt,
+                                    std::optional<std::string_view> password,
+                                    std::vector<std::string>& warnings);
+
+  // ---- Enumeration and bounded reading ------------------------------------
+
+  std::optional<XrefEntry> xref_entry(std::uint32_t number) const;
+  // The change table's generation, else the map's (0 for kind 2), else 0.
+  std::uint16_t generation(std::uint32_t number) const;
+  // Ascending live numbers: changed ones that hold an object, and numbers of
+  // the map that are not free and not changed.
+  std::vector<std::uint32_t> object_numbers() const;
+  ChangedNumbers changed_numbers() const { return ChangedNumbers(changes_); }
+  std::vector<std::uint32_t> changed_number_list() const;
+  // Ascending byte positions just after each saved revision's %%EOF.
+  std::vector<std::uint64_t> revision_ends() const;
+
+  // A copy with caches of its own.
+  DocumentSnapshot snapshot() const;
+  // Reads through the snapshot, then trims its caches to their bounds.
+  static base::Result<ObjectPtr, Error> read_bounded(DocumentSnapshot& snapshot,
+                                                     std::uint32_t number);
+  static ObjectPtr object_or_null(DocumentSnapshot& snapshot, std::uint32_t number);
+  SnapshotObjects read_objects(std::vector<std::uint32_t> numbers) const;
+  SnapshotObjects read_all_objects() const;
+  // As stored in the file: the snapshot's change table is emptied.
+  SnapshotObjects read_stored_objects(std::vector<std::uint32_t> numbers) const;
+
+  // ---- Change table, saving and new security --------------------------------
+  // -- New security (new_security.cpp) --
+  // Nothing is encrypted when security is set or removed: objects stay
+  // plain in memory, and every later save is a full save that encrypts
+  // with the new settings, or writes a plain file after removal.
+
+  // Makes a new handler from options (its keys, salts and filler bytes come
+  // from options.seed), gives the trailer a file identifier when it has no
+  // two-element /ID, writes a new /Encrypt object (deleting one the trailer
+  // named by reference) and makes the handler pending for saving. Refused
+  // only when no object number is left, with the document unchanged.
+  base::Status<Error> set_security(const crypt::SecurityOptions& options);
+  // Drops /Encrypt (deleting the object it named) and any pending handler;
+  // objects still read from the file are decrypted with the loaded one.
+  void remove_security();
+  // A 16-byte file identifier made from options.seed alone.
+  static std::array<std::uint8_t, 16> new_file_id(const crypt::SecurityOptions& options);
+
+  // -- Change table (change_table.cpp) --
+  // Edits go into the change table only; reading sees them at once. The
+  // file bytes, cross-reference data and caches never change.
+
+  // Stores value under next_object_number() with generation 0. Refused only
+  // when the 32-bit number space is used up: the counter then stays at its
+  // largest value and a number in use is never handed out again.
+  base::Result<ObjectId, Error> add_object(Object value);
+  // Replaces whatever number held; raises the counter past number.
+  void set_object(std::uint32_t number, std::uint16_t generation, Object value);
+  // Marks number deleted with generation + 1 (65535 stays 65535).
+  void delete_object(std::uint32_t number, std::uint16_t generation);
+  // Copies the object (stream data stays shared), runs edit once on its
+  // dictionary (a stream's dictionary for a stream) and stores the copy
+  // under (number, generation). Anything else, including a missing or
+  // unreadable object, fails with NotADictionary and runs nothing.
+  using DictionaryEdit = std::function<void(Dictionary&)>;
+  base::Status<Error> update_dictionary(std::uint32_t number, std::uint16_t generation,
+                                        const DictionaryEdit& edit);
+  // A stream viewing part of a foreign buffer gets a buffer of its own
+  // holding just the viewed bytes, so storing it does not pin that buffer.
+  Object prepare_object(Object object) const;
+  // Whether the change table has an entry (of either kind) for number.
+  bool is_changed(std::uint32_t number) const;
+
+  // -- Saving (full_save.cpp, incremental_update.cpp) --
+  // Both return the complete file and leave the document unchanged.
+
+  // A new self-contained file of the objects reachable from /Root, /Info
+  // and /Encrypt, renumbered from 1; every object is read again just
+  // before it is written, and a save that finds an object reading
+  // differently returns an error and no bytes.
+  base::Result<SavedFile, Error> save(const SaveOptions& options) const;
+  // The loaded bytes followed by an update section of the changed objects,
+  // of the kind of the file's newest cross-reference section; a full save
+  // where an update cannot express the result.
+  base::Result<SavedFile, Error> save_incremental(const SaveOptions& options) const;
+
+ private:
+  Document();
+
+  // Object reading.
+  base::Result<ObjectPtr, Error> try_object_in(std::uint32_t number, detail::LoadContext& ctx) const;
+  base::Result<Object, Error> load_object(std::uint32_t number, detail::LoadContext& ctx) const;
+  std::optional<Object> parse_object_at(std::uint32_t number, std::uint64_t offset,
+                                        detail::LoadContext& ctx) const;
+  std::optional<Object> parse_object_at_shifted(std::uint32_t number, std::uint64_t offset,
+                                                detail::LoadContext& ctx) const;
+  std::optional<Object> find_object_header(std::uint32_t number) const;
+  // The single point where objects read from the file are decrypted.
+  Object decrypt_object(std::uint32_t number, std::uint16_t generation, Object object) const;
+  base::Result<std::shared_ptr<const ObjectStream>, Error> object_stream(
+      std::uint32_t number, detail::LoadContext& ctx) const;
+  std::optional<std::int64_t> resolve_length(ObjectId id, detail::LoadContext& ctx) const;
+
+  // Enumeration.
+  static void trim_snapshot_caches(DocumentSnapshot& snapshot, std::uint32_t number);
+
+  Dictionary trailer_;
+  std::string version_;
+  std::optional<std::uint32_t> encrypt_object_;
+  std::optional<std::uint32_t> pending_encrypt_object_;
+  FileBytes data_;
+  std::shared_ptr<const IdentityToken> identity_;
+  std::shared_ptr<const XrefMap> xref_;
+  std::shared_ptr<const std::vector<XrefOffset>> xref_offsets_;
+  std::shared_ptr<const std::vector<std::string>> warnings_;
+  std::shared_ptr<ObjectCache> object_cache_;
+  std::shared_ptr<ObjectStreamCache> object_stream_cache_;
+  std::uint64_t decode_limit_ = 0;
+  ChangeTable changes_;
+  std::uint64_t header_offset_ = 0;
+  std::shared_ptr<const crypt::SecurityHandler> security_handler_;
+  std::shared_ptr<const crypt::SecurityHandler> pending_security_handler_;
+  std::uint32_t next_object_number_ = 1;
+  bool security_changed_ = false;
+  bool full_save_required_ = false;
+  // Built on the first header search or repair; depends only on data_, so
+  // copies share it.
+  std::shared_ptr<detail::HeaderIndexSlot> header_index_;
+
+  friend class DocumentSnapshot;
+};
+
+}  // namespace vl::cos

@@ -1,0 +1,42 @@
+// cos::SaveOptions and cos::SavedFile: what a caller asks of a save and what
+// it gets back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/bytes.hpp"
+
+namespace vl::cos {
+
+// A plain record, copied by value.
+struct SaveOptions {
+  // The eight big-endian bytes of this number spell "MARROWGA".
+  static constexpr std::uint64_t kDefaultIdSeed = 0x4D4152524F574741ULL;
+
+  // When present, written as /ModDate (a literal string) into the document
+  // information dictionary of the saved file; writer::pdf_date (cos/pdf_date.hpp)
+  // gives the form.
+  std::optional<std::string> modification_date;
+  // Mixed into the hash that makes a new file identifier.
+  std::uint64_t id_seed = kDefaultIdSeed;
+  // True: pack eligible objects into object streams and write a
+  // cross-reference stream (header at least 1.5). False: plain objects and
+  // a classic cross-reference table.
+  bool object_streams = true;
+
+  static SaveOptions defaults() { return SaveOptions{}; }
+};
+
+// The complete file a save produced. Nothing is written to disk: the caller
+// stores the bytes.
+struct SavedFile {
+  base::ByteVec bytes;
+  // Objects the save met but could not read: they are missing from the
+  // file, and references to them were written as null.
+  std::vector<std::string> warnings;
+};
+
+}  // namespace vl::cos

@@ -1,0 +1,64 @@
+// The change table: every edit of a loaded or new document lands here.
+#include "cos/document.hpp"
+
+#include <limits>
+
+namespace vl::cos {
+
+namespace {
+
+constexpr std::uint32_t kLastNumber = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint16_t kLastGeneration = std::numeric_limits<std::uint16_t>::max();
+
+}  // namespace
+
+base::Result<ObjectId, Error> Document::add_object(Object value) {
+  const std::uint32_t n = next_object_number_;
+  // The counter cannot move past the last 32-bit number; once that number
+  // is taken it must not be handed out a second time.
+  if (n == kLastNumber && (changes_.contains(n) || xref_->contains(n))) {
+    return base::err(Error::syntax("too many objects", 0));
+  }
+  if (n != kLastNumber) next_object_number_ = n + 1;
+  changes_.insert_or_assign(
+      n, Change::replacement(0, std::make_shared<const Object>(prepare_object(std::move(value)))));
+  return ObjectId{n, 0};
+}
+
+void Document::set_object(std::uint32_t number, std::uint16_t generation, Object value) {
+  changes_.insert_or_assign(number, Change::replacement(generation, std::make_shared<const Object>(
+                                                                        prepare_object(std::move(value)))));
+  if (number >= next_object_number_) next_object_number_ = number == kLastNumber ? kLastNumber : number + 1;
+}
+
+void Document::delete_object(std::uint32_t number, std::uint16_t generation) {
+  // The generation never wraps to 0, which would revive stale references.
+  const std::uint16_t next = generation == kLastGeneration ? kLastGeneration : generation + 1;
+  changes_.insert_or_assign(number, Change::deletion(next));
+}
+
+base::Status<Error> Document::update_dictionary(std::uint32_t number, std::uint16_t generation,
+                                                const DictionaryEdit& edit) {
+  // A deep copy: stored objects are shared and immutable.
+  Object copy = *object(number);
+  Dictionary* dict = copy.as_dict_mut();
+  if (dict == nullptr) return base::err(Error(Error::NotADictionary{ObjectId{number, generation}}));
+  edit(*dict);
+  set_object(number, generation, std::move(copy));
+  return base::Unit{};
+}
+
+Object Document::prepare_object(Object object) const {
+  Stream* stream = object.as_stream_mut();
+  if (stream == nullptr) return object;
+  const StreamData& data = stream->data;
+  const bool whole = data.buffer() == nullptr || (data.start() == 0 && data.end() == data.buffer()->size());
+  if (whole || data.buffer() == data_) return object;
+  const base::ByteSpan bytes = data.bytes();
+  stream->data = StreamData::from_vec(base::ByteVec(bytes.begin(), bytes.end()));
+  return object;
+}
+
+bool Document::is_changed(std::uint32_t number) const { return changes_.contains(number); }
+
+}  // namespace vl::cos

@@ -1,0 +1,191 @@
+// Editing a document through its change table: numbering, deletions,
+// read-modify-write of dictionaries and the preparation of stored streams.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "cos/document.hpp"
+#include "document_fixtures.hpp"
+#include "test_support.hpp"
+
+namespace vl::cos {
+namespace {
+
+using test::load_ok;
+using test::simple_pdf;
+using test::text_of;
+
+constexpr std::uint32_t kLastNumber = std::numeric_limits<std::uint32_t>::max();
+
+// Objects 1 to 10 (/Size 11): catalog, pages, an array, an integer, a
+// stream, then plain dictionaries.
+std::string ten_objects() {
+  std::string body(test::kCatalogAndPages);
+  body += "3 0 obj\n[1 2 3]\nendobj\n";
+  body += "4 0 obj\n42\nendobj\n";
+  body += "5 0 obj\n<< /Length 5 /Kind /Data >>\nstream\nhello\nendstream\nendobj\n";
+  for (int n = 6; n <= 10; ++n) body += std::to_string(n) + " 0 obj\n<< /N " + std::to_string(n) + " >>\nendobj\n";
+  return simple_pdf(body, "/Size 11 /Root 1 0 R");
+}
+
+ObjectId add(Document& doc, Object value) {
+  auto id = doc.add_object(std::move(value));
+  EXPECT_TRUE(id.ok()) << id.error().fmt();
+  return id.ok() ? *id : ObjectId{};
+}
+
+TEST(ChangeTable, AddObjectTakesNumbersFromTheCounter) {
+  Document doc = load_ok(ten_objects());
+  EXPECT_EQ(add(doc, Object(1)), (ObjectId{11, 0}));
+  EXPECT_EQ(add(doc, Dictionary()), (ObjectId{12, 0}));
+  EXPECT_EQ(text_of(*doc.object(11)), "1");
+  EXPECT_EQ(text_of(*doc.object(12)), "<<>>");
+  EXPECT_EQ(doc.next_object_number(), 13u);
+}
+
+TEST(ChangeTable, SetObjectRaisesTheCounterOnlyPastIt) {
+  Document doc = load_ok(ten_objects());
+  doc.set_object(5, 0, Object(7));
+  EXPECT_EQ(doc.next_object_number(), 11u);
+  EXPECT_EQ(text_of(*doc.object(5)), "7");
+  doc.set_object(50, 2, Object(true));
+  EXPECT_EQ(doc.next_object_number(), 51u);
+  EXPECT_EQ(add(doc, Object(0)), (ObjectId{51, 0}));
+  EXPECT_EQ(doc.generation(50), 2);
+}
+
+TEST(ChangeTable, DeletedNumbersReadAsNullAndAreNeverHandedOutAgain) {
+  Document doc = load_ok(ten_objects());
+  const ObjectId added = add(doc, Object(5));
+  doc.delete_object(added.number, 0);
+  EXPECT_TRUE(doc.object(added.number)->is_null());
+  EXPECT_GT(add(doc, Object(6)).number, added.number);
+  // A number that never existed still gets a deletion entry.
+  doc.delete_object(999, 0);
+  EXPECT_TRUE(doc.is_changed(999));
+  EXPECT_EQ(doc.next_object_number(), 13u);
+}
+
+TEST(ChangeTable, DeletionRaisesTheGenerationWithoutWrapping) {
+  struct Row {
+    std::uint16_t given;
+    std::uint16_t stored;
+  };
+  for (const Row row : {Row{0, 1}, Row{7, 8}, Row{65534, 65535}, Row{65535, 65535}}) {
+    Document doc = Document::new_document();
+    doc.delete_object(1, row.given);
+    ASSERT_TRUE(doc.changes().at(1).is_deletion());
+    EXPECT_EQ(doc.changes().at(1).generation, row.stored) << row.given;
+  }
+}
+
+TEST(ChangeTable, IsChangedCountsDeletionsButNotReads) {
+  Document doc = load_ok(ten_objects());
+  (void)doc.object(6);
+  EXPECT_FALSE(doc.is_changed(6));
+  doc.delete_object(7, 0);
+  EXPECT_TRUE(doc.is_changed(7));
+  EXPECT_TRUE(doc.has_changes());
+}
+
+TEST(ChangeTable, UpdateDictionaryEditsAStreamsDictionaryAndKeepsItsData) {
+  Document doc = load_ok(ten_objects());
+  const auto before = doc.object(5);
+  ASSERT_TRUE(doc.update_dictionary(5, 0, [](Dictionary& d) { d.set("Kind", Object::name("Edited")); }).ok());
+  const auto after = doc.object(5);
+  ASSERT_NE(after->as_stream(), nullptr);
+  EXPECT_TRUE(after->as_stream()->dict.get("Kind")->is_name("Edited"));
+  // The same bytes of the same buffer: the edit never copies stream data.
+  EXPECT_EQ(after->as_stream()->data.buffer(), before->as_stream()->data.buffer());
+  EXPECT_EQ(test::str(after->as_stream()->data.bytes()), "hello");
+  // The object read before the edit is untouched.
+  EXPECT_TRUE(before->as_stream()->dict.get("Kind")->is_name("Data"));
+}
+
+TEST(ChangeTable, UpdateDictionaryStoresTheCallersGeneration) {
+  Document doc = load_ok(ten_objects());
+  ASSERT_TRUE(doc.update_dictionary(6, 3, [](Dictionary& d) { d.set("Extra", Object(1)); }).ok());
+  EXPECT_EQ(doc.changes().at(6).generation, 3);
+  EXPECT_EQ(text_of(*doc.object(6)), "<</N 6/Extra 1>>");
+}
+
+TEST(ChangeTable, UpdateDictionaryRefusesEverythingButDictionariesAndRunsNothing) {
+  Document doc = load_ok(ten_objects());
+  doc.delete_object(8, 0);
+  const ChangeTable before = doc.changes();
+  for (const std::uint32_t number : {3u, 4u, 8u, 77u}) {  // array, integer, deleted, missing
+    bool ran = false;
+    auto r = doc.update_dictionary(number, 0, [&](Dictionary&) { ran = true; });
+    ASSERT_FALSE(r.ok()) << number;
+    EXPECT_EQ(r.error(), Error(Error::NotADictionary{ObjectId{number, 0}}));
+    EXPECT_EQ(r.error().fmt(), "object " + std::to_string(number) + " 0 R is not a dictionary");
+    EXPECT_FALSE(ran);
+  }
+  EXPECT_EQ(doc.changes().size(), before.size());
+  EXPECT_FALSE(doc.is_changed(3));
+}
+
+TEST(ChangeTable, StreamsViewingPartOfAForeignBufferGetTheirOwnBytes) {
+  const Document doc = load_ok(ten_objects());
+  const Document other = load_ok(ten_objects());
+  const auto foreign = other.object(5);
+  const StreamData& view = foreign->as_stream()->data;
+  ASSERT_LT(view.size(), view.buffer()->size());
+
+  const Object prepared = doc.prepare_object(*foreign);
+  EXPECT_NE(prepared.as_stream()->data.buffer(), view.buffer());
+  EXPECT_EQ(prepared.as_stream()->data.buffer()->size(), view.size());
+  EXPECT_EQ(test::str(prepared.as_stream()->data.bytes()), "hello");
+
+  // A view of the document's own file bytes stays a view.
+  const Object own = doc.prepare_object(*doc.object(5));
+  EXPECT_EQ(own.as_stream()->data.buffer(), doc.data());
+  // So does a stream that views its buffer whole.
+  const Object whole(Stream(Dictionary(), base::to_vec("abc")));
+  EXPECT_EQ(doc.prepare_object(whole).as_stream()->data.buffer(), whole.as_stream()->data.buffer());
+}
+
+TEST(ChangeTable, StoredStreamsNoLongerPinAForeignFile) {
+  Document doc = Document::new_document();
+  std::weak_ptr<const base::ByteVec> foreign_file;
+  {
+    const Document other = load_ok(ten_objects());
+    foreign_file = other.data();
+    add(doc, *other.object(5));
+  }
+  EXPECT_TRUE(foreign_file.expired());
+  EXPECT_EQ(test::str(doc.object(3)->as_stream()->data.bytes()), "hello");
+}
+
+TEST(ChangeTable, TheLastNumberIsHandedOutOnceThenAddingIsRefused) {
+  Document doc = Document::new_document();
+  doc.set_object(kLastNumber - 1, 0, Object(1));
+  EXPECT_EQ(doc.next_object_number(), kLastNumber);
+  EXPECT_EQ(add(doc, Object(2)), (ObjectId{kLastNumber, 0}));
+  auto refused = doc.add_object(Object(3));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(test::syntax_message(refused.error()), "too many objects");
+  EXPECT_EQ(text_of(*doc.object(kLastNumber)), "2");  // not overwritten
+}
+
+TEST(ChangeTable, StoringTheLastNumberLeavesNothingToAdd) {
+  Document doc = Document::new_document();
+  doc.set_object(kLastNumber, 0, Object(1));
+  EXPECT_EQ(doc.next_object_number(), kLastNumber);
+  EXPECT_FALSE(doc.add_object(Object(2)).ok());
+  EXPECT_EQ(text_of(*doc.object(kLastNumber)), "1");
+}
+
+TEST(ChangeTable, ACopysEditsStayInTheCopy) {
+  const Document doc = load_ok(ten_objects());
+  Document copy = doc.clone();
+  copy.set_object(6, 0, Object(0));
+  copy.delete_object(7, 0);
+  EXPECT_FALSE(doc.has_changes());
+  EXPECT_EQ(text_of(*doc.object(6)), "<</N 6>>");
+  EXPECT_EQ(text_of(*copy.object(6)), "0");
+}
+
+}  // namespace
+}  // namespace vl::cos

@@ -1,0 +1,239 @@
+// Reading a font dictionary into a PdfFont.
+#include "fonts/pdf_font.hpp"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "base/utf8.hpp"
+#include "font_names.hpp"
+#include "font_values.hpp"
+#include "fonts/simple_encoding.hpp"
+#include "width_array.hpp"
+
+namespace fonts {
+
+namespace cos = vl::cos;
+namespace names = detail::names;
+
+namespace {
+
+// Descriptor flag bits (ISO 32000-1, 9.8.2).
+constexpr std::uint32_t kItalicFlag = 0x40;
+constexpr std::uint32_t kForceBoldFlag = 0x40000;
+// Descriptor metrics in em: an ascent at or below kMinAscent or a descent
+// at or above kMaxDescent is unusable and gives the standard value; larger
+// ones are capped.
+constexpr double kMinAscent = 0.3;
+constexpr double kMaxAscent = 1.5;
+constexpr double kMaxDescent = -0.05;
+constexpr double kMinDescent = -0.6;
+constexpr double kDefaultAscent = 0.9;
+constexpr double kDefaultDescent = -0.25;
+
+// /Flags as 32 bits: saturated to 64 bits first (NaN gives 0), then 0 when
+// the value does not fit.
+std::uint32_t descriptor_flags(double flags) {
+  if (std::isnan(flags)) return 0;
+  constexpr double kMaxI64 = 9223372036854775807.0;
+  std::int64_t value = 0;
+  if (flags >= kMaxI64) {
+    value = std::numeric_limits<std::int64_t>::max();
+  } else if (flags <= -kMaxI64) {
+    value = std::numeric_limits<std::int64_t>::min();
+  } else {
+    value = static_cast<std::int64_t>(flags);
+  }
+  if (value < 0 || value > std::numeric_limits<std::uint32_t>::max()) return 0;
+  return static_cast<std::uint32_t>(value);
+}
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool contains_any(std::string_view text, std::initializer_list<std::string_view> words) {
+  for (const std::string_view word : words) {
+    if (text.find(word) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// (bold, italic) by the style words of a font name, after its subset tag.
+std::pair<bool, bool> style_from_name(std::string_view base_font) {
+  const std::string lower = ascii_lower(base_font);
+  std::string_view style = lower;
+  if (const std::size_t plus = style.find('+'); plus != std::string_view::npos) {
+    style = style.substr(plus + 1);
+  }
+  return {contains_any(style, {"bold", "black", "heavy", "semibold", "demi"}),
+          contains_any(style, {"italic", "oblique", "slanted"})};
+}
+
+// Six capital letters and a plus sign in front of the name proper.
+bool has_subset_tag(std::string_view name) {
+  if (name.size() <= 7 || name[6] != '+') return false;
+  for (std::size_t i = 0; i < 6; ++i) {
+    if (name[i] < 'A' || name[i] > 'Z') return false;
+  }
+  return true;
+}
+
+WidthClass width_class_from_name(std::string_view base_font) {
+  const std::string lower = ascii_lower(base_font);
+  if (contains_any(lower, {"courier"})) return WidthClass::Mono;
+  if (contains_any(lower, {"times"})) return WidthClass::Serif;
+  if (contains_any(lower, {"symbol", "dingbats"})) return WidthClass::Symbolic;
+  return WidthClass::Sans;
+}
+
+std::string name_text(const base::ByteVec* name) {
+  return name ? base::utf8::lossy(*name) : std::string();
+}
+
+}  // namespace
+
+PdfFont PdfFont::load(const cos::Document& document, const cos::Dictionary& font) {
+  PdfFont result = default_font();
+  const std::string subtype = result.read_dictionary(document, font);
+
+  cos::Document::ObjectPtr holder;
+  const base::ByteVec* base_name = detail::name(document, font, names::kBaseFont, holder);
+  result.base_font_ = name_text(base_name);
+  if (!base_name && subtype == names::kType3) {
+    const cos::Document::ObjectPtr descriptor =
+        detail::resolved(document, font, names::kFontDescriptor);
+    if (const cos::Dictionary* dict = descriptor ? descriptor->as_dict() : nullptr) {
+      cos::Document::ObjectPtr name_holder;
+      result.base_font_ =
+          name_text(detail::name(document, *dict, names::kFontName, name_holder));
+    }
+  }
+  result.subset_ = has_subset_tag(result.base_font_);
+  const auto [bold, italic] = style_from_name(result.base_font_);
+  result.bold_ = result.bold_ || bold;
+  result.italic_ = result.italic_ || italic;
+
+  switch (result.code_space_.kind) {
+    case CodeSpace::Kind::OneByte:
+      result.bytes_per_code_ = 1;
+      break;
+    case CodeSpace::Kind::TwoByte:
+      result.bytes_per_code_ = 2;
+      break;
+    case CodeSpace::Kind::Ranges:
+      result.bytes_per_code_ = static_cast<unsigned>(std::min<std::size_t>(
+          result.code_space_.ranges.back().length, std::numeric_limits<unsigned>::max()));
+      break;
+  }
+  result.unicode_ = read_encoding(document, font, result.composite_);
+  return result;
+}
+
+std::string PdfFont::read_dictionary(const cos::Document& document, const cos::Dictionary& font) {
+  width_class_ = WidthClass::None;
+  cos::Document::ObjectPtr holder;
+  const base::ByteVec* subtype_name = detail::name(document, font, names::kSubtype, holder);
+  const std::string subtype =
+      subtype_name ? name_text(subtype_name) : std::string(names::kType1);
+
+  cos::Document::ObjectPtr descriptor;
+  if (subtype == names::kType0) {
+    read_composite(document, font, descriptor);
+  } else {
+    read_simple(document, font, subtype, descriptor);
+  }
+  if (const cos::Dictionary* dict = descriptor ? descriptor->as_dict() : nullptr) {
+    read_descriptor(document, *dict, subtype == names::kType3);
+  }
+  return subtype;
+}
+
+void PdfFont::read_composite(const cos::Document& document, const cos::Dictionary& font,
+                             cos::Document::ObjectPtr& descriptor) {
+  composite_ = true;
+  default_width_ = 1000;
+  code_space_ = CodeSpace{CodeSpace::Kind::TwoByte, {}};
+
+  const cos::Document::ObjectPtr encoding = detail::resolved(document, font, names::kEncoding);
+  if (const cos::Stream* stream = encoding ? encoding->as_stream() : nullptr) {
+    if (auto data = stream->decoded_content(); data.ok()) {
+      cmap::EncodingCMap cmap = cmap::read_encoding_cmap(*data);
+      if (!cmap.code_space_ranges.empty()) {
+        code_space_ = CodeSpace{CodeSpace::Kind::Ranges, std::move(cmap.code_space_ranges)};
+      }
+      cid_ranges_ = std::move(cmap.cid_ranges);
+    }
+  }
+
+  cos::Document::ObjectPtr descendant;
+  const cos::Document::ObjectPtr descendants =
+      detail::resolved(document, font, names::kDescendantFonts);
+  if (const cos::Object::Array* array = descendants ? descendants->as_array() : nullptr) {
+    if (!array->empty()) descendant = document.resolve(array->front());
+  }
+  const cos::Dictionary* cid_font = descendant ? descendant->as_dict() : nullptr;
+  if (!cid_font) return;
+
+  if (const std::optional<double> dw = detail::number(document, *cid_font, names::kDw)) {
+    default_width_ = *dw;
+  }
+  const cos::Document::ObjectPtr w = detail::resolved(document, *cid_font, names::kW);
+  if (const cos::Object::Array* array = w ? w->as_array() : nullptr) {
+    detail::read_width_array(document, *array, cid_widths_, width_ranges_);
+  }
+  descriptor = detail::resolved(document, *cid_font, names::kFontDescriptor);
+}
+
+void PdfFont::read_simple(const cos::Document& document, const cos::Dictionary& font,
+                          std::string_view subtype, cos::Document::ObjectPtr& descriptor) {
+  first_char_ = detail::clamp_u32(detail::number(document, font, names::kFirstChar).value_or(0));
+  widths_ = detail::numbers(document, font, names::kWidths);
+  descriptor = detail::resolved(document, font, names::kFontDescriptor);
+  const cos::Dictionary* dict = descriptor ? descriptor->as_dict() : nullptr;
+  default_width_ = dict ? detail::number(document, *dict, names::kMissingWidth).value_or(0) : 0;
+
+  if (subtype == names::kType3) {
+    const std::vector<double> matrix = detail::numbers(document, font, names::kFontMatrix);
+    if (matrix.size() != 6) return;
+    scale_ = matrix[0];
+    const std::vector<double> bbox = detail::numbers(document, font, names::kFontBBox);
+    if (bbox.size() == 4 && matrix[3] != 0) {
+      ascent_ = std::max(bbox[3] * matrix[3], 0.5);
+      descent_ = std::min(bbox[1] * matrix[3], -0.1);
+    }
+    return;
+  }
+  if (widths_.empty()) {
+    cos::Document::ObjectPtr holder;
+    width_class_ = width_class_from_name(
+        name_text(detail::name(document, font, names::kBaseFont, holder)));
+  }
+}
+
+void PdfFont::read_descriptor(const cos::Document& document, const cos::Dictionary& descriptor,
+                              bool type3) {
+  const std::uint32_t flags =
+      descriptor_flags(detail::number(document, descriptor, names::kFlags).value_or(0));
+  const double angle = detail::number(document, descriptor, names::kItalicAngle).value_or(0);
+  const double weight = detail::number(document, descriptor, names::kFontWeight).value_or(0);
+  italic_ = (flags & kItalicFlag) != 0 || std::abs(angle) > 0.1;
+  bold_ = (flags & kForceBoldFlag) != 0 || weight >= 600;
+
+  const std::optional<double> ascent = detail::number(document, descriptor, names::kAscent);
+  if (ascent || !type3) {
+    const double a = ascent.value_or(0) / 1000;
+    ascent_ = a > kMinAscent ? std::min(a, kMaxAscent) : kDefaultAscent;
+  }
+  const std::optional<double> descent = detail::number(document, descriptor, names::kDescent);
+  if (descent || !type3) {
+    const double d = descent.value_or(0) / 1000;
+    descent_ = d < kMaxDescent ? std::max(d, kMinDescent) : kDefaultDescent;
+  }
+}
+
+}  // namespace fonts

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "fonts/pdf_font.hpp"
+#include "pdf_font_test_support.hpp"
+
+namespace fonts {
+namespace {
+
+using test::load_font;
+using test::stream_obj;
+
+base::ByteVec bytes(std::initializer_list<std::uint8_t> list) { return base::ByteVec(list); }
+
+// A ToUnicode CMap of the given bfchar and bfrange lines.
+std::string to_unicode(std::string_view chars, std::string_view ranges = "") {
+  return "begincmap\n1 beginbfchar\n" + std::string(chars) + "\nendbfchar\n1 beginbfrange\n" +
+         std::string(ranges) + "\nendbfrange\nendcmap\n";
+}
+
+TEST(PdfFontText, DecodeJoinsTheTextsOfTheCodes) {
+  const PdfFont simple = load_font("<< /Subtype /TrueType /Encoding /WinAnsiEncoding >>");
+  EXPECT_EQ(simple.decode(bytes({'H', 'i', 0x80, 0x81, ' '})), "Hi\u20AC ");
+  EXPECT_EQ(simple.decode(bytes({0x01, 0x81})), "");  // codes without text
+
+  const PdfFont composite = load_font(
+      "<< /Subtype /Type0 /Encoding /Identity-H /ToUnicode 10 0 R >>",
+      stream_obj(10, to_unicode("<0001> <0066006C>", "<0010> <0012> <D83DDE00>")));
+  EXPECT_EQ(composite.decode(bytes({0x00, 0x01, 0x00, 0x11, 0x00, 0x05, 0x00})),
+            "fl\U0001F601");
+}
+
+TEST(PdfFontText, EncodeIntoASimpleFont) {
+  const PdfFont font = load_font("<< /Subtype /TrueType /Encoding /WinAnsiEncoding >>");
+  EXPECT_EQ(font.encode("AA"), bytes({0x41, 0x41}));
+  EXPECT_EQ(font.encode("\u20AC 1"), bytes({0x80, 0x20, 0x31}));
+  EXPECT_EQ(font.encode(""), base::ByteVec{});
+  EXPECT_EQ(font.encode("\u0100"), std::nullopt);  // no code shows it
+}
+
+TEST(PdfFontText, EncodeSkipsCodesWithoutGlyphs) {
+  // 'B' is shown only by code 0x42, whose width is 0.
+  const PdfFont font =
+      load_font("<< /Encoding /WinAnsiEncoding /FirstChar 65 /Widths [500 0 500] >>");
+  EXPECT_EQ(font.encode("AC"), bytes({0x41, 0x43}));
+  EXPECT_EQ(font.encode("AB"), std::nullopt);
+  EXPECT_FALSE(font.can_encode(0x42, U'B'));
+  EXPECT_TRUE(font.can_encode(0x41, U'A'));
+  EXPECT_FALSE(font.can_encode(0x41, U'a'));
+}
+
+TEST(PdfFontText, EncodeTakesTheLowestCode) {
+  // Encoding and ToUnicode show 'A' at both 0x41 and 0x61.
+  const PdfFont font = load_font("<< /Encoding /WinAnsiEncoding /ToUnicode 10 0 R >>",
+                                 stream_obj(10, to_unicode("<61> <0041>")));
+  EXPECT_EQ(font.encode("A"), bytes({0x41}));
+  // ToUnicode wins: 0x41 no longer shows 'A', 0x61 does.
+  const PdfFont moved = load_font("<< /Encoding /WinAnsiEncoding /ToUnicode 10 0 R >>",
+                                  stream_obj(10, to_unicode("<41> <0078>\n<61> <0041>")));
+  EXPECT_EQ(moved.encode("A"), bytes({0x61}));
+  EXPECT_EQ(moved.encode("x"), bytes({0x41}));
+  EXPECT_EQ(moved.encode("a"), std::nullopt);
+}
+
+TEST(PdfFontText, EncodeIntoTwoByteFonts) {
+  const PdfFont font = load_font(
+      "<< /Subtype /Type0 /Encoding /Identity-H /ToUnicode 10 0 R >>",
+      stream_obj(10, to_unicode("<0102> <00E9>", "<0003> <0010> <0041>\n<0100> <0101> <D83DDE00>")));
+  EXPECT_EQ(font.encode("\u00E9CA"), bytes({0x01, 0x02, 0x00, 0x05, 0x00, 0x03}));
+  EXPECT_EQ(font.encode("\U0001F601"), bytes({0x01, 0x01}));
+  EXPECT_EQ(font.encode("Z"), std::nullopt);  // past the range's last code
+}
+
+TEST(PdfFontText, EncodeWritesEveryCodeWithTheLongestLength) {
+  const std::string cmap =
+      "2 begincodespacerange\n<00> <7F>\n<8000> <FFFF>\nendcodespacerange\n";
+  const PdfFont font =
+      load_font("<< /Subtype /Type0 /Encoding 10 0 R /ToUnicode 11 0 R >>",
+                stream_obj(10, cmap) + stream_obj(11, to_unicode("<41> <0041>\n<8001> <00E9>")));
+  EXPECT_EQ(font.bytes_per_code(), 2u);
+  EXPECT_EQ(font.encode("A\u00E9"), bytes({0x00, 0x41, 0x80, 0x01}));
+  EXPECT_EQ(font.decode(bytes({0x41, 0x80, 0x01})), "A\u00E9");
+}
+
+TEST(PdfFontText, EncodeIntoSubsetFontsNeedsWidths) {
+  const char* cmap_entries = "<0005> <0041>\n<0006> <0042>";
+  const PdfFont font = load_font(
+      "<< /Subtype /Type0 /BaseFont /ABCDEF+Sans /Encoding /Identity-H /ToUnicode 10 0 R "
+      "/DescendantFonts [<< /W [5 [600]] >>] >>",
+      stream_obj(10, to_unicode(cmap_entries)));
+  EXPECT_EQ(font.encode("A"), bytes({0x00, 0x05}));
+  EXPECT_EQ(font.encode("B"), std::nullopt);  // CID 6 has no width in a subset
+}
+
+TEST(PdfFontText, ReplacementCharacterFromRanges) {
+  // Units D800.. decode alone to U+FFFD; the first code with a glyph wins.
+  const PdfFont font = load_font(
+      "<< /Subtype /Type0 /BaseFont /ABCDEF+Sans /Encoding /Identity-H /ToUnicode 10 0 R "
+      "/DescendantFonts [<< /W [18 [600]] >>] >>",
+      stream_obj(10, to_unicode("<0001> <0041>", "<0010> <0020> <D7FE>")));
+  EXPECT_EQ(font.to_unicode(0x12), "\uFFFD");
+  EXPECT_EQ(font.encode("\uFFFD"), bytes({0x00, 0x12}));
+}
+
+}  // namespace
+}  // namespace fonts

@@ -1,0 +1,29 @@
+// model::Page and the flattened page tree. A page carries its object id and
+// a private copy of its dictionary in which the inheritable attributes
+// (Resources, MediaBox, CropBox, Rotate) are already filled in from its
+// ancestors, so later code never walks the tree again.
+//
+// Pure reading: any number of threads may call pages on one document.
+#pragma once
+
+#include <vector>
+
+#include "cos/document.hpp"
+#include "cos/object.hpp"
+#include "cos/object_id.hpp"
+
+namespace model {
+
+struct Page {
+  vl::cos::ObjectId id;
+  // An owned copy: changing it does not change the document. Inherited
+  // values are copied as stored (references stay references).
+  vl::cos::Dictionary dictionary;
+};
+
+// Every page of the document's page tree, depth-first in /Kids order. Never
+// fails: empty when no page tree is found; unreadable or repeated nodes are
+// skipped; at most kMaxPageTreeNodes nodes are visited.
+std::vector<Page> pages(const vl::cos::Document& document);
+
+}  // namespace model

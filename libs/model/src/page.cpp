@@ -1,0 +1,98 @@
+#include "model/page.hpp"
+
+#include <memory>
+#include <unordered_set>
+#include <utility>
+
+#include "detail/page_names.hpp"
+#include "model/limits.hpp"
+
+namespace model {
+
+namespace cos = vl::cos;
+namespace names = detail::names;
+
+namespace {
+
+// One pending node with the attributes it inherits. Siblings share one
+// inherited set, so queuing a kid costs no copy of large /Resources.
+struct WorkItem {
+  cos::ObjectId id;
+  std::shared_ptr<const cos::Dictionary> inherited;
+};
+
+// The node's own inherited set: the parent's with the node's own values of
+// the inheritable keys put in their place.
+cos::Dictionary own_inherited(const cos::Dictionary& inherited, const cos::Dictionary& node) {
+  cos::Dictionary own = inherited;
+  for (const std::string_view key : names::kInheritable) {
+    if (const cos::Object* value = node.get(key)) own.set(key, *value);
+  }
+  return own;
+}
+
+// /Type counts only when stored directly as a name.
+bool is_branch(const cos::Dictionary& node) {
+  const cos::Object* type = node.get(names::kType);
+  if (type && type->is_name(names::kPages)) return true;
+  const bool typed_page = type && type->is_name(names::kPage);
+  return node.contains_key(names::kKids) && !typed_page;
+}
+
+Page make_page(cos::ObjectId id, const cos::Dictionary& node, const cos::Dictionary& inherited) {
+  Page page{id, node};
+  for (const std::string_view key : names::kInheritable) {
+    if (page.dictionary.contains_key(key)) continue;
+    if (const cos::Object* value = inherited.get(key)) page.dictionary.set(key, *value);
+  }
+  return page;
+}
+
+}  // namespace
+
+std::vector<Page> pages(const cos::Document& document) {
+  std::vector<Page> result;
+  const std::optional<cos::ObjectId> root_id = document.root_id();
+  if (!root_id) return result;
+  const cos::Document::ObjectPtr root = document.object(root_id->number);
+  const cos::Dictionary* catalog = root ? root->as_dict() : nullptr;
+  if (!catalog) return result;
+  const std::optional<cos::ObjectId> tree = catalog->get_reference(names::kPages);
+  if (!tree) return result;
+
+  std::vector<WorkItem> stack{{*tree, std::make_shared<const cos::Dictionary>()}};
+  std::size_t queued = 1;
+  std::unordered_set<cos::ObjectId> visited;
+  while (!stack.empty()) {
+    WorkItem item = std::move(stack.back());
+    stack.pop_back();
+    if (visited.contains(item.id) || visited.size() >= kMaxPageTreeNodes) continue;
+    visited.insert(item.id);
+
+    const cos::Document::ObjectPtr object = document.object(item.id.number);
+    const cos::Dictionary* node = object ? object->as_dict() : nullptr;
+    if (!node) continue;
+    auto inherited = std::make_shared<const cos::Dictionary>(own_inherited(*item.inherited, *node));
+
+    if (!is_branch(*node)) {
+      result.push_back(make_page(item.id, *node, *inherited));
+      continue;
+    }
+    const cos::Object* kids_value = node->get(names::kKids);
+    if (!kids_value) continue;
+    const cos::Document::ObjectPtr kids = document.resolve(*kids_value);
+    const cos::Object::Array* array = kids ? kids->as_array() : nullptr;
+    if (!array) continue;
+    // Last kid first, so that the first kid is taken next.
+    for (auto kid = array->rbegin(); kid != array->rend(); ++kid) {
+      const std::optional<cos::ObjectId> kid_id = kid->as_reference();
+      if (!kid_id || visited.contains(*kid_id)) continue;
+      if (queued >= kMaxPageTreeEntries) break;
+      ++queued;
+      stack.push_back({*kid_id, inherited});
+    }
+  }
+  return result;
+}
+
+}  // namespace model

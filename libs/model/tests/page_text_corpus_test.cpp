@@ -1,0 +1,269 @@
+// Text shown on the pages of the manifest's text-extraction files, decoded
+// with the pages' own fonts (ToUnicode, encodings), against poppler's
+// pdftotext -raw. Layout is not compared: every pdftotext word of three or
+// more characters must appear in the decoded text once white space is
+// removed from both.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/content.hpp"
+#include "cos/document.hpp"
+#include "fonts/pdf_font.hpp"
+#include "model/page.hpp"
+#include "testing/child_process.hpp"
+#include "testing/corpus.hpp"
+#include "testing/peer_tool.hpp"
+
+namespace model {
+namespace {
+
+namespace cos = vl::cos;
+
+constexpr unsigned kSecondsPerFile = 60;
+// Form XObjects nested deeper than this are not followed.
+constexpr int kMaxFormDepth = 8;
+
+const cos::Dictionary* resolved_dict(const cos::Document& doc, const cos::Dictionary* dict,
+                                     std::string_view key, cos::Document::ObjectPtr& holder) {
+  const cos::Object* value = dict ? dict->get(key) : nullptr;
+  holder = value ? doc.resolve(*value) : nullptr;
+  return holder ? holder->as_dict() : nullptr;
+}
+
+base::ByteVec stream_data(const cos::Document& doc, const cos::Object& value) {
+  const cos::Document::ObjectPtr object = doc.resolve(value);
+  if (const cos::Stream* stream = object ? object->as_stream() : nullptr) {
+    if (auto data = stream->decoded_content(); data.ok()) return std::move(data).value();
+  }
+  return {};
+}
+
+// Decodes the strings of text-showing operators, following form XObjects.
+class TextWalker {
+ public:
+  explicit TextWalker(const cos::Document& doc) : doc_(doc) {}
+
+  void walk(const base::ByteVec& bytes, const cos::Dictionary* resources, int depth) {
+    const content::Content parsed = content::parse(bytes);
+    const fonts::PdfFont* font = &fallback_;
+    std::map<std::string, fonts::PdfFont> fonts_here;
+    cos::Document::ObjectPtr font_holder;
+    const cos::Dictionary* font_dict = resolved_dict(doc_, resources, "Font", font_holder);
+    for (const content::Operation& op : parsed.operations) {
+      if (op.is("Tf") && !op.operands.empty()) {
+        const base::ByteVec* name = op.name(0);
+        font = &fallback_;
+        if (!name) continue;
+        const std::string key(name->begin(), name->end());
+        auto found = fonts_here.find(key);
+        if (found == fonts_here.end()) {
+          cos::Document::ObjectPtr holder;
+          const cos::Dictionary* dict = resolved_dict(doc_, font_dict, key, holder);
+          if (!dict) continue;
+          found = fonts_here.emplace(key, fonts::PdfFont::load(doc_, *dict)).first;
+        }
+        font = &found->second;
+      } else if ((op.is("Tj") || op.is("'") || op.is("\"")) && !op.operands.empty()) {
+        if (const cos::PdfString* s = op.operands.back().as_string()) text_ += font->decode(s->bytes);
+        text_ += ' ';
+      } else if (op.is("TJ") && !op.operands.empty()) {
+        if (const cos::Object::Array* parts = op.operands.back().as_array()) {
+          for (const cos::Object& part : *parts) {
+            if (const cos::PdfString* s = part.as_string()) text_ += font->decode(s->bytes);
+          }
+        }
+        text_ += ' ';
+      } else if (op.is("Do") && depth < kMaxFormDepth) {
+        follow_form(op, resources, depth);
+      }
+    }
+  }
+
+  const std::string& text() const { return text_; }
+
+ private:
+  // A form XObject with its own resources, else the caller's; each form
+  // object is walked once.
+  void walk_form(const cos::Object& value, const cos::Dictionary* resources, int depth) {
+    const std::optional<cos::ObjectId> id = value.as_reference();
+    if (id && !forms_seen_.insert(id->number).second) return;
+    const cos::Document::ObjectPtr form = doc_.resolve(value);
+    const cos::Stream* stream = form ? form->as_stream() : nullptr;
+    if (!stream) return;
+    const cos::Object* subtype = stream->dict.get("Subtype");
+    if (subtype && !subtype->is_name("Form")) return;
+    cos::Document::ObjectPtr own_holder;
+    const cos::Dictionary* own = resolved_dict(doc_, &stream->dict, "Resources", own_holder);
+    walk(stream_data(doc_, *form), own ? own : resources, depth);
+  }
+
+  void follow_form(const content::Operation& op, const cos::Dictionary* resources, int depth) {
+    const base::ByteVec* name = op.name(0);
+    cos::Document::ObjectPtr holder;
+    const cos::Dictionary* xobjects = resolved_dict(doc_, resources, "XObject", holder);
+    const cos::Object* value = (name && xobjects) ? xobjects->get(*name) : nullptr;
+    if (value) walk_form(*value, resources, depth + 1);
+  }
+
+  const cos::Document& doc_;
+  const fonts::PdfFont fallback_ = fonts::PdfFont::default_font();
+  std::set<std::uint32_t> forms_seen_;
+  std::string text_;
+};
+
+std::string page_text(const cos::Document& doc) {
+  TextWalker walker(doc);
+  for (const Page& page : pages(doc)) {
+    base::ByteVec bytes;
+    if (const cos::Object* contents = page.dictionary.get("Contents")) {
+      const cos::Document::ObjectPtr value = doc.resolve(*contents);
+      if (const cos::Object::Array* parts = value ? value->as_array() : nullptr) {
+        for (const cos::Object& part : *parts) {
+          const base::ByteVec data = stream_data(doc, part);
+          bytes.insert(bytes.end(), data.begin(), data.end());
+          bytes.push_back('\n');
+        }
+      } else {
+        bytes = stream_data(doc, *contents);
+      }
+    }
+    cos::Document::ObjectPtr holder;
+    walker.walk(bytes, resolved_dict(doc, &page.dictionary, "Resources", holder), 0);
+  }
+  return walker.text();
+}
+
+// Ligatures written out, white space and bidirectional controls removed.
+std::string normalised(std::string_view text) {
+  static constexpr std::pair<std::string_view, std::string_view> kReplacements[] = {
+      {"\xEF\xAC\x80", "ff"}, {"\xEF\xAC\x81", "fi"},  {"\xEF\xAC\x82", "fl"},
+      {"\xEF\xAC\x83", "ffi"}, {"\xEF\xAC\x84", "ffl"}, {"\xEF\xAC\x86", "st"},
+      {"\xE2\x80\x8E", ""},    {"\xE2\x80\x8F", ""},    {"\xE2\x80\xAA", ""},
+      {"\xE2\x80\xAB", ""},    {"\xE2\x80\xAC", ""},    {"\xE2\x80\xAD", ""},
+      {"\xE2\x80\xAE", ""},
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    bool replaced = false;
+    for (const auto& [from, to] : kReplacements) {
+      if (text.substr(i, from.size()) == from) {
+        out += to;
+        i += from.size();
+        replaced = true;
+        break;
+      }
+    }
+    if (replaced) continue;
+    const char c = text[i++];
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') out += c;
+  }
+  return out;
+}
+
+std::vector<std::string> utf8_chars(std::string_view text) {
+  std::vector<std::string> chars;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 || chars.empty()) chars.emplace_back();
+    chars.back() += c;
+  }
+  return chars;
+}
+
+// Words of three or more characters; bidirectional controls split words.
+std::set<std::string> long_words(const std::string& text) {
+  std::set<std::string> words;
+  std::string spaced = text;
+  for (const std::string_view control : {"\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC",
+                                         "\xE2\x80\xAD", "\xE2\x80\xAE"}) {
+    for (std::size_t at; (at = spaced.find(control)) != std::string::npos;) {
+      spaced.replace(at, control.size(), " ");
+    }
+  }
+  std::istringstream in(spaced);
+  for (std::string word; in >> word;) {
+    const std::string n = normalised(word);
+    if (utf8_chars(n).size() >= 3) words.insert(n);
+  }
+  return words;
+}
+
+// Right-to-left runs come out of pdftotext in visual order: a word also
+// counts when its characters appear reversed.
+bool appears(const std::string& word, const std::string& text) {
+  if (text.find(word) != std::string::npos) return true;
+  std::vector<std::string> chars = utf8_chars(word);
+  std::string reversed;
+  for (auto c = chars.rbegin(); c != chars.rend(); ++c) reversed += *c;
+  return text.find(reversed) != std::string::npos;
+}
+
+// Words poppler shows that no content stream holds: field values drawn
+// from /V because the form asks for new appearances (NeedAppearances).
+const std::map<std::string, std::set<std::string>> kNotInContent = {
+    {"pypdf__libreoffice-form.pdf", {"Alice", "Bob"}},
+};
+
+TEST(PageTextCorpus, DecodedWordsMatchPdftotext) {
+  if (!vltest::tool_available("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  int compared = 0;
+  for (const vltest::CorpusFile& file : vltest::corpus_manifest()) {
+    if (!file.has_kind("text-extraction")) continue;
+    SCOPED_TRACE(file.name);
+    const std::optional<std::string> password = file.user_password;
+    if (file.has_kind("needs-password") && !password) continue;
+
+    const auto outcome = vltest::run_in_child(
+        [&]() -> std::string {
+          auto loaded = cos::Document::load_with_password(
+              std::make_shared<const base::ByteVec>(vltest::read_file(file.path)), password);
+          if (!loaded.ok()) return "\x01" + loaded.error().fmt();
+          return page_text(loaded.value());
+        },
+        {.seconds = kSecondsPerFile});
+    ASSERT_TRUE(outcome.ok()) << outcome.describe();
+    // Files the loader refuses are the loader's tests' concern.
+    if (outcome.out.starts_with("\x01")) {
+      std::cout << "[ skipped  ] " << file.name << ": " << outcome.out.substr(1) << "\n";
+      continue;
+    }
+
+    std::vector<std::string> pdftotext = {"pdftotext", "-raw", "-enc", "UTF-8"};
+    if (password) pdftotext.insert(pdftotext.end(), {"-upw", *password});
+    pdftotext.insert(pdftotext.end(), {file.path.string(), "-"});
+    const vltest::ProcessResult theirs = vltest::run_tool(pdftotext, {.seconds = 60});
+    ASSERT_TRUE(theirs.ok()) << theirs.describe();
+    std::set<std::string> words = long_words(theirs.out);
+    if (const auto extra = kNotInContent.find(file.name); extra != kNotInContent.end()) {
+      for (const std::string& word : extra->second) words.erase(word);
+    }
+    const std::string ours = normalised(outcome.out);
+    // Compared only where both sides have text: fonts whose glyph names
+    // say nothing (Type3 names such as /C41) have no text by design.
+    if (words.empty() || ours.empty()) continue;
+    std::size_t found = 0;
+    std::string missing;
+    for (const std::string& word : words) {
+      if (appears(word, ours)) {
+        ++found;
+      } else if (missing.size() < 400) {
+        missing += word + " ";
+      }
+    }
+    EXPECT_GE(found * 10, words.size() * 9)
+        << found << " of " << words.size() << " words found; missing: " << missing
+        << "\nours: " << ours.substr(0, 400);
+    ++compared;
+  }
+  std::cout << "[ compared ] " << compared << "\n";
+  EXPECT_GE(compared, 14);
+}
+
+}  // namespace
+}  // namespace model

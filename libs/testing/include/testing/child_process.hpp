@@ -1,0 +1,27 @@
+// Runs test work on hostile input in a forked child with a time limit and an
+// address-space cap, so that a hang, a crash or a runaway allocation fails
+// one check instead of hanging or killing the whole test binary.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "testing/process_result.hpp"
+
+namespace vltest {
+
+// False under AddressSanitizer, which reserves terabytes of shadow memory:
+// there the address-space cap is left off.
+bool address_space_cap_applies();
+
+struct ChildLimits {
+  unsigned seconds = 60;
+  std::uint64_t address_space = std::uint64_t{4} << 30;  // bytes; 0 for no cap
+};
+
+// The child exits with status 0 after handing back what work returned (in
+// `out`), or with status 1 and the exception's text when work threw.
+ProcessResult run_in_child(const std::function<std::string()>& work, const ChildLimits& limits = {});
+
+}  // namespace vltest

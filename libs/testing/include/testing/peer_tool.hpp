@@ -1,0 +1,31 @@
+// Runs peer programs (qpdf, pdfinfo, pdftotext, ...) as test oracles. The
+// arguments go to the program as they are, never through a shell, so file
+// names and passwords need no quoting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "testing/process_result.hpp"
+
+namespace vltest {
+
+struct ToolOptions {
+  unsigned seconds = 60;
+  // Largest file the program may write, so that a runaway output cannot
+  // fill the disk; 0 for no cap.
+  std::uint64_t file_size_limit = std::uint64_t{512} << 20;
+  // "NAME=value" entries added to (or replacing those of) the environment.
+  std::vector<std::string> environment{};
+};
+
+// Runs argv[0], searched on PATH, with empty standard input; standard output
+// and standard error are captured.
+ProcessResult run_tool(const std::vector<std::string>& argv, const ToolOptions& options = {});
+
+// True when an executable of that name is on PATH.
+bool tool_available(std::string_view name);
+
+}  // namespace vltest

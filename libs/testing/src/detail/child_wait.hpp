@@ -1,0 +1,27 @@
+// The parent's side of a child process: read its pipes until they close,
+// kill it when its time runs out, and record how it ended.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "testing/process_result.hpp"
+
+namespace vltest::detail {
+
+// A pipe's read end and where its bytes go.
+struct PipeSink {
+  int fd;
+  std::string* into;
+};
+
+// Takes ownership of the pipes' read ends and reaps pid.
+void collect(pid_t pid, const std::vector<PipeSink>& pipes, unsigned seconds, ProcessResult& result);
+
+// Writes all of text to fd; used in a child, so it does not allocate.
+void write_all(int fd, std::string_view text);
+
+}  // namespace vltest::detail

@@ -1,0 +1,95 @@
+#include "testing/peer_tool.hpp"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "detail/child_wait.hpp"
+
+extern char** environ;
+
+namespace vltest {
+namespace {
+
+// The environment with the given entries added; an entry replaces the one
+// of the same name.
+std::vector<std::string> environment_with(const std::vector<std::string>& added) {
+  std::vector<std::string> out;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('=') + 1);  // with its '='
+    bool replaced = false;
+    for (const std::string& a : added) replaced = replaced || a.starts_with(name);
+    if (!replaced) out.emplace_back(entry);
+  }
+  out.insert(out.end(), added.begin(), added.end());
+  return out;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (std::string& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+}  // namespace
+
+ProcessResult run_tool(const std::vector<std::string>& argv, const ToolOptions& options) {
+  ProcessResult result;
+  if (argv.empty()) return result;
+  // Everything the child needs is made before fork: the test binary may run
+  // threads, and only async-signal-safe calls are sound in the child.
+  std::vector<std::string> args = argv;
+  std::vector<std::string> env = environment_with(options.environment);
+  const std::vector<char*> arg_pointers = pointers(args);
+  const std::vector<char*> env_pointers = pointers(env);
+  const rlimit file_size{options.file_size_limit, options.file_size_limit};
+
+  int out[2];
+  int err[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return result;
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return result;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDONLY);
+    if (null >= 0) dup2(null, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    if (options.file_size_limit > 0) setrlimit(RLIMIT_FSIZE, &file_size);
+    execvpe(arg_pointers[0], arg_pointers.data(), env_pointers.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  if (pid < 0) {
+    close(out[0]);
+    close(err[0]);
+    return result;
+  }
+  detail::collect(pid, {{out[0], &result.out}, {err[0], &result.err}}, options.seconds, result);
+  return result;
+}
+
+bool tool_available(std::string_view name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr || name.empty() || name.find('/') != std::string_view::npos) return false;
+  std::string_view dirs(path);
+  while (true) {
+    const std::size_t colon = dirs.find(':');
+    const std::filesystem::path candidate = std::filesystem::path(dirs.substr(0, colon)) / name;
+    std::error_code ignored;
+    if (access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate, ignored)) return true;
+    if (colon == std::string_view::npos) return false;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+}  // namespace vltest

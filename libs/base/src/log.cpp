@@ -55,12 +55,12 @@ std::string_view level_name(Level level) {
   return "?";
 }
 
-Filter Filter::parse(std::string_view spec) {
+Filter Filter::parse(std::string_view text) {
   Filter f;
-  while (!spec.empty()) {
-    auto comma = spec.find(',');
-    std::string_view item = trim(spec.substr(0, comma));
-    spec = comma == std::string_view::npos ? std::string_view{} : spec.substr(comma + 1);
+  while (!text.empty()) {
+    auto comma = text.find(',');
+    std::string_view item = trim(text.substr(0, comma));
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
     if (item.empty()) continue;
     auto eq = item.find('=');
     if (eq == std::string_view::npos) {

@@ -21,7 +21,7 @@ std::string_view level_name(Level level);
 // The most specific (longest) matching directive wins.
 class Filter {
  public:
-  static Filter parse(std::string_view spec);
+  static Filter parse(std::string_view text);
   Level level_for(std::string_view target) const;
 
  private:

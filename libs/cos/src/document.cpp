@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "cos/limits.hpp"
-#include "detail/document_names.hpp"
+#include "cos/names.hpp"
 #include "detail/header_index.hpp"
 
 namespace vl::cos {
@@ -41,7 +41,7 @@ std::string Document::version_for_save(bool object_streams) const {
   return v;
 }
 
-std::optional<ObjectId> Document::root_id() const { return trailer_.get_reference(detail::names::kRoot); }
+std::optional<ObjectId> Document::root_id() const { return trailer_.get_reference(names::kRoot); }
 
 void Document::add_warning(std::string text) {
   auto next = std::make_shared<std::vector<std::string>>(*warnings_);

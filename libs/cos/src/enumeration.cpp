@@ -6,8 +6,8 @@
 #include <limits>
 #include <string_view>
 
-#include "cos/document_limits.hpp"
 #include "cos/document_snapshot.hpp"
+#include "cos/limits.hpp"
 
 namespace vl::cos {
 

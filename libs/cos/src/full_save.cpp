@@ -6,8 +6,8 @@
 #include <unordered_set>
 
 #include "cos/document_snapshot.hpp"
+#include "cos/names.hpp"
 #include "cos/writer.hpp"
-#include "detail/document_names.hpp"
 #include "detail/object_collection.hpp"
 #include "detail/object_stream_writer.hpp"
 #include "detail/save_steps.hpp"
@@ -17,10 +17,8 @@ namespace vl::cos {
 
 namespace {
 
-namespace keys = detail::names;
-
 // The trailer keys whose objects a full save writes, in walking order.
-constexpr std::array<std::string_view, 3> kRootKeys = {keys::kRoot, keys::kInfo, keys::kEncrypt};
+constexpr std::array<std::string_view, 3> kRootKeys = {names::kRoot, names::kInfo, names::kEncrypt};
 // A comment of high bytes after the header marks the file as binary.
 constexpr std::string_view kBinaryComment = "%\xE2\xE3\xCF\xD3\n";
 
@@ -30,7 +28,7 @@ void append(std::string_view text, base::ByteVec& out) { out.insert(out.end(), t
 base::Result<std::unordered_set<ObjectId>, Error> encrypt_closure(DocumentSnapshot& snapshot,
                                                                   const Dictionary& trailer) {
   std::unordered_set<ObjectId> ids;
-  const std::optional<ObjectId> encrypt = trailer.get_reference(keys::kEncrypt);
+  const std::optional<ObjectId> encrypt = trailer.get_reference(names::kEncrypt);
   if (!encrypt) return ids;
   VL_TRY(const detail::Collection closure, detail::collect_objects(snapshot, {*encrypt}));
   for (const detail::CollectedObject& o : closure.order) ids.insert(o.id);
@@ -46,11 +44,11 @@ Dictionary new_trailer(const Dictionary& old, const detail::RenumberMap& numbers
     if (value == nullptr) continue;
     if (const std::optional<ObjectId> id = value->as_reference()) {
       if (const auto it = numbers.find(*id); it != numbers.end()) trailer.set(key, Object(ObjectId{it->second, 0}));
-    } else if (key == keys::kEncrypt && value->kind() == Object::Kind::Dictionary) {
+    } else if (key == names::kEncrypt && value->kind() == Object::Kind::Dictionary) {
       trailer.set(key, *value);
     }
   }
-  if (const Object* id = old.get(keys::kId)) trailer.set(keys::kId, *id);
+  if (const Object* id = old.get(names::kID)) trailer.set(names::kID, *id);
   return trailer;
 }
 
@@ -96,7 +94,7 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
   // An encrypted file's catalog stays a plain object so that readers can
   // find it before they decrypt any object stream.
   const std::optional<ObjectId> plain_catalog =
-      security.handler ? old_trailer.get_reference(keys::kRoot) : std::nullopt;
+      security.handler ? old_trailer.get_reference(names::kRoot) : std::nullopt;
 
   XrefMap entries;
   std::vector<std::pair<std::uint32_t, const detail::CollectedObject*>> packed;
@@ -136,7 +134,7 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
   if (options.object_streams) {
     detail::write_xref_stream(out, 0, trailer, std::move(entries), next_free);
   } else {
-    trailer.set(keys::kSize, Object(static_cast<std::int64_t>(next_free)));
+    trailer.set(names::kSize, Object(static_cast<std::int64_t>(next_free)));
     write_table_and_trailer(out, entries, trailer);
   }
   return SavedFile{std::move(out), std::move(walked.warnings)};

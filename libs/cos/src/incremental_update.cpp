@@ -7,8 +7,8 @@
 #include <vector>
 #include <string_view>
 
+#include "cos/names.hpp"
 #include "cos/writer.hpp"
-#include "detail/document_names.hpp"
 #include "detail/save_steps.hpp"
 #include "detail/xref_writer.hpp"
 
@@ -16,11 +16,9 @@ namespace vl::cos {
 
 namespace {
 
-namespace keys = detail::names;
-
 // The trailer's /Size as a 32-bit count; 0 when absent or not a number.
 std::uint32_t trailer_size(const Dictionary& trailer) {
-  const std::optional<std::int64_t> size = trailer.get_i64(keys::kSize);
+  const std::optional<std::int64_t> size = trailer.get_i64(names::kSize);
   if (!size || *size < 0) return 0;
   return static_cast<std::uint32_t>(std::min<std::int64_t>(*size, std::numeric_limits<std::uint32_t>::max()));
 }
@@ -67,13 +65,13 @@ base::Result<SavedFile, Error> Document::save_incremental(const SaveOptions& opt
   const XrefOffset newest = copy.xref_offsets().back();
   Dictionary trailer = copy.trailer();
   if (!security.handler) detail::ensure_file_id(trailer, options, loaded);
-  trailer.set(keys::kPrev, Object(static_cast<std::int64_t>(newest.offset)));
+  trailer.set(names::kPrev, Object(static_cast<std::int64_t>(newest.offset)));
   const std::uint32_t size = std::max(copy.next_object_number(), trailer_size(trailer));
 
   if (newest.is_stream) {
     detail::write_xref_stream(update, base_offset, trailer, stream_entries(rows), size);
   } else {
-    trailer.set(keys::kSize, Object(static_cast<std::int64_t>(size)));
+    trailer.set(names::kSize, Object(static_cast<std::int64_t>(size)));
     const std::uint64_t table_offset = base_offset + update.size();
     detail::write_xref_table(update, rows, false);
     const std::string_view trailer_keyword = "trailer\n";

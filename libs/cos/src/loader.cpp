@@ -7,16 +7,13 @@
 #include <utility>
 
 #include "base/utf8.hpp"
-#include "cos/document_limits.hpp"
 #include "cos/limits.hpp"
+#include "cos/names.hpp"
 #include "cos/security.hpp"
-#include "detail/document_names.hpp"
 
 namespace vl::cos {
 
 namespace {
-
-namespace nm = detail::names;
 
 constexpr std::string_view kHeader = "%PDF-";
 constexpr std::string_view kHeaderlessObj = " obj";
@@ -52,7 +49,7 @@ std::string version_text(base::ByteSpan bytes) {
 // /Size minus one, as the highest number the trailer claims; negative
 // values count as 0 and the value is cut to its low 32 bits.
 std::uint32_t highest_claimed(const Dictionary& trailer) {
-  const std::int64_t size = std::max<std::int64_t>(trailer.get_i64(nm::kSize).value_or(0), 0);
+  const std::int64_t size = std::max<std::int64_t>(trailer.get_i64(names::kSize).value_or(0), 0);
   const auto low = static_cast<std::uint32_t>(size);
   return low == 0 ? 0 : low - 1;
 }
@@ -101,7 +98,7 @@ base::Result<Document, Error> Document::load_with_limit(FileBytes bytes,
     doc.trailer_ = std::move(chain->trailer);
     doc.xref_ = std::make_shared<const XrefMap>(std::move(chain->map));
     doc.xref_offsets_ = std::make_shared<const std::vector<XrefOffset>>(std::move(chain->sections));
-    if (const Object* encrypt = doc.trailer_.get(nm::kEncrypt)) {
+    if (const Object* encrypt = doc.trailer_.get(names::kEncrypt)) {
       VL_CHECK(doc.load_security(Object(*encrypt), password, warnings));
       security_done = true;
     }
@@ -113,7 +110,7 @@ base::Result<Document, Error> Document::load_with_limit(FileBytes bytes,
   }
   if (!catalog_valid) VL_CHECK(doc.rebuild_xref(password, warnings));
   if (!(security_done && catalog_valid)) {
-    if (const Object* encrypt = doc.trailer_.get(nm::kEncrypt)) {
+    if (const Object* encrypt = doc.trailer_.get(names::kEncrypt)) {
       VL_CHECK(doc.load_security(Object(*encrypt), password, warnings));
     }
   }
@@ -132,12 +129,12 @@ Document Document::new_document() {
   Document doc;
   doc.version_ = kNewDocumentVersion;
   Object pages(Dictionary::from_iter(
-      {{nm::kType, Object::name(nm::kPages)}, {nm::kKids, Object(Object::Array{})}, {nm::kCount, Object(0)}}));
-  Object catalog(Dictionary::from_iter({{nm::kType, Object::name(nm::kCatalog)}, {nm::kPages, Object(ObjectId{1, 0})}}));
+      {{names::kType, Object::name(names::kPages)}, {names::kKids, Object(Object::Array{})}, {names::kCount, Object(0)}}));
+  Object catalog(Dictionary::from_iter({{names::kType, Object::name(names::kCatalog)}, {names::kPages, Object(ObjectId{1, 0})}}));
   // A new document has numbers to spare: adding cannot fail here.
   (void)doc.add_object(std::move(pages));
   (void)doc.add_object(std::move(catalog));
-  doc.trailer_.set(nm::kRoot, Object(ObjectId{2, 0}));
+  doc.trailer_.set(names::kRoot, Object(ObjectId{2, 0}));
   return doc;
 }
 
@@ -147,8 +144,8 @@ bool Document::has_catalog() const {
   auto read = try_object(root->number);
   if (!read.ok() || (*read)->kind() != Object::Kind::Dictionary) return false;
   const Dictionary& dict = *(*read)->as_dict();
-  const Object* type = dict.get(nm::kType);
-  return (type && type->is_name(nm::kCatalog)) || dict.contains_key(nm::kPages);
+  const Object* type = dict.get(names::kType);
+  return (type && type->is_name(names::kCatalog)) || dict.contains_key(names::kPages);
 }
 
 base::Status<Error> Document::load_security(const Object& encrypt,
@@ -175,7 +172,7 @@ base::Status<Error> Document::load_security(const Object& encrypt,
   if (!dict) {
     warnings.push_back(
         "the trailer names an /Encrypt dictionary that does not exist; reading the file as unencrypted");
-    trailer_.remove(nm::kEncrypt);
+    trailer_.remove(names::kEncrypt);
     security_handler_ = std::move(previous);
     encrypt_object_ = previous_number;
     if (security_handler_) replace_caches();
@@ -183,7 +180,7 @@ base::Status<Error> Document::load_security(const Object& encrypt,
   }
   const crypt::EncryptionDictionary params = security::read_encryption_dictionary(*this, *dict);
   base::ByteSpan file_id;
-  if (const Object::Array* id = trailer_.get_array(nm::kId); id && !id->empty()) {
+  if (const Object::Array* id = trailer_.get_array(names::kID); id && !id->empty()) {
     if (const PdfString* first = id->front().as_string()) file_id = first->bytes;
   }
   auto handler = crypt::SecurityHandler::open(params, file_id, password);
@@ -201,6 +198,5 @@ base::Status<Error> Document::load_security(const Object& encrypt,
   replace_caches();
   return base::ok_status<Error>();
 }
-
 
 }  // namespace vl::cos

@@ -7,13 +7,11 @@
 #include <string_view>
 #include <utility>
 
-#include "detail/security_names.hpp"
+#include "cos/names.hpp"
 #include "detail/siphash.hpp"
 
 namespace vl::cos {
 namespace {
-
-namespace n = detail::security_names;
 
 constexpr std::string_view kFileIdLabel = "vellarin id";
 constexpr std::size_t kFileIdHalves = 2;
@@ -29,36 +27,36 @@ Object name(std::string_view text) { return Object::name(text); }
 Dictionary crypt_filters(const crypt::EncryptionDictionary& d) {
   const bool aes256 = d.v > 4;
   Dictionary std_cf = Dictionary::from_iter({
-      {n::kType, name(n::kCryptFilter)},
-      {n::kCfm, name(aes256 ? n::kAesV3 : n::kAesV2)},
-      {n::kLength, Object::integer(aes256 ? 32 : 16)},
-      {n::kAuthEvent, name(n::kDocOpen)},
+      {names::kType, name(names::kCryptFilter)},
+      {names::kCFM, name(aes256 ? names::kAESV3 : names::kAESV2)},
+      {names::kLength, Object::integer(aes256 ? 32 : 16)},
+      {names::kAuthEvent, name(names::kDocOpen)},
   });
-  return Dictionary::from_iter({{n::kStdCf, Object(std::move(std_cf))}});
+  return Dictionary::from_iter({{names::kStdCF, Object(std::move(std_cf))}});
 }
 
 // The /Encrypt dictionary of a new handler, entries in a fixed order so the
 // same settings always give the same bytes.
 Dictionary encrypt_dictionary(const crypt::EncryptionDictionary& d) {
   Dictionary out = Dictionary::from_iter({
-      {n::kFilter, name(n::kStandard)},
-      {n::kV, Object::integer(d.v)},
-      {n::kR, Object::integer(d.r)},
-      {n::kLength, Object::integer(d.length)},
-      {n::kO, hex_string(d.o)},
-      {n::kU, hex_string(d.u)},
-      {n::kP, Object::integer_from_i32(d.p)},
+      {names::kFilter, name(names::kStandard)},
+      {names::kV, Object::integer(d.v)},
+      {names::kR, Object::integer(d.r)},
+      {names::kLength, Object::integer(d.length)},
+      {names::kO, hex_string(d.o)},
+      {names::kU, hex_string(d.u)},
+      {names::kP, Object::integer_from_i32(d.p)},
   });
   if (d.v > 3) {
-    out.set(n::kCf, Object(crypt_filters(d)));
-    out.set(n::kStmF, name(n::kStdCf));
-    out.set(n::kStrF, name(n::kStdCf));
-    if (!d.encrypt_metadata) out.set(n::kEncryptMetadata, Object(false));
+    out.set(names::kCF, Object(crypt_filters(d)));
+    out.set(names::kStmF, name(names::kStdCF));
+    out.set(names::kStrF, name(names::kStdCF));
+    if (!d.encrypt_metadata) out.set(names::kEncryptMetadata, Object(false));
   }
   if (d.v > 4) {
-    out.set(n::kOe, hex_string(d.oe));
-    out.set(n::kUe, hex_string(d.ue));
-    out.set(n::kPerms, hex_string(d.perms));
+    out.set(names::kOE, hex_string(d.oe));
+    out.set(names::kUE, hex_string(d.ue));
+    out.set(names::kPerms, hex_string(d.perms));
   }
   return out;
 }
@@ -84,7 +82,7 @@ std::array<std::uint8_t, 16> Document::new_file_id(const crypt::SecurityOptions&
 base::Status<Error> Document::set_security(const crypt::SecurityOptions& options) {
   // Keys of revisions 2 to 4 depend on the file identifier, so the file
   // must keep the one they were made with.
-  const Object::Array* id = trailer_.get_array(n::kId);
+  const Object::Array* id = trailer_.get_array(names::kID);
   const bool keep_id = id != nullptr && id->size() == 2;
   base::ByteVec file_id;
   if (keep_id) {
@@ -99,9 +97,9 @@ base::Status<Error> Document::set_security(const crypt::SecurityOptions& options
   // as it was.
   VL_TRY(const ObjectId encrypt_id, add_object(Object(encrypt_dictionary(handler->dictionary()))));
 
-  if (!keep_id) trailer_.set(n::kId, Object(Object::Array{hex_string(file_id), hex_string(file_id)}));
-  if (const auto old = trailer_.get_reference(n::kEncrypt)) delete_object(old->number, old->generation);
-  trailer_.set(n::kEncrypt, Object(encrypt_id));
+  if (!keep_id) trailer_.set(names::kID, Object(Object::Array{hex_string(file_id), hex_string(file_id)}));
+  if (const auto old = trailer_.get_reference(names::kEncrypt)) delete_object(old->number, old->generation);
+  trailer_.set(names::kEncrypt, Object(encrypt_id));
   pending_security_handler_ = std::move(handler);
   pending_encrypt_object_ = encrypt_id.number;
   security_changed_ = true;
@@ -109,8 +107,8 @@ base::Status<Error> Document::set_security(const crypt::SecurityOptions& options
 }
 
 void Document::remove_security() {
-  if (const auto old = trailer_.get_reference(n::kEncrypt)) delete_object(old->number, old->generation);
-  trailer_.remove(n::kEncrypt);
+  if (const auto old = trailer_.get_reference(names::kEncrypt)) delete_object(old->number, old->generation);
+  trailer_.remove(names::kEncrypt);
   pending_security_handler_.reset();
   pending_encrypt_object_.reset();
   security_changed_ = true;

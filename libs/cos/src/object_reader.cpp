@@ -6,12 +6,12 @@
 #include <limits>
 
 #include "cos/lexer.hpp"
+#include "cos/names.hpp"
 #include "cos/parser.hpp"
 #include "cos/security.hpp"
-#include "detail/document_names.hpp"
 #include "detail/header_index.hpp"
-#include "detail/no_length.hpp"
 #include "detail/load_context.hpp"
+#include "detail/no_length.hpp"
 
 namespace vl::cos {
 

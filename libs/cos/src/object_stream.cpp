@@ -3,14 +3,12 @@
 
 #include <algorithm>
 
-#include "cos/document_limits.hpp"
 #include "cos/lexer.hpp"
-#include "detail/document_names.hpp"
+#include "cos/limits.hpp"
+#include "cos/names.hpp"
 #include "detail/load_context.hpp"
 
 namespace vl::cos {
-
-namespace nm = detail::names;
 
 base::Result<std::shared_ptr<const ObjectStream>, Error> Document::object_stream(
     std::uint32_t number, detail::LoadContext& ctx) const {
@@ -23,8 +21,8 @@ base::Result<std::shared_ptr<const ObjectStream>, Error> Document::object_stream
   const Stream* stream = container->as_stream();
   if (!stream) return base::err(Error(Error::MissingObject{number}));
   const std::int64_t n =
-      std::clamp<std::int64_t>(stream->dict.get_i64(nm::kN).value_or(0), 0, kMaxObjectStreamMembers);
-  const std::int64_t first = std::max<std::int64_t>(stream->dict.get_i64(nm::kFirst).value_or(0), 0);
+      std::clamp<std::int64_t>(stream->dict.get_i64(names::kN).value_or(0), 0, kMaxObjectStreamMembers);
+  const std::int64_t first = std::max<std::int64_t>(stream->dict.get_i64(names::kFirst).value_or(0), 0);
   VL_TRY(base::ByteVec decoded, stream->decoded_content_limited(decode_limit_));
 
   auto result = std::make_shared<ObjectStream>();

@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "cos/document.hpp"
-#include "detail/security_names.hpp"
+#include "cos/names.hpp"
 
 namespace vl::cos::security {
 namespace {
-
-namespace n = detail::security_names;
 
 // Key lengths the /Encrypt dictionary implies when it gives none.
 constexpr std::int64_t kDefaultLengthBits = 40;
@@ -46,21 +44,21 @@ base::ByteVec string_bytes(const Document& document, const Dictionary& dict, std
 }
 
 crypt::CryptMethod method_named(const std::optional<std::string>& cfm) {
-  if (cfm == n::kV2) return crypt::CryptMethod::V2;
-  if (cfm == n::kAesV2) return crypt::CryptMethod::AesV2;
-  if (cfm == n::kAesV3) return crypt::CryptMethod::AesV3;
+  if (cfm == names::kV2) return crypt::CryptMethod::V2;
+  if (cfm == names::kAESV2) return crypt::CryptMethod::AesV2;
+  if (cfm == names::kAESV3) return crypt::CryptMethod::AesV3;
   return crypt::CryptMethod::None;
 }
 
 std::vector<crypt::CryptFilter> crypt_filters(const Document& document, const Dictionary& encrypt) {
   std::vector<crypt::CryptFilter> out;
-  const auto cf = resolved(document, encrypt, n::kCf);
+  const auto cf = resolved(document, encrypt, names::kCF);
   const Dictionary* filters = cf->kind() == Object::Kind::Dictionary ? cf->as_dict() : nullptr;
   if (filters == nullptr) return out;
   for (const auto& [key, value] : *filters) {
     const auto entry = document.resolve(value);
     if (entry->kind() != Object::Kind::Dictionary) continue;
-    out.push_back(crypt::CryptFilter{name_text(key), method_named(direct_name(*entry->as_dict(), n::kCfm))});
+    out.push_back(crypt::CryptFilter{name_text(key), method_named(direct_name(*entry->as_dict(), names::kCFM))});
   }
   return out;
 }
@@ -68,12 +66,12 @@ std::vector<crypt::CryptFilter> crypt_filters(const Document& document, const Di
 // /V 4 takes its key length from the StdCF crypt filter, whose /Length
 // writers give in bytes or in bits.
 std::int64_t crypt_filter_length(const Document& document, const Dictionary& encrypt) {
-  const auto cf = resolved(document, encrypt, n::kCf);
+  const auto cf = resolved(document, encrypt, names::kCF);
   const Dictionary* filters = cf->kind() == Object::Kind::Dictionary ? cf->as_dict() : nullptr;
   if (filters == nullptr) return kCryptFilterDefaultBits;
-  const auto std_cf = resolved(document, *filters, n::kStdCf);
+  const auto std_cf = resolved(document, *filters, names::kStdCF);
   if (std_cf->kind() != Object::Kind::Dictionary) return kCryptFilterDefaultBits;
-  const Object* length = std_cf->as_dict()->get(n::kLength);
+  const Object* length = std_cf->as_dict()->get(names::kLength);
   const auto value = length == nullptr ? std::nullopt : length->as_i64();
   if (!value) return kCryptFilterDefaultBits;
   if (*value > kLargestByteLength) return *value;
@@ -86,7 +84,7 @@ std::int64_t crypt_filter_length(const Document& document, const Dictionary& enc
 std::int64_t key_length_bits(const Document& document, const Dictionary& encrypt, std::int64_t v) {
   if (v >= 5) return kAes256Bits;
   if (v == 4) return crypt_filter_length(document, encrypt);
-  return integer(document, encrypt, n::kLength).value_or(kDefaultLengthBits);
+  return integer(document, encrypt, names::kLength).value_or(kDefaultLengthBits);
 }
 
 bool is_direct_false(const Dictionary& dict, std::string_view key) {
@@ -134,7 +132,7 @@ class Walker {
     const bool signature = spare_signature && is_signature_dictionary(in);
     Dictionary out = in;
     out.for_each_mut([&](const base::ByteVec& key, Object& entry) {
-      if (signature && base::as_chars(key) == n::kContents && entry.as_string() != nullptr) return;
+      if (signature && base::as_chars(key) == names::kContents && entry.as_string() != nullptr) return;
       entry = value(entry);
     });
     return out;
@@ -142,17 +140,17 @@ class Walker {
 
   Stream stream(const Stream& in) const {
     Dictionary dict = dictionary(in.dict, false);
-    const Object* type = in.dict.get(n::kType);
+    const Object* type = in.dict.get(names::kType);
     const bool is_type = type != nullptr && type->as_name() != nullptr;
     // Cross-reference streams must stay readable before any key is known,
     // and metadata may be kept plain for indexers.
-    if (is_type && (type->is_name(n::kXRef) || (type->is_name(n::kMetadata) && !handler_.encrypt_metadata()))) {
+    if (is_type && (type->is_name(names::kXRef) || (type->is_name(names::kMetadata) && !handler_.encrypt_metadata()))) {
       return Stream(std::move(dict), in.data);
     }
     crypt::StreamFilter filter;
     if (auto name = stream_crypt_filter(in.dict)) {
       filter = crypt::StreamFilter::named(std::move(*name));
-    } else if (is_type && type->is_name(n::kEmbeddedFile)) {
+    } else if (is_type && type->is_name(names::kEmbeddedFile)) {
       filter.kind = crypt::StreamFilter::Kind::EmbeddedFile;
     }
     base::ByteVec bytes = direction_ == crypt::Direction::Encrypt
@@ -172,22 +170,22 @@ class Walker {
 crypt::EncryptionDictionary read_encryption_dictionary(const Document& document, const Dictionary& encrypt) {
   crypt::EncryptionDictionary d;
   d.crypt_filters = crypt_filters(document, encrypt);
-  d.v = integer(document, encrypt, n::kV).value_or(0);
+  d.v = integer(document, encrypt, names::kV).value_or(0);
   d.length = key_length_bits(document, encrypt, d.v);
-  d.filter = direct_name(encrypt, n::kFilter).value_or(std::string());
-  d.r = integer(document, encrypt, n::kR).value_or(0);
-  d.o = string_bytes(document, encrypt, n::kO);
-  d.u = string_bytes(document, encrypt, n::kU);
-  d.oe = string_bytes(document, encrypt, n::kOe);
-  d.ue = string_bytes(document, encrypt, n::kUe);
-  d.perms = string_bytes(document, encrypt, n::kPerms);
+  d.filter = direct_name(encrypt, names::kFilter).value_or(std::string());
+  d.r = integer(document, encrypt, names::kR).value_or(0);
+  d.o = string_bytes(document, encrypt, names::kO);
+  d.u = string_bytes(document, encrypt, names::kU);
+  d.oe = string_bytes(document, encrypt, names::kOE);
+  d.ue = string_bytes(document, encrypt, names::kUE);
+  d.perms = string_bytes(document, encrypt, names::kPerms);
   // Only the low 32 bits count: /P 4294967292 and /P -4 are the same.
   d.p = static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(integer(document, encrypt, n::kP).value_or(kDefaultPermissions)));
-  d.encrypt_metadata = !is_direct_false(encrypt, n::kEncryptMetadata);
-  d.stream_filter = direct_name(encrypt, n::kStmF).value_or(std::string(crypt::kIdentityFilter));
-  d.string_filter = direct_name(encrypt, n::kStrF).value_or(std::string(crypt::kIdentityFilter));
-  d.embedded_file_filter = direct_name(encrypt, n::kEff).value_or(std::string());
+      static_cast<std::uint32_t>(integer(document, encrypt, names::kP).value_or(kDefaultPermissions)));
+  d.encrypt_metadata = !is_direct_false(encrypt, names::kEncryptMetadata);
+  d.stream_filter = direct_name(encrypt, names::kStmF).value_or(std::string(crypt::kIdentityFilter));
+  d.string_filter = direct_name(encrypt, names::kStrF).value_or(std::string(crypt::kIdentityFilter));
+  d.embedded_file_filter = direct_name(encrypt, names::kEFF).value_or(std::string());
   return d;
 }
 
@@ -197,16 +195,16 @@ Object crypt_object(const crypt::SecurityHandler& handler, const Object& object,
 }
 
 bool is_signature_dictionary(const Dictionary& dict) {
-  const Object* type = dict.get(n::kType);
-  if (type != nullptr && (type->is_name(n::kSig) || type->is_name(n::kDocTimeStamp))) return true;
-  const Object* contents = dict.get(n::kContents);
-  const Object* byte_range = dict.get(n::kByteRange);
+  const Object* type = dict.get(names::kType);
+  if (type != nullptr && (type->is_name(names::kSig) || type->is_name(names::kDocTimeStamp))) return true;
+  const Object* contents = dict.get(names::kContents);
+  const Object* byte_range = dict.get(names::kByteRange);
   return contents != nullptr && contents->as_string() != nullptr && byte_range != nullptr &&
          byte_range->as_array() != nullptr;
 }
 
 std::optional<std::string> stream_crypt_filter(const Dictionary& stream_dict) {
-  const Object* filter = stream_dict.get(n::kFilter);
+  const Object* filter = stream_dict.get(names::kFilter);
   if (filter == nullptr) return std::nullopt;
   std::vector<const base::ByteVec*> filters;
   if (const base::ByteVec* single = filter->as_name()) {
@@ -219,10 +217,10 @@ std::optional<std::string> stream_crypt_filter(const Dictionary& stream_dict) {
     return std::nullopt;
   }
   std::size_t position = 0;
-  while (position < filters.size() && base::as_chars(*filters[position]) != n::kCrypt) ++position;
+  while (position < filters.size() && base::as_chars(*filters[position]) != names::kCrypt) ++position;
   if (position == filters.size()) return std::nullopt;
 
-  const Object* parms = stream_dict.get(n::kDecodeParms);
+  const Object* parms = stream_dict.get(names::kDecodeParms);
   const Dictionary* params = nullptr;
   if (parms != nullptr) {
     if (const Object::Array* list = parms->as_array()) {
@@ -233,7 +231,7 @@ std::optional<std::string> stream_crypt_filter(const Dictionary& stream_dict) {
       params = parms->as_dict();
     }
   }
-  std::optional<std::string> name = params == nullptr ? std::nullopt : direct_name(*params, n::kName);
+  std::optional<std::string> name = params == nullptr ? std::nullopt : direct_name(*params, names::kName);
   return name ? std::move(*name) : std::string(crypt::kIdentityFilter);
 }
 

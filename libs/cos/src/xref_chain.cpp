@@ -8,16 +8,14 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "cos/document_limits.hpp"
 #include "cos/lexer.hpp"
-#include "detail/document_names.hpp"
+#include "cos/limits.hpp"
+#include "cos/names.hpp"
 #include "detail/section_keys.hpp"
 
 namespace vl::cos {
 
 namespace {
-
-namespace nm = detail::names;
 
 constexpr std::string_view kStartxref = "startxref";
 
@@ -85,7 +83,7 @@ base::Result<XrefChain, Error> Document::read_xref_chain(std::vector<std::string
     XrefSectionInfo info = std::move(read).value();
     chain.sections.push_back({off, info.is_stream});
 
-    if (auto hybrid = non_negative(info.trailer, nm::kXRefStm)) {
+    if (auto hybrid = non_negative(info.trailer, names::kXRefStm)) {
       XrefMap stream_entries;
       auto hybrid_read = read_xref_section(*hybrid, stream_entries);
       if (!hybrid_read.ok()) {
@@ -102,7 +100,7 @@ base::Result<XrefChain, Error> Document::read_xref_chain(std::vector<std::string
     }
     // Sections read earlier are newer and win.
     chain.map.merge(section);
-    next = non_negative(info.trailer, nm::kPrev);
+    next = non_negative(info.trailer, names::kPrev);
     if (!trailer) trailer = std::move(info.trailer);
   }
   std::reverse(chain.sections.begin(), chain.sections.end());

@@ -8,23 +8,20 @@
 #include <unordered_set>
 
 #include "base/log.hpp"
-#include "cos/document_limits.hpp"
 #include "cos/lexer.hpp"
+#include "cos/limits.hpp"
+#include "cos/names.hpp"
 #include "cos/parser.hpp"
-#include "detail/document_names.hpp"
 #include "detail/header_index.hpp"
-#include "detail/no_length.hpp"
 #include "detail/load_context.hpp"
+#include "detail/no_length.hpp"
 #include "detail/section_keys.hpp"
 
 namespace vl::cos {
 
 namespace {
 
-namespace nm = detail::names;
-
 constexpr std::string_view kTrailer = "trailer";
-
 
 // A trailer candidate and where the file holds it; the last one in the file
 // whose /Root works wins, as the newest update is appended last.
@@ -88,8 +85,8 @@ base::Status<Error> Document::rebuild_xref(std::optional<std::string_view> passw
     if (!read.ok()) continue;
     const Stream* stream = (*read)->as_stream();
     if (!stream) continue;
-    const Object* type = stream->dict.get(nm::kType);
-    if (type && type->is_name(nm::kXRef)) {
+    const Object* type = stream->dict.get(names::kType);
+    if (type && type->is_name(names::kXRef)) {
       // Cross-reference streams are never encrypted: take the dictionary as
       // stored, so that /ID is not run through a decryption.
       const std::uint64_t position = xref_->at(h.number).position;
@@ -100,7 +97,7 @@ base::Status<Error> Document::rebuild_xref(std::optional<std::string_view> passw
       candidates.push_back({position, std::move(dict)});
       continue;
     }
-    if (type && type->is_name(nm::kObjStm)) object_streams.push_back(h.number);
+    if (type && type->is_name(names::kObjStm)) object_streams.push_back(h.number);
   }
   for (auto& c : trailer_keyword_dictionaries(*data_)) candidates.push_back(std::move(c));
   std::stable_sort(candidates.begin(), candidates.end(),
@@ -111,13 +108,13 @@ base::Status<Error> Document::rebuild_xref(std::optional<std::string_view> passw
   // listed after decryption is set up from the newest /Encrypt found.
   if (!security_handler_) {
     const auto with_encrypt = std::find_if(candidates.rbegin(), candidates.rend(),
-                                           [](const auto& c) { return c.dict.contains_key(nm::kEncrypt); });
+                                           [](const auto& c) { return c.dict.contains_key(names::kEncrypt); });
     if (with_encrypt != candidates.rend()) {
       // Keys of revisions 2 to 4 depend on the /ID that goes with /Encrypt,
       // which security reads from the trailer; the final trailer is chosen
       // below.
       trailer_ = with_encrypt->dict;
-      VL_CHECK(load_security(*with_encrypt->dict.get(nm::kEncrypt), password, warnings));
+      VL_CHECK(load_security(*with_encrypt->dict.get(names::kEncrypt), password, warnings));
     }
   }
   for (const std::uint32_t s : object_streams) {
@@ -133,7 +130,7 @@ base::Status<Error> Document::rebuild_xref(std::optional<std::string_view> passw
   VL_CHECK(object_cache_->clear());
   std::optional<Dictionary> trailer;
   for (auto& c : candidates) {
-    const auto root = c.dict.get_reference(nm::kRoot);
+    const auto root = c.dict.get_reference(names::kRoot);
     if (!root) continue;
     auto catalog = try_object(root->number);
     if (catalog.ok() && (*catalog)->kind() == Object::Kind::Dictionary) trailer = std::move(c.dict);
@@ -142,21 +139,21 @@ base::Status<Error> Document::rebuild_xref(std::optional<std::string_view> passw
     for (const auto& [number, entry] : *xref_) {
       auto read = try_object(number);
       if (!read.ok() || (*read)->kind() != Object::Kind::Dictionary) continue;
-      const Object* type = (*read)->as_dict()->get(nm::kType);
-      if (type && type->is_name(nm::kCatalog)) {
-        trailer = Dictionary::from_iter({{nm::kRoot, Object(ObjectId{number, generation(number)})}});
+      const Object* type = (*read)->as_dict()->get(names::kType);
+      if (type && type->is_name(names::kCatalog)) {
+        trailer = Dictionary::from_iter({{names::kRoot, Object(ObjectId{number, generation(number)})}});
         break;
       }
     }
   }
   if (!trailer) return base::err(Error::syntax("no document catalog found", 0));
-  trailer->remove(nm::kPrev);
-  trailer->remove(nm::kXRefStm);
+  trailer->remove(names::kPrev);
+  trailer->remove(names::kXRefStm);
   // Objects are decrypted with the security set up from the trailer held
   // until now; a rebuilt trailer without it would let a save write their
   // ciphertext into a file that claims to be plain.
-  if (security_handler_ && !trailer->contains_key(nm::kEncrypt)) {
-    for (const std::string_view key : {nm::kEncrypt, nm::kId}) {
+  if (security_handler_ && !trailer->contains_key(names::kEncrypt)) {
+    for (const std::string_view key : {names::kEncrypt, names::kID}) {
       if (const Object* value = trailer_.get(key); value && !trailer->contains_key(key)) trailer->set(key, *value);
     }
   }

@@ -4,18 +4,16 @@
 #include <algorithm>
 #include <limits>
 
-#include "cos/document_limits.hpp"
 #include "cos/lexer.hpp"
+#include "cos/limits.hpp"
+#include "cos/names.hpp"
 #include "cos/parser.hpp"
 #include "detail/decimal.hpp"
-#include "detail/document_names.hpp"
 #include "detail/no_length.hpp"
 
 namespace vl::cos {
 
 namespace {
-
-namespace nm = detail::names;
 
 constexpr std::uint64_t kObjectNumberSpace = std::uint64_t{1} << 32;
 
@@ -106,21 +104,21 @@ base::Result<XrefSectionInfo, Error> Document::read_xref_section(std::uint64_t o
   const Stream* stream = parsed.object.as_stream();
   if (!stream) return base::err(syntax_at("expected xref table or stream", offset));
   const Dictionary& dict = stream->dict;
-  const Object* type = dict.get(nm::kType);
-  if (!type || !type->is_name(nm::kXRef)) {
+  const Object* type = dict.get(names::kType);
+  if (!type || !type->is_name(names::kXRef)) {
     return base::err(syntax_at("stream at startxref is not /Type /XRef", offset));
   }
 
   std::vector<std::size_t> widths;
-  if (const auto* w = dict.get_array(nm::kW)) {
+  if (const auto* w = dict.get_array(names::kW)) {
     for (const Object& e : *w) {
       widths.push_back(static_cast<std::size_t>(std::clamp<std::int64_t>(e.as_i64().value_or(0), 0, kMaxXrefFieldWidth)));
     }
   }
   if (widths.size() < 3) return base::err(syntax_at("xref stream /W invalid", offset));
-  const std::int64_t size = std::max<std::int64_t>(dict.get_i64(nm::kSize).value_or(0), 0);
+  const std::int64_t size = std::max<std::int64_t>(dict.get_i64(names::kSize).value_or(0), 0);
   std::vector<std::int64_t> index;
-  if (const auto* idx = dict.get_array(nm::kIndex)) {
+  if (const auto* idx = dict.get_array(names::kIndex)) {
     for (const Object& e : *idx) {
       if (auto v = e.as_i64()) index.push_back(*v);
     }

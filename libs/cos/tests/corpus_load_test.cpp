@@ -4,17 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "child_process.hpp"
 #include "cos/document.hpp"
 #include "cos/document_snapshot.hpp"
+#include "testing/child_process.hpp"
+#include "testing/corpus.hpp"
 
 namespace vl::cos {
 namespace {
@@ -33,48 +34,6 @@ constexpr int kMaxPageTreeDepth = 256;
 const std::map<std::string, std::string> kPageCountExceptions = {
     {"qpdf__many-nulls.pdf", "the root says /Count 0 over one kid: qpdf and poppler count 0, mutool 1"},
 };
-
-struct Entry {
-  std::string file;
-  std::string kinds;
-  std::string source_facts;
-  std::string oracle_facts;
-
-  bool has_kind(const std::string& kind) const {
-    std::stringstream ss(kinds);
-    std::string k;
-    while (std::getline(ss, k, ',')) {
-      if (k == kind) return true;
-    }
-    return false;
-  }
-  // "key=value" from the oracle or source facts ("; " or " | " separated).
-  std::optional<std::string> fact(const std::string& facts, const std::string& key) const {
-    const auto at = facts.find(key + "=");
-    if (at == std::string::npos || (at > 0 && facts[at - 1] != ' ')) return std::nullopt;
-    const auto from = at + key.size() + 1;
-    const auto end = facts.find_first_of(";|", from);
-    std::string v = facts.substr(from, end == std::string::npos ? std::string::npos : end - from);
-    while (!v.empty() && v.back() == ' ') v.pop_back();
-    return v;
-  }
-};
-
-std::vector<Entry> read_manifest() {
-  std::ifstream in(std::filesystem::path(VL_CORPUS_DIR) / "MANIFEST.tsv");
-  std::vector<Entry> out;
-  std::string line;
-  std::getline(in, line);  // column names
-  while (std::getline(in, line)) {
-    std::vector<std::string> cols;
-    std::stringstream ss(line);
-    std::string col;
-    while (std::getline(ss, col, '\t')) cols.push_back(col);
-    cols.resize(8);
-    out.push_back({cols[0], cols[5], cols[6], cols[7]});
-  }
-  return out;
-}
 
 // Leaves of the page tree reached through /Kids, each node once, within
 // fixed bounds. The root and nodes typed /Pages are never pages themselves.
@@ -106,18 +65,10 @@ std::size_t count_pages(const Document& doc) {
   return count;
 }
 
-std::shared_ptr<const base::ByteVec> read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // "ok <pages> <objects read>" or "error <index of the Error variant> <text>".
-std::string load_and_walk(const Entry& e) {
-  const auto bytes = read_file(std::filesystem::path(VL_CORPUS_DIR) / e.file);
-  std::optional<std::string> password;
-  if (kSecurityConnected) {
-    if (auto p = e.fact(e.source_facts, "user-password")) password = *p == "(empty)" ? "" : *p;
-  }
+std::string load_and_walk(const vltest::CorpusFile& e) {
+  const auto bytes = std::make_shared<const base::ByteVec>(vltest::read_file(e.path));
+  const std::optional<std::string> password = kSecurityConnected ? e.user_password : std::nullopt;
   auto r = Document::load_with_password(bytes, password);
   if (!r.ok()) return "error " + std::to_string(r.error().value().index()) + " " + r.error().fmt();
   std::size_t read = 0;
@@ -127,28 +78,26 @@ std::string load_and_walk(const Entry& e) {
 }
 
 TEST(CorpusLoad, EveryFileLoadsOrFailsCleanly) {
-  const auto entries = read_manifest();
+  const auto entries = vltest::corpus_manifest();
   ASSERT_GT(entries.size(), 200u);
   const std::size_t encrypted_index = Error::Variant(Error::UnsupportedSecurity{}).index();
   int sound = 0;
-  for (const Entry& e : entries) {
-    const auto outcome = test::run_in_child([&] { return load_and_walk(e); }, kSecondsPerFile, kAddressSpace);
-    ASSERT_TRUE(outcome.finished) << e.file << ": ended by signal " << outcome.signal;
-    const std::string& report = outcome.report;
-    const auto check = e.fact(e.oracle_facts, "qpdf-check");
-    const bool expect_sound = check && (*check == "0" || *check == "3");
-    const auto pages = e.fact(e.oracle_facts, "pages");
+  for (const vltest::CorpusFile& e : entries) {
+    const auto outcome = vltest::run_in_child([&] { return load_and_walk(e); }, {kSecondsPerFile, kAddressSpace});
+    ASSERT_TRUE(outcome.ok()) << e.name << ": " << outcome.describe();
+    const std::string& report = outcome.out;
+    const bool expect_sound = e.qpdf_check == 0 || e.qpdf_check == 3;
     if (e.has_kind("encrypted")) {
       if (!kSecurityConnected) {
         // Refused, unless the /Encrypt entry names nothing (then read as plain).
         if (report.rfind("error ", 0) == 0) {
-          EXPECT_EQ(report.rfind("error " + std::to_string(encrypted_index) + " ", 0), 0u) << e.file << ": " << report;
+          EXPECT_EQ(report.rfind("error " + std::to_string(encrypted_index) + " ", 0), 0u) << e.name << ": " << report;
         }
         continue;
       }
       // Without a known password it is enough to end cleanly; so it is when
       // the source says the password may or may not work.
-      if (!e.fact(e.source_facts, "user-password") ||
+      if (!e.user_password ||
           e.source_facts.find("may or may not") != std::string::npos) {
         continue;
       }
@@ -156,8 +105,8 @@ TEST(CorpusLoad, EveryFileLoadsOrFailsCleanly) {
     // qpdf recovers fuzz reproducers further than this reader promises (it
     // reads unknown tokens as strings and rebuilds files whose older
     // sections are unreadable); those must only load or fail cleanly.
-    if (e.has_kind("password-unknown") || e.has_kind("fuzz-repro") || !expect_sound || !pages ||
-        kPageCountExceptions.count(e.file)) {
+    if (e.has_kind("password-unknown") || e.has_kind("fuzz-repro") || !expect_sound || !e.pages ||
+        kPageCountExceptions.count(e.name)) {
       continue;
     }
     ++sound;
@@ -165,8 +114,8 @@ TEST(CorpusLoad, EveryFileLoadsOrFailsCleanly) {
     std::string status;
     std::size_t got = 0;
     in >> status >> got;
-    EXPECT_EQ(status, "ok") << e.file << ": " << report;
-    EXPECT_EQ(std::to_string(got), *pages) << e.file << ": " << report;
+    EXPECT_EQ(status, "ok") << e.name << ": " << report;
+    EXPECT_EQ(got, *e.pages) << e.name << ": " << report;
   }
   EXPECT_GT(sound, 150);
 }

@@ -19,6 +19,7 @@
 #include "detail/save_steps.hpp"
 #include "save_test_support.hpp"
 #include "security_test_support.hpp"
+#include "testing/child_process.hpp"
 
 namespace vl::cos {
 namespace {
@@ -30,15 +31,9 @@ constexpr std::uint64_t kAddressSpacePerFile = std::uint64_t{4} << 30;
 constexpr std::size_t kWorkers = 6;
 constexpr std::size_t kReportBytes = 4096;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceCapWorks = false;  // ASan reserves terabytes up front
-#else
-constexpr bool kAddressSpaceCapWorks = true;
-#endif
-
 // qpdf's exit status: 0 clean, 3 warnings only, 2 errors.
 int qpdf_check(const fs::path& file) {
-  return sectest::run("qpdf --check " + sectest::quoted(file.string()) + " >/dev/null").status;
+  return sectest::run({"qpdf", "--check", file.string()}).exit_code;
 }
 
 // One saved output: qpdf accepts it (errors only where the original has
@@ -135,7 +130,9 @@ struct Running {
 };
 
 // Runs check_file for every file in a small pool of forked children, each
-// under a time limit and an address-space cap.
+// under a time limit and an address-space cap. (vltest::run_in_child runs
+// one child at a time; the pool keeps this test's time down, under ASan
+// above all.)
 std::map<std::string, std::string> check_all(const std::vector<fs::path>& files) {
   std::map<std::string, std::string> results;
   std::map<pid_t, Running> running;
@@ -149,7 +146,7 @@ std::map<std::string, std::string> check_all(const std::vector<fs::path>& files)
       if (pid == 0) {
         close(fds[0]);
         alarm(kSecondsPerFile);
-        if (kAddressSpaceCapWorks) {
+        if (vltest::address_space_cap_applies()) {
           const rlimit cap{kAddressSpacePerFile, kAddressSpacePerFile};
           setrlimit(RLIMIT_AS, &cap);
         }
@@ -180,7 +177,7 @@ std::map<std::string, std::string> check_all(const std::vector<fs::path>& files)
 TEST(CorpusSave, EverySavedFileChecksReloadsAndIsStable) {
   const fs::path dir = VL_CORPUS_DIR;
   if (!fs::exists(dir)) GTEST_SKIP() << "no corpus at " << dir;
-  if (!sectest::have_tool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(dir)) {
     // Every file, fuzzer inputs included; only the manifest and the readme are not PDFs.

@@ -1,19 +1,16 @@
 // Every "N G obj" found in the corpus files must parse, and writing what
 // was parsed must be a fixed point of parse and write.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cos/parser.hpp"
 #include "cos/writer.hpp"
+#include "testing/child_process.hpp"
+#include "testing/corpus.hpp"
 
 namespace vl::cos {
 namespace {
@@ -43,9 +40,7 @@ std::vector<std::size_t> find_headers(base::ByteSpan data) {
 }
 
 std::string check_file(const fs::path& path, std::size_t& parsed) {
-  std::ifstream in(path, std::ios::binary);
-  auto buffer = std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in),
-                                                      std::istreambuf_iterator<char>());
+  auto buffer = std::make_shared<const base::ByteVec>(vltest::read_file(path));
   const parser::LengthResolver none = [](ObjectId) { return std::nullopt; };
   for (std::size_t offset : find_headers(*buffer)) {
     auto first = parser::parse_indirect_object_shared(buffer, offset, none);
@@ -75,30 +70,19 @@ TEST(Corpus, ParsedObjectsAreFixedPointsOfWriteAndParse) {
   std::size_t total = 0;
   for (const fs::path& file : files) {
     // Each file runs in a child under a time limit, so one hostile file
-    // cannot hang the suite; the child reports its count through a pipe.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      alarm(30);
-      std::size_t parsed = 0;
-      const std::string failure = check_file(file, parsed);
-      const std::string report = std::to_string(parsed) + "\n" + failure;
-      (void)!write(fds[1], report.data(), report.size());
-      _exit(failure.empty() ? 0 : 1);
-    }
-    close(fds[1]);
-    std::string report;
-    char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << file << ": stopped by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << file << ": " << report;
-    total += std::stoull(report.empty() ? "0" : report);
+    // cannot hang the suite; the child reports its count and any failure.
+    const vltest::ProcessResult child = vltest::run_in_child(
+        [&] {
+          std::size_t parsed = 0;
+          const std::string failure = check_file(file, parsed);
+          return std::to_string(parsed) + "\n" + failure;
+        },
+        {30, 0});
+    ASSERT_TRUE(child.ok()) << file << ": " << child.describe();
+    const std::size_t newline = child.out.find('\n');
+    ASSERT_NE(newline, std::string::npos) << file << ": no report";
+    EXPECT_EQ(child.out.substr(newline + 1), "") << file;
+    total += std::stoull(child.out.substr(0, newline));
   }
   EXPECT_GT(total, 5000u);  // the scan really found objects
 }

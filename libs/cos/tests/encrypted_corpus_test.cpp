@@ -4,12 +4,14 @@
 // passwords open it as what they are.
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cos/document.hpp"
 #include "security_test_support.hpp"
+#include "testing/corpus.hpp"
 
 namespace vl::cos {
 namespace {
@@ -24,25 +26,6 @@ struct EncryptedFile {
   // normalisation cases); the manifest's password may be among the latter.
   std::vector<std::string> opening, refused;
 };
-
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size()) {
-    out.push_back(text.substr(from, at - from));
-  }
-  out.push_back(text.substr(from));
-  return out;
-}
-
-std::optional<std::string> fact(const std::string& facts, const std::string& key) {
-  for (const std::string& item : split(facts, " | ")) {
-    if (item.rfind(key + "=", 0) != 0) continue;
-    const std::string value = item.substr(key.size() + 1);
-    return value == "(empty)" ? std::string() : value;
-  }
-  return std::nullopt;
-}
 
 // "Password<U+2F874>!" as UTF-8.
 std::string decode_code_points(const std::string& token) {
@@ -83,24 +66,14 @@ void read_outcomes(const std::string& facts, EncryptedFile& f) {
 }
 
 std::vector<EncryptedFile> encrypted_files() {
-  std::ifstream in(path(VL_CORPUS_DIR) / "MANIFEST.tsv");
   std::vector<EncryptedFile> out;
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    const auto fields = split(line, "\t");
-    if (fields.size() < 7) continue;
-    const auto kinds = split(fields[5], ",");
-    if (std::find(kinds.begin(), kinds.end(), "encrypted") == kinds.end()) continue;
-    EncryptedFile f{fields[0], fact(fields[6], "user-password"), fact(fields[6], "owner-password"), {}, {}};
-    read_outcomes(fields[6], f);
+  for (const vltest::CorpusFile& file : vltest::corpus_manifest()) {
+    if (!file.has_kind("encrypted")) continue;
+    EncryptedFile f{file.name, file.user_password, file.owner_password, {}, {}};
+    read_outcomes(file.source_facts, f);
     out.push_back(std::move(f));
   }
   return out;
-}
-
-std::string password_arg(const std::optional<std::string>& password) {
-  return password ? " --password=" + sectest::quoted(*password) : std::string();
 }
 
 base::Result<Document, Error> load(const path& file, const std::optional<std::string>& password) {
@@ -122,10 +95,14 @@ std::string check(const EncryptedFile& f) {
   }
   const sectest::TempDir dir;
   const path plain = dir / "plain.pdf";
-  const auto qpdf = sectest::run("qpdf --decrypt" + password_arg(f.user_password) + " " +
-                                 sectest::quoted(file.string()) + " " + sectest::quoted(plain.string()));
+  std::vector<std::string> decrypt = {"qpdf", "--decrypt"};
+  if (f.user_password) decrypt.push_back("--password=" + *f.user_password);
+  decrypt.push_back(file.string());
+  decrypt.push_back(plain.string());
+  const auto qpdf = sectest::run(decrypt);
   auto ours = load(file, f.user_password);
-  if (qpdf.status != 0 && qpdf.status != 3) {
+  // qpdf's exit status: 0 clean, 3 warnings only, 2 errors.
+  if (!qpdf.exited_with(0) && !qpdf.exited_with(3)) {
     return "SKIP qpdf cannot decrypt it either; ours: " + (ours.ok() ? std::string("opened") : ours.error().fmt());
   }
   if (!ours.ok()) return "FAIL does not open: " + ours.error().fmt();
@@ -171,7 +148,7 @@ std::string check(const EncryptedFile& f) {
 
 TEST(EncryptedCorpus, OpensWithItsPasswordAndMatchesQpdfDecryption) {
   if (!sectest::fs::exists(path(VL_CORPUS_DIR) / "MANIFEST.tsv")) GTEST_SKIP() << "no corpus";
-  if (!sectest::have_tool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   const auto files = encrypted_files();
   ASSERT_GE(files.size(), 30u);
   std::size_t matched = 0;

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Methods, SecuredSave,
 // Encrypted corpus files whose password is known: saved in full and
 // checked by qpdf with the same password.
 TEST(EncryptedSave, CorpusFilesSaveAndCheckWithTheirPassword) {
-  if (!sectest::have_tool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   struct Row {
     const char* file;
     const char* password;
@@ -91,9 +91,8 @@ TEST(EncryptedSave, CorpusFilesSaveAndCheckWithTheirPassword) {
             if (!saved.ok()) return "save: " + saved.error().fmt();
             const auto out = dir / "saved.pdf";
             sectest::write_file(out, saved->bytes);
-            const auto check = sectest::run("qpdf --check --password=" + sectest::quoted(row.password) + " " +
-                                            sectest::quoted(out.string()));
-            if (check.status != 0 && check.status != 3) return "qpdf --check: " + check.out;
+            const auto check = sectest::run({"qpdf", "--check", "--password=" + std::string(row.password), out.string()});
+            if (!check.exited_with(0) && !check.exited_with(3)) return "qpdf --check: " + sectest::said(check);
             auto back = Document::load_with_password(sectest::shared(saved->bytes), row.password);
             if (!back.ok()) return "saved file does not open: " + back.error().fmt();
             if (std::string diff = test::SameObjects(*doc, *back).run(); !diff.empty()) return diff;

@@ -224,7 +224,7 @@ const Method kMethods[] = {
 class WrittenWith : public ::testing::TestWithParam<Method> {
  protected:
   void SetUp() override {
-    if (!sectest::have_tool("qpdf") || !sectest::have_tool("pdftotext")) GTEST_SKIP() << "qpdf or pdftotext missing";
+    if (!vltest::tool_available("qpdf") || !vltest::tool_available("pdftotext")) GTEST_SKIP() << "qpdf or pdftotext missing";
   }
 
   // The plain file with new security, saved in both layouts.
@@ -251,30 +251,29 @@ TEST_P(WrittenWith, QpdfAndPdftotextReadItWithBothPasswords) {
   const Method& m = GetParam();
   for (const auto& file : write(options(m.method, kAllPermissions & ~(1u << 2)))) {
     SCOPED_TRACE(file.filename().string());
-    const std::string name = sectest::quoted(file.string());
-    for (const char* password : {"user", "owner"}) {
+    const std::string name = file.string();
+    for (const std::string password : {"user", "owner"}) {
       SCOPED_TRACE(password);
-      const auto check = sectest::run(std::string("qpdf --check --password=") + password + " " + name);
-      EXPECT_EQ(check.status, 0) << check.out;
-      const auto json = sectest::run(std::string("qpdf --json --json-key=encrypt --password=") + password + " " + name);
+      const auto check = sectest::run({"qpdf", "--check", "--password=" + password, name});
+      EXPECT_TRUE(check.ok()) << sectest::said(check);
+      const auto json = sectest::run({"qpdf", "--json", "--json-key=encrypt", "--password=" + password, name});
       const std::vector<std::string> expectations = {
           "\"R\": " + std::to_string(m.r),
           "\"V\": " + std::to_string(m.v),
           "\"bits\": " + std::to_string(m.bits),
           "\"P\": -8",
           std::string("\"method\": \"") + m.qpdf_method + "\"",
-          std::string(password == std::string("user") ? "\"userpasswordmatched\": true"
-                                                      : "\"ownerpasswordmatched\": true")};
+          std::string(password == "user" ? "\"userpasswordmatched\": true" : "\"ownerpasswordmatched\": true")};
       for (const std::string& expected : expectations) {
-        EXPECT_NE(json.out.find(expected), std::string::npos) << expected << "\n" << json.out;
+        EXPECT_NE(json.out.find(expected), std::string::npos) << expected << "\n" << sectest::said(json);
       }
-      const auto text = sectest::run(std::string("pdftotext ") + (password == std::string("user") ? "-upw" : "-opw") +
-                                     " " + password + " " + name + " -");
-      EXPECT_EQ(text.status, 0) << text.out;
-      EXPECT_NE(text.out.find(sectest::kPageText), std::string::npos) << text.out;
+      const auto text = sectest::run({"pdftotext", password == "user" ? "-upw" : "-opw", password, name, "-"});
+      EXPECT_TRUE(text.ok()) << sectest::said(text);
+      EXPECT_NE(text.out.find(sectest::kPageText), std::string::npos) << sectest::said(text);
     }
-    const auto refused = sectest::run("qpdf --check --password=wrong " + name);
-    EXPECT_NE(refused.status, 0);
+    const auto refused = sectest::run({"qpdf", "--check", "--password=wrong", name});
+    EXPECT_EQ(refused.end, vltest::ProcessResult::End::Exited) << sectest::said(refused);
+    EXPECT_NE(refused.exit_code, 0) << sectest::said(refused);
     // Nothing readable is left in the file itself.
     const auto bytes = sectest::read_file(file);
     const std::string_view raw = base::as_chars(*bytes);
@@ -309,8 +308,8 @@ TEST_P(WrittenWith, CleartextMetadataStaysReadableOnlyForAes) {
     // Metadata that stays plain must not sit inside an object stream: only
     // stream objects carry it, and those are written on their own.
     EXPECT_EQ(plain_metadata, m.v >= 4) << file.filename();
-    const auto check = sectest::run("qpdf --check --password=user " + sectest::quoted(file.string()));
-    EXPECT_EQ(check.status, 0) << check.out;
+    const auto check = sectest::run({"qpdf", "--check", "--password=user", file.string()});
+    EXPECT_TRUE(check.ok()) << sectest::said(check);
   }
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
 #include "cos/document.hpp"
 #include "document_fixtures.hpp"
+#include "testing/child_process.hpp"
 
 namespace vl::cos {
 namespace {
@@ -207,16 +207,16 @@ TEST(ObjectReader, ObjectStreamClaimingMillionsOfMembersReservesOnlyWhatItsDataH
             " 0 1\nendstream\nendobj\n";
   }
   const std::string pdf = stream_pdf(body);
-  const auto outcome = test::run_in_child(
+  const auto outcome = vltest::run_in_child(
       [&] {
         const Document doc = load_ok(pdf);
         int ones = 0;
         for (int s = 0; s < 300; ++s) ones += doc.object(static_cast<std::uint32_t>(1001 + 2 * s))->as_i64() == 1;
         return std::to_string(ones);
       },
-      60, std::uint64_t{2} << 30);
-  EXPECT_TRUE(outcome.finished) << "signal " << outcome.signal;
-  EXPECT_EQ(outcome.report, "300");
+      {60, std::uint64_t{2} << 30});
+  EXPECT_TRUE(outcome.ok()) << outcome.describe();
+  EXPECT_EQ(outcome.out, "300");
 }
 
 // Many objects whose rows all miss: each read falls back to the header
@@ -240,7 +240,7 @@ std::string misplaced_objects_pdf(int count, bool broken_tail) {
 
 TEST(ObjectReader, RepeatedHeaderSearchesCostLinearTime) {
   const std::string pdf = misplaced_objects_pdf(40000, false);
-  const auto outcome = test::run_in_child(
+  const auto outcome = vltest::run_in_child(
       [&] {
         const Document doc = load_ok(pdf);
         int found = 0;
@@ -249,9 +249,9 @@ TEST(ObjectReader, RepeatedHeaderSearchesCostLinearTime) {
         }
         return std::to_string(found);
       },
-      120, 0);
-  EXPECT_TRUE(outcome.finished) << "signal " << outcome.signal;
-  EXPECT_EQ(outcome.report, "40000");
+      {120, 0});
+  EXPECT_TRUE(outcome.ok()) << outcome.describe();
+  EXPECT_EQ(outcome.out, "40000");
 }
 
 TEST(ObjectReader, HeaderSearchResultsDoNotDependOnReadingOrder) {
@@ -260,7 +260,7 @@ TEST(ObjectReader, HeaderSearchResultsDoNotDependOnReadingOrder) {
   // the same whichever objects are read first.
   const int count = 20000;
   const std::string pdf = misplaced_objects_pdf(count, true);
-  const auto outcome = test::run_in_child(
+  const auto outcome = vltest::run_in_child(
       [&] {
         std::vector<std::uint32_t> numbers;
         for (int n = 3; n < 3 + 2 * count; ++n) numbers.push_back(static_cast<std::uint32_t>(n));
@@ -278,9 +278,9 @@ TEST(ObjectReader, HeaderSearchResultsDoNotDependOnReadingOrder) {
                                          [](const std::string& s) { return s.rfind("object ", 0) == 0; });
         return std::string(forward == backward ? "same " : "different ") + std::to_string(found);
       },
-      120, 0);
-  EXPECT_TRUE(outcome.finished) << "signal " << outcome.signal;
-  EXPECT_EQ(outcome.report, "same " + std::to_string(count));
+      {120, 0});
+  EXPECT_TRUE(outcome.ok()) << outcome.describe();
+  EXPECT_EQ(outcome.out, "same " + std::to_string(count));
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
 #include "cos/document.hpp"
 #include "document_fixtures.hpp"
+#include "testing/child_process.hpp"
 
 namespace vl::cos {
 namespace {
@@ -196,7 +196,7 @@ TEST(Repair, Failures) {
 TEST(Repair, RepeatedTrailerKeywordsCostLinearTime) {
   // Every "trailer <<" opens a dictionary that runs to the end of the file;
   // parsing each to the end would take hours.
-  const auto outcome = test::run_in_child(
+  const auto outcome = vltest::run_in_child(
       [] {
         std::string pdf = "%PDF-1.4\n" + std::string(kPages) + "2 0 obj\n<< /Type /Catalog /Pages 1 0 R >>\nendobj\n";
         for (int i = 0; i < 200000; ++i) pdf += "trailer <<";
@@ -204,9 +204,9 @@ TEST(Repair, RepeatedTrailerKeywordsCostLinearTime) {
         if (!r.ok()) return r.error().fmt();
         return std::string("root ") + std::to_string(r->root_id().value_or(ObjectId{}).number);
       },
-      120, 0);
-  EXPECT_TRUE(outcome.finished) << "signal " << outcome.signal;
-  EXPECT_EQ(outcome.report, "root 2");
+      {120, 0});
+  EXPECT_TRUE(outcome.ok()) << outcome.describe();
+  EXPECT_EQ(outcome.out, "root 2");
 }
 
 TEST(Repair, HeaderScanCostsLinearTimeOverCraftedCommentRuns) {
@@ -214,7 +214,7 @@ TEST(Repair, HeaderScanCostsLinearTimeOverCraftedCommentRuns) {
   // comments up to the next token, which for most of them lies at the end
   // of the file, after a long token. Skipping or reading that far for each
   // would take hours.
-  const auto outcome = test::run_in_child(
+  const auto outcome = vltest::run_in_child(
       [] {
         std::string pdf = "%PDF-1.4\n" + std::string(kPages) + "2 0 obj\n<< /Type /Catalog /Pages 1 0 R >>\nendobj\n";
         for (int i = 0; i < 100000; ++i) pdf += i % 2 == 0 ? "% 1 %\n" : "% 1 a\n";
@@ -223,9 +223,9 @@ TEST(Repair, HeaderScanCostsLinearTimeOverCraftedCommentRuns) {
         if (!r.ok()) return r.error().fmt();
         return std::string("objects ") + std::to_string(r->xref().size());
       },
-      120, 0);
-  EXPECT_TRUE(outcome.finished) << "signal " << outcome.signal;
-  EXPECT_EQ(outcome.report, "objects 2");
+      {120, 0});
+  EXPECT_TRUE(outcome.ok()) << outcome.describe();
+  EXPECT_EQ(outcome.out, "objects 2");
 }
 
 }  // namespace

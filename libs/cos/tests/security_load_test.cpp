@@ -15,19 +15,19 @@ namespace {
 
 struct Variant {
   const char* label;
-  const char* qpdf_args;  // key length and options of --encrypt
+  std::vector<std::string> qpdf_args;  // key length and options of --encrypt
   int revision;
 };
 
 const Variant kVariants[] = {
-    {"R2 RC4 40", "40", 2},
-    {"R3 RC4 128", "128 --use-aes=n", 3},
-    {"R4 RC4 128", "128 --force-V4 --use-aes=n", 4},
-    {"R4 AES 128", "128 --use-aes=y", 4},
-    {"R4 AES 128 cleartext metadata", "128 --use-aes=y --cleartext-metadata", 4},
-    {"R5 AES 256", "256 --force-R5", 5},
-    {"R6 AES 256", "256", 6},
-    {"R6 AES 256 cleartext metadata", "256 --cleartext-metadata", 6},
+    {"R2 RC4 40", {"40"}, 2},
+    {"R3 RC4 128", {"128", "--use-aes=n"}, 3},
+    {"R4 RC4 128", {"128", "--force-V4", "--use-aes=n"}, 4},
+    {"R4 AES 128", {"128", "--use-aes=y"}, 4},
+    {"R4 AES 128 cleartext metadata", {"128", "--use-aes=y", "--cleartext-metadata"}, 4},
+    {"R5 AES 256", {"256", "--force-R5"}, 5},
+    {"R6 AES 256", {"256"}, 6},
+    {"R6 AES 256 cleartext metadata", {"256", "--cleartext-metadata"}, 6},
 };
 
 class QpdfEncrypted : public ::testing::TestWithParam<Variant> {
@@ -35,18 +35,18 @@ class QpdfEncrypted : public ::testing::TestWithParam<Variant> {
   static void SetUpTestSuite() { plain_ = sectest::plain_pdf(); }
 
   void SetUp() override {
-    if (!sectest::have_tool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
     sectest::write_file(dir_ / "plain.pdf", plain_);
   }
 
-  // The plain file encrypted by qpdf; extra goes before the key length
-  // (permission restrictions go after it).
+  // The plain file encrypted by qpdf; permission restrictions go after the
+  // key length and options.
   std::shared_ptr<const base::ByteVec> encrypt(const std::string& user, const std::string& owner,
-                                               const std::string& restrictions = "") {
-    const auto out = sectest::run("qpdf --allow-weak-crypto --encrypt " + sectest::quoted(user) + " " +
-                                  sectest::quoted(owner) + " " + GetParam().qpdf_args + " " + restrictions + " -- " +
-                                  (dir_ / "plain.pdf").string() + " " + (dir_ / "enc.pdf").string());
-    EXPECT_EQ(out.status, 0) << out.out;
+                                               const std::vector<std::string>& restrictions = {}) {
+    std::vector<std::string> key_args = GetParam().qpdf_args;
+    key_args.insert(key_args.end(), restrictions.begin(), restrictions.end());
+    const auto out = sectest::qpdf_encrypt(dir_ / "plain.pdf", dir_ / "enc.pdf", user, owner, key_args);
+    EXPECT_TRUE(out.ok()) << sectest::said(out);
     return sectest::read_file(dir_ / "enc.pdf");
   }
 
@@ -65,7 +65,9 @@ std::string graph_difference(const Document& a) {
 TEST_P(QpdfEncrypted, UserAndOwnerPasswordsOpenAsWhatTheyAre) {
   // 40-bit keys have their own, older permission options.
   const auto bytes =
-      encrypt("user", "owner", GetParam().revision == 2 ? "--print=n --modify=n" : "--print=none --modify=none");
+      encrypt("user", "owner",
+              GetParam().revision == 2 ? std::vector<std::string>{"--print=n", "--modify=n"}
+                                       : std::vector<std::string>{"--print=none", "--modify=none"});
 
   auto as_user = Document::load_with_password(bytes, "user");
   ASSERT_TRUE(as_user.ok()) << as_user.error().fmt();
@@ -130,13 +132,11 @@ INSTANTIATE_TEST_SUITE_P(Security, QpdfEncrypted, ::testing::ValuesIn(kVariants)
 TEST(SecurityLoad, EncryptDictionaryIsNeverDecryptedAndMissingOneOpensPlain) {
   // The /Encrypt object holds /O and /U as stored; reading it through the
   // document must give those bytes, not a "decryption" of them.
-  if (!sectest::have_tool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   const sectest::TempDir dir;
   sectest::write_file(dir / "plain.pdf", sectest::plain_pdf());
-  ASSERT_EQ(sectest::run("qpdf --encrypt u o 128 --use-aes=y -- " + (dir / "plain.pdf").string() + " " +
-                         (dir / "enc.pdf").string())
-                .status,
-            0);
+  const auto encrypted = sectest::qpdf_encrypt(dir / "plain.pdf", dir / "enc.pdf", "u", "o", {"128", "--use-aes=y"});
+  ASSERT_TRUE(encrypted.ok()) << sectest::said(encrypted);
   const auto bytes = sectest::read_file(dir / "enc.pdf");
   auto doc = Document::load_with_password(bytes, "u");
   ASSERT_TRUE(doc.ok());
@@ -164,14 +164,12 @@ TEST(SecurityLoad, EncryptDictionaryIsNeverDecryptedAndMissingOneOpensPlain) {
 }
 
 TEST(SecurityLoad, PasswordsAndKeysStayOutOfMessagesAndLogs) {
-  if (!sectest::have_tool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   const std::string user = "Us3r-Secret", owner = "0wner-Secret", wrong = "Wr0ng-Secret";
   const sectest::TempDir dir;
   sectest::write_file(dir / "plain.pdf", sectest::plain_pdf());
-  ASSERT_EQ(sectest::run("qpdf --encrypt " + user + " " + owner + " 256 -- " + (dir / "plain.pdf").string() + " " +
-                         (dir / "enc.pdf").string())
-                .status,
-            0);
+  const auto encrypted = sectest::qpdf_encrypt(dir / "plain.pdf", dir / "enc.pdf", user, owner, {"256"});
+  ASSERT_TRUE(encrypted.ok()) << sectest::said(encrypted);
   const auto bytes = sectest::read_file(dir / "enc.pdf");
 
   std::vector<std::string> logged;

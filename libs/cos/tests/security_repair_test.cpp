@@ -15,17 +15,11 @@
 namespace vl::cos {
 namespace {
 
-struct Layout {
-  const char* label;
-  const char* key_args;    // after the passwords of --encrypt
-  const char* write_args;  // after the -- that ends them
-};
-
-const Layout kLayouts[] = {
-    {"Aes256XrefStream", "256", "--object-streams=generate"},
-    {"Aes128XrefStream", "128 --use-aes=y", "--object-streams=generate"},
-    {"Rc4XrefStream", "128 --use-aes=n", "--object-streams=generate"},
-    {"Aes128Table", "128 --use-aes=y", "--object-streams=disable"},
+const sectest::QpdfEncryption kLayouts[] = {
+    {"Aes256XrefStream", {"256"}, {"--object-streams=generate"}},
+    {"Aes128XrefStream", {"128", "--use-aes=y"}, {"--object-streams=generate"}},
+    {"Rc4XrefStream", {"128", "--use-aes=n"}, {"--object-streams=generate"}},
+    {"Aes128Table", {"128", "--use-aes=y"}, {"--object-streams=disable"}},
 };
 
 // The file with its startxref value spoiled, so loading must rebuild the
@@ -40,15 +34,12 @@ base::ByteVec spoil_startxref(const base::ByteVec& bytes) {
   return base::to_vec(text);
 }
 
-class DamagedEncrypted : public ::testing::TestWithParam<Layout> {
+class DamagedEncrypted : public ::testing::TestWithParam<sectest::QpdfEncryption> {
  protected:
   void SetUp() override {
-    if (!sectest::have_tool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
-    sectest::write_file(dir_ / "plain.pdf", sectest::plain_pdf());
-    const auto out =
-        sectest::run(std::string("qpdf --allow-weak-crypto --encrypt user owner ") + GetParam().key_args + " -- " +
-                     GetParam().write_args + " " + (dir_ / "plain.pdf").string() + " " + (dir_ / "enc.pdf").string());
-    ASSERT_EQ(out.status, 0) << out.out;
+    if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    const auto out = sectest::write_plain_and_encrypted(dir_, GetParam());
+    ASSERT_TRUE(out.ok()) << sectest::said(out);
     damaged_ = sectest::shared(spoil_startxref(*sectest::read_file(dir_ / "enc.pdf")));
     auto plain = Document::load(sectest::read_file(dir_ / "plain.pdf"));
     ASSERT_TRUE(plain.ok());
@@ -95,8 +86,8 @@ TEST_P(DamagedEncrypted, SavingTheRepairedDocumentEncryptsIt) {
     EXPECT_EQ(raw.find(sectest::kPageText), std::string_view::npos) << "saved as plain data";
     const auto file = dir_ / "repaired.pdf";
     sectest::write_file(file, saved->bytes);
-    const auto check = sectest::run("qpdf --check --password=user " + file.string());
-    EXPECT_EQ(check.status, 0) << check.out;
+    const auto check = sectest::run({"qpdf", "--check", "--password=user", file.string()});
+    EXPECT_TRUE(check.ok()) << sectest::said(check);
     auto reloaded = Document::load_with_password(sectest::shared(saved->bytes), "user");
     ASSERT_TRUE(reloaded.ok()) << reloaded.error().fmt();
     EXPECT_EQ(sectest::GraphComparison(*reloaded, plain_).run(), "");
@@ -221,13 +212,11 @@ TEST(SecurityRepair, TrailerRebuiltWithoutEncryptKeepsTheFileSecurity) {
   // objects were decrypted with the security of the trailer that was read,
   // so a save must write that security too, or it writes ciphertext into
   // a file that claims to be plain.
-  if (!sectest::have_tool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   const sectest::TempDir dir;
-  sectest::write_file(dir / "plain.pdf", sectest::plain_pdf());
-  ASSERT_EQ(sectest::run("qpdf --encrypt user owner 128 --use-aes=y -- --object-streams=disable " +
-                         (dir / "plain.pdf").string() + " " + (dir / "enc.pdf").string())
-                .status,
-            0);
+  const auto encrypted =
+      sectest::write_plain_and_encrypted(dir, {"Aes128Table", {"128", "--use-aes=y"}, {"--object-streams=disable"}});
+  ASSERT_TRUE(encrypted.ok()) << sectest::said(encrypted);
   auto sound = Document::load_with_password(sectest::read_file(dir / "enc.pdf"), "user");
   ASSERT_TRUE(sound.ok());
   const std::uint32_t root = sound->root_id()->number;

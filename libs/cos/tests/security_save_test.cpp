@@ -12,32 +12,23 @@
 namespace vl::cos {
 namespace {
 
-struct Encryption {
-  const char* label;
-  const char* key_args;    // after the passwords of --encrypt
-  const char* write_args;  // after the -- that ends them
-};
-
-const Encryption kEncryptions[] = {
-    {"Rc4Key40", "40", ""},
-    {"Rc4Key128", "128 --use-aes=n", ""},
-    {"Aes128", "128 --use-aes=y", ""},
-    {"Aes128CleartextMetadata", "128 --use-aes=y --cleartext-metadata", ""},
-    {"Aes256", "256", ""},
-    {"Aes256ObjectStreams", "256", "--object-streams=generate"},
+const sectest::QpdfEncryption kEncryptions[] = {
+    {"Rc4Key40", {"40"}, {}},
+    {"Rc4Key128", {"128", "--use-aes=n"}, {}},
+    {"Aes128", {"128", "--use-aes=y"}, {}},
+    {"Aes128CleartextMetadata", {"128", "--use-aes=y", "--cleartext-metadata"}, {}},
+    {"Aes256", {"256"}, {}},
+    {"Aes256ObjectStreams", {"256"}, {"--object-streams=generate"}},
 };
 
 constexpr std::string_view kNewTitle = "A new and private title";
 
-class SaveEncrypted : public ::testing::TestWithParam<Encryption> {
+class SaveEncrypted : public ::testing::TestWithParam<sectest::QpdfEncryption> {
  protected:
   void SetUp() override {
-    if (!sectest::have_tool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
-    sectest::write_file(dir_ / "plain.pdf", sectest::plain_pdf());
-    const auto out =
-        sectest::run(std::string("qpdf --allow-weak-crypto --encrypt user owner ") + GetParam().key_args + " -- " +
-                     GetParam().write_args + " " + (dir_ / "plain.pdf").string() + " " + (dir_ / "enc.pdf").string());
-    ASSERT_EQ(out.status, 0) << out.out;
+    if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    const auto out = sectest::write_plain_and_encrypted(dir_, GetParam());
+    ASSERT_TRUE(out.ok()) << sectest::said(out);
     auto doc = Document::load_with_password(sectest::read_file(dir_ / "enc.pdf"), "user");
     ASSERT_TRUE(doc.ok()) << doc.error().fmt();
     doc_ = std::move(doc).value();
@@ -52,8 +43,8 @@ class SaveEncrypted : public ::testing::TestWithParam<Encryption> {
     const auto file = dir_ / name;
     sectest::write_file(file, bytes);
     for (const char* password : {"user", "owner"}) {
-      const auto check = sectest::run(std::string("qpdf --check --password=") + password + " " + file.string());
-      EXPECT_EQ(check.status, 0) << password << "\n" << check.out;
+      const auto check = sectest::run({"qpdf", "--check", std::string("--password=") + password, file.string()});
+      EXPECT_TRUE(check.ok()) << password << "\n" << sectest::said(check);
     }
     const std::string_view raw = base::as_chars(bytes);
     EXPECT_EQ(raw.find(sectest::kPageText), std::string_view::npos) << "page text written in the clear";
@@ -99,8 +90,8 @@ TEST_P(SaveEncrypted, IncrementalUpdateEncryptsTheChangedObjects) {
   const auto title = reloaded.resolve(*reloaded.trailer().get("Info"))->as_dict()->get("Title");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(std::string(base::as_chars(title->as_string()->bytes)), kNewTitle);
-  const auto text = sectest::run("pdftotext -upw user " + (dir_ / "update.pdf").string() + " -");
-  EXPECT_NE(text.out.find(sectest::kPageText), std::string::npos) << text.out;
+  const auto text = sectest::run({"pdftotext", "-upw", "user", (dir_ / "update.pdf").string(), "-"});
+  EXPECT_NE(text.out.find(sectest::kPageText), std::string::npos) << sectest::said(text);
 }
 
 TEST_P(SaveEncrypted, RemovingSecurityWritesAPlainFile) {
@@ -114,7 +105,7 @@ TEST_P(SaveEncrypted, RemovingSecurityWritesAPlainFile) {
     EXPECT_EQ(sectest::GraphComparison(*reloaded, plain_).run(), "");
     const auto file = dir_ / "plain-again.pdf";
     sectest::write_file(file, saved->bytes);
-    EXPECT_EQ(sectest::run("qpdf --check " + file.string()).status, 0);
+    EXPECT_TRUE(sectest::run({"qpdf", "--check", file.string()}).ok());
   }
 }
 
@@ -136,7 +127,7 @@ TEST_P(SaveEncrypted, NewSecurityReplacesTheLoadedOne) {
     EXPECT_EQ(sectest::GraphComparison(*reloaded, plain_).run(), "");
     const auto file = dir_ / "fresh.pdf";
     sectest::write_file(file, saved->bytes);
-    EXPECT_EQ(sectest::run("qpdf --check --password=fresh-owner " + file.string()).status, 0);
+    EXPECT_TRUE(sectest::run({"qpdf", "--check", "--password=fresh-owner", file.string()}).ok());
   }
 }
 

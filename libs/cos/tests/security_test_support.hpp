@@ -1,22 +1,19 @@
 // Helpers of the security tests: running the peer tools (qpdf, pdftotext)
 // as oracles, files in a private temporary folder, small test files, an
-// isolated child for hostile corpus files, and a comparison of two documents' object graphs that tolerates renumbering
-// (qpdf renumbers every object it writes).
+// isolated child for hostile corpus files, and a comparison of two
+// documents' object graphs that tolerates renumbering (qpdf renumbers every
+// object it writes).
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,46 +23,32 @@
 #include <vector>
 
 #include "base/bytes.hpp"
-#include "child_process.hpp"
 #include "cos/document.hpp"
 #include "cos/security.hpp"
+#include "testing/child_process.hpp"
+#include "testing/corpus.hpp"
+#include "testing/peer_tool.hpp"
+#include "testing/process_result.hpp"
 
 namespace vl::cos::sectest {
 
 namespace fs = std::filesystem;
 
-struct Output {
-  int status = -1;
-  std::string out;
-};
-
-// Runs a shell command under a time limit, stdout and stderr together.
-inline Output run(const std::string& command) {
-  Output result;
-  FILE* pipe = popen(("timeout 120 " + command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  std::array<char, 4096> buffer{};
-  std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+// Runs a peer tool (argv[0] on PATH) without a shell, under a time limit
+// that fits the largest corpus files.
+inline vltest::ProcessResult run(const std::vector<std::string>& argv) {
+  vltest::ToolOptions options;
+  options.seconds = 120;
+  return vltest::run_tool(argv, options);
 }
 
-inline bool have_tool(std::string_view tool) {
-  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Single quotes for the shell.
-inline std::string quoted(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
+// How a peer tool ended and all it printed, for failure messages.
+inline std::string said(const vltest::ProcessResult& result) {
+  return result.describe() + "\n" + result.out + result.err;
 }
 
 inline std::shared_ptr<const base::ByteVec> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return std::make_shared<const base::ByteVec>(vltest::read_file(path));
 }
 
 inline void write_file(const fs::path& path, base::ByteSpan bytes) {
@@ -141,14 +124,43 @@ inline base::ByteVec plain_pdf(bool with_id = true) {
                        (with_id ? " /ID [<00112233445566778899aabbccddeeff> <00112233445566778899aabbccddeeff>]" : ""));
 }
 
+// qpdf --encrypt of plain into encrypted: key_args (key length and
+// encryption options) go before the -- that ends them, write_args after it.
+inline vltest::ProcessResult qpdf_encrypt(const fs::path& plain, const fs::path& encrypted, const std::string& user,
+                                          const std::string& owner, const std::vector<std::string>& key_args,
+                                          const std::vector<std::string>& write_args = {}) {
+  std::vector<std::string> argv = {"qpdf", "--allow-weak-crypto", "--encrypt", user, owner};
+  argv.insert(argv.end(), key_args.begin(), key_args.end());
+  argv.emplace_back("--");
+  argv.insert(argv.end(), write_args.begin(), write_args.end());
+  argv.push_back(plain.string());
+  argv.push_back(encrypted.string());
+  return run(argv);
+}
+
+// One way of encrypting the plain file with qpdf.
+struct QpdfEncryption {
+  const char* label;
+  std::vector<std::string> key_args;
+  std::vector<std::string> write_args;
+};
+
+// Writes plain_pdf() to dir/plain.pdf and its encryption with the passwords
+// "user" and "owner" to dir/enc.pdf.
+inline vltest::ProcessResult write_plain_and_encrypted(const TempDir& dir, const QpdfEncryption& encryption) {
+  write_file(dir / "plain.pdf", plain_pdf());
+  return qpdf_encrypt(dir / "plain.pdf", dir / "enc.pdf", "user", "owner", encryption.key_args,
+                      encryption.write_args);
+}
+
 // Runs work in a forked child under a time and memory limit, so one
 // hostile file cannot hang or exhaust the suite. The child's text comes
 // back; for a child that crashed, ran out of time or said nothing, a text
 // starting with "FAIL".
 inline std::string run_isolated(const std::function<std::string()>& work, unsigned seconds) {
-  const auto child = test::run_in_child(work, seconds, std::uint64_t{6} << 30);
-  if (child.signal != 0) return "FAIL child stopped by signal " + std::to_string(child.signal);
-  return child.finished && !child.report.empty() ? child.report : "FAIL child gave no report";
+  const vltest::ProcessResult child = vltest::run_in_child(work, {seconds, std::uint64_t{6} << 30});
+  if (!child.ok()) return "FAIL child " + child.describe();
+  return child.out.empty() ? "FAIL child gave no report" : child.out;
 }
 
 // Compares the objects reachable from the trailers' /Root and /Info of two

@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "base/log.hpp"
-#include "cos/document_limits.hpp"
 #include "cos/lexer.hpp"
+#include "cos/limits.hpp"
 #include "cos/parser.hpp"
 #include "detail/decimal.hpp"
 #include "detail/no_length.hpp"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "cos/document_limits.hpp"
+#include "cos/limits.hpp"
 
 namespace vl::cos::detail {
 

@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "cos/save_limits.hpp"
+#include "cos/limits.hpp"
+#include "cos/names.hpp"
 #include "cos/writer.hpp"
-#include "detail/document_names.hpp"
 #include "detail/object_collection.hpp"
 #include "detail/save_steps.hpp"
 

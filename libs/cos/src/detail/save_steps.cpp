@@ -4,14 +4,13 @@
 #include <bit>
 #include <string_view>
 
+#include "cos/names.hpp"
 #include "cos/security.hpp"
-#include "detail/document_names.hpp"
 
 namespace vl::cos::detail {
 
 namespace {
 
-constexpr std::string_view kModDate = "ModDate";
 
 constexpr std::uint64_t kFnvOffsetBasis = 0xcbf29ce484222325ULL;
 constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
@@ -34,16 +33,16 @@ base::Status<Error> set_modification_date(Document& copy, const SaveOptions& opt
   if (const std::optional<ObjectId> info = copy.trailer().get_reference(names::kInfo)) {
     // An information dictionary that cannot be updated only costs the date.
     (void)copy.update_dictionary(info->number, info->generation,
-                                 [&](Dictionary& dict) { dict.set(kModDate, date); });
+                                 [&](Dictionary& dict) { dict.set(names::kModDate, date); });
     return base::Unit{};
   }
-  VL_TRY(const ObjectId id, copy.add_object(Dictionary::from_iter({{kModDate, date}})));
+  VL_TRY(const ObjectId id, copy.add_object(Dictionary::from_iter({{names::kModDate, date}})));
   copy.trailer_mut().set(names::kInfo, Object(id));
   return base::Unit{};
 }
 
 void ensure_file_id(Dictionary& trailer, const SaveOptions& options, base::ByteSpan file_bytes) {
-  if (const Object::Array* id = trailer.get_array(names::kId); id != nullptr && id->size() == 2) return;
+  if (const Object::Array* id = trailer.get_array(names::kID); id != nullptr && id->size() == 2) return;
   std::uint64_t h = kFnvOffsetBasis ^ options.id_seed;
   auto mix = [&h](std::uint8_t b) {
     h ^= b;
@@ -59,7 +58,7 @@ void ensure_file_id(Dictionary& trailer, const SaveOptions& options, base::ByteS
   append_big_endian(h, id);
   append_big_endian(std::rotl(h, kIdRotation) * kGoldenRatio, id);
   const Object element(PdfString{id, true});
-  trailer.set(names::kId, Object(Object::Array{element, element}));
+  trailer.set(names::kID, Object(Object::Array{element, element}));
 }
 
 Object encrypt_for_write(const EffectiveSecurity& security, std::optional<std::uint32_t> old_number,

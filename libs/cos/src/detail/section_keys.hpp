@@ -5,14 +5,13 @@
 #include <string_view>
 
 #include "cos/dictionary.hpp"
-#include "detail/document_names.hpp"
+#include "cos/names.hpp"
 
 namespace vl::cos::detail {
 
 inline void remove_section_keys(Dictionary& trailer) {
-  constexpr std::string_view kKeys[] = {names::kPrev,  names::kXRefStm, names::kType,
-                                        names::kW,     names::kIndex,   names::kFilter,
-                                        names::kDecodeParms, names::kLength};
+  constexpr std::string_view kKeys[] = {names::kPrev, names::kXRefStm, names::kType,        names::kW,
+                                        names::kIndex, names::kFilter,  names::kDecodeParms, names::kLength};
   for (std::string_view key : kKeys) trailer.remove(key);
 }
 

@@ -11,7 +11,6 @@
 
 #include "cos/names.hpp"
 #include "cos/writer.hpp"
-#include "detail/document_names.hpp"
 
 namespace vl::cos::detail {
 

@@ -6,15 +6,15 @@
 #include <limits>
 
 #include "base/utf8.hpp"
-#include "font_names.hpp"
 #include "font_values.hpp"
 #include "fonts/simple_encoding.hpp"
 #include "width_array.hpp"
+#include "cos/names.hpp"
 
 namespace fonts {
 
 namespace cos = vl::cos;
-namespace names = detail::names;
+namespace names = vl::cos::names;
 
 namespace {
 
@@ -179,7 +179,7 @@ void PdfFont::read_composite(const cos::Document& document, const cos::Dictionar
   const cos::Dictionary* cid_font = descendant ? descendant->as_dict() : nullptr;
   if (!cid_font) return;
 
-  if (const std::optional<double> dw = detail::number(document, *cid_font, names::kDw)) {
+  if (const std::optional<double> dw = detail::number(document, *cid_font, names::kDW)) {
     default_width_ = *dw;
   }
   const cos::Document::ObjectPtr w = detail::resolved(document, *cid_font, names::kW);

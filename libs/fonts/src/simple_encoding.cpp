@@ -7,13 +7,13 @@
 #include "base/utf8.hpp"
 #include "fonts/cmap.hpp"
 #include "fonts/glyph_names.hpp"
-#include "font_names.hpp"
 #include "font_values.hpp"
+#include "cos/names.hpp"
 
 namespace fonts {
 
 namespace cos = vl::cos;
-namespace names = detail::names;
+namespace names = vl::cos::names;
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "detail/page_names.hpp"
 #include "model/limits.hpp"
+#include "cos/names.hpp"
 
 namespace model {
 
 namespace cos = vl::cos;
-namespace names = detail::names;
+namespace names = vl::cos::names;
 
 namespace {
 

@@ -259,5 +259,16 @@ TEST(Parse, ExhaustedBudgetSkipsWhatTheFailedReadScanned) {
   EXPECT_LE(outcome.failed_scan, kRetryScanPerByte * input.size() + kRetryScanSlack + 2 * input.size());
 }
 
+// The operation list grows by what the bytes read so far predict; where
+// the rest of the input is one long operand, the prediction overshoots and
+// the list must still end with no more spare room than doubling leaves.
+TEST(Parse, MispredictedOperationCountLeavesLittleSpareRoom) {
+  const std::string input = repeat("q ", 8000) + "(" + std::string(kMiB, 'x') + ") Tj";
+  const Content content = parse(base::as_bytes(input));
+  ASSERT_EQ(content.operations.size(), 4001u);
+  EXPECT_EQ(content.operations.back().end, input.size());
+  EXPECT_LE(content.operations.capacity(), 2 * content.operations.size());
+}
+
 }  // namespace
 }  // namespace content

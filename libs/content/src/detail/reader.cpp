@@ -1,6 +1,7 @@
 #include "detail/reader.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -23,14 +24,23 @@ bool starts_operand(std::uint8_t c) {
          (c >= '0' && c <= '9');
 }
 
-// Operands read so far and where the first of them began.
+// Operands read so far and where the first of them began. The list keeps
+// its capacity from one operation to the next; each operation gets a copy
+// of exactly its size, so that reading costs one allocation per operation
+// instead of one per doubling.
 struct Pending {
   std::vector<cos::Object> operands;
   std::optional<std::size_t> start;
 
-  void add(cos::Object operand, std::size_t at) {
+  void add(cos::Object&& operand, std::size_t at) {
     if (!start) start = at;
     operands.push_back(std::move(operand));
+  }
+  std::vector<cos::Object> take_operands() {
+    std::vector<cos::Object> out(std::make_move_iterator(operands.begin()),
+                                 std::make_move_iterator(operands.end()));
+    operands.clear();
+    return out;
   }
   // The operation's start: its first operand's, else the keyword's.
   std::size_t take_start(std::size_t keyword_at) {
@@ -44,6 +54,24 @@ std::size_t retry_budget(std::size_t size) {
   constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
   if (size > (kMax - kRetryScanSlack) / kRetryScanPerByte) return kMax;
   return size * kRetryScanPerByte + kRetryScanSlack;
+}
+
+// Below this many operations the list grows by doubling: it is small and
+// the allocator reuses its blocks.
+constexpr std::size_t kPredictFrom = 1024;
+
+// Called before an operation is added, with read of the size bytes read. A
+// full list grows to the count that the bytes read so far predict for the
+// whole input, a quarter to spare, instead of doubling: a large page then
+// fills about one block instead of touching twice its memory in ever larger
+// copies. Growth stays between 5/4 and 8 times, so a prediction that misses
+// costs a few more moves and never a vast block.
+void make_room(std::vector<Operation>& operations, std::size_t read, std::size_t size) {
+  const std::size_t n = operations.size();
+  if (n < kPredictFrom || n < operations.capacity()) return;
+  const double count = static_cast<double>(n);
+  const double predicted = count * static_cast<double>(size) / static_cast<double>(read);
+  operations.reserve(static_cast<std::size_t>(std::clamp(predicted * 1.25, count * 1.25, count * 8)));
 }
 
 }  // namespace
@@ -102,24 +130,24 @@ ReadOutcome read(base::ByteSpan data) {
       continue;
     }
 
+    make_room(content.operations, lexer.pos(), size);
+    Operation& operation = content.operations.emplace_back();
+    operation.op = keyword;
+    operation.start = pending.take_start(p);
     if (keyword == op::kBeginInlineImage) {
       auto [image, end] = parse_inline_image(data, lexer.pos());
-      Operation operation(keyword, {});
       operation.inline_image = std::move(image);
-      operation.start = pending.take_start(p);
       operation.end = end;
-      content.operations.push_back(std::move(operation));
       pending.operands.clear();  // operands before BI are discarded uncounted
       lexer.set_pos(end);
     } else {
-      Operation operation(keyword, std::move(pending.operands));
-      pending.operands.clear();
-      operation.start = pending.take_start(p);
+      operation.operands = pending.take_operands();
       operation.end = lexer.pos();
-      content.operations.push_back(std::move(operation));
     }
   }
   content.dropped += pending.operands.size();
+  // A prediction that overshot keeps no more spare room than doubling would.
+  if (content.operations.capacity() / 2 > content.operations.size()) content.operations.shrink_to_fit();
   return out;
 }
 

@@ -1,6 +1,14 @@
 # Warnings for the project's own code.
 function(vl_project_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12's flow-based warnings fire falsely inside libstdc++ (std::variant,
+    # std::string, std::copy) at -O3 and under the sanitizers; they stay
+    # visible as warnings but do not fail the build.
+    target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized
+                           -Wno-error=array-bounds -Wno-error=restrict
+                           -Wno-error=stringop-overflow -Wno-error=stringop-overread)
+  endif()
 endfunction()
 
 # A library's test binary: vl_add_tests(lib sources...) builds <lib>_tests.

@@ -1,7 +1,10 @@
 #include "cos/lexer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "base/utf8.hpp"
@@ -18,6 +21,26 @@ using parser::is_whitespace;
 namespace {
 
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+
+// Byte classes by table: the scanning loops below run once per input byte.
+enum ByteClass : std::uint8_t {
+  kRegularByte = 1,
+  kWhitespaceByte = 2,
+  kStringSpecialByte = 4,  // ends a plain run inside a literal string
+};
+
+constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    const auto c = static_cast<std::uint8_t>(b);
+    if (is_regular(c)) t[b] |= kRegularByte;
+    if (is_whitespace(c)) t[b] |= kWhitespaceByte;
+    if (c == '\r' || c == '(' || c == ')' || c == '\\') t[b] |= kStringSpecialByte;
+  }
+  return t;
+}();
+
+bool has_class(std::uint8_t b, ByteClass c) { return (kByteClasses[b] & c) != 0; }
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
@@ -37,7 +60,7 @@ void Lexer::skip_space_and_comments() {
   const std::size_t n = data_.size();
   while (pos_ < n) {
     const std::uint8_t b = data_[pos_];
-    if (is_whitespace(b)) {
+    if (has_class(b, kWhitespaceByte)) {
       ++pos_;
     } else if (b == '%') {
       while (pos_ < n && data_[pos_] != '\r' && data_[pos_] != '\n') ++pos_;
@@ -49,7 +72,8 @@ void Lexer::skip_space_and_comments() {
 
 base::ByteSpan Lexer::read_token() {
   const std::size_t start = pos_;
-  while (pos_ < data_.size() && is_regular(data_[pos_])) ++pos_;
+  const std::size_t n = data_.size();
+  while (pos_ < n && has_class(data_[pos_], kRegularByte)) ++pos_;
   return data_.subspan(start, pos_ - start);
 }
 
@@ -81,9 +105,11 @@ base::Result<Object, Error> Lexer::parse_object_at_depth(std::uint32_t depth) {
     case '(':
       ++pos_;
       return parse_literal_string();
-    case '/':
+    case '/': {
       ++pos_;
-      return Object::name(parse_name());
+      base::ByteVec scratch;
+      return Object::name(parse_name(scratch));
+    }
     case '<':
       if (pos_ + 1 < data_.size() && data_[pos_ + 1] == '<') {
         pos_ += 2;
@@ -117,9 +143,15 @@ base::Result<Object, Error> Lexer::parse_object_at_depth(std::uint32_t depth) {
 base::Result<Object, Error> Lexer::parse_number() {
   const std::size_t s = pos_;
   const base::ByteSpan token = read_token();
-  if (!base::utf8::is_valid(base::as_chars(token))) return base::err(error("bad number"));
+  std::uint8_t any_bits = 0;  // the OR of all bytes: below 0x80 means ASCII
+  bool has_point = false;
+  for (const std::uint8_t b : token) {
+    any_bits |= b;
+    has_point |= b == '.';
+  }
   const std::string_view text = base::as_chars(token);
-  if (text.find('.') == std::string_view::npos) {
+  if (any_bits >= 0x80 && !base::utf8::is_valid(text)) return base::err(error("bad number"));
+  if (!has_point) {
     const std::string_view unsigned_text = text.substr(std::min(text.find_first_not_of('+'), text.size()));
     std::int64_t i = 0;
     const char* first = unsigned_text.data();
@@ -129,8 +161,12 @@ base::Result<Object, Error> Lexer::parse_number() {
     if (auto r = detail::parse_real_exact(text)) return Object(*r);
     return base::err(error_at("bad number " + std::string(text), s));
   }
-  std::string t(text.substr(std::min(text.find_first_not_of('+'), text.size())));
-  if (const std::size_t dd = t.find("--"); dd != std::string::npos) t.erase(dd, 1);
+  const std::string_view t = text.substr(std::min(text.find_first_not_of('+'), text.size()));
+  if (const std::size_t dd = t.find("--"); dd != std::string_view::npos) {
+    std::string fixed(t);
+    fixed.erase(dd, 1);
+    return Object(detail::parse_real_prefix(fixed).value_or(0.0));
+  }
   return Object(detail::parse_real_prefix(t).value_or(0.0));
 }
 
@@ -141,26 +177,39 @@ base::Result<Object, Error> Lexer::parse_number_or_reference() {
   if (!value || *value < 0) return n;
   const std::size_t mark = pos_;
   skip_space_and_comments();
-  if (pos_ < data_.size() && is_digit(data_[pos_])) {
-    const base::ByteSpan g = read_token();
-    const bool all_digits = std::all_of(g.begin(), g.end(), is_digit);
-    if (all_digits && eat_keyword("R") && *value <= std::numeric_limits<std::uint32_t>::max()) {
-      std::uint32_t gen = 0;
-      const char* first = reinterpret_cast<const char*>(g.data());
-      if (std::from_chars(first, first + g.size(), gen).ec != std::errc()) gen = 0;
-      return Object(ObjectId{static_cast<std::uint32_t>(*value),
-                             static_cast<std::uint16_t>(std::min<std::uint32_t>(gen, 65535))});
-    }
+  // The generation: a token of digits only, then the keyword R.
+  const std::size_t size = data_.size();
+  const std::size_t g = pos_;
+  while (pos_ < size && is_digit(data_[pos_])) ++pos_;
+  const std::size_t g_end = pos_;
+  const bool digits_only = g_end > g && (g_end == size || !has_class(data_[g_end], kRegularByte));
+  if (digits_only && eat_keyword("R") && *value <= std::numeric_limits<std::uint32_t>::max()) {
+    std::uint32_t gen = 0;
+    const char* first = reinterpret_cast<const char*>(data_.data() + g);
+    if (std::from_chars(first, first + (g_end - g), gen).ec != std::errc()) gen = 0;
+    return Object(ObjectId{static_cast<std::uint32_t>(*value),
+                           static_cast<std::uint16_t>(std::min<std::uint32_t>(gen, 65535))});
   }
   pos_ = mark;
   return n;
 }
 
 base::Result<Object, Error> Lexer::parse_literal_string() {
-  base::ByteVec out;
-  int depth = 1;
   const std::size_t n = data_.size();
+  base::ByteVec out;
+  if (pos_ < n) {
+    // Escapes only shorten, so the text up to the first ')' is an upper
+    // bound for a flat string and a good start for a nested one.
+    const std::uint8_t* first = data_.data() + pos_;
+    const void* close = std::memchr(first, ')', n - pos_);
+    out.reserve(close ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(close) - first) : n - pos_);
+  }
+  int depth = 1;
   while (true) {
+    const std::size_t run = pos_;
+    while (pos_ < n && !has_class(data_[pos_], kStringSpecialByte)) ++pos_;
+    out.insert(out.end(), data_.begin() + static_cast<std::ptrdiff_t>(run),
+               data_.begin() + static_cast<std::ptrdiff_t>(pos_));
     if (pos_ >= n) return base::err(error("unterminated string"));
     const std::uint8_t b = data_[pos_++];
     switch (b) {
@@ -214,9 +263,6 @@ base::Result<Object, Error> Lexer::parse_literal_string() {
         }
         break;
       }
-      default:
-        out.push_back(b);
-        break;
     }
   }
 }
@@ -242,10 +288,23 @@ base::Result<Object, Error> Lexer::parse_hex_string() {
   return Object(PdfString{std::move(out), true});
 }
 
-base::ByteVec Lexer::parse_name() {
-  base::ByteVec out;
+base::ByteSpan Lexer::parse_name(base::ByteVec& scratch) {
   const std::size_t n = data_.size();
-  while (pos_ < n && is_regular(data_[pos_])) {
+  const std::size_t start = pos_;
+  std::size_t end = start;
+  bool escaped = false;
+  while (end < n && has_class(data_[end], kRegularByte)) {
+    escaped |= data_[end] == '#';
+    ++end;
+  }
+  if (!escaped) {
+    pos_ = end;
+    return data_.subspan(start, end - start);
+  }
+  base::ByteVec& out = scratch;
+  out.clear();
+  out.reserve(end - start);  // #xx only shortens
+  while (pos_ < n && has_class(data_[pos_], kRegularByte)) {
     const std::uint8_t b = data_[pos_];
     if (b == '#' && pos_ + 2 < n) {
       const auto hi = hex_value(data_[pos_ + 1]);
@@ -263,28 +322,39 @@ base::ByteVec Lexer::parse_name() {
 }
 
 base::Result<Object, Error> Lexer::parse_array(std::uint32_t depth) {
-  Object::Array items;
+  const auto first = static_cast<std::ptrdiff_t>(array_items_.size());
+  auto drop_items = [&] { array_items_.erase(array_items_.begin() + first, array_items_.end()); };
   while (true) {
     skip_space_and_comments();
-    if (pos_ >= data_.size()) return base::err(error("unterminated array"));
+    if (pos_ >= data_.size()) {
+      drop_items();
+      return base::err(error("unterminated array"));
+    }
     if (data_[pos_] == ']') {
       ++pos_;
+      Object::Array items(std::make_move_iterator(array_items_.begin() + first),
+                          std::make_move_iterator(array_items_.end()));
+      drop_items();
       return Object(std::move(items));
     }
-    const std::size_t mark = pos_;
+    if (depth + 1 > kMaxNestingDepth) {
+      // Any item would fail with "nesting too deep" without moving: skip a
+      // byte without building that error.
+      ++pos_;
+      continue;
+    }
     auto item = parse_object_at_depth(depth + 1);
-    if (item) {
-      items.push_back(std::move(item).value());
-    } else if (pos_ == mark) {
-      ++pos_;  // only the nesting limit fails without moving: skip a byte
-    } else {
+    if (!item) {
+      drop_items();
       return base::err(std::move(item).error());
     }
+    array_items_.push_back(std::move(item).value());
   }
 }
 
 base::Result<Object, Error> Lexer::parse_dictionary(std::uint32_t depth) {
   Dictionary dict;
+  base::ByteVec key_scratch;  // a key with #xx escapes, decoded
   auto at_dict_end = [&] {
     return pos_ + 1 < data_.size() && data_[pos_] == '>' && data_[pos_ + 1] == '>';
   };
@@ -293,7 +363,7 @@ base::Result<Object, Error> Lexer::parse_dictionary(std::uint32_t depth) {
     if (pos_ >= data_.size()) return base::err(error("unterminated dictionary"));
     if (data_[pos_] == '/') {
       ++pos_;
-      base::ByteVec key = parse_name();
+      const base::ByteSpan key = parse_name(key_scratch);
       skip_space_and_comments();
       if (at_dict_end()) {
         dict.set(key, Object());
@@ -306,8 +376,9 @@ base::Result<Object, Error> Lexer::parse_dictionary(std::uint32_t depth) {
       return Object(std::move(dict));
     } else {
       // Garbage where a key belongs: read it as an object and drop it.
+      // Too deep, it would fail without moving: skip the byte directly.
       const std::size_t mark = pos_;
-      (void)parse_object_at_depth(depth + 1);
+      if (depth + 1 <= kMaxNestingDepth) (void)parse_object_at_depth(depth + 1);
       if (pos_ == mark) ++pos_;
     }
   }

@@ -55,12 +55,17 @@ class Lexer {
   base::Result<Object, Error> parse_number_or_reference();
   base::Result<Object, Error> parse_literal_string();
   base::Result<Object, Error> parse_hex_string();
-  base::ByteVec parse_name();
+  // The name's bytes: a view of data when it has no #xx escape, else of
+  // scratch, which holds the decoded bytes.
+  base::ByteSpan parse_name(base::ByteVec& scratch);
   base::Result<Object, Error> parse_array(std::uint32_t depth);
   base::Result<Object, Error> parse_dictionary(std::uint32_t depth);
 
   base::ByteSpan data_;
   std::size_t pos_ = 0;
+  // Items of the arrays being read, innermost last: each array is built
+  // once at its exact size instead of growing step by step.
+  Object::Array array_items_;
 };
 
 }  // namespace vl::cos

@@ -4,10 +4,6 @@
 // saved twice and when the saved file is loaded and saved again; an update
 // must keep the loaded bytes as its prefix.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -29,7 +25,6 @@ namespace fs = std::filesystem;
 constexpr unsigned kSecondsPerFile = 120;
 constexpr std::uint64_t kAddressSpacePerFile = std::uint64_t{4} << 30;
 constexpr std::size_t kWorkers = 6;
-constexpr std::size_t kReportBytes = 4096;
 
 // qpdf's exit status: 0 clean, 3 warnings only, 2 errors.
 int qpdf_check(const fs::path& file) {
@@ -123,53 +118,15 @@ std::string check_file(const fs::path& path) {
   return "OK";
 }
 
-struct Running {
-  fs::path file;
-  int fd;
-  std::string report;
-};
-
-// Runs check_file for every file in a small pool of forked children, each
-// under a time limit and an address-space cap. (vltest::run_in_child runs
-// one child at a time; the pool keeps this test's time down, under ASan
-// above all.)
+// Runs check_file for every file in forked children, a few at a time, each
+// under a time limit and an address-space cap.
 std::map<std::string, std::string> check_all(const std::vector<fs::path>& files) {
+  const std::vector<vltest::ProcessResult> ended = vltest::run_in_children(
+      files.size(), [&](std::size_t i) { return check_file(files[i]); },
+      {.seconds = kSecondsPerFile, .address_space = kAddressSpacePerFile}, kWorkers);
   std::map<std::string, std::string> results;
-  std::map<pid_t, Running> running;
-  std::size_t next = 0;
-  while (next < files.size() || !running.empty()) {
-    while (next < files.size() && running.size() < kWorkers) {
-      const fs::path file = files[next++];
-      int fds[2];
-      if (pipe(fds) != 0) return results;
-      const pid_t pid = fork();
-      if (pid == 0) {
-        close(fds[0]);
-        alarm(kSecondsPerFile);
-        if (vltest::address_space_cap_applies()) {
-          const rlimit cap{kAddressSpacePerFile, kAddressSpacePerFile};
-          setrlimit(RLIMIT_AS, &cap);
-        }
-        std::string report = check_file(file).substr(0, kReportBytes);
-        (void)!write(fds[1], report.data(), report.size());
-        _exit(0);
-      }
-      close(fds[1]);
-      running.emplace(pid, Running{file, fds[0], ""});
-    }
-    int status = 0;
-    const pid_t done = waitpid(-1, &status, 0);
-    const auto it = running.find(done);
-    if (it == running.end()) continue;
-    char buf[kReportBytes];
-    for (ssize_t n; (n = read(it->second.fd, buf, sizeof buf)) > 0;) {
-      it->second.report.append(buf, static_cast<std::size_t>(n));
-    }
-    close(it->second.fd);
-    std::string report = it->second.report;
-    if (WIFSIGNALED(status)) report = "FAIL stopped by signal " + std::to_string(WTERMSIG(status));
-    results[it->second.file.filename().string()] = report;
-    running.erase(it);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    results[files[i].filename().string()] = ended[i].ok() ? ended[i].out : "FAIL " + ended[i].describe();
   }
   return results;
 }

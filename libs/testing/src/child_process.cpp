@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "detail/child_wait.hpp"
@@ -24,16 +25,19 @@ bool address_space_cap_applies() {
 #endif
 }
 
-ProcessResult run_in_child(const std::function<std::string()>& work, const ChildLimits& limits) {
-  ProcessResult result;
+namespace {
+
+// Forks a child that runs work under the limits and writes what it returned
+// to a pipe; answers the child's pid and the pipe's read end, or pid -1.
+pid_t start_child(const std::function<std::string()>& work, const ChildLimits& limits, int& read_fd) {
   int fds[2];
   // Close-on-exec: a program the work starts must not hold the pipe open.
-  if (pipe2(fds, O_CLOEXEC) != 0) return result;
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
   const pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
     close(fds[1]);
-    return result;
+    return -1;
   }
   if (pid == 0) {
     close(fds[0]);
@@ -53,8 +57,36 @@ ProcessResult run_in_child(const std::function<std::string()>& work, const Child
     _exit(status);
   }
   close(fds[1]);
-  detail::collect(pid, {{fds[0], &result.out}}, limits.seconds, result);
+  read_fd = fds[0];
+  return pid;
+}
+
+}  // namespace
+
+ProcessResult run_in_child(const std::function<std::string()>& work, const ChildLimits& limits) {
+  ProcessResult result;
+  int fd = -1;
+  const pid_t pid = start_child(work, limits, fd);
+  if (pid < 0) return result;
+  detail::collect(pid, {{fd, &result.out}}, limits.seconds, result);
   return result;
+}
+
+std::vector<ProcessResult> run_in_children(std::size_t count, const std::function<std::string(std::size_t)>& work,
+                                           const ChildLimits& limits, std::size_t parallel) {
+  std::vector<ProcessResult> results(count);
+  std::vector<detail::Watched> running;
+  std::size_t next = 0;
+  while (next < count || !running.empty()) {
+    while (next < count && running.size() < std::max<std::size_t>(parallel, 1)) {
+      const std::size_t item = next++;
+      int fd = -1;
+      const pid_t pid = start_child([&] { return work(item); }, limits, fd);
+      if (pid >= 0) running.push_back(detail::watch(pid, fd, limits.seconds, results[item]));
+    }
+    detail::collect_any(running);
+  }
+  return results;
 }
 
 }  // namespace vltest

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vltest {
 namespace {
@@ -64,6 +65,29 @@ TEST(ChildProcess, AllocationBeyondTheCapFails) {
       {.seconds = 10, .address_space = std::uint64_t{1} << 30});
   EXPECT_TRUE(r.ok()) << r.describe();
   EXPECT_EQ(r.out, "refused");
+}
+
+// Items end in any order and any way; each result stays with its item, and a
+// hang costs its own time limit only, while the others run beside it.
+TEST(ChildProcesses, EachItemGetsItsOwnResultAndTimeLimit) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<ProcessResult> r = run_in_children(
+      5,
+      [](std::size_t item) -> std::string {
+        if (item == 1) std::abort();
+        if (item == 2) sleep(30);
+        if (item == 3) return std::string(1 << 20, 'y');
+        return "item " + std::to_string(item);
+      },
+      {.seconds = 2}, 3);
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[0].out, "item 0");
+  EXPECT_EQ(r[1].end, End::Signalled);
+  EXPECT_EQ(r[2].end, End::TimedOut);
+  EXPECT_EQ(r[3].out, std::string(1 << 20, 'y'));
+  EXPECT_TRUE(r[4].ok()) << r[4].describe();
+  EXPECT_EQ(r[4].out, "item 4");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "testing/process_result.hpp"
 
@@ -23,5 +25,10 @@ struct ChildLimits {
 // The child exits with status 0 after handing back what work returned (in
 // `out`), or with status 1 and the exception's text when work threw.
 ProcessResult run_in_child(const std::function<std::string()>& work, const ChildLimits& limits = {});
+
+// run_in_child for items 0..count-1, up to `parallel` children at a time;
+// each item has its own time limit. Results are in item order.
+std::vector<ProcessResult> run_in_children(std::size_t count, const std::function<std::string(std::size_t)>& work,
+                                           const ChildLimits& limits, std::size_t parallel);
 
 }  // namespace vltest

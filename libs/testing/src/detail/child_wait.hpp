@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,21 @@ struct PipeSink {
 
 // Takes ownership of the pipes' read ends and reaps pid.
 void collect(pid_t pid, const std::vector<PipeSink>& pipes, unsigned seconds, ProcessResult& result);
+
+// A running child whose one pipe is read into result.out.
+struct Watched {
+  pid_t pid;
+  int fd;
+  std::chrono::steady_clock::time_point deadline;
+  ProcessResult* result;
+};
+
+Watched watch(pid_t pid, int fd, unsigned seconds, ProcessResult& result);
+
+// Waits for output, an end or a time limit among the running children;
+// removes every child that ended (killing those out of time) after recording
+// how it ended.
+void collect_any(std::vector<Watched>& running);
 
 // Writes all of text to fd; used in a child, so it does not allocate.
 void write_all(int fd, std::string_view text);

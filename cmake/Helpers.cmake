@@ -1,3 +1,7 @@
+# The shared corpus of real-world PDFs, beside the clone. Tests that need it
+# skip when it is missing.
+set(VL_CORPUS_DIR "${PROJECT_SOURCE_DIR}/../shared/corpus" CACHE PATH "Folder of the real-world PDF corpus")
+
 # Warnings for the project's own code.
 function(vl_project_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
@@ -20,7 +24,7 @@ function(vl_add_tests lib)
   target_link_libraries(${lib}_tests PRIVATE ${lib} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${lib}_tests PRIVATE
     VL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    VL_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+    VL_CORPUS_DIR="${VL_CORPUS_DIR}")
   vl_project_warnings(${lib}_tests)
   gtest_discover_tests(${lib}_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${lib})
 endfunction()
@@ -43,7 +47,7 @@ function(vl_add_benchmark name lib)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE ${lib} benchmark::benchmark)
   target_compile_definitions(${name} PRIVATE
-    VL_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+    VL_CORPUS_DIR="${VL_CORPUS_DIR}")
   vl_project_warnings(${name})
 endfunction()
 

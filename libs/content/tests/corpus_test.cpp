@@ -87,6 +87,7 @@ std::string check_file(const std::string& pdf, const std::string& work_dir) {
 }
 
 TEST(Corpus, EveryPageRoundTripsAndSplicesBack) {
+  VL_SKIP_WITHOUT_CORPUS();
   if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   std::string dir_template = (std::filesystem::temp_directory_path() / "content-corpus-XXXXXX").string();
   ASSERT_NE(mkdtemp(dir_template.data()), nullptr);

@@ -78,6 +78,7 @@ std::string load_and_walk(const vltest::CorpusFile& e) {
 }
 
 TEST(CorpusLoad, EveryFileLoadsOrFailsCleanly) {
+  VL_SKIP_WITHOUT_CORPUS();
   const auto entries = vltest::corpus_manifest();
   ASSERT_GT(entries.size(), 200u);
   const std::size_t encrypted_index = Error::Variant(Error::UnsupportedSecurity{}).index();

@@ -12,6 +12,7 @@
 
 #include "cos/document.hpp"
 #include "document_fixtures.hpp"
+#include "testing/corpus.hpp"
 
 namespace vl::cos {
 namespace {
@@ -78,6 +79,7 @@ TEST(DocumentConcurrency, SixteenThreadsSeeWhatOneThreadSees) {
 }
 
 TEST(DocumentConcurrency, CorpusFilesWithObjectStreams) {
+  VL_SKIP_WITHOUT_CORPUS();
   const std::filesystem::path dir(VL_CORPUS_DIR);
   std::ifstream manifest(dir / "MANIFEST.tsv");
   std::string line;

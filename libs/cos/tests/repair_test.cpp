@@ -11,6 +11,7 @@
 #include "cos/document.hpp"
 #include "document_fixtures.hpp"
 #include "testing/child_process.hpp"
+#include "testing/corpus.hpp"
 
 namespace vl::cos {
 namespace {
@@ -151,6 +152,7 @@ TEST(Repair, DamagedEncryptedFileKeepsItsEncryptEntry) {
 }
 
 TEST(Repair, DamagedEncryptedFileWithObjectStreamsOpens) {
+  VL_SKIP_WITHOUT_CORPUS();
   // An AES file whose catalog's /Pages lives in an object stream, with its
   // startxref broken: the object streams can only be listed once the key is
   // known, after the repair found /Encrypt in a cross-reference stream.

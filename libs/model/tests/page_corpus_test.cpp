@@ -91,6 +91,7 @@ const std::set<std::string> kCountedByPoppler = {
 bool has_area(const content::Rect& r) { return r.x1 > r.x0 && r.y1 > r.y0; }
 
 TEST(PagesCorpus, CountBoxesAndRotationAgreeWithPoppler) {
+  VL_SKIP_WITHOUT_CORPUS();
   if (!vltest::tool_available("pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed";
   int compared = 0;
   for (const vltest::CorpusFile& file : vltest::corpus_manifest()) {

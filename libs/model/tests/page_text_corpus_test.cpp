@@ -211,6 +211,7 @@ const std::map<std::string, std::set<std::string>> kNotInContent = {
 };
 
 TEST(PageTextCorpus, DecodedWordsMatchPdftotext) {
+  VL_SKIP_WITHOUT_CORPUS();
   if (!vltest::tool_available("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
   int compared = 0;
   for (const vltest::CorpusFile& file : vltest::corpus_manifest()) {

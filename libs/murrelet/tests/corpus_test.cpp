@@ -101,6 +101,7 @@ const std::map<std::string, std::string> kPageCountExceptions = {
 };
 
 TEST(Corpus, EveryFileLoadsOrFailsWithinTheLimit) {
+  VL_SKIP_WITHOUT_CORPUS();
   const std::vector<vltest::CorpusFile> files = vltest::corpus_manifest();
   ASSERT_GT(files.size(), 200u);
 
@@ -171,6 +172,7 @@ const std::map<std::string, std::string> kRebuildExceptions = {
 };
 
 TEST(Corpus, MutatedFilesLoadLikePdfinfoReadsThem) {
+  VL_SKIP_WITHOUT_CORPUS();
   // Unencrypted files with a classic table whose last section is a full
   // table and trailer, picked in name order.
   std::vector<fs::path> chosen;

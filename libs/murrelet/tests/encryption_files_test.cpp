@@ -305,6 +305,7 @@ const std::map<std::string, std::string> kExpectedFailures = {
 };
 
 TEST(EncryptedCorpus, KnownPasswordsGiveQpdfKeysAndStreams) {
+  VL_SKIP_WITHOUT_CORPUS();
   const auto entries = encrypted_corpus_files();
   ASSERT_GE(entries.size(), 20u);
   std::size_t verified_streams = 0;
@@ -354,6 +355,7 @@ TEST(EncryptedCorpus, UnknownPasswordsNeitherCrashNorHang) {
 
 // The safedocs Unicode password documents: what each says must open.
 TEST(EncryptedCorpus, UnicodePasswordsAreNormalisedWithSaslPrep) {
+  VL_SKIP_WITHOUT_CORPUS();
   struct Row {
     const char* file;
     const char* password;

@@ -284,6 +284,7 @@ TEST(Load, HybridFileReadsItsXrefStream) {
 }
 
 TEST(LoadEncrypted, PasswordDecidesWhatLoads) {
+  VL_SKIP_WITHOUT_CORPUS();
   const std::string text = test::str(vltest::read_file(vltest::corpus_dir() / "qpdf__20-pages.pdf"));
   ASSERT_FALSE(text.empty());
   {

@@ -54,6 +54,11 @@ std::optional<std::string> password(const std::vector<std::string_view>& facts, 
 
 std::filesystem::path corpus_dir() { return VL_CORPUS_DIR; }
 
+bool corpus_available() {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(corpus_dir() / "MANIFEST.tsv", ec);
+}
+
 bool CorpusFile::has_kind(std::string_view kind) const {
   return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }

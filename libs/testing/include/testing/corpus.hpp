@@ -15,6 +15,13 @@
 namespace vltest {
 
 std::filesystem::path corpus_dir();
+// Whether the corpus and its manifest are there; a clone without the shared
+// folder beside it has none.
+bool corpus_available();
+
+// In a test body: skips the test when the corpus is missing.
+#define VL_SKIP_WITHOUT_CORPUS() \
+  if (!::vltest::corpus_available()) GTEST_SKIP() << "no corpus at " << ::vltest::corpus_dir()
 
 // One row of MANIFEST.tsv.
 struct CorpusFile {

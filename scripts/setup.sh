@@ -9,12 +9,15 @@ packages=(
   # libraries
   zlib1g-dev libdeflate-dev libssl-dev openssl libicu-dev
   libfreetype-dev libharfbuzz-dev libbrotli-dev libtbb-dev
+  libcairo2-dev liblcms2-dev libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev
+  libopenjp2-7-dev libtiff-dev libgif-dev libjbig2dec0-dev libxml2-dev
+  nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts
   fonts-urw-base35 fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   fonts-dancingscript fonts-morisawa-bizud-gothic fonts-morisawa-bizud-mincho
   # peer tools used as test oracles and in benchmarks
-  qpdf poppler-utils mupdf-tools libharfbuzz-bin
+  qpdf poppler-utils mupdf-tools libharfbuzz-bin libopenjp2-tools hyperfine
 )
 
 missing=()

@@ -10,10 +10,9 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nul
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900
 
-# The parsing libraries read untrusted bytes: run their tests again under
+# Every library reads untrusted bytes somewhere: run the tests again under
 # the sanitizers.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE=ON -DVL_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 1800 \
-  -L '^(base|testing|filters|crypt|cos|content|model|fonts|murrelet)$'
+  ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 1800

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <optional>
 
-namespace base::log {
+namespace vl::base::log {
 namespace {
 
 std::optional<Level> parse_level(std::string_view s) {
@@ -126,4 +126,4 @@ void write(Level level, std::string_view target, std::string_view message) {
                int(target.size()), target.data(), int(message.size()), message.data());
 }
 
-}  // namespace base::log
+}  // namespace vl::base::log

@@ -1,6 +1,6 @@
 #include "base/utf8.hpp"
 
-namespace base::utf8 {
+namespace vl::base::utf8 {
 namespace {
 
 constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
@@ -116,4 +116,4 @@ std::string from_utf16(std::span<const std::uint16_t> units) {
   return out;
 }
 
-}  // namespace base::utf8
+}  // namespace vl::base::utf8

@@ -4,6 +4,8 @@
 
 #include "base/result.hpp"
 
+namespace vl::base {
+
 using base::log::Filter;
 using base::log::Level;
 
@@ -55,3 +57,5 @@ TEST(Result, TryPropagatesTheFirstError) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "not a digit");
 }
+
+}  // namespace vl::base

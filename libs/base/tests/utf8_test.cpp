@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace base::utf8 {
+namespace vl::base::utf8 {
 namespace {
 
 struct ReadCase {
@@ -114,4 +114,4 @@ TEST(Utf16, PairsCombineAndLoneSurrogatesAreReplaced) {
 }
 
 }  // namespace
-}  // namespace base::utf8
+}  // namespace vl::base::utf8

@@ -13,7 +13,9 @@
 #include "../tests/qdf_pages.hpp"
 #include "content/content.hpp"
 #include "content/source_map.hpp"
-#include "testing/corpus.hpp"
+#include "testkit/corpus.hpp"
+
+namespace vl::content {
 
 namespace {
 
@@ -52,7 +54,7 @@ void serialize_bench(benchmark::State& state, base::ByteVec text) {
 // The joined content of the largest pages among the largest corpus files.
 std::vector<std::pair<std::string, base::ByteVec>> largest_corpus_pages(std::size_t count) {
   std::vector<std::filesystem::path> files;
-  for (const vltest::CorpusFile& file : vltest::corpus_manifest()) files.push_back(file.path);
+  for (const testkit::CorpusFile& file : testkit::corpus_manifest()) files.push_back(file.path);
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
     return std::filesystem::file_size(a) > std::filesystem::file_size(b);
   });
@@ -80,7 +82,8 @@ std::vector<std::pair<std::string, base::ByteVec>> largest_corpus_pages(std::siz
 
 }  // namespace
 
-int main(int argc, char** argv) {
+
+int run_benchmarks(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (auto& [name, text] : largest_corpus_pages(5)) {
     benchmark::RegisterBenchmark(("Parse/corpus/" + name).c_str(), parse_bench, text);
@@ -93,3 +96,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+
+}  // namespace vl::content
+
+int main(int argc, char** argv) { return vl::content::run_benchmarks(argc, argv); }

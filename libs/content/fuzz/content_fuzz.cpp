@@ -13,6 +13,8 @@
 #include "cos/writer.hpp"
 #include "detail/reader.hpp"
 
+namespace vl::content {
+
 namespace {
 
 void check(bool ok) {
@@ -65,3 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::equal(back[1].begin(), back[1].end(), streams[1].begin(), streams[1].end()));
   return 0;
 }
+
+}  // namespace vl::content

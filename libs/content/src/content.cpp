@@ -2,7 +2,7 @@
 
 #include "detail/reader.hpp"
 
-namespace content {
+namespace vl::content {
 
 Content parse(base::ByteSpan data) { return detail::read(data).content; }
 
@@ -12,4 +12,4 @@ base::ByteVec serialize(std::span<const Operation> operations) {
   return out;
 }
 
-}  // namespace content
+}  // namespace vl::content

@@ -5,9 +5,8 @@
 #include "cos/lexer.hpp"
 #include "cos/parser.hpp"
 
-namespace content {
+namespace vl::content {
 
-namespace cos = vl::cos;
 
 namespace {
 
@@ -59,4 +58,4 @@ std::pair<InlineImage, std::size_t> parse_inline_image(base::ByteSpan data, std:
   return {std::move(image), *marker + 2};
 }
 
-}  // namespace content
+}  // namespace vl::content

@@ -4,9 +4,8 @@
 #include <cmath>
 #include <limits>
 
-namespace content {
+namespace vl::content {
 
-namespace cos = vl::cos;
 
 namespace {
 
@@ -58,4 +57,4 @@ Rect Matrix::transform_rect(const Rect& rect) const {
   return out;
 }
 
-}  // namespace content
+}  // namespace vl::content

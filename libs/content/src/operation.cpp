@@ -6,9 +6,8 @@
 
 #include "cos/writer.hpp"
 
-namespace content {
+namespace vl::content {
 
-namespace cos = vl::cos;
 
 namespace {
 
@@ -86,4 +85,4 @@ cos::Object string_operand(base::ByteVec bytes) {
   return cos::Object(cos::PdfString::literal(std::move(bytes)));
 }
 
-}  // namespace content
+}  // namespace vl::content

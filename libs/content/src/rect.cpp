@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace content {
+namespace vl::content {
 
 bool Rect::contains(const Rect& other, double tolerance) const {
   return other.x0 >= x0 - tolerance && other.y0 >= y0 - tolerance && other.x1 <= x1 + tolerance &&
@@ -14,4 +14,4 @@ bool Rect::overlaps(const Rect& other, double minimum) const {
          std::min(y1, other.y1) > std::max(y0, other.y0) + minimum;
 }
 
-}  // namespace content
+}  // namespace vl::content

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace content {
+namespace vl::content {
 
 SourceMap::SourceMap(std::span<const base::ByteSpan> streams) {
   std::size_t total = 0;
@@ -80,4 +80,4 @@ std::vector<base::ByteVec> SourceMap::splice(std::span<const Replacement> replac
   return out;
 }
 
-}  // namespace content
+}  // namespace vl::content

@@ -11,7 +11,7 @@
 #include "detail/reader.hpp"
 #include "test_support.hpp"
 
-namespace content {
+namespace vl::content {
 namespace {
 
 using test::round_trip;
@@ -271,4 +271,4 @@ TEST(Parse, MispredictedOperationCountLeavesLittleSpareRoom) {
 }
 
 }  // namespace
-}  // namespace content
+}  // namespace vl::content

@@ -15,11 +15,11 @@
 #include "content/source_map.hpp"
 #include "qdf_pages.hpp"
 #include "test_support.hpp"
-#include "testing/child_process.hpp"
-#include "testing/corpus.hpp"
-#include "testing/peer_tool.hpp"
+#include "testkit/child_process.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
 
-namespace content {
+namespace vl::content {
 namespace {
 
 // The faults found on one page, one line each; empty when it is sound.
@@ -88,20 +88,20 @@ std::string check_file(const std::string& pdf, const std::string& work_dir) {
 
 TEST(Corpus, EveryPageRoundTripsAndSplicesBack) {
   VL_SKIP_WITHOUT_CORPUS();
-  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   std::string dir_template = (std::filesystem::temp_directory_path() / "content-corpus-XXXXXX").string();
   ASSERT_NE(mkdtemp(dir_template.data()), nullptr);
   const std::string work_dir = dir_template;
 
-  const std::vector<vltest::CorpusFile> files = vltest::corpus_manifest();
+  const std::vector<testkit::CorpusFile> files = testkit::corpus_manifest();
   std::size_t pages = 0;
   std::size_t operations = 0;
   std::size_t skipped = 0;
-  for (const vltest::CorpusFile& file : files) {
+  for (const testkit::CorpusFile& file : files) {
     // In a child with a time limit, so that a hang or a crash on one file
     // fails that file instead of the whole run.
-    const vltest::ProcessResult r =
-        vltest::run_in_child([&] { return check_file(file.path.string(), work_dir); }, {.seconds = 60});
+    const testkit::ProcessResult r =
+        testkit::run_in_child([&] { return check_file(file.path.string(), work_dir); }, {.seconds = 60});
     EXPECT_TRUE(r.ok()) << file.name << ": " << r.describe();
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) {
@@ -124,4 +124,4 @@ TEST(Corpus, EveryPageRoundTripsAndSplicesBack) {
 }
 
 }  // namespace
-}  // namespace content
+}  // namespace vl::content

@@ -8,7 +8,7 @@
 #include "cos/writer.hpp"
 #include "test_support.hpp"
 
-namespace content {
+namespace vl::content {
 namespace {
 
 using test::str;
@@ -91,4 +91,4 @@ TEST(InlineImage, OffsetPastTheEndIsClamped) {
 }
 
 }  // namespace
-}  // namespace content
+}  // namespace vl::content

@@ -6,10 +6,9 @@
 #include <limits>
 #include <vector>
 
-namespace content {
+namespace vl::content {
 namespace {
 
-namespace cos = vl::cos;
 
 TEST(Matrix, IdentityAndTranslate) {
   EXPECT_EQ(Matrix::identity(), (Matrix{1, 0, 0, 1, 0, 0}));
@@ -71,4 +70,4 @@ TEST(Matrix, FromOperandsNeedsExactlySixNumbers) {
 }
 
 }  // namespace
-}  // namespace content
+}  // namespace vl::content

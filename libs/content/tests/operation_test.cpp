@@ -10,10 +10,9 @@
 #include "cos/writer.hpp"
 #include "test_support.hpp"
 
-namespace content {
+namespace vl::content {
 namespace {
 
-namespace cos = vl::cos;
 using test::str;
 
 TEST(Operation, BuiltInMemoryHasNoImageAndEmptySpan) {
@@ -129,4 +128,4 @@ TEST(OperationWrite, ImageIgnoresOperatorAndOperands) {
 }
 
 }  // namespace
-}  // namespace content
+}  // namespace vl::content

@@ -17,10 +17,10 @@
 #include "base/bytes.hpp"
 #include "cos/lexer.hpp"
 #include "cos/parser.hpp"
-#include "testing/corpus.hpp"
-#include "testing/peer_tool.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
 
-namespace content::test {
+namespace vl::content::test {
 
 struct QdfPage {
   int number = 0;                      // from 1
@@ -73,7 +73,7 @@ inline std::vector<QdfPage> qdf_pages(base::ByteSpan qdf) {
 inline std::optional<std::vector<QdfPage>> corpus_pages(const std::string& pdf,
                                                         const std::string& work_dir) {
   const std::string out = work_dir + "/page.qdf";
-  const vltest::ProcessResult qpdf = vltest::run_tool(
+  const testkit::ProcessResult qpdf = testkit::run_tool(
       {"qpdf", "--qdf", "--object-streams=disable", "--decode-level=generalized", pdf, out},
       {.seconds = 20});
   // 0: clean, 3: warnings; anything else is a refusal.
@@ -81,9 +81,9 @@ inline std::optional<std::vector<QdfPage>> corpus_pages(const std::string& pdf,
     unlink(out.c_str());
     return std::nullopt;
   }
-  const base::ByteVec qdf = vltest::read_file(out);
+  const base::ByteVec qdf = testkit::read_file(out);
   unlink(out.c_str());
   return qdf_pages(qdf);
 }
 
-}  // namespace content::test
+}  // namespace vl::content::test

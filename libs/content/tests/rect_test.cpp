@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace content {
+namespace vl::content {
 namespace {
 
 TEST(Rect, ContainsWithinTolerance) {
@@ -28,4 +28,4 @@ TEST(Rect, OverlapsMoreThanTheMinimum) {
 }
 
 }  // namespace
-}  // namespace content
+}  // namespace vl::content

@@ -8,7 +8,7 @@
 #include "content/content.hpp"
 #include "test_support.hpp"
 
-namespace content {
+namespace vl::content {
 namespace {
 
 using test::str;
@@ -127,4 +127,4 @@ TEST(SourceMap, FromBuffersEqualsNew) {
 }
 
 }  // namespace
-}  // namespace content
+}  // namespace vl::content

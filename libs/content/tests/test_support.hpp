@@ -7,7 +7,7 @@
 #include "base/bytes.hpp"
 #include "content/content.hpp"
 
-namespace content::test {
+namespace vl::content::test {
 
 inline std::string str(base::ByteSpan b) { return std::string(base::as_chars(b)); }
 
@@ -33,4 +33,4 @@ inline RoundTrip round_trip(base::ByteSpan input) {
   return r;
 }
 
-}  // namespace content::test
+}  // namespace vl::content::test

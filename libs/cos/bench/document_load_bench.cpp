@@ -13,6 +13,8 @@
 #include "cos/document.hpp"
 #include "cos/document_snapshot.hpp"
 
+namespace vl::cos {
+
 namespace {
 
 using namespace vl;
@@ -100,5 +102,7 @@ void BM_HeaderSearchFallback(benchmark::State& state) {
 BENCHMARK(BM_HeaderSearchFallback)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace vl::cos
 
 BENCHMARK_MAIN();

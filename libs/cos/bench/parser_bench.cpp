@@ -15,6 +15,8 @@
 #include "cos/parser.hpp"
 #include "cos/writer.hpp"
 
+namespace vl::cos {
+
 namespace {
 
 using namespace vl;
@@ -178,5 +180,7 @@ BENCHMARK(BM_ParseIndirectCorpus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LexTokensSynthetic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LexTokensCorpus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteSynthetic)->Unit(benchmark::kMillisecond);
+
+}  // namespace vl::cos
 
 BENCHMARK_MAIN();

@@ -23,6 +23,9 @@
 
 extern char** environ;
 
+namespace vl::cos {
+
+
 namespace {
 
 using namespace vl;
@@ -121,5 +124,7 @@ void BM_SaveVersusQpdf(benchmark::State& state) {
 BENCHMARK(BM_SaveVersusQpdf)->Unit(benchmark::kSecond)->Iterations(3);
 
 }  // namespace
+
+}  // namespace vl::cos
 
 BENCHMARK_MAIN();

@@ -8,6 +8,8 @@
 #include "cos/document.hpp"
 #include "cos/document_snapshot.hpp"
 
+namespace vl::cos {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vl;
   auto bytes = std::make_shared<const base::ByteVec>(data, data + size);
@@ -20,3 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)doc->revision_ends();
   return 0;
 }
+
+}  // namespace vl::cos

@@ -5,6 +5,8 @@
 
 #include "cos/lexer.hpp"
 
+namespace vl::cos {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vl;
   if (size == 0) return 0;
@@ -32,3 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace vl::cos

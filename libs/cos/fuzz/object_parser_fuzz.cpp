@@ -8,6 +8,8 @@
 #include "cos/parser.hpp"
 #include "cos/writer.hpp"
 
+namespace vl::cos {
+
 namespace {
 
 using namespace vl;
@@ -53,3 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (indirect) check_indirect_fixed_point(*indirect);
   return 0;
 }
+
+}  // namespace vl::cos

@@ -8,6 +8,8 @@
 #include "cos/parser.hpp"
 #include "cos/security.hpp"
 
+namespace vl::cos {
+
 namespace {
 
 using namespace vl;
@@ -59,3 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!(back == marked_hex(parsed->object))) std::abort();
   return 0;
 }
+
+}  // namespace vl::cos

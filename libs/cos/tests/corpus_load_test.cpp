@@ -14,8 +14,8 @@
 
 #include "cos/document.hpp"
 #include "cos/document_snapshot.hpp"
-#include "testing/child_process.hpp"
-#include "testing/corpus.hpp"
+#include "testkit/child_process.hpp"
+#include "testkit/corpus.hpp"
 
 namespace vl::cos {
 namespace {
@@ -66,8 +66,8 @@ std::size_t count_pages(const Document& doc) {
 }
 
 // "ok <pages> <objects read>" or "error <index of the Error variant> <text>".
-std::string load_and_walk(const vltest::CorpusFile& e) {
-  const auto bytes = std::make_shared<const base::ByteVec>(vltest::read_file(e.path));
+std::string load_and_walk(const testkit::CorpusFile& e) {
+  const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(e.path));
   const std::optional<std::string> password = kSecurityConnected ? e.user_password : std::nullopt;
   auto r = Document::load_with_password(bytes, password);
   if (!r.ok()) return "error " + std::to_string(r.error().value().index()) + " " + r.error().fmt();
@@ -79,12 +79,12 @@ std::string load_and_walk(const vltest::CorpusFile& e) {
 
 TEST(CorpusLoad, EveryFileLoadsOrFailsCleanly) {
   VL_SKIP_WITHOUT_CORPUS();
-  const auto entries = vltest::corpus_manifest();
+  const auto entries = testkit::corpus_manifest();
   ASSERT_GT(entries.size(), 200u);
   const std::size_t encrypted_index = Error::Variant(Error::UnsupportedSecurity{}).index();
   int sound = 0;
-  for (const vltest::CorpusFile& e : entries) {
-    const auto outcome = vltest::run_in_child([&] { return load_and_walk(e); }, {kSecondsPerFile, kAddressSpace});
+  for (const testkit::CorpusFile& e : entries) {
+    const auto outcome = testkit::run_in_child([&] { return load_and_walk(e); }, {kSecondsPerFile, kAddressSpace});
     ASSERT_TRUE(outcome.ok()) << e.name << ": " << outcome.describe();
     const std::string& report = outcome.out;
     const bool expect_sound = e.qpdf_check == 0 || e.qpdf_check == 3;

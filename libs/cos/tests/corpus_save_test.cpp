@@ -15,7 +15,7 @@
 #include "detail/save_steps.hpp"
 #include "save_test_support.hpp"
 #include "security_test_support.hpp"
-#include "testing/child_process.hpp"
+#include "testkit/child_process.hpp"
 
 namespace vl::cos {
 namespace {
@@ -121,7 +121,7 @@ std::string check_file(const fs::path& path) {
 // Runs check_file for every file in forked children, a few at a time, each
 // under a time limit and an address-space cap.
 std::map<std::string, std::string> check_all(const std::vector<fs::path>& files) {
-  const std::vector<vltest::ProcessResult> ended = vltest::run_in_children(
+  const std::vector<testkit::ProcessResult> ended = testkit::run_in_children(
       files.size(), [&](std::size_t i) { return check_file(files[i]); },
       {.seconds = kSecondsPerFile, .address_space = kAddressSpacePerFile}, kWorkers);
   std::map<std::string, std::string> results;
@@ -134,7 +134,7 @@ std::map<std::string, std::string> check_all(const std::vector<fs::path>& files)
 TEST(CorpusSave, EverySavedFileChecksReloadsAndIsStable) {
   const fs::path dir = VL_CORPUS_DIR;
   if (!fs::exists(dir)) GTEST_SKIP() << "no corpus at " << dir;
-  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(dir)) {
     // Every file, fuzzer inputs included; only the manifest and the readme are not PDFs.

@@ -9,8 +9,8 @@
 
 #include "cos/parser.hpp"
 #include "cos/writer.hpp"
-#include "testing/child_process.hpp"
-#include "testing/corpus.hpp"
+#include "testkit/child_process.hpp"
+#include "testkit/corpus.hpp"
 
 namespace vl::cos {
 namespace {
@@ -40,7 +40,7 @@ std::vector<std::size_t> find_headers(base::ByteSpan data) {
 }
 
 std::string check_file(const fs::path& path, std::size_t& parsed) {
-  auto buffer = std::make_shared<const base::ByteVec>(vltest::read_file(path));
+  auto buffer = std::make_shared<const base::ByteVec>(testkit::read_file(path));
   const parser::LengthResolver none = [](ObjectId) { return std::nullopt; };
   for (std::size_t offset : find_headers(*buffer)) {
     auto first = parser::parse_indirect_object_shared(buffer, offset, none);
@@ -71,7 +71,7 @@ TEST(Corpus, ParsedObjectsAreFixedPointsOfWriteAndParse) {
   for (const fs::path& file : files) {
     // Each file runs in a child under a time limit, so one hostile file
     // cannot hang the suite; the child reports its count and any failure.
-    const vltest::ProcessResult child = vltest::run_in_child(
+    const testkit::ProcessResult child = testkit::run_in_child(
         [&] {
           std::size_t parsed = 0;
           const std::string failure = check_file(file, parsed);

@@ -12,7 +12,7 @@
 
 #include "cos/document.hpp"
 #include "document_fixtures.hpp"
-#include "testing/corpus.hpp"
+#include "testkit/corpus.hpp"
 
 namespace vl::cos {
 namespace {

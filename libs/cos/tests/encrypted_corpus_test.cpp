@@ -11,7 +11,7 @@
 
 #include "cos/document.hpp"
 #include "security_test_support.hpp"
-#include "testing/corpus.hpp"
+#include "testkit/corpus.hpp"
 
 namespace vl::cos {
 namespace {
@@ -67,7 +67,7 @@ void read_outcomes(const std::string& facts, EncryptedFile& f) {
 
 std::vector<EncryptedFile> encrypted_files() {
   std::vector<EncryptedFile> out;
-  for (const vltest::CorpusFile& file : vltest::corpus_manifest()) {
+  for (const testkit::CorpusFile& file : testkit::corpus_manifest()) {
     if (!file.has_kind("encrypted")) continue;
     EncryptedFile f{file.name, file.user_password, file.owner_password, {}, {}};
     read_outcomes(file.source_facts, f);
@@ -148,7 +148,7 @@ std::string check(const EncryptedFile& f) {
 
 TEST(EncryptedCorpus, OpensWithItsPasswordAndMatchesQpdfDecryption) {
   if (!sectest::fs::exists(path(VL_CORPUS_DIR) / "MANIFEST.tsv")) GTEST_SKIP() << "no corpus";
-  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   const auto files = encrypted_files();
   ASSERT_GE(files.size(), 30u);
   std::size_t matched = 0;

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Methods, SecuredSave,
 // Encrypted corpus files whose password is known: saved in full and
 // checked by qpdf with the same password.
 TEST(EncryptedSave, CorpusFilesSaveAndCheckWithTheirPassword) {
-  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   struct Row {
     const char* file;
     const char* password;

@@ -224,7 +224,7 @@ const Method kMethods[] = {
 class WrittenWith : public ::testing::TestWithParam<Method> {
  protected:
   void SetUp() override {
-    if (!vltest::tool_available("qpdf") || !vltest::tool_available("pdftotext")) GTEST_SKIP() << "qpdf or pdftotext missing";
+    if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext")) GTEST_SKIP() << "qpdf or pdftotext missing";
   }
 
   // The plain file with new security, saved in both layouts.
@@ -272,7 +272,7 @@ TEST_P(WrittenWith, QpdfAndPdftotextReadItWithBothPasswords) {
       EXPECT_NE(text.out.find(sectest::kPageText), std::string::npos) << sectest::said(text);
     }
     const auto refused = sectest::run({"qpdf", "--check", "--password=wrong", name});
-    EXPECT_EQ(refused.end, vltest::ProcessResult::End::Exited) << sectest::said(refused);
+    EXPECT_EQ(refused.end, testkit::ProcessResult::End::Exited) << sectest::said(refused);
     EXPECT_NE(refused.exit_code, 0) << sectest::said(refused);
     // Nothing readable is left in the file itself.
     const auto bytes = sectest::read_file(file);

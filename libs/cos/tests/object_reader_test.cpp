@@ -8,7 +8,7 @@
 
 #include "cos/document.hpp"
 #include "document_fixtures.hpp"
-#include "testing/child_process.hpp"
+#include "testkit/child_process.hpp"
 
 namespace vl::cos {
 namespace {
@@ -207,7 +207,7 @@ TEST(ObjectReader, ObjectStreamClaimingMillionsOfMembersReservesOnlyWhatItsDataH
             " 0 1\nendstream\nendobj\n";
   }
   const std::string pdf = stream_pdf(body);
-  const auto outcome = vltest::run_in_child(
+  const auto outcome = testkit::run_in_child(
       [&] {
         const Document doc = load_ok(pdf);
         int ones = 0;
@@ -240,7 +240,7 @@ std::string misplaced_objects_pdf(int count, bool broken_tail) {
 
 TEST(ObjectReader, RepeatedHeaderSearchesCostLinearTime) {
   const std::string pdf = misplaced_objects_pdf(40000, false);
-  const auto outcome = vltest::run_in_child(
+  const auto outcome = testkit::run_in_child(
       [&] {
         const Document doc = load_ok(pdf);
         int found = 0;
@@ -260,7 +260,7 @@ TEST(ObjectReader, HeaderSearchResultsDoNotDependOnReadingOrder) {
   // the same whichever objects are read first.
   const int count = 20000;
   const std::string pdf = misplaced_objects_pdf(count, true);
-  const auto outcome = vltest::run_in_child(
+  const auto outcome = testkit::run_in_child(
       [&] {
         std::vector<std::uint32_t> numbers;
         for (int n = 3; n < 3 + 2 * count; ++n) numbers.push_back(static_cast<std::uint32_t>(n));

@@ -10,8 +10,8 @@
 
 #include "cos/document.hpp"
 #include "document_fixtures.hpp"
-#include "testing/child_process.hpp"
-#include "testing/corpus.hpp"
+#include "testkit/child_process.hpp"
+#include "testkit/corpus.hpp"
 
 namespace vl::cos {
 namespace {
@@ -198,7 +198,7 @@ TEST(Repair, Failures) {
 TEST(Repair, RepeatedTrailerKeywordsCostLinearTime) {
   // Every "trailer <<" opens a dictionary that runs to the end of the file;
   // parsing each to the end would take hours.
-  const auto outcome = vltest::run_in_child(
+  const auto outcome = testkit::run_in_child(
       [] {
         std::string pdf = "%PDF-1.4\n" + std::string(kPages) + "2 0 obj\n<< /Type /Catalog /Pages 1 0 R >>\nendobj\n";
         for (int i = 0; i < 200000; ++i) pdf += "trailer <<";
@@ -216,7 +216,7 @@ TEST(Repair, HeaderScanCostsLinearTimeOverCraftedCommentRuns) {
   // comments up to the next token, which for most of them lies at the end
   // of the file, after a long token. Skipping or reading that far for each
   // would take hours.
-  const auto outcome = vltest::run_in_child(
+  const auto outcome = testkit::run_in_child(
       [] {
         std::string pdf = "%PDF-1.4\n" + std::string(kPages) + "2 0 obj\n<< /Type /Catalog /Pages 1 0 R >>\nendobj\n";
         for (int i = 0; i < 100000; ++i) pdf += i % 2 == 0 ? "% 1 %\n" : "% 1 a\n";

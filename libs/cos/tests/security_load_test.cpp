@@ -35,7 +35,7 @@ class QpdfEncrypted : public ::testing::TestWithParam<Variant> {
   static void SetUpTestSuite() { plain_ = sectest::plain_pdf(); }
 
   void SetUp() override {
-    if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
     sectest::write_file(dir_ / "plain.pdf", plain_);
   }
 
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Security, QpdfEncrypted, ::testing::ValuesIn(kVariants)
 TEST(SecurityLoad, EncryptDictionaryIsNeverDecryptedAndMissingOneOpensPlain) {
   // The /Encrypt object holds /O and /U as stored; reading it through the
   // document must give those bytes, not a "decryption" of them.
-  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   const sectest::TempDir dir;
   sectest::write_file(dir / "plain.pdf", sectest::plain_pdf());
   const auto encrypted = sectest::qpdf_encrypt(dir / "plain.pdf", dir / "enc.pdf", "u", "o", {"128", "--use-aes=y"});
@@ -164,7 +164,7 @@ TEST(SecurityLoad, EncryptDictionaryIsNeverDecryptedAndMissingOneOpensPlain) {
 }
 
 TEST(SecurityLoad, PasswordsAndKeysStayOutOfMessagesAndLogs) {
-  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   const std::string user = "Us3r-Secret", owner = "0wner-Secret", wrong = "Wr0ng-Secret";
   const sectest::TempDir dir;
   sectest::write_file(dir / "plain.pdf", sectest::plain_pdf());

@@ -37,7 +37,7 @@ base::ByteVec spoil_startxref(const base::ByteVec& bytes) {
 class DamagedEncrypted : public ::testing::TestWithParam<sectest::QpdfEncryption> {
  protected:
   void SetUp() override {
-    if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
     const auto out = sectest::write_plain_and_encrypted(dir_, GetParam());
     ASSERT_TRUE(out.ok()) << sectest::said(out);
     damaged_ = sectest::shared(spoil_startxref(*sectest::read_file(dir_ / "enc.pdf")));
@@ -212,7 +212,7 @@ TEST(SecurityRepair, TrailerRebuiltWithoutEncryptKeepsTheFileSecurity) {
   // objects were decrypted with the security of the trailer that was read,
   // so a save must write that security too, or it writes ciphertext into
   // a file that claims to be plain.
-  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   const sectest::TempDir dir;
   const auto encrypted =
       sectest::write_plain_and_encrypted(dir, {"Aes128Table", {"128", "--use-aes=y"}, {"--object-streams=disable"}});

@@ -26,7 +26,7 @@ constexpr std::string_view kNewTitle = "A new and private title";
 class SaveEncrypted : public ::testing::TestWithParam<sectest::QpdfEncryption> {
  protected:
   void SetUp() override {
-    if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
     const auto out = sectest::write_plain_and_encrypted(dir_, GetParam());
     ASSERT_TRUE(out.ok()) << sectest::said(out);
     auto doc = Document::load_with_password(sectest::read_file(dir_ / "enc.pdf"), "user");

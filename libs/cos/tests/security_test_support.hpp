@@ -25,10 +25,10 @@
 #include "base/bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/security.hpp"
-#include "testing/child_process.hpp"
-#include "testing/corpus.hpp"
-#include "testing/peer_tool.hpp"
-#include "testing/process_result.hpp"
+#include "testkit/child_process.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/process_result.hpp"
 
 namespace vl::cos::sectest {
 
@@ -36,19 +36,19 @@ namespace fs = std::filesystem;
 
 // Runs a peer tool (argv[0] on PATH) without a shell, under a time limit
 // that fits the largest corpus files.
-inline vltest::ProcessResult run(const std::vector<std::string>& argv) {
-  vltest::ToolOptions options;
+inline testkit::ProcessResult run(const std::vector<std::string>& argv) {
+  testkit::ToolOptions options;
   options.seconds = 120;
-  return vltest::run_tool(argv, options);
+  return testkit::run_tool(argv, options);
 }
 
 // How a peer tool ended and all it printed, for failure messages.
-inline std::string said(const vltest::ProcessResult& result) {
+inline std::string said(const testkit::ProcessResult& result) {
   return result.describe() + "\n" + result.out + result.err;
 }
 
 inline std::shared_ptr<const base::ByteVec> read_file(const fs::path& path) {
-  return std::make_shared<const base::ByteVec>(vltest::read_file(path));
+  return std::make_shared<const base::ByteVec>(testkit::read_file(path));
 }
 
 inline void write_file(const fs::path& path, base::ByteSpan bytes) {
@@ -126,7 +126,7 @@ inline base::ByteVec plain_pdf(bool with_id = true) {
 
 // qpdf --encrypt of plain into encrypted: key_args (key length and
 // encryption options) go before the -- that ends them, write_args after it.
-inline vltest::ProcessResult qpdf_encrypt(const fs::path& plain, const fs::path& encrypted, const std::string& user,
+inline testkit::ProcessResult qpdf_encrypt(const fs::path& plain, const fs::path& encrypted, const std::string& user,
                                           const std::string& owner, const std::vector<std::string>& key_args,
                                           const std::vector<std::string>& write_args = {}) {
   std::vector<std::string> argv = {"qpdf", "--allow-weak-crypto", "--encrypt", user, owner};
@@ -147,7 +147,7 @@ struct QpdfEncryption {
 
 // Writes plain_pdf() to dir/plain.pdf and its encryption with the passwords
 // "user" and "owner" to dir/enc.pdf.
-inline vltest::ProcessResult write_plain_and_encrypted(const TempDir& dir, const QpdfEncryption& encryption) {
+inline testkit::ProcessResult write_plain_and_encrypted(const TempDir& dir, const QpdfEncryption& encryption) {
   write_file(dir / "plain.pdf", plain_pdf());
   return qpdf_encrypt(dir / "plain.pdf", dir / "enc.pdf", "user", "owner", encryption.key_args,
                       encryption.write_args);
@@ -158,7 +158,7 @@ inline vltest::ProcessResult write_plain_and_encrypted(const TempDir& dir, const
 // back; for a child that crashed, ran out of time or said nothing, a text
 // starting with "FAIL".
 inline std::string run_isolated(const std::function<std::string()>& work, unsigned seconds) {
-  const vltest::ProcessResult child = vltest::run_in_child(work, {seconds, std::uint64_t{6} << 30});
+  const testkit::ProcessResult child = testkit::run_in_child(work, {seconds, std::uint64_t{6} << 30});
   if (!child.ok()) return "FAIL child " + child.describe();
   return child.out.empty() ? "FAIL child gave no report" : child.out;
 }

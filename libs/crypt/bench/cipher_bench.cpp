@@ -8,6 +8,8 @@
 #include "crypt/key_derivation.hpp"
 #include "crypt/rc4.hpp"
 
+namespace vl::crypt {
+
 namespace {
 
 const base::ByteVec kKey16(16, 0x2B);
@@ -53,5 +55,7 @@ void BM_PasswordHashR6(benchmark::State& state) {
 BENCHMARK(BM_PasswordHashR6)->Arg(8)->Arg(127);
 
 }  // namespace
+
+}  // namespace vl::crypt
 
 BENCHMARK_MAIN();

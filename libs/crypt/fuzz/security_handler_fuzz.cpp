@@ -9,6 +9,8 @@
 
 #include "crypt/security_handler.hpp"
 
+namespace vl::crypt {
+
 namespace {
 
 base::ByteVec take(const std::uint8_t*& data, std::size_t& size) {
@@ -55,3 +57,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)handler.encrypt_stream(2, 0, stream, vl::crypt::StreamFilter{});
   return 0;
 }
+
+}  // namespace vl::crypt

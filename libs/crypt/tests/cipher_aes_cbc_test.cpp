@@ -5,11 +5,12 @@
 #include "crypt/aes_cbc.hpp"
 #include "test_support.hpp"
 
+namespace vl::crypt {
+
 namespace {
 
 using crypt_test::from_hex;
 using crypt_test::to_hex;
-namespace aes_cbc = vl::crypt::aes_cbc;
 
 // NIST SP 800-38A, F.2.1 and F.2.5 (CBC-AES128 and CBC-AES256).
 constexpr const char* kNistPlain =
@@ -128,3 +129,5 @@ TEST(AesCbc, InvalidPaddingIsKept) {
 }
 
 }  // namespace
+
+}  // namespace vl::crypt

@@ -3,11 +3,12 @@
 #include "crypt/rc4.hpp"
 #include "test_support.hpp"
 
+namespace vl::crypt {
+
 namespace {
 
 using crypt_test::from_hex;
 using crypt_test::to_hex;
-namespace rc4 = vl::crypt::rc4;
 
 TEST(Rc4, KnownAnswers) {
   struct Case {
@@ -57,3 +58,5 @@ TEST(Rc4, KeyBytesPastThe256thHaveNoEffect) {
 }
 
 }  // namespace
+
+}  // namespace vl::crypt

@@ -6,11 +6,12 @@
 #include "crypt/rc4.hpp"
 #include "test_support.hpp"
 
+namespace vl::crypt {
+
 namespace {
 
 using crypt_test::from_hex;
 using crypt_test::to_hex;
-namespace crypt = vl::crypt;
 
 constexpr const char* kPaddingHex = "28bf4e5e4e758a4164004e56fffa01082e2e00b6d0683e802f0ca9fe6453697a";
 
@@ -122,3 +123,5 @@ TEST(KeyDerivation, OwnerPasswordMatchesEitherRehashingOfShortKeys) {
 }
 
 }  // namespace
+
+}  // namespace vl::crypt

@@ -5,6 +5,8 @@
 #include "crypt/password.hpp"
 #include "test_support.hpp"
 
+namespace vl::crypt {
+
 namespace {
 
 using crypt_test::to_hex;
@@ -101,3 +103,5 @@ TEST(Password, PreparedPasswordIsCutAt127Bytes) {
 }
 
 }  // namespace
+
+}  // namespace vl::crypt

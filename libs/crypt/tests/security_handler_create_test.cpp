@@ -6,6 +6,8 @@
 #include "crypt/security_handler.hpp"
 #include "test_support.hpp"
 
+namespace vl::crypt {
+
 namespace {
 
 using crypt_test::from_hex;
@@ -252,3 +254,5 @@ TEST(SecurityHandlerCreate, OwnerOpenRecoversTheUserPassword) {
 }
 
 }  // namespace
+
+}  // namespace vl::crypt

@@ -13,7 +13,9 @@
 
 #include "crypt/security_handler.hpp"
 #include "test_support.hpp"
-#include "testing/peer_tool.hpp"
+#include "testkit/peer_tool.hpp"
+
+namespace vl::crypt {
 
 namespace {
 
@@ -82,7 +84,7 @@ std::string build_pdf(const SecurityHandler& handler) {
 class QpdfReadsNewSecurity : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
     char pattern[] = "/tmp/vl-crypt-qpdf-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
@@ -104,9 +106,9 @@ class QpdfReadsNewSecurity : public ::testing::Test {
     const auto qpdf = [&](std::vector<std::string> args) {
       args.insert(args.begin(), {"qpdf", "--password-mode=" + mode, "--password=" + password});
       args.push_back(path);
-      return vltest::run_tool(args);
+      return testkit::run_tool(args);
     };
-    const vltest::ProcessResult shown = qpdf({"--show-encryption-key", "--show-encryption"});
+    const testkit::ProcessResult shown = qpdf({"--show-encryption-key", "--show-encryption"});
     // qpdf says "invalid password" on standard error, "Incorrect password
     // supplied" on standard output.
     if (shown.err.find("invalid password") != std::string::npos ||
@@ -117,11 +119,11 @@ class QpdfReadsNewSecurity : public ::testing::Test {
     EXPECT_NE(shown.out.find("Encryption key = " + to_hex(handler.file_key()) + "\n"),
               std::string::npos)
         << shown.out;
-    const vltest::ProcessResult content = qpdf({"--show-object=4", "--filtered-stream-data"});
+    const testkit::ProcessResult content = qpdf({"--show-object=4", "--filtered-stream-data"});
     EXPECT_EQ(content.out, kContent) << content.err;
-    const vltest::ProcessResult info = qpdf({"--show-object=5"});
+    const testkit::ProcessResult info = qpdf({"--show-object=5"});
     EXPECT_NE(info.out.find("(" + std::string(kTitle) + ")"), std::string::npos) << info.out;
-    const vltest::ProcessResult check = qpdf({"--check"});
+    const testkit::ProcessResult check = qpdf({"--check"});
     EXPECT_TRUE(check.ok()) << check.describe() << ": " << check.out << check.err;
     if (shown.out.find("Supplied password is owner password") != std::string::npos) return "owner";
     if (shown.out.find("Supplied password is user password") != std::string::npos) return "user";
@@ -185,3 +187,5 @@ TEST_F(QpdfReadsNewSecurity, UnicodePasswordsOpen) {
 }
 
 }  // namespace
+
+}  // namespace vl::crypt

@@ -7,6 +7,8 @@
 #include "crypt/security_handler.hpp"
 #include "test_support.hpp"
 
+namespace vl::crypt {
+
 namespace {
 
 using crypt_test::from_hex;
@@ -259,3 +261,5 @@ TEST(SecurityHandlerBytes, CryptBytesDirections) {
 }
 
 }  // namespace
+
+}  // namespace vl::crypt

@@ -10,6 +10,8 @@
 #include "crypt/security_handler.hpp"
 #include "test_support.hpp"
 
+namespace vl::crypt {
+
 namespace {
 
 using crypt_test::load_vectors;
@@ -192,3 +194,5 @@ TEST(SecurityHandlerVectors, CyrillicRc4PasswordsOpenThroughTheirUtf8Bytes) {
 }
 
 }  // namespace
+
+}  // namespace vl::crypt

@@ -12,12 +12,14 @@
 
 #include "base/bytes.hpp"
 #include "crypt/encryption_dictionary.hpp"
-#include "testing/hex.hpp"
+#include "testkit/hex.hpp"
+
+namespace vl::crypt {
 
 namespace crypt_test {
 
-using vltest::from_hex;
-using vltest::to_hex;
+using testkit::from_hex;
+using testkit::to_hex;
 
 inline std::vector<std::string> split(const std::string& line, char sep) {
   std::vector<std::string> out;
@@ -99,3 +101,5 @@ inline std::vector<Vector> load_vectors() {
 }
 
 }  // namespace crypt_test
+
+}  // namespace vl::crypt

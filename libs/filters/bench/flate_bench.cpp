@@ -15,6 +15,8 @@
 #include "flate_engine.hpp"
 #include "lzw.hpp"
 
+namespace vl::filters {
+
 namespace {
 
 constexpr std::size_t kSize = 4 << 20;
@@ -135,5 +137,7 @@ BENCHMARK(BM_LibdeflateKnownSize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_LzwDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace vl::filters
 
 BENCHMARK_MAIN();

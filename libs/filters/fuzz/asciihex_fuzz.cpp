@@ -5,9 +5,13 @@
 #include "asciihex.hpp"
 #include "fuzz_checks.hpp"
 
+namespace vl::filters {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint64_t limit = filters::fuzzing::pick_limit(data[0]);
   filters::fuzzing::check_step(filters::asciihex::decode(base::ByteSpan(data + 1, size - 1), limit), limit);
   return 0;
 }
+
+}  // namespace vl::filters

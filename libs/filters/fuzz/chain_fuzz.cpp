@@ -6,6 +6,8 @@
 #include "filters/decode.hpp"
 #include "fuzz_checks.hpp"
 
+namespace vl::filters {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using filters::fuzzing::require;
   if (size < 2) return 0;
@@ -36,3 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (tolerant) require(tolerant.value().size() <= limit || chain.empty());
   return 0;
 }
+
+}  // namespace vl::filters

@@ -7,6 +7,8 @@
 #include "flate_engine.hpp"
 #include "fuzz_checks.hpp"
 
+namespace vl::filters {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using filters::fuzzing::require;
   if (size == 0) return 0;
@@ -30,3 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           std::equal(input.begin(), input.end(), decoded.value().begin()));
   return 0;
 }
+
+}  // namespace vl::filters

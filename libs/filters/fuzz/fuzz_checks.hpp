@@ -6,7 +6,7 @@
 
 #include "step_result.hpp"
 
-namespace filters::fuzzing {
+namespace vl::filters::fuzzing {
 
 // The fuzzer stops on the first broken invariant.
 inline void require(bool condition) {
@@ -32,4 +32,4 @@ inline std::uint64_t pick_limit(std::uint8_t b) {
   return kLimits[b % 8];
 }
 
-}  // namespace filters::fuzzing
+}  // namespace vl::filters::fuzzing

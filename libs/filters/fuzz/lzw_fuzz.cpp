@@ -9,6 +9,8 @@
 #include "fuzz_checks.hpp"
 #include "lzw.hpp"
 
+namespace vl::filters {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint64_t limit = filters::fuzzing::pick_limit(data[0]);
@@ -22,3 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   filters::fuzzing::require(decoded.ok() && decoded.value() == plain);
   return 0;
 }
+
+}  // namespace vl::filters

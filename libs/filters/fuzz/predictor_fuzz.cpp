@@ -6,6 +6,8 @@
 #include "fuzz_checks.hpp"
 #include "predictor.hpp"
 
+namespace vl::filters {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using filters::fuzzing::require;
   if (size < 4) return 0;
@@ -25,3 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (params.predictor == 2 && r.ok()) require(r.value().size() == input.size());
   return 0;
 }
+
+}  // namespace vl::filters

@@ -4,7 +4,7 @@
 
 #include "pdf_chars.hpp"
 
-namespace filters::ascii85 {
+namespace vl::filters::ascii85 {
 namespace {
 
 constexpr std::string_view kName = "ASCII85Decode";
@@ -61,4 +61,4 @@ StepResult decode(base::ByteSpan input, std::uint64_t limit) {
   return out;
 }
 
-}  // namespace filters::ascii85
+}  // namespace vl::filters::ascii85

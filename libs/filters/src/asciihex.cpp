@@ -2,7 +2,7 @@
 
 #include "pdf_chars.hpp"
 
-namespace filters::asciihex {
+namespace vl::filters::asciihex {
 namespace {
 constexpr std::string_view kName = "ASCIIHexDecode";
 }  // namespace
@@ -43,4 +43,4 @@ StepResult decode(base::ByteSpan input, std::uint64_t limit) {
   return out;
 }
 
-}  // namespace filters::asciihex
+}  // namespace vl::filters::asciihex

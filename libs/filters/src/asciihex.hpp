@@ -7,7 +7,7 @@
 #include "base/bytes.hpp"
 #include "step_result.hpp"
 
-namespace filters::asciihex {
+namespace vl::filters::asciihex {
 
 // Value of a hexadecimal digit of either case.
 std::optional<std::uint8_t> hex_digit(std::uint8_t b);
@@ -16,4 +16,4 @@ std::optional<std::uint8_t> hex_digit(std::uint8_t b);
 // a lone final digit counts as its high nibble.
 StepResult decode(base::ByteSpan input, std::uint64_t limit);
 
-}  // namespace filters::asciihex
+}  // namespace vl::filters::asciihex

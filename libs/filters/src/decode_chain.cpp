@@ -10,7 +10,7 @@
 #include "predictor.hpp"
 #include "runlength.hpp"
 
-namespace filters {
+namespace vl::filters {
 namespace detail {
 
 StepResult with_predictor(StepResult codec, const DecodeParams& params, std::string_view filter_name) {
@@ -73,4 +73,4 @@ base::Result<base::ByteVec, FilterError> decode_tolerant(const Chain& chain, bas
   return detail::decode_chain(chain, data, limit, detail::Mode::Tolerant);
 }
 
-}  // namespace filters
+}  // namespace vl::filters

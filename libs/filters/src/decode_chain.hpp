@@ -11,7 +11,7 @@
 #include "filters/filter_error.hpp"
 #include "step_result.hpp"
 
-namespace filters::detail {
+namespace vl::filters::detail {
 
 enum class Mode {
   Strict,    // corrupt data fails the call
@@ -30,4 +30,4 @@ StepResult decode_step(const Filter& filter, const DecodeParams& params, base::B
 // codec; the codec's error is the one that stays.
 StepResult with_predictor(StepResult codec, const DecodeParams& params, std::string_view filter_name);
 
-}  // namespace filters::detail
+}  // namespace vl::filters::detail

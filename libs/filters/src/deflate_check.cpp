@@ -6,7 +6,7 @@
 #include <cstring>
 #include <span>
 
-namespace filters::flate::detail {
+namespace vl::filters::flate::detail {
 namespace {
 
 constexpr unsigned kMaxCodeBits = 15;
@@ -326,4 +326,4 @@ bool within_zlib_rules(base::ByteSpan raw) {
   return true;
 }
 
-}  // namespace filters::flate::detail
+}  // namespace vl::filters::flate::detail

@@ -3,7 +3,7 @@
 
 #include "base/bytes.hpp"
 
-namespace filters::flate::detail {
+namespace vl::filters::flate::detail {
 
 // libdeflate tolerates some malformed deflate data that zlib's inflate
 // refuses (more than 286 length or 30 distance symbols, length/literal 286
@@ -14,4 +14,4 @@ namespace filters::flate::detail {
 // Distances and stored lengths are not checked: both codecs refuse the same.
 bool within_zlib_rules(base::ByteSpan raw);
 
-}  // namespace filters::flate::detail
+}  // namespace vl::filters::flate::detail

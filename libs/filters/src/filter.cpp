@@ -4,7 +4,7 @@
 
 #include "base/utf8.hpp"
 
-namespace filters {
+namespace vl::filters {
 namespace {
 
 struct NameEntry {
@@ -65,4 +65,4 @@ bool Filter::is_decodable() const {
   }
 }
 
-}  // namespace filters
+}  // namespace vl::filters

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace filters {
+namespace vl::filters {
 
 FilterError FilterError::corrupt(std::string filter, std::string message) {
   FilterError e;
@@ -38,4 +38,4 @@ std::string FilterError::fmt() const {
   return {};
 }
 
-}  // namespace filters
+}  // namespace vl::filters

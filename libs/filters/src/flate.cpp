@@ -9,7 +9,7 @@
 #include "flate_engine.hpp"
 #include "inflate_raw.hpp"
 
-namespace filters::flate {
+namespace vl::filters::flate {
 namespace {
 
 constexpr std::string_view kName = "FlateDecode";
@@ -81,4 +81,4 @@ base::Result<base::ByteVec, FilterFailure> decode(base::ByteSpan data, std::uint
   return decode(data, limit, Engine::Fast);
 }
 
-}  // namespace filters::flate
+}  // namespace vl::filters::flate

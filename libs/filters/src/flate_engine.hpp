@@ -8,7 +8,7 @@
 #include "base/bytes.hpp"
 #include "step_result.hpp"
 
-namespace filters::flate {
+namespace vl::filters::flate {
 
 enum class Engine {
   Fast,  // whole-buffer libdeflate when it provably agrees with zlib, else zlib
@@ -18,4 +18,4 @@ enum class Engine {
 // filters::flate::decode with a chosen engine.
 StepResult decode(base::ByteSpan data, std::uint64_t limit, Engine engine);
 
-}  // namespace filters::flate
+}  // namespace vl::filters::flate

@@ -9,7 +9,7 @@
 
 #include "deflate_check.hpp"
 
-namespace filters::flate {
+namespace vl::filters::flate {
 namespace {
 
 constexpr std::string_view kName = "FlateDecode";
@@ -119,4 +119,4 @@ StepResult inflate_raw(base::ByteSpan input, std::uint64_t limit, Engine engine)
   return detail::inflate_raw_zlib(input, limit);
 }
 
-}  // namespace filters::flate
+}  // namespace vl::filters::flate

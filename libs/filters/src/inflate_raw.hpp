@@ -8,7 +8,7 @@
 #include "flate_engine.hpp"
 #include "step_result.hpp"
 
-namespace filters::flate {
+namespace vl::filters::flate {
 
 // Inflates up to the end of the final deflate block; what follows is ignored.
 // Failures: LimitExceeded; Corrupt "deflate decompression error" or
@@ -26,4 +26,4 @@ StepResult inflate_raw_zlib(base::ByteSpan input, std::uint64_t limit);
 std::optional<base::ByteVec> inflate_raw_whole(base::ByteSpan input, std::uint64_t limit);
 
 }  // namespace detail
-}  // namespace filters::flate
+}  // namespace vl::filters::flate

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-namespace filters::lzw {
+namespace vl::filters::lzw {
 namespace {
 
 constexpr std::string_view kName = "LZWDecode";
@@ -102,4 +102,4 @@ StepResult decode(base::ByteSpan input, std::uint64_t limit, bool early_change) 
   return out;
 }
 
-}  // namespace filters::lzw
+}  // namespace vl::filters::lzw

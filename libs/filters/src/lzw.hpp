@@ -8,7 +8,7 @@
 #include "base/bytes.hpp"
 #include "step_result.hpp"
 
-namespace filters::lzw {
+namespace vl::filters::lzw {
 
 // Reads codes most significant bit first.
 class BitReader {
@@ -32,4 +32,4 @@ unsigned code_width(std::uint32_t v);
 // width increase one code earlier.
 StepResult decode(base::ByteSpan input, std::uint64_t limit, bool early_change);
 
-}  // namespace filters::lzw
+}  // namespace vl::filters::lzw

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace filters {
+namespace vl::filters {
 
 // NUL, tab, line feed, form feed, carriage return and space; 0x0B is not.
 inline constexpr bool is_pdf_whitespace(std::uint8_t b) {
@@ -20,4 +20,4 @@ inline std::string hex_byte(std::uint8_t b) {
 }
 
 }  // namespace detail
-}  // namespace filters
+}  // namespace vl::filters

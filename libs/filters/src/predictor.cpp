@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace filters::predictor {
+namespace vl::filters::predictor {
 namespace {
 
 constexpr std::int64_t kNone = 1;
@@ -145,4 +145,4 @@ StepResult apply(const DecodeParams& params, base::ByteVec data, std::string_vie
   return undo_png(*geometry, data, filter_name);
 }
 
-}  // namespace filters::predictor
+}  // namespace vl::filters::predictor

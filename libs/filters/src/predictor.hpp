@@ -11,7 +11,7 @@
 #include "filters/filter.hpp"
 #include "step_result.hpp"
 
-namespace filters::predictor {
+namespace vl::filters::predictor {
 
 // Row layout of predictors 2 and 10 to 15.
 struct Geometry {
@@ -45,4 +45,4 @@ StepResult undo_png(const Geometry& geometry, base::ByteSpan data, std::string_v
 // Undoes the predictor the parameters name on the output of `filter_name`.
 StepResult apply(const DecodeParams& params, base::ByteVec data, std::string_view filter_name);
 
-}  // namespace filters::predictor
+}  // namespace vl::filters::predictor

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace filters::runlength {
+namespace vl::filters::runlength {
 namespace {
 constexpr std::string_view kName = "RunLengthDecode";
 constexpr std::uint8_t kEndOfData = 128;
@@ -33,4 +33,4 @@ StepResult decode(base::ByteSpan input, std::uint64_t limit) {
   return out;
 }
 
-}  // namespace filters::runlength
+}  // namespace vl::filters::runlength

@@ -6,9 +6,9 @@
 #include "base/bytes.hpp"
 #include "step_result.hpp"
 
-namespace filters::runlength {
+namespace vl::filters::runlength {
 
 // Length byte 128 or the end of the input ends the data.
 StepResult decode(base::ByteSpan input, std::uint64_t limit);
 
-}  // namespace filters::runlength
+}  // namespace vl::filters::runlength

@@ -14,7 +14,7 @@
 #include "base/result.hpp"
 #include "filters/filter_error.hpp"
 
-namespace filters {
+namespace vl::filters {
 
 using StepResult = base::Result<base::ByteVec, FilterFailure>;
 
@@ -47,4 +47,4 @@ inline std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
 }
 
 }  // namespace detail
-}  // namespace filters
+}  // namespace vl::filters

@@ -9,7 +9,7 @@
 #include "runlength.hpp"
 #include "test_support.hpp"
 
-namespace filters {
+namespace vl::filters {
 namespace {
 
 using testing::bytes;
@@ -96,4 +96,4 @@ TEST(RunLength, Decodes) {
 }
 
 }  // namespace
-}  // namespace filters
+}  // namespace vl::filters

@@ -10,14 +10,14 @@
 #include "filters/limits.hpp"
 #include "flate_engine.hpp"
 #include "test_support.hpp"
-#include "testing/child_process.hpp"
-#include "testing/corpus.hpp"
-#include "testing/peer_tool.hpp"
+#include "testkit/child_process.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
 
-namespace filters {
+namespace vl::filters {
 namespace {
 
-constexpr vltest::ChildLimits kPerFile{.seconds = 60};
+constexpr testkit::ChildLimits kPerFile{.seconds = 60};
 
 std::string_view text_of(const base::ByteVec& b) { return base::as_chars(b); }
 
@@ -60,11 +60,11 @@ base::ByteVec object_stream(const base::ByteVec& file, int number) {
 }
 
 TEST(CorpusFlate, EnginesAgreeOnEveryStream) {
-  const auto files = vltest::corpus_manifest();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << vltest::corpus_dir();
+  const auto files = testkit::corpus_manifest();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << testkit::corpus_dir();
   std::size_t streams = 0;
   for (const auto& corpus_file : files) {
-    const auto file = vltest::read_file(corpus_file.path);
+    const auto file = testkit::read_file(corpus_file.path);
     const auto found = all_streams(file);
     streams += found.size();
     const auto compare_engines = [&]() -> std::string {
@@ -80,7 +80,7 @@ TEST(CorpusFlate, EnginesAgreeOnEveryStream) {
       }
       return problems;
     };
-    const vltest::ProcessResult r = vltest::run_in_child(compare_engines, kPerFile);
+    const testkit::ProcessResult r = testkit::run_in_child(compare_engines, kPerFile);
     EXPECT_TRUE(r.ok()) << corpus_file.name << ": " << r.describe();
     EXPECT_EQ(r.out, "") << corpus_file.name;
   }
@@ -95,8 +95,8 @@ DecodeParams predictor(std::int64_t predictor, std::int64_t columns) {
 }
 
 TEST(CorpusOracle, ChainsMatchQpdf) {
-  if (vltest::corpus_manifest().empty()) GTEST_SKIP() << "no corpus at " << vltest::corpus_dir();
-  if (!vltest::tool_available("qpdf")) GTEST_SKIP() << "qpdf not installed";
+  if (testkit::corpus_manifest().empty()) GTEST_SKIP() << "no corpus at " << testkit::corpus_dir();
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf not installed";
   const Filter flate = Filter::from_name("FlateDecode");
   const Filter lzw = Filter::from_name("LZWDecode");
   const Filter a85 = Filter::from_name("ASCII85Decode");
@@ -116,11 +116,11 @@ TEST(CorpusOracle, ChainsMatchQpdf) {
       {"pdfjs__bug864847.pdf", 6, {{lzw, {}}}},                                // CMap
   };
   for (const auto& row : rows) {
-    const std::string path = (vltest::corpus_dir() / row.file).string();
+    const std::string path = (testkit::corpus_dir() / row.file).string();
     const auto compare_with_qpdf = [&]() -> std::string {
-      const auto raw = object_stream(vltest::read_file(path), row.object);
+      const auto raw = object_stream(testkit::read_file(path), row.object);
       const std::string expected =
-          vltest::run_tool({"qpdf", "--show-object=" + std::to_string(row.object), "--filtered-stream-data", path}).out;
+          testkit::run_tool({"qpdf", "--show-object=" + std::to_string(row.object), "--filtered-stream-data", path}).out;
       if (expected.empty()) return "qpdf gave nothing";
       const auto ours = decode(row.chain, raw, kMaxDecodeLimit);
       if (!ours) return ours.error().fmt();
@@ -129,11 +129,11 @@ TEST(CorpusOracle, ChainsMatchQpdf) {
       }
       return {};
     };
-    const vltest::ProcessResult r = vltest::run_in_child(compare_with_qpdf, kPerFile);
+    const testkit::ProcessResult r = testkit::run_in_child(compare_with_qpdf, kPerFile);
     EXPECT_TRUE(r.ok()) << row.file << " object " << row.object << ": " << r.describe();
     EXPECT_EQ(r.out, "") << row.file << " object " << row.object;
   }
 }
 
 }  // namespace
-}  // namespace filters
+}  // namespace vl::filters

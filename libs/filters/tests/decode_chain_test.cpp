@@ -11,7 +11,7 @@
 #include "sample_data.hpp"
 #include "test_support.hpp"
 
-namespace filters {
+namespace vl::filters {
 namespace {
 
 using testing::bytes;
@@ -159,4 +159,4 @@ TEST(DecodeChain, RepeatedlyCompressedZerosStopAtTheLimit) {
 }
 
 }  // namespace
-}  // namespace filters
+}  // namespace vl::filters

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace filters::testing {
+namespace vl::filters::testing {
 
 class DeflateWriter {
  public:
@@ -111,4 +111,4 @@ inline std::vector<std::pair<int, std::uint32_t>> plain_items(const std::vector<
   return items;
 }
 
-}  // namespace filters::testing
+}  // namespace vl::filters::testing

@@ -6,7 +6,7 @@
 
 #include "filters/filter_error.hpp"
 
-namespace filters {
+namespace vl::filters {
 namespace {
 
 using Kind = Filter::Kind;
@@ -75,4 +75,4 @@ TEST(FilterError, DisplayTexts) {
 }
 
 }  // namespace
-}  // namespace filters
+}  // namespace vl::filters

@@ -16,7 +16,7 @@
 #include "test_support.hpp"
 #include "zlib_streams.hpp"
 
-namespace filters {
+namespace vl::filters {
 namespace {
 
 using testing::DeflateWriter;
@@ -262,4 +262,4 @@ TEST(FlateEngines, AgreeOnValidDamagedAndLimitedStreams) {
 }
 
 }  // namespace
-}  // namespace filters
+}  // namespace vl::filters

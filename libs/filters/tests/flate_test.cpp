@@ -12,10 +12,10 @@
 #include "flate_engine.hpp"
 #include "sample_data.hpp"
 #include "test_support.hpp"
-#include "testing/child_process.hpp"
+#include "testkit/child_process.hpp"
 #include "zlib_streams.hpp"
 
-namespace filters {
+namespace vl::filters {
 namespace {
 
 using testing::bytes;
@@ -173,8 +173,8 @@ TEST(Flate, BombStopsAtTheLimitInBoundedMemory) {
       const bool stopped = !result.ok() && result.error().error == FilterError::limit_exceeded(kLimit);
       return stopped ? std::string() : testing::describe(result);
     };
-    const vltest::ProcessResult r =
-        vltest::run_in_child(decode_bomb, {.seconds = 60, .address_space = std::uint64_t{1} << 30});
+    const testkit::ProcessResult r =
+        testkit::run_in_child(decode_bomb, {.seconds = 60, .address_space = std::uint64_t{1} << 30});
     EXPECT_TRUE(r.ok()) << r.describe();
     EXPECT_EQ(r.out, "");
   }
@@ -187,4 +187,4 @@ TEST(Flate, BombStopsAtTheLimitInBoundedMemory) {
 }
 
 }  // namespace
-}  // namespace filters
+}  // namespace vl::filters

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace filters::testing {
+namespace vl::filters::testing {
 
 // Writes codes most significant bit first.
 class MsbBitWriter {
@@ -81,4 +81,4 @@ inline std::vector<std::uint8_t> lzw_encode(const std::vector<std::uint8_t>& dat
   return writer.finish();
 }
 
-}  // namespace filters::testing
+}  // namespace vl::filters::testing

@@ -10,7 +10,7 @@
 #include "sample_data.hpp"
 #include "test_support.hpp"
 
-namespace filters {
+namespace vl::filters {
 namespace {
 
 using testing::bytes;
@@ -117,4 +117,4 @@ TEST(Lzw, RoundTripsEncodedData) {
 }
 
 }  // namespace
-}  // namespace filters
+}  // namespace vl::filters

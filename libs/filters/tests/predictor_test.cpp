@@ -7,7 +7,7 @@
 
 #include "test_support.hpp"
 
-namespace filters {
+namespace vl::filters {
 namespace {
 
 using testing::matches;
@@ -164,4 +164,4 @@ TEST(Predictor, PaethChoosesNearest) {
 }
 
 }  // namespace
-}  // namespace filters
+}  // namespace vl::filters

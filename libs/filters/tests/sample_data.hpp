@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace filters::testing {
+namespace vl::filters::testing {
 
 // Pseudo-random but reproducible bytes.
 inline std::vector<std::uint8_t> noise(std::size_t n, std::uint32_t seed) {
@@ -63,4 +63,4 @@ inline std::vector<std::uint8_t> content_stream(std::size_t n, std::uint32_t see
   return out;
 }
 
-}  // namespace filters::testing
+}  // namespace vl::filters::testing

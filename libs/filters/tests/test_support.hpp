@@ -10,16 +10,16 @@
 
 #include "base/bytes.hpp"
 #include "step_result.hpp"
-#include "testing/hex.hpp"
+#include "testkit/hex.hpp"
 
-namespace filters::testing {
+namespace vl::filters::testing {
 
 inline base::ByteVec bytes(std::string_view s) { return base::to_vec(s); }
 
 // The first max bytes in hexadecimal, and the length when there are more.
 inline std::string hex(base::ByteSpan b, std::size_t max = 64) {
-  if (b.size() <= max) return vltest::to_hex(b);
-  return vltest::to_hex(b.first(max)) + "...(" + std::to_string(b.size()) + " bytes)";
+  if (b.size() <= max) return testkit::to_hex(b);
+  return testkit::to_hex(b.first(max)) + "...(" + std::to_string(b.size()) + " bytes)";
 }
 
 inline std::string describe(const StepResult& r) {
@@ -75,4 +75,4 @@ inline ::testing::AssertionResult matches(const StepResult& r, const Outcome& wa
   return ::testing::AssertionFailure() << "got " << describe(r) << "\n   want " << describe(expected);
 }
 
-}  // namespace filters::testing
+}  // namespace vl::filters::testing

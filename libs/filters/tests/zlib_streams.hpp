@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace filters::testing {
+namespace vl::filters::testing {
 
 // window_bits 15 gives a zlib stream, -15 raw deflate data.
 inline std::vector<std::uint8_t> zlib_compress(const std::vector<std::uint8_t>& data, int level = 6,
@@ -27,4 +27,4 @@ inline std::vector<std::uint8_t> zlib_compress(const std::vector<std::uint8_t>& 
   return out;
 }
 
-}  // namespace filters::testing
+}  // namespace vl::filters::testing

@@ -7,6 +7,8 @@
 
 #include "fonts/cmap.hpp"
 
+namespace vl::fonts {
+
 namespace {
 
 // A CJK-sized ToUnicode CMap: 20,000 single mappings and 2,000 ranges.
@@ -51,5 +53,7 @@ void BM_ToUnicodeLookup(benchmark::State& state) {
 BENCHMARK(BM_ToUnicodeLookup);
 
 }  // namespace
+
+}  // namespace vl::fonts
 
 BENCHMARK_MAIN();

@@ -5,6 +5,8 @@
 
 #include "fonts/cmap.hpp"
 
+namespace vl::fonts {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const base::ByteSpan bytes(data, size);
   const auto encoding = fonts::cmap::read_encoding_cmap(bytes);
@@ -22,3 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace vl::fonts

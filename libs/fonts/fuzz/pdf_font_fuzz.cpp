@@ -7,6 +7,8 @@
 #include "cos/document.hpp"
 #include "fonts/pdf_font.hpp"
 
+namespace vl::fonts {
+
 namespace {
 
 // Objects looked at per input, so one input stays quick.
@@ -36,3 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace vl::fonts

@@ -7,7 +7,7 @@
 #include "fonts/limits.hpp"
 #include "shaping_face.hpp"
 
-namespace fonts::arabic {
+namespace vl::fonts::arabic {
 
 namespace detail {
 
@@ -139,4 +139,4 @@ base::Result<script::GlyphOutline, script::OutlineError> glyph_outline(std::uint
   return detail::glyph_outline(detail::shaping_face(), glyph_id);
 }
 
-}  // namespace fonts::arabic
+}  // namespace vl::fonts::arabic

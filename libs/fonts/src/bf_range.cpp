@@ -4,7 +4,7 @@
 
 #include "base/utf8.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 namespace {
 
@@ -72,4 +72,4 @@ std::optional<std::uint32_t> BfRange::code_for(
   return std::nullopt;
 }
 
-}  // namespace fonts
+}  // namespace vl::fonts

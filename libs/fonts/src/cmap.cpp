@@ -6,7 +6,7 @@
 #include "cmap_tokenizer.hpp"
 #include "fonts/limits.hpp"
 
-namespace fonts::cmap {
+namespace vl::fonts::cmap {
 
 namespace {
 
@@ -159,4 +159,4 @@ std::vector<std::uint16_t> utf16_units(base::ByteSpan bytes) {
 
 std::string utf16_text(base::ByteSpan bytes) { return base::utf8::from_utf16(utf16_units(bytes)); }
 
-}  // namespace fonts::cmap
+}  // namespace vl::fonts::cmap

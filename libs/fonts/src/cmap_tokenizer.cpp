@@ -4,7 +4,7 @@
 
 #include "base/utf8.hpp"
 
-namespace fonts::cmap {
+namespace vl::fonts::cmap {
 
 namespace {
 
@@ -142,4 +142,4 @@ std::optional<std::uint32_t> token_number(const Token& token) {
   return value;
 }
 
-}  // namespace fonts::cmap
+}  // namespace vl::fonts::cmap

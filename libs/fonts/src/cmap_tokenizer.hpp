@@ -10,7 +10,7 @@
 
 #include "base/bytes.hpp"
 
-namespace fonts::cmap {
+namespace vl::fonts::cmap {
 
 enum class TokenKind {
   HexString,   // non-empty bytes from hex digits between < and >
@@ -59,4 +59,4 @@ std::optional<Tuple> read_tuple(Tokenizer& tokenizer, std::size_t n, std::string
 // A Word that reads as a decimal unsigned 32-bit number.
 std::optional<std::uint32_t> token_number(const Token& token);
 
-}  // namespace fonts::cmap
+}  // namespace vl::fonts::cmap

@@ -2,7 +2,7 @@
 #include "fonts/glyph_names.hpp"
 #include "fonts/simple_encoding.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 const std::array<char32_t, 256> kStandardEncoding = {{
     0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,  // 0x00
@@ -343,4 +343,4 @@ const std::array<GlyphName, 231> kGlyphNames = {{
     {"zero", 0x0030},
 }};
 
-}  // namespace fonts
+}  // namespace vl::fonts

@@ -7,11 +7,11 @@
 
 #include "fonts/script_faces.hpp"
 
-namespace fonts::detail {
+namespace vl::fonts::detail {
 
 std::vector<const Face*> cjk_faces(std::span<const Face> table, bool prefer_simplified_chinese);
 std::vector<const Face*> faces_listing(std::span<const Face> table, std::string_view script);
 std::vector<const Face*> japanese_faces(std::span<const Face> table);
 std::vector<const Face*> japanese_fallback(std::span<const Face> table, bool serif, bool bold);
 
-}  // namespace fonts::detail
+}  // namespace vl::fonts::detail

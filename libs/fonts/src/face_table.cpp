@@ -1,7 +1,7 @@
 // The program's face table, generated when the program is configured.
 #include "fonts/script_faces.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 std::span<const Face> faces() {
   static const std::vector<Face> kTable = [] {
@@ -12,4 +12,4 @@ std::span<const Face> faces() {
   return kTable;
 }
 
-}  // namespace fonts
+}  // namespace vl::fonts

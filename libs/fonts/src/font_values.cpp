@@ -3,9 +3,8 @@
 #include <cmath>
 #include <limits>
 
-namespace fonts::detail {
+namespace vl::fonts::detail {
 
-namespace cos = vl::cos;
 
 cos::Document::ObjectPtr resolved(const cos::Document& document, const cos::Dictionary& dict,
                                   std::string_view key) {
@@ -48,4 +47,4 @@ std::uint32_t clamp_u32(double value) {
   return static_cast<std::uint32_t>(value);
 }
 
-}  // namespace fonts::detail
+}  // namespace vl::fonts::detail

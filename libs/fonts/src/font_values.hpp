@@ -10,7 +10,7 @@
 #include "cos/document.hpp"
 #include "cos/object.hpp"
 
-namespace fonts::detail {
+namespace vl::fonts::detail {
 
 // The value under key, resolved; nullptr when absent.
 vl::cos::Document::ObjectPtr resolved(const vl::cos::Document& document,
@@ -32,4 +32,4 @@ const base::ByteVec* name(const vl::cos::Document& document, const vl::cos::Dict
 // (NaN gives 0).
 std::uint32_t clamp_u32(double value);
 
-}  // namespace fonts::detail
+}  // namespace vl::fonts::detail

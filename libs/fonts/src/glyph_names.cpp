@@ -5,7 +5,7 @@
 
 #include "base/utf8.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::optional<char32_t> glyph_name_to_char(std::string_view name) {
   return static_cast<char32_t>(*value);
 }
 
-}  // namespace fonts
+}  // namespace vl::fonts

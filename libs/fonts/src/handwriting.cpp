@@ -7,7 +7,7 @@
 #include "outline_pen.hpp"
 #include "signature_font.hpp"
 
-namespace fonts::script {
+namespace vl::fonts::script {
 
 Box Outline::bounds() const {
   Box box{0, descent, advance, ascent};
@@ -49,4 +49,4 @@ Outline outline_text(std::string_view text) {
   return out;
 }
 
-}  // namespace fonts::script
+}  // namespace vl::fonts::script

@@ -5,7 +5,7 @@
 
 #include "outline_pen.hpp"
 
-namespace fonts::script {
+namespace vl::fonts::script {
 
 namespace {
 
@@ -53,4 +53,4 @@ base::Result<GlyphOutline, OutlineError> glyph_outline_by_id(const ParsedFont& f
   return out;
 }
 
-}  // namespace fonts::script
+}  // namespace vl::fonts::script

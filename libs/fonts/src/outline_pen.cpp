@@ -1,6 +1,6 @@
 #include "outline_pen.hpp"
 
-namespace fonts::script {
+namespace vl::fonts::script {
 
 void OutlinePen::move_to(double x, double y) {
   finish_contour();
@@ -57,4 +57,4 @@ void OutlinePen::push(Point p) {
   current_.push_back(p);
 }
 
-}  // namespace fonts::script
+}  // namespace vl::fonts::script

@@ -10,7 +10,7 @@
 #include "fonts/outline.hpp"
 #include "fonts/parsed_font.hpp"
 
-namespace fonts::script {
+namespace vl::fonts::script {
 
 class OutlinePen : public OutlineSink {
  public:
@@ -48,4 +48,4 @@ class OutlinePen : public OutlineSink {
   bool overflow_ = false;
 };
 
-}  // namespace fonts::script
+}  // namespace vl::fonts::script

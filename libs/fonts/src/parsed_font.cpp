@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace fonts {
+namespace vl::fonts {
 
 namespace {
 
@@ -155,4 +155,4 @@ bool ParsedFont::draw(std::uint32_t glyph, OutlineSink& sink) const {
   return true;
 }
 
-}  // namespace fonts
+}  // namespace vl::fonts

@@ -8,7 +8,7 @@
 #include "fonts/cmap.hpp"
 #include "fonts/standard_text.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 namespace {
 
@@ -143,4 +143,4 @@ bool PdfFont::has_glyph(std::uint32_t code) const {
   return widths_.empty() && !subset_;
 }
 
-}  // namespace fonts
+}  // namespace vl::fonts

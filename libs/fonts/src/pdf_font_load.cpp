@@ -11,9 +11,8 @@
 #include "width_array.hpp"
 #include "cos/names.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
-namespace cos = vl::cos;
 namespace names = vl::cos::names;
 
 namespace {
@@ -236,4 +235,4 @@ void PdfFont::read_descriptor(const cos::Document& document, const cos::Dictiona
   }
 }
 
-}  // namespace fonts
+}  // namespace vl::fonts

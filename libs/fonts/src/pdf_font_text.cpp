@@ -7,7 +7,7 @@
 
 #include "base/utf8.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::optional<base::ByteVec> PdfFont::encode(std::string_view text) const {
   return out;
 }
 
-}  // namespace fonts
+}  // namespace vl::fonts

@@ -7,7 +7,7 @@
 #include "base/log.hpp"
 #include "face_queries.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 namespace detail {
 
@@ -138,4 +138,4 @@ const Face* default_japanese_face() {
   return list.empty() ? nullptr : list.front();
 }
 
-}  // namespace fonts
+}  // namespace vl::fonts

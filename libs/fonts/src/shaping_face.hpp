@@ -11,7 +11,7 @@
 #include "fonts/parsed_font.hpp"
 #include "fonts/script_faces.hpp"
 
-namespace fonts::arabic::detail {
+namespace vl::fonts::arabic::detail {
 
 struct HbFontDeleter {
   void operator()(hb_font_t* font) const { hb_font_destroy(font); }
@@ -53,4 +53,4 @@ base::Result<std::vector<ShapedCluster>, script::OutlineError> shape(const Shapi
 base::Result<script::GlyphOutline, script::OutlineError> glyph_outline(const ShapingFace* face,
                                                                        std::uint32_t glyph_id);
 
-}  // namespace fonts::arabic::detail
+}  // namespace vl::fonts::arabic::detail

@@ -1,6 +1,6 @@
 #include "signature_font.hpp"
 
-namespace fonts::detail {
+namespace vl::fonts::detail {
 
 namespace {
 
@@ -13,4 +13,4 @@ constexpr unsigned char kSignatureFont[] = {
 
 base::ByteSpan signature_font() { return {kSignatureFont, sizeof kSignatureFont}; }
 
-}  // namespace fonts::detail
+}  // namespace vl::fonts::detail

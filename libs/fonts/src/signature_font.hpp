@@ -4,8 +4,8 @@
 
 #include "base/bytes.hpp"
 
-namespace fonts::detail {
+namespace vl::fonts::detail {
 
 base::ByteSpan signature_font();
 
-}  // namespace fonts::detail
+}  // namespace vl::fonts::detail

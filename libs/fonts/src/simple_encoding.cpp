@@ -10,9 +10,8 @@
 #include "font_values.hpp"
 #include "cos/names.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
-namespace cos = vl::cos;
 namespace names = vl::cos::names;
 
 namespace {
@@ -87,4 +86,4 @@ UnicodeMap read_encoding(const cos::Document& document, const cos::Dictionary& f
   return map;
 }
 
-}  // namespace fonts
+}  // namespace vl::fonts

@@ -7,7 +7,7 @@
 
 #include "base/utf8.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 namespace {
 
@@ -242,4 +242,4 @@ base::ByteVec encode_for_cmap(CmapEncoding encoding, std::string_view text) {
   return out;
 }
 
-}  // namespace fonts
+}  // namespace vl::fonts

@@ -6,7 +6,7 @@
 
 #include "fonts/limits.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 namespace {
 
@@ -139,4 +139,4 @@ void UnicodeMap::set_encoding_text(std::uint32_t code, std::string text) {
 
 void UnicodeMap::remove_encoding_text(std::uint32_t code) { encoding_text_.erase(code); }
 
-}  // namespace fonts
+}  // namespace vl::fonts

@@ -4,9 +4,8 @@
 
 #include "font_values.hpp"
 
-namespace fonts::detail {
+namespace vl::fonts::detail {
 
-namespace cos = vl::cos;
 
 void read_width_array(const cos::Document& document, const cos::Object::Array& array,
                       std::unordered_map<std::uint32_t, double>& cid_widths,
@@ -37,4 +36,4 @@ void read_width_array(const cos::Document& document, const cos::Object::Array& a
   }
 }
 
-}  // namespace fonts::detail
+}  // namespace vl::fonts::detail

@@ -9,7 +9,7 @@
 #include "cos/object.hpp"
 #include "fonts/pdf_font.hpp"
 
-namespace fonts::detail {
+namespace vl::fonts::detail {
 
 // Reads "c [w1 w2 ...]" and "c_first c_last w" entries; stops at the first
 // entry whose CID is not a number or that has no next element, keeping what
@@ -18,4 +18,4 @@ void read_width_array(const vl::cos::Document& document, const vl::cos::Object::
                       std::unordered_map<std::uint32_t, double>& cid_widths,
                       std::vector<WidthRange>& width_ranges);
 
-}  // namespace fonts::detail
+}  // namespace vl::fonts::detail

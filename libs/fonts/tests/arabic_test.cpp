@@ -9,9 +9,9 @@
 
 #include "base/utf8.hpp"
 #include "shaping_face.hpp"
-#include "testing/peer_tool.hpp"
+#include "testkit/peer_tool.hpp"
 
-namespace fonts::arabic {
+namespace vl::fonts::arabic {
 namespace {
 
 using script::OutlineError;
@@ -55,7 +55,7 @@ std::vector<OracleGlyph> hb_shape_oracle(const std::string& text, bool rtl) {
   std::ostringstream unicodes;
   for (char32_t ch : base::utf8::decode(text))
     unicodes << (unicodes.tellp() > 0 ? "," : "") << "U+" << std::hex << std::uint32_t{ch};
-  const vltest::ProcessResult hb_shape = vltest::run_tool(
+  const testkit::ProcessResult hb_shape = testkit::run_tool(
       {"hb-shape", kNotoArabic, "--unicodes=" + unicodes.str(), "--script=Arab",
        std::string("--direction=") + (rtl ? "rtl" : "ltr"), "--cluster-level=2", "--utf8-clusters",
        "--font-funcs=ot", "--no-glyph-names", "--output-format=json"});
@@ -205,4 +205,4 @@ TEST(ArabicBuildFace, ParallelCallsAgree) {
 }
 
 }  // namespace
-}  // namespace fonts::arabic
+}  // namespace vl::fonts::arabic

@@ -6,14 +6,14 @@
 
 #include "cmap_tokenizer.hpp"
 #include "fonts/limits.hpp"
-#include "testing/corpus.hpp"
+#include "testkit/corpus.hpp"
 
-namespace fonts::cmap {
+namespace vl::fonts::cmap {
 namespace {
 
 base::ByteVec read_fixture(const char* name) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "data" / name;
-  base::ByteVec bytes = vltest::read_file(path);
+  const auto path = std::filesystem::path(VL_SOURCE_DIR) / "libs/fonts/tests/data" / name;
+  base::ByteVec bytes = testkit::read_file(path);
   EXPECT_FALSE(bytes.empty()) << path;
   return bytes;
 }
@@ -297,4 +297,4 @@ TEST(ToUnicodeFixture, JapaneseSingleMappingsInTwoBlocks) {
 }
 
 }  // namespace
-}  // namespace fonts::cmap
+}  // namespace vl::fonts::cmap

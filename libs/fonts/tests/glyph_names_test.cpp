@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace fonts {
+namespace vl::fonts {
 namespace {
 
 TEST(GlyphNames, TableAndHexForms) {
@@ -77,4 +77,4 @@ TEST(GlyphNames, TableIsSortedByBytes) {
 }
 
 }  // namespace
-}  // namespace fonts
+}  // namespace vl::fonts

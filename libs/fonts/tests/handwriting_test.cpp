@@ -7,7 +7,7 @@
 
 #include "signature_font.hpp"
 
-namespace fonts::script {
+namespace vl::fonts::script {
 namespace {
 
 class SignatureFont : public testing::Test {
@@ -98,4 +98,4 @@ TEST(OutlineBounds, EmptyOutlineAndNaNPoints) {
 }
 
 }  // namespace
-}  // namespace fonts::script
+}  // namespace vl::fonts::script

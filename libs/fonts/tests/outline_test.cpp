@@ -7,7 +7,7 @@
 
 #include "outline_pen.hpp"
 
-namespace fonts::script {
+namespace vl::fonts::script {
 namespace {
 
 TEST(OutlinePen, TransformsAndFlattensCurvesIntoEightSegments) {
@@ -121,4 +121,4 @@ TEST(ParsedFont, RejectsWhatIsNotAFont) {
 }
 
 }  // namespace
-}  // namespace fonts::script
+}  // namespace vl::fonts::script

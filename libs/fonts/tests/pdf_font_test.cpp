@@ -8,7 +8,7 @@
 #include "fonts/standard_text.hpp"
 #include "pdf_font_test_support.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 namespace {
 
 using test::load_font;
@@ -333,4 +333,4 @@ TEST(PdfFont, DamagedDictionaryGivesDefaults) {
 }
 
 }  // namespace
-}  // namespace fonts
+}  // namespace vl::fonts

@@ -11,7 +11,7 @@
 #include "cos/document.hpp"
 #include "fonts/pdf_font.hpp"
 
-namespace fonts::test {
+namespace vl::fonts::test {
 
 // "N 0 obj\n<text>\nendobj\n".
 inline std::string obj(int number, std::string_view text) {
@@ -57,4 +57,4 @@ inline PdfFont load_font(std::string_view font, std::string_view extra = "") {
   return FontFixture(font, extra).load();
 }
 
-}  // namespace fonts::test
+}  // namespace vl::fonts::test

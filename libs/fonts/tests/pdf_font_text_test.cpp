@@ -6,7 +6,7 @@
 #include "fonts/pdf_font.hpp"
 #include "pdf_font_test_support.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 namespace {
 
 using test::load_font;
@@ -105,4 +105,4 @@ TEST(PdfFontText, ReplacementCharacterFromRanges) {
 }
 
 }  // namespace
-}  // namespace fonts
+}  // namespace vl::fonts

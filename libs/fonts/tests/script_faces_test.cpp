@@ -7,7 +7,7 @@
 #include "face_queries.hpp"
 #include "fonts/parsed_font.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 namespace {
 
 // Faces for the selection rules; their files are never read.
@@ -126,4 +126,4 @@ TEST(ProgramFaces, FallbackChoices) {
 }
 
 }  // namespace
-}  // namespace fonts
+}  // namespace vl::fonts

@@ -9,7 +9,7 @@
 
 #include "pdf_font_test_support.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 namespace {
 
 using test::obj;
@@ -120,4 +120,4 @@ TEST(SimpleEncoding, BaseTableContents) {
 }
 
 }  // namespace
-}  // namespace fonts
+}  // namespace vl::fonts

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fonts {
+namespace vl::fonts {
 namespace {
 
 struct WidthCase {
@@ -164,4 +164,4 @@ TEST(EncodeForCmap, EachForm) {
 }
 
 }  // namespace
-}  // namespace fonts
+}  // namespace vl::fonts

@@ -7,7 +7,7 @@
 
 #include "fonts/limits.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 namespace {
 
 // Definitions in file order, as the ToUnicode reader hands them over.
@@ -214,4 +214,4 @@ TEST(BfRange, CodeForReplacementCharacterWalksSurrogates) {
 }
 
 }  // namespace
-}  // namespace fonts
+}  // namespace vl::fonts

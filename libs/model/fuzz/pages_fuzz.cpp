@@ -8,6 +8,8 @@
 #include "model/page.hpp"
 #include "model/page_geometry.hpp"
 
+namespace vl::model {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto bytes = std::make_shared<const base::ByteVec>(data, data + size);
   auto loaded = vl::cos::Document::load(bytes);
@@ -20,3 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace vl::model

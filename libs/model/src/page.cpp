@@ -7,9 +7,8 @@
 #include "model/limits.hpp"
 #include "cos/names.hpp"
 
-namespace model {
+namespace vl::model {
 
-namespace cos = vl::cos;
 namespace names = vl::cos::names;
 
 // The attributes a page inherits from its ancestors, in the order they are
@@ -100,4 +99,4 @@ std::vector<Page> pages(const cos::Document& document) {
   return result;
 }
 
-}  // namespace model
+}  // namespace vl::model

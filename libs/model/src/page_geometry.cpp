@@ -7,9 +7,8 @@
 #include "model/limits.hpp"
 #include "cos/names.hpp"
 
-namespace model {
+namespace vl::model {
 
-namespace cos = vl::cos;
 namespace names = vl::cos::names;
 
 namespace {
@@ -112,4 +111,4 @@ std::pair<double, double> display_size(const cos::Dictionary& page,
   return {width, height};
 }
 
-}  // namespace model
+}  // namespace vl::model

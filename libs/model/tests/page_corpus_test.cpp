@@ -14,14 +14,13 @@
 #include "cos/document.hpp"
 #include "model/page.hpp"
 #include "model/page_geometry.hpp"
-#include "testing/child_process.hpp"
-#include "testing/corpus.hpp"
-#include "testing/peer_tool.hpp"
+#include "testkit/child_process.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
 
-namespace model {
+namespace vl::model {
 namespace {
 
-namespace cos = vl::cos;
 
 constexpr unsigned kSecondsPerFile = 30;
 
@@ -39,7 +38,7 @@ std::string rect_text(const content::Rect& r) {
 
 // "count N" and one line "page i media crop rotation" per page.
 std::string our_report(const std::filesystem::path& path) {
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(vltest::read_file(path)));
+  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
   if (!loaded.ok()) return "error " + loaded.error().fmt() + "\n";
   const cos::Document& doc = loaded.value();
   const std::vector<Page> list = pages(doc);
@@ -56,7 +55,7 @@ std::string our_report(const std::filesystem::path& path) {
 // The same facts from pdfinfo -box.
 std::map<int, PageFacts> poppler_facts(const std::filesystem::path& path, int count) {
   std::map<int, PageFacts> facts;
-  const vltest::ProcessResult pdfinfo = vltest::run_tool(
+  const testkit::ProcessResult pdfinfo = testkit::run_tool(
       {"pdfinfo", "-box", "-f", "1", "-l", std::to_string(count), path.string()}, {.seconds = kSecondsPerFile});
   if (!pdfinfo.ok()) return facts;
   std::istringstream lines(pdfinfo.out);
@@ -92,9 +91,9 @@ bool has_area(const content::Rect& r) { return r.x1 > r.x0 && r.y1 > r.y0; }
 
 TEST(PagesCorpus, CountBoxesAndRotationAgreeWithPoppler) {
   VL_SKIP_WITHOUT_CORPUS();
-  if (!vltest::tool_available("pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed";
+  if (!testkit::tool_available("pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed";
   int compared = 0;
-  for (const vltest::CorpusFile& file : vltest::corpus_manifest()) {
+  for (const testkit::CorpusFile& file : testkit::corpus_manifest()) {
     if (file.qpdf_check != 0 || file.has_kind("needs-password") || kCountedByPoppler.contains(file.name)) {
       continue;
     }
@@ -102,7 +101,7 @@ TEST(PagesCorpus, CountBoxesAndRotationAgreeWithPoppler) {
     const int expected = static_cast<int>(*file.pages);
     SCOPED_TRACE(file.name);
 
-    const auto outcome = vltest::run_in_child([&] { return our_report(file.path); }, {.seconds = kSecondsPerFile});
+    const auto outcome = testkit::run_in_child([&] { return our_report(file.path); }, {.seconds = kSecondsPerFile});
     ASSERT_TRUE(outcome.ok()) << outcome.describe();
     std::istringstream report(outcome.out);
     std::string word;
@@ -148,4 +147,4 @@ TEST(PagesCorpus, CountBoxesAndRotationAgreeWithPoppler) {
 }
 
 }  // namespace
-}  // namespace model
+}  // namespace vl::model

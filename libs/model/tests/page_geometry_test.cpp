@@ -10,10 +10,9 @@
 #include "model/page.hpp"
 #include "test_document.hpp"
 
-namespace model {
+namespace vl::model {
 namespace {
 
-namespace cos = vl::cos;
 using test::obj;
 
 // A document whose only page is object 3 with the given entries (the page
@@ -190,4 +189,4 @@ TEST(PageGeometry, DisplaySizeOfTheVisibleBox) {
 }
 
 }  // namespace
-}  // namespace model
+}  // namespace vl::model

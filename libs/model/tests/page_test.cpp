@@ -9,10 +9,9 @@
 #include "../../cos/tests/pdf_template.hpp"
 #include "test_document.hpp"
 
-namespace model {
+namespace vl::model {
 namespace {
 
-namespace cos = vl::cos;
 using test::load_objects;
 using test::obj;
 
@@ -174,4 +173,4 @@ TEST(Pages, StreamPageObjectGivesItsDictionary) {
 }
 
 }  // namespace
-}  // namespace model
+}  // namespace vl::model

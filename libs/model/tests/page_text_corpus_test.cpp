@@ -17,14 +17,13 @@
 #include "cos/document.hpp"
 #include "fonts/pdf_font.hpp"
 #include "model/page.hpp"
-#include "testing/child_process.hpp"
-#include "testing/corpus.hpp"
-#include "testing/peer_tool.hpp"
+#include "testkit/child_process.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
 
-namespace model {
+namespace vl::model {
 namespace {
 
-namespace cos = vl::cos;
 
 constexpr unsigned kSecondsPerFile = 60;
 // Form XObjects nested deeper than this are not followed.
@@ -212,18 +211,18 @@ const std::map<std::string, std::set<std::string>> kNotInContent = {
 
 TEST(PageTextCorpus, DecodedWordsMatchPdftotext) {
   VL_SKIP_WITHOUT_CORPUS();
-  if (!vltest::tool_available("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  if (!testkit::tool_available("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
   int compared = 0;
-  for (const vltest::CorpusFile& file : vltest::corpus_manifest()) {
+  for (const testkit::CorpusFile& file : testkit::corpus_manifest()) {
     if (!file.has_kind("text-extraction")) continue;
     SCOPED_TRACE(file.name);
     const std::optional<std::string> password = file.user_password;
     if (file.has_kind("needs-password") && !password) continue;
 
-    const auto outcome = vltest::run_in_child(
+    const auto outcome = testkit::run_in_child(
         [&]() -> std::string {
           auto loaded = cos::Document::load_with_password(
-              std::make_shared<const base::ByteVec>(vltest::read_file(file.path)), password);
+              std::make_shared<const base::ByteVec>(testkit::read_file(file.path)), password);
           if (!loaded.ok()) return "\x01" + loaded.error().fmt();
           return page_text(loaded.value());
         },
@@ -238,7 +237,7 @@ TEST(PageTextCorpus, DecodedWordsMatchPdftotext) {
     std::vector<std::string> pdftotext = {"pdftotext", "-raw", "-enc", "UTF-8"};
     if (password) pdftotext.insert(pdftotext.end(), {"-upw", *password});
     pdftotext.insert(pdftotext.end(), {file.path.string(), "-"});
-    const vltest::ProcessResult theirs = vltest::run_tool(pdftotext, {.seconds = 60});
+    const testkit::ProcessResult theirs = testkit::run_tool(pdftotext, {.seconds = 60});
     ASSERT_TRUE(theirs.ok()) << theirs.describe();
     std::set<std::string> words = long_words(theirs.out);
     if (const auto extra = kNotInContent.find(file.name); extra != kNotInContent.end()) {
@@ -267,4 +266,4 @@ TEST(PageTextCorpus, DecodedWordsMatchPdftotext) {
 }
 
 }  // namespace
-}  // namespace model
+}  // namespace vl::model

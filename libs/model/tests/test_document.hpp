@@ -10,7 +10,7 @@
 #include "../../cos/tests/pdf_template.hpp"
 #include "cos/document.hpp"
 
-namespace model::test {
+namespace vl::model::test {
 
 // A file holding the objects (each "N 0 obj ... endobj") with the trailer
 // entries given (by default /Root 1 0 R).
@@ -31,4 +31,4 @@ inline std::string obj(int number, std::string_view text) {
   return std::to_string(number) + " 0 obj\n" + std::string(text) + "\nendobj\n";
 }
 
-}  // namespace model::test
+}  // namespace vl::model::test

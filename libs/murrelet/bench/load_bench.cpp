@@ -12,8 +12,10 @@
 
 #include "base/log.hpp"
 #include "murrelet/document.hpp"
-#include "testing/corpus.hpp"
-#include "testing/peer_tool.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
+
+namespace vl::murrelet {
 
 namespace {
 
@@ -25,8 +27,8 @@ struct CorpusFile {
 const std::vector<CorpusFile>& corpus() {
   static const std::vector<CorpusFile> files = [] {
     std::vector<CorpusFile> out;
-    for (const vltest::CorpusFile& file : vltest::corpus_manifest()) {
-      out.push_back({file.path.string(), vltest::read_file(file.path)});
+    for (const testkit::CorpusFile& file : testkit::corpus_manifest()) {
+      out.push_back({file.path.string(), testkit::read_file(file.path)});
     }
     return out;
   }();
@@ -67,13 +69,14 @@ double time_load(bool single_thread) {
 
 double time_qpdf_check() {
   const auto start = std::chrono::steady_clock::now();
-  for (const CorpusFile& file : corpus()) vltest::run_tool({"qpdf", "--check", file.path});
+  for (const CorpusFile& file : corpus()) testkit::run_tool({"qpdf", "--check", file.path});
   return seconds_since(start);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+
+int run_benchmarks(int argc, char** argv) {
   base::log::set_filter(base::log::Filter::parse("off"));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -88,3 +91,7 @@ int main(int argc, char** argv) {
   std::printf("time ratio to qpdf --check: single-threaded %.3f, parallel %.3f\n", single / qpdf, parallel / qpdf);
   return 0;
 }
+
+}  // namespace vl::murrelet
+
+int main(int argc, char** argv) { return vl::murrelet::run_benchmarks(argc, argv); }

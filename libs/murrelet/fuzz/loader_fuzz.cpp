@@ -6,6 +6,8 @@
 #include "base/log.hpp"
 #include "murrelet/document.hpp"
 
+namespace vl::murrelet {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = [] {
     base::log::set_filter(base::log::Filter::parse("off"));
@@ -26,3 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace vl::murrelet

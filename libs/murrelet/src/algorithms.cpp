@@ -13,7 +13,7 @@
 #include "murrelet/object.hpp"
 #include "rc4.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace {
 
 using Kind = CryptError::Kind;
@@ -412,4 +412,4 @@ base::Status<CryptError> StandardHandler::check_perms(base::ByteSpan file_key) c
   return base::Unit{};
 }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

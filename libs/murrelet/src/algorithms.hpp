@@ -15,7 +15,7 @@
 #include "murrelet/encryption.hpp"
 #include "murrelet/error.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 class Dictionary;
 class Document;
@@ -77,4 +77,4 @@ class StandardHandler {
   bool matches_owner_aes(base::ByteSpan password) const;
 };
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

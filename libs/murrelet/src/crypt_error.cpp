@@ -1,6 +1,6 @@
 #include "murrelet/crypt_error.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 std::string_view CryptError::kind_name() const {
   switch (kind) {
@@ -30,4 +30,4 @@ std::string CryptError::debug() const {
   return out;
 }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -9,7 +9,7 @@
 #include "pkcs5.hpp"
 #include "rc4.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace detail {
 namespace {
 
@@ -216,4 +216,4 @@ SharedCryptFilter aes256_crypt_filter() {
   return filter;
 }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

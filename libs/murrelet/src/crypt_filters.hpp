@@ -14,7 +14,7 @@
 #include "murrelet/crypt_error.hpp"
 #include "murrelet/object_id.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 // Turns the file key into one object's key and decrypts (or encrypts) the
 // bytes of one string or stream. The four kinds hold no data: one shared
@@ -61,4 +61,4 @@ base::ByteVec aes_cbc_encrypt(base::ByteSpan key, base::ByteSpan iv, base::ByteS
 void random_bytes(std::span<std::uint8_t> out);
 
 }  // namespace detail
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -4,7 +4,7 @@
 
 #include "murrelet/document.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 namespace {
 
@@ -126,4 +126,4 @@ Dictionary::Entries::iterator Dictionary::end() { return entries_.end(); }
 
 bool Dictionary::operator==(const Dictionary& other) const { return entries_ == other.entries_; }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -6,7 +6,7 @@
 
 #include "murrelet/limits.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 void Xref::insert(std::uint32_t number, XrefEntry entry) {
   entries.insert_or_assign(number, entry);
@@ -163,4 +163,4 @@ Result<std::map<base::ByteVec, const Dictionary*>> Document::get_page_fonts(Obje
   return fonts;
 }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -8,7 +8,7 @@
 #include "murrelet/document.hpp"
 #include "murrelet/object.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace {
 
 std::string name_text(const Object& object) {
@@ -200,4 +200,4 @@ base::Status<CryptError> CryptState::decrypt(ObjectId id, Object& object) const 
   return ObjectDecryptor(*this, id).run(object);
 }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -4,7 +4,7 @@
 
 #include "base/utf8.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 namespace {
 
@@ -216,4 +216,4 @@ std::string Error::debug() const {
 
 std::ostream& operator<<(std::ostream& os, const Error& e) { return os << e.message(); }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

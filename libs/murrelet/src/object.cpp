@@ -1,6 +1,6 @@
 #include "murrelet/object.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 namespace {
 
@@ -77,4 +77,4 @@ Result<base::ByteSpan> Object::type_name() const {
   return base::err(Error::object_type("Dictionary or Stream", std::string(kind_name())));
 }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

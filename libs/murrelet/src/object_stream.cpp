@@ -9,7 +9,7 @@
 #include "base/utf8.hpp"
 #include "parser.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 namespace {
 
@@ -140,4 +140,4 @@ Result<ObjectStream> ObjectStream::create(const Stream& stream, std::optional<st
   return result;
 }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -10,7 +10,7 @@
 #include "murrelet/object.hpp"
 #include "murrelet/object_id.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 struct ObjectStream {
   // Every id has generation 0.
@@ -20,4 +20,4 @@ struct ObjectStream {
   static Result<ObjectStream> create(const Stream& stream, std::optional<std::uint64_t> limit);
 };
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

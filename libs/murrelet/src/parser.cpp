@@ -9,7 +9,7 @@
 #include "murrelet/limits.hpp"
 #include "reader.hpp"
 
-namespace murrelet::parser {
+namespace vl::murrelet::parser {
 
 namespace {
 
@@ -507,4 +507,4 @@ Result<std::pair<ObjectId, Object>> indirect_object(base::ByteSpan file, std::si
   return std::make_pair(id, std::move(body));
 }
 
-}  // namespace murrelet::parser
+}  // namespace vl::murrelet::parser

@@ -14,7 +14,7 @@
 #include "murrelet/object.hpp"
 #include "murrelet/object_id.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 class Reader;
 
@@ -92,4 +92,4 @@ Result<std::pair<ObjectId, Object>> indirect_object(base::ByteSpan file, std::si
                                                     std::optional<ObjectId> expected, const StreamContext& context);
 
 }  // namespace parser
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -7,7 +7,7 @@
 #include "parser.hpp"
 #include "reader.hpp"
 
-namespace murrelet::parser {
+namespace vl::murrelet::parser {
 
 namespace {
 
@@ -231,4 +231,4 @@ Result<std::pair<Xref, Dictionary>> xref_stream(Stream stream, std::optional<std
   return std::make_pair(std::move(table), std::move(trailer));
 }
 
-}  // namespace murrelet::parser
+}  // namespace vl::murrelet::parser

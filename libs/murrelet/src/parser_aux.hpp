@@ -13,7 +13,7 @@
 #include "murrelet/error.hpp"
 #include "murrelet/object.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 class Reader;
 
@@ -37,4 +37,4 @@ Result<std::pair<Xref, Dictionary>> xref_and_trailer(base::ByteSpan file, std::s
 Result<std::pair<Xref, Dictionary>> xref_stream(Stream stream, std::optional<std::uint64_t> limit);
 
 }  // namespace parser
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace murrelet {
+namespace vl::murrelet {
 
 void pkcs5_pad(std::span<std::uint8_t> block, std::size_t used) {
   if (block.size() > kPkcs5MaxBlock || used >= block.size()) {
@@ -24,4 +24,4 @@ std::optional<base::ByteSpan> pkcs5_unpad(base::ByteSpan block) {
   return block.first(block.size() - pad);
 }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

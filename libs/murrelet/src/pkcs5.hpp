@@ -8,7 +8,7 @@
 
 #include "base/bytes.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 inline constexpr std::size_t kPkcs5MaxBlock = 16;
 
@@ -21,4 +21,4 @@ void pkcs5_pad(std::span<std::uint8_t> block, std::size_t used);
 // last byte 0, larger than the block, or not repeated in the bytes before it.
 std::optional<base::ByteSpan> pkcs5_unpad(base::ByteSpan block);
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

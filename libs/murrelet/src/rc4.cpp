@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace murrelet {
+namespace vl::murrelet {
 
 Rc4Cipher::Rc4Cipher(base::ByteSpan key) {
   if (key.empty() || key.size() > kMaxKeyLength) {
@@ -30,4 +30,4 @@ base::ByteVec Rc4Cipher::apply(base::ByteSpan input) && {
   return out;
 }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -7,7 +7,7 @@
 
 #include "base/bytes.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 // RC4 state after the key schedule. A value encrypts or decrypts exactly one
 // buffer: `apply` consumes it, so every buffer starts from a fresh schedule.
@@ -27,4 +27,4 @@ class Rc4Cipher {
   std::array<std::uint8_t, 256> state_{};
 };
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

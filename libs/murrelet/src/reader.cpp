@@ -15,7 +15,7 @@
 #include "object_stream.hpp"
 #include "parser_aux.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 namespace {
 
@@ -366,4 +366,4 @@ Result<Reader::RawObject> Reader::read_raw_object(std::uint64_t offset) {
                    bytes_.subspan(start, end - start)};
 }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

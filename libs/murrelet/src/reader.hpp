@@ -18,7 +18,7 @@
 #include "murrelet/error.hpp"
 #include "parser.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 class Reader {
  public:
@@ -82,4 +82,4 @@ class Reader {
   std::shared_ptr<const CryptState> crypt_state_;
 };
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

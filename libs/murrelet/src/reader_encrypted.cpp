@@ -6,7 +6,7 @@
 #include "murrelet/encryption.hpp"
 #include "object_stream.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 namespace {
 
@@ -112,4 +112,4 @@ Result<std::optional<std::string>> Reader::open_encryption() {
   return accepted;
 }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

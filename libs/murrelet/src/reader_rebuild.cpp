@@ -9,7 +9,7 @@
 #include "base/log.hpp"
 #include "murrelet/limits.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 namespace {
 
@@ -242,4 +242,4 @@ std::optional<std::pair<Xref, Dictionary>> Reader::rebuild_xref() {
   return std::make_pair(std::move(table), std::move(*trailer));
 }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

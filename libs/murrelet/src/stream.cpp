@@ -1,6 +1,6 @@
 #include "murrelet/object.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 Stream::Stream(Dictionary dictionary, base::ByteVec data) : dict(std::move(dictionary)), content(std::move(data)) {
   dict.set("Length", static_cast<std::int64_t>(content.size()));
@@ -36,4 +36,4 @@ Result<std::vector<base::ByteVec>> Stream::filters() const {
   return names;
 }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

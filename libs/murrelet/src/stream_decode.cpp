@@ -10,7 +10,7 @@
 #include "filters/lzw.hpp"
 #include "filters/predictor.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 namespace {
 
@@ -73,4 +73,4 @@ Result<base::ByteVec> Stream::get_plain_content(std::optional<std::uint64_t> lim
   return decompressed_content(limit);
 }
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

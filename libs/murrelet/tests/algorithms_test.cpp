@@ -9,7 +9,7 @@
 #include "encryption_test_support.hpp"
 #include "murrelet/document.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace {
 
 using test::fixture;
@@ -331,4 +331,4 @@ TEST(StandardHandler, NegativePermissionsKeepTheirBits) {
 }
 
 }  // namespace
-}  // namespace murrelet
+}  // namespace vl::murrelet

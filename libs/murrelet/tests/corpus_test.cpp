@@ -16,11 +16,11 @@
 
 #include "murrelet/document.hpp"
 #include "reader_test_support.hpp"
-#include "testing/child_process.hpp"
-#include "testing/corpus.hpp"
-#include "testing/peer_tool.hpp"
+#include "testkit/child_process.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,14 +30,14 @@ constexpr const char* kChildPassword = "VL_MURRELET_CHILD_PASSWORD";
 constexpr std::uint64_t kDecodeLimit = 256u << 20;
 constexpr unsigned kSecondsPerFile = 30;
 
-std::string read_file(const fs::path& path) { return test::str(vltest::read_file(path)); }
+std::string read_file(const fs::path& path) { return test::str(testkit::read_file(path)); }
 
 // The child side: loads one file and prints "RESULT ok <pages>" or
 // "RESULT err <error>". Does nothing unless started by run_child.
 TEST(CorpusChild, LoadOne) {
   const char* file = std::getenv(kChildFile);
   if (!file) GTEST_SKIP() << "only run as a child of the corpus tests";
-  if (vltest::address_space_cap_applies()) {
+  if (testkit::address_space_cap_applies()) {
     const rlimit memory{std::uint64_t{4} << 30, std::uint64_t{4} << 30};
     setrlimit(RLIMIT_AS, &memory);
   }
@@ -66,10 +66,10 @@ struct ChildResult {
 // fork: the loader's thread pool does not survive a fork, and the workers
 // below start children from several threads.
 ChildResult run_child(const fs::path& file, const std::optional<std::string>& password) {
-  vltest::ToolOptions options{.seconds = kSecondsPerFile};
+  testkit::ToolOptions options{.seconds = kSecondsPerFile};
   options.environment = {std::string(kChildFile) + "=" + file.string()};
   if (password) options.environment.push_back(std::string(kChildPassword) + "=" + *password);
-  const vltest::ProcessResult run = vltest::run_tool(
+  const testkit::ProcessResult run = testkit::run_tool(
       {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=CorpusChild.LoadOne", "--gtest_brief=1"}, options);
   const std::string& output = run.out;
   ChildResult result;
@@ -102,7 +102,7 @@ const std::map<std::string, std::string> kPageCountExceptions = {
 
 TEST(Corpus, EveryFileLoadsOrFailsWithinTheLimit) {
   VL_SKIP_WITHOUT_CORPUS();
-  const std::vector<vltest::CorpusFile> files = vltest::corpus_manifest();
+  const std::vector<testkit::CorpusFile> files = testkit::corpus_manifest();
   ASSERT_GT(files.size(), 200u);
 
   std::vector<ChildResult> results(files.size());
@@ -117,7 +117,7 @@ TEST(Corpus, EveryFileLoadsOrFailsWithinTheLimit) {
 
   std::size_t loaded = 0, compared = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const vltest::CorpusFile& file = files[i];
+    const testkit::CorpusFile& file = files[i];
     const ChildResult& r = results[i];
     EXPECT_TRUE(r.finished) << file.name << ": " << r.detail;
     if (!r.loaded) continue;
@@ -134,7 +134,7 @@ TEST(Corpus, EveryFileLoadsOrFailsWithinTheLimit) {
 
 // pdfinfo's page count of a file, or nothing when it cannot read it.
 std::optional<std::size_t> pdfinfo_pages(const fs::path& file) {
-  const vltest::ProcessResult run = vltest::run_tool({"pdfinfo", file.string()});
+  const testkit::ProcessResult run = testkit::run_tool({"pdfinfo", file.string()});
   if (!run.ok()) return std::nullopt;
   std::smatch m;
   if (!std::regex_search(run.out, m, std::regex(R"(Pages:\s+(\d+))"))) return std::nullopt;
@@ -176,7 +176,7 @@ TEST(Corpus, MutatedFilesLoadLikePdfinfoReadsThem) {
   // Unencrypted files with a classic table whose last section is a full
   // table and trailer, picked in name order.
   std::vector<fs::path> chosen;
-  for (const vltest::CorpusFile& file : vltest::corpus_manifest()) {
+  for (const testkit::CorpusFile& file : testkit::corpus_manifest()) {
     if (file.qpdf_check != 0) continue;
     const fs::path& path = file.path;
     const std::string text = read_file(path);
@@ -215,4 +215,4 @@ TEST(Corpus, MutatedFilesLoadLikePdfinfoReadsThem) {
 }
 
 }  // namespace
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -4,7 +4,7 @@
 
 #include "encryption_test_support.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace {
 
 using test::from_hex;
@@ -169,4 +169,4 @@ TEST(CryptFilter, AesEncryptionSizesAndRoundTrip) {
 }
 
 }  // namespace
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -5,7 +5,7 @@
 #include "parser.hpp"
 #include "reader_test_support.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace {
 
 Object parse(std::string_view text) {
@@ -197,4 +197,4 @@ TEST(Document, ParentChainLimits) {
 }
 
 }  // namespace
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -17,24 +17,24 @@
 #include "murrelet/document.hpp"
 #include "murrelet/encryption.hpp"
 #include "reader_test_support.hpp"
-#include "testing/child_process.hpp"
-#include "testing/corpus.hpp"
-#include "testing/peer_tool.hpp"
+#include "testkit/child_process.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace {
 
 namespace fs = std::filesystem;
 using test::to_hex;
 
 constexpr std::uint64_t kDecodeLimit = 256ull << 20;
-constexpr vltest::ChildLimits kPerFile{.seconds = 20};
+constexpr testkit::ChildLimits kPerFile{.seconds = 20};
 
 // Runs qpdf; its standard output, or nothing when it fails (it exits 3 for
 // warnings, which still counts as success).
 std::optional<std::string> qpdf(std::vector<std::string> args) {
   args.insert(args.begin(), "qpdf");
-  vltest::ProcessResult r = vltest::run_tool(args);
+  testkit::ProcessResult r = testkit::run_tool(args);
   if (!r.exited_with(0) && !r.exited_with(3)) return std::nullopt;
   return std::move(r.out);
 }
@@ -94,7 +94,7 @@ bool is_flate(const Stream& stream) {
 
 LoadReport load_and_report(const fs::path& file, std::optional<std::string> password, const std::string& key_hex) {
   LoadReport r;
-  const auto bytes = vltest::read_file(file);
+  const auto bytes = testkit::read_file(file);
   LoadOptions options;
   options.memory_limit = kDecodeLimit;
   options.password = std::move(password);
@@ -219,7 +219,7 @@ TEST_F(QpdfEncrypted, OpensWithUserAndOwnerPasswords) {
     const auto made = make(method.name, "user-secret-1", "owner-secret-2", method.key, method.extra);
     const auto expected_key = qpdf_key(made.file, made.user);
     ASSERT_FALSE(expected_key.empty());
-    const auto bytes = vltest::read_file(made.file);
+    const auto bytes = testkit::read_file(made.file);
     for (const auto& password : {made.user, made.owner}) {
       test::LogCapture logs;
       LoadOptions options;
@@ -242,7 +242,7 @@ TEST_F(QpdfEncrypted, EmptyUserPasswordOpensWithoutPassword) {
     SCOPED_TRACE(key.front() + (key.size() > 1 ? " " + key[1] : ""));
     const auto made = make("empty", "", "owner-pw", key);
     const auto expected_key = qpdf_key(made.file, "");
-    const auto bytes = vltest::read_file(made.file);
+    const auto bytes = testkit::read_file(made.file);
     for (const std::optional<std::string>& password :
          {std::optional<std::string>(), std::optional<std::string>("anything"), std::optional<std::string>("owner-pw")}) {
       LoadOptions options;
@@ -260,7 +260,7 @@ TEST_F(QpdfEncrypted, WrongOrMissingPassword) {
   for (const auto& method : kMethods) {
     SCOPED_TRACE(method.name);
     const auto made = make(method.name, "user", "owner", method.key, method.extra);
-    const auto bytes = vltest::read_file(made.file);
+    const auto bytes = testkit::read_file(made.file);
     {
       test::LogCapture logs;
       LoadOptions options;
@@ -286,9 +286,9 @@ TEST_F(QpdfEncrypted, WrongOrMissingPassword) {
 // The encrypted files of the shared corpus.
 
 // The encrypted files of the corpus.
-std::vector<vltest::CorpusFile> encrypted_corpus_files() {
-  std::vector<vltest::CorpusFile> out;
-  for (vltest::CorpusFile& f : vltest::corpus_manifest()) {
+std::vector<testkit::CorpusFile> encrypted_corpus_files() {
+  std::vector<testkit::CorpusFile> out;
+  for (testkit::CorpusFile& f : testkit::corpus_manifest()) {
     if (f.has_kind("encrypted")) out.push_back(std::move(f));
   }
   return out;
@@ -316,7 +316,7 @@ TEST(EncryptedCorpus, KnownPasswordsGiveQpdfKeysAndStreams) {
     if (!password) continue;
     const auto expected_key = qpdf_key(path, *password);
     const auto child =
-        vltest::run_in_child([&] { return serialise(load_and_report(path, password, expected_key)); }, kPerFile);
+        testkit::run_in_child([&] { return serialise(load_and_report(path, password, expected_key)); }, kPerFile);
     ASSERT_TRUE(child.ok()) << child.describe();
     const auto report = parse_report(child.out);
     if (auto failure = kExpectedFailures.find(entry.name); failure != kExpectedFailures.end()) {
@@ -343,7 +343,7 @@ TEST(EncryptedCorpus, UnknownPasswordsNeitherCrashNorHang) {
   for (const auto& entry : encrypted_corpus_files()) {
     if (!entry.has_kind("password-unknown")) continue;
     SCOPED_TRACE(entry.name);
-    const auto child = vltest::run_in_child(
+    const auto child = testkit::run_in_child(
         [&] {
           return serialise(load_and_report(entry.path, std::string("not-the-password"), "")) +
                  serialise(load_and_report(entry.path, std::nullopt, ""));
@@ -373,10 +373,10 @@ TEST(EncryptedCorpus, UnicodePasswordsAreNormalisedWithSaslPrep) {
       {"pdfjs__issue6010_2.pdf", "\xC3\xA6\xC3\xB8\xC3\xA5", true},
   };
   for (const auto& row : rows) {
-    const fs::path path = vltest::corpus_dir() / row.file;
-    const auto child = vltest::run_in_child(
+    const fs::path path = testkit::corpus_dir() / row.file;
+    const auto child = testkit::run_in_child(
         [&] {
-          auto doc = Document::load_with_options(vltest::read_file(path), LoadOptions{});
+          auto doc = Document::load_with_options(testkit::read_file(path), LoadOptions{});
           if (!doc.ok()) return doc.error().message();
           return std::string(doc->check_password(row.password).ok() ? "opens" : "refused");
         },
@@ -387,4 +387,4 @@ TEST(EncryptedCorpus, UnicodePasswordsAreNormalisedWithSaslPrep) {
 }
 
 }  // namespace
-}  // namespace murrelet
+}  // namespace vl::murrelet

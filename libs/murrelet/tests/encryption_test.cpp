@@ -9,7 +9,7 @@
 #include "encryption_test_support.hpp"
 #include "murrelet/document.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace {
 
 using test::fixture;
@@ -354,4 +354,4 @@ TEST(CryptStateDecrypt, Version2IgnoresTheTableAndUsesRc4) {
 }
 
 }  // namespace
-}  // namespace murrelet
+}  // namespace vl::murrelet

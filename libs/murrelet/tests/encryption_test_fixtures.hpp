@@ -9,7 +9,7 @@
 #include "encryption_test_support.hpp"
 #include "murrelet/object.hpp"
 
-namespace murrelet::test {
+namespace vl::murrelet::test {
 
 inline constexpr std::string_view kStaticId = "31415926535897932384626433832795";
 inline const std::string kPassword127(127, 'a');
@@ -147,4 +147,4 @@ inline const QpdfFixture& fixture(std::string_view name) {
   std::abort();
 }
 
-}  // namespace murrelet::test
+}  // namespace vl::murrelet::test

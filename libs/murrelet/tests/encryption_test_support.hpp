@@ -8,12 +8,12 @@
 #include "base/bytes.hpp"
 #include "murrelet/document.hpp"
 #include "murrelet/object.hpp"
-#include "testing/hex.hpp"
+#include "testkit/hex.hpp"
 
-namespace murrelet::test {
+namespace vl::murrelet::test {
 
-using vltest::from_hex;
-using vltest::to_hex;
+using testkit::from_hex;
+using testkit::to_hex;
 
 inline Object hex_string(std::string_view hex) { return Object::string(from_hex(hex), StringFormat::Hexadecimal); }
 
@@ -30,4 +30,4 @@ inline Document document_with(const Dictionary& encrypt, std::string_view id_hex
   return doc;
 }
 
-}  // namespace murrelet::test
+}  // namespace vl::murrelet::test

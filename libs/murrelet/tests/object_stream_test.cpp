@@ -6,7 +6,7 @@
 
 #include "reader_test_support.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace {
 
 using test::vec;
@@ -116,4 +116,4 @@ TEST(ObjectStream, MemoryLimitStopsBeforeMembers) {
 }
 
 }  // namespace
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -8,7 +8,7 @@
 #include "parser.hpp"
 #include "reader_test_support.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace {
 
 using test::bytes;
@@ -231,4 +231,4 @@ TEST(Error, DebugDumpNamesVariantsAndFields) {
 }
 
 }  // namespace
-}  // namespace murrelet
+}  // namespace vl::murrelet

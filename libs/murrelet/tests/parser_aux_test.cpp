@@ -5,7 +5,7 @@
 #include "reader.hpp"
 #include "reader_test_support.hpp"
 
-namespace murrelet::parser {
+namespace vl::murrelet::parser {
 namespace {
 
 using test::bytes;
@@ -159,4 +159,4 @@ TEST(XrefStream, SectionFormReadsTheIndirectObject) {
 }
 
 }  // namespace
-}  // namespace murrelet::parser
+}  // namespace vl::murrelet::parser

@@ -5,7 +5,7 @@
 #include "murrelet/limits.hpp"
 #include "reader_test_support.hpp"
 
-namespace murrelet::parser {
+namespace vl::murrelet::parser {
 namespace {
 
 using test::bytes;
@@ -204,4 +204,4 @@ TEST(IndirectObject, DictionaryFollowedByNoStreamIsTheObject) {
 }
 
 }  // namespace
-}  // namespace murrelet::parser
+}  // namespace vl::murrelet::parser

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace {
 
 TEST(Pkcs5, PadFillsTheTailWithItsLength) {
@@ -61,4 +61,4 @@ TEST(Pkcs5DeathTest, PadRejectsBadArguments) {
 }
 
 }  // namespace
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace murrelet::png {
+namespace vl::murrelet::png {
 namespace {
 
 using base::ByteVec;
@@ -70,4 +70,4 @@ TEST(PngPredictor, PaethPrefersLeftThenAbove) {
 }
 
 }  // namespace
-}  // namespace murrelet::png
+}  // namespace vl::murrelet::png

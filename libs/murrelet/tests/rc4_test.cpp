@@ -4,7 +4,7 @@
 
 #include "encryption_test_support.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace {
 
 using test::from_hex;
@@ -55,4 +55,4 @@ TEST(Rc4CipherDeathTest, EmptyOrOverlongKeyIsAProgrammingError) {
 }
 
 }  // namespace
-}  // namespace murrelet
+}  // namespace vl::murrelet

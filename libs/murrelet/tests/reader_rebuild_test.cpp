@@ -4,7 +4,7 @@
 #include "reader.hpp"
 #include "reader_test_support.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace {
 
 using test::bytes;
@@ -114,4 +114,4 @@ TEST(Rebuild, WithoutTrailerTheChainErrorIsReturned) {
 }
 
 }  // namespace
-}  // namespace murrelet
+}  // namespace vl::murrelet

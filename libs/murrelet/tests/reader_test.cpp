@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "reader_test_support.hpp"
-#include "testing/corpus.hpp"
+#include "testkit/corpus.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace {
 
 using test::bytes;
@@ -285,7 +285,7 @@ TEST(Load, HybridFileReadsItsXrefStream) {
 
 TEST(LoadEncrypted, PasswordDecidesWhatLoads) {
   VL_SKIP_WITHOUT_CORPUS();
-  const std::string text = test::str(vltest::read_file(vltest::corpus_dir() / "qpdf__20-pages.pdf"));
+  const std::string text = test::str(testkit::read_file(testkit::corpus_dir() / "qpdf__20-pages.pdf"));
   ASSERT_FALSE(text.empty());
   {
     LogCapture log;
@@ -313,4 +313,4 @@ TEST(LoadEncrypted, PasswordDecidesWhatLoads) {
 }
 
 }  // namespace
-}  // namespace murrelet
+}  // namespace vl::murrelet

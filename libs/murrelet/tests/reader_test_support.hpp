@@ -12,7 +12,7 @@
 #include "base/bytes.hpp"
 #include "base/log.hpp"
 
-namespace murrelet::test {
+namespace vl::murrelet::test {
 
 inline base::ByteSpan bytes(std::string_view s) { return base::as_bytes(s); }
 inline base::ByteVec vec(std::string_view s) { return base::to_vec(s); }
@@ -115,4 +115,4 @@ class PdfBuilder {
   std::map<std::uint32_t, std::size_t> offsets_;
 };
 
-}  // namespace murrelet::test
+}  // namespace vl::murrelet::test

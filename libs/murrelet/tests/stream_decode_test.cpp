@@ -7,7 +7,7 @@
 #include "murrelet/object.hpp"
 #include "reader_test_support.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 namespace {
 
 using test::vec;
@@ -313,4 +313,4 @@ TEST(StreamDecoding, DecompressReplacesContentOrLeavesStreamAlone) {
 }
 
 }  // namespace
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace base {
+namespace vl::base {
 
 using ByteVec = std::vector<std::uint8_t>;
 using ByteSpan = std::span<const std::uint8_t>;
@@ -24,4 +24,4 @@ inline ByteVec to_vec(std::string_view s) {
   return ByteVec(b.begin(), b.end());
 }
 
-}  // namespace base
+}  // namespace vl::base

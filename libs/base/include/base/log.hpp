@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace base::log {
+namespace vl::base::log {
 
 enum class Level { Off = 0, Error = 1, Warn = 2, Info = 3, Debug = 4, Trace = 5 };
 
@@ -46,15 +46,15 @@ void set_sink(Sink sink);
 bool enabled(Level level, std::string_view target);
 void write(Level level, std::string_view target, std::string_view message);
 
-}  // namespace base::log
+}  // namespace vl::base::log
 
 // VL_LOG(Level, "vellarin::cos", "text " << value): the message is only built
 // when the level is enabled for the target.
 #define VL_LOG(level, target, stream_expr)                                        \
   do {                                                                            \
-    if (::base::log::enabled(::base::log::Level::level, target)) {                \
+    if (::vl::base::log::enabled(::vl::base::log::Level::level, target)) {                \
       std::ostringstream vl_log_os_;                                              \
       vl_log_os_ << stream_expr;                                                  \
-      ::base::log::write(::base::log::Level::level, target, vl_log_os_.str());    \
+      ::vl::base::log::write(::vl::base::log::Level::level, target, vl_log_os_.str());    \
     }                                                                             \
   } while (0)

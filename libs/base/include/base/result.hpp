@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-namespace base {
+namespace vl::base {
 
 // Wraps an error so that Result<T, E> can be built from it even when T and
 // E are the same or convertible types.
@@ -72,7 +72,7 @@ inline Status<E> ok_status() {
   return Unit{};
 }
 
-}  // namespace base
+}  // namespace vl::base
 
 #define VL_CONCAT_INNER(a, b) a##b
 #define VL_CONCAT(a, b) VL_CONCAT_INNER(a, b)
@@ -82,7 +82,7 @@ inline Status<E> ok_status() {
 #define VL_TRY(decl, expr) VL_TRY_IMPL(VL_CONCAT(vl_try_, __LINE__), decl, expr)
 #define VL_TRY_IMPL(tmp, decl, expr)                   \
   auto tmp = (expr);                                   \
-  if (!tmp.ok()) return ::base::err(std::move(tmp).error()); \
+  if (!tmp.ok()) return ::vl::base::err(std::move(tmp).error()); \
   decl = std::move(tmp).value()
 
 // VL_CHECK(expr): propagates the error of a Result whose value is not needed.
@@ -90,5 +90,5 @@ inline Status<E> ok_status() {
 #define VL_CHECK_IMPL(tmp, expr)    \
   do {                              \
     auto tmp = (expr);              \
-    if (!tmp.ok()) return ::base::err(std::move(tmp).error()); \
+    if (!tmp.ok()) return ::vl::base::err(std::move(tmp).error()); \
   } while (0)

@@ -12,7 +12,7 @@
 
 #include "base/bytes.hpp"
 
-namespace base::utf8 {
+namespace vl::base::utf8 {
 
 inline constexpr char32_t kReplacementChar = 0xFFFD;
 
@@ -57,4 +57,4 @@ std::string encode(char32_t c);
 // UTF-16 code units as UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string from_utf16(std::span<const std::uint16_t> units);
 
-}  // namespace base::utf8
+}  // namespace vl::base::utf8

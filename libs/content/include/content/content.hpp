@@ -11,7 +11,7 @@
 #include "content/operation.hpp"
 #include "cos/parser.hpp"
 
-namespace content {
+namespace vl::content {
 
 struct Content {
   std::vector<Operation> operations;  // in stream order
@@ -34,4 +34,4 @@ base::ByteVec serialize(std::span<const Operation> operations);
 // % ( ) / < > [ ] { }
 constexpr bool is_delimiter(std::uint8_t b) { return vl::cos::parser::is_delimiter(b); }
 
-}  // namespace content
+}  // namespace vl::content

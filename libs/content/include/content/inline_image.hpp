@@ -8,7 +8,7 @@
 #include "base/bytes.hpp"
 #include "cos/object.hpp"
 
-namespace content {
+namespace vl::content {
 
 // A plain value. Abbreviated keys and values (/W, /BPC, /CS /G ...) are
 // neither expanded nor validated; the data is never decoded.
@@ -24,4 +24,4 @@ struct InlineImage {
 // broken or no EI follows). Never fails.
 std::pair<InlineImage, std::size_t> parse_inline_image(base::ByteSpan data, std::size_t offset);
 
-}  // namespace content
+}  // namespace vl::content

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace content {
+namespace vl::content {
 
 // Bytes that failed operand reads may scan, per input byte, before a failed
 // read skips everything it scanned instead of resuming one byte further:
@@ -14,4 +14,4 @@ inline constexpr std::size_t kRetryScanPerByte = 4;
 // Scan allowed on top of that, so short streams always resume byte by byte.
 inline constexpr std::size_t kRetryScanSlack = 64 * 1024;
 
-}  // namespace content
+}  // namespace vl::content

@@ -8,7 +8,7 @@
 #include "content/rect.hpp"
 #include "cos/object.hpp"
 
-namespace content {
+namespace vl::content {
 
 // Row-vector convention: (x, y) maps to (a*x + c*y + e, b*x + d*y + f).
 // A plain copyable value.
@@ -39,4 +39,4 @@ struct Matrix {
   bool operator==(const Matrix&) const = default;
 };
 
-}  // namespace content
+}  // namespace vl::content

@@ -13,7 +13,7 @@
 #include "content/inline_image.hpp"
 #include "cos/object.hpp"
 
-namespace content {
+namespace vl::content {
 
 // A plain value owned by the list that holds it. start and end refer to the
 // buffer that was parsed and lose their meaning once it changes.
@@ -54,4 +54,4 @@ vl::cos::Object number(double x);
 // A literal (not hex) string operand holding bytes.
 vl::cos::Object string_operand(base::ByteVec bytes);
 
-}  // namespace content
+}  // namespace vl::content

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-namespace content::op {
+namespace vl::content::op {
 
 #define VL_CONTENT_OPERATOR(constant, keyword) inline constexpr std::string_view constant = keyword;
 #include "content/operators.def"
@@ -19,4 +19,4 @@ inline constexpr std::array kStandardOperators = {
 #undef VL_CONTENT_OPERATOR
 };
 
-}  // namespace content::op
+}  // namespace vl::content::op

@@ -1,7 +1,7 @@
 // content::Rect: an axis-aligned box (page boxes, bounding boxes, hit tests).
 #pragma once
 
-namespace content {
+namespace vl::content {
 
 // Left, bottom, right, top; the operations assume x0 <= x1 and y0 <= y1.
 // A plain copyable value.
@@ -20,4 +20,4 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-}  // namespace content
+}  // namespace vl::content

@@ -11,7 +11,7 @@
 #include "base/bytes.hpp"
 #include "content/operation.hpp"
 
-namespace content {
+namespace vl::content {
 
 // One edit of the joined text: bytes [start, end) become bytes.
 struct Replacement {
@@ -57,4 +57,4 @@ class SourceMap {
   std::vector<std::size_t> ends_;
 };
 
-}  // namespace content
+}  // namespace vl::content

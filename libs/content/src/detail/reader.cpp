@@ -13,9 +13,8 @@
 #include "content/operators.hpp"
 #include "cos/lexer.hpp"
 
-namespace content::detail {
+namespace vl::content::detail {
 
-namespace cos = vl::cos;
 
 namespace {
 
@@ -151,4 +150,4 @@ ReadOutcome read(base::ByteSpan data) {
   return out;
 }
 
-}  // namespace content::detail
+}  // namespace vl::content::detail

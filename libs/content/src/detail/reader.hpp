@@ -6,7 +6,7 @@
 #include "base/bytes.hpp"
 #include "content/content.hpp"
 
-namespace content::detail {
+namespace vl::content::detail {
 
 struct ReadOutcome {
   Content content;
@@ -17,4 +17,4 @@ struct ReadOutcome {
 
 ReadOutcome read(base::ByteSpan data);
 
-}  // namespace content::detail
+}  // namespace vl::content::detail

@@ -8,7 +8,7 @@
 #include "filters/filter.hpp"
 #include "filters/filter_error.hpp"
 
-namespace filters {
+namespace vl::filters {
 
 // Strict: any corrupt data fails the call. A chain holding a filter that is
 // not decoded here fails with Unsupported before anything is decoded.
@@ -20,4 +20,4 @@ base::Result<base::ByteVec, FilterError> decode(const Chain& chain, base::ByteSp
 base::Result<base::ByteVec, FilterError> decode_tolerant(const Chain& chain, base::ByteSpan data,
                                                          std::uint64_t limit);
 
-}  // namespace filters
+}  // namespace vl::filters

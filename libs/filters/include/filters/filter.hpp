@@ -9,7 +9,7 @@
 
 #include "base/bytes.hpp"
 
-namespace filters {
+namespace vl::filters {
 
 class Filter {
  public:
@@ -47,4 +47,4 @@ struct DecodeParams {
 
 using Chain = std::vector<std::pair<Filter, DecodeParams>>;
 
-}  // namespace filters
+}  // namespace vl::filters

@@ -6,7 +6,7 @@
 
 #include "base/bytes.hpp"
 
-namespace filters {
+namespace vl::filters {
 
 struct FilterError {
   enum class Kind { Corrupt, LimitExceeded, Unsupported };
@@ -34,4 +34,4 @@ struct FilterFailure {
   base::ByteVec partial;
 };
 
-}  // namespace filters
+}  // namespace vl::filters

@@ -7,7 +7,7 @@
 #include "base/result.hpp"
 #include "filters/filter_error.hpp"
 
-namespace filters::flate {
+namespace vl::filters::flate {
 
 // A complete zlib stream at compression level 6; cannot fail.
 base::ByteVec encode(base::ByteSpan data);
@@ -16,4 +16,4 @@ base::ByteVec encode(base::ByteSpan data);
 // checked. Output never exceeds limit.
 base::Result<base::ByteVec, FilterFailure> decode(base::ByteSpan data, std::uint64_t limit);
 
-}  // namespace filters::flate
+}  // namespace vl::filters::flate

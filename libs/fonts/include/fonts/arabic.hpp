@@ -13,7 +13,7 @@
 #include "base/result.hpp"
 #include "fonts/outline.hpp"
 
-namespace fonts::arabic {
+namespace vl::fonts::arabic {
 
 // A glyph's position in em relative to the origin of its cluster.
 struct PlacedGlyph {
@@ -43,4 +43,4 @@ base::Result<std::vector<ShapedCluster>, script::OutlineError> shape(std::string
 // (spaces) give no contours. Advances of 0 (marks) up to 8 em are accepted.
 base::Result<script::GlyphOutline, script::OutlineError> glyph_outline(std::uint32_t glyph_id);
 
-}  // namespace fonts::arabic
+}  // namespace vl::fonts::arabic

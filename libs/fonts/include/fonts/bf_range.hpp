@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace fonts {
+namespace vl::fonts {
 
 struct BfRange {
   // The destination string's bytes taken two at a time, high byte first; a
@@ -30,4 +30,4 @@ struct BfRange {
                                         const std::function<bool(std::uint32_t)>& accept) const;
 };
 
-}  // namespace fonts
+}  // namespace vl::fonts

@@ -13,7 +13,7 @@
 #include "base/bytes.hpp"
 #include "fonts/unicode_map.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 // Byte strings low and high of equal length: a code of that length lies in
 // the range when each byte lies between the bytes of low and high.
@@ -55,4 +55,4 @@ std::vector<std::uint16_t> utf16_units(base::ByteSpan bytes);
 std::string utf16_text(base::ByteSpan bytes);
 
 }  // namespace cmap
-}  // namespace fonts
+}  // namespace vl::fonts

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace fonts {
+namespace vl::fonts {
 
 struct GlyphName {
   std::string_view name;
@@ -22,4 +22,4 @@ extern const std::array<GlyphName, 231> kGlyphNames;
 // else none (suffixed names such as a.sc, ligatures other than fi and fl).
 std::optional<char32_t> glyph_name_to_char(std::string_view name);
 
-}  // namespace fonts
+}  // namespace vl::fonts

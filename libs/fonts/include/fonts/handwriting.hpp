@@ -7,7 +7,7 @@
 
 #include "fonts/outline.hpp"
 
-namespace fonts::script {
+namespace vl::fonts::script {
 
 struct Box {
   double x0 = 0;
@@ -35,4 +35,4 @@ Outline empty_outline();
 // kSignaturePointLimit.
 Outline outline_text(std::string_view text);
 
-}  // namespace fonts::script
+}  // namespace vl::fonts::script

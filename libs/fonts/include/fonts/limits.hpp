@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace fonts {
+namespace vl::fonts {
 
 // Code-space ranges kept per encoding CMap; real CMaps have a handful.
 inline constexpr std::size_t kMaxCodeSpaceRanges = 65536;
@@ -39,4 +39,4 @@ inline constexpr double kMaxShapedAdvanceEm = 8.0;
 // Bytes of one text run handed to the shaper, whose lengths are int.
 inline constexpr std::size_t kMaxShapedTextBytes = std::size_t{1} << 24;
 
-}  // namespace fonts
+}  // namespace vl::fonts

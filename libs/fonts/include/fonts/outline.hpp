@@ -10,7 +10,7 @@
 #include "fonts/parsed_font.hpp"
 #include "fonts/script_faces.hpp"
 
-namespace fonts::script {
+namespace vl::fonts::script {
 
 struct Point {
   double x = 0;
@@ -43,4 +43,4 @@ base::Result<GlyphOutline, OutlineError> glyph_outline(const Face& face, char32_
 base::Result<GlyphOutline, OutlineError> glyph_outline_by_id(const ParsedFont& font,
                                                              std::uint32_t glyph, double advance);
 
-}  // namespace fonts::script
+}  // namespace vl::fonts::script

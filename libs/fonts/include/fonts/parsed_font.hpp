@@ -12,7 +12,7 @@
 
 #include "base/bytes.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 // Receives the drawing commands of one glyph outline, in font units.
 class OutlineSink {
@@ -61,4 +61,4 @@ class ParsedFont {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace fonts
+}  // namespace vl::fonts

@@ -22,7 +22,7 @@
 #include "fonts/cmap.hpp"
 #include "fonts/unicode_map.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 // How string bytes split into codes.
 struct CodeSpace {
@@ -148,4 +148,4 @@ class PdfFont {
   UnicodeMap unicode_;
 };
 
-}  // namespace fonts
+}  // namespace vl::fonts

@@ -13,7 +13,7 @@
 
 #include "base/bytes.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 namespace detail {
 struct FaceFile;
@@ -63,4 +63,4 @@ const Face* builtin_face();
 std::vector<const Face*> japanese_fallback(bool serif, bool bold);
 const Face* default_japanese_face();
 
-}  // namespace fonts
+}  // namespace vl::fonts

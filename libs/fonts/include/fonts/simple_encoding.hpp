@@ -9,7 +9,7 @@
 #include "cos/object.hpp"
 #include "fonts/unicode_map.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 // Base encodings: the Unicode code point of each code, 0 for none.
 // StandardEncoding (149 codes; quoteright at 0x27, quoteleft at 0x60).
@@ -25,4 +25,4 @@ extern const std::array<char32_t, 256> kMacRomanEncoding;
 UnicodeMap read_encoding(const vl::cos::Document& document, const vl::cos::Dictionary& font,
                          bool composite);
 
-}  // namespace fonts
+}  // namespace vl::fonts

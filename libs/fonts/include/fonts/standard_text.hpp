@@ -13,7 +13,7 @@
 
 #include "base/bytes.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 // Encoding form of a Unicode CMap.
 enum class CmapEncoding { Ucs2, Utf16, Utf8, Utf32 };
@@ -51,4 +51,4 @@ std::optional<CmapEncoding> cmap_encoding(base::ByteSpan name);
 // The text in that form (tabs as spaces; UCS2 writes '?' beyond U+FFFF).
 base::ByteVec encode_for_cmap(CmapEncoding encoding, std::string_view text);
 
-}  // namespace fonts
+}  // namespace vl::fonts

@@ -12,7 +12,7 @@
 
 #include "fonts/bf_range.hpp"
 
-namespace fonts {
+namespace vl::fonts {
 
 // One piece of the sweep over all ranges: codes from start up to the next
 // segment's start map through range (an index into UnicodeMap::ranges).
@@ -72,4 +72,4 @@ class UnicodeMap {
   std::unordered_map<std::uint32_t, SingleMapping> singles_;
 };
 
-}  // namespace fonts
+}  // namespace vl::fonts

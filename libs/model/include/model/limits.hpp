@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace model {
+namespace vl::model {
 
 // Distinct page-tree nodes one walk visits; real trees hold far fewer, and a
 // hostile one cannot make the walk run on without end.
@@ -18,4 +18,4 @@ inline constexpr std::size_t kMaxPageTreeEntries = 2 * kMaxPageTreeNodes;
 inline constexpr double kMinUserUnit = 1.0;
 inline constexpr double kMaxUserUnit = 75000.0;
 
-}  // namespace model
+}  // namespace vl::model

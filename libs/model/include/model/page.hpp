@@ -12,7 +12,7 @@
 #include "cos/object.hpp"
 #include "cos/object_id.hpp"
 
-namespace model {
+namespace vl::model {
 
 struct Page {
   vl::cos::ObjectId id;
@@ -26,4 +26,4 @@ struct Page {
 // skipped; at most kMaxPageTreeNodes nodes are visited.
 std::vector<Page> pages(const vl::cos::Document& document);
 
-}  // namespace model
+}  // namespace vl::model

@@ -13,7 +13,7 @@
 #include "cos/document.hpp"
 #include "cos/object.hpp"
 
-namespace model {
+namespace vl::model {
 
 // US Letter in points: the media box of a page without a readable one.
 inline constexpr content::Rect kDefaultMediaBox{0, 0, 612, 792};
@@ -44,4 +44,4 @@ content::Matrix page_matrix(const vl::cos::Dictionary& page, const vl::cos::Docu
 std::pair<double, double> display_size(const vl::cos::Dictionary& page,
                                        const vl::cos::Document& document);
 
-}  // namespace model
+}  // namespace vl::model

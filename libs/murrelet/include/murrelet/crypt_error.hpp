@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace murrelet {
+namespace vl::murrelet {
 
 struct CryptError {
   enum class Kind {
@@ -39,4 +39,4 @@ struct CryptError {
   std::string debug() const;
 };
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

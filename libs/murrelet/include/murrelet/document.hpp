@@ -20,7 +20,7 @@
 #include "murrelet/object.hpp"
 #include "murrelet/object_id.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 class CryptState;
 
@@ -121,4 +121,4 @@ class Document {
   Status check_password(std::string_view password) const;
 };
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -34,7 +34,7 @@
 #include "murrelet/error.hpp"
 #include "murrelet/object_id.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 class CryptFilter;
 class Document;
@@ -103,4 +103,4 @@ class CryptState {
   base::Status<CryptError> decrypt(ObjectId id, Object& object) const;
 };
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -14,7 +14,7 @@
 #include "murrelet/crypt_error.hpp"
 #include "murrelet/object_id.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 struct DecompressError {
   enum class Kind { Ascii85, AsciiHex, Predictor, MemoryLimitExceeded };
@@ -140,4 +140,4 @@ template <typename T>
 using Result = base::Result<T, Error>;
 using Status = base::Status<Error>;
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace murrelet {
+namespace vl::murrelet {
 
 // Nesting budget of direct objects: bounds parser recursion on hostile input.
 inline constexpr int kMaxObjectNesting = 100;
@@ -37,4 +37,4 @@ inline constexpr int kMaxTrailerAttempts = 16;
 // Read buffer of the Brotli decoder.
 inline constexpr std::size_t kBrotliChunk = 4096;
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -20,7 +20,7 @@
 #include "murrelet/error.hpp"
 #include "murrelet/object_id.hpp"
 
-namespace murrelet {
+namespace vl::murrelet {
 
 class Document;
 class Object;
@@ -203,4 +203,4 @@ struct Dictionary::Entry {
   bool operator==(const Entry&) const = default;
 };
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

@@ -4,7 +4,7 @@
 #include <compare>
 #include <cstdint>
 
-namespace murrelet {
+namespace vl::murrelet {
 
 struct ObjectId {
   std::uint32_t number = 0;
@@ -13,4 +13,4 @@ struct ObjectId {
   auto operator<=>(const ObjectId&) const = default;
 };
 
-}  // namespace murrelet
+}  // namespace vl::murrelet

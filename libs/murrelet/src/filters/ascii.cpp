@@ -4,7 +4,7 @@
 
 #include "base/log.hpp"
 
-namespace murrelet::detail {
+namespace vl::murrelet::detail {
 
 namespace {
 
@@ -111,4 +111,4 @@ Result<base::ByteVec> run_length_decode(base::ByteSpan input, DecodeLimit limit)
   return out;
 }
 
-}  // namespace murrelet::detail
+}  // namespace vl::murrelet::detail

@@ -5,11 +5,11 @@
 #include "filters/decode_limit.hpp"
 #include "murrelet/error.hpp"
 
-namespace murrelet::detail {
+namespace vl::murrelet::detail {
 
 // Each checks the output length against the limit before every input byte.
 Result<base::ByteVec> ascii85_decode(base::ByteSpan input, DecodeLimit limit);
 Result<base::ByteVec> ascii_hex_decode(base::ByteSpan input, DecodeLimit limit);
 Result<base::ByteVec> run_length_decode(base::ByteSpan input, DecodeLimit limit);
 
-}  // namespace murrelet::detail
+}  // namespace vl::murrelet::detail

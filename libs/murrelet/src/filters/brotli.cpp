@@ -9,7 +9,7 @@
 
 #include "murrelet/limits.hpp"
 
-namespace murrelet::detail {
+namespace vl::murrelet::detail {
 
 namespace {
 
@@ -53,4 +53,4 @@ Result<base::ByteVec> brotli_decode(base::ByteSpan input, DecodeLimit limit) {
   return out;
 }
 
-}  // namespace murrelet::detail
+}  // namespace vl::murrelet::detail

@@ -5,10 +5,10 @@
 #include "filters/decode_limit.hpp"
 #include "murrelet/error.hpp"
 
-namespace murrelet::detail {
+namespace vl::murrelet::detail {
 
 // Decodes at most output_cap(limit) bytes; a decoder error is
 // InvalidStream("Brotli decompression failed: ...").
 Result<base::ByteVec> brotli_decode(base::ByteSpan input, DecodeLimit limit);
 
-}  // namespace murrelet::detail
+}  // namespace vl::murrelet::detail

@@ -9,7 +9,7 @@
 #include "base/bytes.hpp"
 #include "murrelet/error.hpp"
 
-namespace murrelet::detail {
+namespace vl::murrelet::detail {
 
 using DecodeLimit = std::optional<std::uint64_t>;
 
@@ -29,4 +29,4 @@ inline Status check_limit(DecodeLimit limit, std::size_t size) {
   return base::ok_status<Error>();
 }
 
-}  // namespace murrelet::detail
+}  // namespace vl::murrelet::detail

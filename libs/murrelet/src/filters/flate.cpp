@@ -8,7 +8,7 @@
 
 #include "base/log.hpp"
 
-namespace murrelet::detail {
+namespace vl::murrelet::detail {
 
 namespace {
 
@@ -76,4 +76,4 @@ base::ByteVec flate_decode(base::ByteSpan input, DecodeLimit limit) {
   return out;
 }
 
-}  // namespace murrelet::detail
+}  // namespace vl::murrelet::detail

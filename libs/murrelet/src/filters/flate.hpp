@@ -4,11 +4,11 @@
 #include "base/bytes.hpp"
 #include "filters/decode_limit.hpp"
 
-namespace murrelet::detail {
+namespace vl::murrelet::detail {
 
 // Decodes zlib data, falling back to raw deflate after the two header bytes
 // when zlib produced nothing. Decoder errors are warnings; the output so far
 // is kept. Produces at most output_cap(limit) bytes.
 base::ByteVec flate_decode(base::ByteSpan input, DecodeLimit limit);
 
-}  // namespace murrelet::detail
+}  // namespace vl::murrelet::detail

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-namespace murrelet::detail {
+namespace vl::murrelet::detail {
 
 namespace {
 
@@ -122,4 +122,4 @@ LzwOutput lzw_decode(base::ByteSpan input, bool early_change, DecodeLimit limit)
   return result;
 }
 
-}  // namespace murrelet::detail
+}  // namespace vl::murrelet::detail

@@ -7,7 +7,7 @@
 #include "base/bytes.hpp"
 #include "filters/decode_limit.hpp"
 
-namespace murrelet::detail {
+namespace vl::murrelet::detail {
 
 struct LzwOutput {
   base::ByteVec data;
@@ -18,4 +18,4 @@ struct LzwOutput {
 // "decompression output exceeded limit". Output before an error is kept.
 LzwOutput lzw_decode(base::ByteSpan input, bool early_change, DecodeLimit limit);
 
-}  // namespace murrelet::detail
+}  // namespace vl::murrelet::detail

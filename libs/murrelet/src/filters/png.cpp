@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace murrelet::png {
+namespace vl::murrelet::png {
 
 std::uint8_t paeth(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
   int e = int{a} + int{b} - int{c};
@@ -66,4 +66,4 @@ base::Result<base::ByteVec, std::string> decode_frame(base::ByteSpan data, std::
   return out;
 }
 
-}  // namespace murrelet::png
+}  // namespace vl::murrelet::png

@@ -11,7 +11,7 @@
 #include "base/bytes.hpp"
 #include "base/result.hpp"
 
-namespace murrelet::png {
+namespace vl::murrelet::png {
 
 // Undoes the filter of every row; `row_length` excludes the filter byte.
 // Fails with a text on malformed data; no partial result.
@@ -24,4 +24,4 @@ void unfilter(std::uint8_t filter_type, std::size_t bytes_per_pixel, base::ByteS
 
 std::uint8_t paeth(std::uint8_t left, std::uint8_t above, std::uint8_t upper_left);
 
-}  // namespace murrelet::png
+}  // namespace vl::murrelet::png

@@ -5,7 +5,7 @@
 
 #include "filters/png.hpp"
 
-namespace murrelet::detail {
+namespace vl::murrelet::detail {
 
 namespace {
 
@@ -114,4 +114,4 @@ Result<base::ByteVec> apply_predictor(base::ByteVec data, const Dictionary* para
   return std::move(rows).value();
 }
 
-}  // namespace murrelet::detail
+}  // namespace vl::murrelet::detail

@@ -6,7 +6,7 @@
 #include "murrelet/error.hpp"
 #include "murrelet/object.hpp"
 
-namespace murrelet::detail {
+namespace vl::murrelet::detail {
 
 // `params` is the stream's /DecodeParms when it is a direct dictionary, else
 // nullptr (no predictor).
@@ -16,4 +16,4 @@ Result<base::ByteVec> apply_predictor(base::ByteVec data, const Dictionary* para
 Result<base::ByteVec> tiff_predictor(base::ByteVec data, std::uint64_t columns, std::uint64_t colors,
                                      std::uint64_t bits_per_component);
 
-}  // namespace murrelet::detail
+}  // namespace vl::murrelet::detail

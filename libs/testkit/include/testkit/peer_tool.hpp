@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "testing/process_result.hpp"
+#include "testkit/process_result.hpp"
 
-namespace vltest {
+namespace vl::testkit {
 
 struct ToolOptions {
   unsigned seconds = 60;
@@ -28,4 +28,4 @@ ProcessResult run_tool(const std::vector<std::string>& argv, const ToolOptions& 
 // True when an executable of that name is on PATH.
 bool tool_available(std::string_view name);
 
-}  // namespace vltest
+}  // namespace vl::testkit

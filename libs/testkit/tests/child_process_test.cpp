@@ -1,4 +1,4 @@
-#include "testing/child_process.hpp"
+#include "testkit/child_process.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace vltest {
+namespace vl::testkit {
 namespace {
 
 using End = ProcessResult::End;
@@ -91,4 +91,4 @@ TEST(ChildProcesses, EachItemGetsItsOwnResultAndTimeLimit) {
 }
 
 }  // namespace
-}  // namespace vltest
+}  // namespace vl::testkit

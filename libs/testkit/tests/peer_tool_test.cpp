@@ -1,4 +1,4 @@
-#include "testing/peer_tool.hpp"
+#include "testkit/peer_tool.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace vltest {
+namespace vl::testkit {
 namespace {
 
 using End = ProcessResult::End;
@@ -72,4 +72,4 @@ TEST(PeerTool, AvailabilityIsLookedUpOnPath) {
 }
 
 }  // namespace
-}  // namespace vltest
+}  // namespace vl::testkit

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <chrono>
 
-namespace vltest::detail {
+namespace vl::testkit::detail {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -127,4 +127,4 @@ void write_all(int fd, std::string_view text) {
   }
 }
 
-}  // namespace vltest::detail
+}  // namespace vl::testkit::detail

@@ -1,8 +1,8 @@
-#include "testing/process_result.hpp"
+#include "testkit/process_result.hpp"
 
 #include <cstring>
 
-namespace vltest {
+namespace vl::testkit {
 
 std::string ProcessResult::describe() const {
   switch (end) {
@@ -18,4 +18,4 @@ std::string ProcessResult::describe() const {
   return {};
 }
 
-}  // namespace vltest
+}  // namespace vl::testkit

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "testing/process_result.hpp"
+#include "testkit/process_result.hpp"
 
-namespace vltest::detail {
+namespace vl::testkit::detail {
 
 // A pipe's read end and where its bytes go.
 struct PipeSink {
@@ -40,4 +40,4 @@ void collect_any(std::vector<Watched>& running);
 // Writes all of text to fd; used in a child, so it does not allocate.
 void write_all(int fd, std::string_view text);
 
-}  // namespace vltest::detail
+}  // namespace vl::testkit::detail

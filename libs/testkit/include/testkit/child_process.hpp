@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "testing/process_result.hpp"
+#include "testkit/process_result.hpp"
 
-namespace vltest {
+namespace vl::testkit {
 
 // False under AddressSanitizer, which reserves terabytes of shadow memory:
 // there the address-space cap is left off.
@@ -31,4 +31,4 @@ ProcessResult run_in_child(const std::function<std::string()>& work, const Child
 std::vector<ProcessResult> run_in_children(std::size_t count, const std::function<std::string(std::size_t)>& work,
                                            const ChildLimits& limits, std::size_t parallel);
 
-}  // namespace vltest
+}  // namespace vl::testkit

@@ -1,4 +1,4 @@
-#include "testing/corpus.hpp"
+#include "testkit/corpus.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-namespace vltest {
+namespace vl::testkit {
 namespace {
 
 const CorpusFile* find(const std::vector<CorpusFile>& files, std::string_view name) {
@@ -74,4 +74,4 @@ TEST(CorpusFiles, ReadFileGivesEveryByte) {
 }
 
 }  // namespace
-}  // namespace vltest
+}  // namespace vl::testkit

@@ -7,7 +7,7 @@
 
 #include "base/bytes.hpp"
 
-namespace vltest {
+namespace vl::testkit {
 
 // Lower-case digits, two a byte.
 std::string to_hex(base::ByteSpan bytes);
@@ -15,4 +15,4 @@ std::string to_hex(base::ByteSpan bytes);
 // Pairs of digits of either case; a final single digit is ignored.
 base::ByteVec from_hex(std::string_view hex);
 
-}  // namespace vltest
+}  // namespace vl::testkit

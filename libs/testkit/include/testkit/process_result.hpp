@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace vltest {
+namespace vl::testkit {
 
 struct ProcessResult {
   enum class End {
@@ -25,4 +25,4 @@ struct ProcessResult {
   std::string describe() const;
 };
 
-}  // namespace vltest
+}  // namespace vl::testkit

@@ -1,11 +1,11 @@
-#include "testing/corpus.hpp"
+#include "testkit/corpus.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iterator>
 
-namespace vltest {
+namespace vl::testkit {
 namespace {
 
 std::string_view trimmed(std::string_view s) {
@@ -97,4 +97,4 @@ base::ByteVec read_file(const std::filesystem::path& path) {
   return base::ByteVec(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace vltest
+}  // namespace vl::testkit

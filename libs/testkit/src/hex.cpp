@@ -1,8 +1,8 @@
-#include "testing/hex.hpp"
+#include "testkit/hex.hpp"
 
 #include <cstdint>
 
-namespace vltest {
+namespace vl::testkit {
 namespace {
 
 std::uint8_t nibble(char c) {
@@ -33,4 +33,4 @@ base::ByteVec from_hex(std::string_view hex) {
   return out;
 }
 
-}  // namespace vltest
+}  // namespace vl::testkit

@@ -12,7 +12,7 @@
 
 #include "base/bytes.hpp"
 
-namespace vltest {
+namespace vl::testkit {
 
 std::filesystem::path corpus_dir();
 // Whether the corpus and its manifest are there; a clone without the shared
@@ -21,7 +21,7 @@ bool corpus_available();
 
 // In a test body: skips the test when the corpus is missing.
 #define VL_SKIP_WITHOUT_CORPUS() \
-  if (!::vltest::corpus_available()) GTEST_SKIP() << "no corpus at " << ::vltest::corpus_dir()
+  if (!::vl::testkit::corpus_available()) GTEST_SKIP() << "no corpus at " << ::vl::testkit::corpus_dir()
 
 // One row of MANIFEST.tsv.
 struct CorpusFile {
@@ -46,4 +46,4 @@ std::vector<CorpusFile> corpus_manifest();
 // The whole file; empty when it cannot be read.
 base::ByteVec read_file(const std::filesystem::path& path);
 
-}  // namespace vltest
+}  // namespace vl::testkit

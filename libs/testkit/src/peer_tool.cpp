@@ -1,4 +1,4 @@
-#include "testing/peer_tool.hpp"
+#include "testkit/peer_tool.hpp"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace vltest {
+namespace vl::testkit {
 namespace {
 
 // The environment with the given entries added; an entry replaces the one
@@ -92,4 +92,4 @@ bool tool_available(std::string_view name) {
   }
 }
 
-}  // namespace vltest
+}  // namespace vl::testkit

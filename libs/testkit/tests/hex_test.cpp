@@ -1,8 +1,8 @@
-#include "testing/hex.hpp"
+#include "testkit/hex.hpp"
 
 #include <gtest/gtest.h>
 
-namespace vltest {
+namespace vl::testkit {
 namespace {
 
 TEST(Hex, WritesLowerCaseAndReadsEitherCase) {
@@ -16,4 +16,4 @@ TEST(Hex, WritesLowerCaseAndReadsEitherCase) {
 }
 
 }  // namespace
-}  // namespace vltest
+}  // namespace vl::testkit

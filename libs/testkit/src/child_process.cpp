@@ -1,4 +1,4 @@
-#include "testing/child_process.hpp"
+#include "testkit/child_process.hpp"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -9,7 +9,7 @@
 
 #include "detail/child_wait.hpp"
 
-namespace vltest {
+namespace vl::testkit {
 
 bool address_space_cap_applies() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -89,4 +89,4 @@ std::vector<ProcessResult> run_in_children(std::size_t count, const std::functio
   return results;
 }
 
-}  // namespace vltest
+}  // namespace vl::testkit

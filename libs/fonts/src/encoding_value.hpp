@@ -13,23 +13,23 @@
 namespace vl::fonts::detail {
 
 struct EncodingValue {
-  vl::cos::Document::ObjectPtr encoding;     // /Encoding resolved; nullptr when absent
-  vl::cos::Document::ObjectPtr base;         // /BaseEncoding of a dictionary, resolved
-  vl::cos::Document::ObjectPtr differences;  // /Differences of a dictionary, resolved
+  cos::Document::ObjectPtr encoding;     // /Encoding resolved; nullptr when absent
+  cos::Document::ObjectPtr base;         // /BaseEncoding of a dictionary, resolved
+  cos::Document::ObjectPtr differences;  // /Differences of a dictionary, resolved
 
   // The name of /Encoding, or the /BaseEncoding name of an encoding
   // dictionary; nullptr for neither.
   const base::ByteVec* base_name() const;
-  const vl::cos::Object::Array* differences_array() const;
+  const cos::Object::Array* differences_array() const;
 };
 
-EncodingValue read_encoding_value(const vl::cos::Document& document,
-                                  const vl::cos::Dictionary& font);
+EncodingValue read_encoding_value(const cos::Document& document,
+                                  const cos::Dictionary& font);
 
 // Walks /Differences: an integer moves the current code (0 below 0, the
 // largest code above it), a name is the glyph name of the current code,
 // which then moves on by one; other elements are skipped.
-void for_each_difference(const vl::cos::Object::Array& differences,
+void for_each_difference(const cos::Object::Array& differences,
                          const std::function<void(std::uint32_t code, std::string_view name)>& f);
 
 }  // namespace vl::fonts::detail

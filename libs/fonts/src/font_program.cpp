@@ -15,7 +15,7 @@
 
 namespace vl::fonts {
 
-namespace names = vl::cos::names;
+namespace names = cos::names;
 
 namespace detail {
 

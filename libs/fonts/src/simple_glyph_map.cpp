@@ -8,7 +8,7 @@
 
 namespace vl::fonts::detail {
 
-namespace names = vl::cos::names;
+namespace names = cos::names;
 
 namespace {
 

@@ -26,7 +26,7 @@ struct CodeNames {
 // implicit_standard: codes without a named base encoding read through
 // StandardEncoding (unembedded and TrueType fonts that are not symbolic);
 // otherwise the program's built-in encoding applies to them.
-CodeNames code_names(const vl::cos::Document& document, const vl::cos::Dictionary& font,
+CodeNames code_names(const cos::Document& document, const cos::Dictionary& font,
                      bool implicit_standard);
 
 // The glyph of every code 0..255 (0: none). symbolic: the descriptor's

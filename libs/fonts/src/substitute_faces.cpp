@@ -57,56 +57,23 @@ constexpr std::array<std::pair<std::string_view, UrwFamily>, 38> kNameFamilies =
     {"minion", UrwFamily::Serif},
 }};
 
-// Stems by family: regular, bold, italic, bold italic.
+// Stems by family (in UrwFamily order): regular, bold, italic, bold italic.
 using Styles = std::array<std::string_view, 4>;
-
-const Styles& family_stems(UrwFamily family) {
-  static constexpr Styles kSans = {"NimbusSans-Regular", "NimbusSans-Bold", "NimbusSans-Italic",
-                                   "NimbusSans-BoldItalic"};
-  static constexpr Styles kSerif = {"NimbusRoman-Regular", "NimbusRoman-Bold",
-                                    "NimbusRoman-Italic", "NimbusRoman-BoldItalic"};
-  static constexpr Styles kMono = {"NimbusMonoPS-Regular", "NimbusMonoPS-Bold",
-                                   "NimbusMonoPS-Italic", "NimbusMonoPS-BoldItalic"};
-  static constexpr Styles kSymbol = {"StandardSymbolsPS", "StandardSymbolsPS",
-                                     "StandardSymbolsPS", "StandardSymbolsPS"};
-  static constexpr Styles kDingbats = {"D050000L", "D050000L", "D050000L", "D050000L"};
-  static constexpr Styles kNarrow = {"NimbusSansNarrow-Regular", "NimbusSansNarrow-Bold",
-                                     "NimbusSansNarrow-Oblique", "NimbusSansNarrow-BoldOblique"};
-  static constexpr Styles kBookman = {"URWBookman-Light", "URWBookman-Demi",
-                                      "URWBookman-LightItalic", "URWBookman-DemiItalic"};
-  static constexpr Styles kSchoolbook = {"C059-Roman", "C059-Bold", "C059-Italic", "C059-BdIta"};
-  static constexpr Styles kPalatino = {"P052-Roman", "P052-Bold", "P052-Italic",
-                                       "P052-BoldItalic"};
-  static constexpr Styles kAvantGarde = {"URWGothic-Book", "URWGothic-Demi",
-                                         "URWGothic-BookOblique", "URWGothic-DemiOblique"};
-  static constexpr Styles kChancery = {"Z003-MediumItalic", "Z003-MediumItalic",
-                                       "Z003-MediumItalic", "Z003-MediumItalic"};
-  switch (family) {
-    case UrwFamily::Sans:
-      return kSans;
-    case UrwFamily::Serif:
-      return kSerif;
-    case UrwFamily::Mono:
-      return kMono;
-    case UrwFamily::Symbol:
-      return kSymbol;
-    case UrwFamily::Dingbats:
-      return kDingbats;
-    case UrwFamily::SansNarrow:
-      return kNarrow;
-    case UrwFamily::Bookman:
-      return kBookman;
-    case UrwFamily::Schoolbook:
-      return kSchoolbook;
-    case UrwFamily::Palatino:
-      return kPalatino;
-    case UrwFamily::AvantGarde:
-      return kAvantGarde;
-    case UrwFamily::Chancery:
-      return kChancery;
-  }
-  return kSans;
-}
+constexpr std::array<Styles, 11> kFamilyStems = {{
+    {"NimbusSans-Regular", "NimbusSans-Bold", "NimbusSans-Italic", "NimbusSans-BoldItalic"},
+    {"NimbusRoman-Regular", "NimbusRoman-Bold", "NimbusRoman-Italic", "NimbusRoman-BoldItalic"},
+    {"NimbusMonoPS-Regular", "NimbusMonoPS-Bold", "NimbusMonoPS-Italic",
+     "NimbusMonoPS-BoldItalic"},
+    {"StandardSymbolsPS", "StandardSymbolsPS", "StandardSymbolsPS", "StandardSymbolsPS"},
+    {"D050000L", "D050000L", "D050000L", "D050000L"},
+    {"NimbusSansNarrow-Regular", "NimbusSansNarrow-Bold", "NimbusSansNarrow-Oblique",
+     "NimbusSansNarrow-BoldOblique"},
+    {"URWBookman-Light", "URWBookman-Demi", "URWBookman-LightItalic", "URWBookman-DemiItalic"},
+    {"C059-Roman", "C059-Bold", "C059-Italic", "C059-BdIta"},
+    {"P052-Roman", "P052-Bold", "P052-Italic", "P052-BoldItalic"},
+    {"URWGothic-Book", "URWGothic-Demi", "URWGothic-BookOblique", "URWGothic-DemiOblique"},
+    {"Z003-MediumItalic", "Z003-MediumItalic", "Z003-MediumItalic", "Z003-MediumItalic"},
+}};
 
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -181,7 +148,7 @@ UrwChoice choose_urw(const FontQuery& query) {
 }
 
 std::string_view urw_stem(const UrwChoice& choice) {
-  const Styles& stems = family_stems(choice.family);
+  const Styles& stems = kFamilyStems[static_cast<std::size_t>(choice.family)];
   return stems[(choice.bold ? 1 : 0) + (choice.italic ? 2 : 0)];
 }
 

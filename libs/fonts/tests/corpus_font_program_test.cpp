@@ -19,7 +19,7 @@
 namespace vl::fonts {
 namespace {
 
-namespace names = vl::cos::names;
+namespace names = cos::names;
 
 constexpr unsigned kSecondsPerFile = 120;
 constexpr std::size_t kWorkers = 4;

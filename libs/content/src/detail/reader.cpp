@@ -11,7 +11,7 @@
 #include "content/inline_image.hpp"
 #include "content/limits.hpp"
 #include "content/operators.hpp"
-#include "cos/lexer.hpp"
+#include "cos/object_parser.hpp"
 
 namespace vl::content::detail {
 
@@ -80,13 +80,13 @@ ReadOutcome read(base::ByteSpan data) {
   Content& content = out.content;
   const std::size_t size = data.size();
   const std::size_t budget = retry_budget(size);
-  cos::Lexer lexer(data);
+  cos::ObjectParser parser(data);
   Pending pending;
 
   while (true) {
-    lexer.skip_space_and_comments();
-    if (lexer.at_end()) break;
-    const std::size_t p = lexer.pos();
+    parser.skip_space_and_comments();
+    if (parser.at_end()) break;
+    const std::size_t p = parser.pos();
     const std::uint8_t c = data[p];
 
     // null, true and false are operands too; the object reader takes them
@@ -94,15 +94,15 @@ ReadOutcome read(base::ByteSpan data) {
     std::string_view keyword;
     bool operand_here = starts_operand(c);
     if (!operand_here && !is_delimiter(c)) {
-      keyword = base::as_chars(lexer.read_token());
+      keyword = base::as_chars(parser.read_token());
       if (keyword == "null" || keyword == "true" || keyword == "false") {
-        lexer.set_pos(p);
+        parser.set_pos(p);
         operand_here = true;
       }
     }
 
     if (operand_here) {
-      auto operand = lexer.parse_object();
+      auto operand = parser.parse_object();
       if (operand) {
         pending.add(std::move(operand).value(), p);
         continue;
@@ -115,33 +115,33 @@ ReadOutcome read(base::ByteSpan data) {
       // unterminated array still become operands. Once the failed reads
       // have scanned their budget, resume where the read stopped instead:
       // otherwise every byte of "[[[..." rescans the rest of the input.
-      const std::size_t reached = std::max(lexer.pos(), p + 1);
+      const std::size_t reached = std::max(parser.pos(), p + 1);
       out.failed_scan += reached - p;
       const std::size_t resume = out.failed_scan <= budget ? p + 1 : reached;
       content.dropped += resume - p;
-      lexer.set_pos(resume);
+      parser.set_pos(resume);
       continue;
     }
 
     if (keyword.empty()) {  // a delimiter, in practice ) > ] { or }
-      lexer.set_pos(p + 1);
+      parser.set_pos(p + 1);
       ++content.dropped;
       continue;
     }
 
-    make_room(content.operations, lexer.pos(), size);
+    make_room(content.operations, parser.pos(), size);
     Operation& operation = content.operations.emplace_back();
     operation.op = keyword;
     operation.start = pending.take_start(p);
     if (keyword == op::kBeginInlineImage) {
-      auto [image, end] = parse_inline_image(data, lexer.pos());
+      auto [image, end] = parse_inline_image(data, parser.pos());
       operation.inline_image = std::move(image);
       operation.end = end;
       pending.operands.clear();  // operands before BI are discarded uncounted
-      lexer.set_pos(end);
+      parser.set_pos(end);
     } else {
       operation.operands = pending.take_operands();
-      operation.end = lexer.pos();
+      operation.end = parser.pos();
     }
   }
   content.dropped += pending.operands.size();

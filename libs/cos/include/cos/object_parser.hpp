@@ -1,6 +1,7 @@
-// cos::Lexer: a byte cursor over PDF syntax with a public position. Shared
-// by the object parser, the cross-reference readers and the content-stream
-// reader; all rely on pos being left just after what a call consumed.
+// cos::ObjectParser: reads direct objects, over a byte cursor with a public
+// position whose primitives (tokens, keywords, white space) the
+// cross-reference readers and the content-stream reader share; all rely on
+// pos being left just after what a call consumed.
 #pragma once
 
 #include <cstddef>
@@ -19,10 +20,10 @@ namespace vl::cos {
 // A plain value over borrowed bytes (a file, a decoded object stream, a
 // content stream); one thread at a time. Error offsets are absolute
 // indices into data.
-class Lexer {
+class ObjectParser {
  public:
   // A start beyond the end is clamped to the end.
-  Lexer(base::ByteSpan data, std::size_t start = 0);
+  ObjectParser(base::ByteSpan data, std::size_t start = 0);
 
   base::ByteSpan data() const { return data_; }
   std::size_t pos() const { return pos_; }

@@ -1,4 +1,4 @@
-#include "filters/flate.hpp"
+#include "decoders/flate.hpp"
 
 #include <zlib.h>
 

@@ -1,9 +1,9 @@
-#include "filters/predictor.hpp"
+#include "decoders/predictor.hpp"
 
 #include <algorithm>
 #include <limits>
 
-#include "filters/png.hpp"
+#include "decoders/png.hpp"
 
 namespace vl::murrelet::detail {
 

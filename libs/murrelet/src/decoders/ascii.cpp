@@ -1,4 +1,4 @@
-#include "filters/ascii.hpp"
+#include "decoders/ascii.hpp"
 
 #include <cstdint>
 

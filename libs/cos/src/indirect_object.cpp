@@ -1,4 +1,4 @@
-#include "cos/parser.hpp"
+#include "cos/indirect_object.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -6,10 +6,10 @@
 #include <limits>
 #include <string_view>
 
-#include "cos/lexer.hpp"
 #include "cos/names.hpp"
+#include "cos/object_parser.hpp"
 
-namespace vl::cos::parser {
+namespace vl::cos {
 
 namespace {
 
@@ -32,30 +32,30 @@ using MakeData = std::function<std::optional<StreamData>(std::size_t start, std:
 base::Result<IndirectObject, Error> parse_indirect(base::ByteSpan data, std::size_t offset,
                                                    const LengthResolver& resolve,
                                                    const MakeData& make_data) {
-  Lexer lx(data, offset);
-  lx.skip_space_and_comments();
-  const base::ByteSpan first = lx.read_token();
-  lx.skip_space_and_comments();
-  const base::ByteSpan second = lx.read_token();
+  ObjectParser parser(data, offset);
+  parser.skip_space_and_comments();
+  const base::ByteSpan first = parser.read_token();
+  parser.skip_space_and_comments();
+  const base::ByteSpan second = parser.read_token();
   const auto number = header_number(first);
   const auto generation = header_number(second);
   if (!number || !generation) return base::err(Error::syntax("expected object header", offset));
-  if (!lx.eat_keyword("obj")) return base::err(lx.error("expected 'obj'"));
+  if (!parser.eat_keyword("obj")) return base::err(parser.error("expected 'obj'"));
   const ObjectId id{static_cast<std::uint32_t>(std::min<std::uint64_t>(*number, 0xFFFFFFFFu)),
                     static_cast<std::uint16_t>(std::min<std::uint64_t>(*generation, 0xFFFFu))};
 
-  auto parsed = lx.parse_object();
+  auto parsed = parser.parse_object();
   if (!parsed) {
-    if (lx.eat_keyword("endobj")) return IndirectObject{id, Object()};
+    if (parser.eat_keyword("endobj")) return IndirectObject{id, Object()};
     return base::err(std::move(parsed).error());
   }
   Object object = std::move(parsed).value();
-  lx.skip_space_and_comments();
-  if (object.kind() != Object::Kind::Dictionary || !lx.eat_keyword("stream")) {
+  parser.skip_space_and_comments();
+  if (object.kind() != Object::Kind::Dictionary || !parser.eat_keyword("stream")) {
     return IndirectObject{id, std::move(object)};
   }
 
-  std::size_t d = lx.pos();
+  std::size_t d = parser.pos();
   if (d + 1 < data.size() && data[d] == '\r' && data[d + 1] == '\n') {
     d += 2;
   } else if (d < data.size() && (data[d] == '\r' || data[d] == '\n')) {
@@ -89,8 +89,8 @@ base::Result<IndirectObject, Error> parse_indirect(base::ByteSpan data, std::siz
 bool length_reaches_endstream(base::ByteSpan data, std::size_t start, std::int64_t length) {
   if (length < 0 || start > data.size()) return false;
   if (static_cast<std::uint64_t>(length) > data.size() - start) return false;
-  Lexer lx(data, start + static_cast<std::size_t>(length));
-  return lx.eat_keyword(kEndstream);
+  ObjectParser parser(data, start + static_cast<std::size_t>(length));
+  return parser.eat_keyword(kEndstream);
 }
 
 std::optional<std::size_t> find_endstream(base::ByteSpan data, std::size_t start) {
@@ -125,4 +125,4 @@ base::Result<IndirectObject, Error> parse_indirect_object_shared(
   });
 }
 
-}  // namespace vl::cos::parser
+}  // namespace vl::cos

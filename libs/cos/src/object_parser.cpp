@@ -1,4 +1,4 @@
-#include "cos/lexer.hpp"
+#include "cos/object_parser.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,15 +8,11 @@
 #include <limits>
 
 #include "base/utf8.hpp"
+#include "cos/byte_classes.hpp"
 #include "cos/limits.hpp"
-#include "cos/parser.hpp"
 #include "detail/number.hpp"
 
 namespace vl::cos {
-
-using parser::hex_value;
-using parser::is_regular;
-using parser::is_whitespace;
 
 namespace {
 
@@ -46,17 +42,17 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 
 }  // namespace
 
-Lexer::Lexer(base::ByteSpan data, std::size_t start)
+ObjectParser::ObjectParser(base::ByteSpan data, std::size_t start)
     : data_(data), pos_(std::min(start, data.size())) {}
 
-void Lexer::set_pos(std::size_t pos) { pos_ = std::min(pos, data_.size()); }
+void ObjectParser::set_pos(std::size_t pos) { pos_ = std::min(pos, data_.size()); }
 
-std::optional<std::uint8_t> Lexer::peek() const {
+std::optional<std::uint8_t> ObjectParser::peek() const {
   if (pos_ >= data_.size()) return std::nullopt;
   return data_[pos_];
 }
 
-void Lexer::skip_space_and_comments() {
+void ObjectParser::skip_space_and_comments() {
   const std::size_t n = data_.size();
   while (pos_ < n) {
     const std::uint8_t b = data_[pos_];
@@ -70,14 +66,14 @@ void Lexer::skip_space_and_comments() {
   }
 }
 
-base::ByteSpan Lexer::read_token() {
+base::ByteSpan ObjectParser::read_token() {
   const std::size_t start = pos_;
   const std::size_t n = data_.size();
   while (pos_ < n && has_class(data_[pos_], kRegularByte)) ++pos_;
   return data_.subspan(start, pos_ - start);
 }
 
-bool Lexer::eat_keyword(std::string_view keyword) {
+bool ObjectParser::eat_keyword(std::string_view keyword) {
   skip_space_and_comments();
   const base::ByteSpan kw = base::as_bytes(keyword);
   if (data_.size() - pos_ < kw.size()) return false;
@@ -88,15 +84,15 @@ bool Lexer::eat_keyword(std::string_view keyword) {
   return true;
 }
 
-Error Lexer::error(std::string message) const { return error_at(std::move(message), pos_); }
+Error ObjectParser::error(std::string message) const { return error_at(std::move(message), pos_); }
 
-Error Lexer::error_at(std::string message, std::size_t offset) const {
+Error ObjectParser::error_at(std::string message, std::size_t offset) const {
   return Error::syntax(std::move(message), offset);
 }
 
-base::Result<Object, Error> Lexer::parse_object() { return parse_object_at_depth(0); }
+base::Result<Object, Error> ObjectParser::parse_object() { return parse_object_at_depth(0); }
 
-base::Result<Object, Error> Lexer::parse_object_at_depth(std::uint32_t depth) {
+base::Result<Object, Error> ObjectParser::parse_object_at_depth(std::uint32_t depth) {
   if (depth > kMaxNestingDepth) return base::err(error("nesting too deep"));
   skip_space_and_comments();
   if (pos_ >= data_.size()) return base::err(error("unexpected end of data"));
@@ -140,7 +136,7 @@ base::Result<Object, Error> Lexer::parse_object_at_depth(std::uint32_t depth) {
   return base::err(error_at("unexpected keyword " + base::utf8::lossy(token), p));
 }
 
-base::Result<Object, Error> Lexer::parse_number() {
+base::Result<Object, Error> ObjectParser::parse_number() {
   const std::size_t s = pos_;
   const base::ByteSpan token = read_token();
   std::uint8_t any_bits = 0;  // the OR of all bytes: below 0x80 means ASCII
@@ -170,7 +166,7 @@ base::Result<Object, Error> Lexer::parse_number() {
   return Object(detail::parse_real_prefix(t).value_or(0.0));
 }
 
-base::Result<Object, Error> Lexer::parse_number_or_reference() {
+base::Result<Object, Error> ObjectParser::parse_number_or_reference() {
   VL_TRY(Object n, parse_number());
   const std::optional<std::int64_t> value =
       n.kind() == Object::Kind::Integer ? n.as_i64() : std::nullopt;
@@ -194,7 +190,7 @@ base::Result<Object, Error> Lexer::parse_number_or_reference() {
   return n;
 }
 
-base::Result<Object, Error> Lexer::parse_literal_string() {
+base::Result<Object, Error> ObjectParser::parse_literal_string() {
   const std::size_t n = data_.size();
   base::ByteVec out;
   if (pos_ < n) {
@@ -267,7 +263,7 @@ base::Result<Object, Error> Lexer::parse_literal_string() {
   }
 }
 
-base::Result<Object, Error> Lexer::parse_hex_string() {
+base::Result<Object, Error> ObjectParser::parse_hex_string() {
   base::ByteVec out;
   int pending = -1;  // high half awaiting its partner
   while (true) {
@@ -288,7 +284,7 @@ base::Result<Object, Error> Lexer::parse_hex_string() {
   return Object(PdfString{std::move(out), true});
 }
 
-base::ByteSpan Lexer::parse_name(base::ByteVec& scratch) {
+base::ByteSpan ObjectParser::parse_name(base::ByteVec& scratch) {
   const std::size_t n = data_.size();
   const std::size_t start = pos_;
   std::size_t end = start;
@@ -321,7 +317,7 @@ base::ByteSpan Lexer::parse_name(base::ByteVec& scratch) {
   return out;
 }
 
-base::Result<Object, Error> Lexer::parse_array(std::uint32_t depth) {
+base::Result<Object, Error> ObjectParser::parse_array(std::uint32_t depth) {
   const auto first = static_cast<std::ptrdiff_t>(array_items_.size());
   auto drop_items = [&] { array_items_.erase(array_items_.begin() + first, array_items_.end()); };
   while (true) {
@@ -352,7 +348,7 @@ base::Result<Object, Error> Lexer::parse_array(std::uint32_t depth) {
   }
 }
 
-base::Result<Object, Error> Lexer::parse_dictionary(std::uint32_t depth) {
+base::Result<Object, Error> ObjectParser::parse_dictionary(std::uint32_t depth) {
   Dictionary dict;
   base::ByteVec key_scratch;  // a key with #xx escapes, decoded
   auto at_dict_end = [&] {

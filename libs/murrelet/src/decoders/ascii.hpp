@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/bytes.hpp"
-#include "filters/decode_limit.hpp"
+#include "decoders/decode_limit.hpp"
 #include "murrelet/error.hpp"
 
 namespace vl::murrelet::detail {

@@ -1,4 +1,4 @@
-#include "cos/parser.hpp"
+#include "cos/indirect_object.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +13,11 @@ namespace {
 
 using test::serialize;
 
-const parser::LengthResolver kNoResolver = [](ObjectId) { return std::nullopt; };
+const LengthResolver kNoResolver = [](ObjectId) { return std::nullopt; };
 
-base::Result<parser::IndirectObject, Error> parse_copied(const std::string& text, std::size_t offset = 0,
-                                                         const parser::LengthResolver& r = kNoResolver) {
-  return parser::parse_indirect_object_copied(base::as_bytes(text), offset, r);
-}
-
-TEST(ByteClasses, FollowPdfSyntax) {
-  for (int b = 0; b < 256; ++b) {
-    const auto u = static_cast<std::uint8_t>(b);
-    const bool ws = b == 0 || b == 9 || b == 10 || b == 12 || b == 13 || b == 32;
-    const bool delim = std::string_view("%()/<>[]{}").find(static_cast<char>(b)) != std::string_view::npos;
-    EXPECT_EQ(parser::is_whitespace(u), ws) << b;
-    EXPECT_EQ(parser::is_delimiter(u), delim) << b;
-    EXPECT_EQ(parser::is_regular(u), !ws && !delim) << b;
-  }
-  EXPECT_TRUE(parser::is_regular(0x0B));
-  EXPECT_EQ(parser::hex_value('f'), std::optional<std::uint8_t>(15));
-  EXPECT_EQ(parser::hex_value('B'), std::optional<std::uint8_t>(11));
-  EXPECT_EQ(parser::hex_value('g'), std::nullopt);
+base::Result<IndirectObject, Error> parse_copied(const std::string& text, std::size_t offset = 0,
+                                                 const LengthResolver& r = kNoResolver) {
+  return parse_indirect_object_copied(base::as_bytes(text), offset, r);
 }
 
 struct IndirectCase {
@@ -164,20 +149,20 @@ TEST(IndirectObject, KeywordRuleAppliesToDeclaredLengthOnly) {
   auto r = parse_copied(text);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(test::str(r->object.as_stream()->data.bytes()), "ab");
-  EXPECT_TRUE(parser::length_reaches_endstream(base::as_bytes("ab endstream"), 0, 2));
-  EXPECT_TRUE(parser::length_reaches_endstream(base::as_bytes("ab%x\nendstream"), 0, 2));
-  EXPECT_FALSE(parser::length_reaches_endstream(base::as_bytes("ab endstreamX"), 0, 2));
-  EXPECT_FALSE(parser::length_reaches_endstream(base::as_bytes("ab endstream"), 0, -1));
-  EXPECT_FALSE(parser::length_reaches_endstream(base::as_bytes("ab"), 0, INT64_MAX));
-  EXPECT_EQ(parser::find_endstream(base::as_bytes("xx\r\nendstream"), 0), std::optional<std::size_t>(2));
-  EXPECT_EQ(parser::find_endstream(base::as_bytes("\nendstream"), 1), std::optional<std::size_t>(1));
-  EXPECT_EQ(parser::find_endstream(base::as_bytes("endstrea"), 0), std::nullopt);
+  EXPECT_TRUE(length_reaches_endstream(base::as_bytes("ab endstream"), 0, 2));
+  EXPECT_TRUE(length_reaches_endstream(base::as_bytes("ab%x\nendstream"), 0, 2));
+  EXPECT_FALSE(length_reaches_endstream(base::as_bytes("ab endstreamX"), 0, 2));
+  EXPECT_FALSE(length_reaches_endstream(base::as_bytes("ab endstream"), 0, -1));
+  EXPECT_FALSE(length_reaches_endstream(base::as_bytes("ab"), 0, INT64_MAX));
+  EXPECT_EQ(find_endstream(base::as_bytes("xx\r\nendstream"), 0), std::optional<std::size_t>(2));
+  EXPECT_EQ(find_endstream(base::as_bytes("\nendstream"), 1), std::optional<std::size_t>(1));
+  EXPECT_EQ(find_endstream(base::as_bytes("endstrea"), 0), std::nullopt);
 }
 
 TEST(IndirectObject, SharedFormViewsTheFileBuffer) {
   auto buffer = std::make_shared<const base::ByteVec>(
       base::to_vec("%PDF-1.7\n3 0 obj\n<</Length 4/Filter/X>>\nstream\nDATA\nendstream\nendobj\n"));
-  auto r = parser::parse_indirect_object_shared(buffer, 9, kNoResolver);
+  auto r = parse_indirect_object_shared(buffer, 9, kNoResolver);
   ASSERT_TRUE(r.ok()) << r.error().fmt();
   EXPECT_EQ(r->id, (ObjectId{3, 0}));
   const Stream* s = r->object.as_stream();
@@ -186,7 +171,7 @@ TEST(IndirectObject, SharedFormViewsTheFileBuffer) {
   EXPECT_EQ(test::str(s->data.bytes()), "DATA");
   EXPECT_EQ(serialize(r->object), "<</Length 4/Filter /X>>\nstream\nDATA\nendstream");
 
-  auto copied = parser::parse_indirect_object_copied(*buffer, 9, kNoResolver);
+  auto copied = parse_indirect_object_copied(*buffer, 9, kNoResolver);
   ASSERT_TRUE(copied.ok());
   EXPECT_NE(copied->object.as_stream()->data.buffer(), buffer);
   EXPECT_EQ(copied->object, r->object);  // equal bytes

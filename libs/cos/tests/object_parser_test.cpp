@@ -1,4 +1,4 @@
-#include "cos/lexer.hpp"
+#include "cos/object_parser.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ struct ParseCase {
   std::string input;
   Object::Kind kind;
   std::string canonical;  // the parsed object as the writer writes it
-  std::size_t end_pos;    // lexer position afterwards
+  std::size_t end_pos;    // parser position afterwards
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
@@ -26,12 +26,12 @@ class ParsesObject : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParsesObject, KindTextAndPosition) {
   const ParseCase& c = GetParam();
-  Lexer lx(base::as_bytes(c.input));
-  auto r = lx.parse_object();
+  ObjectParser parser(base::as_bytes(c.input));
+  auto r = parser.parse_object();
   ASSERT_TRUE(r.ok()) << r.error().fmt();
   EXPECT_EQ(r->kind(), c.kind);
   EXPECT_EQ(serialize(*r), c.canonical);
-  EXPECT_EQ(lx.pos(), c.end_pos);
+  EXPECT_EQ(parser.pos(), c.end_pos);
 }
 
 using K = Object::Kind;
@@ -136,11 +136,11 @@ class FailsToParse : public ::testing::TestWithParam<FailCase> {};
 
 TEST_P(FailsToParse, MessageOffsetAndPosition) {
   const FailCase& c = GetParam();
-  Lexer lx(base::as_bytes(c.input));
-  auto r = lx.parse_object();
+  ObjectParser parser(base::as_bytes(c.input));
+  auto r = parser.parse_object();
   ASSERT_FALSE(r.ok()) << serialize(*r);
   EXPECT_EQ(r.error(), Error(Error::Syntax{c.message, c.offset}));
-  EXPECT_EQ(lx.pos(), c.end_pos);
+  EXPECT_EQ(parser.pos(), c.end_pos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,40 +170,40 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"<< /A", "unexpected end of data", 5, 5},
         FailCase{"<< /A ) >>", "unexpected byte 0x29", 6, 7}));
 
-TEST(Lexer, PrimitivesLeavePositionAfterWhatTheyConsume) {
+TEST(ObjectParser, PrimitivesLeavePositionAfterWhatTheyConsume) {
   const std::string text = "  %c\r\n  BT/F1 12 Tf";
-  Lexer lx(base::as_bytes(text));
-  EXPECT_EQ(lx.peek(), std::optional<std::uint8_t>(' '));
-  lx.skip_space_and_comments();
-  EXPECT_EQ(lx.pos(), 8u);
-  EXPECT_EQ(test::str(lx.read_token()), "BT");
-  EXPECT_TRUE(lx.read_token().empty());  // '/' is a delimiter
-  EXPECT_EQ(lx.pos(), 10u);
-  EXPECT_FALSE(lx.eat_keyword("F"));     // "F1" is one token
-  EXPECT_EQ(lx.pos(), 10u);
-  auto name = lx.parse_object();
+  ObjectParser parser(base::as_bytes(text));
+  EXPECT_EQ(parser.peek(), std::optional<std::uint8_t>(' '));
+  parser.skip_space_and_comments();
+  EXPECT_EQ(parser.pos(), 8u);
+  EXPECT_EQ(test::str(parser.read_token()), "BT");
+  EXPECT_TRUE(parser.read_token().empty());  // '/' is a delimiter
+  EXPECT_EQ(parser.pos(), 10u);
+  EXPECT_FALSE(parser.eat_keyword("F"));  // "F1" is one token
+  EXPECT_EQ(parser.pos(), 10u);
+  auto name = parser.parse_object();
   ASSERT_TRUE(name.ok());
   EXPECT_TRUE(name->is_name("F1"));
-  EXPECT_FALSE(lx.eat_keyword("Tf"));
-  EXPECT_EQ(lx.pos(), 14u);               // after the skipped white space
-  ASSERT_TRUE(lx.parse_object().ok());
-  EXPECT_TRUE(lx.eat_keyword("Tf"));
-  EXPECT_TRUE(lx.at_end());
-  EXPECT_EQ(lx.peek(), std::nullopt);
-  EXPECT_EQ(lx.error("x"), Error(Error::Syntax{"x", text.size()}));
+  EXPECT_FALSE(parser.eat_keyword("Tf"));
+  EXPECT_EQ(parser.pos(), 14u);  // after the skipped white space
+  ASSERT_TRUE(parser.parse_object().ok());
+  EXPECT_TRUE(parser.eat_keyword("Tf"));
+  EXPECT_TRUE(parser.at_end());
+  EXPECT_EQ(parser.peek(), std::nullopt);
+  EXPECT_EQ(parser.error("x"), Error(Error::Syntax{"x", text.size()}));
 }
 
-TEST(Lexer, StartAndSetPositionAreClamped) {
+TEST(ObjectParser, StartAndSetPositionAreClamped) {
   const std::string text = "abc";
-  Lexer lx(base::as_bytes(text), 99);
-  EXPECT_EQ(lx.pos(), 3u);
-  lx.set_pos(1);
-  EXPECT_EQ(test::str(lx.read_token()), "bc");
-  lx.set_pos(50);
-  EXPECT_EQ(lx.pos(), 3u);
+  ObjectParser parser(base::as_bytes(text), 99);
+  EXPECT_EQ(parser.pos(), 3u);
+  parser.set_pos(1);
+  EXPECT_EQ(test::str(parser.read_token()), "bc");
+  parser.set_pos(50);
+  EXPECT_EQ(parser.pos(), 3u);
 }
 
-TEST(Lexer, RealsKeepTheirValue) {
+TEST(ObjectParser, RealsKeepTheirValue) {
   struct Row {
     std::string input;
     double value;
@@ -211,28 +211,28 @@ TEST(Lexer, RealsKeepTheirValue) {
   const Row rows[] = {{"-.5", -0.5}, {"1e5", 100000.0}, {"2.5e-3", 0.0025}, {"1e-400", 0.0},
                       {"0.1", 0.1}, {"123456789.123456789", 123456789.123456789}};
   for (const Row& row : rows) {
-    Lexer lx(base::as_bytes(row.input));
-    auto r = lx.parse_object();
+    ObjectParser parser(base::as_bytes(row.input));
+    auto r = parser.parse_object();
     ASSERT_TRUE(r.ok()) << row.input;
     EXPECT_EQ(r->as_f64(), std::optional<double>(row.value)) << row.input;
   }
-  Lexer inf(base::as_bytes("+inf"));
+  ObjectParser inf(base::as_bytes("+inf"));
   EXPECT_EQ(inf.parse_object()->as_f64(), std::numeric_limits<double>::infinity());
-  Lexer nan(base::as_bytes("NaN"));
+  ObjectParser nan(base::as_bytes("NaN"));
   EXPECT_FALSE(nan.parse_object().ok());  // "NaN" starts with a letter: a keyword
-  Lexer minus_nan(base::as_bytes("-NaN"));
+  ObjectParser minus_nan(base::as_bytes("-NaN"));
   EXPECT_TRUE(std::isnan(*minus_nan.parse_object()->as_f64()));
 }
 
-TEST(Lexer, LongDottedTokenParsesInLinearTime) {
+TEST(ObjectParser, LongDottedTokenParsesInLinearTime) {
   // A hostile token: a valid prefix followed by a megabyte of digits and a
   // stray character. Trying every prefix separately would be quadratic.
   std::string token = "1." + std::string(1 << 20, '5') + "x";
-  Lexer lx(base::as_bytes(token));
-  auto r = lx.parse_object();
+  ObjectParser parser(base::as_bytes(token));
+  auto r = parser.parse_object();
   ASSERT_TRUE(r.ok());
   EXPECT_NEAR(*r->as_f64(), 1.5555555555555556, 1e-15);
-  EXPECT_EQ(lx.pos(), token.size());
+  EXPECT_EQ(parser.pos(), token.size());
 }
 
 std::string nested_arrays(int depth, std::string_view inner) {
@@ -240,12 +240,12 @@ std::string nested_arrays(int depth, std::string_view inner) {
          std::string(static_cast<std::size_t>(depth), ']');
 }
 
-TEST(Lexer, NestingLimitSkipsTooDeepElements) {
+TEST(ObjectParser, NestingLimitSkipsTooDeepElements) {
   // 130 arrays around 1: 129 levels are read, the innermost comes out empty
   // and the last ] stays unread.
   const std::string text = nested_arrays(130, "1");
-  Lexer lx(base::as_bytes(text));
-  auto r = lx.parse_object();
+  ObjectParser parser(base::as_bytes(text));
+  auto r = parser.parse_object();
   ASSERT_TRUE(r.ok()) << r.error().fmt();
   int levels = 0;
   const Object* o = &*r;
@@ -256,44 +256,44 @@ TEST(Lexer, NestingLimitSkipsTooDeepElements) {
     o = &a->front();
   }
   EXPECT_EQ(levels, 129);
-  EXPECT_EQ(lx.pos(), text.size() - 1);
+  EXPECT_EQ(parser.pos(), text.size() - 1);
 
   // 128 arrays leave the number at depth 128, the deepest readable.
   const std::string fits = nested_arrays(128, "1");
-  Lexer ok(base::as_bytes(fits));
+  ObjectParser ok(base::as_bytes(fits));
   auto full = ok.parse_object();
   ASSERT_TRUE(full.ok());
   EXPECT_EQ(serialize(*full), fits);
 }
 
-TEST(Lexer, NestingLimitFailsADictionaryValue) {
+TEST(ObjectParser, NestingLimitFailsADictionaryValue) {
   // The value of /A in the innermost dictionary sits at depth 129.
   std::string text;
   for (int i = 0; i < 129; ++i) text += "<</A ";
   text += "1";
   for (int i = 0; i < 129; ++i) text += ">>";
-  Lexer lx(base::as_bytes(text));
-  auto r = lx.parse_object();
+  ObjectParser parser(base::as_bytes(text));
+  auto r = parser.parse_object();
   ASSERT_FALSE(r.ok());
   const std::size_t value_pos = 129 * 5;
   EXPECT_EQ(r.error(), Error(Error::Syntax{"nesting too deep", value_pos}));
 }
 
-TEST(Lexer, ExplicitDepthAboveLimitFailsBeforeSkipping) {
-  Lexer lx(base::as_bytes("  1"));
-  auto r = lx.parse_object_at_depth(129);
+TEST(ObjectParser, ExplicitDepthAboveLimitFailsBeforeSkipping) {
+  ObjectParser parser(base::as_bytes("  1"));
+  auto r = parser.parse_object_at_depth(129);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), Error(Error::Syntax{"nesting too deep", 0}));
-  EXPECT_EQ(lx.pos(), 0u);
-  EXPECT_TRUE(lx.parse_object_at_depth(128).ok());
+  EXPECT_EQ(parser.pos(), 0u);
+  EXPECT_TRUE(parser.parse_object_at_depth(128).ok());
 }
 
-TEST(Lexer, DeeplyNestedInputStaysBounded) {
+TEST(ObjectParser, DeeplyNestedInputStaysBounded) {
   // A million opening brackets must neither recurse without bound nor fail
   // to terminate.
   const std::string text(1000000, '[');
-  Lexer lx(base::as_bytes(text));
-  auto r = lx.parse_object();
+  ObjectParser parser(base::as_bytes(text));
+  auto r = parser.parse_object();
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), Error(Error::Syntax{"unterminated array", text.size()}));
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/bytes.hpp"
-#include "filters/decode_limit.hpp"
+#include "decoders/decode_limit.hpp"
 
 namespace vl::murrelet::detail {
 

@@ -1,4 +1,4 @@
-#include "filters/lzw.hpp"
+#include "decoders/lzw.hpp"
 
 #include <array>
 #include <new>

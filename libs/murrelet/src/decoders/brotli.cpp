@@ -1,4 +1,4 @@
-#include "filters/brotli.hpp"
+#include "decoders/brotli.hpp"
 
 #include <brotli/decode.h>
 

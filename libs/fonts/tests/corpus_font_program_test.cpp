@@ -67,8 +67,8 @@ std::optional<double> stated_width(const PdfFont& font, std::uint32_t code) {
 }
 
 // One line per font dictionary: "object embedded format glyphs drawn
-// checked agreeing", the last two counting codes of embedded programs whose
-// advance was compared with the font's width.
+// checked agreeing", the last two counting codes of embedded programs and
+// standard fonts whose advance was compared with the font's width.
 std::string load_fonts(const testkit::CorpusFile& file) {
   auto doc = cos::Document::load_with_password(
       std::make_shared<const base::ByteVec>(testkit::read_file(file.path)), file.user_password);
@@ -94,7 +94,11 @@ std::string load_fonts(const testkit::CorpusFile& file) {
       if (source.outline(code)) ++drawn;
       const std::optional<double> advance = source.advance(code);
       const std::optional<double> width = stated_width(program->pdf_font(), code);
-      if (program->embedded() && advance && *advance > 0 && width && *width > 0) {
+      // The URW faces share the standard fonts' metrics, so their codes are
+      // checked as well as embedded ones.
+      const bool comparable =
+          program->embedded() || is_standard_font(program->pdf_font().base_font());
+      if (comparable && advance && *advance > 0 && width && *width > 0) {
         ++checked;
         if (width_agrees(*advance, *width)) ++agreeing;
       }
@@ -217,7 +221,7 @@ TEST(CorpusFontProgram, EveryFontLoadsAndEmbeddedProgramsMatchPdffonts) {
             << " embedded compared with pdffonts, " << mismatches.size() << " differ" << list.str()
             << "\nfonts drawing nothing:" << blank_list.str() << "\n";
   std::cout << widths_agreeing << " of " << widths_checked
-            << " advances of embedded glyphs agree with the fonts' widths\n";
+            << " advances of embedded and standard glyphs agree with the fonts' widths\n";
   EXPECT_GT(compared, 200u);
   // Codes reach the glyphs their producers meant.
   EXPECT_GE(widths_agreeing * 100, widths_checked * 97);

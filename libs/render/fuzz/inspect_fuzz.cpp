@@ -8,17 +8,16 @@
 #include "render/inspect/open_document.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace vl;
   static const bool quiet = [] {
-    base::log::set_filter(base::log::Filter::parse("off"));
+    vl::base::log::set_filter(vl::base::log::Filter::parse("off"));
     return true;
   }();
   (void)quiet;
-  const auto bytes = std::make_shared<const base::ByteVec>(data, data + size);
-  auto opened = render::inspect::open_document(bytes, std::nullopt);
+  const auto bytes = std::make_shared<const vl::base::ByteVec>(data, data + size);
+  auto opened = vl::render::inspect::open_document(bytes, std::nullopt);
   if (!opened.ok()) return 0;
-  for (const render::inspect::AttachmentInfo& attachment : opened.value().attachments) {
-    (void)render::inspect::extract_attachment(bytes, std::nullopt, attachment);
+  for (const vl::render::inspect::AttachmentInfo& attachment : opened.value().attachments) {
+    (void)vl::render::inspect::extract_attachment(bytes, std::nullopt, attachment);
   }
   return 0;
 }

@@ -19,8 +19,6 @@ namespace vl::cos {
 
 namespace {
 
-using namespace vl;
-
 struct Sample {
   std::shared_ptr<const base::ByteVec> bytes;
   std::vector<std::size_t> headers;  // offsets of "N G obj"

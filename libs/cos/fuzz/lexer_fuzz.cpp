@@ -8,7 +8,6 @@
 namespace vl::cos {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace vl;
   if (size == 0) return 0;
   const std::uint8_t mode = data[0];
   cos::Lexer lx(base::ByteSpan(data + 1, size - 1), mode % 4);

@@ -12,8 +12,6 @@ namespace vl::cos {
 
 namespace {
 
-using namespace vl;
-
 void check_fixed_point(const cos::Object& object) {
   base::ByteVec written;
   cos::writer::write_object(object, written);

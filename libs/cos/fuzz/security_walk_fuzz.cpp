@@ -12,8 +12,6 @@ namespace vl::cos {
 
 namespace {
 
-using namespace vl;
-
 // Ciphertext is always written in hex form; the round trip keeps that mark.
 cos::Object marked_hex(const cos::Object& object) {
   cos::Object out = object;

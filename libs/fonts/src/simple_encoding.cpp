@@ -12,7 +12,7 @@
 
 namespace vl::fonts {
 
-namespace names = vl::cos::names;
+namespace names = cos::names;
 
 namespace {
 

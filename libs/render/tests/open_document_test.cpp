@@ -32,7 +32,7 @@ TEST(OpenDocument, OnlyFourFailures) {
   }
 }
 
-TEST(OpenDocument, PageTableFromThePageModel) {
+TEST(OpenDocument, PageTableFromTheInterpretersParse) {
   const OpenedDocument doc = test::open(
       obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
       obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /Rotate 90 >>") +

@@ -25,11 +25,11 @@ OpenError unreadable(std::string message) { return OpenError::Unreadable{std::mo
 }  // namespace
 
 base::Result<OpenedDocument, OpenError> open_document(FileBytes bytes, std::optional<std::string_view> password) {
-  std::optional<cos::Document> parsed;
+  std::shared_ptr<const interp::Document> parsed;
   try {
     auto result = parse_for_pages(bytes, password);
     if (!result.ok()) return base::err(std::move(result).error());
-    parsed.emplace(std::move(result).value());
+    parsed = std::move(result).value();
   } catch (...) {
     return base::err(unreadable("the parser crashed: " + failure_text(std::current_exception())));
   }

@@ -1,4 +1,4 @@
-
+// The page table of an opened document, from the content interpreter's
 // parse, which also renders the pages: what is listed is what can be drawn.
 #pragma once
 

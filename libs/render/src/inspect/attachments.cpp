@@ -5,7 +5,6 @@
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "inspect/inspector.hpp"
-#include "murrelet/document.hpp"
 #include "render/inspect/open_document.hpp"
 #include "render/limits.hpp"
 #include "structure/murrelet_source.hpp"
@@ -62,29 +61,13 @@ AttachmentInfo Inspector::describe_attachment(const std::string& name, const Obj
   return info;
 }
 
-void Inspector::collect_name_tree(const Object& node, int depth, std::set<const Dictionary*>& visited,
-                                  std::vector<std::pair<std::string, const Object*>>& out) const {
-  if (depth > kMaxTreeDepth) return;
-  const Dictionary* dict = resolve(&node);
-  if (!dict || !visited.insert(dict).second) return;
-  if (const Object::Array* pairs = resolve_array(dict->find(names::kNames))) {
-    for (std::size_t i = 0; i + 1 < pairs->size(); i += 2) {
-      const Object* key = follow(&(*pairs)[i]);
-      const auto* s = key ? key->get_if<Object::String>() : nullptr;
-      out.emplace_back(s ? cos::PdfString::to_text(s->bytes) : std::string(), &(*pairs)[i + 1]);
-    }
-  }
-  if (const Object::Array* kids = resolve_array(dict->find(names::kKids))) {
-    for (const Object& kid : *kids) {
-      if (resolve(&kid)) collect_name_tree(kid, depth + 1, visited, out);
-    }
-  }
-}
-
 std::vector<std::pair<std::string, const Object*>> Inspector::read_name_tree(const Object& root) const {
   std::vector<std::pair<std::string, const Object*>> entries;
   std::set<const Dictionary*> visited;
-  collect_name_tree(root, 0, visited, entries);
+  walk_name_tree(root, 0, visited, [&entries](const Object* key, const Object& value) {
+    const auto* s = key ? key->get_if<Object::String>() : nullptr;
+    entries.emplace_back(s ? cos::PdfString::to_text(s->bytes) : std::string(), &value);
+  });
   return entries;
 }
 
@@ -163,14 +146,9 @@ Bytes extract_from(const Inspector& inspector, const AttachmentInfo& attachment)
 base::Result<base::ByteVec, std::string> extract_attachment(FileBytes bytes, std::optional<std::string_view> password,
                                                             const AttachmentInfo& attachment) {
   try {
-    murrelet::LoadOptions options;
-    options.memory_limit = kStructureDecodeLimit;
-    if (password) options.password = std::string(*password);
-    const base::ByteVec empty;
-    auto loaded = murrelet::Document::load_with_options(bytes ? *bytes : empty, options);
-    if (!loaded.ok()) return base::err(loaded.error().message());
-    const structure::MurreletSource source(std::move(loaded).value());
-    const Inspector inspector(source);
+    auto source = structure::MurreletSource::load(bytes, password);
+    if (!source.ok()) return base::err(std::move(source).error());
+    const Inspector inspector(*source.value());
     return extract_from(inspector, attachment);
   } catch (const std::exception& e) {
     return base::err("reading the attachment crashed: " + std::string(e.what()));

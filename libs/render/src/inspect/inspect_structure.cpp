@@ -1,8 +1,6 @@
 #include "inspect/inspect_structure.hpp"
 
 #include "inspect/inspector.hpp"
-#include "murrelet/document.hpp"
-#include "render/limits.hpp"
 #include "structure/cos_source.hpp"
 #include "structure/murrelet_source.hpp"
 
@@ -33,14 +31,9 @@ base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<Pa
   } catch (...) {
     // A failure inside the file layer only means the tolerant reader reads it.
   }
-  murrelet::LoadOptions options;
-  options.memory_limit = kStructureDecodeLimit;
-  if (password) options.password = std::string(*password);
-  const base::ByteVec empty;
-  auto loaded = murrelet::Document::load_with_options(bytes ? *bytes : empty, options);
-  if (!loaded.ok()) return base::err(loaded.error().message());
-  const structure::MurreletSource source(std::move(loaded).value());
-  const Inspector inspector(source);
+  auto source = structure::MurreletSource::load(bytes, password);
+  if (!source.ok()) return base::err(std::move(source).error());
+  const Inspector inspector(*source.value());
   OpenedDocument doc;
   doc.pages = pages;
   inspector.inspect(doc);

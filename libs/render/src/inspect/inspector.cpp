@@ -60,8 +60,14 @@ Inspector::Inspector(const structure::StructureSource& source) : source_(source)
   catalog_ = catalog.value();
   if (const Dictionary* names_dict = resolve(catalog_->find(names::kNames))) {
     if (const Object* dests = names_dict->find(names::kDests)) {
+      // A later pair with the same key replaces an earlier one.
       std::set<const Dictionary*> visited;
-      collect_destinations(*dests, 0, visited);
+      walk_name_tree(*dests, 0, visited, [this](const Object* key, const Object& value) {
+        const base::ByteVec* bytes = nullptr;
+        if (const auto* s = key ? key->get_if<Object::String>() : nullptr) bytes = &s->bytes;
+        if (const auto* n = key ? key->get_if<Object::Name>() : nullptr) bytes = &n->bytes;
+        if (bytes) named_destinations_.insert_or_assign(*bytes, &value);
+      });
     }
   }
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -103,10 +104,12 @@ class Inspector {
   std::optional<LinkInfo> read_link(const murrelet::Dictionary& annotation, std::size_t page) const;
   AnnotationInfo read_comment(const murrelet::Dictionary& annotation, std::string subtype, std::size_t page,
                               std::size_t position) const;
-  void collect_name_tree(const murrelet::Object& node, int depth, std::set<const murrelet::Dictionary*>& visited,
-                         std::vector<std::pair<std::string, const murrelet::Object*>>& out) const;
-  void collect_destinations(const murrelet::Object& node, int depth,
-                            std::set<const murrelet::Dictionary*>& visited);
+  // Calls visit(key, value) for each complete pair of a name tree in tree
+  // order (a node's own /Names before its kids'); the key is followed
+  // (nullptr when that fails), the value is not. Depth kMaxTreeDepth, each
+  // node once.
+  void walk_name_tree(const murrelet::Object& node, int depth, std::set<const murrelet::Dictionary*>& visited,
+                      const std::function<void(const murrelet::Object*, const murrelet::Object&)>& visit) const;
   // Each page's /Annots as an array; nullptr when it has none.
   const murrelet::Object::Array* page_annotations(murrelet::ObjectId page) const;
 

@@ -82,23 +82,17 @@ const Object* Inspector::named_destination(base::ByteSpan name) const {
   return dests ? dests->find(base::as_chars(name)) : nullptr;
 }
 
-void Inspector::collect_destinations(const Object& node, int depth, std::set<const Dictionary*>& visited) {
+void Inspector::walk_name_tree(const Object& node, int depth, std::set<const Dictionary*>& visited,
+                               const std::function<void(const Object*, const Object&)>& visit) const {
   if (depth > kMaxTreeDepth) return;
   const Dictionary* dict = resolve(&node);
   if (!dict || !visited.insert(dict).second) return;
   if (const Object::Array* pairs = resolve_array(dict->find(names::kNames))) {
-    for (std::size_t i = 0; i + 1 < pairs->size(); i += 2) {
-      const Object* key = follow(&(*pairs)[i]);
-      if (!key) continue;
-      const base::ByteVec* bytes = nullptr;
-      if (const auto* s = key->get_if<Object::String>()) bytes = &s->bytes;
-      if (const auto* n = key->get_if<Object::Name>()) bytes = &n->bytes;
-      if (bytes) named_destinations_.insert_or_assign(*bytes, &(*pairs)[i + 1]);
-    }
+    for (std::size_t i = 0; i + 1 < pairs->size(); i += 2) visit(follow(&(*pairs)[i]), (*pairs)[i + 1]);
   }
   if (const Object::Array* kids = resolve_array(dict->find(names::kKids))) {
     for (const Object& kid : *kids) {
-      if (resolve(&kid)) collect_destinations(kid, depth + 1, visited);
+      if (resolve(&kid)) walk_name_tree(kid, depth + 1, visited, visit);
     }
   }
 }

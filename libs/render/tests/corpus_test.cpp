@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +16,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "base/log.hpp"
 #include "cos/page_labels.hpp"
@@ -25,6 +23,7 @@
 #include "testkit/child_process.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
+#include "testkit/self_child.hpp"
 
 namespace vl::render::inspect {
 namespace {
@@ -104,15 +103,13 @@ struct ChildResult {
   std::string detail;
 };
 
-// Runs CorpusChild.InspectOne in a fresh process of this binary (the
-// tolerant reader's thread pool does not survive a fork).
+// Runs CorpusChild.InspectOne in a fresh process of this binary.
 ChildResult run_child(const fs::path& file, const std::optional<std::string>& password, const fs::path& out_dir = {}) {
-  testkit::ToolOptions options{.seconds = kSecondsPerFile};
-  options.environment = {std::string(kChildFile) + "=" + file.string()};
-  if (password) options.environment.push_back(std::string(kChildPassword) + "=" + *password);
-  if (!out_dir.empty()) options.environment.push_back(std::string(kChildOut) + "=" + out_dir.string());
-  const testkit::ProcessResult run = testkit::run_tool(
-      {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=CorpusChild.InspectOne", "--gtest_brief=1"}, options);
+  std::vector<std::string> environment{std::string(kChildFile) + "=" + file.string()};
+  if (password) environment.push_back(std::string(kChildPassword) + "=" + *password);
+  if (!out_dir.empty()) environment.push_back(std::string(kChildOut) + "=" + out_dir.string());
+  const testkit::ProcessResult run =
+      testkit::run_test_in_child("CorpusChild.InspectOne", std::move(environment), kSecondsPerFile);
   ChildResult result;
   const std::size_t at = run.out.find("RESULT ");
   if (!run.ok() || at == std::string::npos) {
@@ -147,14 +144,7 @@ TEST(Corpus, EveryFileOpensOrFailsWithinTheLimits) {
   const std::vector<testkit::CorpusFile> files = testkit::corpus_manifest();
   ASSERT_GT(files.size(), 200u);
   std::vector<ChildResult> results(files.size());
-  std::vector<std::thread> workers;
-  std::atomic<std::size_t> next{0};
-  for (int w = 0; w < 4; ++w) {
-    workers.emplace_back([&] {
-      for (std::size_t i; (i = next++) < files.size();) results[i] = run_child(files[i].path, files[i].user_password);
-    });
-  }
-  for (auto& w : workers) w.join();
+  testkit::run_parallel(files.size(), 4, [&](std::size_t i) { results[i] = run_child(files[i].path, files[i].user_password); });
   std::size_t opened = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
     EXPECT_TRUE(results[i].finished) << files[i].name << ": " << results[i].detail;
@@ -203,16 +193,9 @@ std::vector<Inspected> inspect_tagged(const fs::path& scratch) {
     out.push_back({file, {}, scratch / std::to_string(out.size())});
     fs::create_directories(out.back().attachments);
   }
-  std::vector<std::thread> workers;
-  std::atomic<std::size_t> next{0};
-  for (int w = 0; w < 4; ++w) {
-    workers.emplace_back([&] {
-      for (std::size_t i; (i = next++) < out.size();) {
-        out[i].result = run_child(out[i].file.path, out[i].file.user_password, out[i].attachments);
-      }
-    });
-  }
-  for (auto& w : workers) w.join();
+  testkit::run_parallel(out.size(), 4, [&](std::size_t i) {
+    out[i].result = run_child(out[i].file.path, out[i].file.user_password, out[i].attachments);
+  });
   return out;
 }
 

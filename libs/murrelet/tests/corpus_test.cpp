@@ -1,6 +1,5 @@
 // Every corpus file loads, or fails with an error, inside a child process
 // with a time limit; page counts agree with the peers' where they can.
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -36,11 +35,7 @@ std::string read_file(const fs::path& path) { return test::str(testkit::read_fil
 TEST(CorpusChild, LoadOne) {
   const char* file = std::getenv(kChildFile);
   if (!file) GTEST_SKIP() << "only run as a child of the corpus tests";
-  if (testkit::address_space_cap_applies()) {
-    const rlimit memory{std::uint64_t{4} << 30, std::uint64_t{4} << 30};
-    setrlimit(RLIMIT_AS, &memory);
-  }
-  base::log::set_filter(base::log::Filter::parse("off"));
+  testkit::enter_child_limits();
   const std::string bytes = read_file(file);
   LoadOptions options;
   options.memory_limit = kDecodeLimit;

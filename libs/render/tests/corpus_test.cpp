@@ -3,7 +3,6 @@
 // peer tools: fonts with pdffonts, attachments with pdfdetach (byte for
 // byte), outlines with mutool, page labels with qpdf's JSON (pdfinfo of this
 // poppler does not print labels).
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,7 +16,6 @@
 #include <set>
 #include <sstream>
 
-#include "base/log.hpp"
 #include "cos/page_labels.hpp"
 #include "render/inspect/open_document.hpp"
 #include "testkit/child_process.hpp"
@@ -70,11 +68,7 @@ json summary(const OpenedDocument& doc) {
 TEST(CorpusChild, InspectOne) {
   const char* file = std::getenv(kChildFile);
   if (!file) GTEST_SKIP() << "only run as a child of the corpus tests";
-  if (testkit::address_space_cap_applies()) {
-    const rlimit memory{std::uint64_t{4} << 30, std::uint64_t{4} << 30};
-    setrlimit(RLIMIT_AS, &memory);
-  }
-  base::log::set_filter(base::log::Filter::parse("off"));
+  testkit::enter_child_limits();
   const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(file));
   std::optional<std::string> password;
   if (const char* p = std::getenv(kChildPassword)) password = p;

@@ -1,10 +1,14 @@
 #include "testkit/self_child.hpp"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
 
+#include "base/log.hpp"
+#include "testkit/child_process.hpp"
 #include "testkit/peer_tool.hpp"
 
 namespace vl::testkit {
@@ -15,6 +19,14 @@ ProcessResult run_test_in_child(std::string_view test_name, std::vector<std::str
   return run_tool({std::filesystem::read_symlink("/proc/self/exe").string(),
                    "--gtest_filter=" + std::string(test_name), "--gtest_brief=1"},
                   options);
+}
+
+void enter_child_limits(std::uint64_t address_space) {
+  if (address_space_cap_applies()) {
+    const rlimit memory{address_space, address_space};
+    setrlimit(RLIMIT_AS, &memory);
+  }
+  base::log::set_filter(base::log::Filter::parse("off"));
 }
 
 void run_parallel(std::size_t count, std::size_t parallel, const std::function<void(std::size_t)>& work) {

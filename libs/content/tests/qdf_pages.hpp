@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/bytes.hpp"
-#include "cos/lexer.hpp"
-#include "cos/parser.hpp"
+#include "cos/indirect_object.hpp"
+#include "cos/object_parser.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 
@@ -36,8 +36,8 @@ inline std::optional<std::int64_t> qdf_integer(base::ByteSpan qdf, cos::ObjectId
   const std::string_view text = base::as_chars(qdf);
   const std::size_t at = text.find(header);
   if (at == std::string_view::npos) return std::nullopt;
-  cos::Lexer lexer(qdf, at + header.size());
-  auto object = lexer.parse_object();
+  cos::ObjectParser parser(qdf, at + header.size());
+  auto object = parser.parse_object();
   return object ? object->as_i64() : std::nullopt;
 }
 
@@ -53,7 +53,7 @@ inline std::vector<QdfPage> qdf_pages(base::ByteSpan qdf) {
     while (object < text.size() && text[object] == '%') object = text.find('\n', object) + 1;
     QdfPage& page = pages[number];
     page.number = number;
-    auto read = cos::parser::parse_indirect_object_copied(
+    auto read = cos::parse_indirect_object_copied(
         qdf, object, [&](cos::ObjectId id) { return qdf_integer(qdf, id); });
     const cos::Stream* stream = read ? read->object.as_stream() : nullptr;
     if (stream == nullptr || stream->dict.contains_key("Filter")) {

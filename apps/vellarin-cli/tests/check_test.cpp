@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::run_cli;
-using test::TempFolder;
+using testkit::TempFolder;
 
 TEST(CheckOne, PrintsOneCompactLineWithItsKeysInOrder) {
   TempFolder folder;

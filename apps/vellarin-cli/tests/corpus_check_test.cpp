@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <string>
 
@@ -22,7 +23,7 @@ TEST(CorpusCheck, EveryFileEndsWithAResultAndNoChildCrashes) {
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (ext == ".pdf") ++pdf_files;
   }
-  test::TempFolder folder;
+  testkit::TempFolder folder;
   const std::string report_path = folder.file("report.json");
   const testkit::ProcessResult r =
       test::run_cli({"check", testkit::corpus_dir().string(), "--json", report_path}, /*seconds=*/3600);

@@ -13,7 +13,7 @@ namespace vl::cli {
 namespace {
 
 using test::run_cli;
-using test::TempFolder;
+using testkit::TempFolder;
 
 // info of a file made from the objects; the output parsed.
 nlohmann::json info_of(const TempFolder& folder, std::string_view objects,

@@ -1,34 +1,16 @@
 #include "automation/paths.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <string>
+
+#include "testkit/temp_folder.hpp"
 
 namespace vl::automation {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "vl-automation-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-void touch(const fs::path& path) { std::ofstream(path) << "x"; }
+using testkit::TempFolder;
 
 TEST(OutputPathIn, KeepsSafeCharactersAndReplacesTheRest) {
   const struct {
@@ -58,8 +40,8 @@ TEST(OutputPathIn, KeepsSafeCharactersAndReplacesTheRest) {
 TEST(UniquePdfPath, TakesTheFirstFreeNumber) {
   TempFolder folder;
   EXPECT_EQ(unique_pdf_path(folder.path(), "part"), folder.path() / "part.pdf");
-  touch(folder.path() / "part.pdf");
-  touch(folder.path() / "part (2).pdf");
+  folder.write("part.pdf", "x");
+  folder.write("part (2).pdf", "x");
   EXPECT_EQ(unique_pdf_path(folder.path(), "part"), folder.path() / "part (3).pdf");
   // A dangling link is taken too: writing through it would land elsewhere.
   fs::create_symlink(folder.path() / "nowhere", folder.path() / "part (3).pdf");

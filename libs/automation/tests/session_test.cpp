@@ -1,14 +1,13 @@
 #include "automation/session.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <string>
 
 #include "automation/json_text.hpp"
 #include "automation/pages.hpp"
+#include "testkit/temp_folder.hpp"
 
 namespace vl::automation {
 namespace {
@@ -16,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Session, RootIsAnExistingFolderInCanonicalForm) {
-  std::string pattern = (fs::temp_directory_path() / "vl-session-XXXXXX").string();
-  const fs::path folder = mkdtemp(pattern.data());
+  const testkit::TempFolder temp;
+  const fs::path& folder = temp.path();
   fs::create_directory(folder / "sub");
   std::ofstream(folder / "file.pdf") << "x";
   fs::create_symlink(folder / "sub", folder / "link");
@@ -39,7 +38,6 @@ TEST(Session, RootIsAnExistingFolderInCanonicalForm) {
   ASSERT_TRUE(session.with_root("link/../link").ok());
   fs::current_path(before);
   EXPECT_EQ(session.root(), fs::canonical(folder / "sub"));
-  fs::remove_all(folder);
 }
 
 TEST(ZeroBasedPages, KeepsOrderAndRefusesNumbersBelowOne) {

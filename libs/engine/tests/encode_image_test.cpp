@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <stdlib.h>
 #include <tiffio.h>
 #include <turbojpeg.h>
-#include <unistd.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <vector>
+
+#include "testkit/temp_folder.hpp"
 
 namespace vl::engine::exporting {
 namespace {
@@ -48,10 +46,8 @@ std::array<int, 3> jpeg_first_pixel(const base::ByteVec& file) {
 
 // The first pixel of a TIFF file, read back by libtiff from disk.
 std::array<int, 3> tiff_first_pixel(const base::ByteVec& file, std::uint32_t& width) {
-  std::string name = (std::filesystem::temp_directory_path() / "vl-tiff-XXXXXX").string();
-  const int fd = mkstemp(name.data());
-  EXPECT_EQ(write(fd, file.data(), file.size()), static_cast<ssize_t>(file.size()));
-  close(fd);
+  const testkit::TempFolder folder;
+  const std::string name = folder.write("page.tif", file);
   TIFF* tiff = TIFFOpen(name.c_str(), "r");
   std::array<int, 3> out{-1, -1, -1};
   if (tiff != nullptr) {
@@ -66,7 +62,6 @@ std::array<int, 3> tiff_first_pixel(const base::ByteVec& file, std::uint32_t& wi
     out = {line[0], line[1], line[2]};
     TIFFClose(tiff);
   }
-  unlink(name.c_str());
   return out;
 }
 

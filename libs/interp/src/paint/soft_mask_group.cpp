@@ -46,8 +46,10 @@ std::shared_ptr<const SoftMaskGroup> SoftMaskGroup::load(RunState& state, const 
   std::uint64_t h = mix(0, out->kind == Kind::Luminosity ? 1 : 2);
   for (const double v : {ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f}) h = mix(h, bits(v));
 
-  // The backdrop is given in the group's colour space.
-  if (const auto bc = numbers_entry(doc, mask, names::kBC)) {
+  // The backdrop, given in the group's colour space, counts for luminosity
+  // masks only.
+  const auto bc = out->kind == Kind::Luminosity ? numbers_entry(doc, mask, names::kBC) : std::nullopt;
+  if (bc) {
     Holder group_holder;
     const cos::Dictionary* group_dict = dict_entry(doc, out->group_->dict, names::kGroup, group_holder);
     std::shared_ptr<const ColourSpace> space =

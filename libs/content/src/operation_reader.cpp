@@ -27,7 +27,7 @@ std::size_t retry_budget(std::size_t size) {
 }  // namespace
 
 OperationReader::OperationReader(base::ByteSpan data)
-    : data_(data), lexer_(data), budget_(retry_budget(data.size())) {}
+    : data_(data), parser_(data), budget_(retry_budget(data.size())) {}
 
 std::vector<cos::Object> OperationReader::take_operands() {
   // A copy of exactly the list's size: the scratch list keeps its capacity
@@ -47,9 +47,9 @@ bool OperationReader::next() {
   const std::size_t size = data_.size();
 
   while (true) {
-    lexer_.skip_space_and_comments();
-    if (lexer_.at_end()) break;
-    const std::size_t p = lexer_.pos();
+    parser_.skip_space_and_comments();
+    if (parser_.at_end()) break;
+    const std::size_t p = parser_.pos();
     const std::uint8_t c = data_[p];
 
     // null, true and false are operands too; the object reader takes them
@@ -57,15 +57,15 @@ bool OperationReader::next() {
     std::string_view keyword;
     bool operand_here = starts_operand(c);
     if (!operand_here && !is_delimiter(c)) {
-      keyword = base::as_chars(lexer_.read_token());
+      keyword = base::as_chars(parser_.read_token());
       if (keyword == "null" || keyword == "true" || keyword == "false") {
-        lexer_.set_pos(p);
+        parser_.set_pos(p);
         operand_here = true;
       }
     }
 
     if (operand_here) {
-      auto operand = lexer_.parse_object();
+      auto operand = parser_.parse_object();
       if (operand) {
         if (!first_operand_) first_operand_ = p;
         operands_.push_back(std::move(operand).value());
@@ -73,23 +73,23 @@ bool OperationReader::next() {
       }
       if (c == '(') {  // an unterminated literal string runs to the end
         dropped_ += size - p;
-        lexer_.set_pos(size);
+        parser_.set_pos(size);
         break;
       }
       // Resume inside the broken construct, so that the numbers of an
       // unterminated array still become operands. Once the failed reads
       // have scanned their budget, resume where the read stopped instead:
       // otherwise every byte of "[[[..." rescans the rest of the input.
-      const std::size_t reached = std::max(lexer_.pos(), p + 1);
+      const std::size_t reached = std::max(parser_.pos(), p + 1);
       failed_scan_ += reached - p;
       const std::size_t resume = failed_scan_ <= budget_ ? p + 1 : reached;
       dropped_ += resume - p;
-      lexer_.set_pos(resume);
+      parser_.set_pos(resume);
       continue;
     }
 
     if (keyword.empty()) {  // a delimiter, in practice ) > ] { or }
-      lexer_.set_pos(p + 1);
+      parser_.set_pos(p + 1);
       ++dropped_;
       continue;
     }
@@ -97,13 +97,13 @@ bool OperationReader::next() {
     keyword_ = keyword;
     start_ = first_operand_.value_or(p);
     if (keyword == op::kBeginInlineImage) {
-      auto [image, end] = parse_inline_image(data_, lexer_.pos());
+      auto [image, end] = parse_inline_image(data_, parser_.pos());
       inline_image_ = std::move(image);
       operands_.clear();  // operands before BI are discarded uncounted
       end_ = end;
-      lexer_.set_pos(end);
+      parser_.set_pos(end);
     } else {
-      end_ = lexer_.pos();
+      end_ = parser_.pos();
     }
     return true;
   }

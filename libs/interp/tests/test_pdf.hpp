@@ -11,7 +11,7 @@
 
 #include "base/bytes.hpp"
 #include "cos/document.hpp"
-#include "cos/lexer.hpp"
+#include "cos/object_parser.hpp"
 #include "cos/object.hpp"
 #include "interp/document.hpp"
 
@@ -20,7 +20,7 @@ namespace vl::interp::test {
 // One object written in PDF syntax ("<< /Type /Font >>", "[0 0 10 10]",
 // "5 0 R"); Null when the text does not parse.
 inline cos::Object obj(std::string_view text) {
-  cos::Lexer lexer(base::as_bytes(text));
+  cos::ObjectParser lexer(base::as_bytes(text));
   auto parsed = lexer.parse_object();
   return parsed ? std::move(parsed).value() : cos::Object();
 }

@@ -12,7 +12,7 @@
 
 #include "base/bytes.hpp"
 #include "content/inline_image.hpp"
-#include "cos/lexer.hpp"
+#include "cos/object_parser.hpp"
 #include "cos/object.hpp"
 
 namespace vl::content {
@@ -42,7 +42,7 @@ class OperationReader {
   std::size_t end() const { return end_; }
 
   // Bytes consumed so far.
-  std::size_t position() const { return lexer_.pos(); }
+  std::size_t position() const { return parser_.pos(); }
   // What was skipped so far: stray bytes, bytes of broken operands resumed
   // past, an unterminated literal string's tail, and (once the end is
   // reached) the operands left without an operator.
@@ -53,7 +53,7 @@ class OperationReader {
 
  private:
   base::ByteSpan data_;
-  cos::Lexer lexer_;
+  cos::ObjectParser parser_;
   std::size_t budget_ = 0;
   std::vector<cos::Object> operands_;
   std::optional<std::size_t> first_operand_;

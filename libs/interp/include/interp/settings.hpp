@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/bytes.hpp"
 #include "cos/object_id.hpp"
+#include "fonts/font_program.hpp"
 #include "interp/limits.hpp"
 #include "interp/warning.hpp"
 
@@ -24,27 +24,6 @@ struct LayerState {
   bool operator==(const LayerState&) const = default;
 };
 
-// What the interpreter asks about a font that has no usable embedded
-// program.
-struct FontQuery {
-  std::string name;      // /BaseFont without its subset tag
-  std::uint32_t flags = 0;  // /FontDescriptor /Flags
-  double weight = 0;        // /FontWeight, 0 when absent
-  std::string registry;     // /CIDSystemInfo of CID fonts
-  std::string ordering;
-  bool standard = false;    // one of the 14 standard fonts or an alias
-};
-
-// Font program bytes offered by a resolver, with the face index in them.
-struct FontFace {
-  std::shared_ptr<const base::ByteVec> data;
-  unsigned index = 0;
-};
-
-// Answers a query with a face, or none to let the interpreter choose its
-// own substitute. Called on the rendering thread.
-using FontResolver = std::function<std::optional<FontFace>(const FontQuery&)>;
-
 // Shared pieces (resolver, sink, cancel flag) are shared handles, so
 // copying settings per render is cheap.
 struct Settings {
@@ -55,7 +34,9 @@ struct Settings {
   // Layers the caller switched; the document's default configuration
   // decides for layers not listed.
   std::shared_ptr<const std::vector<LayerState>> layers;
-  FontResolver font_resolver;
+  // Asked before the built-in choice for every font that needs a
+  // substitute face.
+  fonts::FontResolver font_resolver;
   WarningSink warnings;
   // Polled often; when it becomes true the run stops at the next check.
   std::shared_ptr<const std::atomic<bool>> cancel;

@@ -124,7 +124,7 @@ void Painter::show(base::ByteSpan bytes) {
   const content::Matrix& ctm = gs().ctm;
   const content::Matrix text_space{t.size * t.horizontal_scaling, 0, 0, t.size, 0, t.rise};
 
-  for (const fonts::CharCode& c : font.pdf.char_codes(bytes)) {
+  for (const fonts::CharCode& c : font.pdf().char_codes(bytes)) {
     if (!state_.charge_glyph()) return;
     const content::Matrix to_user = text_space.multiply(text_matrix_);
     VerticalMetrics vm;
@@ -168,7 +168,7 @@ void Painter::show(base::ByteSpan bytes) {
       const double ty = vm.w1 * t.size + spacing;
       text_matrix_ = content::Matrix::translate(0, ty).multiply(text_matrix_);
     } else {
-      const double tx = (font.pdf.char_width(c.code) * t.size + spacing) * t.horizontal_scaling;
+      const double tx = (font.pdf().char_width(c.code) * t.size + spacing) * t.horizontal_scaling;
       text_matrix_ = content::Matrix::translate(tx, 0).multiply(text_matrix_);
     }
   }

@@ -99,11 +99,11 @@ void read_type3(const cos::Document& doc, const cos::Dictionary& dict, Font& fon
 }  // namespace
 
 VerticalMetrics Font::vertical_metrics(std::uint32_t code) const {
-  const std::uint32_t cid = pdf.code_to_cid(code);
+  const std::uint32_t cid = pdf().code_to_cid(code);
   for (const VerticalRange& r : vertical_ranges) {
     if (r.first <= cid && cid <= r.last) return {r.w1, r.vx, r.vy};
   }
-  return {default_w1, pdf.char_width(code) / 2, default_vy};
+  return {default_w1, pdf().char_width(code) / 2, default_vy};
 }
 
 const cos::Stream* Font::char_proc(const cos::Document& doc, std::uint32_t code, Holder& holder) const {
@@ -130,8 +130,49 @@ std::shared_ptr<const base::ByteVec> Font::glyph_program(RunState& state, std::u
 std::shared_ptr<const Path> Font::outline(std::uint32_t code) {
   const auto found = outlines.find(code);
   if (found != outlines.end()) return found->second;
-  // No font program is attached yet: glyphs have no outline.
   std::shared_ptr<const Path> path = empty_path();
+  const std::shared_ptr<const fonts::GlyphPath> glyph = source ? source->outline(code) : nullptr;
+  if (glyph && !glyph->empty()) {
+    // A substitute keeps the widths the document's font states: its glyph
+    // is stretched to them.
+    double stretch = 1;
+    if (program->substituted() && !pdf().composite()) {
+      const fonts::PdfFont& font = pdf();
+      const std::uint64_t index = std::uint64_t{code} - font.first_char();
+      const std::optional<double> own = source->advance(code);
+      if (code >= font.first_char() && index < font.widths().size() && font.widths()[index] > 0 && own && *own > 0) {
+        stretch = font.widths()[index] / *own;
+      }
+    }
+    auto out = std::make_shared<Path>();
+    const std::vector<double>& xy = glyph->coordinates();
+    std::size_t i = 0;
+    const auto x = [&](std::size_t k) { return xy[k] * stretch; };
+    for (const fonts::GlyphPath::Verb verb : glyph->verbs()) {
+      switch (verb) {
+        case fonts::GlyphPath::Verb::Move:
+          out->move_to(x(i), xy[i + 1]);
+          i += 2;
+          break;
+        case fonts::GlyphPath::Verb::Line:
+          out->line_to(x(i), xy[i + 1]);
+          i += 2;
+          break;
+        case fonts::GlyphPath::Verb::Quad:
+          out->quad_to(x(i), xy[i + 1], x(i + 2), xy[i + 3]);
+          i += 4;
+          break;
+        case fonts::GlyphPath::Verb::Cubic:
+          out->cubic_to(x(i), xy[i + 1], x(i + 2), xy[i + 3], x(i + 4), xy[i + 5]);
+          i += 6;
+          break;
+        case fonts::GlyphPath::Verb::Close:
+          out->close();
+          break;
+      }
+    }
+    path = std::move(out);
+  }
   outlines.emplace(code, path);
   return path;
 }
@@ -150,12 +191,13 @@ std::shared_ptr<Font> load_font(RunState& state, const cos::Object* value, Holde
     state.warn(Warning::Kind::DamagedContent, "a font resource is not a dictionary; the default font is used");
   } else {
     const cos::Document& doc = state.file;
-    font->pdf = fonts::PdfFont::load(doc, *dict);
+    font->program = fonts::FontProgram::load(doc, *dict, state.settings.font_resolver);
+    if (!font->program->warning().empty()) state.warn(Warning::Kind::FontSubstituted, font->program->warning());
     Holder subtype_holder;
     const base::ByteVec* subtype = name_entry(doc, *dict, names::kSubtype, subtype_holder);
     if (subtype && base::as_chars(*subtype) == names::kType3) {
       read_type3(doc, *dict, *font);
-    } else if (font->pdf.composite()) {
+    } else if (font->pdf().composite()) {
       font->vertical = writes_vertically(doc, *dict);
       Holder descendants_holder;
       const cos::Object::Array* descendants = array_entry(doc, *dict, names::kDescendantFonts, descendants_holder);
@@ -164,6 +206,7 @@ std::shared_ptr<Font> load_font(RunState& state, const cos::Object* value, Holde
       if (font->vertical && cid && cid->as_dict()) read_vertical_widths(doc, *cid->as_dict(), *font);
     }
   }
+  if (!font->type3) font->source = std::make_unique<fonts::GlyphSource>(font->program);
   if (id) state.cache.fonts.emplace(*id, font);
   return font;
 }

@@ -13,6 +13,8 @@
 #include "content/matrix.hpp"
 #include "cos/object.hpp"
 #include "detail/resolve.hpp"
+#include "fonts/font_program.hpp"
+#include "fonts/glyph_source.hpp"
 #include "fonts/pdf_font.hpp"
 #include "interp/path.hpp"
 #include "resources/resources.hpp"
@@ -32,8 +34,13 @@ struct VerticalMetrics {
 
 struct Font {
   std::uint64_t id = 0;
-  fonts::PdfFont pdf = fonts::PdfFont::default_font();
+  // The font program (a substitute for an unembedded font; no glyphs of
+  // its own for Type3) and this thread's glyphs of it.
+  std::shared_ptr<const fonts::FontProgram> program = fonts::FontProgram::default_program();
+  std::unique_ptr<fonts::GlyphSource> source;
   bool vertical = false;
+
+  const fonts::PdfFont& pdf() const { return program->pdf_font(); }
 
   // Vertical writing: /DW2 and /W2 of a CID font.
   double default_w1 = -1.0;
@@ -59,7 +66,8 @@ struct Font {
   // Decoded Type3 glyph programs, by code (null: none or undecodable).
   std::unordered_map<std::uint32_t, std::shared_ptr<const base::ByteVec>> programs;
 
-  // Outlines drawn so far, by code (glyph space, 1000 units per em).
+  // Outlines drawn so far, by code (glyph space, 1000 units per em; a
+  // substitute's glyphs stretched to the widths the font states).
   std::unordered_map<std::uint32_t, std::shared_ptr<const Path>> outlines;
 
   VerticalMetrics vertical_metrics(std::uint32_t code) const;

@@ -10,10 +10,10 @@ OutlineGlyph::OutlineGlyph(Font& font, std::uint32_t code) : font_(font) {
   font_id = font.id;
   glyph_id = code;
   vertical = font.vertical;
-  advance = font.pdf.char_width(code) * 1000;
+  advance = font.pdf().char_width(code) * 1000;
 }
 
-std::optional<std::string> OutlineGlyph::unicode() const { return font_.pdf.to_unicode(glyph_id); }
+std::optional<std::string> OutlineGlyph::unicode() const { return font_.pdf().to_unicode(glyph_id); }
 
 std::shared_ptr<const Path> OutlineGlyph::outline() const { return font_.outline(glyph_id); }
 
@@ -24,10 +24,10 @@ Type3Glyph::Type3Glyph(RunState& state, Font& font, std::uint32_t code, const Re
   glyph_id = code;
   // Type3 widths are in glyph space: text space through the font matrix.
   const double scale = font.font_matrix.a;
-  if (scale != 0) advance = font.pdf.char_width(code) / scale;
+  if (scale != 0) advance = font.pdf().char_width(code) / scale;
 }
 
-std::optional<std::string> Type3Glyph::unicode() const { return font_.pdf.to_unicode(glyph_id); }
+std::optional<std::string> Type3Glyph::unicode() const { return font_.pdf().to_unicode(glyph_id); }
 
 std::shared_ptr<const Path> Type3Glyph::outline() const {
   static const std::shared_ptr<const Path> empty = std::make_shared<const Path>();

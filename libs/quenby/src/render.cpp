@@ -34,7 +34,8 @@ void render_tile(const interp::Document& document, const interp::Page& page, Int
           .multiply(content::Matrix::translate(-static_cast<double>(settings.origin_x) - x,
                                                -static_cast<double>(settings.origin_y) - y));
   {
-    detail::Renderer renderer(surface.get(), static_cast<int>(w), static_cast<int>(h), cache.outlines());
+    detail::Renderer renderer(surface.get(), static_cast<int>(w), static_cast<int>(h), cache.outlines(),
+                              cache.glyph_masks());
     renderer.fill_canvas(settings.background);
     interp::Context context(document, base, content::Rect{0, 0, static_cast<double>(w), static_cast<double>(h)},
                             cache.interpreter(), interpreter_settings);
@@ -64,6 +65,11 @@ void render_tile(const interp::Document& document, const interp::Page& page, Int
 }
 
 }  // namespace
+
+InterpreterCache::InterpreterCache()
+    : outlines_(std::make_shared<OutlineCache>()), glyph_masks_(std::make_shared<detail::GlyphMasks>()) {}
+
+InterpreterCache::~InterpreterCache() = default;
 
 std::pair<std::uint16_t, std::uint16_t> page_pixel_size(const interp::Page& page, const RenderSettings& settings) {
   return {settings.width ? *settings.width : pixels(page.width, settings.x_scale),

@@ -69,9 +69,9 @@ cairo_operator_t blend_operator(interp::BlendMode mode) {
 }
 
 Renderer::Renderer(cairo_surface_t* surface, int width, int height, std::shared_ptr<OutlineCache> outlines,
-                   bool inside_pattern)
+                   std::shared_ptr<GlyphMasks> glyph_masks, bool inside_pattern)
     : cr_(cairo_create(surface)), width_(width), height_(height), outlines_(std::move(outlines)),
-      inside_pattern_(inside_pattern) {
+      glyph_masks_(std::move(glyph_masks)), inside_pattern_(inside_pattern) {
   cairo_set_tolerance(cr_.get(), 0.1);
 }
 
@@ -115,9 +115,9 @@ bool Renderer::set_source(const interp::Paint& paint) {
   return a > 0;
 }
 
-template <typename Draw>
-void Renderer::composite(const interp::Paint& paint, Draw draw) {
+void Renderer::composite_with(const interp::Paint& paint, void (*run)(void*), void* state) {
   cairo_t* cr = cr_.get();
+  const auto draw = [&] { run(state); };
   if (!set_source(paint)) return;
   const interp::ShadingPattern* shading = paint.as_shading();
   const auto clipped_draw = [&] {

@@ -11,10 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <type_traits>
 #include <memory>
 #include <vector>
 
 #include "cairo_handles.hpp"
+#include "glyph_masks.hpp"
 #include "interp/device.hpp"
 #include "quenby/interpreter_cache.hpp"
 
@@ -25,7 +27,7 @@ class Renderer final : public interp::Device {
   // Draws on surface (ARGB32, width × height), which must outlive the
   // renderer.
   Renderer(cairo_surface_t* surface, int width, int height, std::shared_ptr<OutlineCache> outlines,
-           bool inside_pattern = false);
+           std::shared_ptr<GlyphMasks> glyph_masks, bool inside_pattern = false);
   ~Renderer() override;
 
   cairo_t* context() const { return cr_.get(); }
@@ -75,13 +77,17 @@ class Renderer final : public interp::Device {
   // current blend mode and through the current soft mask; a shading's clip
   // is applied around it.
   template <typename Draw>
-  void composite(const interp::Paint& paint, Draw draw);
+  void composite(const interp::Paint& paint, Draw&& draw) {
+    composite_with(paint, [](void* d) { (*static_cast<std::remove_reference_t<Draw>*>(d))(); }, &draw);
+  }
+  void composite_with(const interp::Paint& paint, void (*draw)(void*), void* state);
   SharedSurface soft_mask_surface(const interp::SoftMask& mask);
 
   CairoContext cr_;
   int width_;
   int height_;
   std::shared_ptr<OutlineCache> outlines_;
+  std::shared_ptr<GlyphMasks> glyph_masks_;
   std::vector<Group> groups_;
   std::map<std::array<std::uint64_t, 2>, SharedSurface> masks_;
   SharedSurface current_mask_;

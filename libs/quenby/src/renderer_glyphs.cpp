@@ -27,7 +27,18 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
   const std::shared_ptr<const interp::Path> outline = glyph_outline(glyph);
   if (outline->empty()) return;
   if (mode.kind == interp::GlyphMode::Kind::Fill) {
-    fill(*outline, glyph_transform.multiply(transform), paint, interp::FillRule::NonZero);
+    const content::Matrix m = glyph_transform.multiply(transform);
+    if (const auto placement = GlyphMasks::place(m)) {
+      if (placement->x < -1000 || placement->y < -1000 || placement->x > width_ + 1000 || placement->y > height_ + 1000) {
+        return;
+      }
+      const GlyphMask& mask = glyph_masks_->mask(glyph.font_id, glyph.glyph_id, m, placement->phase, *outline);
+      if (!mask.surface) return;
+      cairo_t* cr = cr_.get();
+      composite(paint, [&] { cairo_mask_surface(cr, mask.surface.get(), placement->x + mask.x, placement->y + mask.y); });
+      return;
+    }
+    fill(*outline, m, paint, interp::FillRule::NonZero);
   } else {
     stroke(outline->transformed(glyph_transform), transform, paint, mode.stroke, true);
   }

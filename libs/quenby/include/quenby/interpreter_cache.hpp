@@ -15,19 +15,27 @@
 
 namespace vl::quenby {
 
+namespace detail {
+class GlyphMasks;
+}
+
 // Glyph outlines by (font identity, glyph id), in glyph space.
 using OutlineCache = std::map<std::pair<std::uint64_t, std::uint32_t>, std::shared_ptr<const interp::Path>>;
 
 class InterpreterCache {
  public:
-  InterpreterCache() : outlines_(std::make_shared<OutlineCache>()) {}
+  InterpreterCache();
+  ~InterpreterCache();
 
   interp::Cache& interpreter() { return interpreter_; }
   const std::shared_ptr<OutlineCache>& outlines() const { return outlines_; }
+  // Small glyphs rasterised once and stamped since.
+  const std::shared_ptr<detail::GlyphMasks>& glyph_masks() const { return glyph_masks_; }
 
  private:
   interp::Cache interpreter_;
   std::shared_ptr<OutlineCache> outlines_;
+  std::shared_ptr<detail::GlyphMasks> glyph_masks_;
 };
 
 }  // namespace vl::quenby

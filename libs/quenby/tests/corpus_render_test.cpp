@@ -56,6 +56,9 @@ TEST(FidelityCorpus, ComparedWithPeers) {
   const test::FidelitySummary summary = test::summarise(options, pages, std::cout);
   EXPECT_EQ(summary.crashed, 0u);
   EXPECT_GT(summary.plain_compared, 300u);
+  // Pages the renderer draws in full (images, patterns and shadings are
+  // still flat placeholders) agree with a peer nine times in ten at least.
+  EXPECT_GE(summary.plain_within * 10, summary.plain_compared * 9);
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ void Painter::show(base::ByteSpan bytes) {
       const double ty = vm.w1 * t.size + spacing;
       text_matrix_ = content::Matrix::translate(0, ty).multiply(text_matrix_);
     } else {
-      const double tx = (font.pdf().char_width(c.code) * t.size + spacing) * t.horizontal_scaling;
+      const double tx = (font.width(c.code) * t.size + spacing) * t.horizontal_scaling;
       text_matrix_ = content::Matrix::translate(tx, 0).multiply(text_matrix_);
     }
   }

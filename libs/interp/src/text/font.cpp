@@ -98,12 +98,29 @@ void read_type3(const cos::Document& doc, const cos::Dictionary& dict, Font& fon
 
 }  // namespace
 
-VerticalMetrics Font::vertical_metrics(std::uint32_t code) const {
+bool Font::states_width(std::uint32_t code) const {
+  const fonts::PdfFont& font = pdf();
+  if (font.composite() || type3) return true;
+  const std::uint64_t index = std::uint64_t{code} - font.first_char();
+  return code >= font.first_char() && index < font.widths().size();
+}
+
+double Font::width(std::uint32_t code) {
+  if (const auto found = widths.find(code); found != widths.end()) return found->second;
+  double w = pdf().char_width(code);
+  if (!states_width(code) && source) {
+    if (const std::optional<double> own = source->advance(code)) w = *own / 1000;
+  }
+  widths.emplace(code, w);
+  return w;
+}
+
+VerticalMetrics Font::vertical_metrics(std::uint32_t code) {
   const std::uint32_t cid = pdf().code_to_cid(code);
   for (const VerticalRange& r : vertical_ranges) {
     if (r.first <= cid && cid <= r.last) return {r.w1, r.vx, r.vy};
   }
-  return {default_w1, pdf().char_width(code) / 2, default_vy};
+  return {default_w1, width(code) / 2, default_vy};
 }
 
 const cos::Stream* Font::char_proc(const cos::Document& doc, std::uint32_t code, Holder& holder) const {
@@ -136,13 +153,11 @@ std::shared_ptr<const Path> Font::outline(std::uint32_t code) {
     // A substitute keeps the widths the document's font states: its glyph
     // is stretched to them.
     double stretch = 1;
-    if (program->substituted() && !pdf().composite()) {
+    if (program->substituted() && !pdf().composite() && states_width(code)) {
       const fonts::PdfFont& font = pdf();
-      const std::uint64_t index = std::uint64_t{code} - font.first_char();
+      const double stated = font.widths()[code - font.first_char()];
       const std::optional<double> own = source->advance(code);
-      if (code >= font.first_char() && index < font.widths().size() && font.widths()[index] > 0 && own && *own > 0) {
-        stretch = font.widths()[index] / *own;
-      }
+      if (stated > 0 && own && *own > 0) stretch = stated / *own;
     }
     auto out = std::make_shared<Path>();
     const std::vector<double>& xy = glyph->coordinates();

@@ -66,11 +66,20 @@ struct Font {
   // Decoded Type3 glyph programs, by code (null: none or undecodable).
   std::unordered_map<std::uint32_t, std::shared_ptr<const base::ByteVec>> programs;
 
+  // Advances looked up so far, by code.
+  std::unordered_map<std::uint32_t, double> widths;
+
   // Outlines drawn so far, by code (glyph space, 1000 units per em; a
   // substitute's glyphs stretched to the widths the font states).
   std::unordered_map<std::uint32_t, std::shared_ptr<const Path>> outlines;
 
-  VerticalMetrics vertical_metrics(std::uint32_t code) const;
+  VerticalMetrics vertical_metrics(std::uint32_t code);
+  // Horizontal advance of a code in text space per unit of font size: the
+  // width the font states, else the program's own advance (standard fonts
+  // without /Widths), else the estimate.
+  double width(std::uint32_t code);
+  // Whether the font states the code's width itself.
+  bool states_width(std::uint32_t code) const;
   // The glyph program of a Type3 code, or nullptr.
   const cos::Stream* char_proc(const cos::Document& doc, std::uint32_t code, Holder& holder) const;
   // The decoded Type3 program of a code, decoded once; null when none.

@@ -10,7 +10,7 @@ OutlineGlyph::OutlineGlyph(Font& font, std::uint32_t code) : font_(font) {
   font_id = font.id;
   glyph_id = code;
   vertical = font.vertical;
-  advance = font.pdf().char_width(code) * 1000;
+  advance = font.width(code) * 1000;
 }
 
 std::optional<std::string> OutlineGlyph::unicode() const { return font_.pdf().to_unicode(glyph_id); }

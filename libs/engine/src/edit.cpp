@@ -3,18 +3,6 @@
 #include "detail/overloaded.hpp"
 
 namespace vl::engine {
-namespace {
-
-// Full access: the owner password, or every one of bits 3, 4, 5, 6, 9, 10,
-// 11 and 12.
-constexpr std::uint32_t kFullAccessBits = 0xf3c;
-
-bool full_access(const crypt::Permissions& perms) {
-  return perms.full_access || (perms.bits & kFullAccessBits) == kFullAccessBits;
-}
-
-}  // namespace
-
 std::string Edit::label() const {
   return std::visit(detail::Overloaded{
                         [](const ProtectWithPassword&) { return std::string("Protect with password"); },
@@ -43,7 +31,7 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
                         },
                         [&](const auto&) -> base::Status<EngineError> {
                           // Protecting and removing security both change it.
-                          if (full_access(perms)) return base::ok_status<EngineError>();
+                          if (has_full_access(perms)) return base::ok_status<EngineError>();
                           return base::err(EngineError(EngineError::NotPermitted{"changing security"}));
                         },
                     },

@@ -11,10 +11,6 @@ namespace {
 
 namespace names = cos::names;
 
-// Full access: the owner password, or every one of bits 3, 4, 5, 6, 9, 10,
-// 11 and 12.
-constexpr std::uint32_t kFullAccessBits = 0xf3c;
-
 std::string method_text(const crypt::SecurityHandler& handler) {
   const crypt::EncryptionDictionary& dict = handler.dictionary();
   if (dict.v >= 1 && dict.v <= 3) return handler.key_length() * 8 <= 40 ? "RC4, 40-bit" : "RC4, 128-bit";
@@ -59,7 +55,7 @@ bool Document::can_fill_forms() const {
 
 bool Document::has_full_permissions() const {
   const auto p = permissions();
-  return is_readable() && (!p || p->full_access || (p->bits & kFullAccessBits) == kFullAccessBits);
+  return is_readable() && (!p || has_full_access(*p));
 }
 
 bool Document::can_print() const {

@@ -131,6 +131,35 @@ TEST(Apply, ProtectedFileNeedsItsPasswordAndKeepsItsPermissions) {
   EXPECT_TRUE(engine.open("plain.pdf", std::nullopt, plain, std::nullopt).ok());
 }
 
+TEST(Apply, SecurityDescriptionFollowsTheCompatibilityLevel) {
+  const char* const methods[] = {"RC4, 40-bit", "RC4, 128-bit", "AES, 128-bit", "AES, 256-bit"};
+  const FileBytes bytes = test::one_page_pdf();
+  for (std::uint8_t level = 0; level < 4; ++level) {
+    ProtectWithPassword edit = protect("open", "owner");
+    edit.settings.compatibility = level;
+    edit.settings.printing = 2;
+    Opened o;
+    open(o, bytes);
+    ASSERT_EQ(text(o.engine.apply(o.id, edit)), "ok");
+    // Pending: the new method, no owner access yet.
+    const SecurityInfo pending = o.session().security().value();
+    EXPECT_EQ(pending.method, methods[level]);
+    EXPECT_TRUE(pending.security_changed);
+    EXPECT_FALSE(pending.opened_as_owner);
+
+    // Saved and reopened with the open password: the same method, printing allowed, nothing else.
+    Opened reopened;
+    open(reopened, o.engine.save_incremental_bytes(o.id).value(), "open");
+    const SecurityInfo read = reopened.session().security().value();
+    EXPECT_EQ(read.method, methods[level]);
+    EXPECT_FALSE(read.security_changed);
+    EXPECT_FALSE(read.opened_as_owner);
+    EXPECT_TRUE(reopened.session().can_print());
+    EXPECT_FALSE(reopened.session().can_change_pages());
+    EXPECT_FALSE(reopened.session().can_comment());
+  }
+}
+
 TEST(Apply, TwoProtectionsDrawDifferentKeys) {
   Opened a;
   Opened b;

@@ -38,6 +38,13 @@ struct ProtectionSettings {
 // The mask 1 << (n - 1) of PDF permission bit n (1 to 32).
 constexpr std::uint32_t permission_bit(int n) { return std::uint32_t{1} << (n - 1); }
 
+// Full access: the owner password, or every one of bits 3, 4, 5, 6, 9, 10,
+// 11 and 12 (mask 0xf3c). Changing security asks for it.
+constexpr bool has_full_access(const crypt::Permissions& perms) {
+  constexpr std::uint32_t kFullAccessBits = 0xf3c;
+  return perms.full_access || (perms.bits & kFullAccessBits) == kFullAccessBits;
+}
+
 // How a session is encrypted, for the front ends to show. A plain value.
 struct SecurityInfo {
   // "RC4, 40-bit", "RC4, 128-bit", "AES, 128-bit", "AES, 256-bit" or

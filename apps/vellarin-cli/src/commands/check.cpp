@@ -1,11 +1,6 @@
 // check: tests many PDF files for robustness, each in a child process of
 // this program under a time limit, one after another, and reports every
 // file that is not "ok" and a summary on standard error.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -19,6 +14,7 @@
 #include "check/check_child.hpp"
 #include "check/find_pdf_files.hpp"
 #include "commands/commands.hpp"
+#include "files.hpp"
 #include "output.hpp"
 #include "strings.hpp"
 
@@ -45,25 +41,6 @@ std::string counts_text(const std::map<std::string, std::size_t>& counts) {
     out += automation::quoted(key) + ": " + std::to_string(count);
   }
   return out + "}";
-}
-
-// Creates or truncates the file; fails with the system's text alone.
-Status write_report(const std::string& path, const std::string& text) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(std::strerror(errno));
-  std::string_view left = text;
-  while (!left.empty()) {
-    const ssize_t n = write(fd, left.data(), left.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int code = errno;
-      close(fd);
-      return fail(std::strerror(code));
-    }
-    left.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (close(fd) != 0) return fail(std::strerror(errno));
-  return base::Unit{};
 }
 
 }  // namespace
@@ -99,7 +76,8 @@ Status cmd_check(Args args) {
   print_diagnostic("");
   print_diagnostic("checked " + total + " files: " + counts_text(counts));
   if (const auto json_path = option_value(args, "--json")) {
-    VL_CHECK(write_report(*json_path, automation::pretty_json(report)));
+    const auto written = write_file(*json_path, base::as_bytes(automation::pretty_json(report)));
+    if (!written.ok()) return fail(written.error());
   }
   return base::Unit{};
 }

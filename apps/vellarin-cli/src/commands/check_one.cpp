@@ -11,7 +11,7 @@
 #include "check/open_error_status.hpp"
 #include "check/rewrite_stress.hpp"
 #include "commands/commands.hpp"
-#include "input.hpp"
+#include "files.hpp"
 #include "output.hpp"
 #include "render/inspect/open_document.hpp"
 #include "strings.hpp"

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/commands.hpp"
-#include "input.hpp"
+#include "files.hpp"
 #include "output.hpp"
 #include "render/inspect/open_document.hpp"
 

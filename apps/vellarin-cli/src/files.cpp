@@ -1,4 +1,4 @@
-#include "input.hpp"
+#include "files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +20,13 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  // Closes now; false when the system reports a failure (a write the
+  // system had deferred).
+  bool close_now() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
 
  private:
   int fd_;
@@ -60,6 +67,19 @@ base::Result<FileBytes, std::string> read_input(const std::string& path) {
   auto bytes = read_file(path);
   if (!bytes.ok()) return base::err(path + ": " + bytes.error());
   return std::move(bytes).value();
+}
+
+base::Status<std::string> write_file(const std::string& path, base::ByteSpan bytes) {
+  Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (file.get() < 0) return base::err(system_error_text(errno));
+  while (!bytes.empty()) {
+    const ssize_t n = write(file.get(), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return base::err(system_error_text(errno));
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+  if (!file.close_now()) return base::err(system_error_text(errno));
+  return base::Unit{};
 }
 
 }  // namespace vl::cli

@@ -31,11 +31,6 @@ base::Result<Document::ObjectPtr, Error> Document::try_object(std::uint32_t numb
   return try_object_in(number, ctx);
 }
 
-Document::ObjectPtr Document::resolve(const Object& value) const {
-  if (auto id = value.as_reference()) return object(id->number);
-  return std::make_shared<const Object>(value);
-}
-
 base::Result<Document::ObjectPtr, Error> Document::try_object_in(std::uint32_t number,
                                                                  detail::LoadContext& ctx) const {
   if (auto it = changes_.find(number); it != changes_.end()) {

@@ -6,6 +6,7 @@
 
 #include "cos/document.hpp"
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 
 namespace vl::cos::security {
 namespace {
@@ -27,18 +28,8 @@ std::optional<std::string> direct_name(const Dictionary& dict, std::string_view 
   return name_text(*name);
 }
 
-// The entry followed through a reference; null when absent.
-Document::ObjectPtr resolved(const Document& document, const Dictionary& dict, std::string_view key) {
-  const Object* value = dict.get(key);
-  return document.resolve(value == nullptr ? Object() : *value);
-}
-
-std::optional<std::int64_t> integer(const Document& document, const Dictionary& dict, std::string_view key) {
-  return resolved(document, dict, key)->as_i64();
-}
-
 base::ByteVec string_bytes(const Document& document, const Dictionary& dict, std::string_view key) {
-  const auto value = resolved(document, dict, key);
+  const auto value = resolve(document, dict, key);
   const PdfString* string = value->as_string();
   return string == nullptr ? base::ByteVec() : string->bytes;
 }
@@ -52,11 +43,11 @@ crypt::CryptMethod method_named(const std::optional<std::string>& cfm) {
 
 std::vector<crypt::CryptFilter> crypt_filters(const Document& document, const Dictionary& encrypt) {
   std::vector<crypt::CryptFilter> out;
-  const auto cf = resolved(document, encrypt, names::kCF);
+  const auto cf = resolve(document, encrypt, names::kCF);
   const Dictionary* filters = cf->kind() == Object::Kind::Dictionary ? cf->as_dict() : nullptr;
   if (filters == nullptr) return out;
   for (const auto& [key, value] : *filters) {
-    const auto entry = document.resolve(value);
+    const auto entry = resolve(document, value);
     if (entry->kind() != Object::Kind::Dictionary) continue;
     out.push_back(crypt::CryptFilter{name_text(key), method_named(direct_name(*entry->as_dict(), names::kCFM))});
   }
@@ -66,10 +57,10 @@ std::vector<crypt::CryptFilter> crypt_filters(const Document& document, const Di
 // /V 4 takes its key length from the StdCF crypt filter, whose /Length
 // writers give in bytes or in bits.
 std::int64_t crypt_filter_length(const Document& document, const Dictionary& encrypt) {
-  const auto cf = resolved(document, encrypt, names::kCF);
+  const auto cf = resolve(document, encrypt, names::kCF);
   const Dictionary* filters = cf->kind() == Object::Kind::Dictionary ? cf->as_dict() : nullptr;
   if (filters == nullptr) return kCryptFilterDefaultBits;
-  const auto std_cf = resolved(document, *filters, names::kStdCF);
+  const auto std_cf = resolve(document, *filters, names::kStdCF);
   if (std_cf->kind() != Object::Kind::Dictionary) return kCryptFilterDefaultBits;
   const Object* length = std_cf->as_dict()->get(names::kLength);
   const auto value = length == nullptr ? std::nullopt : length->as_i64();

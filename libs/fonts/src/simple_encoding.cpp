@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "base/utf8.hpp"
+#include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "fonts/cmap.hpp"
 #include "fonts/glyph_names.hpp"
-#include "font_values.hpp"
-#include "cos/names.hpp"
 
 namespace vl::fonts {
 
@@ -17,8 +17,6 @@ namespace names = cos::names;
 namespace {
 
 constexpr std::uint32_t kLastCode = std::numeric_limits<std::uint32_t>::max();
-
-using detail::resolved;
 
 const std::array<char32_t, 256>& base_table(const base::ByteVec* name) {
   if (name && base::as_chars(*name) == names::kWinAnsiEncoding) return kWinAnsiEncoding;
@@ -46,27 +44,21 @@ void apply_differences(const cos::Object::Array& differences, UnicodeMap& map) {
 
 void read_simple_encoding(const cos::Document& document, const cos::Dictionary& font,
                           UnicodeMap& map) {
-  const cos::Document::ObjectPtr encoding = resolved(document, font, names::kEncoding);
-  const cos::Dictionary* encoding_dict = encoding ? encoding->as_dict() : nullptr;
+  const cos::Resolved<cos::Object> encoding = cos::resolve(document, font, names::kEncoding);
   // A stream is no encoding dictionary: only a Dictionary object counts.
-  if (encoding && encoding->kind() != cos::Object::Kind::Dictionary) encoding_dict = nullptr;
+  const cos::Dictionary* encoding_dict =
+      encoding->kind() == cos::Object::Kind::Dictionary ? encoding->as_dict() : nullptr;
 
-  const base::ByteVec* base_name = encoding ? encoding->as_name() : nullptr;
-  cos::Document::ObjectPtr base_value;
-  if (encoding_dict) {
-    base_value = resolved(document, *encoding_dict, names::kBaseEncoding);
-    base_name = base_value ? base_value->as_name() : nullptr;
-  }
-  const std::array<char32_t, 256>& table = base_table(base_name);
+  cos::Resolved<base::ByteVec> base_name(encoding, encoding->as_name());
+  if (encoding_dict) base_name = cos::name(document, *encoding_dict, names::kBaseEncoding);
+  const std::array<char32_t, 256>& table = base_table(base_name.get());
   for (std::uint32_t code = 0; code < table.size(); ++code) {
     if (table[code] != 0) map.set_encoding_text(code, base::utf8::encode(table[code]));
   }
 
   if (!encoding_dict) return;
-  const cos::Document::ObjectPtr differences =
-      resolved(document, *encoding_dict, names::kDifferences);
-  if (const cos::Object::Array* array = differences ? differences->as_array() : nullptr) {
-    apply_differences(*array, map);
+  if (const auto differences = cos::array(document, *encoding_dict, names::kDifferences)) {
+    apply_differences(*differences, map);
   }
 }
 
@@ -77,9 +69,8 @@ UnicodeMap read_encoding(const cos::Document& document, const cos::Dictionary& f
   UnicodeMap map;
   if (!composite) read_simple_encoding(document, font, map);
 
-  const cos::Document::ObjectPtr to_unicode = resolved(document, font, names::kToUnicode);
-  if (const cos::Stream* stream = to_unicode ? to_unicode->as_stream() : nullptr) {
-    if (auto data = stream->decoded_content(); data.ok()) {
+  if (const auto to_unicode = cos::stream(document, font, names::kToUnicode)) {
+    if (auto data = to_unicode->decoded_content(); data.ok()) {
       cmap::read_to_unicode(*data, map);
     }
   }

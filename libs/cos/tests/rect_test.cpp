@@ -1,8 +1,10 @@
-#include "content/rect.hpp"
+#include "cos/rect.hpp"
 
 #include <gtest/gtest.h>
 
-namespace vl::content {
+#include <vector>
+
+namespace vl::cos {
 namespace {
 
 TEST(Rect, ContainsWithinTolerance) {
@@ -27,5 +29,10 @@ TEST(Rect, OverlapsMoreThanTheMinimum) {
   EXPECT_TRUE(a.overlaps(Rect{2, 2, 3, 3}, 0));  // inside
 }
 
+TEST(Rect, FromNumbersUsesTheFirstFour) {
+  const std::vector<double> numbers{5, 9, 1, 3, 100, 100};
+  EXPECT_EQ(Rect::from_numbers(numbers), (Rect{1, 3, 5, 9}));
+}
+
 }  // namespace
-}  // namespace vl::content
+}  // namespace vl::cos

@@ -1,7 +1,10 @@
-// content::Rect: an axis-aligned box (page boxes, bounding boxes, hit tests).
+// cos::Rect: a PDF rectangle, an axis-aligned box (page boxes, annotation
+// rectangles, bounding boxes, hit tests).
 #pragma once
 
-namespace vl::content {
+#include <span>
+
+namespace vl::cos {
 
 // Left, bottom, right, top; the operations assume x0 <= x1 and y0 <= y1.
 // A plain copyable value.
@@ -10,6 +13,10 @@ struct Rect {
   double y0 = 0;
   double x1 = 0;
   double y1 = 0;
+
+  // The first four numbers (there must be at least four), two opposite
+  // corners in any order, as a normalised rectangle.
+  static Rect from_numbers(std::span<const double> numbers);
 
   // other lies inside this box grown by tolerance on every side.
   bool contains(const Rect& other, double tolerance) const;
@@ -20,4 +27,4 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-}  // namespace vl::content
+}  // namespace vl::cos

@@ -1,8 +1,13 @@
-#include "content/rect.hpp"
+#include "cos/rect.hpp"
 
 #include <algorithm>
 
-namespace vl::content {
+namespace vl::cos {
+
+Rect Rect::from_numbers(std::span<const double> n) {
+  return Rect{std::min(n[0], n[2]), std::min(n[1], n[3]), std::max(n[0], n[2]),
+              std::max(n[1], n[3])};
+}
 
 bool Rect::contains(const Rect& other, double tolerance) const {
   return other.x0 >= x0 - tolerance && other.y0 >= y0 - tolerance && other.x1 <= x1 + tolerance &&
@@ -14,4 +19,4 @@ bool Rect::overlaps(const Rect& other, double minimum) const {
          std::min(y1, other.y1) > std::max(y0, other.y0) + minimum;
 }
 
-}  // namespace vl::content
+}  // namespace vl::cos

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "cos/names.hpp"
 
@@ -104,74 +105,134 @@ void write_string(const PdfString& string, base::ByteVec& out) {
   out.push_back(')');
 }
 
-void write_dictionary(const Dictionary& dict, base::ByteVec& out) {
-  append("<<", out);
-  for (const auto& [key, value] : dict) {
-    write_name(key, out);
-    out.push_back(' ');
-    write_object(value, out);
+namespace {
+
+// Writes nested arrays and dictionaries with a stack of its own instead of
+// recursion: objects built in memory can nest without the parser's bound,
+// and writing never fails.
+class NestedWriter {
+ public:
+  explicit NestedWriter(base::ByteVec& out) : out_(out) {}
+
+  void write(const Object& object) {
+    write_value(object);
+    finish();
   }
-  append(">>", out);
+
+  // A Dictionary, or a Stream's dictionary with /Length set to the stored
+  // data's size (in place, else last) and its data after it.
+  void write(const Dictionary& dict, const Stream* stream) {
+    open_dictionary(dict, stream);
+    finish();
+  }
+
+ private:
+  // An array or dictionary being written: its next element or entry.
+  struct Frame {
+    const Object::Array* array = nullptr;
+    const Dictionary* dict = nullptr;
+    const Stream* stream = nullptr;  // the dict is this stream's
+    std::size_t next = 0;
+    bool length_written = false;
+  };
+
+  void open_dictionary(const Dictionary& dict, const Stream* stream) {
+    append("<<", out_);
+    frames_.push_back(Frame{nullptr, &dict, stream, 0, false});
+  }
+
+  // A scalar completely; an array or dictionary only opened.
+  void write_value(const Object& object) {
+    const Object::Variant& v = object.value();
+    switch (object.kind()) {
+      case Object::Kind::Null: append("null", out_); break;
+      case Object::Kind::Boolean: append(std::get<bool>(v) ? "true" : "false", out_); break;
+      case Object::Kind::Integer: append_integer(std::get<std::int64_t>(v), out_); break;
+      case Object::Kind::Real: write_real(std::get<double>(v), out_); break;
+      case Object::Kind::String: write_string(std::get<PdfString>(v), out_); break;
+      case Object::Kind::Name: write_name(std::get<base::ByteVec>(v), out_); break;
+      case Object::Kind::Array:
+        out_.push_back('[');
+        frames_.push_back(Frame{&std::get<Object::Array>(v), nullptr, nullptr, 0, false});
+        break;
+      case Object::Kind::Dictionary: open_dictionary(std::get<Dictionary>(v), nullptr); break;
+      case Object::Kind::Stream: {
+        const Stream& stream = std::get<Stream>(v);
+        open_dictionary(stream.dict, &stream);
+        break;
+      }
+      case Object::Kind::Reference: {
+        const ObjectId id = std::get<ObjectId>(v);
+        append_integer(id.number, out_);
+        out_.push_back(' ');
+        append_integer(id.generation, out_);
+        append(" R", out_);
+        break;
+      }
+    }
+  }
+
+  // Writes the rest of every open array and dictionary, innermost first.
+  void finish() {
+    while (!frames_.empty()) {
+      Frame& frame = frames_.back();
+      if (frame.array) {
+        if (frame.next == frame.array->size()) {
+          out_.push_back(']');
+          frames_.pop_back();
+          continue;
+        }
+        if (frame.next > 0) out_.push_back(' ');
+        write_value((*frame.array)[frame.next++]);
+        continue;
+      }
+      const std::vector<Dictionary::Entry>& entries = frame.dict->iter();
+      if (frame.next == entries.size()) {
+        close_dictionary(frame);
+        frames_.pop_back();
+        continue;
+      }
+      const auto& [key, value] = entries[frame.next++];
+      write_name(key, out_);
+      out_.push_back(' ');
+      if (frame.stream && base::as_chars(key) == names::kLength) {
+        append_integer(static_cast<std::int64_t>(frame.stream->data.size()), out_);
+        frame.length_written = true;
+        continue;
+      }
+      write_value(value);
+    }
+  }
+
+  void close_dictionary(const Frame& frame) {
+    if (frame.stream && !frame.length_written) {
+      write_name(base::as_bytes(names::kLength), out_);
+      out_.push_back(' ');
+      append_integer(static_cast<std::int64_t>(frame.stream->data.size()), out_);
+    }
+    append(">>", out_);
+    if (!frame.stream) return;
+    append("\nstream\n", out_);
+    const base::ByteSpan data = frame.stream->data.bytes();
+    out_.insert(out_.end(), data.begin(), data.end());
+    append("\nendstream", out_);
+  }
+
+  base::ByteVec& out_;
+  std::vector<Frame> frames_;
+};
+
+}  // namespace
+
+void write_dictionary(const Dictionary& dict, base::ByteVec& out) {
+  NestedWriter(out).write(dict, nullptr);
 }
 
 void write_stream(const Stream& stream, base::ByteVec& out) {
-  Dictionary dict = stream.dict;
-  dict.set(names::kLength, Object(static_cast<std::int64_t>(stream.data.size())));
-  write_dictionary(dict, out);
-  append("\nstream\n", out);
-  const base::ByteSpan data = stream.data.bytes();
-  out.insert(out.end(), data.begin(), data.end());
-  append("\nendstream", out);
+  NestedWriter(out).write(stream.dict, &stream);
 }
 
-void write_object(const Object& object, base::ByteVec& out) {
-  const Object::Variant& v = object.value();
-  switch (object.kind()) {
-    case Object::Kind::Null:
-      append("null", out);
-      break;
-    case Object::Kind::Boolean:
-      append(std::get<bool>(v) ? "true" : "false", out);
-      break;
-    case Object::Kind::Integer:
-      append_integer(std::get<std::int64_t>(v), out);
-      break;
-    case Object::Kind::Real:
-      write_real(std::get<double>(v), out);
-      break;
-    case Object::Kind::String:
-      write_string(std::get<PdfString>(v), out);
-      break;
-    case Object::Kind::Name:
-      write_name(std::get<base::ByteVec>(v), out);
-      break;
-    case Object::Kind::Array: {
-      out.push_back('[');
-      bool first = true;
-      for (const Object& e : std::get<Object::Array>(v)) {
-        if (!first) out.push_back(' ');
-        first = false;
-        write_object(e, out);
-      }
-      out.push_back(']');
-      break;
-    }
-    case Object::Kind::Dictionary:
-      write_dictionary(std::get<Dictionary>(v), out);
-      break;
-    case Object::Kind::Stream:
-      write_stream(std::get<Stream>(v), out);
-      break;
-    case Object::Kind::Reference: {
-      const ObjectId id = std::get<ObjectId>(v);
-      append_integer(id.number, out);
-      out.push_back(' ');
-      append_integer(id.generation, out);
-      append(" R", out);
-      break;
-    }
-  }
-}
+void write_object(const Object& object, base::ByteVec& out) { NestedWriter(out).write(object); }
 
 void write_indirect(std::uint32_t number, std::uint16_t generation, const Object& object,
                     base::ByteVec& out) {

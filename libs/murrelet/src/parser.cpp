@@ -7,7 +7,6 @@
 
 #include "base/log.hpp"
 #include "murrelet/limits.hpp"
-#include "reader.hpp"
 
 namespace vl::murrelet::parser {
 
@@ -412,11 +411,8 @@ std::optional<std::int64_t> stream_length(const Dictionary& dict, const StreamCo
   if (!length) return std::nullopt;
   if (const auto* v = length->get_if<std::int64_t>()) return *v;
   const auto* id = length->get_if<ObjectId>();
-  if (!id || !ctx.reader || !ctx.guard) return std::nullopt;
-  auto fetched = ctx.reader->get_object(*id, *ctx.guard);
-  if (!fetched.ok()) return std::nullopt;
-  if (const auto* v = fetched.value().get_if<std::int64_t>()) return *v;
-  return std::nullopt;
+  if (!id || !ctx.length) return std::nullopt;
+  return ctx.length(*id);
 }
 
 // The body of an indirect object: a stream, else a direct object.

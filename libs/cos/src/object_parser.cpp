@@ -8,13 +8,17 @@
 #include <limits>
 
 #include "base/utf8.hpp"
-#include "cos/byte_classes.hpp"
 #include "cos/limits.hpp"
 #include "detail/number.hpp"
+#include "filters/byte_classes.hpp"
 
 namespace vl::cos {
 
 namespace {
+
+using filters::hex_value;
+using filters::is_regular;
+using filters::is_whitespace;
 
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 

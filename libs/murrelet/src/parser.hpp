@@ -21,11 +21,6 @@ namespace parser {
 
 enum class Outcome { Value, Mismatch, Failure };
 
-// Character classes of the grammar.
-bool is_white_space(std::uint8_t b);
-bool is_delimiter(std::uint8_t b);
-bool is_regular(std::uint8_t b);
-
 // A cursor over the input; rules advance `pos` only when they yield a value.
 class Grammar {
  public:

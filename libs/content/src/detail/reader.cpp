@@ -12,6 +12,7 @@
 #include "content/limits.hpp"
 #include "content/operators.hpp"
 #include "cos/object_parser.hpp"
+#include "filters/byte_classes.hpp"
 
 namespace vl::content::detail {
 
@@ -93,7 +94,7 @@ ReadOutcome read(base::ByteSpan data) {
     // like any other operand.
     std::string_view keyword;
     bool operand_here = starts_operand(c);
-    if (!operand_here && !is_delimiter(c)) {
+    if (!operand_here && !filters::is_delimiter(c)) {
       keyword = base::as_chars(parser.read_token());
       if (keyword == "null" || keyword == "true" || keyword == "false") {
         parser.set_pos(p);

@@ -7,16 +7,19 @@
 #include <unordered_map>
 
 #include "base/log.hpp"
-#include "cos/byte_classes.hpp"
 #include "cos/indirect_object.hpp"
 #include "cos/limits.hpp"
 #include "cos/object_parser.hpp"
 #include "detail/decimal.hpp"
 #include "detail/no_length.hpp"
+#include "filters/byte_classes.hpp"
 
 namespace vl::cos::detail {
 
 namespace {
+
+using filters::is_regular;
+using filters::is_whitespace;
 
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 bool is_line_end(std::uint8_t b) { return b == '\r' || b == '\n'; }

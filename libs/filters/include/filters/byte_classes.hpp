@@ -1,11 +1,12 @@
 // The byte classes of PDF syntax: white space, delimiters, regular bytes
-// and hexadecimal digits.
+// and hexadecimal digits. Every reader of PDF bytes (filters, objects,
+// content streams, CMaps, the tolerant reader) classifies with these.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-namespace vl::cos {
+namespace vl::filters {
 
 // 0x00, TAB, LF, FF, CR, space.
 constexpr bool is_whitespace(std::uint8_t b) {
@@ -26,4 +27,4 @@ constexpr std::optional<std::uint8_t> hex_value(std::uint8_t b) {
   return std::nullopt;
 }
 
-}  // namespace vl::cos
+}  // namespace vl::filters

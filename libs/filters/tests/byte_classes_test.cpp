@@ -1,11 +1,11 @@
-#include "cos/byte_classes.hpp"
+#include "filters/byte_classes.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string_view>
 
-namespace vl::cos {
+namespace vl::filters {
 namespace {
 
 TEST(ByteClasses, FollowPdfSyntax) {
@@ -25,4 +25,4 @@ TEST(ByteClasses, FollowPdfSyntax) {
 }
 
 }  // namespace
-}  // namespace vl::cos
+}  // namespace vl::filters

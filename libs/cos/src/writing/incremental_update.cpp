@@ -9,8 +9,8 @@
 
 #include "cos/names.hpp"
 #include "cos/writer.hpp"
-#include "detail/save_steps.hpp"
-#include "detail/xref_writer.hpp"
+#include "writing/save_steps.hpp"
+#include "writing/xref_writer.hpp"
 
 namespace vl::cos {
 

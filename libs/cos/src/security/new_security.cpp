@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "cos/names.hpp"
-#include "detail/siphash.hpp"
+#include "security/siphash.hpp"
 
 namespace vl::cos {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "base/utf8.hpp"
 #include "cos/limits.hpp"
-#include "detail/number.hpp"
 #include "filters/byte_classes.hpp"
+#include "reading/number.hpp"
 
 namespace vl::cos {
 

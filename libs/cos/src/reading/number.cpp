@@ -1,4 +1,4 @@
-#include "detail/number.hpp"
+#include "reading/number.hpp"
 
 #include <charconv>
 #include <cstdint>

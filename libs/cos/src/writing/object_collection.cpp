@@ -1,4 +1,4 @@
-#include "detail/object_collection.hpp"
+#include "writing/object_collection.hpp"
 
 #include <deque>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "detail/save_steps.hpp"
+#include "writing/save_steps.hpp"
 
 #include <algorithm>
 #include <bit>

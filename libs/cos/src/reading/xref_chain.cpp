@@ -10,7 +10,7 @@
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
 #include "cos/object_parser.hpp"
-#include "detail/section_keys.hpp"
+#include "reading/section_keys.hpp"
 
 namespace vl::cos {
 

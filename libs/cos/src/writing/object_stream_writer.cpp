@@ -1,12 +1,12 @@
-#include "detail/object_stream_writer.hpp"
+#include "writing/object_stream_writer.hpp"
 
 #include <charconv>
 
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
 #include "cos/writer.hpp"
-#include "detail/object_collection.hpp"
-#include "detail/save_steps.hpp"
+#include "writing/object_collection.hpp"
+#include "writing/save_steps.hpp"
 
 namespace vl::cos::detail {
 

@@ -7,8 +7,8 @@
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
 #include "cos/object_parser.hpp"
-#include "detail/decimal.hpp"
-#include "detail/no_length.hpp"
+#include "reading/decimal.hpp"
+#include "reading/no_length.hpp"
 
 namespace vl::cos {
 

@@ -5,7 +5,7 @@
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
 #include "cos/object_parser.hpp"
-#include "detail/load_context.hpp"
+#include "reading/load_context.hpp"
 
 namespace vl::cos {
 

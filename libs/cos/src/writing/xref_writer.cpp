@@ -1,4 +1,4 @@
-#include "detail/xref_writer.hpp"
+#include "writing/xref_writer.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "detail/header_index.hpp"
+#include "reading/header_index.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -10,9 +10,9 @@
 #include "cos/indirect_object.hpp"
 #include "cos/limits.hpp"
 #include "cos/object_parser.hpp"
-#include "detail/decimal.hpp"
-#include "detail/no_length.hpp"
 #include "filters/byte_classes.hpp"
+#include "reading/decimal.hpp"
+#include "reading/no_length.hpp"
 
 namespace vl::cos::detail {
 

@@ -8,9 +8,9 @@
 #include "cos/names.hpp"
 #include "cos/object_parser.hpp"
 #include "cos/security.hpp"
-#include "detail/header_index.hpp"
-#include "detail/load_context.hpp"
-#include "detail/no_length.hpp"
+#include "reading/header_index.hpp"
+#include "reading/load_context.hpp"
+#include "reading/no_length.hpp"
 
 namespace vl::cos {
 

@@ -1,4 +1,4 @@
-#include "detail/siphash.hpp"
+#include "security/siphash.hpp"
 
 #include <bit>
 

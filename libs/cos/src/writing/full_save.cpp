@@ -8,10 +8,10 @@
 #include "cos/document_snapshot.hpp"
 #include "cos/names.hpp"
 #include "cos/writer.hpp"
-#include "detail/object_collection.hpp"
-#include "detail/object_stream_writer.hpp"
-#include "detail/save_steps.hpp"
-#include "detail/xref_writer.hpp"
+#include "writing/object_collection.hpp"
+#include "writing/object_stream_writer.hpp"
+#include "writing/save_steps.hpp"
+#include "writing/xref_writer.hpp"
 
 namespace vl::cos {
 

@@ -11,10 +11,10 @@
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
 #include "cos/object_parser.hpp"
-#include "detail/header_index.hpp"
-#include "detail/load_context.hpp"
-#include "detail/no_length.hpp"
-#include "detail/section_keys.hpp"
+#include "reading/header_index.hpp"
+#include "reading/load_context.hpp"
+#include "reading/no_length.hpp"
+#include "reading/section_keys.hpp"
 
 namespace vl::cos {
 

@@ -5,8 +5,7 @@
 namespace vl::cos {
 
 Rect Rect::from_numbers(std::span<const double> n) {
-  return Rect{std::min(n[0], n[2]), std::min(n[1], n[3]), std::max(n[0], n[2]),
-              std::max(n[1], n[3])};
+  return Rect{std::min(n[0], n[2]), std::min(n[1], n[3]), std::max(n[0], n[2]), std::max(n[1], n[3])};
 }
 
 bool Rect::contains(const Rect& other, double tolerance) const {

@@ -108,9 +108,8 @@ TEST(Resolve, GettersAnswerOnlyTheirKind) {
 
 TEST(Resolve, ValuesReadStayValidWhenTheDocumentReplacesTheirObject) {
   Document doc = Document::new_document();
-  const auto added = doc.add_object(
-      Object(Dictionary::from_iter({{"Inner", Object(Dictionary::from_iter({{"K", Object(1)}}))},
-                                    {"List", Object(Object::Array{Object(2)})}})));
+  const auto added = doc.add_object(Object(Dictionary::from_iter(
+      {{"Inner", Object(Dictionary::from_iter({{"K", Object(1)}}))}, {"List", Object(Object::Array{Object(2)})}})));
   ASSERT_TRUE(added.ok());
   const Object reference(*added);
   // Read through temporaries only: each result keeps the object alive.
@@ -126,10 +125,9 @@ TEST(Resolve, ValuesReadStayValidWhenTheDocumentReplacesTheirObject) {
 // A rectangle from object 3's /Box; objects 60, 62 and 64 are there to be
 // referred to.
 std::optional<Rect> rect_of(const std::string& box) {
-  const Document doc =
-      load_ok(simple_pdf(std::string(test::kCatalogAndPages) + obj(3, "<< /Box " + box + " >>") +
-                             obj(60, "[0 0 200 100]") + obj(62, "50") + obj(64, "(text)"),
-                         "/Size 65 /Root 1 0 R"));
+  const Document doc = load_ok(simple_pdf(std::string(test::kCatalogAndPages) + obj(3, "<< /Box " + box + " >>") +
+                                              obj(60, "[0 0 200 100]") + obj(62, "50") + obj(64, "(text)"),
+                                          "/Size 65 /Root 1 0 R"));
   return rect(doc, *doc.object(3)->as_dict(), "Box");
 }
 
@@ -156,8 +154,8 @@ TEST(Resolve, RectNormalisesFourNumbers) {
   const Document doc = Document::new_document();
   const Dictionary empty;
   EXPECT_EQ(rect(doc, empty, "Box"), std::nullopt);  // absent
-  const Object infinite(Object::Array{Object(0), Object(0),
-                                      Object(std::numeric_limits<double>::infinity()), Object(1)});
+  const Object infinite(
+      Object::Array{Object(0), Object(0), Object(std::numeric_limits<double>::infinity()), Object(1)});
   EXPECT_EQ(rect(doc, infinite), std::nullopt);  // not finite
 }
 

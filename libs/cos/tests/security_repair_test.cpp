@@ -198,8 +198,7 @@ TEST(SecurityRepair, CatalogInsideAnEncryptedObjectStreamIsFound) {
       ASSERT_NE(page->as_dict(), nullptr);
       const auto content = stream(*doc, *page->as_dict(), "Contents");
       ASSERT_TRUE(content);
-      EXPECT_NE(base::as_chars(content->data.bytes()).find(sectest::kPageText),
-                std::string_view::npos);
+      EXPECT_NE(base::as_chars(content->data.bytes()).find(sectest::kPageText), std::string_view::npos);
 
       auto none = Document::load(bytes);
       ASSERT_FALSE(none.ok());

@@ -71,8 +71,8 @@ base::ByteVec file_key_with(base::ByteSpan password, const EncryptionDictionary&
   const auto padded = pad_password(password);
   const auto p = le32(static_cast<std::uint32_t>(dict.p));
   const bool skip_metadata = dict.r >= 4 && !encrypt_metadata;
-  base::ByteVec hash = md5({padded, prefix(dict.o, 32), p, file_id,
-                            skip_metadata ? base::ByteSpan(kNoMetadata) : base::ByteSpan()});
+  base::ByteVec hash =
+      md5({padded, prefix(dict.o, 32), p, file_id, skip_metadata ? base::ByteSpan(kNoMetadata) : base::ByteSpan()});
   if (dict.r >= 3) {
     for (std::size_t round = 0; round < kLegacyHashRounds; ++round) {
       hash = md5({prefix(hash, n)});
@@ -187,9 +187,7 @@ base::ByteVec password_hash(std::int64_t r, base::ByteSpan password, base::ByteS
     const base::ByteVec e = aes_cbc::encrypt(whole.first(16), aes_cbc::Iv(whole.subspan(16, 16)),
                                              k1, false);
     const unsigned sum = std::accumulate(e.begin(), e.begin() + 16, 0U);
-    const auto kind = sum % 3 == 0   ? DigestKind::Sha256
-                      : sum % 3 == 1 ? DigestKind::Sha384
-                                     : DigestKind::Sha512;
+    const auto kind = sum % 3 == 0 ? DigestKind::Sha256 : sum % 3 == 1 ? DigestKind::Sha384 : DigestKind::Sha512;
     k = digest(kind, {e});
     if (round >= 64 && e.back() <= round - 32) break;
   }

@@ -50,8 +50,7 @@ std::optional<std::vector<std::uint32_t>> cid_glyph_table(const cos::Document& d
   const bool truetype_based = face.format() == FontFormat::TrueType ||
                               (subtype && base::as_chars(*subtype) == names::kCIDFontType2);
   const cos::Resolved<cos::Stream> map =
-      truetype_based ? cos::stream(document, cid_font, names::kCIDToGIDMap)
-                     : cos::Resolved<cos::Stream>();
+      truetype_based ? cos::stream(document, cid_font, names::kCIDToGIDMap) : cos::Resolved<cos::Stream>();
   if (map) {
     if (auto table = stream_table(*map)) return table;
   }

@@ -8,9 +8,9 @@
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "font_values.hpp"
-#include "glyph_tables.hpp"
 #include "fonts/limits.hpp"
 #include "fonts/parsed_font.hpp"
+#include "glyph_tables.hpp"
 #include "simple_glyph_map.hpp"
 #include "substitute_faces.hpp"
 #include "type1_program.hpp"
@@ -100,8 +100,7 @@ struct ProgramBuilder {
     if (program.pdf_font_.composite()) {
       const auto descendants = cos::array(document, font, names::kDescendantFonts);
       if (descendants && !descendants->empty()) {
-        cid_font = cos::dictionary(
-            document, cos::Resolved<cos::Object>(descendants, &descendants->front()));
+        cid_font = cos::dictionary(document, cos::Resolved<cos::Object>(descendants, &descendants->front()));
       }
       holder_dict = cid_font;
     }

@@ -13,8 +13,7 @@ namespace vl::fonts::detail {
 
 // The array under key with each element resolved and read as a number, 0
 // for an element that is not one; empty when the value is not an array.
-std::vector<double> numbers(const cos::Document& document, const cos::Dictionary& dict,
-                            std::string_view key);
+std::vector<double> numbers(const cos::Document& document, const cos::Dictionary& dict, std::string_view key);
 // A code or CID from a number: fraction dropped, clamped to 0 .. 2^32 - 1
 // (NaN gives 0).
 std::uint32_t clamp_u32(double value);

@@ -131,8 +131,7 @@ PdfFont PdfFont::load(const cos::Document& document, const cos::Dictionary& font
 std::string PdfFont::read_dictionary(const cos::Document& document, const cos::Dictionary& font) {
   width_class_ = WidthClass::None;
   const cos::Resolved<base::ByteVec> subtype_name = cos::name(document, font, names::kSubtype);
-  const std::string subtype =
-      subtype_name ? name_text(subtype_name.get()) : std::string(names::kType1);
+  const std::string subtype = subtype_name ? name_text(subtype_name.get()) : std::string(names::kType1);
 
   cos::Resolved<cos::Dictionary> descriptor;
   if (subtype == names::kType0) {
@@ -175,13 +174,12 @@ void PdfFont::read_composite(const cos::Document& document, const cos::Dictionar
   descriptor = cos::dictionary(document, cid_font, names::kFontDescriptor);
 }
 
-void PdfFont::read_simple(const cos::Document& document, const cos::Dictionary& font,
-                          std::string_view subtype, cos::Resolved<cos::Dictionary>& descriptor) {
+void PdfFont::read_simple(const cos::Document& document, const cos::Dictionary& font, std::string_view subtype,
+                          cos::Resolved<cos::Dictionary>& descriptor) {
   first_char_ = detail::clamp_u32(cos::number(document, font, names::kFirstChar).value_or(0));
   widths_ = detail::numbers(document, font, names::kWidths);
   descriptor = cos::dictionary(document, font, names::kFontDescriptor);
-  default_width_ =
-      descriptor ? cos::number(document, descriptor, names::kMissingWidth).value_or(0) : 0;
+  default_width_ = descriptor ? cos::number(document, descriptor, names::kMissingWidth).value_or(0) : 0;
 
   if (subtype == names::kType3) {
     const std::vector<double> matrix = detail::numbers(document, font, names::kFontMatrix);
@@ -195,15 +193,13 @@ void PdfFont::read_simple(const cos::Document& document, const cos::Dictionary& 
     return;
   }
   if (widths_.empty()) {
-    width_class_ =
-        width_class_from_name(name_text(cos::name(document, font, names::kBaseFont).get()));
+    width_class_ = width_class_from_name(name_text(cos::name(document, font, names::kBaseFont).get()));
   }
 }
 
 void PdfFont::read_descriptor(const cos::Document& document, const cos::Dictionary& descriptor,
                               bool type3) {
-  const std::uint32_t flags =
-      descriptor_flags(cos::number(document, descriptor, names::kFlags).value_or(0));
+  const std::uint32_t flags = descriptor_flags(cos::number(document, descriptor, names::kFlags).value_or(0));
   const double angle = cos::number(document, descriptor, names::kItalicAngle).value_or(0);
   const double weight = cos::number(document, descriptor, names::kFontWeight).value_or(0);
   italic_ = (flags & kItalicFlag) != 0 || std::abs(angle) > 0.1;

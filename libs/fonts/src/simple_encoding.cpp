@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "base/utf8.hpp"
-#include "fonts/cmap.hpp"
-#include "fonts/glyph_names.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "encoding_value.hpp"
+#include "fonts/cmap.hpp"
+#include "fonts/glyph_names.hpp"
 
 namespace vl::fonts {
 

@@ -30,8 +30,7 @@ void read_width_array(const cos::Document& document, const cos::Object::Array& a
       continue;
     }
     const std::optional<double> last = next->as_f64();
-    const std::optional<double> width =
-        i + 2 < array.size() ? cos::number(document, array[i + 2]) : std::nullopt;
+    const std::optional<double> width = i + 2 < array.size() ? cos::number(document, array[i + 2]) : std::nullopt;
     if (last && width) width_ranges.push_back({cid, clamp_u32(*last), *width});
     i += 3;
   }

@@ -42,8 +42,7 @@ class TextWalker {
  public:
   explicit TextWalker(const cos::Document& doc) : doc_(doc) {}
 
-  void walk(const base::ByteVec& bytes, const cos::Resolved<cos::Dictionary>& resources,
-            int depth) {
+  void walk(const base::ByteVec& bytes, const cos::Resolved<cos::Dictionary>& resources, int depth) {
     const content::Content parsed = content::parse(bytes);
     const fonts::PdfFont* font = &fallback_;
     std::map<std::string, fonts::PdfFont> fonts_here;
@@ -82,8 +81,7 @@ class TextWalker {
  private:
   // A form XObject with its own resources, else the caller's; each form
   // object is walked once.
-  void walk_form(const cos::Resolved<cos::Object>& value,
-                 const cos::Resolved<cos::Dictionary>& resources, int depth) {
+  void walk_form(const cos::Resolved<cos::Object>& value, const cos::Resolved<cos::Dictionary>& resources, int depth) {
     const std::optional<cos::ObjectId> id = value->as_reference();
     if (id && !forms_seen_.insert(id->number).second) return;
     const cos::Resolved<cos::Stream> form = cos::stream(doc_, value);
@@ -95,8 +93,7 @@ class TextWalker {
     walk(stream_data(form), own ? own : resources, depth);
   }
 
-  void follow_form(const content::Operation& op, const cos::Resolved<cos::Dictionary>& resources,
-                   int depth) {
+  void follow_form(const content::Operation& op, const cos::Resolved<cos::Dictionary>& resources, int depth) {
     const base::ByteVec* name = op.name(0);
     const cos::Resolved<cos::Dictionary> xobjects = cos::dictionary(doc_, resources, "XObject");
     const cos::Object* value = (name && xobjects) ? xobjects->get(*name) : nullptr;
@@ -113,8 +110,7 @@ std::string page_text(const cos::Document& doc) {
   TextWalker walker(doc);
   for (const Page& page : pages(doc)) {
     base::ByteVec bytes;
-    if (const cos::Resolved<cos::Object::Array> parts =
-            cos::array(doc, page.dictionary, "Contents")) {
+    if (const cos::Resolved<cos::Object::Array> parts = cos::array(doc, page.dictionary, "Contents")) {
       for (const cos::Object& part : *parts) {
         const base::ByteVec data = stream_data(cos::stream(doc, part));
         bytes.insert(bytes.end(), data.begin(), data.end());

@@ -270,9 +270,8 @@ ByteResult StandardHandler::rc4_key(const Document& doc, base::ByteSpan password
   VL_TRY(const base::ByteSpan file_id, first_file_id(doc));
   const auto p = low_32_bits_le(permissions.bits);
   const bool metadata_in_clear = revision >= 4 && !encrypt_metadata;
-  auto digest =
-      crypt::md5({padded, owner_value, p, file_id,
-                  metadata_in_clear ? base::ByteSpan(kMetadataInClear) : base::ByteSpan()});
+  auto digest = crypt::md5(
+      {padded, owner_value, p, file_id, metadata_in_clear ? base::ByteSpan(kMetadataInClear) : base::ByteSpan()});
   VL_TRY(const std::size_t n, rc4_key_length());
   if (revision >= 3) {
     for (int i = 0; i < kMd5Rounds; ++i) digest = crypt::md5({base::ByteSpan(digest).first(n)});
@@ -335,8 +334,8 @@ std::array<std::uint8_t, 32> StandardHandler::hash(base::ByteSpan password, base
         k1.insert(k1.end(), k.begin(), k.end());
         k1.insert(k1.end(), user_data.begin(), user_data.end());
       }
-      const auto e = crypt::aes_cbc::encrypt(base::ByteSpan(k).first(16),
-                                             base::ByteSpan(k).subspan<16, 16>(), k1, false);
+      const auto e =
+          crypt::aes_cbc::encrypt(base::ByteSpan(k).first(16), base::ByteSpan(k).subspan<16, 16>(), k1, false);
       unsigned sum = 0;
       for (std::size_t i = 0; i < 16; ++i) sum += e[i];
       constexpr crypt::DigestKind kNext[3] = {crypt::DigestKind::Sha256, crypt::DigestKind::Sha384,

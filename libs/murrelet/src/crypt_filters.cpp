@@ -41,8 +41,7 @@ base::ByteVec md5_object_key(base::ByteSpan file_key, ObjectId id, bool aes_salt
       static_cast<std::uint8_t>(id.number >> 16), static_cast<std::uint8_t>(id.generation),
       static_cast<std::uint8_t>(id.generation >> 8)};
   static constexpr std::uint8_t kSalt[4] = {'s', 'A', 'l', 'T'};
-  const auto hash =
-      crypt::md5({file_key, suffix, aes_salt ? base::ByteSpan(kSalt) : base::ByteSpan()});
+  const auto hash = crypt::md5({file_key, suffix, aes_salt ? base::ByteSpan(kSalt) : base::ByteSpan()});
   const std::size_t n = std::min<std::size_t>(file_key.size() + 5, hash.size());
   return base::ByteVec(hash.begin(), hash.begin() + static_cast<std::ptrdiff_t>(n));
 }
@@ -109,8 +108,7 @@ class AesCryptFilter : public CryptFilter {
       return base::err(CryptError{CryptError::Kind::InvalidCipherTextLength, {}});
     }
     if (data.size() <= kAesBlock) return base::ByteVec{};
-    auto plain =
-        crypt::aes_cbc::decrypt(key, data.first<kAesBlock>(), data.subspan(kAesBlock), false);
+    auto plain = crypt::aes_cbc::decrypt(key, data.first<kAesBlock>(), data.subspan(kAesBlock), false);
     const auto kept = pkcs5_unpad(std::span<const std::uint8_t>(plain).last(kAesBlock));
     if (!kept) return base::err(CryptError{CryptError::Kind::Padding, {}});
     plain.resize(plain.size() - kAesBlock + kept->size());

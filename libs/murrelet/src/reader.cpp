@@ -128,8 +128,7 @@ Result<std::pair<Xref, Dictionary>> Reader::read_xref_at(std::uint64_t offset) c
   const std::uint64_t adjusted = adjust_xref_offset(offset);
   if (adjusted > bytes_.size()) return base::err(Error::parse(ParseError::InvalidXref));
   FetchGuard guard;
-  return parser::xref_and_trailer(bytes_, static_cast<std::size_t>(adjusted),
-                                  length_resolver(guard), memory_limit_);
+  return parser::xref_and_trailer(bytes_, static_cast<std::size_t>(adjusted), length_resolver(guard), memory_limit_);
 }
 
 Result<std::pair<Xref, Dictionary>> Reader::read_xref_and_trailer() {

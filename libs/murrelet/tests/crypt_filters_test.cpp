@@ -114,8 +114,8 @@ TEST(CryptFilter, AesRejectsMalformedPadding) {
   for (const Row row : {Row{"41414141414141414141414141414111"},   // 0x11 exceeds the block
                         Row{"41414141414141414141414141414103"},   // 03 not repeated
                         Row{"41414141414141414141414141414100"}}) {  // zero
-    const auto cipher = crypt::aes_cbc::encrypt(kKey16, base::ByteSpan(kIv).first<16>(),
-                                                from_hex(row.last_block), false);
+    const auto cipher =
+        crypt::aes_cbc::encrypt(kKey16, base::ByteSpan(kIv).first<16>(), from_hex(row.last_block), false);
     EXPECT_EQ(error_kind(aes128_crypt_filter()->decrypt(kKey16, concat(kIv, cipher))), CryptError::Kind::Padding)
         << row.last_block;
   }

@@ -121,9 +121,7 @@ TEST(Parser, SpaceSkipsCommentsButNotAnUnterminatedOne) {
   EXPECT_EQ(g.pos(), 12u);
 }
 
-StreamContext plain_context(std::optional<std::size_t> end = std::nullopt) {
-  return StreamContext{nullptr, end, true};
-}
+StreamContext plain_context(std::optional<std::size_t> end = std::nullopt) { return StreamContext{nullptr, end, true}; }
 
 TEST(IndirectObject, ReadsObjectsAndStreams) {
   const std::string file = "xx3 1 obj\n<< /Length 5 >>\nstream\r\nhello\nendstream\nendobj\n";

@@ -62,29 +62,24 @@ Resolved<Object> resolve(const Document& document, const Resolved<Dictionary>& d
 
 // An Integer or a Real, as a double.
 std::optional<double> number(const Document& document, const Resolved<Object>& value);
-std::optional<double> number(const Document& document, const Resolved<Dictionary>& dict,
-                             KeyView key);
+std::optional<double> number(const Document& document, const Resolved<Dictionary>& dict, KeyView key);
 
 // An Integer, or a Real that is finite and whole (saturated to 64 bits),
 // as Object::as_i64 reads it.
 std::optional<std::int64_t> integer(const Document& document, const Resolved<Object>& value);
-std::optional<std::int64_t> integer(const Document& document, const Resolved<Dictionary>& dict,
-                                    KeyView key);
+std::optional<std::int64_t> integer(const Document& document, const Resolved<Dictionary>& dict, KeyView key);
 
 // A Name's bytes (no slash, #xx decoded).
 Resolved<base::ByteVec> name(const Document& document, const Resolved<Object>& value);
-Resolved<base::ByteVec> name(const Document& document, const Resolved<Dictionary>& dict,
-                             KeyView key);
+Resolved<base::ByteVec> name(const Document& document, const Resolved<Dictionary>& dict, KeyView key);
 
 // An Array; its elements are stored values (resolve them in turn).
 Resolved<Object::Array> array(const Document& document, const Resolved<Object>& value);
-Resolved<Object::Array> array(const Document& document, const Resolved<Dictionary>& dict,
-                              KeyView key);
+Resolved<Object::Array> array(const Document& document, const Resolved<Dictionary>& dict, KeyView key);
 
 // A Dictionary, or a Stream's dictionary (as Object::as_dict reads it).
 Resolved<Dictionary> dictionary(const Document& document, const Resolved<Object>& value);
-Resolved<Dictionary> dictionary(const Document& document, const Resolved<Dictionary>& dict,
-                                KeyView key);
+Resolved<Dictionary> dictionary(const Document& document, const Resolved<Dictionary>& dict, KeyView key);
 
 // A Stream.
 Resolved<Stream> stream(const Document& document, const Resolved<Object>& value);

@@ -41,8 +41,7 @@ std::optional<double> number(const Document& document, const Resolved<Object>& v
   return resolve(document, value)->as_f64();
 }
 
-std::optional<double> number(const Document& document, const Resolved<Dictionary>& dict,
-                             KeyView key) {
+std::optional<double> number(const Document& document, const Resolved<Dictionary>& dict, KeyView key) {
   return resolve(document, dict, key)->as_f64();
 }
 
@@ -50,8 +49,7 @@ std::optional<std::int64_t> integer(const Document& document, const Resolved<Obj
   return resolve(document, value)->as_i64();
 }
 
-std::optional<std::int64_t> integer(const Document& document, const Resolved<Dictionary>& dict,
-                                    KeyView key) {
+std::optional<std::int64_t> integer(const Document& document, const Resolved<Dictionary>& dict, KeyView key) {
   return resolve(document, dict, key)->as_i64();
 }
 
@@ -60,8 +58,7 @@ Resolved<base::ByteVec> name(const Document& document, const Resolved<Object>& v
   return Resolved<base::ByteVec>(object, object->as_name());
 }
 
-Resolved<base::ByteVec> name(const Document& document, const Resolved<Dictionary>& dict,
-                             KeyView key) {
+Resolved<base::ByteVec> name(const Document& document, const Resolved<Dictionary>& dict, KeyView key) {
   return name(document, resolve(document, dict, key));
 }
 
@@ -70,8 +67,7 @@ Resolved<Object::Array> array(const Document& document, const Resolved<Object>& 
   return Resolved<Object::Array>(object, object->as_array());
 }
 
-Resolved<Object::Array> array(const Document& document, const Resolved<Dictionary>& dict,
-                              KeyView key) {
+Resolved<Object::Array> array(const Document& document, const Resolved<Dictionary>& dict, KeyView key) {
   return array(document, resolve(document, dict, key));
 }
 
@@ -80,8 +76,7 @@ Resolved<Dictionary> dictionary(const Document& document, const Resolved<Object>
   return Resolved<Dictionary>(object, object->as_dict());
 }
 
-Resolved<Dictionary> dictionary(const Document& document, const Resolved<Dictionary>& dict,
-                                KeyView key) {
+Resolved<Dictionary> dictionary(const Document& document, const Resolved<Dictionary>& dict, KeyView key) {
   return dictionary(document, resolve(document, dict, key));
 }
 

@@ -224,13 +224,9 @@ class NestedWriter {
 
 }  // namespace
 
-void write_dictionary(const Dictionary& dict, base::ByteVec& out) {
-  NestedWriter(out).write(dict, nullptr);
-}
+void write_dictionary(const Dictionary& dict, base::ByteVec& out) { NestedWriter(out).write(dict, nullptr); }
 
-void write_stream(const Stream& stream, base::ByteVec& out) {
-  NestedWriter(out).write(stream.dict, &stream);
-}
+void write_stream(const Stream& stream, base::ByteVec& out) { NestedWriter(out).write(stream.dict, &stream); }
 
 void write_object(const Object& object, base::ByteVec& out) { NestedWriter(out).write(object); }
 

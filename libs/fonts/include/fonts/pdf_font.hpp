@@ -120,8 +120,8 @@ class PdfFont {
   std::string read_dictionary(const cos::Document& document, const cos::Dictionary& font);
   void read_composite(const cos::Document& document, const cos::Dictionary& font,
                       cos::Resolved<cos::Dictionary>& descriptor);
-  void read_simple(const cos::Document& document, const cos::Dictionary& font,
-                   std::string_view subtype, cos::Resolved<cos::Dictionary>& descriptor);
+  void read_simple(const cos::Document& document, const cos::Dictionary& font, std::string_view subtype,
+                   cos::Resolved<cos::Dictionary>& descriptor);
   void read_descriptor(const cos::Document& document, const cos::Dictionary& descriptor,
                        bool type3);
   // Width of a code that has no /Widths entry, by width class.

@@ -25,8 +25,8 @@ class Context {
   // base_transform maps page space to the device (normally the page's
   // initial transform, scaled); canvas is the device area drawn on. The
   // document and the cache must outlive the context.
-  Context(const Document& document, const content::Matrix& base_transform, const cos::Rect& canvas,
-          Cache& cache, Settings settings);
+  Context(const Document& document, const content::Matrix& base_transform, const cos::Rect& canvas, Cache& cache,
+          Settings settings);
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
   ~Context();

@@ -4,9 +4,9 @@
 #include <cstddef>
 
 #include "content/matrix.hpp"
-#include "cos/rect.hpp"
 #include "cos/object.hpp"
 #include "cos/object_id.hpp"
+#include "cos/rect.hpp"
 
 namespace vl::interp {
 

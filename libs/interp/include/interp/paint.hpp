@@ -20,7 +20,7 @@ class TilingPattern {
  public:
   virtual ~TilingPattern() = default;
 
-  cos::Rect bbox;     // the cell in pattern space
+  cos::Rect bbox;          // the cell in pattern space
   content::Matrix matrix;  // pattern space to device space
   double x_step = 0;
   double y_step = 0;

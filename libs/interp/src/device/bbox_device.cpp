@@ -32,8 +32,8 @@ void BboxDevice::add(cos::Rect box) {
   if (!bounds_) {
     bounds_ = box;
   } else {
-    bounds_ = cos::Rect{std::min(bounds_->x0, box.x0), std::min(bounds_->y0, box.y0),
-                            std::max(bounds_->x1, box.x1), std::max(bounds_->y1, box.y1)};
+    bounds_ = cos::Rect{std::min(bounds_->x0, box.x0), std::min(bounds_->y0, box.y0), std::max(bounds_->x1, box.x1),
+                        std::max(bounds_->y1, box.y1)};
   }
 }
 

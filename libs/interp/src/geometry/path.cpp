@@ -119,8 +119,8 @@ std::optional<cos::Rect> Path::as_rect() const {
       p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
   const bool up_first = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
   if (!across_first && !up_first) return std::nullopt;
-  return cos::Rect{std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y),
-                       std::max(p[0].x, p[2].x), std::max(p[0].y, p[2].y)};
+  return cos::Rect{std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y), std::max(p[0].x, p[2].x),
+                   std::max(p[0].y, p[2].y)};
 }
 
 }  // namespace vl::interp

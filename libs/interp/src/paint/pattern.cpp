@@ -106,7 +106,7 @@ std::shared_ptr<const PatternResource> read(RunState& state, const cos::Object& 
     if (!stream || !bbox || bbox->size() != 4 || !x_step || !y_step) return nullptr;
     auto pattern = std::make_shared<TilingResource>();
     pattern->bbox = cos::Rect{std::min((*bbox)[0], (*bbox)[2]), std::min((*bbox)[1], (*bbox)[3]),
-                                  std::max((*bbox)[0], (*bbox)[2]), std::max((*bbox)[1], (*bbox)[3])};
+                              std::max((*bbox)[0], (*bbox)[2]), std::max((*bbox)[1], (*bbox)[3])};
     pattern->matrix = matrix;
     pattern->x_step = *x_step;
     pattern->y_step = *y_step;

@@ -24,8 +24,8 @@ std::string_view Warning::kind_name(Kind kind) {
   return "damaged content";
 }
 
-Context::Context(const Document& document, const content::Matrix& base_transform, const cos::Rect& canvas,
-                 Cache& cache, Settings settings)
+Context::Context(const Document& document, const content::Matrix& base_transform, const cos::Rect& canvas, Cache& cache,
+                 Settings settings)
     : state_(std::make_unique<detail::RunState>(document, base_transform, canvas, cache.impl(), std::move(settings))) {}
 
 Context::~Context() = default;

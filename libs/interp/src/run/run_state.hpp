@@ -26,8 +26,8 @@ class OptionalContent;
 class PatternResource;
 
 struct RunState {
-  RunState(const Document& document, const content::Matrix& base_transform, const cos::Rect& canvas,
-           CacheImpl& cache, Settings settings);
+  RunState(const Document& document, const content::Matrix& base_transform, const cos::Rect& canvas, CacheImpl& cache,
+           Settings settings);
   ~RunState();
 
   const Document& document;

@@ -4,7 +4,9 @@
 
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "cos/limits.hpp"
 #include "document_fixtures.hpp"
@@ -28,7 +30,8 @@ Document values_document() {
   std::string body(test::kCatalogAndPages);
   body += obj(3,
               "<< /Direct << /N 5 >> /Ref 4 0 R /Chain 5 0 R /Cycle 7 0 R /Missing 99 0 R"
-              " /Stream 9 0 R /Name /Foo /Int 42 /Real 2.5 /Whole 3.0"
+              " /Stream 9 0 R /Name /Foo /Int 42 /Real 2.5 /Whole 3.0 /Bool true /Mixed [1 2.5 11 0 R]"
+              " /Odd [1 /X]"
               " /AtLimit 10 0 R /PastLimit 50 0 R >>");
   body += obj(4, "<< /N 6 >>");
   body += obj(5, "6 0 R");
@@ -66,43 +69,64 @@ TEST(Resolve, FollowsAChainOfReferencesToItsEnd) {
   }
 }
 
+// A getter's answer as text; "-" for none.
+template <typename T>
+std::string show(const std::optional<T>& value) {
+  if (!value) return "-";
+  std::ostringstream out;
+  out << std::boolalpha << *value;
+  return out.str();
+}
+
+std::string show(const std::optional<std::vector<double>>& value) {
+  if (!value) return "-";
+  std::ostringstream out;
+  for (std::size_t i = 0; i < value->size(); ++i) out << (i ? " " : "") << (*value)[i];
+  return out.str();
+}
+
 TEST(Resolve, GettersAnswerOnlyTheirKind) {
   const Document doc = values_document();
   const Resolved<Dictionary> values = dictionary(doc, *doc.object(3));
   ASSERT_TRUE(values);
   struct Case {
     const char* key;
-    std::optional<double> number;
-    std::optional<std::int64_t> integer;
-    const char* name;  // nullptr: not a name
-    int array_size;    // -1: not an array
+    const char* number;
+    const char* integer;
+    const char* boolean;
+    const char* name;
+    const char* numbers;
+    int array_size;  // -1: not an array
     bool dictionary;
-    const char* stream;  // nullptr: not a stream, else its data
+    const char* stream;  // its data
   };
   const Case cases[] = {
-      {"Int", 42, 42, nullptr, -1, false, nullptr},              // an Integer
-      {"Real", 2.5, std::nullopt, nullptr, -1, false, nullptr},  // not whole: no integer
-      {"Whole", 3, 3, nullptr, -1, false, nullptr},              // a whole Real is an integer
-      {"Name", std::nullopt, std::nullopt, "Foo", -1, false, nullptr},
-      {"Chain", std::nullopt, std::nullopt, nullptr, 2, false, nullptr},  // through two links
-      {"Ref", std::nullopt, std::nullopt, nullptr, -1, true, nullptr},
-      {"Stream", std::nullopt, std::nullopt, nullptr, -1, true, "abc"},  // its dictionary too
-      {"Missing", std::nullopt, std::nullopt, nullptr, -1, false, nullptr},
-      {"Absent", std::nullopt, std::nullopt, nullptr, -1, false, nullptr},
+      {"Int", "42", "42", "-", "-", "-", -1, false, "-"},       // an Integer
+      {"Real", "2.5", "-", "-", "-", "-", -1, false, "-"},      // not whole: no integer
+      {"Whole", "3", "3", "-", "-", "-", -1, false, "-"},       // a whole Real is an integer
+      {"Bool", "-", "-", "true", "-", "-", -1, false, "-"},     // a Boolean
+      {"Name", "-", "-", "-", "Foo", "-", -1, false, "-"},      // a Name
+      {"Chain", "-", "-", "-", "-", "1 2", 2, false, "-"},      // an array two links away
+      {"Mixed", "-", "-", "-", "-", "1 2.5 7", 3, false, "-"},  // elements read through links
+      {"Odd", "-", "-", "-", "-", "-", 2, false, "-"},          // one element not a number
+      {"Ref", "-", "-", "-", "-", "-", -1, true, "-"},          // a dictionary by reference
+      {"Stream", "-", "-", "-", "-", "-", -1, false, "abc"},    // a stream is no dictionary
+      {"Missing", "-", "-", "-", "-", "-", -1, false, "-"},     // a missing object
+      {"Absent", "-", "-", "-", "-", "-", -1, false, "-"},      // an absent key
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    EXPECT_EQ(number(doc, values, c.key), c.number);
-    EXPECT_EQ(integer(doc, values, c.key), c.integer);
+    EXPECT_EQ(show(number(doc, values, c.key)), c.number);
+    EXPECT_EQ(show(integer(doc, values, c.key)), c.integer);
+    EXPECT_EQ(show(boolean(doc, values, c.key)), c.boolean);
     const Resolved<base::ByteVec> n = name(doc, values, c.key);
-    EXPECT_EQ(n ? std::optional<std::string>(test::str(*n)) : std::nullopt,
-              c.name ? std::optional<std::string>(c.name) : std::nullopt);
+    EXPECT_EQ(n ? test::str(*n) : "-", c.name);
+    EXPECT_EQ(show(numbers(doc, values, c.key)), c.numbers);
     const Resolved<Object::Array> a = array(doc, values, c.key);
     EXPECT_EQ(a ? static_cast<int>(a->size()) : -1, c.array_size);
     EXPECT_EQ(static_cast<bool>(dictionary(doc, values, c.key)), c.dictionary);
     const Resolved<Stream> s = stream(doc, values, c.key);
-    EXPECT_EQ(s ? std::optional<std::string>(test::str(s->data.bytes())) : std::nullopt,
-              c.stream ? std::optional<std::string>(c.stream) : std::nullopt);
+    EXPECT_EQ(s ? test::str(s->data.bytes()) : "-", c.stream);
   }
 }
 

@@ -100,11 +100,11 @@ struct ProgramBuilder {
     if (program.pdf_font_.composite()) {
       const auto descendants = cos::array(document, font, names::kDescendantFonts);
       if (descendants && !descendants->empty()) {
-        cid_font = cos::dictionary(document, cos::Resolved<cos::Object>(descendants, &descendants->front()));
+        cid_font = font_dictionary(document, cos::Resolved<cos::Object>(descendants, &descendants->front()));
       }
       holder_dict = cid_font;
     }
-    if (holder_dict) descriptor = cos::dictionary(document, holder_dict, names::kFontDescriptor);
+    if (holder_dict) descriptor = font_dictionary(document, holder_dict, names::kFontDescriptor);
     if (descriptor) {
       flags = clamp_u32(cos::number(document, descriptor, names::kFlags).value_or(0));
     }
@@ -120,7 +120,7 @@ struct ProgramBuilder {
     q.italic = program.pdf_font_.italic();
     q.composite = program.pdf_font_.composite();
     if (cid_font) {
-      if (const auto dict = cos::dictionary(document, cid_font, names::kCIDSystemInfo)) {
+      if (const auto dict = font_dictionary(document, cid_font, names::kCIDSystemInfo)) {
         q.registry = string_text(document, *dict, names::kRegistry);
         q.ordering = string_text(document, *dict, names::kOrdering);
       }

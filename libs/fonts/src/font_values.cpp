@@ -6,6 +6,16 @@
 
 namespace vl::fonts::detail {
 
+cos::Resolved<cos::Dictionary> font_dictionary(const cos::Document& document, const cos::Resolved<cos::Object>& value) {
+  const cos::Resolved<cos::Object> object = cos::resolve(document, value);
+  return cos::Resolved<cos::Dictionary>(object, object->as_dict());
+}
+
+cos::Resolved<cos::Dictionary> font_dictionary(const cos::Document& document,
+                                               const cos::Resolved<cos::Dictionary>& dict, std::string_view key) {
+  return font_dictionary(document, cos::resolve(document, dict, key));
+}
+
 std::vector<double> numbers(const cos::Document& document, const cos::Dictionary& dict,
                             std::string_view key) {
   std::vector<double> result;

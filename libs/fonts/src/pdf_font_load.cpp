@@ -103,7 +103,7 @@ PdfFont PdfFont::load(const cos::Document& document, const cos::Dictionary& font
   const cos::Resolved<base::ByteVec> base_name = cos::name(document, font, names::kBaseFont);
   result.base_font_ = name_text(base_name.get());
   if (!base_name && subtype == names::kType3) {
-    if (const auto descriptor = cos::dictionary(document, font, names::kFontDescriptor)) {
+    if (const auto descriptor = detail::font_dictionary(document, font, names::kFontDescriptor)) {
       result.base_font_ = name_text(cos::name(document, descriptor, names::kFontName).get());
     }
   }
@@ -162,7 +162,7 @@ void PdfFont::read_composite(const cos::Document& document, const cos::Dictionar
   const auto descendants = cos::array(document, font, names::kDescendantFonts);
   if (!descendants || descendants->empty()) return;
   const cos::Resolved<cos::Dictionary> cid_font =
-      cos::dictionary(document, cos::Resolved<cos::Object>(descendants, &descendants->front()));
+      detail::font_dictionary(document, cos::Resolved<cos::Object>(descendants, &descendants->front()));
   if (!cid_font) return;
 
   if (const std::optional<double> dw = cos::number(document, cid_font, names::kDW)) {
@@ -171,14 +171,14 @@ void PdfFont::read_composite(const cos::Document& document, const cos::Dictionar
   if (const auto w = cos::array(document, cid_font, names::kW)) {
     detail::read_width_array(document, *w, cid_widths_, width_ranges_);
   }
-  descriptor = cos::dictionary(document, cid_font, names::kFontDescriptor);
+  descriptor = detail::font_dictionary(document, cid_font, names::kFontDescriptor);
 }
 
 void PdfFont::read_simple(const cos::Document& document, const cos::Dictionary& font, std::string_view subtype,
                           cos::Resolved<cos::Dictionary>& descriptor) {
   first_char_ = detail::clamp_u32(cos::number(document, font, names::kFirstChar).value_or(0));
   widths_ = detail::numbers(document, font, names::kWidths);
-  descriptor = cos::dictionary(document, font, names::kFontDescriptor);
+  descriptor = detail::font_dictionary(document, font, names::kFontDescriptor);
   default_width_ = descriptor ? cos::number(document, descriptor, names::kMissingWidth).value_or(0) : 0;
 
   if (subtype == names::kType3) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/bytes.hpp"
 #include "cos/document.hpp"
@@ -60,6 +61,10 @@ class Resolved {
 Resolved<Object> resolve(const Document& document, const Resolved<Object>& value);
 Resolved<Object> resolve(const Document& document, const Resolved<Dictionary>& dict, KeyView key);
 
+// A Boolean.
+std::optional<bool> boolean(const Document& document, const Resolved<Object>& value);
+std::optional<bool> boolean(const Document& document, const Resolved<Dictionary>& dict, KeyView key);
+
 // An Integer or a Real, as a double.
 std::optional<double> number(const Document& document, const Resolved<Object>& value);
 std::optional<double> number(const Document& document, const Resolved<Dictionary>& dict, KeyView key);
@@ -77,7 +82,12 @@ Resolved<base::ByteVec> name(const Document& document, const Resolved<Dictionary
 Resolved<Object::Array> array(const Document& document, const Resolved<Object>& value);
 Resolved<Object::Array> array(const Document& document, const Resolved<Dictionary>& dict, KeyView key);
 
-// A Dictionary, or a Stream's dictionary (as Object::as_dict reads it).
+// An Array whose every element reads as a number (each through the
+// document); none when one does not.
+std::optional<std::vector<double>> numbers(const Document& document, const Resolved<Object>& value);
+std::optional<std::vector<double>> numbers(const Document& document, const Resolved<Dictionary>& dict, KeyView key);
+
+// A Dictionary; a Stream's dictionary is read through stream().
 Resolved<Dictionary> dictionary(const Document& document, const Resolved<Object>& value);
 Resolved<Dictionary> dictionary(const Document& document, const Resolved<Dictionary>& dict, KeyView key);
 

@@ -37,6 +37,14 @@ Resolved<Object> resolve(const Document& document, const Resolved<Dictionary>& d
   return follow(document, Resolved<Object>(dict, value));
 }
 
+std::optional<bool> boolean(const Document& document, const Resolved<Object>& value) {
+  return resolve(document, value)->as_bool();
+}
+
+std::optional<bool> boolean(const Document& document, const Resolved<Dictionary>& dict, KeyView key) {
+  return resolve(document, dict, key)->as_bool();
+}
+
 std::optional<double> number(const Document& document, const Resolved<Object>& value) {
   return resolve(document, value)->as_f64();
 }
@@ -71,9 +79,26 @@ Resolved<Object::Array> array(const Document& document, const Resolved<Dictionar
   return array(document, resolve(document, dict, key));
 }
 
+std::optional<std::vector<double>> numbers(const Document& document, const Resolved<Object>& value) {
+  const Resolved<Object::Array> items = array(document, value);
+  if (!items) return std::nullopt;
+  std::vector<double> out;
+  out.reserve(items->size());
+  for (const Object& element : *items) {
+    const std::optional<double> n = number(document, element);
+    if (!n) return std::nullopt;
+    out.push_back(*n);
+  }
+  return out;
+}
+
+std::optional<std::vector<double>> numbers(const Document& document, const Resolved<Dictionary>& dict, KeyView key) {
+  return numbers(document, resolve(document, dict, key));
+}
+
 Resolved<Dictionary> dictionary(const Document& document, const Resolved<Object>& value) {
   const Resolved<Object> object = resolve(document, value);
-  return Resolved<Dictionary>(object, object->as_dict());
+  return Resolved<Dictionary>(object, std::get_if<Dictionary>(&object->value()));
 }
 
 Resolved<Dictionary> dictionary(const Document& document, const Resolved<Dictionary>& dict, KeyView key) {

@@ -12,6 +12,7 @@ namespace vl::quenby::detail {
 
 namespace {
 
+
 cairo_matrix_t to_cairo(const content::Matrix& m) { return cairo_matrix_t{m.a, m.b, m.c, m.d, m.e, m.f}; }
 
 bool usable(const content::Matrix& m) {

@@ -73,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Separation None never marks the page.
         PixelCase{"/N cs 1 scn 0 0 100 100 re f", "/ColorSpace << /N [/Separation /None /DeviceGray {}] >>", 50,
                   50, {255, 255, 255}},
+        // ... even with an alternate space and a function that cannot be read.
+        PixelCase{"/N cs 1 scn 0 0 100 100 re f", "/ColorSpace << /N [/Separation /None /Foo 7] >>", 50, 50,
+                  {255, 255, 255}},
         // Lab white (L 100) is white.
         PixelCase{"/L cs 100 0 0 scn 0 0 100 100 re f",
                   "/ColorSpace << /L [/Lab << /WhitePoint [0.9505 1 1.089] >>] >>", 50, 50, {255, 255, 255}},

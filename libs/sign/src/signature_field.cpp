@@ -6,8 +6,8 @@
 
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
-#include "cos/security.hpp"
 #include "cos/resolve.hpp"
+#include "cos/security.hpp"
 #include "sign/limits.hpp"
 
 namespace vl::sign {
@@ -28,14 +28,12 @@ class FieldWalk {
     if (!dict) return;
 
     std::string name = parent_name;
-    if (const auto title = cos::resolve(document_, *dict, names::kT);
-        const cos::PdfString* text = title->as_string()) {
+    if (const auto title = cos::resolve(document_, *dict, names::kT); const cos::PdfString* text = title->as_string()) {
       if (!name.empty()) name += '.';
       name += text->to_text();
     }
     bool is_sig = parent_is_sig;
-    if (const auto type = cos::resolve(document_, *dict, names::kFT);
-        type->as_name()) {
+    if (const auto type = cos::resolve(document_, *dict, names::kFT); type->as_name()) {
       is_sig = type->is_name(names::kSig);
     }
 

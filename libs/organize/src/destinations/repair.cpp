@@ -1,0 +1,70 @@
+#include "organize/destinations.hpp"
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cos/names.hpp"
+#include "destinations/named_destinations.hpp"
+#include "detail/catalog.hpp"
+#include "detail/destination_test.hpp"
+#include "detail/resolve.hpp"
+#include "organize/outline.hpp"
+
+namespace vl::organize {
+
+namespace names = cos::names;
+
+namespace {
+
+// Link annotations listed by reference in the remaining pages' /Annots.
+void append_links(const cos::Document& document, std::span<const PageEntry> pages,
+                  std::vector<cos::ObjectId>& out) {
+  for (const PageEntry& page : pages) {
+    const detail::Followed object = detail::object(document, page.id);
+    if (!object.dict()) continue;
+    const detail::Followed annots = detail::follow(document, *object.dict(), names::kAnnots);
+    if (!annots.array()) continue;
+    for (const cos::Object& element : *annots.array()) {
+      const std::optional<cos::ObjectId> id = element.as_reference();
+      if (!id) continue;
+      const detail::Followed annot = detail::object(document, *id);
+      const base::ByteVec* subtype = annot.dict() ? annot.dict()->get_name(names::kSubtype) : nullptr;
+      if (subtype && base::as_chars(*subtype) == names::kLink) out.push_back(*id);
+    }
+  }
+}
+
+}  // namespace
+
+base::Status<Error> repair_destinations(cos::Document& document, std::span<const cos::ObjectId> removed,
+                                        std::span<const PageEntry> remaining) {
+  detail::RemovedTargets targets;
+  targets.pages.insert(removed.begin(), removed.end());
+  VL_CHECK(detail::remove_named_destinations(document, targets));
+
+  // The entries to remove are all found before any is.
+  std::vector<std::pair<cos::ObjectId, std::string_view>> fixes;
+  std::vector<cos::ObjectId> candidates = outline::all_item_ids(document);
+  append_links(document, remaining, candidates);
+  for (const cos::ObjectId id : candidates) {
+    const detail::Followed object = detail::object(document, id);
+    const cos::Dictionary* dict = object.dict();
+    if (!dict) continue;
+    if (detail::destination_hits(document, dict->get(names::kDest), targets)) fixes.emplace_back(id, names::kDest);
+    if (detail::action_hits(document, dict->get(names::kA), targets)) fixes.emplace_back(id, names::kA);
+  }
+  if (const std::optional<detail::Catalog> catalog = detail::find_catalog(document)) {
+    const cos::Object* open = catalog->dict().get(names::kOpenAction);
+    const bool hits = detail::follow(document, open).dict() ? detail::action_hits(document, open, targets)
+                                                            : detail::destination_hits(document, open, targets);
+    if (hits) fixes.emplace_back(catalog->id, names::kOpenAction);
+  }
+
+  for (const auto& [id, key] : fixes) {
+    VL_CHECK(document.update_dictionary(id.number, id.generation, [&](cos::Dictionary& d) { d.remove(key); }));
+  }
+  return base::ok_status<Error>();
+}
+
+}  // namespace vl::organize

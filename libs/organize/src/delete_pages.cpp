@@ -3,37 +3,12 @@
 #include <utility>
 
 #include "cos/names.hpp"
-#include "detail/resolve.hpp"
+#include "detail/annotations.hpp"
 #include "organize/destinations.hpp"
 
 namespace vl::organize {
 
 namespace names = cos::names;
-
-namespace {
-
-// The widget annotations listed by reference in the pages' /Annots, page by
-// page; annotations written into the array directly are not fields' kids.
-std::vector<cos::ObjectId> widgets_on(const cos::Document& document, std::span<const cos::ObjectId> pages) {
-  std::vector<cos::ObjectId> widgets;
-  for (const cos::ObjectId id : pages) {
-    const detail::Followed page = detail::object(document, id);
-    if (!page.dict()) continue;
-    const detail::Followed annots = detail::follow(document, *page.dict(), names::kAnnots);
-    if (!annots.array()) continue;
-    for (const cos::Object& element : *annots.array()) {
-      const std::optional<cos::ObjectId> annot = element.as_reference();
-      if (!annot) continue;
-      const detail::Followed object = detail::object(document, *annot);
-      const cos::Dictionary* dict = object.dict();
-      const base::ByteVec* subtype = dict ? dict->get_name(names::kSubtype) : nullptr;
-      if (subtype && base::as_chars(*subtype) == names::kWidget) widgets.push_back(*annot);
-    }
-  }
-  return widgets;
-}
-
-}  // namespace
 
 base::Status<Error> delete_pages(cos::Document& document, std::span<const std::uint64_t> indices) {
   VL_TRY(std::vector<PageEntry> pages, read_pages(document));
@@ -53,7 +28,7 @@ base::Status<Error> delete_pages(cos::Document& document, std::span<const std::u
   if (remaining.empty()) return base::err(Error(Error::LastPage{}));
 
   VL_CHECK(write_page_tree(document, remaining));
-  VL_CHECK(remove_widget_fields(document, widgets_on(document, removed)));
+  VL_CHECK(remove_widget_fields(document, detail::annotations_of(document, removed, names::kWidget)));
   VL_CHECK(repair_destinations(document, removed, remaining));
   for (const cos::ObjectId id : removed) document.delete_object(id.number, id.generation);
   return base::ok_status<Error>();

@@ -21,7 +21,7 @@ std::string Error::fmt() const {
           return e.fmt();
         }
       },
-      value_);
+      value());
 }
 
 }  // namespace vl::organize

@@ -10,7 +10,6 @@
 // stays well formed whatever state it was found in.
 #pragma once
 
-#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -18,11 +17,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "base/error_of.hpp"
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "cos/error.hpp"
@@ -33,47 +31,41 @@ namespace vl::organize::outline {
 
 using Path = std::vector<std::uint64_t>;
 
-class OutlineError {
+// The kinds of OutlineError, named inside it (OutlineError::EmptyTitle).
+namespace error_kinds {
+
+struct NoBookmark {
+  Path path;
+  bool operator==(const NoBookmark&) const = default;
+};
+struct MovedIntoItself {
+  bool operator==(const MovedIntoItself&) const = default;
+};
+struct EmptyTitle {
+  bool operator==(const EmptyTitle&) const = default;
+};
+struct NoHeadings {
+  bool operator==(const NoHeadings&) const = default;
+};
+
+}  // namespace error_kinds
+
+// Page list and page index failures come as organize::Error, failed writes
+// as cos::Error, each with its own text.
+class OutlineError : public base::ErrorOf<error_kinds::NoBookmark, error_kinds::MovedIntoItself,
+                                          error_kinds::EmptyTitle, error_kinds::NoHeadings, Error, cos::Error> {
  public:
-  struct NoBookmark {
-    Path path;
-    bool operator==(const NoBookmark&) const = default;
-  };
-  struct MovedIntoItself {
-    bool operator==(const MovedIntoItself&) const = default;
-  };
-  struct EmptyTitle {
-    bool operator==(const EmptyTitle&) const = default;
-  };
-  struct NoHeadings {
-    bool operator==(const NoHeadings&) const = default;
-  };
+  using NoBookmark = error_kinds::NoBookmark;
+  using MovedIntoItself = error_kinds::MovedIntoItself;
+  using EmptyTitle = error_kinds::EmptyTitle;
+  using NoHeadings = error_kinds::NoHeadings;
 
-  // Page list and page index failures come as organize::Error, failed
-  // writes as cos::Error, each with its own text.
-  using Variant = std::variant<NoBookmark, MovedIntoItself, EmptyTitle, NoHeadings, Error, cos::Error>;
-
-  template <typename V>
-    requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, OutlineError>)
-  OutlineError(V&& v) : value_(std::forward<V>(v)) {}
+  using ErrorOf::ErrorOf;
 
   // "there is no bookmark at [0, 2]", "the title must not be empty", ...
   std::string fmt() const;
 
-  const Variant& value() const { return value_; }
-  template <typename T>
-  bool is() const {
-    return std::holds_alternative<T>(value_);
-  }
-  template <typename T>
-  const T* get_if() const {
-    return std::get_if<T>(&value_);
-  }
-
   bool operator==(const OutlineError&) const = default;
-
- private:
-  Variant value_;
 };
 
 // One bookmark as read. Colour, style flags, the view of the destination

@@ -6,6 +6,7 @@
 
 #include "cos/names.hpp"
 #include "destinations/named_destinations.hpp"
+#include "detail/annotations.hpp"
 #include "detail/catalog.hpp"
 #include "detail/destination_test.hpp"
 #include "detail/resolve.hpp"
@@ -14,28 +15,6 @@
 namespace vl::organize {
 
 namespace names = cos::names;
-
-namespace {
-
-// Link annotations listed by reference in the remaining pages' /Annots.
-void append_links(const cos::Document& document, std::span<const PageEntry> pages,
-                  std::vector<cos::ObjectId>& out) {
-  for (const PageEntry& page : pages) {
-    const detail::Followed object = detail::object(document, page.id);
-    if (!object.dict()) continue;
-    const detail::Followed annots = detail::follow(document, *object.dict(), names::kAnnots);
-    if (!annots.array()) continue;
-    for (const cos::Object& element : *annots.array()) {
-      const std::optional<cos::ObjectId> id = element.as_reference();
-      if (!id) continue;
-      const detail::Followed annot = detail::object(document, *id);
-      const base::ByteVec* subtype = annot.dict() ? annot.dict()->get_name(names::kSubtype) : nullptr;
-      if (subtype && base::as_chars(*subtype) == names::kLink) out.push_back(*id);
-    }
-  }
-}
-
-}  // namespace
 
 base::Status<Error> repair_destinations(cos::Document& document, std::span<const cos::ObjectId> removed,
                                         std::span<const PageEntry> remaining) {
@@ -46,7 +25,11 @@ base::Status<Error> repair_destinations(cos::Document& document, std::span<const
   // The entries to remove are all found before any is.
   std::vector<std::pair<cos::ObjectId, std::string_view>> fixes;
   std::vector<cos::ObjectId> candidates = outline::all_item_ids(document);
-  append_links(document, remaining, candidates);
+  std::vector<cos::ObjectId> pages;
+  pages.reserve(remaining.size());
+  for (const PageEntry& page : remaining) pages.push_back(page.id);
+  const std::vector<cos::ObjectId> links = detail::annotations_of(document, pages, names::kLink);
+  candidates.insert(candidates.end(), links.begin(), links.end());
   for (const cos::ObjectId id : candidates) {
     const detail::Followed object = detail::object(document, id);
     const cos::Dictionary* dict = object.dict();

@@ -24,7 +24,7 @@ std::string OutlineError::fmt() const {
           return e.fmt();
         }
       },
-      value_);
+      value());
 }
 
 }  // namespace vl::organize::outline

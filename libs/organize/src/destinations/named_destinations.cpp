@@ -74,9 +74,9 @@ base::Result<std::optional<cos::Dictionary>, Error> prune_name_tree(cos::Documen
       changed_root->set(names::kNames, std::move(*kept));
     }
   });
-  for (auto& [id, kept] : writes) {
-    VL_CHECK(document.update_dictionary(id.number, id.generation,
-                                        [&](cos::Dictionary& d) { d.set(names::kNames, std::move(kept)); }));
+  for (auto& write : writes) {
+    VL_CHECK(document.update_dictionary(write.first.number, write.first.generation,
+                                        [&](cos::Dictionary& d) { d.set(names::kNames, std::move(write.second)); }));
   }
   return changed_root;
 }

@@ -44,8 +44,9 @@ base::Status<Error> repair_destinations(cos::Document& document, std::span<const
     if (hits) fixes.emplace_back(catalog->id, names::kOpenAction);
   }
 
-  for (const auto& [id, key] : fixes) {
-    VL_CHECK(document.update_dictionary(id.number, id.generation, [&](cos::Dictionary& d) { d.remove(key); }));
+  for (const auto& fix : fixes) {
+    VL_CHECK(document.update_dictionary(fix.first.number, fix.first.generation,
+                                        [&](cos::Dictionary& d) { d.remove(fix.second); }));
   }
   return base::ok_status<Error>();
 }

@@ -194,9 +194,12 @@ TEST(ReadPageLabels, EveryLimitHasItsMessage) {
   std::string chain;  // from 51 0 R, 33 references before the label
   for (int i = 0; i < 33; ++i) chain += obj(50 + i, std::to_string(51 + i) + " 0 R");
   chain += obj(83, "<< /S /D >>");
-  std::string many = "<< /Nums [";
-  for (int i = 0; i < 200000; ++i) many += std::to_string(i) + " 7 ";
-  many += "] >>";
+  // The node costs 1 and each pair 1: 199,999 pairs spend the whole budget.
+  const auto nums = [](int pairs) {
+    std::string tree = "<< /Nums [";
+    for (int i = 0; i < pairs; ++i) tree += std::to_string(i) + " 7 ";
+    return tree + "] >>";
+  };
   struct Case {
     std::string tree;
     std::string objects;
@@ -209,7 +212,8 @@ TEST(ReadPageLabels, EveryLimitHasItsMessage) {
       {"<< /Nums [0 10 0 R] >>", obj(10, "10 0 R"), "a number tree reference is cyclic or too deeply nested"},
       {"<< /Nums [0 51 0 R] >>", chain, "a number tree reference is cyclic or too deeply nested"},
       {"<< /Nums [0 52 0 R] >>", chain, ""},  // 32 references: fine
-      {many, "", "the number tree has too many entries"},
+      {nums(200000), "", "the number tree has too many entries"},
+      {nums(199999), "", ""},
       {"<< /Nums [0 << /P " + utf16_hex(1025, "0041") + " >>] >>", "", "a raw prefix exceeds 2050 bytes"},
       {"<< /Nums [0 << /P " + utf16_hex(1024, "00E9") + " >>] >>", "", "a decoded prefix exceeds 1024 UTF-8 bytes"},
       {"<< /Nums [0 << /S /D /St 4294967296 >>] >>", "", "a first number exceeds the supported integer range"},

@@ -125,6 +125,8 @@ TEST(ReadOutline, DestinationsResolveToPageIndices) {
       {"/Dest /Chapter2", "/Dests << /Chapter2 [4 0 R] >>", 3, 1},              // catalog /Dests
       {"/Dest (Chapter2)", "/Names << /Dests 40 0 R >> /Dests << /Chapter2 [4 0 R] >>", 3, 0},  // tree first
       {"/Dest (Self)", "/Dests << /Self (Self) >>", 3, std::nullopt},          // ends after 9 steps
+      {"/Dest (a0)", "/Dests 41 0 R", 3, 1},                // the page reached in 8 steps
+      {"/Dest (b0)", "/Dests 41 0 R", 3, std::nullopt},     // 9 steps are too many
       {"/A << /S /URI /D [3 0 R /Fit] >>", "", 3, 0},       // the action type is not checked
       {"/Dest 31 0 R", "", 3, 1},                           // followed once
       {"/Dest [9 0 R] /A << /D [4 0 R] >>", "", 3, 1},      // an unresolved /Dest falls back to /A
@@ -133,7 +135,9 @@ TEST(ReadOutline, DestinationsResolveToPageIndices) {
     const cos::Document doc = load_objects(
         test::pages_objects(c.pages, std::string("/Outlines 20 0 R ") + c.catalog) + obj(20, "<< /First 21 0 R >>") +
         obj(21, std::string("<< /Title (t) ") + c.item + " >>") +
-        obj(31, "<< /D [4 0 R /FitH 5] >>") + obj(40, "<< /Names [(Chapter2) << /D [3 0 R /Fit] >>] >>"));
+        obj(31, "<< /D [4 0 R /FitH 5] >>") + obj(40, "<< /Names [(Chapter2) << /D [3 0 R /Fit] >>] >>") +
+        obj(41, "<< /a0 (a1) /a1 (a2) /a2 (a3) /a3 (a4) /a4 (a5) /a5 (a6) /a6 (a7) /a7 [4 0 R] "
+                "/b0 (b1) /b1 (b2) /b2 (b3) /b3 (b4) /b4 (b5) /b5 (b6) /b6 (b7) /b7 (b8) /b8 [4 0 R] >>"));
     const std::vector<OutlineItem> items = top_items(doc);
     ASSERT_EQ(items.size(), 1u) << c.item;
     EXPECT_EQ(items[0].page, c.page) << c.item << " " << c.catalog;

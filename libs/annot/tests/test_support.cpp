@@ -43,45 +43,52 @@ std::optional<std::string> appearance_content(std::string_view annotation_pdf) {
   return content_of(*form);
 }
 
-cos::Document document_with_annotations(const std::vector<std::string>& annotations, const PageOptions& options) {
+cos::Document document_with_pages(const std::vector<std::vector<std::string>>& pages, const PageOptions& options) {
   cos::Document doc = cos::Document::new_document();
   for (const std::string& extra : options.extra_objects) {
     if (!doc.add_object(object_of(extra)).ok()) throw std::runtime_error("no object number left");
   }
-  const std::uint32_t page_number = doc.next_object_number();
-  cos::Object::Array annots;
-  std::uint32_t next = page_number + 1;
-  std::vector<cos::Object> objects;
-  for (const std::string& text : annotations) {
-    cos::Dictionary annot = dict_of(text);
-    annot.set(names::kType, cos::Object::name(names::kAnnot));
-    annot.set(names::kP, cos::Object(cos::ObjectId{page_number, 0}));
-    if (std::optional<cos::Stream> form = appearance::build_appearance(annot)) {
-      doc.set_object(next, 0, cos::Object(std::move(*form)));
-      cos::Dictionary ap;
-      ap.set(names::kN, cos::Object(cos::ObjectId{next, 0}));
-      annot.set(names::kAP, cos::Object(std::move(ap)));
+  std::uint32_t next = doc.next_object_number();
+  cos::Object::Array kids;
+  for (const std::vector<std::string>& annotations : pages) {
+    const std::uint32_t page_number = next++;
+    cos::Object::Array annots;
+    for (const std::string& text : annotations) {
+      cos::Dictionary annot = dict_of(text);
+      annot.set(names::kType, cos::Object::name(names::kAnnot));
+      annot.set(names::kP, cos::Object(cos::ObjectId{page_number, 0}));
+      if (std::optional<cos::Stream> form = appearance::build_appearance(annot)) {
+        doc.set_object(next, 0, cos::Object(std::move(*form)));
+        cos::Dictionary ap;
+        ap.set(names::kN, cos::Object(cos::ObjectId{next, 0}));
+        annot.set(names::kAP, cos::Object(std::move(ap)));
+        ++next;
+      }
+      doc.set_object(next, 0, cos::Object(std::move(annot)));
+      annots.push_back(cos::Object(cos::ObjectId{next, 0}));
       ++next;
     }
-    doc.set_object(next, 0, cos::Object(std::move(annot)));
-    annots.push_back(cos::Object(cos::ObjectId{next, 0}));
-    ++next;
+    cos::Dictionary page;
+    page.set(names::kType, cos::Object::name(names::kPage));
+    page.set(names::kParent, cos::Object(cos::ObjectId{1, 0}));
+    page.set(names::kMediaBox, cos::Object(cos::Object::Array{cos::Object(0), cos::Object(0),
+                                                              cos::Object(options.width),
+                                                              cos::Object(options.height)}));
+    page.set(names::kResources, cos::Object(cos::Dictionary()));
+    page.set(names::kAnnots, cos::Object(std::move(annots)));
+    doc.set_object(page_number, 0, cos::Object(std::move(page)));
+    kids.push_back(cos::Object(cos::ObjectId{page_number, 0}));
   }
-  cos::Dictionary page;
-  page.set(names::kType, cos::Object::name(names::kPage));
-  page.set(names::kParent, cos::Object(cos::ObjectId{1, 0}));
-  page.set(names::kMediaBox, cos::Object(cos::Object::Array{cos::Object(0), cos::Object(0),
-                                                            cos::Object(options.width),
-                                                            cos::Object(options.height)}));
-  page.set(names::kResources, cos::Object(cos::Dictionary()));
-  page.set(names::kAnnots, cos::Object(std::move(annots)));
-  doc.set_object(page_number, 0, cos::Object(std::move(page)));
-  cos::Dictionary pages;
-  pages.set(names::kType, cos::Object::name(names::kPages));
-  pages.set(names::kKids, cos::Object(cos::Object::Array{cos::Object(cos::ObjectId{page_number, 0})}));
-  pages.set(names::kCount, cos::Object(1));
-  doc.set_object(1, 0, cos::Object(std::move(pages)));
+  cos::Dictionary tree;
+  tree.set(names::kType, cos::Object::name(names::kPages));
+  tree.set(names::kCount, cos::Object(static_cast<std::int64_t>(kids.size())));
+  tree.set(names::kKids, cos::Object(std::move(kids)));
+  doc.set_object(1, 0, cos::Object(std::move(tree)));
   return doc;
+}
+
+cos::Document document_with_annotations(const std::vector<std::string>& annotations, const PageOptions& options) {
+  return document_with_pages({annotations}, options);
 }
 
 base::ByteVec saved(const cos::Document& document) {

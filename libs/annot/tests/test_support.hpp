@@ -27,14 +27,17 @@ std::string content_of(const cos::Stream& stream);
 // The content of the appearance built for the annotation, or none.
 std::optional<std::string> appearance_content(std::string_view annotation_pdf);
 
-// A document of one page of the given size whose Annots holds each
-// annotation (Type Annot and P added) with its normal appearance when one
-// is built. extra_objects are added first, as objects 3, 4, ...
+// A document of pages of the given size whose Annots hold the annotations
+// (Type Annot and P added) with their normal appearances when one is
+// built. extra_objects are added first, as objects 3, 4, ...
 struct PageOptions {
   double width = 300;
   double height = 300;
   std::vector<std::string> extra_objects;
 };
+cos::Document document_with_pages(const std::vector<std::vector<std::string>>& pages,
+                                  const PageOptions& options = {});
+// One page.
 cos::Document document_with_annotations(const std::vector<std::string>& annotations,
                                         const PageOptions& options = {});
 // The document saved in full.

@@ -8,13 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
 #include "annot/appearance.hpp"
 #include "content/content.hpp"
 #include "content/operators.hpp"
 #include "cos/names.hpp"
-#include "cos/parser.hpp"
+#include "cos/object_parser.hpp"
 
 namespace vl::annot {
 
@@ -43,21 +42,16 @@ void check_form(const cos::Stream& form) {
 
 }  // namespace
 
-}  // namespace vl::annot
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace vl;
-  std::string text = "1 0 obj\n";
-  text.append(reinterpret_cast<const char*>(data), size);
-  text += "\nendobj\n";
-  auto parsed = cos::parser::parse_indirect_object_copied(base::as_bytes(text), 0, [](cos::ObjectId) {
-    return std::optional<std::int64_t>();
-  });
+  cos::ObjectParser parser(base::ByteSpan(data, size));
+  auto parsed = parser.parse_object();
   if (!parsed.ok()) return 0;
-  const cos::Dictionary* dict = parsed.value().object.as_dict();
+  const cos::Dictionary* dict = parsed.value().as_dict();
   if (dict == nullptr) return 0;
-  const annot::appearance::DefaultAppearance da = annot::appearance::parse_default_appearance(*dict);
-  annot::check(da.size > 0 && da.size <= 400);
-  if (const std::optional<cos::Stream> form = annot::appearance::build_appearance(*dict)) annot::check_form(*form);
+  const appearance::DefaultAppearance da = appearance::parse_default_appearance(*dict);
+  check(da.size > 0 && da.size <= 400);
+  if (const std::optional<cos::Stream> form = appearance::build_appearance(*dict)) check_form(*form);
   return 0;
 }
+
+}  // namespace vl::annot

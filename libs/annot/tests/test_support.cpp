@@ -8,7 +8,7 @@
 
 #include "annot/appearance.hpp"
 #include "cos/names.hpp"
-#include "cos/parser.hpp"
+#include "cos/indirect_object.hpp"
 
 namespace vl::annot::test {
 
@@ -16,7 +16,7 @@ namespace names = cos::names;
 
 cos::Object object_of(std::string_view pdf) {
   const std::string text = "1 0 obj\n" + std::string(pdf) + "\nendobj\n";
-  auto parsed = cos::parser::parse_indirect_object_copied(base::as_bytes(text), 0, [](cos::ObjectId) {
+  auto parsed = cos::parse_indirect_object_copied(base::as_bytes(text), 0, [](cos::ObjectId) {
     return std::optional<std::int64_t>();
   });
   if (!parsed.ok()) throw std::runtime_error("bad test object: " + parsed.error().fmt());

@@ -9,7 +9,7 @@
 
 namespace vl::model {
 
-namespace names = vl::cos::names;
+namespace names = cos::names;
 
 // The attributes a page inherits from its ancestors, in the order they are
 // handled (and appended).

@@ -9,7 +9,7 @@
 
 namespace vl::model {
 
-namespace names = vl::cos::names;
+namespace names = cos::names;
 
 namespace {
 

@@ -36,6 +36,11 @@ inline constexpr int kCurveSegments = 8;
 inline constexpr double kMaxGlyphAdvanceEm = 2.0;
 // Widest advance (em) of a shaped Arabic glyph (ligatures may be wide).
 inline constexpr double kMaxShapedAdvanceEm = 8.0;
+// Entries read from a CIDToGIDMap stream: CIDs stop at 65535.
+inline constexpr std::size_t kMaxCidToGlyphEntries = 65536;
+// Glyphs of an OpenType CFF font walked to invert its CID charset.
+inline constexpr std::uint32_t kMaxCharsetGlyphs = 65536;
+
 // Bytes of one text run handed to the shaper, whose lengths are int.
 inline constexpr std::size_t kMaxShapedTextBytes = std::size_t{1} << 24;
 

@@ -15,15 +15,15 @@
 namespace vl::model {
 
 struct Page {
-  vl::cos::ObjectId id;
+  cos::ObjectId id;
   // An owned copy: changing it does not change the document. Inherited
   // values are copied as stored (references stay references).
-  vl::cos::Dictionary dictionary;
+  cos::Dictionary dictionary;
 };
 
 // Every page of the document's page tree, depth-first in /Kids order. Never
 // fails: empty when no page tree is found; unreadable or repeated nodes are
 // skipped; at most kMaxPageTreeNodes nodes are visited.
-std::vector<Page> pages(const vl::cos::Document& document);
+std::vector<Page> pages(const cos::Document& document);
 
 }  // namespace vl::model

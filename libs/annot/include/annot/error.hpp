@@ -54,14 +54,6 @@ class Error {
   std::string fmt() const;
 
   const Variant& value() const { return value_; }
-  template <typename T>
-  bool is() const {
-    return std::holds_alternative<T>(value_);
-  }
-  template <typename T>
-  const T* get_if() const {
-    return std::get_if<T>(&value_);
-  }
 
   bool operator==(const Error&) const = default;
 

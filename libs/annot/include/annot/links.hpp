@@ -48,7 +48,7 @@ enum class HighlightMode : std::uint8_t { None, Invert, Outline, Inset };
 
 // How a link looks.
 struct LinkStyle {
-  annot::Rgb color{0, 0, 1};
+  Rgb color{0, 0, 1};
   double width = 1;  // of the border when there is one; 1 otherwise
   HighlightMode highlight = HighlightMode::Invert;
   bool border = false;

@@ -1,4 +1,4 @@
-// annot::Rgb: a colour as red, green and blue fractions.
+// Rgb: a colour as red, green and blue fractions.
 #pragma once
 
 namespace vl::annot {

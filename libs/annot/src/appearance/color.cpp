@@ -8,7 +8,7 @@
 
 namespace vl::annot::appearance {
 
-std::optional<annot::Rgb> ColorEntry::color() const {
+std::optional<Rgb> ColorEntry::color() const {
   if (kind != Kind::Rgb) return std::nullopt;
   return rgb;
 }
@@ -41,13 +41,13 @@ ColorEntry read_color(const cos::Dictionary& dict, cos::KeyView key) {
   }
 }
 
-std::string fill_color(const annot::Rgb& color) {
+std::string fill_color(const Rgb& color) {
   std::string out;
   emit(out, "{} {} {} rg\n", {color.red, color.green, color.blue});
   return out;
 }
 
-std::string stroke_color(const annot::Rgb& color) {
+std::string stroke_color(const Rgb& color) {
   std::string out;
   emit(out, "{} {} {} RG\n", {color.red, color.green, color.blue});
   return out;

@@ -14,10 +14,10 @@ namespace vl::annot::appearance {
 struct ColorEntry {
   enum class Kind { None, Rgb, Invalid };
   Kind kind = Kind::None;
-  annot::Rgb rgb;  // for Kind::Rgb
+  Rgb rgb;  // for Kind::Rgb
 
   // The colour, for Kind::Rgb only.
-  std::optional<annot::Rgb> color() const;
+  std::optional<Rgb> color() const;
 };
 
 // Absent or [] gives None; [g] grey, [r g b], and [c m y k] converted to
@@ -27,7 +27,7 @@ struct ColorEntry {
 ColorEntry read_color(const cos::Dictionary& dict, cos::KeyView key);
 
 // "r g b rg\n" and "r g b RG\n", components as given.
-std::string fill_color(const annot::Rgb& color);
-std::string stroke_color(const annot::Rgb& color);
+std::string fill_color(const Rgb& color);
+std::string stroke_color(const Rgb& color);
 
 }  // namespace vl::annot::appearance

@@ -121,7 +121,7 @@ double cloud_intensity(const cos::Dictionary& annotation) {
   return v && !std::isnan(*v) ? *v : 1;
 }
 
-std::optional<annot::Rgb> interior_color(const cos::Dictionary& annotation, std::optional<annot::Rgb> fallback) {
+std::optional<Rgb> interior_color(const cos::Dictionary& annotation, std::optional<Rgb> fallback) {
   const ColorEntry ic = read_color(annotation, names::kIC);
   if (ic.kind == ColorEntry::Kind::Rgb) return ic.rgb;
   return fallback;

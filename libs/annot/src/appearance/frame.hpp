@@ -20,7 +20,7 @@ struct Frame {
   std::string_view subtype;
   content::Rect rect;              // Rect normalised
   double opacity = 1;              // CA in 0..1
-  std::optional<annot::Rgb> color;  // C, when it holds a colour
+  std::optional<Rgb> color;  // C, when it holds a colour
   double width = 1;                // border width, never negative
   cos::Dictionary resources;
   std::string content;             // "/GS0 gs\n" first when translucent

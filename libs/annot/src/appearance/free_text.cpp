@@ -23,7 +23,7 @@ namespace names = cos::names;
 
 namespace {
 
-constexpr annot::Rgb kWhite{1, 1, 1};
+constexpr Rgb kWhite{1, 1, 1};
 // Space between the border and the text.
 constexpr double kTextPadding = 2;
 // The thinnest leader line.
@@ -32,7 +32,7 @@ constexpr double kMinLeaderWidth = 0.5;
 // The leader line of a callout, drawn before the box so that the
 // background covers what lies inside it. Sets the inner box (Rect inset by
 // RD); false when CL, RD, LE or the box are unusable.
-bool draw_leader(Frame& frame, const annot::Rgb& text_color, double border, content::Rect& inner) {
+bool draw_leader(Frame& frame, const Rgb& text_color, double border, content::Rect& inner) {
   const cos::Dictionary& annotation = frame.annotation;
   const std::optional<std::vector<double>> cl = number_list(annotation, names::kCL);
   const std::optional<std::vector<double>> rd = number_list(annotation, names::kRD);

@@ -15,8 +15,8 @@ namespace {
 // The icons are drawn in this box; the viewer scales it into the Rect.
 constexpr content::Rect kIconBox{0, 0, 20, 20};
 
-constexpr annot::Rgb kNoteYellow{1, 0.82, 0};
-constexpr annot::Rgb kAttachmentBlue{0, 0.47, 0.84};
+constexpr Rgb kNoteYellow{1, 0.82, 0};
+constexpr Rgb kAttachmentBlue{0, 0.47, 0.84};
 
 constexpr std::string_view kBalloon =
     "3 18.5 m 17 18.5 l 18.5 18.5 18.5 17 18.5 17 c 18.5 8 l 18.5 6.5 17 6.5 17 6.5 c 9.5 6.5 l 5 2 l "
@@ -38,14 +38,14 @@ constexpr std::string_view kPushPin =
 
 }  // namespace
 
-std::string note_icon(std::string_view name, const annot::Rgb& color) {
+std::string note_icon(std::string_view name, const Rgb& color) {
   std::string out = fill_color(color);
   out += "0.25 0.25 0.25 RG 0.8 w 1 j 1 J\n";
   out += name == names::kComment ? kBalloon : kPage;
   return out;
 }
 
-std::string attachment_icon(std::string_view name, const annot::Rgb& color) {
+std::string attachment_icon(std::string_view name, const Rgb& color) {
   std::string out = fill_color(color) + stroke_color(color);
   out += "1.2 w 1 j 1 J\n";
   if (name == names::kPaperclip) {

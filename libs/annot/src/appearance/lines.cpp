@@ -26,7 +26,7 @@ namespace names = cos::names;
 
 namespace {
 
-constexpr annot::Rgb kLabelBlue{0, 0.47, 0.84};
+constexpr Rgb kLabelBlue{0, 0.47, 0.84};
 constexpr double kLabelSize = 10;
 // The label's baseline stands this far below the top of Rect.
 constexpr double kLabelDrop = 12;
@@ -63,7 +63,7 @@ cos::Stream finish_with_label(Frame& frame) {
 
 // The stroke set-up of lines and outlines: colour, width, round caps and
 // joins, dash.
-void stroke_setup(Frame& frame, const std::optional<annot::Rgb>& ending_fill) {
+void stroke_setup(Frame& frame, const std::optional<Rgb>& ending_fill) {
   frame.content += stroke_color(*frame.color);
   if (ending_fill) frame.content += fill_color(*ending_fill);
   emit(frame.content, "{} w 1 J 1 j\n", {frame.width});
@@ -101,8 +101,8 @@ std::optional<cos::Stream> draw_poly(Frame& frame) {
   }
   const std::vector<Point> points = points_of(*vertices);
   const bool polygon = frame.subtype == names::kPolygon;
-  const std::optional<annot::Rgb> interior =
-      polygon ? interior_color(annotation, std::nullopt) : std::optional<annot::Rgb>();
+  const std::optional<Rgb> interior =
+      polygon ? interior_color(annotation, std::nullopt) : std::optional<Rgb>();
   std::optional<Endings> endings;
   if (!polygon && annotation.contains_key(names::kLE)) {
     endings = read_endings(annotation);

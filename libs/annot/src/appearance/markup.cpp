@@ -20,7 +20,7 @@ namespace names = cos::names;
 namespace {
 
 constexpr std::size_t kQuadNumbers = 8;
-constexpr annot::Rgb kRedactRed{0.89, 0.13, 0.13};
+constexpr Rgb kRedactRed{0.89, 0.13, 0.13};
 
 // Groups of eight finite numbers, at least one.
 std::optional<std::vector<double>> quad_points(const cos::Dictionary& annotation) {
@@ -48,7 +48,7 @@ void quad_path(std::string& out, const Quad& q, std::string_view paint) {
 }
 
 // A line parallel to the baseline at fraction t of the height.
-void line_across(std::string& out, const Quad& q, double h, double t, const annot::Rgb& color) {
+void line_across(std::string& out, const Quad& q, double h, double t, const Rgb& color) {
   const Point a = lerp(q.p2, q.p0, t);
   const Point b = lerp(q.p3, q.p1, t);
   out += stroke_color(color);
@@ -65,7 +65,7 @@ std::size_t squiggle_steps(double length, double period) {
 }
 
 // A zigzag along the baseline whose even points stand 2A above it.
-void squiggle(std::string& out, const Quad& q, double h, std::size_t steps, const annot::Rgb& color) {
+void squiggle(std::string& out, const Quad& q, double h, std::size_t steps, const Rgb& color) {
   const double amplitude = std::max(0.06 * h, 0.75);
   out += stroke_color(color);
   emit(out, "{} w 1 j\n", {std::clamp(0.05 * h, 0.5, 2.0)});
@@ -84,7 +84,7 @@ void squiggle(std::string& out, const Quad& q, double h, std::size_t steps, cons
 std::optional<cos::Stream> draw_text_markup(Frame& frame) {
   const std::optional<std::vector<double>> numbers = quad_points(frame.annotation);
   if (!numbers || !frame.color) return std::nullopt;
-  const annot::Rgb color = *frame.color;
+  const Rgb color = *frame.color;
   std::size_t segments = 0;
   for (std::size_t i = 0; i < numbers->size() / kQuadNumbers; ++i) {
     const Quad q = quad_at(*numbers, i);

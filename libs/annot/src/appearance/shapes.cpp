@@ -16,7 +16,7 @@ namespace names = cos::names;
 
 namespace {
 
-constexpr annot::Rgb kCaretBlue{0, 0.47, 0.84};
+constexpr Rgb kCaretBlue{0, 0.47, 0.84};
 // Length of the segment that makes a one-point ink stroke show as a dot.
 constexpr double kDotLength = 0.01;
 
@@ -30,7 +30,7 @@ std::string paint_operator(bool fill, bool stroke) {
 }
 
 std::optional<cos::Stream> draw_shape(Frame& frame) {
-  const std::optional<annot::Rgb> interior = interior_color(frame.annotation, std::nullopt);
+  const std::optional<Rgb> interior = interior_color(frame.annotation, std::nullopt);
   // Neither colour: an invisible appearance.
   if (!frame.color && !interior) return frame.finish();
   // Inset by half the border so that the stroke stays inside Rect.

@@ -21,7 +21,7 @@ namespace names = cos::names;
 
 namespace {
 
-constexpr annot::Rgb kBlack{0, 0, 0};
+constexpr Rgb kBlack{0, 0, 0};
 // Line width of the fill-and-sign marks, relative to the smaller side.
 constexpr double kMarkWidth = 0.12;
 
@@ -95,7 +95,7 @@ std::optional<cos::Stream> draw_mark(Frame& frame, std::string_view name) {
   const double w = r.x1 - r.x0;
   const double h = r.y1 - r.y0;
   const double lw = kMarkWidth * std::min(w, h);
-  const annot::Rgb color = frame.color.value_or(kBlack);
+  const Rgb color = frame.color.value_or(kBlack);
   std::string& out = frame.content;
   if (name == names::kVLCheck) {
     out += stroke_color(color);

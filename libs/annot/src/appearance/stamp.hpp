@@ -21,7 +21,7 @@ int picture_rotation(const cos::Dictionary& annotation);
 // signing group, a rounded box for the others, the label in Helvetica Bold
 // and the optional by-line in Helvetica beneath it. resources (holding
 // ExtGState GS0 when opacity is below 1) is taken over and gets the fonts.
-cos::Stream stamp_appearance(const content::Rect& box, StampKind kind, const annot::Rgb& color,
+cos::Stream stamp_appearance(const content::Rect& box, StampKind kind, const Rgb& color,
                              const std::optional<std::string>& by_line, double opacity,
                              cos::Dictionary resources);
 

@@ -19,7 +19,7 @@ constexpr double kBoldAllowance = 1.12;
 constexpr double kKappa = 0.55228475;
 
 // The frame of the signing group: a tag pointing left.
-void tag_frame(std::string& out, const content::Rect& b, double lw, double a, const annot::Rgb& color) {
+void tag_frame(std::string& out, const content::Rect& b, double lw, double a, const Rgb& color) {
   const double h = b.y1 - b.y0;
   out += fill_color(color) + stroke_color(color);
   emit(out, "{} w 1 j\n{} {} m {} {} l {} {} l {} {} l {} {} l h B\n",
@@ -29,7 +29,7 @@ void tag_frame(std::string& out, const content::Rect& b, double lw, double a, co
 
 // The frame of every other stamp: a rounded box in a pale tint, outlined
 // in the stamp colour.
-void rounded_frame(std::string& out, const content::Rect& b, double lw, double a, const annot::Rgb& color) {
+void rounded_frame(std::string& out, const content::Rect& b, double lw, double a, const Rgb& color) {
   const double h = b.y1 - b.y0;
   const double r = std::min(0.2 * h, 8.0);
   const double k = kKappa * r;
@@ -50,7 +50,7 @@ void rounded_frame(std::string& out, const content::Rect& b, double lw, double a
 
 }  // namespace
 
-cos::Stream stamp_appearance(const content::Rect& box, StampKind kind, const annot::Rgb& color,
+cos::Stream stamp_appearance(const content::Rect& box, StampKind kind, const Rgb& color,
                              const std::optional<std::string>& by_line, double opacity,
                              cos::Dictionary resources) {
   const double h = box.y1 - box.y0;
@@ -78,7 +78,7 @@ cos::Stream stamp_appearance(const content::Rect& box, StampKind kind, const ann
     const double x = left + (right - left - kBoldAllowance * fonts::standard_text_width(label, size)) / 2;
     const double y = by_line ? box.y0 + 0.48 * h : box.y0 + (h - 0.72 * size) / 2;
     out += "BT\n";
-    out += fill_color(signing ? annot::Rgb{1, 1, 1} : color);
+    out += fill_color(signing ? Rgb{1, 1, 1} : color);
     emit(out, "/HelvB {} Tf\n1 0 0 1 {} {} Tm ", {size, x, y});
     append_text_literal(out, label);
     out += " Tj\n";

@@ -2,6 +2,7 @@
 // dictionary, its box and resources, and the translucency state.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,37 @@ TEST(BuildAppearance, BoxIsRectExceptForIcons) {
     const std::optional<cos::Stream> form = build_appearance(dict_of(row.dict));
     ASSERT_TRUE(form.has_value());
     EXPECT_EQ(numbers_of(form->dict.get(names::kBBox)), row.box);
+  }
+}
+
+TEST(BuildAppearance, DefaultColoursWhenCIsAbsent) {
+  const struct {
+    const char* dict;
+    const char* colour;  // the first colour operator written
+  } rows[] = {
+      {"<< /Subtype /Text /Rect [0 0 20 20] >>", "1 0.82 0 rg"},                        // note yellow
+      {"<< /Subtype /FileAttachment /Rect [0 0 20 20] >>", "0 0.47 0.84 rg"},           // attachment blue
+      {"<< /Subtype /Caret /Rect [0 0 20 20] >>", "0 0.47 0.84 rg"},                    // caret blue
+      {"<< /Subtype /Redact /Rect [0 0 20 20] /QuadPoints [0 1 1 1 0 0 1 0] >>", "0.89 0.13 0.13 RG"},
+      {"<< /Subtype /Stamp /Rect [0 0 20 20] /Name /VLCheck >>", "0 0 0 RG"},           // marks black
+      {"<< /Subtype /Stamp /Rect [0 0 20 20] /VLOutline [[0 0 1 1 1 0]] >>", "0 0 0 rg"},  // outlines black
+      {"<< /Subtype /Stamp /Rect [0 0 90 30] /VLStamp true /Name /Draft >>", "0.892 0.916 0.964 rg"},  // blue, tinted
+      {"<< /Subtype /Stamp /Rect [0 0 90 30] /VLStamp true /Name /VLVoid >>", "0.976 0.892 0.892 rg"},  // red
+      {"<< /Subtype /Stamp /Rect [0 0 90 30] /VLStamp true /Name /VLWitness >>", "0.85 0.35 0.05 rg"},  // orange tag
+      {"<< /Subtype /Stamp /Rect [0 0 90 30] /VLStamp true /Name /VLDynReceived >>", "0.896 0.946 0.896 rg"},  // green
+      {"<< /Subtype /FreeText /Rect [0 0 90 30] >>", "0 0 0 rg"},                        // text black
+      {"<< /Subtype /Polygon /Rect [0 0 90 30] /Vertices [0 0 9 9] /VLMeasureValue (1) >>", "0 0.47 0.84 rg"},  // label blue
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.dict);
+    const std::optional<std::string> content = test::appearance_content(row.dict);
+    ASSERT_TRUE(content.has_value());
+    // The first line that sets a colour.
+    std::istringstream lines(*content);
+    std::string line;
+    while (std::getline(lines, line) && !line.ends_with(" rg") && !line.ends_with(" RG")) {
+    }
+    EXPECT_EQ(line, row.colour) << *content;
   }
 }
 

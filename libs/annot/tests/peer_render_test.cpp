@@ -36,11 +36,12 @@ struct KindRow {
   std::vector<Pixel> inside;
 };
 
-// A 1 by 1 red image for the picture stamps (object 3).
-const std::string kRedImage = std::string(
+// A 1 by 1 red image for the picture stamps (object 3); the zero byte
+// makes the length explicit.
+constexpr char kRedImageText[] =
     "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length 3 >>\n"
-    "stream\n\xff\x00\x00\nendstream",
-    140);
+    "stream\n\xff\x00\x00\nendstream";
+const std::string kRedImage(kRedImageText, sizeof kRedImageText - 1);
 
 const std::vector<KindRow>& kind_rows() {
   static const std::vector<KindRow> rows = {

@@ -82,7 +82,7 @@ std::string broken_rule(const cos::Dictionary& annot, const cos::Stream& form) {
   return {};
 }
 
-// The annotation entries of a page, resolved.
+// What one file's sweep found and changed.
 struct Sweep {
   std::ostringstream report;
   std::size_t replaced = 0;

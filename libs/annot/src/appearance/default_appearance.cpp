@@ -1,4 +1,6 @@
 // Reading the text colour and size out of a default appearance string.
+#include "annot/appearance.hpp"
+
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "annot/appearance.hpp"
 #include "annot/limits.hpp"
 #include "base/utf8.hpp"
 #include "cos/names.hpp"

@@ -1,6 +1,8 @@
 // Text boxes, typewriter text and callouts: wrapped Helvetica text in the
 // colour and size of DA, an optional background and border, and for
 // callouts a leader line ending in a decoration.
+#include "appearance/frame.hpp"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -10,7 +12,6 @@
 #include "appearance/content_text.hpp"
 #include "appearance/entries.hpp"
 #include "appearance/form.hpp"
-#include "appearance/frame.hpp"
 #include "appearance/geometry.hpp"
 #include "appearance/line_ending_path.hpp"
 #include "cos/names.hpp"

@@ -1,5 +1,7 @@
 // Lines and arrows, polylines, polygons (plain and cloudy), and the
 // measurement label the measuring tools put on them.
+#include "appearance/frame.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -12,7 +14,6 @@
 #include "appearance/content_text.hpp"
 #include "appearance/entries.hpp"
 #include "appearance/form.hpp"
-#include "appearance/frame.hpp"
 #include "appearance/geometry.hpp"
 #include "appearance/line_ending_path.hpp"
 #include "base/utf8.hpp"

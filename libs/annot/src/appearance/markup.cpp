@@ -1,5 +1,7 @@
 // Text markup (highlight, underline, strike-out, squiggly) and redaction
 // marks, drawn over the quadrilaterals of QuadPoints.
+#include "appearance/frame.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -9,7 +11,6 @@
 #include "appearance/color.hpp"
 #include "appearance/content_text.hpp"
 #include "appearance/entries.hpp"
-#include "appearance/frame.hpp"
 #include "appearance/geometry.hpp"
 #include "cos/names.hpp"
 

@@ -1,11 +1,12 @@
 // Rectangles, ovals, carets and freehand ink.
+#include "appearance/frame.hpp"
+
 #include <optional>
 #include <vector>
 
 #include "appearance/color.hpp"
 #include "appearance/content_text.hpp"
 #include "appearance/entries.hpp"
-#include "appearance/frame.hpp"
 #include "appearance/geometry.hpp"
 #include "cos/names.hpp"
 #include "cos/object.hpp"

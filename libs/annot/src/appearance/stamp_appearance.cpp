@@ -1,9 +1,10 @@
+#include "appearance/stamp.hpp"
+
 #include <algorithm>
 
 #include "appearance/color.hpp"
 #include "appearance/content_text.hpp"
 #include "appearance/form.hpp"
-#include "appearance/stamp.hpp"
 #include "cos/names.hpp"
 #include "fonts/standard_text.hpp"
 

@@ -1,7 +1,8 @@
 // Reading the links of a document: targets, looks and the listing.
+#include "annot/links.hpp"
+
 #include <cmath>
 
-#include "annot/links.hpp"
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/object.hpp"

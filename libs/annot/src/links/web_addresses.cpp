@@ -1,6 +1,7 @@
+#include "annot/links.hpp"
+
 #include <array>
 
-#include "annot/links.hpp"
 #include "links/rules.hpp"
 
 namespace vl::annot::links {

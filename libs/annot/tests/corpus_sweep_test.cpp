@@ -18,6 +18,7 @@
 
 #include "annot/appearance.hpp"
 #include "content/content.hpp"
+#include "content/operators.hpp"
 #include "cos/document.hpp"
 #include "cos/names.hpp"
 #include "model/page.hpp"
@@ -76,8 +77,12 @@ std::string broken_rule(const cos::Dictionary& annot, const cos::Stream& form) {
   const std::string content = test::content_of(form);
   const content::Content parsed = content::parse(base::as_bytes(content));
   if (parsed.dropped != 0) return "content that does not read back";
-  for (const char* bad : {"inf", "nan", "e+", "e-"}) {
-    if (content.find(bad) != std::string::npos) return std::string("a number written as ") + bad;
+  // A number written as "inf" or "nan" would read as an operator.
+  for (const content::Operation& op : parsed.operations) {
+    if (std::find(content::op::kStandardOperators.begin(), content::op::kStandardOperators.end(), op.op) ==
+        content::op::kStandardOperators.end()) {
+      return "an operator that is not standard: " + op.op;
+    }
   }
   return {};
 }

@@ -22,8 +22,7 @@ cos::Rect crop_box(const cos::Dictionary& page, const cos::Document& document) {
   const cos::Rect media = media_box(page, document);
   const std::optional<cos::Rect> crop = cos::rect(document, page, names::kCropBox);
   if (!crop) return media;
-  const cos::Rect clipped{std::max(crop->x0, media.x0), std::max(crop->y0, media.y0), std::min(crop->x1, media.x1),
-                          std::min(crop->y1, media.y1)};
+  const cos::Rect clipped = crop->intersect(media);
   if (clipped.x1 > clipped.x0 && clipped.y1 > clipped.y0) return clipped;
   return media;
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "annot/rgb.hpp"
-#include "cos/rect.hpp"
 #include "cos/dictionary.hpp"
+#include "cos/rect.hpp"
 
 namespace vl::annot::appearance {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "content/matrix.hpp"
-#include "cos/rect.hpp"
 #include "cos/dictionary.hpp"
 #include "cos/object.hpp"
+#include "cos/rect.hpp"
 #include "cos/stream.hpp"
 
 namespace vl::annot::appearance {

@@ -36,8 +36,7 @@ std::optional<cos::Stream> draw_shape(Frame& frame) {
   if (!frame.color && !interior) return frame.finish();
   // Inset by half the border so that the stroke stays inside Rect.
   const double half = frame.width / 2;
-  const cos::Rect inner{frame.rect.x0 + half, frame.rect.y0 + half, frame.rect.x1 - half,
-                            frame.rect.y1 - half};
+  const cos::Rect inner{frame.rect.x0 + half, frame.rect.y0 + half, frame.rect.x1 - half, frame.rect.y1 - half};
   std::string& out = frame.content;
   if (interior) out += fill_color(*interior);
   if (frame.color) {

@@ -52,8 +52,7 @@ void rounded_frame(std::string& out, const cos::Rect& b, double lw, double a, co
 }  // namespace
 
 cos::Stream stamp_appearance(const cos::Rect& box, StampKind kind, const Rgb& color,
-                             const std::optional<std::string>& by_line, double opacity,
-                             cos::Dictionary resources) {
+                             const std::optional<std::string>& by_line, double opacity, cos::Dictionary resources) {
   const double h = box.y1 - box.y0;
   const bool signing = kind.category() == StampCategory::SignHere;
   std::string out;

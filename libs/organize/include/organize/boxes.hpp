@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "cos/rect.hpp"
 #include "cos/document.hpp"
+#include "cos/rect.hpp"
 #include "organize/error.hpp"
 
 namespace vl::organize::boxes {

@@ -87,6 +87,16 @@ void Renderer::fill_canvas(const std::array<float, 4>& rgba) {
   cairo_restore(cr);
 }
 
+void Renderer::fill_canvas_beneath(const std::array<float, 4>& rgba) {
+  cairo_t* cr = cr_.get();
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+  cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
 bool Renderer::needs_translucency() const {
   return current_mask_ != nullptr || (!groups_.empty() && groups_.back().translucent) ||
          blend_ != CAIRO_OPERATOR_OVER;

@@ -69,6 +69,8 @@ class Renderer final : public interp::Device {
     cairo_operator_t op = CAIRO_OPERATOR_OVER;
   };
 
+  // Paints the whole canvas (clips in force) with a colour and an operator.
+  void paint_canvas(const std::array<float, 4>& rgba, cairo_operator_t op);
   // Sets the source for a paint; false when it paints nothing.
   bool set_source(const interp::Paint& paint);
   void fill(const interp::Path& path, const content::Matrix& transform, const interp::Paint& paint,

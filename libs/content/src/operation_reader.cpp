@@ -22,7 +22,9 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
   std::array<std::uint8_t, 256> t{};
   for (int b = 0; b < 256; ++b) {
     const auto c = static_cast<std::uint8_t>(b);
-    t[static_cast<std::size_t>(b)] = filters::is_whitespace(c) ? kSpace : filters::is_delimiter(c) ? kDelimiter : kRegular;
+    t[static_cast<std::size_t>(b)] = filters::is_whitespace(c)  ? kSpace
+                                     : filters::is_delimiter(c) ? kDelimiter
+                                                                : kRegular;
   }
   return t;
 }();

@@ -4,17 +4,13 @@
 #include <unordered_set>
 #include <utility>
 
-#include "model/limits.hpp"
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
+#include "model/limits.hpp"
 
 namespace vl::model {
 
 namespace names = cos::names;
-
-// The attributes a page inherits from its ancestors, in the order they are
-// handled (and appended).
-constexpr std::string_view kInheritable[] = {names::kResources, names::kMediaBox, names::kCropBox,
-                                             names::kRotate};
 
 namespace {
 
@@ -29,7 +25,7 @@ struct WorkItem {
 // the inheritable keys put in their place.
 cos::Dictionary own_inherited(const cos::Dictionary& inherited, const cos::Dictionary& node) {
   cos::Dictionary own = inherited;
-  for (const std::string_view key : kInheritable) {
+  for (const std::string_view key : kInheritableKeys) {
     if (const cos::Object* value = node.get(key)) own.set(key, *value);
   }
   return own;
@@ -45,7 +41,7 @@ bool is_branch(const cos::Dictionary& node) {
 
 Page make_page(cos::ObjectId id, const cos::Dictionary& node, const cos::Dictionary& inherited) {
   Page page{id, node};
-  for (const std::string_view key : kInheritable) {
+  for (const std::string_view key : kInheritableKeys) {
     if (page.dictionary.contains_key(key)) continue;
     if (const cos::Object* value = inherited.get(key)) page.dictionary.set(key, *value);
   }
@@ -82,13 +78,10 @@ std::vector<Page> pages(const cos::Document& document) {
       result.push_back(make_page(item.id, *node, *inherited));
       continue;
     }
-    const cos::Object* kids_value = node->get(names::kKids);
-    if (!kids_value) continue;
-    const cos::Document::ObjectPtr kids = document.resolve(*kids_value);
-    const cos::Object::Array* array = kids ? kids->as_array() : nullptr;
-    if (!array) continue;
+    const cos::Resolved<cos::Object::Array> kids = cos::array(document, *node, names::kKids);
+    if (!kids) continue;
     // Last kid first, so that the first kid is taken next.
-    for (auto kid = array->rbegin(); kid != array->rend(); ++kid) {
+    for (auto kid = kids->rbegin(); kid != kids->rend(); ++kid) {
       const std::optional<cos::ObjectId> kid_id = kid->as_reference();
       if (!kid_id || visited.contains(*kid_id)) continue;
       if (queued >= kMaxPageTreeEntries) break;

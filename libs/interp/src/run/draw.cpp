@@ -24,8 +24,8 @@ std::string_view Warning::kind_name(Kind kind) {
   return "damaged content";
 }
 
-Context::Context(const Document& document, const content::Matrix& base_transform, const content::Rect& canvas,
-                 Cache& cache, Settings settings)
+Context::Context(const Document& document, const content::Matrix& base_transform, const cos::Rect& canvas, Cache& cache,
+                 Settings settings)
     : state_(std::make_unique<detail::RunState>(document, base_transform, canvas, cache.impl(), std::move(settings))) {}
 
 Context::~Context() = default;
@@ -33,7 +33,7 @@ Context::~Context() = default;
 const Document& Context::document() const { return state_->document; }
 const Settings& Context::settings() const { return state_->settings; }
 const content::Matrix& Context::base_transform() const { return state_->base_transform; }
-const content::Rect& Context::canvas() const { return state_->canvas; }
+const cos::Rect& Context::canvas() const { return state_->canvas; }
 bool Context::cancelled() const { return state_->cancelled; }
 bool Context::limited() const { return state_->limited; }
 

@@ -59,7 +59,8 @@ void Painter::draw_image_xobject(const cos::Stream& stream, Holder) {
     image->paint = &*mask_paint;
   }
   image->alpha = gs().fill_alpha;
-  device_.draw_image(*image, image_grid(*image).multiply(gs().ctm));
+  const content::Matrix placement = image_grid(*image).multiply(gs().ctm);
+  device_.draw_image(*image, placement);
 }
 
 void Painter::inline_image(const content::InlineImage& inline_image) {
@@ -74,7 +75,8 @@ void Painter::inline_image(const content::InlineImage& inline_image) {
     image->paint = &*mask_paint;
   }
   image->alpha = gs().fill_alpha;
-  device_.draw_image(*image, image_grid(*image).multiply(gs().ctm));
+  const content::Matrix placement = image_grid(*image).multiply(gs().ctm);
+  device_.draw_image(*image, placement);
 }
 
 void Painter::shade(base::ByteSpan name) {
@@ -88,7 +90,7 @@ void Painter::shade(base::ByteSpan name) {
   Paint p{&shading_paint};
   p.opacity = gs().fill_alpha;
   sync_device();
-  const content::Rect& c = state_.canvas;
+  const cos::Rect& c = state_.canvas;
   device_.draw_rect(c, content::Matrix::identity(), p, Fill{FillRule::NonZero});
 }
 

@@ -1,0 +1,191 @@
+// Loading a file into a document (header, cross-reference data or repair,
+// catalog test, security) and making new empty documents.
+#include "cos/document.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "base/utf8.hpp"
+#include "cos/limits.hpp"
+#include "cos/names.hpp"
+#include "cos/security.hpp"
+
+namespace vl::cos {
+
+namespace {
+
+constexpr std::string_view kHeader = "%PDF-";
+constexpr std::string_view kHeaderlessObj = " obj";
+constexpr std::size_t kVersionBytes = 3;
+constexpr std::string_view kMissingHeaderVersion = "1.4";
+constexpr std::string_view kNewDocumentVersion = "1.7";
+
+std::optional<std::size_t> find_in_prefix(base::ByteSpan bytes, std::size_t window, std::string_view needle) {
+  const auto prefix = bytes.first(std::min(window, bytes.size()));
+  const auto n = base::as_bytes(needle);
+  const auto it = std::search(prefix.begin(), prefix.end(), n.begin(), n.end());
+  if (it == prefix.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - prefix.begin());
+}
+
+// The bytes after "%PDF-" as text, trimmed of Unicode white space, invalid
+// UTF-8 replaced.
+std::string version_text(base::ByteSpan bytes) {
+  return base::utf8::lossy(base::utf8::trim(base::as_chars(bytes)));
+}
+
+// /Size minus one, as the highest number the trailer claims; negative
+// values count as 0 and the value is cut to its low 32 bits.
+std::uint32_t highest_claimed(const Dictionary& trailer) {
+  const std::int64_t size = std::max<std::int64_t>(trailer.get_i64(names::kSize).value_or(0), 0);
+  const auto low = static_cast<std::uint32_t>(size);
+  return low == 0 ? 0 : low - 1;
+}
+
+}  // namespace
+
+base::Result<Document, Error> Document::load(FileBytes bytes) {
+  return load_with_limit(std::move(bytes), std::nullopt, kDecodeLimit);
+}
+
+base::Result<Document, Error> Document::load_with_password(FileBytes bytes,
+                                                           std::optional<std::string_view> password) {
+  return load_with_limit(std::move(bytes), password, kDecodeLimit);
+}
+
+base::Result<Document, Error> Document::load_with_limit(FileBytes bytes,
+                                                        std::optional<std::string_view> password,
+                                                        std::uint64_t decode_limit) {
+  if (!bytes) bytes = std::make_shared<const base::ByteVec>();
+  const base::ByteSpan b(*bytes);
+  const auto header = find_in_prefix(b, kHeaderSearchWindow, kHeader);
+  if (!header && !find_in_prefix(b, kHeaderlessObjSearchWindow, kHeaderlessObj)) {
+    return base::err(Error(Error::NotPdf{}));
+  }
+
+  Document doc;
+  doc.data_ = std::move(bytes);
+  doc.decode_limit_ = std::min(decode_limit, kDecodeLimit);
+  std::vector<std::string> warnings;
+  if (header) {
+    doc.header_offset_ = *header;
+    const std::size_t from = *header + kHeader.size();
+    doc.version_ = version_text(b.subspan(from, std::min(kVersionBytes, b.size() - from)));
+  } else {
+    doc.version_ = kMissingHeaderVersion;
+    warnings.push_back("the %PDF- header is missing; reading the file as PDF 1.4");
+  }
+
+  bool security_done = false;
+  bool catalog_valid = false;
+  auto chain = doc.read_xref_chain(warnings);
+  if (!chain.ok()) {
+    warnings.push_back("cross-reference data unreadable (" + chain.error().fmt() +
+                       "); rebuilding from object headers");
+  } else {
+    doc.trailer_ = std::move(chain->trailer);
+    doc.xref_ = std::make_shared<const XrefMap>(std::move(chain->map));
+    doc.xref_offsets_ = std::make_shared<const std::vector<XrefOffset>>(std::move(chain->sections));
+    if (const Object* encrypt = doc.trailer_.get(names::kEncrypt)) {
+      VL_CHECK(doc.load_security(Object(*encrypt), password, warnings));
+      security_done = true;
+    }
+    catalog_valid = doc.has_catalog();
+    if (!catalog_valid && !doc.xref_->empty()) {
+      warnings.push_back(
+          "cross-reference data does not lead to a valid catalog; rebuilding from object headers");
+    }
+  }
+  if (!catalog_valid) VL_CHECK(doc.rebuild_xref(password, warnings));
+  if (!(security_done && catalog_valid)) {
+    if (const Object* encrypt = doc.trailer_.get(names::kEncrypt)) {
+      VL_CHECK(doc.load_security(Object(*encrypt), password, warnings));
+    }
+  }
+  doc.warnings_ = std::make_shared<const std::vector<std::string>>(std::move(warnings));
+
+  const std::uint32_t highest = doc.xref_->empty() ? 0 : doc.xref_->rbegin()->first;
+  const std::uint32_t top = std::max(highest, highest_claimed(doc.trailer_));
+  if (top == std::numeric_limits<std::uint32_t>::max()) {
+    return base::err(Error::syntax("object number 4294967295 is in use; no number is left for new objects", 0));
+  }
+  doc.next_object_number_ = top + 1;
+  return doc;
+}
+
+Document Document::new_document() {
+  Document doc;
+  doc.version_ = kNewDocumentVersion;
+  Object pages(Dictionary::from_iter(
+      {{names::kType, Object::name(names::kPages)}, {names::kKids, Object(Object::Array{})}, {names::kCount, Object(0)}}));
+  Object catalog(Dictionary::from_iter({{names::kType, Object::name(names::kCatalog)}, {names::kPages, Object(ObjectId{1, 0})}}));
+  // A new document has numbers to spare: adding cannot fail here.
+  (void)doc.add_object(std::move(pages));
+  (void)doc.add_object(std::move(catalog));
+  doc.trailer_.set(names::kRoot, Object(ObjectId{2, 0}));
+  return doc;
+}
+
+bool Document::has_catalog() const {
+  const auto root = root_id();
+  if (!root) return false;
+  auto read = try_object(root->number);
+  if (!read.ok() || (*read)->kind() != Object::Kind::Dictionary) return false;
+  const Dictionary& dict = *(*read)->as_dict();
+  const Object* type = dict.get(names::kType);
+  return (type && type->is_name(names::kCatalog)) || dict.contains_key(names::kPages);
+}
+
+base::Status<Error> Document::load_security(const Object& encrypt,
+                                            std::optional<std::string_view> password,
+                                            std::vector<std::string>& warnings) {
+  identity_ = std::make_shared<const IdentityToken>();
+  const auto replace_caches = [this] {
+    object_cache_ = std::make_shared<ObjectCache>();
+    object_stream_cache_ = std::make_shared<ObjectStreamCache>();
+  };
+  // After a repair this runs a second time: the /Encrypt dictionary must be
+  // read as stored, not through the handler set up before the repair.
+  auto previous = std::exchange(security_handler_, nullptr);
+  const auto previous_number = std::exchange(encrypt_object_, std::nullopt);
+  if (previous) replace_caches();
+  std::optional<Dictionary> dict;
+  std::optional<std::uint32_t> number;
+  if (const auto id = encrypt.as_reference()) {
+    if (const Dictionary* d = object(id->number)->as_dict()) dict = *d;
+    number = id->number;
+  } else if (encrypt.kind() == Object::Kind::Dictionary) {
+    dict = *encrypt.as_dict();
+  }
+  if (!dict) {
+    warnings.push_back(
+        "the trailer names an /Encrypt dictionary that does not exist; reading the file as unencrypted");
+    trailer_.remove(names::kEncrypt);
+    security_handler_ = std::move(previous);
+    encrypt_object_ = previous_number;
+    if (security_handler_) replace_caches();
+    return base::ok_status<Error>();
+  }
+  const crypt::EncryptionDictionary params = security::read_encryption_dictionary(*this, *dict);
+  base::ByteSpan file_id;
+  if (const Object::Array* id = trailer_.get_array(names::kID); id && !id->empty()) {
+    if (const PdfString* first = id->front().as_string()) file_id = first->bytes;
+  }
+  auto handler = crypt::SecurityHandler::open(params, file_id, password);
+  if (!handler.ok()) {
+    // The handler's messages never carry the password or a key.
+    if (handler.error().kind != crypt::Error::Kind::IncorrectPassword) {
+      return base::err(Error(Error::UnsupportedSecurity{handler.error().fmt()}));
+    }
+    if (password) return base::err(Error(Error::WrongPassword{}));
+    return base::err(Error(Error::PasswordRequired{}));
+  }
+  security_handler_ = std::make_shared<const crypt::SecurityHandler>(std::move(handler).value());
+  encrypt_object_ = number;
+  // Nothing parsed before the key was known may be handed out.
+  replace_caches();
+  return base::ok_status<Error>();
+}
+
+}  // namespace vl::cos

@@ -44,8 +44,10 @@ std::string ref(cos::ObjectId id) { return std::to_string(id.number) + " 0 R"; }
 
 base::ByteVec make_sample_pdf() {
   cos::Document doc = cos::Document::new_document();
-  const cos::ObjectId regular = add(doc, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-  const cos::ObjectId bold = add(doc, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
+  const cos::ObjectId regular =
+      add(doc, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  const cos::ObjectId bold =
+      add(doc, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
   const std::string resources = "<< /Font << /F1 " + ref(regular) + " /F2 " + ref(bold) + " >> >>";
   const std::string_view contents[] = {kFirstPage, kSecondPage};
 
@@ -66,14 +68,17 @@ base::ByteVec make_sample_pdf() {
   const cos::ObjectId outlines = add(doc, "<< /Type /Outlines >>");
   const cos::ObjectId first = add(doc, "<< >>");
   const cos::ObjectId second = add(doc, "<< >>");
-  doc.set_object(first.number, 0, parse("<< /Title (Introduction) /Parent " + ref(outlines) + " /Next " + ref(second) +
-                                            " /Dest [" + ref(pages[0]) + " /Fit] >>"));
-  doc.set_object(second.number, 0, parse("<< /Title (Commands) /Parent " + ref(outlines) + " /Prev " + ref(first) +
-                                             " /Dest [" + ref(pages[1]) + " /Fit] >>"));
+  doc.set_object(first.number, 0,
+                 parse("<< /Title (Introduction) /Parent " + ref(outlines) + " /Next " + ref(second) + " /Dest [" +
+                       ref(pages[0]) + " /Fit] >>"));
+  doc.set_object(second.number, 0,
+                 parse("<< /Title (Commands) /Parent " + ref(outlines) + " /Prev " + ref(first) + " /Dest [" +
+                       ref(pages[1]) + " /Fit] >>"));
   doc.set_object(outlines.number, 0,
                  parse("<< /Type /Outlines /First " + ref(first) + " /Last " + ref(second) + " /Count 2 >>"));
-  doc.set_object(2, 0, parse("<< /Type /Catalog /Pages 1 0 R /Outlines " + ref(outlines) +
-                                 " /PageLabels << /Nums [0 << /S /r >> 1 << /S /D >>] >> >>"));
+  doc.set_object(2, 0,
+                 parse("<< /Type /Catalog /Pages 1 0 R /Outlines " + ref(outlines) +
+                       " /PageLabels << /Nums [0 << /S /r >> 1 << /S /D >>] >> >>"));
 
   const cos::ObjectId info = add(doc,
                                  "<< /Title (Vellarin sample) /Author (The Vellarin project) "

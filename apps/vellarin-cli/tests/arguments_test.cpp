@@ -27,7 +27,7 @@ constexpr OptionSpec kCheckOneOptions[] = {{"--dpi"}, {"--edit", false}};
 TEST(CheckOptions, ReportsTheFirstUnknownOptionAndSkipsValues) {
   const struct {
     const char* args;
-    bool check_one;  // else the render table
+    bool check_one;        // else the render table
     const char* expected;  // "" when accepted
   } cases[] = {
       // A misspelt option is reported by name even before the file is looked at.

@@ -144,16 +144,15 @@ TEST(Check, EndsEveryKindOfTroubleAsItsStatusAndSummarises) {
   EXPECT_EQ(report[1]["status"], "ok");
   EXPECT_EQ(report[1]["pages"], 2);
   EXPECT_EQ(report[2], nlohmann::json({{"detail", "exceeded 2s"}, {"file", dir + "hang.pdf"}, {"status", "timeout"}}));
-  EXPECT_EQ(report[3], nlohmann::json({{"detail", "child exited with exit code: 1"},
-                                       {"file", missing},
-                                       {"status", "crash"}}));
+  EXPECT_EQ(report[3],
+            nlohmann::json({{"detail", "child exited with exit code: 1"}, {"file", missing}, {"status", "crash"}}));
   // A cut file is repaired or refused, but its child ends normally.
   const std::string truncated_status = report[4]["status"].get<std::string>();
   EXPECT_TRUE(truncated_status == "ok" || truncated_status.starts_with("open-error:")) << report[4];
 
   std::string expected_err;
-  expected_err += "[1/5] open-error:the-file-is-not   " + dir + "garbage.pdf  " +
-                  report[0]["detail"].get<std::string>() + "\n";
+  expected_err +=
+      "[1/5] open-error:the-file-is-not   " + dir + "garbage.pdf  " + report[0]["detail"].get<std::string>() + "\n";
   expected_err += "[3/5] timeout                      " + dir + "hang.pdf  exceeded 2s\n";
   expected_err += "[4/5] crash                        " + missing + "  child exited with exit code: 1\n";
   const bool truncated_ok = truncated_status == "ok";

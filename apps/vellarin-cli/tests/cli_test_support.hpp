@@ -10,7 +10,6 @@
 
 namespace vl::cli::test {
 
-
 inline testkit::ProcessResult run_cli(std::vector<std::string> args, unsigned seconds = 120) {
   args.insert(args.begin(), VL_CLI_PROGRAM);
   return testkit::run_tool(args, {.seconds = seconds});

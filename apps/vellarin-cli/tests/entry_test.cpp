@@ -22,7 +22,8 @@ const std::string kUsageText(kUsage);
 std::vector<std::string> lines_of(std::string_view text) {
   std::vector<std::string> out;
   std::size_t start = 0;
-  for (std::size_t lf; (lf = text.find('\n', start)) != text.npos; start = lf + 1) out.emplace_back(text.substr(start, lf - start));
+  for (std::size_t lf; (lf = text.find('\n', start)) != text.npos; start = lf + 1)
+    out.emplace_back(text.substr(start, lf - start));
   out.emplace_back(text.substr(start));
   return out;
 }
@@ -58,9 +59,10 @@ TEST(Usage, SeventeenLinesWithTheirColumns) {
     for (const char c : ascii) EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80) << "line " << i + 1;
   }
   EXPECT_EQ(lines[0], "vellarin-cli info   <file.pdf> [--password PW]            document summary as JSON");
-  EXPECT_EQ(lines[11],
-            "vellarin-cli run    --script steps.json [--root DIR]      [{\"tool\": \"doc_open\", \"args\": {\xE2\x80\xA6}}, "
-            "\xE2\x80\xA6]");
+  EXPECT_EQ(
+      lines[11],
+      "vellarin-cli run    --script steps.json [--root DIR]      [{\"tool\": \"doc_open\", \"args\": {\xE2\x80\xA6}}, "
+      "\xE2\x80\xA6]");
   EXPECT_EQ(lines[16], "vellarin-cli --version");
   EXPECT_EQ(kUsageText.find("check-one"), std::string::npos);
 }
@@ -136,7 +138,8 @@ TEST(Entry, ClosedPipeEndsQuietlyWithStatusZero) {
   close(err[1]);
   std::string diagnostics;
   char buffer[4096];
-  for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) diagnostics.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
+    diagnostics.append(buffer, static_cast<std::size_t>(n));
   close(err[0]);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);

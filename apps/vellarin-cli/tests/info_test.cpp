@@ -16,8 +16,7 @@ using test::run_cli;
 using testkit::TempFolder;
 
 // info of a file made from the objects; the output parsed.
-nlohmann::json info_of(const TempFolder& folder, std::string_view objects,
-                       std::string_view trailer = "/Root 1 0 R") {
+nlohmann::json info_of(const TempFolder& folder, std::string_view objects, std::string_view trailer = "/Root 1 0 R") {
   const std::string path = folder.write("doc.pdf", *render::test::pdf(objects, trailer));
   const testkit::ProcessResult r = run_cli({"info", path});
   EXPECT_TRUE(r.ok()) << r.err;
@@ -32,36 +31,41 @@ TEST(Info, SampleSummaryHasEveryKeyInOrder) {
   ASSERT_TRUE(r.ok()) << r.err;
   EXPECT_EQ(r.err, "");
   // Extra positional arguments are ignored: the report is about the first.
-  EXPECT_EQ(r.out, "{\n"
-                   "  \"annotations\": 0,\n"
-                   "  \"attachments\": 0,\n"
-                   "  \"author\": \"The Vellarin project\",\n"
-                   "  \"bookmarks\": 2,\n"
-                   "  \"creator\": \"vellarin-sample-pdf\",\n"
-                   "  \"encrypted\": false,\n"
-                   "  \"fields\": 0,\n"
-                   "  \"file\": \"" + path + "\",\n"
-                   "  \"file_size\": " + std::to_string(bytes.size()) + ",\n"
-                   "  \"first_page_pt\": [\n"
-                   "    612.0,\n"
-                   "    792.0\n"
-                   "  ],\n"
-                   "  \"javascript\": false,\n"
-                   "  \"layers\": 0,\n"
-                   "  \"links\": 0,\n"
-                   "  \"page_labels\": [\n"
-                   "    \"i\",\n"
-                   "    \"1\"\n"
-                   "  ],\n"
-                   "  \"pages\": 2,\n"
-                   "  \"pdf_version\": \"1.7\",\n"
-                   "  \"producer\": \"Vellarin\",\n"
-                   "  \"tagged\": false,\n"
-                   "  \"title\": \"Vellarin sample\",\n"
-                   "  \"warnings\": [],\n"
-                   "  \"xfa\": null,\n"
-                   "  \"xfa_layout\": null\n"
-                   "}\n");
+  EXPECT_EQ(r.out,
+            "{\n"
+            "  \"annotations\": 0,\n"
+            "  \"attachments\": 0,\n"
+            "  \"author\": \"The Vellarin project\",\n"
+            "  \"bookmarks\": 2,\n"
+            "  \"creator\": \"vellarin-sample-pdf\",\n"
+            "  \"encrypted\": false,\n"
+            "  \"fields\": 0,\n"
+            "  \"file\": \"" +
+                path +
+                "\",\n"
+                "  \"file_size\": " +
+                std::to_string(bytes.size()) +
+                ",\n"
+                "  \"first_page_pt\": [\n"
+                "    612.0,\n"
+                "    792.0\n"
+                "  ],\n"
+                "  \"javascript\": false,\n"
+                "  \"layers\": 0,\n"
+                "  \"links\": 0,\n"
+                "  \"page_labels\": [\n"
+                "    \"i\",\n"
+                "    \"1\"\n"
+                "  ],\n"
+                "  \"pages\": 2,\n"
+                "  \"pdf_version\": \"1.7\",\n"
+                "  \"producer\": \"Vellarin\",\n"
+                "  \"tagged\": false,\n"
+                "  \"title\": \"Vellarin sample\",\n"
+                "  \"warnings\": [],\n"
+                "  \"xfa\": null,\n"
+                "  \"xfa_layout\": null\n"
+                "}\n");
   // pdfinfo reads the same document.
   if (testkit::tool_available("pdfinfo")) {
     const testkit::ProcessResult peer = testkit::run_tool({"pdfinfo", path});
@@ -85,15 +89,15 @@ TEST(Info, LabelsNamesAndFormsAsTheDocumentHasThem) {
   // Without an Info dictionary every name is null.
   for (const char* key : {"title", "author", "creator", "producer"}) EXPECT_TRUE(twenty[key].is_null()) << key;
   // An Info dictionary with some of them.
-  const auto named = info_of(folder, document("", 1) + obj(9, "<< /Title (T) /Producer (P) >>"),
-                             "/Root 1 0 R /Info 9 0 R");
+  const auto named =
+      info_of(folder, document("", 1) + obj(9, "<< /Title (T) /Producer (P) >>"), "/Root 1 0 R /Info 9 0 R");
   EXPECT_EQ(named["title"], "T");
   EXPECT_EQ(named["producer"], "P");
   EXPECT_TRUE(named["author"].is_null());
   // XFA beside fields is static; XFA without fields needs layout.
-  const auto static_form = info_of(
-      folder, document("/AcroForm << /Fields [9 0 R] /XFA (x) >>", 1) +
-                  obj(9, "<< /FT /Tx /T (name) /Subtype /Widget /P 3 0 R /Rect [0 0 10 10] >>"));
+  const auto static_form =
+      info_of(folder, document("/AcroForm << /Fields [9 0 R] /XFA (x) >>", 1) +
+                          obj(9, "<< /FT /Tx /T (name) /Subtype /Widget /P 3 0 R /Rect [0 0 10 10] >>"));
   EXPECT_EQ(static_form["xfa"], "static");
   EXPECT_TRUE(static_form["xfa_layout"].is_null());
   EXPECT_EQ(static_form["fields"], 1);

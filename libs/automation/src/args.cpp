@@ -48,7 +48,9 @@ const Json* get(const Json& args, std::string_view name) {
   return &*it;
 }
 
-ToolError missing(std::string_view name) { return ToolError::invalid_argument("missing argument " + std::string(name)); }
+ToolError missing(std::string_view name) {
+  return ToolError::invalid_argument("missing argument " + std::string(name));
+}
 
 ToolError type_error(std::string_view name, std::string_view kind) {
   return ToolError::invalid_argument(std::string(name) + " must be " + std::string(kind));

@@ -28,10 +28,8 @@ bool kept_as_is(char32_t c) {
     case U'.':
     case U',':
     case U'(':
-    case U')':
-      return true;
-    default:
-      return is_letter_or_digit(c);
+    case U')': return true;
+    default: return is_letter_or_digit(c);
   }
 }
 

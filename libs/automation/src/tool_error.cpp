@@ -2,8 +2,6 @@
 
 namespace vl::automation {
 
-std::string ToolError::message() const {
-  return kind_ == Kind::UnknownTool ? "unknown tool " + text_ : text_;
-}
+std::string ToolError::message() const { return kind_ == Kind::UnknownTool ? "unknown tool " + text_ : text_; }
 
 }  // namespace vl::automation

@@ -22,12 +22,9 @@ nlohmann::json run_check_child(const std::filesystem::path& exe, const std::file
   // not valid UTF-8 still opens.
   const ChildRun run = run_child({exe.string(), "check-one", file.string(), "--dpi", dpi}, seconds, kOutputCap);
   switch (run.end) {
-    case ChildRun::End::HarnessError:
-      return own_result(file, "harness-error", run.error);
-    case ChildRun::End::TimedOut:
-      return own_result(file, "timeout", "exceeded " + std::to_string(seconds) + "s");
-    case ChildRun::End::Exited:
-      break;
+    case ChildRun::End::HarnessError: return own_result(file, "harness-error", run.error);
+    case ChildRun::End::TimedOut: return own_result(file, "timeout", "exceeded " + std::to_string(seconds) + "s");
+    case ChildRun::End::Exited: break;
   }
   const std::string text = base::utf8::lossy(run.output);
   nlohmann::json parsed = nlohmann::json::parse(trim_white_space(text), nullptr, /*allow_exceptions=*/false);

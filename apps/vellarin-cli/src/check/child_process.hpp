@@ -17,9 +17,9 @@ struct ChildRun {
     TimedOut,      // killed at the time limit
   };
   End end = End::HarnessError;
-  int wait_status = 0;       // Exited: as waitpid reports it
-  std::string error;         // HarnessError: the system's text
-  std::string output;        // what the child wrote, cut at the cap
+  int wait_status = 0;  // Exited: as waitpid reports it
+  std::string error;    // HarnessError: the system's text
+  std::string output;   // what the child wrote, cut at the cap
 };
 
 // Starts argv[0] (a path) with argv, and polls it every 20 ms until it ends

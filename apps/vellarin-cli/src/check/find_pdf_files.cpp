@@ -15,9 +15,8 @@ bool has_pdf_extension(const fs::path& path) {
   const std::string ext = path.extension().string();  // ".pdf"; "" for ".pdf" alone
   if (ext.size() != 4) return false;
   std::string lower = ext;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
   return lower == ".pdf";
 }
 

@@ -1,7 +1,7 @@
 #include "check/open_error_status.hpp"
 
-#include <unicode/uchar.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include "base/utf8.hpp"

@@ -41,12 +41,10 @@ base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::
                      std::to_string(width) + " × " + std::to_string(height) + " needs " + std::to_string(needed));
   }
   switch (format) {
-    case ImageFormat::Png:
-      return detail::write_png(width, height, straight_alpha(rgba));
+    case ImageFormat::Png: return detail::write_png(width, height, straight_alpha(rgba));
     case ImageFormat::Jpeg:
       return detail::write_jpeg(width, height, on_white(rgba), std::clamp<int>(jpeg_quality, 1, 100));
-    case ImageFormat::Tiff:
-      return detail::write_tiff(width, height, on_white(rgba));
+    case ImageFormat::Tiff: return detail::write_tiff(width, height, on_white(rgba));
   }
   return base::err(std::string("unknown picture format"));
 }

@@ -22,7 +22,8 @@ MemoryFile& file_of(thandle_t handle) { return *static_cast<MemoryFile*>(handle)
 tmsize_t read_proc(thandle_t handle, void* data, tmsize_t size) {
   MemoryFile& f = file_of(handle);
   if (size < 0 || f.position >= f.bytes.size()) return 0;
-  const auto n = static_cast<tmsize_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), f.bytes.size() - f.position));
+  const auto n =
+      static_cast<tmsize_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), f.bytes.size() - f.position));
   std::memcpy(data, f.bytes.data() + f.position, static_cast<std::size_t>(n));
   f.position += static_cast<std::uint64_t>(n);
   return n;
@@ -73,8 +74,8 @@ class Writer {
   explicit Writer(MemoryFile& file) : options_(TIFFOpenOptionsAlloc()) {
     TIFFOpenOptionsSetErrorHandlerExtR(options_, error_handler, &file);
     TIFFOpenOptionsSetWarningHandlerExtR(options_, silent_handler, nullptr);
-    tiff_ = TIFFClientOpenExt("page.tif", "w", &file, read_proc, write_proc, seek_proc, close_proc, size_proc,
-                              map_proc, unmap_proc, options_);
+    tiff_ = TIFFClientOpenExt("page.tif", "w", &file, read_proc, write_proc, seek_proc, close_proc, size_proc, map_proc,
+                              unmap_proc, options_);
   }
   ~Writer() {
     close();
@@ -94,7 +95,9 @@ class Writer {
   TIFF* tiff_ = nullptr;
 };
 
-std::string failure(const MemoryFile& file) { return file.error.empty() ? "the TIFF file could not be written" : file.error; }
+std::string failure(const MemoryFile& file) {
+  return file.error.empty() ? "the TIFF file could not be written" : file.error;
+}
 
 }  // namespace
 
@@ -103,8 +106,9 @@ Encoded write_tiff(std::uint32_t width, std::uint32_t height, base::ByteSpan rgb
   Writer writer(file);
   TIFF* tiff = writer.get();
   if (tiff == nullptr) return base::err(failure(file));
-  const bool tagged = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width) && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height) &&
-                      TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+  const bool tagged = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width) &&
+                      TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height) && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) &&
+                      TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) &&
                       TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
                       TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
                       TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&

@@ -68,6 +68,22 @@ inline int object_number(const std::string& reference) {
   return reference.empty() ? 0 : std::atoi(reference.c_str());
 }
 
+// Every object of a corpus file in qpdf's JSON form ("obj:N 0 R" keys,
+// streams with their dictionary and base64 data, decrypted); empty when
+// qpdf fails.
+inline nlohmann::json qpdf_objects(const testkit::CorpusFile& file) {
+  std::vector<std::string> argv = {"qpdf", "--json=2", "--json-key=qpdf", "--decode-level=none",
+                                   "--json-stream-data=inline"};
+  for (auto& a : password_arguments(file, "--password=")) argv.push_back(a);
+  argv.push_back(file.path.string());
+  const auto run = testkit::run_tool(argv, {.seconds = 60});
+  // qpdf exits 3 on warnings and still writes the objects.
+  if (!run.ok() && !run.exited_with(3)) return nlohmann::json::object();
+  auto parsed = nlohmann::json::parse(run.out, nullptr, false);
+  if (parsed.is_discarded() || !parsed.contains("qpdf")) return nlohmann::json::object();
+  return std::move(parsed["qpdf"][1]);
+}
+
 // The images pdfimages lists for a corpus file, with their stream data.
 // Empty when a peer fails or runs out of time on the file.
 inline std::vector<PdfImage> list_images(const testkit::CorpusFile& file) {
@@ -80,16 +96,8 @@ inline std::vector<PdfImage> list_images(const testkit::CorpusFile& file) {
   const auto listed = testkit::run_tool(list_argv, {.seconds = 10});
   if (!listed.ok()) return {};
 
-  std::vector<std::string> json_argv = {"qpdf", "--json=2", "--json-key=qpdf", "--decode-level=none",
-                                        "--json-stream-data=inline"};
-  for (auto& a : password_arguments(file, "--password=")) json_argv.push_back(a);
-  json_argv.push_back(file.path.string());
-  const auto json_run = testkit::run_tool(json_argv, {.seconds = 60});
-  // qpdf exits 3 on warnings and still writes the objects.
-  if (!json_run.ok() && !json_run.exited_with(3)) return {};
-  const auto parsed = nlohmann::json::parse(json_run.out, nullptr, false);
-  if (parsed.is_discarded()) return {};
-  const nlohmann::json& objects = parsed["qpdf"][1];
+  const nlohmann::json objects = qpdf_objects(file);
+  if (objects.empty()) return {};
   const auto stream_of = [&](int number) -> const nlohmann::json* {
     const auto it = objects.find("obj:" + std::to_string(number) + " 0 R");
     if (it == objects.end() || !it->contains("stream")) return nullptr;

@@ -21,8 +21,8 @@ struct DctParams {
   // are YCbCr (four: YCCK), 0 when they are stored as they are. An Adobe
   // APP14 marker in the data overrides it; absent, the data's own markers
   // decide (JFIF or three components: YCbCr).
-  std::optional<int> color_transform;
-  DecodeHint hint;
+  std::optional<int> color_transform{};
+  DecodeHint hint{};
 };
 
 enum class DctColour {

@@ -17,7 +17,7 @@
 namespace vl::imaging {
 
 struct JpxParams {
-  DecodeHint hint;
+  DecodeHint hint{};
   // The image is drawn through an /Indexed colour space: components of
   // fewer than 8 bits are palette indices and keep their values instead of
   // being stretched to 0..255.

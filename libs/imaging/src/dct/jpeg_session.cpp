@@ -12,7 +12,7 @@
 namespace vl::imaging::detail {
 
 JpegSession::JpegSession(base::ByteSpan data, std::uint64_t memory_limit, std::uint32_t max_scans)
-    : max_scans_(max_scans) {
+    : data_(data), max_scans_(max_scans) {
   info_.err = jpeg_std_error(&manager_.pub);
   manager_.pub.error_exit = on_error_exit;
   manager_.pub.emit_message = on_emit_message;
@@ -24,7 +24,6 @@ JpegSession::JpegSession(base::ByteSpan data, std::uint64_t memory_limit, std::u
   info_.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(memory_limit, LONG_MAX));
   progress_.progress_monitor = on_progress;
   info_.progress = &progress_;
-  jpeg_mem_src(&info_, data.data(), static_cast<unsigned long>(data.size()));
 }
 
 JpegSession::~JpegSession() {
@@ -78,7 +77,12 @@ void JpegSession::on_progress(j_common_ptr cinfo) {
 
 bool JpegSession::read_header() {
   if (!created_) return false;
+  if (data_.empty()) {
+    error_ = "no data";
+    return false;
+  }
   if (setjmp(manager_.jump) != 0) return false;
+  jpeg_mem_src(&info_, data_.data(), static_cast<unsigned long>(data_.size()));
   jpeg_read_header(&info_, TRUE);
   return true;
 }

@@ -53,6 +53,7 @@ class JpegSession {
   static void on_progress(j_common_ptr cinfo);
   void record_error(j_common_ptr cinfo);
 
+  base::ByteSpan data_;
   jpeg_decompress_struct info_{};
   Manager manager_{};
   jpeg_progress_mgr progress_{};

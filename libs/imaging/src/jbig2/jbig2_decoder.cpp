@@ -8,6 +8,7 @@
 
 #include "detail/warning_list.hpp"
 #include "jbig2/budget_allocator.hpp"
+#include "jbig2/segment_walk.hpp"
 
 namespace vl::imaging {
 
@@ -107,6 +108,8 @@ base::Result<Jbig2Page, ImageError> decode(base::ByteSpan data, base::ByteSpan g
   if (page.get() == nullptr || page.get()->data == nullptr) return base::err(no_page(allocator, sink));
   if (!buffer_size(page.get()->width, page.get()->height, 1, limits))
     return base::err(ImageError::over_limit(kCodec, "the page is over the pixel budget"));
+  if (const auto segment = detail::cut_off_segment(data))
+    sink.warnings.add("JBIG2 data is cut off in segment " + std::to_string(*segment) + "; the page is shown without it");
   Jbig2Page out{to_pdf_bits(*page.get()), {}};
   out.warnings = sink.warnings.take();
   return out;

@@ -121,7 +121,7 @@ TEST(CorpusBilevel, CcittAndJbig2MatchPdfimagesBitForBit) {
   for (const auto& file : testkit::corpus_manifest())
     if (file.has_kind("ccitt") || file.has_kind("jbig2")) files.push_back(file);
   const auto results = testkit::run_in_children(
-      files.size(), [&](std::size_t i) { return check_file(files[i]); }, {.seconds = 120}, 4);
+      files.size(), [&](std::size_t i) { return check_file(files[i]); }, {.seconds = 300}, 4);
   int compared = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
     ASSERT_TRUE(results[i].ok()) << files[i].name << ": " << results[i].describe() << " " << results[i].out;

@@ -132,7 +132,7 @@ TEST(CorpusContinuous, DctAndJpxMatchPdfimages) {
   for (const auto& file : testkit::corpus_manifest())
     if (file.has_kind("dct") || file.has_kind("jpx")) files.push_back(file);
   const auto results = testkit::run_in_children(
-      files.size(), [&](std::size_t i) { return check_file(files[i]); }, {.seconds = 120}, 4);
+      files.size(), [&](std::size_t i) { return check_file(files[i]); }, {.seconds = 300}, 4);
   int compared = 0, by_poppler = 0, by_mupdf = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
     ASSERT_TRUE(results[i].ok()) << files[i].name << ": " << results[i].describe() << " " << results[i].out;

@@ -231,5 +231,20 @@ TEST(Jbig2, CorpusBombIsRefusedWithoutAllocating) {
   EXPECT_EQ(result.out, "over-limit over-limit over-limit ");
 }
 
+TEST(Jbig2, EndlessSymbolDictionaryIsStopped) {
+  // Found by the image decoding fuzz target: a symbol dictionary whose
+  // height classes jbig2dec walks up to 2^31, reporting each (seconds of
+  // work). The input keeps the fuzz target's three leading bytes: codec,
+  // then where the globals end.
+  const auto input = testkit::read_file(std::filesystem::path(VL_SOURCE_DIR) /
+                                        "libs/imaging/fuzz/seeds/image_decode/jbig2_height_class_loop");
+  ASSERT_GT(input.size(), 3u);
+  const std::size_t split = std::min<std::size_t>(input.size() - 3, std::size_t{input[1]} << 8 | input[2]);
+  const base::ByteSpan body(input.data() + 3, input.size() - 3);
+  const auto decoded = decode_jbig2(body.subspan(split), body.first(split));
+  ASSERT_FALSE(decoded.ok());
+  EXPECT_EQ(decoded.error().kind, ImageError::Kind::OverLimit) << decoded.error().text();
+}
+
 }  // namespace
 }  // namespace vl::imaging

@@ -3,12 +3,15 @@
 // resolution, cut-off and hostile data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "imaging/jpx.hpp"
 #include "jpx_samples.hpp"
+#include "testkit/corpus.hpp"
 
 namespace vl::imaging {
 namespace {
@@ -152,8 +155,34 @@ TEST(Jpx, UnreadableOrHostileDataFails) {
   const std::uint8_t side[] = {0x00, 0x00, 0xEA, 0x60};
   std::copy(std::begin(side), std::end(side), huge.begin() + 8);
   std::copy(std::begin(side), std::end(side), huge.begin() + 12);
+  // 255 × 255 tiles of 4 × 4 pixels, in a codestream and in a JP2 file:
+  // OpenJPEG would set up 65,025 tiles (over half a gigabyte) while
+  // reading the header.
+  const auto many_tiles = [](base::ByteVec data, std::size_t siz) {
+    const std::uint8_t side[] = {0x00, 0x00, 0x03, 0xFC};  // 1020
+    const std::uint8_t tile[] = {0x00, 0x00, 0x00, 0x04};
+    std::copy(std::begin(side), std::end(side), data.begin() + static_cast<std::ptrdiff_t>(siz + 6));
+    std::copy(std::begin(side), std::end(side), data.begin() + static_cast<std::ptrdiff_t>(siz + 10));
+    std::copy(std::begin(tile), std::end(tile), data.begin() + static_cast<std::ptrdiff_t>(siz + 22));
+    std::copy(std::begin(tile), std::end(tile), data.begin() + static_cast<std::ptrdiff_t>(siz + 26));
+    return data;
+  };
+  const auto grey = [](bool jp2) {
+    return fixtures::make_jpx({.components = {{}}, .colour = OPJ_CLRSPC_GRAY, .jp2 = jp2},
+                              [](int, std::uint32_t, std::uint32_t) { return 0; });
+  };
+  const base::ByteVec jp2 = grey(true);
+  const std::string_view jp2_text = base::as_chars(jp2);
+  // The codestream follows the "jp2c" box type; its SIZ marker follows SOC.
+  const std::size_t codestream = jp2_text.find("jp2c") + 4;
   Limits few_components;
   few_components.max_components = 2;
+  // Found by the image decoding fuzz target: a packet header with an
+  // impossible bit count, for which OpenJPEG asks for a 3 GB block it
+  // never touches before failing. The input keeps the target's three
+  // leading bytes.
+  const auto packet = testkit::read_file(std::filesystem::path(VL_SOURCE_DIR) /
+                                         "libs/imaging/fuzz/seeds/image_decode/jpx_huge_packet_request");
   struct Case {
     const char* what;
     base::ByteVec data;
@@ -165,6 +194,10 @@ TEST(Jpx, UnreadableOrHostileDataFails) {
       {"not JPEG 2000", base::to_vec("\x89PNG\r\n\x1a\n and so on"), {}, ImageError::Kind::Corrupt},
       {"only the signature", base::ByteVec{0xFF, 0x4F, 0xFF, 0x51}, {}, ImageError::Kind::Corrupt},
       {"60000 x 60000", huge, {}, ImageError::Kind::OverLimit},
+      {"65025 tiles in a codestream", many_tiles(grey(false), 2), {}, ImageError::Kind::OverLimit},
+      {"65025 tiles in a JP2 file", many_tiles(jp2, codestream + 2), {}, ImageError::Kind::OverLimit},
+      {"impossible packet header", base::ByteVec(packet.begin() + std::min<std::ptrdiff_t>(3, static_cast<std::ptrdiff_t>(packet.size())), packet.end()), {},
+       ImageError::Kind::Corrupt},
       {"three components of at most two",
        fixtures::make_jpx({}, [](int, std::uint32_t, std::uint32_t) { return 0; }), few_components,
        ImageError::Kind::OverLimit},

@@ -22,6 +22,10 @@ inline constexpr std::uint32_t kMaxComponents = 32;
 // Progressive JPEG scans: a few dozen are normal; thousands of tiny scans
 // are a known way to make decoding quadratic.
 inline constexpr std::uint32_t kMaxJpegScans = 1000;
+// Messages (debugging ones included) jbig2dec may send during one decode:
+// on damaged data it can loop for billions of steps reporting each; valid
+// pages send a few per segment.
+inline constexpr std::uint64_t kMaxJbig2Messages = 1000000;
 // Sources wider or taller than this are never resampled.
 inline constexpr std::uint32_t kMaxResampleSourceSide = 1048576;
 // Largest filter weight tables of one resampling, both axes together.
@@ -36,6 +40,7 @@ struct Limits {
   std::uint64_t max_codec_memory = kMaxCodecMemory;
   std::uint32_t max_components = kMaxComponents;
   std::uint32_t max_jpeg_scans = kMaxJpegScans;
+  std::uint64_t max_jbig2_messages = kMaxJbig2Messages;
   std::uint32_t max_resample_source_side = kMaxResampleSourceSide;
   std::uint64_t max_filter_weights = kMaxFilterWeights;
   std::uint64_t max_resample_scratch = kMaxResampleScratch;

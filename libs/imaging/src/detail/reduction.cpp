@@ -8,9 +8,9 @@ std::uint32_t reduction_for(std::uint32_t width, std::uint32_t height, const Dec
   const auto covers = [&](std::uint64_t d) {
     return (std::uint64_t{width} + d - 1) / d >= hint.width && (std::uint64_t{height} + d - 1) / d >= hint.height;
   };
-  std::uint32_t d = 1;
+  std::uint64_t d = 1;
   while (d * 2 <= max_denominator && covers(d * 2)) d *= 2;
-  return d;
+  return static_cast<std::uint32_t>(d);
 }
 
 }  // namespace vl::imaging::detail

@@ -14,6 +14,7 @@
 #include "detail/reduction.hpp"
 #include "detail/warning_list.hpp"
 #include "jpx/component_samples.hpp"
+#include "jpx/image_size_marker.hpp"
 #include "jpx/memory_stream.hpp"
 
 namespace vl::imaging {
@@ -71,18 +72,32 @@ std::optional<OPJ_CODEC_FORMAT> format_of(base::ByteSpan data) {
   return std::nullopt;
 }
 
-// The fewest resolution levels any component has, from the main header.
-std::uint32_t resolution_levels(opj_codec_t* codec, std::uint32_t components) {
+// What the main header says about the layout: the fewest resolution
+// levels any component has, and the number of tiles.
+struct Layout {
+  std::uint32_t levels = 1;
+  std::uint64_t tiles = 1;
+};
+
+Layout layout_of(opj_codec_t* codec, std::uint32_t components) {
+  Layout layout;
   opj_codestream_info_v2_t* info = opj_get_cstr_info(codec);
-  if (info == nullptr) return 1;
+  if (info == nullptr) return layout;
   std::uint32_t levels = 33;
   if (info->m_default_tile_info.tccp_info != nullptr) {
     for (std::uint32_t c = 0; c < std::min(components, info->nbcomps); ++c)
       levels = std::min(levels, info->m_default_tile_info.tccp_info[c].numresolutions);
   }
+  layout.levels = levels == 33 ? 1 : std::max<std::uint32_t>(levels, 1);
+  layout.tiles = std::uint64_t{info->tw} * info->th;
   opj_destroy_cstr_info(&info);
-  return levels == 33 ? 1 : std::max<std::uint32_t>(levels, 1);
+  return layout;
 }
+
+// OpenJPEG keeps coding parameters and bookkeeping for every tile and
+// component, about 10 KiB each; counted at 32 KiB so that a header asking
+// for tens of thousands of tiles is refused before they are set up.
+constexpr std::uint64_t kTileComponentBytes = 32 * 1024;
 
 std::uint32_t ceil_shift(std::uint32_t value, std::uint32_t shift) {
   return static_cast<std::uint32_t>((std::uint64_t{value} + (std::uint64_t{1} << shift) - 1) >> shift);
@@ -148,15 +163,16 @@ base::Result<JpxImage, ImageError> decode_at(base::ByteSpan data, OPJ_CODEC_FORM
   out.full_width = image.x1 - image.x0;
   out.full_height = image.y1 - image.y0;
   out.bits = image.comps[0].prec;
+  const Layout layout = layout_of(opened.codec.get(), components);
   if (allow_reduction) {
     const std::uint32_t denominator = detail::reduction_for(out.full_width, out.full_height, params.hint, 1u << 31);
-    const std::uint32_t levels = resolution_levels(opened.codec.get(), components);
-    out.reduction = std::min<std::uint32_t>(static_cast<std::uint32_t>(std::countr_zero(denominator)), levels - 1);
+    out.reduction = std::min<std::uint32_t>(static_cast<std::uint32_t>(std::countr_zero(denominator)), layout.levels - 1);
   }
 
   // The library holds every component as 32-bit values at the decoded
-  // resolution; the output holds one byte a component.
-  std::uint64_t library_bytes = 0;
+  // resolution, besides its per-tile bookkeeping; the output holds one
+  // byte a component.
+  std::uint64_t library_bytes = layout.tiles * components * kTileComponentBytes;
   for (std::uint32_t c = 0; c < components; ++c) {
     const opj_image_comp_t& comp = image.comps[c];
     if (comp.dx == 0 || comp.dy == 0) return base::err(ImageError::corrupt(kCodec, "zero sub-sampling"));
@@ -216,9 +232,23 @@ base::Result<JpxImage, ImageError> decode_at(base::ByteSpan data, OPJ_CODEC_FORM
   return out;
 }
 
+// What OpenJPEG would set up on reading the header, checked beforehand.
+base::Status<ImageError> check_header(base::ByteSpan data, const Limits& limits) {
+  const auto marker = detail::read_image_size_marker(data);
+  if (!marker) return base::ok_status<ImageError>();
+  if (marker->components > limits.max_components)
+    return base::err(ImageError::over_limit(kCodec, std::to_string(marker->components) + " components"));
+  if (!buffer_size(marker->width, marker->height, 1, limits))
+    return base::err(ImageError::over_limit(kCodec, "the image is over the pixel budget"));
+  if (marker->tiles > limits.max_codec_memory / kTileComponentBytes / std::max<std::uint32_t>(marker->components, 1))
+    return base::err(ImageError::over_limit(kCodec, std::to_string(marker->tiles) + " tiles"));
+  return base::ok_status<ImageError>();
+}
+
 base::Result<JpxImage, ImageError> decode(base::ByteSpan data, const JpxParams& params, const Limits& limits) {
   const auto format = format_of(data);
   if (!format) return base::err(ImageError::corrupt(kCodec, "neither a JP2 file nor a codestream"));
+  VL_CHECK(check_header(data, limits));
   auto reduced = decode_at(data, *format, params, limits, true);
   // A tile with fewer resolution levels than the main header promises makes
   // a reduced decode fail; full resolution still works.

@@ -8,7 +8,6 @@
 #include "imaging/ccitt.hpp"
 #include "imaging/jbig2.hpp"
 #include "pdf_images.hpp"
-#include "testkit/child_process.hpp"
 
 namespace vl::imaging {
 namespace {
@@ -120,18 +119,13 @@ TEST(CorpusBilevel, CcittAndJbig2MatchPdfimagesBitForBit) {
   std::vector<testkit::CorpusFile> files;
   for (const auto& file : testkit::corpus_manifest())
     if (file.has_kind("ccitt") || file.has_kind("jbig2")) files.push_back(file);
-  const auto results = testkit::run_in_children(
-      files.size(), [&](std::size_t i) { return check_file(files[i]); }, {.seconds = 300}, 4);
   int compared = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    ASSERT_TRUE(results[i].ok()) << files[i].name << ": " << results[i].describe() << " " << results[i].out;
-    std::istringstream report(results[i].out);
-    std::string word, problem;
+  for (const std::string& counts : fixtures::check_in_children(files, check_file)) {
+    std::istringstream line(counts);
+    std::string word;
     int count = 0;
-    report >> word >> count;
+    line >> word >> count;
     compared += count;
-    std::getline(report, problem);
-    while (std::getline(report, problem)) ADD_FAILURE() << problem;
   }
   // 9 CCITT images in three files, 5 JBIG2 images in five (one encrypted;
   // two are jbig2dec's known gaps). A JBIG2 bomb used as page content is

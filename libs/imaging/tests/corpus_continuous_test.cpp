@@ -9,7 +9,6 @@
 #include "imaging/dct.hpp"
 #include "imaging/jpx.hpp"
 #include "pdf_images.hpp"
-#include "testkit/child_process.hpp"
 
 namespace vl::imaging {
 namespace {
@@ -131,20 +130,15 @@ TEST(CorpusContinuous, DctAndJpxMatchPdfimages) {
   std::vector<testkit::CorpusFile> files;
   for (const auto& file : testkit::corpus_manifest())
     if (file.has_kind("dct") || file.has_kind("jpx")) files.push_back(file);
-  const auto results = testkit::run_in_children(
-      files.size(), [&](std::size_t i) { return check_file(files[i]); }, {.seconds = 300}, 4);
   int compared = 0, by_poppler = 0, by_mupdf = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    ASSERT_TRUE(results[i].ok()) << files[i].name << ": " << results[i].describe() << " " << results[i].out;
-    std::istringstream report(results[i].out);
-    std::string word, problem;
+  for (const std::string& counts : fixtures::check_in_children(files, check_file)) {
+    std::istringstream line(counts);
+    std::string word;
     int count = 0, poppler = 0, mupdf = 0;
-    report >> word >> count >> word >> poppler >> word >> mupdf;
+    line >> word >> count >> word >> poppler >> word >> mupdf;
     compared += count;
     by_poppler += poppler;
     by_mupdf += mupdf;
-    std::getline(report, problem);
-    while (std::getline(report, problem)) ADD_FAILURE() << problem;
   }
   // 33 DCT and 23 JPX images (soft masks included) in 16 files.
   EXPECT_GE(compared, 56);

@@ -12,6 +12,7 @@
 
 #include "imaging/dct.hpp"
 #include "jpeg_samples.hpp"
+#include "refusals.hpp"
 #include "testkit/child_process.hpp"
 
 namespace vl::imaging {
@@ -182,13 +183,8 @@ TEST(Dct, UnreadableOrHostileDataFails) {
   little_memory.max_codec_memory = 1 << 20;
   const JpegSpec progressive{.width = 1024, .height = 1024, .progressive = true};
   const auto progressive_data = fixtures::solid_jpeg(progressive, {9, 9, 9});
-  struct Case {
-    const char* what;
-    base::ByteVec data;
-    Limits limits;
-    ImageError::Kind kind;
-  };
-  const Case cases[] = {
+  fixtures::expect_refusals(
+      {
       {"no data", {}, {}, ImageError::Kind::Corrupt},
       {"not a JPEG", base::to_vec("GIF89a and more bytes"), {}, ImageError::Kind::Corrupt},
       {"65500 x 65500 frame", huge, {}, ImageError::Kind::OverLimit},
@@ -196,13 +192,8 @@ TEST(Dct, UnreadableOrHostileDataFails) {
       {"too many scans", progressive_data, few_scans, ImageError::Kind::OverLimit},
       // a progressive image keeps all its coefficients: 6 MB here
       {"coefficients over the memory limit", progressive_data, little_memory, ImageError::Kind::OverLimit},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const auto decoded = decode_dct(c.data, {}, c.limits);
-    ASSERT_FALSE(decoded.ok());
-    EXPECT_EQ(decoded.error().kind, c.kind) << decoded.error().text();
-  }
+  },
+      [](const base::ByteVec& data, const Limits& limits) { return decode_dct(data, {}, limits); });
 }
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM").

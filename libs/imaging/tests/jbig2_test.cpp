@@ -11,6 +11,7 @@
 #include "fax_samples.hpp"
 #include "imaging/jbig2.hpp"
 #include "pdf_images.hpp"
+#include "refusals.hpp"
 #include "testkit/child_process.hpp"
 
 namespace vl::imaging {
@@ -126,23 +127,14 @@ TEST(Jbig2, HostileOrUnreadableDataFails) {
   base::ByteVec modest;  // 20,000 × 20,000 fits the memory cap but not the pixel budget
   segment(modest, 0, 48, page_information(20000, 20000));
   segment(modest, 1, 49, {});
-  struct Case {
-    const char* what;
-    base::ByteVec data;
-    ImageError::Kind kind;
-  };
-  const Case cases[] = {
-      {"no data", {}, ImageError::Kind::Corrupt},
-      {"no segments", base::to_vec("definitely not JBIG2 data"), ImageError::Kind::Corrupt},
-      {"giant page", giant, ImageError::Kind::OverLimit},
-      {"page over the pixel budget", modest, ImageError::Kind::OverLimit},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const auto decoded = decode_jbig2(c.data, {});
-    ASSERT_FALSE(decoded.ok());
-    EXPECT_EQ(decoded.error().kind, c.kind) << decoded.error().text();
-  }
+  fixtures::expect_refusals(
+      {
+      {"no data", {}, {}, ImageError::Kind::Corrupt},
+      {"no segments", base::to_vec("definitely not JBIG2 data"), {}, ImageError::Kind::Corrupt},
+      {"giant page", giant, {}, ImageError::Kind::OverLimit},
+      {"page over the pixel budget", modest, {}, ImageError::Kind::OverLimit},
+  },
+      [](const base::ByteVec& data, const Limits& limits) { return decode_jbig2(data, {}, limits); });
 }
 
 // The segments of an embedded stream whose headers use one-byte page
@@ -173,12 +165,10 @@ std::vector<Segment> segments_of(const base::ByteVec& stream) {
 TEST(Jbig2, SymbolDictionaryInTheGlobalsStream) {
   VL_SKIP_WITHOUT_CORPUS();
   // A page, a symbol dictionary and a text region using it, in one stream.
-  testkit::CorpusFile file;
-  for (const auto& f : testkit::corpus_manifest())
-    if (f.name == "pdfjs__bitmap-symbol-negative-sbdsoffset.pdf") file = f;
-  ASSERT_FALSE(file.name.empty());
+  const auto file = fixtures::corpus_file("pdfjs__bitmap-symbol-negative-sbdsoffset.pdf");
+  ASSERT_TRUE(file);
   base::ByteVec whole;
-  for (const auto& image : fixtures::list_images(file))
+  for (const auto& image : fixtures::list_images(*file))
     if (fixtures::single_filter(image.dict) == "JBIG2Decode") whole = image.data;
   ASSERT_FALSE(whole.empty());
   const auto expected = decode_jbig2(whole, {});
@@ -206,11 +196,9 @@ TEST(Jbig2, SymbolDictionaryInTheGlobalsStream) {
 TEST(Jbig2, CorpusBombIsRefusedWithoutAllocating) {
   VL_SKIP_WITHOUT_CORPUS();
   // Page content streams that are JBIG2 pages of 100,000 × 100,000 pixels.
-  testkit::CorpusFile file;
-  for (const auto& f : testkit::corpus_manifest())
-    if (f.name == "pdfjs__bomb_giant.pdf") file = f;
-  ASSERT_FALSE(file.name.empty());
-  const nlohmann::json objects = fixtures::qpdf_objects(file);
+  const auto file = fixtures::corpus_file("pdfjs__bomb_giant.pdf");
+  ASSERT_TRUE(file);
+  const nlohmann::json objects = fixtures::qpdf_objects(*file);
   std::vector<base::ByteVec> bombs;
   for (const auto& [key, object] : objects.items()) {
     if (object.contains("stream") && fixtures::single_filter(object["stream"]["dict"]) == "JBIG2Decode")

@@ -11,6 +11,7 @@
 
 #include "imaging/jpx.hpp"
 #include "jpx_samples.hpp"
+#include "refusals.hpp"
 #include "testkit/corpus.hpp"
 
 namespace vl::imaging {
@@ -183,13 +184,8 @@ TEST(Jpx, UnreadableOrHostileDataFails) {
   // leading bytes.
   const auto packet = testkit::read_file(std::filesystem::path(VL_SOURCE_DIR) /
                                          "libs/imaging/fuzz/seeds/image_decode/jpx_huge_packet_request");
-  struct Case {
-    const char* what;
-    base::ByteVec data;
-    Limits limits;
-    ImageError::Kind kind;
-  };
-  const Case cases[] = {
+  fixtures::expect_refusals(
+      {
       {"no data", {}, {}, ImageError::Kind::Corrupt},
       {"not JPEG 2000", base::to_vec("\x89PNG\r\n\x1a\n and so on"), {}, ImageError::Kind::Corrupt},
       {"only the signature", base::ByteVec{0xFF, 0x4F, 0xFF, 0x51}, {}, ImageError::Kind::Corrupt},
@@ -201,13 +197,8 @@ TEST(Jpx, UnreadableOrHostileDataFails) {
       {"three components of at most two",
        fixtures::make_jpx({}, [](int, std::uint32_t, std::uint32_t) { return 0; }), few_components,
        ImageError::Kind::OverLimit},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const auto decoded = decode_jpx(c.data, {}, c.limits);
-    ASSERT_FALSE(decoded.ok());
-    EXPECT_EQ(decoded.error().kind, c.kind) << decoded.error().text();
-  }
+  },
+      [](const base::ByteVec& data, const Limits& limits) { return decode_jpx(data, {}, limits); });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // pdfimages, and the netpbm files it writes.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <map>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "testkit/child_process.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 
@@ -66,6 +69,37 @@ inline std::vector<std::string> password_arguments(const testkit::CorpusFile& fi
 
 inline int object_number(const std::string& reference) {
   return reference.empty() ? 0 : std::atoi(reference.c_str());
+}
+
+// A corpus file by name; nothing when the manifest lacks it.
+inline std::optional<testkit::CorpusFile> corpus_file(std::string_view name) {
+  for (auto& file : testkit::corpus_manifest())
+    if (file.name == name) return file;
+  return std::nullopt;
+}
+
+// Runs `check` on every file in child processes (four at a time, five
+// minutes each: hostile files cannot take the test binary down). A
+// report's first line holds counts; every further line is a problem and
+// fails the test. The first lines, in file order.
+inline std::vector<std::string> check_in_children(const std::vector<testkit::CorpusFile>& files,
+                                                  const std::function<std::string(const testkit::CorpusFile&)>& check) {
+  const auto results = testkit::run_in_children(
+      files.size(), [&](std::size_t i) { return check(files[i]); }, {.seconds = 300}, 4);
+  std::vector<std::string> counts;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!results[i].ok()) {
+      ADD_FAILURE() << files[i].name << ": " << results[i].describe() << " " << results[i].out;
+      counts.emplace_back();
+      continue;
+    }
+    std::istringstream report(results[i].out);
+    std::string line;
+    std::getline(report, line);
+    counts.push_back(line);
+    while (std::getline(report, line)) ADD_FAILURE() << line;
+  }
+  return counts;
 }
 
 // Every object of a corpus file in qpdf's JSON form ("obj:N 0 R" keys,

@@ -5,6 +5,8 @@
 // replaced by the row above when end-of-line codes let decoding resume,
 // up to damaged_rows_before_error rows; otherwise decoding stops there and
 // the rows decoded so far come back with a warning.
+//
+// A pure function of its arguments: safe to call from many threads at once.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // DCT (baseline and progressive JPEG) decoding of /DCTDecode data through
 // libjpeg-turbo, at full resolution or scaled down by 2, 4 or 8 when the
 // image will be drawn that much smaller.
+//
+// Each call has its own decompressor: safe to call from many threads at once.
 #pragma once
 
 #include <cstdint>

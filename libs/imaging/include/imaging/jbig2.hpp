@@ -1,5 +1,8 @@
 // JBIG2 decoding of /JBIG2Decode data (embedded streams, no file header)
 // through jbig2dec, with the /JBIG2Globals stream's segments.
+//
+// Each call has its own decoder contexts and allocator: safe to call from
+// many threads at once.
 #pragma once
 
 #include <string>

@@ -1,6 +1,8 @@
 // JPEG 2000 decoding of /JPXDecode data (JP2 files and bare codestreams)
 // through OpenJPEG, at full resolution or at a reduced resolution level
 // when the image will be drawn smaller.
+//
+// Each call has its own decoder: safe to call from many threads at once.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,8 @@
 //
 // Planning and running are apart so that a caller can learn the working
 // memory (scratch_size) before anything large is allocated, bring its own
-// buffers, and keep one plan for many images of the same size.
+// buffers, and keep one plan for many images of the same size. A plan is
+// immutable: one may serve several threads, each with its own buffers.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,6 @@
 #include "imaging/ccitt.hpp"
 
 #include <bit>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -9,6 +8,7 @@
 #include "ccitt/fax_codes.hpp"
 #include "ccitt/fax_rows.hpp"
 #include "ccitt/row_bits.hpp"
+#include "detail/no_throw.hpp"
 #include "detail/warning_list.hpp"
 
 namespace vl::imaging {
@@ -203,12 +203,7 @@ base::Result<CcittImage, ImageError> decode_ccitt(base::ByteSpan data, const Cci
   if (params.columns == 0) return base::err(ImageError::corrupt(kCodec, "/Columns is 0"));
   if (!buffer_size(params.columns, 1, 1, limits))
     return base::err(ImageError::over_limit(kCodec, "/Columns is over the pixel budget"));
-  // The only exception inside is a failed allocation (within the limits).
-  try {
-    return FaxDecoder(data, params, limits).run();
-  } catch (const std::bad_alloc&) {
-    return base::err(ImageError::out_of_memory(kCodec));
-  }
+  return detail::without_exceptions(kCodec, [&] { return FaxDecoder(data, params, limits).run(); });
 }
 
 }  // namespace vl::imaging

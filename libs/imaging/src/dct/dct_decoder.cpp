@@ -1,11 +1,11 @@
 #include "imaging/dct.hpp"
 
-#include <new>
 #include <string>
 #include <utility>
 
 #include "dct/jpeg_session.hpp"
 #include "detail/fallible.hpp"
+#include "detail/no_throw.hpp"
 #include "detail/reduction.hpp"
 
 namespace vl::imaging {
@@ -86,11 +86,7 @@ base::Result<DctImage, ImageError> decode(base::ByteSpan data, const DctParams& 
 }  // namespace
 
 base::Result<DctImage, ImageError> decode_dct(base::ByteSpan data, const DctParams& params, const Limits& limits) {
-  try {
-    return decode(data, params, limits);
-  } catch (const std::bad_alloc&) {
-    return base::err(ImageError::out_of_memory(kCodec));
-  }
+  return detail::without_exceptions(kCodec, [&] { return decode(data, params, limits); });
 }
 
 }  // namespace vl::imaging

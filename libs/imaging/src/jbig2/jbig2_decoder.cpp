@@ -2,10 +2,10 @@
 
 #include <csetjmp>
 #include <cstdint>
-#include <new>
 #include <string>
 #include <utility>
 
+#include "detail/no_throw.hpp"
 #include "detail/warning_list.hpp"
 #include "jbig2/budget_allocator.hpp"
 #include "jbig2/segment_walk.hpp"
@@ -133,11 +133,7 @@ base::Result<Jbig2Page, ImageError> decode(base::ByteSpan data, base::ByteSpan g
 
 base::Result<Jbig2Page, ImageError> decode_jbig2(base::ByteSpan data, base::ByteSpan globals,
                                                   const Limits& limits) {
-  try {
-    return decode(data, globals, limits);
-  } catch (const std::bad_alloc&) {
-    return base::err(ImageError::out_of_memory(kCodec));
-  }
+  return detail::without_exceptions(kCodec, [&] { return decode(data, globals, limits); });
 }
 
 }  // namespace vl::imaging

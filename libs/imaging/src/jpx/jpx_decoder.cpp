@@ -6,11 +6,11 @@
 #include <bit>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 
 #include "detail/fallible.hpp"
+#include "detail/no_throw.hpp"
 #include "detail/reduction.hpp"
 #include "detail/warning_list.hpp"
 #include "jpx/component_samples.hpp"
@@ -261,11 +261,7 @@ base::Result<JpxImage, ImageError> decode(base::ByteSpan data, const JpxParams& 
 }  // namespace
 
 base::Result<JpxImage, ImageError> decode_jpx(base::ByteSpan data, const JpxParams& params, const Limits& limits) {
-  try {
-    return decode(data, params, limits);
-  } catch (const std::bad_alloc&) {
-    return base::err(ImageError::out_of_memory(kCodec));
-  }
+  return detail::without_exceptions(kCodec, [&] { return decode(data, params, limits); });
 }
 
 }  // namespace vl::imaging

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <new>
 
 #include "detail/fallible.hpp"
+#include "detail/no_throw.hpp"
 #include "resample/filter_axis.hpp"
 #include "resample/resample_passes.hpp"
 
@@ -133,7 +133,7 @@ base::Status<ImageError> Resampler::run(base::ByteSpan source, std::span<std::ui
 
 base::Result<base::ByteVec, ImageError> resample(base::ByteSpan source, const ResampleSize& size,
                                                  const Limits& limits) {
-  try {
+  return detail::without_exceptions(kCodec, [&]() -> base::Result<base::ByteVec, ImageError> {
     VL_TRY(const Resampler plan, Resampler::plan(size, limits));
     base::ByteVec target;
     base::ByteVec scratch;
@@ -141,9 +141,7 @@ base::Result<base::ByteVec, ImageError> resample(base::ByteSpan source, const Re
       return base::err(ImageError::out_of_memory(kCodec));
     VL_CHECK(plan.run(source, target, scratch));
     return target;
-  } catch (const std::bad_alloc&) {
-    return base::err(ImageError::out_of_memory(kCodec));
-  }
+  });
 }
 
 }  // namespace vl::imaging

@@ -21,9 +21,9 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-bool is_unsigned_integer(const vl::cos::Object& o) {
+bool is_unsigned_integer(const cos::Object& o) {
   base::ByteVec text;
-  vl::cos::writer::write_object(o, text);
+  cos::writer::write_object(o, text);
   return std::all_of(text.begin(), text.end(), [](std::uint8_t b) { return b >= '0' && b <= '9'; });
 }
 

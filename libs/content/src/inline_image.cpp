@@ -2,20 +2,20 @@
 
 #include <optional>
 
-#include "cos/lexer.hpp"
-#include "cos/parser.hpp"
+#include "cos/byte_classes.hpp"
+#include "cos/object_parser.hpp"
 
 namespace vl::content {
 
 
 namespace {
 
-bool is_whitespace(std::uint8_t b) { return cos::parser::is_whitespace(b); }
+bool is_whitespace(std::uint8_t b) { return cos::is_whitespace(b); }
 
 // "ID" at pos, followed by white space, a delimiter or the end.
 bool at_image_data(base::ByteSpan data, std::size_t pos) {
   if (data.size() - pos < 2 || data[pos] != 'I' || data[pos + 1] != 'D') return false;
-  return pos + 2 == data.size() || !cos::parser::is_regular(data[pos + 2]);
+  return pos + 2 == data.size() || !cos::is_regular(data[pos + 2]);
 }
 
 // The first "EI" at or after from that is preceded by white space (or
@@ -24,7 +24,7 @@ std::optional<std::size_t> find_end_marker(base::ByteSpan data, std::size_t from
   for (std::size_t o = from; o + 2 <= data.size(); ++o) {
     if (data[o] != 'E' || data[o + 1] != 'I') continue;
     if (o != from && !is_whitespace(data[o - 1])) continue;
-    if (o + 2 == data.size() || !cos::parser::is_regular(data[o + 2])) return o;
+    if (o + 2 == data.size() || !cos::is_regular(data[o + 2])) return o;
   }
   return std::nullopt;
 }
@@ -32,20 +32,20 @@ std::optional<std::size_t> find_end_marker(base::ByteSpan data, std::size_t from
 }  // namespace
 
 std::pair<InlineImage, std::size_t> parse_inline_image(base::ByteSpan data, std::size_t offset) {
-  cos::Lexer lexer(data, offset);
+  cos::ObjectParser parser(data, offset);
   InlineImage image;
   while (true) {
-    lexer.skip_space_and_comments();
-    if (at_image_data(data, lexer.pos())) break;
+    parser.skip_space_and_comments();
+    if (at_image_data(data, parser.pos())) break;
     // A broken dictionary swallows the rest of the buffer.
-    auto key = lexer.parse_object();
+    auto key = parser.parse_object();
     if (!key || key->kind() != cos::Object::Kind::Name) return {std::move(image), data.size()};
-    auto value = lexer.parse_object();
+    auto value = parser.parse_object();
     if (!value) return {std::move(image), data.size()};
     image.dictionary.set(*key->as_name(), std::move(value).value());
   }
   // One byte after "ID", normally its white-space separator, whatever it is.
-  const std::size_t start = std::min(lexer.pos() + 3, data.size());
+  const std::size_t start = std::min(parser.pos() + 3, data.size());
   const std::optional<std::size_t> marker = find_end_marker(data, start);
   if (!marker) {
     image.data.assign(data.begin() + static_cast<std::ptrdiff_t>(start), data.end());

@@ -90,18 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
 // The examples of the writer: operation -> bytes.
 TEST(Serialize, WritesEachOperationOnItsOwnLine) {
   Operation image(op::kBeginInlineImage, {});
-  image.inline_image = InlineImage{
-      vl::cos::Dictionary::from_iter({{"W", vl::cos::Object(2)},
-                                      {"H", vl::cos::Object(1)},
-                                      {"BPC", vl::cos::Object(8)},
-                                      {"CS", vl::cos::Object::name("G")}}),
-      base::ByteVec{0x00, 0xFF}};
+  image.inline_image = InlineImage{cos::Dictionary::from_iter({{"W", cos::Object(2)},
+                                                               {"H", cos::Object(1)},
+                                                               {"BPC", cos::Object(8)},
+                                                               {"CS", cos::Object::name("G")}}),
+                                   base::ByteVec{0x00, 0xFF}};
   const std::vector<Operation> ops = {
       Operation(op::kSave, {}),
-      Operation(op::kConcatMatrix, {number(1), number(0), number(0), number(1), number(72), number(720)}),
-      Operation(op::kShowTextArray, {vl::cos::Object(vl::cos::Object::Array{
-                                        string_operand(base::to_vec("A")), number(-120),
-                                        string_operand(base::to_vec("B"))})}),
+      Operation(op::kConcatMatrix,
+                {number(1), number(0), number(0), number(1), number(72), number(720)}),
+      Operation(op::kShowTextArray,
+                {cos::Object(cos::Object::Array{string_operand(base::to_vec("A")), number(-120),
+                                                string_operand(base::to_vec("B"))})}),
       image,
   };
   EXPECT_EQ(str(serialize(ops)), "q\n1 0 0 1 72 720 cm\n[(A) -120 (B)] TJ\n"

@@ -13,9 +13,9 @@ namespace {
 
 using test::str;
 
-std::string dictionary_text(const vl::cos::Dictionary& d) {
+std::string dictionary_text(const cos::Dictionary& d) {
   base::ByteVec out;
-  vl::cos::writer::write_dictionary(d, out);
+  cos::writer::write_dictionary(d, out);
   return str(out);
 }
 

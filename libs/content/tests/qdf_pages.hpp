@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/bytes.hpp"
-#include "cos/lexer.hpp"
-#include "cos/parser.hpp"
+#include "cos/indirect_object.hpp"
+#include "cos/object_parser.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 
@@ -30,14 +30,14 @@ struct QdfPage {
 
 // The integer object "N G obj" holds, found by search (QDF writes a stream's
 // /Length as an object of its own).
-inline std::optional<std::int64_t> qdf_integer(base::ByteSpan qdf, vl::cos::ObjectId id) {
+inline std::optional<std::int64_t> qdf_integer(base::ByteSpan qdf, cos::ObjectId id) {
   const std::string header =
       "\n" + std::to_string(id.number) + " " + std::to_string(id.generation) + " obj";
   const std::string_view text = base::as_chars(qdf);
   const std::size_t at = text.find(header);
   if (at == std::string_view::npos) return std::nullopt;
-  vl::cos::Lexer lexer(qdf, at + header.size());
-  auto object = lexer.parse_object();
+  cos::ObjectParser parser(qdf, at + header.size());
+  auto object = parser.parse_object();
   return object ? object->as_i64() : std::nullopt;
 }
 
@@ -53,9 +53,9 @@ inline std::vector<QdfPage> qdf_pages(base::ByteSpan qdf) {
     while (object < text.size() && text[object] == '%') object = text.find('\n', object) + 1;
     QdfPage& page = pages[number];
     page.number = number;
-    auto read = vl::cos::parser::parse_indirect_object_copied(
-        qdf, object, [&](vl::cos::ObjectId id) { return qdf_integer(qdf, id); });
-    const vl::cos::Stream* stream = read ? read->object.as_stream() : nullptr;
+    auto read = cos::parse_indirect_object_copied(
+        qdf, object, [&](cos::ObjectId id) { return qdf_integer(qdf, id); });
+    const cos::Stream* stream = read ? read->object.as_stream() : nullptr;
     if (stream == nullptr || stream->dict.contains_key("Filter")) {
       page.decoded = false;
       continue;

@@ -17,8 +17,6 @@ namespace vl::cos {
 
 namespace {
 
-using namespace vl;
-
 using Bytes = std::shared_ptr<const base::ByteVec>;
 
 // Corpus files that load, skipping the ones tagged hostile (their cost is

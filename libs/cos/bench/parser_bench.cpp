@@ -1,4 +1,4 @@
-// Lexer, object parser and writer throughput over PDF object bytes:
+// Object parser and writer throughput over PDF object bytes:
 // synthetic objects of a few MB, and the corpus files when present.
 #include <benchmark/benchmark.h>
 
@@ -11,15 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "cos/lexer.hpp"
-#include "cos/parser.hpp"
+#include "cos/indirect_object.hpp"
+#include "cos/object_parser.hpp"
 #include "cos/writer.hpp"
 
 namespace vl::cos {
 
 namespace {
-
-using namespace vl;
 
 struct Sample {
   std::shared_ptr<const base::ByteVec> bytes;
@@ -109,7 +107,7 @@ const Sample& corpus() {
   return sample;
 }
 
-const cos::parser::LengthResolver kNoResolver = [](cos::ObjectId) { return std::nullopt; };
+const cos::LengthResolver kNoResolver = [](cos::ObjectId) { return std::nullopt; };
 
 void parse_indirect_objects(benchmark::State& state, const Sample& s) {
   if (s.bytes->empty()) {
@@ -119,7 +117,7 @@ void parse_indirect_objects(benchmark::State& state, const Sample& s) {
   std::size_t parsed = 0;
   for (auto _ : state) {
     for (std::size_t offset : s.headers) {
-      auto r = cos::parser::parse_indirect_object_shared(s.bytes, offset, kNoResolver);
+      auto r = cos::parse_indirect_object_shared(s.bytes, offset, kNoResolver);
       parsed += r.ok();
       benchmark::DoNotOptimize(r);
     }
@@ -139,11 +137,11 @@ void lex_tokens(benchmark::State& state, const Sample& s) {
     return;
   }
   for (auto _ : state) {
-    cos::Lexer lx(*s.bytes);
+    cos::ObjectParser parser(*s.bytes);
     std::size_t tokens = 0;
-    while (!lx.at_end()) {
-      lx.skip_space_and_comments();
-      if (lx.read_token().empty()) lx.set_pos(lx.pos() + 1);
+    while (!parser.at_end()) {
+      parser.skip_space_and_comments();
+      if (parser.read_token().empty()) parser.set_pos(parser.pos() + 1);
       ++tokens;
     }
     benchmark::DoNotOptimize(tokens);
@@ -156,9 +154,9 @@ void BM_LexTokensCorpus(benchmark::State& state) { lex_tokens(state, corpus()); 
 
 void BM_WriteSynthetic(benchmark::State& state) {
   const Sample& s = synthetic();
-  std::vector<cos::parser::IndirectObject> objects;
+  std::vector<cos::IndirectObject> objects;
   for (std::size_t offset : s.headers) {
-    if (auto r = cos::parser::parse_indirect_object_shared(s.bytes, offset, kNoResolver)) {
+    if (auto r = cos::parse_indirect_object_shared(s.bytes, offset, kNoResolver)) {
       objects.push_back(std::move(r).value());
     }
   }

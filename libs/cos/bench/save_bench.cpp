@@ -28,7 +28,6 @@ namespace vl::cos {
 
 namespace {
 
-using namespace vl;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 

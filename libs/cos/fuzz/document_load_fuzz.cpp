@@ -11,7 +11,6 @@
 namespace vl::cos {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace vl;
   auto bytes = std::make_shared<const base::ByteVec>(data, data + size);
   // A small decode limit keeps decompression bombs cheap.
   auto doc = cos::Document::load_with_limit(bytes, std::nullopt, 1 << 20);

@@ -4,31 +4,29 @@
 #include <cstdlib>
 #include <memory>
 
-#include "cos/lexer.hpp"
-#include "cos/parser.hpp"
+#include "cos/indirect_object.hpp"
+#include "cos/object_parser.hpp"
 #include "cos/writer.hpp"
 
 namespace vl::cos {
 
 namespace {
 
-using namespace vl;
-
 void check_fixed_point(const cos::Object& object) {
   base::ByteVec written;
   cos::writer::write_object(object, written);
-  cos::Lexer lx(written);
-  auto again = lx.parse_object();
-  if (!again || !lx.at_end()) std::abort();
+  cos::ObjectParser parser(written);
+  auto again = parser.parse_object();
+  if (!again || !parser.at_end()) std::abort();
   base::ByteVec rewritten;
   cos::writer::write_object(*again, rewritten);
   if (rewritten != written) std::abort();
 }
 
-void check_indirect_fixed_point(const cos::parser::IndirectObject& first) {
+void check_indirect_fixed_point(const cos::IndirectObject& first) {
   base::ByteVec written;
   cos::writer::write_indirect(first.id.number, first.id.generation, first.object, written);
-  auto again = cos::parser::parse_indirect_object_copied(written, 0, nullptr);
+  auto again = cos::parse_indirect_object_copied(written, 0, nullptr);
   if (!again || again->id != first.id) std::abort();
   base::ByteVec rewritten;
   cos::writer::write_indirect(again->id.number, again->id.generation, again->object, rewritten);
@@ -39,18 +37,18 @@ void check_indirect_fixed_point(const cos::parser::IndirectObject& first) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const base::ByteSpan bytes(data, size);
-  cos::Lexer lx(bytes);
+  cos::ObjectParser parser(bytes);
   // Read objects one after another, as the content reader does, stepping
   // over what fails.
-  for (int i = 0; i < 64 && !lx.at_end(); ++i) {
-    const std::size_t before = lx.pos();
-    auto object = lx.parse_object();
+  for (int i = 0; i < 64 && !parser.at_end(); ++i) {
+    const std::size_t before = parser.pos();
+    auto object = parser.parse_object();
     if (object) check_fixed_point(*object);
-    if (lx.pos() < before || lx.pos() > size) std::abort();
-    if (lx.pos() == before) lx.set_pos(before + 1);
+    if (parser.pos() < before || parser.pos() > size) std::abort();
+    if (parser.pos() == before) parser.set_pos(before + 1);
   }
   auto buffer = std::make_shared<const base::ByteVec>(bytes.begin(), bytes.end());
-  auto indirect = cos::parser::parse_indirect_object_shared(
+  auto indirect = cos::parse_indirect_object_shared(
       buffer, 0, [](cos::ObjectId id) -> std::optional<std::int64_t> { return id.number % 7; });
   if (indirect) check_indirect_fixed_point(*indirect);
   return 0;

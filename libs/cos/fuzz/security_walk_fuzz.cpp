@@ -5,14 +5,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "cos/parser.hpp"
+#include "cos/indirect_object.hpp"
 #include "cos/security.hpp"
 
 namespace vl::cos {
 
 namespace {
-
-using namespace vl;
 
 // Ciphertext is always written in hex form; the round trip keeps that mark.
 cos::Object marked_hex(const cos::Object& object) {
@@ -51,7 +49,7 @@ const crypt::SecurityHandler& handler(std::uint8_t selector) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const crypt::SecurityHandler& h = handler(data[0]);
-  auto parsed = cos::parser::parse_indirect_object_copied(base::ByteSpan(data + 1, size - 1), 0, nullptr);
+  auto parsed = cos::parse_indirect_object_copied(base::ByteSpan(data + 1, size - 1), 0, nullptr);
   if (!parsed) return 0;
   const auto [number, generation] = parsed->id;
   (void)cos::security::crypt_object(h, parsed->object, number, generation, crypt::Direction::Decrypt);

@@ -1,13 +1,12 @@
 // Reading objects by number: change table, cache, then the file (at the
 // offset the cross-reference data gives, shifted by the header's position,
 // or by the object-header search) or an object stream.
-#include "cos/document.hpp"
-
 #include <limits>
 
-#include "cos/lexer.hpp"
+#include "cos/document.hpp"
+#include "cos/indirect_object.hpp"
 #include "cos/names.hpp"
-#include "cos/parser.hpp"
+#include "cos/object_parser.hpp"
 #include "cos/security.hpp"
 #include "detail/header_index.hpp"
 #include "detail/load_context.hpp"
@@ -89,16 +88,17 @@ base::Result<Object, Error> Document::load_object(std::uint32_t number, detail::
   }
   if (!position) return base::err(Error(Error::MissingObject{number}));
   const base::ByteSpan decoded(*container->decoded);
-  Lexer lx(decoded, static_cast<std::size_t>(std::min<std::uint64_t>(*position, decoded.size())));
+  ObjectParser parser(decoded,
+                      static_cast<std::size_t>(std::min<std::uint64_t>(*position, decoded.size())));
   // Members are not decrypted: their object stream was, when it was read.
-  return lx.parse_object();
+  return parser.parse_object();
 }
 
 std::optional<Object> Document::parse_object_at(std::uint32_t number, std::uint64_t offset,
                                                 detail::LoadContext& ctx) const {
   if (offset >= data_->size()) return std::nullopt;
-  const parser::LengthResolver length = [&](ObjectId id) { return resolve_length(id, ctx); };
-  auto parsed = parser::parse_indirect_object_shared(data_, static_cast<std::size_t>(offset), length);
+  const LengthResolver length = [&](ObjectId id) { return resolve_length(id, ctx); };
+  auto parsed = parse_indirect_object_shared(data_, static_cast<std::size_t>(offset), length);
   if (!parsed.ok() || parsed->id.number != number) return std::nullopt;
   return decrypt_object(parsed->id.number, parsed->id.generation, std::move(parsed->object));
 }
@@ -114,7 +114,8 @@ std::optional<Object> Document::parse_object_at_shifted(std::uint32_t number, st
 std::optional<Object> Document::find_object_header(std::uint32_t number) const {
   const auto position = header_index_->search_winner(data_, number);
   if (!position) return std::nullopt;
-  auto parsed = parser::parse_indirect_object_shared(data_, static_cast<std::size_t>(*position), detail::kNoLength);
+  auto parsed =
+      parse_indirect_object_shared(data_, static_cast<std::size_t>(*position), detail::kNoLength);
   if (!parsed.ok() || parsed->id.number != number) return std::nullopt;
   return decrypt_object(parsed->id.number, parsed->id.generation, std::move(parsed->object));
 }

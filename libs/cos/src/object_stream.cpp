@@ -1,11 +1,10 @@
 // Decoding object streams (/Type /ObjStm) and listing their members.
-#include "cos/document.hpp"
-
 #include <algorithm>
 
-#include "cos/lexer.hpp"
+#include "cos/document.hpp"
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
+#include "cos/object_parser.hpp"
 #include "detail/load_context.hpp"
 
 namespace vl::cos {
@@ -30,11 +29,11 @@ base::Result<std::shared_ptr<const ObjectStream>, Error> Document::object_stream
   // the data bounds what can really be there.
   result->members.reserve(static_cast<std::size_t>(
       std::min<std::uint64_t>(static_cast<std::uint64_t>(n), decoded.size() / 4 + 1)));
-  Lexer lx(decoded);
+  ObjectParser parser(decoded);
   for (std::int64_t k = 0; k < n; ++k) {
-    auto member = lx.parse_object();
+    auto member = parser.parse_object();
     if (!member.ok() || member->kind() != Object::Kind::Integer) break;
-    auto offset = lx.parse_object();
+    auto offset = parser.parse_object();
     if (!offset.ok() || offset->kind() != Object::Kind::Integer) break;
     const auto member_number = static_cast<std::uint32_t>(std::max<std::int64_t>(*member->as_i64(), 0));
     const auto position = static_cast<std::uint64_t>(first) +

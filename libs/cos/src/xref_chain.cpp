@@ -1,16 +1,15 @@
 // Reading the chain of cross-reference sections from the file's last
 // startxref back to the oldest section.
-#include "cos/document.hpp"
-
 #include <algorithm>
 #include <functional>
 #include <limits>
 #include <string_view>
 #include <unordered_set>
 
-#include "cos/lexer.hpp"
+#include "cos/document.hpp"
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
+#include "cos/object_parser.hpp"
 #include "detail/section_keys.hpp"
 
 namespace vl::cos {
@@ -45,8 +44,8 @@ base::Result<XrefChain, Error> Document::read_xref_chain(std::vector<std::string
   const base::ByteSpan bytes(*data_);
   const auto startxref = find_last_startxref(bytes);
   if (!startxref) return base::err(Error::syntax("no startxref", bytes.size()));
-  Lexer lx(bytes, *startxref + kStartxref.size());
-  auto value = lx.parse_object();
+  ObjectParser parser(bytes, *startxref + kStartxref.size());
+  auto value = parser.parse_object();
   if (!value.ok() || value->kind() != Object::Kind::Integer || *value->as_i64() < 0) {
     return base::err(Error::syntax("bad startxref value", *startxref));
   }

@@ -1,17 +1,16 @@
 // Rebuilding the cross-reference index of a damaged file by scanning it for
 // object headers, object streams and trailer dictionaries.
-#include "cos/document.hpp"
-
 #include <algorithm>
 #include <functional>
 #include <string_view>
 #include <unordered_set>
 
 #include "base/log.hpp"
-#include "cos/lexer.hpp"
+#include "cos/document.hpp"
+#include "cos/indirect_object.hpp"
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
-#include "cos/parser.hpp"
+#include "cos/object_parser.hpp"
 #include "detail/header_index.hpp"
 #include "detail/load_context.hpp"
 #include "detail/no_length.hpp"
@@ -47,13 +46,13 @@ std::vector<TrailerCandidate> trailer_keyword_dictionaries(base::ByteSpan bytes)
     f = static_cast<std::size_t>(it - bytes.begin()) + kw.size();
     const std::size_t window_end = static_cast<std::size_t>(
         std::min<std::uint64_t>(bytes.size(), f + (budget > spent ? budget - spent : 0)));
-    Lexer lx(bytes.first(window_end), f);
-    auto parsed = lx.parse_object();
-    if (lx.pos() >= window_end && window_end < bytes.size()) {
+    ObjectParser parser(bytes.first(window_end), f);
+    auto parsed = parser.parse_object();
+    if (parser.pos() >= window_end && window_end < bytes.size()) {
       VL_LOG(Warn, "vellarin::cos", "trailer search stopped: its work budget for this file is spent");
       break;
     }
-    spent += lx.pos() - f;
+    spent += parser.pos() - f;
     if (parsed.ok() && parsed->kind() == Object::Kind::Dictionary) {
       out.push_back({f - kw.size(), std::move(*parsed->as_dict_mut())});
     }
@@ -90,7 +89,8 @@ base::Status<Error> Document::rebuild_xref(std::optional<std::string_view> passw
       // Cross-reference streams are never encrypted: take the dictionary as
       // stored, so that /ID is not run through a decryption.
       const std::uint64_t position = xref_->at(h.number).position;
-      auto stored = parser::parse_indirect_object_shared(data_, static_cast<std::size_t>(position), detail::kNoLength);
+      auto stored = parse_indirect_object_shared(data_, static_cast<std::size_t>(position),
+                                                 detail::kNoLength);
       if (!stored.ok() || !stored->object.as_dict()) continue;
       Dictionary dict = *stored->object.as_dict();
       detail::remove_section_keys(dict);

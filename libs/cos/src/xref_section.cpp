@@ -1,13 +1,12 @@
 // Reading one cross-reference section: a classic table or a stream.
-#include "cos/document.hpp"
-
 #include <algorithm>
 #include <limits>
 
-#include "cos/lexer.hpp"
+#include "cos/document.hpp"
+#include "cos/indirect_object.hpp"
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
-#include "cos/parser.hpp"
+#include "cos/object_parser.hpp"
 #include "detail/decimal.hpp"
 #include "detail/no_length.hpp"
 
@@ -45,33 +44,33 @@ Error syntax_at(std::string message, std::uint64_t offset) {
   return Error::syntax(std::move(message), offset);
 }
 
-base::Result<XrefSectionInfo, Error> read_table(Lexer& lx, XrefMap& map) {
+base::Result<XrefSectionInfo, Error> read_table(ObjectParser& parser, XrefMap& map) {
   for (;;) {
-    lx.skip_space_and_comments();
-    if (lx.eat_keyword("trailer")) {
-      VL_TRY(Object trailer, lx.parse_object());
+    parser.skip_space_and_comments();
+    if (parser.eat_keyword("trailer")) {
+      VL_TRY(Object trailer, parser.parse_object());
       const Dictionary* dict = trailer.as_dict();
-      if (!dict) return base::err(lx.error("trailer is not a dictionary"));
+      if (!dict) return base::err(parser.error("trailer is not a dictionary"));
       return XrefSectionInfo{*dict, false};
     }
-    auto first = lx.parse_object();
+    auto first = parser.parse_object();
     if (!first.ok() || first->kind() != Object::Kind::Integer) {
-      return base::err(lx.error("bad xref subsection header"));
+      return base::err(parser.error("bad xref subsection header"));
     }
-    auto count = lx.parse_object();
+    auto count = parser.parse_object();
     if (!count.ok() || count->kind() != Object::Kind::Integer) {
-      return base::err(lx.error("bad xref subsection header"));
+      return base::err(parser.error("bad xref subsection header"));
     }
     const std::int64_t f = *first->as_i64();
     const std::int64_t c = *count->as_i64();
     if (!is_valid_range(f, c) || c > kMaxXrefSubsectionEntries) {
-      return base::err(lx.error("invalid xref object range"));
+      return base::err(parser.error("invalid xref object range"));
     }
     for (std::int64_t i = 0; i < c; ++i) {
       base::ByteSpan fields[3];
       for (base::ByteSpan& field : fields) {
-        lx.skip_space_and_comments();
-        field = lx.read_token();
+        parser.skip_space_and_comments();
+        field = parser.read_token();
       }
       const auto offset = detail::parse_unsigned<std::uint64_t>(fields[0], true);
       const std::uint16_t generation =
@@ -84,7 +83,7 @@ base::Result<XrefSectionInfo, Error> read_table(Lexer& lx, XrefMap& map) {
       } else if (type.size() == 1 && type[0] == 'f') {
         entry = XrefEntry::free(generation);
       } else {
-        return base::err(lx.error("bad xref entry"));
+        return base::err(parser.error("bad xref entry"));
       }
       map.emplace(static_cast<std::uint32_t>(f + i), entry);
     }
@@ -97,10 +96,10 @@ base::Result<XrefSectionInfo, Error> Document::read_xref_section(std::uint64_t o
                                                                  XrefMap& map) const {
   const base::ByteSpan bytes(*data_);
   const std::size_t off = static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes.size()));
-  Lexer lx(bytes, off);
-  if (lx.eat_keyword("xref")) return read_table(lx, map);
+  ObjectParser parser(bytes, off);
+  if (parser.eat_keyword("xref")) return read_table(parser, map);
 
-  VL_TRY(auto parsed, parser::parse_indirect_object_shared(data_, off, detail::kNoLength));
+  VL_TRY(auto parsed, parse_indirect_object_shared(data_, off, detail::kNoLength));
   const Stream* stream = parsed.object.as_stream();
   if (!stream) return base::err(syntax_at("expected xref table or stream", offset));
   const Dictionary& dict = stream->dict;

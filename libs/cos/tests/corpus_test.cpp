@@ -1,5 +1,7 @@
 // Every "N G obj" found in the corpus files must parse, and writing what
 // was parsed must be a fixed point of parse and write.
+#include "testkit/corpus.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "cos/parser.hpp"
+#include "cos/byte_classes.hpp"
+#include "cos/indirect_object.hpp"
 #include "cos/writer.hpp"
 #include "testkit/child_process.hpp"
-#include "testkit/corpus.hpp"
 
 namespace vl::cos {
 namespace {
@@ -25,15 +27,16 @@ std::vector<std::size_t> find_headers(base::ByteSpan data) {
   std::vector<std::size_t> offsets;
   for (std::size_t i = 0; i + 3 <= data.size(); ++i) {
     if (data[i] != 'o' || data[i + 1] != 'b' || data[i + 2] != 'j') continue;
-    if (i + 3 < data.size() && parser::is_regular(data[i + 3])) continue;
+    if (i + 3 < data.size() && is_regular(data[i + 3])) continue;
     std::size_t p = i;
     auto skip = [&](auto pred) {
       const std::size_t from = p;
       while (p > 0 && pred(data[p - 1])) --p;
       return p != from;
     };
-    if (!skip(parser::is_whitespace) || !skip(is_digit) || !skip(parser::is_whitespace) || !skip(is_digit)) continue;
-    if (p > 0 && parser::is_regular(data[p - 1])) continue;
+    if (!skip(is_whitespace) || !skip(is_digit) || !skip(is_whitespace) || !skip(is_digit))
+      continue;
+    if (p > 0 && is_regular(data[p - 1])) continue;
     offsets.push_back(p);
   }
   return offsets;
@@ -41,14 +44,14 @@ std::vector<std::size_t> find_headers(base::ByteSpan data) {
 
 std::string check_file(const fs::path& path, std::size_t& parsed) {
   auto buffer = std::make_shared<const base::ByteVec>(testkit::read_file(path));
-  const parser::LengthResolver none = [](ObjectId) { return std::nullopt; };
+  const LengthResolver none = [](ObjectId) { return std::nullopt; };
   for (std::size_t offset : find_headers(*buffer)) {
-    auto first = parser::parse_indirect_object_shared(buffer, offset, none);
+    auto first = parse_indirect_object_shared(buffer, offset, none);
     if (!first) continue;  // damaged objects are allowed to fail
     ++parsed;
     base::ByteVec written;
     writer::write_indirect(first->id.number, first->id.generation, first->object, written);
-    auto second = parser::parse_indirect_object_copied(written, 0, none);
+    auto second = parse_indirect_object_copied(written, 0, none);
     if (!second) return "offset " + std::to_string(offset) + ": reparse failed: " + second.error().fmt();
     base::ByteVec rewritten;
     writer::write_indirect(second->id.number, second->id.generation, second->object, rewritten);

@@ -8,7 +8,7 @@
 
 #include "cos/document.hpp"
 #include "cos/document_snapshot.hpp"
-#include "cos/parser.hpp"
+#include "cos/indirect_object.hpp"
 #include "cos/pdf_date.hpp"
 #include "detail/object_collection.hpp"
 #include "detail/xref_writer.hpp"
@@ -338,7 +338,7 @@ TEST(XrefWriter, StreamRowsUseTheNarrowestWidthsAndPngUp) {
 
   const std::string text = as_text(out);
   EXPECT_EQ(text.substr(text.size() - 21), "\nstartxref\n110\n%%EOF\n");
-  auto parsed = parser::parse_indirect_object_copied(out, 10, [](ObjectId) { return std::nullopt; });
+  auto parsed = parse_indirect_object_copied(out, 10, [](ObjectId) { return std::nullopt; });
   ASSERT_TRUE(parsed.ok()) << parsed.error().fmt();
   const Stream& stream = *parsed->object.as_stream();
   EXPECT_EQ(text_of(*stream.dict.get("W")), "[1 3 2]");

@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "cos/lexer.hpp"
+#include "cos/object_parser.hpp"
 #include "test_support.hpp"
 
 namespace vl::cos {
@@ -113,11 +113,11 @@ TEST(Writer, IndirectObjects) {
 // Parsing, writing and parsing again must land on the same object, and
 // writing that object again on the same bytes.
 void expect_fixed_point(const std::string& text) {
-  Lexer first(base::as_bytes(text));
+  ObjectParser first(base::as_bytes(text));
   auto a = first.parse_object();
   ASSERT_TRUE(a.ok()) << text << ": " << a.error().fmt();
   const std::string written = serialize(*a);
-  Lexer second(base::as_bytes(written));
+  ObjectParser second(base::as_bytes(written));
   auto b = second.parse_object();
   ASSERT_TRUE(b.ok()) << written << ": " << b.error().fmt();
   EXPECT_TRUE(second.at_end()) << written;
@@ -201,10 +201,10 @@ TEST(Writer, GeneratedObjectsSurviveWriteAndParse) {
   for (int i = 0; i < 3000; ++i) {
     const Object original = gen.make(0);
     const std::string written = serialize(original);
-    Lexer lx(base::as_bytes(written));
-    auto parsed = lx.parse_object();
+    ObjectParser parser(base::as_bytes(written));
+    auto parsed = parser.parse_object();
     ASSERT_TRUE(parsed.ok()) << written << ": " << parsed.error().fmt();
-    EXPECT_TRUE(lx.at_end()) << written;
+    EXPECT_TRUE(parser.at_end()) << written;
     // Reals may be written as integers and strings may change form, so
     // the written bytes are what must stay fixed.
     EXPECT_EQ(serialize(*parsed), written);
@@ -223,8 +223,8 @@ TEST(Writer, GeneratedRealsReadBackExactly) {
     if (!std::isfinite(d)) continue;
     const std::string text = real_text(d);
     EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
-    Lexer lx(base::as_bytes(text));
-    auto r = lx.parse_object();
+    ObjectParser parser(base::as_bytes(text));
+    auto r = parser.parse_object();
     ASSERT_TRUE(r.ok()) << text;
     EXPECT_EQ(*r->as_f64(), d == 0 ? 0.0 : d) << text;
   }

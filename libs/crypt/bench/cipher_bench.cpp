@@ -25,21 +25,21 @@ base::ByteVec data_of(std::size_t n) {
 void BM_AesCbcDecrypt(benchmark::State& state) {
   const auto key = state.range(1) == 32 ? kKey32 : kKey16;
   const auto data = data_of(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(vl::crypt::aes_cbc::decrypt(key, kIv, data, true));
+  for (auto _ : state) benchmark::DoNotOptimize(crypt::aes_cbc::decrypt(key, kIv, data, true));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_AesCbcDecrypt)->Args({1 << 20, 16})->Args({1 << 20, 32});
 
 void BM_AesCbcEncrypt(benchmark::State& state) {
   const auto data = data_of(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(vl::crypt::aes_cbc::encrypt(kKey16, kIv, data, true));
+  for (auto _ : state) benchmark::DoNotOptimize(crypt::aes_cbc::encrypt(kKey16, kIv, data, true));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_AesCbcEncrypt)->Arg(1 << 20);
 
 void BM_Rc4(benchmark::State& state) {
   const auto data = data_of(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(vl::crypt::rc4::apply(kKey16, data));
+  for (auto _ : state) benchmark::DoNotOptimize(crypt::rc4::apply(kKey16, data));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Rc4)->Arg(1 << 20);
@@ -49,7 +49,7 @@ void BM_PasswordHashR6(benchmark::State& state) {
   const base::ByteVec salt(8, 1);
   const base::ByteVec user_data(48, 2);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(vl::crypt::password_hash(6, password, salt, user_data));
+    benchmark::DoNotOptimize(crypt::password_hash(6, password, salt, user_data));
   }
 }
 BENCHMARK(BM_PasswordHashR6)->Arg(8)->Arg(127);

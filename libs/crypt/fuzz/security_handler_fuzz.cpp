@@ -28,13 +28,13 @@ base::ByteVec take(const std::uint8_t*& data, std::size_t& size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  vl::crypt::EncryptionDictionary dict;
+  crypt::EncryptionDictionary dict;
   dict.filter = "Standard";
   dict.v = data[0] % 6;
   dict.r = data[1] % 8;
   dict.length = dict.v >= 5 ? 256 : 8 * (data[1] >> 3);
   dict.encrypt_metadata = (data[2] & 1) != 0;
-  dict.crypt_filters.push_back({"StdCF", static_cast<vl::crypt::CryptMethod>((data[2] >> 1) & 3)});
+  dict.crypt_filters.push_back({"StdCF", static_cast<crypt::CryptMethod>((data[2] >> 1) & 3)});
   dict.stream_filter = "StdCF";
   dict.string_filter = "StdCF";
   dict.p = -4;
@@ -48,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const base::ByteVec password = take(data, size);
   const base::ByteVec payload(data, data + size);
 
-  auto opened = vl::crypt::SecurityHandler::open(
-      dict, file_id, std::string(password.begin(), password.end()));
+  auto opened =
+      crypt::SecurityHandler::open(dict, file_id, std::string(password.begin(), password.end()));
   if (!opened.ok()) return 0;
   const auto& handler = opened.value();
   (void)handler.decrypt_string(1, 0, payload);
-  const auto stream = handler.decrypt_stream(2, 0, payload, vl::crypt::StreamFilter{});
-  (void)handler.encrypt_stream(2, 0, stream, vl::crypt::StreamFilter{});
+  const auto stream = handler.decrypt_stream(2, 0, payload, crypt::StreamFilter{});
+  (void)handler.encrypt_stream(2, 0, stream, crypt::StreamFilter{});
   return 0;
 }
 

@@ -10,10 +10,6 @@ namespace vl::crypt {
 namespace {
 
 using crypt_test::to_hex;
-using vl::crypt::encode_new_password;
-using vl::crypt::encode_password;
-using vl::crypt::password_candidates;
-using vl::crypt::prepare_unicode_password;
 
 std::string hex_of(std::string_view text) { return to_hex(base::as_bytes(text)); }
 

@@ -12,12 +12,6 @@ namespace {
 
 using crypt_test::from_hex;
 using crypt_test::to_hex;
-using vl::crypt::CryptFilter;
-using vl::crypt::CryptMethod;
-using vl::crypt::EncryptionMethod;
-using vl::crypt::Error;
-using vl::crypt::SecurityHandler;
-using vl::crypt::SecurityOptions;
 
 const base::ByteVec kFileId = from_hex("a1b2c3d4e5f60718293a4b5c6d7e8f90");
 constexpr EncryptionMethod kMethods[] = {EncryptionMethod::Rc4Key40, EncryptionMethod::Rc4Key128,
@@ -160,7 +154,7 @@ TEST(SecurityHandlerCreate, PermsHoldsPAndTheMetadataFlag) {
     const auto handler = SecurityHandler::create(options, kFileId);
     const std::array<std::uint8_t, 16> zero_iv{};
     const auto block =
-        vl::crypt::aes_cbc::decrypt(handler.file_key(), zero_iv, handler.dictionary().perms, false);
+        crypt::aes_cbc::decrypt(handler.file_key(), zero_iv, handler.dictionary().perms, false);
     ASSERT_EQ(block.size(), 16U);
     const auto p = static_cast<std::uint32_t>(handler.dictionary().p);
     EXPECT_EQ(to_hex(base::ByteSpan(block).first(12)),

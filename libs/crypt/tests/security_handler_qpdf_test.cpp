@@ -21,10 +21,6 @@ namespace {
 
 using crypt_test::from_hex;
 using crypt_test::to_hex;
-using vl::crypt::EncryptionMethod;
-using vl::crypt::SecurityHandler;
-using vl::crypt::SecurityOptions;
-using vl::crypt::StreamFilter;
 
 const base::ByteVec kFileId = from_hex("5e1d0a11f00dfeed5e1d0a11f00dfeed");
 constexpr std::string_view kContent = "0 0 m 100 100 l S\n";

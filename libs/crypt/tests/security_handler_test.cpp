@@ -13,15 +13,6 @@ namespace {
 
 using crypt_test::from_hex;
 using crypt_test::to_hex;
-using vl::crypt::CryptMethod;
-using vl::crypt::Direction;
-using vl::crypt::EncryptionDictionary;
-using vl::crypt::EncryptionMethod;
-using vl::crypt::Error;
-using vl::crypt::Permissions;
-using vl::crypt::SecurityHandler;
-using vl::crypt::SecurityOptions;
-using vl::crypt::StreamFilter;
 
 const base::ByteVec kFileId = from_hex("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
 
@@ -195,7 +186,7 @@ TEST(SecurityHandlerMethods, BeforeV4EverythingIsRc4) {
   EXPECT_EQ(handler.method_for(StreamFilter::named("Identity")), CryptMethod::V2);
   const base::ByteVec data = {1, 2, 3, 4};
   const auto encrypted = handler.encrypt_string(7, 0, data);
-  EXPECT_EQ(encrypted, vl::crypt::rc4::apply(handler.object_key(CryptMethod::V2, 7, 0), data));
+  EXPECT_EQ(encrypted, crypt::rc4::apply(handler.object_key(CryptMethod::V2, 7, 0), data));
   EXPECT_EQ(handler.decrypt_string(7, 0, encrypted), data);
 }
 
@@ -252,9 +243,8 @@ TEST(SecurityHandlerBytes, CryptBytesDirections) {
     EXPECT_EQ(aes.size(), 16 + (data.size() / 16 + 1) * 16);
     // The IV in front, then CBC under the object key.
     const auto key = handler.object_key(method, 3, 0);
-    EXPECT_EQ(vl::crypt::aes_cbc::decrypt(
-                  key, vl::crypt::aes_cbc::Iv(base::ByteSpan(aes).first(16)),
-                  base::ByteSpan(aes).subspan(16), true),
+    EXPECT_EQ(crypt::aes_cbc::decrypt(key, crypt::aes_cbc::Iv(base::ByteSpan(aes).first(16)),
+                                      base::ByteSpan(aes).subspan(16), true),
               data);
     EXPECT_EQ(handler.crypt_bytes(method, 3, 0, aes, Direction::Decrypt), data);
   }

@@ -17,8 +17,6 @@ namespace {
 using crypt_test::load_vectors;
 using crypt_test::to_hex;
 using crypt_test::Vector;
-using vl::crypt::Error;
-using vl::crypt::SecurityHandler;
 
 const std::vector<Vector>& vectors() {
   static const std::vector<Vector> all = load_vectors();
@@ -40,7 +38,7 @@ const Vector& first_of(const std::string& file) {
 bool judged_alike(const Vector& v) {
   if (v.dict.r < 5) return true;
   const auto raw = base::as_bytes(v.password);
-  const auto prepared = vl::crypt::prepare_unicode_password(v.password);
+  const auto prepared = crypt::prepare_unicode_password(v.password);
   return std::equal(raw.begin(), raw.end(), prepared.begin(), prepared.end());
 }
 
@@ -118,7 +116,7 @@ TEST(SecurityHandlerVectors, OwnerOpenRecoversTheUserPassword) {
     ASSERT_TRUE(opened.ok());
     const auto recovered = opened->user_password();
     ASSERT_TRUE(recovered.has_value());
-    const auto key = vl::crypt::check_user_password(*recovered, v.dict, v.file_id);
+    const auto key = crypt::check_user_password(*recovered, v.dict, v.file_id);
     ASSERT_TRUE(key.has_value());
     EXPECT_EQ(to_hex(*key), v.file_key);
     if (auto it = user_passwords.find(v.file); it != user_passwords.end()) {

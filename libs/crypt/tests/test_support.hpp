@@ -33,7 +33,7 @@ inline std::vector<std::string> split(const std::string& line, char sep) {
 // One password tried on one file, as qpdf judged it.
 struct Vector {
   std::string file;
-  vl::crypt::EncryptionDictionary dict;
+  crypt::EncryptionDictionary dict;
   base::ByteVec file_id;
   std::string password;
   std::string outcome;   // "owner", "user" or "incorrect"
@@ -46,8 +46,7 @@ struct Vector {
 // bit 3, which every file here that grants bit 12 also grants).
 inline constexpr int kCapBits[] = {3, 12, 4, 5, 6, 9, 10, 11};
 
-inline vl::crypt::CryptMethod method_named(std::string_view name) {
-  using vl::crypt::CryptMethod;
+inline crypt::CryptMethod method_named(std::string_view name) {
   if (name == "V2") return CryptMethod::V2;
   if (name == "AesV2") return CryptMethod::AesV2;
   if (name == "AesV3") return CryptMethod::AesV3;

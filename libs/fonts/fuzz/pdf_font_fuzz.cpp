@@ -18,15 +18,15 @@ constexpr std::size_t kMaxObjects = 64;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto bytes = std::make_shared<const base::ByteVec>(data, data + size);
-  auto loaded = vl::cos::Document::load(bytes);
+  auto loaded = cos::Document::load(bytes);
   if (!loaded.ok()) return 0;
-  const vl::cos::Document& doc = loaded.value();
+  const cos::Document& doc = loaded.value();
   const base::ByteVec sample = {0x00, 0x20, 0x41, 0x81, 0x40, 0xFF, 0x20};
   std::size_t seen = 0;
   for (const std::uint32_t number : doc.object_numbers()) {
     if (++seen > kMaxObjects) break;
     const auto object = doc.object(number);
-    const vl::cos::Dictionary* dict = object->as_dict();
+    const cos::Dictionary* dict = object->as_dict();
     if (!dict || !dict->contains_key("Subtype")) continue;
     const fonts::PdfFont font = fonts::PdfFont::load(doc, *dict);
     for (const fonts::CharCode& c : font.char_codes(sample)) {

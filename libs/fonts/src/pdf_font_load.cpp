@@ -13,7 +13,7 @@
 
 namespace vl::fonts {
 
-namespace names = vl::cos::names;
+namespace names = cos::names;
 
 namespace {
 

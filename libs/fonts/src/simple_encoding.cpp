@@ -1,24 +1,20 @@
 #include "fonts/simple_encoding.hpp"
 
 #include <cstdint>
-#include <limits>
 #include <string_view>
 
 #include "base/utf8.hpp"
 #include "fonts/cmap.hpp"
 #include "fonts/glyph_names.hpp"
+#include "encoding_value.hpp"
 #include "font_values.hpp"
 #include "cos/names.hpp"
 
 namespace vl::fonts {
 
-namespace names = vl::cos::names;
+namespace names = cos::names;
 
 namespace {
-
-constexpr std::uint32_t kLastCode = std::numeric_limits<std::uint32_t>::max();
-
-using detail::resolved;
 
 const std::array<char32_t, 256>& base_table(const base::ByteVec* name) {
   if (name && base::as_chars(*name) == names::kWinAnsiEncoding) return kWinAnsiEncoding;
@@ -26,47 +22,22 @@ const std::array<char32_t, 256>& base_table(const base::ByteVec* name) {
   return kStandardEncoding;
 }
 
-// Codes renamed by /Differences: an integer moves the current code, a name
-// gives (or takes away) the current code's text and moves on by one.
-void apply_differences(const cos::Object::Array& differences, UnicodeMap& map) {
-  std::uint32_t code = 0;
-  for (const cos::Object& element : differences) {
-    if (const std::int64_t* n = std::get_if<std::int64_t>(&element.value())) {
-      code = *n < 0 ? 0 : *n > kLastCode ? kLastCode : static_cast<std::uint32_t>(*n);
-    } else if (const base::ByteVec* glyph = element.as_name()) {
-      if (const std::optional<char32_t> ch = glyph_name_to_char(base::as_chars(*glyph))) {
+void read_simple_encoding(const cos::Document& document, const cos::Dictionary& font,
+                          UnicodeMap& map) {
+  const detail::EncodingValue encoding = detail::read_encoding_value(document, font);
+  const std::array<char32_t, 256>& table = base_table(encoding.base_name());
+  for (std::uint32_t code = 0; code < table.size(); ++code) {
+    if (table[code] != 0) map.set_encoding_text(code, base::utf8::encode(table[code]));
+  }
+  // Codes renamed by /Differences get (or lose) the text of their new name.
+  if (const cos::Object::Array* differences = encoding.differences_array()) {
+    detail::for_each_difference(*differences, [&](std::uint32_t code, std::string_view glyph) {
+      if (const std::optional<char32_t> ch = glyph_name_to_char(glyph)) {
         map.set_encoding_text(code, base::utf8::encode(*ch));
       } else {
         map.remove_encoding_text(code);
       }
-      if (code != kLastCode) ++code;
-    }
-  }
-}
-
-void read_simple_encoding(const cos::Document& document, const cos::Dictionary& font,
-                          UnicodeMap& map) {
-  const cos::Document::ObjectPtr encoding = resolved(document, font, names::kEncoding);
-  const cos::Dictionary* encoding_dict = encoding ? encoding->as_dict() : nullptr;
-  // A stream is no encoding dictionary: only a Dictionary object counts.
-  if (encoding && encoding->kind() != cos::Object::Kind::Dictionary) encoding_dict = nullptr;
-
-  const base::ByteVec* base_name = encoding ? encoding->as_name() : nullptr;
-  cos::Document::ObjectPtr base_value;
-  if (encoding_dict) {
-    base_value = resolved(document, *encoding_dict, names::kBaseEncoding);
-    base_name = base_value ? base_value->as_name() : nullptr;
-  }
-  const std::array<char32_t, 256>& table = base_table(base_name);
-  for (std::uint32_t code = 0; code < table.size(); ++code) {
-    if (table[code] != 0) map.set_encoding_text(code, base::utf8::encode(table[code]));
-  }
-
-  if (!encoding_dict) return;
-  const cos::Document::ObjectPtr differences =
-      resolved(document, *encoding_dict, names::kDifferences);
-  if (const cos::Object::Array* array = differences ? differences->as_array() : nullptr) {
-    apply_differences(*array, map);
+    });
   }
 }
 
@@ -77,7 +48,7 @@ UnicodeMap read_encoding(const cos::Document& document, const cos::Dictionary& f
   UnicodeMap map;
   if (!composite) read_simple_encoding(document, font, map);
 
-  const cos::Document::ObjectPtr to_unicode = resolved(document, font, names::kToUnicode);
+  const cos::Document::ObjectPtr to_unicode = detail::resolved(document, font, names::kToUnicode);
   if (const cos::Stream* stream = to_unicode ? to_unicode->as_stream() : nullptr) {
     if (auto data = stream->decoded_content(); data.ok()) {
       cmap::read_to_unicode(*data, map);

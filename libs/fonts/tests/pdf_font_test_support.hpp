@@ -30,18 +30,18 @@ struct FontFixture {
         "%PDF-1.7\n" + obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
         obj(2, "<< /Type /Pages /Kids [] /Count 0 >>") + obj(3, font) + std::string(extra) +
         "{{xref}}trailer\n<< /Size 1000 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n";
-    auto loaded = vl::cos::Document::load(vl::cos::test::pdf_bytes(text));
+    auto loaded = cos::Document::load(cos::test::pdf_bytes(text));
     if (!loaded.ok()) {
       ADD_FAILURE() << "test document does not load: " << loaded.error().fmt();
       return;
     }
-    document = std::make_unique<vl::cos::Document>(std::move(loaded).value());
+    document = std::make_unique<cos::Document>(std::move(loaded).value());
     object = document->object(3);
     if (!object->as_dict()) ADD_FAILURE() << "object 3 is no dictionary: " << font;
   }
 
-  const vl::cos::Dictionary& dictionary() const {
-    static const vl::cos::Dictionary kEmpty;
+  const cos::Dictionary& dictionary() const {
+    static const cos::Dictionary kEmpty;
     return object && object->as_dict() ? *object->as_dict() : kEmpty;
   }
   PdfFont load() const {
@@ -49,8 +49,8 @@ struct FontFixture {
     return PdfFont::load(*document, dictionary());
   }
 
-  std::unique_ptr<vl::cos::Document> document;
-  vl::cos::Document::ObjectPtr object;
+  std::unique_ptr<cos::Document> document;
+  cos::Document::ObjectPtr object;
 };
 
 inline PdfFont load_font(std::string_view font, std::string_view extra = "") {

@@ -12,9 +12,9 @@ namespace vl::model {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto bytes = std::make_shared<const base::ByteVec>(data, data + size);
-  auto loaded = vl::cos::Document::load(bytes);
+  auto loaded = cos::Document::load(bytes);
   if (!loaded.ok()) return 0;
-  const vl::cos::Document& doc = loaded.value();
+  const cos::Document& doc = loaded.value();
   for (const model::Page& page : model::pages(doc)) {
     (void)model::crop_box(page.dictionary, doc);
     (void)model::page_matrix(page.dictionary, doc);

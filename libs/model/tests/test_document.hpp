@@ -14,14 +14,14 @@ namespace vl::model::test {
 
 // A file holding the objects (each "N 0 obj ... endobj") with the trailer
 // entries given (by default /Root 1 0 R).
-inline vl::cos::Document load_objects(std::string_view objects,
-                                      std::string_view trailer = "/Root 1 0 R") {
+inline cos::Document load_objects(std::string_view objects,
+                                  std::string_view trailer = "/Root 1 0 R") {
   const std::string text = "%PDF-1.7\n" + std::string(objects) + "{{xref}}trailer\n<< /Size 100000 " +
                            std::string(trailer) + " >>\n{{startxref}}\n%%EOF\n";
-  auto loaded = vl::cos::Document::load(vl::cos::test::pdf_bytes(text));
+  auto loaded = cos::Document::load(cos::test::pdf_bytes(text));
   if (!loaded.ok()) {
     ADD_FAILURE() << "test document does not load: " << loaded.error().fmt();
-    return vl::cos::Document::new_document();
+    return cos::Document::new_document();
   }
   return std::move(loaded).value();
 }

@@ -1,14 +1,13 @@
 // Stream decoding: the filter chain of /Filter with the predictor of
 // /DecodeParms, under an optional cap on the decoded size.
-#include "murrelet/object.hpp"
-
 #include "base/log.hpp"
-#include "filters/ascii.hpp"
-#include "filters/brotli.hpp"
-#include "filters/decode_limit.hpp"
-#include "filters/flate.hpp"
-#include "filters/lzw.hpp"
-#include "filters/predictor.hpp"
+#include "decoders/ascii.hpp"
+#include "decoders/brotli.hpp"
+#include "decoders/decode_limit.hpp"
+#include "decoders/flate.hpp"
+#include "decoders/lzw.hpp"
+#include "decoders/predictor.hpp"
+#include "murrelet/object.hpp"
 
 namespace vl::murrelet {
 

@@ -1,24 +1,22 @@
 // Every corpus file loads, or fails with an error, inside a child process
 // with a time limit; page counts agree with the peers' where they can.
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include "murrelet/document.hpp"
 #include "reader_test_support.hpp"
 #include "testkit/child_process.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
+#include "testkit/self_child.hpp"
 
 namespace vl::murrelet {
 namespace {
@@ -37,11 +35,7 @@ std::string read_file(const fs::path& path) { return test::str(testkit::read_fil
 TEST(CorpusChild, LoadOne) {
   const char* file = std::getenv(kChildFile);
   if (!file) GTEST_SKIP() << "only run as a child of the corpus tests";
-  if (testkit::address_space_cap_applies()) {
-    const rlimit memory{std::uint64_t{4} << 30, std::uint64_t{4} << 30};
-    setrlimit(RLIMIT_AS, &memory);
-  }
-  base::log::set_filter(base::log::Filter::parse("off"));
+  testkit::enter_child_limits();
   const std::string bytes = read_file(file);
   LoadOptions options;
   options.memory_limit = kDecodeLimit;
@@ -62,15 +56,12 @@ struct ChildResult {
   std::string detail;
 };
 
-// Runs CorpusChild.LoadOne in a fresh process of this binary, not in a
-// fork: the loader's thread pool does not survive a fork, and the workers
-// below start children from several threads.
+// Runs CorpusChild.LoadOne in a fresh process of this binary.
 ChildResult run_child(const fs::path& file, const std::optional<std::string>& password) {
-  testkit::ToolOptions options{.seconds = kSecondsPerFile};
-  options.environment = {std::string(kChildFile) + "=" + file.string()};
-  if (password) options.environment.push_back(std::string(kChildPassword) + "=" + *password);
-  const testkit::ProcessResult run = testkit::run_tool(
-      {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=CorpusChild.LoadOne", "--gtest_brief=1"}, options);
+  std::vector<std::string> environment{std::string(kChildFile) + "=" + file.string()};
+  if (password) environment.push_back(std::string(kChildPassword) + "=" + *password);
+  const testkit::ProcessResult run =
+      testkit::run_test_in_child("CorpusChild.LoadOne", std::move(environment), kSecondsPerFile);
   const std::string& output = run.out;
   ChildResult result;
   result.finished = run.ok();
@@ -106,14 +97,7 @@ TEST(Corpus, EveryFileLoadsOrFailsWithinTheLimit) {
   ASSERT_GT(files.size(), 200u);
 
   std::vector<ChildResult> results(files.size());
-  std::vector<std::thread> workers;
-  std::atomic<std::size_t> next{0};
-  for (int w = 0; w < 4; ++w) {
-    workers.emplace_back([&] {
-      for (std::size_t i; (i = next++) < files.size();) results[i] = run_child(files[i].path, files[i].user_password);
-    });
-  }
-  for (auto& w : workers) w.join();
+  testkit::run_parallel(files.size(), 4, [&](std::size_t i) { results[i] = run_child(files[i].path, files[i].user_password); });
 
   std::size_t loaded = 0, compared = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {

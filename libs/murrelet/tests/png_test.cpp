@@ -1,4 +1,4 @@
-#include "filters/png.hpp"
+#include "decoders/png.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,8 @@
+#include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <gtest/gtest.h>
-
-#include "filters/lzw.hpp"
-#include "filters/predictor.hpp"
+#include "decoders/lzw.hpp"
+#include "decoders/predictor.hpp"
 #include "murrelet/object.hpp"
 #include "reader_test_support.hpp"
 

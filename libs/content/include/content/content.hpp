@@ -9,7 +9,7 @@
 
 #include "base/bytes.hpp"
 #include "content/operation.hpp"
-#include "cos/parser.hpp"
+#include "cos/byte_classes.hpp"
 
 namespace vl::content {
 
@@ -32,6 +32,6 @@ inline Content parse_vec(const base::ByteVec& data) { return parse(data); }
 base::ByteVec serialize(std::span<const Operation> operations);
 
 // % ( ) / < > [ ] { }
-constexpr bool is_delimiter(std::uint8_t b) { return vl::cos::parser::is_delimiter(b); }
+constexpr bool is_delimiter(std::uint8_t b) { return cos::is_delimiter(b); }
 
 }  // namespace vl::content

@@ -24,7 +24,7 @@ struct Matrix {
   static Matrix translate(double tx, double ty) { return Matrix{1, 0, 0, 1, tx, ty}; }
   // Exactly six integer or real operands, in order; else none. References
   // are not resolved.
-  static std::optional<Matrix> from_operands(std::span<const vl::cos::Object> operands);
+  static std::optional<Matrix> from_operands(std::span<const cos::Object> operands);
 
   // Applies this matrix first, then other (the PDF product this x other):
   // "M cm" makes the CTM M.multiply(CTM).

@@ -20,10 +20,10 @@ namespace vl::content {
 struct Operation {
   Operation() = default;
   // Built in memory: no inline image, span 0..0.
-  Operation(std::string_view op, std::vector<vl::cos::Object> operands);
+  Operation(std::string_view op, std::vector<cos::Object> operands);
 
   std::string op;  // the keyword as it stood ("cm", "Tj", "'", "BI")
-  std::vector<vl::cos::Object> operands;  // in the order they stood
+  std::vector<cos::Object> operands;        // in the order they stood
   std::optional<InlineImage> inline_image;  // only on "BI"
   std::size_t start = 0;  // first byte of the first operand, else of the operator
   std::size_t end = 0;    // just past the operator, or past the EI of an inline image
@@ -50,8 +50,8 @@ struct Operation {
 
 // A number operand: an Integer when x is whole and below 10^15 in
 // magnitude, else a Real rounded to four decimals (halves away from zero).
-vl::cos::Object number(double x);
+cos::Object number(double x);
 // A literal (not hex) string operand holding bytes.
-vl::cos::Object string_operand(base::ByteVec bytes);
+cos::Object string_operand(base::ByteVec bytes);
 
 }  // namespace vl::content

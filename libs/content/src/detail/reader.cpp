@@ -1,59 +1,12 @@
 #include "detail/reader.hpp"
 
 #include <algorithm>
-#include <iterator>
-#include <limits>
-#include <optional>
-#include <string_view>
-#include <utility>
-#include <vector>
 
-#include "content/inline_image.hpp"
-#include "content/limits.hpp"
-#include "content/operators.hpp"
-#include "cos/lexer.hpp"
+#include "content/operation_reader.hpp"
 
 namespace vl::content::detail {
 
-
 namespace {
-
-bool starts_operand(std::uint8_t c) {
-  return c == '(' || c == '+' || c == '-' || c == '.' || c == '/' || c == '<' || c == '[' ||
-         (c >= '0' && c <= '9');
-}
-
-// Operands read so far and where the first of them began. The list keeps
-// its capacity from one operation to the next; each operation gets a copy
-// of exactly its size, so that reading costs one allocation per operation
-// instead of one per doubling.
-struct Pending {
-  std::vector<cos::Object> operands;
-  std::optional<std::size_t> start;
-
-  void add(cos::Object&& operand, std::size_t at) {
-    if (!start) start = at;
-    operands.push_back(std::move(operand));
-  }
-  std::vector<cos::Object> take_operands() {
-    std::vector<cos::Object> out(std::make_move_iterator(operands.begin()),
-                                 std::make_move_iterator(operands.end()));
-    operands.clear();
-    return out;
-  }
-  // The operation's start: its first operand's, else the keyword's.
-  std::size_t take_start(std::size_t keyword_at) {
-    const std::size_t s = start.value_or(keyword_at);
-    start.reset();
-    return s;
-  }
-};
-
-std::size_t retry_budget(std::size_t size) {
-  constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
-  if (size > (kMax - kRetryScanSlack) / kRetryScanPerByte) return kMax;
-  return size * kRetryScanPerByte + kRetryScanSlack;
-}
 
 // Below this many operations the list grows by doubling: it is small and
 // the allocator reuses its blocks.
@@ -78,73 +31,18 @@ void make_room(std::vector<Operation>& operations, std::size_t read, std::size_t
 ReadOutcome read(base::ByteSpan data) {
   ReadOutcome out;
   Content& content = out.content;
-  const std::size_t size = data.size();
-  const std::size_t budget = retry_budget(size);
-  cos::Lexer lexer(data);
-  Pending pending;
-
-  while (true) {
-    lexer.skip_space_and_comments();
-    if (lexer.at_end()) break;
-    const std::size_t p = lexer.pos();
-    const std::uint8_t c = data[p];
-
-    // null, true and false are operands too; the object reader takes them
-    // like any other operand.
-    std::string_view keyword;
-    bool operand_here = starts_operand(c);
-    if (!operand_here && !is_delimiter(c)) {
-      keyword = base::as_chars(lexer.read_token());
-      if (keyword == "null" || keyword == "true" || keyword == "false") {
-        lexer.set_pos(p);
-        operand_here = true;
-      }
-    }
-
-    if (operand_here) {
-      auto operand = lexer.parse_object();
-      if (operand) {
-        pending.add(std::move(operand).value(), p);
-        continue;
-      }
-      if (c == '(') {  // an unterminated literal string runs to the end
-        content.dropped += size - p;
-        break;
-      }
-      // Resume inside the broken construct, so that the numbers of an
-      // unterminated array still become operands. Once the failed reads
-      // have scanned their budget, resume where the read stopped instead:
-      // otherwise every byte of "[[[..." rescans the rest of the input.
-      const std::size_t reached = std::max(lexer.pos(), p + 1);
-      out.failed_scan += reached - p;
-      const std::size_t resume = out.failed_scan <= budget ? p + 1 : reached;
-      content.dropped += resume - p;
-      lexer.set_pos(resume);
-      continue;
-    }
-
-    if (keyword.empty()) {  // a delimiter, in practice ) > ] { or }
-      lexer.set_pos(p + 1);
-      ++content.dropped;
-      continue;
-    }
-
-    make_room(content.operations, lexer.pos(), size);
+  OperationReader reader(data);
+  while (reader.next()) {
+    make_room(content.operations, reader.position(), data.size());
     Operation& operation = content.operations.emplace_back();
-    operation.op = keyword;
-    operation.start = pending.take_start(p);
-    if (keyword == op::kBeginInlineImage) {
-      auto [image, end] = parse_inline_image(data, lexer.pos());
-      operation.inline_image = std::move(image);
-      operation.end = end;
-      pending.operands.clear();  // operands before BI are discarded uncounted
-      lexer.set_pos(end);
-    } else {
-      operation.operands = pending.take_operands();
-      operation.end = lexer.pos();
-    }
+    operation.op = reader.keyword();
+    operation.start = reader.start();
+    operation.end = reader.end();
+    operation.inline_image = reader.take_inline_image();
+    operation.operands = reader.take_operands();
   }
-  content.dropped += pending.operands.size();
+  content.dropped = reader.dropped();
+  out.failed_scan = reader.failed_scan();
   // A prediction that overshot keeps no more spare room than doubling would.
   if (content.operations.capacity() / 2 > content.operations.size()) content.operations.shrink_to_fit();
   return out;

@@ -7,18 +7,16 @@
 #include <unordered_map>
 
 #include "base/log.hpp"
-#include "cos/lexer.hpp"
+#include "cos/byte_classes.hpp"
+#include "cos/indirect_object.hpp"
 #include "cos/limits.hpp"
-#include "cos/parser.hpp"
+#include "cos/object_parser.hpp"
 #include "detail/decimal.hpp"
 #include "detail/no_length.hpp"
 
 namespace vl::cos::detail {
 
 namespace {
-
-using parser::is_regular;
-using parser::is_whitespace;
 
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 bool is_line_end(std::uint8_t b) { return b == '\r' || b == '\n'; }
@@ -57,9 +55,10 @@ class RunEnd {
 
 bool is_not_regular(std::uint8_t b) { return !is_regular(b); }
 
-// White space and %-comments skipped as the lexer skips them. Skips that
-// reach the end of a comment already crossed by an earlier skip end where
-// that one ended, so a crafted run of comments is crossed once in all.
+// White space and %-comments skipped as the object parser skips them.
+// Skips that reach the end of a comment already crossed by an earlier skip
+// end where that one ended, so a crafted run of comments is crossed once in
+// all.
 class Skipper {
  public:
   static constexpr std::size_t kShortToken = 64;
@@ -174,10 +173,11 @@ HeaderScan scan_headers(base::ByteSpan data) {
 namespace {
 
 // Settles the winners of all search headers. A header's attempt costs the
-// bytes its parse crosses: its body is first parsed by the lexer inside a
-// window of the remaining budget (the parse runs the same steps on the same
-// bytes as the full parse, so this measures it), then the full parse runs;
-// stream data found by searching for "endstream" adds the searched bytes.
+// bytes its parse crosses: its body is first parsed by the object parser
+// inside a window of the remaining budget (the parse runs the same steps on
+// the same bytes as the full parse, so this measures it), then the full
+// parse runs; stream data found by searching for "endstream" adds the
+// searched bytes.
 class WinnerSearch {
  public:
   explicit WinnerSearch(const HeaderIndexSlot::FileBytes& file)
@@ -214,16 +214,17 @@ class WinnerSearch {
     }
     const std::size_t window_end =
         static_cast<std::size_t>(std::min<std::uint64_t>(data_.size(), h.body + (budget_ - spent_)));
-    Lexer lx(data_.first(window_end), static_cast<std::size_t>(h.body));
-    const bool body_parsed = lx.parse_object().ok();
-    const std::size_t reached = lx.pos();
+    ObjectParser parser(data_.first(window_end), static_cast<std::size_t>(h.body));
+    const bool body_parsed = parser.parse_object().ok();
+    const std::size_t reached = parser.pos();
     if (reached >= window_end && window_end < data_.size()) {
       exhausted_ = true;
       return false;
     }
     spent_ += reached - h.position;
 
-    auto parsed = parser::parse_indirect_object_shared(file_, static_cast<std::size_t>(h.position), kNoLength);
+    auto parsed =
+        parse_indirect_object_shared(file_, static_cast<std::size_t>(h.position), kNoLength);
     if (!parsed.ok()) {
       // A body that parsed can only fail in its stream: the search for
       // "endstream" crossed the rest of the file.

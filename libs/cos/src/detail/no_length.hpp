@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "cos/parser.hpp"
+#include "cos/indirect_object.hpp"
 
 namespace vl::cos::detail {
 
-inline const parser::LengthResolver kNoLength = [](ObjectId) { return std::optional<std::int64_t>(); };
+inline const LengthResolver kNoLength = [](ObjectId) { return std::optional<std::int64_t>(); };
 
 }  // namespace vl::cos::detail

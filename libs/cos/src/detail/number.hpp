@@ -1,4 +1,4 @@
-// Decimal text to 64-bit floating point for the lexer, without locale.
+// Decimal text to 64-bit floating point for the object parser, without locale.
 #pragma once
 
 #include <cstddef>

@@ -62,7 +62,7 @@ class PdfFont {
   // standing for the characters of the same number.
   static PdfFont default_font();
   // Reads the font dictionary, following references anywhere in it.
-  static PdfFont load(const vl::cos::Document& document, const vl::cos::Dictionary& font);
+  static PdfFont load(const cos::Document& document, const cos::Dictionary& font);
 
   // Codes of the string in order; a trailing partial code takes the bytes
   // that are left.
@@ -116,12 +116,12 @@ class PdfFont {
 
   // Subtype, widths, code space, descriptor metrics and style flags;
   // answers the subtype.
-  std::string read_dictionary(const vl::cos::Document& document, const vl::cos::Dictionary& font);
-  void read_composite(const vl::cos::Document& document, const vl::cos::Dictionary& font,
-                      vl::cos::Document::ObjectPtr& descriptor);
-  void read_simple(const vl::cos::Document& document, const vl::cos::Dictionary& font,
-                   std::string_view subtype, vl::cos::Document::ObjectPtr& descriptor);
-  void read_descriptor(const vl::cos::Document& document, const vl::cos::Dictionary& descriptor,
+  std::string read_dictionary(const cos::Document& document, const cos::Dictionary& font);
+  void read_composite(const cos::Document& document, const cos::Dictionary& font,
+                      cos::Document::ObjectPtr& descriptor);
+  void read_simple(const cos::Document& document, const cos::Dictionary& font,
+                   std::string_view subtype, cos::Document::ObjectPtr& descriptor);
+  void read_descriptor(const cos::Document& document, const cos::Dictionary& descriptor,
                        bool type3);
   // Width of a code that has no /Widths entry, by width class.
   double estimated_width(std::uint32_t code) const;

@@ -6,24 +6,31 @@
 // Pure reading: any number of threads may call pages on one document.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "cos/document.hpp"
+#include "cos/names.hpp"
 #include "cos/object.hpp"
 #include "cos/object_id.hpp"
 
 namespace vl::model {
 
+// The attributes a page inherits from its ancestors, in the order they are
+// handled (and appended).
+inline constexpr std::string_view kInheritableKeys[] = {vl::cos::names::kResources, vl::cos::names::kMediaBox,
+                                                        vl::cos::names::kCropBox, vl::cos::names::kRotate};
+
 struct Page {
-  vl::cos::ObjectId id;
+  cos::ObjectId id;
   // An owned copy: changing it does not change the document. Inherited
   // values are copied as stored (references stay references).
-  vl::cos::Dictionary dictionary;
+  cos::Dictionary dictionary;
 };
 
 // Every page of the document's page tree, depth-first in /Kids order. Never
 // fails: empty when no page tree is found; unreadable or repeated nodes are
 // skipped; at most kMaxPageTreeNodes nodes are visited.
-std::vector<Page> pages(const vl::cos::Document& document);
+std::vector<Page> pages(const cos::Document& document);
 
 }  // namespace vl::model

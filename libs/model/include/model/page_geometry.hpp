@@ -21,27 +21,25 @@ inline constexpr content::Rect kDefaultMediaBox{0, 0, 612, 792};
 // A normalised rectangle from a value that resolves to an array holding
 // exactly four finite numbers (elements of other kinds are skipped); none
 // for an absent value or anything else.
-std::optional<content::Rect> read_rect(const vl::cos::Object* value,
-                                       const vl::cos::Document& document);
+std::optional<content::Rect> read_rect(const cos::Object* value, const cos::Document& document);
 // The first four numbers (there must be at least four) as a normalised
 // rectangle.
 content::Rect rect_from_numbers(std::span<const double> numbers);
 
 // The media box clipped by the crop box; the media box when the two do not
 // overlap with a positive area.
-content::Rect crop_box(const vl::cos::Dictionary& page, const vl::cos::Document& document);
+content::Rect crop_box(const cos::Dictionary& page, const cos::Document& document);
 // /Rotate reduced to 0, 90, 180 or 270 (a multiple of 90 rounded down).
-int rotation(const vl::cos::Dictionary& page, const vl::cos::Document& document);
+int rotation(const cos::Dictionary& page, const cos::Document& document);
 // /UserUnit within kMinUserUnit .. kMaxUserUnit; 1 when absent or invalid.
-double user_unit(const vl::cos::Dictionary& page, const vl::cos::Document& document);
+double user_unit(const cos::Dictionary& page, const cos::Document& document);
 
 // Maps the displayed page (origin at its lower-left corner, the page shown
 // turned clockwise by rotation degrees) onto rect in page space.
 content::Matrix rotation_matrix(int rotation, const content::Rect& rect);
 // Display space (in UserUnit-scaled points) to page space.
-content::Matrix page_matrix(const vl::cos::Dictionary& page, const vl::cos::Document& document);
+content::Matrix page_matrix(const cos::Dictionary& page, const cos::Document& document);
 // (width, height) of the displayed page in points, UserUnit applied.
-std::pair<double, double> display_size(const vl::cos::Dictionary& page,
-                                       const vl::cos::Document& document);
+std::pair<double, double> display_size(const cos::Dictionary& page, const cos::Document& document);
 
 }  // namespace vl::model

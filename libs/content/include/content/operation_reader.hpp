@@ -1,0 +1,69 @@
+// content::OperationReader: reads a content stream one operation at a time,
+// so that an interpreter can act on each operator as it comes (and stop
+// early) without building the whole list. content::parse is this reader
+// run to the end.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "content/inline_image.hpp"
+#include "cos/object_parser.hpp"
+#include "cos/object.hpp"
+
+namespace vl::content {
+
+// A plain cursor over borrowed bytes; one thread at a time. Never fails:
+// what cannot be read is skipped and counted in dropped(). Linear in the
+// input.
+class OperationReader {
+ public:
+  explicit OperationReader(base::ByteSpan data);
+
+  // Moves to the next operation; false at the end of the data.
+  bool next();
+
+  // The current operation, valid until the next call of next().
+  std::string_view keyword() const { return keyword_; }
+  // The operands written before the keyword, in order. The reader keeps
+  // them; take_operands moves them out.
+  std::span<const cos::Object> operands() const { return operands_; }
+  std::vector<cos::Object> take_operands();
+  // Only on "BI": the inline image up to its EI.
+  const std::optional<InlineImage>& inline_image() const { return inline_image_; }
+  std::optional<InlineImage> take_inline_image() { return std::move(inline_image_); }
+  // First byte of the first operand (else of the keyword), and just past
+  // the keyword (or the EI of an inline image).
+  std::size_t start() const { return start_; }
+  std::size_t end() const { return end_; }
+
+  // Bytes consumed so far.
+  std::size_t position() const { return parser_.pos(); }
+  // What was skipped so far: stray bytes, bytes of broken operands resumed
+  // past, an unterminated literal string's tail, and (once the end is
+  // reached) the operands left without an operator.
+  std::size_t dropped() const { return dropped_; }
+  // Bytes scanned by operand reads that failed: the work spent on broken
+  // operands, bounded by the retry budget of content/limits.hpp.
+  std::size_t failed_scan() const { return failed_scan_; }
+
+ private:
+  base::ByteSpan data_;
+  cos::ObjectParser parser_;
+  std::size_t budget_ = 0;
+  std::vector<cos::Object> operands_;
+  std::optional<std::size_t> first_operand_;
+  std::string_view keyword_;
+  std::optional<InlineImage> inline_image_;
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+  std::size_t dropped_ = 0;
+  std::size_t failed_scan_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace vl::content

@@ -1,0 +1,128 @@
+#include "cos/indirect_object.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <limits>
+#include <string_view>
+
+#include "cos/names.hpp"
+#include "cos/object_parser.hpp"
+
+namespace vl::cos {
+
+namespace {
+
+constexpr std::string_view kEndstream = "endstream";
+
+// Digits with an optional leading '+', within 64 bits.
+std::optional<std::uint64_t> header_number(base::ByteSpan token) {
+  std::string_view t = base::as_chars(token);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  if (t.empty() || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  std::uint64_t v = 0;
+  if (std::from_chars(t.data(), t.data() + t.size(), v).ec != std::errc()) return std::nullopt;
+  return v;
+}
+
+using MakeData = std::function<std::optional<StreamData>(std::size_t start, std::size_t end)>;
+
+base::Result<IndirectObject, Error> parse_indirect(base::ByteSpan data, std::size_t offset,
+                                                   const LengthResolver& resolve,
+                                                   const MakeData& make_data) {
+  ObjectParser parser(data, offset);
+  parser.skip_space_and_comments();
+  const base::ByteSpan first = parser.read_token();
+  parser.skip_space_and_comments();
+  const base::ByteSpan second = parser.read_token();
+  const auto number = header_number(first);
+  const auto generation = header_number(second);
+  if (!number || !generation) return base::err(Error::syntax("expected object header", offset));
+  if (!parser.eat_keyword("obj")) return base::err(parser.error("expected 'obj'"));
+  const ObjectId id{static_cast<std::uint32_t>(std::min<std::uint64_t>(*number, 0xFFFFFFFFu)),
+                    static_cast<std::uint16_t>(std::min<std::uint64_t>(*generation, 0xFFFFu))};
+
+  auto parsed = parser.parse_object();
+  if (!parsed) {
+    if (parser.eat_keyword("endobj")) return IndirectObject{id, Object()};
+    return base::err(std::move(parsed).error());
+  }
+  Object object = std::move(parsed).value();
+  parser.skip_space_and_comments();
+  if (object.kind() != Object::Kind::Dictionary || !parser.eat_keyword("stream")) {
+    return IndirectObject{id, std::move(object)};
+  }
+
+  std::size_t d = parser.pos();
+  if (d + 1 < data.size() && data[d] == '\r' && data[d + 1] == '\n') {
+    d += 2;
+  } else if (d < data.size() && (data[d] == '\r' || data[d] == '\n')) {
+    d += 1;
+  }
+  Dictionary dict = std::move(*object.as_dict_mut());
+  std::optional<std::int64_t> declared;
+  if (const Object* len = dict.get(names::kLength)) {
+    if (len->kind() == Object::Kind::Integer) {
+      declared = len->as_i64();
+    } else if (auto ref = len->as_reference(); ref && resolve) {
+      declared = resolve(*ref);
+    }
+  }
+  std::size_t end = 0;
+  if (declared && length_reaches_endstream(data, d, *declared)) {
+    end = d + static_cast<std::size_t>(*declared);
+  } else if (auto found = find_endstream(data, d)) {
+    end = *found;
+  } else {
+    return base::err(Error::syntax("stream without endstream", d));
+  }
+  std::optional<StreamData> stream_data = make_data(d, end);
+  if (!stream_data) return base::err(Error::syntax("stream data past the end of the file", d));
+  dict.set(names::kLength, Object(static_cast<std::int64_t>(stream_data->size())));
+  return IndirectObject{id, Object(Stream(std::move(dict), std::move(*stream_data)))};
+}
+
+}  // namespace
+
+bool length_reaches_endstream(base::ByteSpan data, std::size_t start, std::int64_t length) {
+  if (length < 0 || start > data.size()) return false;
+  if (static_cast<std::uint64_t>(length) > data.size() - start) return false;
+  ObjectParser parser(data, start + static_cast<std::size_t>(length));
+  return parser.eat_keyword(kEndstream);
+}
+
+std::optional<std::size_t> find_endstream(base::ByteSpan data, std::size_t start) {
+  if (start > data.size()) return std::nullopt;
+  const base::ByteSpan kw = base::as_bytes(kEndstream);
+  const auto from = data.begin() + static_cast<std::ptrdiff_t>(start);
+  const auto it = std::search(from, data.end(), std::boyer_moore_horspool_searcher(kw.begin(), kw.end()));
+  if (it == data.end()) return std::nullopt;
+  std::size_t end = static_cast<std::size_t>(it - data.begin());
+  if (end > start && data[end - 1] == '\n') --end;
+  if (end > start && data[end - 1] == '\r') --end;
+  return end;
+}
+
+base::Result<IndirectObject, Error> parse_indirect_object_copied(base::ByteSpan data,
+                                                                 std::size_t offset,
+                                                                 const LengthResolver& resolve) {
+  return parse_indirect(data, offset, resolve,
+                        [&](std::size_t start, std::size_t end) -> std::optional<StreamData> {
+                          if (start > end || end > data.size()) return std::nullopt;
+                          const base::ByteSpan part = data.subspan(start, end - start);
+                          return StreamData::from_vec(base::ByteVec(part.begin(), part.end()));
+                        });
+}
+
+base::Result<IndirectObject, Error> parse_indirect_object_shared(
+    const std::shared_ptr<const base::ByteVec>& buffer, std::size_t offset,
+    const LengthResolver& resolve) {
+  const base::ByteSpan data = buffer ? base::ByteSpan(*buffer) : base::ByteSpan();
+  return parse_indirect(data, offset, resolve, [&](std::size_t start, std::size_t end) {
+    return StreamData::view(buffer, start, end);
+  });
+}
+
+}  // namespace vl::cos

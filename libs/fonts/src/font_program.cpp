@@ -1,0 +1,283 @@
+// Loading a FontProgram: the embedded program when it can be read, else a
+// substitute face, and the mapping from codes to glyphs for either.
+#include "fonts/font_program.hpp"
+
+#include <mutex>
+
+#include "cid_glyph_map.hpp"
+#include "cos/names.hpp"
+#include "font_values.hpp"
+#include "glyph_tables.hpp"
+#include "fonts/limits.hpp"
+#include "fonts/parsed_font.hpp"
+#include "simple_glyph_map.hpp"
+#include "substitute_faces.hpp"
+#include "type1_program.hpp"
+
+namespace vl::fonts {
+
+namespace names = cos::names;
+
+namespace detail {
+
+namespace {
+
+// Descriptor flag bits.
+constexpr std::uint32_t kSymbolicFlag = 1u << 2;
+constexpr std::uint32_t kNonsymbolicFlag = 1u << 5;
+
+std::string text_of(const base::ByteVec* bytes) {
+  return bytes ? std::string(base::as_chars(*bytes)) : std::string();
+}
+
+std::string name_text(const cos::Document& document, const cos::Dictionary& dict,
+                      std::string_view key) {
+  cos::Document::ObjectPtr holder;
+  return text_of(name(document, dict, key, holder));
+}
+
+std::string string_text(const cos::Document& document, const cos::Dictionary& dict,
+                        std::string_view key) {
+  const cos::Document::ObjectPtr value = resolved(document, dict, key);
+  if (!value) return {};
+  if (const cos::PdfString* s = value->as_string()) return std::string(base::as_chars(s->bytes));
+  return text_of(value->as_name());
+}
+
+ProgramFormat program_format(FontFormat format) {
+  switch (format) {
+    case FontFormat::TrueType:
+      return ProgramFormat::TrueType;
+    case FontFormat::OpenTypeCff:
+      return ProgramFormat::OpenType;
+    case FontFormat::Cff:
+      return ProgramFormat::Cff;
+    case FontFormat::Type1:
+    case FontFormat::CidType1:
+      return ProgramFormat::Type1;
+    case FontFormat::Other:
+      break;
+  }
+  return ProgramFormat::None;
+}
+
+// The embedded program's bytes, or why there are none to use.
+struct Embedded {
+  std::shared_ptr<const base::ByteVec> bytes;
+  std::string problem;  // empty when bytes were read or nothing is embedded
+};
+
+Embedded read_embedded(const cos::Document& document, const cos::Dictionary& descriptor) {
+  for (const std::string_view key : {names::kFontFile, names::kFontFile2, names::kFontFile3}) {
+    const cos::Document::ObjectPtr value = resolved(document, descriptor, key);
+    const cos::Stream* stream = value ? value->as_stream() : nullptr;
+    if (!stream) continue;
+    auto data = stream->decoded_content_limited(kMaxFontProgramBytes);
+    if (!data.ok() || data->empty()) return {nullptr, "its embedded program cannot be decoded"};
+    if (key == names::kFontFile) {
+      return {std::make_shared<const base::ByteVec>(type1_program(*data)), {}};
+    }
+    return {std::make_shared<const base::ByteVec>(std::move(data).value()), {}};
+  }
+  return {};
+}
+
+}  // namespace
+
+// Fills a FontProgram step by step; the program's members are its own.
+struct ProgramBuilder {
+  const cos::Document& document;
+  const cos::Dictionary& font;
+  FontProgram program;
+  // The dictionary with the descriptor and CID entries: the font itself, or
+  // a composite font's first descendant.
+  cos::Document::ObjectPtr cid_font_holder;
+  const cos::Dictionary* cid_font = nullptr;
+  cos::Document::ObjectPtr descriptor_holder;
+  const cos::Dictionary* descriptor = nullptr;
+  std::uint32_t flags = 0;
+
+  ProgramBuilder(const cos::Document& d, const cos::Dictionary& f) : document(d), font(f) {}
+
+  void find_dictionaries() {
+    const cos::Dictionary* holder_dict = &font;
+    if (program.pdf_font_.composite()) {
+      const cos::Document::ObjectPtr descendants =
+          resolved(document, font, names::kDescendantFonts);
+      const cos::Object::Array* array = descendants ? descendants->as_array() : nullptr;
+      if (array && !array->empty()) cid_font_holder = document.resolve(array->front());
+      cid_font = cid_font_holder ? cid_font_holder->as_dict() : nullptr;
+      holder_dict = cid_font;
+    }
+    if (holder_dict) {
+      descriptor_holder = resolved(document, *holder_dict, names::kFontDescriptor);
+      descriptor = descriptor_holder ? descriptor_holder->as_dict() : nullptr;
+    }
+    if (descriptor) {
+      flags = clamp_u32(number(document, *descriptor, names::kFlags).value_or(0));
+    }
+  }
+
+  FontQuery query() const {
+    FontQuery q;
+    q.name = program.pdf_font_.base_font();
+    if (program.pdf_font_.subset()) q.name.erase(0, 7);
+    q.flags = flags;
+    if (descriptor) q.weight = number(document, *descriptor, names::kFontWeight).value_or(0);
+    q.bold = program.pdf_font_.bold();
+    q.italic = program.pdf_font_.italic();
+    q.composite = program.pdf_font_.composite();
+    if (cid_font) {
+      const cos::Document::ObjectPtr info = resolved(document, *cid_font, names::kCIDSystemInfo);
+      if (const cos::Dictionary* dict = info ? info->as_dict() : nullptr) {
+        q.registry = string_text(document, *dict, names::kRegistry);
+        q.ordering = string_text(document, *dict, names::kOrdering);
+      }
+    }
+    return q;
+  }
+
+  bool symbolic() const {
+    return (flags & kSymbolicFlag) != 0 && (flags & kNonsymbolicFlag) == 0;
+  }
+
+  // The program's bytes parsed; none when they are no usable font.
+  std::optional<ParsedFont> parse() const {
+    auto face = ParsedFont::parse(program.data_, program.face_index_);
+    if (face && face->glyph_count() == 0) return std::nullopt;
+    return face;
+  }
+
+  std::optional<ParsedFont> use_embedded() {
+    if (!descriptor) return std::nullopt;
+    Embedded embedded = read_embedded(document, *descriptor);
+    std::string problem = std::move(embedded.problem);
+    if (embedded.bytes) {
+      program.data_ = *embedded.bytes;
+      program.owner_ = embedded.bytes;
+      if (auto face = parse()) {
+        program.embedded_ = true;
+        program.face_name_ = program.pdf_font_.base_font();
+        return face;
+      }
+      program.data_ = {};
+      program.owner_.reset();
+      problem = "its embedded program cannot be read";
+    }
+    if (!problem.empty()) program.warning_ = problem;
+    return std::nullopt;
+  }
+
+  std::optional<ParsedFont> use_substitute(const FontResolver& resolver) {
+    const FontQuery q = query();
+    std::optional<ResolvedFace> face = resolver ? resolver(q) : std::nullopt;
+    if (!face) face = resolve_builtin_font(q);
+    std::optional<ParsedFont> parsed;
+    if (face) {
+      program.data_ = face->data;
+      program.owner_ = std::move(face->owner);
+      program.face_index_ = face->index;
+      program.face_name_ = face->name;
+      parsed = parse();
+    }
+    program.substituted_ = true;
+    const std::string shown = program.pdf_font_.base_font().empty()
+                                  ? std::string("(unnamed)")
+                                  : program.pdf_font_.base_font();
+    if (!parsed) {
+      program.data_ = {};
+      program.owner_.reset();
+      program.warning_ = "font " + shown + " cannot be drawn: no face can stand in for it";
+    } else if (!program.warning_.empty()) {
+      program.warning_ = "font " + shown + ": " + program.warning_ + "; drawn with " +
+                         program.face_name_;
+    } else if (!is_standard_font(shown)) {
+      program.warning_ = "font " + shown + " is not embedded; drawn with " + program.face_name_;
+    }
+    return parsed;
+  }
+
+  void map_simple(const ParsedFont& face) {
+    const FontFormat format = face.format();
+    const bool type1_rules = format == FontFormat::Type1 || format == FontFormat::Cff;
+    // Embedded Type 1 and CFF programs, and the symbol substitutes, keep
+    // their built-in encoding for codes without a named base encoding.
+    bool implicit_standard = !symbolic();
+    if (program.embedded_ && type1_rules) implicit_standard = false;
+    if (program.substituted_) {
+      const UrwFamily family = choose_urw(query()).family;
+      implicit_standard = family != UrwFamily::Symbol && family != UrwFamily::Dingbats;
+    }
+    const CodeNames names = code_names(document, font, implicit_standard);
+    program.simple_glyphs_ = simple_glyphs(face, names, symbolic());
+  }
+
+  void map_composite(const ParsedFont& face) {
+    if (program.substituted_) {
+      program.cid_mapping_ = FontProgram::CidMapping::ByUnicode;
+      const std::string encoding = name_text(document, font, names::kEncoding);
+      program.codes_are_unicode_ =
+          encoding.starts_with("Uni") &&
+          (encoding.find("UCS2") != std::string::npos || encoding.find("UTF16") != std::string::npos);
+      return;
+    }
+    if (!cid_font) return;
+    if (auto table = cid_glyph_table(document, *cid_font, face)) {
+      program.cid_mapping_ = FontProgram::CidMapping::Table;
+      program.cid_to_glyph_ = std::move(*table);
+    }
+  }
+
+  void build(const FontResolver& resolver) {
+    program.pdf_font_ = PdfFont::load(document, font);
+    const std::string subtype = name_text(document, font, names::kSubtype);
+    if (subtype == names::kType3) return;
+    find_dictionaries();
+    std::optional<ParsedFont> face = use_embedded();
+    if (!face) face = use_substitute(resolver);
+    if (!face) return;
+    program.format_ = program_format(face->format());
+    program.glyph_count_ = face->glyph_count();
+    if (program.pdf_font_.composite()) {
+      map_composite(*face);
+    } else {
+      map_simple(*face);
+    }
+  }
+};
+
+}  // namespace detail
+
+std::shared_ptr<const FontProgram> FontProgram::load(const cos::Document& document,
+                                                     const cos::Dictionary& font,
+                                                     const FontResolver& resolver) {
+  detail::ProgramBuilder builder(document, font);
+  builder.build(resolver);
+  return std::make_shared<const FontProgram>(std::move(builder.program));
+}
+
+std::shared_ptr<const FontProgram> FontProgram::default_program() {
+  static const std::shared_ptr<const FontProgram> kDefault = [] {
+    FontProgram program;
+    FontQuery query;
+    query.name = "Helvetica";
+    if (auto face = resolve_builtin_font(query)) {
+      program.data_ = face->data;
+      program.face_name_ = face->name;
+      program.substituted_ = true;
+      if (auto parsed = ParsedFont::parse(program.data_)) {
+        program.format_ = detail::program_format(parsed->format());
+        program.glyph_count_ = parsed->glyph_count();
+        detail::CodeNames names;
+        for (std::uint32_t code = 32; code < 127; ++code) {
+          names.names[code] = detail::kStandardEncodingNames[code];
+        }
+        program.simple_glyphs_ = detail::simple_glyphs(*parsed, names, false);
+      }
+    }
+    return std::make_shared<const FontProgram>(std::move(program));
+  }();
+  return kDefault;
+}
+
+}  // namespace vl::fonts

@@ -1,0 +1,260 @@
+#include "fonts/font_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fonts/glyph_source.hpp"
+#include "fonts/script_faces.hpp"
+#include "glyph_test_support.hpp"
+
+namespace vl::fonts {
+namespace {
+
+using test::FontFixture;
+using test::hex_stream_obj;
+using test::obj;
+using test::stream_obj;
+
+std::shared_ptr<const FontProgram> load_program(std::string_view font, std::string_view extra = "",
+                                                const FontResolver& resolver = {}) {
+  const FontFixture fixture(font, extra);
+  if (!fixture.document) return FontProgram::default_program();
+  return FontProgram::load(*fixture.document, fixture.dictionary(), resolver);
+}
+
+TEST(FontProgram, StandardFontsAndAliasesDrawWithUrwFaces) {
+  struct Case {
+    const char* font;
+    const char* face;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"<< /Subtype /Type1 /BaseFont /Helvetica >>", "NimbusSans-Regular", false},
+      {"<< /Subtype /Type1 /BaseFont /Helvetica-BoldOblique >>", "NimbusSans-BoldItalic", false},
+      {"<< /Subtype /Type1 /BaseFont /Times-Roman >>", "NimbusRoman-Regular", false},
+      {"<< /Subtype /Type1 /BaseFont /Times-BoldItalic >>", "NimbusRoman-BoldItalic", false},
+      {"<< /Subtype /Type1 /BaseFont /Courier-Oblique >>", "NimbusMonoPS-Italic", false},
+      {"<< /Subtype /Type1 /BaseFont /Symbol >>", "StandardSymbolsPS", false},
+      {"<< /Subtype /Type1 /BaseFont /ZapfDingbats >>", "D050000L", false},
+      // A subset tag on an unembedded standard font changes nothing.
+      {"<< /Subtype /Type1 /BaseFont /ABCDEF+Helvetica-Bold >>", "NimbusSans-Bold", false},
+      // Aliases: the same faces, with a substitution warning.
+      {"<< /Subtype /TrueType /BaseFont /Arial >>", "NimbusSans-Regular", true},
+      {"<< /Subtype /TrueType /BaseFont /ArialMT >>", "NimbusSans-Regular", true},
+      {"<< /Subtype /TrueType /BaseFont /Arial,Bold >>", "NimbusSans-Bold", true},
+      {"<< /Subtype /TrueType /BaseFont /Arial-BoldItalicMT >>", "NimbusSans-BoldItalic", true},
+      {"<< /Subtype /TrueType /BaseFont /Arial,Italic >>", "NimbusSans-Italic", true},
+      {"<< /Subtype /TrueType /BaseFont /TimesNewRoman >>", "NimbusRoman-Regular", true},
+      {"<< /Subtype /TrueType /BaseFont /TimesNewRomanPS-BoldMT >>", "NimbusRoman-Bold", true},
+      {"<< /Subtype /TrueType /BaseFont /TimesNewRoman,BoldItalic >>", "NimbusRoman-BoldItalic",
+       true},
+      {"<< /Subtype /TrueType /BaseFont /CourierNew >>", "NimbusMonoPS-Regular", true},
+      {"<< /Subtype /TrueType /BaseFont /CourierNewPS-BoldMT >>", "NimbusMonoPS-Bold", true},
+      {"<< /Subtype /TrueType /BaseFont /SymbolMT >>", "StandardSymbolsPS", true},
+      {"<< /Subtype /TrueType /BaseFont /ArialNarrow-Bold >>", "NimbusSansNarrow-Bold", true},
+      {"<< /Subtype /Type1 /BaseFont /Palatino-Roman >>", "P052-Roman", true},
+      {"<< /Subtype /Type1 /BaseFont /Bookman-Demi >>", "URWBookman-Demi", true},
+      // Other fonts by the descriptor (object 10): fixed pitch, serif,
+      // italic, weight; sans serif otherwise.
+      {"<< /Subtype /TrueType /BaseFont /Unknown /FontDescriptor 10 0 R >>", "NimbusSans-Regular",
+       true},
+      {"<< /Subtype /TrueType /BaseFont /Unknown /FontDescriptor 11 0 R >>",
+       "NimbusMonoPS-Regular", true},
+      {"<< /Subtype /TrueType /BaseFont /Unknown /FontDescriptor 12 0 R >>", "NimbusRoman-Italic",
+       true},
+      {"<< /Subtype /TrueType /BaseFont /Unknown /FontDescriptor 13 0 R >>", "NimbusSans-Bold",
+       true},
+      // Family words of the name outrank the flags.
+      {"<< /Subtype /TrueType /BaseFont /LiberationSerif /FontDescriptor 10 0 R >>",
+       "NimbusRoman-Regular", true},
+      {"<< /Subtype /TrueType /BaseFont /DejaVuSansMono /FontDescriptor 12 0 R >>",
+       "NimbusMonoPS-Italic", true},
+      {"<< /Subtype /TrueType /BaseFont /Goudy,Bold /FontDescriptor 10 0 R >>",
+       "NimbusRoman-Bold", true},
+      {"<< /Subtype /Type1 /BaseFont /CMTT10 /FontDescriptor 10 0 R >>", "NimbusMonoPS-Regular",
+       true},
+      {"<< /Subtype /Type1 >>", "NimbusSans-Regular", true},
+  };
+  const std::string descriptors = obj(10, "<< /Flags 32 >>") + obj(11, "<< /Flags 33 >>") +
+                                  obj(12, "<< /Flags 98 /ItalicAngle -12 >>") +
+                                  obj(13, "<< /Flags 32 /FontWeight 700 >>");
+  for (const Case& c : cases) {
+    const auto program = load_program(c.font, descriptors);
+    EXPECT_EQ(program->face_name(), c.face) << c.font;
+    EXPECT_TRUE(program->substituted()) << c.font;
+    EXPECT_FALSE(program->embedded()) << c.font;
+    EXPECT_EQ(program->format(), ProgramFormat::Type1) << c.font;
+    EXPECT_EQ(program->warning().empty(), !c.warns) << c.font << ": " << program->warning();
+    EXPECT_GT(program->glyph_count(), 100u) << c.font;
+  }
+}
+
+TEST(FontProgram, SubstitutesFollowTheFontsEncoding) {
+  struct Case {
+    const char* font;
+    std::uint32_t code;
+    double advance;  // of the URW glyph, 1000 units per em
+  };
+  const Case cases[] = {
+      // StandardEncoding without /Encoding: A, quoteright at 0x27.
+      {"<< /Subtype /Type1 /BaseFont /Helvetica >>", 'A', 667},
+      {"<< /Subtype /Type1 /BaseFont /Helvetica >>", 0x27, 222},
+      // WinAnsiEncoding: 0x27 is quotesingle, 0x80 the euro.
+      {"<< /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>", 0x27, 191},
+      {"<< /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>", 0x80, 556},
+      // /Differences by name.
+      {"<< /Subtype /Type1 /BaseFont /Courier /Encoding << /Differences [65 /Euro] >> >>", 'A',
+       600},
+      {"<< /Subtype /Type1 /BaseFont /Times-Bold /Encoding << /Differences [1 /W] >> >>", 1, 1000},
+      // Symbol and ZapfDingbats keep their built-in encodings: alpha, a71.
+      {"<< /Subtype /Type1 /BaseFont /Symbol >>", 'a', 631},
+      {"<< /Subtype /Type1 /BaseFont /ZapfDingbats >>", 'l', 791},
+  };
+  for (const Case& c : cases) {
+    GlyphSource source(load_program(c.font));
+    EXPECT_NEAR(source.advance(c.code).value_or(-1), c.advance, 0.5) << c.font;
+    const auto path = source.outline(c.code);
+    ASSERT_TRUE(path) << c.font;
+    EXPECT_FALSE(path->empty()) << c.font;
+  }
+}
+
+TEST(FontProgram, UnusableEmbeddedProgramFallsBackToASubstitute) {
+  struct Case {
+    const char* label;
+    std::string extra;
+    const char* warning;
+  };
+  const std::string font =
+      "<< /Subtype /TrueType /BaseFont /ABCDEF+Arial-BoldMT /FontDescriptor 10 0 R >>";
+  const std::string descriptor = obj(10, "<< /Flags 32 /FontFile2 11 0 R >>");
+  const Case cases[] = {
+      {"not a font", descriptor + stream_obj(11, "this is no font program"),
+       "font ABCDEF+Arial-BoldMT: its embedded program cannot be read; drawn with "
+       "NimbusSans-Bold"},
+      {"undecodable", descriptor + stream_obj(11, "xx", "/Filter /FlateDecode"),
+       "font ABCDEF+Arial-BoldMT: its embedded program cannot be decoded; drawn with "
+       "NimbusSans-Bold"},
+      {"not embedded", obj(10, "<< /Flags 32 >>"),
+       "font ABCDEF+Arial-BoldMT is not embedded; drawn with NimbusSans-Bold"},
+  };
+  for (const Case& c : cases) {
+    const auto program = load_program(font, c.extra);
+    EXPECT_EQ(program->warning(), c.warning) << c.label;
+    EXPECT_TRUE(program->substituted()) << c.label;
+    EXPECT_FALSE(program->embedded()) << c.label;
+    GlyphSource source(program);
+    EXPECT_TRUE(source.outline('A')) << c.label;
+  }
+}
+
+TEST(FontProgram, Type3FontsHaveNoProgram) {
+  const auto program = load_program(
+      "<< /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << >> /FirstChar 65 "
+      "/Widths [500] >>");
+  EXPECT_EQ(program->format(), ProgramFormat::None);
+  EXPECT_FALSE(program->substituted());
+  EXPECT_EQ(program->warning(), "");
+  GlyphSource source(program);
+  EXPECT_EQ(source.glyph('A'), std::nullopt);
+}
+
+TEST(FontProgram, DefaultProgramDrawsPrintableAscii) {
+  GlyphSource source(FontProgram::default_program());
+  EXPECT_EQ(source.program().face_name(), "NimbusSans-Regular");
+  EXPECT_NEAR(source.advance('A').value_or(0), 667, 0.5);
+  EXPECT_TRUE(source.outline('~'));
+  EXPECT_FALSE(source.outline(0x80));
+}
+
+TEST(FontProgram, ResolverIsAskedBeforeTheBuiltInChoice) {
+  const Face* japanese = japanese_faces().empty() ? nullptr : japanese_faces().front();
+  if (!japanese) GTEST_SKIP() << "the build has no Japanese face";
+  std::vector<FontQuery> queries;
+  const FontResolver resolver = [&](const FontQuery& query) -> std::optional<ResolvedFace> {
+    queries.push_back(query);
+    if (query.name != "Custom") return std::nullopt;
+    return ResolvedFace{japanese->data(), nullptr, japanese->index(), "custom face"};
+  };
+  const auto custom = load_program(
+      "<< /Subtype /TrueType /BaseFont /ABCDEF+Custom /FontDescriptor 10 0 R >>",
+      obj(10, "<< /Flags 262242 /FontWeight 300 >>"), resolver);
+  EXPECT_EQ(custom->face_name(), "custom face");
+  EXPECT_EQ(custom->warning(), "font ABCDEF+Custom is not embedded; drawn with custom face");
+  ASSERT_EQ(queries.size(), 1u);
+  EXPECT_EQ(queries[0].name, "Custom");
+  EXPECT_EQ(queries[0].flags, 262242u);
+  EXPECT_EQ(queries[0].weight, 300);
+  EXPECT_TRUE(queries[0].bold);  // ForceBold
+  EXPECT_TRUE(queries[0].italic);
+  // A query the resolver passes on reaches the built-in choice.
+  const auto passed = load_program("<< /Subtype /Type1 /BaseFont /Courier >>", "", resolver);
+  EXPECT_EQ(passed->face_name(), "NimbusMonoPS-Regular");
+}
+
+// An unembedded CID font: Type0 (first) over a CIDFontType2 with the
+// collection, its descriptor and a ToUnicode CMap giving code 0101 the
+// text U+3042 (second).
+std::pair<std::string, std::string> cjk_font(std::string_view name, std::string_view ordering,
+                                             std::string_view encoding,
+                                             std::string_view descriptor_flags) {
+  return {"<< /Subtype /Type0 /BaseFont /" + std::string(name) + " /Encoding /" +
+              std::string(encoding) + " /DescendantFonts [12 0 R] /ToUnicode 13 0 R >>",
+          obj(12, "<< /Subtype /CIDFontType2 /BaseFont /" + std::string(name) +
+                     " /CIDSystemInfo << /Registry (Adobe) /Ordering (" + std::string(ordering) +
+                     ") /Supplement 6 >> /FontDescriptor 10 0 R >>") +
+         obj(10, "<< /Flags " + std::string(descriptor_flags) + " >>") +
+         stream_obj(13,
+                    "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                    "1 beginbfchar <0101> <3042> endbfchar\n")};
+}
+
+TEST(FontProgram, UnembeddedCidFontsDrawWithCjkFaces) {
+  if (japanese_faces().empty() || cjk_faces(true).empty()) {
+    GTEST_SKIP() << "the build has no CJK faces";
+  }
+  struct Case {
+    const char* name;
+    const char* ordering;
+    const char* encoding;
+    const char* flags;
+    std::uint32_t code;  // shows U+3042
+    const char* face;
+  };
+  const Case cases[] = {
+      // Mincho by name, Gothic by name or by the lack of the serif flag.
+      {"MS-Mincho", "Japan1", "Identity-H", "6", 0x0101, "BIZ UDMincho Regular"},
+      {"MS-Gothic", "Japan1", "Identity-H", "6", 0x0101, "BIZ UDPGothic Regular"},
+      {"KozGoPr6N-Bold", "Japan1", "Identity-H", "4", 0x0101, "BIZ UDPGothic Bold"},
+      {"HeiseiKakuGo-W5", "Japan1", "Identity-H", "4", 0x0101, "BIZ UDPGothic Regular"},
+      {"Ryumin-Light", "Japan1", "Identity-H", "6", 0x0101, "BIZ UDMincho Regular"},
+      // Codes of a Unicode CMap are the characters themselves.
+      {"MS-Gothic", "Japan1", "UniJIS-UCS2-H", "4", 0x3042, "BIZ UDPGothic Regular"},
+      // Simplified Chinese first for GB1 and CNS1.
+      {"STSong-Light", "GB1", "Identity-H", "6", 0x0101, "Noto Sans CJK SC Regular"},
+      {"MSung-Light", "CNS1", "Identity-H", "6", 0x0101, "Noto Sans CJK SC Regular"},
+  };
+  for (const Case& c : cases) {
+    const auto [font, extra] = cjk_font(c.name, c.ordering, c.encoding, c.flags);
+    const auto program = load_program(font, extra);
+    EXPECT_EQ(program->face_name(), c.face) << c.name;
+    EXPECT_TRUE(program->substituted()) << c.name;
+    EXPECT_EQ(program->warning(), "font " + std::string(c.name) + " is not embedded; drawn with " +
+                                      c.face);
+    GlyphSource source(program);
+    const auto path = source.outline(c.code);
+    ASSERT_TRUE(path) << c.name;
+    const auto box = path->bounds();
+    // A kana sits within the em square, well above a few units.
+    EXPECT_GT(box[2] - box[0], 300) << c.name;
+    EXPECT_LT(box[2], 1000) << c.name;
+    // A code without text (a noncharacter for the Unicode CMap) shows nothing.
+    EXPECT_EQ(source.outline(std::string_view(c.encoding) == "Identity-H" ? 0x0102 : 0xFFFF),
+              nullptr)
+        << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vl::fonts

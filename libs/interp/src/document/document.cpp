@@ -1,0 +1,79 @@
+#include "interp/document.hpp"
+
+#include <string_view>
+#include <utility>
+
+#include "cos/names.hpp"
+#include "model/page.hpp"
+#include "model/page_geometry.hpp"
+
+namespace vl::interp {
+
+namespace {
+
+ParseError from_file_error(const cos::Error& error) {
+  using Kind = ParseError::Kind;
+  if (error.is<cos::Error::PasswordRequired>() || error.is<cos::Error::WrongPassword>()) {
+    return ParseError{Kind::PasswordRequired, error.fmt()};
+  }
+  if (const auto* security = error.get_if<cos::Error::UnsupportedSecurity>()) {
+    // The security layer says "malformed ..." for a broken dictionary and
+    // "unsupported ..." for what it does not implement.
+    const bool malformed = security->message.find("malformed") != std::string::npos;
+    return ParseError{malformed ? Kind::InvalidEncryption : Kind::UnsupportedAlgorithm,
+                      security->message};
+  }
+  return ParseError{Kind::Unreadable, error.fmt()};
+}
+
+Page make_page(std::size_t index, model::Page page, const cos::Document& file) {
+  Page out;
+  out.index = index;
+  out.id = page.id;
+  out.dictionary = std::move(page.dictionary);
+  out.media_box = model::read_rect(out.dictionary.get(cos::names::kMediaBox), file).value_or(model::kDefaultMediaBox);
+  // A media box without area shows nothing; such pages are shown as US
+  // Letter, as other viewers do.
+  if (!(out.media_box.x1 > out.media_box.x0 && out.media_box.y1 > out.media_box.y0)) {
+    const content::Rect& d = model::kDefaultMediaBox;
+    out.media_box = d;
+    out.dictionary.set(cos::names::kMediaBox, cos::Object(cos::Object::Array{cos::Object(d.x0), cos::Object(d.y0),
+                                                                             cos::Object(d.x1), cos::Object(d.y1)}));
+  }
+  out.visible_box = model::crop_box(out.dictionary, file);
+  out.rotation = model::rotation(out.dictionary, file);
+  out.user_unit = model::user_unit(out.dictionary, file);
+  const auto [width, height] = model::display_size(out.dictionary, file);
+  out.width = width;
+  out.height = height;
+  return out;
+}
+
+}  // namespace
+
+Document::Document(cos::Document file, std::vector<Page> pages)
+    : file_(std::move(file)), pages_(std::move(pages)) {}
+
+base::Result<std::shared_ptr<const Document>, ParseError> Document::parse(
+    Bytes bytes, std::optional<std::string_view> password) {
+  if (!bytes) bytes = std::make_shared<const base::ByteVec>();
+  auto loaded = cos::Document::load_with_password(bytes, password);
+  if (!loaded.ok()) return base::err(from_file_error(loaded.error()));
+  cos::Document file = std::move(loaded).value();
+
+  std::vector<model::Page> tree = model::pages(file);
+  if (tree.empty() && !file.has_catalog()) {
+    return base::err(ParseError{ParseError::Kind::Unreadable,
+                                "no readable page tree or cross-reference data was found"});
+  }
+  std::vector<Page> pages;
+  pages.reserve(tree.size());
+  for (std::size_t i = 0; i < tree.size(); ++i) pages.push_back(make_page(i, std::move(tree[i]), file));
+  return std::shared_ptr<const Document>(new Document(std::move(file), std::move(pages)));
+}
+
+const Page* Document::page(std::size_t index) const {
+  return index < pages_.size() ? &pages_[index] : nullptr;
+}
+
+}  // namespace vl::interp

@@ -1,0 +1,80 @@
+// Small PDFs built in code for the interpreter's tests: objects written in
+// PDF syntax, pages with their content, saved through the file layer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "cos/document.hpp"
+#include "cos/object_parser.hpp"
+#include "cos/object.hpp"
+#include "interp/document.hpp"
+
+namespace vl::interp::test {
+
+// One object written in PDF syntax ("<< /Type /Font >>", "[0 0 10 10]",
+// "5 0 R"); Null when the text does not parse.
+inline cos::Object obj(std::string_view text) {
+  cos::ObjectParser lexer(base::as_bytes(text));
+  auto parsed = lexer.parse_object();
+  return parsed ? std::move(parsed).value() : cos::Object();
+}
+
+inline cos::Dictionary dict(std::string_view text) {
+  const cos::Object o = obj(text);
+  return o.as_dict() ? *o.as_dict() : cos::Dictionary();
+}
+
+class PdfBuilder {
+ public:
+  PdfBuilder() : doc_(cos::Document::new_document()) {}
+
+  cos::ObjectId add(cos::Object object) { return doc_.add_object(std::move(object)).value(); }
+  cos::ObjectId add(std::string_view text) { return add(obj(text)); }
+  cos::ObjectId add(const char* text) { return add(obj(text)); }
+  cos::ObjectId add(const std::string& text) { return add(obj(text)); }
+  cos::ObjectId add_stream(std::string_view dictionary, std::string_view data) {
+    return add(cos::Object(cos::Stream(dict(dictionary), base::to_vec(data))));
+  }
+
+  // A page with the given content; extra holds further page entries in PDF
+  // syntax (without the brackets), e.g. "/MediaBox [0 0 200 100] /Resources 5 0 R".
+  cos::ObjectId add_page(std::string_view content, std::string_view extra = "/MediaBox [0 0 200 200]") {
+    const cos::ObjectId contents = add_stream("<< >>", content);
+    cos::Dictionary page = dict("<< /Type /Page /Parent 1 0 R " + std::string(extra) + " >>");
+    page.set("Contents", cos::Object(contents));
+    const cos::ObjectId id = add(cos::Object(std::move(page)));
+    kids_.push_back(cos::Object(id));
+    return id;
+  }
+
+  // Replaces object id (to make references that point forward).
+  void set(cos::ObjectId id, cos::Object object) { doc_.set_object(id.number, id.generation, std::move(object)); }
+
+  std::shared_ptr<const base::ByteVec> bytes() {
+    cos::Dictionary pages = dict("<< /Type /Pages >>");
+    pages.set("Kids", cos::Object(kids_));
+    pages.set("Count", cos::Object(static_cast<std::int64_t>(kids_.size())));
+    doc_.set_object(1, 0, cos::Object(std::move(pages)));
+    cos::SaveOptions options;
+    options.object_streams = false;
+    return std::make_shared<const base::ByteVec>(doc_.save(options).value().bytes);
+  }
+
+  std::shared_ptr<const Document> document(std::optional<std::string_view> password = std::nullopt) {
+    return Document::parse(bytes(), password).value();
+  }
+
+  cos::Document& file() { return doc_; }
+
+ private:
+  cos::Document doc_;
+  cos::Object::Array kids_;
+};
+
+}  // namespace vl::interp::test

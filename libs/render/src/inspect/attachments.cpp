@@ -1,0 +1,160 @@
+// Embedded files: listing from the EmbeddedFiles name tree and from
+// file-attachment annotations, and extracting one listed file's bytes.
+#include <exception>
+
+#include "cos/names.hpp"
+#include "cos/pdf_string.hpp"
+#include "inspect/inspector.hpp"
+#include "render/inspect/open_document.hpp"
+#include "render/limits.hpp"
+#include "structure/murrelet_source.hpp"
+
+namespace vl::render::inspect {
+
+namespace names = cos::names;
+using murrelet::Dictionary;
+using murrelet::Object;
+
+namespace {
+
+constexpr std::string_view kFallbackFileName = "attachment";
+
+// What a save dialog may propose: the part after the last folder separator
+// of either convention, never a path, never "." or "..".
+std::string base_name(const std::string& name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (base.empty() || base == "." || base == "..") return std::string(kFallbackFileName);
+  return base;
+}
+
+}  // namespace
+
+AttachmentInfo Inspector::describe_attachment(const std::string& name, const Object* file_spec,
+                                              AttachmentOrigin origin) const {
+  AttachmentInfo info;
+  info.origin = std::move(origin);
+  const Dictionary* spec = resolve(file_spec);
+  if (!spec) {
+    info.file_name = base_name(name);
+    return info;
+  }
+  std::optional<std::string> file_name = text(*spec, names::kUF);
+  if (!file_name) file_name = text(*spec, names::kF);
+  info.file_name = base_name(file_name.value_or(name));
+  info.description = text(*spec, names::kDesc);
+  if (const Dictionary* ef = resolve(spec->find(names::kEF))) {
+    const Object* entry = ef->find(names::kF);
+    if (!entry) entry = ef->find(names::kUF);
+    const Object* target = follow(entry);
+    if (const auto* stream = target ? target->get_if<murrelet::Stream>() : nullptr) {
+      const Dictionary* params = resolve(stream->dict.find(names::kParams));
+      const Object* size = params ? follow(params->find(names::kSize)) : nullptr;
+      const auto* stated = size ? size->get_if<std::int64_t>() : nullptr;
+      if (stated && *stated >= 0) {
+        info.size = static_cast<std::uint64_t>(*stated);
+      } else {
+        info.size = stream->content.size();
+      }
+    }
+  }
+  return info;
+}
+
+std::vector<std::pair<std::string, const Object*>> Inspector::read_name_tree(const Object& root) const {
+  std::vector<std::pair<std::string, const Object*>> entries;
+  std::set<const Dictionary*> visited;
+  walk_name_tree(root, 0, visited, [&entries](const Object* key, const Object& value) {
+    const auto* s = key ? key->get_if<Object::String>() : nullptr;
+    entries.emplace_back(s ? cos::PdfString::to_text(s->bytes) : std::string(), &value);
+  });
+  return entries;
+}
+
+namespace {
+
+using Bytes = base::Result<base::ByteVec, std::string>;
+using Found = base::Result<const Object*, std::string>;
+
+std::string text_of(std::string_view text) { return std::string(text); }
+
+// The file specification an annotation carries.
+Found annotation_file_spec(const Inspector& inspector, const origin::Annotation& where) {
+  std::optional<murrelet::ObjectId> page;
+  for (const auto& [index, id] : inspector.pages_in_order()) {
+    if (index == where.page) page = id;
+  }
+  if (!page) return base::err(text_of("page not found"));
+  auto page_dict = inspector.source().get_dictionary(*page);
+  if (!page_dict.ok()) return base::err(page_dict.error().message());
+  auto annots_entry = page_dict.value()->get(names::kAnnots);
+  if (!annots_entry.ok()) return base::err(annots_entry.error().message());
+  auto annots = inspector.source().dereference(*annots_entry.value());
+  if (!annots.ok()) return base::err(annots.error().message());
+  auto list = annots.value().second->as_array();
+  if (!list.ok()) return base::err(list.error().message());
+  if (where.position >= list.value()->size()) return base::err(text_of("annotation not found"));
+  const Dictionary* annotation = inspector.resolve(&(*list.value())[where.position]);
+  const Object* fs = annotation ? annotation->find(names::kFS) : nullptr;
+  if (!fs) return base::err(text_of("annotation has no file"));
+  return fs;
+}
+
+// The file specification the EmbeddedFiles tree lists under the key.
+Found name_tree_file_spec(const Inspector& inspector, const origin::NameTree& where) {
+  auto catalog = inspector.source().catalog();
+  if (!catalog.ok()) return base::err(catalog.error().message());
+  const Dictionary* names_dict = inspector.resolve(catalog.value()->find(names::kNames));
+  if (!names_dict) return base::err(text_of("no /Names"));
+  const Object* embedded = names_dict->find(names::kEmbeddedFiles);
+  if (!embedded || !inspector.resolve(embedded)) return base::err(text_of("no /EmbeddedFiles"));
+  for (const auto& [key, value] : inspector.read_name_tree(*embedded)) {
+    if (key == where.key) return value;
+  }
+  return base::err(text_of("attachment not found"));
+}
+
+Bytes extract_from(const Inspector& inspector, const AttachmentInfo& attachment) {
+  const Found spec_value = std::visit(
+      [&](const auto& where) -> Found {
+        if constexpr (std::is_same_v<std::decay_t<decltype(where)>, origin::Annotation>) {
+          return annotation_file_spec(inspector, where);
+        } else {
+          return name_tree_file_spec(inspector, where);
+        }
+      },
+      attachment.origin);
+  if (!spec_value.ok()) return base::err(spec_value.error());
+  const Dictionary* spec = inspector.resolve(spec_value.value());
+  if (!spec) return base::err(text_of("bad file specification"));
+  const Dictionary* ef = inspector.resolve(spec->find(names::kEF));
+  if (!ef) return base::err(text_of("the file is not embedded (external reference)"));
+  const Object* entry = ef->find(names::kUF);
+  if (!entry) entry = ef->find(names::kF);
+  const Object* target = inspector.follow(entry);
+  if (!target) return base::err(text_of("no embedded stream"));
+  auto stream = target->as_stream();
+  if (!stream.ok()) return base::err(stream.error().message());
+  if (!stream.value()->dict.has(names::kFilter)) return stream.value()->content;
+  auto decoded = stream.value()->decompressed_content(kAttachmentDecodeLimit);
+  if (!decoded.ok()) return base::err(decoded.error().message());
+  return std::move(decoded).value();
+}
+
+}  // namespace
+
+base::Result<base::ByteVec, std::string> extract_attachment(FileBytes bytes, std::optional<std::string_view> password,
+                                                            const AttachmentInfo& attachment) {
+  try {
+    auto source = structure::MurreletSource::load(bytes, password);
+    if (!source.ok()) return base::err(std::move(source).error());
+    const Inspector inspector(*source.value());
+    return extract_from(inspector, attachment);
+  } catch (const std::exception& e) {
+    return base::err("reading the attachment crashed: " + std::string(e.what()));
+  } catch (...) {
+    return base::err(std::string("reading the attachment crashed: unknown panic"));
+  }
+}
+
+}  // namespace vl::render::inspect

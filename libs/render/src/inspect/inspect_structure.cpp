@@ -1,0 +1,43 @@
+#include "inspect/inspect_structure.hpp"
+
+#include "inspect/inspector.hpp"
+#include "structure/cos_source.hpp"
+#include "structure/murrelet_source.hpp"
+
+namespace vl::render::inspect {
+
+namespace {
+
+// The summary through the file layer, when it can be trusted.
+std::optional<OpenedDocument> inspect_through_file_layer(const std::vector<PageGeometry>& pages, const FileBytes& bytes,
+                                                         std::optional<std::string_view> password) {
+  auto source = structure::CosSource::open(bytes, password);
+  if (!source.ok()) return std::nullopt;
+  const Inspector inspector(*source.value());
+  if (inspector.page_count() != pages.size()) return std::nullopt;
+  OpenedDocument doc;
+  doc.pages = pages;
+  inspector.inspect(doc);
+  if (source.value()->had_unreadable_objects()) return std::nullopt;
+  return doc;
+}
+
+}  // namespace
+
+base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<PageGeometry>& pages, FileBytes bytes,
+                                                            std::optional<std::string_view> password) {
+  try {
+    if (auto doc = inspect_through_file_layer(pages, bytes, password)) return std::move(*doc);
+  } catch (...) {
+    // A failure inside the file layer only means the tolerant reader reads it.
+  }
+  auto source = structure::MurreletSource::load(bytes, password);
+  if (!source.ok()) return base::err(std::move(source).error());
+  const Inspector inspector(*source.value());
+  OpenedDocument doc;
+  doc.pages = pages;
+  inspector.inspect(doc);
+  return doc;
+}
+
+}  // namespace vl::render::inspect

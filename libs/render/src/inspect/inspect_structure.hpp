@@ -1,0 +1,21 @@
+// The structure summary of a document: through the file layer when it read
+// the file without repair, lists as many pages as the page table and could
+// provide every object asked for; through the tolerant reader otherwise.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "render/inspect/open_document.hpp"
+
+namespace vl::render::inspect {
+
+// A filled document holding the given pages, labelled; the error is the
+// tolerant reader's load error text.
+base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<PageGeometry>& pages, FileBytes bytes,
+                                                            std::optional<std::string_view> password);
+
+}  // namespace vl::render::inspect

@@ -1,0 +1,192 @@
+#include "inspect/inspector.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/utf8.hpp"
+#include "cos/names.hpp"
+#include "cos/pdf_string.hpp"
+
+namespace vl::render::inspect {
+
+namespace names = cos::names;
+using murrelet::Dictionary;
+using murrelet::Object;
+
+namespace {
+
+// Unicode White_Space.
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// NUL characters off both ends, then white space.
+std::optional<std::string> trimmed(const std::string& text) {
+  std::u32string chars = base::utf8::decode(text);
+  auto begin = chars.begin();
+  auto end = chars.end();
+  while (begin != end && *begin == 0) ++begin;
+  while (begin != end && *(end - 1) == 0) --end;
+  while (begin != end && is_white_space(*begin)) ++begin;
+  while (begin != end && is_white_space(*(end - 1))) --end;
+  if (begin == end) return std::nullopt;
+  std::string out;
+  for (auto it = begin; it != end; ++it) base::utf8::append(out, *it);
+  return out;
+}
+
+}  // namespace
+
+float number_or_zero(const Object& value) {
+  auto n = value.as_float();
+  return n.ok() ? n.value() : 0.0f;
+}
+
+Rect read_rect(const Object* value) {
+  const Object::Array* array = value ? value->get_if<Object::Array>() : nullptr;
+  if (!array || array->size() != 4) return Rect{};
+  const float a = number_or_zero((*array)[0]);
+  const float b = number_or_zero((*array)[1]);
+  const float c = number_or_zero((*array)[2]);
+  const float d = number_or_zero((*array)[3]);
+  return Rect{std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d)};
+}
+
+Inspector::Inspector(const structure::StructureSource& source) : source_(source) {
+  for (const auto& [number, id] : source_.get_pages()) page_index_.insert_or_assign(id, number - 1);
+  auto catalog = source_.catalog();
+  if (!catalog.ok()) return;
+  catalog_ = catalog.value();
+  if (const Dictionary* names_dict = resolve(catalog_->find(names::kNames))) {
+    if (const Object* dests = names_dict->find(names::kDests)) {
+      // A later pair with the same key replaces an earlier one.
+      std::set<const Dictionary*> visited;
+      walk_name_tree(*dests, 0, visited, [this](const Object* key, const Object& value) {
+        const base::ByteVec* bytes = nullptr;
+        if (const auto* s = key ? key->get_if<Object::String>() : nullptr) bytes = &s->bytes;
+        if (const auto* n = key ? key->get_if<Object::Name>() : nullptr) bytes = &n->bytes;
+        if (bytes) named_destinations_.insert_or_assign(*bytes, &value);
+      });
+    }
+  }
+}
+
+std::optional<std::size_t> Inspector::page_of(murrelet::ObjectId id) const {
+  const auto it = page_index_.find(id);
+  if (it == page_index_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::pair<std::size_t, murrelet::ObjectId>> Inspector::pages_in_order() const {
+  std::vector<std::pair<std::size_t, murrelet::ObjectId>> pages;
+  pages.reserve(page_index_.size());
+  for (const auto& [id, index] : page_index_) pages.emplace_back(index, id);
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+const Object* Inspector::follow(const Object* value) const {
+  if (!value) return nullptr;
+  auto reached = source_.dereference(*value);
+  return reached.ok() ? reached.value().second : nullptr;
+}
+
+const Dictionary* Inspector::resolve(const Object* value) const {
+  const Object* object = follow(value);
+  if (!object) return nullptr;
+  if (const auto* dict = object->get_if<Dictionary>()) return dict;
+  if (const auto* stream = object->get_if<murrelet::Stream>()) return &stream->dict;
+  return nullptr;
+}
+
+const Object::Array* Inspector::resolve_array(const Object* value) const {
+  const Object* object = follow(value);
+  return object ? object->get_if<Object::Array>() : nullptr;
+}
+
+std::optional<std::string> Inspector::text_of(const Object* value) const {
+  const Object* object = follow(value);
+  if (!object) return std::nullopt;
+  if (const auto* s = object->get_if<Object::String>()) return trimmed(cos::PdfString::to_text(s->bytes));
+  if (const auto* n = object->get_if<Object::Name>()) return trimmed(base::utf8::lossy(n->bytes));
+  return std::nullopt;
+}
+
+std::optional<std::string> Inspector::text(const Dictionary& dict, std::string_view key) const {
+  return text_of(dict.find(key));
+}
+
+std::optional<std::string> Inspector::name(const Dictionary& dict, std::string_view key) const {
+  const Object* object = follow(dict.find(key));
+  const auto* n = object ? object->get_if<Object::Name>() : nullptr;
+  if (!n) return std::nullopt;
+  return base::utf8::lossy(n->bytes);
+}
+
+const Object::Array* Inspector::page_annotations(murrelet::ObjectId page) const {
+  auto dict = source_.get_dictionary(page);
+  if (!dict.ok()) return nullptr;
+  return resolve_array(dict.value()->find(names::kAnnots));
+}
+
+void Inspector::inspect(OpenedDocument& doc) const {
+  doc.encrypted = source_.is_encrypted();
+  if (const Object* info_entry = source_.trailer().find(names::kInfo)) {
+    if (const Dictionary* info = resolve(info_entry)) {
+      doc.title = text(*info, names::kTitle);
+      doc.author = text(*info, names::kAuthor);
+      doc.subject = text(*info, names::kSubject);
+      doc.keywords = text(*info, names::kKeywords);
+      doc.creator = text(*info, names::kCreator);
+      doc.producer = text(*info, names::kProducer);
+    }
+  }
+  if (!catalog_) return;
+  const Dictionary& catalog = *catalog_;
+
+  if (const Dictionary* mark_info = resolve(catalog.find(names::kMarkInfo))) {
+    const Object* marked = mark_info->find(names::kMarked);
+    doc.tagged = marked && marked->as_bool().value_or(false);
+  }
+
+  auto labels = read_page_labels(catalog, doc.pages);
+  if (labels.ok()) {
+    for (const std::string& warning : labels.value()) doc.warnings.push_back("Page labels: " + warning + ".");
+  } else {
+    doc.warnings.push_back("Page labels were skipped: " + labels.error() + "; using physical page numbers.");
+  }
+
+  if (const Dictionary* outlines = resolve(catalog.find(names::kOutlines))) {
+    Outline outline = read_outline(outlines->find(names::kFirst));
+    doc.outline = std::move(outline.items);
+    doc.outline_truncated = outline.truncated;
+  }
+
+  read_annotations(doc);
+
+  const Dictionary* acro_form = resolve(catalog.find(names::kAcroForm));
+  if (acro_form) read_fields(*acro_form, doc);
+  doc.has_javascript = doc.has_javascript ||
+                       std::any_of(doc.fields.begin(), doc.fields.end(), [](const FieldInfo& f) { return f.has_actions; });
+  if (acro_form && acro_form->has(names::kXFA)) {
+    const Object* needs = follow(catalog.find(names::kNeedsRendering));
+    const bool needs_rendering = needs && needs->as_bool().value_or(false);
+    doc.xfa = needs_rendering || doc.fields.empty();
+  }
+
+  read_layers(catalog, doc);
+  read_layer_radio_groups(catalog, doc);
+  read_fonts(doc);
+
+  if (const Dictionary* names_dict = resolve(catalog.find(names::kNames))) {
+    if (const Object* embedded = names_dict->find(names::kEmbeddedFiles); embedded && resolve(embedded)) {
+      for (auto& [key, value] : read_name_tree(*embedded)) {
+        doc.attachments.push_back(describe_attachment(key, value, origin::NameTree{key}));
+      }
+    }
+    if (names_dict->has(names::kJavaScript)) doc.has_javascript = true;
+  }
+}
+
+}  // namespace vl::render::inspect

@@ -1,0 +1,68 @@
+#include "render/inspect/open_document.hpp"
+
+#include <exception>
+
+#include "inspect/inspect_structure.hpp"
+#include "inspect/page_table.hpp"
+
+namespace vl::render::inspect {
+
+namespace {
+
+// The text of a caught failure.
+std::string failure_text(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(std::move(failure));
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown panic";
+  }
+}
+
+OpenError unreadable(std::string message) { return OpenError::Unreadable{std::move(message)}; }
+
+}  // namespace
+
+base::Result<OpenedDocument, OpenError> open_document(FileBytes bytes, std::optional<std::string_view> password) {
+  std::shared_ptr<const interp::Document> parsed;
+  try {
+    auto result = parse_for_pages(bytes, password);
+    if (!result.ok()) return base::err(std::move(result).error());
+    parsed = std::move(result).value();
+  } catch (...) {
+    return base::err(unreadable("the parser crashed: " + failure_text(std::current_exception())));
+  }
+
+  OpenedDocument doc;
+  doc.file_size = bytes ? bytes->size() : 0;
+  doc.pdf_version = pdf_version(*parsed);
+  try {
+    doc.pages = page_table(*parsed);
+  } catch (...) {
+    return base::err(unreadable("the page tree could not be read: " + failure_text(std::current_exception())));
+  }
+  parsed.reset();
+
+  try {
+    auto inspected = inspect_structure(doc.pages, bytes, password);
+    if (inspected.ok()) {
+      std::string version = std::move(doc.pdf_version);
+      const std::uint64_t size = doc.file_size;
+      doc = std::move(inspected).value();
+      doc.pdf_version = std::move(version);
+      doc.file_size = size;
+    } else {
+      doc.warnings.push_back("Some document structure (bookmarks, comments, fields) could not be read: " +
+                             inspected.error());
+    }
+  } catch (...) {
+    doc.warnings.push_back("Document structure inspection crashed and was skipped: " +
+                           failure_text(std::current_exception()));
+  }
+
+  if (doc.pages.empty()) return base::err(unreadable("the document has no pages"));
+  return doc;
+}
+
+}  // namespace vl::render::inspect

@@ -1,0 +1,185 @@
+// Destinations (explicit arrays, dictionaries with /D, names) and the
+// bookmark tree.
+#include <cmath>
+
+#include "cos/names.hpp"
+#include "inspect/inspector.hpp"
+#include "render/limits.hpp"
+
+namespace vl::render::inspect {
+
+namespace names = cos::names;
+using murrelet::Dictionary;
+using murrelet::Object;
+
+namespace {
+
+std::optional<float> parameter(const Object::Array& array, std::size_t at) {
+  if (at >= array.size()) return std::nullopt;
+  auto n = array[at].as_float();
+  if (!n.ok() || !std::isfinite(n.value())) return std::nullopt;
+  return n.value();
+}
+
+DestinationView view_of(const Object::Array& array) {
+  const auto* kind = array.size() > 1 ? array[1].get_if<Object::Name>() : nullptr;
+  if (!kind) return view::PageOnly{};
+  const std::string_view k = base::as_chars(kind->bytes);
+  // Parameters are the (at most four) elements after the kind name.
+  const auto p = [&](std::size_t i) { return parameter(array, 2 + i); };
+  if (k == names::kXYZ) {
+    std::optional<float> zoom = p(2);
+    if (zoom && !(*zoom > 0)) zoom.reset();
+    return view::Xyz{p(0), p(1), zoom};
+  }
+  if (k == names::kFit || k == names::kFitB) return view::Fit{};
+  if (k == names::kFitH || k == names::kFitBH) return view::FitH{p(0)};
+  if (k == names::kFitV || k == names::kFitBV) return view::FitV{p(0)};
+  if (k == names::kFitR) {
+    const auto left = p(0), bottom = p(1), right = p(2), top = p(3);
+    if (!left || !bottom || !right || !top) return view::PageOnly{};
+    return view::FitR{std::min(*left, *right), std::min(*bottom, *top), std::max(*left, *right),
+                      std::max(*bottom, *top)};
+  }
+  return view::PageOnly{};
+}
+
+}  // namespace
+
+std::optional<Destination> Inspector::destination(const Object& value, int depth) const {
+  if (depth > kMaxDestinationDepth) return std::nullopt;
+  const Object* object = follow(&value);
+  if (!object) return std::nullopt;
+  if (const auto* array = object->get_if<Object::Array>()) {
+    if (array->empty()) return std::nullopt;
+    const Object& target = array->front();
+    std::optional<std::size_t> page;
+    if (const auto* id = target.get_if<murrelet::ObjectId>()) {
+      page = page_of(*id);
+    } else if (const auto* index = target.get_if<std::int64_t>(); index && *index >= 0) {
+      page = static_cast<std::size_t>(*index);
+    }
+    if (!page) return std::nullopt;
+    return Destination{*page, view_of(*array)};
+  }
+  if (const auto* dict = object->get_if<Dictionary>()) {
+    const Object* d = dict->find(names::kD);
+    return d ? destination(*d, depth + 1) : std::nullopt;
+  }
+  const base::ByteVec* bytes = nullptr;
+  if (const auto* n = object->get_if<Object::Name>()) bytes = &n->bytes;
+  if (const auto* s = object->get_if<Object::String>()) bytes = &s->bytes;
+  if (!bytes) return std::nullopt;
+  const Object* found = named_destination(*bytes);
+  return found ? destination(*found, depth + 1) : std::nullopt;
+}
+
+const Object* Inspector::named_destination(base::ByteSpan name) const {
+  const auto it = named_destinations_.find(base::ByteVec(name.begin(), name.end()));
+  if (it != named_destinations_.end()) return it->second;
+  if (!catalog_) return nullptr;
+  const Dictionary* dests = resolve(catalog_->find(names::kDests));
+  return dests ? dests->find(base::as_chars(name)) : nullptr;
+}
+
+void Inspector::walk_name_tree(const Object& node, int depth, std::set<const Dictionary*>& visited,
+                               const std::function<void(const Object*, const Object&)>& visit) const {
+  if (depth > kMaxTreeDepth) return;
+  const Dictionary* dict = resolve(&node);
+  if (!dict || !visited.insert(dict).second) return;
+  if (const Object::Array* pairs = resolve_array(dict->find(names::kNames))) {
+    for (std::size_t i = 0; i + 1 < pairs->size(); i += 2) visit(follow(&(*pairs)[i]), (*pairs)[i + 1]);
+  }
+  if (const Object::Array* kids = resolve_array(dict->find(names::kKids))) {
+    for (const Object& kid : *kids) {
+      if (resolve(&kid)) walk_name_tree(kid, depth + 1, visited, visit);
+    }
+  }
+}
+
+namespace {
+
+struct FlatItem {
+  OutlineItem item;
+  int level;
+};
+
+// Items in document order with their levels, folded into a tree: each item
+// becomes the last child of the nearest earlier item of a lower level.
+std::vector<OutlineItem> fold(std::vector<FlatItem> flat) {
+  std::vector<std::vector<std::size_t>> children(flat.size());
+  std::vector<std::size_t> top;
+  std::vector<std::size_t> open;  // indices of earlier items with rising levels
+  for (std::size_t i = 0; i < flat.size(); ++i) {
+    while (!open.empty() && flat[open.back()].level >= flat[i].level) open.pop_back();
+    (open.empty() ? top : children[open.back()]).push_back(i);
+    open.push_back(i);
+  }
+  // Children always follow their parent, so building from the back moves
+  // each finished subtree into its parent.
+  for (std::size_t i = flat.size(); i-- > 0;) {
+    for (std::size_t child : children[i]) flat[i].item.children.push_back(std::move(flat[child].item));
+  }
+  std::vector<OutlineItem> items;
+  items.reserve(top.size());
+  for (std::size_t i : top) items.push_back(std::move(flat[i].item));
+  return items;
+}
+
+}  // namespace
+
+Inspector::Outline Inspector::read_outline(const Object* first) const {
+  Outline outline;
+  struct Frame {
+    const Object* next;
+    int level;
+  };
+  std::vector<Frame> stack{{first, 0}};
+  std::vector<FlatItem> flat;
+  std::set<murrelet::ObjectId> visited;
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const Object* node = frame.next;
+    if (!node) {
+      stack.pop_back();
+      continue;
+    }
+    const int level = frame.level;
+    if (const auto* id = node->get_if<murrelet::ObjectId>(); id && !visited.insert(*id).second) {
+      frame.next = nullptr;
+      continue;
+    }
+    const Dictionary* dict = resolve(node);
+    if (!dict) {
+      frame.next = nullptr;
+      continue;
+    }
+    if (flat.size() >= kMaxOutlineItems) {
+      outline.truncated = true;
+      break;
+    }
+    frame.next = dict->find(names::kNext);
+
+    std::optional<Destination> target;
+    if (const Object* dest = dict->find(names::kDest)) target = destination(*dest, 0);
+    if (!target) {
+      if (const Dictionary* action = resolve(dict->find(names::kA))) {
+        if (const Object* d = action->find(names::kD)) target = destination(*d, 0);
+      }
+    }
+    const Object* count = dict->find(names::kCount);
+    const bool open = count && count->as_i64().value_or(0) > 0;
+    if (const Object* child = dict->find(names::kFirst)) {
+      if (level < kMaxTreeDepth) {
+        stack.push_back({child, level + 1});  // frame is not used past this point
+      } else {
+        outline.truncated = true;
+      }
+    }
+    flat.push_back({OutlineItem{text(*dict, names::kTitle).value_or(""), target, open, {}}, level});
+  }
+  outline.items = fold(std::move(flat));
+  return outline;
+}
+
+}  // namespace vl::render::inspect

@@ -1,0 +1,30 @@
+// The page table of an opened document, from the content interpreter's
+// parse, which also renders the pages: what is listed is what can be drawn.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "interp/document.hpp"
+#include "render/inspect/open_document.hpp"
+#include "render/inspect/page_geometry.hpp"
+
+namespace vl::render::inspect {
+
+// Parses the bytes with the password (empty when none). Failures are the
+// open errors of an unreadable file or of its encryption.
+base::Result<std::shared_ptr<const interp::Document>, OpenError> parse_for_pages(
+    FileBytes bytes, std::optional<std::string_view> password);
+
+// "1.7", "2.0", ...: the header version when it has exactly two digits,
+// else the version as read.
+std::string pdf_version(const interp::Document& document);
+
+// One entry per page in order, labelled with its number from 1.
+std::vector<PageGeometry> page_table(const interp::Document& document);
+
+}  // namespace vl::render::inspect

@@ -1,0 +1,146 @@
+// Comments, links and form fields of opened documents.
+#include <gtest/gtest.h>
+
+#include "inspect_test_support.hpp"
+
+namespace vl::render::inspect {
+namespace {
+
+using test::obj;
+
+// Two pages (3, 4) whose /Annots are given.
+std::string two_pages(std::string_view annots3, std::string_view annots4, std::string_view catalog = "") {
+  return obj(1, "<< /Type /Catalog /Pages 2 0 R " + std::string(catalog) + " >>") +
+         obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>") +
+         obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [" + std::string(annots3) + "] >>") +
+         obj(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [" + std::string(annots4) + "] >>");
+}
+
+TEST(Annotations, CommentsAreReadAndSortedTopDownPerPage) {
+  const OpenedDocument doc = test::open(
+      two_pages("10 0 R 11 0 R << /Subtype /Popup /Rect [0 0 1 1] >>", "12 0 R") +
+      obj(10, "<< /Subtype /Text /Rect [10 400 30 500] /T (Ann) /Contents (low) /M (D:20240102030405Z) /F 128 >>") +
+      obj(11, "<< /Subtype /FreeText /Rect [10 700 30 680] /C [1 0 0] /DA (0 0 1 rg /Helv 12 Tf) /NM (top) "
+              "/IT /FreeTextTypeWriter /IRT 10 0 R /State (Marked) >>") +
+      obj(12, "<< /Subtype /Highlight /Rect [0 0 9 9] /QuadPoints [1 2 3 4 5 6 7 8 9 10 11 12] "
+              "/C [0 1] /IRT 11 0 R >>"));
+  ASSERT_EQ(doc.annotations.size(), 3u);  // the popup is not a comment
+  const AnnotationInfo& top = doc.annotations[0];
+  EXPECT_EQ(top.subtype, "FreeText");
+  EXPECT_EQ(top.index, 1u);
+  EXPECT_EQ(top.rect, (Rect{10, 680, 30, 700}));
+  EXPECT_EQ(top.color, (std::array<float, 3>{0, 0, 1}));  // the appearance's rg wins
+  EXPECT_EQ(top.name, "top");
+  EXPECT_TRUE(top.fill_sign_mark);
+  EXPECT_TRUE(top.is_marked_state());
+  EXPECT_FALSE(top.in_reply_to);  // the parent has no /NM
+  const AnnotationInfo& low = doc.annotations[1];
+  EXPECT_EQ(low.author, "Ann");
+  EXPECT_EQ(low.modified, "2024-01-02 03:04");
+  EXPECT_TRUE(low.locked);
+  EXPECT_FALSE(low.fill_sign_mark);
+  const AnnotationInfo& second_page = doc.annotations[2];
+  EXPECT_EQ(second_page.page, 1u);
+  EXPECT_EQ(second_page.quad_points.size(), 1u);  // twelve numbers make one quadrilateral
+  EXPECT_FALSE(second_page.color);                // /C needs three numbers
+  EXPECT_EQ(second_page.in_reply_to, "top");
+}
+
+TEST(Annotations, LinksReportTheirTargetsAsTheyAre) {
+  const OpenedDocument doc = test::open(
+      two_pages("<< /Subtype /Link /Rect [0 0 1 1] /Dest [4 0 R /Fit] >>"
+                "<< /Subtype /Link /Rect [0 0 1 1] /A << /S /URI /URI (file:///etc/passwd) >> >>"
+                "<< /Subtype /Link /Rect [0 0 1 1] /A << /S /JavaScript /JS (app.alert(1)) >> >>"
+                "<< /Subtype /Link /Rect [0 0 1 1] >>"
+                "<< /Subtype /Link /Dest [4 0 R /Fit] >>",
+                "<< /Subtype /Link /Rect [5 5 6 6] /A << /S /SetOCGState /State [/OFF 20 0 R /Toggle 21 0 R /Bad 20 0 R] "
+                "/PreserveRB false >> >>"));
+  ASSERT_EQ(doc.links.size(), 4u);  // no action, or no /Rect: not listed
+  EXPECT_EQ(doc.links[0].action, LinkAction(link::GoTo{Destination{1, view::Fit{}}}));
+  EXPECT_EQ(doc.links[1].action, LinkAction(link::Uri{"file:///etc/passwd"}));
+  EXPECT_EQ(doc.links[2].action, LinkAction(link::Other{"JavaScript"}));
+  EXPECT_TRUE(doc.has_javascript);
+  const link::SetLayerState expected{{{LayerMode::Off, cos::ObjectId{20, 0}},
+                                      {LayerMode::Toggle, cos::ObjectId{21, 0}},
+                                      {std::nullopt, cos::ObjectId{20, 0}}},
+                                     false};
+  EXPECT_EQ(doc.links[3].action, LinkAction(expected));
+  EXPECT_EQ(doc.links[3].page, 1u);
+}
+
+TEST(Annotations, FillAndSignMarks) {
+  struct Case {
+    std::string annotation;
+    bool mark;
+  };
+  const Case cases[] = {
+      {"<< /Subtype /Square /VLFillSign true >>", true},                          // flagged outright
+      {"<< /Subtype /Stamp /Name /VLCheck >>", true},                             // a check mark stamp
+      {"<< /Subtype /Stamp /Name /VLCustomSignature >>", false},                  // a picture stamp needs its flag
+      {"<< /Subtype /Stamp /Name /VLCustomInitials /VLPictureImage true >>", true},  // ... and has it here
+      {"<< /Subtype /Ink /Subj (Signature) >>", true},                            // a drawn signature
+      {"<< /Subtype /Ink /Subj (Sketch) >>", false},                              // a plain drawing
+      {"<< /Subtype /Stamp /Name /Approved >>", false},                           // a standard stamp
+  };
+  for (const Case& c : cases) {
+    const OpenedDocument doc = test::open(two_pages(c.annotation, ""));
+    ASSERT_EQ(doc.annotations.size(), 1u) << c.annotation;
+    EXPECT_EQ(doc.annotations[0].fill_sign_mark, c.mark) << c.annotation;
+  }
+}
+
+TEST(Fields, TreeNamesKindsValuesAndPlaces) {
+  const OpenedDocument doc = test::open(
+      two_pages("30 0 R", "32 0 R", "/AcroForm << /Fields [20 0 R 25 0 R 26 0 R 27 0 R 20 0 R] >>") +
+      // a -> b -> widget, with the type inherited.
+      obj(20, "<< /T (a) /FT /Tx /Kids [21 0 R] >>") + obj(21, "<< /T (b) /Parent 20 0 R /Kids [30 0 R] /V (hello) >>") +
+      obj(30, "<< /Subtype /Widget /Parent 21 0 R /Rect [1 2 3 4] /P 3 0 R >>") +
+      // A check box whose flags also say push button is a push button.
+      obj(25, "<< /T (btn) /FT /Btn /Ff 98304 /AA << >> /Rect [0 0 1 1] >>") +
+      // A signed signature, and a list box with mixed values placed by /Annots.
+      obj(26, "<< /T (sig) /FT /Sig /V << /Type /Sig >> /TU (Sign here) >>") +
+      obj(27, "<< /T () /Kids [28 0 R] >>") +
+      obj(28, "<< /T (x) /Parent 27 0 R /FT /Ch /V [(one) /Two (three)] /Kids [32 0 R] >>") +
+      obj(32, "<< /Subtype /Widget /Parent 28 0 R /Rect [5 5 6 6] >>"));
+  ASSERT_EQ(doc.fields.size(), 4u);  // the repeated root is walked once
+  EXPECT_EQ(doc.fields[0].name, "a.b");
+  EXPECT_EQ(doc.fields[0].kind, FieldKind::Text);
+  EXPECT_EQ(doc.fields[0].value, "hello");
+  EXPECT_EQ(doc.fields[0].page, 0u);
+  EXPECT_EQ(doc.fields[0].rect, (Rect{1, 2, 3, 4}));
+  EXPECT_EQ(doc.fields[1].kind, FieldKind::PushButton);
+  EXPECT_TRUE(doc.fields[1].has_actions);
+  EXPECT_TRUE(doc.has_javascript);  // any field action counts
+  EXPECT_EQ(doc.fields[2].kind, FieldKind::Signature);
+  EXPECT_EQ(doc.fields[2].value, "signed");
+  EXPECT_EQ(doc.fields[2].tooltip, "Sign here");
+  EXPECT_EQ(doc.fields[3].name, "x");  // an empty parent name adds nothing
+  EXPECT_EQ(doc.fields[3].kind, FieldKind::ListBox);
+  EXPECT_EQ(doc.fields[3].value, "one, three");
+  EXPECT_EQ(doc.fields[3].page, 1u);
+  EXPECT_FALSE(doc.xfa);
+}
+
+TEST(Fields, OrphanWidgetsAreListedOnce) {
+  const OpenedDocument doc = test::open(
+      two_pages("40 0 R 41 0 R", "42 0 R", "/AcroForm << /Fields [41 0 R] /XFA (x) >>") +
+      // Reached by no field: listed with its parent's name.
+      obj(40, "<< /Subtype /Widget /Parent 43 0 R /Rect [0 0 1 1] >>") + obj(43, "<< /T (orphan) /FT /Tx /Kids [40 0 R] >>") +
+      // Reached from /Fields: not listed again.
+      obj(41, "<< /Subtype /Widget /T (listed) /FT /Tx /Rect [0 0 1 1] >>") +
+      // A merged field and widget with a parent the tree reaches.
+      obj(42, "<< /Subtype /Widget /T (merged) /FT /Tx /Parent 41 0 R /Rect [0 0 1 1] >>"));
+  std::vector<std::string> names;
+  for (const FieldInfo& f : doc.fields) names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"listed", "orphan"}));
+  EXPECT_EQ(doc.fields[1].page, 0u);
+  EXPECT_EQ(doc.xfa, false);  // XFA with fields and no NeedsRendering
+}
+
+TEST(Fields, XfaWithoutFieldsNeedsLayout) {
+  const OpenedDocument doc = test::open(two_pages("", "", "/AcroForm << /Fields [] /XFA (x) >>"));
+  EXPECT_EQ(doc.xfa, true);
+}
+
+}  // namespace
+}  // namespace vl::render::inspect

@@ -1,0 +1,167 @@
+// Opening documents: failures, the page table, the document summary, and
+// the choice between the two readers.
+#include <gtest/gtest.h>
+
+#include "inspect/inspect_structure.hpp"
+#include "inspect_test_support.hpp"
+
+namespace vl::render::inspect {
+namespace {
+
+using test::obj;
+
+TEST(OpenDocument, OnlyFourFailures) {
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      // Not a PDF at all.
+      {"hello, world", "the file is not a readable PDF: no readable page tree or cross-reference data was found"},
+      // A catalog whose page tree is empty.
+      {cos::test::fill_pdf("%PDF-1.7\n" + obj(1, "<< /Type /Catalog /Pages 2 0 R /Outlines 3 0 R >>") +
+                           obj(2, "<< /Type /Pages /Kids [] /Count 0 >>") +
+                           obj(3, "<< /First 4 0 R >>") + obj(4, "<< /Title (x) >>") +
+                           "{{xref}}trailer\n<< /Size 5 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n"),
+       "the file is not a readable PDF: the document has no pages"},
+  };
+  for (const Case& c : cases) {
+    auto opened = open_document(std::make_shared<const base::ByteVec>(base::to_vec(c.file)), std::nullopt);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().message(), c.message);
+  }
+}
+
+TEST(OpenDocument, PageTableFromTheInterpretersParse) {
+  const OpenedDocument doc = test::open(
+      obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+      obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /Rotate 90 >>") +
+      obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /CropBox [10 20 300 400] >>") +
+      obj(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 200] /Rotate 0 /UserUnit 2 >>") +
+      obj(5, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 0.5 0.5] /Rotate 0 >>"));
+  ASSERT_EQ(doc.pages.size(), 3u);
+  EXPECT_EQ(doc.pages[0].label, "1");
+  EXPECT_EQ(doc.pages[0].page_box, (Rect{10, 20, 300, 400}));  // crop box within the media box
+  EXPECT_EQ(doc.pages[0].rotation, 90);                        // inherited
+  EXPECT_EQ(doc.pages[0].width, 380);                          // exchanged for a quarter turn
+  EXPECT_EQ(doc.pages[0].height, 290);
+  EXPECT_EQ(doc.pages[1].width, 200);  // user unit 2
+  EXPECT_EQ(doc.pages[1].height, 400);
+  EXPECT_EQ(doc.pages[2].width, 612);  // under a point: US Letter instead
+  EXPECT_EQ(doc.pages[2].height, 792);
+  EXPECT_EQ(doc.pdf_version, "1.7");
+  EXPECT_GT(doc.file_size, 0u);
+}
+
+TEST(OpenDocument, SummaryFromInformationAndCatalog) {
+  const OpenedDocument doc = test::open(
+      test::document("/MarkInfo << /Marked true >> /Names << /JavaScript << /Names [] >> >>") +
+          obj(9, "<< /Title (\\000  \\000) /Author <FEFF004A006F> /Producer /Prod#20One /Subject 12 >>"),
+      "/Root 1 0 R /Info 9 0 R");
+  EXPECT_FALSE(doc.title);  // only NUL characters and spaces
+  EXPECT_EQ(doc.author, "Jo");
+  EXPECT_EQ(doc.producer, "Prod One");  // a name reads as text too
+  EXPECT_FALSE(doc.subject);
+  EXPECT_TRUE(doc.tagged);
+  EXPECT_TRUE(doc.has_javascript);
+  EXPECT_FALSE(doc.encrypted);
+  EXPECT_TRUE(doc.warnings.empty());
+}
+
+TEST(OpenDocument, FontsAreListedOnceAndSorted) {
+  const std::string fonts =
+      "/Resources << /Font << /F1 20 0 R /F2 21 0 R /F3 22 0 R /F4 23 0 R /F5 24 0 R /F6 25 0 R /F7 26 0 R >> >>";
+  const OpenedDocument doc = test::open(
+      test::document("", 3, fonts) + obj(20, "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Helvetica >>") +
+      obj(21, "<< /Type /Font /Subtype /Type1 /BaseFont /abcdef+Helvetica /Encoding /WinAnsiEncoding >>") +
+      obj(22, "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDE+Helvetica /Encoding << /Differences [] >> >>") +
+      obj(23, "<< /Type /Font /Subtype /Type3 >>") +
+      obj(24, "<< /Type /Font /Subtype /Type0 /BaseFont /Zapf /Encoding 27 0 R /DescendantFonts [28 0 R] >>") +
+      obj(25, "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /FontDescriptor << /FontFile2 29 0 R >> >>") +
+      obj(26, "<< /Type /Font /Subtype /TrueType /BaseFont /Arial >>") +
+      obj(27, "<< /Length 0 >>\nstream\n\nendstream") +
+      obj(28, "<< /Type /Font /Subtype /CIDFontType2 /FontDescriptor << /FontFile2 29 0 R >> >>") +
+      obj(29, "<< /Length 0 >>\nstream\n\nendstream"));
+  struct Expected {
+    std::string name;
+    std::string subtype;
+    std::optional<std::string> encoding;
+    bool embedded, subset;
+  };
+  const std::vector<Expected> expected{
+      {"(unnamed)", "Type3", std::nullopt, true, false},                // Type3 is always embedded
+      {"ABCDE+Helvetica", "Type1", "Custom", false, false},             // five letters: no subset tag
+      {"Arial", "TrueType", std::nullopt, true, false},                 // embedded and not: listed twice
+      {"Arial", "TrueType", std::nullopt, false, false},
+      {"Helvetica", "Type1", std::nullopt, false, true},                // the tag is dropped
+      {"Zapf", "Type0", "Embedded CMap", true, false},                  // the descendant's descriptor
+      {"abcdef+Helvetica", "Type1", "WinAnsiEncoding", false, false},   // lower case: no tag
+  };
+  ASSERT_EQ(doc.fonts.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(doc.fonts[i].name, expected[i].name);
+    EXPECT_EQ(doc.fonts[i].subtype, expected[i].subtype);
+    EXPECT_EQ(doc.fonts[i].encoding, expected[i].encoding);
+    EXPECT_EQ(doc.fonts[i].embedded, expected[i].embedded);
+    EXPECT_EQ(doc.fonts[i].subset, expected[i].subset);
+  }
+}
+
+TEST(OpenDocument, LayersWithDefaultVisibilityAndRadioGroups) {
+  std::string big_group;
+  for (int i = 0; i < 5000; ++i) big_group += "20 0 R ";
+  const auto open_with = [&](std::string_view config) {
+    return test::open(test::document("/OCProperties << /OCGs [20 0 R 21 0 R 22 0 R << /Name (direct) >>] /D " +
+                                     std::string(config) + " >>") +
+                      obj(20, "<< /Type /OCG /Name (Both) >>") + obj(21, "<< /Type /OCG >>") +
+                      obj(22, "<< /Type /OCG /Name (Neither) >>"));
+  };
+  const OpenedDocument on = open_with("<< /ON [20 0 R 21 0 R] /OFF [20 0 R] /RBGroups [[20 0 R] [20 0 R 21 0 R]] >>");
+  ASSERT_EQ(on.layers.size(), 3u);  // the direct group has no id: not listed
+  EXPECT_EQ(on.layers[0], (LayerInfo{cos::ObjectId{20, 0}, "Both", false}));  // OFF wins over ON
+  EXPECT_EQ(on.layers[1], (LayerInfo{cos::ObjectId{21, 0}, "Layer", true}));
+  EXPECT_TRUE(on.layers[2].visible);
+  // Groups of one are dropped.
+  EXPECT_EQ(on.layer_radio_groups, (std::vector<std::vector<cos::ObjectId>>{{{20, 0}, {21, 0}}}));
+
+  const OpenedDocument off = open_with("<< /BaseState /OFF /ON [21 0 R] /RBGroups [[" + big_group + "] [21 0 R 22 0 R]] >>");
+  EXPECT_FALSE(off.layers[2].visible);  // in neither list, base state off
+  EXPECT_TRUE(off.layers[1].visible);
+  // One group of 5000 is cut to 4096 and uses up the budget.
+  ASSERT_EQ(off.layer_radio_groups.size(), 1u);
+  EXPECT_EQ(off.layer_radio_groups[0].size(), 4096u);
+}
+
+TEST(InspectStructure, RepairedFilesAreReadByTheTolerantReader) {
+  // A wrong startxref makes the file layer rebuild the table: the structure
+  // still comes out, through the other reader.
+  const std::string text = "%PDF-1.7\n" + test::document("/Outlines 9 0 R") + obj(9, "<< /First 10 0 R >>") +
+                           obj(10, "<< /Title (found) >>") + "trailer\n<< /Size 11 /Root 1 0 R >>\nstartxref\n999999\n%%EOF\n";
+  const OpenedDocument doc = open_document(cos::test::raw_bytes(text), std::nullopt).value();
+  ASSERT_EQ(doc.outline.size(), 1u);
+  EXPECT_EQ(doc.outline[0].title, "found");
+}
+
+TEST(InspectStructure, AnotherPageCountMeansTheTolerantReader) {
+  // The file layer counts one page; the caller's page table says two. The
+  // tolerant reader also counts one, and only existing pages are labelled.
+  const inspect::FileBytes bytes = test::pdf(test::document("/PageLabels << /Nums [0 << /S /r >>] >>", 1));
+  std::vector<PageGeometry> pages(2);
+  pages[0].label = "1";
+  pages[1].label = "2";
+  auto doc = inspect_structure(pages, bytes, std::nullopt);
+  ASSERT_TRUE(doc.ok());
+  EXPECT_EQ(doc.value().pages[0].label, "i");
+  EXPECT_EQ(doc.value().pages[1].label, "ii");
+}
+
+TEST(InspectStructure, UnloadableStructureBecomesOneWarning) {
+  auto doc = inspect_structure({PageGeometry{}}, std::make_shared<const base::ByteVec>(base::to_vec("not a pdf")),
+                               std::nullopt);
+  ASSERT_FALSE(doc.ok());
+  EXPECT_FALSE(doc.error().empty());
+}
+
+}  // namespace
+}  // namespace vl::render::inspect

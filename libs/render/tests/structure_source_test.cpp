@@ -1,0 +1,170 @@
+// The file-layer structure source: conversion of objects, refusal of
+// repaired files, lookups by generation, the page-tree walk and page fonts.
+#include <gtest/gtest.h>
+
+#include "inspect_test_support.hpp"
+#include "structure/convert.hpp"
+#include "structure/cos_source.hpp"
+
+namespace vl::render::structure {
+namespace {
+
+using murrelet::Object;
+using murrelet::ObjectId;
+using test::obj;
+
+std::unique_ptr<CosSource> open_source(std::string_view objects, std::string_view trailer = "/Root 1 0 R") {
+  auto source = CosSource::open(test::pdf(objects, trailer), std::nullopt);
+  if (!source.ok()) {
+    ADD_FAILURE() << source.error();
+    return nullptr;
+  }
+  return std::move(source).value();
+}
+
+std::string nested_arrays(int count, std::string_view inner) {
+  return std::string(count, '[') + std::string(inner) + std::string(count, ']');
+}
+
+TEST(CosSource, ConvertsValuesKindByKind) {
+  auto source = open_source(test::document("") +
+                            obj(10, "<< /R 0.1 /H <48656c6c6f> /L (Hi) /N /Name#20X /B true /Z null /I -7 >>") +
+                            obj(11, "<< /Length 999 /Filter /FlateDecode >>\nstream\n0123456789\nendstream"));
+  ASSERT_TRUE(source);
+  auto dict = source->get_dictionary(ObjectId{10, 0});
+  ASSERT_TRUE(dict.ok());
+  const murrelet::Dictionary& d = *dict.value();
+  EXPECT_EQ(d.find("R")->as_f32().value(), 0.1f);  // the float nearest to 0.1
+  EXPECT_EQ(d.find("H")->get_if<Object::String>()->format, murrelet::StringFormat::Hexadecimal);
+  EXPECT_EQ(d.find("L")->get_if<Object::String>()->format, murrelet::StringFormat::Literal);
+  EXPECT_EQ(base::as_chars(d.find("N")->as_name().value()), "Name X");
+  EXPECT_EQ(d.find("B")->as_bool().value(), true);
+  EXPECT_TRUE(d.find("Z")->is(Object::Kind::Null));
+  EXPECT_EQ(d.find("I")->as_i64().value(), -7);
+
+  // The stream keeps the bytes the file holds, still encoded, and the
+  // length of what was copied.
+  auto stream = source->get_object(ObjectId{11, 0});
+  ASSERT_TRUE(stream.ok());
+  const murrelet::Stream& s = *stream.value()->as_stream().value();
+  EXPECT_EQ(base::as_chars(s.content), "0123456789");
+  EXPECT_EQ(s.dict.find("Length")->as_i64().value(), 10);
+  EXPECT_FALSE(source->had_unreadable_objects());
+}
+
+TEST(CosSource, NestingBeyondTheLimitIsUnreadable) {
+  struct Case {
+    int arrays;
+    std::string_view inner;
+    bool converts;
+  };
+  const Case cases[] = {
+      {101, "", true},    // innermost empty array at depth 100
+      {102, "", false},   // one level more
+      {100, "1", true},   // an integer at depth 100
+      {101, "1", false},  // an integer at depth 101
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.arrays) + " arrays around '" + std::string(c.inner) + "'");
+    auto source = open_source(test::document("") + obj(10, nested_arrays(c.arrays, c.inner)));
+    ASSERT_TRUE(source);
+    auto object = source->get_object(ObjectId{10, 0});
+    EXPECT_EQ(object.ok(), c.converts);
+    if (!c.converts) {
+      EXPECT_EQ(object.error().kind(), murrelet::Error::Kind::ObjectNotFound);
+    }
+    EXPECT_EQ(source->had_unreadable_objects(), !c.converts);
+  }
+}
+
+TEST(CosSource, AnotherGenerationIsNotFoundAndNotUnreadable) {
+  auto source = open_source(test::document("") + obj(12, "<< /A 1 >>"));
+  ASSERT_TRUE(source);
+  EXPECT_FALSE(source->get_object(ObjectId{12, 1}).ok());
+  EXPECT_FALSE(source->get_object(ObjectId{99, 0}).ok());
+  EXPECT_TRUE(source->get_object(ObjectId{12, 0}).ok());
+  EXPECT_FALSE(source->had_unreadable_objects());
+}
+
+TEST(CosSource, DereferenceReportsTheLastReferenceFollowed) {
+  auto source = open_source(test::document("") + obj(5, "6 0 R") + obj(6, "<< /Kind /Target >>"));
+  ASSERT_TRUE(source);
+  auto reached = source->dereference(Object::reference(ObjectId{5, 0}));
+  ASSERT_TRUE(reached.ok());
+  EXPECT_EQ(reached.value().first, (ObjectId{6, 0}));
+  EXPECT_TRUE(reached.value().second->get_if<murrelet::Dictionary>());
+  // A value that is no reference comes back as it is.
+  const Object direct = Object::integer(3);
+  EXPECT_FALSE(source->dereference(direct).value().first);
+}
+
+TEST(CosSource, ReferenceChainsStopAtTheStepLimit) {
+  // Objects 10..10+n-1 each refer to the next; the last is an integer.
+  const auto chain = [](int n) {
+    std::string objects = test::document("");
+    for (int i = 0; i < n; ++i) objects += obj(10 + i, std::to_string(11 + i) + " 0 R");
+    return objects + obj(10 + n, "42");
+  };
+  // 127 references in all (the one passed in and 126 stored) resolve; 128 do not.
+  auto resolves = open_source(chain(126));
+  ASSERT_TRUE(resolves);
+  EXPECT_TRUE(resolves->dereference(Object::reference(ObjectId{10, 0})).ok());
+  auto too_long = open_source(chain(127));
+  ASSERT_TRUE(too_long);
+  auto failed = too_long->dereference(Object::reference(ObjectId{10, 0}));
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().kind(), murrelet::Error::Kind::ReferenceLimit);
+}
+
+TEST(CosSource, RefusesFilesThatNeededRepair) {
+  // The startxref offset points nowhere, so the file layer rebuilds it.
+  std::string text = "%PDF-1.7\n" + test::document("") + "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Root 1 0 R >>\n"
+                     "startxref\n99999\n%%EOF\n";
+  auto source = CosSource::open(cos::test::raw_bytes(text), std::nullopt);
+  ASSERT_FALSE(source.ok());
+  EXPECT_EQ(source.error(), "the structure requires compatibility repair");
+}
+
+TEST(CosSource, PageTreeListsEachPageOnceInDocumentOrder) {
+  // Kids list page 4 twice, the tree's own root again, and a direct page.
+  auto source = open_source(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                            obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 4 0 R 2 0 R << /Type /Page >> 5 0 R] >>") +
+                            obj(3, "<< /Type /Page /Parent 2 0 R >>") + obj(4, "<< /Type /Pages /Kids [6 0 R] >>") +
+                            obj(5, "<< /Type /Page /Parent 2 0 R >>") + obj(6, "<< /Type /Page /Parent 4 0 R >>") +
+                            obj(7, "<< /Type /Pagex >>"));
+  ASSERT_TRUE(source);
+  const PageMap pages = source->get_pages();
+  const PageMap expected{{1, ObjectId{3, 0}}, {2, ObjectId{6, 0}}, {3, ObjectId{5, 0}}};
+  EXPECT_EQ(pages, expected);
+}
+
+TEST(CosSource, PageFontsPreferTheNearestDefinition) {
+  auto source = open_source(
+      obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+      // The root's resources are referenced; the middle node's are direct.
+      obj(2, "<< /Type /Pages /Kids [3 0 R] /Resources 20 0 R >>") +
+      obj(3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Resources << /Font << /F3 12 0 R >> >> >>") +
+      obj(4, "<< /Type /Page /Parent 3 0 R /Resources << /Font << /F1 10 0 R >> >> >>") +
+      obj(10, "<< /Type /Font /BaseFont /PageOwn >>") + obj(11, "<< /Type /Font /BaseFont /FromRoot >>") +
+      obj(12, "<< /Type /Font /BaseFont /FromMiddle >>") +
+      obj(20, "<< /Font << /F1 11 0 R /F2 11 0 R >> >>"));
+  ASSERT_TRUE(source);
+  auto fonts = source->get_page_fonts(ObjectId{4, 0});
+  ASSERT_TRUE(fonts.ok());
+  ASSERT_EQ(fonts.value().size(), 2u);  // F3 sits in direct resources of an ancestor
+  EXPECT_EQ(base::as_chars(fonts.value().at(base::to_vec("F1"))->find("BaseFont")->as_name().value()), "PageOwn");
+  EXPECT_EQ(base::as_chars(fonts.value().at(base::to_vec("F2"))->find("BaseFont")->as_name().value()), "FromRoot");
+}
+
+TEST(CosSource, ParentLoopFailsNamingThePage) {
+  auto source = open_source(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                            obj(2, "<< /Type /Pages /Kids [3 0 R] /Parent 3 0 R >>") +
+                            obj(3, "<< /Type /Page /Parent 2 0 R >>"));
+  ASSERT_TRUE(source);
+  auto fonts = source->get_page_fonts(ObjectId{3, 0});
+  ASSERT_FALSE(fonts.ok());
+  EXPECT_EQ(fonts.error(), murrelet::Error::reference_cycle(ObjectId{3, 0}));
+}
+
+}  // namespace
+}  // namespace vl::render::structure

@@ -20,9 +20,10 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
+// Smaller than a renderer's: more inputs a second reach the same paths.
 Limits fuzz_limits() {
   Limits limits;
-  limits.max_pixels = 1 << 22;
+  limits.max_pixels = 1 << 20;
   limits.max_codec_memory = 256 << 20;
   limits.max_jpeg_scans = 100;
   return limits;

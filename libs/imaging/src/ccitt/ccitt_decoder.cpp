@@ -160,29 +160,27 @@ base::Result<CcittImage, ImageError> FaxDecoder::run() {
     if (start == Start::EndOfData || start == Start::EndOfBlock) break;
     const RowOutcome outcome =
         start == Start::OneDimensional ? rows_.decode_1d(bits_) : rows_.decode_2d(bits_);
-    const std::string row_number = std::to_string(image_.height + 1);
+    const auto row_text = [&] { return "CCITT fax row " + std::to_string(image_.height + 1); };
     if (outcome == RowOutcome::Complete) {
-      if (rows_.overlong()) warnings_.add("CCITT fax row " + row_number + " is longer than /Columns; cut");
+      if (rows_.overlong()) warnings_.add(row_text() + " is longer than /Columns; cut");
       if (!append_row(rows_.current())) break;
       rows_.accept_row();
       continue;
     }
     if (outcome == RowOutcome::Truncated) {
-      warnings_.add("CCITT fax data ends inside row " + row_number);
+      warnings_.add("CCITT fax data ends inside row " + std::to_string(image_.height + 1));
       if (rows_.codes_in_row() > 0) (void)append_row(rows_.current());
       break;
     }
     ++damaged;
     const bool resumable = params_.k >= 0 && (params_.end_of_line || seen_end_of_line_);
     if (resumable && damaged <= params_.damaged_rows_before_error && seek_end_of_line()) {
-      warnings_.add("CCITT fax row " + row_number + " is damaged (" + damage_text(rows_.damage()) +
-                    "); the row above was repeated");
+      warnings_.add(row_text() + " is damaged (" + damage_text(rows_.damage()) + "); the row above was repeated");
       // The row above stands in for the damaged one and stays the reference.
       if (!append_row(rows_.reference())) break;
       continue;
     }
-    warnings_.add("CCITT fax row " + row_number + " is damaged (" + damage_text(rows_.damage()) +
-                  "); decoding stopped");
+    warnings_.add(row_text() + " is damaged (" + damage_text(rows_.damage()) + "); decoding stopped");
     break;
   }
   if (over_limit_) return base::err(ImageError::over_limit(kCodec, "the image is over the pixel budget"));

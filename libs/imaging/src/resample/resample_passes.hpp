@@ -35,7 +35,12 @@ void vertical_row(RowOf row, const std::int16_t* weights, std::uint32_t count, s
     for (std::uint32_t k = 0; k < count; ++k) {
       const std::uint8_t* in = row(k) + x0;
       const std::int32_t w = weights[k];
-      for (std::size_t x = 0; x < n; ++x) acc[x] += w * in[x];
+      // Whole blocks have a fixed trip count, which the compiler vectorises.
+      if (n == kBlock) {
+        for (std::size_t x = 0; x < kBlock; ++x) acc[x] += w * in[x];
+      } else {
+        for (std::size_t x = 0; x < n; ++x) acc[x] += w * in[x];
+      }
     }
     for (std::size_t x = 0; x < n; ++x) {
       const std::int32_t v = acc[x] >> kShift;

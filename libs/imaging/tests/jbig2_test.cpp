@@ -219,19 +219,28 @@ TEST(Jbig2, CorpusBombIsRefusedWithoutAllocating) {
   EXPECT_EQ(result.out, "over-limit over-limit over-limit ");
 }
 
-TEST(Jbig2, EndlessSymbolDictionaryIsStopped) {
-  // Found by the image decoding fuzz target: a symbol dictionary whose
-  // height classes jbig2dec walks up to 2^31, reporting each (seconds of
-  // work). The input keeps the fuzz target's three leading bytes: codec,
-  // then where the globals end.
-  const auto input = testkit::read_file(std::filesystem::path(VL_SOURCE_DIR) /
-                                        "libs/imaging/fuzz/seeds/image_decode/jbig2_height_class_loop");
-  ASSERT_GT(input.size(), 3u);
-  const std::size_t split = std::min<std::size_t>(input.size() - 3, std::size_t{input[1]} << 8 | input[2]);
-  const base::ByteSpan body(input.data() + 3, input.size() - 3);
-  const auto decoded = decode_jbig2(body.subspan(split), body.first(split));
-  ASSERT_FALSE(decoded.ok());
-  EXPECT_EQ(decoded.error().kind, ImageError::Kind::OverLimit) << decoded.error().text();
+TEST(Jbig2, FuzzFindingsAreRefused) {
+  // Inputs of the image decoding fuzz target (three leading bytes: codec,
+  // then where the globals end) on which jbig2dec ran for seconds.
+  const char* findings[] = {
+      // A symbol dictionary whose height classes jbig2dec walks up to 2^31,
+      // reporting each: stopped after a million messages.
+      "jbig2_height_class_loop",
+      // A text region asking for 1.8 billion symbol instances in a region
+      // of 404 × 400 pixels: refused before jbig2dec starts.
+      "jbig2_billions_of_instances",
+  };
+  for (const char* name : findings) {
+    SCOPED_TRACE(name);
+    const auto input =
+        testkit::read_file(std::filesystem::path(VL_SOURCE_DIR) / "libs/imaging/fuzz/seeds/image_decode" / name);
+    ASSERT_GT(input.size(), 3u);
+    const std::size_t split = std::min<std::size_t>(input.size() - 3, std::size_t{input[1]} << 8 | input[2]);
+    const base::ByteSpan body(input.data() + 3, input.size() - 3);
+    const auto decoded = decode_jbig2(body.subspan(split), body.first(split));
+    ASSERT_FALSE(decoded.ok());
+    EXPECT_EQ(decoded.error().kind, ImageError::Kind::OverLimit) << decoded.error().text();
+  }
 }
 
 }  // namespace

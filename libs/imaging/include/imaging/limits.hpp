@@ -26,6 +26,10 @@ inline constexpr std::uint32_t kMaxJpegScans = 1000;
 // on damaged data it can loop for billions of steps reporting each; valid
 // pages send a few per segment.
 inline constexpr std::uint64_t kMaxJbig2Messages = 1000000;
+// Symbol instances of one JBIG2 text region: a dense page of text places
+// tens of thousands; jbig2dec places as many as a region asks for, even
+// billions from a few bytes of data.
+inline constexpr std::uint64_t kMaxJbig2Instances = 1000000;
 // Sources wider or taller than this are never resampled.
 inline constexpr std::uint32_t kMaxResampleSourceSide = 1048576;
 // Largest filter weight tables of one resampling, both axes together.
@@ -41,6 +45,7 @@ struct Limits {
   std::uint32_t max_components = kMaxComponents;
   std::uint32_t max_jpeg_scans = kMaxJpegScans;
   std::uint64_t max_jbig2_messages = kMaxJbig2Messages;
+  std::uint64_t max_jbig2_instances = kMaxJbig2Instances;
   std::uint32_t max_resample_source_side = kMaxResampleSourceSide;
   std::uint64_t max_filter_weights = kMaxFilterWeights;
   std::uint64_t max_resample_scratch = kMaxResampleScratch;

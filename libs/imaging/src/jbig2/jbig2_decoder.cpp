@@ -108,6 +108,12 @@ void to_pdf_bits(const Jbig2Image& page, BilevelImage& out) {
 base::Result<Jbig2Page, ImageError> decode(base::ByteSpan data, base::ByteSpan globals, const Limits& limits) {
   // The page bitmap is the largest block jbig2dec needs.
   detail::BudgetAllocator allocator(limits.max_codec_memory, limits.max_pixels / 8 + 4096);
+  // What jbig2dec would loop over, refused before it starts.
+  const detail::SegmentWalk walk = detail::walk_segments(data);
+  if (walk.most_instances > limits.max_jbig2_instances || walk.instances_beyond_area) {
+    return base::err(ImageError::over_limit(
+        kCodec, "a text region asks for " + std::to_string(walk.most_instances) + " symbol instances"));
+  }
   MessageSink sink;
   sink.limit = limits.max_jbig2_messages;
   Session session;
@@ -123,8 +129,9 @@ base::Result<Jbig2Page, ImageError> decode(base::ByteSpan data, base::ByteSpan g
   release_library(session);
   if (!usable) return base::err(no_page(allocator, sink));
   if (!fits) return base::err(ImageError::over_limit(kCodec, "the page is over the pixel budget"));
-  if (const auto segment = detail::cut_off_segment(data))
-    sink.warnings.add("JBIG2 data is cut off in segment " + std::to_string(*segment) + "; the page is shown without it");
+  if (walk.cut_off)
+    sink.warnings.add("JBIG2 data is cut off in segment " + std::to_string(*walk.cut_off) +
+                      "; the page is shown without it");
   out.warnings = sink.warnings.take();
   return out;
 }

@@ -8,6 +8,7 @@
 #include "cos/names.hpp"
 #include "font_values.hpp"
 #include "glyph_tables.hpp"
+#include "fonts/limits.hpp"
 #include "fonts/parsed_font.hpp"
 #include "simple_glyph_map.hpp"
 #include "substitute_faces.hpp"
@@ -71,7 +72,7 @@ Embedded read_embedded(const cos::Document& document, const cos::Dictionary& des
     const cos::Document::ObjectPtr value = resolved(document, descriptor, key);
     const cos::Stream* stream = value ? value->as_stream() : nullptr;
     if (!stream) continue;
-    auto data = stream->decoded_content();
+    auto data = stream->decoded_content_limited(kMaxFontProgramBytes);
     if (!data.ok() || data->empty()) return {nullptr, "its embedded program cannot be decoded"};
     if (key == names::kFontFile) {
       return {std::make_shared<const base::ByteVec>(type1_program(*data)), {}};

@@ -1,6 +1,7 @@
 #include "fonts/glyph_source.hpp"
 
 #include "base/utf8.hpp"
+#include "fonts/limits.hpp"
 #include "path_recorder.hpp"
 
 namespace vl::fonts {
@@ -53,7 +54,7 @@ std::optional<std::uint32_t> GlyphSource::glyph(std::uint32_t code) {
   const auto known = code_glyphs_.find(code);
   if (known != code_glyphs_.end()) return known->second;
   const std::optional<std::uint32_t> glyph = find_glyph(code);
-  code_glyphs_.emplace(code, glyph);
+  if (code_glyphs_.size() < kMaxKeptCodes) code_glyphs_.emplace(code, glyph);
   return glyph;
 }
 

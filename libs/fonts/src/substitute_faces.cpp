@@ -15,7 +15,7 @@ constexpr double kBoldWeight = 599;
 
 // Name fragments (normalised) and the family they select, the more
 // specific first: the first fragment the name contains wins.
-constexpr std::array<std::pair<std::string_view, UrwFamily>, 38> kNameFamilies = {{
+constexpr std::pair<std::string_view, UrwFamily> kNameFamilies[] = {
     {"zapfdingbats", UrwFamily::Dingbats},
     {"dingbats", UrwFamily::Dingbats},
     {"zapfchancery", UrwFamily::Chancery},
@@ -38,6 +38,12 @@ constexpr std::array<std::pair<std::string_view, UrwFamily>, 38> kNameFamilies =
     {"bookantiqua", UrwFamily::Palatino},
     {"avantgarde", UrwFamily::AvantGarde},
     {"centurygothic", UrwFamily::AvantGarde},
+    // TeX's Computer Modern: typewriter, sans serif, then the roman faces.
+    {"cmtt", UrwFamily::Mono},
+    {"cmss", UrwFamily::Sans},
+    {"cmr", UrwFamily::Serif},
+    {"cmbx", UrwFamily::Serif},
+    {"cmti", UrwFamily::Serif},
     // Generic words of family names.
     {"mono", UrwFamily::Mono},
     {"consol", UrwFamily::Mono},
@@ -55,7 +61,16 @@ constexpr std::array<std::pair<std::string_view, UrwFamily>, 38> kNameFamilies =
     {"garamond", UrwFamily::Serif},
     {"cambria", UrwFamily::Serif},
     {"minion", UrwFamily::Serif},
-}};
+    {"goudy", UrwFamily::Serif},
+    {"bodoni", UrwFamily::Serif},
+    {"caslon", UrwFamily::Serif},
+    {"baskerville", UrwFamily::Serif},
+    {"didot", UrwFamily::Serif},
+    {"charter", UrwFamily::Serif},
+    {"utopia", UrwFamily::Serif},
+    {"constantia", UrwFamily::Serif},
+    {"century", UrwFamily::Schoolbook},
+};
 
 // Stems by family (in UrwFamily order): regular, bold, italic, bold italic.
 using Styles = std::array<std::string_view, 4>;

@@ -3,6 +3,8 @@
 // with their own program of the same kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -43,7 +45,30 @@ std::string format_name(ProgramFormat format) {
   return "?";
 }
 
-// One line per font dictionary: "object embedded format glyphs drawn".
+// Whether the program's advance of a code agrees with the font's own width
+// (/Widths, /W): the code then reached the glyph its producer meant.
+bool width_agrees(double advance, double width) {
+  return std::abs(advance - width) <= std::max(2.0, width * 0.02);
+}
+
+// The width the font dictionary states for a code itself (/Widths, /W),
+// in 1000 units per em; none for codes left to a default.
+std::optional<double> stated_width(const PdfFont& font, std::uint32_t code) {
+  if (!font.composite()) {
+    if (code < font.first_char() || code - font.first_char() >= font.widths().size()) return {};
+    return font.widths()[code - font.first_char()];
+  }
+  const std::uint32_t cid = font.code_to_cid(code);
+  if (font.cid_widths().contains(cid)) return font.cid_widths().at(cid);
+  for (const WidthRange& range : font.width_ranges()) {
+    if (range.first_cid <= cid && cid <= range.last_cid) return range.width;
+  }
+  return {};
+}
+
+// One line per font dictionary: "object embedded format glyphs drawn
+// checked agreeing", the last two counting codes of embedded programs and
+// standard fonts whose advance was compared with the font's width.
 std::string load_fonts(const testkit::CorpusFile& file) {
   auto doc = cos::Document::load_with_password(
       std::make_shared<const base::ByteVec>(testkit::read_file(file.path)), file.user_password);
@@ -62,13 +87,24 @@ std::string load_fonts(const testkit::CorpusFile& file) {
     GlyphSource source(program);
     const std::uint32_t codes = program->pdf_font().composite() ? kCompositeCodes : 256;
     std::size_t drawn = 0;
+    std::size_t checked = 0;
+    std::size_t agreeing = 0;
     for (std::uint32_t code = 0; code < codes && drawn < kDrawnGlyphs; ++code) {
       if (!source.glyph(code)) continue;
       if (source.outline(code)) ++drawn;
-      (void)source.advance(code);
+      const std::optional<double> advance = source.advance(code);
+      const std::optional<double> width = stated_width(program->pdf_font(), code);
+      // The URW faces share the standard fonts' metrics, so their codes are
+      // checked as well as embedded ones.
+      const bool comparable =
+          program->embedded() || is_standard_font(program->pdf_font().base_font());
+      if (comparable && advance && *advance > 0 && width && *width > 0) {
+        ++checked;
+        if (width_agrees(*advance, *width)) ++agreeing;
+      }
     }
     out << number << ' ' << program->embedded() << ' ' << format_name(program->format()) << ' '
-        << program->glyph_count() << ' ' << drawn << '\n';
+        << program->glyph_count() << ' ' << drawn << ' ' << checked << ' ' << agreeing << '\n';
   }
   return out.str();
 }
@@ -132,6 +168,9 @@ TEST(CorpusFontProgram, EveryFontLoadsAndEmbeddedProgramsMatchPdffonts) {
   std::size_t drawn = 0;
   std::vector<std::string> mismatches;
   std::vector<std::string> blank;  // fonts none of whose codes draw: listed, not failed
+  std::size_t widths_checked = 0;
+  std::size_t widths_agreeing = 0;
+  std::vector<std::string> disagreeing;  // fonts whose advances mostly differ: listed
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!ended[i].ok()) {
       ADD_FAILURE() << files[i].name << ": " << ended[i].describe() << " " << ended[i].out;
@@ -144,7 +183,15 @@ TEST(CorpusFontProgram, EveryFontLoadsAndEmbeddedProgramsMatchPdffonts) {
     std::string format;
     std::uint32_t glyphs = 0;
     std::size_t count = 0;
-    while (lines >> number >> embedded >> format >> glyphs >> count) {
+    std::size_t checked = 0;
+    std::size_t agreeing = 0;
+    while (lines >> number >> embedded >> format >> glyphs >> count >> checked >> agreeing) {
+      widths_checked += checked;
+      widths_agreeing += agreeing;
+      if (agreeing * 10 < checked * 9) {
+        disagreeing.push_back(files[i].name + " object " + std::to_string(number) + ": " +
+                              std::to_string(agreeing) + " of " + std::to_string(checked));
+      }
       ++fonts;
       if (count > 0) {
         ++drawn;
@@ -167,12 +214,17 @@ TEST(CorpusFontProgram, EveryFontLoadsAndEmbeddedProgramsMatchPdffonts) {
   for (const std::string& m : mismatches) list << "\n  " << m;
   std::ostringstream blank_list;
   for (const std::string& b : blank) blank_list << "\n  " << b;
+  for (const std::string& d : disagreeing) blank_list << "\n  advances differ from widths: " << d;
   RecordProperty("fonts", static_cast<int>(fonts));
   RecordProperty("compared", static_cast<int>(compared));
   std::cout << fonts << " fonts, " << drawn << " draw glyphs, " << compared
             << " embedded compared with pdffonts, " << mismatches.size() << " differ" << list.str()
             << "\nfonts drawing nothing:" << blank_list.str() << "\n";
+  std::cout << widths_agreeing << " of " << widths_checked
+            << " advances of embedded and standard glyphs agree with the fonts' widths\n";
   EXPECT_GT(compared, 200u);
+  // Codes reach the glyphs their producers meant.
+  EXPECT_GE(widths_agreeing * 100, widths_checked * 97);
   EXPECT_LE(mismatches.size() * 50, compared) << list.str();
 }
 

@@ -70,6 +70,10 @@ TEST(FontProgram, StandardFontsAndAliasesDrawWithUrwFaces) {
        "NimbusRoman-Regular", true},
       {"<< /Subtype /TrueType /BaseFont /DejaVuSansMono /FontDescriptor 12 0 R >>",
        "NimbusMonoPS-Italic", true},
+      {"<< /Subtype /TrueType /BaseFont /Goudy,Bold /FontDescriptor 10 0 R >>",
+       "NimbusRoman-Bold", true},
+      {"<< /Subtype /Type1 /BaseFont /CMTT10 /FontDescriptor 10 0 R >>", "NimbusMonoPS-Regular",
+       true},
       {"<< /Subtype /Type1 >>", "NimbusSans-Regular", true},
   };
   const std::string descriptors = obj(10, "<< /Flags 32 >>") + obj(11, "<< /Flags 33 >>") +

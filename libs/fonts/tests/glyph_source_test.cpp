@@ -108,6 +108,15 @@ TEST(GlyphSource, EmbeddedProgramsDrawTheGlyphsTheirCodesSelect) {
        simple_font("TrueType", "FontFile2", "/Encoding << /Differences [120 /triangle] >>",
                    "symbol.ttf"),
        ProgramFormat::TrueType, 120, {0, -200.2, 1000, 799.8}, 1000},
+      // Nonsymbolic TrueType: WinAnsi 0x80 names Euro, found at U+20AC in
+      // the (3,1) map; 0xC1 names Aacute, found at Mac OS roman 0xE7 in the
+      // (1,0) map.
+      {"truetype unicode map",
+       simple_font("TrueType", "FontFile2", "/Encoding /WinAnsiEncoding", "latin.ttf"),
+       ProgramFormat::TrueType, 0x80, {50, 0, 550, 700}, 600},
+      {"truetype mac map",
+       simple_font("TrueType", "FontFile2", "/Encoding /WinAnsiEncoding", "latin.ttf"),
+       ProgramFormat::TrueType, 0xC1, {0, 0, 600, 900}, 650},
       // CID-keyed CFF (FontMatrix 0.0005): glyphs are CIDs 100 and 200.
       {"cff cid 100", cid_font("CIDFontType0", "FontFile3", "", "cid.cff", "/Subtype /CIDFontType0C"),
        ProgramFormat::Cff, 100, {0, 0, 500, 1000}, 500},
@@ -148,6 +157,9 @@ TEST(GlyphSource, CodesWithoutGlyphsDrawNothing) {
       {"pfa unknown name",
        simple_font("Type1", "FontFile", "/Encoding << /Differences [65 /zzz] >>", "box.pfa"), 65},
       {"truetype unmapped", simple_font("TrueType", "FontFile2", "", "symbol.ttf"), 0x43},
+      // WinAnsi 0x41 names A, which neither map of the font holds.
+      {"truetype missing name",
+       simple_font("TrueType", "FontFile2", "/Encoding /WinAnsiEncoding", "latin.ttf"), 0x41},
       // Codes of simple fonts are single bytes.
       {"truetype wide code", simple_font("TrueType", "FontFile2", "", "symbol.ttf"), 0x141},
       {"cff missing cid", cid_font("CIDFontType0", "FontFile3", "", "cid.cff"), 150},

@@ -6,6 +6,9 @@
 - symbol.ttf: a symbolic TrueType font of 2048 units per em whose only
   character map is (3,0), mapping 0xF041 to square and 0xF042 to triangle,
   with glyph names in its post table;
+- latin.ttf: a TrueType font of 1000 units per em with a (3,1) map that
+  holds only the euro (U+20AC, glyph Euro) and a (1,0) map that holds only
+  Aacute (Mac OS roman 0xE7), so that names reach glyphs through either;
 - cid.cff: a CID-keyed CFF font (Adobe-Identity-0, FontMatrix 0.0005) whose
   glyphs 1 and 2 are CIDs 100 and 200.
 
@@ -119,6 +122,12 @@ def polygon(points):
     return pen.glyph()
 
 
+def save(fb, name):
+    # Fixed timestamps keep the files the same from run to run.
+    fb.font["head"].created = fb.font["head"].modified = 0x7C259DC0  # 2000-01-01
+    fb.save(str(OUT / name))
+
+
 def write_truetype():
     order = [".notdef", "square", "triangle"]
     fb = FontBuilder(2048, isTTF=True)
@@ -139,7 +148,33 @@ def write_truetype():
     table.platformID, table.platEncID, table.language = 3, 0, 0
     table.cmap = {0xF041: "square", 0xF042: "triangle"}
     fb.font["cmap"].tables = [table]
-    fb.save(str(OUT / "symbol.ttf"))
+    save(fb, "symbol.ttf")
+
+
+def write_latin_truetype():
+    from fontTools.ttLib.tables._c_m_a_p import cmap_format_0
+    order = [".notdef", "Euro", "Aacute"]
+    fb = FontBuilder(1000, isTTF=True)
+    fb.setupGlyphOrder(order)
+    fb.setupGlyf({
+        ".notdef": TTGlyphPen(None).glyph(),
+        "Euro": polygon([(50, 0), (50, 700), (550, 700), (550, 0)]),
+        "Aacute": polygon([(0, 0), (300, 900), (600, 0)]),
+    })
+    fb.setupHorizontalMetrics({".notdef": (500, 0), "Euro": (600, 50), "Aacute": (650, 0)})
+    fb.setupHorizontalHeader(ascent=900, descent=-200)
+    fb.setupNameTable({"familyName": "VellarinLatin", "styleName": "Regular"})
+    fb.setupCharacterMap({0x20AC: "Euro"})
+    fb.setupOS2(sTypoAscender=900, sTypoDescender=-200, usWinAscent=900, usWinDescent=200)
+    fb.setupPost(keepGlyphNames=False)
+    unicode = cmap_format_4(4)
+    unicode.platformID, unicode.platEncID, unicode.language = 3, 1, 0
+    unicode.cmap = {0x20AC: "Euro"}
+    mac = cmap_format_0(0)
+    mac.platformID, mac.platEncID, mac.language = 1, 0, 0
+    mac.cmap = {0xE7: "Aacute"}
+    fb.font["cmap"].tables = [mac, unicode]
+    save(fb, "latin.ttf")
 
 
 # --- CID-keyed CFF ------------------------------------------------------------
@@ -237,6 +272,7 @@ def main():
     OUT.mkdir(parents=True, exist_ok=True)
     write_type1()
     write_truetype()
+    write_latin_truetype()
     write_cff()
 
 

@@ -39,6 +39,8 @@ TEST(Document, PageGeometry) {
       {"/MediaBox [0 0 612 792] /Rotate -90", 792, 612, 270, {0, 0}, {792, 612}},
       // User unit 2: every unit is two points.
       {"/MediaBox [0 0 100 50] /UserUnit 2", 200, 100, 0, {100, 0}, {200, 100}},
+      // A media box without area: US Letter.
+      {"/MediaBox [0 0 0 0]", 612, 792, 0, {0, 792}, {0, 0}},
       // A media box that does not start at the origin.
       {"/MediaBox [-50 -50 50 50]", 100, 100, 0, {0, 0}, {50, 50}},
   };

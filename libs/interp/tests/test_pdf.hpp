@@ -36,6 +36,8 @@ class PdfBuilder {
 
   cos::ObjectId add(cos::Object object) { return doc_.add_object(std::move(object)).value(); }
   cos::ObjectId add(std::string_view text) { return add(obj(text)); }
+  cos::ObjectId add(const char* text) { return add(obj(text)); }
+  cos::ObjectId add(const std::string& text) { return add(obj(text)); }
   cos::ObjectId add_stream(std::string_view dictionary, std::string_view data) {
     return add(cos::Object(cos::Stream(dict(dictionary), base::to_vec(data))));
   }

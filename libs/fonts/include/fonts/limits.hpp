@@ -36,6 +36,12 @@ inline constexpr int kCurveSegments = 8;
 inline constexpr double kMaxGlyphAdvanceEm = 2.0;
 // Widest advance (em) of a shaped Arabic glyph (ligatures may be wide).
 inline constexpr double kMaxShapedAdvanceEm = 8.0;
+// Bytes of one decoded embedded font program; the largest real ones (full
+// CJK fonts) stay well below.
+inline constexpr std::uint64_t kMaxFontProgramBytes = std::uint64_t{64} << 20;
+// Codes whose glyph a GlyphSource keeps after looking it up through the
+// face's Unicode map; later codes are looked up each time.
+inline constexpr std::size_t kMaxKeptCodes = 65536;
 // Entries read from a CIDToGIDMap stream: CIDs stop at 65535.
 inline constexpr std::size_t kMaxCidToGlyphEntries = 65536;
 // Glyphs of an OpenType CFF font walked to invert its CID charset.

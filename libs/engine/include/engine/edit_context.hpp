@@ -1,0 +1,55 @@
+// What the handlers of one application of an edit draw identities, dates
+// and random bytes from. Lives for one application (a whole batch
+// included), so every stamp and key of that application differs.
+//
+// Thread-safety: belongs to the one call that applies the edit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/result.hpp"
+#include "engine/error.hpp"
+
+namespace vl::engine {
+
+struct CivilDate {
+  std::int64_t year = 1970;
+  std::uint32_t month = 1;
+  std::uint32_t day = 1;
+  bool operator==(const CivilDate&) const = default;
+};
+
+// The identity of one new comment or mark.
+struct ItemStamp {
+  std::string name;                // a version-4 UUID, lower-case 8-4-4-4-12
+  std::optional<std::string> date;  // the context's PDF date
+};
+
+class EditContext {
+ public:
+  // time: the engine's Unix seconds, when it has a time; key: the version
+  // key of the session state being edited. With no time the generator's
+  // sequence depends on the key alone.
+  EditContext(std::optional<std::int64_t> time, std::uint64_t key);
+
+  // The next value of the generator (SplitMix64 over a counter).
+  std::uint64_t next_u64();
+  ItemStamp new_item();
+  // 32 unpredictable bytes from the operating system's generator, for keys
+  // and generated passwords.
+  base::Result<std::array<std::uint8_t, 32>, EngineError> random_bytes();
+
+  // The engine's time as a PDF date ("D:YYYYMMDDHHmmSSZ"); none without time.
+  std::optional<std::string> date_text;
+  CivilDate today;
+  std::uint64_t page_count = 0;
+
+ private:
+  std::uint64_t seed_ = 0;
+  std::uint64_t counter_ = 0;
+};
+
+}  // namespace vl::engine

@@ -1,0 +1,152 @@
+// engine::Engine: the one object through which both programs do document
+// work. It owns the open sessions, hands out their ids and keeps the few
+// settings several operations need. It never opens, writes or renames a
+// file: opening takes bytes, saving returns bytes (engine/save_file.hpp
+// composes the write).
+//
+// Thread-safety: no locks; one thread at a time. Changes need the engine
+// exclusively, queries need it shared.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "cos/document.hpp"
+#include "cos/limits.hpp"
+#include "engine/edit.hpp"
+#include "engine/edit_context.hpp"
+#include "engine/error.hpp"
+#include "engine/session.hpp"
+#include "render/inspect/open_document.hpp"
+
+namespace vl::engine {
+
+// Bytes produced by a save, read back and ready to become the session's new
+// state. Made only by Engine::check_saved_bytes.
+class SavedBytes {
+ public:
+  const FileBytes& bytes() const { return bytes_; }
+
+ private:
+  friend class Engine;
+  SavedBytes(FileBytes bytes, std::optional<cos::Document> document)
+      : bytes_(std::move(bytes)), document_(std::move(document)) {}
+  FileBytes bytes_;
+  std::optional<cos::Document> document_;  // none for a view-only session
+};
+
+// What the front end needs to keep a crash-recovery copy of a session.
+struct RecoverySnapshot {
+  DocumentId id = 0;
+  std::string name;
+  std::optional<std::filesystem::path> path;
+  FileBytes bytes;
+  bool encrypted = false;
+};
+
+class Engine {
+ public:
+  Engine() = default;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // ---- Sessions ------------------------------------------------------------
+  const Document* document(DocumentId id) const;
+  base::Result<Document*, EngineError> document_mut(DocumentId id);
+  // The open sessions in opening order.
+  std::vector<const Document*> documents() const;
+  // Drops the session and its history; an unknown id is no error.
+  void close(DocumentId id);
+
+  // ---- Settings and clock ----------------------------------------------------
+  // Installs a fixed clock (Unix seconds) for reproducible dates.
+  void set_fixed_clock(std::function<std::int64_t()> clock) { fixed_clock_ = std::move(clock); }
+  std::optional<std::int64_t> now_seconds() const;
+  // Today: the fixed clock's date at UTC, else the local date; 1970-01-01
+  // when no time can be had.
+  CivilDate clock() const;
+  bool javascript_enabled() const { return !javascript_disabled_; }
+  void set_javascript_enabled(bool enabled) { javascript_disabled_ = !enabled; }
+  // Whether saves write a new modification date; on until switched off.
+  bool update_mod_date() const { return update_mod_date_.value_or(true); }
+  void set_update_mod_date(bool on) { update_mod_date_ = on; }
+  std::string date_format() const { return date_pattern_.value_or("m/d/yyyy"); }
+  void set_date_format(std::optional<std::string> pattern) { date_pattern_ = std::move(pattern); }
+  const std::optional<std::string>& date_language() const { return date_language_; }
+  void set_date_language(std::optional<std::string> language) { date_language_ = std::move(language); }
+  // The /ModDate a save writes: none when switched off or without a time.
+  std::optional<std::string> modification_date_for_save() const;
+
+  // ---- Opening -----------------------------------------------------------------
+  // Reads the bytes with the file layer (for editing) and the viewing reader;
+  // a file only the viewing reader can read opens for viewing only. A
+  // decode limit below cos::kDecodeLimit makes the session read-only: it
+  // can be viewed and listed but never saved.
+  base::Result<DocumentId, render::inspect::OpenError> open(std::string name,
+                                                            std::optional<std::filesystem::path> path,
+                                                            FileBytes bytes,
+                                                            std::optional<std::string> password,
+                                                            std::uint64_t decode_limit = cos::kDecodeLimit);
+  // For documents made in memory: changed, at revision 1.
+  base::Result<DocumentId, render::inspect::OpenError> open_bytes(std::string name, FileBytes bytes);
+
+  // ---- Editing -------------------------------------------------------------------
+  // Applies the edit on a working copy, which replaces the document only
+  // when the whole edit succeeded; records it for undo.
+  base::Status<EngineError> apply(DocumentId id, Edit edit);
+  // The label of the step undone or redone.
+  base::Result<std::string, EngineError> undo(DocumentId id);
+  base::Result<std::string, EngineError> redo(DocumentId id);
+
+  // ---- Saving --------------------------------------------------------------------
+  // The loaded bytes when nothing changed, else an incremental update of them.
+  base::Result<FileBytes, EngineError> save_incremental_bytes(DocumentId id);
+  // A full rewrite; refused for a signed document.
+  base::Result<FileBytes, EngineError> save_full_bytes(DocumentId id);
+  // Reads saved bytes back with the session's file password; nothing of the
+  // session changes. Write the bytes only when this succeeds.
+  base::Result<SavedBytes, EngineError> check_saved_bytes(DocumentId id, FileBytes bytes) const;
+  // Makes checked bytes the session's state: new source, name and path from
+  // the path, changed flag cleared, history kept.
+  base::Status<EngineError> mark_saved(DocumentId id, SavedBytes saved, std::optional<std::filesystem::path> path);
+  // check_saved_bytes, then mark_saved.
+  base::Status<EngineError> mark_saved(DocumentId id, FileBytes bytes, std::optional<std::filesystem::path> path);
+  // mark_saved, then the history is emptied (after signing).
+  base::Status<EngineError> mark_saved_clear_history(DocumentId id, FileBytes bytes,
+                                                     std::optional<std::filesystem::path> path);
+  // Back to the last saved bytes; the history is emptied.
+  base::Status<EngineError> revert(DocumentId id);
+  // A full rewrite of a document built in memory; no session is made.
+  base::Result<FileBytes, EngineError> new_document_bytes(const cos::Document& document) const;
+  // Changed sessions not snapshotted at their current revision.
+  std::vector<RecoverySnapshot> recovery_snapshots();
+  // After opening a recovery copy: it belongs to path and is unsaved.
+  void restore_from_recovery(DocumentId id, std::filesystem::path path);
+  // The session's file-layer document, for whole-document operations.
+  base::Result<const cos::Document*, EngineError> parsed_document(DocumentId id) const;
+
+ private:
+  base::Result<DocumentId, render::inspect::OpenError> load(std::string name,
+                                                            std::optional<std::filesystem::path> path,
+                                                            FileBytes bytes,
+                                                            std::optional<std::string> password,
+                                                            std::uint64_t decode_limit);
+  cos::SaveOptions save_options() const;
+
+  std::vector<std::unique_ptr<Document>> documents_;
+  std::optional<std::string> date_pattern_;
+  std::optional<std::string> date_language_;
+  DocumentId next_id_ = 0;
+  std::function<std::int64_t()> fixed_clock_;
+  bool javascript_disabled_ = false;
+  std::optional<bool> update_mod_date_;
+};
+
+}  // namespace vl::engine

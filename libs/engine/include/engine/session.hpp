@@ -1,0 +1,141 @@
+// engine::Document: one open document session. It holds the file-layer
+// document that edits change (when the file could be parsed for editing)
+// with its undo and redo history, the viewing reader's record that panels
+// and the canvas read, the bytes it all came from, the signature listing,
+// and a revision counter that grows whenever anything may have changed.
+//
+// Thread-safety: a session belongs to its engine and to the one thread that
+// uses the engine; other threads get copies of its shared immutable parts
+// (source bytes, signature list), never the session.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "base/result.hpp"
+#include "cos/document.hpp"
+#include "crypt/permissions.hpp"
+#include "engine/edit.hpp"
+#include "engine/error.hpp"
+#include "engine/protection.hpp"
+#include "render/inspect/opened_document.hpp"
+#include "sign/signature_field.hpp"
+
+namespace vl::engine {
+
+using DocumentId = std::uint64_t;
+using FileBytes = std::shared_ptr<const base::ByteVec>;
+
+// One step of the history: the document and passwords on the other side of
+// the change.
+struct UndoEntry {
+  std::string label;
+  cos::Document document;
+  Passwords passwords;
+  EditScope scope = EditScope::Document;
+};
+
+// The editable part of a session.
+struct ParsedDocument {
+  cos::Document document;
+  std::deque<UndoEntry> undo;  // oldest first, at most kMaxUndoSteps
+  std::deque<UndoEntry> redo;  // the most recently undone last
+  Passwords passwords;
+};
+
+class Engine;
+
+class Document {
+ public:
+  DocumentId id() const { return id_; }
+  const std::string& name() const { return name_; }
+  const std::optional<std::filesystem::path>& path() const { return path_; }
+  // The bytes of the current state as of the last refresh.
+  const FileBytes& source_bytes() const { return source_bytes_; }
+  // The password the viewing reader opens the bytes with.
+  const std::optional<std::string>& password() const { return password_; }
+  // Why the file layer could not parse the file; set exactly when there is
+  // no parsed document.
+  const std::optional<std::string>& not_editable_reason() const { return not_editable_reason_; }
+  const ParsedDocument* parsed() const { return parsed_ ? &*parsed_ : nullptr; }
+  const render::inspect::OpenedDocument& view() const { return view_; }
+  const std::shared_ptr<const std::vector<sign::SignatureField>>& signatures() const { return signatures_; }
+  std::uint64_t revision() const { return revision_; }
+  bool changed() const { return changed_; }
+  // revision XOR (id << 48): names one state of one session.
+  std::uint64_t version_key() const { return revision_ ^ (id_ << 48); }
+
+  // ---- Permissions: all false for an unreadable session but can_print ----
+  bool is_readable() const { return parsed_.has_value(); }
+  // None when unreadable or not encrypted.
+  std::optional<crypt::Permissions> permissions() const;
+  bool can_change_pages() const;
+  bool can_edit_content() const;
+  bool can_comment() const;
+  bool can_fill_forms() const;
+  bool has_full_permissions() const;
+  bool can_print() const;
+
+  // ---- Reads that answer nothing for an unreadable session ----
+  std::vector<std::string> load_warnings() const;
+  // A document information entry (Title, Author, ...) as text.
+  std::optional<std::string> info_entry(std::string_view key) const;
+  std::optional<std::string> undo_label() const;
+  std::optional<std::string> redo_label() const;
+  std::size_t comment_count() const { return view_.annotations.size(); }
+  bool is_signed() const { return signatures_ && sign::has_signature(*signatures_); }
+  // The window and tab title: the document's title when its viewer
+  // preferences ask for it and it is no placeholder, else the name.
+  std::string display_title() const;
+  std::optional<SecurityInfo> security() const;
+  // A displacement measured on the displayed page, in page space; fails
+  // with "the page no longer exists" or "the move must be finite and
+  // non-zero".
+  base::Result<std::pair<double, double>, std::string> page_displacement(std::size_t page, double dx,
+                                                                         double dy) const;
+
+  // ---- Refreshing the derived members after the parsed document changed ----
+  base::Status<EngineError> refresh();
+  base::Status<EngineError> refresh_scoped(EditScope scope);
+  // The session's password follows the view password of the parsed document.
+  void sync_password();
+
+ private:
+  friend class Engine;
+  Document(DocumentId id, std::string name, std::optional<std::filesystem::path> path, FileBytes bytes,
+           render::inspect::OpenedDocument view)
+      : id_(id), name_(std::move(name)), path_(std::move(path)), source_bytes_(std::move(bytes)), view_(std::move(view)) {}
+
+  // The bytes of the parsed document's current state: the loaded bytes, or
+  // an incremental update of them.
+  base::Result<FileBytes, EngineError> current_bytes() const;
+  void list_signatures();
+
+  DocumentId id_ = 0;
+  std::string name_;
+  std::optional<std::filesystem::path> path_;
+  FileBytes source_bytes_;
+  std::optional<std::string> password_;
+  std::optional<std::string> not_editable_reason_;
+  std::optional<ParsedDocument> parsed_;
+  render::inspect::OpenedDocument view_;
+  std::shared_ptr<const std::vector<sign::SignatureField>> signatures_;
+  std::uint64_t revision_ = 0;
+  std::uint64_t snapshot_revision_ = 0;
+  bool changed_ = false;
+};
+
+// Keeps the indexes whose page passes both choices, in input order.
+// subset: 0 all, 1 even page numbers, 2 odd; orientation: 0 any,
+// 1 landscape, 2 portrait (a square page counts as portrait).
+std::vector<std::size_t> filter_page_indices(const Document& session, const std::vector<std::size_t>& candidates,
+                                             std::uint8_t subset, std::uint8_t orientation);
+
+}  // namespace vl::engine

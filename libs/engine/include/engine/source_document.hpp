@@ -1,0 +1,58 @@
+// Reading a second PDF that an operation takes pages from, with its
+// password, and refusing it when it can't be used.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "base/bytes.hpp"
+#include "base/result.hpp"
+#include "cos/document.hpp"
+#include "engine/error.hpp"
+#include "engine/session.hpp"
+
+namespace vl::engine {
+
+// Why a source file can't be used; shown after "couldn't use {name}: ".
+class InputRefusal {
+ public:
+  struct PasswordProtected {
+    bool operator==(const PasswordProtected&) const = default;
+  };
+  struct WrongPassword {
+    bool operator==(const WrongPassword&) const = default;
+  };
+  struct CopyNotAllowed {
+    bool operator==(const CopyNotAllowed&) const = default;
+  };
+  struct Unreadable {
+    std::string text;
+    bool operator==(const Unreadable&) const = default;
+  };
+  using Variant = std::variant<PasswordProtected, WrongPassword, CopyNotAllowed, Unreadable>;
+
+  template <typename V>
+    requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, InputRefusal>)
+  InputRefusal(V&& v) : value_(std::forward<V>(v)) {}
+
+  // "it is password-protected", "the password is wrong", "its security
+  // settings don't allow copying pages", or the reading error's text.
+  std::string message() const;
+  const Variant& value() const { return value_; }
+  bool operator==(const InputRefusal&) const = default;
+
+ private:
+  Variant value_;
+};
+
+base::Result<cos::Document, InputRefusal> load_source_document(FileBytes bytes,
+                                                               std::optional<std::string_view> password);
+// CantUse "couldn't use {name}: {reason}" on refusal.
+base::Result<cos::Document, EngineError> load_named_source(std::string_view name, FileBytes bytes,
+                                                           std::optional<std::string_view> password);
+// Why a chosen file can't be used, or none when it can.
+std::optional<InputRefusal> check_source_document(FileBytes bytes, std::optional<std::string_view> password);
+
+}  // namespace vl::engine

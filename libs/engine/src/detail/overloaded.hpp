@@ -1,0 +1,13 @@
+// Visiting a variant with one lambda per alternative.
+#pragma once
+
+namespace vl::engine::detail {
+
+template <typename... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+}  // namespace vl::engine::detail

@@ -1,0 +1,71 @@
+// Session lookup, settings and the engine's clock.
+#include "engine/engine.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include "cos/pdf_date.hpp"
+#include "engine/text.hpp"
+
+namespace vl::engine {
+
+const Document* Engine::document(DocumentId id) const {
+  for (const auto& d : documents_) {
+    if (d->id() == id) return d.get();
+  }
+  return nullptr;
+}
+
+base::Result<Document*, EngineError> Engine::document_mut(DocumentId id) {
+  for (const auto& d : documents_) {
+    if (d->id() == id) return d.get();
+  }
+  return base::err(EngineError(EngineError::NoSuchDocument{}));
+}
+
+std::vector<const Document*> Engine::documents() const {
+  std::vector<const Document*> out;
+  for (const auto& d : documents_) out.push_back(d.get());
+  return out;
+}
+
+void Engine::close(DocumentId id) {
+  std::erase_if(documents_, [id](const std::unique_ptr<Document>& d) { return d->id() == id; });
+}
+
+std::optional<std::int64_t> Engine::now_seconds() const {
+  if (fixed_clock_) return fixed_clock_();
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  const std::int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
+  if (seconds < 0) return std::nullopt;
+  return seconds;
+}
+
+CivilDate Engine::clock() const {
+  std::optional<std::int64_t> seconds = now_seconds();
+  if (seconds && !fixed_clock_) *seconds += local_utc_offset();
+  if (!seconds) return CivilDate{};
+  return pdf_date_ymd(cos::writer::pdf_date(*seconds)).value_or(CivilDate{});
+}
+
+std::optional<std::string> Engine::modification_date_for_save() const {
+  if (!update_mod_date()) return std::nullopt;
+  const auto seconds = now_seconds();
+  if (!seconds) return std::nullopt;
+  return cos::writer::pdf_date(*seconds);
+}
+
+cos::SaveOptions Engine::save_options() const {
+  cos::SaveOptions options = cos::SaveOptions::defaults();
+  options.modification_date = modification_date_for_save();
+  return options;
+}
+
+base::Result<const cos::Document*, EngineError> Engine::parsed_document(DocumentId id) const {
+  const Document* session = document(id);
+  if (!session) return base::err(EngineError(EngineError::NoSuchDocument{}));
+  if (!session->parsed()) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason()}));
+  return &session->parsed()->document;
+}
+
+}  // namespace vl::engine

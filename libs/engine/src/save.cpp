@@ -1,0 +1,127 @@
+// Producing the bytes to store, and adopting them once stored. The engine
+// itself never touches a file.
+#include "detail/failure.hpp"
+#include "detail/revision.hpp"
+#include "engine/engine.hpp"
+
+namespace vl::engine {
+namespace {
+
+// A save under failure capture; any error becomes WriteFailed.
+template <typename Save>
+base::Result<FileBytes, EngineError> written(Save&& save) {
+  auto saved = detail::capture_failure(std::forward<Save>(save));
+  if (!saved.ok()) return base::err(EngineError(EngineError::WriteFailed{saved.error()}));
+  if (!saved->ok()) return base::err(EngineError(EngineError::WriteFailed{saved->error().fmt()}));
+  return std::make_shared<const base::ByteVec>(std::move(saved->value().bytes));
+}
+
+}  // namespace
+
+base::Result<FileBytes, EngineError> Engine::save_incremental_bytes(DocumentId id) {
+  VL_TRY(Document * session, document_mut(id));
+  if (!session->parsed_) return session->source_bytes_;
+  const cos::Document& doc = session->parsed_->document;
+  if (!doc.has_changes()) return doc.data();
+  const cos::SaveOptions options = save_options();
+  return written([&] { return doc.save_incremental(options); });
+}
+
+base::Result<FileBytes, EngineError> Engine::save_full_bytes(DocumentId id) {
+  VL_TRY(Document * session, document_mut(id));
+  if (session->is_signed()) return base::err(EngineError(EngineError::SignedFullSave{}));
+  if (!session->parsed_) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason_}));
+  const cos::SaveOptions options = save_options();
+  return written([&] { return session->parsed_->document.save(options); });
+}
+
+base::Result<FileBytes, EngineError> Engine::new_document_bytes(const cos::Document& document) const {
+  const cos::SaveOptions options = save_options();
+  return written([&] { return document.save(options); });
+}
+
+base::Result<SavedBytes, EngineError> Engine::check_saved_bytes(DocumentId id, FileBytes bytes) const {
+  const Document* session = document(id);
+  if (!session) return base::err(EngineError(EngineError::NoSuchDocument{}));
+  if (!session->parsed_) return SavedBytes(std::move(bytes), std::nullopt);
+  const std::optional<std::string>& password = session->parsed_->passwords.file;
+  auto read = detail::capture_failure([&] { return cos::Document::load_with_password(bytes, password); });
+  if (!read.ok()) return base::err(EngineError(EngineError::ReopenFailed{read.error()}));
+  if (!read->ok()) return base::err(EngineError(EngineError::ReopenFailed{read->error().fmt()}));
+  return SavedBytes(std::move(bytes), std::move(*read).value());
+}
+
+base::Status<EngineError> Engine::mark_saved(DocumentId id, SavedBytes saved, std::optional<std::filesystem::path> path) {
+  VL_TRY(Document * session, document_mut(id));
+  if (session->parsed_ && saved.document_) session->parsed_->document = std::move(*saved.document_);
+  if (path) {
+    const std::filesystem::path file_name = path->filename();
+    session->name_ = file_name.empty() ? path->string() : file_name.string();
+    session->path_ = std::move(path);
+  }
+  session->changed_ = false;
+  detail::raise_revision(session->revision_);
+  return session->refresh();
+}
+
+base::Status<EngineError> Engine::mark_saved(DocumentId id, FileBytes bytes, std::optional<std::filesystem::path> path) {
+  VL_TRY(SavedBytes saved, check_saved_bytes(id, std::move(bytes)));
+  return mark_saved(id, std::move(saved), std::move(path));
+}
+
+base::Status<EngineError> Engine::mark_saved_clear_history(DocumentId id, FileBytes bytes,
+                                                           std::optional<std::filesystem::path> path) {
+  VL_CHECK(mark_saved(id, std::move(bytes), std::move(path)));
+  VL_TRY(Document * session, document_mut(id));
+  if (session->parsed_) {
+    session->parsed_->undo.clear();
+    session->parsed_->redo.clear();
+  }
+  return base::ok_status<EngineError>();
+}
+
+base::Status<EngineError> Engine::revert(DocumentId id) {
+  VL_TRY(Document * session, document_mut(id));
+  if (!session->parsed_) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason_}));
+  ParsedDocument& parsed = *session->parsed_;
+  // The pending changes live only in the change table: the loaded bytes
+  // are the last saved state.
+  const cos::Document& current = parsed.document;
+  auto read = detail::capture_failure([&] {
+    return cos::Document::load_with_limit(current.data(), parsed.passwords.file, current.decode_limit());
+  });
+  if (!read.ok() || !read->ok()) {
+    return base::err(EngineError(EngineError::ReopenFailed{"the saved file can't be opened"}));
+  }
+  parsed.document = std::move(*read).value();
+  parsed.undo.clear();
+  parsed.redo.clear();
+  session->sync_password();
+  session->changed_ = false;
+  detail::raise_revision(session->revision_);
+  return session->refresh();
+}
+
+std::vector<RecoverySnapshot> Engine::recovery_snapshots() {
+  std::vector<RecoverySnapshot> out;
+  for (const auto& session : documents_) {
+    if (!session->changed_ || session->revision_ == session->snapshot_revision_) continue;
+    session->snapshot_revision_ = session->revision_;
+    const bool encrypted =
+        session->view_.encrypted || (session->parsed_ && session->parsed_->document.security_handler() != nullptr);
+    out.push_back(RecoverySnapshot{session->id_, session->name_, session->path_, session->source_bytes_, encrypted});
+  }
+  return out;
+}
+
+void Engine::restore_from_recovery(DocumentId id, std::filesystem::path path) {
+  auto found = document_mut(id);
+  if (!found.ok()) return;
+  Document* session = found.value();
+  session->path_ = std::move(path);
+  session->changed_ = true;
+  detail::raise_revision(session->revision_);
+  session->snapshot_revision_ = session->revision_;
+}
+
+}  // namespace vl::engine

@@ -1,0 +1,157 @@
+// The read-only questions a session answers for the front ends.
+#include <cmath>
+
+#include "cos/names.hpp"
+#include "detail/resolve.hpp"
+#include "engine/session.hpp"
+#include "engine/text.hpp"
+
+namespace vl::engine {
+namespace {
+
+namespace names = cos::names;
+
+std::string method_text(const crypt::SecurityHandler& handler) {
+  const crypt::EncryptionDictionary& dict = handler.dictionary();
+  if (dict.v >= 1 && dict.v <= 3) return handler.key_length() * 8 <= 40 ? "RC4, 40-bit" : "RC4, 128-bit";
+  for (const crypt::CryptFilter& filter : dict.crypt_filters) {
+    if (filter.name != dict.stream_filter) continue;
+    switch (filter.method) {
+      case crypt::CryptMethod::V2: return "RC4, 128-bit";
+      case crypt::CryptMethod::AesV2: return "AES, 128-bit";
+      case crypt::CryptMethod::AesV3: return "AES, 256-bit";
+      case crypt::CryptMethod::None: break;
+    }
+  }
+  return "Attachments only";
+}
+
+}  // namespace
+
+std::optional<crypt::Permissions> Document::permissions() const {
+  if (!parsed_) return std::nullopt;
+  return parsed_->document.permissions();
+}
+
+bool Document::can_change_pages() const {
+  const auto p = permissions();
+  return is_readable() && (!p || p->can_assemble());
+}
+
+bool Document::can_edit_content() const {
+  const auto p = permissions();
+  return is_readable() && (!p || p->can_modify());
+}
+
+bool Document::can_comment() const {
+  const auto p = permissions();
+  return is_readable() && (!p || p->can_annotate());
+}
+
+bool Document::can_fill_forms() const {
+  const auto p = permissions();
+  return is_readable() && (!p || p->can_fill_forms());
+}
+
+bool Document::has_full_permissions() const {
+  const auto p = permissions();
+  return is_readable() && (!p || has_full_access(*p));
+}
+
+bool Document::can_print() const {
+  const auto p = permissions();
+  return !p || p->can_print();
+}
+
+std::vector<std::string> Document::load_warnings() const {
+  if (!parsed_) return {};
+  return parsed_->document.warnings();
+}
+
+std::optional<std::string> Document::info_entry(std::string_view key) const {
+  if (!parsed_) return std::nullopt;
+  return detail::info_text(parsed_->document, key);
+}
+
+std::optional<std::string> Document::undo_label() const {
+  if (!parsed_ || parsed_->undo.empty()) return std::nullopt;
+  return parsed_->undo.back().label;
+}
+
+std::optional<std::string> Document::redo_label() const {
+  if (!parsed_ || parsed_->redo.empty()) return std::nullopt;
+  return parsed_->redo.back().label;
+}
+
+std::string Document::display_title() const {
+  if (parsed_) {
+    const cos::Document& doc = parsed_->document;
+    const auto catalog = doc.root_id() ? doc.object(doc.root_id()->number) : doc.resolve(cos::Object());
+    const auto prefs = catalog->as_dict() ? detail::resolve_entry(doc, *catalog->as_dict(), names::kViewerPreferences)
+                                          : catalog;
+    const auto show = prefs->as_dict() ? detail::resolve_entry(doc, *prefs->as_dict(), names::kDisplayDocTitle)
+                                       : prefs;
+    if (show->as_bool().value_or(false)) {
+      const auto title = detail::info_text(doc, names::kTitle);
+      if (title && !title->empty() && !is_placeholder_title(*title)) return *title;
+    }
+  }
+  return name_;
+}
+
+std::optional<SecurityInfo> Document::security() const {
+  if (!parsed_) return std::nullopt;
+  const cos::Document& doc = parsed_->document;
+  const auto handler = doc.effective_security_handler();
+  if (!handler) return std::nullopt;
+  SecurityInfo info;
+  info.method = method_text(*handler);
+  info.permissions = handler->permissions();
+  if (doc.security_changed()) {
+    info.permissions.full_access = false;
+    info.security_changed = true;
+  } else {
+    info.opened_as_owner = info.permissions.full_access;
+  }
+  return info;
+}
+
+base::Result<std::pair<double, double>, std::string> Document::page_displacement(std::size_t page, double dx,
+                                                                                 double dy) const {
+  if (page >= view_.pages.size()) return base::err(std::string("the page no longer exists"));
+  const render::inspect::PageGeometry& g = view_.pages[page];
+  const double fx = dx / std::max<double>(g.width, 0.001);
+  const double fy = dy / std::max<double>(g.height, 0.001);
+  double u = fx;
+  double v = fy;
+  switch (g.rotation) {
+    case 90: u = fy; v = -fx; break;
+    case 180: u = -fx; v = -fy; break;
+    case 270: u = -fy; v = fx; break;
+    default: break;
+  }
+  const double x = u * (g.page_box.x1 - g.page_box.x0);
+  const double y = -v * (g.page_box.y1 - g.page_box.y0);
+  if (!std::isfinite(x) || !std::isfinite(y) || (x == 0 && y == 0)) {
+    return base::err(std::string("the move must be finite and non-zero"));
+  }
+  return std::pair{x, y};
+}
+
+std::vector<std::size_t> filter_page_indices(const Document& session, const std::vector<std::size_t>& candidates,
+                                             std::uint8_t subset, std::uint8_t orientation) {
+  std::vector<std::size_t> out;
+  const auto& pages = session.view().pages;
+  for (std::size_t i : candidates) {
+    if (subset == 1 && i % 2 != 1) continue;
+    if (subset == 2 && i % 2 != 0) continue;
+    if (i >= pages.size()) continue;
+    const bool landscape = pages[i].width > pages[i].height;
+    if (orientation == 1 && !landscape) continue;
+    if (orientation == 2 && landscape) continue;
+    out.push_back(i);
+  }
+  return out;
+}
+
+}  // namespace vl::engine

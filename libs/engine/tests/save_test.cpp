@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/save_file.hpp"
+#include "engine_test_support.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/self_child.hpp"
+
+namespace vl::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using test::protect;
+using test::text;
+
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "vl-engine-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+    ::chmod(path_.c_str(), 0755);
+  }
+  ~Folder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+  std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(path_), {})); }
+
+ private:
+  fs::path path_;
+};
+
+base::ByteVec read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(Save, AdoptingBytesThatDoNotReadBackChangesNothing) {
+  Engine engine;
+  const DocumentId id = engine.open("a.pdf", "/x/a.pdf", test::one_page_pdf(), std::nullopt).value();
+  ASSERT_EQ(text(engine.apply(id, protect("a"))), "ok");
+  const auto junk = std::make_shared<const base::ByteVec>(base::to_vec("%PDF-1.7 garbage"));
+  auto adopted = engine.mark_saved(id, junk, fs::path("/y/b.pdf"));
+  ASSERT_FALSE(adopted.ok());
+  EXPECT_TRUE(adopted.error().message().starts_with("the edited document could not be reopened: "));
+  const Document& session = *engine.document(id);
+  EXPECT_EQ(session.name(), "a.pdf");
+  EXPECT_EQ(session.path(), fs::path("/x/a.pdf"));
+  EXPECT_TRUE(session.changed());
+  EXPECT_EQ(session.revision(), 1u);
+}
+
+TEST(Save, AdoptedBytesBecomeTheNextBase) {
+  Engine engine;
+  const DocumentId id = engine.open("a.pdf", std::nullopt, test::one_page_pdf(), std::nullopt).value();
+  ASSERT_EQ(text(engine.apply(id, protect("pw"))), "ok");
+  const FileBytes saved = engine.save_incremental_bytes(id).value();
+  // Without a path the name stays; the flag clears and the revision rises.
+  ASSERT_EQ(text(engine.mark_saved(id, saved, std::nullopt)), "ok");
+  const Document& session = *engine.document(id);
+  EXPECT_EQ(session.name(), "a.pdf");
+  EXPECT_FALSE(session.changed());
+  EXPECT_EQ(session.revision(), 2u);
+  // Saving again without edits gives exactly the saved bytes.
+  EXPECT_EQ(engine.save_incremental_bytes(id).value(), saved);
+  // History survives adoption; the password-protected state reverts with its password.
+  EXPECT_EQ(session.undo_label(), "Protect with password");
+  ASSERT_EQ(text(engine.revert(id)), "ok");
+  EXPECT_EQ(text(engine.undo(id)), "nothing to undo");
+  EXPECT_EQ(session.password(), "pw");
+  EXPECT_TRUE(session.view().encrypted);
+}
+
+TEST(Save, RecoverySnapshotsOncePerRevision) {
+  Engine engine;
+  const DocumentId id = engine.open("a.pdf", std::nullopt, test::one_page_pdf(), std::nullopt).value();
+  EXPECT_TRUE(engine.recovery_snapshots().empty());  // unchanged
+  ASSERT_EQ(text(engine.apply(id, protect("a"))), "ok");
+  const auto snapshots = engine.recovery_snapshots();
+  ASSERT_EQ(snapshots.size(), 1u);
+  EXPECT_TRUE(snapshots[0].encrypted);
+  EXPECT_EQ(snapshots[0].bytes, engine.document(id)->source_bytes());
+  EXPECT_TRUE(engine.recovery_snapshots().empty());
+  // A restored copy is unsaved but not snapshotted again until it changes.
+  engine.restore_from_recovery(id, "/r/a.pdf");
+  EXPECT_TRUE(engine.document(id)->changed());
+  EXPECT_TRUE(engine.recovery_snapshots().empty());
+}
+
+// The saved file's /ModDate, read back through the file layer.
+std::optional<std::string> modification_date(const FileBytes& bytes) {
+  auto doc = cos::Document::load(bytes);
+  if (!doc.ok()) return "unreadable";
+  const cos::Dictionary* info = doc->resolve(*doc->trailer().get(cos::names::kInfo))->as_dict();
+  const cos::Object* date = info ? info->get(cos::names::kModDate) : nullptr;
+  if (!date || !date->as_string()) return std::nullopt;
+  return date->as_string()->to_text();
+}
+
+TEST(Save, ModificationDateFollowsTheSwitch) {
+  Engine engine;
+  engine.set_fixed_clock([] { return std::int64_t{1706659200}; });
+  const DocumentId id = engine.open("a.pdf", std::nullopt, test::one_page_pdf(), std::nullopt).value();
+  // Only a permissions password: the file opens without one.
+  ASSERT_EQ(text(engine.apply(id, protect(std::nullopt, "owner"))), "ok");
+  EXPECT_EQ(modification_date(engine.save_full_bytes(id).value()), "D:20240131000000Z");
+  EXPECT_EQ(modification_date(engine.save_incremental_bytes(id).value()), "D:20240131000000Z");
+  engine.set_update_mod_date(false);
+  EXPECT_EQ(modification_date(engine.save_full_bytes(id).value()), std::nullopt);
+}
+
+TEST(SaveFile, WritesReadsBackAndAdopts) {
+  Folder folder;
+  Engine engine;
+  const FileBytes bytes = test::one_page_pdf();
+  const DocumentId id = engine.open("a.pdf", std::nullopt, bytes, std::nullopt).value();
+  ASSERT_EQ(text(engine.apply(id, protect("pw"))), "ok");
+  const fs::path target = folder.path() / "protected.pdf";
+  auto saved = save_to_file(engine, id, target, SaveMode::Full);
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
+  EXPECT_EQ(folder.entries(), 1u);
+  EXPECT_EQ(engine.document(id)->name(), "protected.pdf");
+  EXPECT_FALSE(engine.document(id)->changed());
+  EXPECT_EQ(read_file(target), *engine.document(id)->source_bytes());
+  if (testkit::tool_available("qpdf")) {
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--password=pw", "--check", target.string()}).exit_code, 0);
+    EXPECT_NE(testkit::run_tool({"qpdf", "--check", target.string()}).exit_code, 0);
+  }
+}
+
+constexpr const char* kChildFolder = "VL_ENGINE_READ_ONLY_FOLDER";
+
+// Run as a child: drops root (which ignores folder permissions) and saves
+// into the folder it was given. Prints what happened.
+TEST(SaveFileChild, SaveIntoFolder) {
+  const char* folder = std::getenv(kChildFolder);
+  if (!folder) GTEST_SKIP() << "only run as a child of SaveFile.ReadOnlyFolder";
+  testkit::enter_child_limits();
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::setgroups(0, nullptr), 0);
+    ASSERT_EQ(::setgid(65534), 0);
+    ASSERT_EQ(::setuid(65534), 0);
+  }
+  Engine engine;
+  const DocumentId id = engine.open("a.pdf", std::nullopt, test::one_page_pdf(), std::nullopt).value();
+  ASSERT_EQ(text(engine.apply(id, protect("pw"))), "ok");
+  auto saved = save_to_file(engine, id, fs::path(folder) / "out.pdf", SaveMode::Full);
+  ASSERT_FALSE(saved.ok());
+  const auto* file_error = std::get_if<platform::FileError>(&saved.error().cause);
+  ASSERT_NE(file_error, nullptr) << saved.error().message();
+  EXPECT_EQ(file_error->code, std::errc::permission_denied);
+  EXPECT_TRUE(engine.document(id)->changed());
+  std::printf("RESULT %s\n", saved.error().message().c_str());
+}
+
+TEST(SaveFile, ReadOnlyFolderFailsWithTheAccessErrorAndLeavesNothing) {
+  Folder folder;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+  const testkit::ProcessResult run = testkit::run_test_in_child(
+      "SaveFileChild.SaveIntoFolder", {std::string(kChildFolder) + "=" + folder.path().string()}, 120);
+  EXPECT_TRUE(run.ok()) << run.describe() << "\n" << run.out;
+  EXPECT_NE(run.out.find("RESULT permission denied: " + folder.path().string()), std::string::npos) << run.out;
+  EXPECT_EQ(folder.entries(), 0u);
+  ::chmod(folder.path().c_str(), 0755);
+}
+
+}  // namespace
+}  // namespace vl::engine

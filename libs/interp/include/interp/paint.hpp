@@ -1,0 +1,78 @@
+// interp::Paint: what a fill, stroke or glyph is painted with: a colour, a
+// tiling pattern or a shading pattern.
+#pragma once
+
+#include <optional>
+#include <variant>
+
+#include "content/matrix.hpp"
+#include "content/rect.hpp"
+#include "interp/colour.hpp"
+#include "interp/path.hpp"
+
+namespace vl::interp {
+
+class Device;
+
+// A tiling pattern's cell as the interpreter parsed it. The interpreter owns
+// it; a device uses it only during the call that handed it over.
+class TilingPattern {
+ public:
+  virtual ~TilingPattern() = default;
+
+  content::Rect bbox;     // the cell in pattern space
+  content::Matrix matrix;  // pattern space to device space
+  double x_step = 0;
+  double y_step = 0;
+  // Coloured patterns paint their own colours; uncoloured ones paint with
+  // the colour given alongside the pattern.
+  bool coloured = true;
+
+  // Runs the cell's content into device, pattern space mapped to the
+  // device by transform.
+  virtual void run(Device& device, const content::Matrix& transform) const = 0;
+};
+
+// A shading used as a paint (a shading pattern, or the area of sh).
+class ShadingPattern {
+ public:
+  virtual ~ShadingPattern() = default;
+
+  // Device-space clip the shading must be painted inside (its /BBox, or
+  // the clip of sh), if any.
+  std::optional<Path> clip;
+  content::Matrix matrix;  // shading space to device space
+
+  // One colour standing for the whole shading, for devices that paint it
+  // flat: its /Background, else its colour at the middle of its domain.
+  virtual Colour flat_colour() const = 0;
+};
+
+// Pattern pointers are valid for the duration of the device call only.
+struct Paint {
+  std::variant<Colour, const TilingPattern*, const ShadingPattern*> value{Colour{}};
+
+  Paint() = default;
+  explicit Paint(const TilingPattern* tiling) : value(tiling) {}
+  explicit Paint(const ShadingPattern* shading) : value(shading) {}
+  static Paint colour(Colour c) {
+    Paint p;
+    p.value = c;
+    return p;
+  }
+  const Colour* as_colour() const { return std::get_if<Colour>(&value); }
+  const TilingPattern* as_tiling() const {
+    const auto* p = std::get_if<const TilingPattern*>(&value);
+    return p ? *p : nullptr;
+  }
+  const ShadingPattern* as_shading() const {
+    const auto* p = std::get_if<const ShadingPattern*>(&value);
+    return p ? *p : nullptr;
+  }
+  // For an uncoloured tiling pattern: the colour it paints with.
+  std::optional<Colour> pattern_colour;
+  // Opacity of a pattern paint (a colour carries its own alpha).
+  float opacity = 1;
+};
+
+}  // namespace vl::interp

@@ -1,0 +1,46 @@
+// interp::Settings: the switches and callbacks of one run, copied per
+// render.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cos/object_id.hpp"
+#include "fonts/font_program.hpp"
+#include "interp/limits.hpp"
+#include "interp/warning.hpp"
+
+namespace vl::interp {
+
+// One optional-content group (layer) switched on or off by the caller.
+struct LayerState {
+  cos::ObjectId layer;
+  bool visible = true;
+  bool operator==(const LayerState&) const = default;
+};
+
+// Shared pieces (resolver, sink, cancel flag) are shared handles, so
+// copying settings per render is cheap.
+struct Settings {
+  // The annotation pass draws annotations at all.
+  bool draw_annotations = true;
+  // The annotation pass draws only form fields (Widget) and links.
+  bool fields_and_links_only = false;
+  // Layers the caller switched; the document's default configuration
+  // decides for layers not listed.
+  std::shared_ptr<const std::vector<LayerState>> layers;
+  // Asked before the built-in choice for every font that needs a
+  // substitute face.
+  fonts::FontResolver font_resolver;
+  WarningSink warnings;
+  // Polled often; when it becomes true the run stops at the next check.
+  std::shared_ptr<const std::atomic<bool>> cancel;
+  Limits limits;
+};
+
+}  // namespace vl::interp

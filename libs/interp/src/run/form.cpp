@@ -1,0 +1,55 @@
+#include "run/form.hpp"
+
+#include "cos/names.hpp"
+#include "paint/soft_mask_group.hpp"
+#include "run/painter.hpp"
+#include "run/run_state.hpp"
+
+namespace vl::interp::detail {
+
+namespace names = cos::names;
+
+void run_form(RunState& state, Device& device, const cos::Stream& form, const Holder& holder,
+              const Resources& fallback, const FormOptions& options) {
+  const cos::Document& doc = state.file;
+  const cos::Dictionary& dict = form.dict;
+  std::optional<base::ByteVec> decoded;
+  if (!options.content) {
+    decoded = state.decode(form, "form");
+    if (!decoded) return;
+  }
+  const base::ByteVec& content = options.content ? *options.content : *decoded;
+  Resources own(doc, dict.get(names::kResources), holder);
+  Painter painter(state, device, own.empty() ? fallback : own, options.fresh_state);
+  GraphicsState& gs = painter.gs();
+  if (options.ctm) gs.ctm = *options.ctm;
+  if (const auto m = numbers_entry(doc, dict, names::kMatrix); m && m->size() == 6) {
+    gs.ctm = content::Matrix{(*m)[0], (*m)[1], (*m)[2], (*m)[3], (*m)[4], (*m)[5]}.multiply(gs.ctm);
+  }
+  if (const auto bbox = numbers_entry(doc, dict, names::kBBox); bbox && bbox->size() == 4) {
+    Path box;
+    box.rect((*bbox)[0], (*bbox)[1], (*bbox)[2] - (*bbox)[0], (*bbox)[3] - (*bbox)[1]);
+    device.push_clip_path(box.transformed(gs.ctm), FillRule::NonZero);
+  }
+  Holder group_holder;
+  const cos::Dictionary* group = dict_entry(doc, dict, names::kGroup, group_holder);
+  const base::ByteVec* subtype = nullptr;
+  Holder subtype_holder;
+  if (group) subtype = name_entry(doc, *group, names::kS, subtype_holder);
+  if (!options.mask && subtype && base::as_chars(*subtype) == names::kTransparency) {
+    const bool isolated = bool_entry(doc, *group, names::kI).value_or(false);
+    // A group composited plainly (opaque, unmasked, Normal, not isolated)
+    // draws the same without a layer of its own.
+    if (isolated || gs.fill_alpha < 1 || gs.soft_mask || gs.blend != BlendMode::Normal) {
+      device.push_transparency_group(gs.fill_alpha, gs.soft_mask.get(), gs.blend);
+      gs.fill_alpha = gs.stroke_alpha = 1;
+      gs.soft_mask.reset();
+      gs.blend = BlendMode::Normal;
+    }
+  }
+  state.pattern_bases.push_back(gs.ctm);
+  painter.run(content);
+  state.pattern_bases.pop_back();
+}
+
+}  // namespace vl::interp::detail

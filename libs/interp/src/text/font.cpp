@@ -1,0 +1,229 @@
+#include "text/font.hpp"
+
+#include <algorithm>
+
+#include "cos/names.hpp"
+#include "run/run_state.hpp"
+
+namespace vl::interp::detail {
+
+namespace names = cos::names;
+
+namespace {
+
+const std::shared_ptr<const Path>& empty_path() {
+  static const std::shared_ptr<const Path> path = std::make_shared<const Path>();
+  return path;
+}
+
+// /W2: [c [w1 vx vy ...]] and [first last w1 vx vy], glyph units.
+void read_vertical_widths(const cos::Document& doc, const cos::Dictionary& cid_font, Font& font) {
+  if (const auto dw2 = numbers_entry(doc, cid_font, names::kDW2); dw2 && dw2->size() == 2) {
+    font.default_vy = (*dw2)[0] / 1000;
+    font.default_w1 = (*dw2)[1] / 1000;
+  }
+  Holder holder;
+  const cos::Object::Array* w2 = array_entry(doc, cid_font, names::kW2, holder);
+  if (!w2) return;
+  std::size_t i = 0;
+  constexpr std::size_t kMaxRanges = 65536;
+  while (i < w2->size() && font.vertical_ranges.size() < kMaxRanges) {
+    const std::optional<double> first = number(doc, &(*w2)[i]);
+    if (!first || *first < 0) break;
+    Holder list_holder;
+    const cos::Object* next = i + 1 < w2->size() ? resolve(doc, &(*w2)[i + 1], list_holder) : nullptr;
+    if (next && next->as_array()) {
+      const auto values = numbers(doc, next);
+      if (!values) break;
+      auto cid = static_cast<std::uint32_t>(*first);
+      for (std::size_t k = 0; k + 2 < values->size() && font.vertical_ranges.size() < kMaxRanges; k += 3, ++cid) {
+        font.vertical_ranges.push_back({cid, cid, (*values)[k] / 1000, (*values)[k + 1] / 1000, (*values)[k + 2] / 1000});
+      }
+      i += 2;
+      continue;
+    }
+    if (i + 4 >= w2->size()) break;
+    const std::optional<double> last = number(doc, &(*w2)[i + 1]);
+    const std::optional<double> w1 = number(doc, &(*w2)[i + 2]);
+    const std::optional<double> vx = number(doc, &(*w2)[i + 3]);
+    const std::optional<double> vy = number(doc, &(*w2)[i + 4]);
+    if (!last || !w1 || !vx || !vy || *last < *first) break;
+    font.vertical_ranges.push_back({static_cast<std::uint32_t>(*first), static_cast<std::uint32_t>(std::min(*last, 4294967295.0)),
+                                    *w1 / 1000, *vx / 1000, *vy / 1000});
+    i += 5;
+  }
+}
+
+// Whether the /Encoding of a Type0 font writes vertically: a predefined
+// CMap name ending in -V, or an embedded CMap with /WMode 1.
+bool writes_vertically(const cos::Document& doc, const cos::Dictionary& type0) {
+  Holder holder;
+  const cos::Object* encoding = entry(doc, type0, names::kEncoding, holder);
+  if (!encoding) return false;
+  if (const base::ByteVec* name = encoding->as_name()) {
+    const std::string_view text = base::as_chars(*name);
+    return text.size() >= 2 && text.substr(text.size() - 2) == "-V";
+  }
+  if (const cos::Dictionary* dict = encoding->as_dict()) {
+    return integer_entry(doc, *dict, names::kWMode).value_or(0) == 1;
+  }
+  return false;
+}
+
+void read_type3(const cos::Document& doc, const cos::Dictionary& dict, Font& font) {
+  font.type3 = true;
+  if (const auto m = numbers_entry(doc, dict, names::kFontMatrix); m && m->size() == 6) {
+    const content::Matrix matrix{(*m)[0], (*m)[1], (*m)[2], (*m)[3], (*m)[4], (*m)[5]};
+    // A matrix that cannot be inverted draws nothing useful; keep the default.
+    if (matrix.invert()) font.font_matrix = matrix;
+  }
+  font.char_procs = dict_entry(doc, dict, names::kCharProcs, font.char_procs_holder);
+  font.resources = Resources(doc, dict.get(names::kResources), font.dict_holder);
+  Holder encoding_holder;
+  const cos::Dictionary* encoding = dict_entry(doc, dict, names::kEncoding, encoding_holder);
+  Holder differences_holder;
+  const cos::Object::Array* differences =
+      encoding ? array_entry(doc, *encoding, names::kDifferences, differences_holder) : nullptr;
+  if (!differences) return;
+  std::int64_t code = 0;
+  for (const cos::Object& element : *differences) {
+    if (const auto n = element.as_i64()) {
+      code = *n;
+    } else if (const base::ByteVec* name = element.as_name()) {
+      if (code >= 0 && code < 256) font.glyph_names[static_cast<std::uint32_t>(code)] = std::string(base::as_chars(*name));
+      ++code;
+    }
+  }
+}
+
+}  // namespace
+
+bool Font::states_width(std::uint32_t code) const {
+  const fonts::PdfFont& font = pdf();
+  if (font.composite() || type3) return true;
+  const std::uint64_t index = std::uint64_t{code} - font.first_char();
+  return code >= font.first_char() && index < font.widths().size();
+}
+
+double Font::width(std::uint32_t code) {
+  if (const auto found = widths.find(code); found != widths.end()) return found->second;
+  double w = pdf().char_width(code);
+  if (!states_width(code) && source) {
+    if (const std::optional<double> own = source->advance(code)) w = *own / 1000;
+  }
+  widths.emplace(code, w);
+  return w;
+}
+
+VerticalMetrics Font::vertical_metrics(std::uint32_t code) {
+  const std::uint32_t cid = pdf().code_to_cid(code);
+  for (const VerticalRange& r : vertical_ranges) {
+    if (r.first <= cid && cid <= r.last) return {r.w1, r.vx, r.vy};
+  }
+  return {default_w1, width(code) / 2, default_vy};
+}
+
+const cos::Stream* Font::char_proc(const cos::Document& doc, std::uint32_t code, Holder& holder) const {
+  if (!char_procs) return nullptr;
+  const auto name = glyph_names.find(code);
+  if (name == glyph_names.end()) return nullptr;
+  return stream_entry(doc, *char_procs, name->second, holder);
+}
+
+std::shared_ptr<const base::ByteVec> Font::glyph_program(RunState& state, std::uint32_t code) {
+  const auto found = programs.find(code);
+  if (found != programs.end()) return found->second;
+  std::shared_ptr<const base::ByteVec> program;
+  Holder holder;
+  if (const cos::Stream* stream = char_proc(state.file, code, holder)) {
+    if (auto bytes = state.decode(*stream, "glyph program")) {
+      program = std::make_shared<const base::ByteVec>(std::move(*bytes));
+    }
+  }
+  programs.emplace(code, program);
+  return program;
+}
+
+std::shared_ptr<const Path> Font::outline(std::uint32_t code) {
+  const auto found = outlines.find(code);
+  if (found != outlines.end()) return found->second;
+  std::shared_ptr<const Path> path = empty_path();
+  const std::shared_ptr<const fonts::GlyphPath> glyph = source ? source->outline(code) : nullptr;
+  if (glyph && !glyph->empty()) {
+    // A substitute keeps the widths the document's font states: its glyph
+    // is stretched to them.
+    double stretch = 1;
+    if (program->substituted() && !pdf().composite() && states_width(code)) {
+      const fonts::PdfFont& font = pdf();
+      const double stated = font.widths()[code - font.first_char()];
+      const std::optional<double> own = source->advance(code);
+      if (stated > 0 && own && *own > 0) stretch = stated / *own;
+    }
+    auto out = std::make_shared<Path>();
+    const std::vector<double>& xy = glyph->coordinates();
+    std::size_t i = 0;
+    const auto x = [&](std::size_t k) { return xy[k] * stretch; };
+    for (const fonts::GlyphPath::Verb verb : glyph->verbs()) {
+      switch (verb) {
+        case fonts::GlyphPath::Verb::Move:
+          out->move_to(x(i), xy[i + 1]);
+          i += 2;
+          break;
+        case fonts::GlyphPath::Verb::Line:
+          out->line_to(x(i), xy[i + 1]);
+          i += 2;
+          break;
+        case fonts::GlyphPath::Verb::Quad:
+          out->quad_to(x(i), xy[i + 1], x(i + 2), xy[i + 3]);
+          i += 4;
+          break;
+        case fonts::GlyphPath::Verb::Cubic:
+          out->cubic_to(x(i), xy[i + 1], x(i + 2), xy[i + 3], x(i + 4), xy[i + 5]);
+          i += 6;
+          break;
+        case fonts::GlyphPath::Verb::Close:
+          out->close();
+          break;
+      }
+    }
+    path = std::move(out);
+  }
+  outlines.emplace(code, path);
+  return path;
+}
+
+std::shared_ptr<Font> load_font(RunState& state, const cos::Object* value, Holder holder,
+                                std::optional<cos::ObjectId> id) {
+  if (id) {
+    const auto cached = state.cache.fonts.find(*id);
+    if (cached != state.cache.fonts.end()) return cached->second;
+  }
+  auto font = std::make_shared<Font>();
+  font->id = state.cache.next_font_id++;
+  font->dict_holder = std::move(holder);
+  const cos::Dictionary* dict = value && value->kind() == cos::Object::Kind::Dictionary ? value->as_dict() : nullptr;
+  if (!dict) {
+    state.warn(Warning::Kind::DamagedContent, "a font resource is not a dictionary; the default font is used");
+  } else {
+    const cos::Document& doc = state.file;
+    font->program = fonts::FontProgram::load(doc, *dict, state.settings.font_resolver);
+    if (!font->program->warning().empty()) state.warn(Warning::Kind::FontSubstituted, font->program->warning());
+    Holder subtype_holder;
+    const base::ByteVec* subtype = name_entry(doc, *dict, names::kSubtype, subtype_holder);
+    if (subtype && base::as_chars(*subtype) == names::kType3) {
+      read_type3(doc, *dict, *font);
+    } else if (font->pdf().composite()) {
+      font->vertical = writes_vertically(doc, *dict);
+      Holder descendants_holder;
+      const cos::Object::Array* descendants = array_entry(doc, *dict, names::kDescendantFonts, descendants_holder);
+      Holder cid_holder;
+      const cos::Object* cid = descendants && !descendants->empty() ? resolve(doc, &descendants->front(), cid_holder) : nullptr;
+      if (font->vertical && cid && cid->as_dict()) read_vertical_widths(doc, *cid->as_dict(), *font);
+    }
+  }
+  if (!font->type3) font->source = std::make_unique<fonts::GlyphSource>(font->program);
+  if (id) state.cache.fonts.emplace(*id, font);
+  return font;
+}
+
+}  // namespace vl::interp::detail

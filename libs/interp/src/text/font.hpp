@@ -1,0 +1,98 @@
+// A font of the document as the interpreter draws it: the measuring side
+// (codes, widths, text) from fonts::PdfFont, vertical metrics, and for
+// Type3 fonts the glyph programs with their matrix and resources.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "content/matrix.hpp"
+#include "cos/object.hpp"
+#include "detail/resolve.hpp"
+#include "fonts/font_program.hpp"
+#include "fonts/glyph_source.hpp"
+#include "fonts/pdf_font.hpp"
+#include "interp/path.hpp"
+#include "resources/resources.hpp"
+
+namespace vl::interp::detail {
+
+struct RunState;
+
+// A glyph's vertical metrics in text space per unit of font size: the
+// advance w1 (negative runs down the page) and the position (vx, vy) of
+// the horizontal origin relative to the vertical one.
+struct VerticalMetrics {
+  double w1 = -1.0;
+  double vx = 0.5;
+  double vy = 0.88;
+};
+
+struct Font {
+  std::uint64_t id = 0;
+  // The font program (a substitute for an unembedded font; no glyphs of
+  // its own for Type3) and this thread's glyphs of it.
+  std::shared_ptr<const fonts::FontProgram> program = fonts::FontProgram::default_program();
+  std::unique_ptr<fonts::GlyphSource> source;
+  bool vertical = false;
+
+  const fonts::PdfFont& pdf() const { return program->pdf_font(); }
+
+  // Vertical writing: /DW2 and /W2 of a CID font.
+  double default_w1 = -1.0;
+  double default_vy = 0.88;
+  struct VerticalRange {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    double w1 = -1.0;
+    double vx = 0.5;
+    double vy = 0.88;
+  };
+  std::vector<VerticalRange> vertical_ranges;
+
+  // Type3 fonts.
+  bool type3 = false;
+  content::Matrix font_matrix{0.001, 0, 0, 0.001, 0, 0};
+  Holder dict_holder;  // keeps the font dictionary loaded
+  Holder char_procs_holder;
+  const cos::Dictionary* char_procs = nullptr;
+  Resources resources;                       // empty: the caller's resources apply
+  std::unordered_map<std::uint32_t, std::string> glyph_names;  // from /Encoding /Differences
+
+  // Decoded Type3 glyph programs, by code (null: none or undecodable).
+  std::unordered_map<std::uint32_t, std::shared_ptr<const base::ByteVec>> programs;
+
+  // Advances looked up so far, by code.
+  std::unordered_map<std::uint32_t, double> widths;
+
+  // Outlines drawn so far, by code (glyph space, 1000 units per em; a
+  // substitute's glyphs stretched to the widths the font states).
+  std::unordered_map<std::uint32_t, std::shared_ptr<const Path>> outlines;
+
+  VerticalMetrics vertical_metrics(std::uint32_t code);
+  // Horizontal advance of a code in text space per unit of font size: the
+  // width the font states, else the program's own advance (standard fonts
+  // without /Widths), else the estimate.
+  double width(std::uint32_t code);
+  // Whether the font states the code's width itself.
+  bool states_width(std::uint32_t code) const;
+  // The glyph program of a Type3 code, or nullptr.
+  const cos::Stream* char_proc(const cos::Document& doc, std::uint32_t code, Holder& holder) const;
+  // The decoded Type3 program of a code, decoded once; null when none.
+  std::shared_ptr<const base::ByteVec> glyph_program(RunState& state, std::uint32_t code);
+  // The outline of a code; an empty path when the font has none for it.
+  std::shared_ptr<const Path> outline(std::uint32_t code);
+};
+
+// The font of a resource entry: loaded once per thread cache when stored
+// by reference, else for this use only. Never fails: an unreadable entry
+// gives the default font.
+// holder keeps value loaded.
+std::shared_ptr<Font> load_font(RunState& state, const cos::Object* value, Holder holder,
+                                std::optional<cos::ObjectId> id);
+
+}  // namespace vl::interp::detail

@@ -1,0 +1,16 @@
+// Unpredictable bytes from the operating system's generator (through
+// OpenSSL's RAND_bytes, which the system seeds). For keys, generated
+// passwords and temporary names; never a generator of our own.
+//
+// Thread-safety: any number of threads may call these at once.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace vl::platform {
+
+// Fills out; false when the generator failed (out is then unusable).
+[[nodiscard]] bool random_bytes(std::span<std::uint8_t> out);
+
+}  // namespace vl::platform

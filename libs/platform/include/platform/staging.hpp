@@ -1,0 +1,82 @@
+// Writing a file safely: the new content goes into a temporary file created
+// exclusively beside the target, which then takes the target's name, so a
+// failed write never leaves a half-written target and never touches a file
+// that another writer created.
+//
+// Thread-safety: no state; exclusive creation keeps concurrent writers (in
+// one process or several) off each other's temporary files.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/bytes.hpp"
+#include "base/result.hpp"
+#include "platform/file_error.hpp"
+
+namespace vl::platform::staging {
+
+// Temporary names are tried at most this often, then the call gives up.
+inline constexpr std::size_t kMaxNames = 16;
+// Keeps the temporary name within the 255-byte name limit of common file
+// systems, with room for the dot, the random part and the suffix.
+inline constexpr std::size_t kMaxStemBytes = 128;
+
+enum class NameForm {
+  Desktop,     // ".report.pdf.vellarin-0123456789abcdef.tmp"
+  Automation,  // ".report.pdf.0123456789abcdef.vellarin-tmp"
+};
+
+// The target name cut to kMaxStemBytes of UTF-8 without splitting a
+// character.
+std::string temp_file_stem(std::string_view target_name);
+std::string temp_file_name(std::string_view stem, NameForm form, std::uint64_t number);
+
+// An open, newly created file. Closes (never deletes) it when dropped.
+class TempFile {
+ public:
+  TempFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+  TempFile(TempFile&& other) noexcept : path_(std::move(other.path_)), fd_(other.fd_) { other.fd_ = -1; }
+  TempFile& operator=(TempFile&& other) noexcept;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile();
+
+  const std::filesystem::path& path() const { return path_; }
+  int fd() const { return fd_; }
+  // Closes the file, reporting the system's error (the last chance to see
+  // a deferred write failure).
+  base::Status<FileError> close();
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+// Creates a new file, owner read and write only, in folder under the first
+// free name of the first kMaxNames numbers. A name that exists (a file or a
+// folder) is skipped; any other failure, such as a folder without write
+// permission, is returned at once. After kMaxNames taken names: an
+// already-exists error "every temporary file name tried is taken".
+base::Result<TempFile, FileError> create_temp_file(const std::filesystem::path& folder,
+                                                   std::string_view target_name, NameForm form,
+                                                   std::span<const std::uint64_t> numbers);
+
+// kMaxNames numbers from the operating system's generator: unpredictable
+// from one write, run or machine to the next.
+base::Result<std::array<std::uint64_t, kMaxNames>, FileError> random_name_numbers();
+
+// Writes bytes to target through a temporary file in its folder: the file
+// is created owner-only, given the target's permission bits (or those a new
+// file would get), written, synced to disk and renamed over the target; the
+// folder is then synced so the rename itself survives a crash. On any
+// failure the target is untouched and no temporary file is left.
+base::Status<FileError> replace_file(const std::filesystem::path& target, base::ByteSpan bytes,
+                                     NameForm form);
+
+}  // namespace vl::platform::staging

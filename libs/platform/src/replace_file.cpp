@@ -1,0 +1,85 @@
+// Replacing a file through a temporary copy: the POSIX sequence of exclusive
+// creation, permission bits, fsync, rename and a sync of the folder.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+
+#include "base/log.hpp"
+#include "base/utf8.hpp"
+#include "platform/staging.hpp"
+
+namespace vl::platform::staging {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The permission bits a new file gets from this process: 0666 less the
+// umask, read from /proc because umask() can only be read by changing it
+// (which would race with other threads creating files).
+mode_t new_file_mode() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return 0666 & ~static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  }
+  return 0644;
+}
+
+base::Status<FileError> write_all(int fd, base::ByteSpan bytes, const fs::path& path) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return base::err(FileError::from_errno(errno, path));
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return base::ok_status<FileError>();
+}
+
+// Everything after the file exists; the caller deletes it on failure.
+base::Status<FileError> fill_and_rename(TempFile& file, const fs::path& target, base::ByteSpan bytes) {
+  struct stat info {};
+  const mode_t mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : new_file_mode();
+  if (::fchmod(file.fd(), mode) != 0) return base::err(FileError::from_errno(errno, file.path()));
+  VL_CHECK(write_all(file.fd(), bytes, file.path()));
+  if (::fsync(file.fd()) != 0) return base::err(FileError::from_errno(errno, file.path()));
+  VL_CHECK(file.close());
+  if (::rename(file.path().c_str(), target.c_str()) != 0) return base::err(FileError::from_errno(errno, target));
+  return base::ok_status<FileError>();
+}
+
+// The rename is done and the new content is in place; a folder that cannot
+// be synced only weakens the crash guarantee, so it is logged, not failed.
+void sync_folder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    VL_LOG(Warn, "vellarin::platform", "could not sync folder " << folder.string() << ": errno " << errno);
+  }
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+base::Status<FileError> replace_file(const fs::path& target, base::ByteSpan bytes, NameForm form) {
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string name = target.filename().string();
+  if (name.empty() || !base::utf8::is_valid(name)) name = "save";
+
+  VL_TRY(const auto numbers, random_name_numbers());
+  VL_TRY(TempFile file, create_temp_file(folder, name, form, numbers));
+  if (auto done = fill_and_rename(file, target, bytes); !done.ok()) {
+    (void)file.close();
+    ::unlink(file.path().c_str());
+    return done;
+  }
+  sync_folder(folder);
+  return base::ok_status<FileError>();
+}
+
+}  // namespace vl::platform::staging

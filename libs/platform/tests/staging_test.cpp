@@ -1,0 +1,152 @@
+#include "platform/staging.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace vl::platform::staging {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "vl-staging-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~Folder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(path_)) out.push_back(entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+ private:
+  fs::path path_;
+};
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_text(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+TEST(TempFileName, StemAndForms) {
+  const std::string long_ascii(200, 'a');
+  // 127 ASCII bytes, then a two-byte character that would end at byte 129.
+  const std::string split = std::string(127, 'b') + "\xC3\xA9" + "tail";
+  struct Row {
+    std::string target;
+    std::string stem;
+  };
+  const Row rows[] = {
+      {"report.pdf", "report.pdf"},                // short names stay whole
+      {long_ascii, std::string(128, 'a')},         // cut at 128 bytes
+      {split, std::string(127, 'b')},              // never splits a character
+      {"", ""},                                    // an empty name gives an empty stem
+      {std::string(126, 'c') + "\xC3\xA9", std::string(126, 'c') + "\xC3\xA9"},  // exactly 128 bytes fit
+  };
+  for (const Row& row : rows) EXPECT_EQ(temp_file_stem(row.target), row.stem) << row.target;
+
+  EXPECT_EQ(temp_file_name("report.pdf", NameForm::Desktop, 0x0123456789abcdefULL),
+            ".report.pdf.vellarin-0123456789abcdef.tmp");
+  EXPECT_EQ(temp_file_name("report.pdf", NameForm::Automation, 0x0123456789abcdefULL),
+            ".report.pdf.0123456789abcdef.vellarin-tmp");
+  // Always 16 digits, zero-padded.
+  EXPECT_EQ(temp_file_name("", NameForm::Desktop, 0xab), "..vellarin-00000000000000ab.tmp");
+}
+
+TEST(CreateTempFile, SkipsTakenNamesAndCreatesOwnerOnly) {
+  Folder folder;
+  const std::uint64_t numbers[] = {1, 2, 3};
+  // A file and a folder hold the first two names.
+  write_text(folder.path() / temp_file_name("a.pdf", NameForm::Desktop, 1), "someone else's");
+  fs::create_directory(folder.path() / temp_file_name("a.pdf", NameForm::Desktop, 2));
+
+  auto file = create_temp_file(folder.path(), "a.pdf", NameForm::Desktop, numbers);
+  ASSERT_TRUE(file.ok()) << file.error().message;
+  EXPECT_EQ(file->path().filename(), temp_file_name("a.pdf", NameForm::Desktop, 3));
+  struct stat info {};
+  ASSERT_EQ(::stat(file->path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(read_text(folder.path() / temp_file_name("a.pdf", NameForm::Desktop, 1)), "someone else's");
+}
+
+TEST(CreateTempFile, GivesUpAfterSixteenTakenNames) {
+  Folder folder;
+  std::vector<std::uint64_t> numbers;
+  for (std::uint64_t n = 0; n < 20; ++n) {
+    numbers.push_back(n);
+    // Only the first 16 are ever tried; the later ones stay free.
+    if (n < kMaxNames) write_text(folder.path() / temp_file_name("a.pdf", NameForm::Automation, n), "x");
+  }
+  const auto before = folder.names();
+  auto file = create_temp_file(folder.path(), "a.pdf", NameForm::Automation, numbers);
+  ASSERT_FALSE(file.ok());
+  EXPECT_EQ(file.error().message, "every temporary file name tried is taken");
+  EXPECT_EQ(file.error().code, std::errc::file_exists);
+  EXPECT_EQ(folder.names(), before);
+}
+
+TEST(CreateTempFile, MissingFolderFailsWithTheSystemError) {
+  Folder folder;
+  const std::uint64_t numbers[] = {7};
+  auto file = create_temp_file(folder.path() / "absent", "a.pdf", NameForm::Desktop, numbers);
+  ASSERT_FALSE(file.ok());
+  EXPECT_EQ(file.error().code, std::errc::no_such_file_or_directory);
+}
+
+TEST(ReplaceFile, KeepsTheTargetsModeAndLeavesNothingElse) {
+  Folder folder;
+  const fs::path target = folder.path() / "report.pdf";
+  write_text(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+
+  ASSERT_TRUE(replace_file(target, base::as_bytes("new content"), NameForm::Desktop).ok());
+  EXPECT_EQ(read_text(target), "new content");
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"report.pdf"});
+}
+
+TEST(ReplaceFile, NewFileGetsTheUsualModeNotOwnerOnly) {
+  Folder folder;
+  const fs::path target = folder.path() / "new.pdf";
+  const mode_t mask = ::umask(022);
+  ASSERT_TRUE(replace_file(target, base::as_bytes("x"), NameForm::Automation).ok());
+  ::umask(mask);
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST(ReplaceFile, FailedRenameLeavesTargetAndNoTemporaryFile) {
+  Folder folder;
+  // A non-empty folder under the target's name: the rename fails after the
+  // temporary file was written.
+  const fs::path target = folder.path() / "report.pdf";
+  fs::create_directory(target);
+  write_text(target / "inside", "kept");
+
+  auto done = replace_file(target, base::as_bytes("new"), NameForm::Desktop);
+  ASSERT_FALSE(done.ok());
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"report.pdf"});
+  EXPECT_EQ(read_text(target / "inside"), "kept");
+}
+
+}  // namespace
+}  // namespace vl::platform::staging

@@ -1,0 +1,21 @@
+// Bounds of the renderer device.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vl::quenby {
+
+// Dashes one stroke may produce: a tiny dash over a long path cannot keep
+// the rasteriser busy for ever.
+inline constexpr double kMaxDashes = 250000;
+// Largest side of one cairo surface; larger outputs are drawn in tiles.
+inline constexpr std::uint32_t kMaxSurfaceSide = 32767;
+// Device coordinates kept within this distance of the canvas: cairo holds
+// coordinates in 24.8 fixed point, which overflows near 8 million.
+inline constexpr double kGuardBand = 1 << 20;
+// Minimum stroke width in device pixels, and for stroked glyph outlines.
+inline constexpr double kMinStrokePixels = 1.0;
+inline constexpr double kMinGlyphStrokePixels = 0.25;
+
+}  // namespace vl::quenby

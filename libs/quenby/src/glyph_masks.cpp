@@ -1,0 +1,74 @@
+#include "glyph_masks.hpp"
+
+#include <bit>
+#include <cmath>
+
+#include "cairo_path.hpp"
+
+namespace vl::quenby::detail {
+
+namespace {
+
+// Glyphs whose em is at most this many pixels are kept as masks.
+constexpr double kMaxEmPixels = 160;
+// Mask bytes kept per cache; past it the cache starts afresh.
+constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+
+}  // namespace
+
+std::size_t GlyphMasks::KeyHash::operator()(const Key& k) const {
+  std::uint64_t h = k.font * 0x9e3779b97f4a7c15ULL ^ (std::uint64_t{k.glyph} << 3) ^ static_cast<std::uint64_t>(k.phase);
+  for (const double v : k.linear) h = (h ^ std::bit_cast<std::uint64_t>(v)) * 0xff51afd7ed558ccdULL;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+std::optional<GlyphMasks::Placement> GlyphMasks::place(const content::Matrix& m) {
+  for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
+    if (!std::isfinite(v)) return std::nullopt;
+  }
+  const double em = 1000 * std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+  if (!(em <= kMaxEmPixels) || em < 0.5) return std::nullopt;
+  if (std::abs(m.e) > 1e7 || std::abs(m.f) > 1e7) return std::nullopt;
+  const double x = std::floor(m.e * 3 + 0.5) / 3;
+  Placement p;
+  p.x = static_cast<int>(std::floor(x));
+  p.phase = static_cast<int>(std::lround((x - p.x) * 3));
+  p.y = static_cast<int>(std::floor(m.f + 0.5));
+  return p;
+}
+
+const GlyphMask& GlyphMasks::mask(std::uint64_t font, std::uint32_t glyph, const content::Matrix& m, int phase,
+                                  const interp::Path& outline) {
+  const Key key{font, glyph, phase, {m.a, m.b, m.c, m.d}};
+  if (const auto found = masks_.find(key); found != masks_.end()) return found->second;
+  if (bytes_ > kMaxBytes) {
+    masks_.clear();
+    bytes_ = 0;
+  }
+  GlyphMask out;
+  const content::Matrix placed{m.a, m.b, m.c, m.d, phase / 3.0, 0};
+  const std::optional<content::Rect> box = outline.bounds();
+  if (box) {
+    const content::Rect device = placed.transform_rect(*box);
+    const int x0 = static_cast<int>(std::floor(device.x0)) - 1;
+    const int y0 = static_cast<int>(std::floor(device.y0)) - 1;
+    const int x1 = static_cast<int>(std::ceil(device.x1)) + 1;
+    const int y1 = static_cast<int>(std::ceil(device.y1)) + 1;
+    if (x1 > x0 && y1 > y0) {
+      cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
+      out.surface = share(surface);
+      CairoContext cr(cairo_create(surface));
+      cairo_new_path(cr.get());
+      append_fill_path(cr.get(), outline, placed.multiply(content::Matrix::translate(-x0, -y0)), x1 - x0, y1 - y0);
+      cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
+      cairo_fill(cr.get());
+      cairo_surface_flush(surface);
+      out.x = x0;
+      out.y = y0;
+      bytes_ += static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * static_cast<std::size_t>(y1 - y0);
+    }
+  }
+  return masks_.emplace(key, std::move(out)).first->second;
+}
+
+}  // namespace vl::quenby::detail

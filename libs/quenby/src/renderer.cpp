@@ -1,0 +1,257 @@
+#include "renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/log.hpp"
+#include "cairo_path.hpp"
+#include "quenby/limits.hpp"
+#include "quenby/stroke_geometry.hpp"
+
+namespace vl::quenby::detail {
+
+namespace {
+
+constexpr const char* kTarget = "quenby::renderer";
+
+cairo_matrix_t to_cairo(const content::Matrix& m) { return cairo_matrix_t{m.a, m.b, m.c, m.d, m.e, m.f}; }
+
+bool usable(const content::Matrix& m) {
+  for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
+    if (!std::isfinite(v)) return false;
+  }
+  const double det = m.a * m.d - m.b * m.c;
+  return std::isfinite(det) && std::abs(det) > 1e-12;
+}
+
+double axis_scale(const content::Matrix& m) { return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)); }
+
+cairo_line_cap_t cap_of(interp::LineCap cap) {
+  switch (cap) {
+    case interp::LineCap::Round:
+      return CAIRO_LINE_CAP_ROUND;
+    case interp::LineCap::Square:
+      return CAIRO_LINE_CAP_SQUARE;
+    default:
+      return CAIRO_LINE_CAP_BUTT;
+  }
+}
+
+cairo_line_join_t join_of(interp::LineJoin join) {
+  switch (join) {
+    case interp::LineJoin::Round:
+      return CAIRO_LINE_JOIN_ROUND;
+    case interp::LineJoin::Bevel:
+      return CAIRO_LINE_JOIN_BEVEL;
+    default:
+      return CAIRO_LINE_JOIN_MITER;
+  }
+}
+
+void set_rgba8(cairo_t* cr, const interp::Colour& c, float opacity) {
+  interp::Colour with = c;
+  with.alpha *= opacity;
+  const auto q = with.rgba8();
+  cairo_set_source_rgba(cr, q[0] / 255.0, q[1] / 255.0, q[2] / 255.0, q[3] / 255.0);
+}
+
+}  // namespace
+
+cairo_operator_t blend_operator(interp::BlendMode mode) {
+  static constexpr cairo_operator_t kOperators[] = {
+      CAIRO_OPERATOR_OVER,        CAIRO_OPERATOR_MULTIPLY,    CAIRO_OPERATOR_SCREEN,     CAIRO_OPERATOR_OVERLAY,
+      CAIRO_OPERATOR_DARKEN,      CAIRO_OPERATOR_LIGHTEN,     CAIRO_OPERATOR_COLOR_DODGE, CAIRO_OPERATOR_COLOR_BURN,
+      CAIRO_OPERATOR_HARD_LIGHT,  CAIRO_OPERATOR_SOFT_LIGHT,  CAIRO_OPERATOR_DIFFERENCE, CAIRO_OPERATOR_EXCLUSION,
+      CAIRO_OPERATOR_HSL_HUE,     CAIRO_OPERATOR_HSL_SATURATION, CAIRO_OPERATOR_HSL_COLOR, CAIRO_OPERATOR_HSL_LUMINOSITY,
+  };
+  const auto index = static_cast<std::size_t>(mode);
+  return index < std::size(kOperators) ? kOperators[index] : CAIRO_OPERATOR_OVER;
+}
+
+Renderer::Renderer(cairo_surface_t* surface, int width, int height, std::shared_ptr<OutlineCache> outlines,
+                   std::shared_ptr<GlyphMasks> glyph_masks, bool inside_pattern)
+    : cr_(cairo_create(surface)), width_(width), height_(height), outlines_(std::move(outlines)),
+      glyph_masks_(std::move(glyph_masks)), inside_pattern_(inside_pattern) {
+  cairo_set_tolerance(cr_.get(), 0.1);
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::fill_canvas(const std::array<float, 4>& rgba) {
+  cairo_t* cr = cr_.get();
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
+  cairo_rectangle(cr, 0, 0, width_, height_);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+bool Renderer::needs_translucency() const {
+  return current_mask_ != nullptr || (!groups_.empty() && groups_.back().translucent) ||
+         blend_ != CAIRO_OPERATOR_OVER;
+}
+
+bool Renderer::set_source(const interp::Paint& paint) {
+  cairo_t* cr = cr_.get();
+  // Patterns and shadings are painted flat until their own drawing exists:
+  // an uncoloured pattern in its colour, a coloured one in mid grey, a
+  // shading in its representative colour.
+  interp::Colour colour;
+  float opacity = 1;
+  if (const interp::Colour* c = paint.as_colour()) {
+    colour = *c;
+  } else if (paint.as_tiling()) {
+    colour = paint.pattern_colour.value_or(interp::Colour{0.5f, 0.5f, 0.5f, 1});
+    opacity = paint.opacity;
+  } else if (const interp::ShadingPattern* s = paint.as_shading()) {
+    colour = s->flat_colour();
+    opacity = paint.opacity;
+  }
+  set_rgba8(cr, colour, opacity);
+  double r, g, b, a;
+  cairo_pattern_get_rgba(cairo_get_source(cr), &r, &g, &b, &a);
+  return a > 0;
+}
+
+void Renderer::composite_with(const interp::Paint& paint, void (*run)(void*), void* state) {
+  cairo_t* cr = cr_.get();
+  const auto draw = [&] { run(state); };
+  if (!set_source(paint)) return;
+  const interp::ShadingPattern* shading = paint.as_shading();
+  const auto clipped_draw = [&] {
+    if (shading && shading->clip) {
+      cairo_save(cr);
+      cairo_new_path(cr);
+      append_fill_path(cr, *shading->clip, content::Matrix::identity(), width_, height_);
+      cairo_clip(cr);
+      draw();
+      cairo_restore(cr);
+    } else {
+      draw();
+    }
+  };
+  if (!current_mask_) {
+    cairo_set_operator(cr, blend_);
+    clipped_draw();
+    return;
+  }
+  // cairo has no mask that stays in force: each draw goes into a group that
+  // is then painted through the mask.
+  cairo_push_group(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  clipped_draw();
+  cairo_pop_group_to_source(cr);
+  cairo_set_operator(cr, blend_);
+  cairo_mask_surface(cr, current_mask_.get(), 0, 0);
+}
+
+double Renderer::apply_stroke(const interp::StrokeStyle& style, bool thin, const interp::Path& path,
+                              const content::Matrix& transform) {
+  cairo_t* cr = cr_.get();
+  const double minimum = thin ? kMinGlyphStrokePixels : kMinStrokePixels;
+  const double s = axis_scale(transform);
+  double w = std::max<double>(std::isfinite(style.width) ? style.width : 1.0, 0.01);
+  if (minimum > s * w && !inside_pattern_ && !inside_type3_ && s > 0) w = minimum / s;
+  if (std::isfinite(s) && s > 0) {
+    const double cap = 4.0 * (width_ + height_);
+    if (s * w > cap) w = cap / s;
+  }
+  cairo_set_line_width(cr, w);
+  cairo_set_line_join(cr, join_of(style.join));
+  const double miter = std::isfinite(style.miter_limit) ? std::max<double>(style.miter_limit, 1.0) : 10.0;
+  cairo_set_miter_limit(cr, miter);
+  cairo_set_line_cap(cr, cap_of(style.cap));
+  if (const auto dash = dash_pattern_for(path, style.dash)) {
+    std::vector<double> values(dash->begin(), dash->end());
+    const double phase = std::isfinite(style.dash_phase) ? style.dash_phase : 0.0;
+    cairo_set_dash(cr, values.data(), static_cast<int>(values.size()), phase);
+  } else {
+    cairo_set_dash(cr, nullptr, 0, 0);
+  }
+  const double f = std::isfinite(style.miter_limit) ? std::max<double>(std::abs(style.miter_limit), std::sqrt(2.0))
+                                                    : INFINITY;
+  return w * 0.5 * f;
+}
+
+void Renderer::fill(const interp::Path& path, const content::Matrix& transform, const interp::Paint& paint,
+                    interp::FillRule rule) {
+  if (!visible_on_canvas(path, transform, 0, width_, height_)) return;
+  cairo_t* cr = cr_.get();
+  composite(paint, [&] {
+    cairo_new_path(cr);
+    append_fill_path(cr, path, transform, width_, height_);
+    cairo_set_fill_rule(cr, rule == interp::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+  });
+}
+
+void Renderer::stroke(const interp::Path& path, const content::Matrix& transform, const interp::Paint& paint,
+                      const interp::StrokeStyle& style, bool thin) {
+  if (!usable(transform)) return;
+  cairo_t* cr = cr_.get();
+  const double reach = apply_stroke(style, thin, path, transform);
+  if (!visible_on_canvas(path, transform, reach, width_, height_)) return;
+  composite(paint, [&] {
+    cairo_new_path(cr);
+    const cairo_matrix_t m = to_cairo(transform);
+    cairo_set_matrix(cr, &m);
+    if (!append_user_path(cr, path, transform, width_, height_)) {
+      // Too far out for cairo: the segments cut to the band, in device space.
+      cairo_identity_matrix(cr);
+      cairo_set_line_width(cr, cairo_get_line_width(cr) * axis_scale(transform));
+      append_cut_segments(cr, path, transform, width_, height_);
+      cairo_stroke(cr);
+      return;
+    }
+    cairo_stroke(cr);
+    cairo_identity_matrix(cr);
+  });
+}
+
+void Renderer::do_set_blend_mode(interp::BlendMode mode) { blend_ = blend_operator(mode); }
+
+void Renderer::do_draw_path(const interp::Path& path, const content::Matrix& transform, const interp::Paint& paint,
+                            const interp::DrawMode& mode) {
+  if (const interp::Fill* f = std::get_if<interp::Fill>(&mode)) {
+    fill(path, transform, paint, f->rule);
+  } else {
+    stroke(path, transform, paint, std::get<interp::Stroke>(mode).style, false);
+  }
+}
+
+void Renderer::do_draw_rect(const content::Rect& rect, const content::Matrix& transform, const interp::Paint& paint,
+                            const interp::DrawMode& mode) {
+  interp::Path path;
+  path.rect(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
+  do_draw_path(path, transform, paint, mode);
+}
+
+void Renderer::do_push_clip_path(const interp::Path& path, interp::FillRule rule) {
+  cairo_t* cr = cr_.get();
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  append_fill_path(cr, path, content::Matrix::identity(), width_, height_);
+  cairo_set_fill_rule(cr, rule == interp::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  cairo_clip(cr);
+}
+
+void Renderer::do_pop_clip_path() { cairo_restore(cr_.get()); }
+
+void Renderer::do_draw_image(const interp::Image& image, const content::Matrix& transform) {
+  // Images are painted as flat boxes until their decoding is wired in:
+  // stencil masks in their paint, other images in light grey.
+  interp::Path box;
+  box.rect(0, 0, image.width, image.height);
+  if (image.is_mask && image.paint) {
+    interp::Paint paint = *image.paint;
+    if (interp::Colour* c = std::get_if<interp::Colour>(&paint.value)) c->alpha *= image.alpha;
+    fill(box, transform, paint, interp::FillRule::NonZero);
+    return;
+  }
+  fill(box, transform, interp::Paint::colour({0.85f, 0.85f, 0.85f, image.alpha}), interp::FillRule::NonZero);
+}
+
+}  // namespace vl::quenby::detail

@@ -1,0 +1,102 @@
+// quenby::Renderer: the device that draws what the interpreter hands it on
+// a cairo image surface. Stand-ins for what cairo lacks: a persistent soft
+// mask (each draw is composited through the current mask), luminosity
+// masks (computed from a rendered group), and coordinates beyond cairo's
+// fixed-point range (cut to a guard band).
+//
+// Thread-safety: one thread; the outline cache is shared only with
+// renderers of the same thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <type_traits>
+#include <memory>
+#include <vector>
+
+#include "cairo_handles.hpp"
+#include "glyph_masks.hpp"
+#include "interp/device.hpp"
+#include "quenby/interpreter_cache.hpp"
+
+namespace vl::quenby::detail {
+
+class Renderer final : public interp::Device {
+ public:
+  // Draws on surface (ARGB32, width × height), which must outlive the
+  // renderer.
+  Renderer(cairo_surface_t* surface, int width, int height, std::shared_ptr<OutlineCache> outlines,
+           std::shared_ptr<GlyphMasks> glyph_masks, bool inside_pattern = false);
+  ~Renderer() override;
+
+  cairo_t* context() const { return cr_.get(); }
+  // Fills the whole canvas with a colour as given (not quantised).
+  void fill_canvas(const std::array<float, 4>& rgba);
+  // Whatever is drawn may be translucent (a soft mask, a translucent group
+  // or a blend mode is in force).
+  bool needs_translucency() const;
+  // Sets cairo's stroke from the style for a stroke under transform and
+  // answers its reach in user space; thin: glyph outlines.
+  double apply_stroke(const interp::StrokeStyle& style, bool thin, const interp::Path& path,
+                      const content::Matrix& transform);
+  // The outline of a glyph, through the shared cache.
+  std::shared_ptr<const interp::Path> glyph_outline(const interp::Glyph& glyph);
+
+ protected:
+  void do_set_soft_mask(const interp::SoftMask* mask) override;
+  void do_set_blend_mode(interp::BlendMode mode) override;
+  void do_draw_path(const interp::Path& path, const content::Matrix& transform, const interp::Paint& paint,
+                    const interp::DrawMode& mode) override;
+  void do_draw_rect(const content::Rect& rect, const content::Matrix& transform, const interp::Paint& paint,
+                    const interp::DrawMode& mode) override;
+  void do_push_clip_path(const interp::Path& path, interp::FillRule rule) override;
+  void do_pop_clip_path() override;
+  void do_push_transparency_group(float opacity, const interp::SoftMask* mask, interp::BlendMode mode) override;
+  void do_pop_transparency_group() override;
+  void do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& transform,
+                     const content::Matrix& glyph_transform, const interp::Paint& paint,
+                     const interp::GlyphMode& mode) override;
+  void do_draw_image(const interp::Image& image, const content::Matrix& transform) override;
+
+ private:
+  struct Group {
+    bool translucent = false;
+    float opacity = 1;
+    SharedSurface mask;
+    cairo_operator_t op = CAIRO_OPERATOR_OVER;
+  };
+
+  // Sets the source for a paint; false when it paints nothing.
+  bool set_source(const interp::Paint& paint);
+  void fill(const interp::Path& path, const content::Matrix& transform, const interp::Paint& paint,
+            interp::FillRule rule);
+  void stroke(const interp::Path& path, const content::Matrix& transform, const interp::Paint& paint,
+              const interp::StrokeStyle& style, bool thin);
+  // Runs draw (which builds a path and fills or strokes it) with the
+  // current blend mode and through the current soft mask; a shading's clip
+  // is applied around it.
+  template <typename Draw>
+  void composite(const interp::Paint& paint, Draw&& draw) {
+    composite_with(paint, [](void* d) { (*static_cast<std::remove_reference_t<Draw>*>(d))(); }, &draw);
+  }
+  void composite_with(const interp::Paint& paint, void (*draw)(void*), void* state);
+  SharedSurface soft_mask_surface(const interp::SoftMask& mask);
+
+  CairoContext cr_;
+  int width_;
+  int height_;
+  std::shared_ptr<OutlineCache> outlines_;
+  std::shared_ptr<GlyphMasks> glyph_masks_;
+  std::vector<Group> groups_;
+  std::map<std::array<std::uint64_t, 2>, SharedSurface> masks_;
+  SharedSurface current_mask_;
+  cairo_operator_t blend_ = CAIRO_OPERATOR_OVER;
+  bool inside_pattern_ = false;
+  bool inside_type3_ = false;
+};
+
+// cairo's operator for a blend mode (source-over for Normal).
+cairo_operator_t blend_operator(interp::BlendMode mode);
+
+}  // namespace vl::quenby::detail

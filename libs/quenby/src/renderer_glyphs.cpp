@@ -1,0 +1,47 @@
+// Glyphs: outlines from the shared cache, filled or stroked; Type3 glyph
+// programs run into this renderer.
+#include "renderer.hpp"
+
+namespace vl::quenby::detail {
+
+std::shared_ptr<const interp::Path> Renderer::glyph_outline(const interp::Glyph& glyph) {
+  const auto key = std::make_pair(glyph.font_id, glyph.glyph_id);
+  if (const auto found = outlines_->find(key); found != outlines_->end()) return found->second;
+  std::shared_ptr<const interp::Path> outline = glyph.outline();
+  outlines_->emplace(key, outline);
+  return outline;
+}
+
+void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& transform,
+                             const content::Matrix& glyph_transform, const interp::Paint& paint,
+                             const interp::GlyphMode& mode) {
+  if (mode.kind == interp::GlyphMode::Kind::Invisible) return;
+  if (glyph.kind == interp::Glyph::Kind::Type3) {
+    const bool filling = mode.kind == interp::GlyphMode::Kind::Fill;
+    const bool was = inside_type3_;
+    if (filling) inside_type3_ = true;
+    glyph.run(*this, transform, glyph_transform);
+    inside_type3_ = was;
+    return;
+  }
+  const std::shared_ptr<const interp::Path> outline = glyph_outline(glyph);
+  if (outline->empty()) return;
+  if (mode.kind == interp::GlyphMode::Kind::Fill) {
+    const content::Matrix m = glyph_transform.multiply(transform);
+    if (const auto placement = GlyphMasks::place(m)) {
+      if (placement->x < -1000 || placement->y < -1000 || placement->x > width_ + 1000 || placement->y > height_ + 1000) {
+        return;
+      }
+      const GlyphMask& mask = glyph_masks_->mask(glyph.font_id, glyph.glyph_id, m, placement->phase, *outline);
+      if (!mask.surface) return;
+      cairo_t* cr = cr_.get();
+      composite(paint, [&] { cairo_mask_surface(cr, mask.surface.get(), placement->x + mask.x, placement->y + mask.y); });
+      return;
+    }
+    fill(*outline, m, paint, interp::FillRule::NonZero);
+  } else {
+    stroke(outline->transformed(glyph_transform), transform, paint, mode.stroke, true);
+  }
+}
+
+}  // namespace vl::quenby::detail

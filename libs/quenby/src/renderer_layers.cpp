@@ -1,0 +1,97 @@
+// Transparency groups and soft masks.
+#include <algorithm>
+#include <cmath>
+
+#include "renderer.hpp"
+
+namespace vl::quenby::detail {
+
+namespace {
+
+// Luminance weights of the blend modes' own formula (on 0..255 values).
+std::uint8_t luminance(std::uint32_t argb) {
+  const double r = (argb >> 16) & 0xff;
+  const double g = (argb >> 8) & 0xff;
+  const double b = argb & 0xff;
+  return static_cast<std::uint8_t>(std::clamp(0.3 * r + 0.59 * g + 0.11 * b + 0.5, 0.0, 255.0));
+}
+
+}  // namespace
+
+SharedSurface Renderer::soft_mask_surface(const interp::SoftMask& mask) {
+  if (const auto found = masks_.find(mask.identity); found != masks_.end()) return found->second;
+  Surface rendered(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
+  {
+    Renderer nested(rendered.get(), width_, height_, std::make_shared<OutlineCache>(), glyph_masks_);
+    // The backdrop counts for luminosity only: under an alpha mask it would
+    // make every pixel opaque.
+    const auto backdrop = mask.backdrop.rgba8();
+    const bool fill_backdrop = mask.kind == interp::SoftMask::Kind::Luminosity &&
+                               !(backdrop[0] == 0 && backdrop[1] == 0 && backdrop[2] == 0 && backdrop[3] == 255);
+    if (fill_backdrop) {
+      nested.fill_canvas({mask.backdrop.r, mask.backdrop.g, mask.backdrop.b, 1.0f});
+      nested.push_transparency_group(1, nullptr, interp::BlendMode::Normal);
+    }
+    mask.run(nested);
+    interp::LayerScope::unwind(nested, 0);
+  }
+  cairo_surface_flush(rendered.get());
+  SharedSurface out = share(cairo_image_surface_create(CAIRO_FORMAT_A8, width_, height_));
+  const unsigned char* src = cairo_image_surface_get_data(rendered.get());
+  unsigned char* dst = cairo_image_surface_get_data(out.get());
+  if (src && dst) {
+    const int src_stride = cairo_image_surface_get_stride(rendered.get());
+    const int dst_stride = cairo_image_surface_get_stride(out.get());
+    const bool alpha = mask.kind == interp::SoftMask::Kind::Alpha;
+    for (int y = 0; y < height_; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::ptrdiff_t>(y) * src_stride);
+      unsigned char* out_row = dst + static_cast<std::ptrdiff_t>(y) * dst_stride;
+      for (int x = 0; x < width_; ++x) {
+        const std::uint8_t v = alpha ? static_cast<std::uint8_t>(row[x] >> 24) : luminance(row[x]);
+        out_row[x] = mask.transfer ? (*mask.transfer)[v] : v;
+      }
+    }
+    cairo_surface_mark_dirty(out.get());
+  }
+  masks_.emplace(mask.identity, out);
+  return out;
+}
+
+void Renderer::do_set_soft_mask(const interp::SoftMask* mask) {
+  current_mask_ = mask ? soft_mask_surface(*mask) : nullptr;
+}
+
+void Renderer::do_push_transparency_group(float opacity, const interp::SoftMask* mask, interp::BlendMode mode) {
+  Group group;
+  group.translucent = mask != nullptr || mode != interp::BlendMode::Normal || (!groups_.empty() && groups_.back().translucent);
+  group.opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) : 1.0f;
+  if (mask) group.mask = soft_mask_surface(*mask);
+  group.op = blend_operator(mode);
+  groups_.push_back(std::move(group));
+  cairo_push_group(cr_.get());
+}
+
+void Renderer::do_pop_transparency_group() {
+  cairo_t* cr = cr_.get();
+  const Group group = std::move(groups_.back());
+  groups_.pop_back();
+  Pattern content(cairo_pop_group(cr));
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  if (group.mask && group.opacity < 1) {
+    cairo_push_group(cr);
+    cairo_set_source(cr, content.get());
+    cairo_mask_surface(cr, group.mask.get(), 0, 0);
+    content.reset(cairo_pop_group(cr));
+  }
+  cairo_set_operator(cr, group.op);
+  cairo_set_source(cr, content.get());
+  if (group.mask && group.opacity >= 1) {
+    cairo_mask_surface(cr, group.mask.get(), 0, 0);
+  } else {
+    cairo_paint_with_alpha(cr, group.opacity);
+  }
+  cairo_restore(cr);
+}
+
+}  // namespace vl::quenby::detail

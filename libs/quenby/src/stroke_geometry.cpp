@@ -1,0 +1,91 @@
+#include "quenby/stroke_geometry.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "quenby/limits.hpp"
+
+namespace vl::quenby {
+
+bool visible_on_canvas(const interp::Path& path, const content::Matrix& transform, double margin, double width,
+                       double height) {
+  const std::optional<content::Rect> box = path.bounds();
+  if (!box) return true;
+  const double grow = margin + 0.5;
+  const content::Rect grown{box->x0 - grow, box->y0 - grow, box->x1 + grow, box->y1 + grow};
+  const content::Rect device = transform.transform_rect(grown);
+  const content::Rect outer{device.x0 - 2, device.y0 - 2, device.x1 + 2, device.y1 + 2};
+  for (const double v : {outer.x0, outer.y0, outer.x1, outer.y1}) {
+    if (!std::isfinite(v)) return true;
+  }
+  // transform_rect drops corners that are not numbers: an infinite margin
+  // leaves nothing.
+  for (const double v : {grown.x0, grown.y0, grown.x1, grown.y1}) {
+    if (!std::isfinite(v)) return true;
+  }
+  return outer.x0 < width && outer.x1 > 0 && outer.y0 < height && outer.y1 > 0;
+}
+
+std::pair<std::uint64_t, double> path_hull_length(const interp::Path& path) {
+  std::uint64_t starts = 0;
+  double length = 0;
+  interp::Point current;
+  interp::Point start;
+  const auto points = path.points();
+  std::size_t p = 0;
+  const auto add = [&](const interp::Point& to) {
+    length += std::hypot(to.x - current.x, to.y - current.y);
+    current = to;
+  };
+  const auto count = [&] {
+    if (starts < std::numeric_limits<std::uint64_t>::max()) ++starts;
+  };
+  for (const interp::Path::Verb verb : path.verbs()) {
+    switch (verb) {
+      case interp::Path::Verb::Move:
+        current = start = points[p++];
+        count();
+        break;
+      case interp::Path::Verb::Line:
+        add(points[p++]);
+        break;
+      case interp::Path::Verb::Quad:
+        add(points[p]);
+        add(points[p + 1]);
+        p += 2;
+        break;
+      case interp::Path::Verb::Cubic:
+        add(points[p]);
+        add(points[p + 1]);
+        add(points[p + 2]);
+        p += 3;
+        break;
+      case interp::Path::Verb::Close:
+        add(start);
+        count();
+        break;
+    }
+  }
+  return {starts, length};
+}
+
+std::optional<std::vector<float>> dash_pattern_for(const interp::Path& path, std::span<const float> dash) {
+  double total = 0;
+  for (const float d : dash) {
+    if (!std::isfinite(d) || d < 0) return std::nullopt;
+    total += d;
+  }
+  double count = static_cast<double>(dash.size());
+  if (dash.size() % 2 == 1) {
+    total *= 2;
+    count *= 2;
+  }
+  if (!std::isfinite(total) || total <= 0) return std::nullopt;
+  const auto [starts, length] = path_hull_length(path);
+  const double dashes = (length / total + static_cast<double>(starts)) * count;
+  if (!std::isfinite(dashes) || dashes > kMaxDashes) return std::nullopt;
+  return std::vector<float>(dash.begin(), dash.end());
+}
+
+}  // namespace vl::quenby

@@ -1,0 +1,183 @@
+// The renderer device on small built pages: exact colours, clips, groups,
+// masks, blend modes, stroke limits and the render entry's checks.
+#include "quenby/render.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "test_pdf.hpp"
+#include "pixmap.hpp"
+#include "quenby/stroke_geometry.hpp"
+
+namespace vl::quenby {
+namespace {
+
+using interp::test::PdfBuilder;
+
+// A 100 x 100 point page with content (and resources), rendered at 72 dpi
+// over white.
+test::Pixmap draw(std::string_view content, std::string_view resources = "") {
+  PdfBuilder builder;
+  builder.add_page(content, "/MediaBox [0 0 100 100] /Resources << " + std::string(resources) + " >>");
+  return *test::render_page(*builder.document(), 0, 72);
+}
+
+std::array<int, 3> pixel(const test::Pixmap& p, int x, int y) {
+  const std::uint8_t* c = p.at(x, y);
+  return {c[0], c[1], c[2]};
+}
+
+using Rgb = std::array<int, 3>;
+
+struct PixelCase {
+  const char* content;
+  const char* resources;
+  int x;  // pixel probed (top-left origin)
+  int y;
+  Rgb expected;
+};
+
+void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.content; }
+
+class RendersPixels : public ::testing::TestWithParam<PixelCase> {};
+
+TEST_P(RendersPixels, AtProbe) {
+  const PixelCase& c = GetParam();
+  EXPECT_EQ(pixel(draw(c.content, c.resources), c.x, c.y), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Device, RendersPixels,
+    ::testing::Values(
+        // Solid colours arrive quantised to 8 bits.
+        PixelCase{"0.2 0.4 0.6 rg 0 0 100 100 re f", "", 50, 50, {51, 102, 153}},
+        // y is flipped: a box at the bottom of the page shows at the bottom.
+        PixelCase{"1 0 0 rg 0 0 100 10 re f", "", 50, 95, {255, 0, 0}},
+        PixelCase{"1 0 0 rg 0 0 100 10 re f", "", 50, 5, {255, 255, 255}},
+        // A clip keeps the fill inside it.
+        PixelCase{"0 0 50 100 re W n 0 g 0 0 100 100 re f", "", 75, 50, {255, 255, 255}},
+        PixelCase{"0 0 50 100 re W n 0 g 0 0 100 100 re f", "", 25, 50, {0, 0, 0}},
+        // An even-odd fill leaves the inner square's hole.
+        PixelCase{"0 g 0 0 100 100 re 25 25 50 50 re f*", "", 50, 50, {255, 255, 255}},
+        // Half-transparent black over white.
+        PixelCase{"/H gs 0 g 0 0 100 100 re f", "/ExtGState << /H << /ca 0.5 >> >>", 50, 50, {127, 127, 127}},
+        // Multiply: red over yellow gives red.
+        PixelCase{"1 1 0 rg 0 0 100 100 re f /M gs 1 0 0 rg 0 0 100 100 re f",
+                  "/ExtGState << /M << /BM /Multiply >> >>", 50, 50, {255, 0, 0}},
+        // Screen: red over blue gives magenta.
+        PixelCase{"0 0 1 rg 0 0 100 100 re f /S gs 1 0 0 rg 0 0 100 100 re f",
+                  "/ExtGState << /S << /BM /Screen >> >>", 50, 50, {255, 0, 255}},
+        // A hairline is drawn one pixel wide.
+        PixelCase{"0 w 0 G 0 50.5 m 100 50.5 l S", "", 50, 49, {0, 0, 0}},
+        // Separation None never marks the page.
+        PixelCase{"/N cs 1 scn 0 0 100 100 re f", "/ColorSpace << /N [/Separation /None /DeviceGray {}] >>", 50,
+                  50, {255, 255, 255}},
+        // Lab white (L 100) is white.
+        PixelCase{"/L cs 100 0 0 scn 0 0 100 100 re f",
+                  "/ColorSpace << /L [/Lab << /WhitePoint [0.9505 1 1.089] >>] >>", 50, 50, {255, 255, 255}},
+        // An Indexed palette entry.
+        PixelCase{"/I cs 1 sc 0 0 100 100 re f", "/ColorSpace << /I [/Indexed /DeviceRGB 1 <000000FF8000>] >>", 50,
+                  50, {255, 128, 0}}));
+
+// A luminosity soft mask from a group that is white on the left half and
+// black on the right lets the fill show only on the left.
+TEST(Render, LuminositySoftMaskMasksTheFill) {
+  PdfBuilder builder;
+  const auto group = builder.add_stream(
+      "<< /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency /CS /DeviceGray >> >>",
+      "1 g 0 0 50 100 re f 0 g 50 0 50 100 re f");
+  builder.add_page("/SM gs 0 0 1 rg 0 0 100 100 re f",
+                   "/MediaBox [0 0 100 100] /Resources << /ExtGState << /SM << /SMask << /S /Luminosity /G " +
+                       std::to_string(group.number) + " 0 R >> >> >> >>");
+  const auto p = *test::render_page(*builder.document(), 0, 72);
+  EXPECT_EQ(pixel(p, 25, 50), (Rgb{0, 0, 255}));
+  EXPECT_EQ(pixel(p, 75, 50), (Rgb{255, 255, 255}));
+}
+
+// An alpha soft mask whose group paints nothing hides the fill; the
+// backdrop colour does not matter for alpha masks.
+TEST(Render, AlphaSoftMaskOfAnEmptyGroupHidesEverything) {
+  PdfBuilder builder;
+  const auto group = builder.add_stream("<< /Subtype /Form /BBox [0 0 100 100] >>", "");
+  builder.add_page("/SM gs 0 g 0 0 100 100 re f",
+                   "/MediaBox [0 0 100 100] /Resources << /ExtGState << /SM << /SMask << /S /Alpha /BC [1] /G " +
+                       std::to_string(group.number) + " 0 R >> >> >> >>");
+  EXPECT_EQ(pixel(*test::render_page(*builder.document(), 0, 72), 50, 50), (Rgb{255, 255, 255}));
+}
+
+// A group with opacity 0.5 is composited once: overlapping fills inside it
+// are not darker than one fill.
+TEST(Render, TransparentFormGroupIsCompositedAsAWhole) {
+  PdfBuilder builder;
+  const auto form = builder.add_stream("<< /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> >>",
+                                       "0 g 0 0 60 100 re f 40 0 60 100 re f");
+  builder.add_page("/H gs /F Do", "/MediaBox [0 0 100 100] /Resources << /ExtGState << /H << /ca 0.5 >> >> "
+                                  "/XObject << /F " + std::to_string(form.number) + " 0 R >> >>");
+  const auto p = *test::render_page(*builder.document(), 0, 72);
+  EXPECT_EQ(pixel(p, 20, 50), pixel(p, 50, 50));
+  EXPECT_EQ(pixel(p, 50, 50), (Rgb{127, 127, 127}));
+}
+
+// A highlight without appearance: yellow, multiplied onto black text stays black.
+TEST(Render, HighlightFallbackMultipliesOntoThePage) {
+  PdfBuilder builder;
+  const auto annot = builder.add(
+      "<< /Type /Annot /Subtype /Highlight /Rect [0 0 100 50] /QuadPoints [0 50 100 50 0 0 100 0] /C [1 1 0] >>");
+  builder.add_page("0 g 0 0 10 10 re f", "/MediaBox [0 0 100 100] /Annots [null " + std::to_string(annot.number) + " 0 R]");
+  const auto p = *test::render_page(*builder.document(), 0, 72);
+  EXPECT_EQ(pixel(p, 50, 75), (Rgb{255, 255, 0}));
+  EXPECT_EQ(pixel(p, 5, 95), (Rgb{0, 0, 0}));
+  EXPECT_EQ(pixel(p, 50, 25), (Rgb{255, 255, 255}));
+}
+
+TEST(Render, BufferOfTheWrongLengthIsLeftUntouched) {
+  PdfBuilder builder;
+  builder.add_page("0 g 0 0 100 100 re f", "/MediaBox [0 0 100 100]");
+  const auto doc = builder.document();
+  RenderSettings settings;
+  std::vector<std::uint8_t> buffer(100 * 100 * 4 - 1, 7);
+  InterpreterCache cache;
+  render(*doc, *doc->page(0), cache, {}, settings, buffer);
+  EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 7; }));
+}
+
+TEST(Render, PixelSizeFollowsScaleOrExplicitSize) {
+  PdfBuilder builder;
+  builder.add_page("", "/MediaBox [0 0 10000 100]");
+  const auto doc = builder.document();
+  RenderSettings settings;
+  settings.x_scale = settings.y_scale = 10;
+  EXPECT_EQ(page_pixel_size(*doc->page(0), settings), (std::pair<std::uint16_t, std::uint16_t>{65535, 1000}));
+  settings.width = 12;
+  settings.height = 34;
+  EXPECT_EQ(page_pixel_size(*doc->page(0), settings), (std::pair<std::uint16_t, std::uint16_t>{12, 34}));
+}
+
+TEST(StrokeGeometry, DashLimit) {
+  interp::Path long_line;
+  long_line.move_to(0, 0);
+  long_line.line_to(1000000, 0);
+  const std::array<float, 2> zeros{0, 0};
+  const std::array<float, 2> negative{3, -1};
+  const std::array<float, 1> one{1};
+  const std::array<float, 1> hundred{100};
+  EXPECT_FALSE(dash_pattern_for(long_line, zeros));     // sums to 0
+  EXPECT_FALSE(dash_pattern_for(long_line, negative));  // negative entry
+  EXPECT_FALSE(dash_pattern_for(long_line, one));       // (1e6 / 2 + 1) × 2 dashes
+  EXPECT_TRUE(dash_pattern_for(long_line, hundred));    // 10001 × 2 dashes
+}
+
+TEST(StrokeGeometry, CullingMargins) {
+  interp::Path path;
+  path.rect(-10, 0, 8, 10);  // rightmost point 2 pixels left of the canvas
+  EXPECT_TRUE(visible_on_canvas(path, content::Matrix::identity(), 0, 100, 100));
+  interp::Path further;
+  further.rect(-10, 0, 7, 10);  // 3 pixels left
+  EXPECT_FALSE(visible_on_canvas(further, content::Matrix::identity(), 0, 100, 100));
+  EXPECT_TRUE(visible_on_canvas(further, content::Matrix::identity(), INFINITY, 100, 100));
+  EXPECT_TRUE(visible_on_canvas(interp::Path(), content::Matrix::identity(), 0, 100, 100));
+}
+
+}  // namespace
+}  // namespace vl::quenby

@@ -19,6 +19,9 @@ std::shared_ptr<const ParsedDocument> parse_guarded(const PageJobs& jobs, const 
 
 }  // namespace
 
+Renderer::Renderer(DocumentBytes bytes, RenderOptions options)
+    : Renderer(std::move(bytes), std::move(options), document_page_jobs()) {}
+
 Renderer::Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<const PageJobs> jobs)
     : bytes_(std::move(bytes)), options_(std::move(options)), jobs_(std::move(jobs)) {
   parse_ = parse_guarded(*jobs_, bytes_, options_);

@@ -90,6 +90,10 @@ class PageJobs {
                          const RenderRequest& request) const = 0;
 };
 
+// The jobs of a PDF document: parsed by the content interpreter, drawn by
+// the renderer device, text from the glyph capture. Stateless and shared.
+std::shared_ptr<const PageJobs> document_page_jobs();
+
 // The caught failure's own text when it carries one, else "unknown panic".
 std::string failure_message(const std::exception_ptr& failure);
 

@@ -69,7 +69,7 @@ using ThreadStarter = std::function<std::thread(std::size_t index, std::function
 
 // How a service runs its jobs.
 struct ServiceSetup {
-  std::shared_ptr<const PageJobs> jobs;
+  std::shared_ptr<const PageJobs> jobs = document_page_jobs();
   std::chrono::milliseconds time_limit = kJobTimeLimit;
   // Null: std::thread.
   ThreadStarter start_thread;
@@ -77,6 +77,9 @@ struct ServiceSetup {
 
 class RenderService {
  public:
+  // With the document's own page jobs and the standard time limit.
+  RenderService(DocumentBytes bytes, std::size_t workers, RenderOptions options)
+      : RenderService(std::move(bytes), workers, std::move(options), ServiceSetup{}) {}
   RenderService(DocumentBytes bytes, std::size_t workers, RenderOptions options, ServiceSetup setup);
   RenderService(const RenderService&) = delete;
   RenderService& operator=(const RenderService&) = delete;

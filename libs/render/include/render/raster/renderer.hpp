@@ -17,6 +17,8 @@ namespace vl::render::raster {
 
 class Renderer {
  public:
+  // With the document's own page jobs.
+  Renderer(DocumentBytes bytes, RenderOptions options);
   Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<const PageJobs> jobs);
 
   PageImage render(const RenderRequest& request);

@@ -53,6 +53,20 @@ TEST(ExtractPageText, Cases) {
   for (const Case& c : cases) EXPECT_EQ(page_text(c.content), c.expected) << c.what;
 }
 
+// Two columns drawn row by row, across the gutter, the right column starting
+// a little higher: read down the left column, then down the right one.
+TEST(ExtractPageText, TwoColumnsReadColumnByColumn) {
+  std::string content = "BT /F1 10 Tf ";
+  for (int row = 0; row < 6; ++row) {
+    const int y = 180 - 12 * row;
+    content += "1 0 0 1 10 " + std::to_string(y) + " Tm (left " + std::to_string(row) + ") Tj ";
+    content += "1 0 0 1 110 " + std::to_string(y + 4) + " Tm (right " + std::to_string(row) + ") Tj ";
+  }
+  content += "ET";
+  EXPECT_EQ(page_text(content),
+            "left 0\nleft 1\nleft 2\nleft 3\nleft 4\nleft 5\nright 0\nright 1\nright 2\nright 3\nright 4\nright 5");
+}
+
 TEST(ExtractPageText, BoxesAreInPageSpaceFromTheTopLeft) {
   PdfBuilder builder;
   builder.add_page("BT /F1 10 Tf 20 150 Td (A) Tj ET", page_with());
@@ -92,6 +106,24 @@ TEST(ExtractPageText, Type3GlyphWithoutWidthIs600UnitsWide) {
   ASSERT_TRUE(text);
   ASSERT_EQ(text->text(), "a");
   EXPECT_FLOAT_EQ(text->glyphs()[0].bbox.x1 - text->glyphs()[0].bbox.x0, 6);
+}
+
+// A Type3 font whose glyph space is text space: its nominal box is still one
+// em tall, not a thousand, and its text is kept.
+TEST(ExtractPageText, Type3GlyphBoxFollowsTheFontMatrix) {
+  PdfBuilder builder;
+  const auto square = builder.add_stream("<< >>", "0.5 0 d0 0 0 0.5 0.5 re f");
+  builder.add_page("BT /T3 14 Tf 20 20 Td (aa) Tj ET",
+                   page_with("/Font << /T3 << /Type /Font /Subtype /Type3 /FontBBox [0 0 0.5 0.5] "
+                             "/FontMatrix [1 0 0 1 0 0] /CharProcs << /a " + std::to_string(square.number) +
+                             " 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97 "
+                             "/Widths [0.5] >> >>"));
+  const auto text = extract(*builder.document());
+  ASSERT_TRUE(text);
+  ASSERT_EQ(text->text(), "aa");
+  const Rect& box = text->glyphs()[0].bbox;
+  EXPECT_FLOAT_EQ(box.x1 - box.x0, 7);   // 0.5 em at 14 points
+  EXPECT_FLOAT_EQ(box.y1 - box.y0, 14);  // one em
 }
 
 TEST(ExtractPageText, AnnotationAppearanceTextFollowsThePageContent) {

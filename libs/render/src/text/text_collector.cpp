@@ -12,18 +12,22 @@ namespace vl::render::text {
 
 namespace {
 
-// A glyph's nominal box in glyph space: [0, w] x [-200, 800].
-constexpr double kDescent = -200;
-constexpr double kAscent = 800;
+// A glyph's nominal box in glyph space: [0, w] x [-0.2, 0.8] em, which is
+// [-200, 800] for 1000 units an em. A Type3 font's em is what its font
+// matrix makes it, so that text in a font with the matrix [1 0 0 1] is not
+// a thousand times too tall.
+constexpr double kDescent = -0.2;
+constexpr double kAscent = 0.8;
 constexpr double kMaxBoxSide = 10000;
-// Advance of a Type3 glyph that reports none; least advance of an outline
-// glyph without one.
-constexpr double kType3Advance = 600;
+// Advance of a Type3 glyph that reports none, in em; least advance of an
+// outline glyph without one, in glyph units.
+constexpr double kType3Advance = 0.6;
 constexpr double kLeastOutlineAdvance = 500;
 
 double advance_of(const interp::Glyph& glyph) {
   if (glyph.kind == interp::Glyph::Kind::Type3) {
-    return glyph.advance && std::isfinite(*glyph.advance) && *glyph.advance > 0 ? *glyph.advance : kType3Advance;
+    return glyph.advance && std::isfinite(*glyph.advance) && *glyph.advance > 0 ? *glyph.advance
+                                                                                 : kType3Advance * glyph.units_per_em;
   }
   if (glyph.advance && *glyph.advance > 0) return *glyph.advance;
   const std::optional<content::Rect> bounds = glyph.outline()->bounds();
@@ -56,8 +60,10 @@ void TextCollector::do_draw_glyph(const interp::Glyph& glyph, const content::Mat
   const double dy = vertical ? -m.d : m.b;
   // Corners in quad order: the first and fourth where the glyph starts.
   using Corners = std::array<std::pair<double, double>, 4>;
-  const Corners corners = vertical ? Corners{{{0, kAscent}, {0, kDescent}, {w, kDescent}, {w, kAscent}}}
-                                   : Corners{{{0, kDescent}, {w, kDescent}, {w, kAscent}, {0, kAscent}}};
+  const double descent = kDescent * glyph.units_per_em;
+  const double ascent = kAscent * glyph.units_per_em;
+  const Corners corners = vertical ? Corners{{{0, ascent}, {0, descent}, {w, descent}, {w, ascent}}}
+                                   : Corners{{{0, descent}, {w, descent}, {w, ascent}, {0, ascent}}};
   std::array<std::pair<double, double>, 4> mapped;
   double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
   for (std::size_t i = 0; i < 4; ++i) {

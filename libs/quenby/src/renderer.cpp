@@ -12,8 +12,6 @@ namespace vl::quenby::detail {
 
 namespace {
 
-constexpr const char* kTarget = "quenby::renderer";
-
 cairo_matrix_t to_cairo(const content::Matrix& m) { return cairo_matrix_t{m.a, m.b, m.c, m.d, m.e, m.f}; }
 
 bool usable(const content::Matrix& m) {

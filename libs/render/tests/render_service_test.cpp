@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "fake_page_jobs.hpp"
+#include "testkit/self_child.hpp"
 
 namespace vl::render::raster {
 namespace {
@@ -204,6 +205,24 @@ TEST(RenderService, WorkersWaitingForTheSharedParseEndWhenTheServiceGoes) {
   parse_gate.open();
   for (WorkerHandle& handle : handles) handle.join();
   EXPECT_TRUE(jobs->runs().empty());
+}
+
+// The child side: drops a service whose only job never returns, then ends
+// the process.
+TEST(RenderServiceChild, DropWithAStuckJob) {
+  if (!std::getenv("VL_RENDER_STUCK_CHILD")) GTEST_SKIP() << "only run as a child of the service tests";
+  const auto jobs = std::make_shared<FakeJobs>();
+  jobs->set(0, Behaviour::Hang);
+  RenderService service(FakeJobs::pdf_bytes(), 1, {}, setup_with(jobs));
+  service.submit({image(0)});
+  ASSERT_TRUE(eventually([&] { return jobs->running() == 1; }));
+}
+
+TEST(RenderService, AStuckWorkerDoesNotKeepTheProcessFromEnding) {
+  const testkit::ProcessResult child =
+      testkit::run_test_in_child("RenderServiceChild.DropWithAStuckJob", {"VL_RENDER_STUCK_CHILD=1"}, 120);
+  EXPECT_TRUE(child.ok()) << child.describe() << ": " << child.err;
+  EXPECT_NE(child.out.find("[  PASSED  ] 1 test."), std::string::npos) << child.out;
 }
 
 // Time limits, with a limit short enough for a test.

@@ -21,6 +21,16 @@ std::string page_with(std::string_view resources = kFonts) {
   return "/MediaBox [0 0 200 200] /Resources << " + std::string(resources) + " >>";
 }
 
+// A Type3 font whose code 97 draws a square glyph named name, half an em
+// wide; extra holds further entries (widths).
+std::string type3_font(PdfBuilder& builder, const std::string& name, const std::string& matrix,
+                       const std::string& extra = "") {
+  const auto square = builder.add_stream("<< >>", "0 0 d0 0 0 0.5 0.5 re f");
+  return "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [" + matrix + "] /CharProcs << /" + name +
+         " " + std::to_string(square.number) + " 0 R >> /Encoding << /Differences [97 /" + name + "] >> " + extra +
+         " >>";
+}
+
 std::optional<PageText> extract(const interp::Document& document, std::size_t page = 0) {
   interp::Cache cache;
   return extract_page_text(document, page, interp::Settings{}, cache);
@@ -97,11 +107,8 @@ TEST(ExtractPageText, GlyphWithoutWidthIsAsWideAsItsOutline) {
 
 TEST(ExtractPageText, Type3GlyphWithoutWidthIs600UnitsWide) {
   PdfBuilder builder;
-  const auto square = builder.add_stream("<< >>", "0 0 d0 0 0 500 500 re f");
   builder.add_page("BT /T3 10 Tf 20 20 Td (a) Tj ET",
-                   page_with("/Font << /T3 << /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] "
-                             "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /a " + std::to_string(square.number) +
-                             " 0 R >> /Encoding << /Differences [97 /a] >> >> >>"));
+                   page_with("/Font << /T3 " + type3_font(builder, "a", "0.001 0 0 0.001 0 0") + " >>"));
   const auto text = extract(*builder.document());
   ASSERT_TRUE(text);
   ASSERT_EQ(text->text(), "a");
@@ -112,12 +119,10 @@ TEST(ExtractPageText, Type3GlyphWithoutWidthIs600UnitsWide) {
 // em tall, not a thousand, and its text is kept.
 TEST(ExtractPageText, Type3GlyphBoxFollowsTheFontMatrix) {
   PdfBuilder builder;
-  const auto square = builder.add_stream("<< >>", "0.5 0 d0 0 0 0.5 0.5 re f");
   builder.add_page("BT /T3 14 Tf 20 20 Td (aa) Tj ET",
-                   page_with("/Font << /T3 << /Type /Font /Subtype /Type3 /FontBBox [0 0 0.5 0.5] "
-                             "/FontMatrix [1 0 0 1 0 0] /CharProcs << /a " + std::to_string(square.number) +
-                             " 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97 "
-                             "/Widths [0.5] >> >>"));
+                   page_with("/Font << /T3 " + type3_font(builder, "a", "1 0 0 1 0 0", "/FirstChar 97 /LastChar 97 "
+                                                                                       "/Widths [0.5]") +
+                             " >>"));
   const auto text = extract(*builder.document());
   ASSERT_TRUE(text);
   ASSERT_EQ(text->text(), "aa");
@@ -143,12 +148,10 @@ TEST(ExtractPageText, AnnotationAppearanceTextFollowsThePageContent) {
 
 TEST(ExtractPageText, MissingPageGivesNoneAndDebugDumpListsGlyphs) {
   PdfBuilder builder;
-  const auto square = builder.add_stream("<< >>", "0 0 d0 0 0 500 500 re f");
-  builder.add_page("BT /F1 10 Tf 20 150 Td (Hi) Tj /T3 10 Tf (x) Tj ET",
-                   page_with("/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> "
-                             "/T3 << /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] "
-                             "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /g7 " + std::to_string(square.number) +
-                             " 0 R >> /Encoding << /Differences [120 /g7] >> >> >>"));
+  // The glyph name g7 says nothing of its Unicode text.
+  builder.add_page("BT /F1 10 Tf 20 150 Td (Hi) Tj /T3 10 Tf (a) Tj ET",
+                   page_with("/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> /T3 " +
+                             type3_font(builder, "g7", "0.001 0 0 0.001 0 0") + " >>"));
   const auto document = builder.document();
   EXPECT_FALSE(extract(*document, 1));
 

@@ -92,6 +92,8 @@ TEST(RenderMessages, NumbersAreWrittenShortWithoutExponent) {
   EXPECT_EQ(format_float(0.4f), "0.4");
   EXPECT_EQ(format_float(0.5555556f), "0.5555556");
   EXPECT_EQ(format_float(1e-7f), "0.0000001");
+  EXPECT_EQ(format_float(std::numeric_limits<float>::quiet_NaN()), "NaN");
+  EXPECT_EQ(format_float(-std::numeric_limits<float>::infinity()), "-inf");
   EXPECT_EQ(message::empty_page_box(0, 0.4f, 792), "page 1 has an empty or invalid page box (0.4\u00d7792 pt)");
   EXPECT_EQ(message::scale_refused(0, 1, 0.5555556f),
             "requested page 1 raster scale 1 exceeds renderer limits (maximum scale 0.5555556)");

@@ -8,14 +8,15 @@
 
 #include "render/text/page_text.hpp"
 
-namespace vl::render::text {
-
 // Readable test failures.
-inline void PrintTo(const GlyphRange& r, std::ostream* os) { *os << "[" << r.start << ", " << r.end << ")"; }
+namespace vl::render {
 inline void PrintTo(const Rect& r, std::ostream* os) {
   *os << "(" << r.x0 << ", " << r.y0 << ", " << r.x1 << ", " << r.y1 << ")";
 }
+}  // namespace vl::render
 
+namespace vl::render::text {
+inline void PrintTo(const GlyphRange& r, std::ostream* os) { *os << "[" << r.start << ", " << r.end << ")"; }
 }  // namespace vl::render::text
 
 namespace vl::render::text::test {

@@ -38,6 +38,7 @@ PageImage failure_answer(const RenderRequest& request, std::string message) {
 }
 
 std::string format_float(float value) {
+  if (std::isnan(value)) return "NaN";
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   return std::string(buffer, result.ptr);

@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "render/rect.hpp"
+
 namespace vl::render::text {
 
 struct Point {
@@ -14,15 +16,8 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
-// Axis-aligned, x0 <= x1 and y0 <= y1.
-struct Rect {
-  float x0 = 0;
-  float y0 = 0;
-  float x1 = 0;
-  float y1 = 0;
-
-  bool operator==(const Rect&) const = default;
-};
+// Axis-aligned boxes in page space.
+using Rect = render::Rect;
 
 struct TextGlyph {
   // One character or several (ligatures); never empty, never only control

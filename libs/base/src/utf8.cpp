@@ -116,4 +116,23 @@ std::string from_utf16(std::span<const std::uint16_t> units) {
   return out;
 }
 
+std::string_view trim(std::string_view text) {
+  std::size_t first = 0;
+  while (first < text.size()) {
+    const Char c = read(text, first);
+    if (!c.valid || !is_white_space(c.value)) break;
+    first += c.length;
+  }
+  // From the end: step back to the start of the last character each time.
+  std::size_t last = text.size();
+  while (last > first) {
+    std::size_t start = last - 1;
+    while (start > first && is_continuation(static_cast<std::uint8_t>(text[start]))) --start;
+    const Char c = read(text, start);
+    if (!c.valid || start + c.length != last || !is_white_space(c.value)) break;
+    last = start;
+  }
+  return text.substr(first, last - first);
+}
+
 }  // namespace vl::base::utf8

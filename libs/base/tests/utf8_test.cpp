@@ -113,5 +113,24 @@ TEST(Utf16, PairsCombineAndLoneSurrogatesAreReplaced) {
   EXPECT_EQ(from_utf16(high_at_end), "\xC3\xA9\xEF\xBF\xBD");
 }
 
+TEST(Utf8Trim, DropsWhiteSpaceCharactersAtBothEnds) {
+  struct Case {
+    std::string text;
+    std::string trimmed;
+  };
+  const Case cases[] = {
+      {" \t\r\nab c\x0B\x0C ", "ab c"},                      // ASCII white space, inner space kept
+      {"\xC2\xA0" "x" "\xE3\x80\x80", "x"},                   // no-break and ideographic spaces
+      {"\xE2\x80\xA8" "x" "\xE2\x80\x89\xC2\x85", "x"},     // line separator, thin space, NEL
+      {"\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x"},                 // zero-width space is not White_Space
+      {" \xA0", "\xA0"},                                       // a stray byte ends the trim
+      {"\xC2", "\xC2"},                                        // a cut sequence is not white space
+      {"\xC3\xA9 ", "\xC3\xA9"},                               // a multi-byte letter before a space
+      {"  \t", ""},                                             // only white space
+      {"", ""},                                                  // empty
+  };
+  for (const Case& c : cases) EXPECT_EQ(trim(c.text), c.trimmed) << testing::PrintToString(c.text);
+}
+
 }  // namespace
 }  // namespace vl::base::utf8

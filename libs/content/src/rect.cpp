@@ -14,4 +14,8 @@ bool Rect::overlaps(const Rect& other, double minimum) const {
          std::min(y1, other.y1) > std::max(y0, other.y0) + minimum;
 }
 
+Rect Rect::intersect(const Rect& other) const {
+  return Rect{std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1), std::min(y1, other.y1)};
+}
+
 }  // namespace vl::content

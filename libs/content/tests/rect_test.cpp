@@ -27,5 +27,12 @@ TEST(Rect, OverlapsMoreThanTheMinimum) {
   EXPECT_TRUE(a.overlaps(Rect{2, 2, 3, 3}, 0));  // inside
 }
 
+TEST(Rect, IntersectIsTheCommonPartOrInverted) {
+  const Rect a{0, 0, 612, 792};
+  EXPECT_EQ(a.intersect(Rect{-10, -10, 300, 300}), (Rect{0, 0, 300, 300}));
+  EXPECT_EQ(a.intersect(Rect{0, 0, 1000, 1000}), a);
+  EXPECT_EQ(a.intersect(Rect{700, 0, 800, 100}), (Rect{700, 0, 612, 100}));  // disjoint: x0 > x1
+}
+
 }  // namespace
 }  // namespace vl::content

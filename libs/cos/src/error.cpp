@@ -31,7 +31,7 @@ std::string Error::fmt() const {
           return "this document was opened read-only with a decode limit and cannot be saved";
         }
       },
-      value_);
+      value());
 }
 
 }  // namespace vl::cos

@@ -29,21 +29,10 @@ std::optional<std::size_t> find_in_prefix(base::ByteSpan bytes, std::size_t wind
   return static_cast<std::size_t>(it - prefix.begin());
 }
 
-// Unicode White_Space, as trimmed from the version text.
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
-
-// The bytes after "%PDF-" as text, invalid UTF-8 replaced, trimmed.
+// The bytes after "%PDF-" as text, trimmed of Unicode white space, invalid
+// UTF-8 replaced.
 std::string version_text(base::ByteSpan bytes) {
-  const std::u32string chars = base::utf8::decode(base::as_chars(bytes));
-  auto first = std::find_if_not(chars.begin(), chars.end(), is_unicode_space);
-  auto last = std::find_if_not(chars.rbegin(), std::make_reverse_iterator(first), is_unicode_space).base();
-  std::string out;
-  for (auto it = first; it != last; ++it) base::utf8::append(out, *it);
-  return out;
+  return base::utf8::lossy(base::utf8::trim(base::as_chars(bytes)));
 }
 
 // /Size minus one, as the highest number the trailer claims; negative

@@ -29,6 +29,7 @@
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/process_result.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::cos::sectest {
 
@@ -51,33 +52,14 @@ inline std::shared_ptr<const base::ByteVec> read_file(const fs::path& path) {
   return std::make_shared<const base::ByteVec>(testkit::read_file(path));
 }
 
-inline void write_file(const fs::path& path, base::ByteSpan bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+inline void write_file(const fs::path& path, base::ByteSpan bytes) { testkit::write_file(path, bytes); }
 
 inline std::shared_ptr<const base::ByteVec> shared(base::ByteVec bytes) {
   return std::make_shared<const base::ByteVec>(std::move(bytes));
 }
 
 // A folder of its own, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "vl-sec-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  fs::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
+using TempDir = testkit::ScratchDir;
 
 // Objects numbered from 1, a classic table and a trailer holding /Size and
 // the given entries.

@@ -11,11 +11,6 @@ namespace vl::model {
 
 namespace names = cos::names;
 
-// The attributes a page inherits from its ancestors, in the order they are
-// handled (and appended).
-constexpr std::string_view kInheritable[] = {names::kResources, names::kMediaBox, names::kCropBox,
-                                             names::kRotate};
-
 namespace {
 
 // One pending node with the attributes it inherits. Siblings share one
@@ -29,7 +24,7 @@ struct WorkItem {
 // the inheritable keys put in their place.
 cos::Dictionary own_inherited(const cos::Dictionary& inherited, const cos::Dictionary& node) {
   cos::Dictionary own = inherited;
-  for (const std::string_view key : kInheritable) {
+  for (const std::string_view key : kInheritableKeys) {
     if (const cos::Object* value = node.get(key)) own.set(key, *value);
   }
   return own;
@@ -45,7 +40,7 @@ bool is_branch(const cos::Dictionary& node) {
 
 Page make_page(cos::ObjectId id, const cos::Dictionary& node, const cos::Dictionary& inherited) {
   Page page{id, node};
-  for (const std::string_view key : kInheritable) {
+  for (const std::string_view key : kInheritableKeys) {
     if (page.dictionary.contains_key(key)) continue;
     if (const cos::Object* value = inherited.get(key)) page.dictionary.set(key, *value);
   }

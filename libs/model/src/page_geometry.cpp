@@ -49,8 +49,7 @@ content::Rect crop_box(const cos::Dictionary& page, const cos::Document& documen
   const content::Rect media = media_box(page, document);
   const std::optional<content::Rect> crop = read_rect(page.get(names::kCropBox), document);
   if (!crop) return media;
-  const content::Rect clipped{std::max(crop->x0, media.x0), std::max(crop->y0, media.y0),
-                              std::min(crop->x1, media.x1), std::min(crop->y1, media.y1)};
+  const content::Rect clipped = crop->intersect(media);
   if (clipped.x1 > clipped.x0 && clipped.y1 > clipped.y0) return clipped;
   return media;
 }

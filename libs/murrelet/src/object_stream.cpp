@@ -29,10 +29,7 @@ std::vector<std::string_view> split_white_space(std::string_view text, std::opti
       bad = i;
       return tokens;
     }
-    const char32_t cp = c.value;
-    const bool space = (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-                       (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
-                       cp == 0x205F || cp == 0x3000;
+    const bool space = base::utf8::is_white_space(c.value);
     if (space && in_token) {
       tokens.push_back(text.substr(token_start, i - token_start));
       in_token = false;

@@ -12,6 +12,7 @@ namespace vl::quenby::detail {
 
 namespace {
 
+
 cairo_matrix_t to_cairo(const content::Matrix& m) { return cairo_matrix_t{m.a, m.b, m.c, m.d, m.e, m.f}; }
 
 bool usable(const content::Matrix& m) {
@@ -75,16 +76,19 @@ Renderer::Renderer(cairo_surface_t* surface, int width, int height, std::shared_
 
 Renderer::~Renderer() = default;
 
-void Renderer::fill_canvas(const std::array<float, 4>& rgba) {
+void Renderer::paint_canvas(const std::array<float, 4>& rgba, cairo_operator_t op) {
   cairo_t* cr = cr_.get();
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_operator(cr, op);
   cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
-  cairo_rectangle(cr, 0, 0, width_, height_);
-  cairo_fill(cr);
+  cairo_paint(cr);
   cairo_restore(cr);
 }
+
+void Renderer::fill_canvas(const std::array<float, 4>& rgba) { paint_canvas(rgba, CAIRO_OPERATOR_OVER); }
+
+void Renderer::fill_canvas_beneath(const std::array<float, 4>& rgba) { paint_canvas(rgba, CAIRO_OPERATOR_DEST_OVER); }
 
 bool Renderer::needs_translucency() const {
   return current_mask_ != nullptr || (!groups_.empty() && groups_.back().translucent) ||

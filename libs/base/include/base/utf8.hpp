@@ -57,4 +57,16 @@ std::string encode(char32_t c);
 // UTF-16 code units as UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string from_utf16(std::span<const std::uint16_t> units);
 
+// Unicode's White_Space property (tabs, line breaks, the no-break and the
+// typographic spaces, the ideographic space).
+constexpr bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+// The text without the White_Space characters at either end; a view of the
+// text's own bytes. Ill-formed sequences are not white space.
+std::string_view trim(std::string_view text);
+
 }  // namespace vl::base::utf8

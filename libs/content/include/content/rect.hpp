@@ -16,6 +16,9 @@ struct Rect {
   // The overlap of the two is wider and taller than minimum; boxes that
   // only share an edge do not overlap with minimum 0.
   bool overlaps(const Rect& other, double minimum) const;
+  // The common part, not checked: boxes that do not overlap give an
+  // inverted rectangle (x0 > x1 or y0 > y1).
+  Rect intersect(const Rect& other) const;
 
   bool operator==(const Rect&) const = default;
 };

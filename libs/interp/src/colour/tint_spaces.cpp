@@ -55,6 +55,8 @@ class TintSpace final : public ColourSpace {
       const float g = 1.0f - in[0];
       return {g, g, g};
     }
+    // None paints nothing; its colour is never seen.
+    if (!tint_ || !alternate_) return {0, 0, 0};
     std::array<double, kMaxComponents> x{};
     for (std::size_t i = 0; i < components(); ++i) x[i] = in[i];
     std::array<double, kMaxComponents> y{};

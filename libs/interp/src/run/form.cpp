@@ -41,13 +41,16 @@ void run_form(RunState& state, Device& device, const cos::Stream& form, const Ho
     // A group composited plainly (opaque, unmasked, Normal, not isolated)
     // draws the same without a layer of its own.
     if (isolated || gs.fill_alpha < 1 || gs.soft_mask || gs.blend != BlendMode::Normal) {
-      device.push_transparency_group(gs.fill_alpha, gs.soft_mask.get(), gs.blend);
-      gs.fill_alpha = gs.stroke_alpha = 1;
-      gs.soft_mask.reset();
-      gs.blend = BlendMode::Normal;
+      const std::shared_ptr<const SoftMaskGroup> mask = gs.soft_mask;
+      // Rendering the mask may run its group: the state is looked up anew.
+      device.push_transparency_group(gs.fill_alpha, mask.get(), gs.blend);
+      GraphicsState& inner = painter.gs();
+      inner.fill_alpha = inner.stroke_alpha = 1;
+      inner.soft_mask.reset();
+      inner.blend = BlendMode::Normal;
     }
   }
-  state.pattern_bases.push_back(gs.ctm);
+  state.pattern_bases.push_back(painter.gs().ctm);
   painter.run(content);
   state.pattern_bases.pop_back();
 }

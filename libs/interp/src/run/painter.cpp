@@ -61,15 +61,17 @@ void Painter::malformed(std::string_view keyword) {
 }
 
 void Painter::sync_device() {
-  RunState::DeviceSync& sync = state_.sync_of(device_);
-  if (sync.blend != gs().blend) {
-    device_.set_blend_mode(gs().blend);
-    sync.blend = gs().blend;
+  // The record is looked up again after each device call: setting a mask
+  // may run the mask's group, whose painters add records of their own.
+  const BlendMode blend = gs().blend;
+  if (state_.sync_of(device_).blend != blend) {
+    device_.set_blend_mode(blend);
+    state_.sync_of(device_).blend = blend;
   }
-  const void* mask = gs().soft_mask.get();
-  if (sync.mask != mask) {
-    device_.set_soft_mask(gs().soft_mask.get());
-    sync.mask = mask;
+  const std::shared_ptr<const SoftMaskGroup> mask = gs().soft_mask;
+  if (state_.sync_of(device_).mask != mask.get()) {
+    device_.set_soft_mask(mask.get());
+    state_.sync_of(device_).mask = mask.get();
   }
 }
 

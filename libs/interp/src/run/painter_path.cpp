@@ -52,23 +52,28 @@ void Painter::fill_path(const Path& path, FillRule rule) {
   const std::optional<Paint> p = paint(false);
   if (!p) return;
   sync_device();
-  device_.draw_path(path, gs().ctm, *p, Fill{rule});
+  // Copies: a device may run nested content, which grows the state stack.
+  const content::Matrix ctm = gs().ctm;
+  device_.draw_path(path, ctm, *p, Fill{rule});
 }
 
 void Painter::draw_current_path(bool fill, FillRule rule, bool stroke) {
   if (!drawing() || path_.empty()) return;
   sync_device();
+  // Copies: a device may run nested content, which grows the state stack.
+  const content::Matrix ctm = gs().ctm;
+  const StrokeStyle line = gs().line;
   if (fill) {
     if (const std::optional<Paint> p = paint(false)) {
       if (const std::optional<content::Rect> r = path_.as_rect()) {
-        device_.draw_rect(*r, gs().ctm, *p, Fill{rule});
+        device_.draw_rect(*r, ctm, *p, Fill{rule});
       } else {
-        device_.draw_path(path_, gs().ctm, *p, Fill{rule});
+        device_.draw_path(path_, ctm, *p, Fill{rule});
       }
     }
   }
   if (stroke) {
-    if (const std::optional<Paint> p = paint(true)) device_.draw_path(path_, gs().ctm, *p, Stroke{gs().line});
+    if (const std::optional<Paint> p = paint(true)) device_.draw_path(path_, ctm, *p, Stroke{line});
   }
 }
 

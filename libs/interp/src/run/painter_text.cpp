@@ -104,11 +104,13 @@ void Painter::glyph_width_and_box(double, double, double, double, double, double
 }
 
 void Painter::show(base::ByteSpan bytes) {
-  TextState& t = gs().text;
-  if (!t.font) {
+  if (!gs().text.font) {
     state_.warn(Warning::Kind::DamagedContent, "text is shown before a font is set");
-    t.font = load_font(state_, nullptr, {}, std::nullopt);
+    gs().text.font = load_font(state_, nullptr, {}, std::nullopt);
   }
+  // Copies: Type3 glyphs run nested content, which grows the state stack.
+  const TextState t = gs().text;
+  const StrokeStyle line = gs().line;
   Font& font = *t.font;
   const int mode = t.render_mode;
   const bool draw = drawing();
@@ -121,7 +123,7 @@ void Painter::show(base::ByteSpan bytes) {
     // Invisible text is still reported, with the fill colour as its paint.
     if (mode == 3 && !fill_paint) fill_paint = Paint::colour(gs().fill.rgb);
   }
-  const content::Matrix& ctm = gs().ctm;
+  const content::Matrix ctm = gs().ctm;
   const content::Matrix text_space{t.size * t.horizontal_scaling, 0, 0, t.size, 0, t.rise};
 
   for (const fonts::CharCode& c : font.pdf().char_codes(bytes)) {
@@ -135,7 +137,7 @@ void Painter::show(base::ByteSpan bytes) {
         Type3Glyph glyph(state_, font, c.code, resources_);
         if (fill_paint && fills(mode)) device_.draw_glyph(glyph, ctm, glyph_transform, *fill_paint, {GlyphMode::Kind::Fill, {}});
         if (stroke_paint) {
-          device_.draw_glyph(glyph, ctm, glyph_transform, *stroke_paint, {GlyphMode::Kind::Stroke, gs().line});
+          device_.draw_glyph(glyph, ctm, glyph_transform, *stroke_paint, {GlyphMode::Kind::Stroke, line});
         }
         if (mode == 3) device_.draw_glyph(glyph, ctm, glyph_transform, *fill_paint, {GlyphMode::Kind::Invisible, {}});
       } else {
@@ -145,7 +147,7 @@ void Painter::show(base::ByteSpan bytes) {
         OutlineGlyph glyph(font, c.code);
         if (fill_paint && fills(mode)) device_.draw_glyph(glyph, ctm, glyph_transform, *fill_paint, {GlyphMode::Kind::Fill, {}});
         if (stroke_paint) {
-          device_.draw_glyph(glyph, ctm, glyph_transform, *stroke_paint, {GlyphMode::Kind::Stroke, gs().line});
+          device_.draw_glyph(glyph, ctm, glyph_transform, *stroke_paint, {GlyphMode::Kind::Stroke, line});
         }
         if (mode == 3) device_.draw_glyph(glyph, ctm, glyph_transform, *fill_paint, {GlyphMode::Kind::Invisible, {}});
         if (clips(mode)) {

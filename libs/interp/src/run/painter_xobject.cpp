@@ -59,7 +59,8 @@ void Painter::draw_image_xobject(const cos::Stream& stream, Holder) {
     image->paint = &*mask_paint;
   }
   image->alpha = gs().fill_alpha;
-  device_.draw_image(*image, image_grid(*image).multiply(gs().ctm));
+  const content::Matrix placement = image_grid(*image).multiply(gs().ctm);
+  device_.draw_image(*image, placement);
 }
 
 void Painter::inline_image(const content::InlineImage& inline_image) {
@@ -74,7 +75,8 @@ void Painter::inline_image(const content::InlineImage& inline_image) {
     image->paint = &*mask_paint;
   }
   image->alpha = gs().fill_alpha;
-  device_.draw_image(*image, image_grid(*image).multiply(gs().ctm));
+  const content::Matrix placement = image_grid(*image).multiply(gs().ctm);
+  device_.draw_image(*image, placement);
 }
 
 void Painter::shade(base::ByteSpan name) {

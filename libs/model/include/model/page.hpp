@@ -6,13 +6,20 @@
 // Pure reading: any number of threads may call pages on one document.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "cos/document.hpp"
+#include "cos/names.hpp"
 #include "cos/object.hpp"
 #include "cos/object_id.hpp"
 
 namespace vl::model {
+
+// The attributes a page inherits from its ancestors, in the order they are
+// handled (and appended).
+inline constexpr std::string_view kInheritableKeys[] = {vl::cos::names::kResources, vl::cos::names::kMediaBox,
+                                                        vl::cos::names::kCropBox, vl::cos::names::kRotate};
 
 struct Page {
   cos::ObjectId id;

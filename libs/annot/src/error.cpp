@@ -1,0 +1,26 @@
+#include "annot/error.hpp"
+
+namespace vl::annot {
+
+namespace {
+
+struct Display {
+  std::string operator()(const Error::NoPageTree&) const { return "the document has no page tree"; }
+  std::string operator()(const Error::PageOutOfRange& e) const {
+    return "page " + std::to_string(e.page) + " does not exist";
+  }
+  std::string operator()(const Error::NoComment& e) const {
+    return "there is no comment " + std::to_string(e.index) + " on page " + std::to_string(e.page);
+  }
+  std::string operator()(const Error::Invalid& e) const { return e.message; }
+  std::string operator()(const Error::CannotRestyle& e) const {
+    return e.subtype + " comments can't be restyled yet (their appearance can't be regenerated)";
+  }
+  std::string operator()(const cos::Error& e) const { return e.fmt(); }
+};
+
+}  // namespace
+
+std::string Error::fmt() const { return std::visit(Display{}, value_); }
+
+}  // namespace vl::annot

@@ -1,0 +1,111 @@
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "annot/appearance.hpp"
+#include "cos/names.hpp"
+#include "cos/indirect_object.hpp"
+
+namespace vl::annot::test {
+
+namespace names = cos::names;
+
+cos::Object object_of(std::string_view pdf) {
+  const std::string text = "1 0 obj\n" + std::string(pdf) + "\nendobj\n";
+  auto parsed = cos::parse_indirect_object_copied(base::as_bytes(text), 0, [](cos::ObjectId) {
+    return std::optional<std::int64_t>();
+  });
+  if (!parsed.ok()) throw std::runtime_error("bad test object: " + parsed.error().fmt());
+  return std::move(parsed.value().object);
+}
+
+cos::Dictionary dict_of(std::string_view pdf) {
+  const cos::Object o = object_of(pdf);
+  if (o.as_dict() == nullptr) throw std::runtime_error("not a dictionary: " + std::string(pdf));
+  return *o.as_dict();
+}
+
+std::string str(base::ByteSpan bytes) { return std::string(base::as_chars(bytes)); }
+
+std::string content_of(const cos::Stream& stream) {
+  auto decoded = stream.decoded_content();
+  if (!decoded.ok()) throw std::runtime_error("undecodable appearance: " + decoded.error().fmt());
+  return str(decoded.value());
+}
+
+std::optional<std::string> appearance_content(std::string_view annotation_pdf) {
+  const std::optional<cos::Stream> form = appearance::build_appearance(dict_of(annotation_pdf));
+  if (!form) return std::nullopt;
+  return content_of(*form);
+}
+
+cos::Document document_with_pages(const std::vector<std::vector<std::string>>& pages, const PageOptions& options) {
+  cos::Document doc = cos::Document::new_document();
+  for (const std::string& extra : options.extra_objects) {
+    if (!doc.add_object(object_of(extra)).ok()) throw std::runtime_error("no object number left");
+  }
+  std::uint32_t next = doc.next_object_number();
+  cos::Object::Array kids;
+  for (const std::vector<std::string>& annotations : pages) {
+    const std::uint32_t page_number = next++;
+    cos::Object::Array annots;
+    for (const std::string& text : annotations) {
+      cos::Dictionary annot = dict_of(text);
+      annot.set(names::kType, cos::Object::name(names::kAnnot));
+      annot.set(names::kP, cos::Object(cos::ObjectId{page_number, 0}));
+      if (std::optional<cos::Stream> form = appearance::build_appearance(annot)) {
+        doc.set_object(next, 0, cos::Object(std::move(*form)));
+        cos::Dictionary ap;
+        ap.set(names::kN, cos::Object(cos::ObjectId{next, 0}));
+        annot.set(names::kAP, cos::Object(std::move(ap)));
+        ++next;
+      }
+      doc.set_object(next, 0, cos::Object(std::move(annot)));
+      annots.push_back(cos::Object(cos::ObjectId{next, 0}));
+      ++next;
+    }
+    cos::Dictionary page;
+    page.set(names::kType, cos::Object::name(names::kPage));
+    page.set(names::kParent, cos::Object(cos::ObjectId{1, 0}));
+    page.set(names::kMediaBox, cos::Object(cos::Object::Array{cos::Object(0), cos::Object(0),
+                                                              cos::Object(options.width),
+                                                              cos::Object(options.height)}));
+    page.set(names::kResources, cos::Object(cos::Dictionary()));
+    page.set(names::kAnnots, cos::Object(std::move(annots)));
+    doc.set_object(page_number, 0, cos::Object(std::move(page)));
+    kids.push_back(cos::Object(cos::ObjectId{page_number, 0}));
+  }
+  cos::Dictionary tree;
+  tree.set(names::kType, cos::Object::name(names::kPages));
+  tree.set(names::kCount, cos::Object(static_cast<std::int64_t>(kids.size())));
+  tree.set(names::kKids, cos::Object(std::move(kids)));
+  doc.set_object(1, 0, cos::Object(std::move(tree)));
+  return doc;
+}
+
+cos::Document document_with_annotations(const std::vector<std::string>& annotations, const PageOptions& options) {
+  return document_with_pages({annotations}, options);
+}
+
+base::ByteVec saved(const cos::Document& document) {
+  auto file = document.save(cos::SaveOptions::defaults());
+  if (!file.ok()) throw std::runtime_error("save failed: " + file.error().fmt());
+  return std::move(file.value().bytes);
+}
+
+std::filesystem::path write_temp(std::string_view name, base::ByteSpan bytes) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "vl_annot_tests" /
+                              (std::string(info->test_suite_name()) + "." + info->name());
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path path = dir / std::string(name);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+}  // namespace vl::annot::test

@@ -1,0 +1,68 @@
+// A page built from the input drawn over a trace device: the input is a
+// resources dictionary in PDF syntax, a line "%%CONTENT", then the page's
+// content stream. Checks that every run ends with the device balanced.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "cos/document.hpp"
+#include "cos/object_parser.hpp"
+#include "interp/context.hpp"
+#include "interp/draw.hpp"
+#include "interp/trace_device.hpp"
+
+namespace {
+
+using namespace vl;
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+std::shared_ptr<const base::ByteVec> build(std::string_view resources_text, std::string_view content) {
+  cos::Document doc = cos::Document::new_document();
+  cos::ObjectParser parser(base::as_bytes(resources_text));
+  auto resources = parser.parse_object();
+  cos::Dictionary page;
+  page.set("Type", cos::Object::name("Page"));
+  page.set("Parent", cos::Object(cos::ObjectId{1, 0}));
+  page.set("MediaBox", cos::Object(cos::Object::Array{cos::Object(0), cos::Object(0), cos::Object(200), cos::Object(200)}));
+  if (resources && resources->as_dict()) page.set("Resources", std::move(resources).value());
+  page.set("Contents", cos::Object(doc.add_object(cos::Object(cos::Stream(cos::Dictionary(), base::to_vec(content)))).value()));
+  const cos::ObjectId page_id = doc.add_object(cos::Object(std::move(page))).value();
+  cos::Dictionary pages;
+  pages.set("Type", cos::Object::name("Pages"));
+  pages.set("Kids", cos::Object(cos::Object::Array{cos::Object(page_id)}));
+  pages.set("Count", cos::Object(1));
+  doc.set_object(1, 0, cos::Object(std::move(pages)));
+  cos::SaveOptions options;
+  options.object_streams = false;
+  auto saved = doc.save(options);
+  if (!saved.ok()) return nullptr;
+  return std::make_shared<const base::ByteVec>(std::move(saved->bytes));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  constexpr std::string_view kSeparator = "\n%%CONTENT\n";
+  const std::size_t at = input.find(kSeparator);
+  const std::string_view resources = at == std::string_view::npos ? std::string_view() : input.substr(0, at);
+  const std::string_view content = at == std::string_view::npos ? input : input.substr(at + kSeparator.size());
+  const auto bytes = build(resources, content);
+  if (!bytes) return 0;
+  auto doc = interp::Document::parse(bytes, std::nullopt);
+  if (!doc.ok() || (*doc)->page_count() != 1) return 0;
+  const interp::Page& page = *(*doc)->page(0);
+  interp::Cache cache;
+  interp::Settings settings;
+  settings.limits.operators = 200000;
+  settings.limits.glyphs = 100000;
+  interp::Context context(**doc, page.initial_transform(), {0, 0, page.width, page.height}, cache, settings);
+  interp::TraceDevice device;
+  interp::draw_page_annotations(page, context, device);
+  check(device.depth() == 0);
+  return 0;
+}

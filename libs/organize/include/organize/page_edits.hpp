@@ -1,0 +1,48 @@
+// Page edits: delete, rotate, move and insert blank pages. Each changes the
+// document in place and returns an Error without having changed anything
+// when an argument check fails; a failure while writing (an object that is
+// not a dictionary) leaves the writes already made. Undo is the caller's.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "base/result.hpp"
+#include "cos/document.hpp"
+#include "cos/object_id.hpp"
+#include "organize/error.hpp"
+#include "organize/pages.hpp"
+
+namespace vl::organize {
+
+// Removes the pages at the indices (any order, repeats allowed): the page
+// tree is rewritten flat, the form widgets on the removed pages are unlinked
+// from the field tree, every jump to them is removed (repair_destinations)
+// and the page objects are deleted. What else they referred to stays as
+// unreferenced objects. LastPage when no page would remain.
+base::Status<Error> delete_pages(cos::Document& document, std::span<const std::uint64_t> indices);
+
+// Unlinks the widget annotations from the form: each leaves its parent
+// field's /Kids (or /AcroForm /Fields when it has no parent), and a field
+// left without kids leaves its own parent in turn. All removals from one
+// array happen in one rewrite. Nothing is deleted.
+base::Status<Error> remove_widget_fields(cos::Document& document, std::vector<cos::ObjectId> widgets);
+
+// Turns each listed page (repeats turn again) by angle degrees clockwise;
+// the page's own /Rotate is always written. Invalid "rotation must be a
+// multiple of 90 degrees" before the document is read.
+base::Status<Error> rotate_pages(cos::Document& document, std::span<const std::uint64_t> indices,
+                                 std::int64_t angle);
+
+// Moves the listed pages, in document order, before the page now at target
+// among the pages not moved (past the end: last).
+base::Status<Error> move_pages(cos::Document& document, std::span<const std::uint64_t> indices,
+                               std::uint64_t target);
+
+// Adds an empty page of width x height points (taken as given) so that it
+// becomes page `position` (past the end: last); returns its object id.
+base::Result<cos::ObjectId, Error> insert_blank_page(cos::Document& document, std::uint64_t position,
+                                                     double width, double height);
+
+}  // namespace vl::organize

@@ -1,0 +1,63 @@
+// The walk over a name tree (the catalog's /Names /Dests): explicit stack,
+// every referenced node read once, at most kMaxNameTreeDepth levels below
+// the root.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "cos/document.hpp"
+#include "cos/names.hpp"
+#include "detail/resolve.hpp"
+#include "organize/limits.hpp"
+
+namespace vl::organize::detail {
+
+// One node as the walk meets it: its object id when it was reached through
+// a reference, its dictionary, its depth (the root is 0).
+struct NameTreeNode {
+  std::optional<cos::ObjectId> id;
+  const cos::Dictionary& dict;
+  std::size_t depth;
+};
+
+// Calls visit(const NameTreeNode&) for the root and every node below it.
+// A node's kids are stacked in array order, so the last kid is met first.
+// Nodes that are not dictionaries, deeper than the limit or reached a
+// second time through a reference are passed over.
+template <typename Visit>
+void walk_name_tree(const cos::Document& document, const cos::Object& root, Visit&& visit) {
+  struct Pending {
+    cos::Object value;  // a reference, or a node written in place
+    std::size_t depth;
+  };
+  std::vector<Pending> stack{{root, 0}};
+  std::unordered_set<cos::ObjectId> visited;
+  while (!stack.empty()) {
+    const Pending item = std::move(stack.back());
+    stack.pop_back();
+    if (item.depth > kMaxNameTreeDepth) continue;
+    const std::optional<cos::ObjectId> id = item.value.as_reference();
+    if (id && !visited.insert(*id).second) continue;
+    const Followed node = follow(document, &item.value);
+    if (!node.dict()) continue;
+    visit(NameTreeNode{id, *node.dict(), item.depth});
+    const Followed kids = follow(document, *node.dict(), cos::names::kKids);
+    if (!kids.array()) continue;
+    for (const cos::Object& kid : *kids.array()) stack.push_back({kid, item.depth + 1});
+  }
+}
+
+// The key of a /Names pair as name bytes: a string's or a name's bytes,
+// followed once; none for anything else.
+inline std::optional<base::ByteVec> name_key(const cos::Document& document, const cos::Object& key) {
+  const Followed value = follow(document, &key);
+  if (const cos::PdfString* s = value->as_string()) return s->bytes;
+  if (const base::ByteVec* n = value->as_name()) return *n;
+  return std::nullopt;
+}
+
+}  // namespace vl::organize::detail

@@ -1,0 +1,50 @@
+#include "organize/info.hpp"
+
+#include <utility>
+
+#include "base/utf8.hpp"
+#include "cos/names.hpp"
+#include "cos/pdf_string.hpp"
+#include "detail/resolve.hpp"
+
+namespace vl::organize {
+
+namespace names = cos::names;
+
+std::optional<std::string> info_text(const cos::Document& document, std::string_view key) {
+  const detail::Followed info = detail::follow(document, document.trailer(), names::kInfo);
+  if (!info.dict()) return std::nullopt;
+  const detail::Followed value = detail::follow(document, *info.dict(), key);
+  if (!value || !value->as_string()) return std::nullopt;
+  return value->as_string()->to_text();
+}
+
+base::Status<Error> set_info_text(cos::Document& document, std::string_view key, std::string_view text) {
+  const std::string_view trimmed = base::utf8::trim(text);
+  std::optional<cos::Object> value;
+  if (!trimmed.empty()) value = cos::PdfString::from_text(trimmed);
+  return set_info_entry(document, key, std::move(value));
+}
+
+base::Status<Error> set_info_entry(cos::Document& document, std::string_view key, std::optional<cos::Object> value) {
+  const cos::Object* info = document.trailer().get(names::kInfo);
+  const std::optional<cos::ObjectId> id = info ? info->as_reference() : std::nullopt;
+  if (id && detail::object(document, *id).dict()) {
+    VL_CHECK(document.update_dictionary(id->number, id->generation, [&](cos::Dictionary& d) {
+      if (value) {
+        d.set(key, std::move(*value));
+      } else {
+        d.remove(key);
+      }
+    }));
+    return base::ok_status<Error>();
+  }
+  if (!value) return base::ok_status<Error>();
+  cos::Dictionary dict = (info && !id && info->as_dict()) ? *info->as_dict() : cos::Dictionary();
+  dict.set(key, std::move(*value));
+  VL_TRY(const cos::ObjectId added, document.add_object(std::move(dict)));
+  document.trailer_mut().set(names::kInfo, added);
+  return base::ok_status<Error>();
+}
+
+}  // namespace vl::organize

@@ -1,0 +1,67 @@
+// Rotating, moving and inserting blank pages: page objects keep their
+// identity, so jumps to them stay valid without repair.
+#include "organize/page_edits.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "cos/names.hpp"
+#include "detail/resolve.hpp"
+#include "detail/rotation.hpp"
+
+namespace vl::organize {
+
+namespace names = cos::names;
+
+base::Status<Error> rotate_pages(cos::Document& document, std::span<const std::uint64_t> indices,
+                                 std::int64_t angle) {
+  if (angle % 90 != 0) return base::err(Error::invalid("rotation must be a multiple of 90 degrees"));
+  VL_TRY(const std::vector<PageEntry> pages, read_pages(document));
+  VL_CHECK(check_page_indices(indices, pages.size()));
+  for (const std::uint64_t index : indices) {
+    const PageEntry& page = pages[index];
+    const detail::Followed object = detail::object(document, page.id);
+    // The page's own number wins, read again for repeats; else what it
+    // inherits.
+    std::optional<std::int64_t> current = object.dict() ? object.dict()->get_i64(names::kRotate) : std::nullopt;
+    if (!current) current = page.inherited.get_i64(names::kRotate);
+    const int rotation = detail::turned(current.value_or(0), angle);
+    VL_CHECK(document.update_dictionary(page.id.number, page.id.generation,
+                                        [&](cos::Dictionary& d) { d.set(names::kRotate, rotation); }));
+  }
+  return base::ok_status<Error>();
+}
+
+base::Status<Error> move_pages(cos::Document& document, std::span<const std::uint64_t> indices,
+                               std::uint64_t target) {
+  VL_TRY(std::vector<PageEntry> pages, read_pages(document));
+  VL_CHECK(check_page_indices(indices, pages.size()));
+  std::vector<bool> chosen(pages.size(), false);
+  for (const std::uint64_t index : indices) chosen[index] = true;
+  std::vector<PageEntry> moved;
+  std::vector<PageEntry> others;
+  for (std::size_t i = 0; i < pages.size(); ++i) (chosen[i] ? moved : others).push_back(std::move(pages[i]));
+  // The target counts among the pages that stay where they are.
+  const auto at = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(target, others.size()));
+  others.insert(others.begin() + at, std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
+  return write_page_tree(document, others);
+}
+
+base::Result<cos::ObjectId, Error> insert_blank_page(cos::Document& document, std::uint64_t position,
+                                                     double width, double height) {
+  VL_TRY(std::vector<PageEntry> pages, read_pages(document));
+  VL_TRY(const cos::ObjectId root, page_tree_root(document));
+  const cos::Dictionary page = cos::Dictionary::from_iter({
+      {names::kType, cos::Object::name(names::kPage)},
+      {names::kParent, root},
+      {names::kMediaBox, cos::Object::Array{0, 0, width, height}},
+      {names::kResources, cos::Dictionary()},
+  });
+  VL_TRY(const cos::ObjectId id, document.add_object(page));
+  const auto at = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(position, pages.size()));
+  pages.insert(pages.begin() + at, PageEntry{id, {}});
+  VL_CHECK(write_page_tree(document, pages));
+  return id;
+}
+
+}  // namespace vl::organize

@@ -21,7 +21,8 @@ Status print_usage(Args) { return print_line(kUsage); }
 Status print_version(Args) { return print_line(kVersionBanner); }
 
 constexpr CommandRow kCommands[] = {
-    {"help", print_usage}, {"--help", print_usage},      {"-h", print_usage},          {"info", cmd_info},
+    {"help", print_usage}, {"--help", print_usage},      {"-h", print_usage},
+    {"info", cmd_info},    {"render", cmd_render},       {"text", cmd_text},
     {"check", cmd_check},  {"check-one", cmd_check_one}, {"--version", print_version},
 };
 

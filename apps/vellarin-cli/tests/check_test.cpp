@@ -19,12 +19,14 @@ namespace vl::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using test::path_in;
 using test::run_cli;
-using testkit::TempFolder;
+using test::write_in;
+using testkit::ScratchDir;
 
 TEST(CheckOne, PrintsOneCompactLineWithItsKeysInOrder) {
-  TempFolder folder;
-  const std::string path = folder.write("sample.pdf", sample::make_sample_pdf());
+  ScratchDir folder;
+  const std::string path = write_in(folder, "sample.pdf", sample::make_sample_pdf());
   for (const bool edit : {false, true}) {
     std::vector<std::string> args = {"check-one", path, "--dpi", "72"};
     // The write-and-reread step changes nothing in the line's shape.
@@ -37,7 +39,7 @@ TEST(CheckOne, PrintsOneCompactLineWithItsKeysInOrder) {
     EXPECT_TRUE(r.out.ends_with(tail)) << r.out;
   }
   // An input that cannot be opened is a status, not a failure.
-  const std::string garbage = folder.write("garbage.pdf", "no PDF here");
+  const std::string garbage = write_in(folder, "garbage.pdf", "no PDF here");
   const testkit::ProcessResult r = run_cli({"check-one", garbage});
   ASSERT_TRUE(r.ok()) << r.err;
   const auto line = nlohmann::json::parse(r.out);
@@ -65,12 +67,12 @@ TEST(OpenErrorStatus, FirstFourWordsInLowerCase) {
 }
 
 TEST(FindPdfFiles, WalksFoldersOnceAndSortsWhatItKeeps) {
-  TempFolder folder;
+  ScratchDir folder;
   const fs::path root = folder.path();
   fs::create_directories(root / "sub" / "deeper");
   fs::create_directories(root / "x.pdf");
   for (const char* name : {"a.pdf", "sub/b.PDF", "sub/deeper/c.pdf", "x.pdf/y.pdf", "c.txt", ".pdf", "a.pdf.bak"}) {
-    folder.write(name, "%PDF-1.7");
+    write_in(folder, name, "%PDF-1.7");
   }
   // A link back up the tree and a second name for a folder.
   fs::create_directory_symlink(root, root / "sub" / "up");
@@ -116,16 +118,16 @@ TEST(ChildProcess, DrainsAChattyChildAndReportsHowChildrenEnd) {
 }
 
 TEST(Check, EndsEveryKindOfTroubleAsItsStatusAndSummarises) {
-  TempFolder folder;
+  ScratchDir folder;
   const base::ByteVec good = sample::make_sample_pdf();
-  folder.write("good.pdf", good);
-  folder.write("truncated.pdf", base::ByteSpan(good).first(good.size() / 2));
-  folder.write("garbage.pdf", "\x89PNG this is not a PDF at all");
+  write_in(folder, "good.pdf", good);
+  write_in(folder, "truncated.pdf", base::ByteSpan(good).first(good.size() / 2));
+  write_in(folder, "garbage.pdf", "\x89PNG this is not a PDF at all");
   // Reading a FIFO nobody writes to blocks forever: only the time limit
   // ends its child.
-  ASSERT_EQ(mkfifo(folder.file("hang.pdf").c_str(), 0600), 0);
-  const std::string missing = folder.file("missing.pdf");
-  const std::string report_path = folder.file("report.json");
+  ASSERT_EQ(mkfifo(path_in(folder, "hang.pdf").c_str(), 0600), 0);
+  const std::string missing = path_in(folder, "missing.pdf");
+  const std::string report_path = path_in(folder, "report.json");
   const testkit::ProcessResult r =
       run_cli({"check", folder.path().string(), missing, "--timeout", "2", "--json", report_path});
   ASSERT_TRUE(r.ok()) << r.describe() << r.err;
@@ -168,8 +170,8 @@ TEST(Check, EndsEveryKindOfTroubleAsItsStatusAndSummarises) {
 }
 
 TEST(Check, ResultsOfEveryShapeAreCountedAndReportWriteFailuresEndTheRun) {
-  TempFolder folder;
-  const std::string good = folder.write("good.pdf", sample::make_sample_pdf());
+  ScratchDir folder;
+  const std::string good = write_in(folder, "good.pdf", sample::make_sample_pdf());
   // A bad resolution fails every child the same way: each file is a crash.
   const testkit::ProcessResult bad_dpi = run_cli({"check", good, good, "--dpi", "sharp"});
   ASSERT_TRUE(bad_dpi.ok());
@@ -179,7 +181,7 @@ TEST(Check, ResultsOfEveryShapeAreCountedAndReportWriteFailuresEndTheRun) {
   EXPECT_NE(no_time.err.find("timeout                      " + good + "  exceeded 0s\n"), std::string::npos)
       << no_time.err;
   // The report's folder does not exist: the system's text alone.
-  const testkit::ProcessResult no_report = run_cli({"check", good, "--json", folder.file("none/r.json")});
+  const testkit::ProcessResult no_report = run_cli({"check", good, "--json", path_in(folder, "none/r.json")});
   EXPECT_TRUE(no_report.exited_with(1));
   EXPECT_TRUE(no_report.err.ends_with("vellarin-cli: No such file or directory\n")) << no_report.err;
 }

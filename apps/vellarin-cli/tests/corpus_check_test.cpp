@@ -13,6 +13,8 @@
 namespace vl::cli {
 namespace {
 
+using test::path_in;
+
 // The runner over every file of the corpus, hostile ones included: it
 // finishes, has a result for each file, and no child crashes.
 TEST(CorpusCheck, EveryFileEndsWithAResultAndNoChildCrashes) {
@@ -23,8 +25,8 @@ TEST(CorpusCheck, EveryFileEndsWithAResultAndNoChildCrashes) {
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (ext == ".pdf") ++pdf_files;
   }
-  testkit::TempFolder folder;
-  const std::string report_path = folder.file("report.json");
+  testkit::ScratchDir folder;
+  const std::string report_path = path_in(folder, "report.json");
   const testkit::ProcessResult r =
       test::run_cli({"check", testkit::corpus_dir().string(), "--json", report_path}, /*seconds=*/3600);
   ASSERT_TRUE(r.ok()) << r.describe() << "\n" << r.err;

@@ -13,20 +13,21 @@ namespace vl::cli {
 namespace {
 
 using test::run_cli;
-using testkit::TempFolder;
+using test::write_in;
+using testkit::ScratchDir;
 
 // info of a file made from the objects; the output parsed.
-nlohmann::json info_of(const TempFolder& folder, std::string_view objects, std::string_view trailer = "/Root 1 0 R") {
-  const std::string path = folder.write("doc.pdf", *render::test::pdf(objects, trailer));
+nlohmann::json info_of(const ScratchDir& folder, std::string_view objects, std::string_view trailer = "/Root 1 0 R") {
+  const std::string path = write_in(folder, "doc.pdf", *render::test::pdf(objects, trailer));
   const testkit::ProcessResult r = run_cli({"info", path});
   EXPECT_TRUE(r.ok()) << r.err;
   return nlohmann::json::parse(r.out, nullptr, false);
 }
 
 TEST(Info, SampleSummaryHasEveryKeyInOrder) {
-  TempFolder folder;
+  ScratchDir folder;
   const base::ByteVec bytes = sample::make_sample_pdf();
-  const std::string path = folder.write("sample.pdf", bytes);
+  const std::string path = write_in(folder, "sample.pdf", bytes);
   const testkit::ProcessResult r = run_cli({"info", path, "extra.pdf"});
   ASSERT_TRUE(r.ok()) << r.err;
   EXPECT_EQ(r.err, "");
@@ -76,7 +77,7 @@ TEST(Info, SampleSummaryHasEveryKeyInOrder) {
 }
 
 TEST(Info, LabelsNamesAndFormsAsTheDocumentHasThem) {
-  TempFolder folder;
+  ScratchDir folder;
   using render::test::document;
   using render::test::obj;
   // Three pages labelled i, ii, 1.
@@ -106,8 +107,8 @@ TEST(Info, LabelsNamesAndFormsAsTheDocumentHasThem) {
 }
 
 TEST(Info, InspectionFailuresAreReportedWithTheirOwnText) {
-  TempFolder folder;
-  const std::string garbage = folder.write("garbage.pdf", "this is no PDF at all");
+  ScratchDir folder;
+  const std::string garbage = write_in(folder, "garbage.pdf", "this is no PDF at all");
   const testkit::ProcessResult r = run_cli({"info", garbage});
   EXPECT_TRUE(r.exited_with(1));
   EXPECT_EQ(r.out, "");

@@ -12,8 +12,10 @@
 namespace vl::cli {
 namespace {
 
+using test::path_in;
 using test::run_cli;
-using testkit::TempFolder;
+using test::write_in;
+using testkit::ScratchDir;
 
 TEST(Render, ArgumentsAreRefusedInOrderBeforeTheFileIsRead) {
   const std::string missing = "/nonexistent/in.pdf";
@@ -42,8 +44,8 @@ TEST(Render, ArgumentsAreRefusedInOrderBeforeTheFileIsRead) {
 }
 
 TEST(Render, WritesEachFormatWithItsSizeAndSaysSoOnStandardError) {
-  TempFolder folder;
-  const std::string pdf = folder.write("sample.pdf", sample::make_sample_pdf());
+  ScratchDir folder;
+  const std::string pdf = write_in(folder, "sample.pdf", sample::make_sample_pdf());
   const struct {
     const char* name;
     std::string magic;
@@ -57,7 +59,7 @@ TEST(Render, WritesEachFormatWithItsSizeAndSaysSoOnStandardError) {
   };
   for (const auto& c : cases) {
     // No page and no resolution: page 1 at 96 dpi, so US Letter is 816 × 1056.
-    const testkit::ProcessResult r = run_cli({"render", pdf, "--out", folder.file(c.name)});
+    const testkit::ProcessResult r = run_cli({"render", pdf, "--out", path_in(folder, c.name)});
     ASSERT_TRUE(r.ok()) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(
@@ -65,20 +67,20 @@ TEST(Render, WritesEachFormatWithItsSizeAndSaysSoOnStandardError) {
                           "1056 px in "))
         << r.err;
     EXPECT_TRUE(r.err.ends_with(" ms\n")) << r.err;
-    EXPECT_TRUE(test::read_all(folder.file(c.name)).starts_with(c.magic)) << c.name;
+    EXPECT_TRUE(test::read_all(path_in(folder, c.name)).starts_with(c.magic)) << c.name;
   }
-  EXPECT_EQ(test::read_all(folder.file("page.pam")).size(),
+  EXPECT_EQ(test::read_all(path_in(folder, "page.pam")).size(),
             std::string_view(cases[4].magic).size() + std::size_t{816} * 1056 * 4);
   // The resolution is echoed in its shortest form.
   const testkit::ProcessResult r =
-      run_cli({"render", pdf, "--page", "2", "--dpi", "150.5", "--out", folder.file("p.png")});
+      run_cli({"render", pdf, "--page", "2", "--dpi", "150.5", "--out", path_in(folder, "p.png")});
   EXPECT_TRUE(r.err.starts_with("rendered page 2 at 150.5 dpi: ")) << r.err;
 }
 
 TEST(Render, APagePastTheEndFailsWithTheRenderersMessageAndWritesNothing) {
-  TempFolder folder;
-  const std::string pdf = folder.write("sample.pdf", sample::make_sample_pdf());
-  const std::string out = folder.write("keep.png", "untouched");
+  ScratchDir folder;
+  const std::string pdf = write_in(folder, "sample.pdf", sample::make_sample_pdf());
+  const std::string out = write_in(folder, "keep.png", "untouched");
   const testkit::ProcessResult r = run_cli({"render", pdf, "--page", "3", "--out", out});
   EXPECT_TRUE(r.exited_with(1));
   EXPECT_EQ(r.err, "vellarin-cli: page 3 does not exist\n");
@@ -89,35 +91,35 @@ TEST(Render, APagePastTheEndFailsWithTheRenderersMessageAndWritesNothing) {
 // pixels.
 TEST(Render, MatchesPdftoppmAndMutoolAtTheSameResolution) {
   if (!testkit::tool_available("pdftoppm") || !testkit::tool_available("mutool")) GTEST_SKIP() << "no peer tools";
-  TempFolder folder;
+  ScratchDir folder;
   // The sample, and a rotated page with text and a clipped gradient of
   // strokes.
-  const std::string rotated = folder.write(
-      "rotated.pdf",
-      *render::test::pdf(render::test::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-                         render::test::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
-                         render::test::obj(3,
-                                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Rotate 90 "
-                                           "/Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>") +
-                         render::test::obj(4,
-                                           "<< /Length {{len}} >>\nstream\n"
-                                           "BT /F1 24 Tf 20 150 Td (Rotated page) Tj ET\n"
-                                           "0 0.5 0 RG 3 w 20 20 m 280 120 l S\n"
-                                           "1 0 0 rg 200 30 60 40 re f\n"
-                                           "endstream") +
-                         render::test::obj(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")));
-  const std::string sample = folder.write("sample.pdf", sample::make_sample_pdf());
+  const std::string rotated =
+      write_in(folder, "rotated.pdf",
+               *render::test::pdf(render::test::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                                  render::test::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+                                  render::test::obj(3,
+                                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Rotate 90 "
+                                                    "/Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>") +
+                                  render::test::obj(4,
+                                                    "<< /Length {{len}} >>\nstream\n"
+                                                    "BT /F1 24 Tf 20 150 Td (Rotated page) Tj ET\n"
+                                                    "0 0.5 0 RG 3 w 20 20 m 280 120 l S\n"
+                                                    "1 0 0 rg 200 30 60 40 re f\n"
+                                                    "endstream") +
+                                  render::test::obj(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")));
+  const std::string sample = write_in(folder, "sample.pdf", sample::make_sample_pdf());
   for (const std::string& pdf : {sample, rotated}) {
-    const std::string ours = folder.file("ours.pam");
+    const std::string ours = path_in(folder, "ours.pam");
     ASSERT_TRUE(run_cli({"render", pdf, "--dpi", "150", "--out", ours}).ok()) << pdf;
+    ASSERT_TRUE(testkit::run_tool(
+                    {"pdftoppm", "-r", "150", "-f", "1", "-l", "1", "-singlefile", pdf, path_in(folder, "poppler")})
+                    .ok());
     ASSERT_TRUE(
-        testkit::run_tool({"pdftoppm", "-r", "150", "-f", "1", "-l", "1", "-singlefile", pdf, folder.file("poppler")})
-            .ok());
-    ASSERT_TRUE(
-        testkit::run_tool({"mutool", "draw", "-q", "-r", "150", "-o", folder.file("mupdf.ppm"), pdf, "1"}).ok());
+        testkit::run_tool({"mutool", "draw", "-q", "-r", "150", "-o", path_in(folder, "mupdf.ppm"), pdf, "1"}).ok());
     const test::Rgb mine = test::read_pam(ours);
     for (const char* peer : {"poppler.ppm", "mupdf.ppm"}) {
-      const test::Rgb theirs = test::read_ppm(folder.file(peer));
+      const test::Rgb theirs = test::read_ppm(path_in(folder, peer));
       EXPECT_EQ(mine.width, theirs.width) << pdf << " vs " << peer;
       EXPECT_EQ(mine.height, theirs.height) << pdf << " vs " << peer;
       const test::Difference d = test::difference(mine, theirs);

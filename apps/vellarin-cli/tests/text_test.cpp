@@ -13,7 +13,8 @@ namespace vl::cli {
 namespace {
 
 using test::run_cli;
-using testkit::TempFolder;
+using test::write_in;
+using testkit::ScratchDir;
 
 // A document of pages each showing one line in Helvetica; an empty line
 // makes a page without text.
@@ -44,9 +45,9 @@ std::vector<std::string> words(const std::string& text) {
 }
 
 TEST(Text, PagesAreSeparatedByFormFeedLines) {
-  TempFolder folder;
+  ScratchDir folder;
   const std::string pdf =
-      folder.write("three.pdf", *render::test::pdf(pages_showing({"Alpha one", "", "Gamma three"})));
+      write_in(folder, "three.pdf", *render::test::pdf(pages_showing({"Alpha one", "", "Gamma three"})));
   const struct {
     std::vector<std::string> extra;
     const char* out;
@@ -69,8 +70,8 @@ TEST(Text, PagesAreSeparatedByFormFeedLines) {
 }
 
 TEST(Text, FailuresAreNamedAndTheRestIsPrinted) {
-  TempFolder folder;
-  const std::string pdf = folder.write("three.pdf", *render::test::pdf(pages_showing({"Alpha", "Beta", "Gamma"})));
+  ScratchDir folder;
+  const std::string pdf = write_in(folder, "three.pdf", *render::test::pdf(pages_showing({"Alpha", "Beta", "Gamma"})));
   // A page past the end is a failed page, reported after the loop.
   const testkit::ProcessResult past = run_cli({"text", pdf, "--page", "5"});
   EXPECT_TRUE(past.exited_with(1));
@@ -85,7 +86,7 @@ TEST(Text, FailuresAreNamedAndTheRestIsPrinted) {
             "vellarin-cli: bad --page: expected a positive page number\n");
   EXPECT_EQ(run_cli({"text"}).err, "vellarin-cli: text: missing file\n");
   // A file nothing can read: the inspection says why.
-  const std::string garbage = folder.write("garbage.pdf", "not a PDF");
+  const std::string garbage = write_in(folder, "garbage.pdf", "not a PDF");
   const testkit::ProcessResult unreadable = run_cli({"text", garbage});
   EXPECT_TRUE(unreadable.exited_with(1));
   EXPECT_TRUE(unreadable.err.starts_with("vellarin-cli: text: the file is not a readable PDF")) << unreadable.err;
@@ -94,9 +95,10 @@ TEST(Text, FailuresAreNamedAndTheRestIsPrinted) {
 // The words come out as pdftotext reads them, page by page.
 TEST(Text, WordsAgreeWithPdftotext) {
   if (!testkit::tool_available("pdftotext")) GTEST_SKIP() << "no pdftotext";
-  TempFolder folder;
-  const std::string sample = folder.write("sample.pdf", sample::make_sample_pdf());
-  const std::string lines = folder.write("lines.pdf", *render::test::pdf(pages_showing({"Alpha one", "Beta (two)"})));
+  ScratchDir folder;
+  const std::string sample = write_in(folder, "sample.pdf", sample::make_sample_pdf());
+  const std::string lines =
+      write_in(folder, "lines.pdf", *render::test::pdf(pages_showing({"Alpha one", "Beta (two)"})));
   for (const std::string& pdf : {sample, lines}) {
     const testkit::ProcessResult ours = run_cli({"text", pdf});
     ASSERT_TRUE(ours.ok()) << ours.err;

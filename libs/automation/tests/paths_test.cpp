@@ -4,13 +4,12 @@
 
 #include <string>
 
-#include "testkit/temp_folder.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::automation {
 namespace {
 
 namespace fs = std::filesystem;
-using testkit::TempFolder;
 
 TEST(OutputPathIn, KeepsSafeCharactersAndReplacesTheRest) {
   const struct {
@@ -38,10 +37,10 @@ TEST(OutputPathIn, KeepsSafeCharactersAndReplacesTheRest) {
 }
 
 TEST(UniquePdfPath, TakesTheFirstFreeNumber) {
-  TempFolder folder;
+  testkit::ScratchDir folder;
   EXPECT_EQ(unique_pdf_path(folder.path(), "part"), folder.path() / "part.pdf");
-  folder.write("part.pdf", "x");
-  folder.write("part (2).pdf", "x");
+  testkit::write_file(folder / "part.pdf", base::as_bytes("x"));
+  testkit::write_file(folder / "part (2).pdf", base::as_bytes("x"));
   EXPECT_EQ(unique_pdf_path(folder.path(), "part"), folder.path() / "part (3).pdf");
   // A dangling link is taken too: writing through it would land elsewhere.
   fs::create_symlink(folder.path() / "nowhere", folder.path() / "part (3).pdf");

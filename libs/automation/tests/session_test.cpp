@@ -7,7 +7,7 @@
 
 #include "automation/json_text.hpp"
 #include "automation/pages.hpp"
-#include "testkit/temp_folder.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::automation {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Session, RootIsAnExistingFolderInCanonicalForm) {
-  const testkit::TempFolder temp;
+  const testkit::ScratchDir temp;
   const fs::path& folder = temp.path();
   fs::create_directory(folder / "sub");
   std::ofstream(folder / "file.pdf") << "x";

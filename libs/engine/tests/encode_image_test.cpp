@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "testkit/temp_folder.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::engine::exporting {
 namespace {
@@ -46,8 +46,9 @@ std::array<int, 3> jpeg_first_pixel(const base::ByteVec& file) {
 
 // The first pixel of a TIFF file, read back by libtiff from disk.
 std::array<int, 3> tiff_first_pixel(const base::ByteVec& file, std::uint32_t& width) {
-  const testkit::TempFolder folder;
-  const std::string name = folder.write("page.tif", file);
+  const testkit::ScratchDir folder;
+  const std::string name = (folder / "page.tif").string();
+  testkit::write_file(name, file);
   TIFF* tiff = TIFFOpen(name.c_str(), "r");
   std::array<int, 3> out{-1, -1, -1};
   if (tiff != nullptr) {

@@ -7,6 +7,15 @@
 namespace vl::engine::exporting {
 namespace {
 
+// Whether any pixel is partly transparent: only those change when the
+// premultiplication is undone, and rendered pages rarely have one.
+bool has_partial_alpha(base::ByteSpan rgba) {
+  for (std::size_t i = 3; i < rgba.size(); i += 4) {
+    if (static_cast<std::uint8_t>(rgba[i] + 1) > 1) return true;  // neither 0 nor 255
+  }
+  return false;
+}
+
 // Undoes premultiplication: c × 255 / a rounded to nearest, capped at 255.
 // Pixels with alpha 0 or 255 keep their bytes.
 base::ByteVec straight_alpha(base::ByteSpan rgba) {
@@ -41,7 +50,10 @@ base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::
                      std::to_string(width) + " × " + std::to_string(height) + " needs " + std::to_string(needed));
   }
   switch (format) {
-    case ImageFormat::Png: return detail::write_png(width, height, straight_alpha(rgba));
+    case ImageFormat::Png:
+      // Opaque and fully transparent pixels are written as they are, without a copy.
+      if (!has_partial_alpha(rgba)) return detail::write_png(width, height, rgba);
+      return detail::write_png(width, height, straight_alpha(rgba));
     case ImageFormat::Jpeg:
       return detail::write_jpeg(width, height, on_white(rgba), std::clamp<int>(jpeg_quality, 1, 100));
     case ImageFormat::Tiff: return detail::write_tiff(width, height, on_white(rgba));

@@ -1,10 +1,12 @@
-// The walk over a name tree (the catalog's /Names /Dests): explicit stack,
+// The walk over a name tree (/Dests, /EmbeddedFiles): explicit stack,
 // every referenced node read once, at most kMaxNameTreeDepth levels below
 // the root.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -24,12 +26,19 @@ struct NameTreeNode {
   std::size_t depth;
 };
 
-// Calls visit(const NameTreeNode&) for the root and every node below it.
-// A node's kids are stacked in array order, so the last kid is met first.
-// Nodes that are not dictionaries, deeper than the limit or reached a
-// second time through a reference are passed over.
+// The order a node's kids are met in.
+enum class KidOrder : std::uint8_t {
+  LastFirst,  // stacked in array order, so the last kid is met first
+  InOrder,    // tree order: a node, then each kid's subtree in array order
+};
+
+// Calls visit(const NameTreeNode&) for the root and every node below it;
+// a visit that returns bool ends the walk by returning false. Nodes that
+// are not dictionaries, deeper than the limit or reached a second time
+// through a reference are passed over, so each node is read once.
 template <typename Visit>
-void walk_name_tree(const cos::Document& document, const cos::Object& root, Visit&& visit) {
+void walk_name_tree(const cos::Document& document, const cos::Object& root, Visit&& visit,
+                    KidOrder order = KidOrder::LastFirst) {
   struct Pending {
     cos::Object value;  // a reference, or a node written in place
     std::size_t depth;
@@ -44,10 +53,21 @@ void walk_name_tree(const cos::Document& document, const cos::Object& root, Visi
     if (id && !visited.insert(*id).second) continue;
     const Followed node = follow(document, &item.value);
     if (!node.dict()) continue;
-    visit(NameTreeNode{id, *node.dict(), item.depth});
+    const NameTreeNode current{id, *node.dict(), item.depth};
+    if constexpr (std::is_same_v<std::invoke_result_t<Visit&, const NameTreeNode&>, bool>) {
+      if (!visit(current)) return;
+    } else {
+      visit(current);
+    }
     const Followed kids = follow(document, *node.dict(), cos::names::kKids);
     if (!kids.array()) continue;
-    for (const cos::Object& kid : *kids.array()) stack.push_back({kid, item.depth + 1});
+    if (order == KidOrder::LastFirst) {
+      for (const cos::Object& kid : *kids.array()) stack.push_back({kid, item.depth + 1});
+    } else {
+      for (auto kid = kids.array()->rbegin(); kid != kids.array()->rend(); ++kid) {
+        stack.push_back({*kid, item.depth + 1});
+      }
+    }
   }
 }
 

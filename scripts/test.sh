@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test: the normal
-# build, then the parsing libraries again under ASan + UBSan.
+# Sets up the machine, checks the layer order and formatting, builds
+# everything and runs every test: the normal build, then the parsing
+# libraries again under ASan + UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+
+# Seconds, before anything is built: includes and links follow the layer
+# order, and the lines changed since the last landing follow .clang-format.
+python3 scripts/check_layers
+bash scripts/check_format
 
 jobs=$(nproc)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -4,6 +4,7 @@
 
 #include "cos/names.hpp"
 #include "cos/object.hpp"
+#include "cos/resolve.hpp"
 
 namespace vl::annot {
 
@@ -16,7 +17,7 @@ constexpr std::string_view kSignatureSubject = "Signature";
 
 bool resolves_to_true(const cos::Document& document, const cos::Dictionary& dict, cos::KeyView key) {
   const cos::Object* value = dict.get(key);
-  return value != nullptr && document.resolve(*value)->as_bool() == std::optional<bool>(true);
+  return value != nullptr && cos::resolve(document, *value)->as_bool() == std::optional<bool>(true);
 }
 
 bool name_is(const cos::Dictionary& dict, cos::KeyView key, std::string_view name) {
@@ -52,9 +53,8 @@ bool is_fill_sign_mark(const cos::Document& document, const cos::Dictionary& ann
     }
   }
   if (name_is(annotation, names::kSubtype, names::kInk)) {
-    const cos::Object* subject = annotation.get(names::kSubj);
-    const cos::Document::ObjectPtr resolved = subject != nullptr ? document.resolve(*subject) : nullptr;
-    const cos::PdfString* text = resolved != nullptr ? resolved->as_string() : nullptr;
+    const cos::Resolved<cos::Object> resolved = cos::resolve(document, annotation, names::kSubj);
+    const cos::PdfString* text = resolved->as_string();
     return text != nullptr && text->to_text() == kSignatureSubject;
   }
   return false;

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "annot/rgb.hpp"
-#include "content/rect.hpp"
 #include "cos/dictionary.hpp"
 #include "cos/document.hpp"
 #include "cos/object_id.hpp"
+#include "cos/rect.hpp"
 
 namespace vl::annot::links {
 
@@ -63,7 +63,7 @@ struct LinkInfo {
   std::size_t page = 0;   // 0-based
   std::size_t index = 0;  // position in the page's Annots
   std::optional<cos::ObjectId> id;  // none for a dictionary written into Annots
-  content::Rect rect;     // normalised
+  cos::Rect rect;                   // normalised
   LinkTarget target;
   LinkStyle style;
 };

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "content/matrix.hpp"
-#include "content/rect.hpp"
+#include "cos/rect.hpp"
 #include "interp/path.hpp"
 
 namespace vl::interp {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "detail/resolve.hpp"
 #include "detail/rotation.hpp"
 #include "import/form_registration.hpp"
@@ -63,9 +64,8 @@ base::Result<PageForm, Error> page_as_xobject(cos::Document& target, const cos::
   const cos::Dictionary empty;
   const cos::Dictionary& page = object.dict() ? *object.dict() : empty;
 
-  const auto box = model::read_rect(entry.inherited.get(names::kCropBox), source)
-                       .value_or(model::read_rect(entry.inherited.get(names::kMediaBox), source)
-                                     .value_or(model::kDefaultMediaBox));
+  const cos::Rect box = cos::rect(source, entry.inherited, names::kCropBox)
+                            .value_or(cos::rect(source, entry.inherited, names::kMediaBox).value_or(model::kDefaultMediaBox));
   const Followed rotate = follow(source, entry.inherited, names::kRotate);
   const int rotation = detail::turned(rotate ? rotate->as_i64().value_or(0) : 0, 0);
 

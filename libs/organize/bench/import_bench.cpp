@@ -133,11 +133,12 @@ std::shared_ptr<const base::ByteVec> many_pages(std::size_t pages) {
           .value();
   cos::Object::Array kids;
   for (std::size_t i = 0; i < pages; ++i) {
-    const std::string text = "BT /F1 12 Tf 72 720 Td (Page " + std::to_string(i + 1) + ") Tj ET q 50 0 0 50 72 600 cm /Im Do Q";
+    const std::string text =
+        "BT /F1 12 Tf 72 720 Td (Page " + std::to_string(i + 1) + ") Tj ET q 50 0 0 50 72 600 cm /Im Do Q";
     const cos::ObjectId content = doc.add_object(cos::Stream(cos::Dictionary(), base::to_vec(text))).value();
-    const cos::Dictionary resources = cos::Dictionary::from_iter(
-        {{names::kFont, cos::Dictionary::from_iter({{"F1", font}})},
-         {names::kXObject, cos::Dictionary::from_iter({{"Im", image}})}});
+    const cos::Dictionary resources =
+        cos::Dictionary::from_iter({{names::kFont, cos::Dictionary::from_iter({{"F1", font}})},
+                                    {names::kXObject, cos::Dictionary::from_iter({{"Im", image}})}});
     const cos::ObjectId page =
         doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name(names::kPage)},
                                                    {names::kParent, root},
@@ -219,8 +220,8 @@ cos::Document images_document(std::size_t images) {
   for (std::size_t i = 0; i < images; ++i) {
     base::ByteVec data(64 * 1024);
     for (std::size_t b = 0; b < data.size(); ++b) data[b] = static_cast<std::uint8_t>((b * 31 + i / 2) & 0xFF);
-    (void)doc.add_object(cos::Stream(cos::Dictionary::from_iter({{names::kSubtype, cos::Object::name("Image")}}),
-                                     std::move(data)));
+    (void)doc.add_object(
+        cos::Stream(cos::Dictionary::from_iter({{names::kSubtype, cos::Object::name("Image")}}), std::move(data)));
   }
   return doc;
 }

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "cos/names.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
 #include "organize/import.hpp"
 #include "organize/page_edits.hpp"
 
@@ -50,8 +50,8 @@ base::Status<Error> replace_pages(cos::Document& document, std::span<const std::
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const auto entry = entries.find(added[i]);
     const cos::Dictionary& inherited = entry != entries.end() ? entry->second->inherited : no_inherited;
-    const detail::Followed replacement = detail::object(document, added[i]);
-    const cos::Dictionary own = replacement.dict() ? *replacement.dict() : cos::Dictionary();
+    const cos::Resolved<cos::Object> replacement(document.object(added[i].number));
+    const cos::Dictionary own = replacement->as_dict() ? *replacement->as_dict() : cos::Dictionary();
     const cos::ObjectId target = pages[targets[i]].id;
     VL_CHECK(document.update_dictionary(target.number, target.generation, [&](cos::Dictionary& d) {
       for (const std::string_view key : kLook) {

@@ -60,7 +60,8 @@ std::size_t fonts(const cos::Document& document) {
 TEST(Combine, InputsOfOneSourceAreCopiedTogether) {
   const cos::Document a = named_document("a", 3);
   const cos::Document b = named_document("b", 2);
-  const std::vector<CombineInput> inputs{{"A", &a, 1, Indices{0, 1}}, {"B", &b, 2, std::nullopt}, {"A again", &a, 1, Indices{2}}};
+  const std::vector<CombineInput> inputs{
+      {"A", &a, 1, Indices{0, 1}}, {"B", &b, 2, std::nullopt}, {"A again", &a, 1, Indices{2}}};
   auto combined = combine(inputs);
   ASSERT_TRUE(combined.ok()) << combined.error().fmt();
   EXPECT_EQ(marks(*combined), (std::vector<std::string>{"(a0)", "(a1)", "(b0)", "(b1)", "(a2)"}));
@@ -97,16 +98,18 @@ TEST(Combine, EmptyInputsBadIndicesAndFields) {
   {
     // Fields of two sources with one name sit side by side.
     cos::Document with_widget = a.clone();
-    ASSERT_TRUE(with_widget.update_dictionary(3, 0, [](cos::Dictionary& d) {
-                             d.set("Annots", cos::Object::Array{cos::ObjectId{40, 0}});
-                           }).ok());
+    ASSERT_TRUE(with_widget
+                    .update_dictionary(3, 0,
+                                       [](cos::Dictionary& d) {
+                                         d.set("Annots", cos::Object::Array{cos::ObjectId{40, 0}});
+                                       })
+                    .ok());
     const std::vector<CombineInput> inputs{{"A", &with_widget, 1, Indices{0}}, {"A2", &with_widget, 2, Indices{0}}};
     auto combined = concatenate(inputs);
     ASSERT_TRUE(combined.ok());
     const cos::Object* form = combined->object(combined->root_id()->number)->as_dict()->get("AcroForm");
     ASSERT_NE(form, nullptr);
-    const cos::Object::Array& fields =
-        *combined->object(form->as_reference()->number)->as_dict()->get_array("Fields");
+    const cos::Object::Array& fields = *combined->object(form->as_reference()->number)->as_dict()->get_array("Fields");
     ASSERT_EQ(fields.size(), 2u);
     EXPECT_NE(fields[0], fields[1]);
     for (const cos::Object& field : fields) EXPECT_EQ(entry(*combined, field.as_reference()->number, "T"), "(Name)");
@@ -119,8 +122,9 @@ TEST(CombinedOutline, SourceBookmarksBeneathOnePerSource) {
   // chain that loops back.
   const std::string objects =
       obj(60, "<< /Type /Outlines /First 61 0 R /Last 65 0 R /Count 5 >>") +
-      obj(61, "<< /Title (open) /Parent 60 0 R /Next 62 0 R /First 70 0 R /Last 72 0 R /Count 3 "
-              "/Dest [3 0 R /Fit] /C [1 0 0] /F 2 >>") +
+      obj(61,
+          "<< /Title (open) /Parent 60 0 R /Next 62 0 R /First 70 0 R /Last 72 0 R /Count 3 "
+          "/Dest [3 0 R /Fit] /C [1 0 0] /F 2 >>") +
       obj(62, "<< /Title (named) /Parent 60 0 R /Prev 61 0 R /Next 63 0 R /Dest (Chapter2) >>") +
       obj(63, "<< /Title (left behind) /Parent 60 0 R /Next 64 0 R /A << /S /GoTo /D [5 0 R /Fit] >> >>") +
       obj(64, "<< /Title 66 0 R /Parent 60 0 R /Next 65 0 R /A << /S /URI /URI (http://x) >> >>") +
@@ -180,7 +184,8 @@ TEST(CombinedAttachments, UniqueNamesInOneTree) {
   const auto leaf = [](std::initializer_list<std::string> keys) {
     std::string pairs;
     int n = 0;
-    for (const std::string& key : keys) pairs += "(" + key + ") << /Type /Filespec /F (f" + std::to_string(n++) + ") >> ";
+    for (const std::string& key : keys)
+      pairs += "(" + key + ") << /Type /Filespec /F (f" + std::to_string(n++) + ") >> ";
     return obj(70, "<< /Names [" + pairs + "] >>");
   };
   const auto names_of = [](const cos::Document& document) {
@@ -206,7 +211,8 @@ TEST(CombinedAttachments, UniqueNamesInOneTree) {
        {obj(70, "<< /Kids [71 0 R 72 0 R] >>") + obj(71, "<< /Names [(k1) 5] >>") + obj(72, "<< /Names [(k2) 6] >>")},
        {"k1", "k2"}},
       {"a tree listing itself is read once",
-       {obj(70, "<< /Kids [70 0 R 71 0 R 70 0 R 71 0 R] >>") + obj(71, "<< /Kids [70 0 R 71 0 R] /Names [(self) 5] >>")},
+       {obj(70, "<< /Kids [70 0 R 71 0 R 70 0 R 71 0 R] >>") +
+        obj(71, "<< /Kids [70 0 R 71 0 R] /Names [(self) 5] >>")},
        {"self"}},
       {"no attachments", {obj(70, "<< >>")}, {}},
   };

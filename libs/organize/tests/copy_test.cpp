@@ -21,8 +21,9 @@ using test::obj;
 // Pages 3 (copied; its stand-in in the target reads << /Copied 3 >>) and 4
 // (left behind); named destinations in /Dests and in a name tree.
 std::string link_source(const std::string& objects) {
-  return obj(1, "<< /Type /Catalog /Pages 2 0 R /Dests << /Chapter1 [3 0 R /Fit] /Gone [4 0 R /Fit] >> "
-                "/Names << /Dests 30 0 R >> >>") +
+  return obj(1,
+             "<< /Type /Catalog /Pages 2 0 R /Dests << /Chapter1 [3 0 R /Fit] /Gone [4 0 R /Fit] >> "
+             "/Names << /Dests 30 0 R >> >>") +
          obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>") + obj(3, "<< /Type /Page /Parent 2 0 R >>") +
          obj(4, "<< /Type /Page /Parent 2 0 R >>") +
          obj(30, "<< /Names [(Chapter1) [4 0 R /Fit] (Tree) [3 0 R /FitH 5]] >>") + objects;
@@ -35,8 +36,7 @@ struct Copy {
   explicit Copy(const std::string& objects) : source(load_objects(link_source(objects))), state(source) {
     auto pages = std::make_shared<IdSet>(IdSet{{3, 0}, {4, 0}});
     state.source_pages = pages;
-    const cos::ObjectId stand_in =
-        target.add_object(cos::Dictionary::from_iter({{"Copied", cos::Object(3)}})).value();
+    const cos::ObjectId stand_in = target.add_object(cos::Dictionary::from_iter({{"Copied", cos::Object(3)}})).value();
     state.pages.emplace(cos::ObjectId{3, 0}, stand_in);
   }
   // The copy of source object `number`, as text with references inlined.
@@ -72,8 +72,7 @@ TEST(Copier, NoSourceNumberReachesTheTarget) {
            obj(10, "<< /S /URI /URI (http://x) >>"),
        "<</Subtype /Link/Rect [0 0 1 1]/A <</S /GoTo/D [<</Copied 3>> /Fit]>>>>"},
       {"a go-to to a page left behind is removed",
-       obj(9, "<< /Subtype /Link /Rect [0 0 1 1] /A << /S /GoTo /D (Gone) >> >>"),
-       "<</Subtype /Link/Rect [0 0 1 1]>>"},
+       obj(9, "<< /Subtype /Link /Rect [0 0 1 1] /A << /S /GoTo /D (Gone) >> >>"), "<</Subtype /Link/Rect [0 0 1 1]>>"},
       {"a web link stored as an object is copied in place",
        obj(9, "<< /Subtype /Link /Rect [0 0 1 1] /A 10 0 R >>") + obj(10, "<< /S /URI /URI (http://x) >>"),
        "<</Subtype /Link/Rect [0 0 1 1]/A <</S /URI/URI (http://x)>>>>"},
@@ -180,14 +179,14 @@ TEST(Copier, NameTreesAreReadOnceAndToTheirDepth) {
                               obj(31, "<< /Kids [31 0 R 30 0 R 31 0 R] /Names [(Deep) [3 0 R /Fit]] >>");
   std::string deep;
   for (int level = 0; level < 33; ++level) {
-    deep += obj(50 + level, "<< /Kids [" + std::to_string(51 + level) + " 0 R] /Names [(At" +
-                                std::to_string(level) + ") [3 0 R /Fit]] >>");
+    deep += obj(50 + level, "<< /Kids [" + std::to_string(51 + level) + " 0 R] /Names [(At" + std::to_string(level) +
+                                ") [3 0 R /Fit]] >>");
   }
   deep += obj(83, "<< /Names [(At33) [3 0 R /Fit]] >>");
   const auto document_with_tree = [](int root, const std::string& nodes) {
-    return load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R /Names << /Dests " + std::to_string(root) +
-                                   " 0 R >> >>") +
-                        obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") + obj(3, "<< /Type /Page >>") + nodes);
+    return load_objects(
+        obj(1, "<< /Type /Catalog /Pages 2 0 R /Names << /Dests " + std::to_string(root) + " 0 R >> >>") +
+        obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") + obj(3, "<< /Type /Page >>") + nodes);
   };
   const cos::Document looped = document_with_tree(30, looping);
   EXPECT_TRUE(find_named_destination(looped, base::as_bytes("Deep")).has_value());

@@ -47,7 +47,8 @@ TEST(ImportChild, ExtractAndCombineOne) {
   auto extracted = import::extract_pages(*loaded, std::vector<std::uint64_t>{pages - 1, 0});
   ASSERT_TRUE(extracted.ok()) << extracted.error().fmt();
   ASSERT_TRUE(test::save_to(*extracted, out / "extract.pdf"));
-  const std::vector<import::CombineInput> inputs{{"one", &*loaded, 1, std::nullopt}, {"two", &*loaded, 2, std::nullopt}};
+  const std::vector<import::CombineInput> inputs{{"one", &*loaded, 1, std::nullopt},
+                                                 {"two", &*loaded, 2, std::nullopt}};
   auto combined = import::combine(inputs);
   ASSERT_TRUE(combined.ok()) << combined.error().fmt();
   ASSERT_TRUE(test::save_to(*combined, out / "combined.pdf"));

@@ -43,34 +43,38 @@ TEST(Dedupe, MergesIdenticalResources) {
   const Case cases[] = {
       {"nothing identical", page_using("/XObject << /A 12 0 R /B 30 0 R >>") + image(12, "", "x") + image(30, "", "y"),
        0, "<</XObject <</A 12 0 R/B 30 0 R>>>>"},
-      {"two identical images", page_using("/XObject << /A 12 0 R /B 30 0 R >>") + image(12, "", "x") + image(30, "", "x"),
-       1, "<</XObject <</A 12 0 R/B 12 0 R>>>>"},
+      {"two identical images",
+       page_using("/XObject << /A 12 0 R /B 30 0 R >>") + image(12, "", "x") + image(30, "", "x"), 1,
+       "<</XObject <</A 12 0 R/B 12 0 R>>>>"},
       {"the same bytes under another filter",
        page_using("/XObject << /A 12 0 R /B 30 0 R >>") + image(12, "", "x") + image(30, "/Filter /AHx", "x"), 0, ""},
-      {"three identical objects", page_using("/Font << /A 10 0 R /B 11 0 R /C 12 0 R >>") + obj(10, "<< " + font + " >>") +
-                                      obj(11, "<< " + font + " >>") + obj(12, "<< " + font + " >>"),
+      {"three identical objects",
+       page_using("/Font << /A 10 0 R /B 11 0 R /C 12 0 R >>") + obj(10, "<< " + font + " >>") +
+           obj(11, "<< " + font + " >>") + obj(12, "<< " + font + " >>"),
        2, "<</Font <</A 10 0 R/B 10 0 R/C 10 0 R>>>>"},
       {"fonts equal once their descriptors merged",
        page_using("/Font << /A 10 0 R /B 11 0 R >>") + obj(10, "<< " + font + " /FontDescriptor 20 0 R >>") +
            obj(11, "<< " + font + " /FontDescriptor 21 0 R >>") + obj(20, "<< /Type /FontDescriptor /Flags 32 >>") +
            obj(21, "<< /Type /FontDescriptor /Flags 32 >>"),
        2, "<</Font <</A 10 0 R/B 10 0 R>>>>"},
-      {"entries in another order", page_using("/ExtGState << /A 10 0 R /B 11 0 R >>") +
-                                       obj(10, "<< /Type /ExtGState /CA 0.5 /ca 0.5 >>") +
-                                       obj(11, "<< /ca 0.5 /Type /ExtGState /CA 0.5 >>"),
+      {"entries in another order",
+       page_using("/ExtGState << /A 10 0 R /B 11 0 R >>") + obj(10, "<< /Type /ExtGState /CA 0.5 /ca 0.5 >>") +
+           obj(11, "<< /ca 0.5 /Type /ExtGState /CA 0.5 >>"),
        1, "<</ExtGState <</A 10 0 R/B 10 0 R>>>>"},
-      {"a length given by reference", page_using("/XObject << /A 12 0 R /B 30 0 R >>") +
-                                          obj(12, "<< /Subtype /Image /Length 31 0 R >>\nstream\nx\nendstream") +
-                                          obj(31, "1") + obj(30, "<< /Subtype /Image /Length 1 >>\nstream\nx\nendstream"),
+      {"a length given by reference",
+       page_using("/XObject << /A 12 0 R /B 30 0 R >>") +
+           obj(12, "<< /Subtype /Image /Length 31 0 R >>\nstream\nx\nendstream") + obj(31, "1") +
+           obj(30, "<< /Subtype /Image /Length 1 >>\nstream\nx\nendstream"),
        1, "<</XObject <</A 12 0 R/B 12 0 R>>>>"},
-      {"a real is never an integer", page_using("/ExtGState << /A 10 0 R /B 11 0 R >>") +
-                                         obj(10, "<< /Type /ExtGState /LW 1.0 >>") + obj(11, "<< /Type /ExtGState /LW 1 >>"),
+      {"a real is never an integer",
+       page_using("/ExtGState << /A 10 0 R /B 11 0 R >>") + obj(10, "<< /Type /ExtGState /LW 1.0 >>") +
+           obj(11, "<< /Type /ExtGState /LW 1 >>"),
        0, ""},
       {"identical pages and comments stay apart",
        obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>") +
            obj(3, "<< /Type /Page /Parent 2 0 R /Annots [10 0 R] >>") +
-           obj(4, "<< /Type /Page /Parent 2 0 R /Annots [11 0 R] >>") + obj(10, "<< /Subtype /Text /Rect [0 0 1 1] >>") +
-           obj(11, "<< /Subtype /Text /Rect [0 0 1 1] >>"),
+           obj(4, "<< /Type /Page /Parent 2 0 R /Annots [11 0 R] >>") +
+           obj(10, "<< /Subtype /Text /Rect [0 0 1 1] >>") + obj(11, "<< /Subtype /Text /Rect [0 0 1 1] >>"),
        0, ""},
       {"resource dictionaries held as objects merge",
        obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>") +

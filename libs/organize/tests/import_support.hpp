@@ -57,8 +57,7 @@ inline cos::Object inlined(const cos::Document& document, const cos::Object& val
       dict.for_each_mut([&](const base::ByteVec&, cos::Object& v) { v = inlined(document, v, open); });
       return dict;
     }
-    default:
-      return value;
+    default: return value;
   }
 }
 

@@ -53,15 +53,15 @@ std::vector<std::string> marks(const cos::Document& document) {
 
 TEST(InsertPages, MergesWhatTheDocumentAlreadyHas) {
   const std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
-  cos::Document target = load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-                                      obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
-                                      obj(3, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F 20 0 R >> >> >>") +
-                                      obj(20, font));
-  cos::Document with_font = load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-                                         obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
-                                         obj(3, "<< /Type /Page /Parent 2 0 R /Mark 9 "
-                                                "/Resources << /Font << /G 40 0 R >> >> >>") +
-                                         obj(40, font));
+  cos::Document target =
+      load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+                   obj(3, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F 20 0 R >> >> >>") + obj(20, font));
+  cos::Document with_font =
+      load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+                   obj(3,
+                       "<< /Type /Page /Parent 2 0 R /Mark 9 "
+                       "/Resources << /Font << /G 40 0 R >> >> >>") +
+                   obj(40, font));
   auto inserted = insert_pages(target, with_font, Indices{0, 0}, 0);
   ASSERT_TRUE(inserted.ok()) << inserted.error().fmt();
   ASSERT_EQ(inserted->size(), 2u);
@@ -72,8 +72,7 @@ TEST(InsertPages, MergesWhatTheDocumentAlreadyHas) {
 TEST(ExtractPages, NewDocumentOfTheChosenPages) {
   const std::string info = obj(50, "<< /Title (  Report  ) /Author (A) /Subject (S) /Keywords (K) /Creator (C) >>");
   const cos::Document source = five_pages("/Outlines 60 0 R /PageLabels << /Nums [0 << /S /r >>] >>",
-                                          info + obj(60, "<< /Type /Outlines /Count 0 >>"),
-                                          "/Root 1 0 R /Info 50 0 R");
+                                          info + obj(60, "<< /Type /Outlines /Count 0 >>"), "/Root 1 0 R /Info 50 0 R");
   auto extracted = extract_pages(source, Indices{4, 1});
   ASSERT_TRUE(extracted.ok()) << extracted.error().fmt();
   EXPECT_EQ(marks(*extracted), (std::vector<std::string>{"4", "1"}));
@@ -101,21 +100,26 @@ TEST(ExtractPages, NewDocumentOfTheChosenPages) {
 TEST(ExtractPages, NothingOfThePagesLeftBehind) {
   // Page 3 jumps to page 4 when opened, links to it, and shares a field
   // with a widget on page 4; the outline names page 4 too.
-  const cos::Document source = five_pages(
-      "/AcroForm << /Fields [30 0 R] >>",
-      obj(30, "<< /FT /Tx /T (shared) /Kids [31 0 R 32 0 R] >>") +
-          obj(31, "<< /Subtype /Widget /Rect [0 0 9 9] /Parent 30 0 R /P 3 0 R >>") +
-          obj(32, "<< /Subtype /Widget /Rect [0 0 9 9] /Parent 30 0 R /P 4 0 R >>") +
-          obj(33, "<< /Subtype /Link /Rect [0 0 9 9] /A << /S /GoTo /D [4 0 R /Fit] >> >>"));
+  const cos::Document source =
+      five_pages("/AcroForm << /Fields [30 0 R] >>",
+                 obj(30, "<< /FT /Tx /T (shared) /Kids [31 0 R 32 0 R] >>") +
+                     obj(31, "<< /Subtype /Widget /Rect [0 0 9 9] /Parent 30 0 R /P 3 0 R >>") +
+                     obj(32, "<< /Subtype /Widget /Rect [0 0 9 9] /Parent 30 0 R /P 4 0 R >>") +
+                     obj(33, "<< /Subtype /Link /Rect [0 0 9 9] /A << /S /GoTo /D [4 0 R /Fit] >> >>"));
   cos::Document edited = source.clone();
-  ASSERT_TRUE(edited.update_dictionary(3, 0, [](cos::Dictionary& d) {
-                      d.set("AA", cos::Dictionary::from_iter(
-                                      {{"O", cos::Dictionary::from_iter(
-                                                 {{"S", cos::Object::name("GoTo")},
-                                                  {"D", cos::Object::Array{cos::ObjectId{4, 0},
-                                                                           cos::Object::name("Fit")}}})}}));
-                      d.set("Annots", cos::Object::Array{cos::ObjectId{31, 0}, cos::ObjectId{33, 0}});
-                    }).ok());
+  ASSERT_TRUE(
+      edited
+          .update_dictionary(
+              3, 0,
+              [](cos::Dictionary& d) {
+                d.set("AA",
+                      cos::Dictionary::from_iter(
+                          {{"O", cos::Dictionary::from_iter(
+                                     {{"S", cos::Object::name("GoTo")},
+                                      {"D", cos::Object::Array{cos::ObjectId{4, 0}, cos::Object::name("Fit")}}})}}));
+                d.set("Annots", cos::Object::Array{cos::ObjectId{31, 0}, cos::ObjectId{33, 0}});
+              })
+          .ok());
   auto extracted = extract_pages(edited, Indices{0});
   ASSERT_TRUE(extracted.ok()) << extracted.error().fmt();
   const cos::Document file = saved(*extracted);
@@ -157,11 +161,13 @@ TEST(ExtractPages, SplittingReadsTheSourceOnce) {
 }
 
 TEST(DuplicatePages, CopiesFollowTheLastChosenPage) {
-  cos::Document document =
-      five_pages("", obj(40, "<< /Subtype /Text /Rect [0 0 1 1] /Contents (c) >>"));
-  ASSERT_TRUE(document.update_dictionary(4, 0, [](cos::Dictionary& d) {
-                        d.set("Annots", cos::Object::Array{cos::ObjectId{40, 0}});
-                      }).ok());
+  cos::Document document = five_pages("", obj(40, "<< /Subtype /Text /Rect [0 0 1 1] /Contents (c) >>"));
+  ASSERT_TRUE(document
+                  .update_dictionary(4, 0,
+                                     [](cos::Dictionary& d) {
+                                       d.set("Annots", cos::Object::Array{cos::ObjectId{40, 0}});
+                                     })
+                  .ok());
   ASSERT_TRUE(duplicate_pages(document, Indices{2, 0, 2}).ok());
   EXPECT_EQ(marks(document), (std::vector<std::string>{"0", "1", "2", "0", "2", "3", "4"}));
   const std::vector<std::uint32_t> numbers = page_numbers(document);
@@ -175,12 +181,15 @@ TEST(DuplicatePages, CopiesFollowTheLastChosenPage) {
 }
 
 TEST(ReplacePages, PagesKeepTheirObjectsAndTakeTheLook) {
-  cos::Document document = five_pages("/Outlines 60 0 R",
-                                      obj(60, "<< /Type /Outlines /First 61 0 R /Last 61 0 R /Count 1 >>") +
-                                          obj(61, "<< /Title (one) /Parent 60 0 R /Dest [3 0 R /Fit] >>"));
-  ASSERT_TRUE(document.update_dictionary(3, 0, [](cos::Dictionary& d) {
-                        d.set("CropBox", cos::Object::Array{0, 0, 10, 10});
-                      }).ok());
+  cos::Document document =
+      five_pages("/Outlines 60 0 R", obj(60, "<< /Type /Outlines /First 61 0 R /Last 61 0 R /Count 1 >>") +
+                                         obj(61, "<< /Title (one) /Parent 60 0 R /Dest [3 0 R /Fit] >>"));
+  ASSERT_TRUE(
+      document.update_dictionary(3, 0,
+                                 [](cos::Dictionary& d) {
+                                   d.set("CropBox", cos::Object::Array{0, 0, 10, 10});
+                                 })
+          .ok());
   const cos::Document source =
       load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
                    obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 300 400] /Rotate 180 >>") +
@@ -193,7 +202,8 @@ TEST(ReplacePages, PagesKeepTheirObjectsAndTakeTheLook) {
   EXPECT_EQ(entry(document, 3, "MediaBox"), "[0 0 300 400]");
   EXPECT_EQ(entry(document, 3, "Rotate"), "180");
   EXPECT_EQ(entry(document, 3, "CropBox"), "-");
-  const cos::Document::ObjectPtr content = document.object(document.object(3)->as_dict()->get_reference("Contents")->number);
+  const cos::Document::ObjectPtr content =
+      document.object(document.object(3)->as_dict()->get_reference("Contents")->number);
   EXPECT_EQ(base::as_chars(content->as_stream()->data.bytes()), "new");
   EXPECT_EQ(outline::top_items(document).at(0).page, 0u);
   // The field came with the temporary copy and left with it.

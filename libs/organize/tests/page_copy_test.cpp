@@ -24,17 +24,19 @@ using Indices = std::vector<std::uint64_t>;
 // Pages 3, 4 and 5 under a root that gives them a media box, resources and
 // a rotation; page 5 carries a comment (10) and a link to page 3 (11).
 cos::Document three_pages(const std::string& page3_extra = "", const std::string& more = "") {
-  return load_objects(
-      obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-      obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 200 300] "
-             "/Resources << /Font << /F 20 0 R >> >> /Rotate 90 >>") +
-      obj(3, "<< /Type /Page /Parent 2 0 R /Contents 21 0 R " + page3_extra + " >>") +
-      obj(4, "<< /Type /Page /Parent 2 0 R /Contents 22 0 R /Rotate 0 >>") +
-      obj(5, "<< /Type /Page /Parent 2 0 R /Contents 23 0 R /Annots [10 0 R 11 0 R] >>") +
-      obj(10, "<< /Type /Annot /Subtype /Text /Rect [0 0 9 9] /P 5 0 R /Contents (note) >>") +
-      obj(11, "<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /Dest [3 0 R /Fit] >>") +
-      obj(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") + obj(21, "<< /Length 0 >>\nstream\n\nendstream") +
-      obj(22, "<< /Length 0 >>\nstream\n\nendstream") + obj(23, "<< /Length 0 >>\nstream\n\nendstream") + more);
+  return load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                      obj(2,
+                          "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 200 300] "
+                          "/Resources << /Font << /F 20 0 R >> >> /Rotate 90 >>") +
+                      obj(3, "<< /Type /Page /Parent 2 0 R /Contents 21 0 R " + page3_extra + " >>") +
+                      obj(4, "<< /Type /Page /Parent 2 0 R /Contents 22 0 R /Rotate 0 >>") +
+                      obj(5, "<< /Type /Page /Parent 2 0 R /Contents 23 0 R /Annots [10 0 R 11 0 R] >>") +
+                      obj(10, "<< /Type /Annot /Subtype /Text /Rect [0 0 9 9] /P 5 0 R /Contents (note) >>") +
+                      obj(11, "<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /Dest [3 0 R /Fit] >>") +
+                      obj(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") +
+                      obj(21, "<< /Length 0 >>\nstream\n\nendstream") +
+                      obj(22, "<< /Length 0 >>\nstream\n\nendstream") +
+                      obj(23, "<< /Length 0 >>\nstream\n\nendstream") + more);
 }
 
 TEST(CopyPages, PagesCarryWhatTheyInheritAndLeaveTheRest) {
@@ -138,7 +140,8 @@ TEST(CopyPages, FormFieldsComeWithTheirWidgetsOnly) {
   EXPECT_EQ(annots_of(copied->page_ids[0]), (cos::Object::Array{kids[0], alone}));
   EXPECT_EQ(annots_of(copied->page_ids[1]), (cos::Object::Array{kids[1], alone}));
   EXPECT_EQ(entry(target, alone.number, "P"), copied->page_ids[1].fmt());
-  const std::optional<cos::ObjectId> form = target.object(target.root_id()->number)->as_dict()->get_reference("AcroForm");
+  const std::optional<cos::ObjectId> form =
+      target.object(target.root_id()->number)->as_dict()->get_reference("AcroForm");
   ASSERT_TRUE(form);
   EXPECT_EQ(text_of(target, form->number), "<</Fields [" + field.fmt() + " " + alone.fmt() + "]>>");
   expect_no_source_numbers(target);
@@ -182,14 +185,13 @@ TEST(MergeLayers, CopiedLayersKeepTheirDefaultState) {
        "<</OCGs [30 0 R 31 0 R]/D <</ON [31 0 R]/OFF [30 0 R]/Order [30 0 R 31 0 R]>>>>"},
       {"no default configuration: on", "<< /OCGs [20 0 R 21 0 R] >>", "",
        "<</OCGs [30 0 R 31 0 R]/D <</ON [30 0 R 31 0 R]/OFF []/Order [30 0 R 31 0 R]>>>>"},
-      {"existing layers and configuration stay first",
-       "<< /D << /OFF [21 0 R] >> >>", "/OCProperties << /OCGs [32 0 R 30 0 R] /D << /Order [32 0 R] /BaseState /ON >> >>",
+      {"existing layers and configuration stay first", "<< /D << /OFF [21 0 R] >> >>",
+       "/OCProperties << /OCGs [32 0 R 30 0 R] /D << /Order [32 0 R] /BaseState /ON >> >>",
        "<</OCGs [32 0 R 30 0 R 31 0 R]/D <</Order [32 0 R 31 0 R]/BaseState /ON/ON []/OFF [31 0 R]>>>>"},
   };
   for (const Case& c : cases) {
-    const cos::Document source =
-        test::pages_document(1, obj(20, "<< /Type /OCG >>") + obj(21, "<< /Type /OCG >>"),
-                             "/OCProperties " + c.source_properties);
+    const cos::Document source = test::pages_document(1, obj(20, "<< /Type /OCG >>") + obj(21, "<< /Type /OCG >>"),
+                                                      "/OCProperties " + c.source_properties);
     cos::Document target = test::pages_document(1, "", c.target_extra);
     const std::vector<std::pair<cos::ObjectId, cos::ObjectId>> layers{{{20, 0}, {30, 0}}, {{21, 0}, {31, 0}}};
     ASSERT_TRUE(merge_layers(target, source, layers).ok()) << c.what;

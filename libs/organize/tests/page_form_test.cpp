@@ -45,10 +45,18 @@ TEST(PageAsXObject, BoxAndTurnOfTheViewedPage) {
       {"450 is 90", media + "/Rotate 450", {10, 20, 605, 862}, {0, -1, 1, 0, -20, 605}, 842, 595},
       {"180", media + "/Rotate 180", {10, 20, 605, 862}, {-1, 0, 0, -1, 605, 862}, 595, 842},
       {"45 draws upright", media + "/Rotate 45", {10, 20, 605, 862}, {1, 0, 0, 1, -10, -20}, 595, 842},
-      {"corners swapped", "/MediaBox [0 0 900 900] /CropBox [612 792 0 0]", {0, 0, 612, 792}, {1, 0, 0, 1, 0, 0},
-       612, 792},
-      {"a crop box of three numbers is not one", "/MediaBox [0 0 100 200] /CropBox [0 0 50]", {0, 0, 100, 200},
-       {1, 0, 0, 1, 0, 0}, 100, 200},
+      {"corners swapped",
+       "/MediaBox [0 0 900 900] /CropBox [612 792 0 0]",
+       {0, 0, 612, 792},
+       {1, 0, 0, 1, 0, 0},
+       612,
+       792},
+      {"a crop box of three numbers is not one",
+       "/MediaBox [0 0 100 200] /CropBox [0 0 50]",
+       {0, 0, 100, 200},
+       {1, 0, 0, 1, 0, 0},
+       100,
+       200},
       {"no box at all: US Letter", "", {0, 0, 612, 792}, {1, 0, 0, 1, 0, 0}, 612, 792},
   };
   for (const Case& c : cases) {
@@ -69,8 +77,8 @@ TEST(PageAsXObject, BoxAndTurnOfTheViewedPage) {
 TEST(PageAsXObject, ContentResourcesAndLayers) {
   const std::string layer = obj(20, "<< /Type /OCG /Name (hidden) >>");
   const cos::Document source =
-      one_page("/Contents [10 0 R 12 0 R 11 0 R] /Resources << /Properties << /L 20 0 R >> >>",
-               layer + obj(12, "42"), "/OCProperties << /OCGs [20 0 R] /D << /OFF [20 0 R] >> >>");
+      one_page("/Contents [10 0 R 12 0 R 11 0 R] /Resources << /Properties << /L 20 0 R >> >>", layer + obj(12, "42"),
+               "/OCProperties << /OCGs [20 0 R] /D << /OFF [20 0 R] >> >>");
   cos::Document target = test::target_document();
   auto form = page_as_xobject(target, source, 0);
   ASSERT_TRUE(form.ok()) << form.error().fmt();

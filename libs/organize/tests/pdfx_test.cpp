@@ -19,16 +19,16 @@ using test::load_objects;
 using test::obj;
 
 std::string metadata(int number, const std::string& xmp) {
-  return obj(number, "<< /Type /Metadata /Subtype /XML /Length " + std::to_string(xmp.size()) + " >>\nstream\n" +
-                         xmp + "\nendstream");
+  return obj(number, "<< /Type /Metadata /Subtype /XML /Length " + std::to_string(xmp.size()) + " >>\nstream\n" + xmp +
+                         "\nendstream");
 }
 
 // One page; catalog entries, /Info entries and further objects as given.
 cos::Document with_identity(const std::string& catalog_extra, const std::string& info, const std::string& more = "") {
   return load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R " + catalog_extra + " >>") +
                           obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
-                          obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>") + obj(9, "<< " + info + " >>") +
-                          more,
+                          obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>") +
+                          obj(9, "<< " + info + " >>") + more,
                       "/Root 1 0 R /Info 9 0 R");
 }
 
@@ -85,7 +85,9 @@ TEST(PdfxIdentity, SameAsComparesIntentsAndEntries) {
 
 TEST(Xmp, PacketShapeAndEscaping) {
   PdfxIdentity identity;
-  identity.version = std::string("a<b\x01" "c");
+  identity.version = std::string(
+      "a<b\x01"
+      "c");
   const std::string plain = build_xmp(std::nullopt, identity);
   EXPECT_EQ(plain.find("   <pdfxid:GTS_PDFXVersion>a&lt;bc</pdfxid:GTS_PDFXVersion>\n"), 320u);
   EXPECT_EQ(plain.size(), 320u + 60u + 64u);
@@ -103,8 +105,8 @@ TEST(Xmp, PacketShapeAndEscaping) {
 
 TEST(PdfxIdentity, ExtractsCarryIt) {
   const cos::Document source = with_identity("/OutputIntents 20 0 R /Metadata 30 0 R",
-                                              "/Title (Report) /GTS_PDFXVersion (PDF/X-1a:2001) /Trapped (False)",
-                                              kIntent + metadata(30, "<x/>"));
+                                             "/Title (Report) /GTS_PDFXVersion (PDF/X-1a:2001) /Trapped (False)",
+                                             kIntent + metadata(30, "<x/>"));
   auto extracted = import::extract_pages(source, std::vector<std::uint64_t>{0});
   ASSERT_TRUE(extracted.ok()) << extracted.error().fmt();
   const PdfxIdentity carried = read_identity(*extracted);

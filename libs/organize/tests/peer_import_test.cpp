@@ -19,11 +19,11 @@ namespace {
 
 using test::corpus_file;
 using test::expect_qpdf_check;
-using test::fs::path;
 using test::load_file;
 using test::render_pages;
 using test::run;
 using test::save_to;
+using test::fs::path;
 
 nlohmann::json qpdf_json(const path& pdf, const std::string& key) {
   const testkit::ProcessResult out = run({"qpdf", "--json", "--json-key=" + key, pdf.string()});

@@ -28,10 +28,10 @@ cos::Document pages_with(const std::vector<std::string>& pages, const std::strin
     kids += std::to_string(number) + " 0 R ";
     text += obj(number, "<< /Type /Page /Parent 2 0 R " + pages[i] + " >>");
   }
-  return load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-                      obj(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " " +
-                             root_extra + " >>") +
-                      text + objects);
+  return load_objects(
+      obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+      obj(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " " + root_extra + " >>") +
+      text + objects);
 }
 
 std::string content(int number, const std::string& text) {
@@ -61,61 +61,104 @@ TEST(Prune, RemovesOnlyWhatNothingDraws) {
   };
   const std::string xobjects = "/XObject << /A 50 0 R /B 51 0 R >>";
   const Case cases[] = {
-      {"resources without XObject: nothing read", {"/Resources << /Font << >> >> /Contents 10 0 R"},
-       content(10, "/A Do"), 0, 3, "Resources", "<</Font <<>>>>"},
+      {"resources without XObject: nothing read",
+       {"/Resources << /Font << >> >> /Contents 10 0 R"},
+       content(10, "/A Do"),
+       0,
+       3,
+       "Resources",
+       "<</Font <<>>>>"},
       {"content drawing nothing keeps the dictionary",
-       {"/Resources << " + xobjects + " >> /Contents 10 0 R"}, kImages + content(10, "0 0 m"), 0, 3, "Resources",
+       {"/Resources << " + xobjects + " >> /Contents 10 0 R"},
+       kImages + content(10, "0 0 m"),
+       0,
+       3,
+       "Resources",
        "<</XObject <</A 50 0 R/B 51 0 R>>>>"},
       {"one dictionary shared by two pages keeps what either draws",
        {"/Resources 40 0 R /Contents 10 0 R", "/Resources 40 0 R /Contents 11 0 R"},
-       kImages + kShared + content(10, "/A Do") + content(11, "q /B Do Q"), 1, 40, "XObject",
+       kImages + kShared + content(10, "/A Do") + content(11, "q /B Do Q"),
+       1,
+       40,
+       "XObject",
        "<</A 50 0 R/B 51 0 R>>"},
       {"a stream that does not decode keeps it whole for every page",
        {"/Resources 40 0 R /Contents [10 0 R 12 0 R]", "/Resources 40 0 R /Contents 11 0 R"},
        kImages + kShared + content(10, "/A Do") + content(11, "/B Do") +
            obj(12, "<< /Filter /FlateDecode /Length 3 >>\nstream\nbad\nendstream"),
-       0, 40, "XObject", "<</A 50 0 R/B 51 0 R/C 52 0 R>>"},
+       0,
+       40,
+       "XObject",
+       "<</A 50 0 R/B 51 0 R/C 52 0 R>>"},
       {"a Type3 font drawing with the page's resources keeps it whole",
        {"/Resources << " + xobjects + " /Font << /T3 60 0 R >> >> /Contents 10 0 R"},
-       kImages + content(10, "/A Do") + obj(60, "<< /Type /Font /Subtype /Type3 >>"), 0, 3, "Resources",
+       kImages + content(10, "/A Do") + obj(60, "<< /Type /Font /Subtype /Type3 >>"),
+       0,
+       3,
+       "Resources",
        "<</XObject <</A 50 0 R/B 51 0 R>>/Font <</T3 60 0 R>>>>"},
       {"a form without resources draws with the invoking dictionary",
        {"/Resources << /XObject << /F 70 0 R /A 50 0 R /B 51 0 R >> >> /Contents 10 0 R"},
-       kImages + content(10, "/F Do") + form(70, "", "/B Do"), 1, 3, "Resources",
+       kImages + content(10, "/F Do") + form(70, "", "/B Do"),
+       1,
+       3,
+       "Resources",
        "<</XObject <</F 70 0 R/B 51 0 R>>>>"},
       {"a form's own inline dictionary is pruned in its stream dictionary",
        {"/Resources << /XObject << /F 70 0 R >> >> /Contents 10 0 R"},
-       kImages + content(10, "/F Do") + form(70, "/Resources << " + xobjects + " >>", "/B Do /Missing Do"), 1, 70,
-       "Resources", "<</XObject <</B 51 0 R>>>>"},
+       kImages + content(10, "/F Do") + form(70, "/Resources << " + xobjects + " >>", "/B Do /Missing Do"),
+       1,
+       70,
+       "Resources",
+       "<</XObject <</B 51 0 R>>>>"},
       {"operands that are no names are passed over",
-       {"/Resources << " + xobjects + " >> /Contents 10 0 R"}, kImages + content(10, "(A) Do Do /B Do"), 1, 3,
-       "Resources", "<</XObject <</B 51 0 R>>>>"},
+       {"/Resources << " + xobjects + " >> /Contents 10 0 R"},
+       kImages + content(10, "(A) Do Do /B Do"),
+       1,
+       3,
+       "Resources",
+       "<</XObject <</B 51 0 R>>>>"},
       {"an image only an annotation's appearance draws stays",
        {"/Resources 40 0 R /Contents 10 0 R /Annots [80 0 R]"},
-       kImages + kShared + content(10, "/A Do") +
-           obj(80, "<< /Subtype /Stamp /Rect [0 0 1 1] /AP << /N 81 0 R >> >>") +
+       kImages + kShared + content(10, "/A Do") + obj(80, "<< /Subtype /Stamp /Rect [0 0 1 1] /AP << /N 81 0 R >> >>") +
            form(81, "/Resources 40 0 R", "/C Do"),
-       0, 40, "XObject", "<</A 50 0 R/B 51 0 R/C 52 0 R>>"},
+       0,
+       40,
+       "XObject",
+       "<</A 50 0 R/B 51 0 R/C 52 0 R>>"},
       {"... also through the appearance's own forms and a button's icon",
        {"/Resources << /XObject 41 0 R >> /Contents 10 0 R /Annots [80 0 R]"},
        kImages + obj(41, "<< /A 50 0 R /B 51 0 R /C 52 0 R >>") + content(10, "/A Do") +
            obj(80, "<< /Subtype /Widget /Rect [0 0 1 1] /AP << /N << /On 81 0 R >> >> /MK << /I 82 0 R >> >>") +
            form(81, "/Resources << /XObject << /G 83 0 R >> >>", "/G Do") +
            form(83, "/Resources << /XObject 41 0 R >>", "/B Do") + form(82, "", "0 0 m"),
-       0, 41, "A", "50 0 R"},
+       0,
+       41,
+       "A",
+       "50 0 R"},
       {"a pattern drawing with the page's dictionary keeps it whole",
        {"/Resources << /XObject 41 0 R /Pattern << /P 90 0 R >> >> /Contents 10 0 R"},
        kImages + obj(41, "<< /A 50 0 R /B 51 0 R >>") + content(10, "/A Do") +
            form(90, "/PatternType 1 /Resources << /XObject 41 0 R >>", "/B Do"),
-       0, 41, "B", "51 0 R"},
+       0,
+       41,
+       "B",
+       "51 0 R"},
       {"a soft mask drawing with the page's dictionary keeps it whole",
        {"/Resources << /XObject 41 0 R /ExtGState << /G << /SMask << /G 91 0 R >> >> >> >> /Contents 10 0 R"},
        kImages + obj(41, "<< /A 50 0 R /B 51 0 R >>") + content(10, "/A Do") +
            form(91, "/Resources << /XObject 41 0 R >>", "/B Do"),
-       0, 41, "B", "51 0 R"},
+       0,
+       41,
+       "B",
+       "51 0 R"},
       {"inherited inline dictionaries stay; inherited referenced ones are pruned",
-       {"/Contents 10 0 R", "/Contents 11 0 R"}, kImages + content(10, "/A Do") + content(11, "/A Do"), 0, 2,
-       "Resources", "<</XObject <</A 50 0 R/B 51 0 R>>>>"},
+       {"/Contents 10 0 R", "/Contents 11 0 R"},
+       kImages + content(10, "/A Do") + content(11, "/A Do"),
+       0,
+       2,
+       "Resources",
+       "<</XObject <</A 50 0 R/B 51 0 R>>>>"},
   };
   for (const Case& c : cases) {
     const bool inherits = std::string(c.what).rfind("inherited", 0) == 0;
@@ -128,10 +171,10 @@ TEST(Prune, RemovesOnlyWhatNothingDraws) {
 }
 
 TEST(Prune, InheritedReferencedDictionaryCountsEveryPageBelow) {
-  cos::Document document = pages_with({"/Contents 10 0 R", "/Contents 11 0 R"},
-                                      kImages + obj(41, "<< /A 50 0 R /B 51 0 R /C 52 0 R >>") +
-                                          content(10, "/A Do") + content(11, "/C Do"),
-                                      "/Resources << /XObject 41 0 R >>");
+  cos::Document document =
+      pages_with({"/Contents 10 0 R", "/Contents 11 0 R"},
+                 kImages + obj(41, "<< /A 50 0 R /B 51 0 R /C 52 0 R >>") + content(10, "/A Do") + content(11, "/C Do"),
+                 "/Resources << /XObject 41 0 R >>");
   auto removed = prune_unused_xobjects(document);
   ASSERT_TRUE(removed.ok());
   EXPECT_EQ(*removed, 1u);
@@ -143,8 +186,8 @@ TEST(Prune, DepthAndSelfCallingForms) {
   // is read at depth 9 no more and its dictionary stays whole.
   std::string chain;
   for (int i = 0; i < 10; ++i) {
-    chain += form(70 + i, "/Resources << /XObject << /N " + std::to_string(71 + i) + " 0 R /Unused 50 0 R >> >>",
-                  "/N Do");
+    chain +=
+        form(70 + i, "/Resources << /XObject << /N " + std::to_string(71 + i) + " 0 R /Unused 50 0 R >> >>", "/N Do");
   }
   cos::Document nested = pages_with({"/Resources << /XObject << /F 70 0 R /Unused 50 0 R >> >> /Contents 10 0 R"},
                                     kImages + content(10, "/F Do") + chain);
@@ -167,7 +210,8 @@ TEST(Prune, DepthAndSelfCallingForms) {
 }
 
 TEST(Prune, ContentCutShortKeepsItsDictionaryWhole) {
-  cos::Document document = pages_with({"/Resources << /XObject << /A 50 0 R /B 51 0 R >> >> /Contents 10 0 R"}, kImages);
+  cos::Document document =
+      pages_with({"/Resources << /XObject << /A 50 0 R /B 51 0 R >> >> /Contents 10 0 R"}, kImages);
   document.set_object(10, 0, test::truncated_flate("/A Do\n", 300));
   auto removed = prune_unused_xobjects(document);
   ASSERT_TRUE(removed.ok());
@@ -175,10 +219,11 @@ TEST(Prune, ContentCutShortKeepsItsDictionaryWhole) {
 }
 
 TEST(Prune, ExtractionKeepsImagesOfAppearancesSharingThePageDictionary) {
-  const cos::Document source = pages_with(
-      {"/Resources 40 0 R /Contents 10 0 R /Annots [80 0 R]", "/Resources 40 0 R /Contents 11 0 R"},
-      kImages + kShared + content(10, "/A Do") + content(11, "/B Do") +
-          obj(80, "<< /Subtype /Stamp /Rect [0 0 1 1] /AP << /N 81 0 R >> >>") + form(81, "/Resources 40 0 R", "/C Do"));
+  const cos::Document source =
+      pages_with({"/Resources 40 0 R /Contents 10 0 R /Annots [80 0 R]", "/Resources 40 0 R /Contents 11 0 R"},
+                 kImages + kShared + content(10, "/A Do") + content(11, "/B Do") +
+                     obj(80, "<< /Subtype /Stamp /Rect [0 0 1 1] /AP << /N 81 0 R >> >>") +
+                     form(81, "/Resources 40 0 R", "/C Do"));
   auto extracted = import::extract_pages(source, std::vector<std::uint64_t>{0});
   ASSERT_TRUE(extracted.ok());
   const std::uint32_t page = test::page_numbers(*extracted).at(0);

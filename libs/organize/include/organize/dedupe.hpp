@@ -22,7 +22,6 @@ namespace vl::organize::dedupe {
 // the candidates, else the lowest-numbered candidate. Returns how many
 // objects were merged away; never fails, and touches nothing when nothing
 // is identical. Linear in the objects and their stream bytes.
-std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::ObjectId> candidates,
-                             bool include_others);
+std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::ObjectId> candidates, bool include_others);
 
 }  // namespace vl::organize::dedupe

@@ -85,7 +85,6 @@ struct PageForm {
   double width = 0;
   double height = 0;
 };
-base::Result<PageForm, Error> page_as_xobject(cos::Document& target, const cos::Document& source,
-                                              std::uint64_t index);
+base::Result<PageForm, Error> page_as_xobject(cos::Document& target, const cos::Document& source, std::uint64_t index);
 
 }  // namespace vl::organize::import

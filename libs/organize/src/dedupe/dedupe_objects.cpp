@@ -40,8 +40,7 @@ std::vector<Entry> read_entries(const cos::Document& document, const std::vector
 std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::ObjectId> candidate_ids,
                              bool include_others) {
   std::vector<cos::ObjectId> candidates(candidate_ids.begin(), candidate_ids.end());
-  std::sort(candidates.begin(), candidates.end(),
-            [](cos::ObjectId a, cos::ObjectId b) { return a.number < b.number; });
+  std::sort(candidates.begin(), candidates.end(), [](cos::ObjectId a, cos::ObjectId b) { return a.number < b.number; });
   const std::unordered_set<cos::ObjectId> candidate_set(candidates.begin(), candidates.end());
   std::vector<Entry> entries = read_entries(document, candidates, candidate_set, include_others);
 

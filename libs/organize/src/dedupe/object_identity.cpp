@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "detail/pdf_names.hpp"
-#include "detail/resolve.hpp"
 
 namespace vl::organize::dedupe {
 
@@ -44,10 +44,8 @@ bool is_scalar(const cos::Object& object) {
     case Kind::Integer:
     case Kind::Real:
     case Kind::String:
-    case Kind::Name:
-      return true;
-    default:
-      return false;
+    case Kind::Name: return true;
+    default: return false;
   }
 }
 
@@ -57,9 +55,9 @@ bool is_resource_object(const cos::Object& object) {
   switch (object.kind()) {
     case Kind::Array: {
       const cos::Object::Array& array = *object.as_array();
-      return !array.empty() && name_in(array.front().as_name(),
-                                       {names::kICCBased, names::kIndexed, names::kSeparation, names::kDeviceN,
-                                        names::kCalRGB, names::kCalGray, names::kLab, names::kPattern});
+      return !array.empty() &&
+             name_in(array.front().as_name(), {names::kICCBased, names::kIndexed, names::kSeparation, names::kDeviceN,
+                                               names::kCalRGB, names::kCalGray, names::kLab, names::kPattern});
     }
     case Kind::Dictionary: {
       const cos::Dictionary& dict = *object.as_dict();
@@ -68,10 +66,8 @@ bool is_resource_object(const cos::Object& object) {
                       pdf_names::kCMap, pdf_names::kHalftone}) ||
              dict.contains_key(names::kShadingType) || dict.contains_key(names::kFunctionType);
     }
-    case Kind::Stream:
-      return !name_in(object.as_dict()->get_name(names::kType), {names::kXRef, names::kObjStm});
-    default:
-      return false;
+    case Kind::Stream: return !name_in(object.as_dict()->get_name(names::kType), {names::kXRef, names::kObjStm});
+    default: return false;
   }
 }
 
@@ -89,13 +85,13 @@ void collect_resource_refs(const cos::Document& document, const cos::Object& obj
       continue;
     }
     if (const std::optional<cos::ObjectId> id = value.as_reference()) refs.insert(*id);
-    const detail::Followed resources = detail::follow(document, &value);
-    const cos::Dictionary* categories = resources.dict();
+    const cos::Resolved<cos::Object> resources = cos::resolve(document, value);
+    const cos::Dictionary* categories = resources->as_dict();
     if (!categories) continue;
-    for (const std::string_view category : {names::kExtGState, names::kColorSpace, names::kPattern, names::kShading,
-                                            names::kXObject, names::kFont}) {
-      const detail::Followed members = detail::follow(document, *categories, category);
-      const cos::Dictionary* named = members.dict();
+    for (const std::string_view category :
+         {names::kExtGState, names::kColorSpace, names::kPattern, names::kShading, names::kXObject, names::kFont}) {
+      const cos::Resolved<cos::Object> members = cos::resolve(document, *categories, category);
+      const cos::Dictionary* named = members->as_dict();
       if (!named) continue;
       for (const auto& [name, member] : *named) {
         if (const std::optional<cos::ObjectId> id = member.as_reference()) refs.insert(*id);
@@ -117,8 +113,7 @@ bool references_any(const cos::Object& object, const Replacements& replacements)
 
 cos::Object rewrite_references(const cos::Object& object, const Replacements& replacements) {
   switch (object.kind()) {
-    case Kind::Reference:
-      return canonical_id(replacements, *object.as_reference());
+    case Kind::Reference: return canonical_id(replacements, *object.as_reference());
     case Kind::Array: {
       cos::Object::Array array;
       array.reserve(object.as_array()->size());
@@ -132,8 +127,7 @@ cos::Object rewrite_references(const cos::Object& object, const Replacements& re
           [&](const base::ByteVec&, cos::Object& value) { value = rewrite_references(value, replacements); });
       return copy;
     }
-    default:
-      return object;
+    default: return object;
   }
 }
 
@@ -161,23 +155,12 @@ void ObjectIdentity::add(std::uint64_t& h, const cos::Object& object, std::optio
   }
   h = mix(h, static_cast<std::uint64_t>(object.kind()));
   switch (object.kind()) {
-    case Kind::Null:
-      break;
-    case Kind::Boolean:
-      h = mix(h, *object.as_bool() ? 1 : 0);
-      break;
-    case Kind::Integer:
-      h = mix(h, static_cast<std::uint64_t>(*object.as_i64()));
-      break;
-    case Kind::Real:
-      h = mix(h, std::bit_cast<std::uint64_t>(*object.as_f64()));
-      break;
-    case Kind::String:
-      h = mix(mix(h, object.as_string()->bytes.size()), bytes_hash(object.as_string()->bytes));
-      break;
-    case Kind::Name:
-      h = mix(mix(h, object.as_name()->size()), bytes_hash(*object.as_name()));
-      break;
+    case Kind::Null: break;
+    case Kind::Boolean: h = mix(h, *object.as_bool() ? 1 : 0); break;
+    case Kind::Integer: h = mix(h, static_cast<std::uint64_t>(*object.as_i64())); break;
+    case Kind::Real: h = mix(h, std::bit_cast<std::uint64_t>(*object.as_f64())); break;
+    case Kind::String: h = mix(mix(h, object.as_string()->bytes.size()), bytes_hash(object.as_string()->bytes)); break;
+    case Kind::Name: h = mix(mix(h, object.as_name()->size()), bytes_hash(*object.as_name())); break;
     case Kind::Array:
       h = mix(h, object.as_array()->size());
       for (const cos::Object& element : *object.as_array()) add(h, element, std::nullopt);
@@ -214,10 +197,8 @@ bool ObjectIdentity::equal(const cos::Object& a, const cos::Object& b) const {
   const cos::Object& y = scalar_b ? *scalar_b : b;
   if (x.kind() != y.kind()) return false;
   switch (x.kind()) {
-    case Kind::Real:
-      return std::bit_cast<std::uint64_t>(*x.as_f64()) == std::bit_cast<std::uint64_t>(*y.as_f64());
-    case Kind::String:
-      return x.as_string()->bytes == y.as_string()->bytes;
+    case Kind::Real: return std::bit_cast<std::uint64_t>(*x.as_f64()) == std::bit_cast<std::uint64_t>(*y.as_f64());
+    case Kind::String: return x.as_string()->bytes == y.as_string()->bytes;
     case Kind::Array: {
       const cos::Object::Array& p = *x.as_array();
       const cos::Object::Array& q = *y.as_array();
@@ -241,8 +222,7 @@ bool ObjectIdentity::equal(const cos::Object& a, const cos::Object& b) const {
     }
     case Kind::Reference:
       return canonical_id(replacements_, *x.as_reference()) == canonical_id(replacements_, *y.as_reference());
-    default:
-      return x == y;
+    default: return x == y;
   }
 }
 

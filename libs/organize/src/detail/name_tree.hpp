@@ -13,7 +13,7 @@
 
 #include "cos/document.hpp"
 #include "cos/names.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
 #include "organize/limits.hpp"
 
 namespace vl::organize::detail {
@@ -51,20 +51,23 @@ void walk_name_tree(const cos::Document& document, const cos::Object& root, Visi
     if (item.depth > kMaxNameTreeDepth) continue;
     const std::optional<cos::ObjectId> id = item.value.as_reference();
     if (id && !visited.insert(*id).second) continue;
-    const Followed node = follow(document, &item.value);
-    if (!node.dict()) continue;
-    const NameTreeNode current{id, *node.dict(), item.depth};
+    // Followed one step, so that every node read is one the visited set saw.
+    const cos::Resolved<cos::Object> node =
+        id ? cos::Resolved<cos::Object>(document.object(id->number)) : cos::Resolved<cos::Object>(item.value);
+    if (!node->as_dict()) continue;
+    const NameTreeNode current{id, *node->as_dict(), item.depth};
     if constexpr (std::is_same_v<std::invoke_result_t<Visit&, const NameTreeNode&>, bool>) {
       if (!visit(current)) return;
     } else {
       visit(current);
     }
-    const Followed kids = follow(document, *node.dict(), cos::names::kKids);
-    if (!kids.array()) continue;
+    const cos::Resolved<cos::Object::Array> kids =
+        cos::array(document, cos::Resolved<cos::Dictionary>(node, node->as_dict()), cos::names::kKids);
+    if (!kids) continue;
     if (order == KidOrder::LastFirst) {
-      for (const cos::Object& kid : *kids.array()) stack.push_back({kid, item.depth + 1});
+      for (const cos::Object& kid : *kids) stack.push_back({kid, item.depth + 1});
     } else {
-      for (auto kid = kids.array()->rbegin(); kid != kids.array()->rend(); ++kid) {
+      for (auto kid = kids->rbegin(); kid != kids->rend(); ++kid) {
         stack.push_back({*kid, item.depth + 1});
       }
     }
@@ -72,9 +75,9 @@ void walk_name_tree(const cos::Document& document, const cos::Object& root, Visi
 }
 
 // The key of a /Names pair as name bytes: a string's or a name's bytes,
-// followed once; none for anything else.
+// followed through references; none for anything else.
 inline std::optional<base::ByteVec> name_key(const cos::Document& document, const cos::Object& key) {
-  const Followed value = follow(document, &key);
+  const cos::Resolved<cos::Object> value = cos::resolve(document, key);
   if (const cos::PdfString* s = value->as_string()) return s->bytes;
   if (const base::ByteVec* n = value->as_name()) return *n;
   return std::nullopt;

@@ -21,7 +21,7 @@ class NamedDestinationIndex {
  public:
   explicit NamedDestinationIndex(const cos::Document& document) : document_(document) {}
 
-  // The destination stored for the name, a reference followed once; none
+  // The destination stored for the name, references followed; none
   // when no entry has that name.
   std::optional<cos::Object> find(base::ByteSpan name);
 

@@ -8,15 +8,13 @@
 
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
+#include "cos/resolve.hpp"
 #include "detail/catalog.hpp"
 #include "detail/name_tree.hpp"
-#include "detail/resolve.hpp"
 
 namespace vl::organize::import {
 
 namespace names = cos::names;
-using detail::Followed;
-using detail::follow;
 
 namespace {
 
@@ -39,9 +37,9 @@ void name_tree_entries(const cos::Document& document, const cos::Object& root, s
   detail::walk_name_tree(
       document, root,
       [&](const detail::NameTreeNode& node) {
-        const Followed pairs = follow(document, node.dict, names::kNames);
-        if (!pairs.array()) return;
-        const cos::Object::Array& array = *pairs.array();
+        const cos::Resolved<cos::Object> pairs = cos::resolve(document, node.dict, names::kNames);
+        if (!pairs->as_array()) return;
+        const cos::Object::Array& array = *pairs->as_array();
         for (std::size_t i = 0; i + 1 < array.size(); i += 2) {
           if (std::optional<base::ByteVec> key = detail::name_key(document, array[i])) {
             entries.push_back({std::move(*key), array[i + 1]});
@@ -55,8 +53,8 @@ void collect_attachments(cos::Document& target, const SourcePages& source, std::
   const cos::Document& document = *source.document;
   const std::optional<detail::Catalog> catalog = detail::find_catalog(document);
   if (!catalog) return;
-  const Followed names_dict = follow(document, catalog->dict(), names::kNames);
-  const cos::Object* tree = names_dict.dict() ? names_dict.dict()->get(names::kEmbeddedFiles) : nullptr;
+  const cos::Resolved<cos::Object> names_dict = cos::resolve(document, catalog->dict(), names::kNames);
+  const cos::Object* tree = names_dict->as_dict() ? names_dict->as_dict()->get(names::kEmbeddedFiles) : nullptr;
   if (!tree) return;
   std::vector<Attachment> found;
   name_tree_entries(document, *tree, found);
@@ -92,7 +90,8 @@ base::Status<Error> write_attachments(cos::Document& target, std::vector<Attachm
   const std::optional<detail::Catalog> catalog = detail::find_catalog(target);
   if (!catalog) return base::err(Error(Error::NoPageTree{}));
   const cos::Object* old = catalog->dict().get(names::kNames);
-  cos::Dictionary names_dict = old && old->kind() == cos::Object::Kind::Dictionary ? *old->as_dict() : cos::Dictionary();
+  cos::Dictionary names_dict =
+      old && old->kind() == cos::Object::Kind::Dictionary ? *old->as_dict() : cos::Dictionary();
   names_dict.set(names::kEmbeddedFiles, node);
   VL_CHECK(target.update_dictionary(catalog->id.number, catalog->id.generation,
                                     [&](cos::Dictionary& d) { d.set(names::kNames, std::move(names_dict)); }));

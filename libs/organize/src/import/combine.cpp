@@ -84,8 +84,8 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
     const SourcePages& source = group.source;
     VL_TRY(CopiedPages copied, copy_unlisted_pages(combined, source, group.indices, root));
     if (!copied.page_ids.empty()) {
-      outline.push_back({group.first->title, copied.page_ids.front(), &document, copied.page_map,
-                         source.named_destinations});
+      outline.push_back(
+          {group.first->title, copied.page_ids.front(), &document, copied.page_map, source.named_destinations});
     }
     collect_attachments(combined, source, attachments);
     pdfx::PdfxIdentity read = pdfx::read_identity(document);

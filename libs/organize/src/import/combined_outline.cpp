@@ -6,16 +6,14 @@
 
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
+#include "cos/resolve.hpp"
 #include "detail/catalog.hpp"
-#include "detail/resolve.hpp"
 #include "import/link_remap.hpp"
 #include "organize/limits.hpp"
 
 namespace vl::organize::import {
 
 namespace names = cos::names;
-using detail::Followed;
-using detail::follow;
 
 namespace {
 
@@ -23,10 +21,10 @@ namespace {
 std::optional<cos::Object> bookmark_destination(CopyState& state, const cos::Dictionary& bookmark) {
   const cos::Document& source = *state.source;
   if (const cos::Object* dest = bookmark.get(names::kDest)) return remap_destination(state, *dest);
-  const Followed action = follow(source, bookmark, names::kA);
-  if (!action.dict()) return std::nullopt;
-  const cos::Object* kind = action.dict()->get(names::kS);
-  const cos::Object* d = action.dict()->get(names::kD);
+  const cos::Resolved<cos::Object> action = cos::resolve(source, bookmark, names::kA);
+  if (!action->as_dict()) return std::nullopt;
+  const cos::Object* kind = action->as_dict()->get(names::kS);
+  const cos::Object* d = action->as_dict()->get(names::kD);
   if (!kind || !kind->is_name(names::kGoTo) || !d) return std::nullopt;
   return remap_destination(state, *d);
 }
@@ -35,8 +33,8 @@ std::optional<cos::Object> bookmark_destination(CopyState& state, const cos::Dic
 std::optional<cos::ObjectId> first_bookmark(const cos::Document& source) {
   const std::optional<detail::Catalog> catalog = detail::find_catalog(source);
   if (!catalog) return std::nullopt;
-  const Followed outlines = follow(source, catalog->dict(), names::kOutlines);
-  return outlines.dict() ? outlines.dict()->get_reference(names::kFirst) : std::nullopt;
+  const cos::Resolved<cos::Object> outlines = cos::resolve(source, catalog->dict(), names::kOutlines);
+  return outlines->as_dict() ? outlines->as_dict()->get_reference(names::kFirst) : std::nullopt;
 }
 
 base::Result<cos::ObjectId, Error> reserve(cos::Document& target) {
@@ -56,8 +54,8 @@ std::optional<CopiedLevel> copy_outline_items(cos::Document& target, CopyState& 
   for (std::optional<cos::ObjectId> current = first; current;) {
     if (budget == 0 || !seen.insert(*current).second) break;
     --budget;
-    const Followed object = detail::object(source, *current);
-    const cos::Dictionary* bookmark = object.dict();
+    const cos::Document::ObjectPtr object = source.object(current->number);
+    const cos::Dictionary* bookmark = object->as_dict();
     if (!bookmark) break;
     const std::optional<cos::ObjectId> next = bookmark->get_reference(names::kNext);
     auto reserved = reserve(target);

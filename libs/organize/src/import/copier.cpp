@@ -104,8 +104,7 @@ void translate(CopyState& state, cos::Document& target, cos::Object& value, std:
     case cos::Object::Kind::Stream:
       translate_dictionary(state, target, value.as_stream_mut()->dict, std::nullopt, std::nullopt);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

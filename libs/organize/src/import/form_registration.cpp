@@ -4,14 +4,12 @@
 #include <unordered_set>
 
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "detail/catalog.hpp"
-#include "detail/resolve.hpp"
 
 namespace vl::organize::import {
 
 namespace names = cos::names;
-using detail::Followed;
-using detail::follow;
 
 namespace {
 
@@ -26,8 +24,8 @@ CatalogEntry take_entry(const cos::Document& document, const detail::Catalog& ca
   const cos::Object* value = catalog.dict().get(key);
   if (!value) return {};
   if (const std::optional<cos::ObjectId> id = value->as_reference()) {
-    const Followed object = detail::object(document, *id);
-    return {object.dict() ? *object.dict() : cos::Dictionary(), id};
+    const cos::Document::ObjectPtr object = document.object(id->number);
+    return {object->as_dict() ? *object->as_dict() : cos::Dictionary(), id};
   }
   if (value->kind() == cos::Object::Kind::Dictionary) return {*value->as_dict(), std::nullopt};
   return {};
@@ -35,7 +33,7 @@ CatalogEntry take_entry(const cos::Document& document, const detail::Catalog& ca
 
 // Puts an entry back under its reference (a stream keeps its data).
 base::Status<Error> store_back(cos::Document& document, cos::ObjectId id, cos::Dictionary dict) {
-  if (detail::object(document, id).dict()) {
+  if (document.object(id.number)->as_dict()) {
     VL_CHECK(document.update_dictionary(id.number, id.generation, [&](cos::Dictionary& d) { d = std::move(dict); }));
   } else {
     document.set_object(id.number, id.generation, std::move(dict));
@@ -50,11 +48,11 @@ base::Status<Error> set_in_catalog(cos::Document& document, const detail::Catalo
   return base::ok_status<Error>();
 }
 
-// An entry of a dictionary as an array, followed once; empty for anything
-// else.
+// An entry of a dictionary as an array, through references; empty for
+// anything else.
 cos::Object::Array array_of(const cos::Document& document, const cos::Dictionary& dict, std::string_view key) {
-  const Followed value = follow(document, dict, key);
-  return value.array() ? *value.array() : cos::Object::Array();
+  const cos::Resolved<cos::Object::Array> value = cos::array(document, dict, key);
+  return value ? *value : cos::Object::Array();
 }
 
 std::unordered_set<cos::ObjectId> references_in(const cos::Object::Array& array) {
@@ -69,11 +67,11 @@ std::unordered_set<cos::ObjectId> references_in(const cos::Object::Array& array)
 std::unordered_set<cos::ObjectId> default_off(const cos::Document& source) {
   const std::optional<detail::Catalog> catalog = detail::find_catalog(source);
   if (!catalog) return {};
-  const Followed properties = follow(source, catalog->dict(), names::kOCProperties);
-  if (!properties.dict()) return {};
-  const Followed configuration = follow(source, *properties.dict(), names::kD);
-  if (!configuration.dict()) return {};
-  return references_in(array_of(source, *configuration.dict(), names::kOFF));
+  const cos::Resolved<cos::Object> properties = cos::resolve(source, catalog->dict(), names::kOCProperties);
+  if (!properties->as_dict()) return {};
+  const cos::Resolved<cos::Object> configuration = cos::resolve(source, *properties->as_dict(), names::kD);
+  if (!configuration->as_dict()) return {};
+  return references_in(array_of(source, *configuration->as_dict(), names::kOFF));
 }
 
 }  // namespace
@@ -102,8 +100,8 @@ base::Status<Error> merge_layers(cos::Document& target, const cos::Document& sou
   if (!catalog) return base::err(Error(Error::NoPageTree{}));
   CatalogEntry properties = take_entry(target, *catalog, names::kOCProperties);
   cos::Object::Array groups = array_of(target, properties.dict, names::kOCGs);
-  const Followed old_configuration = follow(target, properties.dict, names::kD);
-  cos::Dictionary configuration = old_configuration.dict() ? *old_configuration.dict() : cos::Dictionary();
+  const cos::Resolved<cos::Object> old_configuration = cos::resolve(target, properties.dict, names::kD);
+  cos::Dictionary configuration = old_configuration->as_dict() ? *old_configuration->as_dict() : cos::Dictionary();
   cos::Object::Array on = array_of(target, configuration, names::kON);
   cos::Object::Array off = array_of(target, configuration, names::kOFF);
   cos::Object::Array order = array_of(target, configuration, names::kOrder);

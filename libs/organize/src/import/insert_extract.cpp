@@ -66,14 +66,13 @@ base::Result<cos::Document, Error> PageExtractor::extract(std::span<const std::u
   for (std::size_t i = 0; i < kCarriedInfo.size(); ++i) {
     if (prepared_->info[i]) VL_CHECK(set_info_text(extract, kCarriedInfo[i], *prepared_->info[i]));
   }
-  VL_CHECK(pdfx::write_identity(extract, *prepared_->pages.document, prepared_->identity,
-                                std::move(copied.object_map)));
+  VL_CHECK(
+      pdfx::write_identity(extract, *prepared_->pages.document, prepared_->identity, std::move(copied.object_map)));
   VL_CHECK(prune::prune_unused_xobjects(extract));
   return extract;
 }
 
-base::Result<cos::Document, Error> extract_pages(const cos::Document& source,
-                                                 std::span<const std::uint64_t> indices) {
+base::Result<cos::Document, Error> extract_pages(const cos::Document& source, std::span<const std::uint64_t> indices) {
   VL_TRY(const PageExtractor extractor, PageExtractor::prepare(source));
   return extractor.extract(indices);
 }

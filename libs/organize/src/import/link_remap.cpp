@@ -4,15 +4,13 @@
 #include <utility>
 
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "detail/named_destination_index.hpp"
-#include "detail/resolve.hpp"
 #include "organize/limits.hpp"
 
 namespace vl::organize::import {
 
 namespace names = cos::names;
-using detail::Followed;
-using detail::follow;
 
 namespace {
 
@@ -62,16 +60,16 @@ std::optional<cos::Object> remap_destination(CopyState& state, const cos::Object
     return inner ? remap_destination(state, *inner, next) : std::nullopt;
   }
   if (destination.as_reference()) {
-    const Followed value = follow(*state.source, &destination);
-    return remap_destination(state, *value.get(), next);
+    const cos::Resolved<cos::Object> value = cos::resolve(*state.source, destination);
+    return remap_destination(state, *value, next);
   }
   return std::nullopt;
 }
 
 std::optional<cos::Object> plain_value(const cos::Document& source, const cos::Object& value) {
-  const Followed followed = follow(source, &value);
-  if (holds_reference(*followed.get())) return std::nullopt;
-  return *followed.get();
+  const cos::Resolved<cos::Object> followed = cos::resolve(source, value);
+  if (holds_reference(*followed)) return std::nullopt;
+  return *followed;
 }
 
 std::optional<cos::Object> find_named_destination(const cos::Document& document, base::ByteSpan name) {
@@ -79,23 +77,22 @@ std::optional<cos::Object> find_named_destination(const cos::Document& document,
 }
 
 std::optional<cos::Object> copy_link_destination(CopyState& state, const cos::Object& dest) {
-  const Followed value = follow(*state.source, &dest);
-  return remap_destination(state, *value.get());
+  const cos::Resolved<cos::Object> value = cos::resolve(*state.source, dest);
+  return remap_destination(state, *value);
 }
 
 std::optional<cos::Object> copy_link_action(CopyState& state, cos::Document& target, const cos::Object& action) {
-  const Followed value = follow(*state.source, &action);
-  const cos::Dictionary* dict = value.dict();
+  const cos::Resolved<cos::Object> value = cos::resolve(*state.source, action);
+  const cos::Dictionary* dict = value->as_dict();
   if (!dict) return std::nullopt;
   const cos::Object* kind = dict->get(names::kS);
   if (kind && kind->is_name(names::kGoTo)) {
     const cos::Object* d = dict->get(names::kD);
     if (!d) return std::nullopt;
-    const Followed destination = follow(*state.source, d);
-    std::optional<cos::Object> remapped = remap_destination(state, *destination.get());
+    std::optional<cos::Object> remapped = remap_destination(state, *cos::resolve(*state.source, *d));
     if (!remapped) return std::nullopt;
-    return cos::Object(cos::Dictionary::from_iter(
-        {{names::kS, cos::Object::name(names::kGoTo)}, {names::kD, std::move(*remapped)}}));
+    return cos::Object(
+        cos::Dictionary::from_iter({{names::kS, cos::Object::name(names::kGoTo)}, {names::kD, std::move(*remapped)}}));
   }
   return cos::Object(copy_dictionary(state, target, *dict));
 }

@@ -17,8 +17,7 @@ namespace vl::organize::import {
 // followed kMaxCopiedDestinationDepth + 1 steps at most. The view elements
 // are kept; a reference among them becomes the plain value it names, or
 // null. None when the page was not copied or the value is no destination.
-std::optional<cos::Object> remap_destination(CopyState& state, const cos::Object& destination,
-                                             std::uint8_t depth = 0);
+std::optional<cos::Object> remap_destination(CopyState& state, const cos::Object& destination, std::uint8_t depth = 0);
 
 // The named destination of the document: its /Dests dictionary first, then
 // its /Names /Dests tree; a top-level reference followed.
@@ -32,8 +31,8 @@ std::optional<cos::Object> copy_link_destination(CopyState& state, const cos::Ob
 // no action dictionary.
 std::optional<cos::Object> copy_link_action(CopyState& state, cos::Document& target, const cos::Object& action);
 
-// A value followed once in the source, when it holds no reference (so it
-// can be written into the target as it is).
+// A value followed through references in the source, when it holds no
+// reference (so it can be written into the target as it is).
 std::optional<cos::Object> plain_value(const cos::Document& source, const cos::Object& value);
 
 // Sets /P of each copied annotation that the map places on a copied page.

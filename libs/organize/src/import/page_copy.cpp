@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "detail/named_destination_index.hpp"
 #include "detail/pdf_names.hpp"
-#include "detail/resolve.hpp"
 #include "import/form_registration.hpp"
 #include "import/link_remap.hpp"
 #include "import/source_pages.hpp"
@@ -17,15 +17,13 @@ namespace vl::organize::import {
 
 namespace names = cos::names;
 namespace pdf_names = detail::pdf_names;
-using detail::Followed;
-using detail::follow;
 
 namespace {
 
 // Entries a copied page leaves behind: its place in the source tree, its
 // article beads, its structure key, thumbnail and private data.
-constexpr std::string_view kLeftOut[] = {names::kParent, pdf_names::kB, pdf_names::kStructParents,
-                                         pdf_names::kThumb, pdf_names::kPieceInfo};
+constexpr std::string_view kLeftOut[] = {names::kParent, pdf_names::kB, pdf_names::kStructParents, pdf_names::kThumb,
+                                         pdf_names::kPieceInfo};
 
 bool left_out(const base::ByteVec& key) {
   for (const std::string_view k : kLeftOut) {
@@ -42,12 +40,12 @@ base::Result<cos::ObjectId, Error> reserve(cos::Document& target) {
 // Adds a new widget to its copied parent field's /Kids where they live: the
 // array object replaced, or the field updated.
 base::Status<Error> add_kid(cos::Document& target, cos::ObjectId parent, cos::ObjectId widget) {
-  const Followed field = detail::object(target, parent);
-  const cos::Object* kids = field.dict() ? field.dict()->get(names::kKids) : nullptr;
+  const cos::Document::ObjectPtr field = target.object(parent.number);
+  const cos::Object* kids = field->as_dict() ? field->as_dict()->get(names::kKids) : nullptr;
   if (const std::optional<cos::ObjectId> array_id = kids ? kids->as_reference() : std::nullopt) {
-    const Followed array = detail::object(target, *array_id);
-    if (array.array()) {
-      cos::Object::Array extended = *array.array();
+    const cos::Document::ObjectPtr array = target.object(array_id->number);
+    if (array->as_array()) {
+      cos::Object::Array extended = *array->as_array();
       extended.emplace_back(widget);
       target.set_object(array_id->number, array_id->generation, std::move(extended));
       return base::ok_status<Error>();
@@ -76,11 +74,11 @@ struct PageCopy {
 base::Result<cos::Object::Array, Error> copy_annotations(PageCopy& copy, const cos::Object& value) {
   const cos::Document& source = *copy.main.source;
   cos::Object::Array copied;
-  const Followed annots = follow(source, &value);
-  if (!annots.array()) return copied;
-  for (const cos::Object& element : *annots.array()) {
-    const Followed annotation = follow(source, &element);
-    const cos::Dictionary* dict = annotation.dict();
+  const cos::Resolved<cos::Object> annots = cos::resolve(source, value);
+  if (!annots->as_array()) return copied;
+  for (const cos::Object& element : *annots->as_array()) {
+    const cos::Resolved<cos::Object> annotation = cos::resolve(source, element);
+    const cos::Dictionary* dict = annotation->as_dict();
     const cos::Object* subtype = dict ? dict->get(names::kSubtype) : nullptr;
     const bool widget = subtype && subtype->is_name(names::kWidget);
     const std::optional<cos::ObjectId> parent = widget ? dict->get_reference(names::kParent) : std::nullopt;
@@ -117,17 +115,18 @@ std::shared_ptr<const IdSet> form_fields_of(const SourcePages& source, std::span
   const auto add_parents = [&](const cos::Dictionary& widget) {
     std::optional<cos::ObjectId> parent = widget.get_reference(names::kParent);
     while (parent && fields->insert(*parent).second) {
-      const Followed field = detail::object(document, *parent);
-      parent = field.dict() ? field.dict()->get_reference(names::kParent) : std::nullopt;
+      const cos::Document::ObjectPtr field = document.object(parent->number);
+      parent = field->as_dict() ? field->as_dict()->get_reference(names::kParent) : std::nullopt;
     }
   };
   for (const std::uint64_t index : indices) {
-    const Followed page = detail::object(document, source.entries[index].id);
-    const Followed annots = page.dict() ? follow(document, *page.dict(), names::kAnnots) : Followed();
-    if (!annots.array()) continue;
-    for (const cos::Object& element : *annots.array()) {
-      const Followed annotation = follow(document, &element);
-      const cos::Dictionary* dict = annotation.dict();
+    const cos::Resolved<cos::Object> page(document.object(source.entries[index].id.number));
+    const cos::Resolved<cos::Object> annots =
+        page->as_dict() ? cos::resolve(document, *page->as_dict(), names::kAnnots) : cos::Resolved<cos::Object>();
+    if (!annots->as_array()) continue;
+    for (const cos::Object& element : *annots->as_array()) {
+      const cos::Resolved<cos::Object> annotation = cos::resolve(document, element);
+      const cos::Dictionary* dict = annotation->as_dict();
       const cos::Object* subtype = dict ? dict->get(names::kSubtype) : nullptr;
       if (!subtype || !subtype->is_name(names::kWidget)) continue;
       if (const std::optional<cos::ObjectId> id = element.as_reference()) fields->insert(*id);
@@ -181,9 +180,9 @@ base::Result<CopiedPages, Error> copy_unlisted_pages(cos::Document& target, cons
       second->pages = main.pages;
       second->form_fields = main.form_fields;
     }
-    const Followed object = detail::object(*source.document, entry.id);
+    const cos::Resolved<cos::Object> object(source.document->object(entry.id.number));
     const cos::Dictionary empty;
-    const cos::Dictionary& dict = object.dict() ? *object.dict() : empty;
+    const cos::Dictionary& dict = object->as_dict() ? *object->as_dict() : empty;
     PageCopy copy{main, second ? &*second : nullptr, target, page_id, annotation_pages};
 
     cos::Dictionary page;

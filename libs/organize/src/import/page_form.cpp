@@ -5,7 +5,6 @@
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
-#include "detail/resolve.hpp"
 #include "detail/rotation.hpp"
 #include "import/form_registration.hpp"
 #include "import/source_pages.hpp"
@@ -15,8 +14,6 @@
 namespace vl::organize::import {
 
 namespace names = cos::names;
-using detail::Followed;
-using detail::follow;
 
 namespace {
 
@@ -25,10 +22,9 @@ namespace {
 base::Result<base::ByteVec, Error> joined_content(const cos::Document& source, const cos::Dictionary& page,
                                                   std::uint64_t index) {
   base::ByteVec joined;
-  const Followed contents = follow(source, page, names::kContents);
-  if (!contents) return joined;
+  const cos::Resolved<cos::Object> contents = cos::resolve(source, page, names::kContents);
   const auto append = [&](const cos::Object& element) -> base::Status<Error> {
-    const Followed part = follow(source, &element);
+    const cos::Resolved<cos::Object> part = cos::resolve(source, element);
     const cos::Stream* stream = part->as_stream();
     if (!stream) return base::ok_status<Error>();
     auto decoded = stream->decode_default();
@@ -39,10 +35,10 @@ base::Result<base::ByteVec, Error> joined_content(const cos::Document& source, c
     joined.push_back('\n');
     return base::ok_status<Error>();
   };
-  if (const cos::Object::Array* array = contents.array()) {
+  if (const cos::Object::Array* array = contents->as_array()) {
     for (const cos::Object& element : *array) VL_CHECK(append(element));
   } else {
-    VL_CHECK(append(*contents.get()));
+    VL_CHECK(append(*contents));
   }
   return joined;
 }
@@ -55,18 +51,18 @@ cos::Object reals(std::initializer_list<double> values) {
 
 }  // namespace
 
-base::Result<PageForm, Error> page_as_xobject(cos::Document& target, const cos::Document& source,
-                                              std::uint64_t index) {
+base::Result<PageForm, Error> page_as_xobject(cos::Document& target, const cos::Document& source, std::uint64_t index) {
   VL_TRY(const SourcePages pages, read_source_pages(source));
   if (index >= pages.entries.size()) return base::err(Error::page_out_of_range(index));
   const PageEntry& entry = pages.entries[index];
-  const Followed object = detail::object(source, entry.id);
+  const cos::Document::ObjectPtr object = source.object(entry.id.number);
   const cos::Dictionary empty;
-  const cos::Dictionary& page = object.dict() ? *object.dict() : empty;
+  const cos::Dictionary& page = object->as_dict() ? *object->as_dict() : empty;
 
-  const cos::Rect box = cos::rect(source, entry.inherited, names::kCropBox)
-                            .value_or(cos::rect(source, entry.inherited, names::kMediaBox).value_or(model::kDefaultMediaBox));
-  const Followed rotate = follow(source, entry.inherited, names::kRotate);
+  const cos::Rect box =
+      cos::rect(source, entry.inherited, names::kCropBox)
+          .value_or(cos::rect(source, entry.inherited, names::kMediaBox).value_or(model::kDefaultMediaBox));
+  const cos::Resolved<cos::Object> rotate = cos::resolve(source, entry.inherited, names::kRotate);
   const int rotation = detail::turned(rotate ? rotate->as_i64().value_or(0) : 0, 0);
 
   VL_TRY(const base::ByteVec content, joined_content(source, page, index));

@@ -3,9 +3,9 @@
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
+#include "cos/resolve.hpp"
 #include "detail/catalog.hpp"
 #include "detail/pdf_names.hpp"
-#include "detail/resolve.hpp"
 #include "organize/info.hpp"
 #include "organize/limits.hpp"
 #include "organize/pdfx.hpp"
@@ -15,21 +15,19 @@ namespace vl::organize::pdfx {
 
 namespace names = cos::names;
 namespace pdf_names = detail::pdf_names;
-using detail::Followed;
-using detail::follow;
 
 namespace {
 
 OutputIntentInfo read_intent(const cos::Document& document, const cos::Object& element) {
   OutputIntentInfo info;
-  const Followed intent = follow(document, &element);
-  const cos::Dictionary* dict = intent.dict();
+  const cos::Resolved<cos::Object> intent = cos::resolve(document, element);
+  const cos::Dictionary* dict = intent->as_dict();
   if (!dict) return info;
   if (const base::ByteVec* subtype = dict->get_name(names::kS)) info.subtype = *subtype;
-  const Followed identifier = follow(document, *dict, pdf_names::kOutputConditionIdentifier);
-  if (identifier && identifier->as_string()) info.identifier = identifier->as_string()->bytes;
-  const Followed profile = follow(document, *dict, pdf_names::kDestOutputProfile);
-  if (const cos::Stream* stream = profile ? profile->as_stream() : nullptr) {
+  const cos::Resolved<cos::Object> identifier = cos::resolve(document, *dict, pdf_names::kOutputConditionIdentifier);
+  if (identifier->as_string()) info.identifier = identifier->as_string()->bytes;
+  const cos::Resolved<cos::Object> profile = cos::resolve(document, *dict, pdf_names::kDestOutputProfile);
+  if (const cos::Stream* stream = profile->as_stream()) {
     auto decoded = stream->decoded_content_limited(kPdfxDecodeLimit);
     if (decoded.ok()) {
       info.profile = std::move(decoded).value();
@@ -42,8 +40,8 @@ OutputIntentInfo read_intent(const cos::Document& document, const cos::Object& e
 }
 
 std::optional<std::string> read_metadata(const cos::Document& document, const cos::Dictionary& catalog) {
-  const Followed metadata = follow(document, catalog, names::kMetadata);
-  const cos::Stream* stream = metadata ? metadata->as_stream() : nullptr;
+  const cos::Resolved<cos::Object> metadata = cos::resolve(document, catalog, names::kMetadata);
+  const cos::Stream* stream = metadata->as_stream();
   if (!stream) return std::nullopt;
   auto decoded = stream->decoded_content_limited(kPdfxDecodeLimit);
   if (!decoded.ok()) return std::nullopt;
@@ -53,9 +51,9 @@ std::optional<std::string> read_metadata(const cos::Document& document, const co
 bool is_trapping_state(std::string_view value) { return value == "True" || value == "False" || value == "Unknown"; }
 
 std::optional<std::string> read_trapped(const cos::Document& document, const std::optional<std::string>& xmp) {
-  const Followed info = follow(document, document.trailer(), names::kInfo);
-  const Followed trapped = info.dict() ? follow(document, *info.dict(), pdf_names::kTrapped) : Followed();
-  if (trapped) {
+  const cos::Resolved<cos::Object> info = cos::resolve(document, document.trailer(), names::kInfo);
+  if (const cos::Dictionary* dict = info->as_dict()) {
+    const cos::Resolved<cos::Object> trapped = cos::resolve(document, *dict, pdf_names::kTrapped);
     const base::ByteVec* bytes = trapped->as_name();
     if (const cos::PdfString* s = trapped->as_string()) bytes = &s->bytes;
     if (bytes && is_trapping_state(base::as_chars(*bytes))) return std::string(base::as_chars(*bytes));
@@ -90,16 +88,16 @@ PdfxIdentity read_identity(const cos::Document& document) {
   const cos::Dictionary& dict = catalog ? catalog->dict() : empty;
   if (const cos::Object* intents = dict.get(pdf_names::kOutputIntents)) {
     identity.output_intents_value = *intents;
-    const Followed array = follow(document, intents);
-    if (array.array()) {
-      for (const cos::Object& element : *array.array()) identity.output_intents.push_back(read_intent(document, element));
+    const cos::Resolved<cos::Object> array = cos::resolve(document, *intents);
+    if (array->as_array()) {
+      for (const cos::Object& element : *array->as_array())
+        identity.output_intents.push_back(read_intent(document, element));
     }
   }
   const std::optional<std::string> xmp = read_metadata(document, dict);
   identity.trapped = read_trapped(document, xmp);
   identity.version = read_pdfx_text(document, pdf_names::kGTS_PDFXVersion, xmp, "pdfxid:GTS_PDFXVersion");
-  identity.conformance =
-      read_pdfx_text(document, pdf_names::kGTS_PDFXConformance, xmp, "pdfxid:GTS_PDFXConformance");
+  identity.conformance = read_pdfx_text(document, pdf_names::kGTS_PDFXConformance, xmp, "pdfxid:GTS_PDFXConformance");
   identity.has_metadata = xmp.has_value();
   return identity;
 }
@@ -116,14 +114,13 @@ base::Status<Error> write_identity(cos::Document& target, const cos::Document& s
   if (identity.output_intents_value) {
     import::CopyState state(source);
     state.objects = std::move(object_map);
-    VL_CHECK(set_in_catalog(pdf_names::kOutputIntents,
-                            import::copy_object(state, target, *identity.output_intents_value)));
+    VL_CHECK(
+        set_in_catalog(pdf_names::kOutputIntents, import::copy_object(state, target, *identity.output_intents_value)));
   }
   if (!identity.version) return base::ok_status<Error>();
   VL_CHECK(set_info_entry(target, pdf_names::kGTS_PDFXVersion, cos::PdfString::from_text(*identity.version)));
   if (identity.conformance) {
-    VL_CHECK(
-        set_info_entry(target, pdf_names::kGTS_PDFXConformance, cos::PdfString::from_text(*identity.conformance)));
+    VL_CHECK(set_info_entry(target, pdf_names::kGTS_PDFXConformance, cos::PdfString::from_text(*identity.conformance)));
   }
   if (identity.trapped) VL_CHECK(set_info_entry(target, pdf_names::kTrapped, cos::Object::name(*identity.trapped)));
   if (!identity.has_metadata) return base::ok_status<Error>();

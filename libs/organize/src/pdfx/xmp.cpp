@@ -96,11 +96,9 @@ std::string build_xmp(const std::optional<std::string>& title, const PdfxIdentit
               "</rdf:li></rdf:Alt></dc:title>\n";
   }
   if (identity.trapped) packet += "   <pdf:Trapped>" + *identity.trapped + "</pdf:Trapped>\n";
-  packet += "   <pdfxid:GTS_PDFXVersion>" + xml_escape(identity.version.value_or("")) +
-            "</pdfxid:GTS_PDFXVersion>\n";
+  packet += "   <pdfxid:GTS_PDFXVersion>" + xml_escape(identity.version.value_or("")) + "</pdfxid:GTS_PDFXVersion>\n";
   if (identity.conformance) {
-    packet += "   <pdfxid:GTS_PDFXConformance>" + xml_escape(*identity.conformance) +
-              "</pdfxid:GTS_PDFXConformance>\n";
+    packet += "   <pdfxid:GTS_PDFXConformance>" + xml_escape(*identity.conformance) + "</pdfxid:GTS_PDFXConformance>\n";
   }
   packet += kTrailer;
   return packet;

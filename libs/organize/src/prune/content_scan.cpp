@@ -4,26 +4,25 @@
 
 #include "content/operation_reader.hpp"
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "organize/limits.hpp"
 
 namespace vl::organize::prune {
 
 namespace names = cos::names;
-using detail::Followed;
-using detail::follow;
 
 std::optional<base::ByteVec> page_content(const cos::Document& document, const cos::Object& contents) {
-  const Followed value = follow(document, &contents);
+  const cos::Resolved<cos::Object> value = cos::resolve(document, contents);
   if (const cos::Stream* stream = value->as_stream()) {
     auto decoded = stream->decode_default();
     if (!decoded.ok()) return std::nullopt;
     return std::move(decoded).value();
   }
   base::ByteVec joined;
-  const cos::Object::Array* array = value.array();
+  const cos::Object::Array* array = value->as_array();
   if (!array) return joined;
   for (const cos::Object& element : *array) {
-    const Followed part = follow(document, &element);
+    const cos::Resolved<cos::Object> part = cos::resolve(document, element);
     const cos::Stream* stream = part->as_stream();
     if (!stream) continue;
     auto decoded = stream->decode_default();
@@ -40,11 +39,11 @@ void ContentScanner::keep_whole(const Resources& resources) {
 }
 
 bool ContentScanner::has_type3_font_without_resources(const Resources& resources) const {
-  const Followed fonts = follow(document_, *resources.dict.dict(), names::kFont);
-  if (!fonts.dict()) return false;
-  for (const auto& [name, value] : *fonts.dict()) {
-    const Followed font = follow(document_, &value);
-    const cos::Dictionary* dict = font.dict();
+  const cos::Resolved<cos::Object> fonts = cos::resolve(document_, resources.dict, names::kFont);
+  if (!fonts->as_dict()) return false;
+  for (const auto& [name, value] : *fonts->as_dict()) {
+    const cos::Resolved<cos::Object> font = cos::resolve(document_, value);
+    const cos::Dictionary* dict = font->as_dict();
     const cos::Object* subtype = dict ? dict->get(names::kSubtype) : nullptr;
     if (subtype && subtype->is_name(names::kType3) && !dict->contains_key(names::kResources)) return true;
   }
@@ -69,22 +68,22 @@ void ContentScanner::scan(base::ByteSpan content, const Resources& resources, st
       if (!in_use) in_use = &state_.names_in_use[*xobjects->key];
       in_use->emplace(base::as_chars(*name));
     }
-    const cos::Object* value = xobjects->dict.dict()->get(*name);
+    const cos::Object* value = xobjects->dict->get(*name);
     const std::optional<cos::ObjectId> id = value ? value->as_reference() : std::nullopt;
     if (!id) continue;
-    const cos::Document::ObjectPtr form = document_.object(id->number);
+    const cos::Resolved<cos::Object> form(document_.object(id->number));
     const cos::Stream* stream = form->as_stream();
     const cos::Object* subtype = stream ? stream->dict.get(names::kSubtype) : nullptr;
     if (subtype && subtype->is_name(names::kForm)) scan_form(form, *id, resources, depth + 1);
   }
 }
 
-void ContentScanner::scan_form(const cos::Document::ObjectPtr& form, cos::ObjectId id, const Resources& invoking,
+void ContentScanner::scan_form(const cos::Resolved<cos::Object>& form, cos::ObjectId id, const Resources& invoking,
                                std::size_t depth) {
   const cos::Stream& stream = *form->as_stream();
   std::optional<Resources> resources;
   if (const cos::Object* own = stream.dict.get(names::kResources)) {
-    resources = resources_of(document_, form, own, id);
+    resources = resources_of(document_, cos::Resolved<cos::Object>(form, own), id);
     if (!resources) return;
   } else {
     resources = invoking;

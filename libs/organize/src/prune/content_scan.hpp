@@ -37,7 +37,7 @@ class ContentScanner {
   ScanState& state() { return state_; }
 
  private:
-  void scan_form(const cos::Document::ObjectPtr& form, cos::ObjectId id, const Resources& invoking,
+  void scan_form(const cos::Resolved<cos::Object>& form, cos::ObjectId id, const Resources& invoking,
                  std::size_t depth);
   bool has_type3_font_without_resources(const Resources& resources) const;
 

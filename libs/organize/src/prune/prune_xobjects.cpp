@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "organize/pages.hpp"
 #include "organize/prune.hpp"
 #include "prune/content_scan.hpp"
@@ -12,8 +13,6 @@
 namespace vl::organize::prune {
 
 namespace names = cos::names;
-using detail::Followed;
-using detail::follow;
 using NameSet = std::unordered_set<std::string>;
 
 namespace {
@@ -44,8 +43,8 @@ base::Result<std::uint64_t, Error> prune_dictionary(cos::Document& document, con
                                         [&](cos::Dictionary& d) { removed = remove_unused_names(d, in_use); }));
     return removed;
   }
-  const Followed object = detail::object(document, id);
-  const cos::Dictionary* resources = object.dict();
+  const cos::Document::ObjectPtr object = document.object(id.number);
+  const cos::Dictionary* resources = object->as_dict();
   if (key.kind == XObjectKey::Kind::InOwnerResources) resources = inline_dict(resources, names::kResources);
   const cos::Dictionary* xobjects = inline_dict(resources, names::kXObject);
   if (!xobjects) return removed;
@@ -73,11 +72,12 @@ base::Result<std::uint64_t, Error> prune_unused_xobjects(cos::Document& document
   VL_TRY(const std::vector<PageEntry> pages, read_pages(document));
   ContentScanner scanner(document);
   for (const PageEntry& page : pages) {
-    const std::optional<Resources> resources =
-        resources_of(document, nullptr, page.inherited.get(names::kResources), page.id);
+    const cos::Object* value = page.inherited.get(names::kResources);
+    if (!value) continue;
+    const std::optional<Resources> resources = resources_of(document, cos::Resolved<cos::Object>(*value), page.id);
     if (!resources) continue;
-    const Followed object = detail::object(document, page.id);
-    const cos::Object* contents = object.dict() ? object.dict()->get(names::kContents) : nullptr;
+    const cos::Document::ObjectPtr object = document.object(page.id.number);
+    const cos::Object* contents = object->as_dict() ? object->as_dict()->get(names::kContents) : nullptr;
     if (!contents) continue;
     const std::optional<base::ByteVec> content = page_content(document, *contents);
     if (!content) {

@@ -9,7 +9,7 @@
 
 #include "cos/document.hpp"
 #include "cos/object_id.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
 
 namespace vl::organize::prune {
 
@@ -37,21 +37,21 @@ struct XObjectKey {
 // A resource dictionary held for reading; no key when it sits in an owner
 // that is not an object of its own (its inline /XObject can't be pruned).
 struct Resources {
-  detail::Followed dict;  // dict.dict() is never null
+  cos::Resolved<cos::Dictionary> dict;  // never empty
   std::optional<ResourcesKey> key;
 };
 
 struct XObjects {
-  detail::Followed dict;  // dict.dict() is never null
+  cos::Resolved<cos::Dictionary> dict;  // never empty
   std::optional<XObjectKey> key;
 };
 
-// The /Resources value of a page or form (held alive by holder; owner: its
-// object id when it has one): a reference gives the referenced dictionary
+// The /Resources value of a page or form (owner: its object id when it has
+// one): a reference gives the referenced dictionary (a stream's counts)
 // keyed Indirect, a dictionary in place is keyed Inline with the owner.
 // None when it names no dictionary.
-std::optional<Resources> resources_of(const cos::Document& document, cos::Document::ObjectPtr holder,
-                                      const cos::Object* value, std::optional<cos::ObjectId> owner);
+std::optional<Resources> resources_of(const cos::Document& document, const cos::Resolved<cos::Object>& value,
+                                      std::optional<cos::ObjectId> owner);
 // The /XObject dictionary of a resource dictionary; none when absent or not
 // a dictionary.
 std::optional<XObjects> xobjects_of(const cos::Document& document, const Resources& resources);

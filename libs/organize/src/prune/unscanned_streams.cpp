@@ -5,16 +5,25 @@
 #include <vector>
 
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "detail/pdf_names.hpp"
 
 namespace vl::organize::prune {
 
 namespace names = cos::names;
 namespace pdf_names = detail::pdf_names;
-using detail::Followed;
-using detail::follow;
+using Value = cos::Resolved<cos::Object>;
 
 namespace {
+
+// A value read inside another, keeping what holds it alive.
+Value inside(const Value& holder, const cos::Object* value) { return value ? Value(holder, value) : Value(); }
+
+// The entry of a dictionary value, followed through references.
+Value entry_of(const cos::Document& document, const Value& dict, std::string_view key) {
+  return dict->as_dict() ? cos::resolve(document, cos::Resolved<cos::Dictionary>(dict, dict->as_dict()), key)
+                         : cos::resolve(document, Value());
+}
 
 // A walk over the objects that draw with resources of their own, each
 // object once, from an explicit work list.
@@ -25,53 +34,41 @@ class Reach {
 
   // Patterns, soft-mask groups and Type3 fonts of a resource dictionary.
   void add_owners_in(const Resources& resources) {
-    const cos::Dictionary& dict = *resources.dict.dict();
-    const cos::Document::ObjectPtr& holder = resources.dict.holder();
-    for_each_value(dict, names::kPattern, holder, [&](const cos::Object& value, const cos::Document::ObjectPtr& in) {
-      add(value, in);
+    for_each_value(resources, names::kPattern, [&](const Value& value) { add(value); });
+    for_each_value(resources, names::kExtGState, [&](const Value& value) {
+      const Value mask = entry_of(document_, cos::resolve(document_, value), names::kSMask);
+      if (mask->as_dict()) add(inside(mask, mask->as_dict()->get(names::kG)));
     });
-    for_each_value(dict, names::kExtGState, holder, [&](const cos::Object& value, const cos::Document::ObjectPtr& in) {
-      const Followed state = follow(document_, &value);
-      const Followed mask = state.dict() ? follow(document_, *state.dict(), names::kSMask) : Followed();
-      const cos::Object* group = mask.dict() ? mask.dict()->get(names::kG) : nullptr;
-      if (group) add(*group, inner_holder(mask, inner_holder(state, in)));
-    });
-    for_each_value(dict, names::kFont, holder, [&](const cos::Object& value, const cos::Document::ObjectPtr& in) {
-      const Followed font = follow(document_, &value);
-      const cos::Object* subtype = font.dict() ? font.dict()->get(names::kSubtype) : nullptr;
-      if (subtype && subtype->is_name(names::kType3)) add(value, in);
+    for_each_value(resources, names::kFont, [&](const Value& value) {
+      const Value font = cos::resolve(document_, value);
+      const cos::Object* subtype = font->as_dict() ? font->as_dict()->get(names::kSubtype) : nullptr;
+      if (subtype && subtype->is_name(names::kType3)) add(value);
     });
   }
 
   // The appearance streams and button icons of a page's annotations.
   void add_annotations(const PageEntry& page) {
-    const Followed object = detail::object(document_, page.id);
-    const Followed annots = object.dict() ? follow(document_, *object.dict(), names::kAnnots) : Followed();
-    if (!annots.array()) return;
-    for (const cos::Object& element : *annots.array()) {
-      const Followed annotation = follow(document_, &element);
-      if (!annotation.dict()) continue;
-      const cos::Document::ObjectPtr& kept_by = inner_holder(annotation, object.holder());
-      const Followed appearances = follow(document_, *annotation.dict(), names::kAP);
-      if (appearances.dict()) {
-        for (const std::string_view kind : {names::kN, names::kR, names::kD}) {
-          const cos::Object* value = appearances.dict()->get(kind);
-          if (!value) continue;
-          const Followed states = follow(document_, value);
-          if (states.dict() && !states->as_stream()) {
-            const cos::Document::ObjectPtr& in = inner_holder(states, inner_holder(appearances, kept_by));
-            for (const auto& [state, stream] : *states.dict()) add(stream, in);
-          } else {
-            add(*value, inner_holder(appearances, kept_by));
-          }
+    const Value annots = entry_of(document_, Value(document_.object(page.id.number)), names::kAnnots);
+    if (!annots->as_array()) return;
+    for (const cos::Object& element : *annots->as_array()) {
+      const Value annotation = cos::resolve(document_, inside(annots, &element));
+      if (!annotation->as_dict()) continue;
+      const Value appearances = entry_of(document_, annotation, names::kAP);
+      for (const std::string_view kind : {names::kN, names::kR, names::kD}) {
+        if (!appearances->as_dict()) break;
+        const Value value = inside(appearances, appearances->as_dict()->get(kind));
+        if (!value) continue;
+        const Value states = cos::resolve(document_, value);
+        if (states->kind() == cos::Object::Kind::Dictionary) {
+          for (const auto& [state, stream] : *states->as_dict()) add(inside(states, &stream));
+        } else {
+          add(value);
         }
       }
-      const Followed icons = follow(document_, *annotation.dict(), pdf_names::kMK);
-      if (!icons.dict()) continue;
+      const Value icons = entry_of(document_, annotation, pdf_names::kMK);
+      if (!icons->as_dict()) continue;
       for (const std::string_view icon : {names::kI, pdf_names::kRI, pdf_names::kIX}) {
-        if (const cos::Object* value = icons.dict()->get(icon)) {
-          add(*value, inner_holder(icons, kept_by));
-        }
+        add(inside(icons, icons->as_dict()->get(icon)));
       }
     }
   }
@@ -81,44 +78,37 @@ class Reach {
     while (!work_.empty()) {
       const Owner owner = std::move(work_.back());
       work_.pop_back();
-      const cos::Dictionary* dict = owner.object.dict();
+      const cos::Dictionary* dict = owner.object->as_dict();
       if (!dict) continue;
       const std::optional<Resources> resources =
-          resources_of(document_, owner.object.holder(), dict->get(names::kResources), owner.id);
+          resources_of(document_, inside(owner.object, dict->get(names::kResources)), owner.id);
       if (resources) keep(*resources);
     }
   }
 
  private:
   struct Owner {
-    Followed object;
+    Value object;
     std::optional<cos::ObjectId> id;
   };
 
-  // What keeps a value read inside `value` alive: the object it was read
-  // from, else whatever kept the value itself alive.
-  static const cos::Document::ObjectPtr& inner_holder(const Followed& value, const cos::Document::ObjectPtr& outer) {
-    return value.holder() ? value.holder() : outer;
-  }
-
-  // f(value, holder) for each value of a category dictionary (/Font,
-  // /Pattern...) of a resource dictionary held by holder.
+  // f(value) for each value of a category dictionary (/Font, /Pattern...)
+  // of a resource dictionary.
   template <typename F>
-  void for_each_value(const cos::Dictionary& dict, std::string_view key, const cos::Document::ObjectPtr& holder,
-                      F&& f) {
-    const Followed category = follow(document_, dict, key);
-    if (!category.dict()) return;
-    for (const auto& [name, value] : *category.dict()) f(value, inner_holder(category, holder));
+  void for_each_value(const Resources& resources, std::string_view key, F&& f) {
+    const Value category = cos::resolve(document_, resources.dict, key);
+    if (!category->as_dict()) return;
+    for (const auto& [name, value] : *category->as_dict()) f(inside(category, &value));
   }
 
-  // An object drawing with resources of its own (value lives in holder when
-  // it is not a reference).
-  void add(const cos::Object& value, const cos::Document::ObjectPtr& holder) {
-    if (const std::optional<cos::ObjectId> id = value.as_reference()) {
+  // An object drawing with resources of its own.
+  void add(const Value& value) {
+    if (!value) return;
+    if (const std::optional<cos::ObjectId> id = value->as_reference()) {
       if (!seen_.insert(*id).second) return;
-      work_.push_back({detail::object(document_, *id), id});
-    } else if (value.as_dict()) {
-      work_.push_back({Followed(holder, &value), std::nullopt});
+      work_.push_back({Value(document_.object(id->number)), id});
+    } else if (value->as_dict()) {
+      work_.push_back({value, std::nullopt});
     }
   }
 
@@ -128,10 +118,10 @@ class Reach {
     const std::optional<XObjects> xobjects = xobjects_of(document_, resources);
     if (!xobjects) return;
     if (xobjects->key) kept_whole_.insert(*xobjects->key);
-    for (const auto& [name, value] : *xobjects->dict.dict()) {
-      const Followed xobject = follow(document_, &value);
-      const cos::Object* subtype = xobject.dict() ? xobject.dict()->get(names::kSubtype) : nullptr;
-      if (subtype && subtype->is_name(names::kForm)) add(value, xobjects->dict.holder());
+    for (const auto& [name, value] : *xobjects->dict) {
+      const Value xobject = cos::resolve(document_, value);
+      const cos::Object* subtype = xobject->as_dict() ? xobject->as_dict()->get(names::kSubtype) : nullptr;
+      if (subtype && subtype->is_name(names::kForm)) add(Value(xobjects->dict, &value));
     }
   }
 
@@ -145,8 +135,7 @@ class Reach {
 }  // namespace
 
 void keep_what_unscanned_streams_draw(const cos::Document& document, std::span<const PageEntry> pages,
-                                      std::span<const Resources> scanned,
-                                      std::unordered_set<XObjectKey>& kept_whole) {
+                                      std::span<const Resources> scanned, std::unordered_set<XObjectKey>& kept_whole) {
   Reach reach(document, kept_whole);
   for (const Resources& resources : scanned) reach.add_owners_in(resources);
   for (const PageEntry& page : pages) reach.add_annotations(page);

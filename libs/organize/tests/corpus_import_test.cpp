@@ -2,8 +2,6 @@
 // last and first pages extracted, and the file combined with itself. Each
 // result holds the pages asked for and passes qpdf --check wherever qpdf's
 // own result of the same job does.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -84,7 +82,7 @@ bool qpdf_result_passes(const fs::path& dir, const testkit::CorpusFile& file, st
 TEST(CorpusImport, ExtractsAndCombinationsPassQpdfCheck) {
   VL_SKIP_WITHOUT_PEERS("qpdf");
   const std::vector<testkit::CorpusFile> files = testkit::corpus_manifest();
-  const fs::path scratch = fs::temp_directory_path() / ("organize_import_" + std::to_string(getpid()));
+  const testkit::ScratchDir scratch;
   struct Outcome {
     testkit::ProcessResult child;
     std::vector<std::string> failures;
@@ -114,7 +112,6 @@ TEST(CorpusImport, ExtractsAndCombinationsPassQpdfCheck) {
     }
     fs::remove_all(dir);
   });
-  fs::remove_all(scratch);
   std::size_t copied = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const Outcome& outcome = outcomes[i];

@@ -8,7 +8,7 @@
 namespace vl::annot {
 namespace {
 
-TEST(FillSignMark, RulesInOrder) {
+TEST(FillSignItem, RulesInOrder) {
   // Object 3 is true, object 4 false.
   cos::Document doc = test::document_with_annotations({}, {.extra_objects = {"true", "false"}});
   const struct {
@@ -34,13 +34,15 @@ TEST(FillSignMark, RulesInOrder) {
       {"<< /Subtype /Stamp /Name /VLCustomLogo /VLPictureImage true >>", false},
       {"<< /Subtype /Ink /Subj (Signature) >>", true},          // drawn signatures
       {"<< /Subtype /Ink /Subj <FEFF005300690067006E00610074007500720065> >>", true},  // as UTF-16
+      {"<< /Subtype /Ink /Subj (Signature  ) >>", true},       // the subject is trimmed
+      {"<< /Subtype /Ink /Subj /Signature >>", true},           // a name reads as text too
       {"<< /Subtype /Ink /Subj (signature) >>", false},
       {"<< /Subtype /Ink >>", false},
       {"<< /Subtype 5 0 R /Name /VLCheck >>", false},           // Subtype must be written in place
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.dict);
-    EXPECT_EQ(is_fill_sign_mark(doc, test::dict_of(row.dict)), row.mark);
+    EXPECT_EQ(is_fill_sign_item(doc, test::dict_of(row.dict)), row.mark);
   }
 }
 

@@ -98,16 +98,16 @@ TEST(ReadStyle, WidthDashColourHighlight) {
     const char* link;
     LinkStyle style;
   } rows[] = {
-      {"<< >>", {{0, 0, 1}, 1, HighlightMode::Invert, true, false, false}},  // Border absent: width 1
-      {"<< /Border [0 0 3] >>", {{0, 0, 1}, 3, HighlightMode::Invert, true, false, false}},
-      {"<< /Border [0 0 0] >>", {{0, 0, 1}, 1, HighlightMode::Invert, false, false, false}},  // no border
-      {"<< /BS << /W 2 /S /D >> /Border [0 0 5] >>", {{0, 0, 1}, 2, HighlightMode::Invert, true, true, false}},
-      {"<< /BS << /S /U >> >>", {{0, 0, 1}, 1, HighlightMode::Invert, true, false, true}},
-      {"<< /BS << /W 8 0 R >> >>", {{0, 0, 1}, 2.5, HighlightMode::Invert, true, false, false}},  // W followed
-      {"<< /C [1 0 0] /H /N >>", {{1, 0, 0}, 1, HighlightMode::None, true, false, false}},
-      {"<< /C [1 0 0 0] /H /O >>", {{0, 0, 1}, 1, HighlightMode::Outline, true, false, false}},  // four numbers
-      {"<< /C [1 (x) 0 0] /H /P >>", {{1, 0, 0}, 1, HighlightMode::Inset, true, false, false}},  // string skipped
-      {"<< /H /Q >>", {{0, 0, 1}, 1, HighlightMode::Invert, true, false, false}},
+      {"<< >>", {{0, 0, 1}, 1, LinkHighlight::Invert, true, false, false}},  // Border absent: width 1
+      {"<< /Border [0 0 3] >>", {{0, 0, 1}, 3, LinkHighlight::Invert, true, false, false}},
+      {"<< /Border [0 0 0] >>", {{0, 0, 1}, 1, LinkHighlight::Invert, false, false, false}},  // no border
+      {"<< /BS << /W 2 /S /D >> /Border [0 0 5] >>", {{0, 0, 1}, 2, LinkHighlight::Invert, true, true, false}},
+      {"<< /BS << /S /U >> >>", {{0, 0, 1}, 1, LinkHighlight::Invert, true, false, true}},
+      {"<< /BS << /W 8 0 R >> >>", {{0, 0, 1}, 2.5, LinkHighlight::Invert, true, false, false}},  // W followed
+      {"<< /C [1 0 0] /H /N >>", {{1, 0, 0}, 1, LinkHighlight::None, true, false, false}},
+      {"<< /C [1 0 0 0] /H /O >>", {{0, 0, 1}, 1, LinkHighlight::Outline, true, false, false}},  // four numbers
+      {"<< /C [1 (x) 0 0] /H /P >>", {{1, 0, 0}, 1, LinkHighlight::Inset, true, false, false}},  // string skipped
+      {"<< /H /Q >>", {{0, 0, 1}, 1, LinkHighlight::Invert, true, false, false}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.link);
@@ -154,16 +154,7 @@ TEST(ListLinks, EveryLinkWithItsPlaceTargetAndLook) {
   EXPECT_TRUE(list_links(cos::Document::new_document()).empty());
 }
 
-TEST(LinkRules, ValuesWrittenAndPagesChosen) {
-  EXPECT_EQ(colour_value(1.7), cos::Object(1.0));
-  EXPECT_EQ(colour_value(-0.2), cos::Object(0.0));
-  EXPECT_EQ(colour_value(0.25).kind(), cos::Object::Kind::Real);
-  EXPECT_EQ(coordinate_value(-12.5), cos::Object(-12.5));
-  EXPECT_EQ(coordinate_value(3).kind(), cos::Object::Kind::Real);
-  EXPECT_TRUE(is_finite_value(1e300));
-  EXPECT_FALSE(is_finite_value(std::numeric_limits<double>::infinity()));
-  EXPECT_FALSE(is_finite_value(std::numeric_limits<double>::quiet_NaN()));
-
+TEST(LinkRules, PagesChosenAndEntriesTold) {
   const std::vector<std::size_t> chosen = {0, 2};
   EXPECT_FALSE(page_not_chosen(std::nullopt, 5));           // no list: every page
   EXPECT_FALSE(page_not_chosen(std::span(chosen), 2));

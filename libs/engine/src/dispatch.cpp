@@ -1,13 +1,13 @@
 #include "engine/dispatch.hpp"
 
-#include "detail/overloaded.hpp"
+#include "base/overloaded.hpp"
 #include "security_edits.hpp"
 
 namespace vl::engine {
 
 base::Result<DispatchResult, EngineError> dispatch_edit(cos::Document& working, const Edit& edit,
                                                         EditContext& context) {
-  return std::visit(detail::Overloaded{
+  return std::visit(base::Overloaded{
                         [&](const ProtectWithPassword& e) { return detail::protect_with_password(working, e, context); },
                         [&](const RemoveSecurity&) { return detail::remove_security(working); },
                         [&](const Batch& batch) -> base::Result<DispatchResult, EngineError> {

@@ -1,10 +1,10 @@
 #include "engine/edit.hpp"
 
-#include "detail/overloaded.hpp"
+#include "base/overloaded.hpp"
 
 namespace vl::engine {
 std::string Edit::label() const {
-  return std::visit(detail::Overloaded{
+  return std::visit(base::Overloaded{
                         [](const ProtectWithPassword&) { return std::string("Protect with password"); },
                         [](const RemoveSecurity&) { return std::string("Remove security"); },
                         [](const Batch& b) { return b.label; },
@@ -24,7 +24,7 @@ EditScope Edit::scope() const {
 }
 
 base::Status<EngineError> Edit::required_permission(const crypt::Permissions& perms) const {
-  return std::visit(detail::Overloaded{
+  return std::visit(base::Overloaded{
                         [&](const Batch& b) -> base::Status<EngineError> {
                           for (const Edit& e : b.edits) VL_CHECK(e.required_permission(perms));
                           return base::ok_status<EngineError>();
@@ -39,7 +39,7 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
 }
 
 std::optional<Passwords> Edit::password_change() const {
-  return std::visit(detail::Overloaded{
+  return std::visit(base::Overloaded{
                         [](const ProtectWithPassword& p) -> std::optional<Passwords> {
                           return Passwords{p.settings.open_password, p.settings.open_password};
                         },

@@ -195,6 +195,7 @@ TEST(WebAddresses, FoundTrimmedAndSchemed) {
       {U"a http://x.y b https://c.d", {{2, 12, "http://x.y"}, {15, 26, "https://c.d"}}},
       {U"http://a.bhttp://c.d", {{0, 20, "http://a.bhttp://c.d"}}},     // one address
       {U"ends with htt", {}},                                           // a prefix cut short
+      {U"http://http://x www.a.bc", {{16, 24, "http://www.a.bc"}}},     // a failed run is skipped whole
       {U"\u00e9t\u00e9 www.caf\u00e9.fr!", {{4, 15, "http://www.caf\u00e9.fr"}}},
       {U"\u00e9www.example.org", {}},                                   // after a non-ASCII letter
       {U"\u0663www.example.org", {}},                                   // after an Arabic-Indic digit
@@ -205,6 +206,19 @@ TEST(WebAddresses, FoundTrimmedAndSchemed) {
     std::vector<WebAddress> expected = row.found;
     EXPECT_EQ(find_web_addresses(row.text), expected);
   }
+}
+
+TEST(WebAddresses, HostileTextInOnePass) {
+  // A megabyte of prefixes without a full stop: each run is scanned once,
+  // not once per prefix in it (which would take hours).
+  std::u32string text;
+  while (text.size() < (1u << 20)) text += U"http://";
+  EXPECT_TRUE(find_web_addresses(text).empty());
+  text += U".example";
+  const std::vector<WebAddress> found = find_web_addresses(text);
+  ASSERT_EQ(found.size(), 1u);  // the whole run, now holding a full stop
+  EXPECT_EQ(found[0].start, 0u);
+  EXPECT_EQ(found[0].end, text.size());
 }
 
 }  // namespace

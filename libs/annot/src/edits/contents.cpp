@@ -75,7 +75,8 @@ std::optional<Rect> fit_text_box(const cos::Document& document, cos::ObjectId an
 base::Status<Error> set_contents(cos::Document& document, std::uint64_t page, std::uint64_t index,
                                  std::string_view text, const EditStamp& stamp) {
   VL_TRY(const AnnotationAddress address, annotation_id(document, page, index));
-  const cos::Object* subtype = annotation_dict(document, address.annotation).get(names::kSubtype);
+  const cos::Dictionary before = annotation_dict(document, address.annotation);
+  const cos::Object* subtype = before.get(names::kSubtype);
   const bool text_box = subtype != nullptr && subtype->is_name(names::kFreeText);
   VL_CHECK(document.update_dictionary(address.annotation.number, address.annotation.generation,
                                       [&](cos::Dictionary& dict) {

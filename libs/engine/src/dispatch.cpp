@@ -1,6 +1,7 @@
 #include "engine/dispatch.hpp"
 
 #include "base/overloaded.hpp"
+#include "comment_handlers.hpp"
 #include "security_edits.hpp"
 
 namespace vl::engine {
@@ -18,6 +19,8 @@ base::Result<DispatchResult, EngineError> dispatch_edit(cos::Document& working, 
                           }
                           return result;
                         },
+                        // Comments, marks and links.
+                        [&](const auto& e) { return detail::apply_edit(working, e, context); },
                     },
                     edit.value());
 }

@@ -25,6 +25,8 @@ struct NewAnnotation {
   std::string author;    // written as T when not empty
   AnnotKind kind;
   std::uint64_t page = 0;  // 0-based
+
+  bool operator==(const NewAnnotation&) const = default;
 };
 
 // The new comment's index in the page's Annots (its pop-up, for a note,

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.hpp"
@@ -104,6 +105,23 @@ class Engine {
   // The label of the step undone or redone.
   base::Result<std::string, EngineError> undo(DocumentId id);
   base::Result<std::string, EngineError> redo(DocumentId id);
+
+  // ---- What the canvas shows, without changing the file ----------------------
+  // Each answers whether anything changed; an unknown session changes
+  // nothing. Hiding or showing comments raises the revision so that page
+  // images are drawn anew.
+  bool set_comments_hidden(DocumentId id, bool hidden);
+  // The layer at that index of the view's layer list.
+  bool set_layer_visible(DocumentId id, std::size_t layer, bool visible);
+  // A document's own layer-state action: each entry turns its layer on
+  // (state 0), off (1) or over (any other); with keep_radio_groups a layer
+  // turned on turns the others of its radio-button groups off.
+  bool apply_layer_states(DocumentId id, const std::vector<std::pair<std::uint8_t, cos::ObjectId>>& states,
+                          bool keep_radio_groups);
+  // The date-and-time line of review stamps at the engine's local time:
+  // "By {name} at 3:07 pm, Jan 05, 2026", without "By {name} " when the
+  // name is blank.
+  std::string stamp_time_text(std::string_view name) const;
 
   // ---- Saving --------------------------------------------------------------------
   // The loaded bytes when nothing changed, else an incremental update of them.

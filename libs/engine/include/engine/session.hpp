@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "annot/comment_list.hpp"
 #include "base/bytes.hpp"
 #include "base/result.hpp"
 #include "cos/document.hpp"
@@ -40,6 +41,21 @@ struct UndoEntry {
   cos::Document document;
   Passwords passwords;
   EditScope scope = EditScope::Document;
+};
+
+// One layer's visibility as the renderer is to draw it.
+struct LayerState {
+  cos::ObjectId id;
+  bool visible = true;
+  bool operator==(const LayerState&) const = default;
+};
+
+// What the renderer draws a session with besides its bytes: the user's
+// choices, which outlive refreshes.
+struct RenderOptions {
+  bool comments_hidden = false;
+  std::vector<LayerState> layers;  // empty until the user changes a layer
+  bool operator==(const RenderOptions&) const = default;
 };
 
 // The editable part of a session.
@@ -90,6 +106,11 @@ class Document {
   std::optional<std::string> undo_label() const;
   std::optional<std::string> redo_label() const;
   std::size_t comment_count() const { return view_.annotations.size(); }
+  // The look of the comment at (page, position in Annots); none when
+  // unreadable or there is no such comment.
+  std::optional<annot::CommentProperties> comment_style(std::uint64_t page, std::uint64_t index) const;
+  const RenderOptions& render_options() const { return render_options_; }
+  bool comments_hidden() const { return render_options_.comments_hidden; }
   bool is_signed() const { return signatures_ && sign::has_signature(*signatures_); }
   // The window and tab title: the document's title when its viewer
   // preferences ask for it and it is no placeholder, else the name.
@@ -127,10 +148,16 @@ class Document {
   std::optional<ParsedDocument> parsed_;
   render::inspect::OpenedDocument view_;
   std::shared_ptr<const std::vector<sign::SignatureField>> signatures_;
+  RenderOptions render_options_;
   std::uint64_t revision_ = 0;
   std::uint64_t snapshot_revision_ = 0;
   bool changed_ = false;
 };
+
+// The session's comment list read from the parsed document by the
+// annotation library: its records carried over field by field, the
+// modification date in the display form of the view's own reader.
+std::vector<render::inspect::AnnotationInfo> read_comment_list(const cos::Document& document);
 
 // Keeps the indexes whose page passes both choices, in input order.
 // subset: 0 all, 1 even page numbers, 2 odd; orientation: 0 any,

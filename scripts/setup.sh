@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build pkg-config ccache clang-14 libclang-rt-14-dev git
+  # checks run before the build: layer order and formatting
+  python3 clang-format-14
   # libraries
   zlib1g-dev libdeflate-dev libssl-dev openssl libicu-dev
   libfreetype-dev libharfbuzz-dev libbrotli-dev libtbb-dev

@@ -2,7 +2,7 @@
 
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
 #include "model/page.hpp"
 
 namespace vl::annot {
@@ -43,9 +43,8 @@ std::vector<cos::Object> page_annots(const cos::Document& document, cos::ObjectI
   const cos::Document::ObjectPtr object = document.object(page.number);
   const cos::Dictionary* dict = object->as_dict();
   if (dict == nullptr) return {};
-  const cos::Document::ObjectPtr annots = detail::entry(document, *dict, names::kAnnots);
-  const cos::Object::Array* array = annots->as_array();
-  if (array == nullptr) return {};
+  const cos::Resolved<cos::Object::Array> array = cos::array(document, *dict, names::kAnnots);
+  if (!array) return {};
   return *array;
 }
 
@@ -96,7 +95,7 @@ std::int64_t annotation_flags(const cos::Document& document, cos::ObjectId annot
   const cos::Document::ObjectPtr object = document.object(annotation.number);
   const cos::Dictionary* dict = object->as_dict();
   if (dict == nullptr) return 0;
-  return detail::entry(document, *dict, names::kF)->as_i64().value_or(0);
+  return cos::integer(document, *dict, names::kF).value_or(0);
 }
 
 base::Status<Error> ensure_unlocked(const cos::Document& document, cos::ObjectId annotation) {

@@ -13,7 +13,8 @@
 #include "annot/stored.hpp"
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
+#include "detail/numbers.hpp"
 
 namespace vl::annot {
 
@@ -27,18 +28,20 @@ constexpr std::int64_t kNoViewFlag = 32;
 
 // The entries of the array a value leads to, each followed, a number or 0;
 // none when it is no array.
-std::optional<std::vector<double>> entry_numbers(const cos::Document& document, const cos::Object* value) {
-  const cos::Document::ObjectPtr resolved = detail::resolve(document, value);
-  const cos::Object::Array* array = resolved->as_array();
-  if (array == nullptr) return std::nullopt;
+std::optional<std::vector<double>> entry_numbers(const cos::Document& document, const cos::Dictionary& dict,
+                                                 cos::KeyView key) {
+  const cos::Resolved<cos::Object::Array> array = cos::array(document, dict, key);
+  if (!array) return std::nullopt;
   std::vector<double> numbers;
   numbers.reserve(array->size());
-  for (const cos::Object& element : *array) numbers.push_back(detail::number(document, &element).value_or(0));
+  for (const cos::Object& element : *array) {
+    numbers.push_back(cos::number(document, cos::Resolved<cos::Object>(array, &element)).value_or(0));
+  }
   return numbers;
 }
 
 std::array<float, 4> rect_of(const cos::Document& document, const cos::Dictionary& dict) {
-  const std::optional<std::vector<double>> r = entry_numbers(document, dict.get(names::kRect));
+  const std::optional<std::vector<double>> r = entry_numbers(document, dict, names::kRect);
   if (!r || r->size() != 4) return {};
   const Rect n = normalize_rect({(*r)[0], (*r)[1], (*r)[2], (*r)[3]});
   return {static_cast<float>(n.x0), static_cast<float>(n.y0), static_cast<float>(n.x1), static_cast<float>(n.y1)};
@@ -77,14 +80,13 @@ std::optional<std::array<float, 3>> text_colour(const cos::Document& document, c
 }
 
 std::optional<std::string> name_text(const cos::Document& document, const cos::Dictionary& dict, cos::KeyView key) {
-  const cos::Document::ObjectPtr value = detail::entry(document, dict, key);
-  const base::ByteVec* name = value->as_name();
-  if (name == nullptr) return std::nullopt;
+  const cos::Resolved<base::ByteVec> name = cos::name(document, dict, key);
+  if (!name) return std::nullopt;
   return base::utf8::lossy(*name);
 }
 
 std::optional<std::string> reply_parent_name(const cos::Document& document, const cos::Dictionary& dict) {
-  const std::optional<cos::Dictionary> parent = detail::dictionary(document, dict.get(names::kIRT));
+  const cos::Resolved<cos::Dictionary> parent = cos::dictionary(document, dict, names::kIRT);
   if (!parent) return std::nullopt;
   return read_text(document, *parent, names::kNM);
 }
@@ -95,14 +97,14 @@ CommentEntry entry_of(const cos::Document& document, const cos::Dictionary& dict
   entry.page = page;
   entry.index = index;
   entry.rect = rect_of(document, dict);
-  if (const auto c = entry_numbers(document, dict.get(names::kC)); c && c->size() == 3) {
+  if (const auto c = entry_numbers(document, dict, names::kC); c && c->size() == 3) {
     entry.colour = std::array<float, 3>{static_cast<float>((*c)[0]), static_cast<float>((*c)[1]),
                                         static_cast<float>((*c)[2])};
   }
   if (subtype == names::kFreeText) {
     if (const auto colour = text_colour(document, dict)) entry.colour = colour;
   }
-  if (const auto q = entry_numbers(document, dict.get(names::kQuadPoints))) {
+  if (const auto q = entry_numbers(document, dict, names::kQuadPoints)) {
     for (std::size_t i = 0; i + 8 <= q->size(); i += 8) {
       std::array<float, 8> quad{};
       for (std::size_t k = 0; k < 8; ++k) quad[k] = static_cast<float>((*q)[i + k]);
@@ -158,7 +160,8 @@ void for_each_entry(const cos::Document& document, Visit&& visit) {
 std::vector<CommentEntry> list_comments(const cos::Document& document) {
   std::vector<CommentEntry> list;
   for_each_entry(document, [&](std::size_t page, std::size_t index, const cos::Object& entry) {
-    const cos::Document::ObjectPtr resolved = detail::resolve(document, &entry);
+    // A stream's dictionary counts as well.
+    const cos::Resolved<cos::Object> resolved = cos::resolve(document, entry);
     const cos::Dictionary* dict = resolved->as_dict();
     const base::ByteVec* subtype = dict != nullptr ? dict->get_name(names::kSubtype) : nullptr;
     if (subtype == nullptr) return true;
@@ -180,8 +183,9 @@ std::optional<CommentProperties> comment_style(const cos::Document& document, st
   if (!page_object.ok()) return std::nullopt;
   const std::vector<cos::Object> annots = page_annots(document, *page_object);
   if (index >= annots.size()) return std::nullopt;
-  const std::optional<cos::Dictionary> dict = detail::dictionary(document, &annots[index]);
-  const base::ByteVec* subtype_bytes = dict ? dict->get_name(names::kSubtype) : nullptr;
+  const cos::Resolved<cos::Object> resolved = cos::resolve(document, annots[index]);
+  const cos::Dictionary* dict = resolved->as_dict();
+  const base::ByteVec* subtype_bytes = dict != nullptr ? dict->get_name(names::kSubtype) : nullptr;
   if (subtype_bytes == nullptr) return std::nullopt;
 
   CommentProperties properties;
@@ -189,7 +193,7 @@ std::optional<CommentProperties> comment_style(const cos::Document& document, st
   const std::string_view subtype = properties.subtype;
   if (subtype == names::kFreeText) {
     properties.colour = appearance::parse_default_appearance(*dict).color;
-  } else if (const auto c = detail::numbers(document, dict->get(names::kC)); c && c->size() == 3) {
+  } else if (const auto c = detail::number_elements(document, *dict, names::kC); c && c->size() == 3) {
     properties.colour = Rgb{(*c)[0], (*c)[1], (*c)[2]};
   }
   if (has_stroke_width(subtype)) {
@@ -197,7 +201,7 @@ std::optional<CommentProperties> comment_style(const cos::Document& document, st
     const cos::Object* w = bs != nullptr ? bs->get(names::kW) : nullptr;
     properties.width = w != nullptr ? w->as_f64().value_or(1) : 1;
   }
-  if (const auto ic = detail::numbers(document, dict->get(names::kIC))) properties.interior = rgb_of(*ic);
+  if (const auto ic = detail::number_elements(document, *dict, names::kIC)) properties.interior = rgb_of(*ic);
   properties.author = read_text(document, *dict, names::kT);
   properties.subject = read_text(document, *dict, names::kSubj);
   properties.modified = read_text(document, *dict, names::kM);
@@ -218,7 +222,7 @@ std::optional<CommentProperties> comment_style(const cos::Document& document, st
 bool has_visible_fill_sign_items(const cos::Document& document) {
   bool found = false;
   for_each_entry(document, [&](std::size_t, std::size_t, const cos::Object& entry) {
-    const cos::Document::ObjectPtr resolved = detail::resolve(document, &entry);
+    const cos::Resolved<cos::Object> resolved = cos::resolve(document, entry);
     const cos::Dictionary* dict = resolved->as_dict();
     if (dict == nullptr) return true;
     const std::int64_t flags = dictionary_flags(document, *dict);
@@ -233,12 +237,13 @@ std::optional<cos::Document> with_missing_appearances(const cos::Document& docum
   for_each_entry(document, [&](std::size_t, std::size_t, const cos::Object& entry) {
     const std::optional<cos::ObjectId> id = entry.as_reference();
     if (!id) return true;
-    const std::optional<cos::Dictionary> dict = detail::dictionary(document, &entry);
-    const base::ByteVec* subtype = dict ? dict->get_name(names::kSubtype) : nullptr;
+    const cos::Resolved<cos::Object> resolved = cos::resolve(document, entry);
+    const cos::Dictionary* dict = resolved->as_dict();
+    const base::ByteVec* subtype = dict != nullptr ? dict->get_name(names::kSubtype) : nullptr;
     if (subtype == nullptr) return true;
     const std::string_view s = base::as_chars(*subtype);
     if (s == names::kLink || s == names::kWidget || s == names::kPopup) return true;
-    const std::optional<cos::Dictionary> ap = detail::dictionary(document, dict->get(names::kAP));
+    const cos::Resolved<cos::Dictionary> ap = cos::dictionary(document, *dict, names::kAP);
     if (ap && ap->contains_key(names::kN)) return true;
     if (!appearance::build_appearance(*dict)) return true;
     if (!copy) copy = document.clone();

@@ -5,7 +5,7 @@
 #include "annot/stored.hpp"
 #include "cos/names.hpp"
 #include "cos/object.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
 
 namespace vl::annot {
 
@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view kSignatureSubject = "Signature";
 
 bool resolves_to_true(const cos::Document& document, const cos::Dictionary& dict, cos::KeyView key) {
-  return detail::boolean(document, dict.get(key)) == std::optional<bool>(true);
+  return cos::boolean(document, dict, key) == std::optional<bool>(true);
 }
 
 bool name_is(const cos::Dictionary& dict, cos::KeyView key, std::string_view name) {

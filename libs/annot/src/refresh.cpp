@@ -4,7 +4,7 @@
 #include "annot/appearance.hpp"
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
 
 namespace vl::annot {
 
@@ -18,13 +18,15 @@ base::Status<Error> refresh_appearance(cos::Document& document, cos::ObjectId an
     return base::err(Error(Error::CannotRestyle{subtype != nullptr ? base::utf8::lossy(*subtype) : std::string()}));
   }
   const cos::Object* ap = dict.get(names::kAP);
-  if (detail::boolean(document, dict.get(names::kVLPictureImage)) == std::optional<bool>(true) && ap != nullptr) {
+  if (cos::boolean(document, dict, names::kVLPictureImage) == std::optional<bool>(true) && ap != nullptr) {
     if (std::optional<cos::Object> matrix = normal_appearance_matrix(document, *ap)) {
       form->dict.set(names::kMatrix, std::move(*matrix));
     }
   }
   VL_TRY(const cos::ObjectId stream, document.add_object(cos::Object(std::move(*form))));
-  cos::Dictionary appearances = detail::dictionary(document, ap).value_or(cos::Dictionary());
+  // A stream's dictionary serves too.
+  const cos::Resolved<cos::Object> current = cos::resolve(document, dict, names::kAP);
+  cos::Dictionary appearances = current->as_dict() != nullptr ? *current->as_dict() : cos::Dictionary();
   appearances.remove(names::kD);
   appearances.remove(names::kR);
   appearances.set(names::kN, cos::Object(stream));
@@ -36,11 +38,10 @@ base::Status<Error> refresh_appearance(cos::Document& document, cos::ObjectId an
 }
 
 std::optional<cos::Object> normal_appearance_matrix(const cos::Document& document, const cos::Object& ap) {
-  const std::optional<cos::Dictionary> appearances = detail::dictionary(document, &ap);
+  const cos::Resolved<cos::Dictionary> appearances = cos::dictionary(document, ap);
   if (!appearances) return std::nullopt;
-  const cos::Document::ObjectPtr normal = detail::entry(document, *appearances, names::kN);
-  const cos::Stream* stream = normal->as_stream();
-  if (stream == nullptr) return std::nullopt;
+  const cos::Resolved<cos::Stream> stream = cos::stream(document, appearances, names::kN);
+  if (!stream) return std::nullopt;
   const cos::Object* matrix = stream->dict.get(names::kMatrix);
   if (matrix == nullptr) return std::nullopt;
   return *matrix;

@@ -8,7 +8,7 @@
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/object.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
 #include "detail/text.hpp"
 
 namespace vl::annot {
@@ -32,12 +32,12 @@ std::string trimmed(std::string_view text) {
 }
 
 // The resolved entry at an address, without moving it into an object.
-base::Result<cos::Document::ObjectPtr, Error> entry_at(const cos::Document& document, std::uint64_t page,
+base::Result<cos::Resolved<cos::Object>, Error> entry_at(const cos::Document& document, std::uint64_t page,
                                                        std::uint64_t index) {
   VL_TRY(const cos::ObjectId page_object, page_id(document, page));
   const std::vector<cos::Object> annots = page_annots(document, page_object);
   if (index >= annots.size()) return base::err(Error(Error::NoComment{page, index}));
-  return detail::resolve(document, &annots[index]);
+  return cos::resolve(document, cos::Resolved<cos::Object>(std::make_shared<const cos::Object>(annots[index])));
 }
 
 std::int64_t whole_number(const cos::Object* value) {
@@ -47,7 +47,7 @@ std::int64_t whole_number(const cos::Object* value) {
 }  // namespace
 
 std::optional<std::string> read_text(const cos::Document& document, const cos::Dictionary& dict, cos::KeyView key) {
-  const cos::Document::ObjectPtr value = detail::entry(document, dict, key);
+  const cos::Resolved<cos::Object> value = cos::resolve(document, dict, key);
   std::string text;
   if (const cos::PdfString* s = value->as_string()) {
     text = s->to_text();
@@ -113,11 +113,11 @@ std::optional<std::vector<Point>> read_points(const cos::Dictionary& annotation,
 }
 
 std::int64_t dictionary_flags(const cos::Document& document, const cos::Dictionary& annotation) {
-  return detail::entry(document, annotation, names::kF)->as_i64().value_or(0);
+  return cos::integer(document, annotation, names::kF).value_or(0);
 }
 
 double border_width(const cos::Document& document, const cos::Dictionary& annotation) {
-  const std::optional<cos::Dictionary> bs = detail::dictionary(document, annotation.get(names::kBS));
+  const cos::Resolved<cos::Dictionary> bs = cos::dictionary(document, annotation, names::kBS);
   const cos::Object* w = bs ? bs->get(names::kW) : nullptr;
   const std::optional<double> width = w != nullptr ? w->as_f64() : std::nullopt;
   if (!width) return 1;
@@ -126,7 +126,7 @@ double border_width(const cos::Document& document, const cos::Dictionary& annota
 
 base::Result<std::optional<cos::ObjectId>, Error> signature_picture(const cos::Document& document,
                                                                     std::uint64_t page, std::uint64_t index) {
-  VL_TRY(const cos::Document::ObjectPtr entry, entry_at(document, page, index));
+  VL_TRY(const cos::Resolved<cos::Object> entry, entry_at(document, page, index));
   const cos::Dictionary* dict = entry->as_dict();
   if (dict == nullptr) return std::optional<cos::ObjectId>();
   const cos::Object* subtype = dict->get(names::kSubtype);
@@ -141,7 +141,7 @@ base::Result<std::optional<cos::ObjectId>, Error> signature_picture(const cos::D
 }
 
 base::Result<int, Error> picture_rotation(const cos::Document& document, std::uint64_t page, std::uint64_t index) {
-  VL_TRY(const cos::Document::ObjectPtr entry, entry_at(document, page, index));
+  VL_TRY(const cos::Resolved<cos::Object> entry, entry_at(document, page, index));
   const cos::Dictionary* dict = entry->as_dict();
   if (dict == nullptr) return 0;
   const std::int64_t turn = ((whole_number(dict->get(names::kVLPictureRotate)) % 360) + 360) % 360;

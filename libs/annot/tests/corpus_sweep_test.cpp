@@ -21,6 +21,7 @@
 #include "content/operators.hpp"
 #include "cos/document.hpp"
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "model/page.hpp"
 #include "test_support.hpp"
 #include "testkit/child_process.hpp"
@@ -102,14 +103,14 @@ void sweep_document(cos::Document& doc, Sweep& sweep) {
     const cos::Object* annots_value = pages[p].dictionary.get(names::kAnnots);
     if (annots_value == nullptr) continue;
     const std::optional<cos::ObjectId> annots_ref = annots_value->as_reference();
-    const cos::Document::ObjectPtr annots_obj = doc.resolve(*annots_value);
+    const cos::Resolved<cos::Object> annots_obj = cos::resolve(doc, *annots_value);
     if (annots_obj->as_array() == nullptr) continue;
     cos::Object::Array annots = *annots_obj->as_array();
     bool inline_changed = false;
     bool page_changed = false;
     for (cos::Object& entry : annots) {
       const std::optional<cos::ObjectId> ref = entry.as_reference();
-      const cos::Document::ObjectPtr resolved = doc.resolve(entry);
+      const cos::Resolved<cos::Object> resolved = cos::resolve(doc, entry);
       const cos::Dictionary* dict = resolved->as_dict();
       if (dict == nullptr) continue;
       const std::optional<cos::Stream> form = appearance::build_appearance(*dict);

@@ -12,6 +12,7 @@
 #include "annot/links.hpp"
 #include "cos/document.hpp"
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "testkit/child_process.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
@@ -47,9 +48,9 @@ std::string with_base(const cos::Document& doc, const std::string& address) {
   const std::optional<cos::ObjectId> root = doc.root_id();
   if (!root) return address;
   const cos::Dictionary* catalog = doc.object(root->number)->as_dict();
-  const cos::Object* uri = catalog != nullptr ? catalog->get(names::kURI) : nullptr;
-  const cos::Document::ObjectPtr uri_dict = uri != nullptr ? doc.resolve(*uri) : nullptr;
-  const cos::Object* base = uri_dict && uri_dict->as_dict() ? uri_dict->as_dict()->get(names::kBase) : nullptr;
+  const cos::Resolved<cos::Dictionary> uri_dict =
+      catalog != nullptr ? cos::dictionary(doc, *catalog, names::kURI) : cos::Resolved<cos::Dictionary>();
+  const cos::Object* base = uri_dict ? uri_dict->get(names::kBase) : nullptr;
   const cos::PdfString* text = base != nullptr ? base->as_string() : nullptr;
   if (text == nullptr) return address;
   return std::string(base::as_chars(text->bytes)) + address;

@@ -137,10 +137,10 @@ TEST(ListLinks, EveryLinkWithItsPlaceTargetAndLook) {
   EXPECT_EQ(links[0].page, 0u);
   EXPECT_EQ(links[0].index, 0u);
   EXPECT_TRUE(links[0].id.has_value());
-  EXPECT_EQ(links[0].rect, (content::Rect{50, 150, 100, 200}));
+  EXPECT_EQ(links[0].rect, (cos::Rect{50, 150, 100, 200}));
   EXPECT_EQ(links[0].target, uri("https://a.example"));
   EXPECT_EQ(links[1].index, 3u);
-  EXPECT_EQ(links[1].rect, (content::Rect{1, 2, 3, 4}));
+  EXPECT_EQ(links[1].rect, (cos::Rect{1, 2, 3, 4}));
   EXPECT_EQ(links[1].target, page(0));
   EXPECT_FALSE(links[1].style.border);
   EXPECT_EQ(links[2].index, 4u);

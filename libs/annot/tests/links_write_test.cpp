@@ -78,7 +78,7 @@ TEST(AddLink, Refusals) {
   const struct {
     const char* why;
     std::uint64_t page;
-    content::Rect rect;
+    cos::Rect rect;
     LinkTarget target;
     const char* error;
   } rows[] = {
@@ -108,7 +108,7 @@ TEST(EditLink, PartsGivenOnly) {
   EXPECT_EQ(*link.get(names::kDest), object_of("[4 0 R /Fit]"));
   EXPECT_FALSE(link.contains_key(names::kBorder));
   // A web address replaces the destination; an Other target changes nothing.
-  ASSERT_TRUE(edit_link(doc, 0, 1, content::Rect{10, 10, 0, 0}, uri("a.org"), std::nullopt).ok());
+  ASSERT_TRUE(edit_link(doc, 0, 1, cos::Rect{10, 10, 0, 0}, uri("a.org"), std::nullopt).ok());
   ASSERT_TRUE(edit_link(doc, 0, 1, std::nullopt, LinkTarget{LinkTarget::Other{"x"}}, std::nullopt).ok());
   link = annotation_at(doc, 0, 1);
   EXPECT_EQ(*link.get(names::kRect), object_of("[0.0 0.0 10.0 10.0]"));  // kept its place
@@ -117,7 +117,7 @@ TEST(EditLink, PartsGivenOnly) {
   EXPECT_EQ(*link.get(names::kA), object_of("<< /S /URI /URI (a.org) >>"));
 
   const cos::Dictionary before = annotation_at(doc, 0, 1);
-  EXPECT_EQ(edit_link(doc, 0, 1, content::Rect{0, 0, 1, 1}, uri("b.org"), std::nullopt).error().fmt(),
+  EXPECT_EQ(edit_link(doc, 0, 1, cos::Rect{0, 0, 1, 1}, uri("b.org"), std::nullopt).error().fmt(),
             "the link area is too small");
   EXPECT_EQ(edit_link(doc, 0, 1, std::nullopt, uri(" "), LinkStyle{}).error().fmt(), "type the web address first");
   EXPECT_EQ(annotation_at(doc, 0, 1), before);  // unchanged on failure

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "content/rect.hpp"
+#include "cos/rect.hpp"
 #include "test_support.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
@@ -220,7 +220,7 @@ testing::AssertionResult pixel_is(const Image& image, const Pixel& p) {
                                      << " " << int(c[2]) << ", expected " << p.r << " " << p.g << " " << p.b;
 }
 
-content::Rect rect_of(const std::string& annotation) {
+cos::Rect rect_of(const std::string& annotation) {
   const cos::Dictionary dict = test::dict_of(annotation);
   std::vector<double> r;
   for (const cos::Object& v : *dict.get_array("Rect")) r.push_back(*v.as_f64());
@@ -286,7 +286,7 @@ TEST_F(PeerRender, PopplerPaintsInsideRectAndNothingAroundIt) {
     ASSERT_EQ(image.width, static_cast<int>(kPageSize));
     for (const Pixel& p : rows[i].inside) EXPECT_TRUE(pixel_is(image, p));
     // A ring 3 points outside Rect stays white.
-    const content::Rect r = rect_of(rows[i].annotation);
+    const cos::Rect r = rect_of(rows[i].annotation);
     for (double t = 0; t <= 1; t += 0.125) {
       const double x = r.x0 + (r.x1 - r.x0) * t;
       const double y = r.y0 + (r.y1 - r.y0) * t;

@@ -161,7 +161,7 @@ TEST(StampAppearance, SigningTagGeometry) {
 }
 
 TEST(StampAppearance, WidthsRadiusOpacityAndByLine) {
-  const auto content = [](content::Rect box, double opacity, std::optional<std::string> by_line = std::nullopt) {
+  const auto content = [](cos::Rect box, double opacity, std::optional<std::string> by_line = std::nullopt) {
     return content_of(stamp_appearance(box, StampKind::Draft, {0.1, 0.3, 0.7}, by_line, opacity, {}));
   };
   // 10 high: 0.7 is raised to 1; 50 high: 3.5 lowered to 3, corner radius 8.
@@ -180,7 +180,7 @@ TEST(StampAppearance, WidthsRadiusOpacityAndByLine) {
 TEST(StampAppearance, NoTextWhenNarrowerThanItsFrame) {
   // The band left for text is not positive: no label (and no size of zero
   // or below), but the frame is still drawn.
-  for (const content::Rect box : {content::Rect{0, 0, 12, 30}, content::Rect{0, 0, 8.4, 30}}) {
+  for (const cos::Rect box : {cos::Rect{0, 0, 12, 30}, cos::Rect{0, 0, 8.4, 30}}) {
     for (const StampKind kind : {StampKind::SignHere, StampKind::Draft}) {
       SCOPED_TRACE(kind.name());
       const cos::Stream form = stamp_appearance(box, kind, kind.default_color(), std::string("by"), 1, {});

@@ -10,6 +10,7 @@
 #include "annot/appearance.hpp"
 #include "cos/names.hpp"
 #include "cos/indirect_object.hpp"
+#include "cos/resolve.hpp"
 #include "cos/writer.hpp"
 
 namespace vl::cos {
@@ -121,7 +122,7 @@ cos::Dictionary annotation_at(const cos::Document& document, std::uint64_t page,
   if (!page_object.ok()) return {};
   const std::vector<cos::Object> annots = page_annots(document, *page_object);
   if (index >= annots.size()) return {};
-  const cos::Document::ObjectPtr resolved = document.resolve(annots[index]);
+  const cos::Resolved<cos::Object> resolved = cos::resolve(document, annots[index]);
   return resolved->as_dict() != nullptr ? *resolved->as_dict() : cos::Dictionary();
 }
 

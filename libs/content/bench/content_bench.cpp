@@ -12,6 +12,7 @@
 
 #include "../tests/qdf_pages.hpp"
 #include "content/content.hpp"
+#include "content/operation_reader.hpp"
 #include "content/source_map.hpp"
 #include "testkit/corpus.hpp"
 
@@ -36,6 +37,19 @@ void parse_bench(benchmark::State& state, base::ByteVec text) {
   for (auto _ : state) {
     const content::Content c = content::parse(text);
     operations = c.operations.size();
+    benchmark::DoNotOptimize(operations);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["operations"] = static_cast<double>(operations);
+}
+
+// The streaming reader alone: what an interpreter pays per operation.
+void read_bench(benchmark::State& state, base::ByteVec text) {
+  std::size_t operations = 0;
+  for (auto _ : state) {
+    content::OperationReader reader(text);
+    operations = 0;
+    while (reader.next()) ++operations;
     benchmark::DoNotOptimize(operations);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -87,6 +101,7 @@ int run_benchmarks(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (auto& [name, text] : largest_corpus_pages(5)) {
     benchmark::RegisterBenchmark(("Parse/corpus/" + name).c_str(), parse_bench, text);
+    benchmark::RegisterBenchmark(("Read/corpus/" + name).c_str(), read_bench, text);
   }
   const base::ByteVec page = synthetic_page(4 << 20);
   benchmark::RegisterBenchmark("Parse/synthetic_4MiB", parse_bench, page);

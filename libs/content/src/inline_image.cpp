@@ -2,20 +2,21 @@
 
 #include <optional>
 
-#include "cos/byte_classes.hpp"
 #include "cos/object_parser.hpp"
+#include "filters/byte_classes.hpp"
 
 namespace vl::content {
 
 
 namespace {
 
-bool is_whitespace(std::uint8_t b) { return cos::is_whitespace(b); }
+using filters::is_regular;
+using filters::is_whitespace;
 
 // "ID" at pos, followed by white space, a delimiter or the end.
 bool at_image_data(base::ByteSpan data, std::size_t pos) {
   if (data.size() - pos < 2 || data[pos] != 'I' || data[pos + 1] != 'D') return false;
-  return pos + 2 == data.size() || !cos::is_regular(data[pos + 2]);
+  return pos + 2 == data.size() || !is_regular(data[pos + 2]);
 }
 
 // The first "EI" at or after from that is preceded by white space (or
@@ -24,7 +25,7 @@ std::optional<std::size_t> find_end_marker(base::ByteSpan data, std::size_t from
   for (std::size_t o = from; o + 2 <= data.size(); ++o) {
     if (data[o] != 'E' || data[o + 1] != 'I') continue;
     if (o != from && !is_whitespace(data[o - 1])) continue;
-    if (o + 2 == data.size() || !cos::is_regular(data[o + 2])) return o;
+    if (o + 2 == data.size() || !is_regular(data[o + 2])) return o;
   }
   return std::nullopt;
 }

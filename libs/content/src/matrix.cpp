@@ -43,9 +43,9 @@ std::optional<Matrix> Matrix::invert() const {
   return inv;
 }
 
-Rect Matrix::transform_rect(const Rect& rect) const {
+cos::Rect Matrix::transform_rect(const cos::Rect& rect) const {
   constexpr double kMax = std::numeric_limits<double>::max();
-  Rect out{kMax, kMax, -kMax, -kMax};
+  cos::Rect out{kMax, kMax, -kMax, -kMax};
   // std::fmin/fmax ignore a NaN argument, so a NaN coordinate never enters.
   for (const auto& [x, y] : {apply(rect.x0, rect.y0), apply(rect.x1, rect.y0),
                              apply(rect.x0, rect.y1), apply(rect.x1, rect.y1)}) {

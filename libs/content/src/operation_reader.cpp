@@ -1,6 +1,8 @@
 #include "content/operation_reader.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -8,10 +10,66 @@
 #include "content/content.hpp"
 #include "content/limits.hpp"
 #include "content/operators.hpp"
+#include "filters/byte_classes.hpp"
 
 namespace vl::content {
 
 namespace {
+
+enum : std::uint8_t { kRegular = 0, kSpace = 1, kDelimiter = 2 };
+
+constexpr std::array<std::uint8_t, 256> kClasses = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    const auto c = static_cast<std::uint8_t>(b);
+    t[static_cast<std::size_t>(b)] = filters::is_whitespace(c)  ? kSpace
+                                     : filters::is_delimiter(c) ? kDelimiter
+                                                                : kRegular;
+  }
+  return t;
+}();
+
+bool regular(std::uint8_t b) { return kClasses[b] == kRegular; }
+bool digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+
+// Past white space and comments from at, as the object parser skips them.
+std::size_t skip_space(base::ByteSpan d, std::size_t at) {
+  const std::size_t n = d.size();
+  while (at < n) {
+    const std::uint8_t b = d[at];
+    if (kClasses[b] == kSpace) {
+      ++at;
+    } else if (b == '%') {
+      while (at < n && d[at] != '\r' && d[at] != '\n') ++at;
+    } else {
+      break;
+    }
+  }
+  return at;
+}
+
+// Whether "G R" follows at: the object parser then reads the integer before
+// it as a reference.
+bool reference_follows(base::ByteSpan d, std::size_t at) {
+  const std::size_t n = d.size();
+  std::size_t g = skip_space(d, at);
+  const std::size_t g_start = g;
+  while (g < n && digit(d[g])) ++g;
+  if (g == g_start || (g < n && regular(d[g]))) return false;
+  const std::size_t r = skip_space(d, g);
+  return r < n && d[r] == 'R' && (r + 1 == n || !regular(d[r + 1]));
+}
+
+// Powers of ten that doubles hold exactly.
+constexpr std::array<double, 23> kPowersOfTen = [] {
+  std::array<double, 23> t{};
+  double v = 1;
+  for (double& p : t) {
+    p = v;
+    v *= 10;
+  }
+  return t;
+}();
 
 bool starts_operand(std::uint8_t c) {
   return c == '(' || c == '+' || c == '-' || c == '.' || c == '/' || c == '<' || c == '[' ||
@@ -25,6 +83,122 @@ std::size_t retry_budget(std::size_t size) {
 }
 
 }  // namespace
+
+std::optional<std::size_t> OperationReader::simple_operand(std::size_t p) {
+  // Plain numbers, names without escapes and literal strings without
+  // escapes, nesting or carriage returns, read here in one pass with the
+  // object parser's results; anything else (and anything unusual about
+  // these) is left to the parser.
+  const base::ByteSpan d = data_;
+  const std::size_t n = d.size();
+  if (d[p] == '(') {
+    for (std::size_t e = p + 1; e < n; ++e) {
+      const std::uint8_t b = d[e];
+      if (b == ')') {
+        operands_.emplace_back(cos::PdfString::literal(d.subspan(p + 1, e - p - 1)));
+        return e + 1;
+      }
+      if (b == '\\' || b == '(' || b == '\r') return std::nullopt;
+    }
+    return std::nullopt;
+  }
+  if (d[p] == '<') {
+    if (p + 1 < n && d[p + 1] == '<') return dictionary_operand(p);
+    // A hex string of digits only (an odd count ends in a 0 nibble).
+    std::size_t e = p + 1;
+    while (e < n && filters::hex_value(d[e])) ++e;
+    if (e >= n || d[e] != '>') return std::nullopt;
+    base::ByteVec bytes((e - p) / 2);
+    for (std::size_t k = p + 1, j = 0; k < e; k += 2, ++j) {
+      const std::uint8_t high = *filters::hex_value(d[k]);
+      const std::uint8_t low = k + 1 < e ? *filters::hex_value(d[k + 1]) : 0;
+      bytes[j] = static_cast<std::uint8_t>(high << 4 | low);
+    }
+    operands_.emplace_back(cos::PdfString{std::move(bytes), true});
+    return e + 1;
+  }
+  if (d[p] == '/') {
+    std::size_t e = p + 1;
+    while (e < n && regular(d[e])) {
+      if (d[e] == '#') return std::nullopt;
+      ++e;
+    }
+    operands_.push_back(cos::Object::name(d.subspan(p + 1, e - p - 1)));
+    return e;
+  }
+  std::size_t i = p;
+  const bool negative = d[i] == '-';
+  if (negative) ++i;
+  // All digits as one integer (exact while there are at most 18).
+  std::uint64_t value = 0;
+  const std::size_t whole_start = i;
+  while (i < n && digit(d[i])) value = value * 10 + (d[i++] - '0');
+  const std::size_t whole_digits = i - whole_start;
+  std::size_t fraction_digits = 0;
+  const bool point = i < n && d[i] == '.';
+  if (point) {
+    const std::size_t fraction_start = ++i;
+    while (i < n && digit(d[i])) value = value * 10 + (d[i++] - '0');
+    fraction_digits = i - fraction_start;
+  }
+  if (whole_digits + fraction_digits == 0 || (i < n && regular(d[i]))) return std::nullopt;
+  if (point) {
+    // Up to 15 digits the integer and the power of ten are exact doubles and
+    // their quotient is the correctly rounded value, as the parser's.
+    if (whole_digits + fraction_digits <= 15) {
+      const double real = static_cast<double>(value) / kPowersOfTen[fraction_digits];
+      operands_.emplace_back(negative ? -real : real);
+      return i;
+    }
+    double real = 0;
+    const auto [end, ec] = std::from_chars(reinterpret_cast<const char*>(d.data() + p),
+                                           reinterpret_cast<const char*>(d.data() + i), real);
+    if (ec != std::errc() || end != reinterpret_cast<const char*>(d.data() + i)) return std::nullopt;
+    operands_.emplace_back(real);
+    return i;
+  }
+  if (whole_digits > 18) return std::nullopt;
+  const auto integer = static_cast<std::int64_t>(value);
+  if (integer >= 0 && reference_follows(d, i)) return std::nullopt;  // -0 counts as 0, as for the parser
+  operands_.emplace_back(negative ? -integer : integer);
+  return i;
+}
+
+std::optional<std::size_t> OperationReader::dictionary_operand(std::size_t p) {
+  // << /Key value ... >> with plain keys and values of the kinds above
+  // (marked-content properties such as << /MCID 3 >>).
+  const base::ByteSpan d = data_;
+  const std::size_t n = d.size();
+  const auto at_end = [&](std::size_t at) { return at + 1 < n && d[at] == '>' && d[at + 1] == '>'; };
+  cos::Dictionary dict;
+  std::size_t at = p + 2;
+  while (true) {
+    at = skip_space(d, at);
+    if (at_end(at)) break;
+    if (at >= n || d[at] != '/') return std::nullopt;
+    std::size_t key_end = at + 1;
+    while (key_end < n && regular(d[key_end])) {
+      if (d[key_end] == '#') return std::nullopt;
+      ++key_end;
+    }
+    const base::ByteSpan key = d.subspan(at + 1, key_end - at - 1);
+    at = skip_space(d, key_end);
+    if (at_end(at)) {
+      dict.set(key, cos::Object());
+      continue;
+    }
+    if (at >= n || !(starts_operand(d[at]) && d[at] != '[') || (d[at] == '<' && at + 1 < n && d[at + 1] == '<')) {
+      return std::nullopt;
+    }
+    const std::optional<std::size_t> value_end = simple_operand(at);
+    if (!value_end) return std::nullopt;
+    dict.set(key, std::move(operands_.back()));
+    operands_.pop_back();
+    at = *value_end;
+  }
+  operands_.emplace_back(std::move(dict));
+  return at + 2;
+}
 
 OperationReader::OperationReader(base::ByteSpan data)
     : data_(data), parser_(data), budget_(retry_budget(data.size())) {}
@@ -44,36 +218,51 @@ bool OperationReader::next() {
   operands_.clear();
   first_operand_.reset();
   inline_image_.reset();
-  const std::size_t size = data_.size();
+  const base::ByteSpan d = data_;
+  const std::size_t size = d.size();
 
   while (true) {
-    parser_.skip_space_and_comments();
-    if (parser_.at_end()) break;
-    const std::size_t p = parser_.pos();
-    const std::uint8_t c = data_[p];
+    const std::size_t p = skip_space(d, pos_);
+    if (p >= size) {
+      pos_ = size;
+      break;
+    }
+    const std::uint8_t c = d[p];
 
-    // null, true and false are operands too; the object reader takes them
-    // like any other operand.
-    std::string_view keyword;
+    // A run of regular bytes that does not start a number is a keyword;
+    // null, true and false are operands too.
+    std::size_t keyword_end = p;
     bool operand_here = starts_operand(c);
-    if (!operand_here && !is_delimiter(c)) {
-      keyword = base::as_chars(parser_.read_token());
-      if (keyword == "null" || keyword == "true" || keyword == "false") {
-        parser_.set_pos(p);
-        operand_here = true;
+    if (!operand_here && kClasses[c] == kRegular) {
+      while (keyword_end < size && regular(d[keyword_end])) ++keyword_end;
+      const std::string_view word = base::as_chars(d.subspan(p, keyword_end - p));
+      if (word == "null" || word == "true" || word == "false") {
+        operands_.emplace_back(word == "null" ? cos::Object() : cos::Object(word == "true"));
+        if (!first_operand_) first_operand_ = p;
+        pos_ = keyword_end;
+        continue;
       }
     }
 
     if (operand_here) {
+      if (c != '[') {
+        if (const std::optional<std::size_t> end = simple_operand(p)) {
+          if (!first_operand_) first_operand_ = p;
+          pos_ = *end;
+          continue;
+        }
+      }
+      parser_.set_pos(p);
       auto operand = parser_.parse_object();
       if (operand) {
         if (!first_operand_) first_operand_ = p;
         operands_.push_back(std::move(operand).value());
+        pos_ = parser_.pos();
         continue;
       }
       if (c == '(') {  // an unterminated literal string runs to the end
         dropped_ += size - p;
-        parser_.set_pos(size);
+        pos_ = size;
         break;
       }
       // Resume inside the broken construct, so that the numbers of an
@@ -84,27 +273,27 @@ bool OperationReader::next() {
       failed_scan_ += reached - p;
       const std::size_t resume = failed_scan_ <= budget_ ? p + 1 : reached;
       dropped_ += resume - p;
-      parser_.set_pos(resume);
+      pos_ = resume;
       continue;
     }
 
-    if (keyword.empty()) {  // a delimiter, in practice ) > ] { or }
-      parser_.set_pos(p + 1);
+    if (keyword_end == p) {  // a delimiter, in practice ) > ] { or }
+      pos_ = p + 1;
       ++dropped_;
       continue;
     }
 
-    keyword_ = keyword;
+    keyword_ = base::as_chars(d.subspan(p, keyword_end - p));
     start_ = first_operand_.value_or(p);
-    if (keyword == op::kBeginInlineImage) {
-      auto [image, end] = parse_inline_image(data_, parser_.pos());
+    if (keyword_ == op::kBeginInlineImage) {
+      auto [image, end] = parse_inline_image(d, keyword_end);
       inline_image_ = std::move(image);
       operands_.clear();  // operands before BI are discarded uncounted
       end_ = end;
-      parser_.set_pos(end);
     } else {
-      end_ = parser_.pos();
+      end_ = keyword_end;
     }
+    pos_ = end_;
     return true;
   }
   dropped_ += operands_.size();

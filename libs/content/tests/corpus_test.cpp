@@ -14,6 +14,7 @@
 #include "content/content.hpp"
 #include "content/source_map.hpp"
 #include "qdf_pages.hpp"
+#include "reference_reader.hpp"
 #include "test_support.hpp"
 #include "testkit/child_process.hpp"
 #include "testkit/corpus.hpp"
@@ -29,6 +30,8 @@ std::string check_page(const test::QdfPage& page) {
 
   std::vector<base::ByteSpan> spans(page.streams.begin(), page.streams.end());
   const SourceMap map(spans);
+  // The reader's fast paths read exactly what the object parser reads.
+  if (const auto same = test::identical(map.text()); !same) fault(std::string("reader differs: ") + same.message());
   const auto r = test::round_trip(map.text());
   if (r.second_written != r.first_written) fault("second writing differs from the first");
   if (r.second.dropped != 0) fault("the written form drops " + std::to_string(r.second.dropped));

@@ -45,12 +45,12 @@ TEST(Matrix, Invert) {
 }
 
 TEST(Matrix, TransformRectBoundsTheCorners) {
-  EXPECT_EQ((Matrix{0, 1, -1, 0, 0, 0}).transform_rect(Rect{0, 0, 10, 20}), (Rect{-20, 0, 0, 10}));
-  EXPECT_EQ(Matrix::translate(5, 5).transform_rect(Rect{0, 0, 1, 1}), (Rect{5, 5, 6, 6}));
+  EXPECT_EQ((Matrix{0, 1, -1, 0, 0, 0}).transform_rect(cos::Rect{0, 0, 10, 20}), (cos::Rect{-20, 0, 0, 10}));
+  EXPECT_EQ(Matrix::translate(5, 5).transform_rect(cos::Rect{0, 0, 1, 1}), (cos::Rect{5, 5, 6, 6}));
   // A coordinate that is not a number never enters the result.
   const double nan = std::nan("");
-  EXPECT_EQ((Matrix{1, 0, 0, 1, 0, nan}).transform_rect(Rect{0, 0, 2, 3}),
-            (Rect{0, std::numeric_limits<double>::max(), 2, -std::numeric_limits<double>::max()}));
+  EXPECT_EQ((Matrix{1, 0, 0, 1, 0, nan}).transform_rect(cos::Rect{0, 0, 2, 3}),
+            (cos::Rect{0, std::numeric_limits<double>::max(), 2, -std::numeric_limits<double>::max()}));
 }
 
 TEST(Matrix, FromOperandsNeedsExactlySixNumbers) {

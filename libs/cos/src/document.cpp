@@ -4,7 +4,7 @@
 
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
-#include "detail/header_index.hpp"
+#include "reading/header_index.hpp"
 
 namespace vl::cos {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "cos/document.hpp"
-#include "detail/save_steps.hpp"
 #include "save_test_support.hpp"
 #include "security_test_support.hpp"
 #include "testkit/child_process.hpp"
+#include "writing/save_steps.hpp"
 
 namespace vl::cos {
 namespace {

@@ -9,15 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "cos/byte_classes.hpp"
 #include "cos/indirect_object.hpp"
 #include "cos/writer.hpp"
+#include "filters/byte_classes.hpp"
 #include "testkit/child_process.hpp"
 
 namespace vl::cos {
 namespace {
 
 namespace fs = std::filesystem;
+
+using filters::is_regular;
+using filters::is_whitespace;
 
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 

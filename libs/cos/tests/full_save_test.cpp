@@ -10,11 +10,11 @@
 #include "cos/document_snapshot.hpp"
 #include "cos/indirect_object.hpp"
 #include "cos/pdf_date.hpp"
-#include "detail/object_collection.hpp"
-#include "detail/xref_writer.hpp"
 #include "document_fixtures.hpp"
 #include "save_test_support.hpp"
 #include "test_support.hpp"
+#include "writing/object_collection.hpp"
+#include "writing/xref_writer.hpp"
 
 namespace vl::cos {
 namespace {

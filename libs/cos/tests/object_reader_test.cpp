@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cos/document.hpp"
+#include "cos/resolve.hpp"
 #include "document_fixtures.hpp"
 #include "testkit/child_process.hpp"
 
@@ -192,8 +193,10 @@ TEST(ObjectReader, ChangeTableComesFirst) {
 
 TEST(ObjectReader, ResolveFollowsReferencesOnly) {
   const Document doc = load_ok(simple_pdf(test::kCatalogAndPages));
-  EXPECT_EQ(doc.resolve(Object(ObjectId{2, 7}))->as_dict()->get_i64("Count"), 0);
-  EXPECT_EQ(doc.resolve(Object(5))->as_i64(), 5);
+  const Object reference(ObjectId{2, 7});
+  const Object five(5);
+  EXPECT_EQ(resolve(doc, reference)->as_dict()->get_i64("Count"), 0);
+  EXPECT_EQ(resolve(doc, five)->as_i64(), 5);
 }
 
 TEST(ObjectReader, ObjectStreamClaimingMillionsOfMembersReservesOnlyWhatItsDataHolds) {

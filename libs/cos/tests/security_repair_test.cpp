@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cos/document.hpp"
+#include "cos/resolve.hpp"
 #include "cos/security.hpp"
 #include "cos/writer.hpp"
 #include "security_test_support.hpp"
@@ -195,9 +196,9 @@ TEST(SecurityRepair, CatalogInsideAnEncryptedObjectStreamIsFound) {
       EXPECT_EQ(has_warning_starting(*doc, "rebuilt cross-reference index from"), damaged);
       const auto page = doc->object(3);
       ASSERT_NE(page->as_dict(), nullptr);
-      const auto content = doc->resolve(*page->as_dict()->get("Contents"));
-      ASSERT_NE(content->as_stream(), nullptr);
-      EXPECT_NE(base::as_chars(content->as_stream()->data.bytes()).find(sectest::kPageText), std::string_view::npos);
+      const auto content = stream(*doc, *page->as_dict(), "Contents");
+      ASSERT_TRUE(content);
+      EXPECT_NE(base::as_chars(content->data.bytes()).find(sectest::kPageText), std::string_view::npos);
 
       auto none = Document::load(bytes);
       ASSERT_FALSE(none.ok());

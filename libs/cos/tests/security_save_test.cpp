@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cos/document.hpp"
+#include "cos/resolve.hpp"
 #include "security_test_support.hpp"
 
 namespace vl::cos {
@@ -87,7 +88,7 @@ TEST_P(SaveEncrypted, IncrementalUpdateEncryptsTheChangedObjects) {
   EXPECT_TRUE(std::equal(loaded.begin(), loaded.end(), saved->bytes.begin())) << "not an update";
 
   const Document reloaded = check_written(saved->bytes, "update.pdf");
-  const auto title = reloaded.resolve(*reloaded.trailer().get("Info"))->as_dict()->get("Title");
+  const auto title = dictionary(reloaded, reloaded.trailer(), "Info")->get("Title");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(std::string(base::as_chars(title->as_string()->bytes)), kNewTitle);
   const auto text = sectest::run({"pdftotext", "-upw", "user", (dir_ / "update.pdf").string(), "-"});

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 
 #include "cos/object_parser.hpp"
 #include "test_support.hpp"
@@ -99,6 +100,59 @@ TEST(Writer, ContainersAndStreams) {
   EXPECT_EQ(s.dict.get_i64("Length"), std::optional<std::int64_t>(999));  // input untouched
   const Stream no_length(Dictionary::from_iter({{"A", 1}}), base::to_vec("\r\n"));
   EXPECT_EQ(serialize(Object(no_length)), "<</A 1/Length 2>>\nstream\n\r\n\nendstream");
+}
+
+// Objects built in memory are not bounded by the parser's nesting limit:
+// writing them must not recurse once per level. Alternate rows put a
+// dictionary and a stream between the arrays.
+TEST(Writer, HundredThousandLevelsBuiltInMemoryAreWritten) {
+  constexpr std::size_t kDepth = 100000;
+  struct Case {
+    bool with_dictionaries;
+    std::string open;   // written before the next level
+    std::string close;  // written after it
+  };
+  const Case cases[] = {
+      {false, "[", "]"},                                             // arrays only
+      {true, "[<</A <</Length 0>>\nstream\n\nendstream/B ", ">>]"},  // array, dict, stream
+  };
+  for (const Case& c : cases) {
+    Object nested{Object::Array{}};
+    std::string expected = "[]";
+    for (std::size_t level = 1; level < kDepth; ++level) {
+      Object inner = std::move(nested);
+      if (c.with_dictionaries) {
+        Dictionary dict;
+        dict.set("A", Object(Stream(Dictionary(), base::ByteVec())));
+        dict.set("B", std::move(inner));
+        inner = Object(std::move(dict));
+      }
+      Object::Array items;
+      items.push_back(std::move(inner));
+      nested = Object(std::move(items));
+    }
+    base::ByteVec out;
+    writer::write_object(nested, out);
+    std::string want;
+    want.reserve((c.open.size() + c.close.size()) * kDepth);
+    for (std::size_t level = 1; level < kDepth; ++level) want += c.open;
+    want += "[]";
+    for (std::size_t level = 1; level < kDepth; ++level) want += c.close;
+    EXPECT_EQ(out.size(), want.size());
+    EXPECT_TRUE(test::str(out) == want);
+    // Taken apart one level at a time: destroying it whole would recurse as
+    // deep as it nests.
+    while (true) {
+      Object::Array* items = nested.as_array_mut();
+      if (!items || items->empty()) break;
+      Object inner = std::move(items->front());
+      if (Dictionary* dict = inner.as_dict_mut(); dict && c.with_dictionaries) {
+        Object below = std::move(*dict->get_mut("B"));
+        inner = std::move(below);
+      }
+      nested = std::move(inner);
+    }
+  }
 }
 
 TEST(Writer, IndirectObjects) {

@@ -1,11 +1,11 @@
-#include "digest.hpp"
+#include "crypt/digest.hpp"
 
 #include <openssl/evp.h>
 
 #include <cstdlib>
 #include <memory>
 
-namespace vl::crypt::detail {
+namespace vl::crypt {
 namespace {
 
 const EVP_MD* algorithm(DigestKind kind) {
@@ -40,4 +40,4 @@ base::ByteVec digest(DigestKind kind, std::initializer_list<base::ByteSpan> part
   return out;
 }
 
-}  // namespace vl::crypt::detail
+}  // namespace vl::crypt

@@ -4,8 +4,8 @@
 #include <numeric>
 
 #include "crypt/aes_cbc.hpp"
+#include "crypt/digest.hpp"
 #include "crypt/rc4.hpp"
-#include "digest.hpp"
 
 namespace vl::crypt {
 
@@ -54,10 +54,10 @@ base::ByteVec rc4_key_passes(base::ByteSpan key, base::ByteSpan data, std::int64
 // digest in the 50 rounds of revisions 3 and 4.
 base::ByteVec owner_key_with(base::ByteSpan owner_password, std::int64_t r,
                              std::size_t key_length, std::size_t rehashed) {
-  base::ByteVec hash = detail::md5({pad_password(owner_password)});
+  base::ByteVec hash = md5({pad_password(owner_password)});
   if (r >= 3) {
     for (std::size_t round = 0; round < kLegacyHashRounds; ++round) {
-      hash = detail::md5({prefix(hash, rehashed)});
+      hash = md5({prefix(hash, rehashed)});
     }
   }
   hash.resize(std::min(key_length, hash.size()));
@@ -71,11 +71,11 @@ base::ByteVec file_key_with(base::ByteSpan password, const EncryptionDictionary&
   const auto padded = pad_password(password);
   const auto p = le32(static_cast<std::uint32_t>(dict.p));
   const bool skip_metadata = dict.r >= 4 && !encrypt_metadata;
-  base::ByteVec hash = detail::md5({padded, prefix(dict.o, 32), p, file_id,
-                                    skip_metadata ? base::ByteSpan(kNoMetadata) : base::ByteSpan()});
+  base::ByteVec hash =
+      md5({padded, prefix(dict.o, 32), p, file_id, skip_metadata ? base::ByteSpan(kNoMetadata) : base::ByteSpan()});
   if (dict.r >= 3) {
     for (std::size_t round = 0; round < kLegacyHashRounds; ++round) {
-      hash = detail::md5({prefix(hash, n)});
+      hash = md5({prefix(hash, n)});
     }
   }
   hash.resize(std::min(n, hash.size()));
@@ -133,8 +133,7 @@ base::ByteVec compute_file_key(base::ByteSpan password, const EncryptionDictiona
 
 base::ByteVec compute_u(base::ByteSpan key, std::int64_t r, base::ByteSpan file_id) {
   if (r == 2) return rc4::apply(key, kPasswordPadding);
-  base::ByteVec u =
-      rc4_key_passes(key, detail::md5({kPasswordPadding, file_id}), r, PassOrder::Ascending);
+  base::ByteVec u = rc4_key_passes(key, md5({kPasswordPadding, file_id}), r, PassOrder::Ascending);
   u.resize(32, 0);
   return u;
 }
@@ -173,7 +172,7 @@ std::optional<OwnerMatch> check_owner_password(base::ByteSpan password,
 
 base::ByteVec password_hash(std::int64_t r, base::ByteSpan password, base::ByteSpan salt,
                             base::ByteSpan user_data) {
-  base::ByteVec k = detail::sha256({password, salt, user_data});
+  base::ByteVec k = sha256({password, salt, user_data});
   if (r == 5) return k;
 
   base::ByteVec k1;
@@ -188,10 +187,8 @@ base::ByteVec password_hash(std::int64_t r, base::ByteSpan password, base::ByteS
     const base::ByteVec e = aes_cbc::encrypt(whole.first(16), aes_cbc::Iv(whole.subspan(16, 16)),
                                              k1, false);
     const unsigned sum = std::accumulate(e.begin(), e.begin() + 16, 0U);
-    const auto kind = sum % 3 == 0   ? detail::DigestKind::Sha256
-                      : sum % 3 == 1 ? detail::DigestKind::Sha384
-                                     : detail::DigestKind::Sha512;
-    k = detail::digest(kind, {e});
+    const auto kind = sum % 3 == 0 ? DigestKind::Sha256 : sum % 3 == 1 ? DigestKind::Sha384 : DigestKind::Sha512;
+    k = digest(kind, {e});
     if (round >= 64 && e.back() <= round - 32) break;
   }
   k.resize(kR6HashSize);
@@ -221,7 +218,7 @@ base::Result<std::optional<base::ByteVec>, Error> check_password_r6(
 base::ByteVec derive_bytes(base::ByteSpan seed, std::string_view label, std::size_t n) {
   base::ByteVec out;
   for (std::uint32_t counter = 0; out.size() < n; ++counter) {
-    const base::ByteVec block = detail::sha256({seed, base::as_bytes(label), le32(counter)});
+    const base::ByteVec block = sha256({seed, base::as_bytes(label), le32(counter)});
     out.insert(out.end(), block.begin(), block.end());
   }
   out.resize(n);

@@ -6,10 +6,10 @@
 
 #include "base/utf8.hpp"
 #include "crypt/aes_cbc.hpp"
+#include "crypt/digest.hpp"
 #include "crypt/key_derivation.hpp"
 #include "crypt/password.hpp"
 #include "crypt/rc4.hpp"
-#include "digest.hpp"
 
 namespace vl::crypt {
 namespace {
@@ -194,7 +194,7 @@ base::ByteVec SecurityHandler::object_key(CryptMethod method, std::uint32_t numb
   const auto gen = le16(generation);
   const base::ByteSpan salt = method == CryptMethod::AesV2 ? base::ByteSpan(kAesSalt)
                                                            : base::ByteSpan();
-  base::ByteVec key = detail::md5({file_key_, base::ByteSpan(num).first(3), gen, salt});
+  base::ByteVec key = md5({file_key_, base::ByteSpan(num).first(3), gen, salt});
   key.resize(std::min<std::size_t>(file_key_.size() + 5, 16));
   return key;
 }
@@ -213,7 +213,7 @@ base::ByteVec SecurityHandler::crypt_bytes(CryptMethod method, std::uint32_t num
   }
   // No random IV: one derived from the key, the object and the plaintext
   // keeps saved files deterministic and never repeats for other content.
-  base::ByteVec out = detail::sha256({key, le32(number), le16(generation), bytes});
+  base::ByteVec out = sha256({key, le32(number), le16(generation), bytes});
   out.resize(aes_cbc::kBlockSize);
   const base::ByteVec cipher =
       aes_cbc::encrypt(key, aes_cbc::Iv(base::ByteSpan(out).first(aes_cbc::kBlockSize)), bytes, true);

@@ -2,7 +2,8 @@
 #include <cmath>
 
 #include "cos/names.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
+#include "detail/info_text.hpp"
 #include "engine/session.hpp"
 #include "engine/text.hpp"
 
@@ -86,12 +87,9 @@ std::optional<std::string> Document::redo_label() const {
 std::string Document::display_title() const {
   if (parsed_) {
     const cos::Document& doc = parsed_->document;
-    const auto catalog = doc.root_id() ? doc.object(doc.root_id()->number) : doc.resolve(cos::Object());
-    const auto prefs = catalog->as_dict() ? detail::resolve_entry(doc, *catalog->as_dict(), names::kViewerPreferences)
-                                          : catalog;
-    const auto show = prefs->as_dict() ? detail::resolve_entry(doc, *prefs->as_dict(), names::kDisplayDocTitle)
-                                       : prefs;
-    if (show->as_bool().value_or(false)) {
+    const cos::Resolved<cos::Dictionary> catalog = cos::dictionary(doc, doc.trailer(), names::kRoot);
+    const cos::Resolved<cos::Dictionary> prefs = cos::dictionary(doc, catalog, names::kViewerPreferences);
+    if (cos::boolean(doc, prefs, names::kDisplayDocTitle).value_or(false)) {
       const auto title = detail::info_text(doc, names::kTitle);
       if (title && !title->empty() && !is_placeholder_title(*title)) return *title;
     }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "cos/resolve.hpp"
 #include "engine/save_file.hpp"
 #include "engine_test_support.hpp"
 #include "testkit/peer_tool.hpp"
@@ -96,7 +97,7 @@ TEST(Save, RecoverySnapshotsOncePerRevision) {
 std::optional<std::string> modification_date(const FileBytes& bytes) {
   auto doc = cos::Document::load(bytes);
   if (!doc.ok()) return "unreadable";
-  const cos::Dictionary* info = doc->resolve(*doc->trailer().get(cos::names::kInfo))->as_dict();
+  const cos::Resolved<cos::Dictionary> info = cos::dictionary(*doc, doc->trailer(), cos::names::kInfo);
   const cos::Object* date = info ? info->get(cos::names::kModDate) : nullptr;
   if (!date || !date->as_string()) return std::nullopt;
   return date->as_string()->to_text();

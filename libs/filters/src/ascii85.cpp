@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pdf_chars.hpp"
+#include "filters/byte_classes.hpp"
 
 namespace vl::filters::ascii85 {
 namespace {
@@ -21,7 +21,7 @@ bool append_group(base::ByteVec& out, std::uint64_t value, int count, std::uint6
 
 StepResult decode(base::ByteSpan input, std::uint64_t limit) {
   std::size_t start = 0;
-  while (start < input.size() && is_pdf_whitespace(input[start])) ++start;
+  while (start < input.size() && is_whitespace(input[start])) ++start;
   if (input.size() - start >= 2 && input[start] == '<' && input[start + 1] == '~') start += 2;
   const base::ByteSpan body = input.subspan(start);
 
@@ -47,7 +47,7 @@ StepResult decode(base::ByteSpan input, std::uint64_t limit) {
       if (!append_group(out, 0, 4, limit)) return detail::limit_exceeded(limit);
     } else if (b == '~') {
       break;
-    } else if (!is_pdf_whitespace(b)) {
+    } else if (!is_whitespace(b)) {
       return detail::corrupt(kName, "invalid character 0x" + detail::hex_byte(b) + " at " + std::to_string(i),
                              std::move(out));
     }

@@ -41,6 +41,12 @@ inline std::size_t presize(std::uint64_t estimate, std::uint64_t limit) {
       std::min({estimate, limit, std::uint64_t{std::numeric_limits<std::size_t>::max()}}));
 }
 
+// Two lower-case hexadecimal digits, as the error messages show a byte.
+inline std::string hex_byte(std::uint8_t b) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  return {kDigits[b >> 4], kDigits[b & 0x0F]};
+}
+
 inline std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
   return a != 0 && b > kMax / a ? kMax : a * b;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cos/names.hpp"
-#include "font_values.hpp"
+#include "cos/resolve.hpp"
 #include "fonts/limits.hpp"
 
 namespace vl::fonts::detail {
@@ -46,14 +46,13 @@ std::optional<std::vector<std::uint32_t>> cid_glyph_table(const cos::Document& d
                                                           const cos::Dictionary& cid_font,
                                                           const ParsedFont& face) {
   // CIDToGIDMap belongs to TrueType-based CID fonts.
-  cos::Document::ObjectPtr subtype_holder;
-  const base::ByteVec* subtype = name(document, cid_font, names::kSubtype, subtype_holder);
+  const cos::Resolved<base::ByteVec> subtype = cos::name(document, cid_font, names::kSubtype);
   const bool truetype_based = face.format() == FontFormat::TrueType ||
                               (subtype && base::as_chars(*subtype) == names::kCIDFontType2);
-  const cos::Document::ObjectPtr map =
-      truetype_based ? resolved(document, cid_font, names::kCIDToGIDMap) : nullptr;
-  if (const cos::Stream* stream = map ? map->as_stream() : nullptr) {
-    if (auto table = stream_table(*stream)) return table;
+  const cos::Resolved<cos::Stream> map =
+      truetype_based ? cos::stream(document, cid_font, names::kCIDToGIDMap) : cos::Resolved<cos::Stream>();
+  if (map) {
+    if (auto table = stream_table(*map)) return table;
   }
   // The charset also tells which CIDs a CID-keyed CFF program has.
   if (face.cid_keyed() && (face.format() == FontFormat::OpenTypeCff ||

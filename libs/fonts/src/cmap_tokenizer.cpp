@@ -3,35 +3,18 @@
 #include <charconv>
 
 #include "base/utf8.hpp"
+#include "filters/byte_classes.hpp"
 
 namespace vl::fonts::cmap {
 
 namespace {
 
-std::optional<std::uint8_t> hex_value(std::uint8_t b) {
-  if (b >= '0' && b <= '9') return b - '0';
-  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
-  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
-  return std::nullopt;
-}
-
-bool is_regular(std::uint8_t b) { return !is_whitespace(b) && !is_delimiter(b); }
+using filters::hex_value;
+using filters::is_delimiter;
+using filters::is_regular;
+using filters::is_whitespace;
 
 }  // namespace
-
-bool is_whitespace(std::uint8_t b) {
-  return b == 0 || b == 9 || b == 10 || b == 12 || b == 13 || b == 32;
-}
-
-bool is_delimiter(std::uint8_t b) {
-  switch (b) {
-    case '%': case '(': case ')': case '/': case '<': case '>':
-    case '[': case ']': case '{': case '}':
-      return true;
-    default:
-      return false;
-  }
-}
 
 std::optional<Token> Tokenizer::next_token() {
   while (pos_ < data_.size()) {

@@ -28,9 +28,6 @@ struct Token {
   bool is_word(std::string_view w) const { return kind == TokenKind::Word && word == w; }
 };
 
-bool is_whitespace(std::uint8_t b);
-bool is_delimiter(std::uint8_t b);
-
 class Tokenizer {
  public:
   explicit Tokenizer(base::ByteSpan data) : data_(data) {}

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "cos/names.hpp"
-#include "font_values.hpp"
 
 namespace vl::fonts::detail {
 
@@ -17,27 +16,22 @@ constexpr std::uint32_t kLastCode = std::numeric_limits<std::uint32_t>::max();
 
 EncodingValue read_encoding_value(const cos::Document& document, const cos::Dictionary& font) {
   EncodingValue value;
-  value.encoding = resolved(document, font, names::kEncoding);
+  value.encoding = cos::resolve(document, font, names::kEncoding);
   // A stream is no encoding dictionary: only a Dictionary object counts.
-  const cos::Dictionary* dict =
-      value.encoding && value.encoding->kind() == cos::Object::Kind::Dictionary
-          ? value.encoding->as_dict()
-          : nullptr;
-  if (dict) {
-    value.base = resolved(document, *dict, names::kBaseEncoding);
-    value.differences = resolved(document, *dict, names::kDifferences);
+  if (value.encoding->kind() == cos::Object::Kind::Dictionary) {
+    const cos::Resolved<cos::Dictionary> dict(value.encoding, value.encoding->as_dict());
+    value.base = cos::name(document, dict, names::kBaseEncoding);
+    value.differences = cos::array(document, dict, names::kDifferences);
   }
   return value;
 }
 
 const base::ByteVec* EncodingValue::base_name() const {
-  if (base) return base->as_name();
+  if (base) return base.get();
   return encoding ? encoding->as_name() : nullptr;
 }
 
-const cos::Object::Array* EncodingValue::differences_array() const {
-  return differences ? differences->as_array() : nullptr;
-}
+const cos::Object::Array* EncodingValue::differences_array() const { return differences.get(); }
 
 void for_each_difference(const cos::Object::Array& differences,
                          const std::function<void(std::uint32_t, std::string_view)>& f) {

@@ -9,13 +9,14 @@
 
 #include "cos/document.hpp"
 #include "cos/object.hpp"
+#include "cos/resolve.hpp"
 
 namespace vl::fonts::detail {
 
 struct EncodingValue {
-  cos::Document::ObjectPtr encoding;     // /Encoding resolved; nullptr when absent
-  cos::Document::ObjectPtr base;         // /BaseEncoding of a dictionary, resolved
-  cos::Document::ObjectPtr differences;  // /Differences of a dictionary, resolved
+  cos::Resolved<cos::Object> encoding;            // /Encoding resolved; Null when absent
+  cos::Resolved<base::ByteVec> base;              // /BaseEncoding of a dictionary
+  cos::Resolved<cos::Object::Array> differences;  // /Differences of a dictionary
 
   // The name of /Encoding, or the /BaseEncoding name of an encoding
   // dictionary; nullptr for neither.

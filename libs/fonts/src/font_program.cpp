@@ -6,10 +6,11 @@
 
 #include "cid_glyph_map.hpp"
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "font_values.hpp"
-#include "glyph_tables.hpp"
 #include "fonts/limits.hpp"
 #include "fonts/parsed_font.hpp"
+#include "glyph_tables.hpp"
 #include "simple_glyph_map.hpp"
 #include "substitute_faces.hpp"
 #include "type1_program.hpp"
@@ -32,14 +33,12 @@ std::string text_of(const base::ByteVec* bytes) {
 
 std::string name_text(const cos::Document& document, const cos::Dictionary& dict,
                       std::string_view key) {
-  cos::Document::ObjectPtr holder;
-  return text_of(name(document, dict, key, holder));
+  return text_of(cos::name(document, dict, key).get());
 }
 
 std::string string_text(const cos::Document& document, const cos::Dictionary& dict,
                         std::string_view key) {
-  const cos::Document::ObjectPtr value = resolved(document, dict, key);
-  if (!value) return {};
+  const cos::Resolved<cos::Object> value = cos::resolve(document, dict, key);
   if (const cos::PdfString* s = value->as_string()) return std::string(base::as_chars(s->bytes));
   return text_of(value->as_name());
 }
@@ -69,8 +68,7 @@ struct Embedded {
 
 Embedded read_embedded(const cos::Document& document, const cos::Dictionary& descriptor) {
   for (const std::string_view key : {names::kFontFile, names::kFontFile2, names::kFontFile3}) {
-    const cos::Document::ObjectPtr value = resolved(document, descriptor, key);
-    const cos::Stream* stream = value ? value->as_stream() : nullptr;
+    const cos::Resolved<cos::Stream> stream = cos::stream(document, descriptor, key);
     if (!stream) continue;
     auto data = stream->decoded_content_limited(kMaxFontProgramBytes);
     if (!data.ok() || data->empty()) return {nullptr, "its embedded program cannot be decoded"};
@@ -91,30 +89,24 @@ struct ProgramBuilder {
   FontProgram program;
   // The dictionary with the descriptor and CID entries: the font itself, or
   // a composite font's first descendant.
-  cos::Document::ObjectPtr cid_font_holder;
-  const cos::Dictionary* cid_font = nullptr;
-  cos::Document::ObjectPtr descriptor_holder;
-  const cos::Dictionary* descriptor = nullptr;
+  cos::Resolved<cos::Dictionary> cid_font;
+  cos::Resolved<cos::Dictionary> descriptor;
   std::uint32_t flags = 0;
 
   ProgramBuilder(const cos::Document& d, const cos::Dictionary& f) : document(d), font(f) {}
 
   void find_dictionaries() {
-    const cos::Dictionary* holder_dict = &font;
+    cos::Resolved<cos::Dictionary> holder_dict(font);
     if (program.pdf_font_.composite()) {
-      const cos::Document::ObjectPtr descendants =
-          resolved(document, font, names::kDescendantFonts);
-      const cos::Object::Array* array = descendants ? descendants->as_array() : nullptr;
-      if (array && !array->empty()) cid_font_holder = document.resolve(array->front());
-      cid_font = cid_font_holder ? cid_font_holder->as_dict() : nullptr;
+      const auto descendants = cos::array(document, font, names::kDescendantFonts);
+      if (descendants && !descendants->empty()) {
+        cid_font = font_dictionary(document, cos::Resolved<cos::Object>(descendants, &descendants->front()));
+      }
       holder_dict = cid_font;
     }
-    if (holder_dict) {
-      descriptor_holder = resolved(document, *holder_dict, names::kFontDescriptor);
-      descriptor = descriptor_holder ? descriptor_holder->as_dict() : nullptr;
-    }
+    if (holder_dict) descriptor = font_dictionary(document, holder_dict, names::kFontDescriptor);
     if (descriptor) {
-      flags = clamp_u32(number(document, *descriptor, names::kFlags).value_or(0));
+      flags = clamp_u32(cos::number(document, descriptor, names::kFlags).value_or(0));
     }
   }
 
@@ -123,13 +115,12 @@ struct ProgramBuilder {
     q.name = program.pdf_font_.base_font();
     if (program.pdf_font_.subset()) q.name.erase(0, 7);
     q.flags = flags;
-    if (descriptor) q.weight = number(document, *descriptor, names::kFontWeight).value_or(0);
+    if (descriptor) q.weight = cos::number(document, descriptor, names::kFontWeight).value_or(0);
     q.bold = program.pdf_font_.bold();
     q.italic = program.pdf_font_.italic();
     q.composite = program.pdf_font_.composite();
     if (cid_font) {
-      const cos::Document::ObjectPtr info = resolved(document, *cid_font, names::kCIDSystemInfo);
-      if (const cos::Dictionary* dict = info ? info->as_dict() : nullptr) {
+      if (const auto dict = font_dictionary(document, cid_font, names::kCIDSystemInfo)) {
         q.registry = string_text(document, *dict, names::kRegistry);
         q.ordering = string_text(document, *dict, names::kOrdering);
       }

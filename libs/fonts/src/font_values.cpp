@@ -1,43 +1,31 @@
 #include "font_values.hpp"
 
-#include <cmath>
 #include <limits>
+
+#include "cos/resolve.hpp"
 
 namespace vl::fonts::detail {
 
-
-cos::Document::ObjectPtr resolved(const cos::Document& document, const cos::Dictionary& dict,
-                                  std::string_view key) {
-  const cos::Object* value = dict.get(key);
-  return value ? document.resolve(*value) : nullptr;
+cos::Resolved<cos::Dictionary> font_dictionary(const cos::Document& document, const cos::Resolved<cos::Object>& value) {
+  const cos::Resolved<cos::Object> object = cos::resolve(document, value);
+  return cos::Resolved<cos::Dictionary>(object, object->as_dict());
 }
 
-std::optional<double> number(const cos::Document& document, const cos::Object& value) {
-  const cos::Document::ObjectPtr object = document.resolve(value);
-  return object ? object->as_f64() : std::nullopt;
-}
-
-std::optional<double> number(const cos::Document& document, const cos::Dictionary& dict,
-                             std::string_view key) {
-  const cos::Object* value = dict.get(key);
-  return value ? number(document, *value) : std::nullopt;
+cos::Resolved<cos::Dictionary> font_dictionary(const cos::Document& document,
+                                               const cos::Resolved<cos::Dictionary>& dict, std::string_view key) {
+  return font_dictionary(document, cos::resolve(document, dict, key));
 }
 
 std::vector<double> numbers(const cos::Document& document, const cos::Dictionary& dict,
                             std::string_view key) {
   std::vector<double> result;
-  const cos::Document::ObjectPtr value = resolved(document, dict, key);
-  const cos::Object::Array* array = value ? value->as_array() : nullptr;
+  const cos::Resolved<cos::Object::Array> array = cos::array(document, dict, key);
   if (!array) return result;
   result.reserve(array->size());
-  for (const cos::Object& element : *array) result.push_back(number(document, element).value_or(0));
+  for (const cos::Object& element : *array) {
+    result.push_back(cos::number(document, element).value_or(0));
+  }
   return result;
-}
-
-const base::ByteVec* name(const cos::Document& document, const cos::Dictionary& dict,
-                          std::string_view key, cos::Document::ObjectPtr& holder) {
-  holder = resolved(document, dict, key);
-  return holder ? holder->as_name() : nullptr;
 }
 
 std::uint32_t clamp_u32(double value) {

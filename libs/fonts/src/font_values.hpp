@@ -1,33 +1,26 @@
-// Reading values of font dictionaries: every value is resolved first, and
-// "number" means an Integer or a Real.
+// Reading values of font dictionaries beyond the getters of cos/resolve.hpp:
+// dictionaries that may be stored as streams, number arrays and character
+// codes.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "cos/document.hpp"
 #include "cos/object.hpp"
+#include "cos/resolve.hpp"
 
 namespace vl::fonts::detail {
 
-// The value under key, resolved; nullptr when absent.
-cos::Document::ObjectPtr resolved(const cos::Document& document, const cos::Dictionary& dict,
-                                  std::string_view key);
-// The value under key resolved and read as a number.
-std::optional<double> number(const cos::Document& document, const cos::Dictionary& dict,
-                             std::string_view key);
-// The value resolved and read as a number.
-std::optional<double> number(const cos::Document& document, const cos::Object& value);
+// A font, descendant or descriptor dictionary: a Dictionary, or the
+// dictionary of a Stream, which fonts accept in its place.
+cos::Resolved<cos::Dictionary> font_dictionary(const cos::Document& document, const cos::Resolved<cos::Object>& value);
+cos::Resolved<cos::Dictionary> font_dictionary(const cos::Document& document,
+                                               const cos::Resolved<cos::Dictionary>& dict, std::string_view key);
 // The array under key with each element resolved and read as a number, 0
 // for an element that is not one; empty when the value is not an array.
-std::vector<double> numbers(const cos::Document& document, const cos::Dictionary& dict,
-                            std::string_view key);
-// The name under key (resolved) as bytes, or nullptr; the returned name
-// lives as long as holder, which keeps the resolved object.
-const base::ByteVec* name(const cos::Document& document, const cos::Dictionary& dict,
-                          std::string_view key, cos::Document::ObjectPtr& holder);
+std::vector<double> numbers(const cos::Document& document, const cos::Dictionary& dict, std::string_view key);
 // A code or CID from a number: fraction dropped, clamped to 0 .. 2^32 - 1
 // (NaN gives 0).
 std::uint32_t clamp_u32(double value);

@@ -1,15 +1,15 @@
 // Reading a font dictionary into a PdfFont.
-#include "fonts/pdf_font.hpp"
-
 #include <array>
 #include <cmath>
 #include <limits>
 
 #include "base/utf8.hpp"
+#include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "font_values.hpp"
+#include "fonts/pdf_font.hpp"
 #include "fonts/simple_encoding.hpp"
 #include "width_array.hpp"
-#include "cos/names.hpp"
 
 namespace vl::fonts {
 
@@ -100,16 +100,11 @@ PdfFont PdfFont::load(const cos::Document& document, const cos::Dictionary& font
   PdfFont result = default_font();
   const std::string subtype = result.read_dictionary(document, font);
 
-  cos::Document::ObjectPtr holder;
-  const base::ByteVec* base_name = detail::name(document, font, names::kBaseFont, holder);
-  result.base_font_ = name_text(base_name);
+  const cos::Resolved<base::ByteVec> base_name = cos::name(document, font, names::kBaseFont);
+  result.base_font_ = name_text(base_name.get());
   if (!base_name && subtype == names::kType3) {
-    const cos::Document::ObjectPtr descriptor =
-        detail::resolved(document, font, names::kFontDescriptor);
-    if (const cos::Dictionary* dict = descriptor ? descriptor->as_dict() : nullptr) {
-      cos::Document::ObjectPtr name_holder;
-      result.base_font_ =
-          name_text(detail::name(document, *dict, names::kFontName, name_holder));
+    if (const auto descriptor = detail::font_dictionary(document, font, names::kFontDescriptor)) {
+      result.base_font_ = name_text(cos::name(document, descriptor, names::kFontName).get());
     }
   }
   result.subset_ = has_subset_tag(result.base_font_);
@@ -135,32 +130,27 @@ PdfFont PdfFont::load(const cos::Document& document, const cos::Dictionary& font
 
 std::string PdfFont::read_dictionary(const cos::Document& document, const cos::Dictionary& font) {
   width_class_ = WidthClass::None;
-  cos::Document::ObjectPtr holder;
-  const base::ByteVec* subtype_name = detail::name(document, font, names::kSubtype, holder);
-  const std::string subtype =
-      subtype_name ? name_text(subtype_name) : std::string(names::kType1);
+  const cos::Resolved<base::ByteVec> subtype_name = cos::name(document, font, names::kSubtype);
+  const std::string subtype = subtype_name ? name_text(subtype_name.get()) : std::string(names::kType1);
 
-  cos::Document::ObjectPtr descriptor;
+  cos::Resolved<cos::Dictionary> descriptor;
   if (subtype == names::kType0) {
     read_composite(document, font, descriptor);
   } else {
     read_simple(document, font, subtype, descriptor);
   }
-  if (const cos::Dictionary* dict = descriptor ? descriptor->as_dict() : nullptr) {
-    read_descriptor(document, *dict, subtype == names::kType3);
-  }
+  if (descriptor) read_descriptor(document, *descriptor, subtype == names::kType3);
   return subtype;
 }
 
 void PdfFont::read_composite(const cos::Document& document, const cos::Dictionary& font,
-                             cos::Document::ObjectPtr& descriptor) {
+                             cos::Resolved<cos::Dictionary>& descriptor) {
   composite_ = true;
   default_width_ = 1000;
   code_space_ = CodeSpace{CodeSpace::Kind::TwoByte, {}};
 
-  const cos::Document::ObjectPtr encoding = detail::resolved(document, font, names::kEncoding);
-  if (const cos::Stream* stream = encoding ? encoding->as_stream() : nullptr) {
-    if (auto data = stream->decoded_content(); data.ok()) {
+  if (const auto encoding = cos::stream(document, font, names::kEncoding)) {
+    if (auto data = encoding->decoded_content(); data.ok()) {
       cmap::EncodingCMap cmap = cmap::read_encoding_cmap(*data);
       if (!cmap.code_space_ranges.empty()) {
         code_space_ = CodeSpace{CodeSpace::Kind::Ranges, std::move(cmap.code_space_ranges)};
@@ -169,32 +159,27 @@ void PdfFont::read_composite(const cos::Document& document, const cos::Dictionar
     }
   }
 
-  cos::Document::ObjectPtr descendant;
-  const cos::Document::ObjectPtr descendants =
-      detail::resolved(document, font, names::kDescendantFonts);
-  if (const cos::Object::Array* array = descendants ? descendants->as_array() : nullptr) {
-    if (!array->empty()) descendant = document.resolve(array->front());
-  }
-  const cos::Dictionary* cid_font = descendant ? descendant->as_dict() : nullptr;
+  const auto descendants = cos::array(document, font, names::kDescendantFonts);
+  if (!descendants || descendants->empty()) return;
+  const cos::Resolved<cos::Dictionary> cid_font =
+      detail::font_dictionary(document, cos::Resolved<cos::Object>(descendants, &descendants->front()));
   if (!cid_font) return;
 
-  if (const std::optional<double> dw = detail::number(document, *cid_font, names::kDW)) {
+  if (const std::optional<double> dw = cos::number(document, cid_font, names::kDW)) {
     default_width_ = *dw;
   }
-  const cos::Document::ObjectPtr w = detail::resolved(document, *cid_font, names::kW);
-  if (const cos::Object::Array* array = w ? w->as_array() : nullptr) {
-    detail::read_width_array(document, *array, cid_widths_, width_ranges_);
+  if (const auto w = cos::array(document, cid_font, names::kW)) {
+    detail::read_width_array(document, *w, cid_widths_, width_ranges_);
   }
-  descriptor = detail::resolved(document, *cid_font, names::kFontDescriptor);
+  descriptor = detail::font_dictionary(document, cid_font, names::kFontDescriptor);
 }
 
-void PdfFont::read_simple(const cos::Document& document, const cos::Dictionary& font,
-                          std::string_view subtype, cos::Document::ObjectPtr& descriptor) {
-  first_char_ = detail::clamp_u32(detail::number(document, font, names::kFirstChar).value_or(0));
+void PdfFont::read_simple(const cos::Document& document, const cos::Dictionary& font, std::string_view subtype,
+                          cos::Resolved<cos::Dictionary>& descriptor) {
+  first_char_ = detail::clamp_u32(cos::number(document, font, names::kFirstChar).value_or(0));
   widths_ = detail::numbers(document, font, names::kWidths);
-  descriptor = detail::resolved(document, font, names::kFontDescriptor);
-  const cos::Dictionary* dict = descriptor ? descriptor->as_dict() : nullptr;
-  default_width_ = dict ? detail::number(document, *dict, names::kMissingWidth).value_or(0) : 0;
+  descriptor = detail::font_dictionary(document, font, names::kFontDescriptor);
+  default_width_ = descriptor ? cos::number(document, descriptor, names::kMissingWidth).value_or(0) : 0;
 
   if (subtype == names::kType3) {
     const std::vector<double> matrix = detail::numbers(document, font, names::kFontMatrix);
@@ -208,27 +193,24 @@ void PdfFont::read_simple(const cos::Document& document, const cos::Dictionary& 
     return;
   }
   if (widths_.empty()) {
-    cos::Document::ObjectPtr holder;
-    width_class_ = width_class_from_name(
-        name_text(detail::name(document, font, names::kBaseFont, holder)));
+    width_class_ = width_class_from_name(name_text(cos::name(document, font, names::kBaseFont).get()));
   }
 }
 
 void PdfFont::read_descriptor(const cos::Document& document, const cos::Dictionary& descriptor,
                               bool type3) {
-  const std::uint32_t flags =
-      descriptor_flags(detail::number(document, descriptor, names::kFlags).value_or(0));
-  const double angle = detail::number(document, descriptor, names::kItalicAngle).value_or(0);
-  const double weight = detail::number(document, descriptor, names::kFontWeight).value_or(0);
+  const std::uint32_t flags = descriptor_flags(cos::number(document, descriptor, names::kFlags).value_or(0));
+  const double angle = cos::number(document, descriptor, names::kItalicAngle).value_or(0);
+  const double weight = cos::number(document, descriptor, names::kFontWeight).value_or(0);
   italic_ = (flags & kItalicFlag) != 0 || std::abs(angle) > 0.1;
   bold_ = (flags & kForceBoldFlag) != 0 || weight >= 600;
 
-  const std::optional<double> ascent = detail::number(document, descriptor, names::kAscent);
+  const std::optional<double> ascent = cos::number(document, descriptor, names::kAscent);
   if (ascent || !type3) {
     const double a = ascent.value_or(0) / 1000;
     ascent_ = a > kMinAscent ? std::min(a, kMaxAscent) : kDefaultAscent;
   }
-  const std::optional<double> descent = detail::number(document, descriptor, names::kDescent);
+  const std::optional<double> descent = cos::number(document, descriptor, names::kDescent);
   if (descent || !type3) {
     const double d = descent.value_or(0) / 1000;
     descent_ = d < kMaxDescent ? std::max(d, kMinDescent) : kDefaultDescent;

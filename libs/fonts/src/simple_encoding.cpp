@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "base/utf8.hpp"
+#include "cos/names.hpp"
+#include "cos/resolve.hpp"
+#include "encoding_value.hpp"
 #include "fonts/cmap.hpp"
 #include "fonts/glyph_names.hpp"
-#include "encoding_value.hpp"
-#include "font_values.hpp"
-#include "cos/names.hpp"
 
 namespace vl::fonts {
 
@@ -48,9 +48,8 @@ UnicodeMap read_encoding(const cos::Document& document, const cos::Dictionary& f
   UnicodeMap map;
   if (!composite) read_simple_encoding(document, font, map);
 
-  const cos::Document::ObjectPtr to_unicode = detail::resolved(document, font, names::kToUnicode);
-  if (const cos::Stream* stream = to_unicode ? to_unicode->as_stream() : nullptr) {
-    if (auto data = stream->decoded_content(); data.ok()) {
+  if (const auto to_unicode = cos::stream(document, font, names::kToUnicode)) {
+    if (auto data = to_unicode->decoded_content(); data.ok()) {
       cmap::read_to_unicode(*data, map);
     }
   }

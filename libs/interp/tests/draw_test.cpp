@@ -122,6 +122,39 @@ TEST(Draw, FormThatDrawsItselfStopsAtTheNestingLimit) {
   EXPECT_TRUE(limited);
 }
 
+// A set cancel flag stops the run at its next look; a spent operator budget
+// stops it with a warning. Either way the device is left balanced.
+TEST(Draw, CancelFlagAndOperatorBudgetStopTheRun) {
+  std::string content;
+  for (int i = 0; i < 5000; ++i) content += "q 0 0 10 10 re W n 0 0 1 1 re f ";
+  PdfBuilder builder;
+  builder.add_page(content);
+  const auto doc = builder.document();
+  const Page& page = *doc->page(0);
+
+  Settings cancelled;
+  auto flag = std::make_shared<std::atomic<bool>>(true);
+  cancelled.cancel = flag;
+  Cache cache;
+  Context context(*doc, page.initial_transform(), {0, 0, 200, 200}, cache, cancelled);
+  TraceDevice device;
+  draw_page_annotations(page, context, device);
+  EXPECT_TRUE(context.cancelled());
+  EXPECT_EQ(device.depth(), 0u);
+  EXPECT_TRUE(device.enabled());
+  EXPECT_EQ(device.lines().size(), 0u);
+
+  Settings budget;
+  budget.limits.operators = 100;
+  const auto traced = trace_page(*doc, 0, budget);
+  EXPECT_TRUE(traced.balanced);
+  ASSERT_FALSE(traced.warnings.empty());
+  EXPECT_EQ(traced.warnings.front().kind, Warning::Kind::SafetyLimit);
+  // 100 operators: 16 rounds of six (a clip and a fill each), then four
+  // that push a 17th clip; the 17 clips are closed at the end.
+  EXPECT_EQ(std::count(traced.text.begin(), traced.text.end(), '\n'), 16 * 2 + 1 + 17);
+}
+
 TEST(Draw, HiddenOptionalContentDrawsNothingButKeepsState) {
   PdfBuilder builder;
   const auto on = builder.add("<< /Type /OCG /Name (on) >>");

@@ -34,7 +34,7 @@ TEST_P(EvaluatesFunction, ToExpectedOutputs) {
   builder.add_page("", "/MediaBox [0 0 10 10] /Keep " + std::to_string(id.number) + " 0 R");
   const auto doc = builder.document();
   Cache cache;
-  Context context(*doc, content::Matrix::identity(), content::Rect{0, 0, 10, 10}, cache, {});
+  Context context(*doc, content::Matrix::identity(), cos::Rect{0, 0, 10, 10}, cache, {});
   const auto f = detail::load_function(context.state(), doc->page(0)->dictionary.get("Keep"));
   ASSERT_TRUE(f);
   ASSERT_EQ(f->outputs(), c.out.size());
@@ -83,7 +83,7 @@ TEST(Function, CalculatorStackUnderflowIsHarmless) {
   builder.add_page("", "/MediaBox [0 0 10 10] /Keep " + std::to_string(id.number) + " 0 R");
   const auto doc = builder.document();
   Cache cache;
-  Context context(*doc, content::Matrix::identity(), content::Rect{0, 0, 10, 10}, cache, {});
+  Context context(*doc, content::Matrix::identity(), cos::Rect{0, 0, 10, 10}, cache, {});
   const auto f = detail::load_function(context.state(), doc->page(0)->dictionary.get("Keep"));
   ASSERT_TRUE(f);
   std::vector<double> out(2);

@@ -25,7 +25,7 @@ inline Traced trace_page(const Document& doc, std::size_t index = 0, Settings se
   const Page& page = *doc.page(index);
   Cache cache;
   settings.warnings = [&out](const Warning& w) { out.warnings.push_back(w); };
-  Context context(doc, page.initial_transform(), content::Rect{0, 0, page.width, page.height}, cache, settings);
+  Context context(doc, page.initial_transform(), cos::Rect{0, 0, page.width, page.height}, cache, settings);
   TraceDevice device;
   draw_page_annotations(page, context, device);
   out.text = device.text();

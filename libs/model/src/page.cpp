@@ -4,8 +4,9 @@
 #include <unordered_set>
 #include <utility>
 
-#include "model/limits.hpp"
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
+#include "model/limits.hpp"
 
 namespace vl::model {
 
@@ -77,13 +78,10 @@ std::vector<Page> pages(const cos::Document& document) {
       result.push_back(make_page(item.id, *node, *inherited));
       continue;
     }
-    const cos::Object* kids_value = node->get(names::kKids);
-    if (!kids_value) continue;
-    const cos::Document::ObjectPtr kids = document.resolve(*kids_value);
-    const cos::Object::Array* array = kids ? kids->as_array() : nullptr;
-    if (!array) continue;
+    const cos::Resolved<cos::Object::Array> kids = cos::array(document, *node, names::kKids);
+    if (!kids) continue;
     // Last kid first, so that the first kid is taken next.
-    for (auto kid = array->rbegin(); kid != array->rend(); ++kid) {
+    for (auto kid = kids->rbegin(); kid != kids->rend(); ++kid) {
       const std::optional<cos::ObjectId> kid_id = kid->as_reference();
       if (!kid_id || visited.contains(*kid_id)) continue;
       if (queued >= kMaxPageTreeEntries) break;

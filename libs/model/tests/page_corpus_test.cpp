@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cos/document.hpp"
+#include "cos/resolve.hpp"
 #include "model/page.hpp"
 #include "model/page_geometry.hpp"
 #include "testkit/child_process.hpp"
@@ -25,12 +26,12 @@ namespace {
 constexpr unsigned kSecondsPerFile = 30;
 
 struct PageFacts {
-  content::Rect media;
-  content::Rect crop;
+  cos::Rect media;
+  cos::Rect crop;
   int rotation = 0;
 };
 
-std::string rect_text(const content::Rect& r) {
+std::string rect_text(const cos::Rect& r) {
   char buf[128];
   std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f %.2f", r.x0, r.y0, r.x1, r.y1);
   return buf;
@@ -45,7 +46,7 @@ std::string our_report(const std::filesystem::path& path) {
   std::string out = "count " + std::to_string(list.size()) + "\n";
   for (std::size_t i = 0; i < list.size(); ++i) {
     const cos::Dictionary& d = list[i].dictionary;
-    const content::Rect media = read_rect(d.get("MediaBox"), doc).value_or(kDefaultMediaBox);
+    const cos::Rect media = cos::rect(doc, d, "MediaBox").value_or(kDefaultMediaBox);
     out += "page " + std::to_string(i + 1) + " " + rect_text(media) + " " +
            rect_text(crop_box(d, doc)) + " " + std::to_string(rotation(d, doc)) + "\n";
   }
@@ -62,7 +63,7 @@ std::map<int, PageFacts> poppler_facts(const std::filesystem::path& path, int co
   for (std::string line; std::getline(lines, line);) {
     int page = 0;
     char what[32] = {};
-    content::Rect r;
+    cos::Rect r;
     int rot = 0;
     if (std::sscanf(line.c_str(), "Page %d %31[A-Za-z]: %lf %lf %lf %lf", &page, what, &r.x0,
                     &r.y0, &r.x1, &r.y1) == 6) {
@@ -75,7 +76,7 @@ std::map<int, PageFacts> poppler_facts(const std::filesystem::path& path, int co
   return facts;
 }
 
-bool near(const content::Rect& a, const content::Rect& b) {
+bool near(const cos::Rect& a, const cos::Rect& b) {
   constexpr double kTolerance = 0.011;  // pdfinfo prints two decimals
   return std::abs(a.x0 - b.x0) < kTolerance && std::abs(a.y0 - b.y0) < kTolerance &&
          std::abs(a.x1 - b.x1) < kTolerance && std::abs(a.y1 - b.y1) < kTolerance;
@@ -87,7 +88,7 @@ const std::set<std::string> kCountedByPoppler = {
     "qpdf__many-nulls.pdf",
 };
 
-bool has_area(const content::Rect& r) { return r.x1 > r.x0 && r.y1 > r.y0; }
+bool has_area(const cos::Rect& r) { return r.x1 > r.x0 && r.y1 > r.y0; }
 
 TEST(PagesCorpus, CountBoxesAndRotationAgreeWithPoppler) {
   VL_SKIP_WITHOUT_CORPUS();

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,60 +36,21 @@ struct OnePage {
 const std::string kExtra = obj(10, "[0 0 200 100]") + obj(11, "90") + obj(12, "50") +
                            obj(13, "2") + obj(14, "(text)");
 
-TEST(ReadRect, ResolvesAndNormalises) {
-  struct Case {
-    const char* box;
-    std::optional<content::Rect> expected;
-  };
-  const Case cases[] = {
-      {"[0 0 612 792]", content::Rect{0, 0, 612, 792}},
-      {"[612 792 0 0]", content::Rect{0, 0, 612, 792}},         // corners swapped
-      {"[0 0 /X 612 792]", content::Rect{0, 0, 612, 792}},      // a name is skipped
-      {"[0.5 -1 10 20.25]", content::Rect{0.5, -1, 10, 20.25}},  // reals
-      {"10 0 R", content::Rect{0, 0, 200, 100}},                // array by reference
-      {"[0 0 12 0 R 12 0 R]", content::Rect{0, 0, 50, 50}},     // elements by reference
-      {"[0 0 612]", std::nullopt},                              // three numbers
-      {"[0 0 612 792 5]", std::nullopt},                        // five numbers
-      {"[0 0 612 14 0 R]", std::nullopt},                       // a string is skipped
-      {"(0 0 612 792)", std::nullopt},                          // not an array
-      {"<< >>", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    const OnePage page(std::string("/Box ") + c.box, "", kExtra);
-    EXPECT_EQ(read_rect(page.dictionary.get("Box"), page.document), c.expected) << c.box;
-  }
-  const OnePage page("");
-  EXPECT_EQ(read_rect(nullptr, page.document), std::nullopt);
-}
-
-TEST(ReadRect, NonFiniteNumbersMakeNoRectangle) {
-  const OnePage page("");
-  cos::Object::Array values{cos::Object(0), cos::Object(0),
-                            cos::Object(std::numeric_limits<double>::infinity()), cos::Object(1)};
-  const cos::Object array(values);
-  EXPECT_EQ(read_rect(&array, page.document), std::nullopt);
-}
-
-TEST(RectFromNumbers, UsesTheFirstFour) {
-  const std::vector<double> numbers{5, 9, 1, 3, 100, 100};
-  EXPECT_EQ(rect_from_numbers(numbers), (content::Rect{1, 3, 5, 9}));
-}
-
 TEST(CropBox, ClipsToTheMediaBox) {
   struct Case {
     const char* entries;
-    content::Rect expected;
+    cos::Rect expected;
   };
   const Case cases[] = {
-      {"", kDefaultMediaBox},                                               // no boxes
-      {"/MediaBox [0 0 612]", kDefaultMediaBox},                            // unreadable box
-      {"/MediaBox [0 0 300 400]", content::Rect{0, 0, 300, 400}},           // no crop box
-      {"/MediaBox [0 0 300 400] /CropBox [10 20 200 300]", content::Rect{10, 20, 200, 300}},
-      {"/MediaBox [0 0 300 400] /CropBox [200 300 500 600]", content::Rect{200, 300, 300, 400}},
-      {"/MediaBox [0 0 300 400] /CropBox [400 500 600 700]", content::Rect{0, 0, 300, 400}},
-      {"/MediaBox [0 0 300 400] /CropBox [300 0 600 400]", content::Rect{0, 0, 300, 400}},  // edge
-      {"/MediaBox [0 0 300 400] /CropBox [0 0 1 (x)]", content::Rect{0, 0, 300, 400}},
-      {"/CropBox [0 0 100 100]", content::Rect{0, 0, 100, 100}},  // against the default box
+      {"", kDefaultMediaBox},                                  // no boxes
+      {"/MediaBox [0 0 612]", kDefaultMediaBox},               // unreadable box
+      {"/MediaBox [0 0 300 400]", cos::Rect{0, 0, 300, 400}},  // no crop box
+      {"/MediaBox [0 0 300 400] /CropBox [10 20 200 300]", cos::Rect{10, 20, 200, 300}},
+      {"/MediaBox [0 0 300 400] /CropBox [200 300 500 600]", cos::Rect{200, 300, 300, 400}},
+      {"/MediaBox [0 0 300 400] /CropBox [400 500 600 700]", cos::Rect{0, 0, 300, 400}},
+      {"/MediaBox [0 0 300 400] /CropBox [300 0 600 400]", cos::Rect{0, 0, 300, 400}},  // edge
+      {"/MediaBox [0 0 300 400] /CropBox [0 0 1 (x)]", cos::Rect{0, 0, 300, 400}},
+      {"/CropBox [0 0 100 100]", cos::Rect{0, 0, 100, 100}},  // against the default box
   };
   for (const Case& c : cases) {
     const OnePage page(c.entries);
@@ -135,7 +94,7 @@ TEST(UserUnit, ConfinedToItsRange) {
 }
 
 TEST(RotationMatrix, MapsTheDisplayedPageOntoTheBox) {
-  const content::Rect box{10, 20, 110, 220};
+  const cos::Rect box{10, 20, 110, 220};
   struct Case {
     int rotation;
     content::Matrix expected;
@@ -164,7 +123,7 @@ TEST(PageGeometry, UserUnitAndRotationTogether) {
 
 TEST(PageGeometry, InheritedValuesCount) {
   const OnePage page("/MediaBox [0 0 300 300]", "/MediaBox [0 0 595 842] /Rotate 270");
-  EXPECT_EQ(crop_box(page.dictionary, page.document), (content::Rect{0, 0, 300, 300}));
+  EXPECT_EQ(crop_box(page.dictionary, page.document), (cos::Rect{0, 0, 300, 300}));
   EXPECT_EQ(rotation(page.dictionary, page.document), 270);
   EXPECT_EQ(display_size(page.dictionary, page.document), std::make_pair(300.0, 300.0));
   EXPECT_EQ(page_matrix(page.dictionary, page.document), (content::Matrix{0, -1, 1, 0, 0, 300}));

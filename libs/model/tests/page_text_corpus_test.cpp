@@ -15,6 +15,7 @@
 
 #include "content/content.hpp"
 #include "cos/document.hpp"
+#include "cos/resolve.hpp"
 #include "fonts/pdf_font.hpp"
 #include "model/page.hpp"
 #include "testkit/child_process.hpp"
@@ -29,16 +30,8 @@ constexpr unsigned kSecondsPerFile = 60;
 // Form XObjects nested deeper than this are not followed.
 constexpr int kMaxFormDepth = 8;
 
-const cos::Dictionary* resolved_dict(const cos::Document& doc, const cos::Dictionary* dict,
-                                     std::string_view key, cos::Document::ObjectPtr& holder) {
-  const cos::Object* value = dict ? dict->get(key) : nullptr;
-  holder = value ? doc.resolve(*value) : nullptr;
-  return holder ? holder->as_dict() : nullptr;
-}
-
-base::ByteVec stream_data(const cos::Document& doc, const cos::Object& value) {
-  const cos::Document::ObjectPtr object = doc.resolve(value);
-  if (const cos::Stream* stream = object ? object->as_stream() : nullptr) {
+base::ByteVec stream_data(const cos::Resolved<cos::Stream>& stream) {
+  if (stream) {
     if (auto data = stream->decoded_content(); data.ok()) return std::move(data).value();
   }
   return {};
@@ -49,12 +42,11 @@ class TextWalker {
  public:
   explicit TextWalker(const cos::Document& doc) : doc_(doc) {}
 
-  void walk(const base::ByteVec& bytes, const cos::Dictionary* resources, int depth) {
+  void walk(const base::ByteVec& bytes, const cos::Resolved<cos::Dictionary>& resources, int depth) {
     const content::Content parsed = content::parse(bytes);
     const fonts::PdfFont* font = &fallback_;
     std::map<std::string, fonts::PdfFont> fonts_here;
-    cos::Document::ObjectPtr font_holder;
-    const cos::Dictionary* font_dict = resolved_dict(doc_, resources, "Font", font_holder);
+    const cos::Resolved<cos::Dictionary> font_dict = cos::dictionary(doc_, resources, "Font");
     for (const content::Operation& op : parsed.operations) {
       if (op.is("Tf") && !op.operands.empty()) {
         const base::ByteVec* name = op.name(0);
@@ -63,8 +55,7 @@ class TextWalker {
         const std::string key(name->begin(), name->end());
         auto found = fonts_here.find(key);
         if (found == fonts_here.end()) {
-          cos::Document::ObjectPtr holder;
-          const cos::Dictionary* dict = resolved_dict(doc_, font_dict, key, holder);
+          const cos::Resolved<cos::Dictionary> dict = cos::dictionary(doc_, font_dict, key);
           if (!dict) continue;
           found = fonts_here.emplace(key, fonts::PdfFont::load(doc_, *dict)).first;
         }
@@ -90,25 +81,23 @@ class TextWalker {
  private:
   // A form XObject with its own resources, else the caller's; each form
   // object is walked once.
-  void walk_form(const cos::Object& value, const cos::Dictionary* resources, int depth) {
-    const std::optional<cos::ObjectId> id = value.as_reference();
+  void walk_form(const cos::Resolved<cos::Object>& value, const cos::Resolved<cos::Dictionary>& resources, int depth) {
+    const std::optional<cos::ObjectId> id = value->as_reference();
     if (id && !forms_seen_.insert(id->number).second) return;
-    const cos::Document::ObjectPtr form = doc_.resolve(value);
-    const cos::Stream* stream = form ? form->as_stream() : nullptr;
-    if (!stream) return;
-    const cos::Object* subtype = stream->dict.get("Subtype");
+    const cos::Resolved<cos::Stream> form = cos::stream(doc_, value);
+    if (!form) return;
+    const cos::Object* subtype = form->dict.get("Subtype");
     if (subtype && !subtype->is_name("Form")) return;
-    cos::Document::ObjectPtr own_holder;
-    const cos::Dictionary* own = resolved_dict(doc_, &stream->dict, "Resources", own_holder);
-    walk(stream_data(doc_, *form), own ? own : resources, depth);
+    const cos::Resolved<cos::Dictionary> own =
+        cos::dictionary(doc_, cos::Resolved<cos::Dictionary>(form, &form->dict), "Resources");
+    walk(stream_data(form), own ? own : resources, depth);
   }
 
-  void follow_form(const content::Operation& op, const cos::Dictionary* resources, int depth) {
+  void follow_form(const content::Operation& op, const cos::Resolved<cos::Dictionary>& resources, int depth) {
     const base::ByteVec* name = op.name(0);
-    cos::Document::ObjectPtr holder;
-    const cos::Dictionary* xobjects = resolved_dict(doc_, resources, "XObject", holder);
+    const cos::Resolved<cos::Dictionary> xobjects = cos::dictionary(doc_, resources, "XObject");
     const cos::Object* value = (name && xobjects) ? xobjects->get(*name) : nullptr;
-    if (value) walk_form(*value, resources, depth + 1);
+    if (value) walk_form(cos::Resolved<cos::Object>(xobjects, value), resources, depth + 1);
   }
 
   const cos::Document& doc_;
@@ -121,20 +110,16 @@ std::string page_text(const cos::Document& doc) {
   TextWalker walker(doc);
   for (const Page& page : pages(doc)) {
     base::ByteVec bytes;
-    if (const cos::Object* contents = page.dictionary.get("Contents")) {
-      const cos::Document::ObjectPtr value = doc.resolve(*contents);
-      if (const cos::Object::Array* parts = value ? value->as_array() : nullptr) {
-        for (const cos::Object& part : *parts) {
-          const base::ByteVec data = stream_data(doc, part);
-          bytes.insert(bytes.end(), data.begin(), data.end());
-          bytes.push_back('\n');
-        }
-      } else {
-        bytes = stream_data(doc, *contents);
+    if (const cos::Resolved<cos::Object::Array> parts = cos::array(doc, page.dictionary, "Contents")) {
+      for (const cos::Object& part : *parts) {
+        const base::ByteVec data = stream_data(cos::stream(doc, part));
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        bytes.push_back('\n');
       }
+    } else {
+      bytes = stream_data(cos::stream(doc, page.dictionary, "Contents"));
     }
-    cos::Document::ObjectPtr holder;
-    walker.walk(bytes, resolved_dict(doc, &page.dictionary, "Resources", holder), 0);
+    walker.walk(bytes, cos::dictionary(doc, page.dictionary, "Resources"), 0);
   }
   return walker.text();
 }

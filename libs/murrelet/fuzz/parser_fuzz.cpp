@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)quiet;
   const base::ByteSpan bytes(data, size);
   (void)murrelet::parser::direct_object(bytes);
-  murrelet::parser::StreamContext context{nullptr, nullptr, size / 2, true};
+  murrelet::parser::StreamContext context{nullptr, size / 2, true};
   auto object = murrelet::parser::indirect_object(bytes, 0, std::nullopt, context);
   if (object.ok()) {
     if (auto* stream = object.value().second.get_if<murrelet::Stream>()) {

@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "crypt/aes_cbc.hpp"
+#include "crypt/digest.hpp"
+#include "crypt/rc4.hpp"
 #include "crypt_filters.hpp"
 #include "murrelet/document.hpp"
 #include "murrelet/object.hpp"
-#include "rc4.hpp"
 
 namespace vl::murrelet {
 namespace {
@@ -268,11 +270,11 @@ ByteResult StandardHandler::rc4_key(const Document& doc, base::ByteSpan password
   VL_TRY(const base::ByteSpan file_id, first_file_id(doc));
   const auto p = low_32_bits_le(permissions.bits);
   const bool metadata_in_clear = revision >= 4 && !encrypt_metadata;
-  auto digest = detail::md5({padded, owner_value, p, file_id,
-                             metadata_in_clear ? base::ByteSpan(kMetadataInClear) : base::ByteSpan()});
+  auto digest = crypt::md5(
+      {padded, owner_value, p, file_id, metadata_in_clear ? base::ByteSpan(kMetadataInClear) : base::ByteSpan()});
   VL_TRY(const std::size_t n, rc4_key_length());
   if (revision >= 3) {
-    for (int i = 0; i < kMd5Rounds; ++i) digest = detail::md5({base::ByteSpan(digest).first(n)});
+    for (int i = 0; i < kMd5Rounds; ++i) digest = crypt::md5({base::ByteSpan(digest).first(n)});
   }
   return base::ByteVec(digest.begin(), digest.begin() + static_cast<std::ptrdiff_t>(n));
 }
@@ -281,12 +283,12 @@ ByteResult StandardHandler::rc4_key(const Document& doc, base::ByteSpan password
 ByteResult StandardHandler::compute_user_value(const Document& doc, base::ByteSpan password) const {
   if (revision < 2 || revision > 4) return base::err(crypt_error(Kind::UnsupportedRevision));
   VL_TRY(const base::ByteVec key, rc4_key(doc, password));
-  if (revision == 2) return Rc4Cipher(key).apply(kPadding);
+  if (revision == 2) return crypt::rc4::apply(key, kPadding);
   VL_TRY(const base::ByteSpan file_id, first_file_id(doc));
-  const auto digest = detail::md5({kPadding, file_id});
-  auto value = Rc4Cipher(key).apply(digest);
+  const auto digest = crypt::md5({kPadding, file_id});
+  auto value = crypt::rc4::apply(key, digest);
   for (std::size_t i = 1; i <= kRc4RoundsAfterFirst; ++i) {
-    value = Rc4Cipher(xor_key(key, static_cast<std::uint8_t>(i))).apply(value);
+    value = crypt::rc4::apply(xor_key(key, static_cast<std::uint8_t>(i)), value);
   }
   value.resize(kPaddedPasswordLength);
   detail::random_bytes(std::span(value).subspan(digest.size()));
@@ -305,23 +307,23 @@ base::Status<CryptError> StandardHandler::check_user_rc4(const Document& doc, ba
 
 // Algorithm 7, steps 1 to 3: the padded user password hidden in /O.
 ByteResult StandardHandler::user_password_from_owner(base::ByteSpan password) const {
-  auto digest = detail::md5({pad(password)});
+  auto digest = crypt::md5({pad(password)});
   if (revision >= 3) {
-    for (int i = 0; i < kMd5Rounds; ++i) digest = detail::md5({digest});
+    for (int i = 0; i < kMd5Rounds; ++i) digest = crypt::md5({digest});
   }
   VL_TRY(const std::size_t n, rc4_key_length());
   const auto key = base::ByteSpan(digest).first(n);
-  if (revision == 2) return Rc4Cipher(key).apply(owner_value);
+  if (revision == 2) return crypt::rc4::apply(key, owner_value);
   base::ByteVec value = owner_value;
   for (std::size_t i = kRc4RoundsAfterFirst + 1; i-- > 0;) {
-    value = Rc4Cipher(xor_key(key, static_cast<std::uint8_t>(i))).apply(value);
+    value = crypt::rc4::apply(xor_key(key, static_cast<std::uint8_t>(i)), value);
   }
   return value;
 }
 
 std::array<std::uint8_t, 32> StandardHandler::hash(base::ByteSpan password, base::ByteSpan salt,
                                                    base::ByteSpan user_data) const {
-  auto k = detail::sha2(detail::ShaKind::Sha256, {password, salt, user_data});
+  auto k = crypt::sha256({password, salt, user_data});
   if (revision != 5) {
     // Algorithm 2.B.
     base::ByteVec k1;
@@ -332,12 +334,13 @@ std::array<std::uint8_t, 32> StandardHandler::hash(base::ByteSpan password, base
         k1.insert(k1.end(), k.begin(), k.end());
         k1.insert(k1.end(), user_data.begin(), user_data.end());
       }
-      const auto e = detail::aes_cbc_encrypt(base::ByteSpan(k).first(16), base::ByteSpan(k).subspan(16, 16), k1);
+      const auto e =
+          crypt::aes_cbc::encrypt(base::ByteSpan(k).first(16), base::ByteSpan(k).subspan<16, 16>(), k1, false);
       unsigned sum = 0;
       for (std::size_t i = 0; i < 16; ++i) sum += e[i];
-      constexpr detail::ShaKind kNext[3] = {detail::ShaKind::Sha256, detail::ShaKind::Sha384,
-                                            detail::ShaKind::Sha512};
-      k = detail::sha2(kNext[sum % 3], {e});
+      constexpr crypt::DigestKind kNext[3] = {crypt::DigestKind::Sha256, crypt::DigestKind::Sha384,
+                                              crypt::DigestKind::Sha512};
+      k = crypt::digest(kNext[sum % 3], {e});
       if (round >= 64 && e.back() <= round - 32) break;
     }
   }
@@ -387,11 +390,11 @@ ByteResult StandardHandler::file_key(const Document& doc, base::ByteSpan passwor
   const std::array<std::uint8_t, 16> zero_iv{};
   if (matches_owner_aes(pw)) {
     const auto key = hash(pw, base::ByteSpan(owner_value).subspan(kHashBytes + kSaltBytes), user_value);
-    return detail::aes_cbc_decrypt(key, zero_iv, owner_encrypted);
+    return crypt::aes_cbc::decrypt(key, zero_iv, owner_encrypted, false);
   }
   if (matches_user_aes(pw)) {
     const auto key = hash(pw, base::ByteSpan(user_value).subspan(kHashBytes + kSaltBytes), {});
-    auto file_key = detail::aes_cbc_decrypt(key, zero_iv, user_encrypted);
+    auto file_key = crypt::aes_cbc::decrypt(key, zero_iv, user_encrypted, false);
     VL_CHECK(check_perms(file_key));
     return file_key;
   }
@@ -404,7 +407,7 @@ base::Status<CryptError> StandardHandler::check_perms(base::ByteSpan file_key) c
     return base::err(crypt_error(Kind::IncorrectPassword));
   }
   const std::array<std::uint8_t, 16> zero_iv{};
-  const auto plain = detail::aes_cbc_decrypt(file_key, zero_iv, perms);
+  const auto plain = crypt::aes_cbc::decrypt(file_key, zero_iv, perms, false);
   const auto p = low_32_bits_le(permissions.bits);
   const bool ok = std::equal(p.begin(), p.end(), plain.begin()) && plain[8] == (encrypt_metadata ? 'T' : 'F') &&
                   plain[9] == 'a' && plain[10] == 'd' && plain[11] == 'b';

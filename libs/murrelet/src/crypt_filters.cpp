@@ -1,13 +1,14 @@
 #include "crypt_filters.hpp"
 
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "crypt/aes_cbc.hpp"
+#include "crypt/digest.hpp"
+#include "crypt/rc4.hpp"
 #include "pkcs5.hpp"
-#include "rc4.hpp"
 
 namespace vl::murrelet {
 namespace detail {
@@ -19,61 +20,7 @@ void require(int openssl_status) {
   if (openssl_status != 1) std::abort();
 }
 
-struct DigestContextDeleter {
-  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
-struct CipherContextDeleter {
-  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-
-void digest(const EVP_MD* md, std::initializer_list<base::ByteSpan> parts, std::uint8_t* out) {
-  std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> ctx(EVP_MD_CTX_new());
-  if (!ctx) std::abort();
-  require(EVP_DigestInit_ex(ctx.get(), md, nullptr));
-  for (auto part : parts) require(EVP_DigestUpdate(ctx.get(), part.data(), part.size()));
-  require(EVP_DigestFinal_ex(ctx.get(), out, nullptr));
-}
-
-base::ByteVec aes_cbc(base::ByteSpan key, base::ByteSpan iv, base::ByteSpan data, bool encrypt) {
-  const EVP_CIPHER* cipher = key.size() == 16 ? EVP_aes_128_cbc() : EVP_aes_256_cbc();
-  std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx) std::abort();
-  require(EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key.data(), iv.data(), encrypt ? 1 : 0));
-  require(EVP_CIPHER_CTX_set_padding(ctx.get(), 0));
-  base::ByteVec out(data.size() + 16);
-  int written = 0;
-  require(EVP_CipherUpdate(ctx.get(), out.data(), &written, data.data(),
-                           static_cast<int>(data.size())));
-  int tail = 0;
-  require(EVP_CipherFinal_ex(ctx.get(), out.data() + written, &tail));
-  out.resize(static_cast<std::size_t>(written + tail));
-  return out;
-}
-
 }  // namespace
-
-Md5Digest md5(std::initializer_list<base::ByteSpan> parts) {
-  Md5Digest out{};
-  digest(EVP_md5(), parts, out.data());
-  return out;
-}
-
-base::ByteVec sha2(ShaKind kind, std::initializer_list<base::ByteSpan> parts) {
-  const EVP_MD* md = kind == ShaKind::Sha256   ? EVP_sha256()
-                     : kind == ShaKind::Sha384 ? EVP_sha384()
-                                               : EVP_sha512();
-  base::ByteVec out(static_cast<std::size_t>(EVP_MD_get_size(md)));
-  digest(md, parts, out.data());
-  return out;
-}
-
-base::ByteVec aes_cbc_decrypt(base::ByteSpan key, base::ByteSpan iv, base::ByteSpan data) {
-  return aes_cbc(key, iv, data, false);
-}
-
-base::ByteVec aes_cbc_encrypt(base::ByteSpan key, base::ByteSpan iv, base::ByteSpan data) {
-  return aes_cbc(key, iv, data, true);
-}
 
 void random_bytes(std::span<std::uint8_t> out) {
   require(RAND_bytes(out.data(), static_cast<int>(out.size())));
@@ -94,8 +41,7 @@ base::ByteVec md5_object_key(base::ByteSpan file_key, ObjectId id, bool aes_salt
       static_cast<std::uint8_t>(id.number >> 16), static_cast<std::uint8_t>(id.generation),
       static_cast<std::uint8_t>(id.generation >> 8)};
   static constexpr std::uint8_t kSalt[4] = {'s', 'A', 'l', 'T'};
-  const auto hash = detail::md5(
-      {file_key, suffix, aes_salt ? base::ByteSpan(kSalt) : base::ByteSpan()});
+  const auto hash = crypt::md5({file_key, suffix, aes_salt ? base::ByteSpan(kSalt) : base::ByteSpan()});
   const std::size_t n = std::min<std::size_t>(file_key.size() + 5, hash.size());
   return base::ByteVec(hash.begin(), hash.begin() + static_cast<std::ptrdiff_t>(n));
 }
@@ -126,11 +72,11 @@ class Rc4CryptFilter final : public CryptFilter {
   }
   base::Result<base::ByteVec, CryptError> encrypt(base::ByteSpan key,
                                                   base::ByteSpan data) const override {
-    return Rc4Cipher(key).apply(data);
+    return crypt::rc4::apply(key, data);
   }
   base::Result<base::ByteVec, CryptError> decrypt(base::ByteSpan key,
                                                   base::ByteSpan data) const override {
-    return Rc4Cipher(key).apply(data);
+    return crypt::rc4::apply(key, data);
   }
 };
 
@@ -150,7 +96,7 @@ class AesCryptFilter : public CryptFilter {
     std::copy(data.begin(), data.end(), plain.begin());
     pkcs5_pad(std::span(plain).last(kAesBlock), data.size() - full);
     base::ByteVec out(iv.begin(), iv.end());
-    const auto cipher = detail::aes_cbc_encrypt(key, iv, plain);
+    const auto cipher = crypt::aes_cbc::encrypt(key, iv, plain, false);
     out.insert(out.end(), cipher.begin(), cipher.end());
     return out;
   }
@@ -162,7 +108,7 @@ class AesCryptFilter : public CryptFilter {
       return base::err(CryptError{CryptError::Kind::InvalidCipherTextLength, {}});
     }
     if (data.size() <= kAesBlock) return base::ByteVec{};
-    auto plain = detail::aes_cbc_decrypt(key, data.first(kAesBlock), data.subspan(kAesBlock));
+    auto plain = crypt::aes_cbc::decrypt(key, data.first<kAesBlock>(), data.subspan(kAesBlock), false);
     const auto kept = pkcs5_unpad(std::span<const std::uint8_t>(plain).last(kAesBlock));
     if (!kept) return base::err(CryptError{CryptError::Kind::Padding, {}});
     plain.resize(plain.size() - kAesBlock + kept->size());

@@ -1,5 +1,5 @@
-// Crypt filters (Identity, V2, AESV2, AESV3) and the platform ciphers and
-// digests behind them and behind the standard security handler.
+// Crypt filters (Identity, V2, AESV2, AESV3) over the ciphers and digests
+// of the crypt library.
 #pragma once
 
 #include <array>
@@ -44,18 +44,6 @@ SharedCryptFilter aes128_crypt_filter();
 SharedCryptFilter aes256_crypt_filter();
 
 namespace detail {
-
-using Md5Digest = std::array<std::uint8_t, 16>;
-
-// Platform digests over the concatenation of the given parts.
-Md5Digest md5(std::initializer_list<base::ByteSpan> parts);
-enum class ShaKind { Sha256, Sha384, Sha512 };
-base::ByteVec sha2(ShaKind kind, std::initializer_list<base::ByteSpan> parts);
-
-// AES in CBC mode without padding; `data` must be a multiple of 16 bytes and
-// the key 16 or 32 bytes (checked by the callers).
-base::ByteVec aes_cbc_decrypt(base::ByteSpan key, base::ByteSpan iv, base::ByteSpan data);
-base::ByteVec aes_cbc_encrypt(base::ByteSpan key, base::ByteSpan iv, base::ByteSpan data);
 
 // Fills `out` from the platform's thread-safe random source.
 void random_bytes(std::span<std::uint8_t> out);

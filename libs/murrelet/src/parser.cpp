@@ -6,21 +6,18 @@
 #include <string>
 
 #include "base/log.hpp"
+#include "filters/byte_classes.hpp"
 #include "murrelet/limits.hpp"
-#include "reader.hpp"
 
 namespace vl::murrelet::parser {
 
 namespace {
 
-bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+using filters::hex_value;
+using filters::is_regular;
+using filters::is_whitespace;
 
-int hex_value(std::uint8_t b) {
-  if (is_digit(b)) return b - '0';
-  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
-  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
-  return -1;
-}
+bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
 // Restores the cursor when a rule does not yield a value.
 Outcome restore_unless_value(Grammar& g, std::size_t start, Outcome r) {
@@ -30,25 +27,10 @@ Outcome restore_unless_value(Grammar& g, std::size_t start, Outcome r) {
 
 }  // namespace
 
-bool is_white_space(std::uint8_t b) {
-  return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == 0 || b == 0x0C;
-}
-
-bool is_delimiter(std::uint8_t b) {
-  switch (b) {
-    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool is_regular(std::uint8_t b) { return !is_white_space(b) && !is_delimiter(b); }
-
 void Grammar::space() {
   while (pos_ < in_.size()) {
     std::uint8_t b = in_[pos_];
-    if (is_white_space(b)) {
+    if (is_whitespace(b)) {
       ++pos_;
       continue;
     }
@@ -149,9 +131,10 @@ Outcome Grammar::name(base::ByteVec& out) {
     std::uint8_t b = in_[p];
     if (b == '#') {
       if (p + 2 >= in_.size()) break;
-      int hi = hex_value(in_[p + 1]), lo = hex_value(in_[p + 2]);
-      if (hi < 0 || lo < 0) break;
-      out.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
+      const auto hi = hex_value(in_[p + 1]);
+      const auto lo = hex_value(in_[p + 2]);
+      if (!hi || !lo) break;
+      out.push_back(static_cast<std::uint8_t>(*hi << 4 | *lo));
       p += 3;
     } else if (is_regular(b)) {
       out.push_back(b);
@@ -234,13 +217,13 @@ Outcome Grammar::hex_string(Object& out) {
     if (p >= in_.size()) return Outcome::Mismatch;
     std::uint8_t b = in_[p];
     if (b == '>') break;
-    if (is_white_space(b)) continue;
-    int v = hex_value(b);
-    if (v < 0) return Outcome::Mismatch;
+    if (is_whitespace(b)) continue;
+    const auto v = hex_value(b);
+    if (!v) return Outcome::Mismatch;
     if (high < 0) {
-      high = v;
+      high = *v;
     } else {
-      bytes.push_back(static_cast<std::uint8_t>(high << 4 | v));
+      bytes.push_back(static_cast<std::uint8_t>(high << 4 | *v));
       high = -1;
     }
   }
@@ -397,10 +380,10 @@ std::optional<std::pair<std::size_t, std::size_t>> unambiguous_boundary(base::By
       continue;
     }
     std::size_t p = here + kEndstream.size();
-    while (p < region_end && is_white_space(in[p])) ++p;
+    while (p < region_end && is_whitespace(in[p])) ++p;
     if (region_end - p < 6 || base::as_chars(in.subspan(p, 6)) != "endobj") continue;
     p += 6;
-    if (p < region_end && !is_white_space(in[p])) continue;
+    if (p < region_end && !is_whitespace(in[p])) continue;
     if (found) return std::nullopt;
     found = std::make_pair(eol, here + kEndstream.size());
   }
@@ -412,11 +395,8 @@ std::optional<std::int64_t> stream_length(const Dictionary& dict, const StreamCo
   if (!length) return std::nullopt;
   if (const auto* v = length->get_if<std::int64_t>()) return *v;
   const auto* id = length->get_if<ObjectId>();
-  if (!id || !ctx.reader || !ctx.guard) return std::nullopt;
-  auto fetched = ctx.reader->get_object(*id, *ctx.guard);
-  if (!fetched.ok()) return std::nullopt;
-  if (const auto* v = fetched.value().get_if<std::int64_t>()) return *v;
-  return std::nullopt;
+  if (!id || !ctx.length) return std::nullopt;
+  return ctx.length(*id);
 }
 
 // The body of an indirect object: a stream, else a direct object.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,19 +17,9 @@
 
 namespace vl::murrelet {
 
-class Reader;
-
-// Ids fetched on demand while one object is parsed; at most kMaxFetchChain.
-using FetchGuard = std::vector<ObjectId>;
-
 namespace parser {
 
 enum class Outcome { Value, Mismatch, Failure };
-
-// Character classes of the grammar.
-bool is_white_space(std::uint8_t b);
-bool is_delimiter(std::uint8_t b);
-bool is_regular(std::uint8_t b);
 
 // A cursor over the input; rules advance `pos` only when they yield a value.
 class Grammar {
@@ -72,11 +63,14 @@ class Grammar {
   std::size_t pos_;
 };
 
+// Answers the integer an indirect /Length names, or none when it cannot be
+// read (the loader fetches the object, guarded against cycles).
+using LengthResolver = std::function<std::optional<std::int64_t>(ObjectId)>;
+
 // How the stream rule may complete a stream whose /Length is wrong or given
 // by reference.
 struct StreamContext {
-  const Reader* reader = nullptr;  // fetches an indirect /Length; none: not available
-  FetchGuard* guard = nullptr;
+  LengthResolver length;                    // empty: an indirect /Length is not available
   std::optional<std::size_t> end_boundary;  // position where the next object begins
   bool allow_recovery = true;
 };

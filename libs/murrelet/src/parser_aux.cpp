@@ -5,7 +5,6 @@
 #include "base/log.hpp"
 #include "murrelet/limits.hpp"
 #include "parser.hpp"
-#include "reader.hpp"
 
 namespace vl::murrelet::parser {
 
@@ -146,15 +145,16 @@ std::optional<std::int64_t> xref_start(base::ByteSpan tail) {
   return *offset.get_if<std::int64_t>();
 }
 
-Result<std::pair<Xref, Dictionary>> xref_and_trailer(base::ByteSpan file, std::size_t offset, const Reader& reader) {
+Result<std::pair<Xref, Dictionary>> xref_and_trailer(base::ByteSpan file, std::size_t offset,
+                                                     const LengthResolver& length,
+                                                     std::optional<std::uint64_t> memory_limit) {
   if (auto table = xref_table(file, offset)) return std::move(*table);
-  FetchGuard guard;
-  StreamContext context{&reader, &guard, std::nullopt, false};
+  const StreamContext context{length, std::nullopt, false};
   auto object = indirect_object(file, offset, std::nullopt, context);
   if (!object.ok()) return base::err(parse_error(ParseError::InvalidXref));
   Stream* stream = object.value().second.get_if<Stream>();
   if (!stream) return base::err(parse_error(ParseError::InvalidXref));
-  return xref_stream(std::move(*stream), reader.memory_limit());
+  return xref_stream(std::move(*stream), memory_limit);
 }
 
 Result<std::pair<Xref, Dictionary>> xref_stream(Stream stream, std::optional<std::uint64_t> limit) {

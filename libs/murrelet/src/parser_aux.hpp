@@ -12,10 +12,9 @@
 #include "murrelet/document.hpp"
 #include "murrelet/error.hpp"
 #include "murrelet/object.hpp"
+#include "parser.hpp"
 
 namespace vl::murrelet {
-
-class Reader;
 
 namespace parser {
 
@@ -28,9 +27,12 @@ std::optional<base::ByteVec> binary_mark(base::ByteSpan bytes);
 std::optional<std::int64_t> xref_start(base::ByteSpan tail);
 
 // A cross-reference table with its trailer, or an indirect object holding a
-// cross-reference stream, at `offset` of `file`. Failures are Parse
+// cross-reference stream (its /Length read through `length`, its data
+// decoded within `memory_limit`), at `offset` of `file`. Failures are Parse
 // (InvalidTrailer or InvalidXref), or a stream decoding error.
-Result<std::pair<Xref, Dictionary>> xref_and_trailer(base::ByteSpan file, std::size_t offset, const Reader& reader);
+Result<std::pair<Xref, Dictionary>> xref_and_trailer(base::ByteSpan file, std::size_t offset,
+                                                     const LengthResolver& length,
+                                                     std::optional<std::uint64_t> memory_limit);
 
 // Decodes a cross-reference stream into its table; the returned trailer is
 // the stream dictionary without /Length, /W, /Index (and the filters).

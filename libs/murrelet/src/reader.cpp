@@ -127,7 +127,8 @@ std::uint64_t Reader::adjust_xref_offset(std::uint64_t offset) const {
 Result<std::pair<Xref, Dictionary>> Reader::read_xref_at(std::uint64_t offset) const {
   const std::uint64_t adjusted = adjust_xref_offset(offset);
   if (adjusted > bytes_.size()) return base::err(Error::parse(ParseError::InvalidXref));
-  return parser::xref_and_trailer(bytes_, static_cast<std::size_t>(adjusted), *this);
+  FetchGuard guard;
+  return parser::xref_and_trailer(bytes_, static_cast<std::size_t>(adjusted), length_resolver(guard), memory_limit_);
 }
 
 Result<std::pair<Xref, Dictionary>> Reader::read_xref_and_trailer() {
@@ -189,8 +190,17 @@ Result<std::size_t> Reader::object_end(std::uint64_t offset) const {
 Result<std::pair<ObjectId, Object>> Reader::parse_at(std::uint64_t offset, std::optional<ObjectId> expected,
                                                      FetchGuard& guard) const {
   VL_TRY(std::size_t end, object_end(offset));
-  parser::StreamContext context{this, &guard, end, true};
-  return parser::indirect_object(bytes_.first(end), static_cast<std::size_t>(offset), expected, context);
+  return parser::indirect_object(bytes_.first(end), static_cast<std::size_t>(offset), expected,
+                                 parser::StreamContext{length_resolver(guard), end, true});
+}
+
+parser::LengthResolver Reader::length_resolver(FetchGuard& guard) const {
+  return [this, &guard](ObjectId id) -> std::optional<std::int64_t> {
+    auto fetched = get_object(id, guard);
+    if (!fetched.ok()) return std::nullopt;
+    if (const auto* v = fetched.value().get_if<std::int64_t>()) return *v;
+    return std::nullopt;
+  };
 }
 
 Result<Object> Reader::get_object(ObjectId id, FetchGuard& guard) const {

@@ -20,6 +20,9 @@
 
 namespace vl::murrelet {
 
+// Ids fetched on demand while one object is parsed; at most kMaxFetchChain.
+using FetchGuard = std::vector<ObjectId>;
+
 class Reader {
  public:
   // `bytes` is the whole file; the reader drops everything before "%PDF-".
@@ -31,6 +34,9 @@ class Reader {
   // during the parallel load (reads only the file and the table).
   Result<Object> get_object(ObjectId id, FetchGuard& guard) const;
   Result<Object> get_compressed_object(ObjectId id, FetchGuard& guard) const;
+  // The parser's means to read an indirect /Length: get_object under guard,
+  // which must outlive the resolver.
+  parser::LengthResolver length_resolver(FetchGuard& guard) const;
 
   std::optional<std::uint64_t> memory_limit() const { return memory_limit_; }
 

@@ -42,8 +42,8 @@ Status Reader::load_encrypted() {
     // positions stay file positions.
     const auto start = static_cast<std::size_t>(raw.data() - bytes_.data());
     FetchGuard guard;
-    parser::StreamContext context{this, &guard, start + raw.size(), true};
-    auto parsed = parser::indirect_object(bytes_.first(start + raw.size()), start, std::nullopt, context);
+    auto parsed = parser::indirect_object(bytes_.first(start + raw.size()), start, std::nullopt,
+                                          parser::StreamContext{length_resolver(guard), start + raw.size(), true});
     if (!parsed.ok()) continue;
     auto& [parsed_id, object] = parsed.value();
     (void)crypt_state_->decrypt(parsed_id, object);
@@ -79,8 +79,9 @@ Status Reader::load_encrypt_dictionary() {
     if (raw == raw_objects_.end()) return base::ok_status<Error>();
     const auto start = static_cast<std::size_t>(raw->second.data() - bytes_.data());
     FetchGuard guard;
-    parser::StreamContext context{this, &guard, start + raw->second.size(), true};
-    auto parsed = parser::indirect_object(bytes_.first(start + raw->second.size()), start, std::nullopt, context);
+    auto parsed =
+        parser::indirect_object(bytes_.first(start + raw->second.size()), start, std::nullopt,
+                                parser::StreamContext{length_resolver(guard), start + raw->second.size(), true});
     if (parsed.ok()) document_.objects.insert_or_assign(parsed.value().first, std::move(parsed.value().second));
     return base::ok_status<Error>();
   }

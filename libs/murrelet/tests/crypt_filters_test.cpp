@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "crypt/aes_cbc.hpp"
 #include "encryption_test_support.hpp"
 
 namespace vl::murrelet {
@@ -23,39 +24,6 @@ base::ByteVec concat(base::ByteSpan a, base::ByteSpan b) {
 CryptError::Kind error_kind(const base::Result<base::ByteVec, CryptError>& r) {
   EXPECT_FALSE(r.ok());
   return r.ok() ? CryptError::Kind::IncorrectPassword : r.error().kind;
-}
-
-// Digest answers from Python's hashlib over "abcdef", fed here in two parts
-// so that the concatenation is exercised too.
-TEST(CryptPrimitives, DigestsMatchIndependentAnswers) {
-  const auto a = base::as_bytes("abc");
-  const auto b = base::as_bytes("def");
-  EXPECT_EQ(to_hex(detail::md5({a, b})), "e80b5017098950fc58aad83c8c14978e");
-  EXPECT_EQ(to_hex(detail::sha2(detail::ShaKind::Sha256, {a, b})),
-            "bef57ec7f53a6d40beb640a780a639c83bc29ac8a9816f1fc6c5c6dcd93c4721");
-  EXPECT_EQ(to_hex(detail::sha2(detail::ShaKind::Sha384, {a, b})),
-            "c6a4c65b227e7387b9c3e839d44869c4cfca3ef583dea64117859b808c1e3d8ae689e1e314eeef52a6ffe22681aa11f5");
-  EXPECT_EQ(to_hex(detail::sha2(detail::ShaKind::Sha512, {a, b})),
-            "e32ef19623e8ed9d267f657a81944b3d07adbb768518068e88435745564e8d41"
-            "50a0a703be2a7d88b61e3d390c2bb97e2d4c311fdc69d6b1267f05f59aa920e7");
-}
-
-// NIST SP 800-38A, F.2.1 and F.2.5 (first two blocks).
-TEST(CryptPrimitives, AesCbcKnownAnswers) {
-  const auto iv = from_hex("000102030405060708090a0b0c0d0e0f");
-  const auto plain = from_hex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51");
-  struct Row {
-    const char* key;
-    const char* cipher;
-  };
-  for (const Row row : {Row{"2b7e151628aed2a6abf7158809cf4f3c",
-                            "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"},
-                        Row{"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
-                            "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"}}) {
-    const auto key = from_hex(row.key);
-    EXPECT_EQ(to_hex(detail::aes_cbc_encrypt(key, iv, plain)), row.cipher);
-    EXPECT_EQ(detail::aes_cbc_decrypt(key, iv, from_hex(row.cipher)), plain);
-  }
 }
 
 TEST(CryptFilter, NamesOfTheFourKinds) {
@@ -146,7 +114,8 @@ TEST(CryptFilter, AesRejectsMalformedPadding) {
   for (const Row row : {Row{"41414141414141414141414141414111"},   // 0x11 exceeds the block
                         Row{"41414141414141414141414141414103"},   // 03 not repeated
                         Row{"41414141414141414141414141414100"}}) {  // zero
-    const auto cipher = detail::aes_cbc_encrypt(kKey16, kIv, from_hex(row.last_block));
+    const auto cipher =
+        crypt::aes_cbc::encrypt(kKey16, base::ByteSpan(kIv).first<16>(), from_hex(row.last_block), false);
     EXPECT_EQ(error_kind(aes128_crypt_filter()->decrypt(kKey16, concat(kIv, cipher))), CryptError::Kind::Padding)
         << row.last_block;
   }

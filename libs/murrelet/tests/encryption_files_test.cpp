@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "crypt/digest.hpp"
 #include "crypt_filters.hpp"
 #include "encryption_test_support.hpp"
 #include "murrelet/document.hpp"
@@ -47,9 +48,7 @@ std::string qpdf_key(const fs::path& file, std::string_view password) {
   return out->substr(at + marker.size(), out->find('\n', at) - at - marker.size());
 }
 
-std::string sha256_hex(base::ByteSpan bytes) {
-  return to_hex(detail::sha2(detail::ShaKind::Sha256, {bytes}));
-}
+std::string sha256_hex(base::ByteSpan bytes) { return to_hex(crypt::sha256({bytes})); }
 
 // The decoded stream as qpdf reads it, hashed; empty when qpdf cannot decode it.
 std::string qpdf_stream_hash(const fs::path& file, std::string_view password, ObjectId id) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "reader.hpp"
 #include "reader_test_support.hpp"
 
 namespace vl::murrelet::parser {
@@ -12,8 +11,7 @@ using test::bytes;
 using test::vec;
 
 Result<std::pair<Xref, Dictionary>> parse_section(const std::string& text) {
-  Reader reader(bytes(text), LoadOptions{});
-  return xref_and_trailer(bytes(text), 0, reader);
+  return xref_and_trailer(bytes(text), 0, nullptr, std::nullopt);
 }
 
 TEST(FileStructure, Header) {

@@ -121,9 +121,7 @@ TEST(Parser, SpaceSkipsCommentsButNotAnUnterminatedOne) {
   EXPECT_EQ(g.pos(), 12u);
 }
 
-StreamContext plain_context(std::optional<std::size_t> end = std::nullopt) {
-  return StreamContext{nullptr, nullptr, end, true};
-}
+StreamContext plain_context(std::optional<std::size_t> end = std::nullopt) { return StreamContext{nullptr, end, true}; }
 
 TEST(IndirectObject, ReadsObjectsAndStreams) {
   const std::string file = "xx3 1 obj\n<< /Length 5 >>\nstream\r\nhello\nendstream\nendobj\n";
@@ -195,6 +193,24 @@ TEST(IndirectObject, UnresolvedLengthKeepsStartPosition) {
   EXPECT_TRUE(s->content.empty());
   ASSERT_TRUE(s->start_position);
   EXPECT_EQ(file.substr(*s->start_position, 4), "DATA");
+}
+
+// An indirect /Length is asked of the caller's resolver, once, by its id.
+TEST(IndirectObject, IndirectLengthComesFromTheResolver) {
+  const std::string file = "%PDF\n9 0 obj\n<< /Length 8 2 R >>\nstream\nDATA\nendstream\nendobj\n";
+  std::vector<ObjectId> asked;
+  StreamContext context = plain_context();
+  context.length = [&](ObjectId id) -> std::optional<std::int64_t> {
+    asked.push_back(id);
+    return 4;
+  };
+  auto r = indirect_object(bytes(file), 5, std::nullopt, context);
+  ASSERT_TRUE(r.ok()) << r.error().debug();
+  const Stream* s = r.value().second.get_if<Stream>();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(test::str(s->content), "DATA");
+  EXPECT_FALSE(s->start_position);
+  EXPECT_EQ(asked, std::vector<ObjectId>{(ObjectId{8, 2})});
 }
 
 TEST(IndirectObject, DictionaryFollowedByNoStreamIsTheObject) {

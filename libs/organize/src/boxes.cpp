@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "detail/resolve.hpp"
 #include "model/page_geometry.hpp"
 #include "organize/limits.hpp"
@@ -25,11 +26,11 @@ PageBoxes read_page_boxes(const cos::Document& document, const PageEntry& entry)
   const cos::Dictionary* own = page.dict();
   PageBoxes boxes;
   // The inherited set holds the page's own value where it has one.
-  boxes.media = model::read_rect(entry.inherited.get(names::kMediaBox), document).value_or(model::kDefaultMediaBox);
-  const std::optional<content::Rect> crop = model::read_rect(entry.inherited.get(names::kCropBox), document);
+  boxes.media = cos::rect(document, entry.inherited, names::kMediaBox).value_or(model::kDefaultMediaBox);
+  const std::optional<cos::Rect> crop = cos::rect(document, entry.inherited, names::kCropBox);
   boxes.crop = crop ? crop->intersect(boxes.media) : boxes.media;
   const auto page_only = [&](std::string_view key) {
-    const std::optional<content::Rect> box = model::read_rect(own ? own->get(key) : nullptr, document);
+    const std::optional<cos::Rect> box = own ? cos::rect(document, *own, key) : std::nullopt;
     return box ? box->intersect(boxes.media) : boxes.crop;
   };
   boxes.bleed = page_only(names::kBleedBox);
@@ -46,25 +47,24 @@ bool finite(std::initializer_list<double> values) {
 }
 
 // The rectangle a change gives on a page with media box m; none to remove.
-base::Result<std::optional<content::Rect>, Error> planned_rect(BoxKind kind, const BoxChange& change,
-                                                              const content::Rect& m) {
+base::Result<std::optional<cos::Rect>, Error> planned_rect(BoxKind kind, const BoxChange& change, const cos::Rect& m) {
   if (const auto* r = std::get_if<BoxChange::Rect>(&change.value())) {
     if (!finite({r->a, r->b, r->c, r->d})) return base::err(Error::invalid_box("the rectangle is not a number"));
     const double numbers[] = {r->a, r->b, r->c, r->d};
-    const content::Rect rect = model::rect_from_numbers(numbers);
-    return std::optional<content::Rect>(kind == BoxKind::MediaBox ? rect : rect.intersect(m));
+    const cos::Rect rect = cos::Rect::from_numbers(numbers);
+    return std::optional<cos::Rect>(kind == BoxKind::MediaBox ? rect : rect.intersect(m));
   }
   if (const auto* g = std::get_if<BoxChange::Margins>(&change.value())) {
     if (!finite({g->left, g->bottom, g->right, g->top}) || g->left < 0 || g->bottom < 0 || g->right < 0 ||
         g->top < 0) {
       return base::err(Error::invalid_box("margins must be zero or more"));
     }
-    return std::optional<content::Rect>(content::Rect{m.x0 + g->left, m.y0 + g->bottom, m.x1 - g->right, m.y1 - g->top});
+    return std::optional<cos::Rect>(cos::Rect{m.x0 + g->left, m.y0 + g->bottom, m.x1 - g->right, m.y1 - g->top});
   }
-  return std::optional<content::Rect>();
+  return std::optional<cos::Rect>();
 }
 
-cos::Object box_array(const content::Rect& r) { return cos::Object::Array{r.x0, r.y0, r.x1, r.y1}; }
+cos::Object box_array(const cos::Rect& r) { return cos::Object::Array{r.x0, r.y0, r.x1, r.y1}; }
 
 }  // namespace
 
@@ -89,15 +89,15 @@ base::Status<Error> set_page_boxes(cos::Document& document, std::span<const std:
 
   struct Plan {
     cos::ObjectId page;
-    std::optional<content::Rect> rect;
-    content::Rect media;
+    std::optional<cos::Rect> rect;
+    cos::Rect media;
     bool present;  // the page has or inherits the key
   };
   std::vector<Plan> plans;
   plans.reserve(indices.size());
   for (const std::uint64_t index : indices) {
     const PageBoxes boxes = read_page_boxes(document, pages[index]);
-    VL_TRY(const std::optional<content::Rect> rect, planned_rect(kind, change, boxes.media));
+    VL_TRY(const std::optional<cos::Rect> rect, planned_rect(kind, change, boxes.media));
     if (rect && (rect->x1 - rect->x0 < kMinBoxSize || rect->y1 - rect->y0 < kMinBoxSize)) {
       return base::err(Error::invalid_box("page " + std::to_string(index + 1) + " would be smaller than a point"));
     }

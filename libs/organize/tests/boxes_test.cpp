@@ -15,7 +15,7 @@ namespace {
 using test::entry;
 using test::load_objects;
 using test::obj;
-using R = content::Rect;
+using R = cos::Rect;
 using Indices = std::vector<std::uint64_t>;
 
 // The root (2) holds root_entries; page 3 holds page_entries.

@@ -106,7 +106,7 @@ std::map<int, std::set<std::string>> mutool_boxes(const test::fs::path& pdf) {
   return boxes;
 }
 
-std::string box_text(std::string_view kind, const content::Rect& r) {
+std::string box_text(std::string_view kind, const cos::Rect& r) {
   char text[128];
   std::snprintf(text, sizeof text, "%s %g %g %g %g", std::string(kind).c_str(), r.x0, r.y0, r.x1, r.y1);
   return text;
@@ -135,7 +135,7 @@ TEST(BoxesReadByMutool, SetBoxesReadBackTheSame) {
     const boxes::PageBoxes& b = (*ours)[i];
     // mutool lists the boxes a page has, as stored; each must read as ours
     // does (every box here lies inside its media box).
-    const std::map<std::string, content::Rect> by_kind{
+    const std::map<std::string, cos::Rect> by_kind{
         {"MediaBox", b.media}, {"CropBox", b.crop}, {"BleedBox", b.bleed}, {"TrimBox", b.trim}, {"ArtBox", b.art}};
     const std::set<std::string>& listed = theirs.at(static_cast<int>(i + 1));
     for (const std::string& line : listed) {

@@ -12,7 +12,7 @@ namespace {
 
 using interp::Point;
 
-bool inside(const content::Rect& band, const content::Rect& box) {
+bool inside(const cos::Rect& band, const cos::Rect& box) {
   return box.x0 >= band.x0 && box.y0 >= band.y0 && box.x1 <= band.x1 && box.y1 <= band.y1;
 }
 
@@ -138,7 +138,7 @@ std::vector<Point> clip_edge(const std::vector<Point>& in, Side side, Cross cros
   return out;
 }
 
-std::vector<Point> clip_polygon(std::vector<Point> poly, const content::Rect& b) {
+std::vector<Point> clip_polygon(std::vector<Point> poly, const cos::Rect& b) {
   const auto at_x = [](Point a, Point c, double x) {
     const double t = (x - a.x) / (c.x - a.x);
     return Point{x, a.y + t * (c.y - a.y)};
@@ -155,7 +155,7 @@ std::vector<Point> clip_polygon(std::vector<Point> poly, const content::Rect& b)
 }
 
 // Liang-Barsky: the part of segment a-b inside the band.
-bool clip_segment(Point& a, Point& b, const content::Rect& r) {
+bool clip_segment(Point& a, Point& b, const cos::Rect& r) {
   double t0 = 0, t1 = 1;
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double p[4] = {-dx, dx, -dy, dy};
@@ -184,16 +184,16 @@ bool finite(const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
 
-content::Rect guard_band(double width, double height) {
-  return content::Rect{-kGuardBand, -kGuardBand, width + kGuardBand, height + kGuardBand};
+cos::Rect guard_band(double width, double height) {
+  return cos::Rect{-kGuardBand, -kGuardBand, width + kGuardBand, height + kGuardBand};
 }
 
 void append_fill_path(cairo_t* cr, const interp::Path& path, const content::Matrix& transform, double width,
                       double height) {
-  const std::optional<content::Rect> box = path.bounds();
+  const std::optional<cos::Rect> box = path.bounds();
   if (!box) return;
-  const content::Rect band = guard_band(width, height);
-  const content::Rect device = transform.transform_rect(*box);
+  const cos::Rect band = guard_band(width, height);
+  const cos::Rect device = transform.transform_rect(*box);
   const bool finite_box = std::isfinite(device.x0) && std::isfinite(device.y0) && std::isfinite(device.x1) &&
                           std::isfinite(device.y1);
   if (finite_box && inside(band, device)) {
@@ -212,9 +212,9 @@ void append_fill_path(cairo_t* cr, const interp::Path& path, const content::Matr
 
 bool append_user_path(cairo_t* cr, const interp::Path& path, const content::Matrix& transform, double width,
                       double height) {
-  const std::optional<content::Rect> box = path.bounds();
+  const std::optional<cos::Rect> box = path.bounds();
   if (!box) return true;
-  const content::Rect device = transform.transform_rect(*box);
+  const cos::Rect device = transform.transform_rect(*box);
   const bool finite_box = std::isfinite(device.x0) && std::isfinite(device.y0) && std::isfinite(device.x1) &&
                           std::isfinite(device.y1);
   if (!finite_box || !inside(guard_band(width, height), device)) return false;
@@ -224,7 +224,7 @@ bool append_user_path(cairo_t* cr, const interp::Path& path, const content::Matr
 
 void append_cut_segments(cairo_t* cr, const interp::Path& path, const content::Matrix& transform, double width,
                          double height) {
-  const content::Rect band = guard_band(width, height);
+  const cos::Rect band = guard_band(width, height);
   for (const Polyline& line : flatten(path, transform)) {
     std::vector<Point> points = line.points;
     if (line.closed && !points.empty()) points.push_back(points.front());

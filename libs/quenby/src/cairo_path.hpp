@@ -6,7 +6,7 @@
 #include <cairo.h>
 
 #include "content/matrix.hpp"
-#include "content/rect.hpp"
+#include "cos/rect.hpp"
 #include "interp/path.hpp"
 
 namespace vl::quenby::detail {
@@ -28,6 +28,6 @@ void append_cut_segments(cairo_t* cr, const interp::Path& path, const content::M
                          double height);
 
 // The band: the canvas grown by kGuardBand on every side.
-content::Rect guard_band(double width, double height);
+cos::Rect guard_band(double width, double height);
 
 }  // namespace vl::quenby::detail

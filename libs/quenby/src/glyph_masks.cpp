@@ -47,9 +47,9 @@ const GlyphMask& GlyphMasks::mask(std::uint64_t font, std::uint32_t glyph, const
   }
   GlyphMask out;
   const content::Matrix placed{m.a, m.b, m.c, m.d, phase / 3.0, 0};
-  const std::optional<content::Rect> box = outline.bounds();
+  const std::optional<cos::Rect> box = outline.bounds();
   if (box) {
-    const content::Rect device = placed.transform_rect(*box);
+    const cos::Rect device = placed.transform_rect(*box);
     const int x0 = static_cast<int>(std::floor(device.x0)) - 1;
     const int y0 = static_cast<int>(std::floor(device.y0)) - 1;
     const int x1 = static_cast<int>(std::ceil(device.x1)) + 1;

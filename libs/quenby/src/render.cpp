@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "interp/context.hpp"
 #include "interp/draw.hpp"
@@ -19,14 +21,19 @@ std::uint16_t pixels(double points, float scale) {
   return static_cast<std::uint16_t>(std::min(v, 65535.0));
 }
 
-// Draws the part of the page at (x, y, w, h) of the output into a surface
-// of that size and copies it into the buffer, converting cairo's
-// native-endian ARGB into RGBA bytes (both premultiplied).
+// Draws the part of the page at (x, y, w, h) of the output straight into
+// the buffer, which cairo takes as its surface (stride: a whole output
+// row), then turns cairo's native-endian ARGB words into RGBA bytes in
+// place (both premultiplied; little-endian machines, as the build targets).
 void render_tile(const interp::Document& document, const interp::Page& page, InterpreterCache& cache,
                  const InterpreterSettings& interpreter_settings, const RenderSettings& settings,
                  std::span<std::uint8_t> buffer, std::uint32_t full_width, std::uint32_t x, std::uint32_t y,
                  std::uint32_t w, std::uint32_t h) {
-  detail::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
+  const std::size_t stride = std::size_t{full_width} * 4;
+  std::uint8_t* origin = buffer.data() + y * stride + std::size_t{x} * 4;
+  for (std::uint32_t row = 0; row < h; ++row) std::memset(origin + row * stride, 0, std::size_t{w} * 4);
+  detail::Surface surface(cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_ARGB32, static_cast<int>(w),
+                                                              static_cast<int>(h), static_cast<int>(stride)));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
   const content::Matrix base =
       page.initial_transform()
@@ -36,30 +43,29 @@ void render_tile(const interp::Document& document, const interp::Page& page, Int
   {
     detail::Renderer renderer(surface.get(), static_cast<int>(w), static_cast<int>(h), cache.outlines(),
                               cache.glyph_masks());
-    renderer.fill_canvas(settings.background);
-    interp::Context context(document, base, content::Rect{0, 0, static_cast<double>(w), static_cast<double>(h)},
+    interp::Context context(document, base, cos::Rect{0, 0, static_cast<double>(w), static_cast<double>(h)},
                             cache.interpreter(), interpreter_settings);
     interp::Path box;
-    const content::Rect& v = page.visible_box;
+    const cos::Rect& v = page.visible_box;
     box.rect(v.x0, v.y0, v.x1 - v.x0, v.y1 - v.y0);
+    // The page is an isolated group composited over the background. The
+    // surface starts transparent, so drawing straight into it is that group,
+    // and the background goes beneath it afterwards: the same picture
+    // without a second canvas-sized layer.
     renderer.push_clip_path(box.transformed(base), interp::FillRule::NonZero);
-    renderer.push_transparency_group(1, nullptr, interp::BlendMode::Normal);
     interp::draw_page_annotations(page, context, renderer);
     interp::LayerScope::unwind(renderer, 0);
+    renderer.fill_canvas_beneath(settings.background);
   }
   cairo_surface_flush(surface.get());
-  const unsigned char* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
+  surface.reset();
   for (std::uint32_t row = 0; row < h; ++row) {
-    const auto* src = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
-    std::uint8_t* dst = buffer.data() + (static_cast<std::size_t>(y + row) * full_width + x) * 4;
+    // cairo's surface words are 4-byte aligned (render checks the buffer).
+    auto* line = reinterpret_cast<std::uint32_t*>(origin + row * stride);
     for (std::uint32_t col = 0; col < w; ++col) {
-      const std::uint32_t argb = src[col];
-      dst[0] = static_cast<std::uint8_t>(argb >> 16);
-      dst[1] = static_cast<std::uint8_t>(argb >> 8);
-      dst[2] = static_cast<std::uint8_t>(argb);
-      dst[3] = static_cast<std::uint8_t>(argb >> 24);
-      dst += 4;
+      // A R G B (native word) to the bytes R G B A: red and blue swap.
+      const std::uint32_t argb = line[col];
+      line[col] = (argb & 0xff00ff00u) | ((argb >> 16) & 0xffu) | ((argb & 0xffu) << 16);
     }
   }
 }
@@ -82,14 +88,23 @@ void render(const interp::Document& document, const interp::Page& page, Interpre
   const auto [width, height] = page_pixel_size(page, settings);
   const std::uint64_t needed = std::uint64_t{width} * height * 4;
   if (needed != buffer.size() || needed == 0) return;
+  // cairo draws on 4-byte aligned words: a buffer that is not aligned is
+  // drawn into an aligned copy.
+  std::vector<std::uint32_t> aligned;
+  std::span<std::uint8_t> target = buffer;
+  if (reinterpret_cast<std::uintptr_t>(buffer.data()) % alignof(std::uint32_t) != 0) {
+    aligned.resize(buffer.size() / 4);
+    target = std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(aligned.data()), buffer.size());
+  }
   // cairo surfaces stop at 32767 pixels a side: larger outputs are drawn
   // tile by tile.
   for (std::uint32_t y = 0; y < height; y += kMaxSurfaceSide) {
     for (std::uint32_t x = 0; x < width; x += kMaxSurfaceSide) {
-      render_tile(document, page, cache, interpreter_settings, settings, buffer, width, x, y,
+      render_tile(document, page, cache, interpreter_settings, settings, target, width, x, y,
                   std::min<std::uint32_t>(kMaxSurfaceSide, width - x), std::min<std::uint32_t>(kMaxSurfaceSide, height - y));
     }
   }
+  if (!aligned.empty()) std::memcpy(buffer.data(), target.data(), buffer.size());
 }
 
 }  // namespace vl::quenby

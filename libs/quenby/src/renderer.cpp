@@ -76,16 +76,19 @@ Renderer::Renderer(cairo_surface_t* surface, int width, int height, std::shared_
 
 Renderer::~Renderer() = default;
 
-void Renderer::fill_canvas(const std::array<float, 4>& rgba) {
+void Renderer::paint_canvas(const std::array<float, 4>& rgba, cairo_operator_t op) {
   cairo_t* cr = cr_.get();
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_operator(cr, op);
   cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
-  cairo_rectangle(cr, 0, 0, width_, height_);
-  cairo_fill(cr);
+  cairo_paint(cr);
   cairo_restore(cr);
 }
+
+void Renderer::fill_canvas(const std::array<float, 4>& rgba) { paint_canvas(rgba, CAIRO_OPERATOR_OVER); }
+
+void Renderer::fill_canvas_beneath(const std::array<float, 4>& rgba) { paint_canvas(rgba, CAIRO_OPERATOR_DEST_OVER); }
 
 bool Renderer::needs_translucency() const {
   return current_mask_ != nullptr || (!groups_.empty() && groups_.back().translucent) ||
@@ -220,7 +223,7 @@ void Renderer::do_draw_path(const interp::Path& path, const content::Matrix& tra
   }
 }
 
-void Renderer::do_draw_rect(const content::Rect& rect, const content::Matrix& transform, const interp::Paint& paint,
+void Renderer::do_draw_rect(const cos::Rect& rect, const content::Matrix& transform, const interp::Paint& paint,
                             const interp::DrawMode& mode) {
   interp::Path path;
   path.rect(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);

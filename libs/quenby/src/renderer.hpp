@@ -33,6 +33,8 @@ class Renderer final : public interp::Device {
   cairo_t* context() const { return cr_.get(); }
   // Fills the whole canvas with a colour as given (not quantised).
   void fill_canvas(const std::array<float, 4>& rgba);
+  // Puts a colour beneath what is drawn, as if filled first.
+  void fill_canvas_beneath(const std::array<float, 4>& rgba);
   // Whatever is drawn may be translucent (a soft mask, a translucent group
   // or a blend mode is in force).
   bool needs_translucency() const;
@@ -48,7 +50,7 @@ class Renderer final : public interp::Device {
   void do_set_blend_mode(interp::BlendMode mode) override;
   void do_draw_path(const interp::Path& path, const content::Matrix& transform, const interp::Paint& paint,
                     const interp::DrawMode& mode) override;
-  void do_draw_rect(const content::Rect& rect, const content::Matrix& transform, const interp::Paint& paint,
+  void do_draw_rect(const cos::Rect& rect, const content::Matrix& transform, const interp::Paint& paint,
                     const interp::DrawMode& mode) override;
   void do_push_clip_path(const interp::Path& path, interp::FillRule rule) override;
   void do_pop_clip_path() override;
@@ -67,6 +69,8 @@ class Renderer final : public interp::Device {
     cairo_operator_t op = CAIRO_OPERATOR_OVER;
   };
 
+  // Paints the whole canvas (clips in force) with a colour and an operator.
+  void paint_canvas(const std::array<float, 4>& rgba, cairo_operator_t op);
   // Sets the source for a paint; false when it paints nothing.
   bool set_source(const interp::Paint& paint);
   void fill(const interp::Path& path, const content::Matrix& transform, const interp::Paint& paint,

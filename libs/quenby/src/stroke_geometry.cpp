@@ -10,12 +10,12 @@ namespace vl::quenby {
 
 bool visible_on_canvas(const interp::Path& path, const content::Matrix& transform, double margin, double width,
                        double height) {
-  const std::optional<content::Rect> box = path.bounds();
+  const std::optional<cos::Rect> box = path.bounds();
   if (!box) return true;
   const double grow = margin + 0.5;
-  const content::Rect grown{box->x0 - grow, box->y0 - grow, box->x1 + grow, box->y1 + grow};
-  const content::Rect device = transform.transform_rect(grown);
-  const content::Rect outer{device.x0 - 2, device.y0 - 2, device.x1 + 2, device.y1 + 2};
+  const cos::Rect grown{box->x0 - grow, box->y0 - grow, box->x1 + grow, box->y1 + grow};
+  const cos::Rect device = transform.transform_rect(grown);
+  const cos::Rect outer{device.x0 - 2, device.y0 - 2, device.x1 + 2, device.y1 + 2};
   for (const double v : {outer.x0, outer.y0, outer.x1, outer.y1}) {
     if (!std::isfinite(v)) return true;
   }

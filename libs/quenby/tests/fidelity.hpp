@@ -156,7 +156,7 @@ inline std::string compare_page(const FidelityOptions& o, const testkit::CorpusF
   FeatureDevice features;
   {
     interp::Cache cache;
-    interp::Context context(**doc, p->initial_transform(), content::Rect{0, 0, p->width, p->height}, cache, {});
+    interp::Context context(**doc, p->initial_transform(), cos::Rect{0, 0, p->width, p->height}, cache, {});
     interp::draw_page_annotations(*p, context, features);
   }
   const std::optional<Pixmap> ours = render_page(**doc, page - 1, o.dpi);

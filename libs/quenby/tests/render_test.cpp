@@ -134,6 +134,21 @@ TEST(Render, HighlightFallbackMultipliesOntoThePage) {
   EXPECT_EQ(pixel(p, 50, 25), (Rgb{255, 255, 255}));
 }
 
+// Outputs wider than a cairo surface may be are drawn in tiles that meet
+// without a seam.
+TEST(Render, WideOutputIsDrawnInTiles) {
+  PdfBuilder builder;
+  builder.add_page("1 0 0 rg 0 0 20000 10 re f 0 0 1 rg 20000 0 20000 10 re f", "/MediaBox [0 0 40000 10]");
+  const auto p = *test::render_page(*builder.document(), 0, 72);
+  ASSERT_EQ(p.width, 40000);
+  EXPECT_EQ(pixel(p, 10, 5), (Rgb{255, 0, 0}));
+  EXPECT_EQ(pixel(p, 19999, 5), (Rgb{255, 0, 0}));
+  EXPECT_EQ(pixel(p, 20000, 5), (Rgb{0, 0, 255}));
+  EXPECT_EQ(pixel(p, 32766, 5), (Rgb{0, 0, 255}));
+  EXPECT_EQ(pixel(p, 32767, 5), (Rgb{0, 0, 255}));
+  EXPECT_EQ(pixel(p, 39999, 9), (Rgb{0, 0, 255}));
+}
+
 TEST(Render, BufferOfTheWrongLengthIsLeftUntouched) {
   PdfBuilder builder;
   builder.add_page("0 g 0 0 100 100 re f", "/MediaBox [0 0 100 100]");

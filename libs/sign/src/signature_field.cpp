@@ -6,8 +6,8 @@
 
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
+#include "cos/resolve.hpp"
 #include "cos/security.hpp"
-#include "detail/resolve.hpp"
 #include "sign/limits.hpp"
 
 namespace vl::sign {
@@ -23,29 +23,27 @@ class FieldWalk {
     if (depth > kMaxFieldDepth || ++nodes_ > kMaxFieldNodes) return;
     const std::optional<cos::ObjectId> id = node.as_reference();
     if (id && !visited_.insert(id->number).second) return;
-    const auto resolved = document_.resolve(node);
+    const auto resolved = cos::resolve(document_, node);
     const cos::Dictionary* dict = resolved->as_dict();
     if (!dict) return;
 
     std::string name = parent_name;
-    if (const auto title = detail::resolve_entry(document_, *dict, names::kT);
-        const cos::PdfString* text = title->as_string()) {
+    if (const auto title = cos::resolve(document_, *dict, names::kT); const cos::PdfString* text = title->as_string()) {
       if (!name.empty()) name += '.';
       name += text->to_text();
     }
     bool is_sig = parent_is_sig;
-    if (const auto type = detail::resolve_entry(document_, *dict, names::kFT);
-        type->as_name()) {
+    if (const auto type = cos::resolve(document_, *dict, names::kFT); type->as_name()) {
       is_sig = type->is_name(names::kSig);
     }
 
     // Kids that carry a /T are fields of their own; others are widgets of
     // this field.
     bool has_field_kids = false;
-    if (const auto kids = detail::resolve_entry(document_, *dict, names::kKids);
+    if (const auto kids = cos::resolve(document_, *dict, names::kKids);
         const cos::Object::Array* list = kids->as_array()) {
       for (const cos::Object& kid : *list) {
-        const auto kid_dict = document_.resolve(kid);
+        const auto kid_dict = cos::resolve(document_, kid);
         if (kid_dict->as_dict() && kid_dict->as_dict()->contains_key(names::kT)) {
           has_field_kids = true;
           field(kid, name, is_sig, depth + 1);
@@ -55,7 +53,7 @@ class FieldWalk {
     if (has_field_kids || !is_sig) return;
 
     SignatureField out{name, id.value_or(cos::ObjectId{}), false, false};
-    const auto value = detail::resolve_entry(document_, *dict, names::kV);
+    const auto value = cos::resolve(document_, *dict, names::kV);
     if (const cos::Dictionary* signature = value->as_dict(); signature && cos::security::is_signature_dictionary(*signature)) {
       out.is_signed = true;
       const cos::Object* type = signature->get(names::kType);
@@ -80,9 +78,9 @@ std::vector<SignatureField> list_signature_fields(const cos::Document& document)
   if (!root) return {};
   const auto catalog = document.object(root->number);
   if (!catalog->as_dict()) return {};
-  const auto form = detail::resolve_entry(document, *catalog->as_dict(), names::kAcroForm);
+  const auto form = cos::resolve(document, *catalog->as_dict(), names::kAcroForm);
   if (!form->as_dict()) return {};
-  const auto fields = detail::resolve_entry(document, *form->as_dict(), names::kFields);
+  const auto fields = cos::resolve(document, *form->as_dict(), names::kFields);
   const cos::Object::Array* list = fields->as_array();
   if (!list) return {};
 

@@ -7,14 +7,14 @@
 #include <span>
 
 #include "annot/rgb.hpp"
-#include "content/rect.hpp"
+#include "cos/rect.hpp"
 #include "cos/object.hpp"
 
 namespace vl::annot {
 
 // Four reals x0, y0, x1, y1 as in a PDF Rect, in page space; normalised
 // (lower-left corner first) only where an operation says so.
-using Rect = content::Rect;
+using Rect = cos::Rect;
 
 // One quadrilateral in the order of a PDF QuadPoints entry:
 // x1 y1 x2 y2 x3 y3 x4 y4.

@@ -20,10 +20,10 @@
 #include "annot/error.hpp"
 #include "annot/rgb.hpp"
 #include "base/result.hpp"
-#include "content/rect.hpp"
 #include "cos/dictionary.hpp"
 #include "cos/document.hpp"
 #include "cos/object_id.hpp"
+#include "cos/rect.hpp"
 
 namespace vl::annot::links {
 
@@ -73,7 +73,7 @@ struct LinkInfo {
   std::size_t page = 0;   // 0-based
   std::size_t index = 0;  // position in the page's Annots
   std::optional<cos::ObjectId> id;  // none for a dictionary written into Annots
-  content::Rect rect;     // normalised
+  cos::Rect rect;                   // normalised
   LinkTarget target;
   LinkStyle style;
 };
@@ -81,7 +81,7 @@ struct LinkInfo {
 // One web address to be turned into links: one link per rectangle (one
 // per line the address runs over).
 struct AddressLinks {
-  std::vector<content::Rect> rects;
+  std::vector<cos::Rect> rects;
   std::uint64_t page = 0;
   std::string address;
 
@@ -126,12 +126,12 @@ std::vector<double> read_numbers(const cos::Document& document, const cos::Objec
 
 // Appends a link (Rect, P, F 4, BS, C, H, then Dest [page /Fit] or a URI
 // action) to the page's Annots; its index there.
-base::Result<std::uint64_t, Error> add_link(cos::Document& document, std::uint64_t page, const content::Rect& rect,
+base::Result<std::uint64_t, Error> add_link(cos::Document& document, std::uint64_t page, const cos::Rect& rect,
                                             const LinkTarget& target, const LinkStyle& style);
 // Changes what is given of the link at (page, index); an Other target
 // changes nothing.
 base::Status<Error> edit_link(cos::Document& document, std::uint64_t page, std::uint64_t index,
-                              const std::optional<content::Rect>& rect, const std::optional<LinkTarget>& target,
+                              const std::optional<cos::Rect>& rect, const std::optional<LinkTarget>& target,
                               const std::optional<LinkStyle>& style);
 // Unlists the link from its page.
 base::Status<Error> delete_link(cos::Document& document, std::uint64_t page, std::uint64_t index);

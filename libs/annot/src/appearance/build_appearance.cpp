@@ -62,7 +62,7 @@ std::optional<cos::Stream> build_appearance(const cos::Dictionary& annotation) {
   if (!is_utf8_name(annotation, names::kSubtype)) return std::nullopt;
   const base::ByteVec& subtype_bytes = *annotation.get_name(names::kSubtype);
   const std::string_view subtype = base::as_chars(subtype_bytes);
-  const std::optional<content::Rect> rect = working_rect(annotation);
+  const std::optional<cos::Rect> rect = working_rect(annotation);
   if (!rect) return std::nullopt;
   // Only polygons are drawn with clouds.
   if (is_cloudy(annotation) && subtype != names::kPolygon) return std::nullopt;

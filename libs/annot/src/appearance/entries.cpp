@@ -40,13 +40,13 @@ bool all_finite(std::span<const double> numbers) {
   return std::all_of(numbers.begin(), numbers.end(), [](double v) { return std::isfinite(v); });
 }
 
-std::optional<content::Rect> working_rect(const cos::Dictionary& annotation) {
+std::optional<cos::Rect> working_rect(const cos::Dictionary& annotation) {
   const std::optional<std::vector<double>> r = number_list(annotation, names::kRect);
   // Geometry that is not finite cannot be drawn, and would reach the form's
   // BBox and the content as something other than a number.
   if (!r || r->size() != 4 || !all_finite(*r)) return std::nullopt;
   const std::vector<double>& v = *r;
-  return content::Rect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+  return cos::Rect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
 }
 
 std::optional<std::string> name_text(const cos::Dictionary& dict, cos::KeyView key) {

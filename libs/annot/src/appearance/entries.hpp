@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "annot/rgb.hpp"
-#include "content/rect.hpp"
 #include "cos/dictionary.hpp"
+#include "cos/rect.hpp"
 
 namespace vl::annot::appearance {
 
@@ -24,7 +24,7 @@ std::optional<std::vector<double>> numbers_of(const std::vector<cos::Object>& ar
 bool all_finite(std::span<const double> numbers);
 
 // Rect as four finite numbers, normalised (lower-left corner first).
-std::optional<content::Rect> working_rect(const cos::Dictionary& annotation);
+std::optional<cos::Rect> working_rect(const cos::Dictionary& annotation);
 
 // A Name's bytes as text (ill-formed UTF-8 replaced), or none.
 std::optional<std::string> name_text(const cos::Dictionary& dict, cos::KeyView key);

@@ -7,7 +7,7 @@ namespace vl::annot::appearance {
 
 namespace names = cos::names;
 
-cos::Stream form_xobject(const content::Rect& box, std::string_view content, cos::Dictionary resources,
+cos::Stream form_xobject(const cos::Rect& box, std::string_view content, cos::Dictionary resources,
                          const std::optional<content::Matrix>& matrix) {
   cos::Dictionary dict;
   dict.set(names::kType, cos::Object::name(names::kXObject));

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "content/matrix.hpp"
-#include "content/rect.hpp"
 #include "cos/dictionary.hpp"
 #include "cos/object.hpp"
+#include "cos/rect.hpp"
 #include "cos/stream.hpp"
 
 namespace vl::annot::appearance {
@@ -16,7 +16,7 @@ namespace vl::annot::appearance {
 // Type XObject, Subtype Form, FormType 1, BBox (four reals), Resources
 // (direct), then Matrix (six reals) when one is given, in this order; the
 // content Flate-compressed, which puts Filter last.
-cos::Stream form_xobject(const content::Rect& box, std::string_view content, cos::Dictionary resources,
+cos::Stream form_xobject(const cos::Rect& box, std::string_view content, cos::Dictionary resources,
                          const std::optional<content::Matrix>& matrix = std::nullopt);
 
 // { GS0: << Type ExtGState [BM Multiply] CA ca >> } when the annotation is

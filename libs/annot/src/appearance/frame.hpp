@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "annot/rgb.hpp"
-#include "content/rect.hpp"
 #include "cos/dictionary.hpp"
+#include "cos/rect.hpp"
 #include "cos/stream.hpp"
 
 namespace vl::annot::appearance {
@@ -18,7 +18,7 @@ namespace vl::annot::appearance {
 struct Frame {
   const cos::Dictionary& annotation;
   std::string_view subtype;
-  content::Rect rect;              // Rect normalised
+  cos::Rect rect;                  // Rect normalised
   double opacity = 1;              // CA in 0..1
   std::optional<Rgb> color;  // C, when it holds a colour
   double width = 1;                // border width, never negative

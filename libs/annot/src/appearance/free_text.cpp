@@ -33,7 +33,7 @@ constexpr double kMinLeaderWidth = 0.5;
 // The leader line of a callout, drawn before the box so that the
 // background covers what lies inside it. Sets the inner box (Rect inset by
 // RD); false when CL, RD, LE or the box are unusable.
-bool draw_leader(Frame& frame, const Rgb& text_color, double border, content::Rect& inner) {
+bool draw_leader(Frame& frame, const Rgb& text_color, double border, cos::Rect& inner) {
   const cos::Dictionary& annotation = frame.annotation;
   const std::optional<std::vector<double>> cl = number_list(annotation, names::kCL);
   const std::optional<std::vector<double>> rd = number_list(annotation, names::kRD);
@@ -41,7 +41,7 @@ bool draw_leader(Frame& frame, const Rgb& text_color, double border, content::Re
   if (!rd || rd->size() != 4 || !all_finite(*rd) || std::any_of(rd->begin(), rd->end(), [](double v) { return v < 0; })) {
     return false;
   }
-  const content::Rect& r = frame.rect;
+  const cos::Rect& r = frame.rect;
   inner = {r.x0 + (*rd)[0], r.y0 + (*rd)[1], r.x1 - (*rd)[2], r.y1 - (*rd)[3]};
   if (inner.x1 - inner.x0 < 1 || inner.y1 - inner.y0 < 1) return false;
   std::optional<LineEnding> ending = LineEnding::None;
@@ -67,7 +67,7 @@ std::optional<cos::Stream> draw_free_text(Frame& frame) {
   const DefaultAppearance da = parse_default_appearance(annotation);
   const double border =
       annotation.contains_key(names::kBS) || annotation.contains_key(names::kBorder) ? frame.width : 0;
-  content::Rect inner = frame.rect;
+  cos::Rect inner = frame.rect;
   if (annotation.contains_key(names::kCL) && !draw_leader(frame, da.color, border, inner)) return std::nullopt;
   std::string& out = frame.content;
   const double w = inner.x1 - inner.x0;

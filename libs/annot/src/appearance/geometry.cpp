@@ -25,7 +25,7 @@ Point quad_corner(std::span<const double, 8> quad, std::size_t corner) {
   return {quad[2 * corner], quad[2 * corner + 1]};
 }
 
-std::string ellipse_path(const content::Rect& r) {
+std::string ellipse_path(const cos::Rect& r) {
   const double cx = (r.x0 + r.x1) / 2;
   const double cy = (r.y0 + r.y1) / 2;
   const double rx = (r.x1 - r.x0) / 2;

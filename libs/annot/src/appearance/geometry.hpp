@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "annot/point.hpp"
-#include "content/rect.hpp"
+#include "cos/rect.hpp"
 
 namespace vl::annot::appearance {
 
@@ -31,7 +31,7 @@ Point quad_corner(std::span<const double, 8> quad, std::size_t corner);
 
 // The inscribed ellipse as four Bézier quarters, counter-clockwise from the
 // right-hand point, closed ("h") but not painted.
-std::string ellipse_path(const content::Rect& rect);
+std::string ellipse_path(const cos::Rect& rect);
 
 // One cubic Bézier segment: two control points and the end point.
 struct CurveSegment {

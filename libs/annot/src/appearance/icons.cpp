@@ -13,7 +13,7 @@ namespace names = cos::names;
 namespace {
 
 // The icons are drawn in this box; the viewer scales it into the Rect.
-constexpr content::Rect kIconBox{0, 0, 20, 20};
+constexpr cos::Rect kIconBox{0, 0, 20, 20};
 
 constexpr Rgb kNoteYellow{1, 0.82, 0};
 constexpr Rgb kAttachmentBlue{0, 0.47, 0.84};

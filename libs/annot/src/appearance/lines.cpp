@@ -52,7 +52,7 @@ cos::Stream finish_with_label(Frame& frame) {
   const std::optional<std::string> text = string_text(frame.annotation, names::kVLMeasureValue);
   if (text && base::utf8::decode(*text).size() <= kMaxMeasureLabelChars) {
     const double width = fonts::standard_text_width(*text, kLabelSize);
-    const content::Rect& r = frame.rect;
+    const cos::Rect& r = frame.rect;
     frame.content += fill_color(frame.color.value_or(kLabelBlue));
     emit(frame.content, "BT /Helv {} Tf {} {} Td ", {kLabelSize, (r.x0 + r.x1 - width) / 2, r.y1 - kLabelDrop});
     append_text_literal(frame.content, *text);

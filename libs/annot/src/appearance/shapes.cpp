@@ -36,8 +36,7 @@ std::optional<cos::Stream> draw_shape(Frame& frame) {
   if (!frame.color && !interior) return frame.finish();
   // Inset by half the border so that the stroke stays inside Rect.
   const double half = frame.width / 2;
-  const content::Rect inner{frame.rect.x0 + half, frame.rect.y0 + half, frame.rect.x1 - half,
-                            frame.rect.y1 - half};
+  const cos::Rect inner{frame.rect.x0 + half, frame.rect.y0 + half, frame.rect.x1 - half, frame.rect.y1 - half};
   std::string& out = frame.content;
   if (interior) out += fill_color(*interior);
   if (frame.color) {
@@ -55,7 +54,7 @@ std::optional<cos::Stream> draw_shape(Frame& frame) {
 }
 
 std::optional<cos::Stream> draw_caret(Frame& frame) {
-  const content::Rect& r = frame.rect;
+  const cos::Rect& r = frame.rect;
   const double w = r.x1 - r.x0;
   const double h = r.y1 - r.y0;
   const double mx = (r.x0 + r.x1) / 2;

@@ -33,7 +33,7 @@ bool is_true(const cos::Dictionary& dict, cos::KeyView key) {
 // Typed signatures: glyph contours in the unit square, filled even-odd so
 // that inner contours cut holes.
 cos::Stream draw_outline(Frame& frame, const cos::Object::Array& contours) {
-  const content::Rect& r = frame.rect;
+  const cos::Rect& r = frame.rect;
   const double w = r.x1 - r.x0;
   const double h = r.y1 - r.y0;
   frame.content += fill_color(frame.color.value_or(kBlack));
@@ -59,7 +59,7 @@ cos::Stream draw_outline(Frame& frame, const cos::Object::Array& contours) {
 // A picture placed over the rectangle: an image stretched over it, or a
 // form scaled from its own size.
 std::optional<cos::Stream> draw_picture(Frame& frame, const cos::ObjectId& picture) {
-  const content::Rect& r = frame.rect;
+  const cos::Rect& r = frame.rect;
   const double w = r.x1 - r.x0;
   const double h = r.y1 - r.y0;
   const bool is_image = is_true(frame.annotation, names::kVLPictureImage);
@@ -82,7 +82,7 @@ std::optional<cos::Stream> draw_picture(Frame& frame, const cos::ObjectId& pictu
   if (is_image && rotation != 0) {
     // The rotation part of the page-rotation matrix: the image turns
     // inside its rectangle.
-    turn = model::rotation_matrix(rotation, content::Rect{});
+    turn = model::rotation_matrix(rotation, cos::Rect{});
     turn->e = 0;
     turn->f = 0;
   }
@@ -91,7 +91,7 @@ std::optional<cos::Stream> draw_picture(Frame& frame, const cos::ObjectId& pictu
 
 // The four fill-and-sign marks.
 std::optional<cos::Stream> draw_mark(Frame& frame, std::string_view name) {
-  const content::Rect& r = frame.rect;
+  const cos::Rect& r = frame.rect;
   const double w = r.x1 - r.x0;
   const double h = r.y1 - r.y0;
   const double lw = kMarkWidth * std::min(w, h);

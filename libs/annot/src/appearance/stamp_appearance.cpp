@@ -20,7 +20,7 @@ constexpr double kBoldAllowance = 1.12;
 constexpr double kKappa = 0.55228475;
 
 // The frame of the signing group: a tag pointing left.
-void tag_frame(std::string& out, const content::Rect& b, double lw, double a, const Rgb& color) {
+void tag_frame(std::string& out, const cos::Rect& b, double lw, double a, const Rgb& color) {
   const double h = b.y1 - b.y0;
   out += fill_color(color) + stroke_color(color);
   emit(out, "{} w 1 j\n{} {} m {} {} l {} {} l {} {} l {} {} l h B\n",
@@ -30,7 +30,7 @@ void tag_frame(std::string& out, const content::Rect& b, double lw, double a, co
 
 // The frame of every other stamp: a rounded box in a pale tint, outlined
 // in the stamp colour.
-void rounded_frame(std::string& out, const content::Rect& b, double lw, double a, const Rgb& color) {
+void rounded_frame(std::string& out, const cos::Rect& b, double lw, double a, const Rgb& color) {
   const double h = b.y1 - b.y0;
   const double r = std::min(0.2 * h, 8.0);
   const double k = kKappa * r;
@@ -51,9 +51,8 @@ void rounded_frame(std::string& out, const content::Rect& b, double lw, double a
 
 }  // namespace
 
-cos::Stream stamp_appearance(const content::Rect& box, StampKind kind, const Rgb& color,
-                             const std::optional<std::string>& by_line, double opacity,
-                             cos::Dictionary resources) {
+cos::Stream stamp_appearance(const cos::Rect& box, StampKind kind, const Rgb& color,
+                             const std::optional<std::string>& by_line, double opacity, cos::Dictionary resources) {
   const double h = box.y1 - box.y0;
   const bool signing = kind.category() == StampCategory::SignHere;
   std::string out;

@@ -8,7 +8,8 @@
 #include "annot/limits.hpp"
 #include "annot/refresh.hpp"
 #include "cos/names.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
+#include "detail/numbers.hpp"
 
 namespace vl::annot {
 
@@ -22,11 +23,11 @@ Error bad_path() { return Error::invalid("invalid eraser path"); }
 
 std::vector<Stroke> read_strokes(const cos::Document& document, const cos::Dictionary& dict) {
   std::vector<Stroke> strokes;
-  const cos::Document::ObjectPtr list = detail::entry(document, dict, names::kInkList);
-  const cos::Object::Array* array = list->as_array();
-  if (array == nullptr) return strokes;
+  const cos::Resolved<cos::Object::Array> array = cos::array(document, dict, names::kInkList);
+  if (!array) return strokes;
   for (const cos::Object& element : *array) {
-    const std::vector<double> numbers = detail::numbers(document, &element).value_or(std::vector<double>{});
+    const std::vector<double> numbers =
+        detail::number_elements(document, cos::Resolved<cos::Object>(array, &element)).value_or(std::vector<double>{});
     Stroke stroke;
     for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) stroke.push_back({numbers[i], numbers[i + 1]});
     strokes.push_back(std::move(stroke));

@@ -9,7 +9,8 @@
 #include "annot/refresh.hpp"
 #include "annot/stored.hpp"
 #include "cos/names.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
+#include "detail/numbers.hpp"
 
 namespace vl::annot {
 
@@ -28,12 +29,11 @@ constexpr std::string_view kCoordinateKeys[] = {names::kRect, names::kQuadPoints
 // value is no array.
 std::optional<cos::Object> shifted(const cos::Document& document, const cos::Object& value, double dx, double dy,
                                    std::size_t limit) {
-  const cos::Document::ObjectPtr resolved = detail::resolve(document, &value);
-  const cos::Object::Array* array = resolved->as_array();
-  if (array == nullptr) return std::nullopt;
+  const cos::Resolved<cos::Object::Array> array = cos::array(document, value);
+  if (!array) return std::nullopt;
   cos::Object::Array moved = *array;
   for (std::size_t i = 0; i < moved.size() && i < limit; ++i) {
-    if (const std::optional<double> v = detail::number(document, &moved[i])) {
+    if (const std::optional<double> v = cos::number(document, cos::Resolved<cos::Object>(array, &(*array)[i]))) {
       moved[i] = cos::Object(*v + (i % 2 == 0 ? dx : dy));
     }
   }
@@ -43,9 +43,8 @@ std::optional<cos::Object> shifted(const cos::Document& document, const cos::Obj
 // Each stroke of an InkList (followed) shifted.
 std::optional<cos::Object> shifted_strokes(const cos::Document& document, const cos::Object& value, double dx,
                                            double dy) {
-  const cos::Document::ObjectPtr resolved = detail::resolve(document, &value);
-  const cos::Object::Array* strokes = resolved->as_array();
-  if (strokes == nullptr) return std::nullopt;
+  const cos::Resolved<cos::Object::Array> strokes = cos::array(document, value);
+  if (!strokes) return std::nullopt;
   cos::Object::Array moved = *strokes;
   for (cos::Object& stroke : moved) {
     if (std::optional<cos::Object> s = shifted(document, stroke, dx, dy, std::numeric_limits<std::size_t>::max())) {
@@ -71,11 +70,11 @@ std::vector<double> flat(std::span<const Point> points) {
 // Strokes of an InkList, references followed, numbers paired.
 std::vector<std::vector<Point>> read_strokes(const cos::Document& document, const cos::Dictionary& dict) {
   std::vector<std::vector<Point>> strokes;
-  const cos::Document::ObjectPtr list = detail::entry(document, dict, names::kInkList);
-  const cos::Object::Array* array = list->as_array();
-  if (array == nullptr) return strokes;
+  const cos::Resolved<cos::Object::Array> array = cos::array(document, dict, names::kInkList);
+  if (!array) return strokes;
   for (const cos::Object& element : *array) {
-    const std::vector<double> numbers = detail::numbers(document, &element).value_or(std::vector<double>{});
+    const std::vector<double> numbers =
+        detail::number_elements(document, cos::Resolved<cos::Object>(array, &element)).value_or(std::vector<double>{});
     std::vector<Point> stroke;
     for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) stroke.push_back({numbers[i], numbers[i + 1]});
     strokes.push_back(std::move(stroke));
@@ -143,7 +142,7 @@ base::Status<Error> resize_drawing(cos::Document& document, cos::ObjectId annota
   if (all.empty()) return base::err(Error::invalid("the drawing has no strokes"));
   Rect b{all[0].x, all[0].y, all[0].x, all[0].y};
   for (const Point p : all) b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
-  const std::optional<std::vector<double>> stored = detail::numbers(document, dict.get(names::kRect));
+  const std::optional<std::vector<double>> stored = detail::number_elements(document, dict, names::kRect);
   const Rect r = stored && stored->size() == 4 ? normalize_rect({(*stored)[0], (*stored)[1], (*stored)[2], (*stored)[3]})
                                                 : b;
   const double m0 = std::max(b.x0 - r.x0, 0.0);

@@ -4,7 +4,7 @@
 #include "annot/addressing.hpp"
 #include "annot/comment_edits.hpp"
 #include "cos/names.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
 
 namespace vl::annot {
 
@@ -31,11 +31,11 @@ base::Status<Error> orient_image_stamp(cos::Document& document, std::uint64_t pa
   VL_TRY(const AnnotationAddress address, annotation_id(document, page, index));
   const cos::Dictionary dict = annotation_dict(document, address.annotation);
   const cos::Object* subtype = dict.get(names::kSubtype);
-  const bool image = detail::boolean(document, dict.get(names::kVLPictureImage)) == std::optional<bool>(true);
+  const bool image = cos::boolean(document, dict, names::kVLPictureImage) == std::optional<bool>(true);
   if (subtype == nullptr || !subtype->is_name(names::kStamp) || !image) {
     return base::err(Error::invalid("only an image stamp can be oriented"));
   }
-  const std::optional<cos::Dictionary> ap = detail::dictionary(document, dict.get(names::kAP));
+  const cos::Resolved<cos::Dictionary> ap = cos::dictionary(document, dict, names::kAP);
   const std::optional<cos::ObjectId> normal = ap ? ap->get_reference(names::kN) : std::nullopt;
   if (!normal) return base::err(Error::invalid("the stamp has no normal appearance"));
   const cos::Document::ObjectPtr object = document.object(normal->number);

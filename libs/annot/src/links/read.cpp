@@ -7,6 +7,7 @@
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/object.hpp"
+#include "cos/resolve.hpp"
 #include "links/rules.hpp"
 
 namespace vl::annot::links {
@@ -59,7 +60,7 @@ LinkStyle read_style(const cos::Document& document, const cos::Dictionary& link)
   double width = 1;
   if (bs) {
     const cos::Object* w = bs->get(names::kW);
-    width = w != nullptr ? document.resolve(*w)->as_f64().value_or(1) : 1;
+    width = w != nullptr ? cos::resolve(document, *w)->as_f64().value_or(1) : 1;
     const std::optional<base::ByteVec> s = name_bytes(*bs, names::kS);
     style.dashed = s && base::as_chars(*s) == names::kD;
     style.underline = s && base::as_chars(*s) == names::kU;
@@ -77,7 +78,7 @@ LinkStyle read_style(const cos::Document& document, const cos::Dictionary& link)
 
 std::vector<double> read_numbers(const cos::Document& document, const cos::Object* value) {
   if (value == nullptr) return {};
-  return numbers_in(document, *document.resolve(*value)).value_or(std::vector<double>{});
+  return numbers_in(document, *cos::resolve(document, *value)).value_or(std::vector<double>{});
 }
 
 std::vector<LinkInfo> list_links(const cos::Document& document) {
@@ -89,7 +90,7 @@ std::vector<LinkInfo> list_links(const cos::Document& document) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const cos::Object& entry = entries[i];
       if (is_not_link(document, entry)) continue;
-      const cos::Document::ObjectPtr resolved = document.resolve(entry);
+      const cos::Resolved<cos::Object> resolved = cos::resolve(document, entry);
       const cos::Dictionary& link = *resolved->as_dict();
       const std::vector<double> r = read_numbers(document, link.get(names::kRect));
       if (r.size() != 4) continue;

@@ -7,6 +7,7 @@
 
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 
 namespace vl::annot::links {
 
@@ -14,7 +15,7 @@ namespace names = cos::names;
 
 std::optional<std::size_t> destination_page(const cos::Document& document, std::span<const cos::ObjectId> pages,
                                             const cos::Object& destination) {
-  const cos::Document::ObjectPtr resolved = document.resolve(destination);
+  const cos::Resolved<cos::Object> resolved = cos::resolve(document, destination);
   const cos::Object::Array* array = resolved->as_array();
   if (array == nullptr || array->empty()) return std::nullopt;
   const cos::Object& first = array->front();
@@ -36,14 +37,14 @@ std::optional<std::size_t> destination_page(const cos::Document& document, std::
 LinkTarget named_destination() { return {LinkTarget::Other{"named destination"}}; }
 
 std::optional<std::string> uri_text(const cos::Document& document, const cos::Object& value) {
-  const cos::Document::ObjectPtr resolved = document.resolve(value);
+  const cos::Resolved<cos::Object> resolved = cos::resolve(document, value);
   const cos::PdfString* s = resolved->as_string();
   if (s == nullptr) return std::nullopt;
   return base::utf8::lossy(s->bytes);
 }
 
 std::optional<cos::Dictionary> dictionary_copy(const cos::Document& document, const cos::Object& value) {
-  const cos::Document::ObjectPtr resolved = document.resolve(value);
+  const cos::Resolved<cos::Object> resolved = cos::resolve(document, value);
   const cos::Dictionary* dict = resolved->as_dict();
   if (dict == nullptr) return std::nullopt;
   return *dict;
@@ -56,7 +57,7 @@ std::optional<base::ByteVec> name_bytes(const cos::Dictionary& dict, cos::KeyVie
 }
 
 bool is_not_link(const cos::Document& document, const cos::Object& entry) {
-  const cos::Document::ObjectPtr resolved = document.resolve(entry);
+  const cos::Resolved<cos::Object> resolved = cos::resolve(document, entry);
   const cos::Dictionary* dict = resolved->as_dict();
   if (dict == nullptr) return true;
   const cos::Object* subtype = dict->get(names::kSubtype);
@@ -75,7 +76,7 @@ std::optional<std::vector<double>> numbers_in(const cos::Document& document, con
   if (array == nullptr) return std::nullopt;
   std::vector<double> numbers;
   for (const cos::Object& element : *array) {
-    const cos::Document::ObjectPtr resolved = document.resolve(element);
+    const cos::Resolved<cos::Object> resolved = cos::resolve(document, element);
     if (const std::optional<double> v = resolved->as_f64()) numbers.push_back(*v);
   }
   return numbers;

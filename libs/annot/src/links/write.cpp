@@ -8,7 +8,6 @@
 #include "annot/links.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
-#include "detail/resolve.hpp"
 #include "detail/text.hpp"
 #include "links/rules.hpp"
 
@@ -102,7 +101,7 @@ std::string_view pdf_name(LinkHighlight highlight) { return kHighlights[static_c
 
 std::string_view label(LinkHighlight highlight) { return kHighlights[static_cast<std::size_t>(highlight)].label; }
 
-base::Result<std::uint64_t, Error> add_link(cos::Document& document, std::uint64_t page, const content::Rect& rect,
+base::Result<std::uint64_t, Error> add_link(cos::Document& document, std::uint64_t page, const cos::Rect& rect,
                                             const LinkTarget& target, const LinkStyle& style) {
   VL_TRY(const cos::ObjectId page_object, page_id(document, page));
   VL_TRY(const Rect area, link_area(rect));
@@ -126,7 +125,7 @@ base::Result<std::uint64_t, Error> add_link(cos::Document& document, std::uint64
 }
 
 base::Status<Error> edit_link(cos::Document& document, std::uint64_t page, std::uint64_t index,
-                              const std::optional<content::Rect>& rect, const std::optional<LinkTarget>& target,
+                              const std::optional<cos::Rect>& rect, const std::optional<LinkTarget>& target,
                               const std::optional<LinkStyle>& style) {
   VL_TRY(const FoundLink found, find_link(document, page, index));
   cos::Dictionary link = annotation_dict(document, found.link);

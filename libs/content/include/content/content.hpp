@@ -9,7 +9,6 @@
 
 #include "base/bytes.hpp"
 #include "content/operation.hpp"
-#include "cos/byte_classes.hpp"
 
 namespace vl::content {
 
@@ -30,8 +29,5 @@ inline Content parse_vec(const base::ByteVec& data) { return parse(data); }
 // Every operation written by Operation::write, in order. White space and
 // comments of a parsed stream are not kept.
 base::ByteVec serialize(std::span<const Operation> operations);
-
-// % ( ) / < > [ ] { }
-constexpr bool is_delimiter(std::uint8_t b) { return cos::is_delimiter(b); }
 
 }  // namespace vl::content

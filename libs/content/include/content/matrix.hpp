@@ -5,8 +5,8 @@
 #include <span>
 #include <utility>
 
-#include "content/rect.hpp"
 #include "cos/object.hpp"
+#include "cos/rect.hpp"
 
 namespace vl::content {
 
@@ -34,7 +34,7 @@ struct Matrix {
   std::optional<Matrix> invert() const;
   // Bounding box of the four transformed corners; coordinates that are not
   // numbers are left out.
-  Rect transform_rect(const Rect& rect) const;
+  cos::Rect transform_rect(const cos::Rect& rect) const;
 
   bool operator==(const Matrix&) const = default;
 };

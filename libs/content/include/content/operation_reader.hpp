@@ -42,7 +42,7 @@ class OperationReader {
   std::size_t end() const { return end_; }
 
   // Bytes consumed so far.
-  std::size_t position() const { return parser_.pos(); }
+  std::size_t position() const { return pos_; }
   // What was skipped so far: stray bytes, bytes of broken operands resumed
   // past, an unterminated literal string's tail, and (once the end is
   // reached) the operands left without an operator.
@@ -52,9 +52,17 @@ class OperationReader {
   std::size_t failed_scan() const { return failed_scan_; }
 
  private:
+  // Reads a plain number or name at p into the operands; the position
+  // after it, or none to leave the operand to the object parser.
+  std::optional<std::size_t> simple_operand(std::size_t p);
+  // The same for a dictionary of plain keys and values at p ("<<").
+  std::optional<std::size_t> dictionary_operand(std::size_t p);
+
   base::ByteSpan data_;
   cos::ObjectParser parser_;
   std::size_t budget_ = 0;
+  std::size_t pos_ = 0;
+  // Reads what the fast paths leave: strings with escapes, arrays, dictionaries.
   std::vector<cos::Object> operands_;
   std::optional<std::size_t> first_operand_;
   std::string_view keyword_;

@@ -248,9 +248,8 @@ class Document {
   // Missing and free numbers and deleted objects read as Null; damaged or
   // unreadable ones as an error.
   base::Result<ObjectPtr, Error> try_object(std::uint32_t number) const;
-  // A Reference's object (its generation is not compared); any other value
-  // as a new shared copy.
-  ObjectPtr resolve(const Object& value) const;
+  // Values that may be references are read with the getters of
+  // cos/resolve.hpp.
 
   // ---- Cross-reference data ----------------------------------------------
 

@@ -37,6 +37,8 @@ inline constexpr std::uint64_t kMaxXrefStreamRows = 8388607;
 inline constexpr std::int64_t kMaxObjectStreamMembers = 1000000;
 // Loads nested on one thread (reference chains, /Length, object streams): stops cycles and runaway nesting.
 inline constexpr std::size_t kMaxNestedLoads = 32;
+// References followed from one value to a direct object: a cycle or a crafted chain ends.
+inline constexpr std::size_t kMaxReferenceChain = 32;
 // Parsed bytes per file byte the object-header and trailer searches may spend: hostile headers cost linear time.
 inline constexpr std::uint64_t kHeaderSearchBudgetFactor = 4;
 // Floor of that budget, so that small files are still searched in full.

@@ -10,6 +10,8 @@
 
 namespace vl::cos::writer {
 
+// Any depth of nesting: objects built in memory are not bounded like
+// parsed ones, so containers are written without recursion.
 void write_object(const Object& object, base::ByteVec& out);
 // "N G obj\n", the object, "\nendobj\n".
 void write_indirect(std::uint32_t number, std::uint16_t generation, const Object& object,

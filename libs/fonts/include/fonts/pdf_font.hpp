@@ -19,6 +19,7 @@
 #include "base/bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/object.hpp"
+#include "cos/resolve.hpp"
 #include "fonts/cmap.hpp"
 #include "fonts/unicode_map.hpp"
 
@@ -118,9 +119,9 @@ class PdfFont {
   // answers the subtype.
   std::string read_dictionary(const cos::Document& document, const cos::Dictionary& font);
   void read_composite(const cos::Document& document, const cos::Dictionary& font,
-                      cos::Document::ObjectPtr& descriptor);
-  void read_simple(const cos::Document& document, const cos::Dictionary& font,
-                   std::string_view subtype, cos::Document::ObjectPtr& descriptor);
+                      cos::Resolved<cos::Dictionary>& descriptor);
+  void read_simple(const cos::Document& document, const cos::Dictionary& font, std::string_view subtype,
+                   cos::Resolved<cos::Dictionary>& descriptor);
   void read_descriptor(const cos::Document& document, const cos::Dictionary& descriptor,
                        bool type3);
   // Width of a code that has no /Widths entry, by width class.

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "content/rect.hpp"
+#include "cos/rect.hpp"
 #include "interp/device.hpp"
 
 namespace vl::interp {
@@ -13,7 +13,7 @@ namespace vl::interp {
 class BboxDevice final : public Device {
  public:
   // None when nothing was drawn.
-  const std::optional<content::Rect>& bounds() const { return bounds_; }
+  const std::optional<cos::Rect>& bounds() const { return bounds_; }
 
  protected:
   void do_set_soft_mask(const SoftMask*) override {}
@@ -29,11 +29,11 @@ class BboxDevice final : public Device {
   void do_draw_image(const Image& image, const content::Matrix& transform) override;
 
  private:
-  void add(content::Rect box);
+  void add(cos::Rect box);
 
-  std::optional<content::Rect> bounds_;
+  std::optional<cos::Rect> bounds_;
   // Bounds of the clips in force, innermost last (none: clipped to nothing).
-  std::vector<std::optional<content::Rect>> clips_;
+  std::vector<std::optional<cos::Rect>> clips_;
 };
 
 }  // namespace vl::interp

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "content/matrix.hpp"
-#include "content/rect.hpp"
+#include "cos/rect.hpp"
 #include "interp/cache.hpp"
 #include "interp/document.hpp"
 #include "interp/settings.hpp"
@@ -25,8 +25,8 @@ class Context {
   // base_transform maps page space to the device (normally the page's
   // initial transform, scaled); canvas is the device area drawn on. The
   // document and the cache must outlive the context.
-  Context(const Document& document, const content::Matrix& base_transform, const content::Rect& canvas,
-          Cache& cache, Settings settings);
+  Context(const Document& document, const content::Matrix& base_transform, const cos::Rect& canvas, Cache& cache,
+          Settings settings);
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
   ~Context();
@@ -34,7 +34,7 @@ class Context {
   const Document& document() const;
   const Settings& settings() const;
   const content::Matrix& base_transform() const;
-  const content::Rect& canvas() const;
+  const cos::Rect& canvas() const;
   // The run stopped early because the cancel flag was set.
   bool cancelled() const;
   // Some drawing was cut short by a limit.

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "content/matrix.hpp"
-#include "content/rect.hpp"
 #include "cos/object.hpp"
+#include "cos/rect.hpp"
 #include "interp/blend_mode.hpp"
 #include "interp/glyph.hpp"
 #include "interp/image.hpp"
@@ -48,8 +48,7 @@ class Device {
   // The path is in user space; transform maps it to the device.
   void draw_path(const Path& path, const content::Matrix& transform, const Paint& paint,
                  const DrawMode& mode);
-  void draw_rect(const content::Rect& rect, const content::Matrix& transform, const Paint& paint,
-                 const DrawMode& mode);
+  void draw_rect(const cos::Rect& rect, const content::Matrix& transform, const Paint& paint, const DrawMode& mode);
   // The path is in device space.
   void push_clip_path(const Path& path, FillRule rule);
   void pop_clip_path();
@@ -76,8 +75,8 @@ class Device {
   virtual void do_draw_path(const Path& path, const content::Matrix& transform, const Paint& paint,
                             const DrawMode& mode) = 0;
   // By default the rectangle is drawn as a closed path.
-  virtual void do_draw_rect(const content::Rect& rect, const content::Matrix& transform,
-                            const Paint& paint, const DrawMode& mode);
+  virtual void do_draw_rect(const cos::Rect& rect, const content::Matrix& transform, const Paint& paint,
+                            const DrawMode& mode);
   virtual void do_push_clip_path(const Path& path, FillRule rule) = 0;
   virtual void do_pop_clip_path() = 0;
   virtual void do_push_transparency_group(float opacity, const SoftMask* mask, BlendMode mode) = 0;

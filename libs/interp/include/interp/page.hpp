@@ -4,9 +4,9 @@
 #include <cstddef>
 
 #include "content/matrix.hpp"
-#include "content/rect.hpp"
 #include "cos/object.hpp"
 #include "cos/object_id.hpp"
+#include "cos/rect.hpp"
 
 namespace vl::interp {
 
@@ -16,10 +16,10 @@ struct Page {
   std::size_t index = 0;  // from 0, in page-tree order
   cos::ObjectId id;
   cos::Dictionary dictionary;
-  content::Rect media_box;
+  cos::Rect media_box;
   // The crop box intersected with the media box (the media box when they
   // do not overlap): what is shown.
-  content::Rect visible_box;
+  cos::Rect visible_box;
   int rotation = 0;        // 0, 90, 180 or 270, clockwise
   double user_unit = 1.0;  // points per default user-space unit
   // Display size in points: the visible box times the user unit, width and

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "content/matrix.hpp"
-#include "content/rect.hpp"
+#include "cos/rect.hpp"
 #include "interp/colour.hpp"
 #include "interp/path.hpp"
 
@@ -20,7 +20,7 @@ class TilingPattern {
  public:
   virtual ~TilingPattern() = default;
 
-  content::Rect bbox;     // the cell in pattern space
+  cos::Rect bbox;          // the cell in pattern space
   content::Matrix matrix;  // pattern space to device space
   double x_step = 0;
   double y_step = 0;

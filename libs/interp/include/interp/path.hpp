@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "content/matrix.hpp"
-#include "content/rect.hpp"
+#include "cos/rect.hpp"
 
 namespace vl::interp {
 
@@ -48,10 +48,10 @@ class Path {
   void transform(const content::Matrix& m);
   // Bounding box of every point, control points included; none for a path
   // without points.
-  std::optional<content::Rect> bounds() const;
+  std::optional<cos::Rect> bounds() const;
   // When the path is one axis-aligned rectangle (a move, three or four
   // lines and possibly a close), that rectangle.
-  std::optional<content::Rect> as_rect() const;
+  std::optional<cos::Rect> as_rect() const;
 
   bool operator==(const Path&) const = default;
 

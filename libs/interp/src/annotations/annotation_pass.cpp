@@ -55,10 +55,9 @@ void draw_appearance(detail::RunState& state, Device& device, const cos::Diction
   if (const auto m = detail::numbers_entry(doc, appearance.dict, names::kMatrix); m && m->size() == 6) {
     matrix = content::Matrix{(*m)[0], (*m)[1], (*m)[2], (*m)[3], (*m)[4], (*m)[5]};
   }
-  const content::Rect box = matrix.transform_rect(content::Rect{std::min((*bbox)[0], (*bbox)[2]),
-                                                                std::min((*bbox)[1], (*bbox)[3]),
-                                                                std::max((*bbox)[0], (*bbox)[2]),
-                                                                std::max((*bbox)[1], (*bbox)[3])});
+  const cos::Rect box =
+      matrix.transform_rect(cos::Rect{std::min((*bbox)[0], (*bbox)[2]), std::min((*bbox)[1], (*bbox)[3]),
+                                      std::max((*bbox)[0], (*bbox)[2]), std::max((*bbox)[1], (*bbox)[3])});
   for (const double v : {box.x0, box.y0, box.x1, box.y1}) {
     if (!std::isfinite(v)) return;
   }

@@ -167,8 +167,8 @@ std::shared_ptr<const ColourSpace> load_named_colour_space(RunState& state, base
                                                            const Resources* resources, int depth) {
   const std::string_view n = base::as_chars(name);
   if (n == names::kDeviceGray || n == names::kG) return with_default(state, device_gray(), names::kDefaultGray, resources, depth);
-  if (n == names::kDeviceRGB || n == "RGB") return with_default(state, device_rgb(), names::kDefaultRGB, resources, depth);
-  if (n == names::kDeviceCMYK || n == "CMYK") return with_default(state, device_cmyk(), names::kDefaultCMYK, resources, depth);
+  if (n == names::kDeviceRGB || n == names::kRGB) return with_default(state, device_rgb(), names::kDefaultRGB, resources, depth);
+  if (n == names::kDeviceCMYK || n == names::kCMYK) return with_default(state, device_cmyk(), names::kDefaultCMYK, resources, depth);
   if (n == names::kPattern) return make_pattern_space(nullptr);
   if (!resources || depth > kMaxDepth) return nullptr;
   Holder holder;

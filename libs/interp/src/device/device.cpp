@@ -21,13 +21,13 @@ void Device::draw_path(const Path& path, const content::Matrix& transform, const
   if (enabled_) do_draw_path(path, transform, paint, mode);
 }
 
-void Device::draw_rect(const content::Rect& rect, const content::Matrix& transform,
-                       const Paint& paint, const DrawMode& mode) {
+void Device::draw_rect(const cos::Rect& rect, const content::Matrix& transform, const Paint& paint,
+                       const DrawMode& mode) {
   if (enabled_) do_draw_rect(rect, transform, paint, mode);
 }
 
-void Device::do_draw_rect(const content::Rect& rect, const content::Matrix& transform,
-                          const Paint& paint, const DrawMode& mode) {
+void Device::do_draw_rect(const cos::Rect& rect, const content::Matrix& transform, const Paint& paint,
+                          const DrawMode& mode) {
   Path path;
   path.rect(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
   do_draw_path(path, transform, paint, mode);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "model/page.hpp"
 #include "model/page_geometry.hpp"
 
@@ -31,11 +32,11 @@ Page make_page(std::size_t index, model::Page page, const cos::Document& file) {
   out.index = index;
   out.id = page.id;
   out.dictionary = std::move(page.dictionary);
-  out.media_box = model::read_rect(out.dictionary.get(cos::names::kMediaBox), file).value_or(model::kDefaultMediaBox);
+  out.media_box = cos::rect(file, out.dictionary, cos::names::kMediaBox).value_or(model::kDefaultMediaBox);
   // A media box without area shows nothing; such pages are shown as US
   // Letter, as other viewers do.
   if (!(out.media_box.x1 > out.media_box.x0 && out.media_box.y1 > out.media_box.y0)) {
-    const content::Rect& d = model::kDefaultMediaBox;
+    const cos::Rect& d = model::kDefaultMediaBox;
     out.media_box = d;
     out.dictionary.set(cos::names::kMediaBox, cos::Object(cos::Object::Array{cos::Object(d.x0), cos::Object(d.y0),
                                                                              cos::Object(d.x1), cos::Object(d.y1)}));

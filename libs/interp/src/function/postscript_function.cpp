@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "cos/byte_classes.hpp"
+#include "filters/byte_classes.hpp"
 
 namespace vl::interp::detail {
 
@@ -53,7 +53,7 @@ class Compiler {
  private:
   void skip_space() {
     while (pos_ < text_.size()) {
-      if (cos::is_whitespace(text_[pos_])) {
+      if (filters::is_whitespace(text_[pos_])) {
         ++pos_;
       } else if (text_[pos_] == '%') {
         while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\r') ++pos_;
@@ -122,7 +122,7 @@ class Compiler {
   std::string_view word() {
     skip_space();
     const std::size_t start = pos_;
-    while (pos_ < text_.size() && cos::is_regular(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && filters::is_regular(text_[pos_])) ++pos_;
     return base::as_chars(text_.subspan(start, pos_ - start));
   }
 

@@ -93,9 +93,9 @@ Path Path::transformed(const content::Matrix& m) const {
   return out;
 }
 
-std::optional<content::Rect> Path::bounds() const {
+std::optional<cos::Rect> Path::bounds() const {
   if (points_.empty()) return std::nullopt;
-  content::Rect r{points_[0].x, points_[0].y, points_[0].x, points_[0].y};
+  cos::Rect r{points_[0].x, points_[0].y, points_[0].x, points_[0].y};
   for (const Point& p : points_) {
     r.x0 = std::min(r.x0, p.x);
     r.y0 = std::min(r.y0, p.y);
@@ -105,7 +105,7 @@ std::optional<content::Rect> Path::bounds() const {
   return r;
 }
 
-std::optional<content::Rect> Path::as_rect() const {
+std::optional<cos::Rect> Path::as_rect() const {
   // move, three or four lines (the fourth back to the start), maybe a close.
   std::size_t n = verbs_.size();
   if (n > 0 && verbs_[n - 1] == Verb::Close) --n;
@@ -119,8 +119,8 @@ std::optional<content::Rect> Path::as_rect() const {
       p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
   const bool up_first = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
   if (!across_first && !up_first) return std::nullopt;
-  return content::Rect{std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y),
-                       std::max(p[0].x, p[2].x), std::max(p[0].y, p[2].y)};
+  return cos::Rect{std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y), std::max(p[0].x, p[2].x),
+                   std::max(p[0].y, p[2].y)};
 }
 
 }  // namespace vl::interp

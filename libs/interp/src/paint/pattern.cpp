@@ -50,7 +50,7 @@ class TilingCell final : public TilingPattern {
 
 class TilingResource final : public PatternResource {
  public:
-  content::Rect bbox;
+  cos::Rect bbox;
   content::Matrix matrix;
   double x_step = 0;
   double y_step = 0;
@@ -105,8 +105,8 @@ std::shared_ptr<const PatternResource> read(RunState& state, const cos::Object& 
     const auto y_step = number_entry(doc, *d, names::kYStep);
     if (!stream || !bbox || bbox->size() != 4 || !x_step || !y_step) return nullptr;
     auto pattern = std::make_shared<TilingResource>();
-    pattern->bbox = content::Rect{std::min((*bbox)[0], (*bbox)[2]), std::min((*bbox)[1], (*bbox)[3]),
-                                  std::max((*bbox)[0], (*bbox)[2]), std::max((*bbox)[1], (*bbox)[3])};
+    pattern->bbox = cos::Rect{std::min((*bbox)[0], (*bbox)[2]), std::min((*bbox)[1], (*bbox)[3]),
+                              std::max((*bbox)[0], (*bbox)[2]), std::max((*bbox)[1], (*bbox)[3])};
     pattern->matrix = matrix;
     pattern->x_step = *x_step;
     pattern->y_step = *y_step;

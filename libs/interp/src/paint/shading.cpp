@@ -65,8 +65,8 @@ std::shared_ptr<const Shading> Shading::load(RunState& state, const cos::Object*
   shading->space = load_colour_space(state, d->get(names::kColorSpace), resources);
   if (!shading->space || shading->space->family() == ColourSpace::Family::Pattern) return fail("no usable colour space");
   if (const auto bbox = numbers_entry(doc, *d, names::kBBox); bbox && bbox->size() == 4) {
-    shading->bbox = content::Rect{std::min((*bbox)[0], (*bbox)[2]), std::min((*bbox)[1], (*bbox)[3]),
-                                  std::max((*bbox)[0], (*bbox)[2]), std::max((*bbox)[1], (*bbox)[3])};
+    shading->bbox = cos::Rect{std::min((*bbox)[0], (*bbox)[2]), std::min((*bbox)[1], (*bbox)[3]),
+                              std::max((*bbox)[0], (*bbox)[2]), std::max((*bbox)[1], (*bbox)[3])};
   }
   shading->domain = numbers_entry(doc, *d, names::kDomain).value_or(std::vector<double>{});
   shading->coords = numbers_entry(doc, *d, names::kCoords).value_or(std::vector<double>{});

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "colour/colour_space.hpp"
-#include "content/rect.hpp"
+#include "cos/rect.hpp"
 #include "detail/resolve.hpp"
 #include "function/function.hpp"
 #include "interp/colour.hpp"
@@ -22,7 +22,7 @@ struct Shading {
   int type = 0;
   std::shared_ptr<const ColourSpace> space;
   std::optional<Colour> background;
-  std::optional<content::Rect> bbox;  // in shading space
+  std::optional<cos::Rect> bbox;  // in shading space
   // One function of all components, or one per component; empty when the
   // colours are given directly (mesh shadings without /Function).
   std::vector<std::shared_ptr<const Function>> functions;

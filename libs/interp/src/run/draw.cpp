@@ -8,35 +8,6 @@ namespace vl::interp {
 
 namespace names = cos::names;
 
-std::string_view Warning::kind_name(Kind kind) {
-  switch (kind) {
-    case Kind::SafetyLimit:
-      return "safety limit";
-    case Kind::Unsupported:
-      return "unsupported";
-    case Kind::DecodeFailed:
-      return "decode failed";
-    case Kind::FontSubstituted:
-      return "font substituted";
-    case Kind::DamagedContent:
-      return "damaged content";
-  }
-  return "damaged content";
-}
-
-Context::Context(const Document& document, const content::Matrix& base_transform, const content::Rect& canvas,
-                 Cache& cache, Settings settings)
-    : state_(std::make_unique<detail::RunState>(document, base_transform, canvas, cache.impl(), std::move(settings))) {}
-
-Context::~Context() = default;
-
-const Document& Context::document() const { return state_->document; }
-const Settings& Context::settings() const { return state_->settings; }
-const content::Matrix& Context::base_transform() const { return state_->base_transform; }
-const content::Rect& Context::canvas() const { return state_->canvas; }
-bool Context::cancelled() const { return state_->cancelled; }
-bool Context::limited() const { return state_->limited; }
-
 void draw_page(const Page& page, Context& context, Device& device) {
   detail::RunState& state = context.state();
   const cos::Document& doc = state.file;

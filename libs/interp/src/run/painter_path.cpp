@@ -65,7 +65,7 @@ void Painter::draw_current_path(bool fill, FillRule rule, bool stroke) {
   const StrokeStyle line = gs().line;
   if (fill) {
     if (const std::optional<Paint> p = paint(false)) {
-      if (const std::optional<content::Rect> r = path_.as_rect()) {
+      if (const std::optional<cos::Rect> r = path_.as_rect()) {
         device_.draw_rect(*r, ctm, *p, Fill{rule});
       } else {
         device_.draw_path(path_, ctm, *p, Fill{rule});

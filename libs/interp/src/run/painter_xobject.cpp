@@ -90,7 +90,7 @@ void Painter::shade(base::ByteSpan name) {
   Paint p{&shading_paint};
   p.opacity = gs().fill_alpha;
   sync_device();
-  const content::Rect& c = state_.canvas;
+  const cos::Rect& c = state_.canvas;
   device_.draw_rect(c, content::Matrix::identity(), p, Fill{FillRule::NonZero});
 }
 

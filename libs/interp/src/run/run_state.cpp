@@ -13,8 +13,7 @@ namespace {
 constexpr std::size_t kMaxWarnings = 256;
 }  // namespace
 
-RunState::RunState(const Document& doc, const content::Matrix& base, const content::Rect& area,
-                   CacheImpl& c, Settings s)
+RunState::RunState(const Document& doc, const content::Matrix& base, const cos::Rect& area, CacheImpl& c, Settings s)
     : document(doc), file(doc.file()), cache(c), settings(std::move(s)), base_transform(base), canvas(area) {
   cache.bind(file);
   GraphicsState initial;

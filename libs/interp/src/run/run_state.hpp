@@ -13,7 +13,7 @@
 
 #include "cache/cache_impl.hpp"
 #include "content/matrix.hpp"
-#include "content/rect.hpp"
+#include "cos/rect.hpp"
 #include "interp/device.hpp"
 #include "interp/document.hpp"
 #include "interp/settings.hpp"
@@ -26,8 +26,8 @@ class OptionalContent;
 class PatternResource;
 
 struct RunState {
-  RunState(const Document& document, const content::Matrix& base_transform, const content::Rect& canvas,
-           CacheImpl& cache, Settings settings);
+  RunState(const Document& document, const content::Matrix& base_transform, const cos::Rect& canvas, CacheImpl& cache,
+           Settings settings);
   ~RunState();
 
   const Document& document;
@@ -35,7 +35,7 @@ struct RunState {
   CacheImpl& cache;
   Settings settings;
   content::Matrix base_transform;
-  content::Rect canvas;
+  cos::Rect canvas;
 
   // Current state last. Nested runs push and pop their own levels.
   std::vector<GraphicsState> gstates;

@@ -4,31 +4,21 @@
 // these fails: missing or malformed values give the stated defaults.
 #pragma once
 
-#include <optional>
-#include <span>
 #include <utility>
 
 #include "content/matrix.hpp"
-#include "content/rect.hpp"
 #include "cos/document.hpp"
 #include "cos/object.hpp"
+#include "cos/rect.hpp"
 
 namespace vl::model {
 
 // US Letter in points: the media box of a page without a readable one.
-inline constexpr content::Rect kDefaultMediaBox{0, 0, 612, 792};
-
-// A normalised rectangle from a value that resolves to an array holding
-// exactly four finite numbers (elements of other kinds are skipped); none
-// for an absent value or anything else.
-std::optional<content::Rect> read_rect(const cos::Object* value, const cos::Document& document);
-// The first four numbers (there must be at least four) as a normalised
-// rectangle.
-content::Rect rect_from_numbers(std::span<const double> numbers);
+inline constexpr cos::Rect kDefaultMediaBox{0, 0, 612, 792};
 
 // The media box clipped by the crop box; the media box when the two do not
 // overlap with a positive area.
-content::Rect crop_box(const cos::Dictionary& page, const cos::Document& document);
+cos::Rect crop_box(const cos::Dictionary& page, const cos::Document& document);
 // /Rotate reduced to 0, 90, 180 or 270 (a multiple of 90 rounded down).
 int rotation(const cos::Dictionary& page, const cos::Document& document);
 // /UserUnit within kMinUserUnit .. kMaxUserUnit; 1 when absent or invalid.
@@ -36,7 +26,7 @@ double user_unit(const cos::Dictionary& page, const cos::Document& document);
 
 // Maps the displayed page (origin at its lower-left corner, the page shown
 // turned clockwise by rotation degrees) onto rect in page space.
-content::Matrix rotation_matrix(int rotation, const content::Rect& rect);
+content::Matrix rotation_matrix(int rotation, const cos::Rect& rect);
 // Display space (in UserUnit-scaled points) to page space.
 content::Matrix page_matrix(const cos::Dictionary& page, const cos::Document& document);
 // (width, height) of the displayed page in points, UserUnit applied.

@@ -3,19 +3,13 @@
 #include <cstdint>
 
 #include "base/log.hpp"
+#include "filters/byte_classes.hpp"
 
 namespace vl::murrelet::detail {
 
 namespace {
 
 bool is_skipped_space(std::uint8_t b) { return b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == ' '; }
-
-int hex_value(std::uint8_t b) {
-  if (b >= '0' && b <= '9') return b - '0';
-  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
-  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
-  return -1;
-}
 
 Error ascii85_error(std::string text) {
   return Error::decompress({DecompressError::Kind::Ascii85, std::move(text), 0});
@@ -76,14 +70,14 @@ Result<base::ByteVec> ascii_hex_decode(base::ByteSpan input, DecodeLimit limit) 
     VL_CHECK(check_limit(limit, out.size()));
     if (b == '>') break;
     if (is_skipped_space(b)) continue;
-    int v = hex_value(b);
-    if (v < 0) {
+    const auto v = filters::hex_value(b);
+    if (!v) {
       return base::err(Error::decompress({DecompressError::Kind::AsciiHex, "invalid hexadecimal character", 0}));
     }
     if (high < 0) {
-      high = v;
+      high = *v;
     } else {
-      out.push_back(static_cast<std::uint8_t>(high << 4 | v));
+      out.push_back(static_cast<std::uint8_t>(high << 4 | *v));
       high = -1;
     }
   }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "content/rect.hpp"
 #include "cos/document.hpp"
+#include "cos/rect.hpp"
 #include "organize/error.hpp"
 
 namespace vl::organize::boxes {
@@ -49,7 +49,7 @@ class BoxChange {
 // (media when unreadable); bleed, trim and art from the page itself, cut to
 // the media box (crop when unreadable). Cuts are not checked.
 struct PageBoxes {
-  content::Rect media, crop, bleed, trim, art;
+  cos::Rect media, crop, bleed, trim, art;
   bool operator==(const PageBoxes&) const = default;
 };
 

@@ -48,7 +48,7 @@ std::vector<PageGeometry> page_table(const interp::Document& document) {
   for (const interp::Page& page : document.pages()) {
     PageGeometry geometry;
     geometry.label = std::to_string(pages.size() + 1);
-    const content::Rect& box = page.visible_box;
+    const cos::Rect& box = page.visible_box;
     geometry.page_box = Rect{static_cast<float>(box.x0), static_cast<float>(box.y0), static_cast<float>(box.x1),
                              static_cast<float>(box.y1)};
     geometry.width = static_cast<float>(page.width);

@@ -1,0 +1,269 @@
+#include "reading/header_index.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+
+#include "base/log.hpp"
+#include "cos/indirect_object.hpp"
+#include "cos/limits.hpp"
+#include "cos/object_parser.hpp"
+#include "filters/byte_classes.hpp"
+#include "reading/decimal.hpp"
+#include "reading/no_length.hpp"
+
+namespace vl::cos::detail {
+
+namespace {
+
+using filters::is_regular;
+using filters::is_whitespace;
+
+bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+bool is_line_end(std::uint8_t b) { return b == '\r' || b == '\n'; }
+
+bool all_digits(base::ByteSpan t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), is_digit);
+}
+
+// The first position at or after pos whose byte satisfies Stop, or the end.
+// Every byte is examined at most once over all calls: scanned stretches are
+// remembered as intervals [first start, stop position] without a stop byte
+// inside, keyed by their stop position.
+template <bool (*Stop)(std::uint8_t)>
+class RunEnd {
+ public:
+  explicit RunEnd(base::ByteSpan data) : data_(data) {}
+
+  std::size_t operator()(std::size_t pos) {
+    auto it = known_.lower_bound(pos);
+    if (it != known_.end() && it->second <= pos) return it->first;
+    const std::size_t limit = it != known_.end() ? it->second : data_.size();
+    std::size_t q = pos;
+    while (q < limit && !Stop(data_[q])) ++q;
+    if (it != known_.end() && q == limit) {
+      it->second = pos;
+      return it->first;
+    }
+    known_.emplace(q, pos);
+    return q;
+  }
+
+ private:
+  base::ByteSpan data_;
+  std::map<std::size_t, std::size_t> known_;
+};
+
+bool is_not_regular(std::uint8_t b) { return !is_regular(b); }
+
+// White space and %-comments skipped as the object parser skips them.
+// Skips that reach the end of a comment already crossed by an earlier skip
+// end where that one ended, so a crafted run of comments is crossed once in
+// all.
+class Skipper {
+ public:
+  static constexpr std::size_t kShortToken = 64;
+
+  explicit Skipper(base::ByteSpan data) : data_(data), line_end_(data), token_end_(data) {}
+
+  std::size_t skip(std::size_t pos) {
+    checkpoints_.clear();
+    while (pos < data_.size()) {
+      const std::uint8_t b = data_[pos];
+      if (is_whitespace(b)) {
+        ++pos;
+      } else if (b == '%') {
+        pos = line_end_(pos);
+        if (auto it = resume_.find(pos); it != resume_.end()) {
+          pos = it->second;
+          break;
+        }
+        checkpoints_.push_back(pos);
+      } else {
+        break;
+      }
+    }
+    for (std::size_t c : checkpoints_) resume_.emplace(c, pos);
+    return pos;
+  }
+
+  // The run of regular bytes at pos. Candidates start at the first byte of
+  // a run, so reading a candidate's own number crosses each run once.
+  base::ByteSpan first_token(std::size_t pos) const {
+    std::size_t q = pos;
+    while (q < data_.size() && is_regular(data_[q])) ++q;
+    return data_.subspan(pos, q - pos);
+  }
+
+  // The run at pos where a skip landed. Many skips can land on one run, so
+  // long runs are remembered; short ones are cheaper to read again than to
+  // remember.
+  base::ByteSpan landed_token(std::size_t pos) {
+    const std::size_t cap = std::min(data_.size(), pos + kShortToken);
+    std::size_t q = pos;
+    while (q < cap && is_regular(data_[q])) ++q;
+    if (q == cap && q < data_.size()) q = token_end_(pos);
+    return data_.subspan(pos, q - pos);
+  }
+
+ private:
+  base::ByteSpan data_;
+  RunEnd<is_line_end> line_end_;
+  RunEnd<is_not_regular> token_end_;
+  std::unordered_map<std::size_t, std::size_t> resume_;
+  std::vector<std::size_t> checkpoints_;
+};
+
+// The object parser's header field: digits with one optional leading '+',
+// within 64 bits.
+bool is_parser_header_number(base::ByteSpan token) {
+  return parse_unsigned<std::uint64_t>(token, true).has_value();
+}
+
+// Digits of a 32-bit number as the search writes it: no leading zero.
+std::optional<std::uint32_t> canonical_number(base::ByteSpan token) {
+  if (token.size() > 1 && token[0] == '0') return std::nullopt;
+  return parse_unsigned<std::uint32_t>(token, false);
+}
+
+bool keyword_at(base::ByteSpan data, std::size_t pos, std::string_view keyword) {
+  if (pos + keyword.size() > data.size()) return false;
+  if (base::as_chars(data.subspan(pos, keyword.size())) != keyword) return false;
+  const std::size_t after = pos + keyword.size();
+  return after == data.size() || !is_regular(data[after]);
+}
+
+}  // namespace
+
+HeaderScan scan_headers(base::ByteSpan data) {
+  HeaderScan out;
+  Skipper skipper(data);
+  std::size_t repair_resume = 0;
+  for (std::size_t p = 0; p < data.size(); ++p) {
+    if (!is_digit(data[p])) continue;
+    const bool after_space = p == 0 || is_whitespace(data[p - 1]);
+    if (!after_space && data[p - 1] != '>') continue;
+    const base::ByteSpan t1 = skipper.first_token(p);
+    if (!all_digits(t1)) continue;
+    const std::size_t t2_pos = skipper.skip(p + t1.size());
+    const base::ByteSpan t2 = skipper.landed_token(t2_pos);
+    const bool repair_form = all_digits(t2);
+    if (!repair_form && !is_parser_header_number(t2)) continue;
+    const std::size_t obj = skipper.skip(t2_pos + t2.size());
+    if (!keyword_at(data, obj, "obj")) continue;
+    const std::size_t body = obj + 3;
+
+    if (repair_form && p >= repair_resume) {
+      if (auto number = parse_unsigned<std::uint32_t>(t1, false)) {
+        const auto generation = parse_unsigned<std::uint16_t>(t2, false);
+        out.repair_headers.push_back({p, *number, generation.value_or(0)});
+      }
+      repair_resume = body;
+    }
+    if (after_space && p + t1.size() < data.size() && data[p + t1.size()] == ' ') {
+      if (auto number = canonical_number(t1)) out.search_headers.push_back({*number, p, body});
+    }
+  }
+  std::sort(out.search_headers.begin(), out.search_headers.end(),
+            [](const SearchHeader& a, const SearchHeader& b) {
+              return a.number != b.number ? a.number < b.number : a.position < b.position;
+            });
+  return out;
+}
+
+namespace {
+
+// Settles the winners of all search headers. A header's attempt costs the
+// bytes its parse crosses: its body is first parsed by the object parser
+// inside a window of the remaining budget (the parse runs the same steps on
+// the same bytes as the full parse, so this measures it), then the full
+// parse runs; stream data found by searching for "endstream" adds the
+// searched bytes.
+class WinnerSearch {
+ public:
+  explicit WinnerSearch(const HeaderIndexSlot::FileBytes& file)
+      : file_(file),
+        data_(*file),
+        budget_(kHeaderSearchBudgetFactor * data_.size() + kHeaderSearchBudgetFloor) {}
+
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> run(const std::vector<SearchHeader>& headers) {
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> winners;
+    std::size_t i = 0;
+    while (i < headers.size() && !exhausted_) {
+      std::size_t j = i;
+      while (j < headers.size() && headers[j].number == headers[i].number) ++j;
+      for (std::size_t k = j; k > i && !exhausted_; --k) {
+        if (attempt(headers[k - 1])) {
+          winners.emplace_back(headers[k - 1].number, headers[k - 1].position);
+          break;
+        }
+      }
+      i = j;
+    }
+    if (exhausted_) {
+      VL_LOG(Warn, "vellarin::cos",
+             "object-header search stopped: its work budget for this file is spent");
+    }
+    return winners;
+  }
+
+ private:
+  bool attempt(const SearchHeader& h) {
+    if (spent_ >= budget_) {
+      exhausted_ = true;
+      return false;
+    }
+    const std::size_t window_end =
+        static_cast<std::size_t>(std::min<std::uint64_t>(data_.size(), h.body + (budget_ - spent_)));
+    ObjectParser parser(data_.first(window_end), static_cast<std::size_t>(h.body));
+    const bool body_parsed = parser.parse_object().ok();
+    const std::size_t reached = parser.pos();
+    if (reached >= window_end && window_end < data_.size()) {
+      exhausted_ = true;
+      return false;
+    }
+    spent_ += reached - h.position;
+
+    auto parsed =
+        parse_indirect_object_shared(file_, static_cast<std::size_t>(h.position), kNoLength);
+    if (!parsed.ok()) {
+      // A body that parsed can only fail in its stream: the search for
+      // "endstream" crossed the rest of the file.
+      if (body_parsed) spent_ += data_.size() - reached;
+      return false;
+    }
+    if (const Stream* s = parsed->object.as_stream(); s && s->data.end() > reached) {
+      spent_ += s->data.end() - reached;
+    }
+    return parsed->id.number == h.number;
+  }
+
+  const HeaderIndexSlot::FileBytes& file_;
+  base::ByteSpan data_;
+  std::uint64_t budget_;
+  std::uint64_t spent_ = 0;
+  bool exhausted_ = false;
+};
+
+}  // namespace
+
+const HeaderScan& HeaderIndexSlot::scan(const FileBytes& data) {
+  std::call_once(scan_once_, [&] { scan_ = scan_headers(data ? base::ByteSpan(*data) : base::ByteSpan()); });
+  return scan_;
+}
+
+std::optional<std::uint64_t> HeaderIndexSlot::search_winner(const FileBytes& data,
+                                                            std::uint32_t number) {
+  const HeaderScan& headers = scan(data);
+  std::call_once(winners_once_, [&] {
+    if (data) winners_ = WinnerSearch(data).run(headers.search_headers);
+  });
+  auto it = std::lower_bound(winners_.begin(), winners_.end(), number,
+                             [](const auto& w, std::uint32_t n) { return w.first < n; });
+  if (it == winners_.end() || it->first != number) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace vl::cos::detail

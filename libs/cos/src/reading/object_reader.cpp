@@ -1,0 +1,133 @@
+// Reading objects by number: change table, cache, then the file (at the
+// offset the cross-reference data gives, shifted by the header's position,
+// or by the object-header search) or an object stream.
+#include <limits>
+
+#include "cos/document.hpp"
+#include "cos/indirect_object.hpp"
+#include "cos/names.hpp"
+#include "cos/object_parser.hpp"
+#include "cos/security.hpp"
+#include "reading/header_index.hpp"
+#include "reading/load_context.hpp"
+#include "reading/no_length.hpp"
+
+namespace vl::cos {
+
+namespace {
+
+Document::ObjectPtr shared_null() { return std::make_shared<const Object>(); }
+
+
+}  // namespace
+
+Document::ObjectPtr Document::object(std::uint32_t number) const {
+  auto r = try_object(number);
+  return r.ok() ? std::move(r).value() : shared_null();
+}
+
+base::Result<Document::ObjectPtr, Error> Document::try_object(std::uint32_t number) const {
+  detail::LoadContext ctx;
+  return try_object_in(number, ctx);
+}
+
+base::Result<Document::ObjectPtr, Error> Document::try_object_in(std::uint32_t number,
+                                                                 detail::LoadContext& ctx) const {
+  if (auto it = changes_.find(number); it != changes_.end()) {
+    return it->second.is_deletion() ? shared_null() : it->second.object;
+  }
+  VL_TRY(ObjectPtr cached, object_cache_->find(number));
+  if (cached) return cached;
+  if (!ctx.push(number)) {
+    return base::err(Error::syntax("reference cycle while loading object " + std::to_string(number), 0));
+  }
+  auto loaded = load_object(number, ctx);
+  if (!loaded.ok()) {
+    ctx.pop();
+    return base::err(std::move(loaded).error());
+  }
+  auto shared = std::make_shared<const Object>(std::move(loaded).value());
+  auto inserted = object_cache_->insert(number, shared);
+  ctx.pop();
+  if (!inserted.ok()) return base::err(std::move(inserted).error());
+  return shared;
+}
+
+base::Result<Object, Error> Document::load_object(std::uint32_t number, detail::LoadContext& ctx) const {
+  auto it = xref_->find(number);
+  if (it == xref_->end() || it->second.kind == XrefEntry::kFree) return Object();
+  const XrefEntry& entry = it->second;
+
+  if (entry.kind == XrefEntry::kInFile) {
+    if (auto o = parse_object_at(number, entry.position, ctx)) return std::move(*o);
+    if (header_offset_ != 0) {
+      if (auto o = parse_object_at_shifted(number, entry.position, ctx)) return std::move(*o);
+    }
+    if (auto o = find_object_header(number)) return std::move(*o);
+    return base::err(Error(Error::MissingObject{number}));
+  }
+
+  VL_TRY(auto container, object_stream(entry.stream_number, ctx));
+  const auto& members = container->members;
+  const auto index = static_cast<std::uint32_t>(entry.position);
+  std::optional<std::uint64_t> position;
+  if (index < members.size() && members[index].first == number) {
+    position = members[index].second;
+  } else {
+    for (const auto& [member, pos] : members) {
+      if (member == number) {
+        position = pos;
+        break;
+      }
+    }
+  }
+  if (!position) return base::err(Error(Error::MissingObject{number}));
+  const base::ByteSpan decoded(*container->decoded);
+  ObjectParser parser(decoded,
+                      static_cast<std::size_t>(std::min<std::uint64_t>(*position, decoded.size())));
+  // Members are not decrypted: their object stream was, when it was read.
+  return parser.parse_object();
+}
+
+std::optional<Object> Document::parse_object_at(std::uint32_t number, std::uint64_t offset,
+                                                detail::LoadContext& ctx) const {
+  if (offset >= data_->size()) return std::nullopt;
+  const LengthResolver length = [&](ObjectId id) { return resolve_length(id, ctx); };
+  auto parsed = parse_indirect_object_shared(data_, static_cast<std::size_t>(offset), length);
+  if (!parsed.ok() || parsed->id.number != number) return std::nullopt;
+  return decrypt_object(parsed->id.number, parsed->id.generation, std::move(parsed->object));
+}
+
+std::optional<Object> Document::parse_object_at_shifted(std::uint32_t number, std::uint64_t offset,
+                                                        detail::LoadContext& ctx) const {
+  const std::uint64_t shifted = offset > std::numeric_limits<std::uint64_t>::max() - header_offset_
+                                    ? std::numeric_limits<std::uint64_t>::max()
+                                    : offset + header_offset_;
+  return parse_object_at(number, shifted, ctx);
+}
+
+std::optional<Object> Document::find_object_header(std::uint32_t number) const {
+  const auto position = header_index_->search_winner(data_, number);
+  if (!position) return std::nullopt;
+  auto parsed =
+      parse_indirect_object_shared(data_, static_cast<std::size_t>(*position), detail::kNoLength);
+  if (!parsed.ok() || parsed->id.number != number) return std::nullopt;
+  return decrypt_object(parsed->id.number, parsed->id.generation, std::move(parsed->object));
+}
+
+Object Document::decrypt_object(std::uint32_t number, std::uint16_t generation, Object object) const {
+  // The one place where objects parsed from the file are decrypted. The
+  // /Encrypt dictionary itself is stored in the clear.
+  if (!security_handler_ || encrypt_object_ == number) return object;
+  return security::crypt_object(*security_handler_, object, number, generation, crypt::Direction::Decrypt);
+}
+
+std::optional<std::int64_t> Document::resolve_length(ObjectId id, detail::LoadContext& ctx) const {
+  if (const auto* cached = ctx.cached_length(id.number)) return *cached;
+  auto target = try_object_in(id.number, ctx);
+  const std::optional<std::int64_t> value = target.ok() ? (*target)->as_i64() : std::nullopt;
+  ctx.store_length(id.number, value);
+  return value;
+}
+
+}  // namespace vl::cos

@@ -1,0 +1,143 @@
+// cos::Document::save: the whole document as a new, self-contained file.
+#include "cos/document.hpp"
+
+#include <array>
+#include <string_view>
+#include <unordered_set>
+
+#include "cos/document_snapshot.hpp"
+#include "cos/names.hpp"
+#include "cos/writer.hpp"
+#include "writing/object_collection.hpp"
+#include "writing/object_stream_writer.hpp"
+#include "writing/save_steps.hpp"
+#include "writing/xref_writer.hpp"
+
+namespace vl::cos {
+
+namespace {
+
+// The trailer keys whose objects a full save writes, in walking order.
+constexpr std::array<std::string_view, 3> kRootKeys = {names::kRoot, names::kInfo, names::kEncrypt};
+// A comment of high bytes after the header marks the file as binary.
+constexpr std::string_view kBinaryComment = "%\xE2\xE3\xCF\xD3\n";
+
+void append(std::string_view text, base::ByteVec& out) { out.insert(out.end(), text.begin(), text.end()); }
+
+// The ids reachable from /Encrypt: they stay plain objects.
+base::Result<std::unordered_set<ObjectId>, Error> encrypt_closure(DocumentSnapshot& snapshot,
+                                                                  const Dictionary& trailer) {
+  std::unordered_set<ObjectId> ids;
+  const std::optional<ObjectId> encrypt = trailer.get_reference(names::kEncrypt);
+  if (!encrypt) return ids;
+  VL_TRY(const detail::Collection closure, detail::collect_objects(snapshot, {*encrypt}));
+  for (const detail::CollectedObject& o : closure.order) ids.insert(o.id);
+  return ids;
+}
+
+// Root, Info and Encrypt with their new numbers (references to objects not
+// written are dropped), a direct /Encrypt, the old /ID; nothing else.
+Dictionary new_trailer(const Dictionary& old, const detail::RenumberMap& numbers) {
+  Dictionary trailer;
+  for (std::string_view key : kRootKeys) {
+    const Object* value = old.get(key);
+    if (value == nullptr) continue;
+    if (const std::optional<ObjectId> id = value->as_reference()) {
+      if (const auto it = numbers.find(*id); it != numbers.end()) trailer.set(key, Object(ObjectId{it->second, 0}));
+    } else if (key == names::kEncrypt && value->kind() == Object::Kind::Dictionary) {
+      trailer.set(key, *value);
+    }
+  }
+  if (const Object* id = old.get(names::kID)) trailer.set(names::kID, *id);
+  return trailer;
+}
+
+void write_table_and_trailer(base::ByteVec& out, const XrefMap& entries, const Dictionary& trailer) {
+  std::vector<detail::XrefRow> rows;
+  rows.reserve(entries.size());
+  for (const auto& [number, entry] : entries) {
+    if (entry.kind == XrefEntry::kInFile) rows.push_back({number, entry.position, 0, true});
+  }
+  const std::uint64_t start = out.size();
+  detail::write_xref_table(out, rows, true);
+  append("trailer\n", out);
+  writer::write_dictionary(trailer, out);
+  out.push_back('\n');
+  detail::write_startxref(out, start);
+}
+
+}  // namespace
+
+base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const {
+  if (is_read_only()) return base::err(Error(Error::ReadOnly{}));
+
+  // Everything happens on a working copy with caches of its own.
+  DocumentSnapshot snapshot = this->snapshot();
+  VL_CHECK(detail::set_modification_date(snapshot.document, options));
+  const Dictionary old_trailer = snapshot.document.trailer();
+
+  std::vector<ObjectId> roots;
+  for (std::string_view key : kRootKeys) {
+    if (const std::optional<ObjectId> id = old_trailer.get_reference(key)) roots.push_back(*id);
+  }
+  VL_TRY(detail::Collection walked, detail::collect_objects(snapshot, roots));
+
+  base::ByteVec out;
+  out.reserve(data_->size() + data_->size() / 8 + 4096);
+  append("%PDF-", out);
+  append(snapshot.document.version_for_save(options.object_streams), out);
+  out.push_back('\n');
+  append(kBinaryComment, out);
+
+  const EffectiveSecurity security = snapshot.document.effective_security();
+  VL_TRY(const std::unordered_set<ObjectId> plain_ids, encrypt_closure(snapshot, old_trailer));
+  // An encrypted file's catalog stays a plain object so that readers can
+  // find it before they decrypt any object stream.
+  const std::optional<ObjectId> plain_catalog =
+      security.handler ? old_trailer.get_reference(names::kRoot) : std::nullopt;
+
+  XrefMap entries;
+  std::vector<std::pair<std::uint32_t, const detail::CollectedObject*>> packed;
+  for (std::size_t i = 0; i < walked.order.size(); ++i) {
+    const detail::CollectedObject& collected = walked.order[i];
+    const auto number = static_cast<std::uint32_t>(i + 1);
+    const bool packable = options.object_streams && !collected.is_stream && !plain_ids.contains(collected.id) &&
+                          collected.id != plain_catalog;
+    if (packable) {
+      packed.emplace_back(number, &collected);
+      continue;
+    }
+    VL_TRY(const ObjectPtr object, detail::reread_object(snapshot, collected));
+    entries.insert_or_assign(number, XrefEntry::in_file(out.size(), 0));
+    writer::write_indirect(number, 0,
+                           detail::encrypt_for_write(security, collected.id.number, number, 0,
+                                                     detail::renumber(*object, walked.numbers)),
+                           out);
+  }
+
+  VL_TRY(std::uint32_t next_free, detail::next_object_number(walked.order.size()));
+  if (!packed.empty()) {
+    detail::ObjectStreamWriter streams(out, entries, security, next_free);
+    base::ByteVec text;
+    for (const auto& [number, collected] : packed) {
+      VL_TRY(const ObjectPtr object, detail::reread_object(snapshot, *collected));
+      text.clear();
+      writer::write_object(detail::renumber(*object, walked.numbers), text);
+      VL_CHECK(streams.add(number, text));
+    }
+    VL_CHECK(streams.flush());
+    next_free = streams.next_free();
+  }
+
+  Dictionary trailer = new_trailer(old_trailer, walked.numbers);
+  if (!security.handler) detail::ensure_file_id(trailer, options, *snapshot.document.data());
+  if (options.object_streams) {
+    detail::write_xref_stream(out, 0, trailer, std::move(entries), next_free);
+  } else {
+    trailer.set(names::kSize, Object(static_cast<std::int64_t>(next_free)));
+    write_table_and_trailer(out, entries, trailer);
+  }
+  return SavedFile{std::move(out), std::move(walked.warnings)};
+}
+
+}  // namespace vl::cos

@@ -1,0 +1,26 @@
+// One-shot message digests (OpenSSL) over concatenated byte strings: the
+// key derivations of the security handlers and the checks of the tests.
+// Thread-safety: pure functions; any number of calls may run at once.
+#pragma once
+
+#include <initializer_list>
+
+#include "base/bytes.hpp"
+
+namespace vl::crypt {
+
+enum class DigestKind { Md5, Sha256, Sha384, Sha512 };
+
+// The digest of parts joined in order. OpenSSL fails only when it cannot
+// allocate; that ends the process, as a skipped digest would give wrong keys.
+base::ByteVec digest(DigestKind kind, std::initializer_list<base::ByteSpan> parts);
+
+inline base::ByteVec md5(std::initializer_list<base::ByteSpan> parts) {
+  return digest(DigestKind::Md5, parts);
+}
+
+inline base::ByteVec sha256(std::initializer_list<base::ByteSpan> parts) {
+  return digest(DigestKind::Sha256, parts);
+}
+
+}  // namespace vl::crypt

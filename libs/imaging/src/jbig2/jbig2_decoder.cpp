@@ -1,0 +1,144 @@
+#include "imaging/jbig2.hpp"
+
+#include <csetjmp>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "detail/no_throw.hpp"
+#include "detail/warning_list.hpp"
+#include "jbig2/budget_allocator.hpp"
+#include "jbig2/segment_walk.hpp"
+
+namespace vl::imaging {
+
+namespace {
+
+constexpr const char* kCodec = "JBIG2";
+
+// jbig2dec reports through a callback; warnings and errors are kept, its
+// debugging and information messages only counted. Past the message limit
+// the decode is abandoned by a jump out of the library.
+struct MessageSink {
+  detail::WarningList warnings;
+  std::string first_error;
+  std::uint64_t count = 0;
+  std::uint64_t limit = 0;
+  std::jmp_buf* abandon = nullptr;
+};
+
+void on_message(void* data, const char* message, Jbig2Severity severity, std::uint32_t /*segment*/) {
+  auto* sink = static_cast<MessageSink*>(data);
+  if (++sink->count > sink->limit && sink->abandon != nullptr) std::longjmp(*sink->abandon, 1);
+  if (severity != JBIG2_SEVERITY_WARNING && severity != JBIG2_SEVERITY_FATAL) return;
+  try {  // never let an exception into the C library
+    std::string text = std::string("JBIG2: ") + (message != nullptr ? message : "");
+    if (severity == JBIG2_SEVERITY_FATAL && sink->first_error.empty()) sink->first_error = text;
+    sink->warnings.add(std::move(text));
+  } catch (...) {
+  }
+}
+
+// What the library calls produce. Everything it allocated belongs to the
+// budget allocator, which frees it all if the decode is abandoned.
+struct Session {
+  Jbig2GlobalCtx* global = nullptr;
+  Jbig2Ctx* ctx = nullptr;
+  Jbig2Image* page = nullptr;
+};
+
+// Every call into jbig2dec happens here, right after the setjmp that an
+// abandoned decode jumps back to; nothing here needs a destructor.
+bool run_library(detail::BudgetAllocator& allocator, MessageSink& sink, base::ByteSpan data, base::ByteSpan globals,
+                 Session& s) {
+  std::jmp_buf abandon;
+  sink.abandon = &abandon;
+  if (setjmp(abandon) != 0) {
+    sink.abandon = nullptr;
+    return false;
+  }
+  if (!globals.empty()) {
+    Jbig2Ctx* g = jbig2_ctx_new(&allocator.base, JBIG2_OPTIONS_EMBEDDED, nullptr, on_message, &sink);
+    if (g != nullptr) {
+      jbig2_data_in(g, globals.data(), globals.size());
+      s.global = jbig2_make_global_ctx(g);  // takes over g
+    }
+  }
+  s.ctx = jbig2_ctx_new(&allocator.base, JBIG2_OPTIONS_EMBEDDED, s.global, on_message, &sink);
+  if (s.ctx != nullptr) {
+    jbig2_data_in(s.ctx, data.data(), data.size());
+    s.page = jbig2_page_out(s.ctx);
+    if (s.page == nullptr) {
+      // Damaged or cut-off data without an end-of-page segment.
+      jbig2_complete_page(s.ctx);
+      s.page = jbig2_page_out(s.ctx);
+    }
+  }
+  sink.abandon = nullptr;
+  return true;
+}
+
+void release_library(Session& s) {
+  if (s.page != nullptr) jbig2_release_page(s.ctx, s.page);
+  if (s.ctx != nullptr) jbig2_ctx_free(s.ctx);
+  if (s.global != nullptr) jbig2_global_ctx_free(s.global);
+}
+
+ImageError no_page(const detail::BudgetAllocator& allocator, const MessageSink& sink) {
+  if (allocator.refused) return ImageError::over_limit(kCodec, "the decoder's memory would exceed the limit");
+  return ImageError::corrupt(kCodec, sink.first_error.empty() ? "no page in the data" : sink.first_error);
+}
+
+// jbig2dec's pages have 1 bits for black; PDF's 1-bit images have 0.
+void to_pdf_bits(const Jbig2Image& page, BilevelImage& out) {
+  out.width = page.width;
+  out.height = page.height;
+  const std::size_t stride = out.stride();
+  out.rows.resize(stride * out.height);
+  const std::uint8_t tail_mask = page.width % 8 == 0 ? 0xFF : static_cast<std::uint8_t>(0xFFu << (8 - page.width % 8));
+  for (std::uint32_t y = 0; y < page.height; ++y) {
+    const std::uint8_t* in = page.data + std::size_t{y} * page.stride;
+    std::uint8_t* row = out.rows.data() + y * stride;
+    for (std::size_t i = 0; i < stride; ++i) row[i] = static_cast<std::uint8_t>(~in[i]);
+    row[stride - 1] &= tail_mask;
+  }
+}
+
+base::Result<Jbig2Page, ImageError> decode(base::ByteSpan data, base::ByteSpan globals, const Limits& limits) {
+  // The page bitmap is the largest block jbig2dec needs.
+  detail::BudgetAllocator allocator(limits.max_codec_memory, limits.max_pixels / 8 + 4096);
+  // What jbig2dec would loop over, refused before it starts.
+  const detail::SegmentWalk walk = detail::walk_segments(data);
+  if (walk.most_instances > limits.max_jbig2_instances || walk.instances_beyond_area) {
+    return base::err(ImageError::over_limit(
+        kCodec, "a text region asks for " + std::to_string(walk.most_instances) + " symbol instances"));
+  }
+  MessageSink sink;
+  sink.limit = limits.max_jbig2_messages;
+  Session session;
+  if (!run_library(allocator, sink, data, globals, session)) {
+    // The library's state is left as it was; the allocator frees it.
+    return base::err(ImageError::over_limit(kCodec, "decoding went on too long on damaged data and was stopped"));
+  }
+  Jbig2Page out;
+  const Jbig2Image* page = session.page;
+  const bool usable = page != nullptr && page->data != nullptr;
+  const bool fits = usable && buffer_size(page->width, page->height, 1, limits).has_value();
+  if (fits) to_pdf_bits(*page, out.image);
+  release_library(session);
+  if (!usable) return base::err(no_page(allocator, sink));
+  if (!fits) return base::err(ImageError::over_limit(kCodec, "the page is over the pixel budget"));
+  if (walk.cut_off)
+    sink.warnings.add("JBIG2 data is cut off in segment " + std::to_string(*walk.cut_off) +
+                      "; the page is shown without it");
+  out.warnings = sink.warnings.take();
+  return out;
+}
+
+}  // namespace
+
+base::Result<Jbig2Page, ImageError> decode_jbig2(base::ByteSpan data, base::ByteSpan globals, const Limits& limits) {
+  return detail::without_exceptions(kCodec, [&] { return decode(data, globals, limits); });
+}
+
+}  // namespace vl::imaging

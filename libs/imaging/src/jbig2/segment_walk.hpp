@@ -1,0 +1,28 @@
+// Walks the segment headers of an embedded JBIG2 stream before jbig2dec
+// sees it. jbig2dec waits silently for the rest of a segment whose data is
+// cut off, and decodes as many text-region symbol instances as a region
+// asks for, whatever its data holds (arithmetic-coded data goes on past
+// its end): the walk finds both.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "base/bytes.hpp"
+
+namespace vl::imaging::detail {
+
+struct SegmentWalk {
+  // The segment whose header or data runs past the end, if any.
+  std::optional<std::uint32_t> cut_off;
+  // The most symbol instances any text region asks for, and whether one
+  // asks for more than its region has pixels (no real page does).
+  std::uint64_t most_instances = 0;
+  bool instances_beyond_area = false;
+};
+
+// Stops quietly at a segment of unknown length (which only an immediate
+// generic region may have).
+SegmentWalk walk_segments(base::ByteSpan data);
+
+}  // namespace vl::imaging::detail

@@ -45,25 +45,28 @@ std::shared_ptr<const base::ByteVec> commented_file(std::size_t pages) {
   const cos::ObjectId root = doc.object(2)->as_dict()->get_reference(names::kPages).value();
   cos::Object::Array kids;
   for (std::size_t i = 0; i < pages; ++i) {
-    const cos::ObjectId page = doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name(names::kPage)},
-                                                                          {names::kParent, root},
-                                                                          {names::kMediaBox, cos::Object::Array{0, 0, 612, 792}}}))
-                                   .value();
+    const cos::ObjectId page =
+        doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name(names::kPage)},
+                                                   {names::kParent, root},
+                                                   {names::kMediaBox, cos::Object::Array{0, 0, 612, 792}}}))
+            .value();
     cos::Object::Array annots;
     for (std::size_t k = 0; k < kCommentsPerPage; ++k) {
       const double y = 100 + 60.0 * static_cast<double>(k);
-      annots.insert(annots.begin(),
-                    doc.add_object(cos::Dictionary::from_iter(
-                                       {{names::kType, cos::Object::name(names::kAnnot)},
-                                        {names::kSubtype, cos::Object::name(names::kText)},
-                                        {names::kRect, cos::Object::Array{72.0, y, 92.0, y + 20}},
-                                        {names::kContents, cos::PdfString::literal("note " + std::to_string(k))},
-                                        {names::kT, cos::PdfString::literal("Reviewer")},
-                                        {names::kNM, cos::PdfString::literal(std::to_string(i) + "-" + std::to_string(k))},
-                                        {names::kP, page}}))
-                        .value());
+      annots.insert(
+          annots.begin(),
+          doc.add_object(cos::Dictionary::from_iter(
+                             {{names::kType, cos::Object::name(names::kAnnot)},
+                              {names::kSubtype, cos::Object::name(names::kText)},
+                              {names::kRect, cos::Object::Array{72.0, y, 92.0, y + 20}},
+                              {names::kContents, cos::PdfString::literal("note " + std::to_string(k))},
+                              {names::kT, cos::PdfString::literal("Reviewer")},
+                              {names::kNM, cos::PdfString::literal(std::to_string(i) + "-" + std::to_string(k))},
+                              {names::kP, page}}))
+              .value());
     }
-    (void)doc.update_dictionary(page.number, page.generation, [&](cos::Dictionary& d) { d.set(names::kAnnots, annots); });
+    (void)doc.update_dictionary(page.number, page.generation,
+                                [&](cos::Dictionary& d) { d.set(names::kAnnots, annots); });
     kids.emplace_back(page);
   }
   const auto count = static_cast<std::int64_t>(pages);
@@ -87,7 +90,11 @@ void BM_ListComments(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
   state.counters["comments"] = static_cast<double>(pages * kCommentsPerPage);
 }
-BENCHMARK(BM_ListComments)->RangeMultiplier(2)->Range(1250, 10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListComments)
+    ->RangeMultiplier(2)
+    ->Range(1250, 10000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 // Load and list 10,000 pages × 10 comments; and mutool doing the same.
 void BM_ListVersusMutool(benchmark::State& state) {

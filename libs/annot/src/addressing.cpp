@@ -68,8 +68,7 @@ base::Status<Error> store_page_annots(cos::Document& document, cos::ObjectId pag
   return base::ok_status<Error>();
 }
 
-base::Result<AnnotationAddress, Error> annotation_id(cos::Document& document, std::uint64_t page,
-                                                     std::uint64_t index) {
+base::Result<AnnotationAddress, Error> annotation_id(cos::Document& document, std::uint64_t page, std::uint64_t index) {
   VL_TRY(const cos::ObjectId page_object, page_id(document, page));
   std::vector<cos::Object> annots = page_annots(document, page_object);
   if (index >= annots.size()) return base::err(Error(Error::NoComment{page, index}));

@@ -98,8 +98,8 @@ CommentEntry entry_of(const cos::Document& document, const cos::Dictionary& dict
   entry.index = index;
   entry.rect = rect_of(document, dict);
   if (const auto c = entry_numbers(document, dict, names::kC); c && c->size() == 3) {
-    entry.colour = std::array<float, 3>{static_cast<float>((*c)[0]), static_cast<float>((*c)[1]),
-                                        static_cast<float>((*c)[2])};
+    entry.colour =
+        std::array<float, 3>{static_cast<float>((*c)[0]), static_cast<float>((*c)[1]), static_cast<float>((*c)[2])};
   }
   if (subtype == names::kFreeText) {
     if (const auto colour = text_colour(document, dict)) entry.colour = colour;
@@ -138,8 +138,8 @@ std::optional<Rgb> rgb_of(std::span<const double> c) {
 }
 
 bool has_stroke_width(std::string_view subtype) {
-  return subtype == names::kSquare || subtype == names::kCircle || subtype == names::kLine ||
-         subtype == names::kInk || subtype == names::kPolygon || subtype == names::kPolyLine;
+  return subtype == names::kSquare || subtype == names::kCircle || subtype == names::kLine || subtype == names::kInk ||
+         subtype == names::kPolygon || subtype == names::kPolyLine;
 }
 
 // Every page's annotation entries in order, with their page and position.
@@ -177,8 +177,7 @@ std::vector<CommentEntry> list_comments(const cos::Document& document) {
   return list;
 }
 
-std::optional<CommentProperties> comment_style(const cos::Document& document, std::uint64_t page,
-                                               std::uint64_t index) {
+std::optional<CommentProperties> comment_style(const cos::Document& document, std::uint64_t page, std::uint64_t index) {
   const auto page_object = page_id(document, page);
   if (!page_object.ok()) return std::nullopt;
   const std::vector<cos::Object> annots = page_annots(document, *page_object);

@@ -26,8 +26,7 @@ constexpr std::array<MarkupRow, 4> kMarkups = {{
 
 // By NoteIcon.
 constexpr std::array<std::string_view, 7> kNoteIcons = {
-    names::kComment, names::kNote,         names::kHelp,      names::kInsert,
-    names::kKey,     names::kNewParagraph, names::kParagraph,
+    names::kComment, names::kNote, names::kHelp, names::kInsert, names::kKey, names::kNewParagraph, names::kParagraph,
 };
 
 // By AttachmentIcon.
@@ -160,7 +159,9 @@ AnnotStyle AnnotKind::default_style() const {
                         [](const DynamicStamp& k) { return style(k.stamp.default_color(), 2); },
                         [](const TypedSignature&) { return style(kBlack, 0); },
                         [](const PictureStamp&) { return style(kBlack, 0); },
-                        [](const Redact&) { return AnnotStyle{kBlack, kRed, 1, 1}; },
+                        [](const Redact&) {
+                          return AnnotStyle{kBlack, kRed, 1, 1};
+                        },
                         [](const Polygon&) { return style(kRed, 2); },
                         [](const PolyLine&) { return style(kRed, 2); },
                         [](const Callout&) { return style(kBlack, 1); },

@@ -35,8 +35,8 @@ std::string hex_colour(const Rgb& color) {
 
 std::string_view alignment(const cos::Dictionary& annotation) {
   const cos::Object* q = annotation.get(names::kQ);
-  const std::optional<std::int64_t> value = q != nullptr && q->kind() == cos::Object::Kind::Integer ? q->as_i64()
-                                                                                                      : std::nullopt;
+  const std::optional<std::int64_t> value =
+      q != nullptr && q->kind() == cos::Object::Kind::Integer ? q->as_i64() : std::nullopt;
   if (value == 1) return "center";
   if (value == 2) return "right";
   return "left";

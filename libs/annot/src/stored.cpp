@@ -33,16 +33,14 @@ std::string trimmed(std::string_view text) {
 
 // The resolved entry at an address, without moving it into an object.
 base::Result<cos::Resolved<cos::Object>, Error> entry_at(const cos::Document& document, std::uint64_t page,
-                                                       std::uint64_t index) {
+                                                         std::uint64_t index) {
   VL_TRY(const cos::ObjectId page_object, page_id(document, page));
   const std::vector<cos::Object> annots = page_annots(document, page_object);
   if (index >= annots.size()) return base::err(Error(Error::NoComment{page, index}));
   return cos::resolve(document, cos::Resolved<cos::Object>(std::make_shared<const cos::Object>(annots[index])));
 }
 
-std::int64_t whole_number(const cos::Object* value) {
-  return value != nullptr ? value->as_i64().value_or(0) : 0;
-}
+std::int64_t whole_number(const cos::Object* value) { return value != nullptr ? value->as_i64().value_or(0) : 0; }
 
 }  // namespace
 
@@ -124,8 +122,8 @@ double border_width(const cos::Document& document, const cos::Dictionary& annota
   return std::max(*width, 0.0);
 }
 
-base::Result<std::optional<cos::ObjectId>, Error> signature_picture(const cos::Document& document,
-                                                                    std::uint64_t page, std::uint64_t index) {
+base::Result<std::optional<cos::ObjectId>, Error> signature_picture(const cos::Document& document, std::uint64_t page,
+                                                                    std::uint64_t index) {
   VL_TRY(const cos::Resolved<cos::Object> entry, entry_at(document, page, index));
   const cos::Dictionary* dict = entry->as_dict();
   if (dict == nullptr) return std::optional<cos::ObjectId>();

@@ -37,20 +37,27 @@ TEST(PageIds, TheSameListAsThePageModel) {
        {{1, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>"}, {3, "<< /Type /Pages >>"}, {4, "<< /Type /Page >>"}},
        {4}},
       {"kids leading back to an ancestor",
-       {{1, "<< /Type /Pages /Kids [3 0 R] >>"}, {3, "<< /Type /Pages /Kids [1 0 R 4 0 R] >>"},
+       {{1, "<< /Type /Pages /Kids [3 0 R] >>"},
+        {3, "<< /Type /Pages /Kids [1 0 R 4 0 R] >>"},
         {4, "<< /Type /Page >>"}},
        {4}},
       {"a page with kids is a page",
-       {{1, "<< /Type /Pages /Kids [3 0 R 5 0 R] >>"}, {3, "<< /Type /Page /Kids [4 0 R] >>"},
-        {4, "<< /Type /Page >>"}, {5, "<< /Type /Page >>"}},
+       {{1, "<< /Type /Pages /Kids [3 0 R 5 0 R] >>"},
+        {3, "<< /Type /Page /Kids [4 0 R] >>"},
+        {4, "<< /Type /Page >>"},
+        {5, "<< /Type /Page >>"}},
        {3, 5}},
       {"direct and numeric kids skipped",
-       {{1, "<< /Type /Pages /Kids [<< /Type /Page >> 7 3 0 R 4 0 R] >>"}, {3, "<< /Type /Page >>"},
+       {{1, "<< /Type /Pages /Kids [<< /Type /Page >> 7 3 0 R 4 0 R] >>"},
+        {3, "<< /Type /Page >>"},
         {4, "<< /Type /Page >>"}},
        {3, 4}},
       {"nested in document order",
-       {{1, "<< /Type /Pages /Kids [3 0 R 6 0 R] >>"}, {3, "<< /Type /Pages /Kids [4 0 R 5 0 R] >>"},
-        {4, "<< /Type /Page >>"}, {5, "<< /Type /Page >>"}, {6, "<< /Type /Page >>"}},
+       {{1, "<< /Type /Pages /Kids [3 0 R 6 0 R] >>"},
+        {3, "<< /Type /Pages /Kids [4 0 R 5 0 R] >>"},
+        {4, "<< /Type /Page >>"},
+        {5, "<< /Type /Page >>"},
+        {6, "<< /Type /Page >>"}},
        {4, 5, 6}},
   };
   for (const auto& row : rows) {
@@ -122,19 +129,19 @@ TEST(StorePageAnnots, EmptyListsByWhereAnnotsLives) {
   cos::Document indirect = mixed_page("6 0 R");
   ASSERT_TRUE(store_page_annots(indirect, {3, 0}, {}).ok());
   EXPECT_EQ(*dict_at(indirect, 3).get(names::kAnnots), object_of("6 0 R"));  // the reference stays
-  EXPECT_EQ(object_at(indirect, 6), object_of("[]"));                          // with an empty array
+  EXPECT_EQ(object_at(indirect, 6), object_of("[]"));                        // with an empty array
   // A page without a dictionary cannot be written.
   EXPECT_FALSE(store_page_annots(indirect, {5, 0}, {object_of("4 0 R")}).ok());
 }
 
 TEST(EnsureUnlocked, TheLockedBit) {
-  const cos::Document doc = document_of({{3, "<< /F 132 >>"}, {4, "<< /F 4 >>"}, {5, "<< /F 9 0 R >>"},
-                                         {6, "<< /F 4.0 >>"}, {7, "[1]"}, {9, "128"}});
+  const cos::Document doc = document_of(
+      {{3, "<< /F 132 >>"}, {4, "<< /F 4 >>"}, {5, "<< /F 9 0 R >>"}, {6, "<< /F 4.0 >>"}, {7, "[1]"}, {9, "128"}});
   EXPECT_EQ(ensure_unlocked(doc, {3, 0}).error().fmt(), "the comment is locked");  // Print and Locked
   EXPECT_TRUE(ensure_unlocked(doc, {4, 0}).ok());
   EXPECT_FALSE(ensure_unlocked(doc, {5, 0}).ok());  // F held by reference
-  EXPECT_EQ(annotation_flags(doc, {6, 0}), 4);       // a whole real
-  EXPECT_EQ(annotation_flags(doc, {7, 0}), 0);       // no dictionary
+  EXPECT_EQ(annotation_flags(doc, {6, 0}), 4);      // a whole real
+  EXPECT_EQ(annotation_flags(doc, {7, 0}), 0);      // no dictionary
 }
 
 TEST(NewAnnotationDict, KeysInOrderAndOnlyWhatIsGiven) {
@@ -142,8 +149,8 @@ TEST(NewAnnotationDict, KeysInOrderAndOnlyWhatIsGiven) {
       new_annotation_dict("Text", {1, 2, 3, 4}, {3, 0}, "Hé", "Ann", {"0f1e2d3c-0000-4000-8000-000000000000", "D:1"});
   std::vector<std::string> keys;
   for (const auto& [key, value] : full) keys.emplace_back(base::as_chars(key));
-  EXPECT_EQ(keys, (std::vector<std::string>{"Type", "Subtype", "Rect", "Contents", "T", "M", "CreationDate", "NM",
-                                            "P", "F"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"Type", "Subtype", "Rect", "Contents", "T", "M", "CreationDate", "NM", "P",
+                                            "F"}));
   EXPECT_EQ(*full.get(names::kF), cos::Object(4));
   EXPECT_EQ(full.get(names::kRect)->as_array()->front().kind(), cos::Object::Kind::Real);
   EXPECT_EQ(full.get(names::kContents)->as_string()->to_text(), "Hé");  // a text string

@@ -24,10 +24,12 @@ TEST(ListComments, OnlyCommentsWithTheirPositions) {
       {5, "<< /Subtype /Link /Rect [0 0 1 1] >>"},
       {6, "<< /Subtype /Widget /Rect [0 0 1 1] >>"},
       {7, "<< /Subtype /Popup /Rect [0 0 1 1] >>"},
-      {8, "<< /Subtype /Text /Rect [120 140 100 100] /T (Ann) /Contents (Hi) /M (D:2024) /NM (n1) /F 132 "
-          "/C [1 0 0] >>"},
-      {9, "<< /Subtype /Highlight /Rect [0 500 10 510] /QuadPoints [1 2 3 4 5 6 7 8 9 10 11 12] /IRT 8 0 R "
-          "/State (Accepted) /IT /Foo >>"},
+      {8,
+       "<< /Subtype /Text /Rect [120 140 100 100] /T (Ann) /Contents (Hi) /M (D:2024) /NM (n1) /F 132 "
+       "/C [1 0 0] >>"},
+      {9,
+       "<< /Subtype /Highlight /Rect [0 500 10 510] /QuadPoints [1 2 3 4 5 6 7 8 9 10 11 12] /IRT 8 0 R "
+       "/State (Accepted) /IT /Foo >>"},
       {10, "<< /Rect [0 0 1 1] >>"},  // no subtype
   });
   const std::vector<CommentEntry> list = list_comments(doc);
@@ -58,7 +60,7 @@ TEST(ListComments, RectsColoursAndReplies) {
   const cos::Document doc = document_of({
       {1, "<< /Type /Pages /Kids [3 0 R] >>"},
       {3, "<< /Type /Page /Annots [4 0 R 5 0 R 6 0 R 7 0 R 8 0 R] >>"},
-      {4, "<< /Subtype /Square /Rect [1 2 3 4 5] >>"},  // five numbers: zeros
+      {4, "<< /Subtype /Square /Rect [1 2 3 4 5] >>"},              // five numbers: zeros
       {5, "<< /Subtype /Square /Rect [/X 2 3 9 0 R] /C [0 1] >>"},  // a name counts 0, 9 0 R followed
       {6, "<< /Subtype /FreeText /Rect [0 0 1 1] /C [1 0 0] /DA (/Helv 12 Tf 0 0 1 rg) >>"},
       {7, "<< /Subtype /FreeText /Rect [0 0 1 1] /C [1 0 0] /DA (/Helv 12 Tf) >>"},
@@ -97,7 +99,7 @@ TEST(CommentStyle, PropertiesByKind) {
   EXPECT_EQ(note->author, "Ann");
   EXPECT_TRUE(note->can_restyle);
   const auto square = comment_style(doc, 0, 1);
-  EXPECT_EQ(square->width, 1.0);  // no BS
+  EXPECT_EQ(square->width, 1.0);                // no BS
   EXPECT_EQ(square->interior, (Rgb{0, 0, 0}));  // CMYK black
   EXPECT_EQ(square->opacity, 0.25);
   EXPECT_TRUE(square->locked);
@@ -132,7 +134,8 @@ TEST(FillSignAndAppearances, DocumentWidePasses) {
 
   // A highlight without an appearance gains one in a copy; the link does
   // not, and the document itself stays as it was.
-  const cos::Document missing = with("<< /Subtype /Highlight /Rect [0 0 9 9] /QuadPoints [0 9 9 9 0 0 9 0] /C [1 1 0] >>");
+  const cos::Document missing =
+      with("<< /Subtype /Highlight /Rect [0 0 9 9] /QuadPoints [0 9 9 9 0 0 9 0] /C [1 1 0] >>");
   const std::optional<cos::Document> copy = with_missing_appearances(missing);
   ASSERT_TRUE(copy.has_value());
   EXPECT_TRUE(test::dict_at(*copy, 4).contains_key(names::kAP));

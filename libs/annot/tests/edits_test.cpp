@@ -42,8 +42,7 @@ TEST(DeleteAnnotation, WithEverythingThatBelongsToIt) {
     std::string remaining;  // Annots after, or the error
   } rows[] = {
       {"a note, its pop-up, its reply with pop-up, and the reply's reply", 0, "[6 0 R 10 0 R << /Subtype /Square >>]"},
-      {"a reply takes its own replies, not its parent", 3,
-       "[4 0 R 5 0 R 6 0 R 10 0 R << /Subtype /Square >>]"},
+      {"a reply takes its own replies, not its parent", 3, "[4 0 R 5 0 R 6 0 R 10 0 R << /Subtype /Square >>]"},
       {"a locked comment stays", 2, "the comment is locked"},
       {"a reply of a locked comment goes", 6, "[4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R << /Subtype /Square >>]"},
       {"a direct entry: exactly that position", 7, "[4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R]"},
@@ -81,8 +80,8 @@ TEST(SetLocked, OnlyTheLockedBit) {
       {"<< /Subtype /Square >>", true, 128},
   };
   for (const auto& row : rows) {
-    cos::Document doc = document_of({{1, "<< /Type /Pages /Kids [3 0 R] >>"}, {3, "<< /Type /Page /Annots [4 0 R] >>"},
-                                     {4, row.annotation}});
+    cos::Document doc = document_of(
+        {{1, "<< /Type /Pages /Kids [3 0 R] >>"}, {3, "<< /Type /Page /Annots [4 0 R] >>"}, {4, row.annotation}});
     ASSERT_TRUE(set_locked(doc, 0, 0, row.locked).ok());
     EXPECT_EQ(annotation_flags(doc, {4, 0}), row.flags) << row.annotation;
     EXPECT_FALSE(dict_at(doc, 4).contains_key(names::kM));  // no date
@@ -96,7 +95,7 @@ TEST(SetMarked, HiddenCheckmarkReplies) {
   EXPECT_EQ(*first, 8u);  // the last entry
   const cos::Dictionary reply = annotation_at(doc, 0, 8);
   EXPECT_EQ(reply.get(names::kContents)->as_string()->to_text(), "Marked set by unknown");
-  EXPECT_FALSE(reply.contains_key(names::kT));  // an empty author writes none
+  EXPECT_FALSE(reply.contains_key(names::kT));               // an empty author writes none
   EXPECT_EQ(*reply.get(names::kRect), object_of("11 0 R"));  // the comment's Rect as stored
   EXPECT_EQ(*reply.get(names::kIRT), object_of("4 0 R"));
   EXPECT_EQ(*reply.get(names::kF), object_of("30"));
@@ -144,7 +143,7 @@ TEST(Replies, PlainAndReview) {
   EXPECT_EQ(*s.get(names::kStateModel), object_of("(Review)"));
   EXPECT_EQ(*s.get(names::kSubj), object_of("(Status)"));
   EXPECT_EQ(*s.get(names::kIRT), object_of("7 0 R"));  // a reply to a reply names the reply
-  EXPECT_FALSE(s.contains_key(names::kC));  // its parent has none
+  EXPECT_FALSE(s.contains_key(names::kC));             // its parent has none
   EXPECT_EQ(annotation_at(doc, 0, 8).get(names::kState), nullptr);
 
   const cos::Object before = annots_of(doc);

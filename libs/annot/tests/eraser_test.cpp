@@ -52,7 +52,7 @@ TEST(EraseInk, ClickCutsAStrokeInTwo) {
   EXPECT_TRUE(*erased);
   const cos::Dictionary after = annotation_at(doc, 0, 0);
   const std::vector<std::vector<double>> strokes = strokes_of(after);
-  ASSERT_EQ(strokes.size(), 2u);  // the lone dot is dropped all the same
+  ASSERT_EQ(strokes.size(), 2u);          // the lone dot is dropped all the same
   EXPECT_EQ(strokes[0].size(), 2u * 23);  // x = 0, 2, ..., 44
   EXPECT_DOUBLE_EQ(strokes[0][0], 0);
   EXPECT_DOUBLE_EQ(strokes[0][44], 44);

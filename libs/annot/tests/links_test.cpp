@@ -183,22 +183,22 @@ TEST(WebAddresses, FoundTrimmedAndSchemed) {
       {U"See www.example.org.", {{4, 19, "http://www.example.org"}}},  // final full stop dropped, scheme added
       {U"(https://a.example/x)", {{1, 20, "https://a.example/x"}}},    // ends before the parenthesis
       {U"<http://a.example>, then", {{1, 17, "http://a.example"}}},
-      {U"go to http://a.example/, ok", {{6, 23, "http://a.example/"}}},  // a trailing slash stays
-      {U"xwww.example.org", {}},                                       // glued to a letter
-      {U"9www.example.org", {}},                                       // or a digit
+      {U"go to http://a.example/, ok", {{6, 23, "http://a.example/"}}},   // a trailing slash stays
+      {U"xwww.example.org", {}},                                          // glued to a letter
+      {U"9www.example.org", {}},                                          // or a digit
       {U"mail:me@www.example.org", {{8, 23, "http://www.example.org"}}},  // after punctuation
-      {U"WWW.EXAMPLE.ORG", {{0, 15, "WWW.EXAMPLE.ORG"}}},              // capitals: as written
+      {U"WWW.EXAMPLE.ORG", {{0, 15, "WWW.EXAMPLE.ORG"}}},                 // capitals: as written
       {U"HTTPS://A.EXAMPLE", {{0, 17, "HTTPS://A.EXAMPLE"}}},
-      {U"www.ab", {}},                                                  // 6 bytes: too short
-      {U"www.abc", {{0, 7, "http://www.abc"}}},                         // 7 bytes
-      {U"http://localhost", {}},                                        // no full stop
+      {U"www.ab", {}},                           // 6 bytes: too short
+      {U"www.abc", {{0, 7, "http://www.abc"}}},  // 7 bytes
+      {U"http://localhost", {}},                 // no full stop
       {U"a http://x.y b https://c.d", {{2, 12, "http://x.y"}, {15, 26, "https://c.d"}}},
-      {U"http://a.bhttp://c.d", {{0, 20, "http://a.bhttp://c.d"}}},     // one address
-      {U"ends with htt", {}},                                           // a prefix cut short
-      {U"http://http://x www.a.bc", {{16, 24, "http://www.a.bc"}}},     // a failed run is skipped whole
+      {U"http://a.bhttp://c.d", {{0, 20, "http://a.bhttp://c.d"}}},  // one address
+      {U"ends with htt", {}},                                        // a prefix cut short
+      {U"http://http://x www.a.bc", {{16, 24, "http://www.a.bc"}}},  // a failed run is skipped whole
       {U"\u00e9t\u00e9 www.caf\u00e9.fr!", {{4, 15, "http://www.caf\u00e9.fr"}}},
-      {U"\u00e9www.example.org", {}},                                   // after a non-ASCII letter
-      {U"\u0663www.example.org", {}},                                   // after an Arabic-Indic digit
+      {U"\u00e9www.example.org", {}},                                           // after a non-ASCII letter
+      {U"\u0663www.example.org", {}},                                           // after an Arabic-Indic digit
       {U"a\u00a0www.example.org\u2003b", {{2, 17, "http://www.example.org"}}},  // Unicode spaces
   };
   for (const auto& row : rows) {

@@ -121,7 +121,8 @@ TEST(EditLink, PartsGivenOnly) {
             "the link area is too small");
   EXPECT_EQ(edit_link(doc, 0, 1, std::nullopt, uri(" "), LinkStyle{}).error().fmt(), "type the web address first");
   EXPECT_EQ(annotation_at(doc, 0, 1), before);  // unchanged on failure
-  EXPECT_EQ(edit_link(doc, 0, 0, std::nullopt, std::nullopt, LinkStyle{}).error().fmt(), "that annotation isn't a link");
+  EXPECT_EQ(edit_link(doc, 0, 0, std::nullopt, std::nullopt, LinkStyle{}).error().fmt(),
+            "that annotation isn't a link");
   EXPECT_EQ(edit_link(doc, 0, 2, std::nullopt, std::nullopt, LinkStyle{}).error().fmt(),
             "an inline link can't be edited");
 }

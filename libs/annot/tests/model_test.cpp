@@ -34,7 +34,11 @@ TEST(AnnotKind, TagsLabelsSubtypesAndDefaultLooks) {
       {K::TextMarkup{TextMarkupKind::Highlight, {}}, 1, "Highlight", "Highlight", {std::nullopt, {1, 0.94, 0}, 1, 1}},
       {K::TextMarkup{TextMarkupKind::Underline, {}}, 1, "Underline", "Underline", {std::nullopt, kBlue, 1, 1}},
       {K::TextMarkup{TextMarkupKind::Strikethrough, {}}, 1, "Strikethrough", "StrikeOut", {std::nullopt, kRed, 1, 1}},
-      {K::TextMarkup{TextMarkupKind::Squiggly, {}}, 1, "Squiggly", "Squiggly", {std::nullopt, {0.18, 0.62, 0.36}, 1, 1}},
+      {K::TextMarkup{TextMarkupKind::Squiggly, {}},
+       1,
+       "Squiggly",
+       "Squiggly",
+       {std::nullopt, {0.18, 0.62, 0.36}, 1, 1}},
       {K::Rectangle{}, 2, "Rectangle", "Square", {std::nullopt, kRed, 1, 2}},
       {K::Oval{}, 3, "Oval", "Circle", {std::nullopt, kRed, 1, 2}},
       // An arrow is a line whose only ending is an open arrow at its end.
@@ -47,8 +51,15 @@ TEST(AnnotKind, TagsLabelsSubtypesAndDefaultLooks) {
       {K::Mark{FillSignMark::Dot, {}}, 8, "Dot", "Stamp", {std::nullopt, kBlack, 1, 1.5}},
       {K::Signature{}, 9, "Signature", "Ink", {std::nullopt, kBlack, 1, 1.5}},
       // Dynamic stamps are labelled by their group and coloured as the kind.
-      {K::DynamicStamp{StampKind::SignHere, {}, {}}, 10, "Sign Here", "Stamp", {std::nullopt, {0.85, 0.35, 0.05}, 1, 2}},
-      {K::DynamicStamp{StampKind::DynReviewed, {}, {}}, 10, "Dynamic stamp", "Stamp",
+      {K::DynamicStamp{StampKind::SignHere, {}, {}},
+       10,
+       "Sign Here",
+       "Stamp",
+       {std::nullopt, {0.85, 0.35, 0.05}, 1, 2}},
+      {K::DynamicStamp{StampKind::DynReviewed, {}, {}},
+       10,
+       "Dynamic stamp",
+       "Stamp",
        {std::nullopt, {0.13, 0.55, 0.13}, 1, 2}},
       {K::DynamicStamp{StampKind::Draft, {}, {}}, 10, "Stamp", "Stamp", {std::nullopt, {0.1, 0.3, 0.7}, 1, 2}},
       {K::TypedSignature{}, 11, "Signature", "Stamp", {std::nullopt, kBlack, 1, 0}},
@@ -84,7 +95,7 @@ TEST(AnnotKind, FillAndSignKinds) {
       {K::Mark{}, true},
       {K::Signature{}, true},
       {K::TypedSignature{}, true},
-      {picture(true, "Signature"), true},   // a placed signature picture
+      {picture(true, "Signature"), true},  // a placed signature picture
       {picture(true, "Initials"), true},
       {picture(true, "Signature "), false},  // the name as given, not filtered
       {picture(false, "Signature"), false},  // a PDF page is no placed picture
@@ -121,10 +132,10 @@ TEST(NameTables, IconsMarksFontsAndStates) {
     const char* name;
     StandardFont font;
   } fonts[] = {
-      {"TiRo", StandardFont::Times},       {"Times-Roman", StandardFont::Times}, {"TimesRoman", StandardFont::Times},
-      {"Cour", StandardFont::Courier},     {"Courier", StandardFont::Courier},   {"Helv", StandardFont::Helvetica},
-      {"", StandardFont::Helvetica},       {"Arial", StandardFont::Helvetica},   // anything else
-      {"tiro", StandardFont::Helvetica},  // exact
+      {"TiRo", StandardFont::Times},     {"Times-Roman", StandardFont::Times}, {"TimesRoman", StandardFont::Times},
+      {"Cour", StandardFont::Courier},   {"Courier", StandardFont::Courier},   {"Helv", StandardFont::Helvetica},
+      {"", StandardFont::Helvetica},     {"Arial", StandardFont::Helvetica},  // anything else
+      {"tiro", StandardFont::Helvetica},                                      // exact
   };
   for (const auto& row : fonts) EXPECT_EQ(standard_font_from_name(row.name), row.font) << row.name;
 }
@@ -153,8 +164,8 @@ TEST(Error, DisplayTextsExactly) {
     const char* text;
   } rows[] = {
       {Error::NoPageTree{}, "the document has no page tree"},
-      {Error::PageOutOfRange{7}, "page 7 does not exist"},                        // as passed, nothing added
-      {Error::NoComment{2, 5}, "there is no comment 5 on page 2"},                // index first, then page
+      {Error::PageOutOfRange{7}, "page 7 does not exist"},          // as passed, nothing added
+      {Error::NoComment{2, 5}, "there is no comment 5 on page 2"},  // index first, then page
       {Error::CannotRestyle{""}, " comments can't be restyled yet (their appearance can't be regenerated)"},
       {Error::CannotRestyle{"Widget"}, "Widget comments can't be restyled yet (their appearance can't be regenerated)"},
       {invalid("rectangle (too small)"), "invalid rectangle (too small)"},
@@ -170,8 +181,12 @@ TEST(Geometry, SaneNumbersRectanglesAndArrays) {
     double value;
     bool sane;
   } numbers[] = {
-      {0, true}, {-9'999'999.5, true}, {10'000'000, false},  // strictly below
-      {-10'000'000, false}, {inf, false}, {nan, false},
+      {0, true},
+      {-9'999'999.5, true},
+      {10'000'000, false},  // strictly below
+      {-10'000'000, false},
+      {inf, false},
+      {nan, false},
   };
   for (const auto& row : numbers) EXPECT_EQ(is_sane(row.value), row.sane) << row.value;
   EXPECT_TRUE(all_sane({}));
@@ -185,8 +200,8 @@ TEST(Geometry, SaneNumbersRectanglesAndArrays) {
   EXPECT_EQ(quad_from_rect({10, 20, 0, 0}), (Quad{0, 20, 10, 20, 0, 0, 10, 0}));
 
   // Written numbers are reals, colours clamped.
-  EXPECT_EQ(rgb_array({1.5, -0.2, 0.3}), cos::Object(cos::Object::Array{cos::Object(1.0), cos::Object(0.0),
-                                                                          cos::Object(0.3)}));
+  EXPECT_EQ(rgb_array({1.5, -0.2, 0.3}),
+            cos::Object(cos::Object::Array{cos::Object(1.0), cos::Object(0.0), cos::Object(0.3)}));
   const cos::Object rect = rect_array({1, 2, 3, 4});
   for (const cos::Object& n : *rect.as_array()) EXPECT_EQ(n.kind(), cos::Object::Kind::Real);
 }

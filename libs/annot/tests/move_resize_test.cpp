@@ -29,17 +29,17 @@ cos::Document page_with(std::vector<std::pair<std::uint32_t, std::string>> objec
 }
 
 TEST(MoveAnnotation, EveryCoordinateEntryDirectOrHeldByReference) {
-  cos::Document doc = page_with(
-      {{4, "<< /Subtype /Highlight /Rect 10 0 R /QuadPoints [0 10 20 10 0 0 20 0] /Popup 5 0 R >>"},
-       {5, "<< /Subtype /Popup /Rect [100 100 300 200] /M (old) >>"},
-       {6, "<< /Subtype /Line /Rect [0 0 50 50] /L [0 0 50 50 /X] >>"},
-       {7, "<< /Subtype /FreeText /Rect [0 0 50 50] /CL [1 2 3 4 5 6] >>"},
-       {8, "<< /Subtype /Ink /Rect [0 0 50 50] /InkList [11 0 R [1 1 2 2]] >>"},
-       {9, "<< /Subtype /Polygon /Rect [0 0 50 50] /Vertices 12 0 R /F 128 >>"},
-       {10, "[0 0 20 10]"},
-       {11, "[5 5 6 6]"},
-       {12, "[0 0 10 0 0 10]"}},
-      "[4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R]");
+  cos::Document doc =
+      page_with({{4, "<< /Subtype /Highlight /Rect 10 0 R /QuadPoints [0 10 20 10 0 0 20 0] /Popup 5 0 R >>"},
+                 {5, "<< /Subtype /Popup /Rect [100 100 300 200] /M (old) >>"},
+                 {6, "<< /Subtype /Line /Rect [0 0 50 50] /L [0 0 50 50 /X] >>"},
+                 {7, "<< /Subtype /FreeText /Rect [0 0 50 50] /CL [1 2 3 4 5 6] >>"},
+                 {8, "<< /Subtype /Ink /Rect [0 0 50 50] /InkList [11 0 R [1 1 2 2]] >>"},
+                 {9, "<< /Subtype /Polygon /Rect [0 0 50 50] /Vertices 12 0 R /F 128 >>"},
+                 {10, "[0 0 20 10]"},
+                 {11, "[5 5 6 6]"},
+                 {12, "[0 0 10 0 0 10]"}},
+                "[4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R]");
   const struct {
     std::uint64_t index;
     std::vector<std::pair<const char*, const char*>> moved;
@@ -94,8 +94,9 @@ TEST(ResizeDrawing, MarginsKeptAndPointsMapped) {
 TEST(ResizeBox, FramesAndCalloutLines) {
   cos::Document doc = page_with(
       {{4, "<< /Subtype /Square /Rect [0 0 10 10] /RD [1 1 1 1] /C [1 0 0] >>"},
-       {5, "<< /Subtype /FreeText /Rect [0 0 300 200] /CL [250 180 200 150 150 100] /RD [0 0 0 0] /DA (0 0 0 rg /Helv "
-           "12 Tf) /Contents (x) >>"}},
+       {5,
+        "<< /Subtype /FreeText /Rect [0 0 300 200] /CL [250 180 200 150 150 100] /RD [0 0 0 0] /DA (0 0 0 rg /Helv "
+        "12 Tf) /Contents (x) >>"}},
       "[4 0 R 5 0 R]");
   ASSERT_TRUE(resize_box(doc, {4, 0}, {50, 60, 20, 30}, kStamp).ok());
   EXPECT_EQ(*dict_at(doc, 4).get(names::kRect), object_of("[20.0 30.0 50.0 60.0]"));

@@ -72,7 +72,8 @@ struct MutoolComment {
 std::string unhex(const std::string& hex) {
   if (hex == "-") return {};
   std::string text;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return text;
 }
 
@@ -154,9 +155,9 @@ class PeerComments : public ::testing::Test {
 TEST_F(PeerComments, CommentListMatchesMutoolOnCorpusFiles) {
   VL_SKIP_WITHOUT_CORPUS();
   std::size_t compared = 0;
-  for (const char* name : {"pdfjs__annotation-caret-ink.pdf", "pdfjs__annotation-freetext.pdf",
-                           "pdfjs__annotation-squiggly.pdf", "pdfjs__annotation-strikeout.pdf",
-                           "pdfjs__firefox_stamp.pdf"}) {
+  for (const char* name :
+       {"pdfjs__annotation-caret-ink.pdf", "pdfjs__annotation-freetext.pdf", "pdfjs__annotation-squiggly.pdf",
+        "pdfjs__annotation-strikeout.pdf", "pdfjs__firefox_stamp.pdf"}) {
     SCOPED_TRACE(name);
     const std::filesystem::path path = testkit::corpus_dir() / name;
     const std::vector<MutoolComment> theirs = mutool_comments(path);
@@ -202,8 +203,9 @@ Raster render(const std::filesystem::path& pdf) {
 
 TEST_F(PeerComments, CreatedCommentsReadBackAndDrawnWherePlaced) {
   cos::Document doc = test::document_of({{1, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
-                                         {3, "<< /Type /Page /Parent 1 0 R /MediaBox [0 0 612 792] "
-                                             "/Resources << >> >>"}});
+                                         {3,
+                                          "<< /Type /Page /Parent 1 0 R /MediaBox [0 0 612 792] "
+                                          "/Resources << >> >>"}});
   AnnotStyle filled = K(K::Rectangle{}).default_style();
   filled.fill = Rgb{0.2, 0.6, 1};
   const struct {
@@ -241,8 +243,8 @@ TEST_F(PeerComments, CreatedCommentsReadBackAndDrawnWherePlaced) {
   // mutool reads each with its type, text and bounds.
   const std::vector<MutoolComment> theirs = mutool_comments(pdf);
   ASSERT_EQ(theirs.size(), std::size(rows));
-  const char* subtypes[] = {"Text", "Highlight", "Square", "Line", "Ink", "FreeText", "Stamp", "Polygon", "Caret",
-                            "FreeText"};
+  const char* subtypes[] = {"Text",     "Highlight", "Square",  "Line",  "Ink",
+                            "FreeText", "Stamp",     "Polygon", "Caret", "FreeText"};
   for (std::size_t i = 0; i < theirs.size(); ++i) {
     SCOPED_TRACE(rows[i].contents);
     EXPECT_EQ(theirs[i].subtype, subtypes[i]);

@@ -18,8 +18,9 @@ using test::dict_of;
 using test::document_of;
 using test::object_of;
 
-constexpr const char* kForm = "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Matrix [0 1 -1 0 0 0] /Length 0 >>\n"
-                              "stream\n\nendstream";
+constexpr const char* kForm =
+    "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Matrix [0 1 -1 0 0 0] /Length 0 >>\n"
+    "stream\n\nendstream";
 
 TEST(RefreshAppearance, NormalAppearanceOnly) {
   cos::Document doc = document_of({
@@ -38,7 +39,7 @@ TEST(RefreshAppearance, NormalAppearanceOnly) {
   const cos::ObjectId first = *ap->get_reference(names::kN);
   EXPECT_NE(first.number, 9u);
   EXPECT_FALSE(square.contains_key(names::kAS));
-  EXPECT_FALSE(square.contains_key(names::kM));  // no date
+  EXPECT_FALSE(square.contains_key(names::kM));       // no date
   ASSERT_TRUE(refresh_appearance(doc, {4, 0}).ok());  // twice: a second new object
   EXPECT_NE(*dict_at(doc, 4).get_dict(names::kAP)->get_reference(names::kN), first);
 
@@ -113,7 +114,8 @@ TEST(ReplaceText, StrikeOutAndGroupedCaret) {
   const EditStamp stamp{"", "D:20260105150700Z"};
   EXPECT_EQ(replace_text(doc, 0, {}, "x", "Ann", {}, {}, stamp).error().fmt(), "select the text to replace first");
   // Three lines; the caret follows the last one given (10 high: size 6).
-  const Quad lines[] = {{0, 30, 300, 30, 0, 20, 300, 20}, {0, 20, 50, 20, 0, 10, 50, 10}, {0, 10, 100, 10, 0, 0, 100, 0}};
+  const Quad lines[] = {
+      {0, 30, 300, 30, 0, 20, 300, 20}, {0, 20, 50, 20, 0, 10, 50, 10}, {0, 10, 100, 10, 0, 0, 100, 0}};
   const auto strike = replace_text(doc, 0, lines, "better", "Ann", {}, {}, stamp);
   ASSERT_TRUE(strike.ok()) << strike.error().fmt();
   EXPECT_EQ(*strike, 1u);

@@ -30,8 +30,9 @@ cos::Document comments() {
       {6, "<< /Subtype /Line /Rect [0 0 100 0] /L [0 0 100 0] /C [1 0 0] >>"},
       {7, "<< /Subtype /FreeText /Rect [0 0 100 50] /CL [0 0 1 1 2 2] /RD [0 0 0 0] /DA (1 0 0 rg) >>"},
       {8, "<< /Subtype /Polygon /Rect [0 0 50 50] /Vertices [0 0 50 0 0 50] /C [1 0 0] /IC [0 0 1] /F 128 >>"},
-      {9, "<< /Subtype /Highlight /Rect [0 0 20 10] /QuadPoints [0 10 20 10 0 0 20 0] /C [1 1 0] /AP << /N 13 0 R >> "
-          ">>"},
+      {9,
+       "<< /Subtype /Highlight /Rect [0 0 20 10] /QuadPoints [0 10 20 10 0 0 20 0] /C [1 1 0] /AP << /N 13 0 R >> "
+       ">>"},
       {10, "<< /Subtype /Text /Rect [0 0 20 20] /C [1 1 0] >>"},
       {11, "<< /Subtype /Stamp /Rect [0 0 50 50] /VLPicture 14 0 R /VLPictureImage true /AP << /N 13 0 R >> >>"},
       {12, "<< /Subtype /Widget /Rect [0 0 50 50] >>"},

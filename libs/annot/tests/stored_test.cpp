@@ -21,20 +21,20 @@ TEST(ReadText, StringsAndNamesTrimmed) {
     std::optional<std::string> text;
   } rows[] = {
       {"<< /T (Ann) >>", "Ann"},
-      {"<< /T <2020 00> >>", std::nullopt},          // two blanks and a NUL: nothing left
-      {"<< /T <00 41 6E 6E 00> >>", "Ann"},          // NULs at both ends
-      {"<< /T /Approved >>", "Approved"},            // a name reads as text
-      {"<< /T <FEFF00E9> >>", "é"},                  // UTF-16 with its mark
-      {"<< /T 3 0 R >>", "followed"},                // through a reference
-      {"<< /T 5 >>", std::nullopt},                  // another kind
+      {"<< /T <2020 00> >>", std::nullopt},  // two blanks and a NUL: nothing left
+      {"<< /T <00 41 6E 6E 00> >>", "Ann"},  // NULs at both ends
+      {"<< /T /Approved >>", "Approved"},    // a name reads as text
+      {"<< /T <FEFF00E9> >>", "é"},          // UTF-16 with its mark
+      {"<< /T 3 0 R >>", "followed"},        // through a reference
+      {"<< /T 5 >>", std::nullopt},          // another kind
       {"<< >>", std::nullopt},
   };
   for (const auto& row : rows) EXPECT_EQ(read_text(doc, dict_of(row.dict), names::kT), row.text) << row.dict;
 }
 
 TEST(IsCommentSubtype, LinksWidgetsPopupsAndMediaAreNot) {
-  for (const char* s : {"Link", "Widget", "Popup", "Screen", "Movie", "RichMedia", "3D", "PrinterMark", "TrapNet",
-                        "Watermark"}) {
+  for (const char* s :
+       {"Link", "Widget", "Popup", "Screen", "Movie", "RichMedia", "3D", "PrinterMark", "TrapNet", "Watermark"}) {
     EXPECT_FALSE(is_comment_subtype(s)) << s;
   }
   for (const char* s : {"Caret", "Stamp", "Text", "Sound", "", "Unknown"}) EXPECT_TRUE(is_comment_subtype(s)) << s;
@@ -50,9 +50,9 @@ TEST(LineEndings, ByKindAndShape) {
   } rows[] = {
       {"<< /Subtype /Line >>", std::vector<E>{E::None, E::None}},  // without LE
       {"<< /Subtype /Line /LE [/Circle /OpenArrow] >>", std::vector<E>{E::Circle, E::OpenArrow}},
-      {"<< /Subtype /PolyLine /LE [/OpenArrow /Foo] >>", std::nullopt},  // an unknown name
-      {"<< /Subtype /Line /LE [/OpenArrow] >>", std::nullopt},           // one name
-      {"<< /Subtype /Line /LE /OpenArrow >>", std::nullopt},             // not an array
+      {"<< /Subtype /PolyLine /LE [/OpenArrow /Foo] >>", std::nullopt},     // an unknown name
+      {"<< /Subtype /Line /LE [/OpenArrow] >>", std::nullopt},              // one name
+      {"<< /Subtype /Line /LE /OpenArrow >>", std::nullopt},                // not an array
       {"<< /Subtype /FreeText /CL [1 2 3 4] >>", std::vector<E>{E::None}},  // a callout without LE
       {"<< /Subtype /FreeText /CL [1 2 3 4] /LE /Square >>", std::vector<E>{E::Square}},
       {"<< /Subtype /FreeText /CL [1 2 3 4] /LE /Foo >>", std::nullopt},
@@ -68,11 +68,11 @@ TEST(ReadPoints, PairsOfFiniteNumbers) {
     const char* value;
     std::optional<std::vector<Point>> points;
   } rows[] = {
-      {"[1 2 3]", std::nullopt},        // too few
-      {"[1 2 3 4 5]", std::nullopt},    // odd
+      {"[1 2 3]", std::nullopt},                             // too few
+      {"[1 2 3 4 5]", std::nullopt},                         // odd
       {"[1 2 /X 3 4]", std::vector<Point>{{1, 2}, {3, 4}}},  // other elements skipped
       {"[1 2 3 4 5 6]", std::vector<Point>{{1, 2}, {3, 4}, {5, 6}}},
-      {"3 0 R", std::nullopt},          // only a direct array
+      {"3 0 R", std::nullopt},  // only a direct array
   };
   for (const auto& row : rows) {
     EXPECT_EQ(read_points(dict_of(std::string("<< /L ") + row.value + " >>"), names::kL), row.points) << row.value;

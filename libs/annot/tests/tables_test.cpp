@@ -84,7 +84,7 @@ TEST(LineEnding, NamesInOrderAndExactLookup) {
     EXPECT_EQ(ending.name(), names[i]);
     EXPECT_EQ(LineEnding::from_name(names[i]), ending);
   }
-  EXPECT_EQ(LineEnding::from_name("none"), std::nullopt);        // case matters
+  EXPECT_EQ(LineEnding::from_name("none"), std::nullopt);         // case matters
   EXPECT_EQ(LineEnding::from_name("OpenArrow\n"), std::nullopt);  // no trimming
   EXPECT_EQ(LineEnding::from_name("Arrow"), std::nullopt);
 }

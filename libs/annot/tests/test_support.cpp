@@ -8,8 +8,8 @@
 
 #include "annot/addressing.hpp"
 #include "annot/appearance.hpp"
-#include "cos/names.hpp"
 #include "cos/indirect_object.hpp"
+#include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "cos/writer.hpp"
 

@@ -54,7 +54,8 @@ std::string_view comment_kind_name(const annot::AnnotKind& kind) {
                         [](const K::Rectangle&) -> std::string_view { return "rectangle"; },
                         [](const K::Oval&) -> std::string_view { return "oval"; },
                         [](const K::Line& k) -> std::string_view {
-                          const bool arrow = k.start == annot::LineEnding::None && k.end == annot::LineEnding::OpenArrow;
+                          const bool arrow =
+                              k.start == annot::LineEnding::None && k.end == annot::LineEnding::OpenArrow;
                           return arrow ? "arrow" : "line";
                         },
                         [](const K::Pencil&) -> std::string_view { return "drawing"; },

@@ -36,15 +36,14 @@ ReplyIndex reply_index(const std::vector<Comment>& comments) {
   return index;
 }
 
-void write_indexed_replies(std::string& out, const ReplyIndex& index, std::string_view parent_name,
-                           std::size_t depth) {
+void write_indexed_replies(std::string& out, const ReplyIndex& index, std::string_view parent_name, std::size_t depth) {
   if (depth > kMaxSummaryReplyDepth) return;
   const auto replies = index.find(parent_name);
   if (replies == index.end()) return;
   const std::string indent(4 * (depth + 1), ' ');
   for (const Comment* reply : replies->second) {
-    out += indent + "Author: " + reply->author.value_or("") + "  Subject: Reply  Date: " +
-           reply->modified.value_or("") + "\n";
+    out += indent + "Author: " + reply->author.value_or("") +
+           "  Subject: Reply  Date: " + reply->modified.value_or("") + "\n";
     std::string_view text = reply->contents ? std::string_view(*reply->contents) : std::string_view();
     while (!text.empty()) {
       const std::size_t end = text.find('\n');
@@ -81,8 +80,9 @@ std::string comment_summary_text(std::string_view document_name, const std::vect
   switch (order) {
     case SummaryOrder::Page: break;
     case SummaryOrder::Author:
-      std::stable_sort(top.begin(), top.end(),
-                       [](const Numbered& a, const Numbered& b) { return text_before(a.comment->author, b.comment->author); });
+      std::stable_sort(top.begin(), top.end(), [](const Numbered& a, const Numbered& b) {
+        return text_before(a.comment->author, b.comment->author);
+      });
       break;
     case SummaryOrder::Date:
       std::stable_sort(top.begin(), top.end(), [](const Numbered& a, const Numbered& b) {

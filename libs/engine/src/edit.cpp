@@ -14,9 +14,9 @@ constexpr bool kOneOf = (std::is_same_v<T, Kinds> || ...);
 
 // The edits of existing comments and marks: they change the comment list.
 template <typename T>
-constexpr bool kCommentEdit = kOneOf<T, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText,
-                                     SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment, FillComment,
-                                     SetCommentInfo>;
+constexpr bool kCommentEdit =
+    kOneOf<T, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText, SetCheckmark, LockComment,
+           MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo>;
 
 template <typename T>
 constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks>;

@@ -71,8 +71,8 @@ TEST(CommentEdits, ThreadOfANoteThroughTheEngine) {
   EXPECT_EQ(text(s.engine.undo(s.id)), "Lock comment");
   EXPECT_FALSE(s.comments()[0].locked);
   ASSERT_EQ(s.apply(MoveComment{{0, 0}, 10, -10}), "ok");
-  const auto moved = std::find_if(s.comments().begin(), s.comments().end(),
-                                  [&](const auto& c) { return c.name == first.name; });
+  const auto moved =
+      std::find_if(s.comments().begin(), s.comments().end(), [&](const auto& c) { return c.name == first.name; });
   ASSERT_NE(moved, s.comments().end());
   EXPECT_EQ(moved->rect.x0, 110);
   EXPECT_EQ(moved->rect.y1, 690);
@@ -126,14 +126,13 @@ TEST(CommentEdits, CommentsRefreshAgreesWithTheViewReader) {
   // full reopen reads it with the view's own reader. Both give one list.
   Session s;
   ASSERT_EQ(s.apply(note(100, 700, "Note")), "ok");
-  ASSERT_EQ(s.apply(AddComment{annot::NewAnnotation{K(K::TextMarkup{}).default_style(), "Marked", "Cy",
-                                                    K::TextMarkup{annot::TextMarkupKind::Squiggly,
-                                                                  {{50, 600, 200, 600, 50, 588, 200, 588}}},
-                                                    0}}),
+  ASSERT_EQ(s.apply(AddComment{annot::NewAnnotation{
+                K(K::TextMarkup{}).default_style(), "Marked", "Cy",
+                K::TextMarkup{annot::TextMarkupKind::Squiggly, {{50, 600, 200, 600, 50, 588, 200, 588}}}, 0}}),
             "ok");
   ASSERT_EQ(s.apply(AddComment{annot::NewAnnotation{{}, "Boxed", "", K::TextBox{12, {300, 500, 450, 560}}, 0}}), "ok");
-  ASSERT_EQ(s.apply(AddComment{annot::NewAnnotation{{}, "", "", K::Mark{annot::FillSignMark::Checkmark, {10, 10, 30, 30}},
-                                                    0}}),
+  ASSERT_EQ(s.apply(AddComment{
+                annot::NewAnnotation{{}, "", "", K::Mark{annot::FillSignMark::Checkmark, {10, 10, 30, 30}}, 0}}),
             "ok");
   EXPECT_EQ(s.apply(SetCheckmark{"Cy", {0, 1}, true}), "pop-ups can't be marked");  // the note's pop-up
   ASSERT_EQ(s.apply(SetCheckmark{"Cy", {0, 2}, true}), "ok");
@@ -153,9 +152,9 @@ TEST(CommentEdits, LinksAddedAndRemovedAndFilesPeersAccept) {
   ASSERT_EQ(s.apply(CreateLinks{{found}, {}}), "ok");
   EXPECT_EQ(s.doc().undo_label(), "Create link");
   EXPECT_EQ(s.doc().view().links.size(), 3u);
-  ASSERT_EQ(s.apply(EditLink{std::nullopt, annot::links::LinkTarget{annot::links::LinkTarget::Page{0}}, std::nullopt,
-                             0, 0}),
-            "ok");
+  ASSERT_EQ(
+      s.apply(EditLink{std::nullopt, annot::links::LinkTarget{annot::links::LinkTarget::Page{0}}, std::nullopt, 0, 0}),
+      "ok");
   ASSERT_EQ(s.apply(note(300, 300, "kept")), "ok");
 
   if (testkit::tool_available("qpdf")) {
@@ -178,15 +177,16 @@ TEST(PageList, AnEmptyPagesNodeIsNoPageAnywhere) {
   cos::Document doc = cos::Document::new_document();
   namespace names = cos::names;
   const cos::ObjectId empty =
-      doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name(names::kPages)},
-                                                 {names::kParent, cos::ObjectId{1, 0}}}))
+      doc.add_object(cos::Dictionary::from_iter(
+                         {{names::kType, cos::Object::name(names::kPages)}, {names::kParent, cos::ObjectId{1, 0}}}))
           .value();
   cos::Object::Array kids{cos::Object(empty)};
   for (int i = 0; i < 2; ++i) {
-    kids.emplace_back(doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name(names::kPage)},
-                                                                 {names::kParent, cos::ObjectId{1, 0}},
-                                                                 {names::kMediaBox, cos::Object::Array{0, 0, 200, 200}}}))
-                          .value());
+    kids.emplace_back(
+        doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name(names::kPage)},
+                                                   {names::kParent, cos::ObjectId{1, 0}},
+                                                   {names::kMediaBox, cos::Object::Array{0, 0, 200, 200}}}))
+            .value());
   }
   (void)doc.update_dictionary(1, 0, [&](cos::Dictionary& d) {
     d.set(names::kKids, kids);
@@ -207,9 +207,11 @@ TEST(PageList, AnEmptyPagesNodeIsNoPageAnywhere) {
   // A comment for the first page lands on the first real page, and the
   // view of the saved file lists it there.
   Engine engine;
-  const DocumentId id = engine.open_bytes("tree.pdf", std::make_shared<const base::ByteVec>(
-                                                          doc.save(cos::SaveOptions::defaults()).value().bytes))
-                            .value();
+  const DocumentId id =
+      engine
+          .open_bytes("tree.pdf",
+                      std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes))
+          .value();
   ASSERT_EQ(engine.document(id)->view().pages.size(), 2u);
   ASSERT_EQ(text(engine.apply(id, note(10, 190, "first"))), "ok");
   const cos::Document& edited = engine.document(id)->parsed()->document;

@@ -72,7 +72,7 @@ TEST(CommentSummary, ByPageWithRepliesAndWithoutStates) {
   const std::vector<Comment> list = {
       comment(0, "Text", "Bo", "2024-05-17 09:30", "Check this\nand that", "a"),
       comment(0, "Highlight", std::nullopt, std::nullopt, std::nullopt),
-      comment(0, "Text", "Cy", "2024-05-18 10:00", "Done.\r\nSee page 3", "r1", "a"),  // a reply
+      comment(0, "Text", "Cy", "2024-05-18 10:00", "Done.\r\nSee page 3", "r1", "a"),             // a reply
       comment(0, "Text", "Cy", "2024-05-18 10:01", "Accepted set by Cy", "s1", "a", "Accepted"),  // a state
       comment(0, "Text", "Di", std::nullopt, "", "r2", "r1"),  // a reply to the reply
       comment(0, "Square", "Al", "2024-05-16 08:00", std::nullopt),
@@ -121,9 +121,9 @@ TEST(CommentSummary, ByPageWithRepliesAndWithoutStates) {
 TEST(CommentSummary, NothingButRepliesAndStatesIsNoComment) {
   const std::string empty = "Summary of Comments on a.pdf\n\nThis document has no comments.\n";
   EXPECT_EQ(comment_summary_text("a.pdf", {}, SummaryOrder::Page), empty);
-  EXPECT_EQ(comment_summary_text("a.pdf", {comment(0, "Text", "A", std::nullopt, "x", "r", "gone")},
-                                 SummaryOrder::Type),
-            empty);
+  EXPECT_EQ(
+      comment_summary_text("a.pdf", {comment(0, "Text", "A", std::nullopt, "x", "r", "gone")}, SummaryOrder::Type),
+      empty);
 }
 
 TEST(CommentSummary, ReplyChainsStopAtDepth64) {
@@ -134,7 +134,8 @@ TEST(CommentSummary, ReplyChainsStopAtDepth64) {
   const std::string text = comment_summary_text("a", list, SummaryOrder::Page);
   // Depths 0 to 64: 65 reply lines, the deepest indented 65 times.
   std::size_t replies = 0;
-  for (std::size_t at = text.find("Subject: Reply"); at != std::string::npos; at = text.find("Subject: Reply", at + 1)) {
+  for (std::size_t at = text.find("Subject: Reply"); at != std::string::npos;
+       at = text.find("Subject: Reply", at + 1)) {
     ++replies;
   }
   EXPECT_EQ(replies, 65u);

@@ -31,9 +31,10 @@ FileBytes layered_pdf() {
   (void)doc.update_dictionary(2, 0, [&](cos::Dictionary& d) {
     const cos::Object::Array group{layers[0], layers[1]};
     d.set(names::kOCProperties,
-          cos::Dictionary::from_iter({{names::kOCGs, layers},
-                                      {names::kD, cos::Dictionary::from_iter({{names::kRBGroups, cos::Object::Array{group}},
-                                                                              {names::kOFF, cos::Object::Array{layers[1]}}})}}));
+          cos::Dictionary::from_iter(
+              {{names::kOCGs, layers},
+               {names::kD, cos::Dictionary::from_iter({{names::kRBGroups, cos::Object::Array{group}},
+                                                       {names::kOFF, cos::Object::Array{layers[1]}}})}}));
   });
   return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
 }

@@ -49,8 +49,7 @@ struct AnnotationAddress {
 // directly into Annots is given an object of its own first (its position
 // stays). NoComment when there is no entry at the index or it is no
 // dictionary.
-base::Result<AnnotationAddress, Error> annotation_id(cos::Document& document, std::uint64_t page,
-                                                     std::uint64_t index);
+base::Result<AnnotationAddress, Error> annotation_id(cos::Document& document, std::uint64_t page, std::uint64_t index);
 
 // A copy of the object's dictionary (a stream's counts); empty when the
 // object is missing or no dictionary.

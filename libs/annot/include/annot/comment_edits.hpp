@@ -80,15 +80,14 @@ std::optional<Rect> fit_text_box(const cos::Document& document, cos::ObjectId an
 // (State, StateModel "Review", Subj "Status"). The reply's index. Pop-ups
 // can't be replied to.
 base::Result<std::uint64_t, Error> add_reply(cos::Document& document, std::uint64_t page, std::uint64_t index,
-                                             std::string_view text, std::string_view author,
-                                             const EditStamp& stamp, std::optional<ReviewState> state);
+                                             std::string_view text, std::string_view author, const EditStamp& stamp,
+                                             std::optional<ReviewState> state);
 base::Result<std::uint64_t, Error> reply(cos::Document& document, std::uint64_t page, std::uint64_t index,
                                          std::string_view text, std::string_view author, const EditStamp& stamp);
 // A review reply whose text is "{state} set by {author}" ("unknown" for an
 // empty author).
-base::Result<std::uint64_t, Error> set_review_state(cos::Document& document, std::uint64_t page,
-                                                    std::uint64_t index, ReviewState state, std::string_view author,
-                                                    const EditStamp& stamp);
+base::Result<std::uint64_t, Error> set_review_state(cos::Document& document, std::uint64_t page, std::uint64_t index,
+                                                    ReviewState state, std::string_view author, const EditStamp& stamp);
 
 // What a restyle changes; an absent part stays as it is.
 struct StyleChange {
@@ -98,8 +97,8 @@ struct StyleChange {
   // One ending for a callout, two (start, end) for lines and polylines.
   std::optional<std::vector<LineEnding>> line_endings;
 };
-base::Status<Error> restyle(cos::Document& document, std::uint64_t page, std::uint64_t index,
-                            const StyleChange& change, const EditStamp& stamp);
+base::Status<Error> restyle(cos::Document& document, std::uint64_t page, std::uint64_t index, const StyleChange& change,
+                            const EditStamp& stamp);
 // The interior colour of rectangles, ovals and polygons; none removes it.
 base::Status<Error> set_fill_colour(cos::Document& document, std::uint64_t page, std::uint64_t index,
                                     std::optional<Rgb> fill, const EditStamp& stamp);

@@ -71,8 +71,7 @@ std::vector<CommentEntry> list_comments(const cos::Document& document);
 
 // None for an address without a dictionary that has a Subtype, or any
 // other problem. Never moves an annotation into an object of its own.
-std::optional<CommentProperties> comment_style(const cos::Document& document, std::uint64_t page,
-                                               std::uint64_t index);
+std::optional<CommentProperties> comment_style(const cos::Document& document, std::uint64_t page, std::uint64_t index);
 
 // Whether a fill-and-sign item that is neither Hidden nor NoView exists.
 bool has_visible_fill_sign_items(const cos::Document& document);

@@ -7,8 +7,8 @@
 #include <span>
 
 #include "annot/rgb.hpp"
-#include "cos/rect.hpp"
 #include "cos/object.hpp"
+#include "cos/rect.hpp"
 
 namespace vl::annot {
 

@@ -30,7 +30,15 @@ std::string_view subtype(TextMarkupKind kind);
 // "Highlight", "Underline", "Strikethrough" or "Squiggly".
 std::string_view label(TextMarkupKind kind);
 
-enum class NoteIcon : std::uint8_t { Comment = 0, Note = 1, Help = 2, Insert = 3, Key = 4, NewParagraph = 5, Paragraph = 6 };
+enum class NoteIcon : std::uint8_t {
+  Comment = 0,
+  Note = 1,
+  Help = 2,
+  Insert = 3,
+  Key = 4,
+  NewParagraph = 5,
+  Paragraph = 6
+};
 std::string_view name(NoteIcon icon);
 // Exact, case-sensitive; none for any other name.
 std::optional<NoteIcon> note_icon_from_name(std::string_view name);
@@ -162,13 +170,13 @@ class AnnotKind {
   };
 
   // The alternatives in tag order, 0 to 18.
-  using Variant = std::variant<Note, TextMarkup, Rectangle, Oval, Line, Pencil, TextBox, Typewriter, Mark, Signature,
-                               DynamicStamp, TypedSignature, PictureStamp, Redact, Polygon, PolyLine, Callout,
-                               InsertedText, FileAttachment>;
+  using Variant =
+      std::variant<Note, TextMarkup, Rectangle, Oval, Line, Pencil, TextBox, Typewriter, Mark, Signature, DynamicStamp,
+                   TypedSignature, PictureStamp, Redact, Polygon, PolyLine, Callout, InsertedText, FileAttachment>;
 
   template <typename V>
-    requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, AnnotKind>)
-  AnnotKind(V&& v) : value_(std::forward<V>(v)) {}
+  requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, AnnotKind>)AnnotKind(V&& v)
+      : value_(std::forward<V>(v)) {}
 
   const Variant& value() const { return value_; }
   std::uint8_t tag() const { return static_cast<std::uint8_t>(value_.index()); }

@@ -52,8 +52,8 @@ double border_width(const cos::Document& document, const cos::Dictionary& annota
 // The picture object of a signature or initials picture placed at the
 // address (a Stamp named VLCustomSignature or VLCustomInitials with
 // VLPictureImage true); none for anything else.
-base::Result<std::optional<cos::ObjectId>, Error> signature_picture(const cos::Document& document,
-                                                                    std::uint64_t page, std::uint64_t index);
+base::Result<std::optional<cos::ObjectId>, Error> signature_picture(const cos::Document& document, std::uint64_t page,
+                                                                    std::uint64_t index);
 // VLPictureRotate of the comment at the address reduced into 0..359 and
 // down to a multiple of 90; 0 when missing.
 base::Result<int, Error> picture_rotation(const cos::Document& document, std::uint64_t page, std::uint64_t index);

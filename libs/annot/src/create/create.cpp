@@ -31,8 +31,8 @@ cos::Dictionary popup_of(const Rect& note, cos::ObjectId parent) {
   cos::Dictionary popup;
   popup.set(names::kType, cos::Object::name(names::kAnnot));
   popup.set(names::kSubtype, cos::Object::name(names::kPopup));
-  popup.set(names::kRect, rect_array({note.x1 + kPopupGap, note.y1 - kPopupHeight,
-                                      note.x1 + kPopupGap + kPopupWidth, note.y1}));
+  popup.set(names::kRect,
+            rect_array({note.x1 + kPopupGap, note.y1 - kPopupHeight, note.x1 + kPopupGap + kPopupWidth, note.y1}));
   popup.set(names::kParent, cos::Object(parent));
   popup.set(names::kOpen, cos::Object(false));
   popup.set(names::kF, cos::Object(kPopupFlags));

@@ -70,8 +70,8 @@ void set_line_endings(cos::Dictionary& dict, LineEnding start, LineEnding end) {
 double clamped(double c) { return std::clamp(c, 0.0, 1.0); }
 
 void set_text_entries(cos::Dictionary& dict, const AnnotStyle& style, double font_size) {
-  const double size = std::isfinite(font_size) && font_size > 0 ? std::clamp(font_size, kMinFontSize, kMaxFontSize)
-                                                                 : kDefaultFontSize;
+  const double size =
+      std::isfinite(font_size) && font_size > 0 ? std::clamp(font_size, kMinFontSize, kMaxFontSize) : kDefaultFontSize;
   dict.set(names::kDA, cos::Object(cos::PdfString::literal(text_box_appearance(style.color, size))));
   dict.set(names::kQ, cos::Object(0));
   if (style.fill) dict.set(names::kC, rgb_array(*style.fill));
@@ -161,8 +161,7 @@ base::Status<Error> set_file_entries(cos::Document& document, cos::Dictionary& d
 
 std::string text_box_appearance(const Rgb& color, double size) {
   return format_number(clamped(color.red)) + " " + format_number(clamped(color.green)) + " " +
-         format_number(clamped(color.blue)) + " rg /" + std::string(names::kHelv) + " " + format_number(size) +
-         " Tf";
+         format_number(clamped(color.blue)) + " rg /" + std::string(names::kHelv) + " " + format_number(size) + " Tf";
 }
 
 base::Status<Error> write_kind_entries(cos::Document& document, cos::Dictionary& dict, const NewAnnotation& request,

@@ -78,16 +78,16 @@ base::Status<Error> set_contents(cos::Document& document, std::uint64_t page, st
   const cos::Dictionary before = annotation_dict(document, address.annotation);
   const cos::Object* subtype = before.get(names::kSubtype);
   const bool text_box = subtype != nullptr && subtype->is_name(names::kFreeText);
-  VL_CHECK(document.update_dictionary(address.annotation.number, address.annotation.generation,
-                                      [&](cos::Dictionary& dict) {
-                                        dict.set(names::kContents, cos::Object(cos::PdfString::from_text(text)));
-                                        if (text_box) {
-                                          write_rich_text(dict);
-                                        } else {
-                                          dict.remove(names::kRC);
-                                        }
-                                        touch_modified(dict, stamp);
-                                      }));
+  VL_CHECK(
+      document.update_dictionary(address.annotation.number, address.annotation.generation, [&](cos::Dictionary& dict) {
+        dict.set(names::kContents, cos::Object(cos::PdfString::from_text(text)));
+        if (text_box) {
+          write_rich_text(dict);
+        } else {
+          dict.remove(names::kRC);
+        }
+        touch_modified(dict, stamp);
+      }));
   if (!text_box) return base::ok_status<Error>();
   if (const std::optional<Rect> frame = fit_text_box(document, address.annotation, text)) {
     return resize_box(document, address.annotation, *frame, stamp);

@@ -3,6 +3,7 @@
 #include "annot/comment_edits.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
+#include "detail/append.hpp"
 #include "detail/text.hpp"
 
 namespace vl::annot {
@@ -45,11 +46,7 @@ base::Result<std::uint64_t, Error> set_marked(cos::Document& document, std::uint
   reply.set(names::kState, cos::Object(cos::PdfString::from_text(state)));
   reply.set(names::kStateModel, cos::Object(cos::PdfString::from_text(kMarkedModel)));
   VL_TRY(const cos::ObjectId reply_id, document.add_object(cos::Object(std::move(reply))));
-  std::vector<cos::Object> annots = page_annots(document, address.page);
-  annots.emplace_back(reply_id);
-  const std::uint64_t reply_index = annots.size() - 1;
-  VL_CHECK(store_page_annots(document, address.page, std::move(annots)));
-  return reply_index;
+  return detail::append_annotation(document, address.page, reply_id);
 }
 
 }  // namespace vl::annot

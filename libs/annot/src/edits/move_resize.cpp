@@ -124,9 +124,8 @@ base::Status<Error> move_annotation(cos::Document& document, std::uint64_t page,
     const cos::Dictionary popup_dict = annotation_dict(document, *popup);
     if (const cos::Object* rect = popup_dict.get(names::kRect)) {
       if (std::optional<cos::Object> moved = shifted(document, *rect, dx, dy, 4)) {
-        VL_CHECK(document.update_dictionary(popup->number, popup->generation, [&](cos::Dictionary& dict) {
-          dict.set(names::kRect, std::move(*moved));
-        }));
+        VL_CHECK(document.update_dictionary(popup->number, popup->generation,
+                                            [&](cos::Dictionary& dict) { dict.set(names::kRect, std::move(*moved)); }));
       }
     }
   }
@@ -143,8 +142,8 @@ base::Status<Error> resize_drawing(cos::Document& document, cos::ObjectId annota
   Rect b{all[0].x, all[0].y, all[0].x, all[0].y};
   for (const Point p : all) b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
   const std::optional<std::vector<double>> stored = detail::number_elements(document, dict, names::kRect);
-  const Rect r = stored && stored->size() == 4 ? normalize_rect({(*stored)[0], (*stored)[1], (*stored)[2], (*stored)[3]})
-                                                : b;
+  const Rect r =
+      stored && stored->size() == 4 ? normalize_rect({(*stored)[0], (*stored)[1], (*stored)[2], (*stored)[3]}) : b;
   const double m0 = std::max(b.x0 - r.x0, 0.0);
   const double m1 = std::max(b.y0 - r.y0, 0.0);
   const double m2 = std::max(r.x1 - b.x1, 0.0);
@@ -219,7 +218,8 @@ void fit_rect_to_line_endings(const cos::Document& document, cos::Dictionary& an
   const std::optional<std::vector<Point>> points = read_points(annotation, line ? names::kL : names::kVertices);
   if (!points) return;
   Rect g{(*points)[0].x, (*points)[0].y, (*points)[0].x, (*points)[0].y};
-  for (const Point p : *points) g = {std::min(g.x0, p.x), std::min(g.y0, p.y), std::max(g.x1, p.x), std::max(g.y1, p.y)};
+  for (const Point p : *points)
+    g = {std::min(g.x0, p.x), std::min(g.y0, p.y), std::max(g.x1, p.x), std::max(g.y1, p.y)};
   g = inflate_rect(g, ending_margin(border_width(document, annotation)));
   const cos::Object::Array* stored = annotation.get_array(names::kRect);
   if (stored == nullptr) return;

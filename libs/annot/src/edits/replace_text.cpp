@@ -39,10 +39,9 @@ base::Result<std::uint64_t, Error> replace_text(cos::Document& document, std::ui
                              AnnotKind::TextMarkup{TextMarkupKind::Strikethrough, {quads.begin(), quads.end()}}, page};
   VL_TRY(const std::uint64_t strike_index, create_annotation(document, strike, stamp));
   VL_TRY(const AnnotationAddress strike_address, annotation_id(document, page, strike_index));
-  VL_CHECK(document.update_dictionary(strike_address.annotation.number, strike_address.annotation.generation,
-                                      [](cos::Dictionary& dict) {
-                                        dict.set(names::kIT, cos::Object::name(names::kStrikeOutTextEdit));
-                                      }));
+  VL_CHECK(document.update_dictionary(
+      strike_address.annotation.number, strike_address.annotation.generation,
+      [](cos::Dictionary& dict) { dict.set(names::kIT, cos::Object::name(names::kStrikeOutTextEdit)); }));
 
   const NewAnnotation caret{caret_style, std::string(replacement), std::string(author),
                             AnnotKind::InsertedText{caret_rect(quads.back())}, page};

@@ -3,8 +3,9 @@
 #include "annot/comment_edits.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
-#include "detail/text.hpp"
 #include "cos/stream.hpp"
+#include "detail/append.hpp"
+#include "detail/text.hpp"
 
 namespace vl::annot {
 
@@ -31,8 +32,8 @@ cos::Stream empty_appearance() {
 }  // namespace
 
 base::Result<std::uint64_t, Error> add_reply(cos::Document& document, std::uint64_t page, std::uint64_t index,
-                                             std::string_view text, std::string_view author,
-                                             const EditStamp& stamp, std::optional<ReviewState> state) {
+                                             std::string_view text, std::string_view author, const EditStamp& stamp,
+                                             std::optional<ReviewState> state) {
   VL_TRY(const AnnotationAddress address, annotation_id(document, page, index));
   const cos::Dictionary parent = annotation_dict(document, address.annotation);
   const cos::Object* subtype = parent.get(names::kSubtype);
@@ -56,11 +57,7 @@ base::Result<std::uint64_t, Error> add_reply(cos::Document& document, std::uint6
   ap.set(names::kN, cos::Object(appearance));
   reply.set(names::kAP, cos::Object(std::move(ap)));
   VL_TRY(const cos::ObjectId reply_id, document.add_object(cos::Object(std::move(reply))));
-  std::vector<cos::Object> annots = page_annots(document, address.page);
-  annots.emplace_back(reply_id);
-  const std::uint64_t reply_index = annots.size() - 1;
-  VL_CHECK(store_page_annots(document, address.page, std::move(annots)));
-  return reply_index;
+  return detail::append_annotation(document, address.page, reply_id);
 }
 
 base::Result<std::uint64_t, Error> reply(cos::Document& document, std::uint64_t page, std::uint64_t index,
@@ -68,8 +65,8 @@ base::Result<std::uint64_t, Error> reply(cos::Document& document, std::uint64_t 
   return add_reply(document, page, index, text, author, stamp, std::nullopt);
 }
 
-base::Result<std::uint64_t, Error> set_review_state(cos::Document& document, std::uint64_t page,
-                                                    std::uint64_t index, ReviewState state, std::string_view author,
+base::Result<std::uint64_t, Error> set_review_state(cos::Document& document, std::uint64_t page, std::uint64_t index,
+                                                    ReviewState state, std::string_view author,
                                                     const EditStamp& stamp) {
   return add_reply(document, page, index, detail::set_by_text(label(state), author), author, stamp, state);
 }

@@ -94,9 +94,12 @@ std::vector<LinkInfo> list_links(const cos::Document& document) {
       const cos::Dictionary& link = *resolved->as_dict();
       const std::vector<double> r = read_numbers(document, link.get(names::kRect));
       if (r.size() != 4) continue;
-      links.push_back({p, i, entry.as_reference(),
+      links.push_back({p,
+                       i,
+                       entry.as_reference(),
                        {std::fmin(r[0], r[2]), std::fmin(r[1], r[3]), std::fmax(r[0], r[2]), std::fmax(r[1], r[3])},
-                       read_target(document, *pages, link), read_style(document, link)});
+                       read_target(document, *pages, link),
+                       read_style(document, link)});
     }
   }
   return links;

@@ -8,6 +8,7 @@
 #include "annot/links.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
+#include "detail/append.hpp"
 #include "detail/text.hpp"
 #include "links/rules.hpp"
 
@@ -41,8 +42,8 @@ constexpr std::array<HighlightRow, 4> kHighlights = {{
 
 base::Result<Rect, Error> link_area(const Rect& rect) {
   const Rect r = normalize_rect(rect);
-  const bool finite = std::isfinite(rect.x0) && std::isfinite(rect.y0) && std::isfinite(rect.x1) &&
-                      std::isfinite(rect.y1);
+  const bool finite =
+      std::isfinite(rect.x0) && std::isfinite(rect.y0) && std::isfinite(rect.x1) && std::isfinite(rect.y1);
   if (!finite || r.x1 - r.x0 < kMinLinkSide || r.y1 - r.y0 < kMinLinkSide) {
     return base::err(Error::invalid("the link area is too small"));
   }
@@ -117,11 +118,7 @@ base::Result<std::uint64_t, Error> add_link(cos::Document& document, std::uint64
   write_style(link, style);
   VL_CHECK(write_target(document, link, target));
   VL_TRY(const cos::ObjectId id, document.add_object(cos::Object(std::move(link))));
-  std::vector<cos::Object> annots = page_annots(document, page_object);
-  annots.emplace_back(id);
-  const std::uint64_t index = annots.size() - 1;
-  VL_CHECK(store_page_annots(document, page_object, std::move(annots)));
-  return index;
+  return detail::append_annotation(document, page_object, id);
 }
 
 base::Status<Error> edit_link(cos::Document& document, std::uint64_t page, std::uint64_t index,

@@ -49,10 +49,10 @@ struct Batch {
 class Edit {
  public:
   // In the order of the edit enumeration.
-  using Variant = std::variant<AddComment, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText,
-                               SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment, FillComment,
-                               SetCommentInfo, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks,
-                               ProtectWithPassword, RemoveSecurity, Batch>;
+  using Variant =
+      std::variant<AddComment, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText, SetCheckmark,
+                   LockComment, MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo, AddLink,
+                   EditLink, DeleteLink, RemoveAllLinks, CreateLinks, ProtectWithPassword, RemoveSecurity, Batch>;
 
   template <typename V>
     requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, Edit>)

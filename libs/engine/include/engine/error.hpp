@@ -68,9 +68,9 @@ class EngineError {
 
   // The comment and link edits pass the annotation library's error as it
   // is (annot::Error): its own text is shown.
-  using Variant = std::variant<NoSuchDocument, NotEditable, NotPermitted, annot::Error, Message, WriteFailed,
-                               ReopenFailed, CantUse, NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave,
-                               Other>;
+  using Variant =
+      std::variant<NoSuchDocument, NotEditable, NotPermitted, annot::Error, Message, WriteFailed, ReopenFailed, CantUse,
+                   NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave, Other>;
 
   template <typename V>
     requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, EngineError>)

@@ -58,7 +58,9 @@ base::Status<EngineError> Document::refresh_scoped(EditScope scope) {
 }
 
 void Document::sync_password() {
-  if (parsed_) password_ = parsed_->passwords.view;
+  if (!parsed_) return;
+  password_ = parsed_->passwords.view;
+  render_options_.password = password_ ? std::make_shared<const std::string>(*password_) : nullptr;
 }
 
 }  // namespace vl::engine

@@ -9,19 +9,28 @@ namespace vl::engine {
 
 namespace {
 
-std::vector<LayerState> layer_states(const render::inspect::OpenedDocument& view) {
-  std::vector<LayerState> states;
-  states.reserve(view.layers.size());
-  for (const auto& layer : view.layers) states.push_back({layer.id, layer.visible});
-  return states;
+std::vector<bool> visibility(const render::inspect::OpenedDocument& view) {
+  std::vector<bool> visible;
+  visible.reserve(view.layers.size());
+  for (const auto& layer : view.layers) visible.push_back(layer.visible);
+  return visible;
+}
+
+// The view's layer list as the renderer takes it: the layers switched off.
+std::shared_ptr<const std::vector<cos::ObjectId>> hidden_layers(const render::inspect::OpenedDocument& view) {
+  auto hidden = std::make_shared<std::vector<cos::ObjectId>>();
+  for (const auto& layer : view.layers) {
+    if (!layer.visible) hidden->push_back(layer.id);
+  }
+  return hidden;
 }
 
 }  // namespace
 
 bool Engine::set_comments_hidden(DocumentId id, bool hidden) {
   auto session = document_mut(id);
-  if (!session.ok() || (*session)->render_options_.comments_hidden == hidden) return false;
-  (*session)->render_options_.comments_hidden = hidden;
+  if (!session.ok() || (*session)->render_options_.hide_comments == hidden) return false;
+  (*session)->render_options_.hide_comments = hidden;
   detail::raise_revision((*session)->revision_);
   return true;
 }
@@ -32,7 +41,7 @@ bool Engine::set_layer_visible(DocumentId id, std::size_t layer, bool visible) {
   Document& doc = **session;
   if (layer >= doc.view_.layers.size() || doc.view_.layers[layer].visible == visible) return false;
   doc.view_.layers[layer].visible = visible;
-  doc.render_options_.layers = layer_states(doc.view_);
+  doc.render_options_.hidden_layers = hidden_layers(doc.view_);
   return true;
 }
 
@@ -42,7 +51,7 @@ bool Engine::apply_layer_states(DocumentId id, const std::vector<std::pair<std::
   if (!session.ok()) return false;
   Document& doc = **session;
   auto& layers = doc.view_.layers;
-  const std::vector<LayerState> before = layer_states(doc.view_);
+  const std::vector<bool> before = visibility(doc.view_);
   for (const auto& [state, layer_id] : states) {
     const auto layer = std::find_if(layers.begin(), layers.end(), [&](const auto& l) { return l.id == layer_id; });
     if (layer == layers.end()) continue;
@@ -57,9 +66,8 @@ bool Engine::apply_layer_states(DocumentId id, const std::vector<std::pair<std::
       }
     }
   }
-  const std::vector<LayerState> after = layer_states(doc.view_);
-  if (after == before) return false;
-  doc.render_options_.layers = after;
+  if (visibility(doc.view_) == before) return false;
+  doc.render_options_.hidden_layers = hidden_layers(doc.view_);
   return true;
 }
 

@@ -68,9 +68,9 @@ TEST(Visibility, LayersAndLayerStateActions) {
   EXPECT_EQ(visible(doc), (std::vector<bool>{true, false, true}));
 
   EXPECT_FALSE(engine.set_layer_visible(id, 0, true));  // already shown
-  EXPECT_TRUE(doc.render_options().layers.empty());
+  EXPECT_EQ(doc.render_options().hidden_layers, nullptr);
   EXPECT_TRUE(engine.set_layer_visible(id, 2, false));
-  EXPECT_EQ(doc.render_options().layers, (std::vector<LayerState>{{a, true}, {b, false}, {c, false}}));
+  EXPECT_EQ(*doc.render_options().hidden_layers, (std::vector<cos::ObjectId>{b, c}));
   EXPECT_FALSE(engine.set_layer_visible(id, 3, true));  // no such layer
 
   // Turning B on keeps the radio group: A goes off; without the switch it
@@ -84,7 +84,7 @@ TEST(Visibility, LayersAndLayerStateActions) {
   EXPECT_TRUE(engine.apply_layer_states(id, {{2, c}, {1, cos::ObjectId{99, 0}}}, true));
   EXPECT_EQ(visible(doc), (std::vector<bool>{true, true, true}));
   EXPECT_FALSE(engine.apply_layer_states(id, {{0, c}}, false));
-  EXPECT_EQ(doc.render_options().layers, (std::vector<LayerState>{{a, true}, {b, true}, {c, true}}));
+  EXPECT_TRUE(doc.render_options().hidden_layers->empty());
   EXPECT_FALSE(doc.changed());
 }
 

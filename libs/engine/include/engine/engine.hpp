@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "annot/links.hpp"
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "cos/limits.hpp"
@@ -42,6 +43,9 @@ class SavedBytes {
   FileBytes bytes_;
   std::optional<cos::Document> document_;  // none for a view-only session
 };
+
+// A web address found in a page's text with the rectangles of its lines.
+using LinkCandidate = annot::links::AddressLinks;
 
 // What the front end needs to keep a crash-recovery copy of a session.
 struct RecoverySnapshot {
@@ -118,6 +122,11 @@ class Engine {
   // turned on turns the others of its radio-button groups off.
   bool apply_layer_states(DocumentId id, const std::vector<std::pair<std::uint8_t, cos::ObjectId>>& states,
                           bool keep_radio_groups);
+  // Web addresses in the pages' text that no link covers yet, page by page
+  // in text order, each with one rectangle (page space) per line it runs
+  // over; what CreateLinks takes. Empty for an unknown session or one whose
+  // bytes cannot be read for text.
+  std::vector<LinkCandidate> find_unlinked_web_addresses(DocumentId id) const;
   // The date-and-time line of review stamps at the engine's local time:
   // "By {name} at 3:07 pm, Jan 05, 2026", without "By {name} " when the
   // name is blank.

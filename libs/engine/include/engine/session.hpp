@@ -27,6 +27,7 @@
 #include "engine/error.hpp"
 #include "engine/protection.hpp"
 #include "render/inspect/opened_document.hpp"
+#include "render/render_options.hpp"
 #include "sign/signature_field.hpp"
 
 namespace vl::engine {
@@ -41,21 +42,6 @@ struct UndoEntry {
   cos::Document document;
   Passwords passwords;
   EditScope scope = EditScope::Document;
-};
-
-// One layer's visibility as the renderer is to draw it.
-struct LayerState {
-  cos::ObjectId id;
-  bool visible = true;
-  bool operator==(const LayerState&) const = default;
-};
-
-// What the renderer draws a session with besides its bytes: the user's
-// choices, which outlive refreshes.
-struct RenderOptions {
-  bool comments_hidden = false;
-  std::vector<LayerState> layers;  // empty until the user changes a layer
-  bool operator==(const RenderOptions&) const = default;
 };
 
 // The editable part of a session.
@@ -109,8 +95,11 @@ class Document {
   // The look of the comment at (page, position in Annots); none when
   // unreadable or there is no such comment.
   std::optional<annot::CommentProperties> comment_style(std::uint64_t page, std::uint64_t index) const;
-  const RenderOptions& render_options() const { return render_options_; }
-  bool comments_hidden() const { return render_options_.comments_hidden; }
+  // What the session's pages are drawn with besides their bytes: the
+  // password, hidden comments and layers. The user's choices outlive
+  // refreshes.
+  const render::RenderOptions& render_options() const { return render_options_; }
+  bool comments_hidden() const { return render_options_.hide_comments; }
   bool is_signed() const { return signatures_ && sign::has_signature(*signatures_); }
   // The window and tab title: the document's title when its viewer
   // preferences ask for it and it is no placeholder, else the name.
@@ -148,7 +137,7 @@ class Document {
   std::optional<ParsedDocument> parsed_;
   render::inspect::OpenedDocument view_;
   std::shared_ptr<const std::vector<sign::SignatureField>> signatures_;
-  RenderOptions render_options_;
+  render::RenderOptions render_options_;
   std::uint64_t revision_ = 0;
   std::uint64_t snapshot_revision_ = 0;
   bool changed_ = false;

@@ -18,7 +18,7 @@ using test::annotation_at;
 using test::document_of;
 using test::object_of;
 
-const EditStamp kStamp{"", "D:20260105150700Z"};
+const EditStamp& kStamp = test::kDated;
 
 // Page 3: a drawing (4) with a pop-up (5) and a reply (6), a highlight (7)
 // and a locked drawing (8).

@@ -20,7 +20,7 @@ using test::dict_of;
 using test::document_of;
 using test::object_of;
 
-const EditStamp kStamp{"", "D:20260105150700Z"};
+const EditStamp& kStamp = test::kDated;
 
 cos::Document page_with(std::vector<std::pair<std::uint32_t, std::string>> objects, const char* annots) {
   objects.push_back({1, "<< /Type /Pages /Kids [3 0 R] >>"});

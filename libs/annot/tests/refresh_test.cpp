@@ -111,7 +111,7 @@ TEST(ReplaceText, StrikeOutAndGroupedCaret) {
   cos::Document doc = document_of({{1, "<< /Type /Pages /Kids [3 0 R] >>"},
                                    {3, "<< /Type /Page /Annots [4 0 R] >>"},
                                    {4, "<< /Subtype /Square /Rect [0 0 1 1] >>"}});
-  const EditStamp stamp{"", "D:20260105150700Z"};
+  const EditStamp& stamp = test::kDated;
   EXPECT_EQ(replace_text(doc, 0, {}, "x", "Ann", {}, {}, stamp).error().fmt(), "select the text to replace first");
   // Three lines; the caret follows the last one given (10 high: size 6).
   const Quad lines[] = {

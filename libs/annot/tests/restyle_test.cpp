@@ -17,7 +17,7 @@ using test::annotation_at;
 using test::document_of;
 using test::object_of;
 
-const EditStamp kStamp{"", "D:20260105150700Z"};
+const EditStamp& kStamp = test::kDated;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Page 3 with one comment of each shape the edits treat differently.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "annot/edit_stamp.hpp"
 #include "base/bytes.hpp"
 #include "cos/dictionary.hpp"
 #include "cos/document.hpp"
@@ -23,6 +24,10 @@ void PrintTo(const Object& object, std::ostream* out);
 }  // namespace vl::cos
 
 namespace vl::annot::test {
+
+// A stamp that dates changes (the time a review stamp would show) and
+// names nothing.
+inline const EditStamp kDated{"", "D:20260105150700Z"};
 
 // An object written in PDF syntax ("<< /Subtype /Square >>").
 cos::Object object_of(std::string_view pdf);

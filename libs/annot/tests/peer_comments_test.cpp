@@ -20,6 +20,7 @@
 #include "test_support.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::annot {
 namespace {
@@ -77,9 +78,10 @@ std::string unhex(const std::string& hex) {
   return text;
 }
 
-std::vector<MutoolComment> mutool_comments(const std::filesystem::path& pdf) {
-  const std::string script(kListScript);
-  const std::filesystem::path js = test::write_temp("list.js", base::as_bytes(script));
+// The script is written into scratch.
+std::vector<MutoolComment> mutool_comments(const std::filesystem::path& pdf, const testkit::ScratchDir& scratch) {
+  const std::filesystem::path js = scratch / "list.js";
+  testkit::write_file(js, base::as_bytes(std::string_view(kListScript)));
   const testkit::ProcessResult r = testkit::run_tool({"mutool", "run", js.string(), pdf.string()});
   EXPECT_TRUE(r.ok()) << r.describe() << r.err;
   std::vector<MutoolComment> comments;
@@ -146,6 +148,9 @@ class PeerComments : public ::testing::Test {
     }
   }
 
+  // The files the test writes and the peers read.
+  const testkit::ScratchDir dir_;
+
   static void expect_qpdf_clean(const std::filesystem::path& pdf) {
     const testkit::ProcessResult r = testkit::run_tool({"qpdf", "--check", pdf.string()});
     EXPECT_TRUE(r.ok()) << pdf << ": " << r.describe() << "\n" << r.out << r.err;
@@ -160,7 +165,7 @@ TEST_F(PeerComments, CommentListMatchesMutoolOnCorpusFiles) {
         "pdfjs__annotation-strikeout.pdf", "pdfjs__firefox_stamp.pdf"}) {
     SCOPED_TRACE(name);
     const std::filesystem::path path = testkit::corpus_dir() / name;
-    const std::vector<MutoolComment> theirs = mutool_comments(path);
+    const std::vector<MutoolComment> theirs = mutool_comments(path, dir_);
     expect_same_comments(list_comments(load(path)), theirs);
     compared += theirs.size();
   }
@@ -237,11 +242,12 @@ TEST_F(PeerComments, CreatedCommentsReadBackAndDrawnWherePlaced) {
     placed.push_back(validate_geometry(row.kind, row.style).value());
   }
   const base::ByteVec bytes = test::saved(doc);
-  const std::filesystem::path pdf = test::write_temp("created.pdf", bytes);
+  const std::filesystem::path pdf = dir_ / "created.pdf";
+  ASSERT_TRUE(testkit::write_file(pdf, bytes));
   expect_qpdf_clean(pdf);
 
   // mutool reads each with its type, text and bounds.
-  const std::vector<MutoolComment> theirs = mutool_comments(pdf);
+  const std::vector<MutoolComment> theirs = mutool_comments(pdf, dir_);
   ASSERT_EQ(theirs.size(), std::size(rows));
   const char* subtypes[] = {"Text",     "Highlight", "Square",  "Line",  "Ink",
                             "FreeText", "Stamp",     "Polygon", "Caret", "FreeText"};
@@ -292,7 +298,8 @@ TEST_F(PeerComments, PdfinfoSeesLinksRemovedAndAdded) {
     ASSERT_TRUE(count.ok()) << count.error().fmt();
     EXPECT_GE(*count, before);  // page links go too
     removed += *count;
-    const std::filesystem::path out = test::write_temp(name, test::saved(doc));
+    const std::filesystem::path out = dir_ / name;
+    ASSERT_TRUE(testkit::write_file(out, test::saved(doc)));
     EXPECT_EQ(pdfinfo_urls(out), 0u);
     expect_qpdf_clean(out);
   }
@@ -303,7 +310,8 @@ TEST_F(PeerComments, PdfinfoSeesLinksRemovedAndAdded) {
                                        {{{50, 50, 150, 70}}, 1, "https://a.example/path"}};
   ASSERT_EQ(links::add_address_links(doc, found, links::LinkStyle{}).value(), 3u);
   ASSERT_TRUE(links::add_link(doc, 1, {0, 0, 20, 20}, {links::LinkTarget::Page{0}}, links::LinkStyle{}).ok());
-  const std::filesystem::path out = test::write_temp("added.pdf", test::saved(doc));
+  const std::filesystem::path out = dir_ / "added.pdf";
+  ASSERT_TRUE(testkit::write_file(out, test::saved(doc)));
   std::string listing;
   EXPECT_EQ(pdfinfo_urls(out, &listing), 3u);  // the page link is no web address
   EXPECT_NE(listing.find("http://www.example.org"), std::string::npos);

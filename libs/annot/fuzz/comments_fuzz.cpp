@@ -38,8 +38,8 @@ void edit_comment(const cos::Document& doc, std::uint64_t page, std::uint64_t in
   on_copy(doc, [&](cos::Document& d) { return set_contents(d, page, index, "text\nlines", kStamp); });
   on_copy(doc, [&](cos::Document& d) { return set_review_state(d, page, index, ReviewState::Accepted, "F", kStamp); });
   on_copy(doc, [&](cos::Document& d) {
-    return restyle(d, page, index, {Rgb{0, 0, 1}, 0.5, 3, std::vector<LineEnding>{LineEnding::Circle, LineEnding::None}},
-                   kStamp);
+    return restyle(d, page, index,
+                   {Rgb{0, 0, 1}, 0.5, 3, std::vector<LineEnding>{LineEnding::Circle, LineEnding::None}}, kStamp);
   });
   on_copy(doc, [&](cos::Document& d) { return set_fill_colour(d, page, index, Rgb{1, 0, 0}, kStamp); });
   on_copy(doc, [&](cos::Document& d) { return resize(d, page, index, {10, 10, 200, 100}, kStamp); });

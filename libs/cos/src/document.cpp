@@ -4,6 +4,7 @@
 
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
+#include "reading/cache_bounds.hpp"
 #include "reading/header_index.hpp"
 
 namespace vl::cos {
@@ -26,8 +27,8 @@ Document::Document()
       xref_(std::make_shared<const XrefMap>()),
       xref_offsets_(std::make_shared<const std::vector<XrefOffset>>()),
       warnings_(std::make_shared<const std::vector<std::string>>()),
-      object_cache_(std::make_shared<ObjectCache>()),
-      object_stream_cache_(std::make_shared<ObjectStreamCache>()),
+      object_cache_(std::make_shared<ObjectCache>(detail::kDocumentObjectCache)),
+      object_stream_cache_(std::make_shared<ObjectStreamCache>(detail::kDocumentStreamCache)),
       decode_limit_(kDecodeLimit),
       header_index_(std::make_shared<detail::HeaderIndexSlot>()) {}
 

@@ -173,28 +173,34 @@ std::string many_objects_pdf(int count, std::size_t string_size = 1) {
   return simple_pdf(body, "/Size " + std::to_string(3 + count) + " /Root 1 0 R");
 }
 
-TEST(DocumentEnumeration, SnapshotObjectCacheIsEmptiedAt128Entries) {
+TEST(DocumentEnumeration, SnapshotKeepsTheObjectsItReadFirst) {
+  // A save reads every object twice in one order: what fits in the
+  // snapshot's cache is parsed only once.
   const Document doc = load_ok(many_objects_pdf(200));
   DocumentSnapshot snap = doc.snapshot();
   const auto first = Document::read_bounded(snap, 3);
   ASSERT_TRUE(first.ok());
-  for (std::uint32_t n = 4; n < 3 + 127; ++n) ASSERT_TRUE(Document::read_bounded(snap, n).ok());
-  // 127 entries: still cached.
+  for (std::uint32_t n = 4; n < 3 + 200; ++n) ASSERT_TRUE(Document::read_bounded(snap, n).ok());
   EXPECT_EQ(Document::read_bounded(snap, 3)->get(), first->get());
-  ASSERT_TRUE(Document::read_bounded(snap, 130).ok());  // the 128th entry empties it
-  EXPECT_NE(Document::read_bounded(snap, 3)->get(), first->get());
   // The document's own cache was never involved.
   EXPECT_NE(doc.object(3).get(), first->get());
 }
 
-TEST(DocumentEnumeration, SnapshotObjectCacheIsEmptiedPast8MiB) {
-  const Document doc = load_ok(many_objects_pdf(3, 3 << 20));
-  DocumentSnapshot snap = doc.snapshot();
-  const auto first = Document::read_bounded(snap, 3);
-  ASSERT_TRUE(Document::read_bounded(snap, 4).ok());
-  EXPECT_EQ(Document::read_bounded(snap, 3)->get(), first->get());  // 6 MiB
-  ASSERT_TRUE(Document::read_bounded(snap, 5).ok());                 // 9 MiB: emptied
-  EXPECT_NE(Document::read_bounded(snap, 3)->get(), first->get());
+TEST(Document, ObjectCacheGivesWayPastItsBound) {
+  // Six objects of 1 MiB in one of the cache's shards (numbers 16 apart)
+  // overflow that shard's share; a small object in another shard stays.
+  std::string body(test::kCatalogAndPages);
+  body += "17 0 obj\n(small)\nendobj\n";
+  for (int n = 16; n <= 96; n += 16) body += std::to_string(n) + " 0 obj\n(" + std::string(1 << 20, 'a') + ")\nendobj\n";
+  const Document doc = load_ok(simple_pdf(body, "/Size 97 /Root 1 0 R"));
+  const auto small = doc.object(17);
+  const auto big = doc.object(16);
+  ASSERT_TRUE(big->as_string());
+  EXPECT_EQ(doc.object(16).get(), big.get());  // cached
+  for (int n = 32; n <= 96; n += 16) ASSERT_TRUE(doc.object(static_cast<std::uint32_t>(n))->as_string());
+  EXPECT_NE(doc.object(16).get(), big.get());  // given way, read again
+  EXPECT_EQ(doc.object(16)->as_string()->bytes, big->as_string()->bytes);
+  EXPECT_EQ(doc.object(17).get(), small.get());
 }
 
 TEST(DocumentEnumeration, StreamDataInTheFileBufferCostsNothing) {

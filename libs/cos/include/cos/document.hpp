@@ -5,7 +5,8 @@
 //
 // Thread-safety: const members are reading operations; any number of threads
 // may call them at once on one document (and on its copies). The two caches
-// have locks of their own, held for one look-up or insertion only. Non-const
+// are bounded in bytes and have locks of their own (one per shard), held for
+// one look-up or insertion only. Non-const
 // members need exclusive access: no reader may run at the same time.
 #pragma once
 
@@ -283,7 +284,7 @@ class Document {
 
   // A copy with caches of its own.
   DocumentSnapshot snapshot() const;
-  // Reads through the snapshot, then trims its caches to their bounds.
+  // Reads through the snapshot, whose caches keep within their bounds.
   static base::Result<ObjectPtr, Error> read_bounded(DocumentSnapshot& snapshot,
                                                      std::uint32_t number);
   static ObjectPtr object_or_null(DocumentSnapshot& snapshot, std::uint32_t number);
@@ -364,9 +365,6 @@ class Document {
   base::Result<std::shared_ptr<const ObjectStream>, Error> object_stream(
       std::uint32_t number, detail::LoadContext& ctx) const;
   std::optional<std::int64_t> resolve_length(ObjectId id, detail::LoadContext& ctx) const;
-
-  // Enumeration.
-  static void trim_snapshot_caches(DocumentSnapshot& snapshot, std::uint32_t number);
 
   Dictionary trailer_;
   std::string version_;

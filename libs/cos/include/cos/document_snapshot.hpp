@@ -1,6 +1,6 @@
 // cos::DocumentSnapshot and cos::SnapshotObjects: walking very many objects
 // of a document without letting caches grow without bound. A snapshot is a
-// copy of the document with caches of its own, trimmed after every read.
+// copy of the document with small caches of its own.
 //
 // Thread-safety: a snapshot and an iterator belong to one thread at a time;
 // they never touch the caches of the document they were made from.
@@ -25,8 +25,6 @@ class DocumentSnapshot {
 
   // The copy read through; its caches are its own.
   Document document;
-  // Entries of the object-stream cache when it was last measured.
-  std::uint64_t seen_stream_count = 0;
 };
 
 // Yields (id with the current generation, bounded read) for each number, in

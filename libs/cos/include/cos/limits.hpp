@@ -43,12 +43,18 @@ inline constexpr std::size_t kMaxReferenceChain = 32;
 inline constexpr std::uint64_t kHeaderSearchBudgetFactor = 4;
 // Floor of that budget, so that small files are still searched in full.
 inline constexpr std::uint64_t kHeaderSearchBudgetFloor = 1 << 20;
-// Bytes a snapshot cache keeps after a bounded enumeration: a walk over a large file stays small.
-inline constexpr std::uint64_t kSnapshotCacheBytes = 8388608;
-// Entries a snapshot cache keeps after a bounded enumeration, for the same reason.
-inline constexpr std::size_t kSnapshotCacheEntries = 128;
-// Nesting depth down to which an object's size is measured for trimming: measuring stays cheap.
-inline constexpr std::uint32_t kApproximateSizeDepth = 4;
+// Bytes the parsed-object cache of a document (and its copies) holds, as measured when an
+// object is stored: reading every object of a very large file stays bounded.
+inline constexpr std::uint64_t kObjectCacheBytes = std::uint64_t{64} << 20;
+// Bytes of decoded object streams a document keeps, for the same reason.
+inline constexpr std::uint64_t kObjectStreamCacheBytes = std::uint64_t{64} << 20;
+// Locks of each of those two caches: threads reading one document rarely wait for each other.
+inline constexpr std::size_t kCacheShards = 16;
+// Bytes of parsed objects a walk over a document (a snapshot) keeps: the first ones read stay,
+// so a save that reads every object twice in one order parses what fits only once.
+inline constexpr std::uint64_t kSnapshotObjectCacheBytes = std::uint64_t{64} << 20;
+// Bytes of decoded object streams a snapshot keeps: members of one stream are read together.
+inline constexpr std::uint64_t kSnapshotStreamCacheBytes = std::uint64_t{8} << 20;
 
 // Saving.
 

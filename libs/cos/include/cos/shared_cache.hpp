@@ -1,15 +1,21 @@
-// cos::SharedCache: a mutex-guarded hash map from object numbers to shared
-// immutable values, shared by a document and its copies.
+// cos::SharedCache: a map from object numbers to shared immutable values,
+// shared by a document and its copies, bounded in bytes. Each value is
+// stored with the bytes it holds (measured once, by the caller); when a
+// shard is full, either the oldest entries give way (second chance: one
+// found since it was stored or last spared is spared once more) or, for a walk that reads everything twice in one order, the
+// entries already there are kept and the new one is not stored.
 //
-// Thread-safety: every member may be called from any number of threads. The
-// lock is held for one look-up, insertion or trim only; callers never parse,
-// decode or decrypt while holding it. An update that throws (out of memory)
-// leaves the map in an unknown state: the cache is then poisoned and every
-// later call fails with Error::LockPoisoned.
+// Thread-safety: every member may be called from any number of threads.
+// Numbers are spread over shards with a lock each, held for one look-up,
+// insertion or clear of that shard only; callers never parse, decode or
+// decrypt while holding one. An update that throws (out of memory) leaves
+// the shard in an unknown state: the shard is then poisoned and every later
+// call that reaches it fails with Error::LockPoisoned.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -20,64 +26,142 @@
 
 namespace vl::cos {
 
+enum class CachePolicy {
+  EvictOldest,   // a new entry pushes out the least recently used ones
+  KeepExisting,  // a new entry that does not fit is not stored
+};
+
+struct CacheBounds {
+  std::uint64_t bytes = 0;  // over all shards; each shard holds its share
+  std::size_t shards = 1;
+  CachePolicy policy = CachePolicy::EvictOldest;
+};
+
 template <typename V>
 class SharedCache {
  public:
   using Value = std::shared_ptr<const V>;
-  using Map = std::unordered_map<std::uint32_t, Value>;
+
+  explicit SharedCache(CacheBounds bounds)
+      : shard_count_(bounds.shards == 0 ? 1 : bounds.shards),
+        shard_bytes_(bounds.bytes / shard_count_),
+        policy_(bounds.policy),
+        shards_(std::make_unique<Shard[]>(shard_count_)) {}
 
   // The cached value, or nullptr when the number is not cached.
-  base::Result<Value, Error> find(std::uint32_t number) const {
-    return locked([&](const Map& map) -> Value {
-      auto it = map.find(number);
-      return it == map.end() ? nullptr : it->second;
+  base::Result<Value, Error> find(std::uint32_t number) {
+    return locked(number, [&](Shard& shard) -> Value {
+      auto it = shard.map.find(number);
+      if (it == shard.map.end()) return nullptr;
+      it->second.used = true;
+      return it->second.value;
     });
   }
 
-  // Stores value under number, replacing what another thread stored meanwhile.
-  base::Status<Error> insert(std::uint32_t number, Value value) {
-    return locked([&](Map& map) {
-      map.insert_or_assign(number, std::move(value));
+  // Stores value, which holds bytes bytes, under number, replacing what
+  // another thread stored meanwhile. An entry larger than a shard's share
+  // is stored only into an empty shard (after evicting the rest when the
+  // policy allows), so one large value is still served from the cache.
+  base::Status<Error> insert(std::uint32_t number, Value value, std::uint64_t bytes) {
+    return locked(number, [&](Shard& shard) {
+      if (auto it = shard.map.find(number); it != shard.map.end()) {
+        shard.bytes = shard.bytes - it->second.bytes + bytes;
+        it->second = Entry{std::move(value), bytes, true};
+        return base::Unit{};
+      }
+      if (policy_ == CachePolicy::EvictOldest) {
+        while (!shard.map.empty() && shard.bytes + bytes > shard_bytes_) evict_one(shard);
+      }
+      if (!shard.map.empty() && shard.bytes + bytes > shard_bytes_) return base::Unit{};
+      shard.queue.push_back(number);
+      shard.map.emplace(number, Entry{std::move(value), bytes, false});
+      shard.bytes += bytes;
       return base::Unit{};
     });
   }
 
   base::Status<Error> clear() {
-    return locked([](Map& map) {
-      map.clear();
-      return base::Unit{};
-    });
+    for (std::size_t i = 0; i < shard_count_; ++i) {
+      VL_CHECK(locked_shard(shards_[i], [](Shard& shard) {
+        shard.map.clear();
+        shard.queue.clear();
+        shard.bytes = 0;
+        return base::Unit{};
+      }));
+    }
+    return base::Unit{};
   }
 
-  // Runs f(map) under the lock and returns its result; for measuring and
-  // trimming. f must not call back into this cache.
-  template <typename F>
-  auto locked(F&& f) -> base::Result<decltype(f(std::declval<Map&>())), Error> {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (poisoned_) return base::err(Error(Error::LockPoisoned{}));
-    try {
-      return f(map_);
-    } catch (...) {
-      poisoned_ = true;
-      return base::err(Error(Error::LockPoisoned{}));
+  // Entries and bytes held now, over all shards; for tests and measuring.
+  struct Usage {
+    std::size_t entries = 0;
+    std::uint64_t bytes = 0;
+  };
+  base::Result<Usage, Error> usage() {
+    Usage total;
+    for (std::size_t i = 0; i < shard_count_; ++i) {
+      VL_CHECK(locked_shard(shards_[i], [&](Shard& shard) {
+        total.entries += shard.map.size();
+        total.bytes += shard.bytes;
+        return base::Unit{};
+      }));
     }
-  }
-  template <typename F>
-  auto locked(F&& f) const -> base::Result<decltype(f(std::declval<const Map&>())), Error> {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (poisoned_) return base::err(Error(Error::LockPoisoned{}));
-    try {
-      return f(static_cast<const Map&>(map_));
-    } catch (...) {
-      poisoned_ = true;
-      return base::err(Error(Error::LockPoisoned{}));
-    }
+    return total;
   }
 
  private:
-  mutable std::mutex mutex_;
-  mutable bool poisoned_ = false;
-  Map map_;
+  struct Entry {
+    Value value;
+    std::uint64_t bytes = 0;
+    bool used = false;  // found since stored or last spared
+  };
+  struct Shard {
+    std::mutex mutex;
+    bool poisoned = false;
+    std::unordered_map<std::uint32_t, Entry> map;
+    std::deque<std::uint32_t> queue;  // the keys of map, oldest first
+    std::uint64_t bytes = 0;
+  };
+
+  // Second chance: the oldest entry gives way unless it was found since it
+  // last came to the front; then it goes to the back, its mark cleared.
+  static void evict_one(Shard& shard) {
+    for (;;) {
+      const std::uint32_t number = shard.queue.front();
+      shard.queue.pop_front();
+      auto it = shard.map.find(number);
+      if (it->second.used) {
+        it->second.used = false;
+        shard.queue.push_back(number);
+        continue;
+      }
+      shard.bytes -= it->second.bytes;
+      shard.map.erase(it);
+      return;
+    }
+  }
+
+  template <typename F>
+  auto locked(std::uint32_t number, F&& f) {
+    return locked_shard(shards_[number % shard_count_], std::forward<F>(f));
+  }
+
+  template <typename F>
+  static auto locked_shard(Shard& shard, F&& f) -> base::Result<decltype(f(shard)), Error> {
+    std::lock_guard<std::mutex> lock(shard.mutex);
+    if (shard.poisoned) return base::err(Error(Error::LockPoisoned{}));
+    try {
+      return f(shard);
+    } catch (...) {
+      shard.poisoned = true;
+      return base::err(Error(Error::LockPoisoned{}));
+    }
+  }
+
+  std::size_t shard_count_;
+  std::uint64_t shard_bytes_;
+  CachePolicy policy_;
+  std::unique_ptr<Shard[]> shards_;
 };
 
 }  // namespace vl::cos

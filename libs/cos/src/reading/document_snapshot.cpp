@@ -1,10 +1,12 @@
 #include "cos/document_snapshot.hpp"
 
+#include "reading/cache_bounds.hpp"
+
 namespace vl::cos {
 
 DocumentSnapshot::DocumentSnapshot(const Document& source) : document(source) {
-  document.object_cache_ = std::make_shared<Document::ObjectCache>();
-  document.object_stream_cache_ = std::make_shared<Document::ObjectStreamCache>();
+  document.object_cache_ = std::make_shared<Document::ObjectCache>(detail::kSnapshotObjectCache);
+  document.object_stream_cache_ = std::make_shared<Document::ObjectStreamCache>(detail::kSnapshotStreamCache);
 }
 
 SnapshotObjects::SnapshotObjects(DocumentSnapshot snapshot, std::vector<std::uint32_t> numbers)

@@ -1,5 +1,5 @@
 // Queries over the whole index (live numbers, generations, revision ends)
-// and bounded reading through snapshots whose caches are trimmed as they go.
+// and bounded reading through snapshots whose caches bound themselves.
 #include "cos/document.hpp"
 
 #include <algorithm>
@@ -15,39 +15,10 @@ namespace {
 
 constexpr std::string_view kEofMarker = "%%EOF";
 constexpr int kMaxEolAfterEof = 2;
-constexpr std::uint64_t kBytesPerCachedMember = 16;
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()
                                                           : a + b;
-}
-
-// Bytes an object holds beyond its file's buffer, measured down to a fixed
-// depth: enough to tell a cache that grows large from one that does not.
-std::uint64_t approximate_size(const Object& object, const base::ByteVec* left_out, std::uint32_t depth) {
-  if (depth > kApproximateSizeDepth) return 0;
-  std::uint64_t sum = 0;
-  const auto values = [&](const Dictionary& dict) {
-    for (const auto& [key, value] : dict) sum = saturating_add(sum, approximate_size(value, left_out, depth + 1));
-  };
-  switch (object.kind()) {
-    case Object::Kind::String:
-      return object.as_string()->bytes.size();
-    case Object::Kind::Array:
-      for (const Object& e : *object.as_array()) sum = saturating_add(sum, approximate_size(e, left_out, depth + 1));
-      return sum;
-    case Object::Kind::Dictionary:
-      values(*object.as_dict());
-      return sum;
-    case Object::Kind::Stream: {
-      const Stream& s = *object.as_stream();
-      if (s.data.buffer().get() != left_out) sum = s.data.size();
-      values(s.dict);
-      return sum;
-    }
-    default:
-      return 0;
-  }
 }
 
 }  // namespace
@@ -111,45 +82,13 @@ DocumentSnapshot Document::snapshot() const { return DocumentSnapshot(*this); }
 
 base::Result<Document::ObjectPtr, Error> Document::read_bounded(DocumentSnapshot& snapshot,
                                                                 std::uint32_t number) {
-  auto result = snapshot.document.try_object(number);
-  trim_snapshot_caches(snapshot, number);
-  return result;
+  // The snapshot's caches bound themselves as they are filled.
+  return snapshot.document.try_object(number);
 }
 
 Document::ObjectPtr Document::object_or_null(DocumentSnapshot& snapshot, std::uint32_t number) {
   auto r = read_bounded(snapshot, number);
   return r.ok() ? std::move(r).value() : std::make_shared<const Object>();
-}
-
-void Document::trim_snapshot_caches(DocumentSnapshot& snapshot, std::uint32_t number) {
-  const Document& doc = snapshot.document;
-  // A poisoned lock only means that cache is not trimmed.
-  (void)doc.object_stream_cache_->locked([&](ObjectStreamCache::Map& streams) {
-    if (streams.size() == snapshot.seen_stream_count) return base::Unit{};
-    std::uint64_t total = 0;
-    for (const auto& [n, s] : streams) {
-      total = saturating_add(total, saturating_add(s->decoded->size(),
-                                                   kBytesPerCachedMember * s->members.size()));
-    }
-    if (total > kSnapshotCacheBytes || streams.size() >= kSnapshotCacheEntries) {
-      // Keep the stream of the object just read: its next members follow.
-      std::optional<std::uint32_t> keep;
-      if (auto e = doc.xref_entry(number); e && e->kind == XrefEntry::kInObjectStream) keep = e->stream_number;
-      std::erase_if(streams, [&](const auto& entry) { return entry.first != keep; });
-    }
-    snapshot.seen_stream_count = streams.size();
-    return base::Unit{};
-  });
-  (void)doc.object_cache_->locked([&](ObjectCache::Map& objects) {
-    if (objects.size() >= kSnapshotCacheEntries) {
-      objects.clear();
-      return base::Unit{};
-    }
-    std::uint64_t total = 0;
-    for (const auto& [n, o] : objects) total = saturating_add(total, approximate_size(*o, doc.data_.get(), 0));
-    if (total > kSnapshotCacheBytes) objects.clear();
-    return base::Unit{};
-  });
 }
 
 SnapshotObjects Document::read_objects(std::vector<std::uint32_t> numbers) const {

@@ -10,6 +10,7 @@
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
 #include "cos/security.hpp"
+#include "reading/cache_bounds.hpp"
 
 namespace vl::cos {
 
@@ -142,8 +143,8 @@ base::Status<Error> Document::load_security(const Object& encrypt,
                                             std::vector<std::string>& warnings) {
   identity_ = std::make_shared<const IdentityToken>();
   const auto replace_caches = [this] {
-    object_cache_ = std::make_shared<ObjectCache>();
-    object_stream_cache_ = std::make_shared<ObjectStreamCache>();
+    object_cache_ = std::make_shared<ObjectCache>(detail::kDocumentObjectCache);
+    object_stream_cache_ = std::make_shared<ObjectStreamCache>(detail::kDocumentStreamCache);
   };
   // After a repair this runs a second time: the /Encrypt dictionary must be
   // read as stored, not through the handler set up before the repair.

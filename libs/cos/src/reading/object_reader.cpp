@@ -11,6 +11,7 @@
 #include "reading/header_index.hpp"
 #include "reading/load_context.hpp"
 #include "reading/no_length.hpp"
+#include "reading/retained_bytes.hpp"
 
 namespace vl::cos {
 
@@ -47,7 +48,7 @@ base::Result<Document::ObjectPtr, Error> Document::try_object_in(std::uint32_t n
     return base::err(std::move(loaded).error());
   }
   auto shared = std::make_shared<const Object>(std::move(loaded).value());
-  auto inserted = object_cache_->insert(number, shared);
+  auto inserted = object_cache_->insert(number, shared, detail::retained_bytes(*shared, data_.get()));
   ctx.pop();
   if (!inserted.ok()) return base::err(std::move(inserted).error());
   return shared;

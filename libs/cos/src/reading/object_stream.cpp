@@ -6,6 +6,7 @@
 #include "cos/names.hpp"
 #include "cos/object_parser.hpp"
 #include "reading/load_context.hpp"
+#include "reading/retained_bytes.hpp"
 
 namespace vl::cos {
 
@@ -42,7 +43,7 @@ base::Result<std::shared_ptr<const ObjectStream>, Error> Document::object_stream
   }
   result->decoded = std::make_shared<const base::ByteVec>(std::move(decoded));
   std::shared_ptr<const ObjectStream> shared = std::move(result);
-  VL_CHECK(object_stream_cache_->insert(number, shared));
+  VL_CHECK(object_stream_cache_->insert(number, shared, detail::retained_bytes(*shared)));
   return shared;
 }
 

@@ -1,17 +1,21 @@
 // Loading documents and reading every object: the corpus files as a whole,
-// and a synthetic file with object streams and misplaced objects that make
+// a generated 100,000-page file read by many threads at once, and a
+// synthetic file with object streams and misplaced objects that make
 // reading fall back to the object-header search.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cos/document.hpp"
 #include "cos/document_snapshot.hpp"
+#include "generated_files.hpp"
 
 namespace vl::cos {
 
@@ -98,6 +102,41 @@ void BM_HeaderSearchFallback(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_HeaderSearchFallback)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One freshly loaded 100,000-page file read in full by state.range(0)
+// threads at once, each taking every n-th object, all through the
+// document's shared caches. Compare the times across thread counts: the
+// gain over one thread is what the caches' locks allow.
+void BM_ThreadedReadEveryObject(benchmark::State& state) {
+  static const Bytes bytes = [] {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("vl-threaded-read-" + std::to_string(getpid()) + ".pdf");
+    bench::write_pages_file(path, 100000);
+    std::ifstream in(path, std::ios::binary);
+    auto b = std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in),
+                                                   std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return b;
+  }();
+  const auto threads = static_cast<std::size_t>(state.range(0));
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const cos::Document doc = cos::Document::load(bytes).value();
+    const std::vector<std::uint32_t> numbers = doc.object_numbers();
+    state.ResumeTiming();
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < threads; ++t) {
+      workers.emplace_back([&, t] {
+        for (std::size_t i = t; i < numbers.size(); i += threads) benchmark::DoNotOptimize(doc.try_object(numbers[i]));
+      });
+    }
+    for (std::thread& w : workers) w.join();
+    objects += numbers.size();
+  }
+  state.counters["objects"] = benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ThreadedReadEveryObject)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

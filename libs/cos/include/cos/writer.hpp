@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "base/bytes.hpp"
 #include "cos/object.hpp"
@@ -16,6 +18,14 @@ void write_object(const Object& object, base::ByteVec& out);
 // "N G obj\n", the object, "\nendobj\n".
 void write_indirect(std::uint32_t number, std::uint16_t generation, const Object& object,
                     base::ByteVec& out);
+
+// Where each reference points in the file being written; none writes the
+// reference as null. Lets a save renumber while it writes, without copying
+// every object first.
+using ReferenceMapping = std::function<std::optional<ObjectId>(ObjectId)>;
+void write_object(const Object& object, const ReferenceMapping& mapping, base::ByteVec& out);
+void write_indirect(std::uint32_t number, std::uint16_t generation, const Object& object,
+                    const ReferenceMapping& mapping, base::ByteVec& out);
 // Non-finite: 0; whole below 1e15: as an integer; else the shortest
 // round-trip decimal, positional, no exponent.
 void write_real(double value, base::ByteVec& out);

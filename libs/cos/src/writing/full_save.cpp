@@ -96,6 +96,8 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
   const std::optional<ObjectId> plain_catalog =
       security.handler ? old_trailer.get_reference(names::kRoot) : std::nullopt;
 
+  // Plain objects are renumbered as they are written, never copied for it.
+  const writer::ReferenceMapping mapping = detail::reference_mapping(walked.numbers);
   XrefMap entries;
   std::vector<std::pair<std::uint32_t, const detail::CollectedObject*>> packed;
   for (std::size_t i = 0; i < walked.order.size(); ++i) {
@@ -109,10 +111,15 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
     }
     VL_TRY(const ObjectPtr object, detail::reread_object(snapshot, collected));
     entries.insert_or_assign(number, XrefEntry::in_file(out.size(), 0));
-    writer::write_indirect(number, 0,
-                           detail::encrypt_for_write(security, collected.id.number, number, 0,
-                                                     detail::renumber(*object, walked.numbers)),
-                           out);
+    if (security.handler) {
+      // Encryption works on a renumbered copy.
+      writer::write_indirect(number, 0,
+                             detail::encrypt_for_write(security, collected.id.number, number, 0,
+                                                       detail::renumber(*object, walked.numbers)),
+                             out);
+    } else {
+      writer::write_indirect(number, 0, *object, mapping, out);
+    }
   }
 
   VL_TRY(std::uint32_t next_free, detail::next_object_number(walked.order.size()));
@@ -122,7 +129,7 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
     for (const auto& [number, collected] : packed) {
       VL_TRY(const ObjectPtr object, detail::reread_object(snapshot, *collected));
       text.clear();
-      writer::write_object(detail::renumber(*object, walked.numbers), text);
+      writer::write_object(*object, mapping, text);
       VL_CHECK(streams.add(number, text));
     }
     VL_CHECK(streams.flush());

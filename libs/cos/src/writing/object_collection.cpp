@@ -15,8 +15,13 @@ base::Result<std::uint32_t, Error> next_object_number(std::uint64_t count) {
 base::Result<Collection, Error> collect_objects(DocumentSnapshot& snapshot, const std::vector<ObjectId>& roots) {
   Collection result;
   std::deque<ObjectId> queue(roots.begin(), roots.end());
-  // Ids already read, numbered or not: each is read once.
+  // Ids already read, numbered or not: each is read once. Sized for the
+  // whole file up front: rehashing a million entries costs more than the walk.
   std::unordered_set<ObjectId> seen;
+  const std::size_t expected = snapshot.document.xref().size() + snapshot.document.changes().size();
+  seen.reserve(expected);
+  result.numbers.reserve(expected);
+  result.order.reserve(expected);
   while (!queue.empty()) {
     const ObjectId id = queue.front();
     queue.pop_front();
@@ -66,6 +71,14 @@ Object renumber(const Object& object, const RenumberMap& numbers) {
   Object copy = object;
   renumber_in_place(copy, numbers);
   return copy;
+}
+
+writer::ReferenceMapping reference_mapping(const RenumberMap& numbers) {
+  return [&numbers](ObjectId id) -> std::optional<ObjectId> {
+    const auto it = numbers.find(id);
+    if (it == numbers.end()) return std::nullopt;
+    return ObjectId{it->second, 0};
+  };
 }
 
 }  // namespace vl::cos::detail

@@ -11,6 +11,7 @@
 
 #include "base/result.hpp"
 #include "cos/document_snapshot.hpp"
+#include "cos/writer.hpp"
 
 namespace vl::cos::detail {
 
@@ -47,5 +48,8 @@ base::Result<Document::ObjectPtr, Error> reread_object(DocumentSnapshot& snapsho
 // (generation 0); a reference to an object that is not written becomes
 // null. Stream data stays shared.
 Object renumber(const Object& object, const RenumberMap& numbers);
+
+// The same renumbering, applied by the writer as it writes.
+writer::ReferenceMapping reference_mapping(const RenumberMap& numbers);
 
 }  // namespace vl::cos::detail

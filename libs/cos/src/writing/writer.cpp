@@ -112,7 +112,8 @@ namespace {
 // and writing never fails.
 class NestedWriter {
  public:
-  explicit NestedWriter(base::ByteVec& out) : out_(out) {}
+  explicit NestedWriter(base::ByteVec& out, const ReferenceMapping* mapping = nullptr)
+      : out_(out), mapping_(mapping) {}
 
   void write(const Object& object) {
     write_value(object);
@@ -162,7 +163,13 @@ class NestedWriter {
         break;
       }
       case Object::Kind::Reference: {
-        const ObjectId id = std::get<ObjectId>(v);
+        std::optional<ObjectId> mapped = std::get<ObjectId>(v);
+        if (mapping_ != nullptr) mapped = (*mapping_)(*mapped);
+        if (!mapped) {
+          append("null", out_);
+          break;
+        }
+        const ObjectId id = *mapped;
         append_integer(id.number, out_);
         out_.push_back(' ');
         append_integer(id.generation, out_);
@@ -219,6 +226,7 @@ class NestedWriter {
   }
 
   base::ByteVec& out_;
+  const ReferenceMapping* mapping_;
   std::vector<Frame> frames_;
 };
 
@@ -230,14 +238,32 @@ void write_stream(const Stream& stream, base::ByteVec& out) { NestedWriter(out).
 
 void write_object(const Object& object, base::ByteVec& out) { NestedWriter(out).write(object); }
 
-void write_indirect(std::uint32_t number, std::uint16_t generation, const Object& object,
-                    base::ByteVec& out) {
+void write_object(const Object& object, const ReferenceMapping& mapping, base::ByteVec& out) {
+  NestedWriter(out, &mapping).write(object);
+}
+
+namespace {
+
+void write_indirect_with(std::uint32_t number, std::uint16_t generation, const Object& object,
+                         const ReferenceMapping* mapping, base::ByteVec& out) {
   append_integer(number, out);
   out.push_back(' ');
   append_integer(generation, out);
   append(" obj\n", out);
-  write_object(object, out);
+  NestedWriter(out, mapping).write(object);
   append("\nendobj\n", out);
+}
+
+}  // namespace
+
+void write_indirect(std::uint32_t number, std::uint16_t generation, const Object& object,
+                    base::ByteVec& out) {
+  write_indirect_with(number, generation, object, nullptr, out);
+}
+
+void write_indirect(std::uint32_t number, std::uint16_t generation, const Object& object,
+                    const ReferenceMapping& mapping, base::ByteVec& out) {
+  write_indirect_with(number, generation, object, &mapping, out);
 }
 
 }  // namespace vl::cos::writer

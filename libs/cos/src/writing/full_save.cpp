@@ -43,7 +43,8 @@ Dictionary new_trailer(const Dictionary& old, const detail::RenumberMap& numbers
     const Object* value = old.get(key);
     if (value == nullptr) continue;
     if (const std::optional<ObjectId> id = value->as_reference()) {
-      if (const auto it = numbers.find(*id); it != numbers.end()) trailer.set(key, Object(ObjectId{it->second, 0}));
+      const std::uint32_t* number = numbers.find(*id);
+      if (number != nullptr && *number != 0) trailer.set(key, Object(ObjectId{*number, 0}));
     } else if (key == names::kEncrypt && value->kind() == Object::Kind::Dictionary) {
       trailer.set(key, *value);
     }

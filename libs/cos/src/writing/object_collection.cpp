@@ -1,9 +1,17 @@
 #include "writing/object_collection.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <limits>
 
 namespace vl::cos::detail {
+
+namespace {
+
+// Dense slots allowed beyond four per object the file and its changes hold.
+constexpr std::uint64_t kDenseSlack = 1024;
+
+}  // namespace
 
 base::Result<std::uint32_t, Error> next_object_number(std::uint64_t count) {
   if (count >= std::numeric_limits<std::uint32_t>::max()) {
@@ -12,20 +20,30 @@ base::Result<std::uint32_t, Error> next_object_number(std::uint64_t count) {
   return static_cast<std::uint32_t>(count + 1);
 }
 
+namespace {
+
+// Numbers the id table keeps in its dense part: those the file and the
+// change table use, unless a stray large number would make that wasteful.
+std::uint32_t dense_numbers(const Document& doc) {
+  std::uint64_t top = 0;
+  if (!doc.xref().empty()) top = doc.xref().rbegin()->first;
+  if (!doc.changes().empty()) top = std::max<std::uint64_t>(top, doc.changes().rbegin()->first);
+  const std::uint64_t cap = 4 * (std::uint64_t{doc.xref().size()} + doc.changes().size()) + kDenseSlack;
+  return static_cast<std::uint32_t>(std::min(top + 1, cap));
+}
+
+}  // namespace
+
 base::Result<Collection, Error> collect_objects(DocumentSnapshot& snapshot, const std::vector<ObjectId>& roots) {
   Collection result;
+  // Ids already read, numbered or not: each is read once.
+  result.numbers = RenumberMap(dense_numbers(snapshot.document));
+  result.order.reserve(snapshot.document.xref().size() + snapshot.document.changes().size());
   std::deque<ObjectId> queue(roots.begin(), roots.end());
-  // Ids already read, numbered or not: each is read once. Sized for the
-  // whole file up front: rehashing a million entries costs more than the walk.
-  std::unordered_set<ObjectId> seen;
-  const std::size_t expected = snapshot.document.xref().size() + snapshot.document.changes().size();
-  seen.reserve(expected);
-  result.numbers.reserve(expected);
-  result.order.reserve(expected);
   while (!queue.empty()) {
     const ObjectId id = queue.front();
     queue.pop_front();
-    if (!seen.insert(id).second) continue;
+    if (!result.numbers.insert(id, 0)) continue;
     auto read = Document::read_bounded(snapshot, id.number);
     if (!read) {
       result.warnings.push_back("object " + id.fmt() + " could not be read and was left out: " + read.error().fmt());
@@ -34,10 +52,10 @@ base::Result<Collection, Error> collect_objects(DocumentSnapshot& snapshot, cons
     const Object& object = *read.value();
     if (object.is_null()) continue;
     VL_TRY(const std::uint32_t number, next_object_number(result.order.size()));
-    result.numbers.emplace(id, number);
+    result.numbers.set(id, number);
     result.order.push_back({id, object.as_stream() != nullptr});
     object.for_each_reference([&](ObjectId ref) {
-      if (!seen.contains(ref)) queue.push_back(ref);
+      if (result.numbers.find(ref) == nullptr) queue.push_back(ref);
     });
   }
   return result;
@@ -56,8 +74,8 @@ namespace {
 
 void renumber_in_place(Object& object, const RenumberMap& numbers) {
   if (const std::optional<ObjectId> id = object.as_reference()) {
-    const auto it = numbers.find(*id);
-    object = it == numbers.end() ? Object() : Object(ObjectId{it->second, 0});
+    const std::uint32_t* number = numbers.find(*id);
+    object = number == nullptr || *number == 0 ? Object() : Object(ObjectId{*number, 0});
   } else if (Object::Array* array = object.as_array_mut()) {
     for (Object& e : *array) renumber_in_place(e, numbers);
   } else if (Dictionary* dict = object.as_dict_mut()) {
@@ -75,9 +93,9 @@ Object renumber(const Object& object, const RenumberMap& numbers) {
 
 writer::ReferenceMapping reference_mapping(const RenumberMap& numbers) {
   return [&numbers](ObjectId id) -> std::optional<ObjectId> {
-    const auto it = numbers.find(id);
-    if (it == numbers.end()) return std::nullopt;
-    return ObjectId{it->second, 0};
+    const std::uint32_t* number = numbers.find(id);
+    if (number == nullptr || *number == 0) return std::nullopt;
+    return ObjectId{*number, 0};
   };
 }
 

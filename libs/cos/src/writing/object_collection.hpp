@@ -5,17 +5,17 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/result.hpp"
 #include "cos/document_snapshot.hpp"
 #include "cos/writer.hpp"
+#include "writing/id_table.hpp"
 
 namespace vl::cos::detail {
 
-using RenumberMap = std::unordered_map<ObjectId, std::uint32_t>;
+// Every id the walk read: its new number, or 0 when it is not written.
+using RenumberMap = IdTable<std::uint32_t>;
 
 struct CollectedObject {
   ObjectId id;  // as referenced (old number and generation)
@@ -25,7 +25,7 @@ struct CollectedObject {
 struct Collection {
   // In the order found; an object's new number is its index plus one.
   std::vector<CollectedObject> order;
-  RenumberMap numbers;
+  RenumberMap numbers{0};
   // One line per object that could not be read: it is left out.
   std::vector<std::string> warnings;
 };

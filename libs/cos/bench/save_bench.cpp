@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 
 // Passes of the whole corpus; per file, ratios come from paired runs.
 constexpr int kPasses = 5;
+// Runs of each start-up probe; their median stands for every file.
+constexpr int kStartupRuns = 41;
 
 bench::ProcessRun ours(const fs::path& in, const fs::path& out) {
   return bench::run_process({VL_COS_ROUNDTRIP, in.string(), out.string()});
@@ -77,7 +79,19 @@ void BM_SaveVersusQpdfProcesses(benchmark::State& state) {
     qpdf_total += q;
     ratios.push_back(o / std::max(q, 1e-9));
   }
-  state.counters["files"] = static_cast<double>(files.size());
+  std::vector<double> ours_startup;
+  std::vector<double> qpdf_startup;
+  for (int i = 0; i < kStartupRuns; ++i) {
+    ours_startup.push_back(bench::run_process({VL_COS_ROUNDTRIP}).seconds);
+    qpdf_startup.push_back(bench::run_process({"qpdf", "--version"}).seconds);
+  }
+  const double count = static_cast<double>(files.size());
+  const double ours_work = ours_total - count * bench::median(ours_startup);
+  const double qpdf_work = qpdf_total - count * bench::median(qpdf_startup);
+  state.counters["files"] = count;
+  state.counters["vellarin_startup_ms"] = 1000 * bench::median(ours_startup);
+  state.counters["qpdf_startup_ms"] = 1000 * bench::median(qpdf_startup);
+  state.counters["ratio_without_startup"] = ours_work / std::max(qpdf_work, 1e-9);
   state.counters["vellarin_s"] = ours_total;
   state.counters["qpdf_s"] = qpdf_total;
   state.counters["ratio_total"] = ours_total / std::max(qpdf_total, 1e-9);

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace vl::platform {
@@ -41,25 +43,26 @@ base::Result<SharedBytes, std::string> read_whole_file(const std::filesystem::pa
   if (file.get() < 0) return base::err(system_error_text(errno));
   struct stat info {};
   auto bytes = std::make_shared<base::ByteVec>();
-  constexpr std::size_t kChunk = std::size_t{1} << 20;
   // The size is only a hint: a file may grow or shrink while it is read,
-  // and pipes and devices have none. One chunk more lets the final read,
-  // which finds the end, run without moving the bytes.
-  if (fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode)) {
-    bytes->reserve(static_cast<std::size_t>(info.st_size) + kChunk);
-  }
+  // and pipes and devices have none. A regular file is read into a buffer
+  // of its size (nothing past it is allocated or cleared, which for small
+  // files costs more than the read), then read on in chunks until its end.
+  if (fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode)) bytes->resize(static_cast<std::size_t>(info.st_size));
+  std::size_t used = 0;
+  // Where the buffer is full, reads go here first: the read that finds the
+  // end must not grow (and copy) a buffer of exactly the file's size.
+  std::array<std::uint8_t, std::size_t{1} << 16> chunk;
   for (;;) {
-    const std::size_t used = bytes->size();
-    bytes->resize(used + kChunk);
-    const ssize_t n = read(file.get(), bytes->data() + used, kChunk);
-    if (n < 0 && errno == EINTR) {
-      bytes->resize(used);
-      continue;
-    }
+    const bool full = used == bytes->size();
+    const ssize_t n = full ? read(file.get(), chunk.data(), chunk.size())
+                           : read(file.get(), bytes->data() + used, bytes->size() - used);
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) return base::err(system_error_text(errno));
-    bytes->resize(used + static_cast<std::size_t>(n));
     if (n == 0) break;
+    if (full) bytes->insert(bytes->end(), chunk.begin(), chunk.begin() + n);
+    used += static_cast<std::size_t>(n);
   }
+  bytes->resize(used);
   return SharedBytes(std::move(bytes));
 }
 

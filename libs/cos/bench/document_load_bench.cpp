@@ -113,8 +113,8 @@ void BM_ThreadedReadEveryObject(benchmark::State& state) {
         std::filesystem::temp_directory_path() / ("vl-threaded-read-" + std::to_string(getpid()) + ".pdf");
     bench::write_pages_file(path, 100000);
     std::ifstream in(path, std::ios::binary);
-    auto b = std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in),
-                                                   std::istreambuf_iterator<char>());
+    auto b =
+        std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     std::filesystem::remove(path);
     return b;
   }();
@@ -136,7 +136,14 @@ void BM_ThreadedReadEveryObject(benchmark::State& state) {
   }
   state.counters["objects"] = benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ThreadedReadEveryObject)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThreadedReadEveryObject)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -30,8 +30,8 @@ class PlainPdfWriter {
     put(std::to_string(number) + " 0 obj\n" + body + "\nendobj\n");
   }
   void stream(std::uint32_t number, const std::string& dict_entries, const std::string& data) {
-    object(number, "<< " + dict_entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
-                       "\nendstream");
+    object(number,
+           "<< " + dict_entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
   }
   // The table, the trailer naming root (object 1 is the catalog) and the end.
   void finish() {
@@ -80,8 +80,8 @@ inline void write_pages_file(const std::filesystem::path& path, std::uint32_t pa
     const std::uint32_t end = std::min(pages, begin + kKidsPerNode);
     std::string node_kids;
     for (std::uint32_t p = begin; p < end; ++p) node_kids += std::to_string(first_page + 2 * p) + " 0 R ";
-    w.object(first_node + k, "<< /Type /Pages /Parent 2 0 R /Kids [" + node_kids + "] /Count " +
-                                 std::to_string(end - begin) + " >>");
+    w.object(first_node + k,
+             "<< /Type /Pages /Parent 2 0 R /Kids [" + node_kids + "] /Count " + std::to_string(end - begin) + " >>");
   }
   for (std::uint32_t p = 0; p < pages; ++p) {
     const std::uint32_t page = first_page + 2 * p;
@@ -115,8 +115,8 @@ inline void write_many_objects_file(const std::filesystem::path& path, std::uint
     w.object(first_bucket + b, "[" + refs + "]");
   }
   for (std::uint32_t i = 0; i < count; ++i) {
-    w.object(first_item + i, "<< /Type /Item /Index " + std::to_string(i) + " /Label (item " + std::to_string(i) +
-                                 ") /Scale 0.5 >>");
+    w.object(first_item + i,
+             "<< /Type /Item /Index " + std::to_string(i) + " /Label (item " + std::to_string(i) + ") /Scale 0.5 >>");
   }
   w.finish();
 }

@@ -191,7 +191,8 @@ TEST(Document, ObjectCacheGivesWayPastItsBound) {
   // overflow that shard's share; a small object in another shard stays.
   std::string body(test::kCatalogAndPages);
   body += "17 0 obj\n(small)\nendobj\n";
-  for (int n = 16; n <= 96; n += 16) body += std::to_string(n) + " 0 obj\n(" + std::string(1 << 20, 'a') + ")\nendobj\n";
+  for (int n = 16; n <= 96; n += 16)
+    body += std::to_string(n) + " 0 obj\n(" + std::string(1 << 20, 'a') + ")\nendobj\n";
   const Document doc = load_ok(simple_pdf(body, "/Size 97 /Root 1 0 R"));
   const auto small = doc.object(17);
   const auto big = doc.object(16);

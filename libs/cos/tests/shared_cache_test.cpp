@@ -62,7 +62,8 @@ TEST(SharedCache, AValueLargerThanAShardsShareIsKeptAlone) {
     ASSERT_TRUE(cache.insert(4, value(4), 500).ok());
     const bool evicts = policy == CachePolicy::EvictOldest;
     // Evicting: 2 gives way and 4 is served; keeping: 4 is not stored.
-    EXPECT_EQ(cached(cache, {1, 2, 4}), evicts ? (std::vector<std::uint32_t>{1, 4}) : (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(cached(cache, {1, 2, 4}),
+              evicts ? (std::vector<std::uint32_t>{1, 4}) : (std::vector<std::uint32_t>{1, 2}));
     ASSERT_TRUE(cache.clear().ok());
     ASSERT_TRUE(cache.insert(4, value(4), 500).ok());  // an empty shard takes it
     EXPECT_EQ(cached(cache, {4}), (std::vector<std::uint32_t>{4}));

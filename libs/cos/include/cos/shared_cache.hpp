@@ -2,8 +2,8 @@
 // shared by a document and its copies, bounded in bytes. Each value is
 // stored with the bytes it holds (measured once, by the caller); when a
 // shard is full, either the oldest entries give way (second chance: one
-// found since it was stored or last spared is spared once more) or, for a walk that reads everything twice in one order, the
-// entries already there are kept and the new one is not stored.
+// found since it was stored or last spared is spared once more) or, for a walk that reads everything twice in one
+// order, the entries already there are kept and the new one is not stored.
 //
 // Thread-safety: every member may be called from any number of threads.
 // Numbers are spread over shards with a lock each, held for one look-up,

@@ -18,25 +18,21 @@ std::uint64_t heap_bytes(const Object& object, const base::ByteVec* file_bytes) 
     return sum;
   };
   switch (object.kind()) {
-    case Object::Kind::String:
-      return object.as_string()->bytes.capacity();
-    case Object::Kind::Name:
-      return object.as_name()->capacity();
+    case Object::Kind::String: return object.as_string()->bytes.capacity();
+    case Object::Kind::Name: return object.as_name()->capacity();
     case Object::Kind::Array: {
       const Object::Array& array = *object.as_array();
       std::uint64_t sum = array.capacity() * sizeof(Object);
       for (const Object& e : array) sum += heap_bytes(e, file_bytes);
       return sum;
     }
-    case Object::Kind::Dictionary:
-      return dictionary(*object.as_dict());
+    case Object::Kind::Dictionary: return dictionary(*object.as_dict());
     case Object::Kind::Stream: {
       const Stream& s = *object.as_stream();
       const std::uint64_t data = s.data.buffer().get() == file_bytes ? 0 : s.data.size();
       return data + dictionary(s.dict);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

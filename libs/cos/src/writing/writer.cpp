@@ -112,8 +112,7 @@ namespace {
 // and writing never fails.
 class NestedWriter {
  public:
-  explicit NestedWriter(base::ByteVec& out, const ReferenceMapping* mapping = nullptr)
-      : out_(out), mapping_(mapping) {}
+  explicit NestedWriter(base::ByteVec& out, const ReferenceMapping* mapping = nullptr) : out_(out), mapping_(mapping) {}
 
   void write(const Object& object) {
     write_value(object);
@@ -256,8 +255,7 @@ void write_indirect_with(std::uint32_t number, std::uint16_t generation, const O
 
 }  // namespace
 
-void write_indirect(std::uint32_t number, std::uint16_t generation, const Object& object,
-                    base::ByteVec& out) {
+void write_indirect(std::uint32_t number, std::uint16_t generation, const Object& object, base::ByteVec& out) {
   write_indirect_with(number, generation, object, nullptr, out);
 }
 

@@ -6,6 +6,7 @@
 // caches (cos_roundtrip --read-all), whose memory must stay bounded. A bend
 // in the per-size figures shows at once.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -47,7 +48,14 @@ void BM_Scaling(benchmark::State& state) {
   const fs::path scratch = fs::temp_directory_path() / ("vl-scaling-bench-" + std::to_string(getpid()));
   fs::create_directories(scratch);
   const fs::path in = scratch / "in.pdf";
-  c.write(in);
+  // Written by a child of its own: a process started from this one counts
+  // this one's resident memory in its peak, which must stay small.
+  if (const pid_t writer = fork(); writer == 0) {
+    c.write(in);
+    _exit(0);
+  } else if (writer > 0) {
+    waitpid(writer, nullptr, 0);
+  }
   std::vector<double> ours_s, qpdf_s, read_s, ratios, ours_peak, qpdf_peak, read_peak;
   bool failed = false;
   for (auto _ : state) {

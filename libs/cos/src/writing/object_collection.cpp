@@ -8,7 +8,7 @@ namespace vl::cos::detail {
 
 namespace {
 
-// Dense slots allowed beyond four per object the file and its changes hold.
+// Dense slots allowed beyond two per object the file and its changes hold.
 constexpr std::uint64_t kDenseSlack = 1024;
 
 }  // namespace
@@ -28,7 +28,7 @@ std::uint32_t dense_numbers(const Document& doc) {
   std::uint64_t top = 0;
   if (!doc.xref().empty()) top = doc.xref().rbegin()->first;
   if (!doc.changes().empty()) top = std::max<std::uint64_t>(top, doc.changes().rbegin()->first);
-  const std::uint64_t cap = 4 * (std::uint64_t{doc.xref().size()} + doc.changes().size()) + kDenseSlack;
+  const std::uint64_t cap = 2 * (std::uint64_t{doc.xref().size()} + doc.changes().size()) + kDenseSlack;
   return static_cast<std::uint32_t>(std::min(top + 1, cap));
 }
 

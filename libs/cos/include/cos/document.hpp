@@ -148,6 +148,9 @@ struct XrefChain {
   Dictionary trailer;
   XrefMap map;
   std::vector<XrefOffset> sections;  // oldest first
+  // What the file's offsets count from: 0, or the header's position when
+  // the newest section was found only relative to the header.
+  std::uint64_t offset_base = 0;
 };
 
 // The dictionary of one cross-reference section and whether it was a stream.
@@ -390,6 +393,9 @@ class Document {
   std::uint64_t decode_limit_ = 0;
   ChangeTable changes_;
   std::uint64_t header_offset_ = 0;
+  // What the loaded file's offsets count from (XrefChain::offset_base); an
+  // update appended to it writes its offsets the same way.
+  std::uint64_t offset_base_ = 0;
   std::shared_ptr<const crypt::SecurityHandler> security_handler_;
   std::shared_ptr<const crypt::SecurityHandler> pending_security_handler_;
   std::uint32_t next_object_number_ = 1;

@@ -97,6 +97,7 @@ base::Result<Document, Error> Document::load_with_limit(FileBytes bytes,
     doc.trailer_ = std::move(chain->trailer);
     doc.xref_ = std::make_shared<const XrefMap>(std::move(chain->map));
     doc.xref_offsets_ = std::make_shared<const std::vector<XrefOffset>>(std::move(chain->sections));
+    doc.offset_base_ = chain->offset_base;
     if (const Object* encrypt = doc.trailer_.get(names::kEncrypt)) {
       VL_CHECK(doc.load_security(Object(*encrypt), password, warnings));
       security_done = true;

@@ -237,6 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
         PathologicalCase{"bad numbers", repeat("1-+ ", kMiB), 0, 0},
         PathologicalCase{"many operators", repeat("q ", kMiB), kMiB / 2, 0},
         PathologicalCase{"image of brackets", "BI /A " + std::string(kMiB, '['), 1, 0},
+        // Six unterminated dictionaries before 960 KB of text drawing: each
+        // would scan to the end, but only the first does, and every
+        // operation after them survives.
+        PathologicalCase{"open dictionaries before content",
+                         std::string(12, '<') + repeat("1 0 0 1 9 9 cm [(ab) -20 (cd)] TJ\n", 34 * 30000), 60000, 12},
         // Few enough failures to stay within the budget: every byte resumed
         // one by one, so the operands inside still reach their operator.
         PathologicalCase{"short nesting", std::string(100, '[') + "1 2 3 Tj", 1, 100}));

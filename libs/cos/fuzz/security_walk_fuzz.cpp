@@ -31,19 +31,16 @@ cos::Dictionary marked_hex(const cos::Dictionary& in, bool spare_signature) {
 
 cos::Object marked_hex(const cos::Object& object) {
   switch (object.kind()) {
-    case cos::Object::Kind::String:
-      return cos::Object(cos::PdfString{object.as_string()->bytes, true});
+    case cos::Object::Kind::String: return cos::Object(cos::PdfString{object.as_string()->bytes, true});
     case cos::Object::Kind::Array: {
       cos::Object::Array out;
       for (const cos::Object& element : *object.as_array()) out.push_back(marked_hex(element));
       return cos::Object(std::move(out));
     }
-    case cos::Object::Kind::Dictionary:
-      return cos::Object(marked_hex(*object.as_dict(), true));
+    case cos::Object::Kind::Dictionary: return cos::Object(marked_hex(*object.as_dict(), true));
     case cos::Object::Kind::Stream:
       return cos::Object(cos::Stream(marked_hex(object.as_stream()->dict, false), object.as_stream()->data));
-    default:
-      return object;
+    default: return object;
   }
 }
 

@@ -18,8 +18,7 @@ constexpr int kRecursiveReleaseDepth = 32;
 // the caller.
 bool same_shape(const Object& a, const Object& b) {
   switch (a.kind()) {
-    case Object::Kind::Array:
-      return a.as_array()->size() == b.as_array()->size();
+    case Object::Kind::Array: return a.as_array()->size() == b.as_array()->size();
     case Object::Kind::Stream:
       if (!(a.as_stream()->data == b.as_stream()->data)) return false;
       [[fallthrough]];
@@ -32,8 +31,7 @@ bool same_shape(const Object& a, const Object& b) {
       }
       return true;
     }
-    default:
-      return a.value() == b.value();
+    default: return a.value() == b.value();
   }
 }
 

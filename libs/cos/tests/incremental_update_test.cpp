@@ -192,8 +192,8 @@ TEST(IncrementalUpdate, ModificationDateLandsInTheUpdate) {
 TEST(IncrementalUpdate, OffsetsFollowTheFileWhenBytesPrecedeTheHeader) {
   struct Row {
     const char* label;
-    bool stream;         // a cross-reference stream, else a table
-    bool from_header;    // the file's offsets count from the header
+    bool stream;       // a cross-reference stream, else a table
+    bool from_header;  // the file's offsets count from the header
   };
   const Row rows[] = {
       {"table counted from the header", false, true},
@@ -204,9 +204,10 @@ TEST(IncrementalUpdate, OffsetsFollowTheFileWhenBytesPrecedeTheHeader) {
   const std::string junk = "JUNK before the header\n";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    const std::string tmpl = "%PDF-1.5\n" + std::string(test::kCatalogAndPages) + "3 0 obj\n(three)\nendobj\n" +
-                             (row.stream ? "{{xref_stream 4 /Root 1 0 R}}" : "{{xref}}trailer\n<< /Size 4 /Root 1 0 R >>\n") +
-                             "{{startxref}}\n%%EOF\n";
+    const std::string tmpl =
+        "%PDF-1.5\n" + std::string(test::kCatalogAndPages) + "3 0 obj\n(three)\nendobj\n" +
+        (row.stream ? "{{xref_stream 4 /Root 1 0 R}}" : "{{xref}}trailer\n<< /Size 4 /Root 1 0 R >>\n") +
+        "{{startxref}}\n%%EOF\n";
     // Offsets filled in before the junk is put in front count from the
     // header; filled in after, from the file's start.
     const std::string file = row.from_header ? junk + test::fill_pdf(tmpl) : test::fill_pdf(junk + tmpl);

@@ -309,10 +309,12 @@ TEST(ObjectReader, FailedReadsAreRememberedForTheLoad) {
         for (int i = 0; i < 20000; ++i) refs += "4 0 R ";
         std::string broken = "4 0 obj\n[";
         for (int i = 0; i < (2 << 20); ++i) broken += "1 ";
-        const std::string pdf = simple_pdf("1 0 obj\n<< /Type /Catalog /Pages 2 0 R /Many 3 0 R >>\nendobj\n"
-                                           "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"
-                                           "3 0 obj\n[" + refs + "]\nendobj\n" + broken + "\nendobj\n",
-                                           "/Size 5 /Root 1 0 R");
+        const std::string pdf = simple_pdf(
+            "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /Many 3 0 R >>\nendobj\n"
+            "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"
+            "3 0 obj\n[" +
+                refs + "]\nendobj\n" + broken + "\nendobj\n",
+            "/Size 5 /Root 1 0 R");
         const Document doc = load_ok(pdf);
         const auto first = doc.try_object(4);
         const auto again = doc.try_object(4);

@@ -298,9 +298,8 @@ TEST(Repair, EncryptTextInAPlainFileIsNotTakenForItsSecurity) {
     for (const bool real_trailer : {true, false}) {
       SCOPED_TRACE(encrypt + (real_trailer ? " with a trailer" : " without a trailer"));
       const std::string text = "trailer << /Encrypt " + encrypt + " >>";
-      std::string pdf = "%PDF-1.4\n" + std::string(test::kCatalogAndPages) +
-                        "3 0 obj\n<< /Length " + std::to_string(text.size()) + " >>\nstream\n" + text +
-                        "\nendstream\nendobj\n";
+      std::string pdf = "%PDF-1.4\n" + std::string(test::kCatalogAndPages) + "3 0 obj\n<< /Length " +
+                        std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream\nendobj\n";
       if (real_trailer) pdf += "trailer\n<< /Size 4 /Root 1 0 R >>\n";
       auto r = Document::load(shared(pdf));
       ASSERT_TRUE(r.ok()) << r.error().fmt();
@@ -316,8 +315,9 @@ TEST(Repair, NestedHeadersCostLinearTime) {
   // reading each header's object would cross the rest of the file.
   const auto outcome = testkit::run_in_child(
       [] {
-        std::string pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
-                          "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+        std::string pdf =
+            "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+            "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
         for (int n = 3; n < 100000; ++n) pdf += std::to_string(n) + " 0 obj <<\n";
         auto r = Document::load(shared(pdf));
         if (!r.ok()) return r.error().fmt();
@@ -325,8 +325,7 @@ TEST(Repair, NestedHeadersCostLinearTime) {
         const auto said = std::count(warnings.begin(), warnings.end(),
                                      "reading the objects found while rebuilding stopped: its work budget for this "
                                      "file is spent");
-        return "root " + std::to_string(r->root_id().value_or(ObjectId{}).number) + ", said " +
-               std::to_string(said);
+        return "root " + std::to_string(r->root_id().value_or(ObjectId{}).number) + ", said " + std::to_string(said);
       },
       {120, 0});
   EXPECT_TRUE(outcome.ok()) << outcome.describe();
@@ -346,8 +345,7 @@ TEST(Repair, RepeatedTrailerKeywordsCostLinearTime) {
         const auto warnings = r->warnings();
         const auto said = std::count(warnings.begin(), warnings.end(),
                                      "trailer search stopped: its work budget for this file is spent");
-        return "root " + std::to_string(r->root_id().value_or(ObjectId{}).number) + ", said " +
-               std::to_string(said);
+        return "root " + std::to_string(r->root_id().value_or(ObjectId{}).number) + ", said " + std::to_string(said);
       },
       {120, 0});
   EXPECT_TRUE(outcome.ok()) << outcome.describe();

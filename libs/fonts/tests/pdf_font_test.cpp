@@ -291,13 +291,13 @@ TEST(RangeIndex, FirstRangeInListOrderCovers) {
   using Ranges = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
   constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
   const Ranges cases[] = {
-      {},                                  // nothing covers anything
-      {{10, 20}},                          // one range
-      {{10, 20}, {15, 30}, {5, 12}},       // overlaps: the earlier wins
-      {{5, 40}, {10, 20}},                 // a later range inside an earlier one never wins
-      {{10, 20}, {5, 40}},                 // an earlier range inside a later one wins inside
-      {{20, 10}, {12, 14}},                // first > last covers nothing
-      {{7, 7}, {7, 7}, {8, 8}},            // single values, repeated
+      {},                                     // nothing covers anything
+      {{10, 20}},                             // one range
+      {{10, 20}, {15, 30}, {5, 12}},          // overlaps: the earlier wins
+      {{5, 40}, {10, 20}},                    // a later range inside an earlier one never wins
+      {{10, 20}, {5, 40}},                    // an earlier range inside a later one wins inside
+      {{20, 10}, {12, 14}},                   // first > last covers nothing
+      {{7, 7}, {7, 7}, {8, 8}},               // single values, repeated
       {{0, 3}, {kMax - 2, kMax}, {0, kMax}},  // the ends of the value range
   };
   for (const Ranges& ranges : cases) {

@@ -97,8 +97,8 @@ TEST(Pages, RootIsAPageOnlyWhenTypedSo) {
     std::vector<std::uint32_t> expected;
   };
   const Case cases[] = {
-      {"<< >>", {}},                                  // empty: no pages (it was counted as one)
-      {"<< /MediaBox [0 0 10 10] >>", {}},             // untyped without /Kids: no pages
+      {"<< >>", {}},                                     // empty: no pages (it was counted as one)
+      {"<< /MediaBox [0 0 10 10] >>", {}},               // untyped without /Kids: no pages
       {"<< /Type /Page /MediaBox [0 0 10 10] >>", {2}},  // a lone page as the root: kept
   };
   for (const Case& c : cases) {

@@ -395,9 +395,9 @@ std::string direct_encrypt_file() {
   const std::string encrypt = "<< /Filter /Standard /V " + std::to_string(d.v) + " /R " + std::to_string(d.r) +
                               " /Length " + std::to_string(d.length) + " /O <" + testkit::to_hex(d.o) + "> /U <" +
                               testkit::to_hex(d.u) + "> /P " + std::to_string(d.p) + " >>";
-  return xref_stream_file(body, 7, rows,
-                          "/Root 1 0 R /Encrypt " + encrypt + " /ID [<" + testkit::to_hex(id) + "> <" +
-                              testkit::to_hex(id) + ">]");
+  return xref_stream_file(
+      body, 7, rows,
+      "/Root 1 0 R /Encrypt " + encrypt + " /ID [<" + testkit::to_hex(id) + "> <" + testkit::to_hex(id) + ">]");
 }
 
 TEST(LoadEncrypted, DirectEncryptDecryptsObjectStreamsFetchedForLengths) {

@@ -270,8 +270,8 @@ TEST(StreamDecoding, LimitIsExactForEveryDecoderAndLength) {
       base::ByteVec data;
     };
     const Coded coded[] = {
-        {"FlateDecode", zlib_compress(text)},    {"LZWDecode", lzw_encode(text, true)},
-        {"ASCII85Decode", ascii85_encode(text)}, {"ASCIIHexDecode", hex_encode(text)},
+        {"FlateDecode", zlib_compress(text)},         {"LZWDecode", lzw_encode(text, true)},
+        {"ASCII85Decode", ascii85_encode(text)},      {"ASCIIHexDecode", hex_encode(text)},
         {"RunLengthDecode", run_length_encode(text)},
     };
     for (const Coded& c : coded) {

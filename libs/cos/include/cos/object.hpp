@@ -154,13 +154,10 @@ void Dictionary::for_each_mut(F&& f) {
 
 inline std::size_t Object::child_count() const {
   switch (kind()) {
-    case Kind::Array:
-      return std::get<6>(v_).size();
+    case Kind::Array: return std::get<6>(v_).size();
     case Kind::Dictionary:
-    case Kind::Stream:
-      return as_dict()->len();
-    default:
-      return 0;
+    case Kind::Stream: return as_dict()->len();
+    default: return 0;
   }
 }
 

@@ -100,7 +100,6 @@ class BudgetedReader {
     return read;
   }
 
-
  private:
   const Document& doc_;
   detail::ParseBudget budget_;

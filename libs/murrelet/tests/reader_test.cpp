@@ -315,36 +315,42 @@ TEST(Load, ObjectsMissedByEveryOffsetAreFoundByScanning) {
   EXPECT_EQ(log.count_containing("objects of the cross-reference table are not at their offsets"), 1u);
 }
 
+// Objects written one after another into a file body, with the rows a
+// cross-reference stream gives them.
+struct FileBody {
+  std::string text = "%PDF-1.5\n";
+  std::vector<std::tuple<std::uint32_t, std::uint8_t, std::uint32_t, std::uint16_t>> rows;
+  void add(std::uint32_t number, const std::string& object) {
+    rows.emplace_back(number, 1, static_cast<std::uint32_t>(text.size()), 0);
+    text += std::to_string(number) + " 0 obj\n" + object + "\nendobj\n";
+  }
+};
+
 TEST(Load, ObjectStreamFetchedForManyLengthsIsUnpackedOnce) {
   // 20,000 streams whose /Length is a member of one object stream of 50,000
   // members: unpacking it again for every length would parse 1e9 members
   // (minutes), once takes well under a second.
   constexpr int kMembers = 50000;
   constexpr int kStreams = 20000;
-  std::string body = "%PDF-1.5\n";
-  std::vector<std::tuple<std::uint32_t, std::uint8_t, std::uint32_t, std::uint16_t>> rows;
-  const auto in_file = [&](std::uint32_t number, const std::string& text) {
-    rows.emplace_back(number, 1, static_cast<std::uint32_t>(body.size()), 0);
-    body += std::to_string(number) + " 0 obj\n" + text + "\nendobj\n";
-  };
-  in_file(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  in_file(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  FileBody file;
+  file.add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  file.add(2, "<< /Type /Pages /Kids [] /Count 0 >>");
   std::string header;
   std::string members;
   for (int k = 0; k < kMembers; ++k) {
     const auto number = static_cast<std::uint32_t>(100 + k);
     header += std::to_string(number) + " " + std::to_string(members.size()) + " ";
     members += "4 ";
-    rows.emplace_back(number, 2, 10, static_cast<std::uint16_t>(k % 65536));
+    file.rows.emplace_back(number, 2, 10, static_cast<std::uint16_t>(k % 65536));
   }
-  in_file(10, "<< /Type /ObjStm /N " + std::to_string(kMembers) + " /First " + std::to_string(header.size()) +
-                  " /Length " + std::to_string(header.size() + members.size()) + " >>\nstream\n" + header + members +
-                  "\nendstream");
+  file.add(10, "<< /Type /ObjStm /N " + std::to_string(kMembers) + " /First " + std::to_string(header.size()) +
+                   " /Length " + std::to_string(header.size() + members.size()) + " >>\nstream\n" + header + members +
+                   "\nendstream");
   for (int k = 0; k < kStreams; ++k) {
-    in_file(static_cast<std::uint32_t>(100000 + k),
-            "<< /Length " + std::to_string(100 + k % kMembers) + " 0 R >>\nstream\nabcd\nendstream");
+    file.add(static_cast<std::uint32_t>(100000 + k),
+             "<< /Length " + std::to_string(100 + k % kMembers) + " 0 R >>\nstream\nabcd\nendstream");
   }
-  const std::string text = xref_stream_file(body, 200000, rows, "/Root 1 0 R");
+  const std::string text = xref_stream_file(file.text, 200000, file.rows, "/Root 1 0 R");
   const auto outcome = testkit::run_in_child(
       [&] {
         auto doc = load(text);
@@ -376,27 +382,22 @@ std::string direct_encrypt_file() {
     return test::str(handler.encrypt_stream(number, 0, base::as_bytes(data), crypt::StreamFilter{}));
   };
   const std::string content = "0 0 m 10 10 l S";
-  std::string body = "%PDF-1.5\n";
-  std::vector<std::tuple<std::uint32_t, std::uint8_t, std::uint32_t, std::uint16_t>> rows;
-  const auto in_file = [&](std::uint32_t number, const std::string& text) {
-    rows.emplace_back(number, 1, static_cast<std::uint32_t>(body.size()), 0);
-    body += std::to_string(number) + " 0 obj\n" + text + "\nendobj\n";
-  };
-  in_file(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  in_file(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  in_file(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>");
+  FileBody file;
+  file.add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  file.add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  file.add(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>");
   const std::string cipher = encrypted(4, content);
-  in_file(4, "<< /Length 6 0 R >>\nstream\n" + cipher + "\nendstream");
+  file.add(4, "<< /Length 6 0 R >>\nstream\n" + cipher + "\nendstream");
   const std::string packed = encrypted(5, "6 0 " + std::to_string(cipher.size()));
-  in_file(5, "<< /Type /ObjStm /N 1 /First 4 /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
-                 "\nendstream");
-  rows.emplace_back(6, 2, 5, 0);
+  file.add(5, "<< /Type /ObjStm /N 1 /First 4 /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+                  "\nendstream");
+  file.rows.emplace_back(6, 2, 5, 0);
   const crypt::EncryptionDictionary& d = handler.dictionary();
   const std::string encrypt = "<< /Filter /Standard /V " + std::to_string(d.v) + " /R " + std::to_string(d.r) +
                               " /Length " + std::to_string(d.length) + " /O <" + testkit::to_hex(d.o) + "> /U <" +
                               testkit::to_hex(d.u) + "> /P " + std::to_string(d.p) + " >>";
   return xref_stream_file(
-      body, 7, rows,
+      file.text, 7, file.rows,
       "/Root 1 0 R /Encrypt " + encrypt + " /ID [<" + testkit::to_hex(id) + "> <" + testkit::to_hex(id) + ">]");
 }
 

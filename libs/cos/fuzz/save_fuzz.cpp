@@ -1,7 +1,9 @@
 // Loads arbitrary bytes with the ordinary decode limit (so the document can
 // be saved), edits it (a new object the catalog names), saves it in full
 // with and without object streams and as an incremental update, and loads
-// what was saved. A full save writes a self-contained file, so it must load.
+// what was saved. A full save of a document with a catalog writes a
+// self-contained file, so it must load. (Loading may repair its way to a
+// document without one; a file saved from that need not load.)
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -27,6 +29,7 @@ bool reload(base::ByteVec bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto doc = Document::load(std::make_shared<const base::ByteVec>(data, data + size));
   if (!doc.ok() || doc->is_read_only()) return 0;
+  const bool had_catalog = doc->has_catalog();
   const auto added = doc->add_object(Dictionary::from_iter({{"Edited", Object(true)}}));
   if (!added.ok()) return 0;
   if (const std::optional<ObjectId> root = doc->root_id()) {
@@ -41,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const bool object_streams : {true, false}) {
     options.object_streams = object_streams;
     auto saved = doc->save(options);
-    if (saved.ok() && !reload(std::move(saved.value().bytes))) std::abort();
+    if (saved.ok() && !reload(std::move(saved.value().bytes)) && had_catalog) std::abort();
   }
   // An update appends to the bytes as loaded, damage and all: it need not load.
   auto update = doc->save_incremental(options);

@@ -50,8 +50,8 @@ TEST(DocumentTools, OpenEditSaveInPlaceAndElsewhereThenClose) {
 
   // One edit: one undo step, and closing now needs discard_changes.
   using K = annot::AnnotKind;
-  const engine::Edit note = engine::AddComment{
-      annot::NewAnnotation{K(K::Note{}).default_style(), "Check", "Ann", K::Note{annot::NoteIcon::Comment, {90, 700}}, 0}};
+  const engine::Edit note = engine::AddComment{annot::NewAnnotation{K(K::Note{}).default_style(), "Check", "Ann",
+                                                                    K::Note{annot::NoteIcon::Comment, {90, 700}}, 0}};
   const Json changed = session.apply_edit({{"doc", doc}}, engine::Batch{"Tidy up", {note}}).value();
   EXPECT_EQ(changed["undo"], "Tidy up");
   EXPECT_EQ(changed["dirty"], true);

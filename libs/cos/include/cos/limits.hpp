@@ -48,7 +48,9 @@ inline constexpr std::uint64_t kHeaderSearchBudgetFloor = 1 << 20;
 inline constexpr std::uint64_t kObjectCacheBytes = std::uint64_t{64} << 20;
 // Bytes of decoded object streams a document keeps, for the same reason.
 inline constexpr std::uint64_t kObjectStreamCacheBytes = std::uint64_t{64} << 20;
-// Locks of each of those two caches: threads reading one document rarely wait for each other.
+// Bytes of read failures a document remembers, for the same reason.
+inline constexpr std::uint64_t kFailureCacheBytes = std::uint64_t{8} << 20;
+// Locks of each of those caches: threads reading one document rarely wait for each other.
 inline constexpr std::size_t kCacheShards = 16;
 // Bytes of parsed objects a walk over a document (a snapshot) keeps: the first ones read stay,
 // so a save that reads every object twice in one order parses what fits only once.

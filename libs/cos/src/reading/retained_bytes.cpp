@@ -46,4 +46,9 @@ std::uint64_t retained_bytes(const ObjectStream& stream) {
   return kEntryOverhead + stream.decoded->size() + kBytesPerMember * stream.members.size();
 }
 
+std::uint64_t retained_bytes(const Error& error) {
+  // Its text stands for the strings it holds.
+  return kEntryOverhead + sizeof(Error) + error.fmt().size();
+}
+
 }  // namespace vl::cos::detail

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/bytes.hpp"
+#include "cos/error.hpp"
 #include "cos/object.hpp"
 #include "cos/object_stream.hpp"
 
@@ -15,5 +16,7 @@ namespace vl::cos::detail {
 std::uint64_t retained_bytes(const Object& object, const base::ByteVec* file_bytes);
 
 std::uint64_t retained_bytes(const ObjectStream& stream);
+
+std::uint64_t retained_bytes(const Error& error);
 
 }  // namespace vl::cos::detail

@@ -7,6 +7,7 @@
 //   (left out with --in-process-only as the last argument).
 #include <oneapi/tbb/global_control.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -129,6 +130,19 @@ const PageFile& page_file() {
   return file;
 }
 
+struct ProcessTimes {
+  double user = 0;
+  double system = 0;
+};
+
+// CPU seconds used so far by every thread of this process.
+ProcessTimes process_times() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
 std::size_t load(const base::ByteVec& bytes) {
   murrelet::LoadOptions options;
   options.memory_limit = kMemoryLimit;
@@ -145,13 +159,23 @@ void BM_LoadPageFile(benchmark::State& state) {
   murrelet::LoadOptions options;
   options.memory_limit = kMemoryLimit;
   std::size_t objects = 0;
+  double cpu = 0;
+  double system = 0;
   for (auto _ : state) {
+    const ProcessTimes before = process_times();
     std::optional<Result<Document>> doc(murrelet::Document::load_with_options(*file.bytes, options));
+    const ProcessTimes after = process_times();
     state.PauseTiming();
+    cpu += after.user + after.system - before.user - before.system;
+    system += after.system - before.system;
     objects = doc->ok() ? doc->value().objects.size() : 0;
     doc.reset();
     state.ResumeTiming();
   }
+  // CPU seconds of all threads per load, and the kernel's share of them: the
+  // work that contention adds shows here even on a busy machine.
+  state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
+  state.counters["kernel_%"] = cpu > 0 ? 100 * system / cpu : 0;
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.bytes->size()));
   state.counters["objects"] = static_cast<double>(objects);
 }

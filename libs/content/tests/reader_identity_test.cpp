@@ -1,5 +1,5 @@
-// The reader's fast paths (plain numbers, names, strings, hex strings and
-// small dictionaries read without the object parser) give exactly what the
+// The reader's fast paths (plain numbers, names, strings, hex strings,
+// small dictionaries and flat arrays read without the object parser) give exactly what the
 // object parser gives: the same operations, operands (kind and value, bit
 // for bit), spans and dropped count.
 #include <gtest/gtest.h>
@@ -32,6 +32,8 @@ TEST(ReaderIdentity, TrickyOperands) {
       "/P << /A 1 /A 2 >> BDC /P << 7 /A 1 >> BDC /P <</A#20 1>> BDC",  // repeated and odd keys
       "null true false nullx m",           // keyword operands
       "[1 (a) <41> /N] TJ [(a) -250 (b)] TJ",  // arrays
+      "[1 0 R] TJ [1 [2]] TJ [/A#20 (a\\)] TJ [<< /A 1 >>] TJ [true] TJ [ ] TJ [1 % c\n 2] TJ",  // arrays left to the parser, an empty one, a comment
+      "[(a) 1 0 R] TJ [(a)-1.5(b)] TJ [(a) (b",  // a reference after a string, no spaces, an unterminated one
       "1 2 ) 3 } re",                      // stray delimiters
       "BI /W 1 /H 1 /CS /G /BPC 8 ID x EI Q",  // inline image
       "1 2 (unterminated",                 // a string to the end

@@ -76,7 +76,10 @@ Result<Document> Reader::read() && {
   for (const auto& [number, entry] : document_.reference_table.entries) {
     if (entry.kind == XrefEntry::Kind::Normal) object_offsets_.push_back(entry.offset);
   }
-  std::sort(object_offsets_.begin(), object_offsets_.end());
+  // Tables mostly list objects in file order: then there is nothing to sort.
+  if (!std::is_sorted(object_offsets_.begin(), object_offsets_.end())) {
+    std::sort(object_offsets_.begin(), object_offsets_.end());
+  }
   object_offsets_.erase(std::unique(object_offsets_.begin(), object_offsets_.end()), object_offsets_.end());
 
   if (document_.trailer.has("Encrypt")) {

@@ -33,7 +33,7 @@ bool regular(std::uint8_t b) { return kClasses[b] == kRegular; }
 bool digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
 // Past white space and comments from at, as the object parser skips them.
-std::size_t skip_space(base::ByteSpan d, std::size_t at) {
+[[gnu::always_inline]] inline std::size_t skip_space(base::ByteSpan d, std::size_t at) {
   const std::size_t n = d.size();
   while (at < n) {
     const std::uint8_t b = d[at];

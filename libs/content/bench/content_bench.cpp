@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <new>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 

@@ -12,9 +12,9 @@
 #include "../tests/lzw_encoder.hpp"
 #include "../tests/sample_data.hpp"
 #include "../tests/zlib_streams.hpp"
+#include "deflate_check.hpp"
 #include "filters/flate.hpp"
 #include "filters/limits.hpp"
-#include "deflate_check.hpp"
 #include "flate_engine.hpp"
 #include "lzw.hpp"
 
@@ -137,13 +137,12 @@ void BM_DeflateCheck(benchmark::State& state) {
 // caller that keeps the output pays at the least.
 void BM_LibdeflateNewBuffer(benchmark::State& state) {
   const auto& s = sample(static_cast<int>(state.range(0)));
-  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> d(
-      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> d(libdeflate_alloc_decompressor(),
+                                                                                       libdeflate_free_decompressor);
   for (auto _ : state) {
     const auto out = std::make_unique_for_overwrite<std::uint8_t[]>(s.plain.size());
     std::size_t size = 0;
-    const auto rc =
-        libdeflate_zlib_decompress(d.get(), s.zlib.data(), s.zlib.size(), out.get(), s.plain.size(), &size);
+    const auto rc = libdeflate_zlib_decompress(d.get(), s.zlib.data(), s.zlib.size(), out.get(), s.plain.size(), &size);
     benchmark::DoNotOptimize(rc);
     benchmark::DoNotOptimize(out.get());
   }

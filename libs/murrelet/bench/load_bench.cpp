@@ -5,11 +5,11 @@
 // - as whole processes, this program's own load ("load_bench --load FILE"
 //   prints the page count) against `qpdf --show-npages` and `pdfinfo`
 //   (left out with --in-process-only as the last argument).
+#include <fcntl.h>
 #include <oneapi/tbb/global_control.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -93,10 +93,10 @@ std::string page_file_text(int pages) {
     const int page = first_page + 2 * p;
     begin(page);
     pdf += "<< /Type /Page /Parent " + std::to_string(4 + p / kPerNode) +
-           " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
-           std::to_string(page + 1) + " 0 R >>\nendobj\n";
-    const std::string content = "BT /F1 12 Tf 72 720 Td (Page " + std::to_string(p + 1) +
-                                ") Tj ET\n0.5 w 72 700 m 540 700 l S\n";
+           " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents " + std::to_string(page + 1) +
+           " 0 R >>\nendobj\n";
+    const std::string content =
+        "BT /F1 12 Tf 72 720 Td (Page " + std::to_string(p + 1) + ") Tj ET\n0.5 w 72 700 m 540 700 l S\n";
     begin(page + 1);
     pdf += "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream\nendobj\n";
   }
@@ -121,8 +121,7 @@ struct PageFile {
 const PageFile& page_file() {
   static const PageFile file = [] {
     const std::string text = page_file_text(kPageFileSize);
-    PageFile f{std::filesystem::temp_directory_path() /
-                   ("murrelet-load-bench-" + std::to_string(::getpid()) + ".pdf"),
+    PageFile f{std::filesystem::temp_directory_path() / ("murrelet-load-bench-" + std::to_string(::getpid()) + ".pdf"),
                std::make_shared<const base::ByteVec>(text.begin(), text.end())};
     std::ofstream(f.path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
     return f;
@@ -139,7 +138,9 @@ struct ProcessTimes {
 ProcessTimes process_times() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
   return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
@@ -269,8 +270,8 @@ double time_processes(const std::vector<std::string>& program, const std::vector
 void compare_processes(const char* what, const std::vector<std::string>& paths) {
   const std::vector<std::string> ours = {std::filesystem::read_symlink("/proc/self/exe").string(), "--load"};
   const double self = time_processes(ours, paths);
-  std::printf("%s (%zu files, whole processes, best of %d): load_bench --load %.3f s", what, paths.size(),
-              kProcessRuns, self);
+  std::printf("%s (%zu files, whole processes, best of %d): load_bench --load %.3f s", what, paths.size(), kProcessRuns,
+              self);
   for (const std::vector<std::string>& peer :
        {std::vector<std::string>{"qpdf", "--show-npages"}, std::vector<std::string>{"pdfinfo"}}) {
     if (!testkit::tool_available(peer[0])) continue;

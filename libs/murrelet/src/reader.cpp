@@ -261,8 +261,8 @@ using ObjectMap = std::map<ObjectId, Object>;
 // What one chunk of the parallel load read: its map nodes are allocated by
 // the worker that parsed them, so that joining the chunks only links nodes.
 struct LoadedChunk {
-  ObjectMap objects;         // objects read at the chunk's offsets
-  ObjectMap stream_members;  // members of the object streams among them
+  ObjectMap objects;               // objects read at the chunk's offsets
+  ObjectMap stream_members;        // members of the object streams among them
   std::vector<ObjectId> deferred;  // streams whose content waits for /Length
 };
 
@@ -326,12 +326,13 @@ Status Reader::load_objects() {
   };
   // Chunks of a few dozen objects per task: most objects parse in
   // microseconds, so finer tasks cost more in scheduling than they win.
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks.size()), [&](const tbb::blocked_range<std::size_t>& range) {
-    for (std::size_t c = range.begin(); c != range.end(); ++c) {
-      const std::size_t last = std::min(offsets.size(), (c + 1) * kParallelGrain);
-      for (std::size_t i = c * kParallelGrain; i != last; ++i) load_entry(i, chunks[c]);
-    }
-  });
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks.size()),
+                    [&](const tbb::blocked_range<std::size_t>& range) {
+                      for (std::size_t c = range.begin(); c != range.end(); ++c) {
+                        const std::size_t last = std::min(offsets.size(), (c + 1) * kParallelGrain);
+                        for (std::size_t i = c * kParallelGrain; i != last; ++i) load_entry(i, chunks[c]);
+                      }
+                    });
 
   // In offset order a later object of a number replaces an earlier one; an
   // object read at an offset wins over an object stream's member.

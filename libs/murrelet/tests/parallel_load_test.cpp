@@ -64,7 +64,8 @@ TEST(ParallelLoad, CorpusFilesLoadAsOnOneThread) {
   testkit::run_parallel(files.size(), 4, [&](std::size_t i) {
     std::vector<std::string> environment{std::string(kChildFile) + "=" + files[i].path.string()};
     if (files[i].user_password) environment.push_back(std::string(kChildPassword) + "=" + *files[i].user_password);
-    outputs[i] = testkit::run_test_in_child("ParallelLoadChild.CompareOne", std::move(environment), kSecondsPerFile).out;
+    outputs[i] =
+        testkit::run_test_in_child("ParallelLoadChild.CompareOne", std::move(environment), kSecondsPerFile).out;
   });
   std::size_t compared = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {

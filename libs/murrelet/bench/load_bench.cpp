@@ -123,7 +123,11 @@ const PageFile& page_file() {
     const std::string text = page_file_text(kPageFileSize);
     PageFile f{std::filesystem::temp_directory_path() / ("murrelet-load-bench-" + std::to_string(::getpid()) + ".pdf"),
                std::make_shared<const base::ByteVec>(text.begin(), text.end())};
-    std::ofstream(f.path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream out(f.path, std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    // A short write (a full disk) would time the peers on a damaged file.
+    if (!out) std::fprintf(stderr, "could not write %s: the process comparison reads a damaged file\n", f.path.c_str());
     return f;
   }();
   return file;
@@ -234,7 +238,8 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 // Runs the program to its end with its output thrown away: no pipes to
 // drain and no polling, so that only the program's own time is measured.
-void run_quiet(std::vector<std::string> argv) {
+// True when it exited with status 0.
+bool run_quiet(std::vector<std::string> argv) {
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
@@ -243,40 +248,49 @@ void run_quiet(std::vector<std::string> argv) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
+  int status = -1;
   if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-    int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
   posix_spawn_file_actions_destroy(&actions);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Seconds for one run of the program over every file, best of kProcessRuns.
-double time_processes(const std::vector<std::string>& program, const std::vector<std::string>& paths) {
-  double best = 0;
+struct ProcessRuns {
+  double seconds = 0;    // best of kProcessRuns
+  std::size_t failed = 0;  // files the program did not read
+};
+
+// One run of the program per file, the whole list kProcessRuns times.
+ProcessRuns time_processes(const std::vector<std::string>& program, const std::vector<std::string>& paths) {
+  ProcessRuns out;
   for (int run = 0; run < kProcessRuns; ++run) {
     const auto start = std::chrono::steady_clock::now();
+    std::size_t failed = 0;
     for (const std::string& path : paths) {
       std::vector<std::string> argv = program;
       argv.push_back(path);
-      run_quiet(std::move(argv));
+      failed += !run_quiet(std::move(argv));
     }
     const double took = seconds_since(start);
-    if (run == 0 || took < best) best = took;
+    if (run == 0 || took < out.seconds) out.seconds = took;
+    out.failed = failed;
   }
-  return best;
+  return out;
 }
 
 void compare_processes(const char* what, const std::vector<std::string>& paths) {
   const std::vector<std::string> ours = {std::filesystem::read_symlink("/proc/self/exe").string(), "--load"};
-  const double self = time_processes(ours, paths);
-  std::printf("%s (%zu files, whole processes, best of %d): load_bench --load %.3f s", what, paths.size(), kProcessRuns,
-              self);
+  const ProcessRuns self = time_processes(ours, paths);
+  std::printf("%s (%zu files, whole processes, best of %d): load_bench --load %.3f s (%zu unread)", what, paths.size(),
+              kProcessRuns, self.seconds, self.failed);
   for (const std::vector<std::string>& peer :
        {std::vector<std::string>{"qpdf", "--show-npages"}, std::vector<std::string>{"pdfinfo"}}) {
     if (!testkit::tool_available(peer[0])) continue;
-    const double other = time_processes(peer, paths);
-    std::printf("; %s %.3f s (ours %.2f x)", peer[0].c_str(), other, self / other);
+    const ProcessRuns other = time_processes(peer, paths);
+    std::printf("; %s %.3f s (%zu unread; ours %.2f x)", peer[0].c_str(), other.seconds, other.failed,
+                self.seconds / other.seconds);
   }
   std::printf("\n");
 }

@@ -258,7 +258,7 @@ bool run_quiet(std::vector<std::string> argv) {
 }
 
 struct ProcessRuns {
-  double seconds = 0;    // best of kProcessRuns
+  double seconds = 0;      // best of kProcessRuns
   std::size_t failed = 0;  // files the program did not read
 };
 

@@ -277,7 +277,11 @@ bool OperationReader::next() {
     }
 
     if (operand_here) {
-      if (const std::size_t end = c == '[' ? array_operand(p) : simple_operand(p); end != kLeftToParser) {
+      // Inside bytes a failed read scanned, arrays are the parser's: it sees
+      // them through the window below.
+      const bool array_here = c == '[';
+      const std::size_t end = !array_here ? simple_operand(p) : p < failed_end_ ? kLeftToParser : array_operand(p);
+      if (end != kLeftToParser) {
         if (!first_operand_) first_operand_ = p;
         pos_ = end;
         continue;

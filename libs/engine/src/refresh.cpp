@@ -36,6 +36,7 @@ base::Status<EngineError> Document::refresh() {
   }
   view_ = std::move(opened).value();
   list_signatures();
+  set_render_bytes(bytes);
   source_bytes_ = std::move(bytes);
   return base::ok_status<EngineError>();
 }
@@ -49,7 +50,10 @@ base::Status<EngineError> Document::refresh_scoped(EditScope scope) {
 }
 
 void Document::sync_password() {
-  if (parsed_) password_ = parsed_->passwords.view;
+  if (!parsed_ || password_ == parsed_->passwords.view) return;
+  password_ = parsed_->passwords.view;
+  render_options_.password = password_ ? std::make_shared<const std::string>(*password_) : nullptr;
+  render_service_.reset();
 }
 
 }  // namespace vl::engine

@@ -1,9 +1,11 @@
 // Small PDFs the engine tests build with the file layer itself.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cos/document.hpp"
 #include "cos/names.hpp"
@@ -12,19 +14,29 @@
 
 namespace vl::engine::test {
 
-// A one-page document with a title, written as a full file.
-inline FileBytes one_page_pdf(std::string_view title = "Quarterly report") {
+// A document with one 612 x 792 page per content stream (an empty list:
+// one page without content) and a title, written as a full file.
+inline FileBytes pages_pdf(const std::vector<std::string>& contents, std::string_view title = "Quarterly report") {
   namespace names = cos::names;
   cos::Document doc = cos::Document::new_document();
   const cos::ObjectId pages{1, 0};
-  cos::Dictionary page;
-  page.set(names::kType, cos::Object::name("Page"));
-  page.set(names::kParent, cos::Object(pages));
-  page.set(names::kMediaBox, cos::Object(cos::Object::Array{cos::Object(0), cos::Object(0), cos::Object(612), cos::Object(792)}));
-  const cos::ObjectId page_id = doc.add_object(cos::Object::from_dictionary(std::move(page))).value();
+  cos::Object::Array kids;
+  for (std::size_t i = 0; i < std::max<std::size_t>(contents.size(), 1); ++i) {
+    cos::Dictionary page;
+    page.set(names::kType, cos::Object::name("Page"));
+    page.set(names::kParent, cos::Object(pages));
+    page.set(names::kMediaBox,
+             cos::Object(cos::Object::Array{cos::Object(0), cos::Object(0), cos::Object(612), cos::Object(792)}));
+    if (i < contents.size()) {
+      const cos::ObjectId content =
+          doc.add_object(cos::Object(cos::Stream(cos::Dictionary(), base::to_vec(contents[i])))).value();
+      page.set(names::kContents, cos::Object(content));
+    }
+    kids.push_back(cos::Object(doc.add_object(cos::Object::from_dictionary(std::move(page))).value()));
+  }
   (void)doc.update_dictionary(pages.number, 0, [&](cos::Dictionary& d) {
-    d.set(names::kKids, cos::Object(cos::Object::Array{cos::Object(page_id)}));
-    d.set(names::kCount, cos::Object(1));
+    d.set(names::kCount, cos::Object(static_cast<std::int64_t>(kids.size())));
+    d.set(names::kKids, cos::Object(std::move(kids)));
   });
   cos::Dictionary info;
   info.set(names::kTitle, cos::Object::from_string(cos::PdfString::from_text(title)));
@@ -33,6 +45,13 @@ inline FileBytes one_page_pdf(std::string_view title = "Quarterly report") {
   cos::SaveOptions options;
   options.object_streams = false;
   return std::make_shared<const base::ByteVec>(doc.save(options).value().bytes);
+}
+
+inline FileBytes one_page_pdf(std::string_view title = "Quarterly report") { return pages_pdf({}, title); }
+
+// Three pages, each with a filled square at a place of its own.
+inline FileBytes drawn_pdf() {
+  return pages_pdf({"0 0 1 rg 50 600 100 100 re f", "1 0 0 rg 300 300 100 100 re f", "0 1 0 rg 450 50 100 100 re f"});
 }
 
 inline ProtectWithPassword protect(std::optional<std::string> open, std::optional<std::string> owner = std::nullopt) {

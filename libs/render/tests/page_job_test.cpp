@@ -109,9 +109,9 @@ TEST(PageJob, OptionsSwitchLayersAndHideComments) {
   // Hidden by the document's default configuration.
   const auto notes = builder.add("<< /Type /OCG /Name (Notes) >>");
   cos::Dictionary catalog = *builder.file().object(2)->as_dict();
-  catalog.set("OCProperties", interp::test::obj("<< /OCGs [" + std::to_string(layer.number) + " 0 R " +
-                                        std::to_string(notes.number) + " 0 R] /D << /OFF [" +
-                                        std::to_string(notes.number) + " 0 R] >> >>"));
+  catalog.set("OCProperties",
+              interp::test::obj("<< /OCGs [" + std::to_string(layer.number) + " 0 R " + std::to_string(notes.number) +
+                                " 0 R] /D << /OFF [" + std::to_string(notes.number) + " 0 R] >> >>"));
   builder.set(cos::ObjectId{2, 0}, cos::Object(catalog));
   const auto square = builder.add("<< /Type /Annot /Subtype /Square /Rect [100 0 200 100] /C [0 0 0] /IC [0 0 0] "
                                   "/AP << /N " +

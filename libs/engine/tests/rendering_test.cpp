@@ -1,0 +1,120 @@
+// A session draws its pages with a renderer over its render bytes and
+// options; edits, undo and saving give it a new one over the new state.
+#include "engine/rendering.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/engine.hpp"
+#include "engine_test_support.hpp"
+
+namespace vl::engine {
+namespace {
+
+using render::raster::PageImage;
+using render::raster::RenderRequest;
+using test::protect;
+using test::text;
+
+RenderRequest page_request(std::uint64_t page) { return RenderRequest{page, 0, std::nullopt, 0.5f, false}; }
+
+// The service's answer to one request. The wait is only a guard against
+// hanging: nothing depends on how fast the answer comes.
+PageImage answer(render::raster::RenderService& service, const RenderRequest& request) {
+  service.submit({request});
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < end) {
+    if (std::optional<PageImage> image = service.poll()) return std::move(*image);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  PageImage none;
+  none.error = "no answer";
+  return none;
+}
+
+// The same page drawn straight from bytes, on this thread.
+PageImage direct(const FileBytes& bytes, std::optional<std::string> password, const RenderRequest& request) {
+  render::RenderOptions options;
+  if (password) options.password = std::make_shared<const std::string>(*password);
+  return render::raster::Renderer(bytes, options).render(request);
+}
+
+void expect_same_image(const PageImage& got, const PageImage& expected) {
+  ASSERT_TRUE(got.ok()) << *got.error;
+  ASSERT_TRUE(expected.ok()) << *expected.error;
+  EXPECT_EQ(got.width, expected.width);
+  EXPECT_EQ(got.height, expected.height);
+  EXPECT_TRUE(got.pixels == expected.pixels) << "page " << got.request.page;
+}
+
+TEST(Rendering, SessionDrawsWhatItsBytesDraw) {
+  Engine engine;
+  const FileBytes bytes = test::drawn_pdf();
+  const DocumentId id = engine.open("a.pdf", std::nullopt, bytes, std::nullopt).value();
+  Document& session = *engine.document_mut(id).value();
+  EXPECT_EQ(session.render_bytes(), bytes);  // nothing to draw differently: shared, not copied
+  EXPECT_FALSE(session.comments_hidden());
+  const std::size_t workers = render_worker_count();
+  EXPECT_GE(workers, 1u);
+  EXPECT_LE(workers, 7u);
+
+  const auto service = session.render_service();
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(session.render_service(), service);  // started once
+  render::raster::Renderer renderer = session.page_renderer();
+  for (std::uint64_t page = 0; page < 3; ++page) {
+    const PageImage expected = direct(bytes, std::nullopt, page_request(page));
+    expect_same_image(answer(*service, page_request(page)), expected);
+    expect_same_image(renderer.render(page_request(page)), expected);
+  }
+  // The pages differ, so equal images mean the right page was drawn.
+  EXPECT_FALSE(direct(bytes, std::nullopt, page_request(0)).pixels ==
+               direct(bytes, std::nullopt, page_request(1)).pixels);
+
+  // A snapshot for a worker thread draws the same with one worker.
+  const ExportSnapshot snapshot = export_snapshot(session);
+  EXPECT_EQ(snapshot.page_count(), 3u);
+  EXPECT_EQ(snapshot.page_sizes[0], (std::pair<float, float>{612, 792}));
+  expect_same_image(answer(*snapshot_renderer(snapshot), page_request(2)),
+                    direct(bytes, std::nullopt, page_request(2)));
+}
+
+TEST(Rendering, SecurityChangesGiveARendererWithTheNewPassword) {
+  Engine engine;
+  const FileBytes bytes = test::drawn_pdf();
+  const DocumentId id = engine.open("a.pdf", std::nullopt, bytes, std::nullopt).value();
+  Document& session = *engine.document_mut(id).value();
+  const PageImage plain = direct(bytes, std::nullopt, page_request(1));
+  const auto before = session.render_service();
+
+  ASSERT_EQ(text(engine.apply(id, protect("pw"))), "ok");
+  ASSERT_NE(session.render_options().password, nullptr);
+  EXPECT_EQ(*session.render_options().password, "pw");
+  EXPECT_NE(session.render_bytes(), bytes);  // the encrypted state
+  const auto protected_service = session.render_service();
+  EXPECT_NE(protected_service, before);
+  // Drawn from the encrypted bytes with the password: the page is unchanged.
+  expect_same_image(answer(*protected_service, page_request(1)), plain);
+  EXPECT_FALSE(direct(session.render_bytes(), std::nullopt, page_request(1)).ok());
+
+  ASSERT_EQ(text(engine.undo(id)), "Protect with password");
+  EXPECT_EQ(session.render_options().password, nullptr);
+  expect_same_image(answer(*session.render_service(), page_request(1)), plain);
+}
+
+TEST(Rendering, RebuildingTakesTheViewsLayerChoices) {
+  Engine engine;
+  const DocumentId id = engine.open("a.pdf", std::nullopt, test::drawn_pdf(), std::nullopt).value();
+  Document& session = *engine.document_mut(id).value();
+  EXPECT_EQ(session.render_options().layers, nullptr);  // the document's own configuration
+  const auto before = session.render_service();
+  session.rebuild_renderer();
+  ASSERT_NE(session.render_options().layers, nullptr);
+  EXPECT_TRUE(session.render_options().layers->empty());  // the file has no layers
+  EXPECT_NE(session.render_service(), before);
+}
+
+}  // namespace
+}  // namespace vl::engine

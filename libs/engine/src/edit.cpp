@@ -1,10 +1,47 @@
 #include "engine/edit.hpp"
 
+#include <type_traits>
+
 #include "detail/overloaded.hpp"
 
 namespace vl::engine {
+namespace {
+
+template <typename T, typename... Kinds>
+constexpr bool kOneOf = (std::is_same_v<T, Kinds> || ...);
+
+// The edits that assemble pages: the page list, bookmarks and labels.
+template <typename T>
+constexpr bool kPageChange = kOneOf<T, RotatePages, DeletePages, MovePages, InsertBlankPage, SetPageBoxes, AddBookmark,
+                                    RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage, NumberPages>;
+
+// The text as written for exactly one element, else with a final "s".
+std::string counted(std::string text, std::size_t count) { return count == 1 ? text : text + "s"; }
+
+base::Status<EngineError> refuse_unless(bool allowed, const char* action) {
+  if (allowed) return base::ok_status<EngineError>();
+  return base::err(EngineError(EngineError::NotPermitted{action}));
+}
+
+}  // namespace
+
 std::string Edit::label() const {
   return std::visit(detail::Overloaded{
+                        [](const RotatePages& e) { return counted("Rotate page", e.pages.size()); },
+                        [](const DeletePages& e) { return counted("Delete page", e.pages.size()); },
+                        [](const MovePages& e) { return counted("Move page", e.pages.size()); },
+                        [](const InsertBlankPage&) { return std::string("Insert blank page"); },
+                        [](const SetPageBoxes& e) {
+                          return e.crop ? counted("Crop page", e.pages.size()) : std::string("Set page boxes");
+                        },
+                        [](const SetInfo& e) { return "Change " + e.key; },
+                        [](const AddBookmark&) { return std::string("Add bookmark"); },
+                        [](const RenameBookmark&) { return std::string("Rename bookmark"); },
+                        [](const DeleteBookmark&) { return std::string("Delete bookmark"); },
+                        [](const MoveBookmark&) { return std::string("Move bookmark"); },
+                        [](const SetBookmarkPage&) { return std::string("Set bookmark destination"); },
+                        [](const NumberPages&) { return std::string("Number pages"); },
+                        [](const SetInitialView&) { return std::string("Change initial view"); },
                         [](const ProtectWithPassword&) { return std::string("Protect with password"); },
                         [](const RemoveSecurity&) { return std::string("Remove security"); },
                         [](const Batch& b) { return b.label; },
@@ -13,29 +50,43 @@ std::string Edit::label() const {
 }
 
 EditScope Edit::scope() const {
-  const Batch* batch = std::get_if<Batch>(&value_);
-  if (!batch) return EditScope::Document;
-  if (batch->edits.empty()) return EditScope::Document;
-  const EditScope first = batch->edits.front().scope();
-  for (const Edit& e : batch->edits) {
-    if (e.scope() != first) return EditScope::Document;
-  }
-  return first;
+  return std::visit(
+      [](const auto& e) {
+        using T = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<T, SetInfo>) {
+          return EditScope::Info;
+        } else if constexpr (std::is_same_v<T, Batch>) {
+          if (e.edits.empty()) return EditScope::Document;
+          const EditScope first = e.edits.front().scope();
+          for (const Edit& edit : e.edits) {
+            if (edit.scope() != first) return EditScope::Document;
+          }
+          return first;
+        } else {
+          return EditScope::Document;
+        }
+      },
+      value_);
 }
 
 base::Status<EngineError> Edit::required_permission(const crypt::Permissions& perms) const {
-  return std::visit(detail::Overloaded{
-                        [&](const Batch& b) -> base::Status<EngineError> {
-                          for (const Edit& e : b.edits) VL_CHECK(e.required_permission(perms));
-                          return base::ok_status<EngineError>();
-                        },
-                        [&](const auto&) -> base::Status<EngineError> {
-                          // Protecting and removing security both change it.
-                          if (has_full_access(perms)) return base::ok_status<EngineError>();
-                          return base::err(EngineError(EngineError::NotPermitted{"changing security"}));
-                        },
-                    },
-                    value_);
+  return std::visit(
+      [&](const auto& e) -> base::Status<EngineError> {
+        using T = std::decay_t<decltype(e)>;
+        if constexpr (kPageChange<T>) {
+          return refuse_unless(perms.can_assemble(), "page changes");
+        } else if constexpr (kOneOf<T, SetInfo, SetInitialView>) {
+          return refuse_unless(perms.can_modify(), "changes to the document");
+        } else if constexpr (std::is_same_v<T, Batch>) {
+          for (const Edit& edit : e.edits) VL_CHECK(edit.required_permission(perms));
+          return base::ok_status<EngineError>();
+        } else {
+          static_assert(kOneOf<T, ProtectWithPassword, RemoveSecurity>);
+          // Protecting and removing security both change it.
+          return refuse_unless(has_full_access(perms), "changing security");
+        }
+      },
+      value_);
 }
 
 std::optional<Passwords> Edit::password_change() const {
@@ -51,6 +102,7 @@ std::optional<Passwords> Edit::password_change() const {
                           }
                           return last;
                         },
+                        [](const auto&) -> std::optional<Passwords> { return std::nullopt; },
                     },
                     value_);
 }

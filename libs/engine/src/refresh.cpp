@@ -1,10 +1,14 @@
 // Rebuilding a session's derived members after its parsed document changed.
 #include <unordered_map>
 
+#include "cos/names.hpp"
 #include "engine/session.hpp"
+#include "organize/info.hpp"
 #include "render/inspect/open_document.hpp"
 
 namespace vl::engine {
+
+namespace names = cos::names;
 
 base::Result<FileBytes, EngineError> Document::current_bytes() const {
   const cos::Document& doc = parsed_->document;
@@ -42,11 +46,27 @@ base::Status<EngineError> Document::refresh() {
 }
 
 base::Status<EngineError> Document::refresh_scoped(EditScope scope) {
-  // Every edit kind there is touches the document as a whole; the lighter
-  // Info, Comments and Fields refreshes arrive with the edits of those
-  // scopes. A change of encryption always needs the full refresh.
-  (void)scope;
-  return refresh();
+  if (!parsed_) return base::ok_status<EngineError>();
+  // A change of encryption always needs the full refresh, as do the
+  // Comments and Fields scopes until their lighter refreshes arrive with
+  // the edits of those scopes.
+  const bool encrypted = parsed_->document.effective_security_handler() != nullptr;
+  if (scope != EditScope::Info || encrypted != view_.encrypted) return refresh();
+
+  // Info: the properties, the file size and (when there are any) the
+  // signatures; the view and the renderer stay.
+  VL_TRY(FileBytes bytes, current_bytes());
+  const cos::Document& doc = parsed_->document;
+  view_.title = organize::info_text(doc, names::kTitle);
+  view_.author = organize::info_text(doc, names::kAuthor);
+  view_.subject = organize::info_text(doc, names::kSubject);
+  view_.keywords = organize::info_text(doc, names::kKeywords);
+  view_.creator = organize::info_text(doc, names::kCreator);
+  view_.producer = organize::info_text(doc, names::kProducer);
+  view_.file_size = bytes->size();
+  if (signatures_ && !signatures_->empty()) list_signatures();
+  source_bytes_ = std::move(bytes);
+  return base::ok_status<EngineError>();
 }
 
 void Document::sync_password() {

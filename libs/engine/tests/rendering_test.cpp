@@ -104,6 +104,43 @@ TEST(Rendering, SecurityChangesGiveARendererWithTheNewPassword) {
   expect_same_image(answer(*session.render_service(), page_request(1)), plain);
 }
 
+TEST(Rendering, PageEditsShowInTheNextRender) {
+  Engine engine;
+  const FileBytes bytes = test::drawn_pdf();
+  const DocumentId id = engine.open("a.pdf", std::nullopt, bytes, std::nullopt).value();
+  Document& session = *engine.document_mut(id).value();
+  const PageImage third = direct(bytes, std::nullopt, page_request(2));
+  const auto opened = session.render_service();
+  EXPECT_EQ(answer(*opened, page_request(0)).width, 306u);
+
+  // The third page moved to the front is drawn first.
+  ASSERT_EQ(text(engine.apply(id, MovePages{{2}, 0})), "ok");
+  const auto moved = session.render_service();
+  EXPECT_NE(moved, opened);
+  expect_same_image(answer(*moved, page_request(0)), third);
+
+  // Turned a quarter: drawn landscape, as the saved bytes draw it.
+  ASSERT_EQ(text(engine.apply(id, RotatePages{{0}, 90})), "ok");
+  const PageImage turned = answer(*session.render_service(), page_request(0));
+  EXPECT_EQ(turned.width, 396u);
+  EXPECT_EQ(turned.height, 306u);
+  expect_same_image(turned, direct(engine.save_incremental_bytes(id).value(), std::nullopt, page_request(0)));
+
+  // A new title changes no page: the renderer stays, also on undo.
+  const auto before_title = session.render_service();
+  ASSERT_EQ(text(engine.apply(id, SetInfo{"Title", "New"})), "ok");
+  EXPECT_EQ(session.view().title, "New");
+  EXPECT_EQ(session.view().file_size, session.source_bytes()->size());
+  EXPECT_EQ(session.render_service(), before_title);
+  ASSERT_EQ(text(engine.undo(id)), "Change Title");
+  EXPECT_EQ(session.view().title, "Quarterly report");
+  EXPECT_EQ(session.render_service(), before_title);
+
+  // Undoing the turn draws the page upright again.
+  ASSERT_EQ(text(engine.undo(id)), "Rotate page");
+  expect_same_image(answer(*session.render_service(), page_request(0)), third);
+}
+
 TEST(Rendering, RebuildingTakesTheViewsLayerChoices) {
   Engine engine;
   const DocumentId id = engine.open("a.pdf", std::nullopt, test::drawn_pdf(), std::nullopt).value();

@@ -12,6 +12,7 @@
 #include "base/result.hpp"
 #include "crypt/permissions.hpp"
 #include "engine/error.hpp"
+#include "engine/page_edits.hpp"
 #include "engine/protection.hpp"
 
 namespace vl::engine {
@@ -47,7 +48,10 @@ struct Batch {
 
 class Edit {
  public:
-  using Variant = std::variant<ProtectWithPassword, RemoveSecurity, Batch>;
+  // In the order of the edit enumeration.
+  using Variant = std::variant<RotatePages, DeletePages, MovePages, InsertBlankPage, SetPageBoxes, SetInfo, AddBookmark,
+                               RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage, NumberPages,
+                               SetInitialView, ProtectWithPassword, RemoveSecurity, Batch>;
 
   template <typename V>
     requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, Edit>)
@@ -55,7 +59,8 @@ class Edit {
 
   const Variant& value() const { return value_; }
 
-  // The undo and redo label ("Protect with password", a batch's own text).
+  // The undo and redo label ("Rotate pages", "Change Title", a batch's own
+  // text).
   std::string label() const;
   EditScope scope() const;
   // Nothing when perms allow the edit, else NotPermitted with its action.

@@ -8,6 +8,9 @@
 #include <utility>
 #include <variant>
 
+#include "organize/error.hpp"
+#include "organize/outline.hpp"
+
 namespace vl::engine {
 
 class EngineError {
@@ -64,8 +67,11 @@ class EngineError {
     bool operator==(const Other&) const = default;
   };
 
-  using Variant = std::variant<NoSuchDocument, NotEditable, NotPermitted, Message, WriteFailed, ReopenFailed,
-                               CantUse, NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave, Other>;
+  // The page organisation's errors (page labels included) and the bookmark
+  // outline's are carried as they are: their own text is shown.
+  using Variant = std::variant<NoSuchDocument, NotEditable, NotPermitted, organize::Error,
+                               organize::outline::OutlineError, Message, WriteFailed, ReopenFailed, CantUse,
+                               NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave, Other>;
 
   template <typename V>
     requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, EngineError>)

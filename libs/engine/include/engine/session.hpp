@@ -27,6 +27,8 @@
 #include "engine/edit.hpp"
 #include "engine/error.hpp"
 #include "engine/protection.hpp"
+#include "organize/boxes.hpp"
+#include "organize/view.hpp"
 #include "render/inspect/opened_document.hpp"
 #include "render/raster/renderer.hpp"
 #include "render/render_options.hpp"
@@ -101,6 +103,12 @@ class Document {
   std::vector<std::string> load_warnings() const;
   // A document information entry (Title, Author, ...) as text.
   std::optional<std::string> info_entry(std::string_view key) const;
+  // The five boxes of every page in page order; none when the page list
+  // can't be read either.
+  std::optional<std::vector<organize::boxes::PageBoxes>> page_boxes() const;
+  // Page mode and layout, the opening page and zoom, the language and the
+  // viewer preferences.
+  std::optional<organize::view::InitialView> initial_view() const;
   std::optional<std::string> undo_label() const;
   std::optional<std::string> redo_label() const;
   std::size_t comment_count() const { return view_.annotations.size(); }

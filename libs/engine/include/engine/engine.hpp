@@ -42,6 +42,13 @@ class SavedBytes {
   std::optional<cos::Document> document_;  // none for a view-only session
 };
 
+// A bookmark's target page (0-based) and title.
+struct BookmarkTarget {
+  std::uint64_t page = 0;
+  std::string title;
+  auto operator<=>(const BookmarkTarget&) const = default;
+};
+
 // What the front end needs to keep a crash-recovery copy of a session.
 struct RecoverySnapshot {
   DocumentId id = 0;
@@ -131,6 +138,13 @@ class Engine {
   void restore_from_recovery(DocumentId id, std::filesystem::path path);
   // The session's file-layer document, for whole-document operations.
   base::Result<const cos::Document*, EngineError> parsed_document(DocumentId id) const;
+
+  // ---- Whole documents ---------------------------------------------------------
+  // The pages the session's bookmarks jump to, with their titles, ordered
+  // by page then title, each pair once; bookmarks that jump to no page are
+  // left out. Read from the parsed document (the view's outline when there
+  // is none); empty for an unknown id. Splitting by bookmarks starts here.
+  std::vector<BookmarkTarget> outline(DocumentId id) const;
 
  private:
   base::Result<DocumentId, render::inspect::OpenError> load(std::string name,

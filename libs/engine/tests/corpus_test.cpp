@@ -2,6 +2,8 @@
 // opening, editing, undoing and saving gives the opened bytes back.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "engine/engine.hpp"
@@ -62,10 +64,20 @@ TEST(EngineCorpus, SignedFileRefusesFullRewrites) {
   }
 }
 
-// Every cleanly checked corpus file: an unchanged save is the opened
-// buffer itself, and protect-then-undo saves the opened bytes again.
-TEST(EngineCorpus, RoundTripsGiveTheOpenedBytes) {
-  VL_SKIP_WITHOUT_CORPUS();
+// What a check made of one file: why it failed (empty when it passed) and
+// whether it edited the file.
+struct Outcome {
+  std::string failure;
+  bool edited = false;
+};
+
+using Opening = base::Result<DocumentId, render::inspect::OpenError>;
+using FileCheck = std::function<Outcome(const testkit::CorpusFile&, const FileBytes&, Engine&, const Opening&)>;
+
+// Opens every cleanly checked corpus file whose password is known in an
+// engine of its own, four at a time, and checks it. Every failure is
+// reported; at least 100 files must have been edited.
+void check_clean_files(const FileCheck& check) {
   std::vector<testkit::CorpusFile> files;
   for (testkit::CorpusFile& file : testkit::corpus_manifest()) {
     if (file.qpdf_check == 0 && !file.has_kind("password-unknown")) files.push_back(std::move(file));
@@ -77,36 +89,42 @@ TEST(EngineCorpus, RoundTripsGiveTheOpenedBytes) {
     const testkit::CorpusFile& file = files[i];
     const FileBytes bytes = std::make_shared<const base::ByteVec>(testkit::read_file(file.path));
     Engine engine;
-    auto opened = engine.open(file.name, file.path, bytes, file.user_password);
-    std::string failure;
-    bool did_edit = false;
+    const Opening opened = engine.open(file.name, file.path, bytes, file.user_password);
+    const Outcome outcome = check(file, bytes, engine, opened);
+    std::lock_guard lock(mutex);
+    if (!outcome.failure.empty()) failures.push_back(file.name + ": " + outcome.failure);
+    edited += outcome.edited ? 1 : 0;
+  });
+  for (const std::string& f : failures) ADD_FAILURE() << f;
+  EXPECT_GE(edited, 100u) << "of " << files.size();
+}
+
+// Every cleanly checked corpus file: an unchanged save is the opened
+// buffer itself, and protect-then-undo saves the opened bytes again.
+TEST(EngineCorpus, RoundTripsGiveTheOpenedBytes) {
+  VL_SKIP_WITHOUT_CORPUS();
+  check_clean_files([](const testkit::CorpusFile& file, const FileBytes& bytes, Engine& engine, const Opening& opened) {
     if (!opened.ok() && file.has_kind("unicode-password") &&
         opened.error().is<render::inspect::OpenError::WrongPassword>()) {
       // Passwords whose normalisation readers disagree on; the manifest
       // says they may or may not open.
-    } else if (!opened.ok()) {
-      failure = "does not open: " + opened.error().message();
-    } else if (engine.save_incremental_bytes(opened.value()).value() != bytes) {
-      failure = "an unchanged save is not the opened buffer";
-    } else if (engine.document(opened.value())->is_readable() && !engine.document(opened.value())->is_signed() &&
-               engine.document(opened.value())->has_full_permissions()) {
-      const DocumentId id = opened.value();
-      const std::string applied = text(engine.apply(id, protect("pw")));
-      const std::string undone = applied == "ok" ? text(engine.undo(id)) : applied;
-      auto saved = engine.save_incremental_bytes(id);
-      if (applied != "ok" || undone != "Protect with password") {
-        failure = "protect and undo: " + applied + " / " + undone;
-      } else if (!saved.ok() || *saved.value() != *bytes) {
-        failure = "protect, undo and save changed the bytes";
-      }
-      did_edit = true;
+      return Outcome{};
     }
-    std::lock_guard lock(mutex);
-    if (!failure.empty()) failures.push_back(file.name + ": " + failure);
-    edited += did_edit ? 1 : 0;
+    if (!opened.ok()) return Outcome{"does not open: " + opened.error().message()};
+    const DocumentId id = opened.value();
+    if (engine.save_incremental_bytes(id).value() != bytes)
+      return Outcome{"an unchanged save is not the opened buffer"};
+    const Document& session = *engine.document(id);
+    if (!session.is_readable() || session.is_signed() || !session.has_full_permissions()) return Outcome{};
+    const std::string applied = text(engine.apply(id, protect("pw")));
+    const std::string undone = applied == "ok" ? text(engine.undo(id)) : applied;
+    auto saved = engine.save_incremental_bytes(id);
+    if (applied != "ok" || undone != "Protect with password") {
+      return Outcome{"protect and undo: " + applied + " / " + undone, true};
+    }
+    if (!saved.ok() || *saved.value() != *bytes) return Outcome{"protect, undo and save changed the bytes", true};
+    return Outcome{"", true};
   });
-  for (const std::string& f : failures) ADD_FAILURE() << f;
-  EXPECT_GE(edited, 100u) << "of " << files.size();
 }
 
 // A signed file takes page changes, but its next save stays incremental
@@ -135,55 +153,37 @@ TEST(EngineCorpus, SignedFileTakesPageChangesIncrementally) {
 TEST(EngineCorpus, PageEditsSaveFilesPeersAccept) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
-  std::vector<testkit::CorpusFile> files;
-  for (testkit::CorpusFile& file : testkit::corpus_manifest()) {
-    if (file.qpdf_check == 0 && !file.has_kind("password-unknown")) files.push_back(std::move(file));
-  }
   testkit::ScratchDir dir;
-  std::mutex mutex;
-  std::vector<std::string> failures;
-  std::size_t edited = 0;
-  testkit::run_parallel(files.size(), 4, [&](std::size_t i) {
-    const testkit::CorpusFile& file = files[i];
-    const FileBytes bytes = std::make_shared<const base::ByteVec>(testkit::read_file(file.path));
-    Engine engine;
-    auto opened = engine.open(file.name, file.path, bytes, file.user_password);
-    if (!opened.ok()) return;  // the round-trip test reports files that do not open
+  std::atomic<std::size_t> next_name = 0;
+  check_clean_files([&](const testkit::CorpusFile& file, const FileBytes&, Engine& engine, const Opening& opened) {
+    if (!opened.ok()) return Outcome{};  // the round trips report files that do not open
     const Document& session = *engine.document(opened.value());
-    if (!session.can_change_pages() || !session.can_edit_content()) return;
+    if (!session.can_change_pages() || !session.can_edit_content()) return Outcome{};
     const int rotation = session.view().pages.at(0).rotation;
     const Edit edit =
         Batch{"Tidy",
               {RotatePages{{0}, 90}, SetInfo{"Title", "Edited title"}, AddBookmark{{}, "Edited bookmark", 0, 0},
                NumberPages{"E-", 0, 0, 7, organize::labels::LabelStyle::Decimal}}};
-    std::string failure = text(engine.apply(opened.value(), edit));
-    if (failure == "ok") {
-      failure.clear();
-      const FileBytes saved = engine.save_incremental_bytes(opened.value()).value();
-      const std::filesystem::path path = dir / (std::to_string(i) + ".pdf");
-      std::vector<std::string> check{"qpdf"};
-      if (file.user_password) check.push_back("--password=" + *file.user_password);
-      check.insert(check.end(), {"--check", path.string()});
-      Engine again;
-      auto reread = again.open(file.name, std::nullopt, saved, file.user_password);
-      if (!testkit::write_file(path, *saved) || testkit::run_tool(check).exit_code != 0) {
-        failure = "qpdf --check fails on the saved file";
-      } else if (!reread.ok()) {
-        failure = "the saved file does not reopen: " + reread.error().message();
-      } else {
-        const auto& view = again.document(reread.value())->view();
-        if (view.pages[0].rotation != (rotation + 90) % 360) failure = "the page did not turn";
-        if (view.title != "Edited title") failure = "the title is not there";
-        if (view.pages[0].label != "E-7") failure = "the label is " + view.pages[0].label;
-        if (view.outline.empty() || view.outline[0].title != "Edited bookmark") failure = "no bookmark";
-      }
+    const std::string applied = text(engine.apply(opened.value(), edit));
+    if (applied != "ok") return Outcome{applied, true};
+    const FileBytes saved = engine.save_incremental_bytes(opened.value()).value();
+    const std::filesystem::path path = dir / (std::to_string(next_name++) + ".pdf");
+    std::vector<std::string> check{"qpdf"};
+    if (file.user_password) check.push_back("--password=" + *file.user_password);
+    check.insert(check.end(), {"--check", path.string()});
+    if (!testkit::write_file(path, *saved) || testkit::run_tool(check).exit_code != 0) {
+      return Outcome{"qpdf --check fails on the saved file", true};
     }
-    std::lock_guard lock(mutex);
-    if (!failure.empty()) failures.push_back(file.name + ": " + failure);
-    ++edited;
+    Engine again;
+    auto reread = again.open(file.name, std::nullopt, saved, file.user_password);
+    if (!reread.ok()) return Outcome{"the saved file does not reopen: " + reread.error().message(), true};
+    const auto& view = again.document(reread.value())->view();
+    if (view.pages[0].rotation != (rotation + 90) % 360) return Outcome{"the page did not turn", true};
+    if (view.title != "Edited title") return Outcome{"the title is not there", true};
+    if (view.pages[0].label != "E-7") return Outcome{"the label is " + view.pages[0].label, true};
+    if (view.outline.empty() || view.outline[0].title != "Edited bookmark") return Outcome{"no bookmark", true};
+    return Outcome{"", true};
   });
-  for (const std::string& f : failures) ADD_FAILURE() << f;
-  EXPECT_GE(edited, 100u) << "of " << files.size();
 }
 
 }  // namespace

@@ -67,4 +67,20 @@ inline std::string text(const base::Result<std::string, EngineError>& r) {
 
 inline std::string text(const base::Status<EngineError>& r) { return r.ok() ? "ok" : r.error().message(); }
 
+// A session opened in an engine of its own.
+struct Opened {
+  Engine engine;
+  FileBytes bytes;
+  DocumentId id = 0;
+  const Document& session() const { return *engine.document(id); }
+  Document& session() { return *engine.document_mut(id).value(); }
+  // "ok" or the error's text.
+  std::string apply(Edit edit) { return text(engine.apply(id, std::move(edit))); }
+};
+
+inline void open(Opened& o, FileBytes bytes, std::optional<std::string> password = std::nullopt) {
+  o.bytes = std::move(bytes);
+  o.id = o.engine.open("a.pdf", std::nullopt, o.bytes, std::move(password)).value();
+}
+
 }  // namespace vl::engine::test

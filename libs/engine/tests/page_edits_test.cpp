@@ -20,18 +20,8 @@ using organize::boxes::BoxKind;
 using organize::labels::LabelStyle;
 using test::text;
 
-struct Opened {
-  Engine engine;
-  FileBytes bytes;
-  DocumentId id = 0;
-  const Document& session() const { return *engine.document(id); }
-  std::string apply(Edit edit) { return text(engine.apply(id, std::move(edit))); }
-};
-
-void open(Opened& o, FileBytes bytes = test::drawn_pdf()) {
-  o.bytes = std::move(bytes);
-  o.id = o.engine.open("a.pdf", std::nullopt, o.bytes, std::nullopt).value();
-}
+using test::open;
+using test::Opened;
 
 // The view's outline as "title@page" lines, two spaces per level.
 std::string outline_text(const std::vector<render::inspect::OutlineItem>& items, std::size_t depth = 0) {
@@ -160,7 +150,7 @@ TEST(PageEdits, EachEditChangesTheView) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Opened o;
-    open(o);
+    open(o, test::drawn_pdf());
     ASSERT_EQ(o.apply(row.edit), "ok");
     EXPECT_TRUE(o.session().changed());
     EXPECT_EQ(o.session().revision(), 1u);
@@ -201,7 +191,7 @@ TEST(PageEdits, RefusalsLeaveTheSessionAlone) {
       {Batch{"Two", {SetInfo{"Title", "kept?"}, RotatePages{{0}, 10}}}, "rotation must be a multiple of 90 degrees"},
   };
   Opened o;
-  open(o);
+  open(o, test::drawn_pdf());
   for (const Row& row : rows) {
     EXPECT_EQ(o.apply(row.edit), row.message);
     EXPECT_EQ(o.session().revision(), 0u);
@@ -218,7 +208,7 @@ TEST(PageEdits, RefusalsLeaveTheSessionAlone) {
 
 TEST(PageEdits, BookmarksThroughTheirPaths) {
   Opened o;
-  open(o);
+  open(o, test::drawn_pdf());
   ASSERT_EQ(o.apply(AddBookmark{{}, "Intro", 0, 0}), "ok");
   ASSERT_EQ(o.apply(AddBookmark{{}, "Results", 1, 2}), "ok");
   ASSERT_EQ(o.apply(AddBookmark{{1}, "Table", 0, 1}), "ok");
@@ -250,7 +240,7 @@ TEST(PageEdits, OnlyDeletingPagesRewritesTheWholeFile) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.edit.label());
     Opened o;
-    open(o);
+    open(o, test::drawn_pdf());
     ASSERT_EQ(o.apply(row.edit), "ok");
     const FileBytes saved = o.engine.save_incremental_bytes(o.id).value();
     const bool keeps_prefix =
@@ -268,7 +258,7 @@ TEST(PageEdits, OnlyDeletingPagesRewritesTheWholeFile) {
 TEST(PageEdits, SavedFilesReadBackInPeers) {
   if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdfinfo")) GTEST_SKIP() << "no qpdf or pdfinfo";
   Opened o;
-  open(o);
+  open(o, test::drawn_pdf());
   const Edit edits[] = {
       InsertBlankPage{3, 300, 300},
       RotatePages{{1}, 180},

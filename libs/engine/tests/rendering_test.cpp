@@ -15,6 +15,8 @@ namespace {
 
 using render::raster::PageImage;
 using render::raster::RenderRequest;
+using test::open;
+using test::Opened;
 using test::protect;
 using test::text;
 
@@ -50,101 +52,95 @@ void expect_same_image(const PageImage& got, const PageImage& expected) {
 }
 
 TEST(Rendering, SessionDrawsWhatItsBytesDraw) {
-  Engine engine;
-  const FileBytes bytes = test::drawn_pdf();
-  const DocumentId id = engine.open("a.pdf", std::nullopt, bytes, std::nullopt).value();
-  Document& session = *engine.document_mut(id).value();
-  EXPECT_EQ(session.render_bytes(), bytes);  // nothing to draw differently: shared, not copied
-  EXPECT_FALSE(session.comments_hidden());
+  Opened o;
+  open(o, test::drawn_pdf());
+  EXPECT_EQ(o.session().render_bytes(), o.bytes);  // nothing to draw differently: shared, not copied
+  EXPECT_FALSE(o.session().comments_hidden());
   const std::size_t workers = render_worker_count();
   EXPECT_GE(workers, 1u);
   EXPECT_LE(workers, 7u);
 
-  const auto service = session.render_service();
+  const auto service = o.session().render_service();
   ASSERT_NE(service, nullptr);
-  EXPECT_EQ(session.render_service(), service);  // started once
-  render::raster::Renderer renderer = session.page_renderer();
+  EXPECT_EQ(o.session().render_service(), service);  // started once
+  render::raster::Renderer renderer = o.session().page_renderer();
   for (std::uint64_t page = 0; page < 3; ++page) {
-    const PageImage expected = direct(bytes, std::nullopt, page_request(page));
+    const PageImage expected = direct(o.bytes, std::nullopt, page_request(page));
     expect_same_image(answer(*service, page_request(page)), expected);
     expect_same_image(renderer.render(page_request(page)), expected);
   }
   // The pages differ, so equal images mean the right page was drawn.
-  EXPECT_FALSE(direct(bytes, std::nullopt, page_request(0)).pixels ==
-               direct(bytes, std::nullopt, page_request(1)).pixels);
+  EXPECT_FALSE(direct(o.bytes, std::nullopt, page_request(0)).pixels ==
+               direct(o.bytes, std::nullopt, page_request(1)).pixels);
 
   // A snapshot for a worker thread draws the same with one worker.
-  const ExportSnapshot snapshot = export_snapshot(session);
+  const ExportSnapshot snapshot = export_snapshot(o.session());
   EXPECT_EQ(snapshot.page_count(), 3u);
   EXPECT_EQ(snapshot.page_sizes[0], (std::pair<float, float>{612, 792}));
   expect_same_image(answer(*snapshot_renderer(snapshot), page_request(2)),
-                    direct(bytes, std::nullopt, page_request(2)));
+                    direct(o.bytes, std::nullopt, page_request(2)));
 }
 
 TEST(Rendering, SecurityChangesGiveARendererWithTheNewPassword) {
-  Engine engine;
-  const FileBytes bytes = test::drawn_pdf();
-  const DocumentId id = engine.open("a.pdf", std::nullopt, bytes, std::nullopt).value();
-  Document& session = *engine.document_mut(id).value();
-  const PageImage plain = direct(bytes, std::nullopt, page_request(1));
-  const auto before = session.render_service();
+  Opened o;
+  open(o, test::drawn_pdf());
+  const PageImage plain = direct(o.bytes, std::nullopt, page_request(1));
+  const auto before = o.session().render_service();
 
-  ASSERT_EQ(text(engine.apply(id, protect("pw"))), "ok");
-  ASSERT_NE(session.render_options().password, nullptr);
-  EXPECT_EQ(*session.render_options().password, "pw");
-  EXPECT_NE(session.render_bytes(), bytes);  // the encrypted state
-  const auto protected_service = session.render_service();
+  ASSERT_EQ(o.apply(protect("pw")), "ok");
+  ASSERT_NE(o.session().render_options().password, nullptr);
+  EXPECT_EQ(*o.session().render_options().password, "pw");
+  EXPECT_NE(o.session().render_bytes(), o.bytes);  // the encrypted state
+  const auto protected_service = o.session().render_service();
   EXPECT_NE(protected_service, before);
   // Drawn from the encrypted bytes with the password: the page is unchanged.
   expect_same_image(answer(*protected_service, page_request(1)), plain);
-  EXPECT_FALSE(direct(session.render_bytes(), std::nullopt, page_request(1)).ok());
+  EXPECT_FALSE(direct(o.session().render_bytes(), std::nullopt, page_request(1)).ok());
 
-  ASSERT_EQ(text(engine.undo(id)), "Protect with password");
-  EXPECT_EQ(session.render_options().password, nullptr);
-  expect_same_image(answer(*session.render_service(), page_request(1)), plain);
+  ASSERT_EQ(text(o.engine.undo(o.id)), "Protect with password");
+  EXPECT_EQ(o.session().render_options().password, nullptr);
+  expect_same_image(answer(*o.session().render_service(), page_request(1)), plain);
 }
 
 TEST(Rendering, PageEditsShowInTheNextRender) {
-  Engine engine;
-  const FileBytes bytes = test::drawn_pdf();
-  const DocumentId id = engine.open("a.pdf", std::nullopt, bytes, std::nullopt).value();
-  Document& session = *engine.document_mut(id).value();
-  const PageImage third = direct(bytes, std::nullopt, page_request(2));
-  const auto opened = session.render_service();
+  Opened o;
+  open(o, test::drawn_pdf());
+  const PageImage third = direct(o.bytes, std::nullopt, page_request(2));
+  const auto opened = o.session().render_service();
   EXPECT_EQ(answer(*opened, page_request(0)).width, 306u);
 
   // The third page moved to the front is drawn first.
-  ASSERT_EQ(text(engine.apply(id, MovePages{{2}, 0})), "ok");
-  const auto moved = session.render_service();
+  ASSERT_EQ(o.apply(MovePages{{2}, 0}), "ok");
+  const auto moved = o.session().render_service();
   EXPECT_NE(moved, opened);
   expect_same_image(answer(*moved, page_request(0)), third);
 
   // Turned a quarter: drawn landscape, as the saved bytes draw it.
-  ASSERT_EQ(text(engine.apply(id, RotatePages{{0}, 90})), "ok");
-  const PageImage turned = answer(*session.render_service(), page_request(0));
+  ASSERT_EQ(o.apply(RotatePages{{0}, 90}), "ok");
+  const PageImage turned = answer(*o.session().render_service(), page_request(0));
   EXPECT_EQ(turned.width, 396u);
   EXPECT_EQ(turned.height, 306u);
-  expect_same_image(turned, direct(engine.save_incremental_bytes(id).value(), std::nullopt, page_request(0)));
+  expect_same_image(turned, direct(o.engine.save_incremental_bytes(o.id).value(), std::nullopt, page_request(0)));
 
   // A new title changes no page: the renderer stays, also on undo.
-  const auto before_title = session.render_service();
-  ASSERT_EQ(text(engine.apply(id, SetInfo{"Title", "New"})), "ok");
-  EXPECT_EQ(session.view().title, "New");
-  EXPECT_EQ(session.view().file_size, session.source_bytes()->size());
-  EXPECT_EQ(session.render_service(), before_title);
-  ASSERT_EQ(text(engine.undo(id)), "Change Title");
-  EXPECT_EQ(session.view().title, "Quarterly report");
-  EXPECT_EQ(session.render_service(), before_title);
+  const auto before_title = o.session().render_service();
+  ASSERT_EQ(o.apply(SetInfo{"Title", "New"}), "ok");
+  EXPECT_EQ(o.session().view().title, "New");
+  EXPECT_EQ(o.session().view().file_size, o.session().source_bytes()->size());
+  EXPECT_EQ(o.session().render_service(), before_title);
+  ASSERT_EQ(text(o.engine.undo(o.id)), "Change Title");
+  EXPECT_EQ(o.session().view().title, "Quarterly report");
+  EXPECT_EQ(o.session().render_service(), before_title);
 
   // Undoing the turn draws the page upright again.
-  ASSERT_EQ(text(engine.undo(id)), "Rotate page");
-  expect_same_image(answer(*session.render_service(), page_request(0)), third);
+  ASSERT_EQ(text(o.engine.undo(o.id)), "Rotate page");
+  expect_same_image(answer(*o.session().render_service(), page_request(0)), third);
 }
 
 TEST(Rendering, RebuildingTakesTheViewsLayerChoices) {
-  Engine engine;
-  const DocumentId id = engine.open("a.pdf", std::nullopt, test::drawn_pdf(), std::nullopt).value();
-  Document& session = *engine.document_mut(id).value();
+  Opened o;
+  open(o, test::drawn_pdf());
+  Document& session = o.session();
   EXPECT_EQ(session.render_options().layers, nullptr);  // the document's own configuration
   const auto before = session.render_service();
   session.rebuild_renderer();

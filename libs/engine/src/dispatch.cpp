@@ -1,6 +1,7 @@
 #include "engine/dispatch.hpp"
 
-#include "detail/overloaded.hpp"
+#include "base/overloaded.hpp"
+#include "comment_handlers.hpp"
 #include "page_handlers.hpp"
 #include "security_edits.hpp"
 
@@ -9,7 +10,7 @@ namespace vl::engine {
 base::Result<DispatchResult, EngineError> dispatch_edit(cos::Document& working, const Edit& edit,
                                                         EditContext& context) {
   return std::visit(
-      detail::Overloaded{
+      base::Overloaded{
           [&](const ProtectWithPassword& e) { return detail::protect_with_password(working, e, context); },
           [&](const RemoveSecurity&) { return detail::remove_security(working); },
           [&](const Batch& batch) -> base::Result<DispatchResult, EngineError> {
@@ -20,8 +21,9 @@ base::Result<DispatchResult, EngineError> dispatch_edit(cos::Document& working, 
             }
             return result;
           },
-          // Pages, bookmarks, labels, information and the initial view.
-          [&](const auto& e) { return detail::apply_edit(working, e); },
+          // Pages, bookmarks, labels, information and the initial view;
+          // comments, marks and links.
+          [&](const auto& e) { return detail::apply_edit(working, e, context); },
       },
       edit.value());
 }

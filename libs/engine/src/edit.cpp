@@ -2,9 +2,11 @@
 
 #include <type_traits>
 
-#include "detail/overloaded.hpp"
+#include "base/overloaded.hpp"
+#include "engine/comment_names.hpp"
 
 namespace vl::engine {
+
 namespace {
 
 template <typename T, typename... Kinds>
@@ -14,6 +16,15 @@ constexpr bool kOneOf = (std::is_same_v<T, Kinds> || ...);
 template <typename T>
 constexpr bool kPageChange = kOneOf<T, RotatePages, DeletePages, MovePages, InsertBlankPage, SetPageBoxes, AddBookmark,
                                     RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage, NumberPages>;
+
+// The edits of existing comments and marks: they change the comment list.
+template <typename T>
+constexpr bool kCommentEdit =
+    kOneOf<T, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText, SetCheckmark, LockComment,
+           MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo>;
+
+template <typename T>
+constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks>;
 
 // The text as written for exactly one element, else with a final "s".
 std::string counted(std::string text, std::size_t count) { return count == 1 ? text : text + "s"; }
@@ -26,27 +37,47 @@ base::Status<EngineError> refuse_unless(bool allowed, const char* action) {
 }  // namespace
 
 std::string Edit::label() const {
-  return std::visit(detail::Overloaded{
-                        [](const RotatePages& e) { return counted("Rotate page", e.pages.size()); },
-                        [](const DeletePages& e) { return counted("Delete page", e.pages.size()); },
-                        [](const MovePages& e) { return counted("Move page", e.pages.size()); },
-                        [](const InsertBlankPage&) { return std::string("Insert blank page"); },
-                        [](const SetPageBoxes& e) {
-                          return e.crop ? counted("Crop page", e.pages.size()) : std::string("Set page boxes");
-                        },
-                        [](const SetInfo& e) { return "Change " + e.key; },
-                        [](const AddBookmark&) { return std::string("Add bookmark"); },
-                        [](const RenameBookmark&) { return std::string("Rename bookmark"); },
-                        [](const DeleteBookmark&) { return std::string("Delete bookmark"); },
-                        [](const MoveBookmark&) { return std::string("Move bookmark"); },
-                        [](const SetBookmarkPage&) { return std::string("Set bookmark destination"); },
-                        [](const NumberPages&) { return std::string("Number pages"); },
-                        [](const SetInitialView&) { return std::string("Change initial view"); },
-                        [](const ProtectWithPassword&) { return std::string("Protect with password"); },
-                        [](const RemoveSecurity&) { return std::string("Remove security"); },
-                        [](const Batch& b) { return b.label; },
-                    },
-                    value_);
+  return std::visit(
+      base::Overloaded{
+          [](const RotatePages& e) { return counted("Rotate page", e.pages.size()); },
+          [](const DeletePages& e) { return counted("Delete page", e.pages.size()); },
+          [](const MovePages& e) { return counted("Move page", e.pages.size()); },
+          [](const InsertBlankPage&) { return std::string("Insert blank page"); },
+          [](const SetPageBoxes& e) {
+            return e.crop ? counted("Crop page", e.pages.size()) : std::string("Set page boxes");
+          },
+          [](const SetInfo& e) { return "Change " + e.key; },
+          [](const AddBookmark&) { return std::string("Add bookmark"); },
+          [](const RenameBookmark&) { return std::string("Rename bookmark"); },
+          [](const DeleteBookmark&) { return std::string("Delete bookmark"); },
+          [](const MoveBookmark&) { return std::string("Move bookmark"); },
+          [](const SetBookmarkPage&) { return std::string("Set bookmark destination"); },
+          [](const NumberPages&) { return std::string("Number pages"); },
+          [](const AddComment& e) { return "Add " + std::string(comment_kind_name(e.comment.kind)); },
+          [](const DeleteComment&) { return std::string("Delete comment"); },
+          [](const EditComment&) { return std::string("Edit comment"); },
+          [](const Reply&) { return std::string("Reply"); },
+          [](const SetReviewStatus& e) { return "Set status " + std::string(annot::label(e.state)); },
+          [](const Erase&) { return std::string("Erase"); },
+          [](const ReplaceText&) { return std::string("Replace text"); },
+          [](const SetCheckmark& e) { return std::string(e.marked ? "Mark with checkmark" : "Remove checkmark"); },
+          [](const LockComment& e) { return std::string(e.locked ? "Lock comment" : "Unlock comment"); },
+          [](const MoveComment&) { return std::string("Move comment"); },
+          [](const ResizeComment&) { return std::string("Resize comment"); },
+          [](const StyleComment&) { return std::string("Change comment properties"); },
+          [](const FillComment&) { return std::string("Change comment properties"); },
+          [](const SetCommentInfo&) { return std::string("Change comment properties"); },
+          [](const SetInitialView&) { return std::string("Change initial view"); },
+          [](const AddLink&) { return std::string("Add link"); },
+          [](const EditLink&) { return std::string("Change link properties"); },
+          [](const DeleteLink&) { return std::string("Delete link"); },
+          [](const RemoveAllLinks&) { return std::string("Remove all links"); },
+          [](const CreateLinks& e) { return counted("Create link", e.links.size()); },
+          [](const ProtectWithPassword&) { return std::string("Protect with password"); },
+          [](const RemoveSecurity&) { return std::string("Remove security"); },
+          [](const Batch& b) { return b.label; },
+      },
+      value_);
 }
 
 EditScope Edit::scope() const {
@@ -55,6 +86,12 @@ EditScope Edit::scope() const {
         using T = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<T, SetInfo>) {
           return EditScope::Info;
+        } else if constexpr (std::is_same_v<T, AddComment>) {
+          // An attachment adds an embedded file: the whole document changes.
+          const bool attachment = std::holds_alternative<annot::AnnotKind::FileAttachment>(e.comment.kind.value());
+          return attachment ? EditScope::Document : EditScope::Comments;
+        } else if constexpr (kCommentEdit<T>) {
+          return EditScope::Comments;
         } else if constexpr (std::is_same_v<T, Batch>) {
           if (e.edits.empty()) return EditScope::Document;
           const EditScope first = e.edits.front().scope();
@@ -75,7 +112,9 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
         using T = std::decay_t<decltype(e)>;
         if constexpr (kPageChange<T>) {
           return refuse_unless(perms.can_assemble(), "page changes");
-        } else if constexpr (kOneOf<T, SetInfo, SetInitialView>) {
+        } else if constexpr (std::is_same_v<T, AddComment> || kCommentEdit<T>) {
+          return refuse_unless(perms.can_annotate(), "comments");
+        } else if constexpr (kLinkEdit<T> || kOneOf<T, SetInfo, SetInitialView>) {
           return refuse_unless(perms.can_modify(), "changes to the document");
         } else if constexpr (std::is_same_v<T, Batch>) {
           for (const Edit& edit : e.edits) VL_CHECK(edit.required_permission(perms));
@@ -90,7 +129,7 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
 }
 
 std::optional<Passwords> Edit::password_change() const {
-  return std::visit(detail::Overloaded{
+  return std::visit(base::Overloaded{
                         [](const ProtectWithPassword& p) -> std::optional<Passwords> {
                           return Passwords{p.settings.open_password, p.settings.open_password};
                         },

@@ -17,52 +17,52 @@ Handled done(base::Result<T, E> result) {
 
 }  // namespace
 
-Handled apply_edit(cos::Document& working, const RotatePages& edit) {
+Handled apply_edit(cos::Document& working, const RotatePages& edit, EditContext&) {
   return done(organize::rotate_pages(working, edit.pages, edit.degrees));
 }
 
-Handled apply_edit(cos::Document& working, const DeletePages& edit) {
+Handled apply_edit(cos::Document& working, const DeletePages& edit, EditContext&) {
   VL_CHECK(organize::delete_pages(working, edit.pages));
   return DispatchResult{.full_rewrite = true};
 }
 
-Handled apply_edit(cos::Document& working, const MovePages& edit) {
+Handled apply_edit(cos::Document& working, const MovePages& edit, EditContext&) {
   return done(organize::move_pages(working, edit.pages, edit.to));
 }
 
-Handled apply_edit(cos::Document& working, const InsertBlankPage& edit) {
+Handled apply_edit(cos::Document& working, const InsertBlankPage& edit, EditContext&) {
   return done(organize::insert_blank_page(working, edit.at, edit.width, edit.height));
 }
 
-Handled apply_edit(cos::Document& working, const SetPageBoxes& edit) {
+Handled apply_edit(cos::Document& working, const SetPageBoxes& edit, EditContext&) {
   return done(organize::boxes::set_page_boxes(working, edit.pages, edit.box, edit.change));
 }
 
-Handled apply_edit(cos::Document& working, const SetInfo& edit) {
+Handled apply_edit(cos::Document& working, const SetInfo& edit, EditContext&) {
   return done(organize::set_info_text(working, edit.key, edit.value));
 }
 
-Handled apply_edit(cos::Document& working, const AddBookmark& edit) {
+Handled apply_edit(cos::Document& working, const AddBookmark& edit, EditContext&) {
   return done(organize::outline::add_item(working, edit.parent, edit.position, edit.title, edit.page));
 }
 
-Handled apply_edit(cos::Document& working, const RenameBookmark& edit) {
+Handled apply_edit(cos::Document& working, const RenameBookmark& edit, EditContext&) {
   return done(organize::outline::rename_item(working, edit.path, edit.title));
 }
 
-Handled apply_edit(cos::Document& working, const DeleteBookmark& edit) {
+Handled apply_edit(cos::Document& working, const DeleteBookmark& edit, EditContext&) {
   return done(organize::outline::delete_item(working, edit.path));
 }
 
-Handled apply_edit(cos::Document& working, const MoveBookmark& edit) {
+Handled apply_edit(cos::Document& working, const MoveBookmark& edit, EditContext&) {
   return done(organize::outline::move_item(working, edit.path, edit.new_parent, edit.position));
 }
 
-Handled apply_edit(cos::Document& working, const SetBookmarkPage& edit) {
+Handled apply_edit(cos::Document& working, const SetBookmarkPage& edit, EditContext&) {
   return done(organize::outline::set_item_page(working, edit.path, edit.page));
 }
 
-Handled apply_edit(cos::Document& working, const NumberPages& edit) {
+Handled apply_edit(cos::Document& working, const NumberPages& edit, EditContext&) {
   // Refused in the user's own words, before the library would wrap it as a
   // failure to process the labels.
   if (edit.prefix.size() > organize::kMaxLabelBytes) {
@@ -71,7 +71,7 @@ Handled apply_edit(cos::Document& working, const NumberPages& edit) {
   return done(organize::labels::set_page_labels(working, edit.first, edit.last, edit.style, edit.prefix, edit.start));
 }
 
-Handled apply_edit(cos::Document& working, const SetInitialView& edit) {
+Handled apply_edit(cos::Document& working, const SetInitialView& edit, EditContext&) {
   return done(organize::view::apply_initial_view(working, edit.view));
 }
 

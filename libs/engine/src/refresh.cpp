@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "cos/names.hpp"
+#include "engine/rendering.hpp"
 #include "engine/session.hpp"
 #include "organize/info.hpp"
 #include "render/inspect/open_document.hpp"
@@ -40,29 +41,35 @@ base::Status<EngineError> Document::refresh() {
   }
   view_ = std::move(opened).value();
   list_signatures();
-  set_render_bytes(bytes);
+  set_render_bytes(engine::render_bytes(parsed_->document, bytes));
   source_bytes_ = std::move(bytes);
   return base::ok_status<EngineError>();
 }
 
 base::Status<EngineError> Document::refresh_scoped(EditScope scope) {
   if (!parsed_) return base::ok_status<EngineError>();
-  // A change of encryption always needs the full refresh, as do the
-  // Comments and Fields scopes until their lighter refreshes arrive with
-  // the edits of those scopes.
+  // A change of encryption always needs the full refresh, as does the
+  // Fields scope until its lighter refresh arrives with the form edits.
   const bool encrypted = parsed_->document.effective_security_handler() != nullptr;
-  if (scope != EditScope::Info || encrypted != view_.encrypted) return refresh();
+  const bool lighter = scope == EditScope::Info || scope == EditScope::Comments;
+  if (!lighter || encrypted != view_.encrypted) return refresh();
 
-  // Info: the properties, the file size and (when there are any) the
-  // signatures; the view and the renderer stay.
   VL_TRY(FileBytes bytes, current_bytes());
   const cos::Document& doc = parsed_->document;
-  view_.title = organize::info_text(doc, names::kTitle);
-  view_.author = organize::info_text(doc, names::kAuthor);
-  view_.subject = organize::info_text(doc, names::kSubject);
-  view_.keywords = organize::info_text(doc, names::kKeywords);
-  view_.creator = organize::info_text(doc, names::kCreator);
-  view_.producer = organize::info_text(doc, names::kProducer);
+  if (scope == EditScope::Info) {
+    // The properties change; the view's pages and the renderer stay.
+    view_.title = organize::info_text(doc, names::kTitle);
+    view_.author = organize::info_text(doc, names::kAuthor);
+    view_.subject = organize::info_text(doc, names::kSubject);
+    view_.keywords = organize::info_text(doc, names::kKeywords);
+    view_.creator = organize::info_text(doc, names::kCreator);
+    view_.producer = organize::info_text(doc, names::kProducer);
+  } else {
+    // Comments: the comment list read anew and the pages drawn anew; the
+    // outline, fields and the rest of the view stay as they are.
+    view_.annotations = read_comment_list(doc);
+    set_render_bytes(engine::render_bytes(doc, bytes));
+  }
   view_.file_size = bytes->size();
   if (signatures_ && !signatures_->empty()) list_signatures();
   source_bytes_ = std::move(bytes);

@@ -5,9 +5,18 @@
 #include <algorithm>
 #include <thread>
 
+#include "annot/comment_list.hpp"
 #include "interp/settings.hpp"
 
 namespace vl::engine {
+
+FileBytes render_bytes(const cos::Document& document, const FileBytes& source) {
+  const std::optional<cos::Document> display = annot::with_missing_appearances(document);
+  if (!display) return source;
+  auto saved = display->save_incremental(cos::SaveOptions::defaults());
+  if (!saved.ok()) return source;
+  return std::make_shared<const base::ByteVec>(std::move(saved->bytes));
+}
 
 std::size_t render_worker_count() {
   const unsigned reported = std::thread::hardware_concurrency();

@@ -15,8 +15,10 @@
 namespace vl::engine::test {
 
 // A document with one 612 x 792 page per content stream (an empty list:
-// one page without content) and a title, written as a full file.
-inline FileBytes pages_pdf(const std::vector<std::string>& contents, std::string_view title = "Quarterly report") {
+// one page without content) and a title, written as a full file; the
+// annotations go on the first page.
+inline FileBytes pages_pdf(const std::vector<std::string>& contents, std::string_view title = "Quarterly report",
+                           const std::vector<cos::Dictionary>& annotations = {}) {
   namespace names = cos::names;
   cos::Document doc = cos::Document::new_document();
   const cos::ObjectId pages{1, 0};
@@ -31,6 +33,12 @@ inline FileBytes pages_pdf(const std::vector<std::string>& contents, std::string
       const cos::ObjectId content =
           doc.add_object(cos::Object(cos::Stream(cos::Dictionary(), base::to_vec(contents[i])))).value();
       page.set(names::kContents, cos::Object(content));
+    }
+    if (i == 0 && !annotations.empty()) {
+      cos::Object::Array annots;
+      for (const cos::Dictionary& a : annotations)
+        annots.push_back(cos::Object(doc.add_object(cos::Object(a)).value()));
+      page.set(names::kAnnots, cos::Object(std::move(annots)));
     }
     kids.push_back(cos::Object(doc.add_object(cos::Object::from_dictionary(std::move(page))).value()));
   }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "cos/names.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 
@@ -79,6 +80,34 @@ TEST(Rendering, SessionDrawsWhatItsBytesDraw) {
   EXPECT_EQ(snapshot.page_sizes[0], (std::pair<float, float>{612, 792}));
   expect_same_image(answer(*snapshot_renderer(snapshot), page_request(2)),
                     direct(o.bytes, std::nullopt, page_request(2)));
+}
+
+// A comment stored without an appearance is drawn from a generated one;
+// hiding comments leaves it out.
+TEST(Rendering, CommentsWithoutAppearanceAreDrawn) {
+  namespace names = cos::names;
+  cos::Dictionary square;
+  square.set(names::kType, cos::Object::name("Annot"));
+  square.set(names::kSubtype, cos::Object::name("Square"));
+  square.set(names::kRect,
+             cos::Object(cos::Object::Array{cos::Object(100), cos::Object(100), cos::Object(300), cos::Object(300)}));
+  square.set(names::kC, cos::Object(cos::Object::Array{cos::Object(1), cos::Object(0), cos::Object(0)}));
+  square.set(names::kIC, cos::Object(cos::Object::Array{cos::Object(1), cos::Object(0), cos::Object(0)}));
+  Opened o;
+  open(o, test::pages_pdf({""}, "Comments", {square}));
+  EXPECT_NE(o.session().render_bytes(), o.bytes);
+  // Half scale: the square's middle (200, 200) is at (100, 296) on the page image.
+  const PageImage drawn = answer(*o.session().render_service(), page_request(0));
+  ASSERT_TRUE(drawn.ok());
+  EXPECT_EQ(drawn.rgba(100, 296), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(direct(o.bytes, std::nullopt, page_request(0)).rgba(100, 296),
+            (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+
+  const auto before = o.session().render_service();
+  EXPECT_TRUE(o.engine.set_comments_hidden(o.id, true));
+  EXPECT_NE(o.session().render_service(), before);
+  EXPECT_EQ(answer(*o.session().render_service(), page_request(0)).rgba(100, 296),
+            (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
 }
 
 TEST(Rendering, SecurityChangesGiveARendererWithTheNewPassword) {

@@ -11,6 +11,7 @@
 
 #include "base/result.hpp"
 #include "crypt/permissions.hpp"
+#include "engine/comment_edits.hpp"
 #include "engine/error.hpp"
 #include "engine/page_edits.hpp"
 #include "engine/protection.hpp"
@@ -49,9 +50,12 @@ struct Batch {
 class Edit {
  public:
   // In the order of the edit enumeration.
-  using Variant = std::variant<RotatePages, DeletePages, MovePages, InsertBlankPage, SetPageBoxes, SetInfo, AddBookmark,
-                               RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage, NumberPages,
-                               SetInitialView, ProtectWithPassword, RemoveSecurity, Batch>;
+  using Variant =
+      std::variant<RotatePages, DeletePages, MovePages, InsertBlankPage, SetPageBoxes, SetInfo, AddBookmark,
+                   RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage, NumberPages, AddComment,
+                   DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText, SetCheckmark, LockComment,
+                   MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo, SetInitialView, AddLink,
+                   EditLink, DeleteLink, RemoveAllLinks, CreateLinks, ProtectWithPassword, RemoveSecurity, Batch>;
 
   template <typename V>
     requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, Edit>)
@@ -59,8 +63,8 @@ class Edit {
 
   const Variant& value() const { return value_; }
 
-  // The undo and redo label ("Rotate pages", "Change Title", a batch's own
-  // text).
+  // The undo and redo label ("Rotate pages", "Add sticky note", "Change
+  // Title", a batch's own text).
   std::string label() const;
   EditScope scope() const;
   // Nothing when perms allow the edit, else NotPermitted with its action.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <variant>
 
+#include "annot/error.hpp"
 #include "organize/error.hpp"
 #include "organize/outline.hpp"
 
@@ -28,8 +29,8 @@ class EngineError {
     std::string action;
     bool operator==(const NotPermitted&) const = default;
   };
-  // Handlers' own messages, password rules and file-layer errors met while
-  // editing.
+  // Handlers' own messages (the refusals of edits that would change
+  // nothing), password rules and file-layer errors met while editing.
   struct Message {
     std::string text;
     bool operator==(const Message&) const = default;
@@ -67,11 +68,12 @@ class EngineError {
     bool operator==(const Other&) const = default;
   };
 
-  // The page organisation's errors (page labels included) and the bookmark
-  // outline's are carried as they are: their own text is shown.
+  // The library errors edits pass on as they are, each showing its own
+  // text: the page organisation's (page labels included), the bookmark
+  // outline's and the annotation library's.
   using Variant = std::variant<NoSuchDocument, NotEditable, NotPermitted, organize::Error,
-                               organize::outline::OutlineError, Message, WriteFailed, ReopenFailed, CantUse,
-                               NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave, Other>;
+                               organize::outline::OutlineError, annot::Error, Message, WriteFailed, ReopenFailed,
+                               CantUse, NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave, Other>;
 
   template <typename V>
     requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, EngineError>)

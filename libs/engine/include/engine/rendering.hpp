@@ -1,6 +1,6 @@
-// How a session's pages are drawn: the worker count of its renderer, and
-// the snapshot an export job takes to a worker thread instead of the
-// session.
+// How a session's pages are drawn: the bytes and the worker count of its
+// renderer, and the snapshot an export job takes to a worker thread instead
+// of the session.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,12 @@
 #include "sign/signature_field.hpp"
 
 namespace vl::engine {
+
+// The bytes a session's pages are drawn from: when a comment lacks an
+// appearance of its own, the document with generated ones saved as an
+// incremental update; else (or when that save fails) the source bytes,
+// shared.
+FileBytes render_bytes(const cos::Document& document, const FileBytes& source);
 
 // Worker threads of a session's renderer: the processors the system
 // reports (4 when it reports none), clamped to 2..8, minus one.

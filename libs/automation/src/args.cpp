@@ -122,6 +122,20 @@ Read<std::vector<std::int64_t>> req_int_list(const Json& args, std::string_view 
   return std::move(*list);
 }
 
+Read<std::optional<std::vector<double>>> opt_list(const Json& args, std::string_view name, std::size_t count) {
+  const Json* value = get(args, name);
+  if (value == nullptr) return std::optional<std::vector<double>>();
+  const auto refused = [&] { return base::err(type_error(name, "an array of " + std::to_string(count) + " numbers")); };
+  if (!value->is_array() || value->size() != count) return refused();
+  std::vector<double> out;
+  out.reserve(count);
+  for (const Json& item : *value) {
+    if (!item.is_number()) return refused();
+    out.push_back(item.get<double>());
+  }
+  return std::optional(std::move(out));
+}
+
 Read<std::optional<std::vector<std::size_t>>> opt_positions(const Json& args, std::string_view name) {
   VL_TRY(const auto list, opt_int_list(args, name));
   if (!list) return std::optional<std::vector<std::size_t>>();

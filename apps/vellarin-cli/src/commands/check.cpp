@@ -76,7 +76,7 @@ Status cmd_check(Args args) {
   print_diagnostic("");
   print_diagnostic("checked " + total + " files: " + counts_text(counts));
   if (const auto json_path = option_value(args, "--json")) {
-    const auto written = write_file(*json_path, base::as_bytes(automation::pretty_json(report)));
+    const auto written = platform::write_whole_file(*json_path, base::as_bytes(automation::pretty_json(report)));
     if (!written.ok()) return fail(written.error());
   }
   return base::Unit{};

@@ -78,7 +78,7 @@ Status cmd_check_one(Args args) {
     if (arg != "--edit") continue;
     // A plain second read, as a harness that changed the file between the
     // two would see it.
-    VL_TRY(const FileBytes again, read_file(files[0]));
+    VL_TRY(const FileBytes again, platform::read_whole_file(files[0]));
     check::rewrite_stress(again);
     break;
   }

@@ -11,5 +11,8 @@ Status cmd_render(Args args);
 Status cmd_text(Args args);
 Status cmd_check(Args args);
 Status cmd_check_one(Args args);
+Status cmd_tools(Args args);
+Status cmd_run(Args args);
+Status cmd_mcp(Args args);
 
 }  // namespace vl::cli

@@ -45,6 +45,9 @@ Read<std::optional<bool>> opt_bool(const Json& args, std::string_view name);
 Read<std::vector<std::string>> req_str_list(const Json& args, std::string_view name);
 Read<std::optional<std::vector<std::int64_t>>> opt_int_list(const Json& args, std::string_view name);
 Read<std::vector<std::int64_t>> req_int_list(const Json& args, std::string_view name);
+// Exactly `count` numbers, in the given order (a rectangle is four); else
+// the kind "an array of {count} numbers".
+Read<std::optional<std::vector<double>>> opt_list(const Json& args, std::string_view name, std::size_t count);
 // 1-based positions as 0-based indices, order and repeats kept; the first
 // entry below 1 fails with the kind "1-based positions".
 Read<std::optional<std::vector<std::size_t>>> opt_positions(const Json& args, std::string_view name);

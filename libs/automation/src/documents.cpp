@@ -69,7 +69,11 @@ JsonResult doc_save(Session& session, const Json& args) {
   engine::Engine& engine = session.engine();
   auto bytes = full ? engine.save_full_bytes(id) : engine.save_incremental_bytes(id);
   if (!bytes.ok()) return base::err(ToolError::from_error(bytes.error()));
-  const bool incremental = !full && extends(*bytes.value(), *document->source_bytes());
+  // Compared with the bytes last read or saved: the source bytes already
+  // hold the unsaved edits.
+  const engine::ParsedDocument* parsed = document->parsed();
+  const bool incremental =
+      !full && extends(*bytes.value(), parsed ? *parsed->document.data() : *document->source_bytes());
   // Bytes that do not read back never replace a file.
   auto checked = engine.check_saved_bytes(id, std::move(bytes).value());
   if (!checked.ok()) return base::err(ToolError::from_error(checked.error()));

@@ -64,7 +64,9 @@ JsonResult doc_open_revision(Session& session, const Json& args) {
   if (revision < 1 || revision > ends.size()) {
     return base::err(ToolError::msg("the document has " + std::to_string(ends.size()) + " revision(s)"));
   }
-  const base::ByteVec& source = *document->source_bytes();
+  // The bytes last read or saved: unsaved edits are no revision.
+  const engine::ParsedDocument* parsed = document->parsed();
+  const base::ByteVec& source = parsed ? *parsed->document.data() : *document->source_bytes();
   const auto cut = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(ends[revision - 1], source.size()));
   auto bytes = std::make_shared<const base::ByteVec>(source.begin(), source.begin() + cut);
   std::string name = document->name();

@@ -14,8 +14,9 @@ constexpr bool kOneOf = (std::is_same_v<T, Kinds> || ...);
 
 // The edits that assemble pages: the page list, bookmarks and labels.
 template <typename T>
-constexpr bool kPageChange = kOneOf<T, RotatePages, DeletePages, MovePages, InsertBlankPage, SetPageBoxes, AddBookmark,
-                                    RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage, NumberPages>;
+constexpr bool kPageChange =
+    kOneOf<T, RotatePages, DeletePages, MovePages, InsertBlankPage, DuplicatePages, ReplacePages, SetPageBoxes,
+           InsertPagesFrom, AddBookmark, RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage, NumberPages>;
 
 // The edits of existing comments and marks: they change the comment list.
 template <typename T>
@@ -43,10 +44,13 @@ std::string Edit::label() const {
           [](const DeletePages& e) { return counted("Delete page", e.pages.size()); },
           [](const MovePages& e) { return counted("Move page", e.pages.size()); },
           [](const InsertBlankPage&) { return std::string("Insert blank page"); },
+          [](const DuplicatePages& e) { return counted("Duplicate page", e.pages.size()); },
+          [](const ReplacePages& e) { return counted("Replace page", e.pages.size()); },
           [](const SetPageBoxes& e) {
             return e.crop ? counted("Crop page", e.pages.size()) : std::string("Set page boxes");
           },
           [](const SetInfo& e) { return "Change " + e.key; },
+          [](const InsertPagesFrom& e) { return "Insert pages from " + e.source_name; },
           [](const AddBookmark&) { return std::string("Add bookmark"); },
           [](const RenameBookmark&) { return std::string("Rename bookmark"); },
           [](const DeleteBookmark&) { return std::string("Delete bookmark"); },

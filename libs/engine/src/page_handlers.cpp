@@ -1,5 +1,7 @@
 #include "page_handlers.hpp"
 
+#include "engine/source_document.hpp"
+#include "organize/import.hpp"
 #include "organize/info.hpp"
 #include "organize/limits.hpp"
 #include "organize/page_edits.hpp"
@@ -34,12 +36,32 @@ Handled apply_edit(cos::Document& working, const InsertBlankPage& edit, EditCont
   return done(organize::insert_blank_page(working, edit.at, edit.width, edit.height));
 }
 
+Handled apply_edit(cos::Document& working, const DuplicatePages& edit, EditContext&) {
+  return done(organize::duplicate_pages(working, edit.pages));
+}
+
+Handled apply_edit(cos::Document& working, const ReplacePages& edit, EditContext&) {
+  VL_TRY(const cos::Document source, load_named_source(edit.source_name, edit.source, std::nullopt));
+  return done(organize::replace_pages(working, edit.pages, source, edit.source_pages));
+}
+
 Handled apply_edit(cos::Document& working, const SetPageBoxes& edit, EditContext&) {
   return done(organize::boxes::set_page_boxes(working, edit.pages, edit.box, edit.change));
 }
 
 Handled apply_edit(cos::Document& working, const SetInfo& edit, EditContext&) {
   return done(organize::set_info_text(working, edit.key, edit.value));
+}
+
+Handled apply_edit(cos::Document& working, const InsertPagesFrom& edit, EditContext&) {
+  VL_TRY(const cos::Document source, load_named_source(edit.source_name, edit.source, std::nullopt));
+  std::vector<std::uint64_t> all;
+  if (!edit.source_pages) {
+    VL_TRY(const std::uint64_t count, organize::page_count(source));
+    all.resize(count);
+    for (std::uint64_t i = 0; i < count; ++i) all[i] = i;
+  }
+  return done(organize::import::insert_pages(working, source, edit.source_pages ? *edit.source_pages : all, edit.at));
 }
 
 Handled apply_edit(cos::Document& working, const AddBookmark& edit, EditContext&) {

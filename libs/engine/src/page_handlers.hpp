@@ -1,7 +1,8 @@
 // Handlers of the page, bookmark, page-label, document-information and
 // initial-view edits: each calls one operation of the page organisation
 // library on the working copy and passes its error on as it is. None draws
-// on the edit context.
+// on the edit context. A second file an edit carries is read for that edit
+// only.
 #pragma once
 
 #include "base/result.hpp"
@@ -19,8 +20,13 @@ Handled apply_edit(cos::Document& working, const RotatePages& edit, EditContext&
 Handled apply_edit(cos::Document& working, const DeletePages& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const MovePages& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const InsertBlankPage& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const DuplicatePages& edit, EditContext& context);
+// The source is read for this edit only, without a password; a file that
+// can't be used fails with CantUse "couldn't use {name}: {reason}".
+Handled apply_edit(cos::Document& working, const ReplacePages& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const SetPageBoxes& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const SetInfo& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const InsertPagesFrom& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const AddBookmark& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const RenameBookmark& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const DeleteBookmark& edit, EditContext& context);

@@ -13,6 +13,7 @@ std::string InputRefusal::message() const {
 
 base::Result<cos::Document, InputRefusal> load_source_document(FileBytes bytes,
                                                                std::optional<std::string_view> password) {
+  if (!bytes) return base::err(InputRefusal(InputRefusal::Unreadable{"the file could not be read"}));
   auto read = detail::capture_failure([&] { return cos::Document::load_with_password(bytes, password); });
   if (!read.ok()) return base::err(InputRefusal(InputRefusal::Unreadable{"the file could not be read"}));
   if (!read->ok()) {

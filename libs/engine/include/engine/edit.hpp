@@ -51,11 +51,12 @@ class Edit {
  public:
   // In the order of the edit enumeration.
   using Variant =
-      std::variant<RotatePages, DeletePages, MovePages, InsertBlankPage, SetPageBoxes, SetInfo, AddBookmark,
-                   RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage, NumberPages, AddComment,
-                   DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText, SetCheckmark, LockComment,
-                   MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo, SetInitialView, AddLink,
-                   EditLink, DeleteLink, RemoveAllLinks, CreateLinks, ProtectWithPassword, RemoveSecurity, Batch>;
+      std::variant<RotatePages, DeletePages, MovePages, InsertBlankPage, DuplicatePages, ReplacePages, SetPageBoxes,
+                   SetInfo, InsertPagesFrom, AddBookmark, RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage,
+                   NumberPages, AddComment, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText,
+                   SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo,
+                   SetInitialView, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, ProtectWithPassword,
+                   RemoveSecurity, Batch>;
 
   template <typename V>
     requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, Edit>)

@@ -35,6 +35,11 @@ class EngineError {
     std::string text;
     bool operator==(const Message&) const = default;
   };
+  // A page range or setting the user typed that can't be used.
+  struct Input {
+    std::string text;
+    bool operator==(const Input&) const = default;
+  };
   struct WriteFailed {
     std::string text;
     bool operator==(const WriteFailed&) const = default;
@@ -72,7 +77,7 @@ class EngineError {
   // text: the page organisation's (page labels included), the bookmark
   // outline's and the annotation library's.
   using Variant = std::variant<NoSuchDocument, NotEditable, NotPermitted, organize::Error,
-                               organize::outline::OutlineError, annot::Error, Message, WriteFailed, ReopenFailed,
+                               organize::outline::OutlineError, annot::Error, Message, Input, WriteFailed, ReopenFailed,
                                CantUse, NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave, Other>;
 
   template <typename V>

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/file_bytes.hpp"
 #include "organize/boxes.hpp"
 #include "organize/labels.hpp"
 #include "organize/outline.hpp"
@@ -48,6 +50,27 @@ struct InsertBlankPage {
   bool operator==(const InsertBlankPage&) const = default;
 };
 
+// Copies of the pages (each once, in document order) right after the last
+// of them.
+struct DuplicatePages {
+  PageList pages;
+  bool operator==(const DuplicatePages&) const = default;
+};
+
+// Each listed page takes the look of the source page at the same position
+// of source_pages (same count) and keeps its comments, fields, links and
+// the bookmarks that jump to it. source holds the whole source PDF.
+struct ReplacePages {
+  PageList pages;
+  std::string source_name;
+  PageList source_pages;
+  FileBytes source;
+  bool operator==(const ReplacePages& o) const {
+    return pages == o.pages && source_name == o.source_name && source_pages == o.source_pages &&
+           same_bytes(source, o.source);
+  }
+};
+
 // One kind of page box set, cut by margins or removed on the pages; `crop`
 // when the change comes from the crop tool (it names the undo step).
 struct SetPageBoxes {
@@ -64,6 +87,19 @@ struct SetInfo {
   std::string key;
   std::string value;
   bool operator==(const SetInfo&) const = default;
+};
+
+// The source's pages (none: all of them, in order) with what they need,
+// the first becoming page `at` (past the end: last). source holds the
+// whole source PDF; source_name names it in the undo label and errors.
+struct InsertPagesFrom {
+  std::string source_name;
+  std::optional<PageList> source_pages;
+  FileBytes source;
+  std::uint64_t at = 0;
+  bool operator==(const InsertPagesFrom& o) const {
+    return source_name == o.source_name && source_pages == o.source_pages && same_bytes(source, o.source) && at == o.at;
+  }
 };
 
 // A new bookmark jumping to `page`, at `position` among the children of

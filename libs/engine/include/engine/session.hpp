@@ -27,6 +27,7 @@
 #include "crypt/permissions.hpp"
 #include "engine/edit.hpp"
 #include "engine/error.hpp"
+#include "engine/file_bytes.hpp"
 #include "engine/protection.hpp"
 #include "organize/boxes.hpp"
 #include "organize/view.hpp"
@@ -42,7 +43,6 @@ class RenderService;
 namespace vl::engine {
 
 using DocumentId = std::uint64_t;
-using FileBytes = std::shared_ptr<const base::ByteVec>;
 
 // One step of the history: the document and passwords on the other side of
 // the change.

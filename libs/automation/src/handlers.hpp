@@ -42,9 +42,19 @@ JsonResult doc_open_revision(Session& session, const Json& args);
 JsonResult page_rotate(Session& session, const Json& args);
 JsonResult page_delete(Session& session, const Json& args);
 JsonResult page_move(Session& session, const Json& args);
+JsonResult page_duplicate(Session& session, const Json& args);
 JsonResult page_insert_blank(Session& session, const Json& args);
 JsonResult page_set_box(Session& session, const Json& args);
 JsonResult page_number(Session& session, const Json& args);
+
+// Pages of another file (page_file_tools.cpp).
+JsonResult page_insert_file(Session& session, const Json& args);
+JsonResult page_replace(Session& session, const Json& args);
+
+// New PDFs (new_document_tools.cpp).
+JsonResult page_extract(Session& session, const Json& args);
+JsonResult doc_combine(Session& session, const Json& args);
+JsonResult doc_split(Session& session, const Json& args);
 
 // Bookmarks (bookmark_tools.cpp).
 JsonResult bookmark_list(Session& session, const Json& args);

@@ -1,4 +1,5 @@
-// page_rotate, page_delete, page_move, page_insert_blank and page_set_box:
+// page_rotate, page_delete, page_move, page_duplicate, page_insert_blank and
+// page_set_box:
 // page changes of an open document, each one engine edit (one undo step).
 #include <algorithm>
 #include <cctype>
@@ -117,6 +118,11 @@ JsonResult page_move(Session& session, const Json& args) {
   VL_TRY(const std::vector<std::size_t> pages, session.doc_pages(args, "pages"));
   VL_TRY(const std::size_t to, session.insert_position(args, "to"));
   return session.apply_edit(args, engine::MovePages{page_list(pages), to});
+}
+
+JsonResult page_duplicate(Session& session, const Json& args) {
+  VL_TRY(const std::vector<std::size_t> pages, session.doc_pages(args, "pages"));
+  return session.apply_edit(args, engine::DuplicatePages{page_list(pages)});
 }
 
 JsonResult page_insert_blank(Session& session, const Json& args) {

@@ -49,6 +49,52 @@ Tool page_insert_blank_record() {
                                  {"doc", "at"}));
 }
 
+Tool page_insert_file_record() {
+  return ToolDraft("page_insert_file", "Insert pages from a file",
+                   "Insert pages of another PDF so the first becomes page `at`. Undoable.")
+      .command("page.insert")
+      .with_schema(object_schema({{"doc", doc_property()},
+                                  {"path", {{"type", "string"}}},
+                                  {"at", {{"type", "integer"}, {"minimum", 1}}},
+                                  {"pages", page_list_property("of the source file (default: all)")}},
+                                 {"doc", "path", "at"}));
+}
+
+Tool page_extract_record() {
+  return ToolDraft("page_extract", "Extract pages",
+                   "Copy pages into a new PDF (links, bookmarks, fields and layers that belong to them come along). "
+                   "separate: true writes each page as its own file into out_dir; delete: true removes the pages from "
+                   "this document afterwards (undoable).")
+      .command("page.extract")
+      .with_schema(object_schema({{"doc", doc_property()},
+                                  {"pages", page_list_property("to extract")},
+                                  {"out", out_property()},
+                                  {"open", open_property()},
+                                  {"separate", {{"type", "boolean"}}},
+                                  {"out_dir", {{"type", "string"}}},
+                                  {"delete", {{"type", "boolean"}}}},
+                                 {"doc", "pages"}));
+}
+
+Tool page_replace_record() {
+  return ToolDraft("page_replace", "Replace pages",
+                   "Replace the content of pages with pages of another PDF (same count). Links, comments, form fields "
+                   "and bookmarks on the original pages stay, as in Acrobat. Undoable.")
+      .command("page.replace")
+      .with_schema(object_schema({{"doc", doc_property()},
+                                  {"pages", page_list_property("to replace")},
+                                  {"path", path_property()},
+                                  {"from_pages", page_list_property("of the other file, in order (default: its first pages)")}},
+                                 {"doc", "pages", "path"}));
+}
+
+Tool page_duplicate_record() {
+  return ToolDraft("page_duplicate", "Duplicate pages",
+                   "Insert copies of pages after the last of them (fonts and images are shared, not copied). Undoable.")
+      .command("page.duplicate")
+      .with_schema(object_schema({{"doc", doc_property()}, {"pages", page_list_property("to duplicate")}}, {"doc", "pages"}));
+}
+
 Tool page_set_box_record() {
   return ToolDraft("page_set_box", "Set page boxes / crop",
                    "Set a page box (crop by default; also trim, bleed, art, media) on pages: either margins in points "

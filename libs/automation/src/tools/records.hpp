@@ -29,7 +29,15 @@ Tool page_rotate_record();
 Tool page_delete_record();
 Tool page_move_record();
 Tool page_insert_blank_record();
+Tool page_insert_file_record();
+Tool page_extract_record();
+Tool page_replace_record();
+Tool page_duplicate_record();
 Tool page_set_box_record();
+
+// New documents from files (combine_records.cpp).
+Tool doc_combine_record();
+Tool doc_split_record();
 
 // Bookmarks and page labels (bookmark_records.cpp).
 Tool bookmark_list_record();

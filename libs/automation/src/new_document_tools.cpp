@@ -179,7 +179,9 @@ JsonResult doc_combine(Session& session, const Json& args) {
   }
   VL_TRY(const Json* passwords, in_step(args, "passwords", count, [](const Json& v) { return v.is_string(); },
                                         "passwords must list a password (or null) for each path"));
-  VL_TRY(const Json* groups, in_step(args, "groups", count, [](const Json& v) { return v.is_number_unsigned(); },
+  VL_TRY(const Json* groups, in_step(args, "groups", count, [](const Json& v) {
+                                       return v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
+                                     },
                                      "groups must list a number (or null) for each path"));
 
   std::vector<engine::DocumentInput> inputs;

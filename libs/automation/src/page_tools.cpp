@@ -7,6 +7,7 @@
 
 #include "automation/args.hpp"
 #include "automation/json_text.hpp"
+#include "choices.hpp"
 #include "handlers.hpp"
 
 namespace vl::automation {
@@ -30,22 +31,6 @@ ToolRead<std::vector<std::size_t>> pages_or_all(const Session& session, const Js
   std::vector<std::size_t> all(document->view().pages.size());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
   return all;
-}
-
-// The index of text among the names, or InvalidArgument "unknown {what}
-// {text} ({names})".
-ToolRead<std::uint8_t> choice(const Json& args, std::string_view name, std::initializer_list<std::string_view> names) {
-  VL_TRY(const auto text, args::opt_str(args, name));
-  if (!text) return std::uint8_t{0};
-  std::uint8_t index = 0;
-  std::string listed;
-  for (const std::string_view option : names) {
-    if (option == *text) return index;
-    listed += (index == 0 ? "" : ", ") + std::string(option);
-    ++index;
-  }
-  return base::err(ToolError::invalid_argument("unknown " + std::string(name) + " " + quoted(*text) + " (" + listed +
-                                               ")"));
 }
 
 // The numbers of an array argument, other items skipped; exactly four
@@ -99,10 +84,10 @@ JsonResult page_rotate(Session& session, const Json& args) {
   if (degrees % 90 != 0) return base::err(ToolError::invalid_argument("degrees must be a multiple of 90"));
   VL_CHECK(session.doc_arg(args));
   VL_TRY(const std::vector<std::size_t> pages, pages_or_all(session, args));
-  VL_TRY(const std::uint8_t subset, choice(args, "subset", {"all", "even", "odd"}));
-  VL_TRY(const std::uint8_t orientation, choice(args, "orientation", {"all", "landscape", "portrait"}));
+  VL_TRY(const auto subset, choice_index(args, "subset", {"all", "even", "odd"}, true));
+  VL_TRY(const auto orientation, choice_index(args, "orientation", {"all", "landscape", "portrait"}, true));
   VL_TRY(const engine::Document* document, session.doc_arg(args));
-  const std::vector<std::size_t> chosen = engine::filter_page_indices(*document, pages, subset, orientation);
+  const std::vector<std::size_t> chosen = engine::filter_page_indices(*document, pages, subset.value_or(0), orientation.value_or(0));
   if (chosen.empty()) return base::err(ToolError::msg("no pages match the filters"));
   VL_TRY(Json summary, session.apply_edit(args, engine::RotatePages{page_list(chosen), degrees}));
   summary["rotated"] = chosen.size();

@@ -2,25 +2,11 @@
 // one engine edit. Passwords go into the edit only: never into a result, a
 // message or the log.
 #include "automation/args.hpp"
-#include "automation/json_text.hpp"
+#include "choices.hpp"
 #include "handlers.hpp"
 
 namespace vl::automation {
 namespace {
-
-// The value's index among the names, or InvalidArgument "unknown {name}
-// {value}"; none when the argument is absent.
-ToolRead<std::optional<std::uint8_t>> level(const Json& args, std::string_view name,
-                                            std::initializer_list<std::string_view> names) {
-  VL_TRY(const auto text, args::opt_str(args, name));
-  if (!text) return std::optional<std::uint8_t>();
-  std::uint8_t index = 0;
-  for (const std::string_view option : names) {
-    if (option == *text) return std::optional<std::uint8_t>(index);
-    ++index;
-  }
-  return base::err(ToolError::invalid_argument("unknown " + std::string(name) + " " + quoted(*text)));
-}
 
 ToolRead<Json> with_security(Session& session, const Json& args, Json summary) {
   VL_TRY(const engine::Document* document, session.doc_arg(args));
@@ -60,17 +46,17 @@ JsonResult doc_protect(Session& session, const Json& args) {
   VL_TRY(const auto open_password, args::opt_str(args, "open_password"));
   if (open_password) settings.open_password = std::string(*open_password);
   if (permissions_password) settings.permissions_password = std::string(*permissions_password);
-  VL_TRY(const auto printing, level(args, "printing", {"none", "low", "high"}));
+  VL_TRY(const auto printing, choice_index(args, "printing", {"none", "low", "high"}, false));
   settings.printing = printing.value_or(settings.printing);
   VL_TRY(const auto changes,
-         level(args, "changes", {"none", "pages", "fill-sign", "comment-fill-sign", "any-except-extract"}));
+         choice_index(args, "changes", {"none", "pages", "fill-sign", "comment-fill-sign", "any-except-extract"}, false));
   settings.changes = changes.value_or(settings.changes);
   VL_TRY(const auto copy, args::opt_bool(args, "copy"));
   settings.allow_copy = copy.value_or(settings.allow_copy);
   VL_TRY(const auto accessibility, args::opt_bool(args, "accessibility"));
   settings.allow_screen_readers = accessibility.value_or(settings.allow_screen_readers);
   // Listed by method number: RC4-40, RC4-128, AES-128, AES-256.
-  VL_TRY(const auto method, level(args, "compatibility", {"rc4-40", "rc4-128", "aes-128", "aes-256"}));
+  VL_TRY(const auto method, choice_index(args, "compatibility", {"rc4-40", "rc4-128", "aes-128", "aes-256"}, false));
   settings.compatibility = method.value_or(settings.compatibility);
   VL_TRY(const auto encrypt_metadata, args::opt_bool(args, "encrypt_metadata"));
   settings.encrypt_metadata = encrypt_metadata.value_or(settings.encrypt_metadata);

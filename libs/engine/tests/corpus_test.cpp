@@ -1,5 +1,6 @@
-// Real files through the engine: signed files refuse full rewrites, and
-// opening, editing, undoing and saving gives the opened bytes back.
+// Real files through the engine: signed files refuse full rewrites,
+// opening, editing, undoing and saving gives the opened bytes back, and
+// new documents made of their pages agree with qpdf's.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -184,6 +185,71 @@ TEST(EngineCorpus, PageEditsSaveFilesPeersAccept) {
     if (view.outline.empty() || view.outline[0].title != "Edited bookmark") return Outcome{"no bookmark", true};
     return Outcome{"", true};
   });
+}
+
+// qpdf's page count of a file; 0 when it can't tell.
+std::uint64_t qpdf_page_count(const std::filesystem::path& path) {
+  const testkit::ProcessResult out = testkit::run_tool({"qpdf", "--show-npages", path.string()});
+  return out.exit_code == 0 || out.exit_code == 3 ? std::stoull("0" + out.out) : 0;
+}
+
+// Every cleanly checked corpus file whose pages may be taken out: its last
+// and first pages extracted, the file combined with itself (page 1, then
+// every page) next to qpdf --empty --pages doing the same, and the file
+// split in two. Page counts agree, and qpdf --check passes on ours.
+TEST(EngineCorpus, NewDocumentsAgreeWithQpdf) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
+  testkit::ScratchDir dir;
+  std::atomic<std::size_t> next_name = 0;
+  check_clean_files(
+      [&](const testkit::CorpusFile& file, const FileBytes& bytes, Engine& engine, const Opening& opened) {
+        if (!opened.ok()) return Outcome{};
+        const DocumentId id = opened.value();
+        const Document& session = *engine.document(id);
+        if (!session.can_change_pages() || session.view().pages.empty()) return Outcome{};
+        const std::uint64_t pages = session.view().pages.size();
+        const std::string stem = (dir / std::to_string(next_name++)).string();
+        auto checked = [&](const char* what, const base::Result<FileBytes, EngineError>& made,
+                           std::uint64_t expected) -> std::string {
+          if (!made.ok()) return std::string(what) + ": " + made.error().message();
+          const std::string path = stem + what + ".pdf";
+          if (!testkit::write_file(path, **made)) return std::string(what) + ": not written";
+          const int check = testkit::run_tool({"qpdf", "--check", path}).exit_code;
+          if (check != 0 && check != 3) return std::string(what) + ": qpdf --check fails";
+          const std::uint64_t count = qpdf_page_count(path);
+          if (count != expected) return std::string(what) + ": " + std::to_string(count) + " pages";
+          return "";
+        };
+        const std::uint64_t last_and_first[] = {pages - 1, 0};
+        if (auto failed = checked("extract", engine.extract_pages(id, last_and_first), 2); !failed.empty()) {
+          return Outcome{failed, true};
+        }
+
+        const DocumentInput inputs[] = {{file.name, bytes, "1"}, {file.name, bytes, "-"}};
+        const std::string keys[] = {"f", "f"};
+        const std::optional<std::string> passwords[] = {file.user_password, file.user_password};
+        std::vector<std::string> qpdf{"qpdf", "--empty", "--pages"};
+        for (const char* range : {"1", "1-z"}) {
+          qpdf.push_back(file.path.string());
+          if (file.user_password) qpdf.push_back("--password=" + *file.user_password);
+          qpdf.push_back(range);
+        }
+        qpdf.insert(qpdf.end(), {"--", stem + "qpdf.pdf"});
+        const int qpdf_made = testkit::run_tool(qpdf).exit_code;
+        const std::uint64_t qpdf_pages = qpdf_made == 0 || qpdf_made == 3 ? qpdf_page_count(stem + "qpdf.pdf") : 0;
+        if (qpdf_pages != pages + 1) return Outcome{};  // qpdf can't combine it either
+        if (auto failed = checked("combine", engine.combine(inputs, keys, passwords), qpdf_pages); !failed.empty()) {
+          return Outcome{failed, true};
+        }
+
+        auto pieces = engine.split(id, SplitBefore{{pages / 2}});
+        if (!pieces.ok()) return Outcome{"split: " + pieces.error().message(), true};
+        std::uint64_t total = 0;
+        for (const SplitPiece& piece : *pieces) total += piece.last - piece.first + 1;
+        if (total != pages || pieces->size() != (pages > 1 ? 2u : 1u)) return Outcome{"split: wrong pieces", true};
+        return Outcome{checked("piece", pieces->back().bytes, pieces->back().last - pieces->back().first + 1), true};
+      });
 }
 
 }  // namespace

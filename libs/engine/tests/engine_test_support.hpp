@@ -1,7 +1,10 @@
 // Small PDFs the engine tests build with the file layer itself.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +92,33 @@ struct Opened {
 inline void open(Opened& o, FileBytes bytes, std::optional<std::string> password = std::nullopt) {
   o.bytes = std::move(bytes);
   o.id = o.engine.open("a.pdf", std::nullopt, o.bytes, std::move(password)).value();
+}
+
+inline FileBytes bytes_of(std::string_view text) { return std::make_shared<const base::ByteVec>(base::to_vec(text)); }
+
+// n blank pages, page i being 100 + i points wide, so that the widths of a
+// document made from them tell which pages it took.
+inline FileBytes numbered_pages(std::uint64_t n) {
+  Opened o;
+  open(o, one_page_pdf());
+  for (std::uint64_t i = 0; i < n; ++i) EXPECT_EQ(o.apply(InsertBlankPage{i, 100.0 + i, 200}), "ok");
+  EXPECT_EQ(o.apply(DeletePages{{n}}), "ok");
+  return o.engine.save_full_bytes(o.id).value();
+}
+
+// Each page's width - 100 as the view reads it: the numbered page it came
+// from (512 for a page of the drawn documents).
+inline std::vector<std::uint64_t> source_pages(const Document& session) {
+  std::vector<std::uint64_t> out;
+  for (const auto& page : session.view().pages) out.push_back(std::lround(page.width) - 100);
+  return out;
+}
+
+inline std::vector<std::uint64_t> source_pages(const FileBytes& bytes) {
+  Engine engine;
+  auto id = engine.open("new.pdf", std::nullopt, bytes, std::nullopt);
+  if (!id.ok()) return {};
+  return source_pages(*engine.document(*id));
 }
 
 }  // namespace vl::engine::test

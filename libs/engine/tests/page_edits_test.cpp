@@ -20,8 +20,11 @@ using organize::boxes::BoxKind;
 using organize::labels::LabelStyle;
 using test::text;
 
+using test::numbered_pages;
 using test::open;
 using test::Opened;
+using test::source_pages;
+using Pages = std::vector<std::uint64_t>;
 
 // The view's outline as "title@page" lines, two spaces per level.
 std::string outline_text(const std::vector<render::inspect::OutlineItem>& items, std::size_t depth = 0) {
@@ -66,6 +69,12 @@ TEST(PageEdits, LabelsScopesAndPermissions) {
       {DeletePages{{4}}, "Delete page", EditScope::Document, pages},
       {MovePages{{1, 2}, 0}, "Move pages", EditScope::Document, pages},
       {InsertBlankPage{0, 612, 792}, "Insert blank page", EditScope::Document, pages},
+      {DuplicatePages{{0}}, "Duplicate page", EditScope::Document, pages},
+      {DuplicatePages{{0, 2}}, "Duplicate pages", EditScope::Document, pages},
+      {ReplacePages{{1}, "b.pdf", {0}, nullptr}, "Replace page", EditScope::Document, pages},
+      // The source's name as it stands.
+      {InsertPagesFrom{"Scan 2.pdf", std::nullopt, nullptr, 0}, "Insert pages from Scan 2.pdf", EditScope::Document,
+       pages},
       // The crop tool counts its pages; other box changes don't.
       {SetPageBoxes{BoxKind::CropBox, BoxChange::Rect{0, 0, 9, 9}, {0, 1}, true}, "Crop pages", EditScope::Document,
        pages},
@@ -121,6 +130,24 @@ TEST(PageEdits, EachEditChangesTheView) {
          EXPECT_EQ(s.view().pages[1].width, 200);
          EXPECT_EQ(s.view().pages[1].height, 100);
        }},
+      {"duplicate", DuplicatePages{{1, 0}},
+       [](const Document& s) {
+         EXPECT_EQ(source_pages(s), (Pages{512, 512, 512, 512, 512}));
+       }},
+      // Every page of the source, in its order, from page 1 on.
+      {"insert all from", InsertPagesFrom{"b.pdf", std::nullopt, numbered_pages(2), 1},
+       [](const Document& s) {
+         EXPECT_EQ(source_pages(s), (Pages{512, 0, 1, 512, 512}));
+       }},
+      // Chosen pages, repeated, past the end: last.
+      {"insert chosen from", InsertPagesFrom{"b.pdf", Pages{1, 1}, numbered_pages(2), 9},
+       [](const Document& s) {
+         EXPECT_EQ(source_pages(s), (Pages{512, 512, 512, 1, 1}));
+       }},
+      {"replace", ReplacePages{{2, 0}, "b.pdf", {0, 1}, numbered_pages(2)},
+       [](const Document& s) {
+         EXPECT_EQ(source_pages(s), (Pages{1, 512, 0}));
+       }},
       {"crop", SetPageBoxes{BoxKind::CropBox, BoxChange::Margins{10, 20, 30, 40}, {1}, true},
        [](const Document& s) {
          EXPECT_EQ(s.view().pages[1].width, 612 - 40);
@@ -168,7 +195,19 @@ TEST(PageEdits, RefusalsLeaveTheSessionAlone) {
     Edit edit;
     std::string message;
   };
+  Opened protector;
+  open(protector, numbered_pages(1));
+  ASSERT_EQ(protector.apply(test::protect("pw")), "ok");
+  const FileBytes locked = protector.engine.save_incremental_bytes(protector.id).value();
   const Row rows[] = {
+      // A second file that can't be used, named in the message.
+      {InsertPagesFrom{"locked.pdf", std::nullopt, locked, 0}, "couldn't use locked.pdf: it is password-protected"},
+      {ReplacePages{{0}, "notes.pdf", {0}, test::bytes_of("not a pdf")},
+       "couldn't use notes.pdf: not a PDF file (no %PDF- header)"},
+      // Pages the source or the document lacks; counts that differ.
+      {InsertPagesFrom{"b.pdf", Pages{2}, numbered_pages(2), 0}, "page 2 does not exist"},
+      {ReplacePages{{0, 1}, "b.pdf", {0}, numbered_pages(2)}, "1 pages can't replace 2"},
+      {DuplicatePages{{5}}, "page 5 does not exist"},
       // Angles other than quarter turns.
       {RotatePages{{0}, 45}, "rotation must be a multiple of 90 degrees"},
       // A page past the end (the library counts from 0).
@@ -232,6 +271,9 @@ TEST(PageEdits, OnlyDeletingPagesRewritesTheWholeFile) {
   const Row rows[] = {
       {DeletePages{{1}}, true},
       {MovePages{{2}, 0}, false},
+      {DuplicatePages{{0}}, false},
+      {ReplacePages{{1}, "b.pdf", {1}, numbered_pages(2)}, false},
+      {InsertPagesFrom{"b.pdf", std::nullopt, numbered_pages(2), 1}, false},
       // A batch holding a deletion.
       {Batch{"b", {RotatePages{{0}, 90}, DeletePages{{0}}}}, true},
       {Batch{"b", {}}, false},

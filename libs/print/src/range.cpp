@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 #include "base/utf8.hpp"
 #include "print/limits.hpp"
@@ -12,31 +11,9 @@ namespace {
 
 using Pages = std::vector<std::uint64_t>;
 
-// The token between double quotes, its quotes and backslashes escaped and
-// control characters written as escapes, so that any text reads plainly.
-std::string quoted(std::string_view token) {
-  std::string out = "\"";
-  for (std::size_t at = 0; at < token.size();) {
-    const char32_t c = base::utf8::next_char(token, at);
-    switch (c) {
-      case U'"': out += "\\\""; break;
-      case U'\\': out += "\\\\"; break;
-      case U'\t': out += "\\t"; break;
-      case U'\r': out += "\\r"; break;
-      case U'\n': out += "\\n"; break;
-      case U'\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-          char hex[16];
-          std::snprintf(hex, sizeof hex, "\\u{%x}", static_cast<unsigned>(c));
-          out += hex;
-        } else {
-          base::utf8::append(out, c);
-        }
-    }
-  }
-  return out + "\"";
-}
+// Control characters are written as escapes, so that any token reads
+// plainly in a message.
+bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 Error out_of_range(std::uint64_t n, std::uint64_t count) {
   return Error::invalid("page " + std::to_string(n) + " is out of range (1\u2013" + std::to_string(count) + ")");
@@ -66,7 +43,7 @@ base::Result<std::uint64_t, Error> parse_page(std::string_view token, std::uint6
   token = base::utf8::trim(token);
   if (const auto page = label_page(token, labels)) return *page;
   const auto n = decimal(token);
-  if (!n) return base::err(Error::invalid(quoted(token) + " is not a page number or label"));
+  if (!n) return base::err(Error::invalid(base::utf8::quoted(token, is_control) + " is not a page number or label"));
   if (*n == 0 || *n > count) return base::err(out_of_range(*n, count));
   return *n - 1;
 }

@@ -60,13 +60,15 @@ TEST(EditCommand, RefusesBadArgumentsWithExactTextsAndWritesNothing) {
        "edit: unknown option \"--color\" (expected one of: --out, --password, --full, --rotate, --delete, --move, "
        "--insert-blank, --title, --author)"},
       {{"edit", in, "--out", out, "--title"}, "edit: --title needs a value"},
-      {{"edit", in, "second.pdf", "--out", out}, "edit: unexpected argument \"second.pdf\" (one input file, then options)"},
+      {{"edit", in, "second.pdf", "--out", out},
+       "edit: unexpected argument \"second.pdf\" (one input file, then options)"},
       // Missing file and --out come after the whole list was read.
       {{"edit", "--title", "T"}, "edit: missing file"},
       {{"edit", in, "--rotate", "1:90"}, "edit: missing --out"},
       // Argument errors come before the input is read.
       {{"edit", test::path_in(folder, "none.pdf"), "--out", out, "--move", "1:0"}, "--move target must be at least 1"},
-      {{"edit", test::path_in(folder, "none.pdf"), "--out", out}, test::path_in(folder, "none.pdf") + ": No such file or directory"},
+      {{"edit", test::path_in(folder, "none.pdf"), "--out", out},
+       test::path_in(folder, "none.pdf") + ": No such file or directory"},
       // Engine refusals show the engine's text.
       {{"edit", in, "--out", out, "--delete", "1,2"}, "a document must keep at least one page"},
       {{"edit", in, "--out", out, "--rotate", "1:45"}, "rotation must be a multiple of 90 degrees"},
@@ -101,7 +103,8 @@ TEST(EditCommand, NoChangeKeepsTheBytesAndFullRewritesThem) {
 }
 
 TEST(EditCommand, EditsApplyInOrderAsAnIncrementalUpdateEvenInPlace) {
-  if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext") || !testkit::tool_available("pdfinfo")) {
+  if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext") ||
+      !testkit::tool_available("pdfinfo")) {
     GTEST_SKIP() << "no qpdf, pdftotext or pdfinfo";
   }
   const ScratchDir folder;

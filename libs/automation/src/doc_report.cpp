@@ -63,7 +63,9 @@ Json security_summary(const engine::Document& document) {
   Json out{{"protected", true},
            {"method", security->method},
            {"pending", security->security_changed},
-           {"printing", !p.can_print() ? "none" : p.can_print_high_quality() ? "high" : "low"},
+           {"printing", !p.can_print()               ? "none"
+                        : p.can_print_high_quality() ? "high"
+                                                     : "low"},
            {"modify", p.can_modify()},
            {"assemble", p.can_assemble()},
            {"copy", p.can_copy()},
@@ -72,7 +74,6 @@ Json security_summary(const engine::Document& document) {
            {"accessibility", p.can_extract_for_accessibility()}};
   return out;
 }
-
 
 JsonResult doc_info(Session& session, const Json& args) {
   VL_TRY(const engine::Document* document, session.doc_arg(args));

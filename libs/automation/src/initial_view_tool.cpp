@@ -33,14 +33,14 @@ constexpr Named<PageMode> kNavigation[] = {{"page", "PageOnly", PageMode::UseNon
                                            {"pages", "Pages", PageMode::UseThumbs},
                                            {"attachments", "Attachments", PageMode::UseAttachments},
                                            {"layers", "Layers", PageMode::UseOC}};
-constexpr Named<PageLayout> kLayouts[] = {{"default", "Default", PageLayout::Default},
-                                          {"single", "SinglePage", PageLayout::SinglePage},
-                                          {"continuous", "SinglePageContinuous", PageLayout::OneColumn},
-                                          {"two_up", "TwoUp", PageLayout::TwoPageLeft},
-                                          {"two_up_continuous", "TwoUpContinuous", PageLayout::TwoColumnLeft},
-                                          {"two_up_cover", "TwoUpCoverPage", PageLayout::TwoPageRight},
-                                          {"two_up_continuous_cover", "TwoUpContinuousCoverPage",
-                                           PageLayout::TwoColumnRight}};
+constexpr Named<PageLayout> kLayouts[] = {
+    {"default", "Default", PageLayout::Default},
+    {"single", "SinglePage", PageLayout::SinglePage},
+    {"continuous", "SinglePageContinuous", PageLayout::OneColumn},
+    {"two_up", "TwoUp", PageLayout::TwoPageLeft},
+    {"two_up_continuous", "TwoUpContinuous", PageLayout::TwoColumnLeft},
+    {"two_up_cover", "TwoUpCoverPage", PageLayout::TwoPageRight},
+    {"two_up_continuous_cover", "TwoUpContinuousCoverPage", PageLayout::TwoColumnRight}};
 constexpr Named<Magnification::Kind> kZooms[] = {{"default", "Default", Magnification::Kind::Default},
                                                  {"actual", "ActualSize", Magnification::Kind::ActualSize},
                                                  {"fit_page", "FitPage", Magnification::Kind::FitPage},
@@ -50,7 +50,8 @@ constexpr Named<Magnification::Kind> kZooms[] = {{"default", "Default", Magnific
 
 template <typename T, std::size_t N>
 const Named<T>* by_argument(const Named<T> (&table)[N], std::string_view text) {
-  const auto* found = std::find_if(std::begin(table), std::end(table), [&](const auto& row) { return row.argument == text; });
+  const auto* found =
+      std::find_if(std::begin(table), std::end(table), [&](const auto& row) { return row.argument == text; });
   return found == std::end(table) ? nullptr : found;
 }
 
@@ -69,7 +70,8 @@ base::Status<ToolError> read_named(const Json& args, std::string_view name, cons
   VL_TRY(const auto text, args::opt_str(args, name));
   if (!text) return base::ok_status<ToolError>();
   const Named<T>* row = by_argument(table, *text);
-  if (row == nullptr) return base::err(ToolError::invalid_argument("unknown " + std::string(name) + " " + quoted(*text)));
+  if (row == nullptr)
+    return base::err(ToolError::invalid_argument("unknown " + std::string(name) + " " + quoted(*text)));
   value = row->value;
   return base::ok_status<ToolError>();
 }
@@ -84,7 +86,8 @@ base::Status<ToolError> read_magnification(const Json& args, Magnification& zoom
   if (!value->is_string()) return base::err(ToolError::invalid_argument("magnification is a name or a percentage"));
   const std::string& text = value->get_ref<const std::string&>();
   const Named<Magnification::Kind>* row = by_argument(kZooms, text);
-  if (row == nullptr) return base::err(ToolError::invalid_argument("unknown magnification " + quoted(std::string_view(text))));
+  if (row == nullptr)
+    return base::err(ToolError::invalid_argument("unknown magnification " + quoted(std::string_view(text))));
   zoom = {row->value, zoom.percent};
   return base::ok_status<ToolError>();
 }
@@ -131,9 +134,9 @@ JsonResult doc_initial_view(Session& session, const Json& args) {
   VL_TRY(const auto page, args::opt_int(args, "page"));
   if (page) wanted.page = static_cast<std::uint64_t>(std::max<std::int64_t>(*page, 1) - 1);
   const std::pair<std::string_view, bool InitialView::*> kFlags[] = {
-      {"fit_window", &InitialView::fit_window},     {"center_window", &InitialView::center_window},
-      {"full_screen", &InitialView::full_screen},   {"display_title", &InitialView::display_title},
-      {"hide_menubar", &InitialView::hide_menubar}, {"hide_toolbar", &InitialView::hide_toolbar},
+      {"fit_window", &InitialView::fit_window},        {"center_window", &InitialView::center_window},
+      {"full_screen", &InitialView::full_screen},      {"display_title", &InitialView::display_title},
+      {"hide_menubar", &InitialView::hide_menubar},    {"hide_toolbar", &InitialView::hide_toolbar},
       {"hide_window_ui", &InitialView::hide_window_ui}};
   for (const auto& [name, flag] : kFlags) {
     VL_TRY(const auto value, args::opt_bool(args, name));

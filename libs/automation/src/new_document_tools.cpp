@@ -50,8 +50,9 @@ std::vector<std::pair<std::uint64_t, std::string>> top_level_targets(const engin
     }
   }
   std::stable_sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  targets.erase(std::unique(targets.begin(), targets.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                targets.end());
+  targets.erase(
+      std::unique(targets.begin(), targets.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+      targets.end());
   return targets;
 }
 
@@ -157,7 +158,8 @@ JsonResult page_extract(Session& session, const Json& args) {
   }
   VL_TRY(const auto remove, args::opt_bool(args, "delete"));
   if (remove.value_or(false)) {
-    VL_TRY(result["original"], session.apply_edit(args, engine::DeletePages{engine::PageList(pages.begin(), pages.end())}));
+    VL_TRY(result["original"],
+           session.apply_edit(args, engine::DeletePages{engine::PageList(pages.begin(), pages.end())}));
   }
   return result;
 }
@@ -173,16 +175,20 @@ JsonResult doc_combine(Session& session, const Json& args) {
     }
     for (std::size_t i = 0; i < count; ++i) {
       if (!(*pages)[i].is_null() && !(*pages)[i].is_string()) {
-        return base::err(ToolError::invalid_argument("pages[" + std::to_string(i) + "] must be a range string or null"));
+        return base::err(
+            ToolError::invalid_argument("pages[" + std::to_string(i) + "] must be a range string or null"));
       }
     }
   }
-  VL_TRY(const Json* passwords, in_step(args, "passwords", count, [](const Json& v) { return v.is_string(); },
-                                        "passwords must list a password (or null) for each path"));
-  VL_TRY(const Json* groups, in_step(args, "groups", count, [](const Json& v) {
-                                       return v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
-                                     },
-                                     "groups must list a number (or null) for each path"));
+  VL_TRY(const Json* passwords, in_step(
+                                    args, "passwords", count, [](const Json& v) { return v.is_string(); },
+                                    "passwords must list a password (or null) for each path"));
+  VL_TRY(
+      const Json* groups,
+      in_step(
+          args, "groups", count,
+          [](const Json& v) { return v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0); },
+          "groups must list a number (or null) for each path"));
 
   std::vector<engine::DocumentInput> inputs;
   std::vector<std::optional<std::string>> keys_given;
@@ -229,8 +235,8 @@ JsonResult doc_split(Session& session, const Json& args) {
   VL_TRY(const auto by_bookmarks, args::opt_bool(args, "bookmarks"));
   VL_TRY(const auto max_mb, args::opt_f64(args, "max_mb"));
   const bool bookmarks = by_bookmarks.value_or(false);
-  const int rules = (args::get(args, "every") != nullptr) + (args::get(args, "before") != nullptr) + bookmarks +
-                    max_mb.has_value();
+  const int rules =
+      (args::get(args, "every") != nullptr) + (args::get(args, "before") != nullptr) + bookmarks + max_mb.has_value();
   if (rules != 1) {
     return base::err(ToolError::invalid_argument(
         "pass exactly one of every (pages per file), before (page numbers), bookmarks: true, or max_mb"));
@@ -240,8 +246,8 @@ JsonResult doc_split(Session& session, const Json& args) {
   if (max_mb) {
     if (!(*max_mb > 0)) return base::err(ToolError::invalid_argument("max_mb must be positive"));
     const double limit = *max_mb * kBytesPerMegabyte;
-    const std::uint64_t max_bytes = limit >= 18446744073709551615.0 ? std::numeric_limits<std::uint64_t>::max()
-                                                                    : static_cast<std::uint64_t>(limit);
+    const std::uint64_t max_bytes =
+        limit >= 18446744073709551615.0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(limit);
     parts = session.engine().split_by_size(id, max_bytes);
   } else {
     VL_TRY(const auto every, args::opt_int(args, "every"));
@@ -273,7 +279,8 @@ JsonResult doc_split(Session& session, const Json& args) {
   for (std::size_t k = 0; k < parts.value().size(); ++k) {
     const engine::SplitPiece& part = parts.value()[k];
     std::string name = base_name + "-part" + std::to_string(k + 1) + ".pdf";
-    const auto titled = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.first + 1 == part.first; });
+    const auto titled =
+        std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.first + 1 == part.first; });
     if (titled != targets.end()) name = base_name + "-" + titled->second + ".pdf";
     const fs::path path = output_path_in(folder, unused_name(name, used));
     const std::string path_text = base::utf8::lossy(path.string());

@@ -36,8 +36,8 @@ JsonResult page_insert_file(Session& session, const Json& args) {
   VL_TRY(const std::size_t at, session.insert_position(args, "at"));
   VL_TRY(SourceFile source, source_file(session, args));
   VL_TRY(std::optional<engine::PageList> pages, source_pages(args, "pages"));
-  return session.apply_edit(args,
-                            engine::InsertPagesFrom{std::move(source.name), std::move(pages), std::move(source.bytes), at});
+  return session.apply_edit(
+      args, engine::InsertPagesFrom{std::move(source.name), std::move(pages), std::move(source.bytes), at});
 }
 
 JsonResult page_replace(Session& session, const Json& args) {
@@ -49,9 +49,9 @@ JsonResult page_replace(Session& session, const Json& args) {
     from = engine::PageList(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) (*from)[i] = i;
   }
-  return session.apply_edit(args, engine::ReplacePages{engine::PageList(targets.begin(), targets.end()),
-                                                       std::move(source.name), std::move(*from),
-                                                       std::move(source.bytes)});
+  return session.apply_edit(
+      args, engine::ReplacePages{engine::PageList(targets.begin(), targets.end()), std::move(source.name),
+                                 std::move(*from), std::move(source.bytes)});
 }
 
 }  // namespace vl::automation

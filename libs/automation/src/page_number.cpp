@@ -13,9 +13,9 @@ using organize::labels::LabelStyle;
 
 std::optional<LabelStyle> label_style(std::string_view text) {
   constexpr std::pair<std::string_view, LabelStyle> kStyles[] = {
-      {"decimal", LabelStyle::Decimal},         {"upper-roman", LabelStyle::UpperRoman},
-      {"lower-roman", LabelStyle::LowerRoman},  {"upper-alpha", LabelStyle::UpperAlpha},
-      {"lower-alpha", LabelStyle::LowerAlpha},  {"none", LabelStyle::None}};
+      {"decimal", LabelStyle::Decimal},        {"upper-roman", LabelStyle::UpperRoman},
+      {"lower-roman", LabelStyle::LowerRoman}, {"upper-alpha", LabelStyle::UpperAlpha},
+      {"lower-alpha", LabelStyle::LowerAlpha}, {"none", LabelStyle::None}};
   for (const auto& [name, style] : kStyles) {
     if (name == text) return style;
   }
@@ -45,10 +45,10 @@ JsonResult page_number(Session& session, const Json& args) {
   // Out-of-range starts are clamped, not refused.
   const auto first_number = static_cast<std::uint32_t>(
       std::clamp<std::int64_t>(start.value_or(1), 1, std::numeric_limits<std::uint32_t>::max()));
-  VL_TRY(Json summary, session.apply_edit(args, engine::NumberPages{std::string(prefix.value_or("")),
-                                                                    static_cast<std::uint64_t>(from - 1),
-                                                                    static_cast<std::uint64_t>(to - 1), first_number,
-                                                                    style}));
+  VL_TRY(Json summary,
+         session.apply_edit(args,
+                            engine::NumberPages{std::string(prefix.value_or("")), static_cast<std::uint64_t>(from - 1),
+                                                static_cast<std::uint64_t>(to - 1), first_number, style}));
   VL_TRY(const engine::Document* changed, session.doc_arg(args));
   Json labels = Json::array();
   for (const auto& page : changed->view().pages) labels.push_back(page.label);

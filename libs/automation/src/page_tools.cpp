@@ -55,10 +55,10 @@ std::optional<BoxKind> box_kind(std::string_view text) {
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   while (name.ends_with("box")) name.resize(name.size() - 3);
   constexpr std::pair<std::string_view, BoxKind> kBoxes[] = {{"media", BoxKind::MediaBox},
-                                                            {"crop", BoxKind::CropBox},
-                                                            {"bleed", BoxKind::BleedBox},
-                                                            {"trim", BoxKind::TrimBox},
-                                                            {"art", BoxKind::ArtBox}};
+                                                             {"crop", BoxKind::CropBox},
+                                                             {"bleed", BoxKind::BleedBox},
+                                                             {"trim", BoxKind::TrimBox},
+                                                             {"art", BoxKind::ArtBox}};
   for (const auto& [box_name, kind] : kBoxes) {
     if (name == box_name) return kind;
   }
@@ -72,8 +72,12 @@ organize::boxes::BoxChange::Rect page_space_rect(const render::inspect::PageGeom
                                                  const std::array<double, 4>& rect) {
   const auto [ax, ay] = page.pixel_to_page(rect[0], rect[1]);
   const auto [bx, by] = page.pixel_to_page(rect[2], rect[3]);
-  const auto low = [](double a, double b) { return static_cast<double>(std::fmin(static_cast<float>(a), static_cast<float>(b))); };
-  const auto high = [](double a, double b) { return static_cast<double>(std::fmax(static_cast<float>(a), static_cast<float>(b))); };
+  const auto low = [](double a, double b) {
+    return static_cast<double>(std::fmin(static_cast<float>(a), static_cast<float>(b)));
+  };
+  const auto high = [](double a, double b) {
+    return static_cast<double>(std::fmax(static_cast<float>(a), static_cast<float>(b)));
+  };
   return {low(ax, bx), low(ay, by), high(ax, bx), high(ay, by)};
 }
 
@@ -87,7 +91,8 @@ JsonResult page_rotate(Session& session, const Json& args) {
   VL_TRY(const auto subset, choice_index(args, "subset", {"all", "even", "odd"}, true));
   VL_TRY(const auto orientation, choice_index(args, "orientation", {"all", "landscape", "portrait"}, true));
   VL_TRY(const engine::Document* document, session.doc_arg(args));
-  const std::vector<std::size_t> chosen = engine::filter_page_indices(*document, pages, subset.value_or(0), orientation.value_or(0));
+  const std::vector<std::size_t> chosen =
+      engine::filter_page_indices(*document, pages, subset.value_or(0), orientation.value_or(0));
   if (chosen.empty()) return base::err(ToolError::msg("no pages match the filters"));
   VL_TRY(Json summary, session.apply_edit(args, engine::RotatePages{page_list(chosen), degrees}));
   summary["rotated"] = chosen.size();

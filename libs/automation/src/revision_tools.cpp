@@ -39,7 +39,8 @@ JsonResult doc_revisions(Session& session, const Json& args) {
   std::vector<std::pair<std::string, std::uint64_t>> signatures;
   if (document->signatures() && document->parsed()) {
     for (const sign::SignatureField& field : *document->signatures()) {
-      if (const auto end = signed_range_end(document->parsed()->document, field)) signatures.emplace_back(field.name, *end);
+      if (const auto end = signed_range_end(document->parsed()->document, field))
+        signatures.emplace_back(field.name, *end);
     }
   }
   Json revisions = Json::array();

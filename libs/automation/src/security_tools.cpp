@@ -48,8 +48,9 @@ JsonResult doc_protect(Session& session, const Json& args) {
   if (permissions_password) settings.permissions_password = std::string(*permissions_password);
   VL_TRY(const auto printing, choice_index(args, "printing", {"none", "low", "high"}, false));
   settings.printing = printing.value_or(settings.printing);
-  VL_TRY(const auto changes,
-         choice_index(args, "changes", {"none", "pages", "fill-sign", "comment-fill-sign", "any-except-extract"}, false));
+  VL_TRY(
+      const auto changes,
+      choice_index(args, "changes", {"none", "pages", "fill-sign", "comment-fill-sign", "any-except-extract"}, false));
   settings.changes = changes.value_or(settings.changes);
   VL_TRY(const auto copy, args::opt_bool(args, "copy"));
   settings.allow_copy = copy.value_or(settings.allow_copy);

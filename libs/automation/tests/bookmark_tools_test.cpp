@@ -11,7 +11,8 @@ using test::refusal;
 
 // A listing node without children, as bookmark_list writes it.
 Json node(const char* title, Json path, int page, Json children = Json::array()) {
-  return Json{{"children", std::move(children)}, {"open", false}, {"page", page}, {"path", std::move(path)}, {"title", title}};
+  return Json{
+      {"children", std::move(children)}, {"open", false}, {"page", page}, {"path", std::move(path)}, {"title", title}};
 }
 
 TEST(BookmarkTools, BuildListPageAndEditAnOutline) {
@@ -31,12 +32,14 @@ TEST(BookmarkTools, BuildListPageAndEditAnOutline) {
   EXPECT_EQ(listed, Json({{"bookmarks", {a, node("B", {2}, 4)}}, {"next", nullptr}, {"truncated", false}}));
   // A page that starts inside A: its children stand at the top level.
   listed = call(session, "bookmark_list", {{"doc", doc}, {"offset", 1}, {"limit", 2}});
-  EXPECT_EQ(listed, Json({{"bookmarks", {node("A1", {1, 1}, 2), node("A2", {1, 2}, 3)}}, {"next", 3}, {"truncated", false}}));
+  EXPECT_EQ(listed,
+            Json({{"bookmarks", {node("A1", {1, 1}, 2), node("A2", {1, 2}, 3)}}, {"next", 3}, {"truncated", false}}));
   listed = call(session, "bookmark_list", {{"doc", doc}, {"offset", 4}, {"limit", 1000}});
   EXPECT_EQ(listed["bookmarks"], Json::array());
   EXPECT_EQ(listed["next"], nullptr);
 
-  EXPECT_EQ(call(session, "bookmark_rename", {{"doc", doc}, {"path", {2}}, {"title", "Back"}})["undo"], "Rename bookmark");
+  EXPECT_EQ(call(session, "bookmark_rename", {{"doc", doc}, {"path", {2}}, {"title", "Back"}})["undo"],
+            "Rename bookmark");
   EXPECT_EQ(call(session, "bookmark_set_page", {{"doc", doc}, {"path", {1, 2}}, {"page", 4}})["undo"],
             "Set bookmark destination");
   // A2 leaves A for the top level, last.

@@ -27,16 +27,20 @@ TEST(DocumentSettingTools, InformationAndPasswordProtection) {
   } refused[] = {
       // Arguments are read before the document is looked up.
       {"doc_set_info", {{"doc", 99}, {"key", 5}, {"value", "x"}}, "key must be a string"},
-      {"doc_protect", {{"doc", doc}, {"open_password", "o"}, {"copy", false}},
+      {"doc_protect",
+       {{"doc", doc}, {"open_password", "o"}, {"copy", false}},
        "`copy` needs `permissions_password`: with open_password alone the document is encrypted but nothing is "
        "restricted"},
-      {"doc_protect", {{"doc", doc}, {"permissions_password", "p"}, {"compatibility", "AES-256"}},
+      {"doc_protect",
+       {{"doc", doc}, {"permissions_password", "p"}, {"compatibility", "AES-256"}},
        "unknown compatibility \"AES-256\""},
       {"doc_protect", {{"doc", doc}, {"permissions_password", "p"}, {"changes", "all"}}, "unknown changes \"all\""},
       {"doc_protect", {{"doc", doc}}, "enter a password to open the document, a permissions password, or both"},
-      {"doc_protect", {{"doc", doc}, {"open_password", "same"}, {"permissions_password", "same"}},
+      {"doc_protect",
+       {{"doc", doc}, {"open_password", "same"}, {"permissions_password", "same"}},
        "the open password and the permissions password must be different"},
-      {"doc_protect", {{"doc", doc}, {"open_password", "\u00e9t\u00e9"}, {"compatibility", "rc4-128"}},
+      {"doc_protect",
+       {{"doc", doc}, {"open_password", "\u00e9t\u00e9"}, {"compatibility", "rc4-128"}},
        "this compatibility level supports only plain ASCII passwords; use AES-256 (Acrobat X and later)"},
       {"doc_unprotect", {{"doc", doc}}, "the document isn't protected"},
   };
@@ -85,18 +89,23 @@ TEST(DocumentSettingTools, InitialViewReadsAndChangesSettings) {
     Json zoom;
     const char* reported;
   } zooms[] = {
-      {0, "Percent(1.0)"},  // clamped up
+      {0, "Percent(1.0)"},         // clamped up
       {10000, "Percent(6400.0)"},  // clamped down
-      {150, "Percent(150.0)"},
-      {12.5, "Percent(12.5)"},
-      {"fit_width", "FitWidth"},
+      {150, "Percent(150.0)"},    {12.5, "Percent(12.5)"}, {"fit_width", "FitWidth"},
   };
   for (const auto& z : zooms) {
-    EXPECT_EQ(call(session, "doc_initial_view", {{"doc", doc}, {"magnification", z.zoom}})["initial_view"]["magnification"],
-              z.reported);
+    EXPECT_EQ(
+        call(session, "doc_initial_view", {{"doc", doc}, {"magnification", z.zoom}})["initial_view"]["magnification"],
+        z.reported);
   }
-  view = call(session, "doc_initial_view", {{"doc", doc}, {"navigation", "bookmarks"}, {"layout", "two_up_cover"},
-                                            {"page", 3}, {"hide_toolbar", true}, {"language", " en"}, {"binding", "right"}});
+  view = call(session, "doc_initial_view",
+              {{"doc", doc},
+               {"navigation", "bookmarks"},
+               {"layout", "two_up_cover"},
+               {"page", 3},
+               {"hide_toolbar", true},
+               {"language", " en"},
+               {"binding", "right"}});
   EXPECT_EQ(view["undo"], "Change initial view");
   EXPECT_EQ(view["dirty"], true);
   EXPECT_EQ(view["initial_view"]["navigation"], "Bookmarks");
@@ -135,7 +144,8 @@ TEST(DocumentSettingTools, InitialViewReadsAndChangesSettings) {
 base::ByteVec signed_in_second_revision() {
   std::string body =
       "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 "
-      ">>\nendobj\n3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>\nendobj\n{{xref}}trailer\n<< /Size 4 "
+      ">>\nendobj\n3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>\nendobj\n{{xref}}trailer\n<< /Size "
+      "4 "
       "/Root 1 0 R >>\n{{startxref}}\n%%EOF\n"
       "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 6 0 R] >> >>\nendobj\n4 0 obj\n<< /FT /Sig "
       "/T (Signed) /V 5 0 R >>\nendobj\n5 0 obj\n<< /Type /Sig /Filter /Adobe.PPKLite /ByteRange [0 10 20 RANGE_END_] "
@@ -152,7 +162,8 @@ base::ByteVec signed_in_second_revision() {
 TEST(RevisionTools, ListRevisionsWithSignaturesAndOpenOne) {
   Session session;
   const base::ByteVec file = signed_in_second_revision();
-  const auto id = session.engine().open("report.pdf", std::nullopt, std::make_shared<base::ByteVec>(file), std::nullopt);
+  const auto id =
+      session.engine().open("report.pdf", std::nullopt, std::make_shared<base::ByteVec>(file), std::nullopt);
   ASSERT_TRUE(id.ok()) << id.error().message();
   const Json doc = id.value();
   std::string text(file.begin(), file.end());
@@ -166,7 +177,8 @@ TEST(RevisionTools, ListRevisionsWithSignaturesAndOpenOne) {
       {{"bytes", eof_ends[1] - eof_ends[0]}, {"end", eof_ends[1]}, {"revision", 2}, {"signed_by", {"Signed"}}},
       {{"bytes", eof_ends[2] - eof_ends[1]}, {"end", eof_ends[2]}, {"revision", 3}, {"signed_by", Json::array()}},
   };
-  EXPECT_EQ(call(session, "doc_revisions", {{"doc", doc}}), Json({{"revisions", expected}, {"unsaved_changes", false}}));
+  EXPECT_EQ(call(session, "doc_revisions", {{"doc", doc}}),
+            Json({{"revisions", expected}, {"unsaved_changes", false}}));
   // Unsaved edits are no revision.
   call(session, "page_insert_blank", {{"doc", doc}, {"at", 2}});
   EXPECT_EQ(call(session, "doc_revisions", {{"doc", doc}}), Json({{"revisions", expected}, {"unsaved_changes", true}}));

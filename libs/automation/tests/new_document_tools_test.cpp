@@ -23,20 +23,9 @@ struct Workspace {
     EXPECT_TRUE(session.with_root(folder.path()).ok());
     root = *session.root();
   }
-  // The text of each page of an open document.
-  std::vector<std::string> texts(const Json& doc) {
-    std::vector<std::string> out;
-    const Json extracted = call(session, "text_extract", {{"doc", doc}});
-    for (const Json& page : extracted["pages"]) {
-      std::string text = page["text"];
-      while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-      out.push_back(text);
-    }
-    return out;
-  }
   std::vector<std::string> file_texts(const std::string& path) {
     const Json doc = call(session, "doc_open", {{"path", path}})["doc"];
-    return texts(doc);
+    return test::page_texts(session, doc);
   }
 };
 
@@ -47,15 +36,18 @@ TEST(NewDocumentTools, ExtractToANewDocumentFilesAndDelete) {
   Json extracted = call(w.session, "page_extract", {{"doc", doc}, {"pages", {3, 1, 3}}});
   EXPECT_EQ(extracted["document"]["name"], "a.pdf (extract)");
   EXPECT_FALSE(extracted.contains("path"));
-  EXPECT_EQ(w.texts(extracted["document"]["doc"]), (std::vector<std::string>{"Page 3", "Page 1", "Page 3"}));
+  EXPECT_EQ(test::page_texts(w.session, extracted["document"]["doc"]),
+            (std::vector<std::string>{"Page 3", "Page 1", "Page 3"}));
   // With out the file is written and nothing opens unless asked.
   extracted = call(w.session, "page_extract", {{"doc", doc}, {"pages", {2}}, {"out", "x/two.pdf"}});
   EXPECT_EQ(extracted["path"], (w.root / "x" / "two.pdf").string());
   EXPECT_FALSE(extracted.contains("document"));
   EXPECT_EQ(extracted["bytes"], fs::file_size(w.root / "x" / "two.pdf"));
 
-  extracted = call(w.session, "page_extract", {{"doc", doc}, {"pages", {3, 1}}, {"separate", true}, {"out_dir", "one"}, {"delete", true}});
-  EXPECT_EQ(extracted["files"], Json::array({(w.root / "one" / "a-page3.pdf").string(), (w.root / "one" / "a-page1.pdf").string()}));
+  extracted = call(w.session, "page_extract",
+                   {{"doc", doc}, {"pages", {3, 1}}, {"separate", true}, {"out_dir", "one"}, {"delete", true}});
+  EXPECT_EQ(extracted["files"],
+            Json::array({(w.root / "one" / "a-page3.pdf").string(), (w.root / "one" / "a-page1.pdf").string()}));
   EXPECT_EQ(extracted["original"]["pages"], 1);
   EXPECT_EQ(extracted["original"]["undo"], "Delete pages");
   EXPECT_EQ(w.file_texts("one/a-page3.pdf"), std::vector<std::string>{"Page 3"});
@@ -70,13 +62,14 @@ TEST(NewDocumentTools, PagesOfOtherFilesInsertedReplacedAndCombined) {
   const Json doc = call(w.session, "doc_open", {{"path", "a.pdf"}})["doc"];
   EXPECT_EQ(call(w.session, "page_insert_file", {{"doc", doc}, {"path", "b.pdf"}, {"at", 2}, {"pages", {2}}})["undo"],
             "Insert pages from b.pdf");
-  EXPECT_EQ(w.texts(doc), (std::vector<std::string>{"Page 1", "Other 2", "Page 2", "Page 3"}));
+  EXPECT_EQ(test::page_texts(w.session, doc), (std::vector<std::string>{"Page 1", "Other 2", "Page 2", "Page 3"}));
   // Without from_pages: the other file's first pages, as many as replaced.
   EXPECT_EQ(call(w.session, "page_replace", {{"doc", doc}, {"pages", {3, 4}}, {"path", "b.pdf"}})["undo"],
             "Replace pages");
-  EXPECT_EQ(w.texts(doc), (std::vector<std::string>{"Page 1", "Other 2", "Other 1", "Other 2"}));
-  EXPECT_EQ(refusal(w.session, "page_replace", {{"doc", doc}, {"pages", {1}}, {"path", "b.pdf"}, {"from_pages", {1, 2}}}),
-            "2 pages can't replace 1");
+  EXPECT_EQ(test::page_texts(w.session, doc), (std::vector<std::string>{"Page 1", "Other 2", "Other 1", "Other 2"}));
+  EXPECT_EQ(
+      refusal(w.session, "page_replace", {{"doc", doc}, {"pages", {1}}, {"path", "b.pdf"}, {"from_pages", {1, 2}}}),
+      "2 pages can't replace 1");
 
   ASSERT_TRUE(testkit::write_file(w.folder / "c.pdf", test::numbered_pdf(1)));
 
@@ -85,9 +78,11 @@ TEST(NewDocumentTools, PagesOfOtherFilesInsertedReplacedAndCombined) {
     std::string message;
   } refused[] = {
       {{{"paths", {"a.pdf"}}}, "combine needs at least two files"},
-      {{{"paths", {"a.pdf", "b.pdf", "a.pdf"}}, {"pages", {"1", nullptr}}}, "pages must list a range (or null) for each path"},
+      {{{"paths", {"a.pdf", "b.pdf", "a.pdf"}}, {"pages", {"1", nullptr}}},
+       "pages must list a range (or null) for each path"},
       {{{"paths", {"a.pdf", "b.pdf"}}, {"pages", {nullptr, 7}}}, "pages[1] must be a range string or null"},
-      {{{"paths", {"a.pdf", "b.pdf"}}, {"passwords", {nullptr, 7}}}, "passwords must list a password (or null) for each path"},
+      {{{"paths", {"a.pdf", "b.pdf"}}, {"passwords", {nullptr, 7}}},
+       "passwords must list a password (or null) for each path"},
       {{{"paths", {"a.pdf", "b.pdf"}}, {"groups", {-1, nullptr}}}, "groups must list a number (or null) for each path"},
       {{{"paths", {"a.pdf", "b.pdf", "c.pdf"}}, {"groups", {1, nullptr, 1}}},
        "groups[2]: group 1 is " + (w.root / "a.pdf").string() + ", not " + (w.root / "c.pdf").string()},
@@ -97,11 +92,11 @@ TEST(NewDocumentTools, PagesOfOtherFilesInsertedReplacedAndCombined) {
   for (const auto& c : refused) EXPECT_EQ(refusal(w.session, "doc_combine", c.args), c.message) << c.args.dump();
 
   // a.pdf split around b.pdf and read once: its first page, b, the rest.
-  Json combined = call(w.session, "doc_combine", {{"paths", {"a.pdf", "b.pdf", "a.pdf"}},
-                                                  {"pages", {"1", nullptr, "2-"}},
-                                                  {"groups", {1, nullptr, 1}}});
+  Json combined =
+      call(w.session, "doc_combine",
+           {{"paths", {"a.pdf", "b.pdf", "a.pdf"}}, {"pages", {"1", nullptr, "2-"}}, {"groups", {1, nullptr, 1}}});
   EXPECT_EQ(combined["document"]["name"], "Combined");
-  EXPECT_EQ(w.texts(combined["document"]["doc"]),
+  EXPECT_EQ(test::page_texts(w.session, combined["document"]["doc"]),
             (std::vector<std::string>{"Page 1", "Other 1", "Other 2", "Page 2", "Page 3"}));
   const Json marks = call(w.session, "bookmark_list", {{"doc", combined["document"]["doc"]}});
   ASSERT_EQ(marks["bookmarks"].size(), 2u);
@@ -122,7 +117,8 @@ TEST(NewDocumentTools, SplitByEachRuleWithNamesAndFailures) {
     Json args;
     std::string message;
   } refused[] = {
-      {{{"out_dir", "o"}}, "pass exactly one of every (pages per file), before (page numbers), bookmarks: true, or max_mb"},
+      {{{"out_dir", "o"}},
+       "pass exactly one of every (pages per file), before (page numbers), bookmarks: true, or max_mb"},
       {{{"out_dir", "o"}, {"every", 2}, {"max_mb", 1}},
        "pass exactly one of every (pages per file), before (page numbers), bookmarks: true, or max_mb"},
       {{{"out_dir", "o"}, {"every", 0}}, "every must be a positive page count"},
@@ -139,11 +135,13 @@ TEST(NewDocumentTools, SplitByEachRuleWithNamesAndFailures) {
   EXPECT_FALSE(fs::exists(w.root / "o"));
 
   // "bookmarks": false beside "every" counts as one rule.
-  Json files = call(w.session, "doc_split", {{"doc", doc}, {"every", 4}, {"bookmarks", false}, {"out_dir", "o"}})["files"];
-  EXPECT_EQ(files, Json::parse(R"([{"first_page":1,"last_page":4,"path":")" + (w.root / "o" / "report-part1.pdf").string() +
-                               R"("},{"first_page":5,"last_page":8,"path":")" + (w.root / "o" / "report-part2.pdf").string() +
-                               R"("},{"first_page":9,"last_page":10,"path":")" +
-                               (w.root / "o" / "report-part3.pdf").string() + R"("}])"));
+  Json files =
+      call(w.session, "doc_split", {{"doc", doc}, {"every", 4}, {"bookmarks", false}, {"out_dir", "o"}})["files"];
+  EXPECT_EQ(files,
+            Json::parse(R"([{"first_page":1,"last_page":4,"path":")" + (w.root / "o" / "report-part1.pdf").string() +
+                        R"("},{"first_page":5,"last_page":8,"path":")" + (w.root / "o" / "report-part2.pdf").string() +
+                        R"("},{"first_page":9,"last_page":10,"path":")" + (w.root / "o" / "report-part3.pdf").string() +
+                        R"("}])"));
   EXPECT_EQ(w.file_texts("o/report-part3.pdf"), (std::vector<std::string>{"Page 9", "Page 10"}));
 
   // Titles become names; a title repeated in another case gets -2.

@@ -10,6 +10,7 @@ namespace {
 
 using Json = nlohmann::json;
 using test::call;
+using test::page_texts;
 using test::refusal;
 
 // A session with one document of numbered pages; its id.
@@ -17,18 +18,6 @@ Json open_numbered(Session& session, std::size_t pages) {
   auto id = session.engine().open_bytes("book.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(pages)));
   EXPECT_TRUE(id.ok());
   return id.ok() ? Json(id.value()) : Json(nullptr);
-}
-
-// What each page says, in page order ("" for a blank page).
-std::vector<std::string> page_texts(Session& session, const Json& doc) {
-  std::vector<std::string> texts;
-  const Json extracted = call(session, "text_extract", {{"doc", doc}});
-  for (const Json& page : extracted["pages"]) {
-    std::string text = page["text"];
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-    texts.push_back(text);
-  }
-  return texts;
 }
 
 TEST(PageTools, RefusalsLeaveTheDocumentUnchanged) {
@@ -42,7 +31,8 @@ TEST(PageTools, RefusalsLeaveTheDocumentUnchanged) {
       // The degrees are checked before the document is looked up.
       {"page_rotate", {{"doc", 99}, {"degrees", 45}}, "degrees must be a multiple of 90"},
       {"page_rotate", {{"doc", doc}, {"degrees", 90}, {"subset", "Even"}}, "unknown subset \"Even\" (all, even, odd)"},
-      {"page_rotate", {{"doc", doc}, {"degrees", 90}, {"orientation", "wide"}},
+      {"page_rotate",
+       {{"doc", doc}, {"degrees", 90}, {"orientation", "wide"}},
        "unknown orientation \"wide\" (all, landscape, portrait)"},
       // Every page is portrait.
       {"page_rotate", {{"doc", doc}, {"degrees", 90}, {"orientation", "landscape"}}, "no pages match the filters"},
@@ -51,21 +41,37 @@ TEST(PageTools, RefusalsLeaveTheDocumentUnchanged) {
       {"page_delete", {{"doc", doc}, {"pages", {5}}}, "page 5 is out of range: the document has 4 pages"},
       {"page_delete", {{"doc", doc}, {"pages", {1, 2, 3, 4}}}, "a document must keep at least one page"},
       {"page_move", {{"doc", doc}, {"pages", {1}}, {"to", 0}}, "to must be between 1 and 5 (the document has 4 pages)"},
-      {"page_insert_blank", {{"doc", doc}, {"at", 1}, {"width", 0.5}}, "width and height must be between 1 and 14400 points"},
-      {"page_insert_blank", {{"doc", doc}, {"at", 1}, {"height", 14400.5}},
+      {"page_insert_blank",
+       {{"doc", doc}, {"at", 1}, {"width", 0.5}},
+       "width and height must be between 1 and 14400 points"},
+      {"page_insert_blank",
+       {{"doc", doc}, {"at", 1}, {"height", 14400.5}},
        "width and height must be between 1 and 14400 points"},
       {"page_set_box", {{"doc", doc}, {"box", "bogus"}}, "unknown box \"bogus\""},
-      {"page_set_box", {{"doc", doc}, {"pages", {1}}, {"margins", {1, 1, 1, 1}}, {"rect", {0, 0, 9, 9}}},
+      {"page_set_box",
+       {{"doc", doc}, {"pages", {1}}, {"margins", {1, 1, 1, 1}}, {"rect", {0, 0, 9, 9}}},
        "pass margins or rect, not both"},
       // Items that are not numbers are skipped before counting.
       {"page_set_box", {{"doc", doc}, {"pages", {1}}, {"rect", {0, "a", 100}}}, "rect must be 4 numbers"},
-      {"page_set_box", {{"doc", doc}, {"rect", {0, 0, 100, 200}}}, "rect applies to a single page; use margins for several"},
+      {"page_set_box",
+       {{"doc", doc}, {"rect", {0, 0, 100, 200}}},
+       "rect applies to a single page; use margins for several"},
       {"page_set_box", {{"doc", doc}, {"box", "media"}}, "the media box can't be removed"},
-      {"page_number", {{"doc", doc}, {"from", 3}, {"to", 2}}, "from and to must satisfy 1 \u2264 from \u2264 to \u2264 4"},
-      {"page_number", {{"doc", doc}, {"from", 1}, {"to", 5}}, "from and to must satisfy 1 \u2264 from \u2264 to \u2264 4"},
-      {"page_number", {{"doc", doc}, {"from", 1}, {"to", 2}, {"style", "Lower-Roman"}}, "unknown style \"Lower-Roman\""},
-      {"page_replace", {{"doc", doc}, {"pages", {1}}, {"path", "x.pdf"}, {"from_pages", {0}}}, "x.pdf: No such file or directory"},
-      {"page_insert_file", {{"doc", doc}, {"at", 1}, {"path", "missing.pdf"}}, "missing.pdf: No such file or directory"},
+      {"page_number",
+       {{"doc", doc}, {"from", 3}, {"to", 2}},
+       "from and to must satisfy 1 \u2264 from \u2264 to \u2264 4"},
+      {"page_number",
+       {{"doc", doc}, {"from", 1}, {"to", 5}},
+       "from and to must satisfy 1 \u2264 from \u2264 to \u2264 4"},
+      {"page_number",
+       {{"doc", doc}, {"from", 1}, {"to", 2}, {"style", "Lower-Roman"}},
+       "unknown style \"Lower-Roman\""},
+      {"page_replace",
+       {{"doc", doc}, {"pages", {1}}, {"path", "x.pdf"}, {"from_pages", {0}}},
+       "x.pdf: No such file or directory"},
+      {"page_insert_file",
+       {{"doc", doc}, {"at", 1}, {"path", "missing.pdf"}},
+       "missing.pdf: No such file or directory"},
       {"page_extract", {{"doc", doc}, {"pages", {1}}, {"separate", true}}, "separate files need out_dir"},
   };
   for (const auto& c : cases) EXPECT_EQ(refusal(session, c.tool, c.args), c.message) << c.tool << " " << c.args.dump();
@@ -125,7 +131,8 @@ TEST(PageTools, RotationFiltersBoxesAndLabels) {
   EXPECT_EQ(cropped["undo"], "Crop page");
   EXPECT_EQ(cropped["page_sizes"][1], Json::array({100.0, 50.0}));
   EXPECT_EQ(cropped["page_sizes"][0], Json::array({612.0, 792.0}));
-  const Json trimmed = call(session, "page_set_box", {{"doc", doc}, {"box", "MediaBox"}, {"margins", {10, 20, 30, 40}}});
+  const Json trimmed =
+      call(session, "page_set_box", {{"doc", doc}, {"box", "MediaBox"}, {"margins", {10, 20, 30, 40}}});
   EXPECT_EQ(trimmed["undo"], "Set page boxes");
   EXPECT_EQ(trimmed["page_sizes"][0], Json::array({572.0, 732.0}));
 
@@ -141,9 +148,10 @@ TEST(PageTools, RotationFiltersBoxesAndLabels) {
   EXPECT_EQ(refusal(session, "page_number", {{"doc", doc}, {"from", 1}, {"to", 1}, {"prefix", std::string(1025, 'a')}}),
             "a prefix exceeds 1024 UTF-8 bytes");
   // 1024 bytes pass (a label is at most that long: no number here).
-  EXPECT_EQ(call(session, "page_number",
-                 {{"doc", doc}, {"from", 1}, {"to", 1}, {"style", "none"}, {"prefix", std::string(1024, 'a')}})["labels"][0],
-            std::string(1024, 'a'));
+  EXPECT_EQ(
+      call(session, "page_number",
+           {{"doc", doc}, {"from", 1}, {"to", 1}, {"style", "none"}, {"prefix", std::string(1024, 'a')}})["labels"][0],
+      std::string(1024, 'a'));
   EXPECT_EQ(call(session, "edit_undo", {{"doc", doc}})["undone"], "Number pages");
 }
 

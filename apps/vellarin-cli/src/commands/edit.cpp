@@ -49,7 +49,7 @@ std::optional<std::pair<std::string_view, std::string_view>> split_colon(std::st
 
 // The edit an option adds, none for --out and --password (stored in plan).
 base::Result<std::optional<engine::Edit>, Error> read_option(EditPlan& plan, const std::string& option,
-                                                            const std::string& value) {
+                                                             const std::string& value) {
   using Added = std::optional<engine::Edit>;
   if (option == "--out") {
     plan.out = value;
@@ -108,7 +108,8 @@ base::Result<EditPlan, Error> parse_edit(Args args) {
       i += 2;
     } else {
       if (plan.input) {
-        return base::err(Error("edit: unexpected argument " + automation::quoted(arg) + " (one input file, then options)"));
+        return base::err(
+            Error("edit: unexpected argument " + automation::quoted(arg) + " (one input file, then options)"));
       }
       plan.input = arg;
       i += 1;

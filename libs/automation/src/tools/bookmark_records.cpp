@@ -20,31 +20,33 @@ Tool bookmark_list_record() {
                    "next is the offset of the following page, or null at the end. Bookmarks nested deeper than 33 "
                    "levels are not listed.")
       .read_only()
-      .with_schema(object_schema(
-          {{"doc", doc_property()},
-           {"offset",
-            {{"type", "integer"},
-             {"minimum", 0},
-             {"description", "Where the page starts, counted from 0 (the previous page's next)"}}},
-           {"limit",
-            {{"type", "integer"}, {"minimum", 1}, {"maximum", 1000}, {"description", "Bookmarks in the page (default 100)"}}}},
-          {"doc"}));
+      .with_schema(
+          object_schema({{"doc", doc_property()},
+                         {"offset",
+                          {{"type", "integer"},
+                           {"minimum", 0},
+                           {"description", "Where the page starts, counted from 0 (the previous page's next)"}}},
+                         {"limit",
+                          {{"type", "integer"},
+                           {"minimum", 1},
+                           {"maximum", 1000},
+                           {"description", "Bookmarks in the page (default 100)"}}}},
+                        {"doc"}));
 }
 
 Tool bookmark_add_record() {
   return ToolDraft("bookmark_add", "Add a bookmark",
                    "Add a bookmark that goes to a page, under a parent bookmark (or at the top level), at a position. "
                    "Undoable.")
-      .with_schema(object_schema(
-          {{"doc", doc_property()},
-           {"title", title_property()},
-           {"page", page_property()},
-           {"parent", bookmark_path_property("Parent bookmark (omit for the top level)")},
-           {"position",
-            {{"type", "integer"},
-             {"minimum", 1},
-             {"description", "1-based position among the parent's children (default: last)."}}}},
-          {"doc", "title", "page"}));
+      .with_schema(object_schema({{"doc", doc_property()},
+                                  {"title", title_property()},
+                                  {"page", page_property()},
+                                  {"parent", bookmark_path_property("Parent bookmark (omit for the top level)")},
+                                  {"position",
+                                   {{"type", "integer"},
+                                    {"minimum", 1},
+                                    {"description", "1-based position among the parent's children (default: last)."}}}},
+                                 {"doc", "title", "page"}));
 }
 
 Tool bookmark_rename_record() {
@@ -57,8 +59,8 @@ Tool bookmark_rename_record() {
 Tool bookmark_delete_record() {
   return ToolDraft("bookmark_delete", "Delete a bookmark", "Delete a bookmark and the bookmarks under it. Undoable.")
       .destructive()
-      .with_schema(object_schema({{"doc", doc_property()}, {"path", bookmark_path_property("The bookmark")}},
-                                 {"doc", "path"}));
+      .with_schema(
+          object_schema({{"doc", doc_property()}, {"path", bookmark_path_property("The bookmark")}}, {"doc", "path"}));
 }
 
 Tool bookmark_move_record() {
@@ -88,18 +90,20 @@ Tool page_number_record() {
   return ToolDraft("page_number", "Number pages",
                    "Label a range of pages (e.g. i, ii, iii for front matter, or A-1, A-2 for an appendix). Later "
                    "pages keep their labels. Undoable.")
-      .with_schema(object_schema(
-          {{"doc", doc_property()},
-           {"from", page_property()},
-           {"to", page_property()},
-           {"style",
-            {{"type", "string"},
-             {"enum", {"decimal", "upper-roman", "lower-roman", "upper-alpha", "lower-alpha", "none"}},
-             {"description", "Numbering style (default decimal; none = prefix only)."}}},
-           {"prefix", {{"type", "string"}}},
-           {"start",
-            {{"type", "integer"}, {"minimum", 1}, {"description", "Number of the first page in the range (default 1)."}}}},
-          {"doc", "from", "to"}));
+      .with_schema(
+          object_schema({{"doc", doc_property()},
+                         {"from", page_property()},
+                         {"to", page_property()},
+                         {"style",
+                          {{"type", "string"},
+                           {"enum", {"decimal", "upper-roman", "lower-roman", "upper-alpha", "lower-alpha", "none"}},
+                           {"description", "Numbering style (default decimal; none = prefix only)."}}},
+                         {"prefix", {{"type", "string"}}},
+                         {"start",
+                          {{"type", "integer"},
+                           {"minimum", 1},
+                           {"description", "Number of the first page in the range (default 1)."}}}},
+                        {"doc", "from", "to"}));
 }
 
 }  // namespace vl::automation::tools

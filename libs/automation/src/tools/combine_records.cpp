@@ -18,14 +18,14 @@ Tool doc_combine_record() {
                    "it keeps one bookmark at its first page, its links and its form fields; null for a file of its "
                    "own. A group uses its first entry's password.")
       .command("page.combine")
-      .with_schema(object_schema(
-          {{"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 2}}},
-           {"pages", {{"type", "array"}, {"items", text_or_null}}},
-           {"passwords", {{"type", "array"}, {"items", text_or_null}}},
-           {"groups", {{"type", "array"}, {"items", {{"type", {"integer", "null"}}, {"minimum", 0}}}}},
-           {"out", out_property()},
-           {"open", open_property()}},
-          {"paths"}));
+      .with_schema(
+          object_schema({{"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 2}}},
+                         {"pages", {{"type", "array"}, {"items", text_or_null}}},
+                         {"passwords", {{"type", "array"}, {"items", text_or_null}}},
+                         {"groups", {{"type", "array"}, {"items", {{"type", {"integer", "null"}}, {"minimum", 0}}}}},
+                         {"out", out_property()},
+                         {"open", open_property()}},
+                        {"paths"}));
 }
 
 Tool doc_split_record() {

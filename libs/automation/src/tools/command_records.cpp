@@ -22,23 +22,23 @@ Tool doc_initial_view_record() {
                    "options (fit_window, center_window, full_screen, display_title), interface options (hide_menubar, "
                    "hide_toolbar, hide_window_ui), language and binding (left, right). Only the given ones change; "
                    "returns the result. Undoable.")
-      .with_schema(object_schema(
-          {{"doc", doc_property()},
-           {"navigation", text_enum({"page", "bookmarks", "pages", "attachments", "layers"})},
-           {"layout", text_enum({"default", "single", "continuous", "two_up", "two_up_continuous", "two_up_cover",
-                                 "two_up_continuous_cover"})},
-           {"magnification", Json::object()},
-           {"page", {{"type", "integer"}, {"minimum", 1}}},
-           {"fit_window", flag},
-           {"center_window", flag},
-           {"full_screen", flag},
-           {"display_title", flag},
-           {"hide_menubar", flag},
-           {"hide_toolbar", flag},
-           {"hide_window_ui", flag},
-           {"language", {{"type", "string"}}},
-           {"binding", text_enum({"left", "right"})}},
-          {"doc"}));
+      .with_schema(
+          object_schema({{"doc", doc_property()},
+                         {"navigation", text_enum({"page", "bookmarks", "pages", "attachments", "layers"})},
+                         {"layout", text_enum({"default", "single", "continuous", "two_up", "two_up_continuous",
+                                               "two_up_cover", "two_up_continuous_cover"})},
+                         {"magnification", Json::object()},
+                         {"page", {{"type", "integer"}, {"minimum", 1}}},
+                         {"fit_window", flag},
+                         {"center_window", flag},
+                         {"full_screen", flag},
+                         {"display_title", flag},
+                         {"hide_menubar", flag},
+                         {"hide_toolbar", flag},
+                         {"hide_window_ui", flag},
+                         {"language", {{"type", "string"}}},
+                         {"binding", text_enum({"left", "right"})}},
+                        {"doc"}));
 }
 
 Tool command_list_record() {

@@ -65,9 +65,9 @@ Tool doc_save_record() {
 Tool doc_set_info_record() {
   return ToolDraft("doc_set_info", "Set document metadata",
                    "Set a document information entry such as Title, Author, Subject or Keywords. Undoable.")
-      .with_schema(object_schema(
-          {{"doc", doc_property()}, {"key", {{"type", "string"}}}, {"value", {{"type", "string"}}}},
-          {"doc", "key", "value"}));
+      .with_schema(
+          object_schema({{"doc", doc_property()}, {"key", {{"type", "string"}}}, {"value", {{"type", "string"}}}},
+                        {"doc", "key", "value"}));
 }
 
 Tool doc_revisions_record() {
@@ -82,8 +82,8 @@ Tool doc_open_revision_record() {
   return ToolDraft("doc_open_revision", "Open a revision",
                    "Open saved revision `revision` (1 = the oldest) of a document as a new, unsaved document, to see "
                    "the file as it was then.")
-      .with_schema(
-          object_schema({{"doc", doc_property()}, {"revision", {{"type", "integer"}, {"minimum", 1}}}}, {"doc", "revision"}));
+      .with_schema(object_schema({{"doc", doc_property()}, {"revision", {{"type", "integer"}, {"minimum", 1}}}},
+                                 {"doc", "revision"}));
 }
 
 Tool page_render_record() {

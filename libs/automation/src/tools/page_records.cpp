@@ -25,7 +25,8 @@ Tool page_delete_record() {
   return ToolDraft("page_delete", "Delete pages", "Delete pages. Undoable until saved.")
       .command("page.delete")
       .destructive()
-      .with_schema(object_schema({{"doc", doc_property()}, {"pages", page_list_property("to delete")}}, {"doc", "pages"}));
+      .with_schema(
+          object_schema({{"doc", doc_property()}, {"pages", page_list_property("to delete")}}, {"doc", "pages"}));
 }
 
 Tool page_move_record() {
@@ -81,18 +82,20 @@ Tool page_replace_record() {
                    "Replace the content of pages with pages of another PDF (same count). Links, comments, form fields "
                    "and bookmarks on the original pages stay, as in Acrobat. Undoable.")
       .command("page.replace")
-      .with_schema(object_schema({{"doc", doc_property()},
-                                  {"pages", page_list_property("to replace")},
-                                  {"path", path_property()},
-                                  {"from_pages", page_list_property("of the other file, in order (default: its first pages)")}},
-                                 {"doc", "pages", "path"}));
+      .with_schema(
+          object_schema({{"doc", doc_property()},
+                         {"pages", page_list_property("to replace")},
+                         {"path", path_property()},
+                         {"from_pages", page_list_property("of the other file, in order (default: its first pages)")}},
+                        {"doc", "pages", "path"}));
 }
 
 Tool page_duplicate_record() {
   return ToolDraft("page_duplicate", "Duplicate pages",
                    "Insert copies of pages after the last of them (fonts and images are shared, not copied). Undoable.")
       .command("page.duplicate")
-      .with_schema(object_schema({{"doc", doc_property()}, {"pages", page_list_property("to duplicate")}}, {"doc", "pages"}));
+      .with_schema(
+          object_schema({{"doc", doc_property()}, {"pages", page_list_property("to duplicate")}}, {"doc", "pages"}));
 }
 
 Tool page_set_box_record() {

@@ -34,9 +34,7 @@ Json bookmark_path_property(std::string_view lead) {
                                   "bookmark."}};
 }
 
-Json path_property() {
-  return Json{{"type", "string"}, {"description", "A file path (relative to --root when set)."}};
-}
+Json path_property() { return Json{{"type", "string"}, {"description", "A file path (relative to --root when set)."}}; }
 
 Json out_property() {
   return Json{{"type", "string"},

@@ -25,13 +25,21 @@ std::optional<std::string_view> view_of(const std::optional<std::string>& text) 
   return std::string_view(*text);
 }
 
+// A file read for combining, with its page count once a range needs it.
+struct LoadedFile {
+  std::unique_ptr<const cos::Document> document;
+  std::optional<std::uint64_t> page_count;
+};
+
 // The input's page range read against its file; none (every page) when
 // the text is missing or blank.
 base::Result<std::optional<std::vector<std::uint64_t>>, EngineError> chosen_pages(const DocumentInput& input,
-                                                                                  const cos::Document& document) {
+                                                                                  LoadedFile& file) {
   if (!input.pages || base::utf8::trim(*input.pages).empty()) return std::optional<std::vector<std::uint64_t>>();
-  VL_TRY(const std::uint64_t count, organize::page_count(document));
-  auto pages = print::range::parse_page_ranges(count, *input.pages, {}, print::Subset::All, false);
+  if (!file.page_count) {
+    VL_TRY(file.page_count, organize::page_count(*file.document));
+  }
+  auto pages = print::range::parse_page_ranges(*file.page_count, *input.pages, {}, print::Subset::All, false);
   if (!pages.ok()) return base::err(EngineError(EngineError::Input{input.name + ": " + pages.error().fmt()}));
   return std::optional<std::vector<std::uint64_t>>(std::move(pages).value());
 }
@@ -41,21 +49,20 @@ base::Result<std::optional<std::vector<std::uint64_t>>, EngineError> chosen_page
 base::Result<cos::Document, EngineError> join(std::span<const DocumentInput> inputs,
                                               std::optional<std::span<const std::string>> keys,
                                               std::span<const std::optional<std::string>> passwords) {
-  std::vector<std::unique_ptr<const cos::Document>> loaded;
+  std::vector<LoadedFile> loaded;
   std::map<std::string, std::size_t, std::less<>> loaded_of_key;
   std::vector<organize::import::CombineInput> joined;
   joined.reserve(inputs.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const DocumentInput& input = inputs[i];
     std::size_t index = loaded.size();
-    const bool keyed = keys && i < keys->size();
-    if (keyed) index = loaded_of_key.try_emplace((*keys)[i], index).first->second;
+    if (keys && i < keys->size()) index = loaded_of_key.try_emplace((*keys)[i], index).first->second;
     if (index == loaded.size()) {
       VL_TRY(cos::Document document, load_named_source(input.name, input.bytes, view_of(password_at(passwords, i))));
-      loaded.push_back(std::make_unique<const cos::Document>(std::move(document)));
+      loaded.push_back({std::make_unique<const cos::Document>(std::move(document)), std::nullopt});
     }
-    VL_TRY(auto pages, chosen_pages(input, *loaded[index]));
-    joined.push_back({input.name, loaded[index].get(), index, std::move(pages)});
+    VL_TRY(auto pages, chosen_pages(input, loaded[index]));
+    joined.push_back({input.name, loaded[index].document.get(), index, std::move(pages)});
   }
   if (keys) {
     VL_TRY(cos::Document combined, organize::import::combine(joined));

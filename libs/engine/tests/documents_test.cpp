@@ -116,9 +116,11 @@ TEST(Documents, SplitsBySize) {
   ASSERT_TRUE(whole.ok());
   ASSERT_EQ(whole->size(), 1u);
   EXPECT_EQ(source_pages(whole->front().bytes), (Pages{0, 1, 2, 3, 4}));
-  // Room for about two single-page documents: pieces of two pages, the last alone.
-  const std::uint64_t one_page = (*tiny)[0].bytes->size();
-  auto pairs = o.engine.split_by_size(o.id, 2 * one_page + 1);
+  // Room for two single-page documents but not three (they differ by a few
+  // bytes at most): pieces of two pages, the last alone.
+  std::uint64_t largest = 0;
+  for (const SplitPiece& piece : *tiny) largest = std::max<std::uint64_t>(largest, piece.bytes->size());
+  auto pairs = o.engine.split_by_size(o.id, 2 * largest + 1);
   ASSERT_TRUE(pairs.ok());
   ASSERT_EQ(pairs->size(), 3u);
   EXPECT_EQ((*pairs)[2].first, 5u);

@@ -65,9 +65,8 @@ JsonResult doc_open_revision(Session& session, const Json& args) {
   if (revision < 1 || revision > ends.size()) {
     return base::err(ToolError::msg("the document has " + std::to_string(ends.size()) + " revision(s)"));
   }
-  // The bytes last read or saved: unsaved edits are no revision.
-  const engine::ParsedDocument* parsed = document->parsed();
-  const base::ByteVec& source = parsed ? *parsed->document.data() : *document->source_bytes();
+  // Unsaved edits are no revision.
+  const base::ByteVec& source = loaded_bytes(*document);
   const auto cut = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(ends[revision - 1], source.size()));
   auto bytes = std::make_shared<const base::ByteVec>(source.begin(), source.begin() + cut);
   std::string name = document->name();

@@ -145,5 +145,24 @@ TEST(EditCommand, EditsApplyInOrderAsAnIncrementalUpdateEvenInPlace) {
   EXPECT_EQ(testkit::read_file(in), edited);
 }
 
+TEST(EditCommand, SignedFileIsUpdatedButNeverRewrittenWhole) {
+  const fs::path signed_file = testkit::corpus_dir() / "pdfjs__bug854315.pdf";
+  if (!fs::exists(signed_file)) GTEST_SKIP() << "no corpus at " << testkit::corpus_dir();
+  const ScratchDir folder;
+  const std::string out = test::path_in(folder, "out.pdf");
+  const auto refused = run_cli({"edit", signed_file.string(), "--full", "--out", out});
+  EXPECT_TRUE(refused.exited_with(1));
+  EXPECT_EQ(refused.err,
+            "vellarin-cli: this document is signed: rewriting it would invalidate its signatures (save it "
+            "incrementally instead)\n");
+  EXPECT_FALSE(fs::exists(out));
+  // An incremental update keeps the signed bytes as they were.
+  ASSERT_TRUE(run_cli({"edit", signed_file.string(), "--title", "Signed", "--out", out}).ok());
+  const base::ByteVec original = testkit::read_file(signed_file);
+  const base::ByteVec updated = testkit::read_file(out);
+  ASSERT_GT(updated.size(), original.size());
+  EXPECT_TRUE(std::equal(original.begin(), original.end(), updated.begin()));
+}
+
 }  // namespace
 }  // namespace vl::cli

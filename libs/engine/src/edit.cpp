@@ -14,9 +14,9 @@ constexpr bool kOneOf = (std::is_same_v<T, Kinds> || ...);
 
 // The edits that assemble pages: the page list, bookmarks and labels.
 template <typename T>
-constexpr bool kPageChange =
-    kOneOf<T, RotatePages, DeletePages, MovePages, InsertBlankPage, DuplicatePages, ReplacePages, SetPageBoxes,
-           InsertPagesFrom, AddBookmark, RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage, NumberPages>;
+constexpr bool kPageChange = kOneOf<T, RotatePages, DeletePages, MovePages, InsertBlankPage, DuplicatePages,
+                                    ReplacePages, SetPageBoxes, InsertPagesFrom, AddBookmark, RenameBookmark,
+                                    DeleteBookmark, MoveBookmark, SetBookmarkPage, BookmarksFromStructure, NumberPages>;
 
 // The edits of existing comments and marks: they change the comment list.
 template <typename T>
@@ -56,6 +56,7 @@ std::string Edit::label() const {
           [](const DeleteBookmark&) { return std::string("Delete bookmark"); },
           [](const MoveBookmark&) { return std::string("Move bookmark"); },
           [](const SetBookmarkPage&) { return std::string("Set bookmark destination"); },
+          [](const BookmarksFromStructure&) { return std::string("New bookmarks from structure"); },
           [](const NumberPages&) { return std::string("Number pages"); },
           [](const AddComment& e) { return "Add " + std::string(comment_kind_name(e.comment.kind)); },
           [](const DeleteComment&) { return std::string("Delete comment"); },

@@ -1,5 +1,6 @@
 #include "page_handlers.hpp"
 
+#include "a11y/headings.hpp"
 #include "engine/source_document.hpp"
 #include "organize/import.hpp"
 #include "organize/info.hpp"
@@ -82,6 +83,14 @@ Handled apply_edit(cos::Document& working, const MoveBookmark& edit, EditContext
 
 Handled apply_edit(cos::Document& working, const SetBookmarkPage& edit, EditContext&) {
   return done(organize::outline::set_item_page(working, edit.path, edit.page));
+}
+
+Handled apply_edit(cos::Document& working, const BookmarksFromStructure&, EditContext&) {
+  std::vector<organize::outline::Heading> items;
+  for (a11y::headings::Heading& heading : a11y::headings::collect_headings(working)) {
+    items.push_back({std::move(heading.title), heading.page, heading.element, heading.level});
+  }
+  return done(organize::outline::items_from_headings(working, "Untitled", items));
 }
 
 Handled apply_edit(cos::Document& working, const NumberPages& edit, EditContext&) {

@@ -32,6 +32,8 @@ Handled apply_edit(cos::Document& working, const RenameBookmark& edit, EditConte
 Handled apply_edit(cos::Document& working, const DeleteBookmark& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const MoveBookmark& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const SetBookmarkPage& edit, EditContext& context);
+// The document's tagged headings under a new first bookmark "Untitled".
+Handled apply_edit(cos::Document& working, const BookmarksFromStructure& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const NumberPages& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const SetInitialView& edit, EditContext& context);
 

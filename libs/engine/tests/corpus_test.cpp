@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <functional>
 #include <mutex>
 
@@ -250,6 +251,55 @@ TEST(EngineCorpus, NewDocumentsAgreeWithQpdf) {
         if (total != pages || pieces->size() != (pages > 1 ? 2u : 1u)) return Outcome{"split: wrong pieces", true};
         return Outcome{checked("piece", pieces->back().bytes, pieces->back().last - pieces->back().first + 1), true};
       });
+}
+
+// Whether qpdf's uncompressed dump of the file holds an element of a
+// standard heading type (/S /H, /S /H1 ... /S /H6).
+bool qpdf_sees_a_heading(const testkit::CorpusFile& file) {
+  std::vector<std::string> dump{"qpdf", "--qdf", "--object-streams=disable"};
+  if (file.user_password) dump.push_back("--password=" + *file.user_password);
+  dump.insert(dump.end(), {file.path.string(), "-"});
+  const std::string out = testkit::run_tool(dump).out;
+  for (std::size_t at = out.find("/S /H"); at != std::string::npos; at = out.find("/S /H", at + 1)) {
+    std::size_t end = at + 5;
+    if (end < out.size() && out[end] >= '1' && out[end] <= '6') ++end;
+    if (end == out.size() || !std::isalnum(static_cast<unsigned char>(out[end]))) return true;
+  }
+  return false;
+}
+
+// Every cleanly checked tagged corpus file: bookmarks from its headings
+// come under "Untitled" in a file qpdf accepts, or the file says it has
+// none; every file in which qpdf sees a heading element gets them (role
+// maps may give more).
+TEST(EngineCorpus, BookmarksFromTaggedFiles) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
+  testkit::ScratchDir dir;
+  std::size_t made = 0;
+  for (const testkit::CorpusFile& file : testkit::corpus_manifest()) {
+    if (file.qpdf_check != 0 || !file.has_kind("tagged") || file.has_kind("password-unknown")) continue;
+    Engine engine;
+    auto opened = engine.open(file.name, std::nullopt, corpus_bytes(file.name), file.user_password);
+    if (!opened.ok() || !engine.document(*opened)->can_change_pages()) continue;
+    const std::string applied = text(engine.apply(*opened, BookmarksFromStructure{}));
+    if (applied == "this document has no tagged headings to make bookmarks from") {
+      EXPECT_FALSE(qpdf_sees_a_heading(file)) << file.name;
+      continue;
+    }
+    ASSERT_EQ(applied, "ok") << file.name;
+    const auto& outline = engine.document(*opened)->view().outline;
+    ASSERT_FALSE(outline.empty()) << file.name;
+    EXPECT_EQ(outline[0].title, "Untitled") << file.name;
+    EXPECT_FALSE(outline[0].children.empty()) << file.name;
+    const std::filesystem::path path = dir / (std::to_string(made++) + ".pdf");
+    ASSERT_TRUE(testkit::write_file(path, *engine.save_incremental_bytes(*opened).value()));
+    std::vector<std::string> check{"qpdf"};
+    if (file.user_password) check.push_back("--password=" + *file.user_password);
+    check.insert(check.end(), {"--check", path.string()});
+    EXPECT_EQ(testkit::run_tool(check).exit_code, 0) << file.name;
+  }
+  EXPECT_GT(made, 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
+#include "organize/pages.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 
@@ -86,6 +87,7 @@ TEST(PageEdits, LabelsScopesAndPermissions) {
       {DeleteBookmark{{0}}, "Delete bookmark", EditScope::Document, pages},
       {MoveBookmark{{0}, {1}, 0}, "Move bookmark", EditScope::Document, pages},
       {SetBookmarkPage{{0}, 1}, "Set bookmark destination", EditScope::Document, pages},
+      {BookmarksFromStructure{}, "New bookmarks from structure", EditScope::Document, pages},
       {NumberPages{"A-", 0, 1, 1, LabelStyle::Decimal}, "Number pages", EditScope::Document, pages},
       {SetInitialView{}, "Change initial view", EditScope::Document, document},
       // A batch shares its edits' scope only when they all have it.
@@ -261,6 +263,43 @@ TEST(PageEdits, BookmarksThroughTheirPaths) {
   EXPECT_EQ(outline_text(o.session().view().outline), "Results@1\n");
   EXPECT_EQ(text(o.engine.undo(o.id)), "Delete bookmark");
   EXPECT_EQ(outline_text(o.session().view().outline), "Intro@0\n  Figures@1\nResults@1\n");
+}
+
+// The drawn pages tagged with an H1 on the first page and an H2 on the
+// second, titled by their /ActualText.
+FileBytes tagged_pdf() {
+  cos::Document doc = cos::Document::load(test::drawn_pdf()).value();
+  const std::vector<organize::PageEntry> pages = organize::read_pages(doc).value();
+  auto heading = [&](const char* type, const char* title, std::size_t page) {
+    cos::Dictionary element;
+    element.set("S", cos::Object::name(type));
+    element.set("Pg", cos::Object(pages[page].id));
+    element.set("ActualText", cos::Object::from_string(cos::PdfString::from_text(title)));
+    return cos::Object(doc.add_object(cos::Object::from_dictionary(std::move(element))).value());
+  };
+  cos::Dictionary root;
+  root.set("Type", cos::Object::name("StructTreeRoot"));
+  root.set("K", cos::Object(cos::Object::Array{heading("H1", "Chapter", 0), heading("H2", "Section", 1)}));
+  const cos::ObjectId root_id = doc.add_object(cos::Object::from_dictionary(std::move(root))).value();
+  const cos::ObjectId catalog = doc.trailer().get_reference("Root").value();
+  EXPECT_TRUE(doc.update_dictionary(catalog.number, catalog.generation,
+                                    [&](cos::Dictionary& d) { d.set("StructTreeRoot", cos::Object(root_id)); })
+                  .ok());
+  return std::make_shared<const base::ByteVec>(doc.save_incremental(cos::SaveOptions::defaults()).value().bytes);
+}
+
+TEST(PageEdits, BookmarksFromTaggedHeadings) {
+  Opened o;
+  open(o, tagged_pdf());
+  ASSERT_EQ(o.apply(AddBookmark{{}, "Kept", 0, 2}), "ok");
+  ASSERT_EQ(o.apply(BookmarksFromStructure{}), "ok");
+  EXPECT_EQ(outline_text(o.session().view().outline), "Untitled@-\n  Chapter@0\n    Section@1\nKept@2\n");
+  EXPECT_EQ(text(o.engine.undo(o.id)), "New bookmarks from structure");
+  EXPECT_EQ(outline_text(o.session().view().outline), "Kept@2\n");
+  // An untagged document has nothing to make them from.
+  Opened untagged;
+  open(untagged, test::drawn_pdf());
+  EXPECT_EQ(untagged.apply(BookmarksFromStructure{}), "this document has no tagged headings to make bookmarks from");
 }
 
 TEST(PageEdits, OnlyDeletingPagesRewritesTheWholeFile) {

@@ -53,10 +53,10 @@ class Edit {
   using Variant =
       std::variant<RotatePages, DeletePages, MovePages, InsertBlankPage, DuplicatePages, ReplacePages, SetPageBoxes,
                    SetInfo, InsertPagesFrom, AddBookmark, RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage,
-                   NumberPages, AddComment, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText,
-                   SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo,
-                   SetInitialView, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, ProtectWithPassword,
-                   RemoveSecurity, Batch>;
+                   BookmarksFromStructure, NumberPages, AddComment, DeleteComment, EditComment, Reply, SetReviewStatus,
+                   Erase, ReplaceText, SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment, FillComment,
+                   SetCommentInfo, SetInitialView, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks,
+                   ProtectWithPassword, RemoveSecurity, Batch>;
 
   template <typename V>
     requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, Edit>)

@@ -139,6 +139,12 @@ struct SetBookmarkPage {
   bool operator==(const SetBookmarkPage&) const = default;
 };
 
+// One new first bookmark, "Untitled", holding a bookmark for every tagged
+// heading, nested by level.
+struct BookmarksFromStructure {
+  bool operator==(const BookmarksFromStructure&) const = default;
+};
+
 // Labels pages first..last (inclusive) with the prefix and numbers from
 // `start` in the style; later pages keep their labels.
 struct NumberPages {

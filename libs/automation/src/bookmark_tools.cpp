@@ -1,6 +1,7 @@
 // bookmark_list, bookmark_add, bookmark_rename, bookmark_delete,
-// bookmark_move and bookmark_set_page: the outline read a page at a time
-// and edited by bookmark paths (1-based positions from the top level).
+// bookmark_move, bookmark_set_page and bookmark_from_structure: the outline
+// read a page at a time and edited by bookmark paths (1-based positions from
+// the top level).
 #include <limits>
 
 #include "automation/args.hpp"
@@ -168,6 +169,19 @@ JsonResult bookmark_set_page(Session& session, const Json& args) {
   VL_TRY(const auto path, args::req_positions(args, "path"));
   VL_TRY(const auto target, session.doc_page(args));
   return session.apply_edit(args, engine::SetBookmarkPage{bookmark_path(path), target.second});
+}
+
+}  // namespace vl::automation
+
+namespace vl::automation {
+
+JsonResult bookmark_from_structure(Session& session, const Json& args) {
+  VL_TRY(Json summary, session.apply_edit(args, engine::BookmarksFromStructure{}));
+  // The first listing page of the new tree (the tool takes only doc).
+  VL_TRY(Json listed, bookmark_list(session, args));
+  summary["bookmarks"] = std::move(listed["bookmarks"]);
+  summary["next"] = std::move(listed["next"]);
+  return summary;
 }
 
 }  // namespace vl::automation

@@ -66,6 +66,7 @@ JsonResult bookmark_rename(Session& session, const Json& args);
 JsonResult bookmark_delete(Session& session, const Json& args);
 JsonResult bookmark_move(Session& session, const Json& args);
 JsonResult bookmark_set_page(Session& session, const Json& args);
+JsonResult bookmark_from_structure(Session& session, const Json& args);
 
 // The edit history (history.cpp).
 JsonResult edit_undo(Session& session, const Json& args);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "testkit/corpus.hpp"
 #include "text_pdf.hpp"
 
 namespace vl::automation {
@@ -72,6 +73,31 @@ TEST(BookmarkTools, BuildListPageAndEditAnOutline) {
   const Json before = call(session, "doc_list", Json::object())["documents"][0]["undo"];
   for (const auto& c : refused) EXPECT_EQ(refusal(session, c.tool, c.args), c.message) << c.args.dump();
   EXPECT_EQ(call(session, "doc_list", Json::object())["documents"][0]["undo"], before);
+}
+
+TEST(BookmarkTools, BookmarksFromTaggedHeadings) {
+  Session session;
+  const auto plain = session.engine().open_bytes("plain.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(2)));
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(refusal(session, "bookmark_from_structure", {{"doc", plain.value()}}),
+            "this document has no tagged headings to make bookmarks from");
+  EXPECT_EQ(refusal(session, "bookmark_from_structure", {{"doc", plain.value()}, {"page", 1}}),
+            "bookmark_from_structure: unknown argument \"page\" (expected: doc)");
+
+  const std::filesystem::path tagged = testkit::corpus_dir() / "pdfjs__bug1937438_af_from_latex.pdf";
+  if (!std::filesystem::exists(tagged)) GTEST_SKIP() << "no corpus at " << testkit::corpus_dir();
+  const auto id = session.engine().open("tagged.pdf", std::nullopt,
+                                        std::make_shared<base::ByteVec>(testkit::read_file(tagged)), std::nullopt);
+  ASSERT_TRUE(id.ok());
+  const Json made = call(session, "bookmark_from_structure", {{"doc", id.value()}});
+  EXPECT_EQ(made["undo"], "New bookmarks from structure");
+  EXPECT_EQ(made["next"], nullptr);
+  ASSERT_FALSE(made["bookmarks"].empty());
+  EXPECT_EQ(made["bookmarks"][0]["title"], "Untitled");
+  EXPECT_EQ(made["bookmarks"][0]["path"], Json::array({1}));
+  ASSERT_FALSE(made["bookmarks"][0]["children"].empty());
+  EXPECT_EQ(made["bookmarks"][0]["children"][0]["page"], 1);
+  EXPECT_FALSE(made.contains("truncated"));
 }
 
 }  // namespace

@@ -86,6 +86,14 @@ Tool bookmark_set_page_record() {
           {"doc", "path", "page"}));
 }
 
+Tool bookmark_from_structure_record() {
+  return ToolDraft("bookmark_from_structure", "New bookmarks from structure",
+                   "Make bookmarks from the document's tagged headings (H, H1-H6), nested by level under a new first "
+                   "bookmark titled \"Untitled\". Fails if the document has no tagged headings. Returns the first page "
+                   "of the bookmark tree (see bookmark_list). Undoable.")
+      .with_schema(object_schema({{"doc", doc_property()}}, {"doc"}));
+}
+
 Tool page_number_record() {
   return ToolDraft("page_number", "Number pages",
                    "Label a range of pages (e.g. i, ii, iii for front matter, or A-1, A-2 for an appendix). Later "

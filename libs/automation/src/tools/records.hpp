@@ -46,6 +46,7 @@ Tool bookmark_rename_record();
 Tool bookmark_delete_record();
 Tool bookmark_move_record();
 Tool bookmark_set_page_record();
+Tool bookmark_from_structure_record();
 Tool page_number_record();
 
 // Password security (security_records.cpp).

@@ -40,6 +40,7 @@ constexpr ToolRow kRows[] = {
     {25, bookmark_delete_record, json_tool<bookmark_delete>},
     {26, bookmark_move_record, json_tool<bookmark_move>},
     {27, bookmark_set_page_record, json_tool<bookmark_set_page>},
+    {28, bookmark_from_structure_record, json_tool<bookmark_from_structure>},
     {29, page_number_record, json_tool<page_number>},
     {85, doc_protect_record, json_tool<doc_protect>},
     {86, doc_unprotect_record, json_tool<doc_unprotect>},

@@ -35,7 +35,11 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
       const GlyphMask& mask = glyph_masks_->mask(glyph.font_id, glyph.glyph_id, m, placement->phase, *outline);
       if (!mask.surface) return;
       cairo_t* cr = cr_.get();
-      composite(paint, [&] { cairo_mask_surface(cr, mask.surface.get(), placement->x + mask.x, placement->y + mask.y); });
+      const double x = placement->x + mask.x;
+      const double y = placement->y + mask.y;
+      const cos::Rect area{x, y, x + cairo_image_surface_get_width(mask.surface.get()),
+                           y + cairo_image_surface_get_height(mask.surface.get())};
+      composite(paint, area, [&] { cairo_mask_surface(cr, mask.surface.get(), x, y); });
       return;
     }
     fill(*outline, m, paint, interp::FillRule::NonZero);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks the layer order and formatting, builds
-# everything and runs every test: the normal build, then the parsing
-# libraries again under ASan + UBSan.
+# everything and runs every test: the normal build, then every library again
+# under ASan + UBSan, then the render service's threads under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -22,3 +22,10 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE=ON -DVL
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 1800
+
+# The render service's workers, queue and time limits under ThreadSanitizer:
+# only those tests, so the build stays short.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE_THREAD=ON -DVL_BENCH=OFF >/dev/null
+cmake --build build/tsan -j "$jobs" --target render_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/render/render_tests \
+  --gtest_filter='RenderService*:RenderWorkers*:RenderTimeLimits*:WorkQueue*:Renderer*'

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <optional>
 
+#include "base/thread_name.hpp"
+
 namespace vl::base::log {
 namespace {
 
@@ -122,8 +124,12 @@ void write(Level level, std::string_view target, std::string_view message) {
     s.sink(level, target, message);
     return;
   }
-  std::fprintf(stderr, "[%.*s %.*s] %.*s\n", int(level_name(level).size()), level_name(level).data(),
-               int(target.size()), target.data(), int(message.size()), message.data());
+  // Named threads show their whole name, which the system's thread list
+  // may shorten.
+  const std::string_view thread = thread_name();
+  std::fprintf(stderr, "[%.*s %.*s%s%.*s] %.*s\n", int(level_name(level).size()), level_name(level).data(),
+               int(target.size()), target.data(), thread.empty() ? "" : " ", int(thread.size()), thread.data(),
+               int(message.size()), message.data());
 }
 
 }  // namespace vl::base::log

@@ -126,7 +126,9 @@ int run_benchmarks(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   for (std::size_t i = 0; i < fax_images().size(); ++i)
-    benchmark::RegisterBenchmark("BM_CcittDecode", BM_CcittDecode)->Arg(static_cast<std::int64_t>(i))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_CcittDecode", BM_CcittDecode)
+        ->Arg(static_cast<std::int64_t>(i))
+        ->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   compare_with_pdfimages();

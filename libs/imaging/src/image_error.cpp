@@ -20,14 +20,10 @@ ImageError ImageError::out_of_memory(std::string codec) { return {Kind::OutOfMem
 
 std::string ImageError::text() const {
   switch (kind) {
-    case Kind::Corrupt:
-      return codec + " image data is corrupt: " + detail;
-    case Kind::Unsupported:
-      return codec + " image uses an unsupported feature: " + detail;
-    case Kind::OverLimit:
-      return codec + " image exceeds the limits: " + detail;
-    case Kind::OutOfMemory:
-      break;
+    case Kind::Corrupt: return codec + " image data is corrupt: " + detail;
+    case Kind::Unsupported: return codec + " image uses an unsupported feature: " + detail;
+    case Kind::OverLimit: return codec + " image exceeds the limits: " + detail;
+    case Kind::OutOfMemory: break;
   }
   return codec + " image: out of memory";
 }

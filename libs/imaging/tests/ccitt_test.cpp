@@ -86,7 +86,9 @@ TEST(CcittCodes, DecodeOneCodeAtATime) {
       {"000000011111 000000011111 00110101", g3(5120, 1), {std::string(5120, '.')}, nullptr},
       // Rows after end-of-line codes; two more end the block (RTC).
       {"000000000001 10011 000000000001 0111 10 1000 000000000001 000000000001",
-       g3(8), {"........", "..###..."}, nullptr},
+       g3(8),
+       {"........", "..###..."},
+       nullptr},
       // Fill before an end of line: any number of 0 bits.
       {"0000000 000000000001 10011", g3(8, 1), {"........"}, nullptr},
       // Two-dimensional, all-white reference: V0 reaches the row's end.
@@ -107,14 +109,17 @@ TEST(CcittCodes, DecodeOneCodeAtATime) {
       // Rows absent: decoding stops at the end-of-block code (EOFB).
       {"1 1 1 000000000001 000000000001", g4(4), {"....", "....", "...."}, nullptr},
       // Each Group 4 row starts on a byte boundary.
-      {"1000 0000 1000 0000", with(g4(4, 2), [](auto& p) { p.encoded_byte_align = true; }), {"....", "...."},
-       nullptr},
+      {"1000 0000 1000 0000", with(g4(4, 2), [](auto& p) { p.encoded_byte_align = true; }), {"....", "...."}, nullptr},
       // Group 3 rows without end of line, each starting on a byte boundary.
-      {"10011 000 0111 10 1000 00", with(g3(8, 2), [](auto& p) { p.encoded_byte_align = true; }),
-       {"........", "..###..."}, nullptr},
+      {"10011 000 0111 10 1000 00",
+       with(g3(8, 2), [](auto& p) { p.encoded_byte_align = true; }),
+       {"........", "..###..."},
+       nullptr},
       // Mixed coding: a tag bit after each end of line (1: one-dimensional).
-      {"000000000001 1 0111 10 1000  000000000001 0 011 010 1", with(g3(8, 2), [](auto& p) { p.k = 2; }),
-       {"..###...", "...#...."}, nullptr},
+      {"000000000001 1 0111 10 1000  000000000001 0 011 010 1",
+       with(g3(8, 2), [](auto& p) { p.k = 2; }),
+       {"..###...", "...#...."},
+       nullptr},
       // BlackIs1 turns the bits over: 1 is black.
       {"0111 10 1000", with(g3(8, 1), [](auto& p) { p.black_is_1 = true; }), {"..###..."}, nullptr},
       // The data ends inside row 2: the part decoded is kept.
@@ -124,14 +129,19 @@ TEST(CcittCodes, DecodeOneCodeAtATime) {
       // With ends of line, a damaged row is replaced by the row above and
       // decoding resumes, as many times as DamagedRowsBeforeError allows.
       {"000000000001 0111 10 1000  000000000001 00000000111  000000000001 10011",
-       with(g3(8, 3), [](auto& p) { p.damaged_rows_before_error = 1; }), {"..###...", "..###...", "........"},
+       with(g3(8, 3), [](auto& p) { p.damaged_rows_before_error = 1; }),
+       {"..###...", "..###...", "........"},
        "the row above was repeated"},
       // The same with no damaged rows allowed: decoding stops.
-      {"000000000001 0111 10 1000  000000000001 00000000111  000000000001 10011", g3(8, 3), {"..###..."},
+      {"000000000001 0111 10 1000  000000000001 00000000111  000000000001 10011",
+       g3(8, 3),
+       {"..###..."},
        "decoding stopped"},
       // A vertical code that would move left of a0 damages the row (VR2 puts
       // a0 at 4, VL3 asks for 3).
-      {"001 0111 011 1   000011 0000010", g4(10, 2), {"..####...."},
+      {"001 0111 011 1   000011 0000010",
+       g4(10, 2),
+       {"..####...."},
        "row 2 is damaged (a change left of the previous one); decoding stopped"},
       // Nothing decodable at all fails the call.
       {"000000001111", g3(8, 1), {}, "damaged"},

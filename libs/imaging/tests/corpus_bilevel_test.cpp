@@ -45,8 +45,8 @@ std::string compare(const BilevelImage& ours, const fixtures::Picture& peer, boo
   for (std::uint32_t y = 0; y < ours.height; ++y) {
     for (std::uint32_t x = 0; x < ours.width; ++x) {
       const int bit = (ours.rows[y * ours.stride() + x / 8] >> (7 - x % 8)) & 1;
-      const int expected = stencil ? peer.samples[std::size_t{y} * peer.width + x]
-                                   : 1 - peer.samples[std::size_t{y} * peer.width + x];
+      const int expected =
+          stencil ? peer.samples[std::size_t{y} * peer.width + x] : 1 - peer.samples[std::size_t{y} * peer.width + x];
       differ += bit != expected;
     }
   }
@@ -98,15 +98,18 @@ std::string check_file(const testkit::CorpusFile& file) {
     ++compared;
     if (filter == "CCITTFaxDecode") {
       const auto decoded = decode_ccitt(image.data, ccitt_params(image.dict));
-      if (!decoded) problems << where << decoded.error().text() << "\n";
+      if (!decoded)
+        problems << where << decoded.error().text() << "\n";
       else if (const auto d = compare(decoded.value().image, *peer, image.type == "stencil"); !d.empty())
         problems << where << d << "\n";
     } else {
       const auto decoded = decode_jbig2(image.data, image.globals);
       const KnownGap* gap = known_gap(file.name);
-      if (!decoded) problems << where << decoded.error().text() << "\n";
+      if (!decoded)
+        problems << where << decoded.error().text() << "\n";
       else if (gap != nullptr) {
-        if (!mentions(decoded.value().warnings, gap->warning)) problems << where << "no warning on " << gap->warning << "\n";
+        if (!mentions(decoded.value().warnings, gap->warning))
+          problems << where << "no warning on " << gap->warning << "\n";
       } else if (const auto d = compare(decoded.value().image, *peer, image.type == "stencil"); !d.empty())
         problems << where << d << "\n";
     }

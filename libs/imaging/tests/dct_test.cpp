@@ -46,32 +46,61 @@ TEST(Dct, StoredColourSpacesComeOutAsGreyRgbOrCmyk) {
   };
   const Case cases[] = {
       // Grey.
-      {"grey", {.components = 1, .input = JCS_GRAYSCALE, .stored = JCS_GRAYSCALE}, {90}, {}, DctColour::Gray,
-       false, {90}},
+      {"grey",
+       {.components = 1, .input = JCS_GRAYSCALE, .stored = JCS_GRAYSCALE},
+       {90},
+       {},
+       DctColour::Gray,
+       false,
+       {90}},
       // RGB stored as YCbCr with a JFIF marker: converted back.
       {"JFIF YCbCr", {.jfif_marker = true}, {200, 40, 90}, {}, DctColour::Rgb, false, {200, 40, 90}},
       // RGB stored as RGB, an Adobe marker saying "no transform".
-      {"Adobe RGB", {.stored = JCS_RGB, .adobe_marker = true}, {200, 40, 90}, {}, DctColour::Rgb, false,
-       {200, 40, 90}},
+      {"Adobe RGB", {.stored = JCS_RGB, .adobe_marker = true}, {200, 40, 90}, {}, DctColour::Rgb, false, {200, 40, 90}},
       // The Adobe marker wins over /ColorTransform.
-      {"Adobe RGB, ColorTransform 1", {.stored = JCS_RGB, .adobe_marker = true}, {200, 40, 90}, 1, DctColour::Rgb,
-       false, {200, 40, 90}},
+      {"Adobe RGB, ColorTransform 1",
+       {.stored = JCS_RGB, .adobe_marker = true},
+       {200, 40, 90},
+       1,
+       DctColour::Rgb,
+       false,
+       {200, 40, 90}},
       // RGB stored as RGB with no marker at all: /ColorTransform 0 says so.
       {"bare RGB, ColorTransform 0", {.stored = JCS_RGB}, {200, 40, 90}, 0, DctColour::Rgb, false, {200, 40, 90}},
       // YCbCr without markers: /ColorTransform 1 converts.
       {"bare YCbCr, ColorTransform 1", {}, {200, 40, 90}, 1, DctColour::Rgb, false, {200, 40, 90}},
       // CMYK with an Adobe marker: handed over as stored, flagged inverted.
-      {"Adobe CMYK", {.components = 4, .input = JCS_CMYK, .stored = JCS_CMYK, .adobe_marker = true},
-       {10, 200, 30, 240}, {}, DctColour::Cmyk, true, {10, 200, 30, 240}},
+      {"Adobe CMYK",
+       {.components = 4, .input = JCS_CMYK, .stored = JCS_CMYK, .adobe_marker = true},
+       {10, 200, 30, 240},
+       {},
+       DctColour::Cmyk,
+       true,
+       {10, 200, 30, 240}},
       // YCCK with an Adobe marker: converted back to CMYK.
-      {"Adobe YCCK", {.components = 4, .input = JCS_CMYK, .stored = JCS_YCCK, .adobe_marker = true},
-       {10, 200, 30, 240}, {}, DctColour::Cmyk, true, {10, 200, 30, 240}},
+      {"Adobe YCCK",
+       {.components = 4, .input = JCS_CMYK, .stored = JCS_YCCK, .adobe_marker = true},
+       {10, 200, 30, 240},
+       {},
+       DctColour::Cmyk,
+       true,
+       {10, 200, 30, 240}},
       // YCCK without a marker: /ColorTransform 1 says it is YCCK.
-      {"bare YCCK, ColorTransform 1", {.components = 4, .input = JCS_CMYK, .stored = JCS_YCCK},
-       {10, 200, 30, 240}, 1, DctColour::Cmyk, false, {10, 200, 30, 240}},
+      {"bare YCCK, ColorTransform 1",
+       {.components = 4, .input = JCS_CMYK, .stored = JCS_YCCK},
+       {10, 200, 30, 240},
+       1,
+       DctColour::Cmyk,
+       false,
+       {10, 200, 30, 240}},
       // CMYK without a marker: not inverted, not converted.
-      {"bare CMYK", {.components = 4, .input = JCS_CMYK, .stored = JCS_CMYK}, {10, 200, 30, 240}, {},
-       DctColour::Cmyk, false, {10, 200, 30, 240}},
+      {"bare CMYK",
+       {.components = 4, .input = JCS_CMYK, .stored = JCS_CMYK},
+       {10, 200, 30, 240},
+       {},
+       DctColour::Cmyk,
+       false,
+       {10, 200, 30, 240}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,15 +139,15 @@ TEST(Dct, ScaledDecodingCoversTheHint) {
     std::uint32_t denominator, width, height;
   };
   const Case cases[] = {
-      {{0, 0}, 1, 100, 60},      // no hint: full resolution
-      {{100, 60}, 1, 100, 60},   // drawn at full size
-      {{50, 30}, 2, 50, 30},     // exactly half
-      {{49, 20}, 2, 50, 30},     // a quarter (25 wide) would not cover 49
-      {{26, 15}, 2, 50, 30},     // a quarter is 25 wide: one short
-      {{25, 15}, 4, 25, 15},     // a quarter covers it
-      {{10, 5}, 8, 13, 8},       // an eighth, rounded up
-      {{1, 1}, 8, 13, 8},        // never below an eighth
-      {{400, 1}, 1, 100, 60},    // one side larger than the image
+      {{0, 0}, 1, 100, 60},     // no hint: full resolution
+      {{100, 60}, 1, 100, 60},  // drawn at full size
+      {{50, 30}, 2, 50, 30},    // exactly half
+      {{49, 20}, 2, 50, 30},    // a quarter (25 wide) would not cover 49
+      {{26, 15}, 2, 50, 30},    // a quarter is 25 wide: one short
+      {{25, 15}, 4, 25, 15},    // a quarter covers it
+      {{10, 5}, 8, 13, 8},      // an eighth, rounded up
+      {{1, 1}, 8, 13, 8},       // never below an eighth
+      {{400, 1}, 1, 100, 60},   // one side larger than the image
   };
   const JpegSpec spec{.width = 100, .height = 60};
   const auto data = fixtures::make_jpeg(spec, [&](std::uint32_t y, std::uint8_t* out) {
@@ -151,7 +180,8 @@ TEST(Dct, ScaledDecodingCoversTheHint) {
 TEST(Dct, CutOffDataGivesWhatDecodedWithAWarning) {
   const JpegSpec spec{.width = 64, .height = 64};
   const auto whole = fixtures::make_jpeg(spec, [&](std::uint32_t y, std::uint8_t* out) {
-    for (std::uint32_t x = 0; x < spec.width; ++x) out[x * 3] = out[x * 3 + 1] = out[x * 3 + 2] = static_cast<std::uint8_t>((x ^ y) * 4);
+    for (std::uint32_t x = 0; x < spec.width; ++x)
+      out[x * 3] = out[x * 3 + 1] = out[x * 3 + 2] = static_cast<std::uint8_t>((x ^ y) * 4);
   });
   const auto full = decode_dct(whole, {});
   ASSERT_TRUE(full.ok());
@@ -185,14 +215,14 @@ TEST(Dct, UnreadableOrHostileDataFails) {
   const auto progressive_data = fixtures::solid_jpeg(progressive, {9, 9, 9});
   fixtures::expect_refusals(
       {
-      {"no data", {}, {}, ImageError::Kind::Corrupt},
-      {"not a JPEG", base::to_vec("GIF89a and more bytes"), {}, ImageError::Kind::Corrupt},
-      {"65500 x 65500 frame", huge, {}, ImageError::Kind::OverLimit},
-      // simple progression has about ten scans
-      {"too many scans", progressive_data, few_scans, ImageError::Kind::OverLimit},
-      // a progressive image keeps all its coefficients: 6 MB here
-      {"coefficients over the memory limit", progressive_data, little_memory, ImageError::Kind::OverLimit},
-  },
+          {"no data", {}, {}, ImageError::Kind::Corrupt},
+          {"not a JPEG", base::to_vec("GIF89a and more bytes"), {}, ImageError::Kind::Corrupt},
+          {"65500 x 65500 frame", huge, {}, ImageError::Kind::OverLimit},
+          // simple progression has about ten scans
+          {"too many scans", progressive_data, few_scans, ImageError::Kind::OverLimit},
+          // a progressive image keeps all its coefficients: 6 MB here
+          {"coefficients over the memory limit", progressive_data, little_memory, ImageError::Kind::OverLimit},
+      },
       [](const base::ByteVec& data, const Limits& limits) { return decode_dct(data, {}, limits); });
 }
 

@@ -53,13 +53,13 @@ struct FaxLayout {
   const char* name;
   int compression;
   std::uint32_t group3_options;
-  int fax_mode;  // -1: libtiff's own for the compression
+  int fax_mode;        // -1: libtiff's own for the compression
   CcittParams params;  // columns, rows and black_is_1 are filled in
 };
 
 // The strip libtiff writes for `image` (1 bits black), or nothing.
 inline std::optional<base::ByteVec> encode_with_libtiff(const BilevelImage& image, const FaxLayout& layout,
-                                                 const std::filesystem::path& path) {
+                                                        const std::filesystem::path& path) {
   TIFF* out = TIFFOpen(path.c_str(), "w");
   if (out == nullptr) return std::nullopt;
   TIFFSetField(out, TIFFTAG_IMAGEWIDTH, image.width);

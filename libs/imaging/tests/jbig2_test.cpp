@@ -48,8 +48,8 @@ base::ByteVec generic_region(std::uint32_t width, std::uint32_t height, const ba
   base::ByteVec data;
   put32(data, width);
   put32(data, height);
-  put32(data, 0);  // x
-  put32(data, 0);  // y
+  put32(data, 0);     // x
+  put32(data, 0);     // y
   data.push_back(0);  // combination: OR
   data.push_back(1);  // MMR
   data.insert(data.end(), mmr.begin(), mmr.end());
@@ -93,10 +93,10 @@ TEST(Jbig2, GenericRegionPagesDecodeExactly) {
     bool end_of_page;
   };
   const Case cases[] = {
-      {8, 8, true},        // one byte a row
-      {81, 26, true},      // rows ending inside a byte
-      {1000, 300, true},   // a page of text-like runs
-      {333, 120, false},   // no end-of-page segment: the page is completed
+      {8, 8, true},       // one byte a row
+      {81, 26, true},     // rows ending inside a byte
+      {1000, 300, true},  // a page of text-like runs
+      {333, 120, false},  // no end-of-page segment: the page is completed
   };
   std::uint32_t seed = 100;
   for (const Case& c : cases) {
@@ -114,7 +114,8 @@ TEST(Jbig2, CutOffRegionGivesThePageWithWarnings) {
   TIFFSetWarningHandler(nullptr);
   TIFFSetErrorHandler(nullptr);
   const Built built = page_with_region(500, 200, 7, true);
-  const base::ByteVec cut(built.stream.begin(), built.stream.begin() + static_cast<std::ptrdiff_t>(built.stream.size() / 2));
+  const base::ByteVec cut(built.stream.begin(),
+                          built.stream.begin() + static_cast<std::ptrdiff_t>(built.stream.size() / 2));
   const auto decoded = decode_jbig2(cut, {});
   ASSERT_TRUE(decoded.ok()) << decoded.error().text();
   EXPECT_EQ(decoded.value().image.width, 500u);
@@ -129,11 +130,11 @@ TEST(Jbig2, HostileOrUnreadableDataFails) {
   segment(modest, 1, 49, {});
   fixtures::expect_refusals(
       {
-      {"no data", {}, {}, ImageError::Kind::Corrupt},
-      {"no segments", base::to_vec("definitely not JBIG2 data"), {}, ImageError::Kind::Corrupt},
-      {"giant page", giant, {}, ImageError::Kind::OverLimit},
-      {"page over the pixel budget", modest, {}, ImageError::Kind::OverLimit},
-  },
+          {"no data", {}, {}, ImageError::Kind::Corrupt},
+          {"no segments", base::to_vec("definitely not JBIG2 data"), {}, ImageError::Kind::Corrupt},
+          {"giant page", giant, {}, ImageError::Kind::OverLimit},
+          {"page over the pixel budget", modest, {}, ImageError::Kind::OverLimit},
+      },
       [](const base::ByteVec& data, const Limits& limits) { return decode_jbig2(data, {}, limits); });
 }
 
@@ -148,7 +149,8 @@ struct Segment {
 std::vector<Segment> segments_of(const base::ByteVec& stream) {
   std::vector<Segment> out;
   for (std::size_t at = 0; at + 11 <= stream.size();) {
-    const std::uint32_t number = (std::uint32_t{stream[at]} << 24) | (stream[at + 1] << 16) | (stream[at + 2] << 8) | stream[at + 3];
+    const std::uint32_t number =
+        (std::uint32_t{stream[at]} << 24) | (stream[at + 1] << 16) | (stream[at + 2] << 8) | stream[at + 3];
     const std::uint8_t type = stream[at + 4] & 63;
     const std::size_t referred = stream[at + 5] >> 5;
     const std::size_t page_at = 6 + referred * (number <= 256 ? 1 : number <= 65536 ? 2 : 4);
@@ -156,7 +158,10 @@ std::vector<Segment> segments_of(const base::ByteVec& stream) {
     const std::uint32_t length = (std::uint32_t{stream[length_at]} << 24) | (stream[length_at + 1] << 16) |
                                  (stream[length_at + 2] << 8) | stream[length_at + 3];
     const std::size_t end = length_at + 4 + length;
-    out.push_back({type, base::ByteVec(stream.begin() + static_cast<std::ptrdiff_t>(at), stream.begin() + static_cast<std::ptrdiff_t>(end)), page_at});
+    out.push_back({type,
+                   base::ByteVec(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                                 stream.begin() + static_cast<std::ptrdiff_t>(end)),
+                   page_at});
     at = end;
   }
   return out;
@@ -211,7 +216,9 @@ TEST(Jbig2, CorpusBombIsRefusedWithoutAllocating) {
     std::string kinds;
     for (const auto& bomb : bombs) {
       const auto decoded = decode_jbig2(bomb, {});
-      kinds += decoded.ok() ? "decoded " : decoded.error().kind == ImageError::Kind::OverLimit ? "over-limit " : "other ";
+      kinds += decoded.ok()                                          ? "decoded "
+               : decoded.error().kind == ImageError::Kind::OverLimit ? "over-limit "
+                                                                     : "other ";
     }
     return kinds;
   });

@@ -19,18 +19,17 @@ namespace vl::imaging::fixtures {
 struct JpegSpec {
   std::uint32_t width = 64;
   std::uint32_t height = 48;
-  int components = 3;                     // of the input rows
-  J_COLOR_SPACE input = JCS_RGB;          // what the rows hold
-  J_COLOR_SPACE stored = JCS_YCbCr;       // what the data holds
-  bool adobe_marker = false;              // forced on or off
+  int components = 3;                // of the input rows
+  J_COLOR_SPACE input = JCS_RGB;     // what the rows hold
+  J_COLOR_SPACE stored = JCS_YCbCr;  // what the data holds
+  bool adobe_marker = false;         // forced on or off
   bool jfif_marker = false;
   bool progressive = false;
   int quality = 90;
 };
 
 // row(y, out) fills width × components bytes.
-inline base::ByteVec make_jpeg(const JpegSpec& spec,
-                               const std::function<void(std::uint32_t, std::uint8_t*)>& row) {
+inline base::ByteVec make_jpeg(const JpegSpec& spec, const std::function<void(std::uint32_t, std::uint8_t*)>& row) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);

@@ -27,12 +27,13 @@ struct JpxSpec {
   std::uint32_t height = 24;
   std::vector<JpxComponent> components = {{}, {}, {}};
   OPJ_COLOR_SPACE colour = OPJ_CLRSPC_SRGB;
-  bool jp2 = true;  // false: a bare codestream
+  bool jp2 = true;      // false: a bare codestream
   int resolutions = 3;  // small images allow few levels
 };
 
 // sample(c, x, y) gives component c's value at its own grid position.
-inline base::ByteVec make_jpx(const JpxSpec& spec, const std::function<int(int, std::uint32_t, std::uint32_t)>& sample) {
+inline base::ByteVec make_jpx(const JpxSpec& spec,
+                              const std::function<int(int, std::uint32_t, std::uint32_t)>& sample) {
   std::vector<opj_image_cmptparm_t> parms(spec.components.size());
   for (std::size_t c = 0; c < parms.size(); ++c) {
     const JpxComponent& comp = spec.components[c];
@@ -88,7 +89,8 @@ inline base::ByteVec make_jpx(const JpxSpec& spec, const std::function<int(int, 
     static_cast<Sink*>(user)->position = static_cast<std::size_t>(n);
     return OPJ_TRUE;
   });
-  const bool ok = opj_start_compress(codec, image, stream) && opj_encode(codec, stream) && opj_end_compress(codec, stream);
+  const bool ok =
+      opj_start_compress(codec, image, stream) && opj_encode(codec, stream) && opj_end_compress(codec, stream);
   opj_stream_destroy(stream);
   opj_destroy_codec(codec);
   opj_image_destroy(image);
@@ -111,7 +113,8 @@ inline base::ByteVec with_colour_box(const base::ByteVec& jp2, const base::ByteV
   for (std::size_t at = 0; at + 8 <= jp2.size();) {
     const std::uint32_t length = read32(at);
     if (!is(at, "jp2h")) {
-      out.insert(out.end(), jp2.begin() + static_cast<std::ptrdiff_t>(at), jp2.begin() + static_cast<std::ptrdiff_t>(at + length));
+      out.insert(out.end(), jp2.begin() + static_cast<std::ptrdiff_t>(at),
+                 jp2.begin() + static_cast<std::ptrdiff_t>(at + length));
       at += length;
       continue;
     }
@@ -123,7 +126,8 @@ inline base::ByteVec with_colour_box(const base::ByteVec& jp2, const base::ByteV
         inner.insert(inner.end(), {'c', 'o', 'l', 'r'});
         inner.insert(inner.end(), payload.begin(), payload.end());
       } else {
-        inner.insert(inner.end(), jp2.begin() + static_cast<std::ptrdiff_t>(in), jp2.begin() + static_cast<std::ptrdiff_t>(in + sub));
+        inner.insert(inner.end(), jp2.begin() + static_cast<std::ptrdiff_t>(in),
+                     jp2.begin() + static_cast<std::ptrdiff_t>(in + sub));
       }
       in += sub;
     }
@@ -137,8 +141,13 @@ inline base::ByteVec with_colour_box(const base::ByteVec& jp2, const base::ByteV
 
 // Colour box payloads: an enumerated colour space, or an ICC profile.
 inline base::ByteVec enumerated_colour(std::uint32_t enumcs) {
-  return {1, 0, 0, static_cast<std::uint8_t>(enumcs >> 24), static_cast<std::uint8_t>(enumcs >> 16),
-          static_cast<std::uint8_t>(enumcs >> 8), static_cast<std::uint8_t>(enumcs)};
+  return {1,
+          0,
+          0,
+          static_cast<std::uint8_t>(enumcs >> 24),
+          static_cast<std::uint8_t>(enumcs >> 16),
+          static_cast<std::uint8_t>(enumcs >> 8),
+          static_cast<std::uint8_t>(enumcs)};
 }
 inline base::ByteVec icc_colour(const base::ByteVec& profile) {
   base::ByteVec payload = {2, 0, 0};

@@ -48,24 +48,51 @@ TEST(Jpx, ColourSpacesAndComponentLayouts) {
       {"sRGB", {}, {}, {200, 40, 90}, {}, JpxColour::Srgb, {200, 40, 90}},
       // sYCC with 2 × 2 sub-sampled chroma: widened and converted to RGB
       // (Y 100, Cb 150, Cr 90 is RGB 47, 120, 139).
-      {"sYCC", {.components = {u8, chroma, chroma}, .colour = OPJ_CLRSPC_SYCC}, {}, {100, 150, 90}, {}, JpxColour::Srgb,
+      {"sYCC",
+       {.components = {u8, chroma, chroma}, .colour = OPJ_CLRSPC_SYCC},
+       {},
+       {100, 150, 90},
+       {},
+       JpxColour::Srgb,
        {47, 120, 139}},
       // CMYK (enumerated colour space 12).
-      {"CMYK", {.components = {u8, u8, u8, u8}, .colour = OPJ_CLRSPC_UNSPECIFIED}, fixtures::enumerated_colour(12),
-       {10, 200, 30, 240}, {}, JpxColour::Cmyk, {10, 200, 30, 240}},
+      {"CMYK",
+       {.components = {u8, u8, u8, u8}, .colour = OPJ_CLRSPC_UNSPECIFIED},
+       fixtures::enumerated_colour(12),
+       {10, 200, 30, 240},
+       {},
+       JpxColour::Cmyk,
+       {10, 200, 30, 240}},
       // An embedded ICC profile comes back as bytes.
       {"ICC", {}, fixtures::icc_colour(kProfile), {1, 2, 3}, {}, JpxColour::Icc, {1, 2, 3}},
       // A bare codestream declares no colour space.
       {"codestream", {.components = {u8}, .jp2 = false}, {}, {33}, {}, JpxColour::Unspecified, {33}},
       // 12 bits scaled to 8: 2048 of 4095 is 128.
-      {"12-bit", {.components = {{.precision = 12}}, .colour = OPJ_CLRSPC_GRAY}, {}, {2048}, {}, JpxColour::Gray, {128}},
+      {"12-bit",
+       {.components = {{.precision = 12}}, .colour = OPJ_CLRSPC_GRAY},
+       {},
+       {2048},
+       {},
+       JpxColour::Gray,
+       {128}},
       // 4 bits stretched to 0..255: 5 of 15 is 85.
       {"4-bit", {.components = {{.precision = 4}}, .colour = OPJ_CLRSPC_GRAY}, {}, {5}, {}, JpxColour::Gray, {85}},
       // 4 bits kept as they are for an Indexed colour space.
-      {"4-bit indexed", {.components = {{.precision = 4}}, .colour = OPJ_CLRSPC_GRAY}, {}, {5}, {.indexed = true},
-       JpxColour::Gray, {5}},
+      {"4-bit indexed",
+       {.components = {{.precision = 4}}, .colour = OPJ_CLRSPC_GRAY},
+       {},
+       {5},
+       {.indexed = true},
+       JpxColour::Gray,
+       {5}},
       // Signed 8-bit values are centred: -28 is 100.
-      {"signed", {.components = {{.is_signed = true}}, .colour = OPJ_CLRSPC_GRAY}, {}, {-28}, {}, JpxColour::Gray, {100}},
+      {"signed",
+       {.components = {{.is_signed = true}}, .colour = OPJ_CLRSPC_GRAY},
+       {},
+       {-28},
+       {},
+       JpxColour::Gray,
+       {100}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -186,18 +213,21 @@ TEST(Jpx, UnreadableOrHostileDataFails) {
                                          "libs/imaging/fuzz/seeds/image_decode/jpx_huge_packet_request");
   fixtures::expect_refusals(
       {
-      {"no data", {}, {}, ImageError::Kind::Corrupt},
-      {"not JPEG 2000", base::to_vec("\x89PNG\r\n\x1a\n and so on"), {}, ImageError::Kind::Corrupt},
-      {"only the signature", base::ByteVec{0xFF, 0x4F, 0xFF, 0x51}, {}, ImageError::Kind::Corrupt},
-      {"60000 x 60000", huge, {}, ImageError::Kind::OverLimit},
-      {"65025 tiles in a codestream", many_tiles(grey(false), 2), {}, ImageError::Kind::OverLimit},
-      {"65025 tiles in a JP2 file", many_tiles(jp2, codestream + 2), {}, ImageError::Kind::OverLimit},
-      {"impossible packet header", base::ByteVec(packet.begin() + std::min<std::ptrdiff_t>(3, static_cast<std::ptrdiff_t>(packet.size())), packet.end()), {},
-       ImageError::Kind::Corrupt},
-      {"three components of at most two",
-       fixtures::make_jpx({}, [](int, std::uint32_t, std::uint32_t) { return 0; }), few_components,
-       ImageError::Kind::OverLimit},
-  },
+          {"no data", {}, {}, ImageError::Kind::Corrupt},
+          {"not JPEG 2000", base::to_vec("\x89PNG\r\n\x1a\n and so on"), {}, ImageError::Kind::Corrupt},
+          {"only the signature", base::ByteVec{0xFF, 0x4F, 0xFF, 0x51}, {}, ImageError::Kind::Corrupt},
+          {"60000 x 60000", huge, {}, ImageError::Kind::OverLimit},
+          {"65025 tiles in a codestream", many_tiles(grey(false), 2), {}, ImageError::Kind::OverLimit},
+          {"65025 tiles in a JP2 file", many_tiles(jp2, codestream + 2), {}, ImageError::Kind::OverLimit},
+          {"impossible packet header",
+           base::ByteVec(packet.begin() + std::min<std::ptrdiff_t>(3, static_cast<std::ptrdiff_t>(packet.size())),
+                         packet.end()),
+           {},
+           ImageError::Kind::Corrupt},
+          {"three components of at most two",
+           fixtures::make_jpx({}, [](int, std::uint32_t, std::uint32_t) { return 0; }), few_components,
+           ImageError::Kind::OverLimit},
+      },
       [](const base::ByteVec& data, const Limits& limits) { return decode_jpx(data, {}, limits); });
 }
 

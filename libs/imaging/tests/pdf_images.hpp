@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,8 +29,8 @@ namespace vl::imaging::fixtures {
 
 struct PdfImage {
   int page = 0;
-  int index = 0;   // pdfimages' image number in the file
-  int object = 0;  // 0 for inline images
+  int index = 0;         // pdfimages' image number in the file
+  int object = 0;        // 0 for inline images
   std::string type;      // image, smask, mask or stencil
   std::string encoding;  // ccitt, jbig2, jpx, jpeg, image...
   std::uint32_t width = 0;
@@ -46,11 +46,16 @@ inline base::ByteVec from_base64(const std::string& text) {
   int bits = 0;
   for (const char c : text) {
     int v = -1;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') v = c - '0' + 52;
-    else if (c == '+') v = 62;
-    else if (c == '/') v = 63;
+    if (c >= 'A' && c <= 'Z')
+      v = c - 'A';
+    else if (c >= 'a' && c <= 'z')
+      v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9')
+      v = c - '0' + 52;
+    else if (c == '+')
+      v = 62;
+    else if (c == '/')
+      v = 63;
     if (v < 0) continue;
     acc = (acc << 6) | static_cast<std::uint32_t>(v);
     bits += 6;
@@ -67,9 +72,7 @@ inline std::vector<std::string> password_arguments(const testkit::CorpusFile& fi
   return {option + *file.user_password};
 }
 
-inline int object_number(const std::string& reference) {
-  return reference.empty() ? 0 : std::atoi(reference.c_str());
-}
+inline int object_number(const std::string& reference) { return reference.empty() ? 0 : std::atoi(reference.c_str()); }
 
 // A corpus file by name; nothing when the manifest lacks it.
 inline std::optional<testkit::CorpusFile> corpus_file(std::string_view name) {
@@ -155,7 +158,8 @@ inline std::vector<PdfImage> list_images(const testkit::CorpusFile& file) {
     // A soft mask's row names the image it belongs to.
     if (stream != nullptr && image.type == "smask") {
       const auto smask = (*stream)["dict"].find("/SMask");
-      image.object = smask != (*stream)["dict"].end() && smask->is_string() ? object_number(smask->get<std::string>()) : 0;
+      image.object =
+          smask != (*stream)["dict"].end() && smask->is_string() ? object_number(smask->get<std::string>()) : 0;
       stream = image.object != 0 ? stream_of(image.object) : nullptr;
     }
     if (stream == nullptr) continue;
@@ -212,7 +216,8 @@ inline std::map<int, std::filesystem::path> extract_with_mutool(const testkit::C
   if (!testkit::run_tool(argv, {.seconds = 120}).ok()) return out;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().stem().string();  // image-NNNN
-    if (name.rfind("image-", 0) == 0 && entry.path().extension() == ".png") out[std::atoi(name.c_str() + 6)] = entry.path();
+    if (name.rfind("image-", 0) == 0 && entry.path().extension() == ".png")
+      out[std::atoi(name.c_str() + 6)] = entry.path();
   }
   return out;
 }
@@ -222,7 +227,7 @@ struct Picture {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::uint32_t channels = 0;
-  bool bitmap = false;  // a PBM: samples are 1 for black, 0 for white
+  bool bitmap = false;    // a PBM: samples are 1 for black, 0 for white
   base::ByteVec samples;  // without the alpha channel
   std::optional<base::ByteVec> alpha;
 };
@@ -274,8 +279,7 @@ inline std::optional<Picture> read_picture(const std::filesystem::path& path) {
     base::ByteVec packed(stride * p.height);
     in.read(reinterpret_cast<char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
     for (std::uint32_t y = 0; y < p.height; ++y)
-      for (std::uint32_t x = 0; x < p.width; ++x)
-        p.samples.push_back((packed[y * stride + x / 8] >> (7 - x % 8)) & 1);
+      for (std::uint32_t x = 0; x < p.width; ++x) p.samples.push_back((packed[y * stride + x / 8] >> (7 - x % 8)) & 1);
   } else if (magic == "P5" || magic == "P6") {
     p.channels = magic == "P5" ? 1 : 3;
     p.samples.resize(std::size_t{p.width} * p.height * p.channels);

@@ -62,7 +62,8 @@ std::vector<double> reference(const std::vector<std::uint8_t>& src, const Resamp
     const auto w = reference_weights(s.source_width, s.target_width, x);
     for (std::uint32_t y = 0; y < s.target_height; ++y)
       for (std::uint32_t i = 0; i < s.source_width; ++i)
-        for (int c = 0; c < ch; ++c) out[(y * s.target_width + x) * ch + c] += w[i] * vertical[(y * s.source_width + i) * ch + c];
+        for (int c = 0; c < ch; ++c)
+          out[(y * s.target_width + x) * ch + c] += w[i] * vertical[(y * s.source_width + i) * ch + c];
   }
   for (double& v : out) v = std::clamp(v, 0.0, 255.0);
   if (ch == 4 && premultiplied_out)
@@ -80,9 +81,9 @@ std::vector<std::uint8_t> test_picture(std::uint32_t w, std::uint32_t h, int ch)
     for (std::uint32_t x = 0; x < w; ++x)
       for (int c = 0; c < ch; ++c) {
         state = state * 1664525u + 1013904223u;
-        int v = ((x / 3 + y / 5 + c) % 2) ? 230 : 20;                   // blocks with sharp edges
-        v = (v + static_cast<int>(x * 255 / std::max(w, 1u))) / 2;      // a gradient
-        v += static_cast<int>((state >> 24) % 17) - 8;                  // noise
+        int v = ((x / 3 + y / 5 + c) % 2) ? 230 : 20;               // blocks with sharp edges
+        v = (v + static_cast<int>(x * 255 / std::max(w, 1u))) / 2;  // a gradient
+        v += static_cast<int>((state >> 24) % 17) - 8;              // noise
         if (c == 3) v = static_cast<int>((x + y) * 255 / std::max(w + h - 2, 1u));
         px[(std::size_t{y} * w + x) * ch + c] = static_cast<std::uint8_t>(std::clamp(v, 0, 255));
       }
@@ -95,17 +96,17 @@ struct SizeCase {
 
 TEST(Resample, MatchesTheReference) {
   const SizeCase sizes[] = {
-      {64, 48, 32, 24},   // halves both sides
-      {90, 70, 11, 9},    // shrinks by about 8
-      {37, 29, 36, 28},   // shrinks by one pixel: wide kernel barely wider
-      {40, 30, 40, 10},   // only the height shrinks
-      {40, 30, 13, 30},   // only the width shrinks
-      {20, 16, 10, 32},   // half width, double height (the device's case)
-      {9, 7, 31, 23},     // grows on both sides
-      {1, 1, 5, 3},       // a single pixel spread out
-      {50, 3, 1, 1},      // everything into one pixel
-      {1, 40, 1, 7},      // a one-pixel column
-      {300, 2, 7, 2},     // a long strip, kernel covering dozens of pixels
+      {64, 48, 32, 24},  // halves both sides
+      {90, 70, 11, 9},   // shrinks by about 8
+      {37, 29, 36, 28},  // shrinks by one pixel: wide kernel barely wider
+      {40, 30, 40, 10},  // only the height shrinks
+      {40, 30, 13, 30},  // only the width shrinks
+      {20, 16, 10, 32},  // half width, double height (the device's case)
+      {9, 7, 31, 23},    // grows on both sides
+      {1, 1, 5, 3},      // a single pixel spread out
+      {50, 3, 1, 1},     // everything into one pixel
+      {1, 40, 1, 7},     // a one-pixel column
+      {300, 2, 7, 2},    // a long strip, kernel covering dozens of pixels
   };
   for (const PixelLayout layout : {PixelLayout::Gray, PixelLayout::Rgb, PixelLayout::Rgba}) {
     const int ch = static_cast<int>(layout);

@@ -23,13 +23,13 @@ namespace vl::imaging {
 
 // /DecodeParms of /CCITTFaxDecode, with their PDF defaults.
 struct CcittParams {
-  std::int32_t k = 0;                // < 0: Group 4; 0: Group 3 1-D; > 0: Group 3 mixed 1-D/2-D
-  bool end_of_line = false;          // end-of-line codes are present
-  bool encoded_byte_align = false;   // each row starts on a byte boundary
+  std::int32_t k = 0;               // < 0: Group 4; 0: Group 3 1-D; > 0: Group 3 mixed 1-D/2-D
+  bool end_of_line = false;         // end-of-line codes are present
+  bool encoded_byte_align = false;  // each row starts on a byte boundary
   std::uint32_t columns = 1728;
-  std::uint32_t rows = 0;            // 0: /Rows absent, decode until the data ends
-  bool end_of_block = true;          // the data ends with EOFB (G4) or RTC (G3)
-  bool black_is_1 = false;           // 1 bits are black; by default 0 bits are
+  std::uint32_t rows = 0;    // 0: /Rows absent, decode until the data ends
+  bool end_of_block = true;  // the data ends with EOFB (G4) or RTC (G3)
+  bool black_is_1 = false;   // 1 bits are black; by default 0 bits are
   std::uint32_t damaged_rows_before_error = 0;
 };
 

@@ -34,8 +34,8 @@ enum class DctColour {
 };
 
 struct DctImage {
-  SampleImage image;  // the decoded size, which may be reduced
-  std::uint32_t full_width = 0;   // the size the data declares
+  SampleImage image;             // the decoded size, which may be reduced
+  std::uint32_t full_width = 0;  // the size the data declares
   std::uint32_t full_height = 0;
   std::uint32_t scale_denominator = 1;  // 1, 2, 4 or 8
   DctColour colour = DctColour::Gray;
@@ -51,7 +51,6 @@ struct DctImage {
 // 4, the output is over the pixel budget, the decoder's working memory
 // would exceed limits.max_codec_memory, or a progressive image has more
 // than limits.max_jpeg_scans scans.
-base::Result<DctImage, ImageError> decode_dct(base::ByteSpan data, const DctParams& params,
-                                              const Limits& limits = {});
+base::Result<DctImage, ImageError> decode_dct(base::ByteSpan data, const DctParams& params, const Limits& limits = {});
 
 }  // namespace vl::imaging

@@ -27,6 +27,6 @@ struct Jbig2Page {
 // when no page came out at all. The library's memory is capped by
 // limits.max_codec_memory, and a page over the pixel budget is refused.
 base::Result<Jbig2Page, ImageError> decode_jbig2(base::ByteSpan data, base::ByteSpan globals,
-                                                  const Limits& limits = {});
+                                                 const Limits& limits = {});
 
 }  // namespace vl::imaging

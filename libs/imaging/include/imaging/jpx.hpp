@@ -30,9 +30,9 @@ struct JpxParams {
 enum class JpxColour {
   Unspecified,  // none declared (a bare codestream), or one not listed here
   Gray,
-  Srgb,   // also sYCC data, converted to RGB here
+  Srgb,  // also sYCC data, converted to RGB here
   Cmyk,
-  Icc,    // see icc_profile
+  Icc,  // see icc_profile
 };
 
 struct JpxImage {
@@ -41,11 +41,11 @@ struct JpxImage {
   SampleImage image;
   std::uint32_t full_width = 0;  // the size at full resolution
   std::uint32_t full_height = 0;
-  std::uint32_t reduction = 0;   // resolution levels dropped: the size is
-                                 // divided by 2^reduction, rounded up
-  std::uint32_t bits = 8;        // the first component's precision in the data
+  std::uint32_t reduction = 0;  // resolution levels dropped: the size is
+                                // divided by 2^reduction, rounded up
+  std::uint32_t bits = 8;       // the first component's precision in the data
   JpxColour colour = JpxColour::Unspecified;
-  base::ByteVec icc_profile;     // when colour is Icc
+  base::ByteVec icc_profile;  // when colour is Icc
   // The opacity channel, one byte a pixel, when the data has one (used for
   // /SMaskInData); premultiplied when the data says the colour components
   // are premultiplied by it.
@@ -58,7 +58,6 @@ struct JpxImage {
 // every tile is unreadable, there are more than limits.max_components
 // components, or the samples would exceed the pixel budget or the codec
 // memory limit.
-base::Result<JpxImage, ImageError> decode_jpx(base::ByteSpan data, const JpxParams& params,
-                                              const Limits& limits = {});
+base::Result<JpxImage, ImageError> decode_jpx(base::ByteSpan data, const JpxParams& params, const Limits& limits = {});
 
 }  // namespace vl::imaging

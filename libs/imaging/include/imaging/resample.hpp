@@ -43,10 +43,10 @@ namespace detail {
 struct FilterAxis {
   std::uint32_t source = 0;
   std::uint32_t target = 0;
-  std::uint32_t taps = 0;              // the most any target pixel uses
-  std::vector<std::uint32_t> first;    // per target pixel: its first source pixel
-  std::vector<std::uint32_t> count;    // per target pixel: how many it uses
-  std::vector<std::int16_t> weights;   // per target pixel, `taps` slots; sum 2^14
+  std::uint32_t taps = 0;             // the most any target pixel uses
+  std::vector<std::uint32_t> first;   // per target pixel: its first source pixel
+  std::vector<std::uint32_t> count;   // per target pixel: how many it uses
+  std::vector<std::int16_t> weights;  // per target pixel, `taps` slots; sum 2^14
 
   bool identity() const { return source == target; }
 };

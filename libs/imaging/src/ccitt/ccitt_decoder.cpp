@@ -24,16 +24,11 @@ constexpr const char* kCodec = "CCITT fax";
 
 std::string damage_text(RowDamage damage) {
   switch (damage) {
-    case RowDamage::InvalidCode:
-      return "an invalid code";
-    case RowDamage::EarlyEndOfLine:
-      return "an end of line inside the row";
-    case RowDamage::Backwards:
-      return "a change left of the previous one";
-    case RowDamage::Uncompressed:
-      return "uncompressed mode, which is not supported";
-    case RowDamage::None:
-      break;
+    case RowDamage::InvalidCode: return "an invalid code";
+    case RowDamage::EarlyEndOfLine: return "an end of line inside the row";
+    case RowDamage::Backwards: return "a change left of the previous one";
+    case RowDamage::Uncompressed: return "uncompressed mode, which is not supported";
+    case RowDamage::None: break;
   }
   return "damage";
 }
@@ -158,8 +153,7 @@ base::Result<CcittImage, ImageError> FaxDecoder::run() {
   while (params_.rows == 0 || image_.height < params_.rows) {
     const Start start = start_row();
     if (start == Start::EndOfData || start == Start::EndOfBlock) break;
-    const RowOutcome outcome =
-        start == Start::OneDimensional ? rows_.decode_1d(bits_) : rows_.decode_2d(bits_);
+    const RowOutcome outcome = start == Start::OneDimensional ? rows_.decode_1d(bits_) : rows_.decode_2d(bits_);
     const auto row_text = [&] { return "CCITT fax row " + std::to_string(image_.height + 1); };
     if (outcome == RowOutcome::Complete) {
       if (rows_.overlong()) warnings_.add(row_text() + " is longer than /Columns; cut");

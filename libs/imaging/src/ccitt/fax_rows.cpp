@@ -16,9 +16,7 @@ FaxRows::FaxRows(std::uint32_t columns) : columns_(columns) {
   reference_.assign(kEndMarkers, static_cast<std::int32_t>(columns));
 }
 
-std::vector<std::int32_t> FaxRows::reference() const {
-  return {reference_.begin(), reference_.end() - kEndMarkers};
-}
+std::vector<std::int32_t> FaxRows::reference() const { return {reference_.begin(), reference_.end() - kEndMarkers}; }
 
 void FaxRows::accept_row() {
   reference_.swap(current_);
@@ -47,13 +45,10 @@ FaxRows::Run FaxRows::read_run(BitReader& bits, bool black) {
     if (entry.kind == RunKind::Long) entry = tables.secondary[window & ((1u << kPrimaryBits) - 1)];
     switch (entry.kind) {
       case RunKind::Invalid:
-      case RunKind::Long:
-        return {fail(bits, RowDamage::InvalidCode, kRunPeekBits), 0};
-      case RunKind::EndOfLine:
-        return {fail(bits, RowDamage::EarlyEndOfLine, kRunPeekBits), 0};
+      case RunKind::Long: return {fail(bits, RowDamage::InvalidCode, kRunPeekBits), 0};
+      case RunKind::EndOfLine: return {fail(bits, RowDamage::EarlyEndOfLine, kRunPeekBits), 0};
       case RunKind::Makeup:
-      case RunKind::Terminating:
-        break;
+      case RunKind::Terminating: break;
     }
     bits.skip(entry.length);
     if (bits.overrun()) return {RowOutcome::Truncated, 0};
@@ -106,8 +101,7 @@ RowOutcome FaxRows::decode_2d(BitReader& bits) {
       case Mode::Invalid:
         return fail(bits, bits.peek(kEndOfLineBits) == 1 ? RowDamage::EarlyEndOfLine : RowDamage::InvalidCode,
                     kEndOfLineBits);
-      case Mode::Extension:
-        return fail(bits, RowDamage::Uncompressed, kModePeekBits);
+      case Mode::Extension: return fail(bits, RowDamage::Uncompressed, kModePeekBits);
       case Mode::Pass:
         bits.skip(mode.length);
         a0 = b2;

@@ -33,8 +33,7 @@ void write_row_bits(const std::vector<std::int32_t>& changes, std::uint32_t colu
   std::memset(row, black_is_1 ? 0x00 : 0xFF, stride);
   for (std::size_t i = 0; i < changes.size(); i += 2) {
     const auto begin = static_cast<std::uint32_t>(changes[i]);
-    const std::uint32_t end =
-        i + 1 < changes.size() ? static_cast<std::uint32_t>(changes[i + 1]) : columns;
+    const std::uint32_t end = i + 1 < changes.size() ? static_cast<std::uint32_t>(changes[i + 1]) : columns;
     paint_span(row, begin, std::min(end, columns), black_is_1);
   }
   if (columns % 8 != 0) row[stride - 1] &= static_cast<std::uint8_t>(0xFFu << (8 - columns % 8));

@@ -55,8 +55,7 @@ base::Result<DctImage, ImageError> decode(base::ByteSpan data, const DctParams& 
       info.out_color_space = JCS_CMYK;
       out.adobe_inverted = info.saw_Adobe_marker != 0;
       break;
-    default:
-      return base::err(ImageError::unsupported(kCodec, std::to_string(info.num_components) + " components"));
+    default: return base::err(ImageError::unsupported(kCodec, std::to_string(info.num_components) + " components"));
   }
   out.scale_denominator = detail::reduction_for(out.full_width, out.full_height, params.hint, 8);
   info.scale_num = 1;

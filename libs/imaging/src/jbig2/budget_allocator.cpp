@@ -26,8 +26,10 @@ void link(BudgetAllocator* a, BlockHeader* h) {
 }
 
 void unlink(BudgetAllocator* a, BlockHeader* h) {
-  if (h->previous != nullptr) h->previous->next = h->next;
-  else a->blocks = h->next;
+  if (h->previous != nullptr)
+    h->previous->next = h->next;
+  else
+    a->blocks = h->next;
   if (h->next != nullptr) h->next->previous = h->previous;
 }
 

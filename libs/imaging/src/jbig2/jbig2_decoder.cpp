@@ -95,8 +95,7 @@ void to_pdf_bits(const Jbig2Image& page, BilevelImage& out) {
   out.height = page.height;
   const std::size_t stride = out.stride();
   out.rows.resize(stride * out.height);
-  const std::uint8_t tail_mask =
-      page.width % 8 == 0 ? 0xFF : static_cast<std::uint8_t>(0xFFu << (8 - page.width % 8));
+  const std::uint8_t tail_mask = page.width % 8 == 0 ? 0xFF : static_cast<std::uint8_t>(0xFFu << (8 - page.width % 8));
   for (std::uint32_t y = 0; y < page.height; ++y) {
     const std::uint8_t* in = page.data + std::size_t{y} * page.stride;
     std::uint8_t* row = out.rows.data() + y * stride;
@@ -138,8 +137,7 @@ base::Result<Jbig2Page, ImageError> decode(base::ByteSpan data, base::ByteSpan g
 
 }  // namespace
 
-base::Result<Jbig2Page, ImageError> decode_jbig2(base::ByteSpan data, base::ByteSpan globals,
-                                                  const Limits& limits) {
+base::Result<Jbig2Page, ImageError> decode_jbig2(base::ByteSpan data, base::ByteSpan globals, const Limits& limits) {
   return detail::without_exceptions(kCodec, [&] { return decode(data, globals, limits); });
 }
 

@@ -16,7 +16,8 @@ struct Scale {
 
   std::uint8_t operator()(std::int32_t raw) const {
     const std::int64_t v = std::clamp<std::int64_t>(raw + offset, 0, max);
-    if (shift > 0) return static_cast<std::uint8_t>(std::min<std::int64_t>((v + (std::int64_t{1} << (shift - 1))) >> shift, 255));
+    if (shift > 0)
+      return static_cast<std::uint8_t>(std::min<std::int64_t>((v + (std::int64_t{1} << (shift - 1))) >> shift, 255));
     if (stretch) return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
     return static_cast<std::uint8_t>(v);
   }
@@ -34,9 +35,8 @@ Scale scale_of(const opj_image_comp_t& comp, bool keep_small_values) {
 
 }  // namespace
 
-void interleave_components(const opj_image_t& image, const std::vector<std::uint32_t>& indices,
-                           std::uint32_t width, std::uint32_t height, bool keep_small_values,
-                           std::uint8_t* out) {
+void interleave_components(const opj_image_t& image, const std::vector<std::uint32_t>& indices, std::uint32_t width,
+                           std::uint32_t height, bool keep_small_values, std::uint8_t* out) {
   const std::size_t stride = indices.size();
   for (std::size_t n = 0; n < indices.size(); ++n) {
     const opj_image_comp_t& comp = image.comps[indices[n]];

@@ -15,9 +15,8 @@ namespace vl::imaging::detail {
 // sampled at the nearest position of its own grid and scaled to 8 bits
 // (values of fewer bits kept as they are when keep_small_values). `out`
 // must hold width × height × indices.size() bytes.
-void interleave_components(const opj_image_t& image, const std::vector<std::uint32_t>& indices,
-                           std::uint32_t width, std::uint32_t height, bool keep_small_values,
-                           std::uint8_t* out);
+void interleave_components(const opj_image_t& image, const std::vector<std::uint32_t>& indices, std::uint32_t width,
+                           std::uint32_t height, bool keep_small_values, std::uint8_t* out);
 
 // sYCC (Y, Cb, Cr with centred chroma) to RGB, in place, three bytes a pixel.
 void sycc_to_rgb(std::uint8_t* pixels, std::size_t count);

@@ -49,8 +49,7 @@ std::optional<ImageSizeMarker> read_image_size_marker(base::ByteSpan data) {
   const std::uint32_t tile_width = read32(c, 24), tile_height = read32(c, 28);
   const std::uint32_t tile_x0 = read32(c, 32), tile_y0 = read32(c, 36);
   const std::uint32_t components = (std::uint32_t{c[40]} << 8) | c[41];
-  if (x1 <= x0 || y1 <= y0 || tile_width == 0 || tile_height == 0 || tile_x0 > x0 || tile_y0 > y0)
-    return std::nullopt;
+  if (x1 <= x0 || y1 <= y0 || tile_width == 0 || tile_height == 0 || tile_x0 > x0 || tile_y0 > y0) return std::nullopt;
   ImageSizeMarker m;
   m.width = x1 - x0;
   m.height = y1 - y0;

@@ -126,7 +126,8 @@ base::Result<Opened, ImageError> open(OPJ_CODEC_FORMAT format, detail::MemoryStr
   const bool header = opj_read_header(stream.get(), opened.codec.get(), &image) != 0;
   opened.image.reset(image);
   if (!header || !opened.image)
-    return base::err(ImageError::corrupt(kCodec, messages.first_error.empty() ? "unreadable header" : messages.first_error));
+    return base::err(
+        ImageError::corrupt(kCodec, messages.first_error.empty() ? "unreadable header" : messages.first_error));
   return opened;
 }
 
@@ -135,14 +136,10 @@ JpxColour colour_of(const opj_image_t& image) {
   if (image.icc_profile_buf != nullptr && image.icc_profile_len > 0) return JpxColour::Icc;
   switch (image.color_space) {
     case OPJ_CLRSPC_SRGB:
-    case OPJ_CLRSPC_SYCC:
-      return JpxColour::Srgb;
-    case OPJ_CLRSPC_GRAY:
-      return JpxColour::Gray;
-    case OPJ_CLRSPC_CMYK:
-      return JpxColour::Cmyk;
-    default:
-      return JpxColour::Unspecified;
+    case OPJ_CLRSPC_SYCC: return JpxColour::Srgb;
+    case OPJ_CLRSPC_GRAY: return JpxColour::Gray;
+    case OPJ_CLRSPC_CMYK: return JpxColour::Cmyk;
+    default: return JpxColour::Unspecified;
   }
 }
 
@@ -166,7 +163,8 @@ base::Result<JpxImage, ImageError> decode_at(base::ByteSpan data, OPJ_CODEC_FORM
   const Layout layout = layout_of(opened.codec.get(), components);
   if (allow_reduction) {
     const std::uint32_t denominator = detail::reduction_for(out.full_width, out.full_height, params.hint, 1u << 31);
-    out.reduction = std::min<std::uint32_t>(static_cast<std::uint32_t>(std::countr_zero(denominator)), layout.levels - 1);
+    out.reduction =
+        std::min<std::uint32_t>(static_cast<std::uint32_t>(std::countr_zero(denominator)), layout.levels - 1);
   }
 
   // The library holds every component as 32-bit values at the decoded
@@ -252,8 +250,7 @@ base::Result<JpxImage, ImageError> decode(base::ByteSpan data, const JpxParams& 
   auto reduced = decode_at(data, *format, params, limits, true);
   // A tile with fewer resolution levels than the main header promises makes
   // a reduced decode fail; full resolution still works.
-  if (!reduced && reduced.error().kind == ImageError::Kind::Corrupt && params.hint.width > 0 &&
-      params.hint.height > 0)
+  if (!reduced && reduced.error().kind == ImageError::Kind::Corrupt && params.hint.width > 0 && params.hint.height > 0)
     return decode_at(data, *format, params, limits, false);
   return reduced;
 }

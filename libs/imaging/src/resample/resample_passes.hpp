@@ -73,12 +73,9 @@ void horizontal_row(const In* in, const FilterAxis& axis, std::uint8_t* out) {
 template <typename In>
 void horizontal_row(const In* in, const FilterAxis& axis, int channels, std::uint8_t* out) {
   switch (channels) {
-    case 1:
-      return horizontal_row<1>(in, axis, out);
-    case 3:
-      return horizontal_row<3>(in, axis, out);
-    default:
-      return horizontal_row<4>(in, axis, out);
+    case 1: return horizontal_row<1>(in, axis, out);
+    case 3: return horizontal_row<3>(in, axis, out);
+    default: return horizontal_row<4>(in, axis, out);
   }
 }
 

@@ -86,8 +86,7 @@ base::Status<ImageError> Resampler::run(base::ByteSpan source, std::span<std::ui
   const int channels = static_cast<int>(channels_of(size_.layout));
   const std::size_t source_row = std::size_t{size_.source_width} * channels;
   const std::size_t target_row = std::size_t{size_.target_width} * channels;
-  if (source.size() < source_row * size_.source_height || target.size() < target_size() ||
-      scratch.size() < scratch_)
+  if (source.size() < source_row * size_.source_height || target.size() < target_size() || scratch.size() < scratch_)
     return base::err(ImageError::corrupt(kCodec, "a buffer is smaller than the sizes need"));
   if (reinterpret_cast<std::uintptr_t>(scratch.data()) % alignof(std::int16_t) != 0)
     return base::err(ImageError::corrupt(kCodec, "the scratch buffer is not aligned to 16 bits"));
@@ -107,7 +106,8 @@ base::Status<ImageError> Resampler::run(base::ByteSpan source, std::span<std::ui
   for (std::uint32_t j = 0; j < size_.target_height; ++j) {
     const std::uint32_t first = vertical_.identity() ? j : vertical_.first[j];
     const std::uint32_t count = vertical_.identity() ? 1 : vertical_.count[j];
-    const std::int16_t* weights = vertical_.identity() ? kOne : vertical_.weights.data() + std::size_t{j} * vertical_.taps;
+    const std::int16_t* weights =
+        vertical_.identity() ? kOne : vertical_.weights.data() + std::size_t{j} * vertical_.taps;
     if (premultiplied) {
       for (; prepared < first + count; ++prepared)
         detail::premultiply_row(source.data() + prepared * source_row, size_.source_width,

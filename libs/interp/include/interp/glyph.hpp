@@ -33,6 +33,9 @@ class Glyph {
   bool vertical = false;
   // Advance in glyph space (the font's width), when known.
   std::optional<double> advance;
+  // Glyph-space units in one text-space unit: 1000 for outline glyphs; for
+  // Type3 glyphs what the font matrix makes of it (1 / its vertical scale).
+  double units_per_em = 1000;
 
   // Unicode text of the glyph (UTF-8, possibly several characters); none
   // when the font gives none.

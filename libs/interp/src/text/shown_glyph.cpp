@@ -1,5 +1,7 @@
 #include "text/shown_glyph.hpp"
 
+#include <cmath>
+
 #include "run/painter.hpp"
 #include "run/run_state.hpp"
 
@@ -25,6 +27,8 @@ Type3Glyph::Type3Glyph(RunState& state, Font& font, std::uint32_t code, const Re
   // Type3 widths are in glyph space: text space through the font matrix.
   const double scale = font.font_matrix.a;
   if (scale != 0) advance = font.pdf().char_width(code) / scale;
+  const double vertical_scale = std::fabs(font.font_matrix.d);
+  if (vertical_scale > 0 && std::isfinite(1 / vertical_scale)) units_per_em = 1 / vertical_scale;
 }
 
 std::optional<std::string> Type3Glyph::unicode() const { return font_.pdf().to_unicode(glyph_id); }

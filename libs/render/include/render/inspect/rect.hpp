@@ -2,15 +2,10 @@
 // that x0 <= x1 and y0 <= y1.
 #pragma once
 
+#include "render/rect.hpp"
+
 namespace vl::render::inspect {
 
-struct Rect {
-  float x0 = 0;
-  float y0 = 0;
-  float x1 = 0;
-  float y1 = 0;
-
-  bool operator==(const Rect&) const = default;
-};
+using Rect = render::Rect;
 
 }  // namespace vl::render::inspect

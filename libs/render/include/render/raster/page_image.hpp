@@ -1,0 +1,43 @@
+// render::raster::PageImage: the answer to one request, success or failure.
+// Failures on the render side never reach callers as errors: they are
+// answers whose error is the user-facing message, with a page number from 1.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "render/raster/render_request.hpp"
+#include "render/text/page_text.hpp"
+
+namespace vl::render::raster {
+
+// Marks the answer of a page that a drawing limit cut short (too many
+// operators, nesting, image memory). Recorded once per answer.
+enum class RenderWarning : std::uint8_t { DrawingLimited };
+
+struct PageImage {
+  // Premultiplied RGBA, 8 bits a channel, rows top to bottom, width * 4
+  // bytes a row; empty for text requests and failures.
+  std::vector<std::uint8_t> pixels;
+  std::vector<RenderWarning> warnings;
+  // The failure message; none on success.
+  std::optional<std::string> error;
+  RenderRequest request;
+  // A successful text request's page text.
+  std::shared_ptr<const text::PageText> text;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  // From the start of the request to the answer (low 32 bits).
+  std::uint32_t elapsed_ms = 0;
+
+  bool ok() const { return !error.has_value(); }
+  // The pixel at (x, y); none outside the image or when the buffer does not
+  // hold width * height pixels.
+  std::optional<std::array<std::uint8_t, 4>> rgba(std::uint32_t x, std::uint32_t y) const;
+};
+
+}  // namespace vl::render::raster

@@ -1,0 +1,100 @@
+// What a renderer or a render worker runs for one request: a parse of the
+// document, and a job over it. The document's own jobs draw with the
+// content interpreter; tests and other back ends bring their own.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "render/raster/page_image.hpp"
+#include "render/raster/render_request.hpp"
+#include "render/render_options.hpp"
+#include "render/text/page_text.hpp"
+
+namespace vl::render::raster {
+
+using DocumentBytes = std::shared_ptr<const base::ByteVec>;
+
+// A parse of the document's bytes. Immutable; read by many workers at once.
+class ParsedDocument {
+ public:
+  virtual ~ParsedDocument() = default;
+};
+
+// What one thread keeps between jobs over one parse (font faces, colour
+// transforms). Never leaves the thread that made it.
+class JobScratch {
+ public:
+  virtual ~JobScratch() = default;
+};
+
+// The warnings of one request, guarded: the job's thread adds, the owner
+// takes. Each kind is kept once.
+class WarningList {
+ public:
+  void add(RenderWarning warning);
+  std::vector<RenderWarning> take();
+
+ private:
+  std::mutex mutex_;
+  std::vector<RenderWarning> warnings_;
+};
+
+// What a job is run with besides its parse and request.
+struct JobControl {
+  RenderOptions options;
+  // Set when the request was dropped or abandoned; null: never.
+  std::shared_ptr<const std::atomic<bool>> cancel;
+  // Null: warnings are not kept.
+  std::shared_ptr<WarningList> warnings;
+};
+
+// The result of one job.
+struct JobOutcome {
+  struct Success {
+    std::vector<std::uint8_t> pixels;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::shared_ptr<const text::PageText> text;
+  };
+  struct Failure {
+    std::string message;
+    // An internal failure caught while drawing or extracting: the parse it
+    // ran on is not used again.
+    bool crashed = false;
+  };
+  std::variant<Success, Failure> result;
+
+  static JobOutcome failure(std::string message, bool crashed = false) {
+    return JobOutcome{Failure{std::move(message), crashed}};
+  }
+  const Failure* failed() const { return std::get_if<Failure>(&result); }
+};
+
+class PageJobs {
+ public:
+  virtual ~PageJobs() = default;
+  // Null when the bytes cannot be parsed (internal failures included).
+  virtual std::shared_ptr<const ParsedDocument> parse(const DocumentBytes& bytes,
+                                                      const std::string* password) const = 0;
+  virtual std::unique_ptr<JobScratch> scratch() const = 0;
+  // Runs one request; internal failures become crashed failures.
+  virtual JobOutcome run(const ParsedDocument& document, JobScratch& scratch, const JobControl& control,
+                         const RenderRequest& request) const = 0;
+};
+
+// The jobs of a PDF document: parsed by the content interpreter, drawn by
+// the renderer device, text from the glyph capture. Stateless and shared.
+std::shared_ptr<const PageJobs> document_page_jobs();
+
+// The caught failure's own text when it carries one, else "unknown panic".
+std::string failure_message(const std::exception_ptr& failure);
+
+}  // namespace vl::render::raster

@@ -1,0 +1,131 @@
+// render::raster::RenderService: renders the pages of one open document in
+// the background for an interactive view. The caller hands it, whenever its
+// wish list changes, every request it currently wants in priority order, and
+// polls for answers, which come in the order of that list as far as they
+// are ready. Workers ("vellarin-render-{i}") share one parse until a crash
+// or an abandoned job retires it. A job over the time limit is answered at
+// the next poll and its thread abandoned (never joined or waited for: it
+// ends on its own when its job returns) and replaced while the
+// replacement budget lasts. When no worker can be started, poll renders
+// one request itself.
+//
+// Thread-safety: submit, poll and shutdown are called from one thread (the
+// caller's); the workers share only the queue and the shared state.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "render/raster/page_image.hpp"
+#include "render/raster/page_jobs.hpp"
+#include "render/raster/render_request.hpp"
+#include "render/render_options.hpp"
+
+namespace vl::render::raster {
+
+class Renderer;
+struct WorkerShared;
+class WakeChannel;
+
+namespace work_queue {
+class WorkQueue;
+}
+
+inline constexpr std::chrono::milliseconds kJobTimeLimit{20'000};
+
+// A worker thread's handle. Dropping it detaches the thread, which ends by
+// itself.
+class WorkerHandle {
+ public:
+  WorkerHandle(std::thread thread, std::shared_ptr<const std::atomic<bool>> finished)
+      : thread_(std::move(thread)), finished_(std::move(finished)) {}
+  WorkerHandle(WorkerHandle&&) = default;
+  WorkerHandle& operator=(WorkerHandle&& other);
+  ~WorkerHandle();
+
+  // The thread has left its loop.
+  bool finished() const { return finished_->load(std::memory_order_acquire); }
+  // Waits for the thread; call it only on a thread of your own.
+  void join();
+
+ private:
+  std::thread thread_;
+  std::shared_ptr<const std::atomic<bool>> finished_;
+};
+
+// Drops the handles of finished threads; returns how many remain.
+std::size_t prune_finished(std::vector<WorkerHandle>& handles);
+
+// Starts a worker thread running body; throws std::system_error when it
+// cannot (as std::thread does).
+using ThreadStarter = std::function<std::thread(std::size_t index, std::function<void()> body)>;
+
+// How a service runs its jobs.
+struct ServiceSetup {
+  std::shared_ptr<const PageJobs> jobs = document_page_jobs();
+  std::chrono::milliseconds time_limit = kJobTimeLimit;
+  // Null: std::thread.
+  ThreadStarter start_thread;
+};
+
+class RenderService {
+ public:
+  // With the document's own page jobs and the standard time limit.
+  RenderService(DocumentBytes bytes, std::size_t workers, RenderOptions options)
+      : RenderService(std::move(bytes), workers, std::move(options), ServiceSetup{}) {}
+  RenderService(DocumentBytes bytes, std::size_t workers, RenderOptions options, ServiceSetup setup);
+  RenderService(const RenderService&) = delete;
+  RenderService& operator=(const RenderService&) = delete;
+  // Cancels running jobs, abandons every worker, closes the queue; idle
+  // workers end at once, busy ones when their job returns.
+  ~RenderService();
+
+  // Replaces the wanted list; running jobs no longer wanted are cancelled.
+  void submit(std::vector<RenderRequest> requests);
+  // At most one answer. A pool service never waits for rendering; an inline
+  // service renders one request.
+  std::optional<PageImage> poll();
+  bool is_inline() const { return inline_renderer_ != nullptr; }
+  // The handles of every worker ever started; the service is closed as
+  // when dropped. The caller may join them on a thread of its own.
+  std::vector<WorkerHandle> shutdown();
+  // Worker threads that have not finished.
+  std::size_t running_workers() const;
+  // No replacement worker is started for abandoned ones from now on.
+  void disable_replacements();
+
+ private:
+  bool spawn_worker();
+  void wake_workers();
+  void check_time_limits();
+  std::optional<PageImage> all_workers_timed_out();
+  void close();
+
+  DocumentBytes bytes_;
+  RenderOptions options_;
+  ServiceSetup setup_;
+  std::shared_ptr<work_queue::WorkQueue> queue_;
+  std::shared_ptr<WorkerShared> shared_;
+
+  std::unique_ptr<Renderer> inline_renderer_;
+  std::mutex inline_mutex_;
+
+  mutable std::mutex wake_mutex_;
+  std::vector<std::shared_ptr<WakeChannel>> wake_;
+  mutable std::mutex handles_mutex_;
+  std::vector<WorkerHandle> handles_;
+  std::mutex budget_mutex_;
+  std::size_t replacement_budget_ = 0;
+  std::mutex timed_out_mutex_;
+  std::size_t timed_out_ = 0;
+  bool closed_ = false;
+};
+
+}  // namespace vl::render::raster

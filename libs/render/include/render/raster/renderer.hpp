@@ -1,0 +1,33 @@
+// render::raster::Renderer: answers page requests on the caller's own
+// thread (batch work, the command line, one-off pages). The bytes are
+// parsed once; a request that crashes is still answered, and the next one
+// runs on a fresh parse. Failures are answers, never errors.
+//
+// Thread-safety: one thread at a time (render may replace the parse).
+#pragma once
+
+#include <memory>
+
+#include "render/raster/page_image.hpp"
+#include "render/raster/page_jobs.hpp"
+#include "render/raster/render_request.hpp"
+#include "render/render_options.hpp"
+
+namespace vl::render::raster {
+
+class Renderer {
+ public:
+  // With the document's own page jobs.
+  Renderer(DocumentBytes bytes, RenderOptions options);
+  Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<const PageJobs> jobs);
+
+  PageImage render(const RenderRequest& request);
+
+ private:
+  DocumentBytes bytes_;
+  RenderOptions options_;
+  std::shared_ptr<const PageJobs> jobs_;
+  std::shared_ptr<const ParsedDocument> parse_;  // null: could not be parsed
+};
+
+}  // namespace vl::render::raster

@@ -1,0 +1,17 @@
+// A rectangle of four 32-bit floats, normalised so that x0 <= x1 and
+// y0 <= y1. Which space it is in (PDF user space, page space) is said where
+// it is used.
+#pragma once
+
+namespace vl::render {
+
+struct Rect {
+  float x0 = 0;
+  float y0 = 0;
+  float x1 = 0;
+  float y1 = 0;
+
+  bool operator==(const Rect&) const = default;
+};
+
+}  // namespace vl::render

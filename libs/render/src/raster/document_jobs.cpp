@@ -1,0 +1,52 @@
+// The document's own page jobs: parses by the content interpreter, images
+// by the renderer device, text by the glyph capture.
+#include <memory>
+
+#include "raster/page_job.hpp"
+#include "render/raster/page_jobs.hpp"
+
+namespace vl::render::raster {
+
+namespace {
+
+struct DocumentParse : ParsedDocument {
+  explicit DocumentParse(std::shared_ptr<const interp::Document> d) : document(std::move(d)) {}
+  std::shared_ptr<const interp::Document> document;
+};
+
+struct DocumentScratch : JobScratch {
+  quenby::InterpreterCache cache;
+};
+
+class DocumentJobs : public PageJobs {
+ public:
+  std::shared_ptr<const ParsedDocument> parse(const DocumentBytes& bytes, const std::string* password) const override {
+    std::shared_ptr<const interp::Document> document = parse_document(bytes, password);
+    if (!document) return nullptr;
+    return std::make_shared<const DocumentParse>(std::move(document));
+  }
+
+  std::unique_ptr<JobScratch> scratch() const override { return std::make_unique<DocumentScratch>(); }
+
+  JobOutcome run(const ParsedDocument& document, JobScratch& scratch, const JobControl& control,
+                 const RenderRequest& request) const override {
+    quenby::InterpreterSettings settings = interpreter_settings(control.options);
+    settings.cancel = control.cancel;
+    if (control.warnings) {
+      settings.warnings = [warnings = control.warnings](const interp::Warning& warning) {
+        if (warning.kind == interp::Warning::Kind::SafetyLimit) warnings->add(RenderWarning::DrawingLimited);
+      };
+    }
+    return run_page_job(*static_cast<const DocumentParse&>(document).document,
+                        static_cast<DocumentScratch&>(scratch).cache, settings, control.options.strict_scale, request);
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const PageJobs> document_page_jobs() {
+  static const std::shared_ptr<const PageJobs> jobs = std::make_shared<const DocumentJobs>();
+  return jobs;
+}
+
+}  // namespace vl::render::raster

@@ -1,0 +1,47 @@
+#include "render/raster/renderer.hpp"
+
+#include <chrono>
+
+#include "raster/answers.hpp"
+
+namespace vl::render::raster {
+
+namespace {
+
+std::shared_ptr<const ParsedDocument> parse_guarded(const PageJobs& jobs, const DocumentBytes& bytes,
+                                                    const RenderOptions& options) {
+  try {
+    return jobs.parse(bytes, options.password.get());
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+Renderer::Renderer(DocumentBytes bytes, RenderOptions options)
+    : Renderer(std::move(bytes), std::move(options), document_page_jobs()) {}
+
+Renderer::Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<const PageJobs> jobs)
+    : bytes_(std::move(bytes)), options_(std::move(options)), jobs_(std::move(jobs)) {
+  parse_ = parse_guarded(*jobs_, bytes_, options_);
+}
+
+PageImage Renderer::render(const RenderRequest& request) {
+  const auto start = std::chrono::steady_clock::now();
+  if (!parse_) return build_answer(request, start, JobOutcome::failure(message::kNotParsed), {});
+  const JobControl control{options_, nullptr, std::make_shared<WarningList>()};
+  JobOutcome outcome = [&] {
+    try {
+      const std::unique_ptr<JobScratch> scratch = jobs_->scratch();
+      return jobs_->run(*parse_, *scratch, control, request);
+    } catch (...) {
+      return JobOutcome::failure(
+          message::renderer_crashed(request.page, failure_message(std::current_exception())), true);
+    }
+  }();
+  if (outcome.failed() && outcome.failed()->crashed) parse_ = parse_guarded(*jobs_, bytes_, options_);
+  return build_answer(request, start, std::move(outcome), control.warnings->take());
+}
+
+}  // namespace vl::render::raster

@@ -1,0 +1,25 @@
+#include "render/text/extract_page_text.hpp"
+
+#include "interp/context.hpp"
+#include "interp/draw.hpp"
+#include "text/page_assembly.hpp"
+#include "text/text_collector.hpp"
+
+namespace vl::render::text {
+
+std::optional<PageText> extract_page_text(const interp::Document& document, std::size_t page_index,
+                                          const interp::Settings& settings, interp::Cache& cache) {
+  const interp::Page* page = document.page(page_index);
+  if (!page) return std::nullopt;
+  const auto width = static_cast<float>(page->width);
+  const auto height = static_cast<float>(page->height);
+  TextCollector collector;
+  {
+    interp::Context context(document, page->initial_transform(), cos::Rect{0, 0, width, height}, cache,
+                            settings);
+    interp::draw_page_annotations(*page, context, collector);
+  }
+  return assemble_page_text(collector.captured(), width, height);
+}
+
+}  // namespace vl::render::text

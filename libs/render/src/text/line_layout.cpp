@@ -1,0 +1,231 @@
+#include "render/text/line_layout.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+
+#include "render/text/char_classes.hpp"
+#include "text/float_order.hpp"
+#include "text/text_line.hpp"
+#include "text/unicode.hpp"
+
+namespace vl::render::text {
+
+namespace {
+
+using detail::glyph_height;
+using detail::TextLine;
+using detail::total_less;
+using detail::unite;
+
+// What the layout needs of one kept glyph.
+struct Kept {
+  std::size_t input;  // position in the input list
+  Rect box;
+  bool rtl;
+  bool cjk;
+  bool complex;
+  bool blank;  // empty once white space is trimmed
+};
+
+// Step 1: a glyph that repeats one of the four before it at nearly the same
+// spot was printed twice (fake bold, fill then stroke) and is dropped.
+std::vector<Kept> keep_glyphs(const std::vector<TextGlyph>& glyphs) {
+  std::vector<bool> keep(glyphs.size(), true);
+  std::vector<Kept> kept;
+  kept.reserve(glyphs.size());
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const TextGlyph& g = glyphs[i];
+    const float h = glyph_height(g.bbox);
+    for (std::size_t j = i >= 4 ? i - 4 : 0; j < i; ++j) {
+      const TextGlyph& earlier = glyphs[j];
+      if (keep[j] && earlier.text == g.text && std::fabs(earlier.bbox.x0 - g.bbox.x0) < 0.2f * h &&
+          std::fabs(earlier.bbox.y0 - g.bbox.y0) < 0.2f * h) {
+        keep[i] = false;
+        break;
+      }
+    }
+    if (!keep[i]) continue;
+    kept.push_back(Kept{i, g.bbox, has_rtl_char(g.text), has_cjk_char(g.text), has_complex_script_char(g.text),
+                        detail::is_blank(g.text)});
+  }
+  return kept;
+}
+
+float centre_y(const Rect& box) { return (box.y0 + box.y1) / 2; }
+
+// Step 2: each glyph joins the last line when it sits on the last glyph's
+// line, not too far right of it and not far left of it.
+std::vector<TextLine> build_lines(const std::vector<Kept>& kept) {
+  std::vector<TextLine> lines;
+  for (std::uint32_t k = 0; k < kept.size(); ++k) {
+    const Rect& box = kept[k].box;
+    const float hk = glyph_height(box);
+    if (!lines.empty()) {
+      TextLine& line = lines.back();
+      const Rect& last = kept[line.members.back()].box;
+      const float m = std::min(glyph_height(last), hk);
+      if (std::fabs(centre_y(box) - centre_y(last)) < 0.5f * m && box.x0 - last.x1 < 3 * m &&
+          box.x0 > last.x0 - 2 * m) {
+        line.members.push_back(k);
+        line.box = unite(line.box, box);
+        line.height = std::max(line.height, hk);
+        continue;
+      }
+    }
+    lines.push_back(TextLine{{k}, box, hk});
+  }
+  return lines;
+}
+
+struct Block {
+  std::vector<std::size_t> lines;  // in the order added
+  Rect box;
+};
+
+float width(const Rect& r) { return r.x1 - r.x0; }
+float height(const Rect& r) { return r.y1 - r.y0; }
+
+// Step 6: a line joins the first block whose last line sits just above it,
+// overlaps it horizontally and has a similar height.
+std::vector<Block> build_blocks(const std::vector<TextLine>& lines, const std::vector<std::size_t>& by_top) {
+  std::vector<Block> blocks;
+  for (const std::size_t v : by_top) {
+    const TextLine& line = lines[v];
+    Block* target = nullptr;
+    for (Block& block : blocks) {
+      const TextLine& q = lines[block.lines.back()];
+      const float gap = line.box.y0 - q.box.y1;
+      if (!(gap > -0.5f * q.height && gap < 1.1f * std::max(q.height, line.height))) continue;
+      const float overlap = std::min(line.box.x1, block.box.x1) - std::max(line.box.x0, block.box.x0);
+      if (!(overlap > 0.3f * std::max(std::min(width(line.box), width(block.box)), 1.0f))) continue;
+      if (!(std::fabs(q.height / line.height - 1) < 0.6f)) continue;
+      target = &block;
+      break;
+    }
+    if (target) {
+      target->lines.push_back(v);
+      target->box = unite(target->box, line.box);
+    } else {
+      blocks.push_back(Block{{v}, line.box});
+    }
+  }
+  return blocks;
+}
+
+// Step 7: take the topmost block, unless a block stands wholly to its left
+// and overlaps it vertically by more than half: columns read left to right.
+std::vector<std::size_t> order_blocks(const std::vector<Block>& blocks) {
+  std::vector<std::size_t> remaining(blocks.size());
+  std::iota(remaining.begin(), remaining.end(), std::size_t{0});
+  std::vector<std::size_t> order;
+  order.reserve(blocks.size());
+  while (!remaining.empty()) {
+    std::size_t top = 0;
+    for (std::size_t r = 1; r < remaining.size(); ++r) {
+      if (total_less(blocks[remaining[r]].box.y0, blocks[remaining[top]].box.y0)) top = r;
+    }
+    const Rect& t = blocks[remaining[top]].box;
+    std::optional<std::size_t> pick;
+    for (std::size_t r = 0; r < remaining.size(); ++r) {
+      const Rect& c = blocks[remaining[r]].box;
+      if (!(c.x1 <= t.x0 + 1)) continue;
+      const float overlap = std::min(c.y1, t.y1) - std::max(c.y0, t.y0);
+      if (!(overlap > 0.5f * std::min(height(c), height(t)))) continue;
+      if (!pick || total_less(c.x0, blocks[remaining[*pick]].box.x0)) pick = r;
+    }
+    const std::size_t chosen = pick.value_or(top);
+    order.push_back(remaining[chosen]);
+    remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(chosen));
+  }
+  return order;
+}
+
+// Step 8 for one line: logical order of right-to-left runs, word spaces
+// from the line's own gap statistics.
+void emit_line(const std::vector<Kept>& kept, const TextLine& line, std::uint32_t line_number, LineLayout& out) {
+  const std::vector<std::uint32_t>& x_sorted = line.members;
+  std::vector<std::uint32_t> c = x_sorted;
+  for (std::size_t i = 0; i < c.size();) {
+    if (!kept[c[i]].rtl) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < c.size() &&
+           (kept[c[end]].rtl || (kept[c[end]].blank && end + 1 < c.size() && kept[c[end + 1]].rtl))) {
+      ++end;
+    }
+    std::reverse(c.begin() + static_cast<std::ptrdiff_t>(i), c.begin() + static_cast<std::ptrdiff_t>(end));
+    i = end;
+  }
+
+  std::vector<float> gaps;
+  gaps.reserve(x_sorted.size());
+  for (std::size_t i = 1; i < x_sorted.size(); ++i) gaps.push_back(kept[x_sorted[i]].box.x0 - kept[x_sorted[i - 1]].box.x1);
+  std::vector<float> sorted_gaps = gaps;
+  std::stable_sort(sorted_gaps.begin(), sorted_gaps.end(), total_less);
+  const float q = sorted_gaps.empty() ? 0.0f : sorted_gaps[sorted_gaps.size() / 3];
+  const float h = line.height;
+  const float threshold = std::max(std::max(q, 0.0f) + 0.15f * h, 0.15f * h);
+
+  // Kept position -> its place in c, for recording spaces.
+  std::vector<std::pair<std::uint32_t, std::size_t>> place(c.size());
+  for (std::size_t i = 0; i < c.size(); ++i) place[i] = {c[i], i};
+  std::sort(place.begin(), place.end());
+  const auto index_in_c = [&](std::uint32_t k) {
+    return std::lower_bound(place.begin(), place.end(), std::pair{k, std::size_t{0}})->second;
+  };
+
+  std::vector<bool> space(c.size(), false);
+  for (std::size_t i = 1; i < x_sorted.size(); ++i) {
+    const Kept& p = kept[x_sorted[i - 1]];
+    const Kept& n = kept[x_sorted[i]];
+    const float g = gaps[i - 1];
+    bool has_space;
+    if (p.cjk && n.cjk && g < 0.5f * h) {
+      has_space = false;
+    } else if ((p.complex || n.complex) && g < 0.6f * h) {
+      has_space = false;
+    } else {
+      has_space = g > threshold && !p.blank && !n.blank;
+    }
+    if (has_space) space[index_in_c(std::max(x_sorted[i - 1], x_sorted[i]))] = true;
+  }
+
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    out.order.push_back(kept[c[i]].input);
+    out.lines.push_back(line_number);
+    out.space_before.push_back(i > 0 && space[i]);
+  }
+}
+
+}  // namespace
+
+LineLayout layout_lines(const std::vector<TextGlyph>& glyphs) {
+  LineLayout out;
+  const std::vector<Kept> kept = keep_glyphs(glyphs);
+  std::vector<TextLine> lines = build_lines(kept);
+  detail::merge_broken_lines(lines);
+  for (TextLine& line : lines) {
+    std::stable_sort(line.members.begin(), line.members.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return total_less(kept[a].box.x0, kept[b].box.x0); });
+  }
+  std::vector<std::size_t> by_top(lines.size());
+  std::iota(by_top.begin(), by_top.end(), std::size_t{0});
+  std::stable_sort(by_top.begin(), by_top.end(),
+                   [&](std::size_t a, std::size_t b) { return total_less(lines[a].box.y0, lines[b].box.y0); });
+  const std::vector<Block> blocks = build_blocks(lines, by_top);
+
+  out.order.reserve(kept.size());
+  out.lines.reserve(kept.size());
+  out.space_before.reserve(kept.size());
+  std::uint32_t line_number = 0;
+  for (const std::size_t b : order_blocks(blocks)) {
+    for (const std::size_t l : blocks[b].lines) emit_line(kept, lines[l], line_number++, out);
+  }
+  return out;
+}
+
+}  // namespace vl::render::text

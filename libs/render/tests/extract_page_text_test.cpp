@@ -1,0 +1,177 @@
+// The text of pages built in code, through the interpreter and the glyph
+// capture.
+#include "render/text/extract_page_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "test_pdf.hpp"
+
+namespace vl::render::text {
+namespace {
+
+using interp::test::PdfBuilder;
+
+constexpr std::string_view kFonts =
+    "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> "
+    "/Z << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 65 /Widths [0] >> >>";
+
+std::string page_with(std::string_view resources = kFonts) {
+  return "/MediaBox [0 0 200 200] /Resources << " + std::string(resources) + " >>";
+}
+
+// A Type3 font whose code 97 draws a square glyph named name, half an em
+// wide; extra holds further entries (widths).
+std::string type3_font(PdfBuilder& builder, const std::string& name, const std::string& matrix,
+                       const std::string& extra = "") {
+  const auto square = builder.add_stream("<< >>", "0 0 d0 0 0 0.5 0.5 re f");
+  return "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [" + matrix + "] /CharProcs << /" + name +
+         " " + std::to_string(square.number) + " 0 R >> /Encoding << /Differences [97 /" + name + "] >> " + extra +
+         " >>";
+}
+
+std::optional<PageText> extract(const interp::Document& document, std::size_t page = 0) {
+  interp::Cache cache;
+  return extract_page_text(document, page, interp::Settings{}, cache);
+}
+
+std::string page_text(std::string_view content, std::string_view extra = page_with()) {
+  PdfBuilder builder;
+  builder.add_page(content, extra);
+  const auto text = extract(*builder.document());
+  return text ? text->text() : "<none>";
+}
+
+TEST(ExtractPageText, Cases) {
+  struct Case {
+    const char* what;
+    const char* content;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"one line", "BT /F1 12 Tf 20 150 Td (Hello World) Tj ET", "Hello World"},
+      {"two lines", "BT /F1 12 Tf 20 150 Td (First line) Tj 0 -14 Td (Second line) Tj ET",
+       "First line\nSecond line"},
+      {"words placed apart get a word space", "BT /F1 12 Tf 20 150 Td (one) Tj 30 0 Td (two) Tj ET", "one two"},
+      {"invisible text is extracted, clip-only text is not, fill and stroke once",
+       "BT /F1 12 Tf 20 150 Td 3 Tr (Inv) Tj 0 -14 Td 7 Tr (Clip) Tj 0 -14 Td 2 Tr (Both) Tj ET", "Inv\nBoth"},
+      {"turned a quarter: reads down the page", "BT /F1 12 Tf 0 -1 1 0 100 180 Tm (Down) Tj ET", "Down"},
+      {"a glyph over 10000 points tall is dropped", "BT /F1 20000 Tf 0 0 Td (A) Tj ET", ""},
+      {"an image without text", "q 100 0 0 100 0 0 cm BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(page_text(c.content), c.expected) << c.what;
+}
+
+// Two columns drawn row by row, across the gutter, the right column starting
+// a little higher: read down the left column, then down the right one.
+TEST(ExtractPageText, TwoColumnsReadColumnByColumn) {
+  std::string content = "BT /F1 10 Tf ";
+  for (int row = 0; row < 6; ++row) {
+    const int y = 180 - 12 * row;
+    content += "1 0 0 1 10 " + std::to_string(y) + " Tm (left " + std::to_string(row) + ") Tj ";
+    content += "1 0 0 1 110 " + std::to_string(y + 4) + " Tm (right " + std::to_string(row) + ") Tj ";
+  }
+  content += "ET";
+  EXPECT_EQ(page_text(content),
+            "left 0\nleft 1\nleft 2\nleft 3\nleft 4\nleft 5\nright 0\nright 1\nright 2\nright 3\nright 4\nright 5");
+}
+
+TEST(ExtractPageText, BoxesAreInPageSpaceFromTheTopLeft) {
+  PdfBuilder builder;
+  builder.add_page("BT /F1 10 Tf 20 150 Td (A) Tj ET", page_with());
+  const auto text = extract(*builder.document());
+  ASSERT_TRUE(text);
+  ASSERT_EQ(text->size(), 1u);
+  const TextGlyph& a = text->glyphs()[0];
+  // Baseline at 50 from the top; nominal box 2 below to 8 above; A is
+  // 667 units wide.
+  EXPECT_FLOAT_EQ(a.bbox.x0, 20);
+  EXPECT_NEAR(a.bbox.x1, 26.67, 0.01);
+  EXPECT_FLOAT_EQ(a.bbox.y0, 42);
+  EXPECT_FLOAT_EQ(a.bbox.y1, 52);
+  EXPECT_EQ(a.quad[0], (Point{20, 52}));  // start of the glyph, at the descent
+  EXPECT_EQ(a.direction, (Point{1, 0}));
+}
+
+TEST(ExtractPageText, GlyphWithoutWidthIsAsWideAsItsOutline) {
+  PdfBuilder builder;
+  builder.add_page("BT /Z 10 Tf 20 150 Td (A) Tj ET", page_with());
+  const auto text = extract(*builder.document());
+  ASSERT_TRUE(text);
+  ASSERT_EQ(text->size(), 1u);
+  const float width = text->glyphs()[0].bbox.x1 - text->glyphs()[0].bbox.x0;
+  EXPECT_GE(width, 5);  // at least 500 units
+  EXPECT_LT(width, 8);
+}
+
+TEST(ExtractPageText, Type3GlyphWithoutWidthIs600UnitsWide) {
+  PdfBuilder builder;
+  builder.add_page("BT /T3 10 Tf 20 20 Td (a) Tj ET",
+                   page_with("/Font << /T3 " + type3_font(builder, "a", "0.001 0 0 0.001 0 0") + " >>"));
+  const auto text = extract(*builder.document());
+  ASSERT_TRUE(text);
+  ASSERT_EQ(text->text(), "a");
+  EXPECT_FLOAT_EQ(text->glyphs()[0].bbox.x1 - text->glyphs()[0].bbox.x0, 6);
+}
+
+// A Type3 font whose glyph space is text space: its nominal box is still one
+// em tall, not a thousand, and its text is kept.
+TEST(ExtractPageText, Type3GlyphBoxFollowsTheFontMatrix) {
+  PdfBuilder builder;
+  builder.add_page("BT /T3 14 Tf 20 20 Td (aa) Tj ET",
+                   page_with("/Font << /T3 " + type3_font(builder, "a", "1 0 0 1 0 0", "/FirstChar 97 /LastChar 97 "
+                                                                                       "/Widths [0.5]") +
+                             " >>"));
+  const auto text = extract(*builder.document());
+  ASSERT_TRUE(text);
+  ASSERT_EQ(text->text(), "aa");
+  const Rect& box = text->glyphs()[0].bbox;
+  EXPECT_FLOAT_EQ(box.x1 - box.x0, 7);   // 0.5 em at 14 points
+  EXPECT_FLOAT_EQ(box.y1 - box.y0, 14);  // one em
+}
+
+TEST(ExtractPageText, AnnotationAppearanceTextFollowsThePageContent) {
+  PdfBuilder builder;
+  const auto appearance = builder.add_stream(
+      "<< /Type /XObject /Subtype /Form /BBox [0 0 100 20] /Resources << /Font << /F1 << /Type /Font "
+      "/Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
+      "BT /F1 10 Tf 2 5 Td (Note) Tj ET");
+  const auto annotation = builder.add("<< /Type /Annot /Subtype /FreeText /Rect [20 20 120 40] /AP << /N " +
+                                      std::to_string(appearance.number) + " 0 R >> >>");
+  builder.add_page("BT /F1 12 Tf 20 150 Td (Body) Tj ET",
+                   page_with() + " /Annots [" + std::to_string(annotation.number) + " 0 R]");
+  const auto text = extract(*builder.document());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text(), "Body\nNote");
+}
+
+TEST(ExtractPageText, MissingPageGivesNoneAndDebugDumpListsGlyphs) {
+  PdfBuilder builder;
+  // The glyph name g7 says nothing of its Unicode text.
+  builder.add_page("BT /F1 10 Tf 20 150 Td (Hi) Tj /T3 10 Tf (a) Tj ET",
+                   page_with("/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> /T3 " +
+                             type3_font(builder, "g7", "0.001 0 0 0.001 0 0") + " >>"));
+  const auto document = builder.document();
+  EXPECT_FALSE(extract(*document, 1));
+
+  ::setenv("VELLARIN_TEXT_DEBUG", "1", 1);
+  ::testing::internal::CaptureStderr();
+  const auto text = extract(*document);
+  const std::string dump = ::testing::internal::GetCapturedStderr();
+  ::unsetenv("VELLARIN_TEXT_DEBUG");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text(), "Hi");  // the glyph without Unicode is left out
+  EXPECT_NE(dump.find("ol \"H\" transform=[1.0, 0.0, 0.0, -1.0, 0.0, 200.0] glyph_transform=[0.01, 0.0, 0.0, 0.01, "
+                      "20.0, 150.0]\n"),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("NOUNICODE t3 ["), std::string::npos) << dump;
+
+  ::testing::internal::CaptureStderr();
+  extract(*document);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // switched off again
+}
+
+}  // namespace
+}  // namespace vl::render::text

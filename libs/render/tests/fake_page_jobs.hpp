@@ -1,0 +1,186 @@
+// Page jobs for the service tests, scripted per page: ordinary pages answer
+// a 2 x 1 image at once; others crash, wait at a gate (a job that never
+// finishes until the test opens it) or wait until cancelled. Text requests
+// always answer a one-glyph text at once. Parsing can be held at a gate too. Every run is recorded.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/thread_name.hpp"
+#include "render/raster/page_jobs.hpp"
+#include "render/raster/render_service.hpp"
+
+namespace vl::render::raster::test {
+
+class Gate {
+ public:
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+};
+
+struct FakeParse : ParsedDocument {
+  int number = 0;  // counts parses from 1
+};
+
+struct FakeScratch : JobScratch {};
+
+// One job as it ran.
+struct Run {
+  std::uint64_t page = 0;
+  bool text_only = false;
+  int parse = 0;        // FakeParse::number
+  std::string thread;   // the worker's whole name
+};
+
+class FakeJobs : public PageJobs {
+ public:
+  enum class Behaviour { Answer, Crash, Throw, Hang, UntilCancelled };
+
+  // Bytes that do not start with "%PDF" do not parse.
+  static DocumentBytes pdf_bytes() { return std::make_shared<const base::ByteVec>(base::to_vec("%PDF-1.7 fake")); }
+
+  void set(std::uint64_t page, Behaviour behaviour) {
+    std::lock_guard lock(mutex_);
+    behaviour_[page] = behaviour;
+  }
+  Gate& hang_gate() { return hang_gate_; }
+  // Parses wait at the returned gate until the test opens it.
+  Gate& hold_parses() {
+    hold_parse_ = true;
+    return parse_gate_;
+  }
+
+  int parses() const { return parses_.load(); }
+  // Parses started, whether finished or not.
+  int parses_started() const { return parses_started_.load(); }
+  std::vector<Run> runs() const {
+    std::lock_guard lock(mutex_);
+    return runs_;
+  }
+  int running() const { return running_.load(); }
+  bool saw_cancel(std::uint64_t page) const {
+    std::lock_guard lock(mutex_);
+    return cancelled_.contains(page);
+  }
+
+  std::shared_ptr<const ParsedDocument> parse(const DocumentBytes& bytes, const std::string*) const override {
+    ++parses_started_;
+    if (hold_parse_) parse_gate_.wait();
+    const int number = ++parses_;
+    if (bytes->size() < 4 || std::string(bytes->begin(), bytes->begin() + 4) != "%PDF") return nullptr;
+    auto parse = std::make_shared<FakeParse>();
+    parse->number = number;
+    return parse;
+  }
+
+  std::unique_ptr<JobScratch> scratch() const override { return std::make_unique<FakeScratch>(); }
+
+  JobOutcome run(const ParsedDocument& document, JobScratch&, const JobControl& control,
+                 const RenderRequest& request) const override {
+    Behaviour behaviour;
+    {
+      std::lock_guard lock(mutex_);
+      const auto it = behaviour_.find(request.page);
+      behaviour = it == behaviour_.end() ? Behaviour::Answer : it->second;
+      runs_.push_back(Run{request.page, request.text_only, static_cast<const FakeParse&>(document).number,
+                          std::string(base::thread_name())});
+    }
+    ++running_;
+    struct Leave {
+      std::atomic<int>& count;
+      ~Leave() { --count; }
+    } leave{running_};
+    if (request.text_only) return text_answer(request);
+    switch (behaviour) {
+      case Behaviour::Answer:
+        break;
+      case Behaviour::Crash:
+        return JobOutcome::failure("renderer crashed on page " + std::to_string(request.page + 1) + ": boom", true);
+      case Behaviour::Throw:
+        throw std::runtime_error("thrown");
+      case Behaviour::Hang:
+        hang_gate_.wait();
+        break;
+      case Behaviour::UntilCancelled:
+        while (!control.cancel->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        {
+          std::lock_guard lock(mutex_);
+          cancelled_.insert(request.page);
+        }
+        break;
+    }
+    JobOutcome::Success image;
+    image.width = 2;
+    image.height = 1;
+    image.pixels.assign(8, static_cast<std::uint8_t>(request.page));
+    return JobOutcome{std::move(image)};
+  }
+
+ private:
+  static JobOutcome text_answer(const RenderRequest& request) {
+    text::TextGlyph glyph;
+    glyph.text = "p" + std::to_string(request.page);
+    JobOutcome::Success success;
+    success.text = std::make_shared<const text::PageText>(std::vector<text::TextGlyph>{glyph},
+                                                          std::vector<std::uint32_t>{0}, std::vector<bool>{false});
+    return JobOutcome{std::move(success)};
+  }
+
+  mutable std::mutex mutex_;
+  std::map<std::uint64_t, Behaviour> behaviour_;
+  mutable std::vector<Run> runs_;
+  mutable std::set<std::uint64_t> cancelled_;
+  mutable Gate hang_gate_;
+  mutable Gate parse_gate_;
+  std::atomic<bool> hold_parse_{false};
+  mutable std::atomic<int> parses_{0};
+  mutable std::atomic<int> parses_started_{0};
+  mutable std::atomic<int> running_{0};
+};
+
+inline RenderRequest image(std::uint64_t page) { return RenderRequest{page, 0, std::nullopt, 1.0f, false}; }
+inline RenderRequest text_of(std::uint64_t page) { return RenderRequest{page, 0, std::nullopt, 1.0f, true}; }
+
+// Waits (polling) until condition holds; false after `limit`. Only a guard
+// against hanging: no test depends on how fast anything is.
+template <typename Condition>
+bool eventually(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Polls until count answers came (or the guard ran out).
+inline std::vector<PageImage> collect(RenderService& service, std::size_t count) {
+  std::vector<PageImage> answers;
+  eventually([&] {
+    while (auto answer = service.poll()) answers.push_back(std::move(*answer));
+    return answers.size() >= count;
+  });
+  return answers;
+}
+
+}  // namespace vl::render::raster::test

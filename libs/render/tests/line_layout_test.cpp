@@ -1,0 +1,146 @@
+#include "render/text/line_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include "text_test_support.hpp"
+
+namespace vl::render::text {
+namespace {
+
+using test::glyph;
+
+// Glyphs of `text` from x on a line at y, each w wide and h tall; a space
+// in `text` is not a glyph but a gap of `word_gap`.
+void add_line(std::vector<TextGlyph>& out, std::string_view text, float x, float y, float word_gap = 4,
+              float w = 6, float h = 10) {
+  for (const char c : text) {
+    if (c == ' ') {
+      x += word_gap;
+      continue;
+    }
+    out.push_back(glyph(std::string(1, c), x, y, x + w, y + h));
+    x += w;
+  }
+}
+
+// The layout as text: lines joined by line feeds, word spaces as spaces.
+std::string read(const std::vector<TextGlyph>& glyphs, const LineLayout& layout) {
+  std::string out;
+  for (std::size_t i = 0; i < layout.order.size(); ++i) {
+    if (i > 0 && layout.lines[i] != layout.lines[i - 1]) out += '\n';
+    if (layout.space_before[i]) out += ' ';
+    out += glyphs[layout.order[i]].text;
+  }
+  return out;
+}
+
+std::string layout_text(const std::vector<TextGlyph>& glyphs) { return read(glyphs, layout_lines(glyphs)); }
+
+TEST(LineLayout, EmptyInputGivesEmptyLists) { EXPECT_EQ(layout_lines({}), LineLayout{}); }
+
+TEST(LineLayout, GlyphsPrintedTwiceAtOneSpotComeOutOnce) {
+  std::vector<TextGlyph> glyphs;
+  add_line(glyphs, "abcd", 0, 0);
+  glyphs.push_back(glyph("a", 0.5f, 0.5f, 6.5f, 10.5f));  // bold overprint of the a, four glyphs back: dropped
+  add_line(glyphs, "bcde", 100, 0);
+  glyphs.push_back(glyph("b", 100, 0, 106, 10));  // the b four back: dropped
+  glyphs.push_back(glyph("a", 0, 0, 6, 10));      // the a six back: kept
+  const LineLayout layout = layout_lines(glyphs);
+  EXPECT_EQ(layout.order.size(), glyphs.size() - 2);
+  EXPECT_EQ(std::count(layout.order.begin(), layout.order.end(), std::size_t{4}), 0);
+  EXPECT_EQ(std::count(layout.order.begin(), layout.order.end(), std::size_t{9}), 0);
+  EXPECT_EQ(std::count(layout.order.begin(), layout.order.end(), std::size_t{10}), 1);
+}
+
+TEST(LineLayout, LineBreaksByGapAndBaseline) {
+  struct Case {
+    const char* what;
+    std::vector<TextGlyph> glyphs;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // Same baseline, gap 2.9 x the glyph height: one line (its only gap
+      // sets the word-space threshold, so no space).
+      {"gap 29", {glyph("a", 0, 0, 6, 10), glyph("b", 35, 0, 41, 10)}, "ab"},
+      // Gap 3.0 x: two lines, too far apart for the broken-line merge.
+      {"gap 30", {glyph("a", 0, 0, 6, 10), glyph("b", 36, 0, 42, 10)}, "a\nb"},
+      // A superscript 6 above its neighbour's centre starts its own line and stays there.
+      {"superscript", {glyph("x", 0, 10, 6, 20), glyph("2", 6, 4, 10, 10), glyph("y", 10, 10, 16, 20)}, "2\nxy"},
+      // Glyphs drawn right to left along one baseline join one line.
+      {"backwards", {glyph("c", 12, 0, 18, 10), glyph("b", 6, 0, 12, 10), glyph("a", 0, 0, 6, 10)}, "abc"},
+      // A line broken by a change of font size mends when heights are close.
+      {"broken", {glyph("a", 0, 0, 6, 10), glyph("b", 100, 0, 106, 10), glyph("c", 7, 0.5f, 13, 10.5f)}, "ac\nb"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(layout_text(c.glyphs), c.expected) << c.what;
+}
+
+TEST(LineLayout, WordSpacesFollowTheLineGaps) {
+  struct Case {
+    const char* what;
+    std::vector<TextGlyph> glyphs;
+    std::string expected;
+  };
+  std::vector<TextGlyph> words;  // letter gaps 0.5, word gap 4, height 10: threshold 0.5 + 1.5
+  for (const auto& [c, x] : std::vector<std::pair<const char*, float>>{
+           {"a", 0}, {"b", 6.5f}, {"c", 13}, {"d", 23}, {"e", 29.5f}, {"f", 36}}) {
+    words.push_back(glyph(c, x, 0, x + 6, 10));
+  }
+  const Case cases[] = {
+      {"latin words", words, "abc def"},
+      // Two CJK glyphs 4 apart at height 10: no space (4 < 5).
+      {"cjk", {glyph("\u4e00", 0, 0, 10, 10), glyph("\u4e8c", 14, 0, 24, 10)}, "\u4e00\u4e8c"},
+      // Latin then CJK at the same gap: a space (4 > 1.5).
+      {"latin cjk", {glyph("a", 0, 0, 10, 10), glyph("b", 10, 0, 20, 10), glyph("\u4e8c", 24, 0, 34, 10)}, "ab \u4e8c"},
+      // Devanagari glyphs 5 apart at height 10: no space (5 < 6).
+      {"complex", {glyph("\u0915", 0, 0, 10, 10), glyph("\u0916", 15, 0, 25, 10)}, "\u0915\u0916"},
+      // A space glyph between words: no extra word space on either side.
+      {"space glyph", {glyph("a", 0, 0, 6, 10), glyph(" ", 10, 0, 14, 10), glyph("b", 18, 0, 24, 10)}, "a b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(layout_text(c.glyphs), c.expected) << c.what;
+}
+
+TEST(LineLayout, RightToLeftRunsComeOutInLogicalOrder) {
+  // Hebrew words captured right to left, with a space glyph between them.
+  const std::vector<TextGlyph> with_space = {
+      glyph("\u05d0", 30, 0, 36, 10), glyph("\u05d1", 24, 0, 30, 10), glyph(" ", 18, 0, 24, 10),
+      glyph("\u05d2", 12, 0, 18, 10), glyph("\u05d3", 6, 0, 12, 10)};
+  EXPECT_EQ(layout_text(with_space), "\u05d0\u05d1 \u05d2\u05d3");
+  EXPECT_EQ(layout_lines(with_space).order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+
+  // The same words with a gap instead: the space lands before the third letter.
+  const std::vector<TextGlyph> with_gap = {glyph("\u05d0", 40, 0, 46, 10), glyph("\u05d1", 34, 0, 40, 10),
+                                           glyph("\u05d2", 20, 0, 26, 10), glyph("\u05d3", 14, 0, 20, 10)};
+  EXPECT_EQ(layout_text(with_gap), "\u05d0\u05d1 \u05d2\u05d3");
+}
+
+TEST(LineLayout, ColumnsReadOneAfterTheOther) {
+  // The right column starts 5 points higher than the left one.
+  std::vector<TextGlyph> glyphs;
+  add_line(glyphs, "left one", 10, 100);
+  add_line(glyphs, "left two", 10, 112);
+  add_line(glyphs, "left three", 10, 124);
+  add_line(glyphs, "right one", 200, 95);
+  add_line(glyphs, "right two", 200, 107);
+  add_line(glyphs, "right three", 200, 119);
+  EXPECT_EQ(layout_text(glyphs), "left one\nleft two\nleft three\nright one\nright two\nright three");
+
+  // A heading above both columns comes first, then the columns in turn.
+  std::vector<TextGlyph> headed;
+  add_line(headed, "title", 100, 60);
+  headed.insert(headed.end(), glyphs.begin(), glyphs.end());
+  EXPECT_EQ(layout_text(headed), "title\nleft one\nleft two\nleft three\nright one\nright two\nright three");
+}
+
+TEST(LineLayout, LinesOfAParagraphKeepTheirOrderAndNumbers) {
+  std::vector<TextGlyph> glyphs;
+  add_line(glyphs, "second", 10, 112);  // captured out of order
+  add_line(glyphs, "first", 10, 100);
+  const LineLayout layout = layout_lines(glyphs);
+  EXPECT_EQ(read(glyphs, layout), "first\nsecond");
+  EXPECT_EQ(layout.lines.front(), 0u);
+  EXPECT_EQ(layout.lines.back(), 1u);
+  EXPECT_FALSE(layout.space_before.front());
+}
+
+}  // namespace
+}  // namespace vl::render::text

@@ -1,0 +1,140 @@
+// Page requests answered by the synchronous renderer over the document's
+// own jobs: sizes, tiles, limits, options and failures.
+#include <gtest/gtest.h>
+
+#include "render/raster/renderer.hpp"
+#include "test_pdf.hpp"
+
+namespace vl::render::raster {
+namespace {
+
+using interp::test::PdfBuilder;
+
+RenderRequest request(std::uint64_t page, float scale, bool text_only = false) {
+  return RenderRequest{page, 0, std::nullopt, scale, text_only};
+}
+
+const std::array<std::uint8_t, 4> kWhite{255, 255, 255, 255};
+const std::array<std::uint8_t, 4> kBlack{0, 0, 0, 255};
+
+TEST(PageJob, LetterPageAtTwiceTheSize) {
+  PdfBuilder builder;
+  builder.add_page("0 0 0 rg 0 0 10 10 re f", "/MediaBox [0 0 612 792]");
+  Renderer renderer(builder.bytes(), {});
+  const PageImage answer = renderer.render(request(0, 2));
+  ASSERT_TRUE(answer.ok()) << *answer.error;
+  EXPECT_EQ(answer.width, 1224u);
+  EXPECT_EQ(answer.height, 1584u);
+  EXPECT_EQ(answer.rgba(0, 0), kWhite);
+  EXPECT_EQ(answer.rgba(5, 1580), kBlack);  // the square at the bottom left
+  EXPECT_FALSE(answer.text);
+}
+
+TEST(PageJob, TileIsDrawnAtTheClampedScaleAndSize) {
+  PdfBuilder builder;
+  builder.add_page("", "/MediaBox [0 0 612 792]");
+  Renderer renderer(builder.bytes(), {});
+  RenderRequest tile = request(0, 1000);
+  tile.region = PixelRect{100, 200, 5000, 0};
+  const PageImage answer = renderer.render(tile);
+  ASSERT_TRUE(answer.ok()) << *answer.error;
+  EXPECT_EQ(answer.width, 4096u);
+  EXPECT_EQ(answer.height, 1u);
+  EXPECT_EQ(answer.request, tile);
+}
+
+TEST(PageJob, Failures) {
+  PdfBuilder builder;
+  for (int i = 0; i < 6; ++i) builder.add_page("", "/MediaBox [0 0 612 792]");
+  builder.add_page("", "/MediaBox [0 0 14400 14400]");
+  const auto bytes = builder.bytes();
+  Renderer renderer(bytes, {});
+  RenderOptions strict;
+  strict.strict_scale = true;
+  Renderer strict_renderer(bytes, strict);
+  struct Case {
+    const char* what;
+    Renderer& renderer;
+    RenderRequest request;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"beyond the last page", renderer, request(7, 1), "page 8 does not exist"},
+      {"text beyond the last page", renderer, request(7, 1, true), "page 8 does not exist"},
+      {"strict scale above the page's maximum", strict_renderer, request(6, 1),
+       "requested page 7 raster scale 1 exceeds renderer limits (maximum scale 0.5555555)"},
+      {"strict scale of zero", strict_renderer, request(0, 0),
+       "requested page 1 raster scale 0 exceeds renderer limits (maximum scale 10.343434)"},
+  };
+  for (const Case& c : cases) {
+    const PageImage answer = c.renderer.render(c.request);
+    EXPECT_EQ(answer.error, c.error) << c.what;
+    EXPECT_TRUE(answer.pixels.empty()) << c.what;
+    EXPECT_EQ(answer.width, 0u) << c.what;
+  }
+  Renderer junk(std::make_shared<const base::ByteVec>(base::to_vec("not a pdf at all")), {});
+  EXPECT_EQ(junk.render(request(0, 1)).error, "the document could not be parsed");
+  EXPECT_EQ(junk.render(request(0, 1, true)).error, "the document could not be parsed");
+}
+
+TEST(PageJob, NarrowPageBoxIsRefused) {
+  PdfBuilder builder;
+  builder.add_page("", "/MediaBox [0 0 0.4 792]");
+  Renderer renderer(builder.bytes(), {});
+  EXPECT_EQ(renderer.render(request(0, 1)).error, "page 1 has an empty or invalid page box (0.4\u00d7792 pt)");
+}
+
+TEST(PageJob, TextRequestAnswersTextWithoutPixels) {
+  PdfBuilder builder;
+  builder.add_page("BT /F1 12 Tf 20 150 Td (Hello) Tj ET",
+                   "/MediaBox [0 0 200 200] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
+                   "/BaseFont /Helvetica >> >> >>");
+  builder.add_page("", "/MediaBox [0 0 200 200]");
+  Renderer renderer(builder.bytes(), {});
+  const PageImage answer = renderer.render(request(0, 1, true));
+  ASSERT_TRUE(answer.ok());
+  ASSERT_TRUE(answer.text);
+  EXPECT_EQ(answer.text->text(), "Hello");
+  EXPECT_TRUE(answer.pixels.empty());
+  EXPECT_EQ(answer.width, 0u);
+  const PageImage empty = renderer.render(request(1, 1, true));
+  ASSERT_TRUE(empty.ok());
+  ASSERT_TRUE(empty.text);
+  EXPECT_TRUE(empty.text->empty());
+}
+
+TEST(PageJob, OptionsHideLayersAndComments) {
+  PdfBuilder builder;
+  const auto layer = builder.add("<< /Type /OCG /Name (Marks) >>");
+  const auto square = builder.add("<< /Type /Annot /Subtype /Square /Rect [100 0 200 100] /C [0 0 0] /IC [0 0 0] "
+                                  "/AP << /N " +
+                                  std::to_string(builder.add_stream("<< /Type /XObject /Subtype /Form /BBox [0 0 100 "
+                                                                    "100] >>",
+                                                                    "0 0 0 rg 0 0 100 100 re f")
+                                                     .number) +
+                                  " 0 R >> >>");
+  builder.add_page("/OC /L BDC 0 0 0 rg 0 0 100 100 re f EMC",
+                   "/MediaBox [0 0 200 100] /Resources << /Properties << /L " + std::to_string(layer.number) +
+                       " 0 R >> >> /Annots [" + std::to_string(square.number) + " 0 R]");
+  const auto bytes = builder.bytes();
+  // Saving numbers the objects afresh: find the layer in the saved file.
+  const auto document = interp::Document::parse(bytes, std::nullopt).value();
+  const cos::Object* resources = document->page(0)->dictionary.get("Resources");
+  const cos::ObjectId saved_layer = *resources->as_dict()->get("Properties")->as_dict()->get("L")->as_reference();
+
+  const PageImage shown = Renderer(bytes, {}).render(request(0, 1));
+  ASSERT_TRUE(shown.ok());
+  EXPECT_EQ(shown.rgba(50, 50), kBlack);   // the layer's square
+  EXPECT_EQ(shown.rgba(150, 50), kBlack);  // the comment's appearance
+
+  RenderOptions hidden;
+  hidden.hidden_layers = std::make_shared<const std::vector<cos::ObjectId>>(std::vector<cos::ObjectId>{saved_layer});
+  hidden.hide_comments = true;
+  const PageImage hiding = Renderer(bytes, hidden).render(request(0, 1));
+  ASSERT_TRUE(hiding.ok());
+  EXPECT_EQ(hiding.rgba(50, 50), kWhite);
+  EXPECT_EQ(hiding.rgba(150, 50), kWhite);
+}
+
+}  // namespace
+}  // namespace vl::render::raster

@@ -1,5 +1,7 @@
 // Glyphs: outlines from the shared cache, filled or stroked; Type3 glyph
 // programs run into this renderer.
+#include <cmath>
+
 #include "renderer.hpp"
 
 namespace vl::quenby::detail {
@@ -20,7 +22,16 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
     const bool filling = mode.kind == interp::GlyphMode::Kind::Fill;
     const bool was = inside_type3_;
     if (filling) inside_type3_ = true;
-    glyph.run(*this, transform, glyph_transform);
+    // Filled glyphs start on a whole pixel, as outline glyphs do: bitmap
+    // glyphs then keep their strokes sharp and a line its baseline.
+    content::Matrix placed = transform;
+    if (filling) {
+      const auto [x, y] = glyph_transform.multiply(transform).apply(0, 0);
+      if (std::isfinite(x) && std::isfinite(y)) {
+        placed = transform.multiply(content::Matrix::translate(std::round(x) - x, std::round(y) - y));
+      }
+    }
+    glyph.run(*this, placed, glyph_transform);
     inside_type3_ = was;
     return;
   }

@@ -54,6 +54,26 @@ Pattern image_pattern(cairo_surface_t* surface, const content::Matrix& placement
   return pattern;
 }
 
+// An image whose axes stay axes on the device is stretched to whole device
+// pixels (its edges rounded to the nearest pixel boundary): it is then
+// downsampled straight to the pixels it covers and drawn without a second
+// filtering, and images that meet edge to edge still meet.
+content::Matrix grid_fit(const content::Matrix& m, std::uint32_t width, std::uint32_t height) {
+  const bool straight = (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
+  if (!straight) return m;
+  const cos::Rect box = m.transform_rect(cos::Rect{0, 0, double(width), double(height)});
+  const double x0 = std::round(box.x0);
+  const double y0 = std::round(box.y0);
+  const double x1 = std::max(std::round(box.x1), x0 + 1);
+  const double y1 = std::max(std::round(box.y1), y0 + 1);
+  const double w = box.x1 - box.x0;
+  const double h = box.y1 - box.y0;
+  if (!(w > 0) || !(h > 0) || std::abs(x0) > 1e9 || std::abs(y0) > 1e9) return m;
+  const content::Matrix fit{
+      (x1 - x0) / w, 0, 0, (y1 - y0) / h, x0 - box.x0 * (x1 - x0) / w, y0 - box.y0 * (y1 - y0) / h};
+  return m.multiply(fit);
+}
+
 HeldPixels hold(const interp::ImagePixels& pixels) {
   HeldPixels held;
   held.width = pixels.width;
@@ -89,8 +109,9 @@ void Renderer::draw_raster_image(const content::Matrix& transform, const interp:
                   image.alpha ? &*image.alpha : nullptr, opacity);
 }
 
-void Renderer::draw_rgba_image(const content::Matrix& transform, const interp::ImagePixels& colour,
+void Renderer::draw_rgba_image(const content::Matrix& declared, const interp::ImagePixels& colour,
                                const interp::ImagePixels* alpha, float opacity) {
+  const content::Matrix transform = grid_fit(declared, colour.width, colour.height);
   if (!axis_scales(transform)) {
     warn(Kind::DamagedContent, "Image has an invalid transform and was skipped");
     return;
@@ -170,7 +191,8 @@ void Renderer::draw_with_alpha_mask(const content::Matrix& transform, const inte
 
 void Renderer::draw_stencil_image(const content::Matrix& stencil_transform, const interp::ImagePixels& stencil,
                                   const interp::Paint& paint) {
-  const content::Matrix transform = scale(stencil.x_scale, stencil.y_scale).multiply(stencil_transform);
+  const content::Matrix transform =
+      grid_fit(scale(stencil.x_scale, stencil.y_scale).multiply(stencil_transform), stencil.width, stencil.height);
   if (!axis_scales(transform)) {
     warn(Kind::DamagedContent, "Image has an invalid transform and was skipped");
     return;

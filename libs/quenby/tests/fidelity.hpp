@@ -80,10 +80,12 @@ class FeatureDevice final : public interp::Device {
   }
 };
 
+// pdftoppm shows the media box unless asked for the crop box, which is what
+// we and mutool show.
 inline std::string peer_stem(const FidelityOptions& o, const testkit::CorpusFile& file, std::size_t page,
                              const std::string& peer) {
-  return (o.cache_dir / (file.name + ".p" + std::to_string(page) + "." + std::to_string(static_cast<int>(o.dpi)) +
-                         "." + peer))
+  return (o.cache_dir / (file.name + ".p" + std::to_string(page) + "." + std::to_string(static_cast<int>(o.dpi)) + "." +
+                         peer + (peer == "pdftoppm" ? "-cropbox" : "")))
       .string();
 }
 
@@ -99,7 +101,7 @@ inline std::string peer_render(const FidelityOptions& o, const testkit::CorpusFi
   const std::string n = std::to_string(page);
   std::vector<std::string> argv;
   if (peer == "pdftoppm") {
-    argv = {"pdftoppm", "-r", dpi, "-f", n, "-l", n, "-singlefile"};
+    argv = {"pdftoppm", "-cropbox", "-r", dpi, "-f", n, "-l", n, "-singlefile"};
     if (file.user_password && !file.user_password->empty()) argv.insert(argv.end(), {"-upw", *file.user_password});
     argv.insert(argv.end(), {file.path.string(), stem});
   } else {

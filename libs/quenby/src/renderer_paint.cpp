@@ -1,16 +1,48 @@
-// Paints: solid colours, tiling patterns and shadings as cairo sources.
+// Paints: solid colours, tiling patterns (a cell drawn once at device
+// resolution and repeated) and shadings (evaluated at each pixel centre of
+// the area the drawing can touch) as cairo sources.
+#include <algorithm>
+#include <cmath>
+
+#include "cairo_path.hpp"
+#include "quenby/limits.hpp"
+#include "quenby/pattern_geometry.hpp"
 #include "renderer.hpp"
 
 namespace vl::quenby::detail {
 
 namespace {
 
-bool set_flat(cairo_t* cr, interp::Colour colour, float opacity) {
-  colour.alpha *= opacity;
-  const auto q = colour.rgba8();
-  if (q[3] == 0) return false;
-  cairo_set_source_rgba(cr, q[0] / 255.0, q[1] / 255.0, q[2] / 255.0, q[3] / 255.0);
+using Kind = interp::Warning::Kind;
+
+bool finite(const content::Matrix& m) {
+  for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
+    if (!std::isfinite(v)) return false;
+  }
   return true;
+}
+
+bool finite(const cos::Rect& r) {
+  return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
+}
+
+// Scales every premultiplied channel of a surface by opacity, quantised to
+// 8 bits as colours' opacities are.
+void fade(cairo_surface_t* surface, float opacity) {
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const int w = cairo_image_surface_get_width(surface);
+  const int h = cairo_image_surface_get_height(surface);
+  const auto a = static_cast<std::uint32_t>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f + 0.5f);
+  for (int y = 0; y < h; ++y) {
+    unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < w * 4; ++x) {
+      const std::uint32_t t = row[x] * a + 128;
+      row[x] = static_cast<unsigned char>((t + (t >> 8)) >> 8);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
 }
 
 }  // namespace
@@ -18,10 +50,7 @@ bool set_flat(cairo_t* cr, interp::Colour colour, float opacity) {
 bool Renderer::set_source(const interp::Paint& paint, const cos::Rect& area, const interp::Path*& clip) {
   cairo_t* cr = cr_.get();
   clip = nullptr;
-  if (const interp::TilingPattern* tiling = paint.as_tiling()) {
-    if (paint.pattern_colour) return set_flat(cr, *paint.pattern_colour, paint.opacity);
-    return set_tiling_source(*tiling, paint.opacity);
-  }
+  if (const interp::TilingPattern* tiling = paint.as_tiling()) return set_tiling_source(*tiling, paint.opacity);
   if (const interp::ShadingPattern* shading = paint.as_shading()) {
     if (shading->clip) clip = &*shading->clip;
     return set_shading_source(*shading, paint.opacity, area);
@@ -32,16 +61,106 @@ bool Renderer::set_source(const interp::Paint& paint, const cos::Rect& area, con
   return true;
 }
 
-// Patterns are painted flat until their own drawing exists: an uncoloured
-// pattern in its colour, a coloured one in mid grey.
 bool Renderer::set_tiling_source(const interp::TilingPattern& tiling, float opacity) {
-  (void)tiling;
-  return set_flat(cr_.get(), interp::Colour{0.5f, 0.5f, 0.5f, 1}, opacity);
+  if (!(opacity > 0)) return false;
+  const cos::Rect& box = tiling.bbox;
+  const content::Matrix& pattern = tiling.matrix;
+  // A cell whose box, steps or placement are not numbers draws nothing.
+  if (!finite(box) || !std::isfinite(tiling.x_step) || !std::isfinite(tiling.y_step) || !finite(pattern)) {
+    warn(Kind::DamagedContent, "Tiling pattern has a box, steps or matrix that are not finite and was skipped");
+    return false;
+  }
+  const std::optional<CellGeometry> cell = tiling_cell_geometry(box, tiling.x_step, tiling.y_step, pattern);
+  if (!cell) return false;
+  const std::optional<content::Matrix> to_device_inverse = pattern.invert();
+  if (!to_device_inverse) return false;
+  // The cell's pixels, allocated by cairo, which reports failure.
+  Surface surface(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(cell->width), static_cast<int>(cell->height)));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    warn(Kind::SafetyLimit, "Tiling pattern cell could not be allocated and the pattern was skipped");
+    return false;
+  }
+  {
+    Renderer nested(surface.get(), static_cast<int>(cell->width), static_cast<int>(cell->height), outlines_,
+                    glyph_masks_, true);
+    nested.set_warnings(warnings_);
+    // Copies of the cell one step away that reach into it are drawn too, so
+    // a box larger than the steps overlaps its neighbours as it should.
+    for (const auto& [dx, dy] : cell->copies) {
+      const content::Matrix shift = content::Matrix::translate(dx, dy);
+      const content::Matrix placement = shift.multiply(cell->transform);
+      interp::Path clip;
+      clip.rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+      interp::LayerScope scope(nested);
+      nested.push_clip_path(clip.transformed(placement), interp::FillRule::NonZero);
+      tiling.run(nested, placement);
+    }
+  }
+  cairo_surface_flush(surface.get());
+  if (opacity < 1) fade(surface.get(), opacity);
+  // Device pixels to cell pixels: back through the pattern matrix into
+  // pattern space, then into the cell.
+  const content::Matrix device_to_cell = to_device_inverse->multiply(cell->transform);
+  Pattern source(cairo_pattern_create_for_surface(surface.get()));
+  const cairo_matrix_t m = to_cairo(device_to_cell);
+  cairo_pattern_set_matrix(source.get(), &m);
+  cairo_pattern_set_extend(source.get(), CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(source.get(), CAIRO_FILTER_BILINEAR);
+  cairo_set_source(cr_.get(), source.get());
+  return true;
 }
 
 bool Renderer::set_shading_source(const interp::ShadingPattern& shading, float opacity, const cos::Rect& area) {
-  (void)area;
-  return set_flat(cr_.get(), shading.flat_colour(), opacity);
+  cairo_t* cr = cr_.get();
+  if (!(opacity > 0)) return false;
+  // What can show: the area within the canvas and the clips, in whole
+  // pixels so that each is evaluated at its centre.
+  double cx0, cy0, cx1, cy1;
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  const cos::Rect reach = finite(area) ? area : cos::Rect{0, 0, double(width_), double(height_)};
+  const double x0 = std::floor(std::max({reach.x0, cx0, 0.0}));
+  const double y0 = std::floor(std::max({reach.y0, cy0, 0.0}));
+  const double x1 = std::ceil(std::min({reach.x1, cx1, double(width_)}));
+  const double y1 = std::ceil(std::min({reach.y1, cy1, double(height_)}));
+  if (!(x1 > x0) || !(y1 > y0)) return false;
+  const std::optional<content::Matrix> to_shading = shading.matrix.invert();
+  if (!to_shading) return false;
+  const std::unique_ptr<interp::ShadingSampler> sampler = shading.prepare(cos::Rect{x0 - 1, y0 - 1, x1 + 1, y1 + 1});
+  if (!sampler) return false;
+  const int w = static_cast<int>(x1 - x0);
+  const int h = static_cast<int>(y1 - y0);
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    warn(Kind::SafetyLimit, "Shading pixels could not be allocated and the shading was skipped");
+    return false;
+  }
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  const content::Matrix& m = *to_shading;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    auto [sx, sy] = m.apply(x0 + 0.5, y0 + y + 0.5);
+    for (int x = 0; x < w; ++x, sx += m.a, sy += m.b) {
+      interp::Colour c = sampler->at(sx, sy);
+      c.alpha *= opacity;
+      const auto q = c.rgba8();
+      const std::uint32_t a = q[3];
+      const auto mul = [a](std::uint32_t v) {
+        const std::uint32_t t = v * a + 128;
+        return (t + (t >> 8)) >> 8;
+      };
+      row[x] = a << 24 | mul(q[0]) << 16 | mul(q[1]) << 8 | mul(q[2]);
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  Pattern source(cairo_pattern_create_for_surface(surface.get()));
+  const cairo_matrix_t placement = to_cairo(content::Matrix::translate(-x0, -y0));
+  cairo_pattern_set_matrix(source.get(), &placement);
+  cairo_pattern_set_extend(source.get(), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(source.get(), CAIRO_FILTER_NEAREST);
+  cairo_set_source(cr, source.get());
+  return true;
 }
 
 }  // namespace vl::quenby::detail

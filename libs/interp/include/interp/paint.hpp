@@ -2,6 +2,7 @@
 // tiling pattern or a shading pattern.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -33,6 +34,17 @@ class TilingPattern {
   virtual void run(Device& device, const content::Matrix& transform) const = 0;
 };
 
+// A shading made ready to be sampled over one area of the device.
+class ShadingSampler {
+ public:
+  virtual ~ShadingSampler() = default;
+
+  // The colour at a point of shading space; alpha 0 where the shading
+  // paints nothing (outside its extent, unless a pattern's /Background
+  // fills it).
+  virtual Colour at(double x, double y) const = 0;
+};
+
 // A shading used as a paint (a shading pattern, or the area of sh).
 class ShadingPattern {
  public:
@@ -46,6 +58,9 @@ class ShadingPattern {
   // One colour standing for the whole shading, for devices that paint it
   // flat: its /Background, else its colour at the middle of its domain.
   virtual Colour flat_colour() const = 0;
+  // Prepares sampling for points of the device-space area (mesh shadings
+  // are rasterised over it); nullptr when the shading paints nothing there.
+  virtual std::unique_ptr<ShadingSampler> prepare(const cos::Rect& area) const = 0;
 };
 
 // Pattern pointers are valid for the duration of the device call only.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cos/names.hpp"
+#include "paint/shading_sampler.hpp"
 #include "run/painter.hpp"
 #include "run/run_state.hpp"
 
@@ -83,7 +84,8 @@ class ShadingResource final : public PatternResource {
 
   std::optional<Paint> make_paint(Painter& painter, float alpha, std::optional<Colour>,
                                   std::vector<std::shared_ptr<const void>>& keep) const override {
-    auto paint_object = std::make_shared<ShadingPaint>(shading, matrix.multiply(painter.state().pattern_bases.back()));
+    auto paint_object = std::make_shared<ShadingPaint>(painter.state(), shading,
+                                                       matrix.multiply(painter.state().pattern_bases.back()), true);
     Paint paint{paint_object.get()};
     paint.opacity = alpha;
     keep.push_back(std::move(paint_object));
@@ -129,8 +131,9 @@ std::shared_ptr<const PatternResource> read(RunState& state, const cos::Object& 
 
 }  // namespace
 
-ShadingPaint::ShadingPaint(std::shared_ptr<const Shading> shading, const content::Matrix& to_device)
-    : shading_(std::move(shading)) {
+ShadingPaint::ShadingPaint(RunState& state, std::shared_ptr<const Shading> shading, const content::Matrix& to_device,
+                           bool use_background)
+    : state_(state), shading_(std::move(shading)), use_background_(use_background) {
   matrix = to_device;
   if (shading_->bbox) {
     Path box;
@@ -138,6 +141,10 @@ ShadingPaint::ShadingPaint(std::shared_ptr<const Shading> shading, const content
              shading_->bbox->y1 - shading_->bbox->y0);
     clip = box.transformed(to_device);
   }
+}
+
+std::unique_ptr<ShadingSampler> ShadingPaint::prepare(const cos::Rect& area) const {
+  return make_shading_sampler(state_, shading_, matrix, area, use_background_);
 }
 
 std::shared_ptr<const PatternResource> PatternResource::load(RunState& state, const Resources& resources,

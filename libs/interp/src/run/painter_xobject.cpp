@@ -79,7 +79,7 @@ void Painter::shade(base::ByteSpan name) {
   const std::shared_ptr<const Shading> shading = Shading::load(state_, value, &resources_);
   if (!shading) return;
   // The shading covers whatever the clip leaves of the canvas.
-  ShadingPaint shading_paint(shading, gs().ctm);
+  ShadingPaint shading_paint(state_, shading, gs().ctm, false);
   Paint p{&shading_paint};
   p.opacity = gs().fill_alpha;
   sync_device();

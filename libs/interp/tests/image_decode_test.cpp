@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "jpeg_samples.hpp"
+#include "quiet_device.hpp"
 #include "testkit/hex.hpp"
 #include "trace_support.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 using test::PdfBuilder;
 
 // Decodes every image drawn, with a hint, and keeps what came out.
-class ImageCapture final : public Device {
+class ImageCapture final : public test::QuietDevice {
  public:
   ImageHint hint;
   std::vector<std::shared_ptr<const DecodedImage>> images;
@@ -25,15 +26,6 @@ class ImageCapture final : public Device {
   std::vector<content::Matrix> transforms;
 
  protected:
-  void do_set_soft_mask(const SoftMask*) override {}
-  void do_set_blend_mode(BlendMode) override {}
-  void do_draw_path(const Path&, const content::Matrix&, const Paint&, const DrawMode&) override {}
-  void do_push_clip_path(const Path&, FillRule) override {}
-  void do_pop_clip_path() override {}
-  void do_push_transparency_group(float, const SoftMask*, BlendMode) override {}
-  void do_pop_transparency_group() override {}
-  void do_draw_glyph(const Glyph&, const content::Matrix&, const content::Matrix&, const Paint&,
-                     const GlyphMode&) override {}
   void do_draw_image(const Image& image, const content::Matrix& transform) override {
     transforms.push_back(transform);
     if (image.is_mask) {
@@ -60,6 +52,14 @@ std::unique_ptr<Captured> capture(PdfBuilder& builder, ImageHint hint = {}) {
   out->device.hint = hint;
   draw_page(page, context, out->device);
   return out;
+}
+
+// The image object drawn alone on a page, decoded for the hint.
+std::shared_ptr<const DecodedImage> decode_image(PdfBuilder& builder, cos::ObjectId image, ImageHint hint = {}) {
+  builder.add_page(
+      "/Im Do", "/MediaBox [0 0 200 200] /Resources << /XObject << /Im " + std::to_string(image.number) + " 0 R >> >>");
+  const auto captured = capture(builder, hint);
+  return captured->device.images.size() == 1 ? captured->device.images[0] : nullptr;
 }
 
 std::string hex(const base::ByteVec& bytes) { return testkit::to_hex(bytes); }
@@ -159,11 +159,7 @@ TEST(ImageDecode, SoftMaskWithMatteGivesStraightColours) {
                                 std::to_string(mask.number) + " 0 R >>"),
                                // Black premultiplied over white at half opacity is mid grey.
                                unhex("ff 7f 00")));
-  builder.add_page(
-      "/Im Do", "/MediaBox [0 0 200 200] /Resources << /XObject << /Im " + std::to_string(image.number) + " 0 R >> >>");
-  const auto captured = capture(builder);
-  ASSERT_EQ(captured->device.images.size(), 1u);
-  const auto& decoded = captured->device.images[0];
+  const auto decoded = decode_image(builder, image);
   ASSERT_TRUE(decoded && decoded->alpha);
   EXPECT_EQ(hex(decoded->alpha->bytes), "0080ff");
   EXPECT_EQ(hex(decoded->colour.bytes), "ff0000");
@@ -179,11 +175,7 @@ TEST(ImageDecode, StencilMaskStreamGivesOpacityOfItsOwnSize) {
       builder.add(image_stream(("<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Mask " +
                                 std::to_string(mask.number) + " 0 R >>"),
                                unhex("40 c0")));
-  builder.add_page(
-      "/Im Do", "/MediaBox [0 0 200 200] /Resources << /XObject << /Im " + std::to_string(image.number) + " 0 R >> >>");
-  const auto captured = capture(builder);
-  ASSERT_EQ(captured->device.images.size(), 1u);
-  const auto& decoded = captured->device.images[0];
+  const auto decoded = decode_image(builder, image);
   ASSERT_TRUE(decoded && decoded->alpha);
   EXPECT_EQ(hex(decoded->colour.bytes), "40c0");
   EXPECT_EQ(decoded->alpha->width, 4u);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "paint/mesh.hpp"
+#include "quiet_device.hpp"
 #include "trace_support.hpp"
 
 namespace vl::interp {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "interp/device.hpp"
 #include "interp/warning.hpp"
 #include "quenby/interpreter_cache.hpp"
+#include "quenby/pattern_geometry.hpp"
 
 namespace vl::quenby::detail {
 
@@ -95,7 +97,10 @@ class Renderer final : public interp::Device {
   // area (device space, what the drawing can touch); false when it paints
   // nothing. A shading's clip comes back in clip.
   bool set_source(const interp::Paint& paint, const cos::Rect& area, const interp::Path*& clip);
-  bool set_tiling_source(const interp::TilingPattern& tiling, float opacity);
+  bool set_tiling_source(const interp::TilingPattern& tiling, const interp::Paint& paint);
+  // The pixels of a tiling pattern's cell, drawn once per pattern, scale
+  // and colour; null when they cannot be had.
+  SharedSurface tiling_cell(const interp::TilingPattern& tiling, const interp::Paint& paint, const CellGeometry& cell);
   bool set_shading_source(const interp::ShadingPattern& shading, float opacity, const cos::Rect& area);
 
   void fill(const interp::Path& path, const content::Matrix& transform, const interp::Paint& paint,
@@ -149,6 +154,11 @@ class Renderer final : public interp::Device {
   bool inside_type3_ = false;
   interp::WarningSink warnings_;
   std::set<std::string> warned_;
+  // Tiling cells drawn so far: pattern identity, cell size and transform,
+  // colour of an uncoloured pattern.
+  using CellKey = std::tuple<std::uint64_t, std::uint32_t, std::uint32_t, std::array<double, 4>, std::uint32_t>;
+  std::map<CellKey, SharedSurface> cells_;
+  std::uint64_t cell_bytes_ = 0;
 };
 
 // cairo's operator for a blend mode (source-over for Normal).

@@ -15,6 +15,9 @@ namespace {
 
 using Kind = interp::Warning::Kind;
 
+// Bytes of tiling cells one renderer keeps for reuse.
+constexpr std::uint64_t kMaxKeptCellBytes = std::uint64_t{128} << 20;
+
 bool finite(const content::Matrix& m) {
   for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
     if (!std::isfinite(v)) return false;
@@ -50,7 +53,7 @@ void fade(cairo_surface_t* surface, float opacity) {
 bool Renderer::set_source(const interp::Paint& paint, const cos::Rect& area, const interp::Path*& clip) {
   cairo_t* cr = cr_.get();
   clip = nullptr;
-  if (const interp::TilingPattern* tiling = paint.as_tiling()) return set_tiling_source(*tiling, paint.opacity);
+  if (const interp::TilingPattern* tiling = paint.as_tiling()) return set_tiling_source(*tiling, paint);
   if (const interp::ShadingPattern* shading = paint.as_shading()) {
     if (shading->clip) clip = &*shading->clip;
     return set_shading_source(*shading, paint.opacity, area);
@@ -61,8 +64,8 @@ bool Renderer::set_source(const interp::Paint& paint, const cos::Rect& area, con
   return true;
 }
 
-bool Renderer::set_tiling_source(const interp::TilingPattern& tiling, float opacity) {
-  if (!(opacity > 0)) return false;
+bool Renderer::set_tiling_source(const interp::TilingPattern& tiling, const interp::Paint& paint) {
+  if (!(paint.opacity > 0)) return false;
   const cos::Rect& box = tiling.bbox;
   const content::Matrix& pattern = tiling.matrix;
   // A cell whose box, steps or placement are not numbers draws nothing.
@@ -74,31 +77,20 @@ bool Renderer::set_tiling_source(const interp::TilingPattern& tiling, float opac
   if (!cell) return false;
   const std::optional<content::Matrix> to_device_inverse = pattern.invert();
   if (!to_device_inverse) return false;
-  // The cell's pixels, allocated by cairo, which reports failure.
-  Surface surface(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(cell->width), static_cast<int>(cell->height)));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    warn(Kind::SafetyLimit, "Tiling pattern cell could not be allocated and the pattern was skipped");
-    return false;
+  SharedSurface surface = tiling_cell(tiling, paint, *cell);
+  if (!surface) return false;
+  if (paint.opacity < 1) {
+    // The kept cell stays as drawn: the faded one is a copy.
+    Surface faded(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(cell->width), static_cast<int>(cell->height)));
+    if (cairo_surface_status(faded.get()) != CAIRO_STATUS_SUCCESS) return false;
+    CairoContext copy(cairo_create(faded.get()));
+    cairo_set_source_surface(copy.get(), surface.get(), 0, 0);
+    cairo_paint(copy.get());
+    copy.reset();
+    fade(faded.get(), paint.opacity);
+    surface = share(faded.release());
   }
-  {
-    Renderer nested(surface.get(), static_cast<int>(cell->width), static_cast<int>(cell->height), outlines_,
-                    glyph_masks_, true);
-    nested.set_warnings(warnings_);
-    // Copies of the cell one step away that reach into it are drawn too, so
-    // a box larger than the steps overlaps its neighbours as it should.
-    for (const auto& [dx, dy] : cell->copies) {
-      const content::Matrix shift = content::Matrix::translate(dx, dy);
-      const content::Matrix placement = shift.multiply(cell->transform);
-      interp::Path clip;
-      clip.rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-      interp::LayerScope scope(nested);
-      nested.push_clip_path(clip.transformed(placement), interp::FillRule::NonZero);
-      tiling.run(nested, placement);
-    }
-  }
-  cairo_surface_flush(surface.get());
-  if (opacity < 1) fade(surface.get(), opacity);
   // Device pixels to cell pixels: back through the pattern matrix into
   // pattern space, then into the cell.
   const content::Matrix device_to_cell = to_device_inverse->multiply(cell->transform);
@@ -109,6 +101,55 @@ bool Renderer::set_tiling_source(const interp::TilingPattern& tiling, float opac
   cairo_pattern_set_filter(source.get(), CAIRO_FILTER_BILINEAR);
   cairo_set_source(cr_.get(), source.get());
   return true;
+}
+
+SharedSurface Renderer::tiling_cell(const interp::TilingPattern& tiling, const interp::Paint& paint,
+                                    const CellGeometry& cell) {
+  const content::Matrix& c = cell.transform;
+  std::uint32_t colour = 0;
+  if (paint.pattern_colour) {
+    const auto q = paint.pattern_colour->rgba8();
+    colour = std::uint32_t{q[0]} | std::uint32_t{q[1]} << 8 | std::uint32_t{q[2]} << 16 | std::uint32_t{q[3]} << 24;
+  }
+  const CellKey key{tiling.identity, cell.width, cell.height, {c.a, c.d, c.e, c.f}, colour};
+  if (tiling.identity != 0) {
+    if (const auto found = cells_.find(key); found != cells_.end()) return found->second;
+  }
+  // The cell's pixels, allocated by cairo, which reports failure.
+  SharedSurface surface = share(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(cell.width), static_cast<int>(cell.height)));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    warn(Kind::SafetyLimit, "Tiling pattern cell could not be allocated and the pattern was skipped");
+    return nullptr;
+  }
+  {
+    Renderer nested(surface.get(), static_cast<int>(cell.width), static_cast<int>(cell.height), outlines_, glyph_masks_,
+                    true);
+    nested.set_warnings(warnings_);
+    // Copies of the cell one step away that reach into it are drawn too, so
+    // a box larger than the steps overlaps its neighbours as it should.
+    const cos::Rect& box = tiling.bbox;
+    for (const auto& [dx, dy] : cell.copies) {
+      const content::Matrix placement = content::Matrix::translate(dx, dy).multiply(cell.transform);
+      interp::Path clip;
+      clip.rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+      interp::LayerScope scope(nested);
+      nested.push_clip_path(clip.transformed(placement), interp::FillRule::NonZero);
+      tiling.run(nested, placement);
+    }
+  }
+  cairo_surface_flush(surface.get());
+  // Cells are kept up to a bound; past it those kept are dropped.
+  const std::uint64_t bytes = std::uint64_t{cell.width} * cell.height * 4;
+  if (tiling.identity != 0 && bytes <= kMaxKeptCellBytes) {
+    if (cell_bytes_ + bytes > kMaxKeptCellBytes) {
+      cells_.clear();
+      cell_bytes_ = 0;
+    }
+    cells_.emplace(key, surface);
+    cell_bytes_ += bytes;
+  }
+  return surface;
 }
 
 bool Renderer::set_shading_source(const interp::ShadingPattern& shading, float opacity, const cos::Rect& area) {

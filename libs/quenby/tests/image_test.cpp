@@ -20,12 +20,7 @@ namespace vl::quenby {
 namespace {
 
 using interp::test::PdfBuilder;
-using Rgb = std::array<int, 3>;
-
-Rgb pixel(const test::Pixmap& p, int x, int y) {
-  const std::uint8_t* c = p.at(x, y);
-  return {c[0], c[1], c[2]};
-}
+using test::Rgb;
 
 cos::Object image(const std::string& dict, base::ByteVec data) {
   cos::Dictionary d = interp::test::dict(dict);
@@ -35,23 +30,8 @@ cos::Object image(const std::string& dict, base::ByteVec data) {
 
 std::string ref(cos::ObjectId id) { return std::to_string(id.number) + " 0 R"; }
 
-struct Drawn {
-  test::Pixmap pixmap;
-  std::vector<std::string> warnings;
-};
-
-// A 100 × 100 point page at 72 dpi over white.
-Drawn draw(PdfBuilder& builder) {
-  Drawn out;
-  interp::Settings settings;
-  settings.warnings = [&out](const interp::Warning& w) { out.warnings.push_back(w.message); };
-  out.pixmap = *test::render_page(*builder.document(), 0, 72, settings);
-  return out;
-}
-
-bool warned(const Drawn& d, std::string_view text) {
-  return std::find(d.warnings.begin(), d.warnings.end(), text) != d.warnings.end();
-}
+// A page of the builder at 72 dpi over white.
+test::Rendered draw(PdfBuilder& builder) { return test::render_with_warnings(*builder.document(), 0, 72); }
 
 // Four colours in a 2 × 2 image drawn over the whole page: each quarter in
 // its colour, top row first.
@@ -61,14 +41,14 @@ TEST(Image, PixelsLandInTheirQuarters) {
                                     testkit::from_hex("ff000000ff000000ffffffff")));
   builder.add_page("100 0 0 100 0 0 cm /Im Do",
                    "/MediaBox [0 0 100 100] /Resources << /XObject << /Im " + ref(im) + " >> >>");
-  const Drawn d = draw(builder);
-  EXPECT_EQ(pixel(d.pixmap, 25, 25), (Rgb{255, 0, 0}));
-  EXPECT_EQ(pixel(d.pixmap, 75, 25), (Rgb{0, 255, 0}));
-  EXPECT_EQ(pixel(d.pixmap, 25, 75), (Rgb{0, 0, 255}));
-  EXPECT_EQ(pixel(d.pixmap, 75, 75), (Rgb{255, 255, 255}));
+  const test::Rendered d = draw(builder);
+  EXPECT_EQ(d.pixmap.pixel(25, 25), (Rgb{255, 0, 0}));
+  EXPECT_EQ(d.pixmap.pixel(75, 25), (Rgb{0, 255, 0}));
+  EXPECT_EQ(d.pixmap.pixel(25, 75), (Rgb{0, 0, 255}));
+  EXPECT_EQ(d.pixmap.pixel(75, 75), (Rgb{255, 255, 255}));
   // Nearest sampling keeps the edge between quarters sharp.
-  EXPECT_EQ(pixel(d.pixmap, 49, 25), (Rgb{255, 0, 0}));
-  EXPECT_EQ(pixel(d.pixmap, 50, 25), (Rgb{0, 255, 0}));
+  EXPECT_EQ(d.pixmap.pixel(49, 25), (Rgb{255, 0, 0}));
+  EXPECT_EQ(d.pixmap.pixel(50, 25), (Rgb{0, 255, 0}));
 }
 
 // A one-pixel checkerboard drawn at half its size is averaged to grey by
@@ -83,9 +63,9 @@ TEST(Image, ShrunkenImagesAreFilteredToGrey) {
       image("<< /Width 200 /Height 200 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", testkit::from_hex(rows)));
   builder.add_page("100 0 0 100 0 0 cm /Im Do",
                    "/MediaBox [0 0 100 100] /Resources << /XObject << /Im " + ref(im) + " >> >>");
-  const Drawn d = draw(builder);
+  const test::Rendered d = draw(builder);
   for (const auto& [x, y] : {std::pair{10, 10}, {50, 50}, {90, 30}}) {
-    EXPECT_NEAR(pixel(d.pixmap, x, y)[0], 128, 4) << x << "," << y;
+    EXPECT_NEAR(d.pixmap.pixel(x, y)[0], 128, 4) << x << "," << y;
   }
 }
 
@@ -107,16 +87,16 @@ TEST(Image, OpacityAndSoftMasksOfEitherSize) {
       "q 100 0 0 30 0 70 cm /Same Do Q q 100 0 0 30 0 35 cm /Smaller Do Q q /H gs 100 0 0 30 0 0 cm /Same Do Q",
       "/MediaBox [0 0 100 100] /Resources << /ExtGState << /H << /ca 0.5 >> >> /XObject << /Same " + ref(same) +
           " /Smaller " + ref(smaller) + " >> >>");
-  const Drawn d = draw(builder);
+  const test::Rendered d = draw(builder);
   // Black at opacity 128/255 over white, then at full opacity.
-  EXPECT_NEAR(pixel(d.pixmap, 25, 15)[0], 127, 2);
-  EXPECT_EQ(pixel(d.pixmap, 75, 15), (Rgb{0, 0, 0}));
+  EXPECT_NEAR(d.pixmap.pixel(25, 15)[0], 127, 2);
+  EXPECT_EQ(d.pixmap.pixel(75, 15), (Rgb{0, 0, 0}));
   // The half-size mask covers both pixels.
-  EXPECT_NEAR(pixel(d.pixmap, 25, 50)[0], 127, 2);
-  EXPECT_NEAR(pixel(d.pixmap, 75, 50)[0], 127, 2);
+  EXPECT_NEAR(d.pixmap.pixel(25, 50)[0], 127, 2);
+  EXPECT_NEAR(d.pixmap.pixel(75, 50)[0], 127, 2);
   // Half the opacity again under /ca 0.5.
-  EXPECT_NEAR(pixel(d.pixmap, 25, 85)[0], 191, 2);
-  EXPECT_NEAR(pixel(d.pixmap, 75, 85)[0], 127, 2);
+  EXPECT_NEAR(d.pixmap.pixel(25, 85)[0], 191, 2);
+  EXPECT_NEAR(d.pixmap.pixel(75, 85)[0], 127, 2);
 }
 
 // A stencil mask paints its 0 samples with the fill colour, with the
@@ -127,11 +107,11 @@ TEST(Image, StencilPaintsWithTheFillColour) {
       "1 0 0 rg q 100 0 0 50 0 50 cm BI /W 2 /H 1 /IM true ID \x40 EI Q "
       "/H gs q 100 0 0 50 0 0 cm BI /W 2 /H 1 /IM true ID \x40 EI Q",
       "/MediaBox [0 0 100 100] /Resources << /ExtGState << /H << /ca 0.5 >> >> >>");
-  const Drawn d = draw(builder);
-  EXPECT_EQ(pixel(d.pixmap, 25, 25), (Rgb{255, 0, 0}));
-  EXPECT_EQ(pixel(d.pixmap, 75, 25), (Rgb{255, 255, 255}));
-  EXPECT_EQ(pixel(d.pixmap, 25, 75), (Rgb{255, 127, 127}));
-  EXPECT_EQ(pixel(d.pixmap, 75, 75), (Rgb{255, 255, 255}));
+  const test::Rendered d = draw(builder);
+  EXPECT_EQ(d.pixmap.pixel(25, 25), (Rgb{255, 0, 0}));
+  EXPECT_EQ(d.pixmap.pixel(75, 25), (Rgb{255, 255, 255}));
+  EXPECT_EQ(d.pixmap.pixel(25, 75), (Rgb{255, 127, 127}));
+  EXPECT_EQ(d.pixmap.pixel(75, 75), (Rgb{255, 255, 255}));
 }
 
 // A Type3 glyph drawn from an image mask shows at the glyph's place.
@@ -147,10 +127,10 @@ TEST(Image, ImagesInsideType3Glyphs) {
       "/FirstChar 97 /LastChar 97 /Widths [1000] >>");
   builder.add_page("0 0 1 rg BT /T 20 Tf 40 40 Td (a) Tj ET",
                    "/MediaBox [0 0 100 100] /Resources << /Font << /T " + ref(font) + " >> >>");
-  const Drawn d = draw(builder);
-  EXPECT_EQ(pixel(d.pixmap, 50, 50), (Rgb{0, 0, 255}));
-  EXPECT_EQ(pixel(d.pixmap, 30, 50), (Rgb{255, 255, 255}));
-  EXPECT_EQ(pixel(d.pixmap, 70, 50), (Rgb{255, 255, 255}));
+  const test::Rendered d = draw(builder);
+  EXPECT_EQ(d.pixmap.pixel(50, 50), (Rgb{0, 0, 255}));
+  EXPECT_EQ(d.pixmap.pixel(30, 50), (Rgb{255, 255, 255}));
+  EXPECT_EQ(d.pixmap.pixel(70, 50), (Rgb{255, 255, 255}));
 }
 
 // An image wider than any surface, drawn at full size, cannot be drawn and
@@ -160,11 +140,11 @@ TEST(Image, OverTheSurfaceLimitIsSkippedWithAWarning) {
   const auto wide = builder.add(image("<< /Width 70000 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", {}));
   builder.add_page("1 0 0 rg 0 0 100 100 re f 70000 0 0 1 -1000 50 cm /W Do",
                    "/MediaBox [0 0 100 100] /Resources << /XObject << /W " + ref(wide) + " >> >>");
-  const Drawn d = draw(builder);
-  EXPECT_TRUE(warned(d,
-                     "Image resampling exceeded its buffer limit and the original resolution cannot fit the "
-                     "backend; image skipped"));
-  EXPECT_EQ(pixel(d.pixmap, 50, 49), (Rgb{255, 0, 0}));
+  const test::Rendered d = draw(builder);
+  EXPECT_TRUE(
+      d.warned("Image resampling exceeded its buffer limit and the original resolution cannot fit the "
+               "backend; image skipped"));
+  EXPECT_EQ(d.pixmap.pixel(50, 49), (Rgb{255, 0, 0}));
 }
 
 // A kB figure of /proc/self/status ("VmHWM", "VmRSS").

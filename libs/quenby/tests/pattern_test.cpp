@@ -15,31 +15,17 @@ namespace vl::quenby {
 namespace {
 
 using interp::test::PdfBuilder;
-using Rgb = std::array<int, 3>;
-
-Rgb pixel(const test::Pixmap& p, int x, int y) {
-  const std::uint8_t* c = p.at(x, y);
-  return {c[0], c[1], c[2]};
-}
-
-struct Drawn {
-  test::Pixmap pixmap;
-  std::vector<std::string> warnings;
-};
+using test::Rgb;
 
 // A 100 × 100 point page at 72 dpi over white, with a pattern /P (a stream
 // of dictionary and cell content) and resources.
-Drawn draw(const std::string& content, const std::string& pattern, const std::string& cell,
-           const std::string& resources = "") {
+test::Rendered draw(const std::string& content, const std::string& pattern, const std::string& cell,
+                    const std::string& resources = "") {
   PdfBuilder builder;
   const auto p = builder.add_stream(pattern, cell);
   builder.add_page(content, "/MediaBox [0 0 100 100] /Resources << /Pattern << /P " + std::to_string(p.number) +
                                 " 0 R >> " + resources + " >>");
-  Drawn out;
-  interp::Settings settings;
-  settings.warnings = [&out](const interp::Warning& w) { out.warnings.push_back(w.message); };
-  out.pixmap = *test::render_page(*builder.document(), 0, 72, settings);
-  return out;
+  return test::render_with_warnings(*builder.document(), 0, 72);
 }
 
 // Left half red, right half blue, in a 10 × 10 cell.
@@ -51,51 +37,73 @@ std::string tiling(const std::string& steps, const std::string& box = "[0 0 10 1
 }
 
 TEST(TilingPattern, CellsRepeatAtTheirSteps) {
-  const Drawn d = draw("/Pattern cs /P scn 0 0 100 100 re f", tiling("/XStep 10 /YStep 10"), kHalves);
-  for (int x : {2, 12, 52, 92}) EXPECT_EQ(pixel(d.pixmap, x, 50), (Rgb{255, 0, 0})) << x;
-  for (int x : {7, 17, 57, 97}) EXPECT_EQ(pixel(d.pixmap, x, 50), (Rgb{0, 0, 255})) << x;
+  const test::Rendered d = draw("/Pattern cs /P scn 0 0 100 100 re f", tiling("/XStep 10 /YStep 10"), kHalves);
+  for (int x : {2, 12, 52, 92}) EXPECT_EQ(d.pixmap.pixel(x, 50), (Rgb{255, 0, 0})) << x;
+  for (int x : {7, 17, 57, 97}) EXPECT_EQ(d.pixmap.pixel(x, 50), (Rgb{0, 0, 255})) << x;
 }
 
 // A negative step tiles the same lattice: the picture is that of the
 // positive step, not a mirror image.
 TEST(TilingPattern, NegativeStepsTileLikePositiveOnes) {
-  const Drawn positive = draw("/Pattern cs /P scn 0 0 100 100 re f", tiling("/XStep 10 /YStep 10"), kHalves);
-  const Drawn negative = draw("/Pattern cs /P scn 0 0 100 100 re f", tiling("/XStep -10 /YStep -10"), kHalves);
+  const test::Rendered positive = draw("/Pattern cs /P scn 0 0 100 100 re f", tiling("/XStep 10 /YStep 10"), kHalves);
+  const test::Rendered negative = draw("/Pattern cs /P scn 0 0 100 100 re f", tiling("/XStep -10 /YStep -10"), kHalves);
   EXPECT_EQ(positive.pixmap.rgb, negative.pixmap.rgb);
 }
 
 // An uncoloured pattern paints its shapes in the colour given with scn.
 TEST(TilingPattern, UncolouredCellsTakeTheGivenColour) {
-  const Drawn d = draw("/Cs cs 0 1 0 /P scn 0 0 100 100 re f", tiling("/XStep 10 /YStep 10", "[0 0 10 10]", 2),
-                       "0 0 5 10 re f", "/ColorSpace << /Cs [/Pattern /DeviceRGB] >>");
-  EXPECT_EQ(pixel(d.pixmap, 2, 50), (Rgb{0, 255, 0}));
-  EXPECT_EQ(pixel(d.pixmap, 7, 50), (Rgb{255, 255, 255}));
+  const test::Rendered d = draw("/Cs cs 0 1 0 /P scn 0 0 100 100 re f", tiling("/XStep 10 /YStep 10", "[0 0 10 10]", 2),
+                                "0 0 5 10 re f", "/ColorSpace << /Cs [/Pattern /DeviceRGB] >>");
+  EXPECT_EQ(d.pixmap.pixel(2, 50), (Rgb{0, 255, 0}));
+  EXPECT_EQ(d.pixmap.pixel(7, 50), (Rgb{255, 255, 255}));
 }
 
 // A box wider than the step overlaps the next cell: the part of the cell
 // beyond one step shows in its neighbour.
 TEST(TilingPattern, BoxesWiderThanTheStepOverlap) {
-  const Drawn d = draw("/Pattern cs /P scn 0 0 100 100 re f", tiling("/XStep 10 /YStep 10", "[0 0 20 10]"),
-                       "1 0 0 rg 12 0 2 10 re f");
+  const test::Rendered d = draw("/Pattern cs /P scn 0 0 100 100 re f", tiling("/XStep 10 /YStep 10", "[0 0 20 10]"),
+                                "1 0 0 rg 12 0 2 10 re f");
   // The bar at 12..14 of each cell shows at 2..4 of the next one.
-  EXPECT_EQ(pixel(d.pixmap, 3, 50), (Rgb{255, 0, 0}));
-  EXPECT_EQ(pixel(d.pixmap, 33, 50), (Rgb{255, 0, 0}));
-  EXPECT_EQ(pixel(d.pixmap, 7, 50), (Rgb{255, 255, 255}));
+  EXPECT_EQ(d.pixmap.pixel(3, 50), (Rgb{255, 0, 0}));
+  EXPECT_EQ(d.pixmap.pixel(33, 50), (Rgb{255, 0, 0}));
+  EXPECT_EQ(d.pixmap.pixel(7, 50), (Rgb{255, 255, 255}));
 }
 
 // A step or box that is not a number draws nothing, and says so.
 TEST(TilingPattern, NonFiniteGeometryDrawsNothing) {
   for (const char* steps : {"/XStep 1e400 /YStep 10", "/XStep 10 /YStep 10 /Matrix [1e400 0 0 1 0 0]"}) {
-    const Drawn d = draw("/Pattern cs /P scn 0 0 100 100 re f", tiling(steps), kHalves);
-    EXPECT_EQ(pixel(d.pixmap, 2, 50), (Rgb{255, 255, 255})) << steps;
+    const test::Rendered d = draw("/Pattern cs /P scn 0 0 100 100 re f", tiling(steps), kHalves);
+    EXPECT_EQ(d.pixmap.pixel(2, 50), (Rgb{255, 255, 255})) << steps;
   }
 }
 
 // The pattern's opacity (the fill alpha) applies to the whole cell.
 TEST(TilingPattern, FillAlphaFadesTheCell) {
-  const Drawn d = draw("/H gs /Pattern cs /P scn 0 0 100 100 re f", tiling("/XStep 10 /YStep 10"), kHalves,
-                       "/ExtGState << /H << /ca 0.5 >> >>");
-  EXPECT_EQ(pixel(d.pixmap, 2, 50), (Rgb{255, 127, 127}));
+  const test::Rendered d = draw("/H gs /Pattern cs /P scn 0 0 100 100 re f", tiling("/XStep 10 /YStep 10"), kHalves,
+                                "/ExtGState << /H << /ca 0.5 >> >>");
+  EXPECT_EQ(d.pixmap.pixel(2, 50), (Rgb{255, 127, 127}));
+}
+
+// A pattern filling many shapes draws its cell once: under an operator
+// budget that 300 runs of the cell would exceed, every fill is drawn and
+// no limit is reached.
+TEST(TilingPattern, CellIsDrawnOncePerPatternAndScale) {
+  std::string cell;
+  for (int i = 0; i < 20; ++i) cell += "0 0 1 1 re ";
+  cell += kHalves;
+  std::string content = "/Pattern cs /P scn";
+  for (int i = 0; i < 300; ++i) content += " " + std::to_string(i % 100) + " 0 1 100 re f";
+  PdfBuilder builder;
+  const auto p = builder.add_stream(tiling("/XStep 10 /YStep 10"), cell);
+  builder.add_page(content,
+                   "/MediaBox [0 0 100 100] /Resources << /Pattern << /P " + std::to_string(p.number) + " 0 R >> >>");
+  interp::Settings settings;
+  settings.limits.operators = 3000;
+  std::vector<interp::Warning> warnings;
+  settings.warnings = [&](const interp::Warning& w) { warnings.push_back(w); };
+  const auto pixmap = test::render_page(*builder.document(), 0, 72, settings);
+  EXPECT_TRUE(warnings.empty()) << warnings.front().message;
+  EXPECT_EQ(pixmap->pixel(97, 50), (Rgb{0, 0, 255}));
 }
 
 // The cell's size in pixels, one row per case.
@@ -142,35 +150,32 @@ constexpr const char* kAxial =
     "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Extend [true true] "
     "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
 
-Drawn shade(const std::string& content, const std::string& resources = "") {
+test::Rendered shade(const std::string& content) {
   PdfBuilder builder;
   builder.add_page(content, "/MediaBox [0 0 100 100] /Resources << /Shading << /S " + std::string(kAxial) +
-                                " >> /Pattern << /P << /PatternType 2 /Shading " + kAxial + " >> >> " + resources +
-                                " >>");
-  Drawn out;
-  out.pixmap = *test::render_page(*builder.document(), 0, 72);
-  return out;
+                                " >> /Pattern << /P << /PatternType 2 /Shading " + kAxial + " >> >> >>");
+  return test::render_with_warnings(*builder.document(), 0, 72);
 }
 
 TEST(ShadingPaint, FillsStrokesShAndStencils) {
   // A pattern fill: red on the left, blue on the right, a mix between.
-  const Drawn fill = shade("/Pattern cs /P scn 0 0 100 100 re f");
-  EXPECT_EQ(pixel(fill.pixmap, 0, 50), (Rgb{254, 0, 1}));
-  EXPECT_EQ(pixel(fill.pixmap, 99, 50), (Rgb{1, 0, 254}));
-  EXPECT_NEAR(pixel(fill.pixmap, 50, 50)[0], 127, 2);
+  const test::Rendered fill = shade("/Pattern cs /P scn 0 0 100 100 re f");
+  EXPECT_EQ(fill.pixmap.pixel(0, 50), (Rgb{254, 0, 1}));
+  EXPECT_EQ(fill.pixmap.pixel(99, 50), (Rgb{1, 0, 254}));
+  EXPECT_NEAR(fill.pixmap.pixel(50, 50)[0], 127, 2);
   // sh paints inside the clip only.
-  const Drawn sh = shade("0 0 50 100 re W n /S sh");
-  EXPECT_EQ(pixel(sh.pixmap, 25, 50)[1], 0);
-  EXPECT_EQ(pixel(sh.pixmap, 75, 50), (Rgb{255, 255, 255}));
+  const test::Rendered sh = shade("0 0 50 100 re W n /S sh");
+  EXPECT_EQ(sh.pixmap.pixel(25, 50)[1], 0);
+  EXPECT_EQ(sh.pixmap.pixel(75, 50), (Rgb{255, 255, 255}));
   // A wide stroke is painted all across its width.
-  const Drawn stroke = shade("/Pattern CS /P SCN 20 w 0 50 m 100 50 l S");
-  EXPECT_EQ(pixel(stroke.pixmap, 90, 41)[1], 0);
-  EXPECT_EQ(pixel(stroke.pixmap, 90, 41)[2], pixel(fill.pixmap, 90, 41)[2]);
-  EXPECT_EQ(pixel(stroke.pixmap, 90, 30), (Rgb{255, 255, 255}));
+  const test::Rendered stroke = shade("/Pattern CS /P SCN 20 w 0 50 m 100 50 l S");
+  EXPECT_EQ(stroke.pixmap.pixel(90, 41)[1], 0);
+  EXPECT_EQ(stroke.pixmap.pixel(90, 41)[2], fill.pixmap.pixel(90, 41)[2]);
+  EXPECT_EQ(stroke.pixmap.pixel(90, 30), (Rgb{255, 255, 255}));
   // A stencil mask painted with the shading: the mask's 0 samples.
-  const Drawn stencil = shade("/Pattern cs /P scn 100 0 0 100 0 0 cm BI /W 2 /H 1 /IM true ID \x40 EI");
-  EXPECT_EQ(pixel(stencil.pixmap, 10, 50), pixel(fill.pixmap, 10, 50));
-  EXPECT_EQ(pixel(stencil.pixmap, 75, 50), (Rgb{255, 255, 255}));
+  const test::Rendered stencil = shade("/Pattern cs /P scn 100 0 0 100 0 0 cm BI /W 2 /H 1 /IM true ID \x40 EI");
+  EXPECT_EQ(stencil.pixmap.pixel(10, 50), fill.pixmap.pixel(10, 50));
+  EXPECT_EQ(stencil.pixmap.pixel(75, 50), (Rgb{255, 255, 255}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // tiling pattern or a shading pattern.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -28,6 +29,9 @@ class TilingPattern {
   // Coloured patterns paint their own colours; uncoloured ones paint with
   // the colour given alongside the pattern.
   bool coloured = true;
+  // Names the pattern within one run: cells of equal identity, scale and
+  // colour look the same, so a device may draw one and keep it. 0: none.
+  std::uint64_t identity = 0;
 
   // Runs the cell's content into device, pattern space mapped to the
   // device by transform.

@@ -71,6 +71,17 @@ ImageSamples bilevel(imaging::BilevelImage image, std::uint32_t declared_height,
   return out;
 }
 
+// The 8-bit samples of a continuous-tone codec.
+ImageSamples eight_bit(imaging::SampleImage image) {
+  ImageSamples out;
+  out.width = image.width;
+  out.height = image.height;
+  out.components = image.components;
+  out.bits = 8;
+  out.data = std::move(image.samples);
+  return out;
+}
+
 std::shared_ptr<const ColourSpace> jpx_space(const imaging::JpxImage& image) {
   switch (image.colour) {
     case imaging::JpxColour::Gray: return device_gray();
@@ -89,6 +100,11 @@ std::optional<ImageSamples> run_codec(RunState& state, const cos::Stream& stream
   Holder holder;
   const cos::Dictionary* params = last_filter_params(doc, stream.dict, holder);
   const imaging::DecodeHint decode_hint{hint.width, hint.height};
+  // Codecs stop at what the page's pixel budget leaves, whatever size their
+  // data claims (the declared size is charged already).
+  imaging::Limits limits;
+  limits.max_pixels = std::min<std::uint64_t>(
+      imaging::kMaxPixels, std::max<std::uint64_t>(state.pixels_left(), std::uint64_t{layout.width} * layout.height));
   const auto failed = [&](const imaging::ImageError& error) -> std::optional<ImageSamples> {
     state.warn(Warning::Kind::DecodeFailed, std::string(what) + ": " + error.text());
     return std::nullopt;
@@ -100,32 +116,22 @@ std::optional<ImageSamples> run_codec(RunState& state, const cos::Stream& stream
         p.color_transform = static_cast<int>(int_param(doc, params, names::kColorTransform, 1));
       }
       p.hint = decode_hint;
-      auto decoded = imaging::decode_dct(data, p);
+      auto decoded = imaging::decode_dct(data, p, limits);
       if (!decoded) return failed(decoded.error());
       warn_all(state, what, decoded->warnings);
-      ImageSamples out;
-      out.width = decoded->image.width;
-      out.height = decoded->image.height;
-      out.components = decoded->image.components;
-      out.bits = 8;
-      out.data = std::move(decoded->image.samples);
-      return out;
+      return eight_bit(std::move(decoded->image));
     }
     case filters::Filter::Kind::Jpx: {
       imaging::JpxParams p;
       p.hint = decode_hint;
       p.indexed = layout.indexed;
-      auto decoded = imaging::decode_jpx(data, p);
+      auto decoded = imaging::decode_jpx(data, p, limits);
       if (!decoded) return failed(decoded.error());
       warn_all(state, what, decoded->warnings);
-      ImageSamples out;
-      out.width = decoded->image.width;
-      out.height = decoded->image.height;
-      out.components = decoded->image.components;
-      out.bits = 8;
+      std::shared_ptr<const ColourSpace> own_space = jpx_space(*decoded);
+      ImageSamples out = eight_bit(std::move(decoded->image));
       out.from_jpx = true;
-      out.own_space = jpx_space(*decoded);
-      out.data = std::move(decoded->image.samples);
+      out.own_space = std::move(own_space);
       out.alpha = std::move(decoded->alpha);
       // Colours premultiplied by the opacity are made straight again.
       if (out.alpha && decoded->alpha_premultiplied && out.alpha->size() * out.components == out.data.size()) {
@@ -148,7 +154,7 @@ std::optional<ImageSamples> run_codec(RunState& state, const cos::Stream& stream
           if (bytes) globals = std::move(bytes).value();
         }
       }
-      auto decoded = imaging::decode_jbig2(data, globals);
+      auto decoded = imaging::decode_jbig2(data, globals, limits);
       if (!decoded) return failed(decoded.error());
       warn_all(state, what, decoded->warnings);
       return bilevel(std::move(decoded->image), layout.height, 0xff);
@@ -163,7 +169,7 @@ std::optional<ImageSamples> run_codec(RunState& state, const cos::Stream& stream
       p.end_of_block = bool_param(doc, params, names::kEndOfBlock, true);
       p.black_is_1 = bool_param(doc, params, names::kBlackIs1, false);
       p.damaged_rows_before_error = to_u32(int_param(doc, params, names::kDamagedRowsBeforeError, 0), 0);
-      auto decoded = imaging::decode_ccitt(data, p);
+      auto decoded = imaging::decode_ccitt(data, p, limits);
       if (!decoded) return failed(decoded.error());
       warn_all(state, what, decoded->warnings);
       return bilevel(std::move(decoded->image), layout.height, p.black_is_1 ? 0x00 : 0xff);

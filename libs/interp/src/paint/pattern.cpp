@@ -51,6 +51,7 @@ class TilingCell final : public TilingPattern {
 
 class TilingResource final : public PatternResource {
  public:
+  std::uint64_t identity = 0;  // unique within the run
   cos::Rect bbox;
   content::Matrix matrix;
   double x_step = 0;
@@ -69,6 +70,8 @@ class TilingResource final : public PatternResource {
     cell->x_step = x_step;
     cell->y_step = y_step;
     cell->coloured = coloured;
+    // A cell drawn with its user's resources may differ from use to use.
+    cell->identity = resources.empty() ? 0 : identity;
     Paint paint{cell.get()};
     if (!coloured) paint.pattern_colour = colour;
     paint.opacity = alpha;
@@ -107,6 +110,7 @@ std::shared_ptr<const PatternResource> read(RunState& state, const cos::Object& 
     const auto y_step = number_entry(doc, *d, names::kYStep);
     if (!stream || !bbox || bbox->size() != 4 || !x_step || !y_step) return nullptr;
     auto pattern = std::make_shared<TilingResource>();
+    pattern->identity = ++state.patterns_read;
     pattern->bbox = cos::Rect{std::min((*bbox)[0], (*bbox)[2]), std::min((*bbox)[1], (*bbox)[3]),
                               std::max((*bbox)[0], (*bbox)[2]), std::max((*bbox)[1], (*bbox)[3])};
     pattern->matrix = matrix;

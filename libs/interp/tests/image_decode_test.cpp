@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "fax_samples.hpp"
 #include "jpeg_samples.hpp"
 #include "quiet_device.hpp"
 #include "testkit/hex.hpp"
+#include "testkit/scratch_dir.hpp"
 #include "trace_support.hpp"
 
 namespace vl::interp {
@@ -228,6 +230,38 @@ TEST(ImageDecode, JpegDecodesAtReducedSizeForTheHint) {
   ASSERT_TRUE(full->device.images.at(0));
   EXPECT_EQ(full->device.images[0]->colour.width, 64u);
   EXPECT_FLOAT_EQ(full->device.images[0]->colour.x_scale, 1);
+}
+
+// Group 4 fax data with /Columns and /BlackIs1 from its parameters: the
+// decoded rows are the picture, and rows the data does not reach, under a
+// taller /Height, are white paper.
+TEST(ImageDecode, FaxImagesFollowTheirParameters) {
+  const imaging::BilevelImage picture = imaging::fixtures::shapes(100, 40, 7);
+  testkit::ScratchDir dir;
+  const imaging::fixtures::FaxLayout g4{"g4", COMPRESSION_CCITTFAX4, 0, -1, {}};
+  const auto data = imaging::fixtures::encode_with_libtiff(picture, g4, dir.path() / "g4.tif");
+  ASSERT_TRUE(data);
+  // Black as 0 bits by default; as 1 bits shown through /Decode [1 0].
+  for (const char* polarity : {"", "/Decode [1 0] /DecodeParms << /K -1 /Columns 100 /BlackIs1 true >>"}) {
+    PdfBuilder builder;
+    const std::string parms = *polarity ? polarity : "/DecodeParms << /K -1 /Columns 100 >>";
+    const auto image = builder.add(image_stream(
+        "<< /Width 100 /Height 50 /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode " + parms + " >>",
+        *data));
+    const auto decoded = decode_image(builder, image);
+    ASSERT_TRUE(decoded) << parms;
+    const ImagePixels& gray = decoded->colour;
+    ASSERT_EQ(gray.width, 100u);
+    ASSERT_EQ(gray.height, 50u);
+    std::size_t wrong = 0;
+    for (std::uint32_t y = 0; y < 50; ++y) {
+      for (std::uint32_t x = 0; x < 100; ++x) {
+        const bool black = y < 40 && (picture.rows[y * picture.stride() + x / 8] & (0x80 >> (x % 8)));
+        wrong += gray.bytes[y * 100 + x] != (black ? 0 : 255) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(wrong, 0u) << parms;
+  }
 }
 
 // Images that cannot be decoded draw nothing and say why.

@@ -21,6 +21,10 @@ namespace names = cos::names;
 
 namespace {
 
+// Bytes a general filter may give an image codec (JPEG, JPEG 2000, JBIG2 or
+// fax data compressed once more): such data is far smaller than this.
+constexpr std::uint64_t kMaxCodedImageBytes = std::uint64_t{256} << 20;
+
 bool is_codec(filters::Filter::Kind kind) {
   using Kind = filters::Filter::Kind;
   return kind == Kind::Dct || kind == Kind::Jpx || kind == Kind::Jbig2 || kind == Kind::CcittFax;
@@ -202,9 +206,9 @@ std::optional<ImageSamples> read_image_samples(RunState& state, const cos::Strea
       (static_cast<std::size_t>(layout.width) * layout.components * static_cast<std::size_t>(layout.bits) + 7) / 8;
   const std::size_t needed = row_bytes * layout.height;
   // Filters may give a little more than the samples need (padding, junk);
-  // far more is a bomb.
+  // far more is a bomb. Coded data before its codec is compressed already.
   const std::uint64_t limit =
-      codec ? filters::kMaxDecodeLimit
+      codec ? kMaxCodedImageBytes
             : std::min<std::uint64_t>(filters::kMaxDecodeLimit, std::uint64_t{needed} * 2 + (std::uint64_t{1} << 20));
   base::ByteVec decoded;
   base::ByteSpan data = stream.data.bytes();

@@ -23,4 +23,6 @@ struct Display {
 
 std::string Error::fmt() const { return std::visit(Display{}, value_); }
 
+Error invalid(std::string_view what) { return Error::invalid("invalid " + std::string(what)); }
+
 }  // namespace vl::annot

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "annot/stored.hpp"
 #include "cos/names.hpp"
 #include "cos/object.hpp"
 #include "cos/resolve.hpp"
@@ -16,8 +17,7 @@ namespace {
 constexpr std::string_view kSignatureSubject = "Signature";
 
 bool resolves_to_true(const cos::Document& document, const cos::Dictionary& dict, cos::KeyView key) {
-  const cos::Object* value = dict.get(key);
-  return value != nullptr && cos::resolve(document, *value)->as_bool() == std::optional<bool>(true);
+  return cos::boolean(document, dict, key) == std::optional<bool>(true);
 }
 
 bool name_is(const cos::Dictionary& dict, cos::KeyView key, std::string_view name) {
@@ -36,7 +36,7 @@ bool name_is_one_of(const cos::Dictionary& dict, cos::KeyView key, std::initiali
 
 }  // namespace
 
-bool is_fill_sign_mark(const cos::Document& document, const cos::Dictionary& annotation) {
+bool is_fill_sign_item(const cos::Document& document, const cos::Dictionary& annotation) {
   if (resolves_to_true(document, annotation, names::kVLFillSign)) return true;
   if (name_is(annotation, names::kSubtype, names::kFreeText) &&
       name_is(annotation, names::kIT, names::kFreeTextTypeWriter)) {
@@ -53,9 +53,7 @@ bool is_fill_sign_mark(const cos::Document& document, const cos::Dictionary& ann
     }
   }
   if (name_is(annotation, names::kSubtype, names::kInk)) {
-    const cos::Resolved<cos::Object> resolved = cos::resolve(document, annotation, names::kSubj);
-    const cos::PdfString* text = resolved->as_string();
-    return text != nullptr && text->to_text() == kSignatureSubject;
+    return read_text(document, annotation, names::kSubj) == kSignatureSubject;
   }
   return false;
 }

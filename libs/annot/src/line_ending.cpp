@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "annot/appearance.hpp"
-
 namespace vl::annot {
 
 namespace {
@@ -17,15 +15,15 @@ constexpr std::array<std::string_view, LineEnding::kCount> kNames = {
 
 std::string_view LineEnding::name() const { return kNames[style_]; }
 
-namespace appearance {
-
-std::optional<LineEnding> parse_line_ending(std::string_view name) {
+std::optional<LineEnding> LineEnding::from_name(std::string_view name) {
   for (std::size_t i = 0; i < kNames.size(); ++i) {
-    if (kNames[i] == name) return LineEnding(static_cast<LineEnding::Style>(i));
+    if (kNames[i] == name) return LineEnding(static_cast<Style>(i));
   }
   return std::nullopt;
 }
 
-}  // namespace appearance
+cos::Object LineEnding::le_array(LineEnding start, LineEnding end) {
+  return cos::Object(cos::Object::Array{cos::Object::name(start.name()), cos::Object::name(end.name())});
+}
 
 }  // namespace vl::annot

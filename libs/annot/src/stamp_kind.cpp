@@ -1,10 +1,16 @@
 #include "annot/stamp_kind.hpp"
 
+#include <algorithm>
 #include <array>
+
+#include "fonts/standard_text.hpp"
 
 namespace vl::annot {
 
 namespace {
+
+// A new dynamic stamp's label is measured at this size.
+constexpr double kLabelSize = 16;
 
 constexpr Rgb kGreen{0.13, 0.55, 0.13};
 constexpr Rgb kRed{0.8, 0.1, 0.1};
@@ -67,6 +73,12 @@ StampCategory StampKind::category() const {
   if (tag_ >= Accepted && tag_ <= Witness) return StampCategory::SignHere;
   if (tag_ >= DynApproved) return StampCategory::Dynamic;
   return StampCategory::Standard;
+}
+
+StampKind::Size StampKind::default_size() const {
+  double width = fonts::standard_text_width(label(), kLabelSize) * 1.12 + 24;
+  if (category() == StampCategory::SignHere) width += 14;
+  return {std::max(width, 80.0), category() == StampCategory::Dynamic ? 42.0 : 30.0};
 }
 
 }  // namespace vl::annot

@@ -98,16 +98,16 @@ TEST(ReadStyle, WidthDashColourHighlight) {
     const char* link;
     LinkStyle style;
   } rows[] = {
-      {"<< >>", {{0, 0, 1}, 1, HighlightMode::Invert, true, false, false}},  // Border absent: width 1
-      {"<< /Border [0 0 3] >>", {{0, 0, 1}, 3, HighlightMode::Invert, true, false, false}},
-      {"<< /Border [0 0 0] >>", {{0, 0, 1}, 1, HighlightMode::Invert, false, false, false}},  // no border
-      {"<< /BS << /W 2 /S /D >> /Border [0 0 5] >>", {{0, 0, 1}, 2, HighlightMode::Invert, true, true, false}},
-      {"<< /BS << /S /U >> >>", {{0, 0, 1}, 1, HighlightMode::Invert, true, false, true}},
-      {"<< /BS << /W 8 0 R >> >>", {{0, 0, 1}, 2.5, HighlightMode::Invert, true, false, false}},  // W followed
-      {"<< /C [1 0 0] /H /N >>", {{1, 0, 0}, 1, HighlightMode::None, true, false, false}},
-      {"<< /C [1 0 0 0] /H /O >>", {{0, 0, 1}, 1, HighlightMode::Outline, true, false, false}},  // four numbers
-      {"<< /C [1 (x) 0 0] /H /P >>", {{1, 0, 0}, 1, HighlightMode::Inset, true, false, false}},  // string skipped
-      {"<< /H /Q >>", {{0, 0, 1}, 1, HighlightMode::Invert, true, false, false}},
+      {"<< >>", {{0, 0, 1}, 1, LinkHighlight::Invert, true, false, false}},  // Border absent: width 1
+      {"<< /Border [0 0 3] >>", {{0, 0, 1}, 3, LinkHighlight::Invert, true, false, false}},
+      {"<< /Border [0 0 0] >>", {{0, 0, 1}, 1, LinkHighlight::Invert, false, false, false}},  // no border
+      {"<< /BS << /W 2 /S /D >> /Border [0 0 5] >>", {{0, 0, 1}, 2, LinkHighlight::Invert, true, true, false}},
+      {"<< /BS << /S /U >> >>", {{0, 0, 1}, 1, LinkHighlight::Invert, true, false, true}},
+      {"<< /BS << /W 8 0 R >> >>", {{0, 0, 1}, 2.5, LinkHighlight::Invert, true, false, false}},  // W followed
+      {"<< /C [1 0 0] /H /N >>", {{1, 0, 0}, 1, LinkHighlight::None, true, false, false}},
+      {"<< /C [1 0 0 0] /H /O >>", {{0, 0, 1}, 1, LinkHighlight::Outline, true, false, false}},  // four numbers
+      {"<< /C [1 (x) 0 0] /H /P >>", {{1, 0, 0}, 1, LinkHighlight::Inset, true, false, false}},  // string skipped
+      {"<< /H /Q >>", {{0, 0, 1}, 1, LinkHighlight::Invert, true, false, false}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.link);
@@ -154,16 +154,7 @@ TEST(ListLinks, EveryLinkWithItsPlaceTargetAndLook) {
   EXPECT_TRUE(list_links(cos::Document::new_document()).empty());
 }
 
-TEST(LinkRules, ValuesWrittenAndPagesChosen) {
-  EXPECT_EQ(colour_value(1.7), cos::Object(1.0));
-  EXPECT_EQ(colour_value(-0.2), cos::Object(0.0));
-  EXPECT_EQ(colour_value(0.25).kind(), cos::Object::Kind::Real);
-  EXPECT_EQ(coordinate_value(-12.5), cos::Object(-12.5));
-  EXPECT_EQ(coordinate_value(3).kind(), cos::Object::Kind::Real);
-  EXPECT_TRUE(is_finite_value(1e300));
-  EXPECT_FALSE(is_finite_value(std::numeric_limits<double>::infinity()));
-  EXPECT_FALSE(is_finite_value(std::numeric_limits<double>::quiet_NaN()));
-
+TEST(LinkRules, PagesChosenAndEntriesTold) {
   const std::vector<std::size_t> chosen = {0, 2};
   EXPECT_FALSE(page_not_chosen(std::nullopt, 5));           // no list: every page
   EXPECT_FALSE(page_not_chosen(std::span(chosen), 2));
@@ -192,21 +183,22 @@ TEST(WebAddresses, FoundTrimmedAndSchemed) {
       {U"See www.example.org.", {{4, 19, "http://www.example.org"}}},  // final full stop dropped, scheme added
       {U"(https://a.example/x)", {{1, 20, "https://a.example/x"}}},    // ends before the parenthesis
       {U"<http://a.example>, then", {{1, 17, "http://a.example"}}},
-      {U"go to http://a.example/, ok", {{6, 23, "http://a.example/"}}},  // a trailing slash stays
-      {U"xwww.example.org", {}},                                       // glued to a letter
-      {U"9www.example.org", {}},                                       // or a digit
+      {U"go to http://a.example/, ok", {{6, 23, "http://a.example/"}}},   // a trailing slash stays
+      {U"xwww.example.org", {}},                                          // glued to a letter
+      {U"9www.example.org", {}},                                          // or a digit
       {U"mail:me@www.example.org", {{8, 23, "http://www.example.org"}}},  // after punctuation
-      {U"WWW.EXAMPLE.ORG", {{0, 15, "WWW.EXAMPLE.ORG"}}},              // capitals: as written
+      {U"WWW.EXAMPLE.ORG", {{0, 15, "WWW.EXAMPLE.ORG"}}},                 // capitals: as written
       {U"HTTPS://A.EXAMPLE", {{0, 17, "HTTPS://A.EXAMPLE"}}},
-      {U"www.ab", {}},                                                  // 6 bytes: too short
-      {U"www.abc", {{0, 7, "http://www.abc"}}},                         // 7 bytes
-      {U"http://localhost", {}},                                        // no full stop
+      {U"www.ab", {}},                           // 6 bytes: too short
+      {U"www.abc", {{0, 7, "http://www.abc"}}},  // 7 bytes
+      {U"http://localhost", {}},                 // no full stop
       {U"a http://x.y b https://c.d", {{2, 12, "http://x.y"}, {15, 26, "https://c.d"}}},
-      {U"http://a.bhttp://c.d", {{0, 20, "http://a.bhttp://c.d"}}},     // one address
-      {U"ends with htt", {}},                                           // a prefix cut short
+      {U"http://a.bhttp://c.d", {{0, 20, "http://a.bhttp://c.d"}}},  // one address
+      {U"ends with htt", {}},                                        // a prefix cut short
+      {U"http://http://x www.a.bc", {{16, 24, "http://www.a.bc"}}},  // a failed run is skipped whole
       {U"\u00e9t\u00e9 www.caf\u00e9.fr!", {{4, 15, "http://www.caf\u00e9.fr"}}},
-      {U"\u00e9www.example.org", {}},                                   // after a non-ASCII letter
-      {U"\u0663www.example.org", {}},                                   // after an Arabic-Indic digit
+      {U"\u00e9www.example.org", {}},                                           // after a non-ASCII letter
+      {U"\u0663www.example.org", {}},                                           // after an Arabic-Indic digit
       {U"a\u00a0www.example.org\u2003b", {{2, 17, "http://www.example.org"}}},  // Unicode spaces
   };
   for (const auto& row : rows) {
@@ -214,6 +206,19 @@ TEST(WebAddresses, FoundTrimmedAndSchemed) {
     std::vector<WebAddress> expected = row.found;
     EXPECT_EQ(find_web_addresses(row.text), expected);
   }
+}
+
+TEST(WebAddresses, HostileTextInOnePass) {
+  // A megabyte of prefixes without a full stop: each run is scanned once,
+  // not once per prefix in it (which would take hours).
+  std::u32string text;
+  while (text.size() < (1u << 20)) text += U"http://";
+  EXPECT_TRUE(find_web_addresses(text).empty());
+  text += U".example";
+  const std::vector<WebAddress> found = find_web_addresses(text);
+  ASSERT_EQ(found.size(), 1u);  // the whole run, now holding a full stop
+  EXPECT_EQ(found[0].start, 0u);
+  EXPECT_EQ(found[0].end, text.size());
 }
 
 }  // namespace

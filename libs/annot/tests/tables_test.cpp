@@ -82,11 +82,11 @@ TEST(LineEnding, NamesInOrderAndExactLookup) {
   for (std::size_t i = 0; i < LineEnding::kCount; ++i) {
     const LineEnding ending(static_cast<LineEnding::Style>(i));
     EXPECT_EQ(ending.name(), names[i]);
-    EXPECT_EQ(appearance::parse_line_ending(names[i]), ending);
+    EXPECT_EQ(LineEnding::from_name(names[i]), ending);
   }
-  EXPECT_EQ(appearance::parse_line_ending("none"), std::nullopt);        // case matters
-  EXPECT_EQ(appearance::parse_line_ending("OpenArrow\n"), std::nullopt);  // no trimming
-  EXPECT_EQ(appearance::parse_line_ending("Arrow"), std::nullopt);
+  EXPECT_EQ(LineEnding::from_name("none"), std::nullopt);         // case matters
+  EXPECT_EQ(LineEnding::from_name("OpenArrow\n"), std::nullopt);  // no trimming
+  EXPECT_EQ(LineEnding::from_name("Arrow"), std::nullopt);
 }
 
 TEST(FormatNumber, IsTheContentNumberText) {

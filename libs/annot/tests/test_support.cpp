@@ -6,9 +6,22 @@
 #include <memory>
 #include <stdexcept>
 
+#include "annot/addressing.hpp"
 #include "annot/appearance.hpp"
-#include "cos/names.hpp"
 #include "cos/indirect_object.hpp"
+#include "cos/names.hpp"
+#include "cos/resolve.hpp"
+#include "cos/writer.hpp"
+
+namespace vl::cos {
+
+void PrintTo(const Object& object, std::ostream* out) {
+  base::ByteVec bytes;
+  writer::write_object(object, bytes);
+  *out << base::as_chars(bytes);
+}
+
+}  // namespace vl::cos
 
 namespace vl::annot::test {
 
@@ -89,6 +102,33 @@ cos::Document document_with_pages(const std::vector<std::vector<std::string>>& p
 
 cos::Document document_with_annotations(const std::vector<std::string>& annotations, const PageOptions& options) {
   return document_with_pages({annotations}, options);
+}
+
+cos::Document document_of(const std::vector<std::pair<std::uint32_t, std::string>>& objects) {
+  cos::Document doc = cos::Document::new_document();
+  for (const auto& [number, text] : objects) doc.set_object(number, 0, object_of(text));
+  return doc;
+}
+
+cos::Object object_at(const cos::Document& document, std::uint32_t number) { return *document.object(number); }
+
+cos::Dictionary dict_at(const cos::Document& document, std::uint32_t number) {
+  const cos::Document::ObjectPtr object = document.object(number);
+  return object->as_dict() != nullptr ? *object->as_dict() : cos::Dictionary();
+}
+
+cos::Dictionary annotation_at(const cos::Document& document, std::uint64_t page, std::uint64_t index) {
+  const auto page_object = page_id(document, page);
+  if (!page_object.ok()) return {};
+  const std::vector<cos::Object> annots = page_annots(document, *page_object);
+  if (index >= annots.size()) return {};
+  const cos::Resolved<cos::Object> resolved = cos::resolve(document, annots[index]);
+  return resolved->as_dict() != nullptr ? *resolved->as_dict() : cos::Dictionary();
+}
+
+std::size_t annots_size(const cos::Document& document, std::uint64_t page) {
+  const auto page_object = page_id(document, page);
+  return page_object.ok() ? page_annots(document, *page_object).size() : 0;
 }
 
 base::ByteVec saved(const cos::Document& document) {

@@ -5,17 +5,29 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "annot/edit_stamp.hpp"
 #include "base/bytes.hpp"
 #include "cos/dictionary.hpp"
 #include "cos/document.hpp"
 #include "cos/object.hpp"
 #include "cos/stream.hpp"
 
+namespace vl::cos {
+// Objects in failure messages as PDF text.
+void PrintTo(const Object& object, std::ostream* out);
+}  // namespace vl::cos
+
 namespace vl::annot::test {
+
+// A stamp that dates changes (the time a review stamp would show) and
+// names nothing.
+inline const EditStamp kDated{"", "D:20260105150700Z"};
 
 // An object written in PDF syntax ("<< /Subtype /Square >>").
 cos::Object object_of(std::string_view pdf);
@@ -40,6 +52,21 @@ cos::Document document_with_pages(const std::vector<std::vector<std::string>>& p
 // One page.
 cos::Document document_with_annotations(const std::vector<std::string>& annotations,
                                         const PageOptions& options = {});
+// A new document (object 1 its page tree, object 2 its catalog) in which
+// each given object, written in PDF syntax, replaces or adds the object of
+// its number.
+cos::Document document_of(const std::vector<std::pair<std::uint32_t, std::string>>& objects);
+// The object of that number, as it now reads.
+cos::Object object_at(const cos::Document& document, std::uint32_t number);
+// The dictionary of that object (empty when it is none).
+cos::Dictionary dict_at(const cos::Document& document, std::uint32_t number);
+
+// The dictionary at (page, index) of the page list and Annots, references
+// followed; empty when there is none.
+cos::Dictionary annotation_at(const cos::Document& document, std::uint64_t page, std::uint64_t index);
+// How many entries the page's Annots holds.
+std::size_t annots_size(const cos::Document& document, std::uint64_t page);
+
 // The document saved in full.
 base::ByteVec saved(const cos::Document& document);
 // Writes bytes to a fresh file in the test's temporary folder.

@@ -1,25 +1,29 @@
 #include "engine/dispatch.hpp"
 
-#include "detail/overloaded.hpp"
+#include "base/overloaded.hpp"
+#include "comment_handlers.hpp"
 #include "security_edits.hpp"
 
 namespace vl::engine {
 
 base::Result<DispatchResult, EngineError> dispatch_edit(cos::Document& working, const Edit& edit,
                                                         EditContext& context) {
-  return std::visit(detail::Overloaded{
-                        [&](const ProtectWithPassword& e) { return detail::protect_with_password(working, e, context); },
-                        [&](const RemoveSecurity&) { return detail::remove_security(working); },
-                        [&](const Batch& batch) -> base::Result<DispatchResult, EngineError> {
-                          DispatchResult result;
-                          for (const Edit& e : batch.edits) {
-                            VL_TRY(const DispatchResult one, dispatch_edit(working, e, context));
-                            result.full_rewrite = result.full_rewrite || one.full_rewrite;
-                          }
-                          return result;
-                        },
-                    },
-                    edit.value());
+  return std::visit(
+      base::Overloaded{
+          [&](const ProtectWithPassword& e) { return detail::protect_with_password(working, e, context); },
+          [&](const RemoveSecurity&) { return detail::remove_security(working); },
+          [&](const Batch& batch) -> base::Result<DispatchResult, EngineError> {
+            DispatchResult result;
+            for (const Edit& e : batch.edits) {
+              VL_TRY(const DispatchResult one, dispatch_edit(working, e, context));
+              result.full_rewrite = result.full_rewrite || one.full_rewrite;
+            }
+            return result;
+          },
+          // Comments, marks and links.
+          [&](const auto& e) { return detail::apply_edit(working, e, context); },
+      },
+      edit.value());
 }
 
 }  // namespace vl::engine

@@ -1,45 +1,110 @@
 #include "engine/edit.hpp"
 
-#include "detail/overloaded.hpp"
+#include <type_traits>
+
+#include "base/overloaded.hpp"
+#include "engine/comment_names.hpp"
 
 namespace vl::engine {
+
+namespace {
+
+template <typename T, typename... Kinds>
+constexpr bool kOneOf = (std::is_same_v<T, Kinds> || ...);
+
+// The edits of existing comments and marks: they change the comment list.
+template <typename T>
+constexpr bool kCommentEdit =
+    kOneOf<T, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText, SetCheckmark, LockComment,
+           MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo>;
+
+template <typename T>
+constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks>;
+
+// The text as written for exactly one, else with an "s".
+std::string counted(std::string text, std::size_t count) { return count == 1 ? text : text + "s"; }
+
+base::Status<EngineError> refuse_unless(bool allowed, const char* action) {
+  if (allowed) return base::ok_status<EngineError>();
+  return base::err(EngineError(EngineError::NotPermitted{action}));
+}
+
+}  // namespace
+
 std::string Edit::label() const {
-  return std::visit(detail::Overloaded{
-                        [](const ProtectWithPassword&) { return std::string("Protect with password"); },
-                        [](const RemoveSecurity&) { return std::string("Remove security"); },
-                        [](const Batch& b) { return b.label; },
-                    },
-                    value_);
+  return std::visit(
+      base::Overloaded{
+          [](const AddComment& e) { return "Add " + std::string(comment_kind_name(e.comment.kind)); },
+          [](const DeleteComment&) { return std::string("Delete comment"); },
+          [](const EditComment&) { return std::string("Edit comment"); },
+          [](const Reply&) { return std::string("Reply"); },
+          [](const SetReviewStatus& e) { return "Set status " + std::string(annot::label(e.state)); },
+          [](const Erase&) { return std::string("Erase"); },
+          [](const ReplaceText&) { return std::string("Replace text"); },
+          [](const SetCheckmark& e) { return std::string(e.marked ? "Mark with checkmark" : "Remove checkmark"); },
+          [](const LockComment& e) { return std::string(e.locked ? "Lock comment" : "Unlock comment"); },
+          [](const MoveComment&) { return std::string("Move comment"); },
+          [](const ResizeComment&) { return std::string("Resize comment"); },
+          [](const StyleComment&) { return std::string("Change comment properties"); },
+          [](const FillComment&) { return std::string("Change comment properties"); },
+          [](const SetCommentInfo&) { return std::string("Change comment properties"); },
+          [](const AddLink&) { return std::string("Add link"); },
+          [](const EditLink&) { return std::string("Change link properties"); },
+          [](const DeleteLink&) { return std::string("Delete link"); },
+          [](const RemoveAllLinks&) { return std::string("Remove all links"); },
+          [](const CreateLinks& e) { return counted("Create link", e.links.size()); },
+          [](const ProtectWithPassword&) { return std::string("Protect with password"); },
+          [](const RemoveSecurity&) { return std::string("Remove security"); },
+          [](const Batch& b) { return b.label; },
+      },
+      value_);
 }
 
 EditScope Edit::scope() const {
-  const Batch* batch = std::get_if<Batch>(&value_);
-  if (!batch) return EditScope::Document;
-  if (batch->edits.empty()) return EditScope::Document;
-  const EditScope first = batch->edits.front().scope();
-  for (const Edit& e : batch->edits) {
-    if (e.scope() != first) return EditScope::Document;
-  }
-  return first;
+  return std::visit(
+      [](const auto& e) {
+        using T = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<T, AddComment>) {
+          // An attachment adds an embedded file: the whole document changes.
+          const bool attachment = std::holds_alternative<annot::AnnotKind::FileAttachment>(e.comment.kind.value());
+          return attachment ? EditScope::Document : EditScope::Comments;
+        } else if constexpr (kCommentEdit<T>) {
+          return EditScope::Comments;
+        } else if constexpr (std::is_same_v<T, Batch>) {
+          if (e.edits.empty()) return EditScope::Document;
+          const EditScope first = e.edits.front().scope();
+          for (const Edit& edit : e.edits) {
+            if (edit.scope() != first) return EditScope::Document;
+          }
+          return first;
+        } else {
+          return EditScope::Document;
+        }
+      },
+      value_);
 }
 
 base::Status<EngineError> Edit::required_permission(const crypt::Permissions& perms) const {
-  return std::visit(detail::Overloaded{
-                        [&](const Batch& b) -> base::Status<EngineError> {
-                          for (const Edit& e : b.edits) VL_CHECK(e.required_permission(perms));
-                          return base::ok_status<EngineError>();
-                        },
-                        [&](const auto&) -> base::Status<EngineError> {
-                          // Protecting and removing security both change it.
-                          if (has_full_access(perms)) return base::ok_status<EngineError>();
-                          return base::err(EngineError(EngineError::NotPermitted{"changing security"}));
-                        },
-                    },
-                    value_);
+  return std::visit(
+      [&](const auto& e) -> base::Status<EngineError> {
+        using T = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<T, AddComment> || kCommentEdit<T>) {
+          return refuse_unless(perms.can_annotate(), "comments");
+        } else if constexpr (kLinkEdit<T>) {
+          return refuse_unless(perms.can_modify(), "changes to the document");
+        } else if constexpr (std::is_same_v<T, Batch>) {
+          for (const Edit& edit : e.edits) VL_CHECK(edit.required_permission(perms));
+          return base::ok_status<EngineError>();
+        } else {
+          // Protecting and removing security both change it.
+          return refuse_unless(has_full_access(perms), "changing security");
+        }
+      },
+      value_);
 }
 
 std::optional<Passwords> Edit::password_change() const {
-  return std::visit(detail::Overloaded{
+  return std::visit(base::Overloaded{
                         [](const ProtectWithPassword& p) -> std::optional<Passwords> {
                           return Passwords{p.settings.open_password, p.settings.open_password};
                         },
@@ -51,6 +116,7 @@ std::optional<Passwords> Edit::password_change() const {
                           }
                           return last;
                         },
+                        [](const auto&) -> std::optional<Passwords> { return std::nullopt; },
                     },
                     value_);
 }

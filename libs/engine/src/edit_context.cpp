@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <chrono>
-#include <cstdio>
 #include <span>
 
 #include "cos/pdf_date.hpp"
@@ -30,16 +29,19 @@ std::uint64_t EditContext::next_u64() {
   return z ^ (z >> 31);
 }
 
-ItemStamp EditContext::new_item() {
-  const std::uint64_t b = next_u64();
-  const std::uint64_t a = next_u64();
-  char name[37];
-  std::snprintf(name, sizeof name, "%08llx-%04llx-4%03llx-%04llx-%012llx",
-                static_cast<unsigned long long>(b >> 32), static_cast<unsigned long long>((b >> 16) & 0xFFFF),
-                static_cast<unsigned long long>(b & 0xFFF),
-                static_cast<unsigned long long>(((a >> 48) & 0x3FFF) | 0x8000),
-                static_cast<unsigned long long>(a & 0xFFFFFFFFFFFFULL));
-  return ItemStamp{name, date_text};
+base::Result<ItemStamp, EngineError> EditContext::new_item() {
+  VL_TRY(auto bytes, random_bytes());
+  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
+  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // the RFC 4122 variant
+  std::string name;
+  name.reserve(36);
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) name += '-';
+    name += kHex[bytes[i] >> 4];
+    name += kHex[bytes[i] & 15];
+  }
+  return ItemStamp{std::move(name), date_text};
 }
 
 base::Result<std::array<std::uint8_t, 32>, EngineError> EditContext::random_bytes() {

@@ -73,6 +73,7 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
   auto session = std::unique_ptr<Document>(
       new Document(id, std::move(name), std::move(path), std::move(bytes), std::move(view).value()));
   session->password_ = view_password;
+  if (view_password) session->render_options_.password = std::make_shared<const std::string>(*view_password);
   if (file_layer.document) {
     session->parsed_.emplace(ParsedDocument{std::move(*file_layer.document), {}, {}, Passwords{view_password, password}});
   } else {

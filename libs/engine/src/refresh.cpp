@@ -41,15 +41,26 @@ base::Status<EngineError> Document::refresh() {
 }
 
 base::Status<EngineError> Document::refresh_scoped(EditScope scope) {
-  // Every edit kind there is touches the document as a whole; the lighter
-  // Info, Comments and Fields refreshes arrive with the edits of those
-  // scopes. A change of encryption always needs the full refresh.
-  (void)scope;
-  return refresh();
+  if (!parsed_) return base::ok_status<EngineError>();
+  // A change of encryption always needs the full refresh; the Info and
+  // Fields refreshes arrive with the edits of those scopes.
+  const bool encrypted = parsed_->document.effective_security_handler() != nullptr;
+  if (scope != EditScope::Comments || encrypted != view_.encrypted) return refresh();
+
+  // Comments: the view's comment list read anew; pages, outline, fields and
+  // the rest of the view stay as they are.
+  VL_TRY(FileBytes bytes, current_bytes());
+  view_.annotations = read_comment_list(parsed_->document);
+  view_.file_size = bytes->size();
+  source_bytes_ = std::move(bytes);
+  if (signatures_ && !signatures_->empty()) list_signatures();
+  return base::ok_status<EngineError>();
 }
 
 void Document::sync_password() {
-  if (parsed_) password_ = parsed_->passwords.view;
+  if (!parsed_) return;
+  password_ = parsed_->passwords.view;
+  render_options_.password = password_ ? std::make_shared<const std::string>(*password_) : nullptr;
 }
 
 }  // namespace vl::engine

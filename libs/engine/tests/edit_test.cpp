@@ -57,6 +57,70 @@ TEST(Edit, ChangingSecurityNeedsFullAccess) {
   EXPECT_TRUE(Edit(Batch{"empty", {}}).required_permission({0, false}).ok());
 }
 
+TEST(Edit, CommentAndLinkEditsLabelsScopesAndPermissions) {
+  using K = annot::AnnotKind;
+  const auto add = [](K kind) { return Edit(AddComment{annot::NewAnnotation{{}, "", "", std::move(kind), 0}}); };
+  const CommentAddress at{0, 0};
+  const annot::links::AddressLinks found{{}, 0, "http://a.example"};
+  const struct {
+    Edit edit;
+    const char* label;
+    EditScope scope;
+    const char* action;  // the permission's words
+  } rows[] = {
+      {add(K::Note{}), "Add sticky note", EditScope::Comments, "comments"},
+      {add(K::Line{annot::LineEnding::None, annot::LineEnding::OpenArrow, {}, {}}), "Add arrow", EditScope::Comments,
+       "comments"},
+      {add(K::Polygon{true, {}}), "Add cloud", EditScope::Comments, "comments"},
+      // An attachment brings an embedded file: the whole document changes.
+      {add(K::FileAttachment{}), "Add file attachment", EditScope::Document, "comments"},
+      {DeleteComment{at}, "Delete comment", EditScope::Comments, "comments"},
+      {EditComment{"x", at}, "Edit comment", EditScope::Comments, "comments"},
+      {Reply{"x", "Ann", at}, "Reply", EditScope::Comments, "comments"},
+      {SetReviewStatus{"Ann", at, annot::ReviewState::Accepted}, "Set status Accepted", EditScope::Comments,
+       "comments"},
+      {Erase{{}, at, 4}, "Erase", EditScope::Comments, "comments"},
+      {ReplaceText{}, "Replace text", EditScope::Comments, "comments"},
+      {SetCheckmark{"Ann", at, true}, "Mark with checkmark", EditScope::Comments, "comments"},
+      {SetCheckmark{"Ann", at, false}, "Remove checkmark", EditScope::Comments, "comments"},
+      {LockComment{at, true}, "Lock comment", EditScope::Comments, "comments"},
+      {LockComment{at, false}, "Unlock comment", EditScope::Comments, "comments"},
+      {MoveComment{at, 1, 1}, "Move comment", EditScope::Comments, "comments"},
+      {ResizeComment{{}, at}, "Resize comment", EditScope::Comments, "comments"},
+      {StyleComment{}, "Change comment properties", EditScope::Comments, "comments"},
+      {FillComment{}, "Change comment properties", EditScope::Comments, "comments"},
+      {SetCommentInfo{}, "Change comment properties", EditScope::Comments, "comments"},
+      {AddLink{{annot::links::LinkTarget::Page{0}}, {}, 0, {}}, "Add link", EditScope::Document,
+       "changes to the document"},
+      {EditLink{}, "Change link properties", EditScope::Document, "changes to the document"},
+      {DeleteLink{}, "Delete link", EditScope::Document, "changes to the document"},
+      {RemoveAllLinks{}, "Remove all links", EditScope::Document, "changes to the document"},
+      {CreateLinks{{found}, {}}, "Create link", EditScope::Document, "changes to the document"},  // counted
+      {CreateLinks{{found, found}, {}}, "Create links", EditScope::Document, "changes to the document"},
+      {CreateLinks{}, "Create links", EditScope::Document, "changes to the document"},
+  };
+  // Annotating (bit 6) without modifying (bit 4), and the other way round.
+  const crypt::Permissions annotate_only{0xFFFFF0C0u | (1u << 5), false};
+  const crypt::Permissions modify_only{0xFFFFF0C0u | (1u << 3), false};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(row.edit.label(), row.label);
+    EXPECT_EQ(row.edit.scope(), row.scope);
+    EXPECT_EQ(row.edit.password_change(), std::nullopt);
+    const bool comment = std::string_view(row.action) == "comments";
+    EXPECT_EQ(row.edit.required_permission(annotate_only).ok(), comment);
+    EXPECT_EQ(row.edit.required_permission(modify_only).ok(), !comment);
+    const auto refused = row.edit.required_permission(comment ? modify_only : annotate_only);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message(), std::string("the document's security settings don't allow ") + row.action +
+                                             "; open it with the owner password to make this change");
+  }
+  // A batch of comment edits stays in the comments' scope; a link among
+  // them makes it the document's.
+  EXPECT_EQ(Edit(Batch{"b", {DeleteComment{at}, LockComment{at, true}}}).scope(), EditScope::Comments);
+  EXPECT_EQ(Edit(Batch{"b", {DeleteComment{at}, DeleteLink{}}}).scope(), EditScope::Document);
+}
+
 TEST(ProtectionSettings, PasswordRules) {
   struct Row {
     std::optional<std::string> open;
@@ -135,13 +199,15 @@ TEST(EditContext, SameKeyWithoutTimeGivesTheSameSequence) {
   EXPECT_FALSE(a.date_text);
 }
 
+// Names come from the system's generator: unique, lower-case version-4
+// UUIDs with the RFC 4122 variant (8, 9, a or b first in the fourth group).
 TEST(EditContext, ItemNamesAreVersionFourUuids) {
   EditContext context(0, 7);
   EXPECT_EQ(context.date_text, "D:19700101000000Z");
   const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
   std::set<std::string> seen;
   for (int i = 0; i < 200; ++i) {
-    const ItemStamp stamp = context.new_item();
+    const ItemStamp stamp = context.new_item().value();
     EXPECT_TRUE(std::regex_match(stamp.name, uuid)) << stamp.name;
     EXPECT_EQ(stamp.date, context.date_text);
     seen.insert(stamp.name);

@@ -1,6 +1,8 @@
 // Loads arbitrary bytes as a document, reads everything page organisation
-// reads (pages, boxes, bookmarks, labels, initial view, information), then
-// runs each kind of edit on its own copy.
+// reads (pages, boxes, bookmarks, labels, initial view, information, PDF/X
+// identity), then runs each kind of edit on its own copy and copies pages
+// into new documents (extract, combine, page as form, duplicate, replace),
+// which are pruned and deduplicated on the way.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,10 +10,13 @@
 
 #include "cos/document.hpp"
 #include "organize/boxes.hpp"
+#include "organize/dedupe.hpp"
+#include "organize/import.hpp"
 #include "organize/info.hpp"
 #include "organize/labels.hpp"
 #include "organize/outline.hpp"
 #include "organize/page_edits.hpp"
+#include "organize/pdfx.hpp"
 #include "organize/view.hpp"
 
 namespace vl::organize {
@@ -27,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const view::InitialView initial = view::read_initial_view(doc);
   (void)view::display_doc_title(doc);
   (void)info_text(doc, "Title");
+  (void)pdfx::read_identity(doc);
 
   const std::vector<std::uint64_t> first{0};
   const std::vector<std::uint64_t> last{pages == 0 ? 0 : pages - 1};
@@ -58,6 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<outline::Heading> headings{{"a", 0, std::nullopt, 1}, {"b", 0, std::nullopt, 3}};
     (void)outline::items_from_headings(copy, "Untitled", headings);
+  }
+  if (pages == 0) return 0;
+  const std::vector<std::uint64_t> both{last[0], 0, last[0]};
+  (void)import::extract_pages(doc, both);
+  const std::vector<import::CombineInput> inputs{{"a", &doc, 1, both}, {"b", &doc, 2, std::nullopt}};
+  (void)import::combine(inputs);
+  {
+    cos::Document copy = doc.clone();
+    (void)import::page_as_xobject(copy, doc, 0);
+    (void)duplicate_pages(copy, both);
+    (void)replace_pages(copy, first, doc, last);
+    std::vector<cos::ObjectId> all;
+    for (const std::uint32_t n : copy.object_numbers()) all.push_back({n, copy.generation(n)});
+    (void)dedupe::dedupe_objects(copy, all, false);
   }
   return 0;
 }

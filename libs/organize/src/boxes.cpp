@@ -7,7 +7,6 @@
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
-#include "detail/resolve.hpp"
 #include "model/page_geometry.hpp"
 #include "organize/limits.hpp"
 #include "organize/pages.hpp"
@@ -22,8 +21,8 @@ constexpr std::array<std::string_view, 5> kBoxNames{names::kMediaBox, names::kCr
                                                     names::kTrimBox, names::kArtBox};
 
 PageBoxes read_page_boxes(const cos::Document& document, const PageEntry& entry) {
-  const detail::Followed page = detail::object(document, entry.id);
-  const cos::Dictionary* own = page.dict();
+  const cos::Document::ObjectPtr page = document.object(entry.id.number);
+  const cos::Dictionary* own = page->as_dict();
   PageBoxes boxes;
   // The inherited set holds the page's own value where it has one.
   boxes.media = cos::rect(document, entry.inherited, names::kMediaBox).value_or(model::kDefaultMediaBox);

@@ -5,17 +5,18 @@
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
 
 namespace vl::organize {
 
 namespace names = cos::names;
 
 std::optional<std::string> info_text(const cos::Document& document, std::string_view key) {
-  const detail::Followed info = detail::follow(document, document.trailer(), names::kInfo);
-  if (!info.dict()) return std::nullopt;
-  const detail::Followed value = detail::follow(document, *info.dict(), key);
-  if (!value || !value->as_string()) return std::nullopt;
+  const cos::Resolved<cos::Object> info = cos::resolve(document, document.trailer(), names::kInfo);
+  const cos::Dictionary* dict = info->as_dict();
+  if (!dict) return std::nullopt;
+  const cos::Resolved<cos::Object> value = cos::resolve(document, cos::Resolved<cos::Dictionary>(info, dict), key);
+  if (!value->as_string()) return std::nullopt;
   return value->as_string()->to_text();
 }
 
@@ -29,7 +30,7 @@ base::Status<Error> set_info_text(cos::Document& document, std::string_view key,
 base::Status<Error> set_info_entry(cos::Document& document, std::string_view key, std::optional<cos::Object> value) {
   const cos::Object* info = document.trailer().get(names::kInfo);
   const std::optional<cos::ObjectId> id = info ? info->as_reference() : std::nullopt;
-  if (id && detail::object(document, *id).dict()) {
+  if (id && document.object(id->number)->as_dict()) {
     VL_CHECK(document.update_dictionary(id->number, id->generation, [&](cos::Dictionary& d) {
       if (value) {
         d.set(key, std::move(*value));

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "cos/names.hpp"
-#include "detail/resolve.hpp"
 #include "detail/rotation.hpp"
 
 namespace vl::organize {
@@ -20,10 +19,10 @@ base::Status<Error> rotate_pages(cos::Document& document, std::span<const std::u
   VL_CHECK(check_page_indices(indices, pages.size()));
   for (const std::uint64_t index : indices) {
     const PageEntry& page = pages[index];
-    const detail::Followed object = detail::object(document, page.id);
+    const cos::Document::ObjectPtr object = document.object(page.id.number);
     // The page's own number wins, read again for repeats; else what it
     // inherits.
-    std::optional<std::int64_t> current = object.dict() ? object.dict()->get_i64(names::kRotate) : std::nullopt;
+    std::optional<std::int64_t> current = object->as_dict() ? object->as_dict()->get_i64(names::kRotate) : std::nullopt;
     if (!current) current = page.inherited.get_i64(names::kRotate);
     const int rotation = detail::turned(current.value_or(0), angle);
     VL_CHECK(document.update_dictionary(page.id.number, page.id.generation,

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "detail/catalog.hpp"
-#include "detail/resolve.hpp"
 
 namespace vl::organize {
 
@@ -45,11 +45,11 @@ base::Status<Error> remove_from_fields(cos::Document& document, const IdSet& ids
   const cos::Object* form = catalog->dict().get(names::kAcroForm);
   if (!form) return base::ok_status<Error>();
   if (const std::optional<cos::ObjectId> form_id = form->as_reference()) {
-    const detail::Followed object = detail::object(document, *form_id);
-    const cos::Dictionary* dict = object.dict();
+    const cos::Document::ObjectPtr object = document.object(form_id->number);
+    const cos::Dictionary* dict = object->as_dict();
     if (!dict) return base::ok_status<Error>();
-    const detail::Followed fields = detail::follow(document, *dict, names::kFields);
-    std::optional<cos::Object::Array> kept = fields.array() ? without(*fields.array(), ids) : std::nullopt;
+    const cos::Resolved<cos::Object::Array> fields = cos::array(document, *dict, names::kFields);
+    std::optional<cos::Object::Array> kept = fields ? without(*fields, ids) : std::nullopt;
     if (!kept) return base::ok_status<Error>();
     VL_CHECK(document.update_dictionary(form_id->number, form_id->generation,
                                         [&](cos::Dictionary& d) { d.set(names::kFields, std::move(*kept)); }));
@@ -57,8 +57,8 @@ base::Status<Error> remove_from_fields(cos::Document& document, const IdSet& ids
   }
   const cos::Dictionary* dict = form->as_dict();
   if (!dict) return base::ok_status<Error>();
-  const detail::Followed fields = detail::follow(document, *dict, names::kFields);
-  std::optional<cos::Object::Array> kept = fields.array() ? without(*fields.array(), ids) : std::nullopt;
+  const cos::Resolved<cos::Object::Array> fields = cos::array(document, *dict, names::kFields);
+  std::optional<cos::Object::Array> kept = fields ? without(*fields, ids) : std::nullopt;
   if (!kept) return base::ok_status<Error>();
   cos::Dictionary copy = *dict;
   copy.set(names::kFields, std::move(*kept));
@@ -79,8 +79,8 @@ base::Status<Error> remove_widget_fields(cos::Document& document, std::vector<co
     std::unordered_map<cos::ObjectId, IdSet> leaving;
     IdSet top_level;
     for (const cos::ObjectId id : pending) {
-      const detail::Followed object = detail::object(document, id);
-      const cos::Dictionary* dict = object.dict();
+      const cos::Document::ObjectPtr object = document.object(id.number);
+      const cos::Dictionary* dict = object->as_dict();
       const std::optional<cos::ObjectId> parent = dict ? dict->get_reference(names::kParent) : std::nullopt;
       if (!parent) {
         top_level.insert(id);
@@ -93,11 +93,11 @@ base::Status<Error> remove_widget_fields(cos::Document& document, std::vector<co
 
     std::vector<cos::ObjectId> emptied;
     for (const cos::ObjectId parent : parents) {
-      const detail::Followed object = detail::object(document, parent);
-      const cos::Dictionary* dict = object.dict();
+      const cos::Document::ObjectPtr object = document.object(parent.number);
+      const cos::Dictionary* dict = object->as_dict();
       if (!dict) continue;
-      const detail::Followed kids = detail::follow(document, *dict, names::kKids);
-      std::optional<cos::Object::Array> kept = kids.array() ? without(*kids.array(), leaving[parent]) : std::nullopt;
+      const cos::Resolved<cos::Object::Array> kids = cos::array(document, *dict, names::kKids);
+      std::optional<cos::Object::Array> kept = kids ? without(*kids, leaving[parent]) : std::nullopt;
       if (!kept) continue;
       if (kept->empty()) emptied.push_back(parent);
       VL_CHECK(document.update_dictionary(parent.number, parent.generation,

@@ -39,6 +39,8 @@ class Gate {
 };
 
 struct FakeParse : ParsedDocument {
+  std::size_t page_count() const override { return kFakePages; }
+  static constexpr std::size_t kFakePages = 8;
   int number = 0;  // counts parses from 1
 };
 

@@ -59,7 +59,7 @@ ProcessResult run_tool(const std::vector<std::string>& argv, const ToolOptions& 
   }
   const pid_t pid = fork();
   if (pid == 0) {
-    const int null = open("/dev/null", O_RDONLY);
+    const int null = open(options.input_file.empty() ? "/dev/null" : options.input_file.c_str(), O_RDONLY);
     if (null >= 0) dup2(null, 0);
     dup2(out[1], 1);
     dup2(err[1], 2);

@@ -43,7 +43,4 @@ DefaultAppearance parse_default_appearance(const cos::Dictionary& annotation);
 // cloudy polygons grow their Rect by 1.5 times this around the vertices.
 double cloud_size(double border_width);
 
-// The line-ending style of that exact (case-sensitive) name, or none.
-std::optional<LineEnding> parse_line_ending(std::string_view name);
-
 }  // namespace vl::annot::appearance

@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -60,5 +61,8 @@ class Error {
  private:
   Variant value_;
 };
+
+// Invalid with the message "invalid {what}".
+Error invalid(std::string_view what);
 
 }  // namespace vl::annot

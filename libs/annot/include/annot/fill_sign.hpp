@@ -10,8 +10,8 @@ namespace vl::annot {
 // a FreeText is a typewriter (IT FreeTextTypeWriter); or a Stamp's Name is
 // VLCheck, VLCross, VLDot, VLLine or VLTypedSignature; or a Stamp named
 // VLCustomSignature or VLCustomInitials has VLPictureImage (followed) true;
-// or an Ink's Subj text is "Signature". Subtype, IT and Name count only as
+// or an Ink's Subj, read with read_text (so trimmed), is "Signature". Subtype, IT and Name count only as
 // names written in the dictionary itself. Never fails.
-bool is_fill_sign_mark(const cos::Document& document, const cos::Dictionary& annotation);
+bool is_fill_sign_item(const cos::Document& document, const cos::Dictionary& annotation);
 
 }  // namespace vl::annot

@@ -1,8 +1,10 @@
 // Bounds of the annotation library: how much content one appearance may
-// generate from a small dictionary.
+// generate from a small dictionary, which numbers callers may pass, and how
+// much work one edit may ask for.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vl::annot {
 
@@ -25,5 +27,25 @@ inline constexpr std::size_t kMaxMeasureLabelChars = 256;
 
 // Largest font size a default appearance string may set.
 inline constexpr double kMaxFontSize = 400;
+
+// Numbers taken from callers (coordinates, colours, offsets, eraser paths)
+// must stay strictly below this magnitude: far beyond any page (the largest
+// PDF page is 14,400 units) and still exact when written as a real.
+inline constexpr double kMaxSaneMagnitude = 10'000'000;
+
+// Points one eraser segment is resampled into: a stroke segment far longer
+// than the eraser's reach would otherwise ask for millions of samples.
+inline constexpr std::size_t kMaxEraserSegmentSamples = 2'000;
+
+// Points one eraser call may resample in all (every stroke of the drawing
+// together): a drawing of a million segments at 2,000 samples each would
+// otherwise ask for two billion points. Past it the call is refused.
+inline constexpr std::size_t kMaxEraserSamples = 1'000'000;
+
+// Distance tests one eraser call may make: every resampled point is tested
+// against every segment of the eraser's path, so a long path over a large
+// drawing multiplies the two. A pointer stroke over a hand drawing stays
+// far below (thousands of points against hundreds of segments).
+inline constexpr std::uint64_t kMaxEraserTests = 200'000'000;
 
 }  // namespace vl::annot

@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "cos/object.hpp"
 
 namespace vl::annot {
 
-// A plain copyable value; looking a style up by name is
-// appearance::parse_line_ending.
+// A plain copyable value.
 class LineEnding {
  public:
   // In the order of the PDF names; the values are the tags stored by the
@@ -30,9 +32,16 @@ class LineEnding {
 
   constexpr LineEnding(Style style = None) : style_(style) {}
 
+  // The ending whose PDF name equals name exactly (case-sensitive), or none.
+  static std::optional<LineEnding> from_name(std::string_view name);
+  // The array [/start /end] of LE entries.
+  static cos::Object le_array(LineEnding start, LineEnding end);
+
   constexpr Style style() const { return style_; }
   // The PDF name ("None", "OpenArrow", ...).
   std::string_view name() const;
+  // Every ending but None is drawn.
+  constexpr bool is_drawn() const { return style_ != None; }
 
   friend constexpr bool operator==(LineEnding, LineEnding) = default;
 

@@ -1,8 +1,11 @@
-// Reading link annotations: where each link of a document leads and how it
-// looks, and finding web addresses in page text so that they can become
-// links.
+// Link annotations: where each link of a document leads and how it looks;
+// adding, changing, deleting and removing links; and finding web addresses
+// in page text so that they can become links. A link leads to a page of the
+// document or to a web address; other destinations and actions are shown by
+// a short description, never written.
 //
-// Pure reading of a document nobody changes meanwhile; safe on any thread.
+// Reading calls may run on many threads at once for a document nobody
+// changes meanwhile; writing calls need the document alone.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +17,9 @@
 #include <variant>
 #include <vector>
 
+#include "annot/error.hpp"
 #include "annot/rgb.hpp"
+#include "base/result.hpp"
 #include "cos/dictionary.hpp"
 #include "cos/document.hpp"
 #include "cos/object_id.hpp"
@@ -44,13 +49,18 @@ struct LinkTarget {
 };
 
 // What a viewer shows while the link is pressed (H: N, I, O, P).
-enum class HighlightMode : std::uint8_t { None, Invert, Outline, Inset };
+enum class LinkHighlight : std::uint8_t { None, Invert, Outline, Inset };
+// "N", "I", "O" or "P".
+std::string_view pdf_name(LinkHighlight highlight);
+// "None", "Invert", "Outline" or "Inset".
+std::string_view label(LinkHighlight highlight);
 
-// How a link looks.
+// How a link looks; default-constructed: blue, width 1, inverted while
+// pressed, no visible border.
 struct LinkStyle {
   Rgb color{0, 0, 1};
   double width = 1;  // of the border when there is one; 1 otherwise
-  HighlightMode highlight = HighlightMode::Invert;
+  LinkHighlight highlight = LinkHighlight::Invert;
   bool border = false;
   bool dashed = false;
   bool underline = false;
@@ -66,6 +76,16 @@ struct LinkInfo {
   cos::Rect rect;                   // normalised
   LinkTarget target;
   LinkStyle style;
+};
+
+// One web address to be turned into links: one link per rectangle (one
+// per line the address runs over).
+struct AddressLinks {
+  std::vector<cos::Rect> rects;
+  std::uint64_t page = 0;
+  std::string address;
+
+  bool operator==(const AddressLinks&) const = default;
 };
 
 // A web address found in text: characters start..end (exclusive) and the
@@ -99,10 +119,34 @@ LinkStyle read_style(const cos::Document& document, const cos::Dictionary& link)
 // array.
 std::vector<double> read_numbers(const cos::Document& document, const cos::Object* value);
 
+// ---- Writing: each fails with the annotation error of what is wrong and
+// then leaves the document as it was (add_address_links keeps the links
+// made before its failure). Rectangles are two opposite corners in any
+// order; they are normalised and must be at least 2 points wide and high.
+
+// Appends a link (Rect, P, F 4, BS, C, H, then Dest [page /Fit] or a URI
+// action) to the page's Annots; its index there.
+base::Result<std::uint64_t, Error> add_link(cos::Document& document, std::uint64_t page, const cos::Rect& rect,
+                                            const LinkTarget& target, const LinkStyle& style);
+// Changes what is given of the link at (page, index); an Other target
+// changes nothing.
+base::Status<Error> edit_link(cos::Document& document, std::uint64_t page, std::uint64_t index,
+                              const std::optional<cos::Rect>& rect, const std::optional<LinkTarget>& target,
+                              const std::optional<LinkStyle>& style);
+// Unlists the link from its page.
+base::Status<Error> delete_link(cos::Document& document, std::uint64_t page, std::uint64_t index);
+// Unlists every link of the chosen pages (none: every page); how many.
+base::Result<std::uint64_t, Error> remove_links(cos::Document& document,
+                                                std::optional<std::span<const std::uint64_t>> pages);
+// A URI link per rectangle of every address; how many were made.
+base::Result<std::uint64_t, Error> add_address_links(cos::Document& document, std::span<const AddressLinks> links,
+                                                     const LinkStyle& style);
+
 // Web addresses starting with http://, https:// or www. (any ASCII case)
 // after a character that is not a letter or digit, running to white space
 // or a bracket or quote, without trailing . , ; : ! ?; accepted when longer
-// than 6 bytes and holding a full stop. Positions count characters.
+// than 6 bytes and holding a full stop. Positions count characters. One
+// pass: linear in the text, whatever it holds.
 std::vector<WebAddress> find_web_addresses(std::u32string_view text);
 
 }  // namespace vl::annot::links

@@ -62,6 +62,15 @@ class StampKind {
   Rgb default_color() const;
   StampCategory category() const;
 
+  struct Size {
+    double width = 0;
+    double height = 0;
+  };
+  // The size of a new dynamic stamp: its label's width at 16 points × 1.12
+  // + 24 (+ 14 for the signing group), at least 80; 42 high for dated
+  // stamps, 30 for the others.
+  Size default_size() const;
+
   friend constexpr bool operator==(StampKind, StampKind) = default;
 
  private:

@@ -46,7 +46,8 @@ bool draw_leader(Frame& frame, const Rgb& text_color, double border, cos::Rect& 
   if (inner.x1 - inner.x0 < 1 || inner.y1 - inner.y0 < 1) return false;
   std::optional<LineEnding> ending = LineEnding::None;
   if (annotation.contains_key(names::kLE)) {
-    ending = is_utf8_name(annotation, names::kLE) ? parse_line_ending(*name_text(annotation, names::kLE)) : std::nullopt;
+    ending =
+        is_utf8_name(annotation, names::kLE) ? LineEnding::from_name(*name_text(annotation, names::kLE)) : std::nullopt;
   }
   const std::vector<Point> points = points_of(*cl);
   if (!ending || points.size() < 2 || !all_finite(*cl)) return false;

@@ -41,8 +41,8 @@ std::optional<Endings> read_endings(const cos::Dictionary& annotation) {
   const base::ByteVec* first = (*le)[0].as_name();
   const base::ByteVec* second = (*le)[1].as_name();
   if (first == nullptr || second == nullptr) return std::nullopt;
-  const std::optional<LineEnding> start = parse_line_ending(base::as_chars(*first));
-  const std::optional<LineEnding> end = parse_line_ending(base::as_chars(*second));
+  const std::optional<LineEnding> start = LineEnding::from_name(base::as_chars(*first));
+  const std::optional<LineEnding> end = LineEnding::from_name(base::as_chars(*second));
   if (!start || !end) return std::nullopt;
   return Endings{*start, *end};
 }

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
+#include "annot/addressing.hpp"
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/object.hpp"
 #include "cos/resolve.hpp"
 #include "links/rules.hpp"
-#include "model/page.hpp"
 
 namespace vl::annot::links {
 
@@ -26,13 +26,13 @@ LinkTarget page_or_named(const cos::Document& document, std::span<const cos::Obj
   return named_destination();
 }
 
-HighlightMode highlight_of(const cos::Dictionary& link) {
+LinkHighlight highlight_of(const cos::Dictionary& link) {
   const base::ByteVec* h = link.get_name(names::kH);
   const std::string_view name = h != nullptr ? base::as_chars(*h) : std::string_view();
-  if (name == names::kN) return HighlightMode::None;
-  if (name == names::kO) return HighlightMode::Outline;
-  if (name == names::kP) return HighlightMode::Inset;
-  return HighlightMode::Invert;
+  if (name == names::kN) return LinkHighlight::None;
+  if (name == names::kO) return LinkHighlight::Outline;
+  if (name == names::kP) return LinkHighlight::Inset;
+  return LinkHighlight::Invert;
 }
 
 }  // namespace
@@ -82,27 +82,24 @@ std::vector<double> read_numbers(const cos::Document& document, const cos::Objec
 }
 
 std::vector<LinkInfo> list_links(const cos::Document& document) {
-  const std::vector<model::Page> page_list = model::pages(document);
-  std::vector<cos::ObjectId> pages;
-  pages.reserve(page_list.size());
-  for (const model::Page& page : page_list) pages.push_back(page.id);
+  const auto pages = page_ids(document);
+  if (!pages.ok()) return {};
   std::vector<LinkInfo> links;
-  for (std::size_t p = 0; p < page_list.size(); ++p) {
-    const cos::Object* annots_value = page_list[p].dictionary.get(names::kAnnots);
-    if (annots_value == nullptr) continue;
-    const cos::Resolved<cos::Object> annots = cos::resolve(document, *annots_value);
-    const cos::Object::Array* entries = annots->as_array();
-    if (entries == nullptr) continue;
-    for (std::size_t i = 0; i < entries->size(); ++i) {
-      const cos::Object& entry = (*entries)[i];
+  for (std::size_t p = 0; p < pages->size(); ++p) {
+    const std::vector<cos::Object> entries = page_annots(document, (*pages)[p]);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const cos::Object& entry = entries[i];
       if (is_not_link(document, entry)) continue;
       const cos::Resolved<cos::Object> resolved = cos::resolve(document, entry);
       const cos::Dictionary& link = *resolved->as_dict();
       const std::vector<double> r = read_numbers(document, link.get(names::kRect));
       if (r.size() != 4) continue;
-      links.push_back({p, i, entry.as_reference(),
+      links.push_back({p,
+                       i,
+                       entry.as_reference(),
                        {std::fmin(r[0], r[2]), std::fmin(r[1], r[3]), std::fmax(r[0], r[2]), std::fmax(r[1], r[3])},
-                       read_target(document, pages, link), read_style(document, link)});
+                       read_target(document, *pages, link),
+                       read_style(document, link)});
     }
   }
   return links;

@@ -71,12 +71,6 @@ bool page_not_chosen(const std::optional<std::span<const std::size_t>>& chosen, 
   return std::find(chosen->begin(), chosen->end(), page) == chosen->end();
 }
 
-cos::Object colour_value(double component) { return cos::Object(std::clamp(component, 0.0, 1.0)); }
-
-cos::Object coordinate_value(double coordinate) { return cos::Object(coordinate); }
-
-bool is_finite_value(double coordinate) { return std::isfinite(coordinate); }
-
 std::optional<std::vector<double>> numbers_in(const cos::Document& document, const cos::Object& value) {
   const cos::Object::Array* array = value.as_array();
   if (array == nullptr) return std::nullopt;

@@ -40,11 +40,6 @@ Error inline_link_error();
 // Whether a page is left out by a choice of pages (none: every page is
 // chosen; an empty list chooses none).
 bool page_not_chosen(const std::optional<std::span<const std::size_t>>& chosen, std::size_t page);
-// A colour component clamped to 0..1, as a Real.
-cos::Object colour_value(double component);
-// A rectangle coordinate as a Real, unchanged.
-cos::Object coordinate_value(double coordinate);
-bool is_finite_value(double coordinate);
 // The numbers of an already resolved array, elements followed and
 // non-numbers skipped; none when the value is not an array.
 std::optional<std::vector<double>> numbers_in(const cos::Document& document, const cos::Object& value);

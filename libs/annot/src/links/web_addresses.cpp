@@ -28,8 +28,9 @@ std::vector<WebAddress> find_web_addresses(std::u32string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     if ((i == 0 || is_boundary_char(text[i - 1])) && prefix_starts_at(text, i)) {
-      std::size_t j = i;
-      while (j < text.size() && is_address_char(text[j])) ++j;
+      std::size_t scan_end = i;
+      while (scan_end < text.size() && is_address_char(text[scan_end])) ++scan_end;
+      std::size_t j = scan_end;
       while (j > i && is_trailing_punctuation(text[j - 1])) --j;
       const std::string candidate = chars_to_text(text.substr(i, j - i));
       if (candidate.size() > kShortestAddress && candidate.find('.') != std::string::npos) {
@@ -37,6 +38,11 @@ std::vector<WebAddress> find_web_addresses(std::u32string_view text) {
         i = j;
         continue;
       }
+      // Every later start inside this run ends where it ends and keeps only
+      // part of it, so it lacks a full stop or length as well: skip the run
+      // rather than scan it again from each prefix ("http://http://...").
+      i = scan_end;
+      continue;
     }
     ++i;
   }

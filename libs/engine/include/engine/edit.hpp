@@ -11,6 +11,7 @@
 
 #include "base/result.hpp"
 #include "crypt/permissions.hpp"
+#include "engine/comment_edits.hpp"
 #include "engine/error.hpp"
 #include "engine/protection.hpp"
 
@@ -47,7 +48,11 @@ struct Batch {
 
 class Edit {
  public:
-  using Variant = std::variant<ProtectWithPassword, RemoveSecurity, Batch>;
+  // In the order of the edit enumeration.
+  using Variant =
+      std::variant<AddComment, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText, SetCheckmark,
+                   LockComment, MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo, AddLink,
+                   EditLink, DeleteLink, RemoveAllLinks, CreateLinks, ProtectWithPassword, RemoveSecurity, Batch>;
 
   template <typename V>
     requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, Edit>)
@@ -55,7 +60,8 @@ class Edit {
 
   const Variant& value() const { return value_; }
 
-  // The undo and redo label ("Protect with password", a batch's own text).
+  // The undo and redo label ("Add sticky note", "Protect with password", a
+  // batch's own text).
   std::string label() const;
   EditScope scope() const;
   // Nothing when perms allow the edit, else NotPermitted with its action.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "annot/edit_stamp.hpp"
 #include "base/result.hpp"
 #include "engine/error.hpp"
 
@@ -22,11 +23,10 @@ struct CivilDate {
   bool operator==(const CivilDate&) const = default;
 };
 
-// The identity of one new comment or mark.
-struct ItemStamp {
-  std::string name;                // a version-4 UUID, lower-case 8-4-4-4-12
-  std::optional<std::string> date;  // the context's PDF date
-};
+// The identity of one new comment or mark: its name a version-4 UUID in
+// lower case (8-4-4-4-12), its date the context's PDF date. The annotation
+// library takes it as it is.
+using ItemStamp = annot::EditStamp;
 
 class EditContext {
  public:
@@ -37,7 +37,9 @@ class EditContext {
 
   // The next value of the generator (SplitMix64 over a counter).
   std::uint64_t next_u64();
-  ItemStamp new_item();
+  // A stamp named from the operating system's generator: names of comments
+  // must not be guessable from the time and the session.
+  base::Result<ItemStamp, EngineError> new_item();
   // 32 unpredictable bytes from the operating system's generator, for keys
   // and generated passwords.
   base::Result<std::array<std::uint8_t, 32>, EngineError> random_bytes();

@@ -15,8 +15,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "annot/links.hpp"
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "cos/limits.hpp"
@@ -41,6 +43,9 @@ class SavedBytes {
   FileBytes bytes_;
   std::optional<cos::Document> document_;  // none for a view-only session
 };
+
+// A web address found in a page's text with the rectangles of its lines.
+using LinkCandidate = annot::links::AddressLinks;
 
 // What the front end needs to keep a crash-recovery copy of a session.
 struct RecoverySnapshot {
@@ -104,6 +109,28 @@ class Engine {
   // The label of the step undone or redone.
   base::Result<std::string, EngineError> undo(DocumentId id);
   base::Result<std::string, EngineError> redo(DocumentId id);
+
+  // ---- What the canvas shows, without changing the file ----------------------
+  // Each answers whether anything changed; an unknown session changes
+  // nothing. Hiding or showing comments raises the revision so that page
+  // images are drawn anew.
+  bool set_comments_hidden(DocumentId id, bool hidden);
+  // The layer at that index of the view's layer list.
+  bool set_layer_visible(DocumentId id, std::size_t layer, bool visible);
+  // A document's own layer-state action: each entry turns its layer on
+  // (state 0), off (1) or over (any other); with keep_radio_groups a layer
+  // turned on turns the others of its radio-button groups off.
+  bool apply_layer_states(DocumentId id, const std::vector<std::pair<std::uint8_t, cos::ObjectId>>& states,
+                          bool keep_radio_groups);
+  // Web addresses in the pages' text that no link covers yet, page by page
+  // in text order, each with one rectangle (page space) per line it runs
+  // over; what CreateLinks takes. Empty for an unknown session or one whose
+  // bytes cannot be read for text.
+  std::vector<LinkCandidate> find_unlinked_web_addresses(DocumentId id) const;
+  // The date-and-time line of review stamps at the engine's local time:
+  // "By {name} at 3:07 pm, Jan 05, 2026", without "By {name} " when the
+  // name is blank.
+  std::string stamp_time_text(std::string_view name) const;
 
   // ---- Saving --------------------------------------------------------------------
   // The loaded bytes when nothing changed, else an incremental update of them.

@@ -8,6 +8,8 @@
 #include <utility>
 #include <variant>
 
+#include "annot/error.hpp"
+
 namespace vl::engine {
 
 class EngineError {
@@ -25,8 +27,8 @@ class EngineError {
     std::string action;
     bool operator==(const NotPermitted&) const = default;
   };
-  // Handlers' own messages, password rules and file-layer errors met while
-  // editing.
+  // Handlers' own messages (the refusals of edits that would change
+  // nothing), password rules and file-layer errors met while editing.
   struct Message {
     std::string text;
     bool operator==(const Message&) const = default;
@@ -64,8 +66,11 @@ class EngineError {
     bool operator==(const Other&) const = default;
   };
 
-  using Variant = std::variant<NoSuchDocument, NotEditable, NotPermitted, Message, WriteFailed, ReopenFailed,
-                               CantUse, NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave, Other>;
+  // The comment and link edits pass the annotation library's error as it
+  // is (annot::Error): its own text is shown.
+  using Variant =
+      std::variant<NoSuchDocument, NotEditable, NotPermitted, annot::Error, Message, WriteFailed, ReopenFailed, CantUse,
+                   NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave, Other>;
 
   template <typename V>
     requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, EngineError>)

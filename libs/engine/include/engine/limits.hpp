@@ -9,4 +9,9 @@ namespace vl::engine {
 // snapshots share everything but their change tables.
 inline constexpr std::size_t kMaxUndoSteps = 100;
 
+// Reply levels the comment summary prints: a chain of replies each
+// answering the one before could otherwise recurse as deep as the file
+// makes it.
+inline constexpr std::size_t kMaxSummaryReplyDepth = 64;
+
 }  // namespace vl::engine

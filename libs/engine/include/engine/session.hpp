@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "annot/comment_list.hpp"
 #include "base/bytes.hpp"
 #include "base/result.hpp"
 #include "cos/document.hpp"
@@ -26,6 +27,7 @@
 #include "engine/error.hpp"
 #include "engine/protection.hpp"
 #include "render/inspect/opened_document.hpp"
+#include "render/render_options.hpp"
 #include "sign/signature_field.hpp"
 
 namespace vl::engine {
@@ -90,6 +92,14 @@ class Document {
   std::optional<std::string> undo_label() const;
   std::optional<std::string> redo_label() const;
   std::size_t comment_count() const { return view_.annotations.size(); }
+  // The look of the comment at (page, position in Annots); none when
+  // unreadable or there is no such comment.
+  std::optional<annot::CommentProperties> comment_style(std::uint64_t page, std::uint64_t index) const;
+  // What the session's pages are drawn with besides their bytes: the
+  // password, hidden comments and layers. The user's choices outlive
+  // refreshes.
+  const render::RenderOptions& render_options() const { return render_options_; }
+  bool comments_hidden() const { return render_options_.hide_comments; }
   bool is_signed() const { return signatures_ && sign::has_signature(*signatures_); }
   // The window and tab title: the document's title when its viewer
   // preferences ask for it and it is no placeholder, else the name.
@@ -127,10 +137,16 @@ class Document {
   std::optional<ParsedDocument> parsed_;
   render::inspect::OpenedDocument view_;
   std::shared_ptr<const std::vector<sign::SignatureField>> signatures_;
+  render::RenderOptions render_options_;
   std::uint64_t revision_ = 0;
   std::uint64_t snapshot_revision_ = 0;
   bool changed_ = false;
 };
+
+// The session's comment list read from the parsed document by the
+// annotation library: its records carried over field by field, the
+// modification date in the display form of the view's own reader.
+std::vector<render::inspect::AnnotationInfo> read_comment_list(const cos::Document& document);
 
 // Keeps the indexes whose page passes both choices, in input order.
 // subset: 0 all, 1 even page numbers, 2 odd; orientation: 0 any,

@@ -35,6 +35,25 @@ inline constexpr std::size_t kMaxLabelRanges = 200'000;
 // Largest start page a label range may have: the largest PDF integer.
 inline constexpr std::uint64_t kMaxLabelStart = 9'223'372'036'854'775'807ULL;
 
+// Steps followed from a copied link or bookmark to its page (depths 0..4):
+// a destination naming itself ends.
+inline constexpr std::uint8_t kMaxCopiedDestinationDepth = 4;
+// Levels of a source's outline copied below its item in a combined
+// document, counted from the source's own top level (0).
+inline constexpr std::uint8_t kMaxCopiedOutlineDepth = 32;
+// Bookmarks copied from one source's outline into a combined document.
+inline constexpr std::uint32_t kCopiedOutlineBudget = 10'000;
+
+// Levels of forms below page content that pruning reads: deeper content
+// keeps its whole XObject dictionary.
+inline constexpr std::size_t kMaxPruneFormDepth = 8;
+// Passes of deduplication: each catches objects that became equal when
+// what they refer to was merged.
+inline constexpr std::size_t kMaxDedupePasses = 16;
+// Output limit for decoding an ICC profile or a metadata stream of a PDF/X
+// identity: a small stream cannot expand without bound.
+inline constexpr std::uint64_t kPdfxDecodeLimit = std::uint64_t{64} << 20;
+
 // Narrowest and lowest page box an edit may leave, in points.
 inline constexpr double kMinBoxSize = 1.0;
 

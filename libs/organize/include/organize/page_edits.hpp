@@ -1,7 +1,8 @@
-// Page edits: delete, rotate, move and insert blank pages. Each changes the
-// document in place and returns an Error without having changed anything
-// when an argument check fails; a failure while writing (an object that is
-// not a dictionary) leaves the writes already made. Undo is the caller's.
+// Page edits: delete, rotate, move, insert blank, duplicate and replace
+// pages. Each changes the document in place and returns an Error without
+// having changed anything when an argument check fails; a failure while
+// writing (an object that is not a dictionary) leaves the writes already
+// made. Undo is the caller's.
 #pragma once
 
 #include <cstdint>
@@ -44,5 +45,18 @@ base::Status<Error> move_pages(cos::Document& document, std::span<const std::uin
 // becomes page `position` (past the end: last); returns its object id.
 base::Result<cos::ObjectId, Error> insert_blank_page(cos::Document& document, std::uint64_t position,
                                                      double width, double height);
+
+// Inserts independent copies of the listed pages (each once, in document
+// order) right after the last of them: content and resources shared, their
+// annotations and form fields copied.
+base::Status<Error> duplicate_pages(cos::Document& document, std::span<const std::uint64_t> indices);
+
+// Gives each target page the look of the source page paired with it (its
+// /Contents, /Resources, boxes and /Rotate, a key the source page lacks
+// removed) while the page object stays, with its annotations and every
+// jump to it. Invalid "{k} pages can't replace {m}" when the counts differ
+// or no target is given; targets are checked before anything changes.
+base::Status<Error> replace_pages(cos::Document& document, std::span<const std::uint64_t> targets,
+                                  const cos::Document& source, std::span<const std::uint64_t> source_indices);
 
 }  // namespace vl::organize

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "detail/catalog.hpp"
 #include "detail/name_tree.hpp"
-#include "detail/resolve.hpp"
 
 namespace vl::organize::detail {
 
@@ -33,8 +33,8 @@ bool prune_dests_dictionary(const cos::Document& document, cos::Dictionary& dest
 // none when nothing was dropped. A last element without a partner stays.
 std::optional<cos::Object::Array> prune_names(const cos::Document& document, const cos::Dictionary& node,
                                               RemovedTargets& removed) {
-  const Followed pairs = follow(document, node, names::kNames);
-  const cos::Object::Array* array = pairs.array();
+  const cos::Resolved<cos::Object> pairs = cos::resolve(document, node, names::kNames);
+  const cos::Object::Array* array = pairs->as_array();
   if (!array) return std::nullopt;
   cos::Object::Array kept;
   bool dropped = false;
@@ -85,9 +85,9 @@ base::Status<Error> prune_catalog_dests(cos::Document& document, const Catalog& 
   const cos::Object* dests = catalog.dict().get(names::kDests);
   if (!dests) return base::ok_status<Error>();
   if (const std::optional<cos::ObjectId> id = dests->as_reference()) {
-    const Followed object = detail::object(document, *id);
-    if (!object.dict()) return base::ok_status<Error>();
-    cos::Dictionary copy = *object.dict();
+    const cos::Document::ObjectPtr object = document.object(id->number);
+    if (!object->as_dict()) return base::ok_status<Error>();
+    cos::Dictionary copy = *object->as_dict();
     if (!prune_dests_dictionary(document, copy, removed)) return base::ok_status<Error>();
     VL_CHECK(document.update_dictionary(id->number, id->generation, [&](cos::Dictionary& d) { d = std::move(copy); }));
   } else if (const cos::Dictionary* direct = dests->as_dict()) {
@@ -102,8 +102,8 @@ base::Status<Error> prune_catalog_dests(cos::Document& document, const Catalog& 
 base::Status<Error> prune_catalog_names(cos::Document& document, const Catalog& catalog, RemovedTargets& removed) {
   const cos::Object* names_value = catalog.dict().get(names::kNames);
   if (!names_value) return base::ok_status<Error>();
-  const Followed names_dict = follow(document, names_value);
-  const cos::Dictionary* dict = names_dict.dict();
+  const cos::Resolved<cos::Object> names_dict = cos::resolve(document, *names_value);
+  const cos::Dictionary* dict = names_dict->as_dict();
   const cos::Object* tree = dict ? dict->get(names::kDests) : nullptr;
   if (!tree) return base::ok_status<Error>();
   VL_TRY(std::optional<cos::Dictionary> root, prune_name_tree(document, *tree, removed));

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "destinations/named_destinations.hpp"
 #include "detail/annotations.hpp"
 #include "detail/catalog.hpp"
 #include "detail/destination_test.hpp"
-#include "detail/resolve.hpp"
 #include "organize/outline.hpp"
 
 namespace vl::organize {
@@ -31,16 +31,17 @@ base::Status<Error> repair_destinations(cos::Document& document, std::span<const
   const std::vector<cos::ObjectId> links = detail::annotations_of(document, pages, names::kLink);
   candidates.insert(candidates.end(), links.begin(), links.end());
   for (const cos::ObjectId id : candidates) {
-    const detail::Followed object = detail::object(document, id);
-    const cos::Dictionary* dict = object.dict();
+    const cos::Document::ObjectPtr object = document.object(id.number);
+    const cos::Dictionary* dict = object->as_dict();
     if (!dict) continue;
     if (detail::destination_hits(document, dict->get(names::kDest), targets)) fixes.emplace_back(id, names::kDest);
     if (detail::action_hits(document, dict->get(names::kA), targets)) fixes.emplace_back(id, names::kA);
   }
   if (const std::optional<detail::Catalog> catalog = detail::find_catalog(document)) {
     const cos::Object* open = catalog->dict().get(names::kOpenAction);
-    const bool hits = detail::follow(document, open).dict() ? detail::action_hits(document, open, targets)
-                                                            : detail::destination_hits(document, open, targets);
+    const bool action = open && cos::resolve(document, *open)->as_dict();
+    const bool hits =
+        action ? detail::action_hits(document, open, targets) : detail::destination_hits(document, open, targets);
     if (hits) fixes.emplace_back(catalog->id, names::kOpenAction);
   }
 

@@ -1,7 +1,7 @@
 #include "detail/annotations.hpp"
 
 #include "cos/names.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
 
 namespace vl::organize::detail {
 
@@ -11,15 +11,16 @@ std::vector<cos::ObjectId> annotations_of(const cos::Document& document, std::sp
                                           std::string_view subtype) {
   std::vector<cos::ObjectId> found;
   for (const cos::ObjectId id : pages) {
-    const Followed page = object(document, id);
-    if (!page.dict()) continue;
-    const Followed annots = follow(document, *page.dict(), names::kAnnots);
-    if (!annots.array()) continue;
-    for (const cos::Object& element : *annots.array()) {
+    const cos::Resolved<cos::Object> page(document.object(id.number));
+    if (!page->as_dict()) continue;
+    const cos::Resolved<cos::Object::Array> annots =
+        cos::array(document, cos::Resolved<cos::Dictionary>(page, page->as_dict()), names::kAnnots);
+    if (!annots) continue;
+    for (const cos::Object& element : *annots) {
       const std::optional<cos::ObjectId> annot = element.as_reference();
       if (!annot) continue;
-      const Followed dict = object(document, *annot);
-      const base::ByteVec* kind = dict.dict() ? dict.dict()->get_name(names::kSubtype) : nullptr;
+      const cos::Document::ObjectPtr dict = document.object(annot->number);
+      const base::ByteVec* kind = dict->as_dict() ? dict->as_dict()->get_name(names::kSubtype) : nullptr;
       if (kind && base::as_chars(*kind) == subtype) found.push_back(*annot);
     }
   }

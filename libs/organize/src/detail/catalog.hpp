@@ -6,14 +6,14 @@
 
 #include "cos/document.hpp"
 #include "cos/object_id.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
 
 namespace vl::organize::detail {
 
 struct Catalog {
   cos::ObjectId id;
-  Followed object;  // its dict() is never null
-  const cos::Dictionary& dict() const { return *object.dict(); }
+  cos::Resolved<cos::Dictionary> object;  // never empty
+  const cos::Dictionary& dict() const { return *object; }
 };
 
 std::optional<Catalog> find_catalog(const cos::Document& document);

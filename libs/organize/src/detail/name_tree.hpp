@@ -1,17 +1,19 @@
-// The walk over a name tree (the catalog's /Names /Dests): explicit stack,
+// The walk over a name tree (/Dests, /EmbeddedFiles): explicit stack,
 // every referenced node read once, at most kMaxNameTreeDepth levels below
 // the root.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "cos/document.hpp"
 #include "cos/names.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
 #include "organize/limits.hpp"
 
 namespace vl::organize::detail {
@@ -24,12 +26,19 @@ struct NameTreeNode {
   std::size_t depth;
 };
 
-// Calls visit(const NameTreeNode&) for the root and every node below it.
-// A node's kids are stacked in array order, so the last kid is met first.
-// Nodes that are not dictionaries, deeper than the limit or reached a
-// second time through a reference are passed over.
+// The order a node's kids are met in.
+enum class KidOrder : std::uint8_t {
+  LastFirst,  // stacked in array order, so the last kid is met first
+  InOrder,    // tree order: a node, then each kid's subtree in array order
+};
+
+// Calls visit(const NameTreeNode&) for the root and every node below it;
+// a visit that returns bool ends the walk by returning false. Nodes that
+// are not dictionaries, deeper than the limit or reached a second time
+// through a reference are passed over, so each node is read once.
 template <typename Visit>
-void walk_name_tree(const cos::Document& document, const cos::Object& root, Visit&& visit) {
+void walk_name_tree(const cos::Document& document, const cos::Object& root, Visit&& visit,
+                    KidOrder order = KidOrder::LastFirst) {
   struct Pending {
     cos::Object value;  // a reference, or a node written in place
     std::size_t depth;
@@ -42,19 +51,33 @@ void walk_name_tree(const cos::Document& document, const cos::Object& root, Visi
     if (item.depth > kMaxNameTreeDepth) continue;
     const std::optional<cos::ObjectId> id = item.value.as_reference();
     if (id && !visited.insert(*id).second) continue;
-    const Followed node = follow(document, &item.value);
-    if (!node.dict()) continue;
-    visit(NameTreeNode{id, *node.dict(), item.depth});
-    const Followed kids = follow(document, *node.dict(), cos::names::kKids);
-    if (!kids.array()) continue;
-    for (const cos::Object& kid : *kids.array()) stack.push_back({kid, item.depth + 1});
+    // Followed one step, so that every node read is one the visited set saw.
+    const cos::Resolved<cos::Object> node =
+        id ? cos::Resolved<cos::Object>(document.object(id->number)) : cos::Resolved<cos::Object>(item.value);
+    if (!node->as_dict()) continue;
+    const NameTreeNode current{id, *node->as_dict(), item.depth};
+    if constexpr (std::is_same_v<std::invoke_result_t<Visit&, const NameTreeNode&>, bool>) {
+      if (!visit(current)) return;
+    } else {
+      visit(current);
+    }
+    const cos::Resolved<cos::Object::Array> kids =
+        cos::array(document, cos::Resolved<cos::Dictionary>(node, node->as_dict()), cos::names::kKids);
+    if (!kids) continue;
+    if (order == KidOrder::LastFirst) {
+      for (const cos::Object& kid : *kids) stack.push_back({kid, item.depth + 1});
+    } else {
+      for (auto kid = kids->rbegin(); kid != kids->rend(); ++kid) {
+        stack.push_back({*kid, item.depth + 1});
+      }
+    }
   }
 }
 
 // The key of a /Names pair as name bytes: a string's or a name's bytes,
-// followed once; none for anything else.
+// followed through references; none for anything else.
 inline std::optional<base::ByteVec> name_key(const cos::Document& document, const cos::Object& key) {
-  const Followed value = follow(document, &key);
+  const cos::Resolved<cos::Object> value = cos::resolve(document, key);
   if (const cos::PdfString* s = value->as_string()) return s->bytes;
   if (const base::ByteVec* n = value->as_name()) return *n;
   return std::nullopt;

@@ -10,14 +10,14 @@
 
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
+#include "cos/resolve.hpp"
 #include "detail/catalog.hpp"
-#include "detail/resolve.hpp"
 #include "organize/limits.hpp"
 
 namespace vl::organize::labels {
 
 namespace names = cos::names;
-using organize::detail::Followed;
+using Value = cos::Resolved<cos::Object>;
 
 namespace {
 
@@ -35,16 +35,16 @@ class TreeReader {
         return base::err(label_error("the number tree repeats a node or contains a cycle"));
       }
     }
-    VL_TRY(const Followed resolved, resolve_chain(node));
-    const cos::Dictionary* dict = resolved.dict();
+    VL_TRY(const Value resolved, resolve_chain(node));
+    const cos::Dictionary* dict = resolved->as_dict();
     if (!dict) return base::ok_status<Error>();
     if (const cos::Object* nums = dict->get(names::kNums)) {
-      VL_TRY(const Followed value, resolve_chain(*nums));
-      VL_CHECK(read_nums(value.array()));
+      VL_TRY(const Value value, resolve_chain(*nums));
+      VL_CHECK(read_nums(value->as_array()));
     }
     if (const cos::Object* kids = dict->get(names::kKids)) {
-      VL_TRY(const Followed value, resolve_chain(*kids));
-      VL_CHECK(read_kids(value.array(), depth));
+      VL_TRY(const Value value, resolve_chain(*kids));
+      VL_CHECK(read_kids(value->as_array(), depth));
     }
     return base::ok_status<Error>();
   }
@@ -59,14 +59,14 @@ class TreeReader {
   }
 
   // The object at the end of a chain of references.
-  base::Result<Followed, Error> resolve_chain(const cos::Object& value) const {
-    Followed current(nullptr, &value);
+  base::Result<Value, Error> resolve_chain(const cos::Object& value) const {
+    Value current(value);
     std::unordered_set<cos::ObjectId> chain;
     while (const std::optional<cos::ObjectId> id = current->as_reference()) {
       if (chain.size() >= kMaxReferenceChain || !chain.insert(*id).second) {
         return base::err(label_error("a number tree reference is cyclic or too deeply nested"));
       }
-      current = organize::detail::object(document_, *id);
+      current = Value(document_.object(id->number));
     }
     return current;
   }
@@ -77,8 +77,8 @@ class TreeReader {
     for (std::size_t i = 0; i + 1 < nums->size(); i += 2) {
       const std::optional<std::int64_t> start = (*nums)[i].as_i64();
       if (!start || *start < 0) continue;
-      VL_TRY(const Followed label, resolve_chain((*nums)[i + 1]));
-      VL_CHECK(read_label(label.dict(), static_cast<std::uint64_t>(*start)));
+      VL_TRY(const Value label, resolve_chain((*nums)[i + 1]));
+      VL_CHECK(read_label(label->as_dict(), static_cast<std::uint64_t>(*start)));
     }
     return base::ok_status<Error>();
   }
@@ -95,8 +95,8 @@ class TreeReader {
     if (!label) return base::ok_status<Error>();
     LabelRange range{{}, start, 1, LabelStyle::None};
     if (const cos::Object* prefix = label->get(names::kP)) {
-      VL_TRY(const Followed value, resolve_chain(*prefix));
-      VL_TRY(range.prefix, read_prefix(*value.get()));
+      VL_TRY(const Value value, resolve_chain(*prefix));
+      VL_TRY(range.prefix, read_prefix(*value));
     }
     if (const base::ByteVec* style = label->get_name(names::kS)) range.style = style_from_name(*style);
     const std::int64_t first = std::max<std::int64_t>(label->get_i64(names::kSt).value_or(1), 1);

@@ -5,17 +5,15 @@
 #include <utility>
 
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "detail/catalog.hpp"
 #include "detail/name_tree.hpp"
-#include "detail/resolve.hpp"
 #include "organize/limits.hpp"
 #include "organize/pages.hpp"
 
 namespace vl::organize::outline::detail {
 
 namespace names = cos::names;
-using organize::detail::Followed;
-using organize::detail::follow;
 
 namespace {
 
@@ -45,13 +43,15 @@ std::optional<cos::Object> NamedDestinations::find(base::ByteSpan name) {
   if (!tree_) {
     tree_.emplace();
     const std::optional<organize::detail::Catalog> catalog = organize::detail::find_catalog(document_);
-    const Followed names_dict = catalog ? follow(document_, catalog->dict(), names::kNames) : Followed();
-    const cos::Object* root = names_dict.dict() ? names_dict.dict()->get(names::kDests) : nullptr;
+    const cos::Resolved<cos::Object> names_dict =
+        catalog ? cos::resolve(document_, catalog->object, names::kNames) : cos::Resolved<cos::Object>();
+    const cos::Dictionary* names_entries = names_dict ? names_dict->as_dict() : nullptr;
+    const cos::Object* root = names_entries ? names_entries->get(names::kDests) : nullptr;
     if (root) {
       organize::detail::walk_name_tree(document_, *root, [&](const organize::detail::NameTreeNode& node) {
-        const Followed pairs = follow(document_, node.dict, names::kNames);
-        if (!pairs.array()) return;
-        const cos::Object::Array& array = *pairs.array();
+        const cos::Resolved<cos::Object> pairs = cos::resolve(document_, node.dict, names::kNames);
+        if (!pairs->as_array()) return;
+        const cos::Object::Array& array = *pairs->as_array();
         for (std::size_t i = 0; i + 1 < array.size(); i += 2) {
           const std::optional<base::ByteVec> key = organize::detail::name_key(document_, array[i]);
           if (key) tree_->try_emplace(std::string(base::as_chars(*key)), array[i + 1]);
@@ -62,8 +62,8 @@ std::optional<cos::Object> NamedDestinations::find(base::ByteSpan name) {
   if (const auto it = tree_->find(std::string(base::as_chars(name))); it != tree_->end()) return it->second;
   const std::optional<organize::detail::Catalog> catalog = organize::detail::find_catalog(document_);
   if (!catalog) return std::nullopt;
-  const Followed dests = follow(document_, catalog->dict(), names::kDests);
-  const cos::Object* value = dests.dict() ? dests.dict()->get(name) : nullptr;
+  const cos::Resolved<cos::Object> dests = cos::resolve(document_, catalog->dict(), names::kDests);
+  const cos::Object* value = dests->as_dict() ? dests->as_dict()->get(name) : nullptr;
   if (!value) return std::nullopt;
   return *value;
 }
@@ -80,13 +80,13 @@ DestinationResolver::DestinationResolver(const cos::Document& document) : docume
 
 std::optional<std::uint64_t> DestinationResolver::page(const cos::Object* destination, std::uint8_t depth) {
   if (depth > kMaxDestinationDepth) return std::nullopt;
-  const Followed value = follow(document_, destination);
-  if (!value) return std::nullopt;
-  if (const base::ByteVec* name = destination_name(*value.get())) {
+  if (!destination) return std::nullopt;
+  const cos::Resolved<cos::Object> value = cos::resolve(document_, *destination);
+  if (const base::ByteVec* name = destination_name(*value)) {
     const std::optional<cos::Object> named = names_.find(*name);
     return named ? page(&*named, depth + 1) : std::nullopt;
   }
-  if (const cos::Object::Array* array = value.array()) {
+  if (const cos::Object::Array* array = value->as_array()) {
     if (array->empty()) return std::nullopt;
     const cos::Object& first = array->front();
     if (first.kind() == cos::Object::Kind::Integer) {
@@ -99,7 +99,7 @@ std::optional<std::uint64_t> DestinationResolver::page(const cos::Object* destin
     const auto it = index_.find(*id);
     return it == index_.end() ? std::nullopt : std::optional<std::uint64_t>(it->second);
   }
-  if (const cos::Dictionary* dict = value.dict()) {
+  if (const cos::Dictionary* dict = value->as_dict()) {
     const cos::Object* inner = dict->get(names::kD);
     return inner ? page(inner, depth + 1) : std::nullopt;
   }
@@ -109,17 +109,17 @@ std::optional<std::uint64_t> DestinationResolver::page(const cos::Object* destin
 std::optional<cos::Object::Array> destination_view(const cos::Document& document, NamedDestinations& named,
                                                    const cos::Object* destination, std::uint8_t depth) {
   if (depth > kMaxDestinationDepth) return std::nullopt;
-  const Followed value = follow(document, destination);
-  if (!value) return std::nullopt;
-  if (const base::ByteVec* name = destination_name(*value.get())) {
+  if (!destination) return std::nullopt;
+  const cos::Resolved<cos::Object> value = cos::resolve(document, *destination);
+  if (const base::ByteVec* name = destination_name(*value)) {
     const std::optional<cos::Object> found = named.find(*name);
     return found ? destination_view(document, named, &*found, depth + 1) : std::nullopt;
   }
-  if (const cos::Dictionary* dict = value.dict()) {
+  if (const cos::Dictionary* dict = value->as_dict()) {
     const cos::Object* inner = dict->get(names::kD);
     return inner ? destination_view(document, named, inner, depth + 1) : std::nullopt;
   }
-  const cos::Object::Array* array = value.array();
+  const cos::Object::Array* array = value->as_array();
   if (!array || array->size() < 2) return std::nullopt;
   const base::ByteVec* view = (*array)[1].as_name();
   if (!view) return std::nullopt;

@@ -6,15 +6,13 @@
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
-#include "detail/resolve.hpp"
+#include "cos/resolve.hpp"
 #include "outline/destination_resolver.hpp"
 #include "outline/tree.hpp"
 
 namespace vl::organize::outline {
 
 namespace names = cos::names;
-using organize::detail::Followed;
-using organize::detail::follow;
 
 namespace {
 
@@ -26,10 +24,10 @@ cos::Object title_string(std::string_view title) { return cos::PdfString::from_t
 // takes over its view when it has a valid one.
 cos::Object kept_destination(const cos::Document& document, const cos::Dictionary& item, cos::Object destination) {
   const cos::Object* current = item.get(names::kDest);
-  const Followed action = follow(document, item, names::kA);
-  if (!current && action.dict()) {
-    const cos::Object* type = action.dict()->get(names::kS);
-    if (type && type->is_name(names::kGoTo)) current = action.dict()->get(names::kD);
+  const cos::Resolved<cos::Object> action = cos::resolve(document, item, names::kA);
+  if (!current && action->as_dict()) {
+    const cos::Object* type = action->as_dict()->get(names::kS);
+    if (type && type->is_name(names::kGoTo)) current = action->as_dict()->get(names::kD);
   }
   if (!current) return destination;
   detail::NamedDestinations named(document);
@@ -69,8 +67,9 @@ base::Result<Path, OutlineError> add_item(cos::Document& document, const Path& p
   VL_CHECK(detail::relink(document, parent, list));
   if (!parent_path.empty()) {
     // Opened, so that the new bookmark shows.
-    const Followed object = organize::detail::object(document, parent);
-    const std::optional<std::int64_t> count = object.dict() ? object.dict()->get_i64(names::kCount) : std::nullopt;
+    const cos::Document::ObjectPtr object = document.object(parent.number);
+    const std::optional<std::int64_t> count =
+        object->as_dict() ? object->as_dict()->get_i64(names::kCount) : std::nullopt;
     if (!count || *count < 1) VL_CHECK(detail::set_entries(document, parent, {{names::kCount, cos::Object(1)}}));
   }
   VL_CHECK(detail::recount(document));
@@ -131,9 +130,9 @@ base::Result<Path, OutlineError> move_item(cos::Document& document, const Path& 
 base::Status<OutlineError> set_item_page(cos::Document& document, const Path& path, std::uint64_t page) {
   VL_TRY(cos::Object destination, detail::page_destination(document, page));
   VL_TRY(const detail::Located found, detail::find_item(document, path));
-  const Followed object = organize::detail::object(document, found.item);
-  cos::Object kept = object.dict() ? kept_destination(document, *object.dict(), std::move(destination))
-                                   : std::move(destination);
+  const cos::Document::ObjectPtr object = document.object(found.item.number);
+  cos::Object kept = object->as_dict() ? kept_destination(document, *object->as_dict(), std::move(destination))
+                                       : std::move(destination);
   // Any action, a web link included, gives way to the destination.
   return detail::set_entries(document, found.item, {{names::kDest, std::move(kept)}, {names::kA, std::nullopt}});
 }

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "cos/names.hpp"
-#include "detail/resolve.hpp"
 
 namespace vl::organize::outline::detail {
 
@@ -14,9 +13,9 @@ ItemWalk::ItemWalk(const cos::Document& document, std::size_t max_depth)
     : document_(document), max_depth_(max_depth) {
   const std::optional<cos::ObjectId> root = outline_root(document);
   if (!root) return;
-  const organize::detail::Followed object = organize::detail::object(document, *root);
-  if (!object.dict()) return;
-  stack_.push_back({object.dict()->get_reference(names::kFirst), 0});
+  const cos::Document::ObjectPtr object = document.object(root->number);
+  if (!object->as_dict()) return;
+  stack_.push_back({object->as_dict()->get_reference(names::kFirst), 0});
   visited_.insert(*root);
 }
 
@@ -32,12 +31,12 @@ std::optional<cos::ObjectId> ItemWalk::next() {
     }
     // A repeated or unreadable item ends its sibling chain.
     if (visited_.contains(*id)) continue;
-    const organize::detail::Followed item = organize::detail::object(document_, *id);
-    if (!item.dict()) continue;
+    const cos::Document::ObjectPtr item = document_.object(id->number);
+    if (!item->as_dict()) continue;
     visited_.insert(*id);
-    level.next = item.dict()->get_reference(names::kNext);
+    level.next = item->as_dict()->get_reference(names::kNext);
     if (level.count < std::numeric_limits<std::uint64_t>::max()) ++level.count;
-    if (depth < max_depth_) pending_ = item.dict()->get_reference(names::kFirst);
+    if (depth < max_depth_) pending_ = item->as_dict()->get_reference(names::kFirst);
     return id;
   }
   return std::nullopt;

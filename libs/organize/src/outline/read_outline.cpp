@@ -6,27 +6,25 @@
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
+#include "cos/resolve.hpp"
 #include "detail/catalog.hpp"
-#include "detail/resolve.hpp"
 #include "outline/destination_resolver.hpp"
 #include "outline/item_walk.hpp"
 
 namespace vl::organize::outline {
 
 namespace names = cos::names;
-using organize::detail::Followed;
-using organize::detail::follow;
 
 namespace {
 
-// /Title followed once: a text string decoded, a name as UTF-8; NUL
+// /Title (through references): a text string decoded, a name as UTF-8; NUL
 // characters trimmed from both ends, white space kept.
 std::string item_title(const cos::Document& document, const cos::Dictionary& item) {
-  const Followed value = follow(document, item, names::kTitle);
+  const cos::Resolved<cos::Object> value = cos::resolve(document, item, names::kTitle);
   std::string title;
-  if (value && value->as_string()) {
+  if (value->as_string()) {
     title = value->as_string()->to_text();
-  } else if (value && value->as_name()) {
+  } else if (value->as_name()) {
     title = base::utf8::lossy(*value->as_name());
   }
   const std::size_t first = title.find_first_not_of('\0');
@@ -40,16 +38,16 @@ std::optional<std::uint64_t> item_page(const cos::Document& document, detail::De
   if (const cos::Object* dest = item.get(names::kDest)) {
     if (const std::optional<std::uint64_t> page = resolver.page(dest)) return page;
   }
-  const Followed action = follow(document, item, names::kA);
-  const cos::Object* inner = action.dict() ? action.dict()->get(names::kD) : nullptr;
+  const cos::Resolved<cos::Object> action = cos::resolve(document, item, names::kA);
+  const cos::Object* inner = action->as_dict() ? action->as_dict()->get(names::kD) : nullptr;
   return inner ? resolver.page(inner) : std::nullopt;
 }
 
 OutlineItem read_item(const cos::Document& document, detail::DestinationResolver& resolver, cos::ObjectId id,
                       Path path) {
   OutlineItem item{{}, std::move(path), std::nullopt, false, id};
-  const Followed object = organize::detail::object(document, id);
-  const cos::Dictionary* dict = object.dict();
+  const cos::Document::ObjectPtr object = document.object(id.number);
+  const cos::Dictionary* dict = object->as_dict();
   if (!dict) return item;
   item.title = item_title(document, *dict);
   item.page = item_page(document, resolver, *dict);

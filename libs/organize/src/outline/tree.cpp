@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "cos/names.hpp"
-#include "detail/resolve.hpp"
 #include "organize/pages.hpp"
 
 namespace vl::organize::outline::detail {
@@ -45,16 +44,16 @@ std::vector<cos::ObjectId> children(const cos::Document& document, cos::ObjectId
   if (planned && node == planned->parent()) {
     id = planned->first();
   } else {
-    const organize::detail::Followed object = organize::detail::object(document, node);
-    if (object.dict()) id = object.dict()->get_reference(names::kFirst);
+    const cos::Document::ObjectPtr object = document.object(node.number);
+    if (object->as_dict()) id = object->as_dict()->get_reference(names::kFirst);
   }
   while (id) {
     if (!visited.insert(*id).second) break;
-    const organize::detail::Followed item = organize::detail::object(document, *id);
-    if (!item.dict()) break;
+    const cos::Document::ObjectPtr item = document.object(id->number);
+    if (!item->as_dict()) break;
     list.push_back(*id);
     const auto planned_next = planned ? planned->next(*id) : std::nullopt;
-    id = planned_next ? *planned_next : item.dict()->get_reference(names::kNext);
+    id = planned_next ? *planned_next : item->as_dict()->get_reference(names::kNext);
   }
   return list;
 }
@@ -97,8 +96,8 @@ base::Result<cos::Object, OutlineError> page_destination(const cos::Document& do
 }
 
 base::Status<OutlineError> set_entries(cos::Document& document, cos::ObjectId id, std::vector<Entry> entries) {
-  const organize::detail::Followed object = organize::detail::object(document, id);
-  const cos::Dictionary* dict = object.dict();
+  const cos::Document::ObjectPtr object = document.object(id.number);
+  const cos::Dictionary* dict = object->as_dict();
   const bool same = std::all_of(entries.begin(), entries.end(), [&](const Entry& e) {
     const cos::Object* current = dict ? dict->get(e.first) : nullptr;
     return e.second ? (current && *current == *e.second) : current == nullptr;
@@ -154,9 +153,9 @@ base::Status<OutlineError> recount(cos::Document& document) {
     stack.pop_back();
     std::optional<std::int64_t> count;
     if (!frame.kids.empty()) {
-      const organize::detail::Followed object = organize::detail::object(document, frame.node);
+      const cos::Document::ObjectPtr object = document.object(frame.node.number);
       const std::optional<std::int64_t> current =
-          object.dict() ? object.dict()->get_i64(names::kCount) : std::nullopt;
+          object->as_dict() ? object->as_dict()->get_i64(names::kCount) : std::nullopt;
       const bool open = stack.empty() || (current && *current > 0);
       count = open ? frame.visible : -frame.visible;
     }

@@ -6,8 +6,8 @@
 
 #include "base/utf8.hpp"
 #include "cos/pdf_string.hpp"
+#include "cos/resolve.hpp"
 #include "detail/catalog.hpp"
-#include "detail/resolve.hpp"
 #include "organize/limits.hpp"
 #include "organize/pages.hpp"
 #include "view/view_names.hpp"
@@ -15,8 +15,6 @@
 namespace vl::organize::view {
 
 namespace names = cos::names;
-using organize::detail::Followed;
-using organize::detail::follow;
 
 namespace {
 
@@ -55,9 +53,9 @@ std::optional<cos::Object::Array> destination_for(const InitialView& view, cos::
 // Go-to actions and bare destinations may be replaced; other actions
 // (scripts, named actions) stay.
 bool open_action_replaceable(const cos::Document& document, const cos::Dictionary& catalog) {
-  const Followed action = follow(document, catalog, names::kOpenAction);
-  if (!action || action.array()) return true;
-  const cos::Dictionary* dict = action.dict();
+  const cos::Resolved<cos::Object> action = cos::resolve(document, catalog, names::kOpenAction);
+  if (!catalog.contains_key(names::kOpenAction) || action->as_array()) return true;
+  const cos::Dictionary* dict = action->as_dict();
   const cos::Object* type = dict ? dict->get(names::kS) : nullptr;
   return type && type->is_name(names::kGoTo);
 }
@@ -78,8 +76,8 @@ base::Status<Error> apply_initial_view(cos::Document& document, const InitialVie
   VL_TRY(const std::vector<PageEntry> pages, read_pages(document));
   if (view.page >= pages.size()) return base::err(Error::page_out_of_range(view.page));
 
-  const Followed existing = follow(document, catalog->dict(), names::kViewerPreferences);
-  cos::Dictionary prefs = existing.dict() ? *existing.dict() : cos::Dictionary();
+  const cos::Resolved<cos::Object> existing = cos::resolve(document, catalog->dict(), names::kViewerPreferences);
+  cos::Dictionary prefs = existing->as_dict() ? *existing->as_dict() : cos::Dictionary();
   for (const detail::Flag& flag : detail::kFlags) {
     set_or_remove(prefs, flag.key, view.*flag.member ? std::optional<cos::Object>(true) : std::nullopt);
   }

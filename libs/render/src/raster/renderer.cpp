@@ -44,4 +44,6 @@ PageImage Renderer::render(const RenderRequest& request) {
   return build_answer(request, start, std::move(outcome), control.warnings->take());
 }
 
+std::size_t Renderer::page_count() const { return parse_ ? parse_->page_count() : 0; }
+
 }  // namespace vl::render::raster

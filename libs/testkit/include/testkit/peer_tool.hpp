@@ -19,9 +19,12 @@ struct ToolOptions {
   std::uint64_t file_size_limit = std::uint64_t{512} << 20;
   // "NAME=value" entries added to (or replacing those of) the environment.
   std::vector<std::string> environment{};
+  // Standard input comes from this file; empty for none.
+  std::string input_file{};
 };
 
-// Runs argv[0], searched on PATH, with empty standard input; standard output
+// Runs argv[0], searched on PATH, with empty standard input (or the input
+// file); standard output
 // and standard error are captured.
 ProcessResult run_tool(const std::vector<std::string>& argv, const ToolOptions& options = {});
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -26,6 +27,7 @@ using DocumentBytes = std::shared_ptr<const base::ByteVec>;
 class ParsedDocument {
  public:
   virtual ~ParsedDocument() = default;
+  virtual std::size_t page_count() const = 0;
 };
 
 // What one thread keeps between jobs over one parse (font faces, colour

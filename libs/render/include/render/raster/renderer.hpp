@@ -6,6 +6,7 @@
 // Thread-safety: one thread at a time (render may replace the parse).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "render/raster/page_image.hpp"
@@ -22,6 +23,8 @@ class Renderer {
   Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<const PageJobs> jobs);
 
   PageImage render(const RenderRequest& request);
+  // The pages of the parse; 0 when the bytes could not be parsed.
+  std::size_t page_count() const;
 
  private:
   DocumentBytes bytes_;

@@ -1,7 +1,7 @@
 // Visiting a variant with one lambda per alternative.
 #pragma once
 
-namespace vl::engine::detail {
+namespace vl::base {
 
 template <typename... F>
 struct Overloaded : F... {
@@ -10,4 +10,4 @@ struct Overloaded : F... {
 template <typename... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-}  // namespace vl::engine::detail
+}  // namespace vl::base

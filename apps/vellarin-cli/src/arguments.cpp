@@ -1,0 +1,110 @@
+#include "arguments.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+
+#include "automation/json_text.hpp"
+#include "base/utf8.hpp"
+#include "strings.hpp"
+
+namespace vl::cli {
+namespace {
+
+bool is_option(std::string_view arg) { return arg.starts_with("--"); }
+
+std::string_view without_plus(std::string_view text) {
+  if (text.starts_with('+') && text.size() > 1 && text[1] != '+' && text[1] != '-') text.remove_prefix(1);
+  return text;
+}
+
+}  // namespace
+
+Status check_options(std::string_view command, Args args, std::span<const OptionSpec> table) {
+  for (std::size_t i = 0; i < args.size();) {
+    const std::string& arg = args[i];
+    if (!is_option(arg)) {
+      ++i;
+      continue;
+    }
+    const OptionSpec* row = nullptr;
+    for (const OptionSpec& spec : table) {
+      if (spec.name == arg) row = &spec;
+    }
+    if (row == nullptr) return fail(std::string(command) + ": unknown option --" + arg.substr(2));
+    i += row->takes_value ? 2 : 1;
+  }
+  return base::Unit{};
+}
+
+std::vector<std::string> positionals(Args args) {
+  std::vector<std::string> out;
+  bool skip_next = false;
+  for (const std::string& arg : args) {
+    if (skip_next) {
+      skip_next = false;
+    } else if (is_option(arg)) {
+      skip_next = true;
+    } else {
+      out.push_back(arg);
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> option_value(Args args, std::string_view name) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == name) return i + 1 < args.size() ? std::optional(args[i + 1]) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> parse_unsigned(std::string_view text) {
+  text = without_plus(text);
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<float> parse_float(std::string_view text) {
+  text = without_plus(text);
+  // from_chars also takes "nan(...)" payloads; plain spellings are enough.
+  if (text.empty() || text.find('(') != std::string_view::npos) return std::nullopt;
+  float value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  // Out of range means a value too large or too small for 32 bits, which
+  // reads as infinity or zero like any decimal parser rounds it.
+  if (ec == std::errc::result_out_of_range && end == text.data() + text.size()) {
+    const std::string copy(text);
+    return std::strtof(copy.c_str(), nullptr);
+  }
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+base::Result<std::vector<std::size_t>, std::string> parse_page_list(std::string_view text) {
+  std::vector<std::size_t> pages;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    const std::string_view item = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+    const auto number = parse_unsigned(trim_white_space(item));
+    if (!number || *number == 0) return base::err("bad page number " + automation::quoted(item));
+    pages.push_back(static_cast<std::size_t>(*number - 1));
+    if (comma == std::string_view::npos) return pages;
+    start = comma + 1;
+  }
+}
+
+std::string file_stem_name(const std::string& path) {
+  // "dir/" names dir, as "dir" does.
+  const std::size_t end = path.find_last_not_of('/');
+  const std::filesystem::path p(end == std::string::npos ? path : path.substr(0, end + 1));
+  const std::filesystem::path name = p.filename();
+  if (name.empty() || name == "." || name == "..") return base::utf8::lossy(path);
+  return base::utf8::lossy(p.stem().string());
+}
+
+}  // namespace vl::cli

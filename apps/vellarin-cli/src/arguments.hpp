@@ -1,0 +1,57 @@
+// The argument routines every command shares. Arguments are parsed by hand:
+// each command declares its options in a small table and reads the rest
+// with these.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "error.hpp"
+
+namespace vl::cli {
+
+using Args = std::span<const std::string>;
+
+// One row of a command's option table: the name with its "--", and whether
+// a value follows it.
+struct OptionSpec {
+  std::string_view name;
+  bool takes_value = true;
+};
+
+// Fails with "{command}: unknown option --{name}" for the first argument
+// that begins with "--" and is no row of the table. A value-taking option's
+// value is skipped whatever it looks like.
+Status check_options(std::string_view command, Args args, std::span<const OptionSpec> table);
+
+// The arguments that are not options: everything except an argument that
+// begins with "--" and the argument right after it.
+std::vector<std::string> positionals(Args args);
+
+// The argument right after the first one equal to name ("--page"); none
+// when name is absent or last.
+std::optional<std::string> option_value(Args args, std::string_view name);
+
+// Decimal digits with an optional leading "+", nothing else.
+std::optional<std::uint64_t> parse_unsigned(std::string_view text);
+// A 32-bit float in decimal or exponent notation, or a spelling of infinity
+// or not-a-number; an optional leading "+".
+std::optional<float> parse_float(std::string_view text);
+
+// "2,4, 5" as the 0-based indices [1, 3, 4], order and repeats kept; the
+// first bad item fails with "bad page number {item}", the untrimmed item
+// quoted. Not checked against any page count.
+base::Result<std::vector<std::size_t>, std::string> parse_page_list(std::string_view text);
+
+// The file name without its last extension (".pdf" alone stays whole, ".."
+// has none), invalid UTF-8 replaced; the whole path text when it has no
+// file name.
+std::string file_stem_name(const std::string& path);
+
+}  // namespace vl::cli

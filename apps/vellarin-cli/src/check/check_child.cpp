@@ -1,0 +1,35 @@
+#include "check/check_child.hpp"
+
+#include "base/utf8.hpp"
+#include "check/child_process.hpp"
+#include "strings.hpp"
+
+namespace vl::cli::check {
+namespace {
+
+// The child prints one short line; anything past this is noise.
+constexpr std::size_t kOutputCap = std::size_t{1} << 20;
+
+nlohmann::json own_result(const std::filesystem::path& file, const std::string& status, const std::string& detail) {
+  return {{"detail", detail}, {"file", base::utf8::lossy(file.string())}, {"status", status}};
+}
+
+}  // namespace
+
+nlohmann::json run_check_child(const std::filesystem::path& exe, const std::filesystem::path& file,
+                               const std::string& dpi, std::uint64_t seconds) {
+  // The file goes to the child as the bytes of its name, so a name that is
+  // not valid UTF-8 still opens.
+  const ChildRun run = run_child({exe.string(), "check-one", file.string(), "--dpi", dpi}, seconds, kOutputCap);
+  switch (run.end) {
+    case ChildRun::End::HarnessError: return own_result(file, "harness-error", run.error);
+    case ChildRun::End::TimedOut: return own_result(file, "timeout", "exceeded " + std::to_string(seconds) + "s");
+    case ChildRun::End::Exited: break;
+  }
+  const std::string text = base::utf8::lossy(run.output);
+  nlohmann::json parsed = nlohmann::json::parse(trim_white_space(text), nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) return own_result(file, "crash", "child exited with " + exit_status_text(run.wait_status));
+  return parsed;
+}
+
+}  // namespace vl::cli::check

@@ -1,0 +1,20 @@
+// One file checked in a child process of this program (check-one), and the
+// JSON result the runner keeps for it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace vl::cli::check {
+
+// Runs "{exe} check-one {file} --dpi {dpi}" under the time limit. The
+// result is whatever JSON the child printed, or an object of the runner's
+// own with "detail", "file" and "status" ("harness-error", "crash" or
+// "timeout"). Never fails.
+nlohmann::json run_check_child(const std::filesystem::path& exe, const std::filesystem::path& file,
+                               const std::string& dpi, std::uint64_t seconds);
+
+}  // namespace vl::cli::check

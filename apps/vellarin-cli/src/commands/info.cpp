@@ -1,0 +1,77 @@
+// info: a one-shot summary of a PDF file as one JSON object, read through
+// the document inspection alone.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/commands.hpp"
+#include "files.hpp"
+#include "output.hpp"
+#include "render/inspect/open_document.hpp"
+
+namespace vl::cli {
+namespace {
+
+using Json = nlohmann::json;
+
+// Labels of at most this many first pages are listed.
+constexpr std::size_t kListedLabels = 8;
+
+Json text_or_null(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+Json summary(const std::string& file, const FileBytes& bytes, const render::inspect::OpenedDocument& doc) {
+  Json labels = Json::array();
+  for (std::size_t i = 0; i < std::min(doc.pages.size(), kListedLabels); ++i) labels.push_back(doc.pages[i].label);
+  Json first_page = nullptr;
+  if (!doc.pages.empty()) {
+    first_page = Json::array({static_cast<double>(doc.pages[0].width), static_cast<double>(doc.pages[0].height)});
+  }
+  Json xfa = nullptr;
+  if (doc.xfa) xfa = *doc.xfa ? "dynamic" : "static";
+  // Keys come out sorted whatever the order here.
+  Json out;
+  out["annotations"] = doc.annotations.size();
+  out["attachments"] = doc.attachments.size();
+  out["author"] = text_or_null(doc.author);
+  out["bookmarks"] = doc.outline.size();
+  out["creator"] = text_or_null(doc.creator);
+  out["encrypted"] = doc.encrypted;
+  out["fields"] = doc.fields.size();
+  out["file"] = file;
+  out["file_size"] = bytes->size();
+  out["first_page_pt"] = std::move(first_page);
+  out["javascript"] = doc.has_javascript;
+  out["layers"] = doc.layers.size();
+  out["links"] = doc.links.size();
+  out["page_labels"] = std::move(labels);
+  out["pages"] = doc.pages.size();
+  out["pdf_version"] = doc.pdf_version;
+  out["producer"] = text_or_null(doc.producer);
+  out["tagged"] = doc.tagged;
+  out["title"] = text_or_null(doc.title);
+  out["warnings"] = doc.warnings;
+  out["xfa"] = std::move(xfa);
+  // A dynamic form's layout summary comes from the engine laying the form
+  // out; without that layout it is null, as when the engine cannot open
+  // the form.
+  out["xfa_layout"] = nullptr;
+  return out;
+}
+
+}  // namespace
+
+Status cmd_info(Args args) {
+  constexpr OptionSpec kOptions[] = {{"--password"}};
+  VL_CHECK(check_options("info", args, kOptions));
+  const std::vector<std::string> files = positionals(args);
+  if (files.empty()) return fail("info: missing file");
+  VL_TRY(const FileBytes bytes, read_input(files[0]));
+  const std::optional<std::string> password = option_value(args, "--password");
+  auto opened = render::inspect::open_document(bytes, password);
+  if (!opened.ok()) return fail(opened.error().message());
+  return print_json(summary(files[0], bytes, opened.value()));
+}
+
+}  // namespace vl::cli

@@ -1,0 +1,97 @@
+// render: one page of a PDF file as a PNG, JPEG, TIFF or PAM picture. The
+// only output besides the file is a summary line on standard error.
+#include <charconv>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/commands.hpp"
+#include "engine/exporting/encode_image.hpp"
+#include "files.hpp"
+#include "output.hpp"
+#include "pam.hpp"
+#include "render/raster/renderer.hpp"
+
+namespace vl::cli {
+namespace {
+
+// The picture formats by the output name's extension; PAM has no encoder
+// of its own.
+struct OutputFormat {
+  std::string_view extension;
+  std::optional<engine::exporting::ImageFormat> encoded;  // none: PAM
+};
+
+constexpr OutputFormat kFormats[] = {
+    {".png", engine::exporting::ImageFormat::Png},   {".jpg", engine::exporting::ImageFormat::Jpeg},
+    {".jpeg", engine::exporting::ImageFormat::Jpeg}, {".tif", engine::exporting::ImageFormat::Tiff},
+    {".tiff", engine::exporting::ImageFormat::Tiff}, {".pam", std::nullopt},
+};
+
+constexpr std::uint8_t kJpegQuality = 90;
+
+// The format of the output name's extension, in any ASCII case.
+const OutputFormat* format_of(const std::string& out) {
+  std::string ext = std::filesystem::path(out).extension().string();
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const OutputFormat& format : kFormats) {
+    if (format.extension == ext) return &format;
+  }
+  return nullptr;
+}
+
+// The shortest text that reads back as the same 32-bit value: 96, 150.5.
+std::string shortest(float value) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return ec == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+base::Result<base::ByteVec, std::string> encode(const render::raster::PageImage& image, const OutputFormat& format) {
+  if (!format.encoded) return write_pam(image.width, image.height, image.pixels);
+  return engine::exporting::encode_image(image.width, image.height, image.pixels, *format.encoded, kJpegQuality);
+}
+
+}  // namespace
+
+Status cmd_render(Args args) {
+  constexpr OptionSpec kOptions[] = {{"--page"}, {"--dpi"}, {"--out"}, {"--password"}};
+  VL_CHECK(check_options("render", args, kOptions));
+  const std::vector<std::string> files = positionals(args);
+  if (files.empty()) return fail("render: missing file");
+  const auto page = parse_unsigned(option_value(args, "--page").value_or("1"));
+  if (!page) return fail("bad --page");
+  if (*page == 0) return fail("--page must be at least 1");
+  const auto dpi = parse_float(option_value(args, "--dpi").value_or("96"));
+  if (!dpi) return fail("bad --dpi");
+  const std::optional<std::string> out = option_value(args, "--out");
+  if (!out) return fail("render: missing --out (.png, .jpg, .tif or .pam)");
+  const OutputFormat* format = format_of(*out);
+  if (format == nullptr) return fail("render: --out " + *out + ": use a .png, .jpg, .tif or .pam name");
+  VL_TRY(const FileBytes bytes, read_input(files[0]));
+
+  render::RenderOptions options;
+  if (auto password = option_value(args, "--password")) {
+    options.password = std::make_shared<const std::string>(std::move(*password));
+  }
+  render::raster::Renderer renderer(bytes, std::move(options));
+  const render::raster::PageImage image =
+      renderer.render({.page = *page - 1, .tag = 0, .region = std::nullopt, .scale = *dpi / 72.0f, .text_only = false});
+  if (image.error) return fail(*image.error);
+  VL_TRY(const base::ByteVec file, encode(image, *format));
+  const auto written = platform::write_whole_file(*out, file);
+  if (!written.ok()) return fail(*out + ": " + written.error());
+
+  const std::string number = std::to_string(*page);
+  print_diagnostic("rendered page " + number + " at " + shortest(*dpi) + " dpi: " + std::to_string(image.width) +
+                   "\xC3\x97" + std::to_string(image.height) + " px in " + std::to_string(image.elapsed_ms) + " ms");
+  for (const render::raster::RenderWarning warning : image.warnings) {
+    if (warning != render::raster::RenderWarning::DrawingLimited) continue;
+    print_diagnostic("warning: page " + number + ": content past the page's safety budget was skipped");
+  }
+  return base::Unit{};
+}
+
+}  // namespace vl::cli

@@ -1,0 +1,82 @@
+// text: the extracted text of one page or of every page on standard output,
+// pages separated by a line holding a form feed. Pages that fail are
+// reported and listed at the end; the others are still printed.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/commands.hpp"
+#include "files.hpp"
+#include "output.hpp"
+#include "render/inspect/open_document.hpp"
+#include "render/raster/renderer.hpp"
+
+namespace vl::cli {
+namespace {
+
+// The page "--page" selects (0-based; the last one given wins), none for
+// every page. Every other option consumes the argument after it.
+base::Result<std::optional<std::uint64_t>, std::string> selected_page(Args args) {
+  std::optional<std::uint64_t> page;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--page") {
+      const auto number = i + 1 < args.size() ? parse_unsigned(args[i + 1]) : std::nullopt;
+      if (!number || *number == 0) return base::err(std::string("bad --page: expected a positive page number"));
+      page = *number - 1;
+      ++i;
+    } else if (args[i].starts_with("--")) {
+      ++i;
+    }
+  }
+  return page;
+}
+
+}  // namespace
+
+Status cmd_text(Args args) {
+  constexpr OptionSpec kOptions[] = {{"--page"}, {"--password"}};
+  VL_CHECK(check_options("text", args, kOptions));
+  const std::vector<std::string> files = positionals(args);
+  if (files.empty()) return fail("text: missing file");
+  VL_TRY(const std::optional<std::uint64_t> selected, selected_page(args));
+  const std::optional<std::string> password = option_value(args, "--password");
+  VL_TRY(const FileBytes bytes, read_input(files[0]));
+
+  render::RenderOptions options;
+  if (password) options.password = std::make_shared<const std::string>(*password);
+  render::raster::Renderer renderer(bytes, std::move(options));
+  const std::uint64_t count = renderer.page_count();
+  if (count == 0) {
+    // Tell an unreadable file from one that merely has no pages.
+    const auto inspected = render::inspect::open_document(bytes, password);
+    if (!inspected.ok()) return fail("text: " + inspected.error().message());
+    if (!inspected.value().pages.empty()) return fail("text: the document could not be parsed");
+  }
+
+  std::vector<std::uint64_t> pages;
+  if (selected) {
+    pages.push_back(*selected);
+  } else {
+    for (std::uint64_t p = 0; p < count; ++p) pages.push_back(p);
+  }
+  std::string failed;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const std::uint64_t page = pages[i];
+    const render::raster::PageImage answer =
+        renderer.render({.page = page, .tag = 0, .region = std::nullopt, .scale = 1.0f, .text_only = true});
+    const std::string number = std::to_string(page + 1);
+    if (answer.error) {
+      print_diagnostic("page " + number + ": " + *answer.error);
+      failed += (failed.empty() ? "" : ", ") + number;
+      continue;
+    }
+    // The separator goes before every page but the first asked for, even
+    // when that one failed.
+    if (i > 0) VL_CHECK(print_line("\f"));
+    VL_CHECK(print_line(answer.text ? answer.text->text() : std::string()));
+  }
+  if (!failed.empty()) return fail("text: page(s) " + failed + " could not be read");
+  return base::Unit{};
+}
+
+}  // namespace vl::cli

@@ -1,0 +1,54 @@
+#include "entry.hpp"
+
+#include <csignal>
+#include <string_view>
+
+#include "commands/commands.hpp"
+#include "output.hpp"
+#include "usage.hpp"
+
+namespace vl::cli {
+namespace {
+
+using Command = Status (*)(Args);
+
+struct CommandRow {
+  std::string_view word;
+  Command run;
+};
+
+Status print_usage(Args) { return print_line(kUsage); }
+Status print_version(Args) { return print_line(kVersionBanner); }
+
+constexpr CommandRow kCommands[] = {
+    {"help", print_usage}, {"--help", print_usage},      {"-h", print_usage},
+    {"info", cmd_info},    {"render", cmd_render},       {"text", cmd_text},
+    {"check", cmd_check},  {"check-one", cmd_check_one}, {"tools", cmd_tools},
+    {"run", cmd_run},      {"mcp", cmd_mcp},             {"--version", print_version},
+};
+
+Status dispatch(const std::vector<std::string>& args) {
+  if (args.empty()) return fail("usage:\n" + std::string(kUsage));
+  // "vellarin-cli anything --help" asks for help whatever the first word.
+  const bool help_second = args.size() > 1 && (args[1] == "--help" || args[1] == "-h");
+  const std::string_view word = help_second ? std::string_view("--help") : std::string_view(args[0]);
+  for (const CommandRow& row : kCommands) {
+    if (row.word == word) return row.run(Args(args).subspan(1));
+  }
+  return fail("unknown command '" + std::string(word) + "'; see vellarin-cli --help");
+}
+
+}  // namespace
+
+int main(const std::vector<std::string>& args) {
+  // A reader that closes the pipe early makes writes fail with EPIPE, which
+  // ends the command quietly, instead of killing the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  const Status status = dispatch(args);
+  if (status.ok()) return 0;
+  if (status.error().is_broken_pipe()) return 0;
+  print_diagnostic("vellarin-cli: " + status.error().message());
+  return 1;
+}
+
+}  // namespace vl::cli

@@ -1,0 +1,29 @@
+#include "usage.hpp"
+
+namespace vl::cli {
+
+// Columns line up on purpose; check-one is internal and not listed.
+// clang-format off
+const std::string_view kUsage =
+    "vellarin-cli info   <file.pdf> [--password PW]            document summary as JSON\n"
+    "vellarin-cli render <file.pdf> --page N [--dpi 96] --out x.png   (.png, .jpg, .tif or .pam)\n"
+    "vellarin-cli text   <file.pdf> [--page N]                  extracted text (pages separated by form feeds)\n"
+    "vellarin-cli edit   <in.pdf> --out out.pdf [--rotate 1,3:90] [--delete 2,4] [--move 5:1]\n"
+    "                      [--insert-blank 1] [--title T] [--author A] [--full]\n"
+    "vellarin-cli combine <a.pdf> <b.pdf> … --out combined.pdf\n"
+    "vellarin-cli extract <in.pdf> --pages 1,3,5 --out out.pdf\n"
+    "vellarin-cli split   <in.pdf> (--every N | --before 3,7) [--out-dir DIR]\n"
+    "vellarin-cli check  <files or dirs…> [--timeout 20] [--dpi 36] [--json out.json]\n"
+    "vellarin-cli tools                                       automation tools and their JSON Schemas\n"
+    "vellarin-cli run    <tool> [key=value …] [--root DIR] [--out image.png]\n"
+    "vellarin-cli run    --script steps.json [--root DIR]      [{\"tool\": \"doc_open\", \"args\": {…}}, …]\n"
+    "vellarin-cli mcp    [--root DIR] [--compact]              MCP server on stdin/stdout (opt-in)\n"
+    "                                                           --compact lists a core set of tools plus tool_search and tool_call\n"
+    "vellarin-cli ui     --control FILE <method> [key=value …] [--out shot.png]\n"
+    "                                                           drive a running app started with --control FILE\n"
+    "vellarin-cli --version";
+// clang-format on
+
+const std::string_view kVersionBanner = "Vellarin CLI 0.1.0-preview.2";
+
+}  // namespace vl::cli

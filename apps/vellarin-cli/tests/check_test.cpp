@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "check/child_process.hpp"
+#include "check/find_pdf_files.hpp"
+#include "check/open_error_status.hpp"
+#include "cli_test_support.hpp"
+#include "sample_pdf.hpp"
+
+namespace vl::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using test::path_in;
+using test::run_cli;
+using test::write_in;
+using testkit::ScratchDir;
+
+TEST(CheckOne, PrintsOneCompactLineWithItsKeysInOrder) {
+  ScratchDir folder;
+  const std::string path = write_in(folder, "sample.pdf", sample::make_sample_pdf());
+  for (const bool edit : {false, true}) {
+    std::vector<std::string> args = {"check-one", path, "--dpi", "72"};
+    // The write-and-reread step changes nothing in the line's shape.
+    if (edit) args.push_back("--edit");
+    const testkit::ProcessResult r = run_cli(args);
+    ASSERT_TRUE(r.ok()) << r.err;
+    const std::string head = "{\"detail\":\"\",\"failed_pages\":0,\"file\":\"" + path + "\",\"ms\":";
+    const std::string tail = ",\"pages\":2,\"status\":\"ok\",\"warnings\":0}\n";
+    EXPECT_TRUE(r.out.starts_with(head)) << r.out;
+    EXPECT_TRUE(r.out.ends_with(tail)) << r.out;
+  }
+  // An input that cannot be opened is a status, not a failure.
+  const std::string garbage = write_in(folder, "garbage.pdf", "no PDF here");
+  const testkit::ProcessResult r = run_cli({"check-one", garbage});
+  ASSERT_TRUE(r.ok()) << r.err;
+  const auto line = nlohmann::json::parse(r.out);
+  EXPECT_EQ(line["status"], "open-error:the-file-is-not");
+  EXPECT_TRUE(line["detail"].get<std::string>().starts_with("the file is not a readable PDF")) << line;
+  EXPECT_EQ(line["pages"], 0);
+  EXPECT_EQ(line["warnings"], 0);
+}
+
+TEST(OpenErrorStatus, FirstFourWordsInLowerCase) {
+  const struct {
+    const char* error;
+    const char* status;
+  } cases[] = {
+      // The usual shape.
+      {"the page tree could not be read: 4 0 R", "the-page-tree-could"},
+      // Runs of white space separate words once.
+      {"  Two\t words  ", "two-words"},
+      // Nothing to take.
+      {"", ""},
+      // Lower case beyond ASCII.
+      {"ÜBER ALLES", "über-alles"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check::open_error_status(c.error), c.status) << c.error;
+}
+
+TEST(FindPdfFiles, WalksFoldersOnceAndSortsWhatItKeeps) {
+  ScratchDir folder;
+  const fs::path root = folder.path();
+  fs::create_directories(root / "sub" / "deeper");
+  fs::create_directories(root / "x.pdf");
+  for (const char* name : {"a.pdf", "sub/b.PDF", "sub/deeper/c.pdf", "x.pdf/y.pdf", "c.txt", ".pdf", "a.pdf.bak"}) {
+    write_in(folder, name, "%PDF-1.7");
+  }
+  // A link back up the tree and a second name for a folder.
+  fs::create_directory_symlink(root, root / "sub" / "up");
+  fs::create_directory_symlink(root / "sub" / "deeper", root / "again");
+  const std::vector<std::string> given = {root.string(), (root / "a.pdf").string(), (root / "gone.pdf").string()};
+  const std::vector<fs::path> found = check::find_pdf_files(given);
+  // Each folder is walked once, whichever name reached it first; files named
+  // directly are kept again, and a missing file is kept for its name.
+  std::vector<std::string> relative;
+  for (const fs::path& p : found) relative.push_back(p.lexically_relative(root).string());
+  std::sort(relative.begin(), relative.end());
+  const bool deeper_via_again = std::find(relative.begin(), relative.end(), "again/c.pdf") != relative.end();
+  std::vector<std::string> expected = {"a.pdf", "a.pdf", "gone.pdf", "sub/b.PDF", "x.pdf/y.pdf"};
+  expected.push_back(deeper_via_again ? "again/c.pdf" : "sub/deeper/c.pdf");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(relative, expected);
+  // The list comes sorted by path, component by component.
+  EXPECT_TRUE(std::is_sorted(found.begin(), found.end()));
+  EXPECT_TRUE(check::find_pdf_files(std::vector<std::string>{(root / "c.txt").string()}).empty());
+}
+
+TEST(ChildProcess, DrainsAChattyChildAndReportsHowChildrenEnd) {
+  // Five megabytes would fill the pipe many times over: without draining
+  // the child would block until killed.
+  const check::ChildRun chatty = check::run_child({"/usr/bin/head", "-c", "5000000", "/dev/zero"}, 60, 1 << 20);
+  ASSERT_EQ(chatty.end, check::ChildRun::End::Exited) << chatty.error;
+  EXPECT_EQ(check::exit_status_text(chatty.wait_status), "exit code: 0");
+  EXPECT_EQ(chatty.output.size(), std::size_t{1} << 20);
+
+  const check::ChildRun killed = check::run_child({"/bin/sh", "-c", "kill -KILL $$"}, 60, 1024);
+  ASSERT_EQ(killed.end, check::ChildRun::End::Exited);
+  EXPECT_EQ(check::exit_status_text(killed.wait_status), "signal: 9 (SIGKILL)");
+
+  const check::ChildRun failed = check::run_child({"/bin/sh", "-c", "exit 3"}, 60, 1024);
+  EXPECT_EQ(check::exit_status_text(failed.wait_status), "exit code: 3");
+
+  const check::ChildRun slow = check::run_child({"/bin/sleep", "30"}, 0, 1024);
+  EXPECT_EQ(slow.end, check::ChildRun::End::TimedOut);
+
+  const check::ChildRun missing = check::run_child({"/nonexistent/program"}, 60, 1024);
+  EXPECT_EQ(missing.end, check::ChildRun::End::HarnessError);
+  EXPECT_EQ(missing.error, "No such file or directory");
+}
+
+TEST(Check, EndsEveryKindOfTroubleAsItsStatusAndSummarises) {
+  ScratchDir folder;
+  const base::ByteVec good = sample::make_sample_pdf();
+  write_in(folder, "good.pdf", good);
+  write_in(folder, "truncated.pdf", base::ByteSpan(good).first(good.size() / 2));
+  write_in(folder, "garbage.pdf", "\x89PNG this is not a PDF at all");
+  // Reading a FIFO nobody writes to blocks forever: only the time limit
+  // ends its child.
+  ASSERT_EQ(mkfifo(path_in(folder, "hang.pdf").c_str(), 0600), 0);
+  const std::string missing = path_in(folder, "missing.pdf");
+  const std::string report_path = path_in(folder, "report.json");
+  const testkit::ProcessResult r =
+      run_cli({"check", folder.path().string(), missing, "--timeout", "2", "--json", report_path});
+  ASSERT_TRUE(r.ok()) << r.describe() << r.err;
+  EXPECT_EQ(r.out, "");
+
+  std::ifstream in(report_path);
+  const std::string report_text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(report_text.ends_with('\n'));
+  const auto report = nlohmann::json::parse(report_text);
+  ASSERT_EQ(report.size(), 5u);
+  const std::string dir = folder.path().string() + "/";
+  // Sorted by path: garbage, good, hang, missing, truncated.
+  EXPECT_EQ(report[0]["file"], dir + "garbage.pdf");
+  EXPECT_EQ(report[0]["status"], "open-error:the-file-is-not");
+  EXPECT_EQ(report[1]["file"], dir + "good.pdf");
+  EXPECT_EQ(report[1]["status"], "ok");
+  EXPECT_EQ(report[1]["pages"], 2);
+  EXPECT_EQ(report[2], nlohmann::json({{"detail", "exceeded 2s"}, {"file", dir + "hang.pdf"}, {"status", "timeout"}}));
+  EXPECT_EQ(report[3],
+            nlohmann::json({{"detail", "child exited with exit code: 1"}, {"file", missing}, {"status", "crash"}}));
+  // A cut file is repaired or refused, but its child ends normally.
+  const std::string truncated_status = report[4]["status"].get<std::string>();
+  EXPECT_TRUE(truncated_status == "ok" || truncated_status.starts_with("open-error:")) << report[4];
+
+  std::string expected_err;
+  expected_err +=
+      "[1/5] open-error:the-file-is-not   " + dir + "garbage.pdf  " + report[0]["detail"].get<std::string>() + "\n";
+  expected_err += "[3/5] timeout                      " + dir + "hang.pdf  exceeded 2s\n";
+  expected_err += "[4/5] crash                        " + missing + "  child exited with exit code: 1\n";
+  const bool truncated_ok = truncated_status == "ok";
+  if (!truncated_ok) {
+    expected_err += "[5/5] " + truncated_status + std::string(28 - truncated_status.size(), ' ') + " " + dir +
+                    "truncated.pdf  " + report[4]["detail"].get<std::string>().substr(0, 160) + "\n";
+  }
+  expected_err += "\nchecked 5 files: " +
+                  std::string(truncated_ok ? R"({"crash": 1, "ok": 2, "open-error": 1, "timeout": 1})"
+                                           : R"({"crash": 1, "ok": 1, "open-error": 2, "timeout": 1})") +
+                  "\n";
+  EXPECT_EQ(r.err, expected_err);
+}
+
+TEST(Check, ResultsOfEveryShapeAreCountedAndReportWriteFailuresEndTheRun) {
+  ScratchDir folder;
+  const std::string good = write_in(folder, "good.pdf", sample::make_sample_pdf());
+  // A bad resolution fails every child the same way: each file is a crash.
+  const testkit::ProcessResult bad_dpi = run_cli({"check", good, good, "--dpi", "sharp"});
+  ASSERT_TRUE(bad_dpi.ok());
+  EXPECT_TRUE(bad_dpi.err.ends_with("\nchecked 2 files: {\"crash\": 2}\n")) << bad_dpi.err;
+  // A time limit of 0 kills every child at the first poll.
+  const testkit::ProcessResult no_time = run_cli({"check", good, "--timeout", "0"});
+  EXPECT_NE(no_time.err.find("timeout                      " + good + "  exceeded 0s\n"), std::string::npos)
+      << no_time.err;
+  // The report's folder does not exist: the system's text alone.
+  const testkit::ProcessResult no_report = run_cli({"check", good, "--json", path_in(folder, "none/r.json")});
+  EXPECT_TRUE(no_report.exited_with(1));
+  EXPECT_TRUE(no_report.err.ends_with("vellarin-cli: No such file or directory\n")) << no_report.err;
+}
+
+}  // namespace
+}  // namespace vl::cli

@@ -1,0 +1,34 @@
+// Runs the built vellarin-cli as users do, without a shell, on files kept
+// in a scratch folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "testkit/peer_tool.hpp"
+#include "testkit/process_result.hpp"
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::cli::test {
+
+// The path of a file in the folder, as text.
+inline std::string path_in(const testkit::ScratchDir& folder, std::string_view name) {
+  return (folder / name).string();
+}
+
+// Writes the bytes as that file and returns its path.
+inline std::string write_in(const testkit::ScratchDir& folder, std::string_view name, base::ByteSpan bytes) {
+  testkit::write_file(folder / name, bytes);
+  return path_in(folder, name);
+}
+inline std::string write_in(const testkit::ScratchDir& folder, std::string_view name, std::string_view text) {
+  return write_in(folder, name, base::as_bytes(text));
+}
+
+inline testkit::ProcessResult run_cli(std::vector<std::string> args, unsigned seconds = 120) {
+  args.insert(args.begin(), VL_CLI_PROGRAM);
+  return testkit::run_tool(args, {.seconds = seconds});
+}
+
+}  // namespace vl::cli::test

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "../../../libs/render/tests/inspect_test_support.hpp"
+#include "cli_test_support.hpp"
+#include "sample_pdf.hpp"
+#include "testkit/peer_tool.hpp"
+
+namespace vl::cli {
+namespace {
+
+using test::run_cli;
+using test::write_in;
+using testkit::ScratchDir;
+
+// info of a file made from the objects; the output parsed.
+nlohmann::json info_of(const ScratchDir& folder, std::string_view objects, std::string_view trailer = "/Root 1 0 R") {
+  const std::string path = write_in(folder, "doc.pdf", *render::test::pdf(objects, trailer));
+  const testkit::ProcessResult r = run_cli({"info", path});
+  EXPECT_TRUE(r.ok()) << r.err;
+  return nlohmann::json::parse(r.out, nullptr, false);
+}
+
+TEST(Info, SampleSummaryHasEveryKeyInOrder) {
+  ScratchDir folder;
+  const base::ByteVec bytes = sample::make_sample_pdf();
+  const std::string path = write_in(folder, "sample.pdf", bytes);
+  const testkit::ProcessResult r = run_cli({"info", path, "extra.pdf"});
+  ASSERT_TRUE(r.ok()) << r.err;
+  EXPECT_EQ(r.err, "");
+  // Extra positional arguments are ignored: the report is about the first.
+  EXPECT_EQ(r.out,
+            "{\n"
+            "  \"annotations\": 0,\n"
+            "  \"attachments\": 0,\n"
+            "  \"author\": \"The Vellarin project\",\n"
+            "  \"bookmarks\": 2,\n"
+            "  \"creator\": \"vellarin-sample-pdf\",\n"
+            "  \"encrypted\": false,\n"
+            "  \"fields\": 0,\n"
+            "  \"file\": \"" +
+                path +
+                "\",\n"
+                "  \"file_size\": " +
+                std::to_string(bytes.size()) +
+                ",\n"
+                "  \"first_page_pt\": [\n"
+                "    612.0,\n"
+                "    792.0\n"
+                "  ],\n"
+                "  \"javascript\": false,\n"
+                "  \"layers\": 0,\n"
+                "  \"links\": 0,\n"
+                "  \"page_labels\": [\n"
+                "    \"i\",\n"
+                "    \"1\"\n"
+                "  ],\n"
+                "  \"pages\": 2,\n"
+                "  \"pdf_version\": \"1.7\",\n"
+                "  \"producer\": \"Vellarin\",\n"
+                "  \"tagged\": false,\n"
+                "  \"title\": \"Vellarin sample\",\n"
+                "  \"warnings\": [],\n"
+                "  \"xfa\": null,\n"
+                "  \"xfa_layout\": null\n"
+                "}\n");
+  // pdfinfo reads the same document.
+  if (testkit::tool_available("pdfinfo")) {
+    const testkit::ProcessResult peer = testkit::run_tool({"pdfinfo", path});
+    EXPECT_NE(peer.out.find("Pages:           2\n"), std::string::npos) << peer.out;
+    EXPECT_NE(peer.out.find("Page size:       612 x 792 pts (letter)"), std::string::npos) << peer.out;
+    EXPECT_NE(peer.out.find("Title:           Vellarin sample\n"), std::string::npos) << peer.out;
+  }
+}
+
+TEST(Info, LabelsNamesAndFormsAsTheDocumentHasThem) {
+  ScratchDir folder;
+  using render::test::document;
+  using render::test::obj;
+  // Three pages labelled i, ii, 1.
+  const auto labelled = info_of(folder, document("/PageLabels << /Nums [0 << /S /r >> 2 << /S /D >>] >>", 3));
+  EXPECT_EQ(labelled["page_labels"], nlohmann::json({"i", "ii", "1"}));
+  // Twenty pages list eight labels.
+  const auto twenty = info_of(folder, document("", 20));
+  EXPECT_EQ(twenty["pages"], 20);
+  EXPECT_EQ(twenty["page_labels"], nlohmann::json({"1", "2", "3", "4", "5", "6", "7", "8"}));
+  // Without an Info dictionary every name is null.
+  for (const char* key : {"title", "author", "creator", "producer"}) EXPECT_TRUE(twenty[key].is_null()) << key;
+  // An Info dictionary with some of them.
+  const auto named =
+      info_of(folder, document("", 1) + obj(9, "<< /Title (T) /Producer (P) >>"), "/Root 1 0 R /Info 9 0 R");
+  EXPECT_EQ(named["title"], "T");
+  EXPECT_EQ(named["producer"], "P");
+  EXPECT_TRUE(named["author"].is_null());
+  // XFA beside fields is static; XFA without fields needs layout.
+  const auto static_form =
+      info_of(folder, document("/AcroForm << /Fields [9 0 R] /XFA (x) >>", 1) +
+                          obj(9, "<< /FT /Tx /T (name) /Subtype /Widget /P 3 0 R /Rect [0 0 10 10] >>"));
+  EXPECT_EQ(static_form["xfa"], "static");
+  EXPECT_TRUE(static_form["xfa_layout"].is_null());
+  EXPECT_EQ(static_form["fields"], 1);
+  const auto dynamic_form = info_of(folder, document("/AcroForm << /Fields [] /XFA (x) >>", 1));
+  EXPECT_EQ(dynamic_form["xfa"], "dynamic");
+}
+
+TEST(Info, InspectionFailuresAreReportedWithTheirOwnText) {
+  ScratchDir folder;
+  const std::string garbage = write_in(folder, "garbage.pdf", "this is no PDF at all");
+  const testkit::ProcessResult r = run_cli({"info", garbage});
+  EXPECT_TRUE(r.exited_with(1));
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.starts_with("vellarin-cli: the file is not a readable PDF")) << r.err;
+}
+
+}  // namespace
+}  // namespace vl::cli

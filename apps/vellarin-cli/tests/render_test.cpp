@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../../libs/render/tests/inspect_test_support.hpp"
+#include "cli_test_support.hpp"
+#include "pictures.hpp"
+#include "sample_pdf.hpp"
+#include "testkit/peer_tool.hpp"
+
+namespace vl::cli {
+namespace {
+
+using test::path_in;
+using test::run_cli;
+using test::write_in;
+using testkit::ScratchDir;
+
+TEST(Render, ArgumentsAreRefusedInOrderBeforeTheFileIsRead) {
+  const std::string missing = "/nonexistent/in.pdf";
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"render"}, "render: missing file"},
+      // The page is checked before the resolution and the output.
+      {{"render", missing, "--page", "two", "--dpi", "x"}, "bad --page"},
+      {{"render", missing, "--page", "0"}, "--page must be at least 1"},
+      {{"render", missing, "--dpi", "fine", "--out", "a.png"}, "bad --dpi"},
+      {{"render", missing}, "render: missing --out (.png, .jpg, .tif or .pam)"},
+      // Unknown and missing extensions fail before the file is read.
+      {{"render", missing, "--out", "page.gif"}, "render: --out page.gif: use a .png, .jpg, .tif or .pam name"},
+      {{"render", missing, "--out", "page"}, "render: --out page: use a .png, .jpg, .tif or .pam name"},
+      // Only then is the input read.
+      {{"render", missing, "--out", "page.PNG"}, "/nonexistent/in.pdf: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const testkit::ProcessResult r = run_cli(c.args);
+    EXPECT_TRUE(r.exited_with(1)) << c.message;
+    EXPECT_EQ(r.err, "vellarin-cli: " + std::string(c.message) + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(Render, WritesEachFormatWithItsSizeAndSaysSoOnStandardError) {
+  ScratchDir folder;
+  const std::string pdf = write_in(folder, "sample.pdf", sample::make_sample_pdf());
+  const struct {
+    const char* name;
+    std::string magic;
+  } cases[] = {
+      // Extensions in any case choose the format.
+      {"page.PNG", "\x89PNG\r\n\x1a\n"},
+      {"page.Jpeg", "\xFF\xD8\xFF"},
+      {"page.jpg", "\xFF\xD8\xFF"},
+      {"page.tif", std::string("II*\0", 4)},
+      {"page.pam", "P7\nWIDTH 816\nHEIGHT 1056\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n"},
+  };
+  for (const auto& c : cases) {
+    // No page and no resolution: page 1 at 96 dpi, so US Letter is 816 × 1056.
+    const testkit::ProcessResult r = run_cli({"render", pdf, "--out", path_in(folder, c.name)});
+    ASSERT_TRUE(r.ok()) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(
+        r.err.starts_with("rendered page 1 at 96 dpi: 816\xC3\x97"
+                          "1056 px in "))
+        << r.err;
+    EXPECT_TRUE(r.err.ends_with(" ms\n")) << r.err;
+    EXPECT_TRUE(test::read_all(path_in(folder, c.name)).starts_with(c.magic)) << c.name;
+  }
+  EXPECT_EQ(test::read_all(path_in(folder, "page.pam")).size(),
+            std::string_view(cases[4].magic).size() + std::size_t{816} * 1056 * 4);
+  // The resolution is echoed in its shortest form.
+  const testkit::ProcessResult r =
+      run_cli({"render", pdf, "--page", "2", "--dpi", "150.5", "--out", path_in(folder, "p.png")});
+  EXPECT_TRUE(r.err.starts_with("rendered page 2 at 150.5 dpi: ")) << r.err;
+}
+
+TEST(Render, APagePastTheEndFailsWithTheRenderersMessageAndWritesNothing) {
+  ScratchDir folder;
+  const std::string pdf = write_in(folder, "sample.pdf", sample::make_sample_pdf());
+  const std::string out = write_in(folder, "keep.png", "untouched");
+  const testkit::ProcessResult r = run_cli({"render", pdf, "--page", "3", "--out", out});
+  EXPECT_TRUE(r.exited_with(1));
+  EXPECT_EQ(r.err, "vellarin-cli: page 3 does not exist\n");
+  EXPECT_EQ(test::read_all(out), "untouched");
+}
+
+// At the same resolution the picture has the peers' size and nearly their
+// pixels.
+TEST(Render, MatchesPdftoppmAndMutoolAtTheSameResolution) {
+  if (!testkit::tool_available("pdftoppm") || !testkit::tool_available("mutool")) GTEST_SKIP() << "no peer tools";
+  ScratchDir folder;
+  // The sample, and a rotated page with text and a clipped gradient of
+  // strokes.
+  const std::string rotated =
+      write_in(folder, "rotated.pdf",
+               *render::test::pdf(render::test::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                                  render::test::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+                                  render::test::obj(3,
+                                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Rotate 90 "
+                                                    "/Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>") +
+                                  render::test::obj(4,
+                                                    "<< /Length {{len}} >>\nstream\n"
+                                                    "BT /F1 24 Tf 20 150 Td (Rotated page) Tj ET\n"
+                                                    "0 0.5 0 RG 3 w 20 20 m 280 120 l S\n"
+                                                    "1 0 0 rg 200 30 60 40 re f\n"
+                                                    "endstream") +
+                                  render::test::obj(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")));
+  const std::string sample = write_in(folder, "sample.pdf", sample::make_sample_pdf());
+  for (const std::string& pdf : {sample, rotated}) {
+    const std::string ours = path_in(folder, "ours.pam");
+    ASSERT_TRUE(run_cli({"render", pdf, "--dpi", "150", "--out", ours}).ok()) << pdf;
+    ASSERT_TRUE(testkit::run_tool(
+                    {"pdftoppm", "-r", "150", "-f", "1", "-l", "1", "-singlefile", pdf, path_in(folder, "poppler")})
+                    .ok());
+    ASSERT_TRUE(
+        testkit::run_tool({"mutool", "draw", "-q", "-r", "150", "-o", path_in(folder, "mupdf.ppm"), pdf, "1"}).ok());
+    const test::Rgb mine = test::read_pam(ours);
+    for (const char* peer : {"poppler.ppm", "mupdf.ppm"}) {
+      const test::Rgb theirs = test::read_ppm(path_in(folder, peer));
+      EXPECT_EQ(mine.width, theirs.width) << pdf << " vs " << peer;
+      EXPECT_EQ(mine.height, theirs.height) << pdf << " vs " << peer;
+      const test::Difference d = test::difference(mine, theirs);
+      EXPECT_LT(d.mean, 2.0) << pdf << " vs " << peer;
+      EXPECT_LT(d.far_share, 0.01) << pdf << " vs " << peer;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vl::cli

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "automation/tools/catalogue.hpp"
+#include "cli_test_support.hpp"
+#include "sample_pdf.hpp"
+
+namespace vl::cli {
+namespace {
+
+using Json = nlohmann::json;
+using test::run_cli;
+using test::write_in;
+
+TEST(ToolsCommand, PrintsTheCatalogueWithFiveKeysPerTool) {
+  const auto printed = run_cli({"tools", "ignored"});
+  ASSERT_TRUE(printed.ok()) << printed.err;
+  const Json tools = Json::parse(printed.out);
+  const auto catalogue = automation::tools::catalogue();
+  ASSERT_EQ(tools.size(), catalogue.size());
+  for (std::size_t i = 0; i < tools.size(); ++i) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : tools[i].items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"command", "description", "input_schema", "name", "read_only"}));
+    EXPECT_EQ(tools[i]["name"], catalogue[i].name);
+  }
+  EXPECT_EQ(tools[0]["command"], "file.open");
+  EXPECT_EQ(tools[1]["command"], nullptr);
+}
+
+TEST(RunCommand, OneToolWithKeyValueArgumentsAndItsErrors) {
+  const testkit::ScratchDir folder;
+  const std::string sample = write_in(folder, "sample.pdf", sample::make_sample_pdf());
+  const auto opened = run_cli({"run", "doc_open", "path=" + sample});
+  ASSERT_TRUE(opened.ok()) << opened.err;
+  EXPECT_EQ(Json::parse(opened.out)["pages"], 2);
+  EXPECT_TRUE(opened.out.starts_with("{\n  \"dirty\": false,\n"));
+  // A picture without --out is summarised, not saved.
+  const auto summary = run_cli({"run", "page_render", "doc=1", "page=1"});
+  EXPECT_EQ(summary.err, "vellarin-cli: no open document with id 1 (see doc_list)\n");
+
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } refused[] = {
+      {{"run"}, "run: missing tool name (see `vellarin-cli tools`)"},
+      {{"run", "doc_open", "verbose"}, "run: expected key=value, got \"verbose\""},
+      {{"run", "doc_open", "a\\b"}, "run: expected key=value, got \"a\\\\b\""},
+      {{"run", "nope"}, "unknown tool nope"},
+      // Values are JSON when they spell JSON: "3" in quotes is a string.
+      {{"run", "doc_info", "doc=\"3\""}, "doc must be an integer"},
+      {{"run", "doc_info", "doc=-1"}, "doc must be positive"},
+      {{"run", "doc_open", "path="}, ": No such file or directory"},
+      {{"run", "doc_list", "--verbose"}, "run: unknown option --verbose"},
+      {{"run", "doc_list", "--root", folder.path().string() + "/missing"},
+       nullptr},
+  };
+  for (const auto& c : refused) {
+    const auto got = run_cli(c.args);
+    EXPECT_TRUE(got.exited_with(1)) << c.args.back();
+    if (c.message != nullptr) {
+      EXPECT_EQ(got.err, "vellarin-cli: " + std::string(c.message) + "\n");
+    } else {
+      EXPECT_EQ(got.err, "vellarin-cli: --root " + c.args.back() + ": No such file or directory\n");
+    }
+  }
+}
+
+TEST(RunCommand, StepsFileSharesOneSessionAndSavesPicturesUnderTheRoot) {
+  const testkit::ScratchDir folder;
+  write_in(folder, "sample.pdf", sample::make_sample_pdf());
+  const std::string steps = write_in(folder, "steps.json", R"([
+    {"tool": "doc_open", "args": {"path": "sample.pdf"}},
+    {"tool": "page_render", "args": {"doc": 1, "page": 2, "dpi": 36}, "out": "shots/page2.png"},
+    {"tool": "page_render", "args": {"doc": 1, "page": 1, "dpi": 36}},
+    {"tool": "text_find", "args": {"doc": 1, "query": "zzz"}}
+  ])");
+  const auto ran = run_cli({"run", "--script", steps, "--root", folder.path().string()});
+  ASSERT_TRUE(ran.ok()) << ran.err;
+  const std::string root = std::filesystem::canonical(folder.path()).string();
+  const std::size_t first_end = ran.out.find("\n}\n") + 3;
+  EXPECT_EQ(Json::parse(ran.out.substr(0, first_end))["name"], "sample.pdf");
+  const std::string rest = ran.out.substr(first_end);
+  EXPECT_TRUE(rest.starts_with(R"({"height":396,"image":")" + root + R"(/shots/page2.png","width":306})" "\n")) << rest;
+  EXPECT_NE(rest.find(R"({"bytes":)"), std::string::npos);
+  EXPECT_NE(rest.find(R"("hint":"pass --out file.png to save it","image":"png","width":306})"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(folder / "shots" / "page2.png"));
+
+  const struct {
+    const char* text;
+    std::string message;
+  } bad[] = {
+      {R"([{"tool":"doc_list"},{"tool":"doc_info","args":{"doc":1}}])",
+       "step 2 (doc_info): no open document with id 1 (see doc_list)"},
+      {R"([{"tool":"doc_list","args":"x"}])", "step 1 (doc_list): arguments must be a JSON object"},
+      {R"(["doc_list"])", "step 1: missing \"tool\""},
+      {R"([{"tool":"doc_open","args":{"path":"../x.pdf"}}])",
+       "step 1 (doc_open): ../x.pdf is outside the allowed directory " + root},
+  };
+  for (const auto& c : bad) {
+    const std::string file = write_in(folder, "bad.json", c.text);
+    const auto got = run_cli({"run", "--script", file, "--root", folder.path().string()});
+    EXPECT_TRUE(got.exited_with(1));
+    EXPECT_EQ(got.err, "vellarin-cli: " + c.message + "\n");
+  }
+  const std::string object = write_in(folder, "object.json", "{}");
+  EXPECT_TRUE(run_cli({"run", "--script", object}).err.starts_with("vellarin-cli: " + object + ": "));
+}
+
+// The server's answers to a conversation fed as its standard input.
+std::vector<Json> converse(const testkit::ScratchDir& folder, const std::string& input,
+                           std::vector<std::string> options = {}) {
+  const std::string file = write_in(folder, "input.jsonl", input);
+  std::vector<std::string> args = {VL_CLI_PROGRAM, "mcp"};
+  args.insert(args.end(), options.begin(), options.end());
+  const auto ran = testkit::run_tool(args, {.seconds = 120, .input_file = file});
+  EXPECT_TRUE(ran.ok()) << ran.err;
+  EXPECT_EQ(ran.err, options.empty() ? "vellarin-cli: MCP server on stdio (protocol 2025-06-18); close stdin to stop\n"
+                                     : ran.err);
+  std::vector<Json> answers;
+  for (std::size_t at = 0; at < ran.out.size();) {
+    const std::size_t end = ran.out.find('\n', at);
+    answers.push_back(Json::parse(ran.out.substr(at, end - at)));
+    at = end + 1;
+  }
+  return answers;
+}
+
+TEST(McpCommand, MalformedLinesAreAnsweredAndTheSessionLivesOn) {
+  const testkit::ScratchDir folder;
+  const std::string sample = write_in(folder, "sample.pdf", sample::make_sample_pdf());
+  const std::string input =
+      R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})" "\n"
+      R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"doc_open","arguments":{"path":")" + sample +
+      R"("}}})" "\n"
+      "\n   \n"
+      "{\"id\":3,\"method\":\"p\xC3\x28ing\"}\n" +
+      std::string(17u << 20, 'x') + "\n"
+      "[[[[\n"
+      R"({"jsonrpc":"2.0","method":"notifications/initialized"})" "\n"
+      R"({"jsonrpc":"2.0","id":4,"method":"ping"})" "\r\n"
+      R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"text_extract","arguments":{"doc":1,"pages":[2]}}})";
+  const std::vector<Json> answers = converse(folder, input);
+  ASSERT_EQ(answers.size(), 7u);
+  EXPECT_EQ(answers[0]["result"]["protocolVersion"], "2024-11-05");
+  EXPECT_EQ(answers[1]["result"]["structuredContent"]["pages"], 2);
+  const char* faults[] = {"parse error: the line is not valid UTF-8", "parse error: the line is longer than 16777216 bytes"};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(answers[2 + i], Json({{"error", {{"code", -32700}, {"message", faults[i]}}}, {"id", nullptr}, {"jsonrpc", "2.0"}}));
+  }
+  EXPECT_EQ(answers[4]["error"]["code"], -32700);
+  EXPECT_EQ(answers[5], Json::parse(R"({"id":4,"jsonrpc":"2.0","result":{}})"));
+  // The document opened before the faults is still there.
+  EXPECT_EQ(answers[6]["result"]["isError"], false);
+  EXPECT_NE(answers[6]["result"]["structuredContent"]["pages"][0]["text"].get<std::string>().find("Page two"), std::string::npos)
+      << answers[6];
+  // Nothing at all for an empty input.
+  EXPECT_TRUE(converse(folder, "").empty());
+}
+
+TEST(McpCommand, RootAndCompactAreReadBeforeServing) {
+  const testkit::ScratchDir folder;
+  const auto refused = run_cli({"mcp", "--root", folder.path().string() + "/none"});
+  EXPECT_EQ(refused.err, "vellarin-cli: --root " + folder.path().string() + "/none: No such file or directory\n");
+  const auto wrong = run_cli({"mcp", "--compactt"});
+  EXPECT_EQ(wrong.err, "vellarin-cli: mcp: unknown option --compactt\n");
+  const std::vector<Json> answers =
+      converse(folder, R"({"id":1,"method":"tools/list"})", {"--compact", "--root", folder.path().string()});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0]["result"]["tools"].back()["name"], "tool_call");
+}
+
+}  // namespace
+}  // namespace vl::cli

@@ -1,0 +1,33 @@
+// Bounds of the automation layer: what one MCP message may hold, how many
+// threads read page texts, and how large a tool's picture may be.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vl::automation {
+
+// One MCP input line. Requests carry names, numbers and short texts; a
+// longer line is read to its end and answered as a parse error, never kept.
+inline constexpr std::size_t kMaxMcpLineBytes = std::size_t{16} << 20;
+// Arrays and objects inside one MCP message. Writing a value walks it
+// recursively, so an echoed id or argument nested deeper could exhaust the
+// stack.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
+// Page texts are read on up to this many threads, and on the calling thread
+// when fewer pages than this are missing.
+inline constexpr std::size_t kMaxTextWorkers = 8;
+
+// The resolutions page_render accepts.
+inline constexpr double kMinRenderDpi = 1;
+inline constexpr double kMaxRenderDpi = 600;
+inline constexpr double kDefaultRenderDpi = 96;
+
+// text_find answers at most this many matches unless told otherwise.
+inline constexpr std::int64_t kDefaultFindLimit = 500;
+
+// resources/list names every page image of a document up to this many pages.
+inline constexpr std::size_t kMaxListedPageImages = 50;
+
+}  // namespace vl::automation

@@ -1,0 +1,52 @@
+// The Model Context Protocol server: newline-delimited JSON-RPC 2.0 on
+// standard input and output for one client, over one automation session for
+// the whole run. Tools are listed and called, open documents are offered as
+// resources; nothing else (no prompts, logging, subscriptions, progress).
+//
+// Every input line gets at most one answer line; no line ends the run or
+// loses the session's documents, whatever it holds: text that is not UTF-8,
+// lines past kMaxMcpLineBytes and values nested past kMaxJsonDepth are
+// answered as parse errors, and a failure inside a method that runs tools
+// is caught and answered.
+//
+// Thread-safety: one thread; one message at a time, answered in order.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "automation/session.hpp"
+#include "base/result.hpp"
+
+namespace vl::automation::mcp {
+
+// Newest first; the first is the default.
+inline constexpr std::string_view kProtocolVersions[] = {"2025-06-18", "2025-03-26", "2024-11-05"};
+inline constexpr std::string_view kServerVersion = "0.1.0-preview.2";
+
+struct Server {
+  Session session;
+  // The compact tool list with tool_search and tool_call.
+  bool compact = false;
+};
+
+// A protocol error of one request.
+struct RpcError {
+  int code = 0;
+  std::string message;
+};
+
+// The answer to one input line, without its line feed; none for a
+// notification or a message without an id.
+std::optional<std::string> handle_line(Server& server, std::string_view line);
+
+// Reads lines from `in` (LF or CR LF) and writes one answer line per
+// request to `out`, flushing after each, until the end of input. Fails with
+// the system's text when reading, writing or flushing fails.
+base::Status<std::string> serve(Server& server, int in, std::FILE* out);
+
+}  // namespace vl::automation::mcp

@@ -1,0 +1,28 @@
+// Path helpers shared by the tools that write files: names made safe for a
+// folder, names that do not overwrite, and lexical normalisation for the
+// root confinement.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace vl::automation {
+
+// The folder joined with a file name made from name: every character that
+// is neither a Unicode letter or digit nor one of space - _ . , ( ) becomes
+// "_"; an empty name, or one made only of full stops, gets "_" in front.
+std::filesystem::path output_path_in(const std::filesystem::path& folder, std::string_view name);
+
+// "{stem}.pdf" in the folder (through output_path_in) when nothing of that
+// name exists, else the first free "{stem} ({n}).pdf" for n = 2..9999. A
+// dangling link counts as taken. None when all 9,999 names are taken, so a
+// caller never writes over an existing file.
+std::optional<std::filesystem::path> unique_pdf_path(const std::filesystem::path& folder, std::string_view stem);
+
+// Lexical normalisation without touching the file system: the root stays,
+// "." is dropped, ".." removes the previous plain name; a ".." with nothing
+// to remove gives none.
+std::optional<std::filesystem::path> normalize_path(const std::filesystem::path& path);
+
+}  // namespace vl::automation

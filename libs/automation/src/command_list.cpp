@@ -1,0 +1,67 @@
+// command_list: the desktop program's commands with their availability now
+// and the tool that automates each.
+#include "automation/args.hpp"
+#include "automation/json_text.hpp"
+#include "automation/tools/catalogue.hpp"
+#include "engine/commands.hpp"
+#include "handlers.hpp"
+
+namespace vl::automation {
+namespace {
+
+namespace commands = engine::commands;
+
+Json command_record(const commands::Command& command, const engine::Engine& engine,
+                    std::optional<engine::DocumentId> document) {
+  Json tool = nullptr;
+  Json params = nullptr;
+  if (const auto name = tools::tool_for_command(command.id)) {
+    tool = std::string(*name);
+    params = tools::find(*name)->input_schema;
+  }
+  return Json{{"enabled", commands::is_available(command, engine, document)},
+              {"id", command.id},
+              {"label", commands::label(command, engine, document)},
+              {"menu", command.menu ? Json(*command.menu) : Json(nullptr)},
+              {"params", std::move(params)},
+              {"shortcut", command.shortcut ? Json(commands::shortcut_text(*command.shortcut, false)) : Json(nullptr)},
+              {"tool", std::move(tool)}};
+}
+
+std::string lower_ascii(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text;
+}
+
+// Kept when enabled (or all are asked for) and when the filter occurs in the
+// JSON text of the id, label or menu, quotes and escapes included.
+bool command_filter(bool enabled_only, const std::string& filter, const Json& record) {
+  if (enabled_only && record["enabled"] != true) return false;
+  if (filter.empty()) return true;
+  for (const char* key : {"id", "label", "menu"}) {
+    if (lower_ascii(compact_json(record[key])).find(filter) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+JsonResult command_list(Session& session, const Json& args) {
+  VL_TRY(const auto doc, args::opt_int(args, "doc"));
+  std::optional<engine::DocumentId> document;
+  if (doc) {
+    VL_TRY(const engine::Document* open, session.doc_arg(args));
+    document = open->id();
+  }
+  VL_TRY(const auto filter, args::opt_str(args, "filter"));
+  const std::string wanted = lower_ascii(std::string(filter.value_or("")));
+  VL_TRY(const auto enabled_only, args::opt_bool(args, "enabled_only"));
+  Json kept = Json::array();
+  for (const commands::Command& command : commands::all()) {
+    Json record = command_record(command, session.engine(), document);
+    if (command_filter(enabled_only.value_or(false), wanted, record)) kept.push_back(std::move(record));
+  }
+  return Json{{"commands", std::move(kept)}};
+}
+
+}  // namespace vl::automation

@@ -1,0 +1,152 @@
+// The JSON-RPC side of the MCP server: one line to one answer, the checks on
+// each message, the handshake and the method switch.
+#include <exception>
+
+#include "automation/json_text.hpp"
+#include "automation/limits.hpp"
+#include "base/utf8.hpp"
+#include "mcp/methods.hpp"
+
+namespace vl::automation::mcp {
+namespace {
+
+constexpr std::string_view kInstructions =
+    "Vellarin edits PDFs. Open a file with doc_open to get a document id, then inspect (doc_info, text_extract, "
+    "text_find, page_render) or edit it (page_*, doc_set_info). Edits are undoable (edit_undo) and stay in memory "
+    "until doc_save. Page numbers are 1-based. Open documents are also resources: vellarin://doc/{doc}/info, /text, "
+    "/page/{page}/text and /page/{page}/image. command_list discovers command ids and tool schemas; command_run "
+    "executes one, command_batch runs several. doc_inspect returns open document state; render_preview returns a "
+    "bounded PNG.";
+constexpr std::string_view kCompactInstructions =
+    " Only a core set of tools is listed. Every other tool is still available: find it with tool_search (optional "
+    "query and category, or name for its full input schema) and run it with tool_call.";
+
+Json error_response(Json id, int code, std::string message) {
+  return Json{{"error", {{"code", code}, {"message", std::move(message)}}}, {"id", std::move(id)}, {"jsonrpc", "2.0"}};
+}
+
+// The deepest nesting of arrays and objects in the text, counted outside
+// strings; stops counting past the limit.
+bool nested_too_deep(std::string_view text) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+// The reader's text without its exception tag: "line 1, column 2: syntax
+// error while parsing object key - unexpected end of input; ...".
+std::string reader_fault(std::string_view what) {
+  if (const auto tag = what.find("] "); tag != std::string_view::npos) what.remove_prefix(tag + 2);
+  constexpr std::string_view kLead = "parse error at ";
+  if (what.starts_with(kLead)) what.remove_prefix(kLead.size());
+  return std::string(what);
+}
+
+Json initialize(const Server& server, const Json& params) {
+  std::string_view version = kProtocolVersions[0];
+  if (params.is_object()) {
+    const auto asked = params.find("protocolVersion");
+    if (asked != params.end() && asked->is_string()) {
+      for (const std::string_view known : kProtocolVersions) {
+        if (*asked == known) version = known;
+      }
+    }
+  }
+  std::string instructions(kInstructions);
+  if (server.compact) instructions += kCompactInstructions;
+  return Json{{"capabilities",
+               {{"resources", {{"listChanged", false}, {"subscribe", false}}}, {"tools", {{"listChanged", false}}}}},
+              {"instructions", std::move(instructions)},
+              {"protocolVersion", version},
+              {"serverInfo", {{"name", "vellarin"}, {"title", "Vellarin"}, {"version", kServerVersion}}}};
+}
+
+// Runs a method that runs tools so that a failure inside it cannot end the
+// server: it becomes the method's own error answer and the session, with
+// its open documents, stays as the tool left it.
+template <typename Run, typename OnFailure>
+MethodResult guarded(Run run, OnFailure on_failure) {
+  try {
+    return run();
+  } catch (const std::exception& e) {
+    return on_failure("internal error: " + std::string(e.what()));
+  } catch (...) {
+    return on_failure(std::string("internal error: unknown error"));
+  }
+}
+
+MethodResult handle_method(Server& server, const std::string& method, const Json& params) {
+  if (method == "initialize") return initialize(server, params);
+  if (method == "ping") return Json::object();
+  if (method == "tools/list") return Json{{"tools", list_tools(server)}};
+  if (method == "tools/call") {
+    return guarded([&] { return call_tool(server, params); },
+                   [](std::string text) -> MethodResult { return error_result(text); });
+  }
+  if (method == "resources/list") {
+    return guarded([&]() -> MethodResult { return Json{{"resources", list_resources(server)}}; },
+                   [](std::string text) -> MethodResult { return invalid_params(std::move(text)); });
+  }
+  if (method == "resources/templates/list") return Json{{"resourceTemplates", resource_templates()}};
+  if (method == "resources/read") {
+    return guarded([&] { return read_resource(server, params); },
+                   [](std::string text) -> MethodResult { return invalid_params(std::move(text)); });
+  }
+  return base::err(RpcError{kMethodNotFound, "method not found: " + method});
+}
+
+std::optional<Json> handle_request(Server& server, const Json& message) {
+  if (!message.is_object()) return error_response(nullptr, kInvalidRequest, "expected a JSON-RPC request object");
+  const auto id = message.find("id");
+  const bool has_id = id != message.end();
+  const auto method = message.find("method");
+  if (method == message.end() || !method->is_string()) {
+    if (!has_id) return std::nullopt;
+    return error_response(*id, kInvalidRequest, "missing method");
+  }
+  // Notifications are dropped whatever they ask for.
+  if (!has_id) return std::nullopt;
+  const auto params = message.find("params");
+  auto result = handle_method(server, method->get<std::string>(), params == message.end() ? Json() : *params);
+  if (!result.ok()) return error_response(*id, result.error().code, std::move(result.error().message));
+  return Json{{"id", *id}, {"jsonrpc", "2.0"}, {"result", std::move(result).value()}};
+}
+
+}  // namespace
+
+std::string parse_error_line(std::string cause) {
+  return compact_json(error_response(nullptr, kParseError, "parse error: " + std::move(cause)));
+}
+
+std::optional<std::string> handle_line(Server& server, std::string_view line) {
+  const auto parse_error = parse_error_line;
+  if (!base::utf8::is_valid(line)) return parse_error("the line is not valid UTF-8");
+  if (nested_too_deep(line)) return parse_error("values are nested deeper than " + std::to_string(kMaxJsonDepth));
+  Json message;
+  try {
+    message = Json::parse(line);
+  } catch (const Json::exception& e) {
+    return parse_error(reader_fault(e.what()));
+  }
+  auto answer = handle_request(server, message);
+  if (!answer) return std::nullopt;
+  return compact_json(*answer);
+}
+
+}  // namespace vl::automation::mcp

@@ -1,0 +1,58 @@
+#include "output_files.hpp"
+
+#include <system_error>
+
+#include "base/utf8.hpp"
+#include "platform/staging.hpp"
+#include "platform/whole_file.hpp"
+
+namespace vl::automation {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string path_text(const fs::path& path) { return base::utf8::lossy(path.string()); }
+
+// The system's text for an error code, as the file layer writes it: lower
+// case first letter.
+std::string system_text(const std::error_code& code) {
+  std::string text = code.message();
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
+}  // namespace
+
+ToolError path_error(const fs::path& path, std::string_view error) {
+  return ToolError::msg(path_text(path) + ": " + std::string(error));
+}
+
+ToolError file_error(const platform::FileError& error) {
+  // The platform's texts end with ": {path}"; here the path leads.
+  std::string reason = error.message;
+  const std::string suffix = ": " + error.path.string();
+  if (reason.size() > suffix.size() && reason.ends_with(suffix)) reason.resize(reason.size() - suffix.size());
+  return path_error(error.path, reason);
+}
+
+base::Status<ToolError> write_output_file(const fs::path& path, base::ByteSpan bytes) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return base::err(path_error(path, "is a folder, not a file"));
+  if (path.filename().empty() || path.filename() == "." || path.filename() == "..") {
+    return base::err(path_error(path, "not a file path"));
+  }
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  fs::create_directories(folder, ec);
+  if (ec) return base::err(path_error(folder, system_text(ec)));
+  auto written = platform::staging::replace_file(path, bytes, platform::staging::NameForm::Automation);
+  if (!written.ok()) return base::err(file_error(written.error()));
+  return base::ok_status<ToolError>();
+}
+
+ToolRead<engine::FileBytes> read_input_file(const fs::path& path) {
+  auto bytes = platform::read_whole_file(path);
+  if (!bytes.ok()) return base::err(path_error(path, bytes.error()));
+  return std::move(bytes).value();
+}
+
+}  // namespace vl::automation

@@ -1,0 +1,33 @@
+// page_render: one page of an open document as a PNG picture.
+#include "automation/args.hpp"
+#include "automation/limits.hpp"
+#include "engine/exporting/encode_image.hpp"
+#include "handlers.hpp"
+#include "page_png.hpp"
+
+namespace vl::automation {
+
+ToolRead<ImageContent> encode_png(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba) {
+  auto png = engine::exporting::encode_image(width, height, rgba, engine::exporting::ImageFormat::Png, 0);
+  if (!png.ok()) return base::err(ToolError::msg(png.error()));
+  return ImageContent{width, height, std::move(png).value()};
+}
+
+ToolResult page_render(Session& session, const Json& args) {
+  VL_TRY(const auto page, session.doc_page(args));
+  VL_TRY(const auto dpi_arg, args::opt_f64(args, "dpi"));
+  const double dpi = dpi_arg.value_or(kDefaultRenderDpi);
+  if (dpi < kMinRenderDpi || dpi > kMaxRenderDpi) {
+    return base::err(ToolError::invalid_argument("dpi must be between 1 and 600"));
+  }
+  VL_TRY(render::raster::Renderer* renderer, session.renderer(page.first->id()));
+  const render::raster::PageImage image = renderer->render(
+      {.page = page.second, .tag = 0, .region = std::nullopt, .scale = static_cast<float>(dpi / 72.0), .text_only = false});
+  if (image.error) {
+    return base::err(ToolError::msg("page " + std::to_string(page.second + 1) + " could not be rendered: " + *image.error));
+  }
+  VL_TRY(ImageContent png, encode_png(image.width, image.height, image.pixels));
+  return std::vector<ToolContent>{std::move(png)};
+}
+
+}  // namespace vl::automation

@@ -1,0 +1,86 @@
+#include "automation/paths.hpp"
+
+#include <unicode/uchar.h>
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "base/utf8.hpp"
+
+namespace vl::automation {
+namespace {
+
+// Letters and digits in Unicode's sense: the Alphabetic property and the
+// three numeric categories.
+bool is_letter_or_digit(char32_t c) {
+  const auto cp = static_cast<UChar32>(c);
+  if (u_hasBinaryProperty(cp, UCHAR_ALPHABETIC)) return true;
+  const auto type = u_charType(cp);
+  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+bool kept_as_is(char32_t c) {
+  switch (c) {
+    case U' ':
+    case U'-':
+    case U'_':
+    case U'.':
+    case U',':
+    case U'(':
+    case U')': return true;
+    default: return is_letter_or_digit(c);
+  }
+}
+
+bool taken(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  // A path whose state cannot be read is not offered either.
+  return std::filesystem::exists(status) || (ec && ec != std::errc::no_such_file_or_directory);
+}
+
+}  // namespace
+
+std::filesystem::path output_path_in(const std::filesystem::path& folder, std::string_view name) {
+  std::string safe;
+  for (std::size_t at = 0; at < name.size();) {
+    const char32_t c = base::utf8::next_char(name, at);
+    if (kept_as_is(c)) {
+      base::utf8::append(safe, c);
+    } else {
+      safe += '_';
+    }
+  }
+  if (safe.find_first_not_of('.') == std::string::npos) safe.insert(0, "_");
+  return folder / safe;
+}
+
+std::optional<std::filesystem::path> unique_pdf_path(const std::filesystem::path& folder, std::string_view stem) {
+  constexpr int kLastNumber = 9999;
+  const std::string base(stem);
+  std::filesystem::path candidate = output_path_in(folder, base + ".pdf");
+  for (int n = 2; taken(candidate); ++n) {
+    if (n > kLastNumber) return std::nullopt;
+    candidate = output_path_in(folder, base + " (" + std::to_string(n) + ").pdf");
+  }
+  return candidate;
+}
+
+std::optional<std::filesystem::path> normalize_path(const std::filesystem::path& path) {
+  std::filesystem::path out = path.root_path();
+  std::vector<std::filesystem::path> names;
+  for (const auto& part : path.relative_path()) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (names.empty()) return std::nullopt;
+      names.pop_back();
+      continue;
+    }
+    names.push_back(part);
+  }
+  for (const auto& name : names) out /= name;
+  return out;
+}
+
+}  // namespace vl::automation

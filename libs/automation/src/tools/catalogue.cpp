@@ -1,0 +1,125 @@
+#include "automation/tools/catalogue.hpp"
+
+#include <unicode/uchar.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/utf8.hpp"
+#include "tools/tool_table.hpp"
+
+namespace vl::automation::tools {
+namespace {
+
+using Json = nlohmann::json;
+
+// Characters a refusal cannot show as they are: controls, formats,
+// separators other than the space, unassigned and private code points, and
+// marks that would join the quote before them.
+bool shown_escaped(char32_t c) {
+  if (c == U' ') return false;
+  const auto cp = static_cast<UChar32>(c);
+  switch (u_charType(cp)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+    case U_SPACE_SEPARATOR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR: return true;
+    default: return u_hasBinaryProperty(cp, UCHAR_GRAPHEME_EXTEND) != 0;
+  }
+}
+
+// The name in double quotes, readable whatever it holds: \" \\ \t \r \n \0,
+// and \u{hex} for what shown_escaped names.
+std::string quoted_name(std::string_view name) {
+  std::string out = "\"";
+  for (std::size_t at = 0; at < name.size();) {
+    const char32_t c = base::utf8::next_char(name, at);
+    switch (c) {
+      case U'"': out += "\\\""; break;
+      case U'\\': out += "\\\\"; break;
+      case U'\t': out += "\\t"; break;
+      case U'\r': out += "\\r"; break;
+      case U'\n': out += "\\n"; break;
+      case U'\0': out += "\\0"; break;
+      default:
+        if (shown_escaped(c)) {
+          char hex[16];
+          std::snprintf(hex, sizeof hex, "\\u{%x}", static_cast<unsigned>(c));
+          out += hex;
+        } else {
+          base::utf8::append(out, c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::span<const Entry> shared_entries() {
+  static const std::vector<Entry> entries = [] {
+    std::vector<Entry> out;
+    out.reserve(tool_rows().size());
+    for (const ToolRow& row : tool_rows()) out.push_back(Entry{row.record(), row.run});
+    return out;
+  }();
+  return entries;
+}
+
+std::vector<Tool> catalogue() {
+  std::vector<Tool> out;
+  out.reserve(tool_rows().size());
+  for (const ToolRow& row : tool_rows()) out.push_back(row.record());
+  return out;
+}
+
+const Tool* find(std::string_view name) {
+  for (const Entry& entry : shared_entries()) {
+    if (entry.tool.name == name) return &entry.tool;
+  }
+  return nullptr;
+}
+
+std::optional<std::string_view> tool_for_command(std::string_view command_id) {
+  for (const Entry& entry : shared_entries()) {
+    if (entry.tool.command == command_id) return entry.tool.name;
+  }
+  return std::nullopt;
+}
+
+base::Status<ToolError> check_arguments(const Tool& tool, const Json& args) {
+  if (!args.is_object()) return base::err(ToolError::invalid_argument("arguments must be a JSON object"));
+  const auto properties = tool.input_schema.find("properties");
+  const bool declared = properties != tool.input_schema.end() && properties->is_object();
+  // Objects keep their keys in byte order, so walking them gives that order.
+  for (const auto& [name, value] : args.items()) {
+    if (declared && properties->contains(name)) continue;
+    std::string expected;
+    if (declared) {
+      for (const auto& [known, schema] : properties->items()) {
+        if (!expected.empty()) expected += ", ";
+        expected += known;
+      }
+    }
+    return base::err(ToolError::invalid_argument(std::string(tool.name) + ": unknown argument " + quoted_name(name) +
+                                                 " (expected: " + expected + ")"));
+  }
+  const auto required = tool.input_schema.find("required");
+  if (required == tool.input_schema.end() || !required->is_array()) return base::ok_status<ToolError>();
+  for (const Json& name : *required) {
+    if (!name.is_string()) continue;
+    const auto it = args.find(name.get_ref<const std::string&>());
+    if (it == args.end() || it->is_null()) {
+      return base::err(ToolError::invalid_argument(std::string(tool.name) + ": missing argument " +
+                                                   name.get<std::string>()));
+    }
+  }
+  return base::ok_status<ToolError>();
+}
+
+}  // namespace vl::automation::tools

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "testkit/peer_tool.hpp"
+#include "text_pdf.hpp"
+
+namespace vl::automation {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using test::call;
+using test::refusal;
+
+base::ByteVec read_all(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return base::ByteVec(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(DocumentTools, OpenEditSaveInPlaceAndElsewhereThenClose) {
+  const testkit::ScratchDir temp;
+  const fs::path work = temp / "work";
+  fs::create_directories(work);
+  ASSERT_TRUE(testkit::write_file(work / "a.pdf", test::numbered_pdf(3)));
+  const base::ByteVec original = read_all(work / "a.pdf");
+  Session session;
+  ASSERT_TRUE(session.with_root(work).ok());
+  const fs::path root = *session.root();
+
+  // Paths are confined before anything is read.
+  EXPECT_EQ(refusal(session, "doc_open", {{"path", "../a.pdf"}}),
+            "../a.pdf is outside the allowed directory " + root.string());
+  EXPECT_EQ(refusal(session, "doc_open", {{"path", "b.pdf"}}), "b.pdf: No such file or directory");
+  // The password is read after the file.
+  EXPECT_EQ(refusal(session, "doc_open", {{"path", "a.pdf"}, {"password", 5}}), "password must be a string");
+
+  const Json opened = call(session, "doc_open", {{"path", "a.pdf"}});
+  const Json doc = opened["doc"];
+  EXPECT_EQ(opened, Json::parse(R"({"dirty":false,"doc":)" + doc.dump() +
+                                R"(,"editable":true,"encrypted":false,"name":"a.pdf","pages":3,"path":")" +
+                                (root / "a.pdf").string() + R"(","read_only_reason":null,"redo":null,"undo":null})"));
+
+  // Saving an unchanged document in place writes the same bytes.
+  Json saved = call(session, "doc_save", {{"doc", doc}});
+  EXPECT_EQ(saved["incremental"], true);
+  EXPECT_EQ(saved["bytes"], original.size());
+  EXPECT_EQ(read_all(work / "a.pdf"), original);
+
+  // One edit: one undo step, and closing now needs discard_changes.
+  const Json changed = session.apply_edit({{"doc", doc}}, engine::Batch{"Tidy up", {}}).value();
+  EXPECT_EQ(changed["undo"], "Tidy up");
+  EXPECT_EQ(changed["dirty"], true);
+  EXPECT_EQ(refusal(session, "doc_close", {{"doc", doc}}),
+            "the document has unsaved changes: save it with doc_save, or pass discard_changes: true");
+  const Json undone = call(session, "edit_undo", {{"doc", doc}});
+  EXPECT_EQ(undone["undone"], "Tidy up");
+  EXPECT_EQ(undone["document"]["undo"], nullptr);
+  EXPECT_EQ(undone["document"]["redo"], "Tidy up");
+  EXPECT_EQ(refusal(session, "edit_undo", {{"doc", doc}}), "nothing to undo");
+  EXPECT_EQ(call(session, "edit_redo", {{"doc", doc}})["redone"], "Tidy up");
+
+  // Elsewhere: a full rewrite into a new folder, which becomes the
+  // document's own file; qpdf finds it clean.
+  saved = call(session, "doc_save", {{"doc", doc}, {"path", "copies/b.pdf"}});
+  EXPECT_EQ(saved["incremental"], false);
+  EXPECT_EQ(saved["path"], (root / "copies" / "b.pdf").string());
+  EXPECT_EQ(saved["document"]["name"], "b.pdf");
+  EXPECT_EQ(saved["document"]["dirty"], false);
+  EXPECT_EQ(fs::file_size(root / "copies" / "b.pdf"), saved["bytes"].get<std::uint64_t>());
+  if (testkit::tool_available("qpdf")) {
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--check", (root / "copies" / "b.pdf").string()}).exit_code, 0);
+  }
+  // A save outside the root writes nothing.
+  EXPECT_EQ(refusal(session, "doc_save", {{"doc", doc}, {"path", "../b.pdf"}}),
+            "../b.pdf is outside the allowed directory " + root.string());
+  EXPECT_FALSE(fs::exists(temp / "b.pdf"));
+
+  EXPECT_EQ(call(session, "doc_close", {{"doc", doc}}), Json({{"closed", doc}}));
+  EXPECT_EQ(refusal(session, "doc_info", {{"doc", doc}}), "no open document with id " + doc.dump() + " (see doc_list)");
+}
+
+TEST(DocumentTools, ReportAndListDescribeTheOpenDocuments) {
+  Session session;
+  const auto first = session.engine().open_bytes("first.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(2)));
+  const auto second = session.engine().open_bytes("second.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(1)));
+  ASSERT_TRUE(first.ok() && second.ok());
+  // A new document has no file to save to.
+  EXPECT_EQ(refusal(session, "doc_save", {{"doc", first.value()}}), "the document has never been saved: pass a path");
+
+  const Json info = call(session, "doc_info", {{"doc", first.value()}});
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : info.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"annotations", "attachments", "author", "creator", "document", "fields",
+                                            "file_size", "fonts", "has_javascript", "keywords", "layers", "links",
+                                            "outline", "outline_more", "pages", "pdf_version", "producer", "repairs",
+                                            "security", "subject", "tagged", "title", "warnings", "xfa", "xfa_layout",
+                                            "xfa_warnings"}));
+  EXPECT_EQ(info["pages"][1], Json::parse(R"({"height":792.0,"label":"2","page":2,"rotation":0,"width":612.0})"));
+  EXPECT_EQ(info["security"], Json::parse(R"({"protected":false})"));
+  EXPECT_EQ(info["xfa"], nullptr);
+  EXPECT_EQ(info["xfa_warnings"], Json::array());
+  EXPECT_EQ(info["fonts"][0]["name"], "Helvetica");
+  EXPECT_EQ(info["document"]["name"], "first.pdf");
+
+  // Opening order, whatever the ids.
+  const Json listed = call(session, "doc_list", Json::object());
+  ASSERT_EQ(listed["documents"].size(), 2u);
+  EXPECT_EQ(listed["documents"][0]["name"], "first.pdf");
+  EXPECT_EQ(listed["documents"][1]["pages"], 1);
+  const Json inspected = call(session, "doc_inspect", Json::object());
+  ASSERT_EQ(inspected["documents"].size(), 2u);
+  EXPECT_EQ(inspected["documents"][0], info);
+  EXPECT_EQ(call(session, "doc_inspect", {{"doc", second.value()}})["document"]["name"], "second.pdf");
+}
+
+}  // namespace
+}  // namespace vl::automation

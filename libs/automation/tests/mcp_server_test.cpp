@@ -1,0 +1,211 @@
+#include "automation/mcp/server.hpp"
+
+#include <gtest/gtest.h>
+
+#include "automation/tools/catalogue.hpp"
+#include "text_pdf.hpp"
+
+namespace vl::automation::mcp {
+namespace {
+
+using Json = nlohmann::json;
+
+// The answer line, or "(none)".
+std::string answer(Server& server, std::string_view line) { return handle_line(server, line).value_or("(none)"); }
+
+Json result(Server& server, const Json& request) {
+  const Json reply = Json::parse(answer(server, request.dump()));
+  EXPECT_TRUE(reply.contains("result")) << reply;
+  return reply["result"];
+}
+
+TEST(McpServer, AnswersEachLineExactlyAndGoesOn) {
+  Server server;
+  const struct {
+    std::string line;
+    std::string answer;
+  } cases[] = {
+      // Not JSON, not UTF-8, nested too deep: parse errors with a null id.
+      {"{", R"j({"error":{"code":-32700,"message":"parse error: line 1, column 2: syntax error while parsing object key - )j"
+            R"j(unexpected end of input; expected string literal"},"id":null,"jsonrpc":"2.0"})j"},
+      {"{\"id\":1,\"method\":\"ping\"} x", ""},  // trailing content: checked below by prefix
+      {"{\"id\":1,\"method\":\"p\xffing\"}",
+       R"j({"error":{"code":-32700,"message":"parse error: the line is not valid UTF-8"},"id":null,"jsonrpc":"2.0"})j"},
+      {std::string(300, '[') + std::string(300, ']'),
+       R"j({"error":{"code":-32700,"message":"parse error: values are nested deeper than 256"},"id":null,"jsonrpc":"2.0"})j"},
+      // Not an object: batches are not supported.
+      {"42", R"j({"error":{"code":-32600,"message":"expected a JSON-RPC request object"},"id":null,"jsonrpc":"2.0"})j"},
+      {R"j([{"id":1,"method":"ping"},{"id":2,"method":"ping"}])j",
+       R"j({"error":{"code":-32600,"message":"expected a JSON-RPC request object"},"id":null,"jsonrpc":"2.0"})j"},
+      // No method: an error for a request, nothing for a notification.
+      {R"j({"jsonrpc":"2.0","id":7})j", R"j({"error":{"code":-32600,"message":"missing method"},"id":7,"jsonrpc":"2.0"})j"},
+      {R"j({"jsonrpc":"2.0"})j", "(none)"},
+      // Ids come back as given, null included; notifications get nothing.
+      {R"j({"jsonrpc":"2.0","id":"abc","method":"ping","params":[1]})j", R"j({"id":"abc","jsonrpc":"2.0","result":{}})j"},
+      {R"j({"id":null,"method":"ping"})j", R"j({"id":null,"jsonrpc":"2.0","result":{}})j"},
+      {R"j({"jsonrpc":"2.0","method":"notifications/initialized"})j", "(none)"},
+      {R"j({"jsonrpc":"2.0","method":"tools/call","params":{"name":"doc_list"}})j", "(none)"},
+      {R"j({"jsonrpc":"2.0","id":3,"method":"notifications/initialized"})j",
+       R"j({"error":{"code":-32601,"message":"method not found: notifications/initialized"},"id":3,"jsonrpc":"2.0"})j"},
+      {R"j({"jsonrpc":"1.0","id":4,"method":"Initialize"})j",
+       R"j({"error":{"code":-32601,"message":"method not found: Initialize"},"id":4,"jsonrpc":"2.0"})j"},
+      // Tool calls: protocol errors for names, results for everything else.
+      {R"j({"id":5,"method":"tools/call"})j",
+       R"j({"error":{"code":-32602,"message":"tools/call needs a tool name"},"id":5,"jsonrpc":"2.0"})j"},
+      {R"j({"id":6,"method":"tools/call","params":{"name":"tool_search"}})j",
+       R"j({"error":{"code":-32602,"message":"unknown tool tool_search"},"id":6,"jsonrpc":"2.0"})j"},
+      {R"j({"id":8,"method":"tools/call","params":{"name":"doc_info","arguments":{"doc":1,"zz":1,"yy":2}}})j",
+       R"j({"error":{"code":-32602,"message":"doc_info: unknown argument yy (expected: doc)"},"id":8,"jsonrpc":"2.0"})j"},
+      {R"j({"id":9,"method":"tools/call","params":{"name":"doc_info","arguments":[1]}})j",
+       R"j({"id":9,"jsonrpc":"2.0","result":{"content":[{"text":"arguments must be a JSON object","type":"text"}],"isError":true}})j"},
+      {R"j({"id":10,"method":"tools/call","params":{"name":"doc_info","arguments":{"doc":4}}})j",
+       R"j({"id":10,"jsonrpc":"2.0","result":{"content":[{"text":"no open document with id 4 (see doc_list)","type":"text"}],"isError":true}})j"},
+      {R"j({"id":11,"method":"tools/call","params":{"name":"doc_list"}})j",
+       R"j({"id":11,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"documents\": []\n}","type":"text"}],"isError":false,"structuredContent":{"documents":[]}}})j"},
+      // Resources without documents: only the two fixed ones.
+      {R"j({"id":12,"method":"resources/read","params":{}})j",
+       R"j({"error":{"code":-32602,"message":"resources/read needs a uri"},"id":12,"jsonrpc":"2.0"})j"},
+      {R"j({"id":13,"method":"resources/read","params":{"uri":"vellarin://documents"}})j",
+       R"j({"error":{"code":-32602,"message":"unknown resource vellarin://documents"},"id":13,"jsonrpc":"2.0"})j"},
+      {R"j({"id":14,"method":"resources/read","params":{"uri":"vellarin://doc/1/info?dpi=5"}})j",
+       R"j({"error":{"code":-32602,"message":"no open document with id 1 (see doc_list)"},"id":14,"jsonrpc":"2.0"})j"},
+      {R"j({"id":15,"method":"resources/read","params":{"uri":"vellarin://document"}})j",
+       R"j({"id":15,"jsonrpc":"2.0","result":{"contents":[{"mimeType":"application/json","text":"{\"documents\":[]}","uri":"vellarin://document"}]}})j"},
+  };
+  for (const auto& c : cases) {
+    const std::string got = answer(server, c.line);
+    if (c.answer.empty()) {
+      EXPECT_TRUE(got.starts_with(R"j({"error":{"code":-32700,"message":"parse error: )j")) << got;
+      continue;
+    }
+    EXPECT_EQ(got, c.answer) << c.line;
+  }
+  const Json listed = result(server, {{"id", 1}, {"method", "resources/list"}});
+  EXPECT_EQ(listed["resources"].size(), 2u);
+  EXPECT_EQ(listed["resources"][0]["uri"], "vellarin://document");
+  EXPECT_EQ(result(server, {{"id", 1}, {"method", "resources/templates/list"}})["resourceTemplates"].size(), 4u);
+}
+
+TEST(McpServer, InitializeChoosesAKnownVersionAndNeverRefuses) {
+  Server server;
+  const struct {
+    Json params;
+    const char* version;
+  } cases[] = {
+      {{{"protocolVersion", "2025-06-18"}}, "2025-06-18"},
+      {{{"protocolVersion", "2025-03-26"}}, "2025-03-26"},
+      {{{"protocolVersion", "2024-11-05"}}, "2024-11-05"},
+      {{{"protocolVersion", "2099-01-01"}}, "2025-06-18"},
+      {{{"protocolVersion", 20241105}}, "2025-06-18"},
+      {nullptr, "2025-06-18"},
+  };
+  for (const auto& c : cases) {
+    Json request{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}};
+    if (!c.params.is_null()) request["params"] = c.params;
+    const Json got = result(server, request);
+    EXPECT_EQ(got["protocolVersion"], c.version) << c.params;
+    EXPECT_EQ(got["serverInfo"], Json::parse(R"j({"name":"vellarin","title":"Vellarin","version":"0.1.0-preview.2"})j"));
+    EXPECT_EQ(got["capabilities"],
+              Json::parse(R"j({"resources":{"listChanged":false,"subscribe":false},"tools":{"listChanged":false}})j"));
+    EXPECT_EQ(got["instructions"].get<std::string>().size(), 554u);
+  }
+  server.compact = true;
+  EXPECT_EQ(result(server, {{"id", 1}, {"method", "initialize"}})["instructions"].get<std::string>().size(), 744u);
+}
+
+TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {
+  Server server;
+  const Json full = result(server, {{"id", 1}, {"method", "tools/list"}})["tools"];
+  const std::vector<tools::Tool> catalogue = tools::catalogue();
+  ASSERT_EQ(full.size(), catalogue.size());
+  for (std::size_t i = 0; i < full.size(); ++i) {
+    const tools::Tool& tool = catalogue[i];
+    EXPECT_EQ(full[i]["name"], tool.name);
+    EXPECT_EQ(full[i]["inputSchema"], tool.input_schema);
+    const Json& hints = full[i]["annotations"];
+    EXPECT_EQ(hints["readOnlyHint"], tool.read_only);
+    EXPECT_EQ(hints["destructiveHint"], tool.destructive);
+    EXPECT_EQ(hints["idempotentHint"], tool.read_only || tool.name == "doc_save");
+    EXPECT_EQ(hints["openWorldHint"], false);
+    EXPECT_EQ(hints["title"], tool.title);
+  }
+  server.compact = true;
+  const Json compact = result(server, {{"id", 1}, {"method", "tools/list"}})["tools"];
+  std::vector<std::string> names;
+  for (const Json& tool : compact) names.push_back(tool["name"]);
+  // Core tools in their order (those that exist), then the meta tools.
+  EXPECT_EQ(names, (std::vector<std::string>{"doc_open", "doc_info", "doc_save", "doc_close", "page_render",
+                                             "text_extract", "text_find", "edit_undo", "command_list", "doc_inspect",
+                                             "tool_search", "tool_call"}));
+}
+
+TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
+  Server server;
+  server.compact = true;
+  const auto call = [&](const Json& arguments) {
+    return result(server, {{"id", 1}, {"method", "tools/call"}, {"params", {{"name", "tool_search"}, {"arguments", arguments}}}});
+  };
+  const Json all = call(Json::object())["structuredContent"];
+  EXPECT_EQ(all["count"], tools::catalogue().size());
+  EXPECT_EQ(all["categories"], Json::parse(R"j(["command","doc","edit","page","text"])j"));
+  const Json docs = call({{"category", "DOC__"}})["structuredContent"];
+  EXPECT_EQ(docs["count"], 6);
+  // Every word must occur, in any case, inside name, title and description.
+  const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
+  ASSERT_EQ(words["count"], 1);
+  EXPECT_EQ(words["tools"][0], Json::parse(R"j({"category":"page","description":"Render one page to a PNG image (default 96 dpi, at most 600).","name":"page_render","read_only":true})j"));
+  // First sentences only.
+  const Json closing = call({{"name", "doc_close"}})["structuredContent"]["tool"];
+  EXPECT_EQ(closing["input_schema"], tools::find("doc_close")->input_schema);
+  EXPECT_EQ(call({{"query", "close"}})["structuredContent"]["tools"][0]["description"], "Close a document.");
+  const auto error_text = [](const Json& r) { return r["isError"] == true ? r["content"][0]["text"].get<std::string>() : r.dump(); };
+  EXPECT_EQ(error_text(call({{"query", 5}})), "tool_search: query must be a string");
+  EXPECT_EQ(error_text(call({{"name", "nope"}})), "unknown tool nope; call tool_search without name to list the tools");
+
+  const auto run = [&](const Json& arguments) {
+    return result(server, {{"id", 1}, {"method", "tools/call"}, {"params", {{"name", "tool_call"}, {"arguments", arguments}}}});
+  };
+  EXPECT_EQ(run({{"name", "doc_list"}})["structuredContent"], Json::parse(R"j({"documents":[]})j"));
+  EXPECT_EQ(error_text(run({{"name", "tool_search"}})), "tool_search and tool_call are called directly, not through tool_call");
+  EXPECT_EQ(error_text(run({{"name", "doc_info"}, {"arguments", Json::array()}})), "tool_call: arguments must be an object");
+  EXPECT_EQ(error_text(run({{"arguments", Json::object()}})), "tool_call needs the name of the tool to run; find it with tool_search");
+  EXPECT_EQ(error_text(run({{"name", "page_rotate"}})), "unknown tool page_rotate; use tool_search to find the right name");
+  // The target's arguments are checked by the dispatcher.
+  EXPECT_EQ(error_text(run({{"name", "doc_info"}, {"arguments", {{"x", 1}}}})), "doc_info: unknown argument \"x\" (expected: doc)");
+  const Json refused = Json::parse(answer(server, R"j({"id":2,"method":"tools/call","params":{"name":"tool_call","arguments":{"tool":"x"}}})j"));
+  EXPECT_EQ(refused["error"]["message"], "tool_call: unknown argument tool (expected: name, arguments)");
+}
+
+TEST(McpServer, DocumentResourcesRunToolsOnTheSession) {
+  Server server;
+  const auto id = server.session.engine().open_bytes("three.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(3)));
+  ASSERT_TRUE(id.ok());
+  const std::string base = "vellarin://doc/" + std::to_string(id.value());
+  const Json listed = result(server, {{"id", 1}, {"method", "resources/list"}})["resources"];
+  std::vector<std::string> names;
+  for (const Json& entry : listed) names.push_back(entry["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"three.pdf (information)", "three.pdf (text)", "three.pdf, page 1",
+                                             "three.pdf, page 2", "three.pdf, page 3", "Open documents", "Command catalog"}));
+  EXPECT_EQ(listed[4]["uri"], base + "/page/3/image");
+
+  const auto read = [&](const std::string& uri) {
+    return Json::parse(answer(server, Json{{"id", 1}, {"method", "resources/read"}, {"params", {{"uri", uri}}}}.dump()));
+  };
+  const Json text = read(base + "/text")["result"]["contents"][0];
+  EXPECT_EQ(text, Json({{"mimeType", "text/plain"}, {"text", "Page 1\nPage 1\n\nPage 2\nPage 2\n\nPage 3\nPage 3"}, {"uri", base + "/text"}}));
+  EXPECT_EQ(read(base + "/page/2/text")["result"]["contents"][0]["text"], "Page 2");
+  const Json info = read(base + "/info?dpi=5")["result"]["contents"][0];
+  EXPECT_EQ(info["uri"], base + "/info?dpi=5");
+  EXPECT_EQ(Json::parse(info["text"].get<std::string>())["document"]["name"], "three.pdf");
+  const Json image = read(base + "/page/2/image?x=1&dpi=9")["result"]["contents"][0];
+  EXPECT_EQ(image["mimeType"], "image/png");
+  EXPECT_TRUE(image["blob"].get<std::string>().starts_with("iVBORw0KGgo"));
+  EXPECT_EQ(read(base + "/page/2/image?dpi=0")["error"]["message"], "dpi must be between 1 and 600");
+  EXPECT_EQ(read(base + "/page/4/text")["error"]["message"], "page 4 is out of range: the document has 3 pages");
+  for (const std::string& bad : std::vector<std::string>{base + "/info/", "vellarin://doc/x/info", base + "/page/1/png", base + "/page/1"}) {
+    EXPECT_EQ(read(bad)["error"]["message"], "unknown resource " + bad);
+  }
+}
+
+}  // namespace
+}  // namespace vl::automation::mcp

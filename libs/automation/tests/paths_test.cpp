@@ -1,0 +1,82 @@
+#include "automation/paths.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::automation {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(OutputPathIn, KeepsSafeCharactersAndReplacesTheRest) {
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      // Letters, digits, spaces and the six allowed marks stay.
+      {"Report (final), v2.1_a-b.pdf", "Report (final), v2.1_a-b.pdf"},
+      // Separators and other marks become underscores.
+      {"a/b:c?d.pdf", "a_b_c_d.pdf"},
+      // Letters and digits of any script stay.
+      {"Über Ωmega ٣.pdf", "Über Ωmega ٣.pdf"},
+      // An empty name gets an underscore.
+      {"", "_"},
+      // So does a name made only of full stops.
+      {"..", "_.."},
+      // A backslash is not a separator here but is still replaced.
+      {"a\\b", "a_b"},
+      // Control characters are replaced.
+      {"a\tb", "a_b"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(output_path_in("out", c.name), fs::path("out") / c.expected) << c.name;
+  }
+}
+
+TEST(UniquePdfPath, TakesTheFirstFreeNumber) {
+  testkit::ScratchDir folder;
+  EXPECT_EQ(unique_pdf_path(folder.path(), "part"), folder.path() / "part.pdf");
+  testkit::write_file(folder / "part.pdf", base::as_bytes("x"));
+  testkit::write_file(folder / "part (2).pdf", base::as_bytes("x"));
+  EXPECT_EQ(unique_pdf_path(folder.path(), "part"), folder.path() / "part (3).pdf");
+  // A dangling link is taken too: writing through it would land elsewhere.
+  fs::create_symlink(folder.path() / "nowhere", folder.path() / "part (3).pdf");
+  EXPECT_EQ(unique_pdf_path(folder.path(), "part"), folder.path() / "part (4).pdf");
+  // The stem is made safe like any output name.
+  EXPECT_EQ(unique_pdf_path(folder.path(), "a/b"), folder.path() / "a_b.pdf");
+}
+
+TEST(NormalizePath, ResolvesDotsLexically) {
+  const struct {
+    const char* path;
+    const char* expected;  // nullptr: none
+  } cases[] = {
+      // "." is dropped and ".." removes the name before it.
+      {"a/./b/../c", "a/c"},
+      // Nothing before a leading "..".
+      {"../a", nullptr},
+      // The root stays and cannot be climbed out of.
+      {"/x/../..", nullptr},
+      // An absolute path keeps its root.
+      {"/work/in/../a.pdf", "/work/a.pdf"},
+      // A trailing separator leaves no empty name.
+      {"a/b/", "a/b"},
+      // Everything removed leaves an empty relative path.
+      {"a/..", ""},
+  };
+  for (const auto& c : cases) {
+    const auto got = normalize_path(c.path);
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(got.has_value()) << c.path;
+    } else {
+      ASSERT_TRUE(got.has_value()) << c.path;
+      EXPECT_EQ(*got, fs::path(c.expected)) << c.path;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vl::automation

@@ -1,0 +1,64 @@
+#include "engine/exporting/encode_image.hpp"
+
+#include <algorithm>
+
+#include "exporting/writers.hpp"
+
+namespace vl::engine::exporting {
+namespace {
+
+// Whether any pixel is partly transparent: only those change when the
+// premultiplication is undone, and rendered pages rarely have one.
+bool has_partial_alpha(base::ByteSpan rgba) {
+  for (std::size_t i = 3; i < rgba.size(); i += 4) {
+    if (static_cast<std::uint8_t>(rgba[i] + 1) > 1) return true;  // neither 0 nor 255
+  }
+  return false;
+}
+
+// Undoes premultiplication: c × 255 / a rounded to nearest, capped at 255.
+// Pixels with alpha 0 or 255 keep their bytes.
+base::ByteVec straight_alpha(base::ByteSpan rgba) {
+  base::ByteVec out(rgba.begin(), rgba.end());
+  for (std::size_t i = 0; i + 3 < out.size(); i += 4) {
+    const unsigned a = out[i + 3];
+    if (a == 0 || a == 255) continue;
+    for (std::size_t c = 0; c < 3; ++c) {
+      out[i + c] = static_cast<std::uint8_t>(std::min((out[i + c] * 255u + a / 2) / a, 255u));
+    }
+  }
+  return out;
+}
+
+// Premultiplied colour over white: c + 255 - a, capped at 255; alpha dropped.
+base::ByteVec on_white(base::ByteSpan rgba) {
+  base::ByteVec out(rgba.size() / 4 * 3);
+  for (std::size_t i = 0, o = 0; i + 3 < rgba.size(); i += 4, o += 3) {
+    const unsigned cover = 255u - rgba[i + 3];
+    for (std::size_t c = 0; c < 3; ++c) out[o + c] = static_cast<std::uint8_t>(std::min(rgba[i + c] + cover, 255u));
+  }
+  return out;
+}
+
+}  // namespace
+
+base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba,
+                                                      ImageFormat format, std::uint8_t jpeg_quality) {
+  const std::uint64_t needed = std::uint64_t{width} * height * 4;
+  if (rgba.size() != needed) {
+    return base::err("the picture has " + std::to_string(rgba.size()) + " bytes of pixels where " +
+                     std::to_string(width) + " × " + std::to_string(height) + " needs " + std::to_string(needed));
+  }
+  switch (format) {
+    case ImageFormat::Png:
+      // Opaque and fully transparent pixels are written as they are, without a copy.
+      if (!has_partial_alpha(rgba)) return detail::write_png(width, height, rgba);
+      return detail::write_png(width, height, straight_alpha(rgba));
+    case ImageFormat::Jpeg:
+      return detail::write_jpeg(width, height, on_white(rgba), std::clamp<int>(jpeg_quality, 1, 100));
+    case ImageFormat::Tiff: return detail::write_tiff(width, height, on_white(rgba));
+  }
+  return base::err(std::string("unknown picture format"));
+}
+
+}  // namespace vl::engine::exporting

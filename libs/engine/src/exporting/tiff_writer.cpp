@@ -1,0 +1,129 @@
+// TIFF through libtiff, writing into memory through client procedures. The
+// library's messages go to the handler of this one file, never to stderr.
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "exporting/writers.hpp"
+
+namespace vl::engine::exporting::detail {
+namespace {
+
+// A growable file in memory with a position, as libtiff sees a file.
+struct MemoryFile {
+  base::ByteVec bytes;
+  std::uint64_t position = 0;
+  std::string error;
+};
+
+MemoryFile& file_of(thandle_t handle) { return *static_cast<MemoryFile*>(handle); }
+
+tmsize_t read_proc(thandle_t handle, void* data, tmsize_t size) {
+  MemoryFile& f = file_of(handle);
+  if (size < 0 || f.position >= f.bytes.size()) return 0;
+  const auto n =
+      static_cast<tmsize_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), f.bytes.size() - f.position));
+  std::memcpy(data, f.bytes.data() + f.position, static_cast<std::size_t>(n));
+  f.position += static_cast<std::uint64_t>(n);
+  return n;
+}
+
+tmsize_t write_proc(thandle_t handle, void* data, tmsize_t size) {
+  MemoryFile& f = file_of(handle);
+  if (size < 0) return -1;
+  const std::uint64_t end = f.position + static_cast<std::uint64_t>(size);
+  if (end > f.bytes.max_size()) return -1;
+  try {
+    if (end > f.bytes.size()) f.bytes.resize(static_cast<std::size_t>(end));
+  } catch (...) {
+    return -1;  // no memory: libtiff reports the failed write
+  }
+  std::memcpy(f.bytes.data() + f.position, data, static_cast<std::size_t>(size));
+  f.position = end;
+  return size;
+}
+
+toff_t seek_proc(thandle_t handle, toff_t offset, int whence) {
+  MemoryFile& f = file_of(handle);
+  std::uint64_t base = 0;
+  if (whence == SEEK_CUR) base = f.position;
+  if (whence == SEEK_END) base = f.bytes.size();
+  f.position = base + offset;
+  return f.position;
+}
+
+int close_proc(thandle_t) { return 0; }
+toff_t size_proc(thandle_t handle) { return file_of(handle).bytes.size(); }
+int map_proc(thandle_t, void**, toff_t*) { return 0; }
+void unmap_proc(thandle_t, void*, toff_t) {}
+
+int error_handler(TIFF*, void* user_data, const char*, const char* format, va_list args) {
+  auto& file = *static_cast<MemoryFile*>(user_data);
+  char text[512];
+  vsnprintf(text, sizeof text, format, args);
+  if (file.error.empty()) file.error = text;
+  return 1;  // handled: nothing reaches the global handler
+}
+
+int silent_handler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// Closes the TIFF (writing its directory) and frees the options.
+class Writer {
+ public:
+  explicit Writer(MemoryFile& file) : options_(TIFFOpenOptionsAlloc()) {
+    TIFFOpenOptionsSetErrorHandlerExtR(options_, error_handler, &file);
+    TIFFOpenOptionsSetWarningHandlerExtR(options_, silent_handler, nullptr);
+    tiff_ = TIFFClientOpenExt("page.tif", "w", &file, read_proc, write_proc, seek_proc, close_proc, size_proc, map_proc,
+                              unmap_proc, options_);
+  }
+  ~Writer() {
+    close();
+    TIFFOpenOptionsFree(options_);
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  TIFF* get() const { return tiff_; }
+  void close() {
+    if (tiff_ != nullptr) TIFFClose(tiff_);
+    tiff_ = nullptr;
+  }
+
+ private:
+  TIFFOpenOptions* options_;
+  TIFF* tiff_ = nullptr;
+};
+
+std::string failure(const MemoryFile& file) {
+  return file.error.empty() ? "the TIFF file could not be written" : file.error;
+}
+
+}  // namespace
+
+Encoded write_tiff(std::uint32_t width, std::uint32_t height, base::ByteSpan rgb) {
+  MemoryFile file;
+  Writer writer(file);
+  TIFF* tiff = writer.get();
+  if (tiff == nullptr) return base::err(failure(file));
+  const bool tagged = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width) &&
+                      TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height) && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) &&
+                      TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+                      TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+                      TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+                      TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
+                      TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+  if (!tagged) return base::err(failure(file));
+  const std::size_t row = std::size_t{width} * 3;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    // libtiff takes a non-const row but does not change it when nothing is
+    // compressed.
+    auto* line = const_cast<std::uint8_t*>(rgb.data() + row * y);
+    if (TIFFWriteScanline(tiff, line, y, 0) < 0) return base::err(failure(file));
+  }
+  writer.close();
+  if (!file.error.empty()) return base::err(file.error);
+  return std::move(file.bytes);
+}
+
+}  // namespace vl::engine::exporting::detail

@@ -1,0 +1,22 @@
+// The three file writers behind encode_image. Each takes pixels already in
+// the layout its format stores and never throws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/bytes.hpp"
+#include "base/result.hpp"
+
+namespace vl::engine::exporting::detail {
+
+using Encoded = base::Result<base::ByteVec, std::string>;
+
+// 8-bit RGBA, straight alpha.
+Encoded write_png(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba);
+// 8-bit RGB; quality 1..100.
+Encoded write_jpeg(std::uint32_t width, std::uint32_t height, base::ByteSpan rgb, int quality);
+// 8-bit RGB, uncompressed strips.
+Encoded write_tiff(std::uint32_t width, std::uint32_t height, base::ByteSpan rgb);
+
+}  // namespace vl::engine::exporting::detail

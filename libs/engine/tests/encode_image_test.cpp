@@ -1,0 +1,145 @@
+#include "engine/exporting/encode_image.hpp"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <tiffio.h>
+#include <turbojpeg.h>
+
+#include <array>
+#include <vector>
+
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::engine::exporting {
+namespace {
+
+using Pixel = std::array<std::uint8_t, 4>;
+
+// A w × h picture of one premultiplied pixel.
+base::ByteVec filled(std::uint32_t w, std::uint32_t h, Pixel p) {
+  base::ByteVec out;
+  for (std::uint32_t i = 0; i < w * h; ++i) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// The first pixel of a PNG file, decoded by libpng as RGBA.
+Pixel png_first_pixel(const base::ByteVec& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  EXPECT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size())) << image.message;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  EXPECT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+  return {pixels[0], pixels[1], pixels[2], pixels[3]};
+}
+
+// The first pixel of a JPEG file, decoded by TurboJPEG as RGB.
+std::array<int, 3> jpeg_first_pixel(const base::ByteVec& file) {
+  tjhandle d = tjInitDecompress();
+  int w = 0, h = 0, sub = 0, space = 0;
+  EXPECT_EQ(tjDecompressHeader3(d, file.data(), file.size(), &w, &h, &sub, &space), 0);
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w * h * 3));
+  EXPECT_EQ(tjDecompress2(d, file.data(), file.size(), rgb.data(), w, 0, h, TJPF_RGB, 0), 0);
+  tjDestroy(d);
+  return {rgb[0], rgb[1], rgb[2]};
+}
+
+// The first pixel of a TIFF file, read back by libtiff from disk.
+std::array<int, 3> tiff_first_pixel(const base::ByteVec& file, std::uint32_t& width) {
+  const testkit::ScratchDir folder;
+  const std::string name = (folder / "page.tif").string();
+  testkit::write_file(name, file);
+  TIFF* tiff = TIFFOpen(name.c_str(), "r");
+  std::array<int, 3> out{-1, -1, -1};
+  if (tiff != nullptr) {
+    std::uint16_t bits = 0, samples = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    EXPECT_EQ(bits, 8);
+    EXPECT_EQ(samples, 3);
+    std::vector<std::uint8_t> line(TIFFScanlineSize(tiff));
+    TIFFReadScanline(tiff, line.data(), 0, 0);
+    out = {line[0], line[1], line[2]};
+    TIFFClose(tiff);
+  }
+  return out;
+}
+
+TEST(EncodeImage, PngUndoesPremultiplicationAndKeepsAlpha) {
+  const struct {
+    Pixel in;
+    Pixel out;
+  } cases[] = {
+      // Rounded to nearest.
+      {{100, 50, 0, 128}, {199, 100, 0, 128}},
+      // Fully transparent pixels keep their bytes.
+      {{10, 10, 10, 0}, {10, 10, 10, 0}},
+      // Opaque pixels too.
+      {{255, 0, 0, 255}, {255, 0, 0, 255}},
+      // Capped at 255 when the colour exceeds its alpha.
+      {{200, 200, 200, 100}, {255, 255, 255, 100}},
+      // Half-transparent grey.
+      {{64, 64, 64, 128}, {128, 128, 128, 128}},
+  };
+  for (const auto& c : cases) {
+    const auto png = encode_image(3, 2, filled(3, 2, c.in), ImageFormat::Png, 90);
+    ASSERT_TRUE(png.ok()) << png.error();
+    EXPECT_EQ(png_first_pixel(png.value()), c.out) << int(c.in[0]) << "," << int(c.in[3]);
+    // IHDR: bit depth 8, colour type 6 (RGBA), also for opaque pictures.
+    EXPECT_EQ(png.value()[24], 8);
+    EXPECT_EQ(png.value()[25], 6);
+  }
+}
+
+TEST(EncodeImage, JpegAndTiffFlattenOntoWhite) {
+  const struct {
+    Pixel in;
+    std::array<int, 3> out;
+  } cases[] = {
+      // Transparent becomes white.
+      {{0, 0, 0, 0}, {255, 255, 255}},
+      // Half-transparent grey over white.
+      {{64, 64, 64, 128}, {191, 191, 191}},
+      // Opaque colour stays.
+      {{200, 40, 10, 255}, {200, 40, 10}},
+  };
+  for (const auto& c : cases) {
+    const auto tiff = encode_image(17, 3, filled(17, 3, c.in), ImageFormat::Tiff, 90);
+    ASSERT_TRUE(tiff.ok()) << tiff.error();
+    std::uint32_t width = 0;
+    EXPECT_EQ(tiff_first_pixel(tiff.value(), width), c.out);
+    EXPECT_EQ(width, 17u);
+    // JPEG is lossy: a flat 16 × 16 block comes back within a step or two.
+    const auto jpeg = encode_image(16, 16, filled(16, 16, c.in), ImageFormat::Jpeg, 100);
+    ASSERT_TRUE(jpeg.ok()) << jpeg.error();
+    const auto got = jpeg_first_pixel(jpeg.value());
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], c.out[i], 3) << i;
+  }
+}
+
+TEST(EncodeImage, JpegQualityIsClampedAndWrongSizesAreRefused) {
+  const base::ByteVec pixels = filled(32, 32, {90, 140, 30, 255});
+  const auto q0 = encode_image(32, 32, pixels, ImageFormat::Jpeg, 0);
+  const auto q1 = encode_image(32, 32, pixels, ImageFormat::Jpeg, 1);
+  const auto q255 = encode_image(32, 32, pixels, ImageFormat::Jpeg, 255);
+  const auto q100 = encode_image(32, 32, pixels, ImageFormat::Jpeg, 100);
+  EXPECT_EQ(q0.value(), q1.value());
+  EXPECT_EQ(q255.value(), q100.value());
+  EXPECT_NE(q1.value(), q100.value());
+  const auto short_buffer = encode_image(4, 4, filled(4, 3, {0, 0, 0, 255}), ImageFormat::Png, 90);
+  ASSERT_FALSE(short_buffer.ok());
+  EXPECT_EQ(short_buffer.error(), "the picture has 48 bytes of pixels where 4 × 4 needs 64");
+  // An empty picture is refused by the PNG writer itself.
+  EXPECT_FALSE(encode_image(0, 0, {}, ImageFormat::Png, 90).ok());
+}
+
+TEST(ImageFormat, NamesAndExtensions) {
+  EXPECT_EQ(name(ImageFormat::Jpeg), "JPEG");
+  EXPECT_EQ(extension(ImageFormat::Jpeg), "jpg");
+  EXPECT_EQ(extension(ImageFormat::Tiff), "tif");
+  EXPECT_EQ(extension(ImageFormat::Png), "png");
+}
+
+}  // namespace
+}  // namespace vl::engine::exporting

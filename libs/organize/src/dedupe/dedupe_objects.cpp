@@ -1,0 +1,91 @@
+// Deduplication compares an object only with the objects kept so far under
+// the same hash, and hashes each stream's bytes once for the whole run, so
+// it grows with the objects and their stream bytes, not with their pairs.
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "dedupe/object_identity.hpp"
+#include "organize/dedupe.hpp"
+#include "organize/limits.hpp"
+
+namespace vl::organize::dedupe {
+
+namespace {
+
+struct Entry {
+  cos::ObjectId id;
+  cos::Document::ObjectPtr object;
+  bool candidate = false;
+  std::uint64_t data_hash = 0;  // of a stream's raw bytes
+};
+
+std::vector<Entry> read_entries(const cos::Document& document, const std::vector<cos::ObjectId>& candidates,
+                                const std::unordered_set<cos::ObjectId>& candidate_set, bool include_others) {
+  std::vector<Entry> entries;
+  if (include_others) {
+    for (const std::uint32_t number : document.object_numbers()) {
+      const cos::ObjectId id{number, document.generation(number)};
+      if (!candidate_set.contains(id)) entries.push_back({id, document.object(number), false});
+    }
+  }
+  for (const cos::ObjectId id : candidates) entries.push_back({id, document.object(id.number), true});
+  return entries;
+}
+
+}  // namespace
+
+std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::ObjectId> candidate_ids,
+                             bool include_others) {
+  std::vector<cos::ObjectId> candidates(candidate_ids.begin(), candidate_ids.end());
+  std::sort(candidates.begin(), candidates.end(), [](cos::ObjectId a, cos::ObjectId b) { return a.number < b.number; });
+  const std::unordered_set<cos::ObjectId> candidate_set(candidates.begin(), candidates.end());
+  std::vector<Entry> entries = read_entries(document, candidates, candidate_set, include_others);
+
+  std::unordered_set<cos::ObjectId> resource_refs;
+  for (const Entry& entry : entries) collect_resource_refs(document, *entry.object, resource_refs);
+  std::vector<Entry> eligible;
+  for (Entry& entry : entries) {
+    if (is_resource_object(*entry.object) || (resource_refs.contains(entry.id) && !entry.object->is_null())) {
+      if (const cos::Stream* stream = entry.object->as_stream()) entry.data_hash = ObjectIdentity::data_hash(*stream);
+      eligible.push_back(std::move(entry));
+    }
+  }
+
+  Replacements replacements;
+  const ObjectIdentity identity(document, replacements);
+  for (std::size_t pass = 0; pass < kMaxDedupePasses; ++pass) {
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> buckets;
+    bool merged = false;
+    for (std::size_t i = 0; i < eligible.size(); ++i) {
+      const Entry& entry = eligible[i];
+      if (replacements.contains(entry.id)) continue;
+      std::vector<std::size_t>& bucket = buckets[identity.hash(*entry.object, entry.data_hash)];
+      const auto same = std::find_if(bucket.begin(), bucket.end(), [&](std::size_t kept) {
+        return identity.equal(*eligible[kept].object, *entry.object);
+      });
+      if (same != bucket.end() && entry.candidate) {
+        replacements.emplace(entry.id, eligible[*same].id);
+        merged = true;
+      } else {
+        bucket.push_back(i);
+      }
+    }
+    if (!merged) break;
+  }
+  if (replacements.empty()) return 0;
+
+  for (const cos::ObjectId id : candidates) {
+    if (replacements.contains(id)) continue;
+    const cos::Document::ObjectPtr object = document.object(id.number);
+    if (references_any(*object, replacements)) {
+      document.set_object(id.number, id.generation, rewrite_references(*object, replacements));
+    }
+  }
+  for (const auto& [id, survivor] : replacements) document.delete_object(id.number, id.generation);
+  return replacements.size();
+}
+
+}  // namespace vl::organize::dedupe

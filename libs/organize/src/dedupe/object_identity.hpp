@@ -1,0 +1,60 @@
+// When two objects are identical for deduplication, and a hash that agrees:
+// both read references through the merges made so far.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "cos/document.hpp"
+#include "cos/object.hpp"
+#include "cos/object_id.hpp"
+
+namespace vl::organize::dedupe {
+
+using Replacements = std::unordered_map<cos::ObjectId, cos::ObjectId>;
+
+// Fonts, descriptors, graphics states, patterns, encodings, CMaps,
+// halftones, shadings, functions, colour-space arrays and every stream but
+// cross-reference and object streams.
+bool is_resource_object(const cos::Object& object);
+
+// The objects that resource dictionaries (a /Resources entry, and its
+// /ExtGState, /ColorSpace, /Pattern, /Shading, /XObject and /Font
+// dictionaries) refer to, the resource dictionary itself included.
+void collect_resource_refs(const cos::Document& document, const cos::Object& object,
+                           std::unordered_set<cos::ObjectId>& refs);
+
+// Whether a reference inside (at any depth, stream dictionaries included)
+// names a merged-away object; and a copy with every reference pointed at
+// the object it was merged into.
+bool references_any(const cos::Object& object, const Replacements& replacements);
+cos::Object rewrite_references(const cos::Object& object, const Replacements& replacements);
+
+// The id an id was merged into, through every merge; itself when none.
+cos::ObjectId canonical_id(const Replacements& replacements, cos::ObjectId id);
+
+// Hash and equality under the current merges. Keeps what it read of the
+// document (scalar objects references stand for) for the whole run.
+class ObjectIdentity {
+ public:
+  ObjectIdentity(const cos::Document& document, const Replacements& replacements)
+      : document_(document), replacements_(replacements) {}
+
+  // data_hash: the hash of a stream's raw bytes when already known.
+  std::uint64_t hash(const cos::Object& object, std::uint64_t data_hash) const;
+  static std::uint64_t data_hash(const cos::Stream& stream);
+  bool equal(const cos::Object& a, const cos::Object& b) const;
+
+ private:
+  // The boolean, number, string or name a reference stands for.
+  const cos::Object* scalar_target(const cos::Object& value) const;
+  void add(std::uint64_t& h, const cos::Object& object, std::optional<std::uint64_t> data_hash) const;
+
+  const cos::Document& document_;
+  const Replacements& replacements_;
+  mutable std::unordered_map<std::uint32_t, cos::Document::ObjectPtr> scalars_;
+};
+
+}  // namespace vl::organize::dedupe

@@ -1,0 +1,80 @@
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "cos/names.hpp"
+#include "import/source_pages.hpp"
+#include "organize/dedupe.hpp"
+#include "organize/import.hpp"
+#include "organize/info.hpp"
+#include "organize/pdfx.hpp"
+#include "organize/prune.hpp"
+
+namespace vl::organize::import {
+
+namespace names = cos::names;
+
+namespace {
+
+// The information entries an extract keeps.
+constexpr std::array<std::string_view, 4> kCarriedInfo{names::kTitle, names::kAuthor, names::kSubject,
+                                                       names::kKeywords};
+
+}  // namespace
+
+struct PageExtractor::Prepared {
+  SourcePages pages;
+  std::array<std::optional<std::string>, kCarriedInfo.size()> info;
+  pdfx::PdfxIdentity identity;
+};
+
+base::Result<std::vector<cos::ObjectId>, Error> insert_pages(cos::Document& target, const cos::Document& source,
+                                                             std::span<const std::uint64_t> indices,
+                                                             std::uint64_t position) {
+  const std::vector<std::uint32_t> before = target.object_numbers();
+  const std::uint32_t threshold = before.empty() ? 1 : before.back() + 1;
+  VL_TRY(CopiedPages copied, copy_pages(target, source, indices, position));
+  std::vector<cos::ObjectId> added;
+  for (const std::uint32_t number : target.object_numbers()) {
+    if (number >= threshold) added.push_back({number, target.generation(number)});
+  }
+  dedupe::dedupe_objects(target, added, true);
+  return std::move(copied.page_ids);
+}
+
+base::Result<PageExtractor, Error> PageExtractor::prepare(const cos::Document& source) {
+  VL_TRY(SourcePages pages, read_source_pages(source));
+  auto prepared = std::make_shared<Prepared>();
+  prepared->pages = std::move(pages);
+  for (std::size_t i = 0; i < kCarriedInfo.size(); ++i) prepared->info[i] = info_text(source, kCarriedInfo[i]);
+  prepared->identity = pdfx::read_identity(source);
+  return PageExtractor(std::move(prepared));
+}
+
+std::uint64_t PageExtractor::page_count() const { return prepared_->pages.entries.size(); }
+
+base::Result<cos::Document, Error> PageExtractor::extract(std::span<const std::uint64_t> indices) const {
+  VL_CHECK(check_page_indices(indices, page_count()));
+  cos::Document extract = cos::Document::new_document();
+  VL_TRY(const cos::ObjectId root, page_tree_root(extract));
+  VL_TRY(CopiedPages copied, copy_unlisted_pages(extract, prepared_->pages, indices, root));
+  std::vector<PageEntry> order;
+  order.reserve(copied.page_ids.size());
+  for (const cos::ObjectId id : copied.page_ids) order.push_back({id, {}});
+  VL_CHECK(write_page_tree(extract, order));
+  for (std::size_t i = 0; i < kCarriedInfo.size(); ++i) {
+    if (prepared_->info[i]) VL_CHECK(set_info_text(extract, kCarriedInfo[i], *prepared_->info[i]));
+  }
+  VL_CHECK(
+      pdfx::write_identity(extract, *prepared_->pages.document, prepared_->identity, std::move(copied.object_map)));
+  VL_CHECK(prune::prune_unused_xobjects(extract));
+  return extract;
+}
+
+base::Result<cos::Document, Error> extract_pages(const cos::Document& source, std::span<const std::uint64_t> indices) {
+  VL_TRY(const PageExtractor extractor, PageExtractor::prepare(source));
+  return extractor.extract(indices);
+}
+
+}  // namespace vl::organize::import

@@ -1,0 +1,118 @@
+// Merging identical resource objects.
+#include "organize/dedupe.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "import_support.hpp"
+
+namespace vl::organize::dedupe {
+namespace {
+
+using test::load_objects;
+using test::obj;
+using test::text_of;
+
+std::vector<cos::ObjectId> every_object(const cos::Document& document) {
+  std::vector<cos::ObjectId> ids;
+  for (const std::uint32_t n : document.object_numbers()) ids.push_back({n, document.generation(n)});
+  return ids;
+}
+
+// A page (3) whose resources name the objects of `xobjects` and `fonts`.
+std::string page_using(const std::string& resources) {
+  return obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+         obj(3, "<< /Type /Page /Parent 2 0 R /Resources << " + resources + " >> >>");
+}
+
+std::string image(int number, const std::string& extra, const std::string& data) {
+  return obj(number, "<< /Subtype /Image /Width 1 /Height 1 " + extra + " /Length " + std::to_string(data.size()) +
+                         " >>\nstream\n" + data + "\nendstream");
+}
+
+TEST(Dedupe, MergesIdenticalResources) {
+  struct Case {
+    const char* what;
+    std::string objects;
+    std::uint64_t merged;
+    std::string page_resources;  // page 3's /Resources afterwards ("" when not checked)
+  };
+  const std::string font = "/Type /Font /Subtype /Type1 /BaseFont /Helvetica";
+  const Case cases[] = {
+      {"nothing identical", page_using("/XObject << /A 12 0 R /B 30 0 R >>") + image(12, "", "x") + image(30, "", "y"),
+       0, "<</XObject <</A 12 0 R/B 30 0 R>>>>"},
+      {"two identical images",
+       page_using("/XObject << /A 12 0 R /B 30 0 R >>") + image(12, "", "x") + image(30, "", "x"), 1,
+       "<</XObject <</A 12 0 R/B 12 0 R>>>>"},
+      {"the same bytes under another filter",
+       page_using("/XObject << /A 12 0 R /B 30 0 R >>") + image(12, "", "x") + image(30, "/Filter /AHx", "x"), 0, ""},
+      {"three identical objects",
+       page_using("/Font << /A 10 0 R /B 11 0 R /C 12 0 R >>") + obj(10, "<< " + font + " >>") +
+           obj(11, "<< " + font + " >>") + obj(12, "<< " + font + " >>"),
+       2, "<</Font <</A 10 0 R/B 10 0 R/C 10 0 R>>>>"},
+      {"fonts equal once their descriptors merged",
+       page_using("/Font << /A 10 0 R /B 11 0 R >>") + obj(10, "<< " + font + " /FontDescriptor 20 0 R >>") +
+           obj(11, "<< " + font + " /FontDescriptor 21 0 R >>") + obj(20, "<< /Type /FontDescriptor /Flags 32 >>") +
+           obj(21, "<< /Type /FontDescriptor /Flags 32 >>"),
+       2, "<</Font <</A 10 0 R/B 10 0 R>>>>"},
+      {"entries in another order",
+       page_using("/ExtGState << /A 10 0 R /B 11 0 R >>") + obj(10, "<< /Type /ExtGState /CA 0.5 /ca 0.5 >>") +
+           obj(11, "<< /ca 0.5 /Type /ExtGState /CA 0.5 >>"),
+       1, "<</ExtGState <</A 10 0 R/B 10 0 R>>>>"},
+      {"a length given by reference",
+       page_using("/XObject << /A 12 0 R /B 30 0 R >>") +
+           obj(12, "<< /Subtype /Image /Length 31 0 R >>\nstream\nx\nendstream") + obj(31, "1") +
+           obj(30, "<< /Subtype /Image /Length 1 >>\nstream\nx\nendstream"),
+       1, "<</XObject <</A 12 0 R/B 12 0 R>>>>"},
+      {"a real is never an integer",
+       page_using("/ExtGState << /A 10 0 R /B 11 0 R >>") + obj(10, "<< /Type /ExtGState /LW 1.0 >>") +
+           obj(11, "<< /Type /ExtGState /LW 1 >>"),
+       0, ""},
+      {"identical pages and comments stay apart",
+       obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>") +
+           obj(3, "<< /Type /Page /Parent 2 0 R /Annots [10 0 R] >>") +
+           obj(4, "<< /Type /Page /Parent 2 0 R /Annots [11 0 R] >>") +
+           obj(10, "<< /Subtype /Text /Rect [0 0 1 1] >>") + obj(11, "<< /Subtype /Text /Rect [0 0 1 1] >>"),
+       0, ""},
+      {"resource dictionaries held as objects merge",
+       obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>") +
+           obj(3, "<< /Type /Page /Parent 2 0 R /Resources 10 0 R >>") +
+           obj(4, "<< /Type /Page /Parent 2 0 R /Resources 11 0 R >>") + obj(10, "<< /ProcSet [/PDF] >>") +
+           obj(11, "<< /ProcSet [/PDF] >>"),
+       1, "10 0 R"},
+  };
+  for (const Case& c : cases) {
+    cos::Document document = load_objects(c.objects);
+    EXPECT_EQ(dedupe_objects(document, every_object(document), false), c.merged) << c.what;
+    if (c.merged == 0) {
+      EXPECT_FALSE(document.has_changes()) << c.what;
+    }
+    if (!c.page_resources.empty()) {
+      EXPECT_EQ(test::entry(document, 3, "Resources"), c.page_resources) << c.what;
+    }
+  }
+}
+
+TEST(Dedupe, MergedAwayObjectsAreDeleted) {
+  cos::Document document =
+      load_objects(page_using("/XObject << /A 12 0 R /B 30 0 R >>") + image(12, "", "x") + image(30, "", "x"));
+  ASSERT_EQ(dedupe_objects(document, every_object(document), false), 1u);
+  EXPECT_TRUE(document.object(30)->is_null());
+  EXPECT_FALSE(document.object(12)->is_null());
+}
+
+TEST(Dedupe, OthersSurviveButStay) {
+  const std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  cos::Document document = load_objects(page_using("/Font << /A 10 0 R /B 11 0 R /C 40 0 R >>") + obj(10, font) +
+                                        obj(11, font) + obj(40, font));
+  const std::vector<cos::ObjectId> inserted{{40, 0}};
+  EXPECT_EQ(dedupe_objects(document, inserted, true), 1u);
+  EXPECT_EQ(test::entry(document, 3, "Resources"), "<</Font <</A 10 0 R/B 11 0 R/C 40 0 R>>>>");
+  EXPECT_TRUE(document.object(40)->is_null());
+  EXPECT_EQ(text_of(document, 11), text_of(document, 10));
+}
+
+}  // namespace
+}  // namespace vl::organize::dedupe

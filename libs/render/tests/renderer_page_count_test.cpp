@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include "fake_page_jobs.hpp"
+#include "inspect_test_support.hpp"
+#include "render/raster/renderer.hpp"
+
+namespace vl::render::raster {
+namespace {
+
+TEST(Renderer, PageCountIsThePagesOfItsParse) {
+  // A real document through the document's own jobs.
+  const Renderer three(render::test::pdf(render::test::document("", 3)), {});
+  EXPECT_EQ(three.page_count(), 3u);
+  // Bytes nothing can parse have no pages.
+  const Renderer junk(std::make_shared<const base::ByteVec>(base::to_vec("junk")), {});
+  EXPECT_EQ(junk.page_count(), 0u);
+  // Other jobs answer for their own parses.
+  const Renderer fake(test::FakeJobs::pdf_bytes(), {}, std::make_shared<test::FakeJobs>());
+  EXPECT_EQ(fake.page_count(), test::FakeParse::kFakePages);
+}
+
+}  // namespace
+}  // namespace vl::render::raster

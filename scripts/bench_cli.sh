@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# vellarin-cli's render and text against the peer tools, every run a whole
+# process as a user would start it, all timed in the same run:
+#   render: vellarin-cli render, mutool draw and pdftoppm, one process per
+#           page at 150 dpi to PNG;
+#   text:   vellarin-cli text and pdftotext, one process per file.
+# Prints the median time per page, the total and the files on which a tool
+# hit the 60 s cap, and our ratios to each peer.
+#   bash scripts/bench_cli.sh [folder of PDFs]   (default: ../shared/corpus)
+# Expects build/release (scripts/bench.sh builds it).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cli="$root/build/release/apps/vellarin-cli/vellarin-cli"
+corpus="${1:-$root/../shared/corpus}"
+cap=60
+dpi=150
+[ -x "$cli" ] || { echo "build vellarin-cli first (scripts/bench.sh)" >&2; exit 1; }
+[ -d "$corpus" ] || { echo "no folder of PDFs at $corpus" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+times="$work/times.tsv"  # kind, tool, file, pages, milliseconds or "cap"
+
+# Runs the command under the cap with its output thrown away; appends one
+# line for it. A failing run still counts its time: peers and we alike
+# give up on some files.
+timed() {
+  local kind=$1 tool=$2 file=$3 pages=$4
+  shift 4
+  local start end status=0
+  start=$(date +%s%N)
+  timeout -k 5 "$cap" "$@" >/dev/null 2>&1 || status=$?
+  end=$(date +%s%N)
+  if [ "$status" -eq 137 ] || [ "$status" -eq 124 ]; then
+    printf '%s\t%s\t%s\t%s\tcap\n' "$kind" "$tool" "$file" "$pages" >>"$times"
+  else
+    printf '%s\t%s\t%s\t%s\t%s\n' "$kind" "$tool" "$file" "$pages" $(((end - start) / 1000000)) >>"$times"
+  fi
+}
+
+# A tool that hit the cap on a file is not run on that file's later pages.
+capped() { grep -q -P "^render\t$1\t\Q$2\E\t.*\tcap$" "$times" 2>/dev/null; }
+
+files=0
+while IFS= read -r -d '' pdf; do
+  # The page count as pdfinfo reads it; files it cannot count are skipped.
+  pages=$(timeout 20 pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ {print $2}') || pages=""
+  [ -n "$pages" ] && [ "$pages" -gt 0 ] || continue
+  files=$((files + 1))
+  for ((p = 1; p <= pages; p++)); do
+    capped vellarin "$pdf" || timed render vellarin "$pdf" 1 "$cli" render "$pdf" --page "$p" --dpi "$dpi" --out "$work/v.png"
+    capped mutool "$pdf" || timed render mutool "$pdf" 1 mutool draw -q -r "$dpi" -o "$work/m.png" "$pdf" "$p"
+    capped pdftoppm "$pdf" || timed render pdftoppm "$pdf" 1 pdftoppm -png -r "$dpi" -f "$p" -l "$p" -singlefile "$pdf" "$work/p"
+  done
+  timed text vellarin "$pdf" "$pages" "$cli" text "$pdf"
+  timed text pdftotext "$pdf" "$pages" pdftotext "$pdf" -
+done < <(find "$corpus" -maxdepth 1 -type f -iname '*.pdf' -print0 | sort -z)
+
+# Per tool: median milliseconds per page (text: a file's time over its
+# pages), total seconds (a capped run counts as the cap), capped files.
+summary() {
+  local kind=$1 tool=$2 median total count
+  median=$(awk -F'\t' -v kind="$kind" -v tool="$tool" '$1 == kind && $2 == tool && $5 != "cap" {print $5 / $4}' "$times" |
+    sort -g | awk '{v[NR] = $1} END {if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}')
+  total=$(awk -F'\t' -v kind="$kind" -v tool="$tool" -v cap="$cap" '
+    $1 == kind && $2 == tool {t += ($5 == "cap" ? cap * 1000 : $5)} END {print t / 1000}' "$times")
+  count=$(awk -F'\t' -v kind="$kind" -v tool="$tool" '$1 == kind && $2 == tool && $5 == "cap" {print $3}' "$times" | sort -u | wc -l)
+  printf '%s\t%.1f\t%.1f\t%d\n' "$tool" "$median" "$total" "$count"
+}
+
+report() {
+  local kind=$1 title=$2
+  shift 2
+  echo "$title"
+  printf '  %-10s %14s %10s %13s\n' tool "median/page" total "capped files"
+  local ours=""
+  for tool in "$@"; do
+    local line
+    line=$(summary "$kind" "$tool")
+    IFS=$'\t' read -r name median total count <<<"$line"
+    printf '  %-10s %11s ms %8s s %13s\n' "$name" "$median" "$total" "$count"
+    if [ -z "$ours" ]; then
+      ours="$median $total"
+    else
+      awk -v o="$ours" -v m="$median" -v t="$total" -v n="$name" 'BEGIN {
+        split(o, a, " ");
+        printf "  vellarin / %s: median %.2f, total %.2f\n", n, (m > 0 ? a[1] / m : 0), (t > 0 ? a[2] / t : 0) }'
+    fi
+  done
+  for tool in "$@"; do
+    awk -F'\t' -v kind="$kind" -v tool="$tool" '$1 == kind && $2 == tool && $5 == "cap" {print "  capped: " tool " " $3}' "$times" | sort -u
+  done
+}
+
+echo "vellarin-cli against its peers on $files files of $corpus (cap ${cap} s per process)"
+report render "render, one process per page at $dpi dpi to PNG:" vellarin mutool pdftoppm
+report text "text, one process per file:" vellarin pdftotext

@@ -9,6 +9,7 @@
 
 #include "fax_samples.hpp"
 #include "jpeg_samples.hpp"
+#include "jpx_samples.hpp"
 #include "quiet_device.hpp"
 #include "testkit/hex.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -230,6 +231,77 @@ TEST(ImageDecode, JpegDecodesAtReducedSizeForTheHint) {
   ASSERT_TRUE(full->device.images.at(0));
   EXPECT_EQ(full->device.images[0]->colour.width, 64u);
   EXPECT_FLOAT_EQ(full->device.images[0]->colour.x_scale, 1);
+}
+
+// Coded colour forms through the interpreter: four-component JPEG stored
+// as CMYK or YCCK under an Adobe marker (inverted inks, undone by the
+// /Decode writers give them), and JPEG 2000 whose alpha channel is the
+// opacity only under /SMaskInData. One row per form.
+struct CodedCase {
+  const char* comment;
+  const char* dict;  // entries after the size, depth and filter
+  bool jpx;
+  J_COLOR_SPACE stored;  // of the JPEG rows
+  int red, green, blue;  // the decoded colour, within 8
+  int alpha;             // the decoded opacity; -1 for none
+};
+
+TEST(ImageDecode, CodedColourForms) {
+  const CodedCase cases[] = {
+      // Cyan ink stored inverted as plain CMYK.
+      {"Adobe CMYK", "/ColorSpace /DeviceCMYK /Decode [1 0 1 0 1 0 1 0]", false, JCS_CMYK, 0x00, 0xad, 0xef, -1},
+      // The same ink stored as YCCK: converted back to CMYK first.
+      {"Adobe YCCK", "/ColorSpace /DeviceCMYK /Decode [1 0 1 0 1 0 1 0]", false, JCS_YCCK, 0x00, 0xad, 0xef, -1},
+      // Without /Decode the stored bytes are the inks: magenta, yellow and
+      // black in full, nearly black.
+      {"Adobe CMYK without /Decode", "/ColorSpace /DeviceCMYK", false, JCS_CMYK, 0x23, 0x00, 0x00, -1},
+      // The alpha channel becomes the image's opacity.
+      {"JPX with /SMaskInData 1", "/SMaskInData 1", true, JCS_UNKNOWN, 255, 0, 0, 0x40},
+      // Without it the channel is ignored.
+      {"JPX without /SMaskInData", "", true, JCS_UNKNOWN, 255, 0, 0, -1},
+  };
+  for (const CodedCase& c : cases) {
+    SCOPED_TRACE(c.comment);
+    base::ByteVec data;
+    std::string filter;
+    if (c.jpx) {
+      imaging::fixtures::JpxSpec spec;
+      spec.width = 8;
+      spec.height = 8;
+      spec.components = {{}, {}, {}, {.alpha = true}};
+      spec.resolutions = 2;
+      data = imaging::fixtures::make_jpx(spec, [](int comp, std::uint32_t, std::uint32_t) {
+        return comp == 0 ? 255 : comp == 3 ? 0x40 : 0;
+      });
+      filter = "/JPXDecode";
+    } else {
+      imaging::fixtures::JpegSpec spec;
+      spec.width = 16;
+      spec.height = 16;
+      spec.components = 4;
+      spec.input = JCS_CMYK;
+      spec.stored = c.stored;
+      spec.adobe_marker = true;
+      data = imaging::fixtures::solid_jpeg(spec, {0, 255, 255, 255});
+      filter = "/DCTDecode";
+    }
+    ASSERT_FALSE(data.empty());
+    PdfBuilder builder;
+    const std::string size = c.jpx ? "8" : "16";
+    const auto image = builder.add(image_stream("<< /Width " + size + " /Height " + size +
+                                                    " /BitsPerComponent 8 /Filter " + filter + " " + c.dict + " >>",
+                                                data));
+    const auto decoded = decode_image(builder, image);
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->colour.format, ImagePixels::Format::Rgb);
+    EXPECT_NEAR(decoded->colour.bytes[0], c.red, 8);
+    EXPECT_NEAR(decoded->colour.bytes[1], c.green, 8);
+    EXPECT_NEAR(decoded->colour.bytes[2], c.blue, 8);
+    ASSERT_EQ(decoded->alpha.has_value(), c.alpha >= 0);
+    if (c.alpha >= 0) {
+      EXPECT_EQ(decoded->alpha->bytes[0], c.alpha);
+    }
+  }
 }
 
 // Group 4 fax data with /Columns and /BlackIs1 from its parameters: the

@@ -15,26 +15,17 @@ namespace {
 using test::PdfBuilder;
 
 // Samples the first shading paint drawn at device points.
-class ShadingProbe final : public Device {
+class ShadingProbe final : public test::QuietDevice {
  public:
   std::vector<std::pair<double, double>> points;
   std::vector<Colour> colours;
   bool seen = false;
 
  protected:
-  void do_set_soft_mask(const SoftMask*) override {}
-  void do_set_blend_mode(BlendMode) override {}
   void do_draw_path(const Path&, const content::Matrix&, const Paint& paint, const DrawMode&) override { probe(paint); }
   void do_draw_rect(const cos::Rect&, const content::Matrix&, const Paint& paint, const DrawMode&) override {
     probe(paint);
   }
-  void do_push_clip_path(const Path&, FillRule) override {}
-  void do_pop_clip_path() override {}
-  void do_push_transparency_group(float, const SoftMask*, BlendMode) override {}
-  void do_pop_transparency_group() override {}
-  void do_draw_glyph(const Glyph&, const content::Matrix&, const content::Matrix&, const Paint&,
-                     const GlyphMode&) override {}
-  void do_draw_image(const Image&, const content::Matrix&) override {}
 
  private:
   void probe(const Paint& paint) {

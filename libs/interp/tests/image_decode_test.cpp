@@ -288,9 +288,9 @@ TEST(ImageDecode, CodedColourForms) {
     ASSERT_FALSE(data.empty());
     PdfBuilder builder;
     const std::string size = c.jpx ? "8" : "16";
-    const auto image = builder.add(image_stream("<< /Width " + size + " /Height " + size +
-                                                    " /BitsPerComponent 8 /Filter " + filter + " " + c.dict + " >>",
-                                                data));
+    const auto image = builder.add(image_stream(
+        "<< /Width " + size + " /Height " + size + " /BitsPerComponent 8 /Filter " + filter + " " + c.dict + " >>",
+        data));
     const auto decoded = decode_image(builder, image);
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->colour.format, ImagePixels::Format::Rgb);

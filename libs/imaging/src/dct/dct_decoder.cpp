@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "dct/jpeg_session.hpp"
 #include "base/fallible.hpp"
+#include "dct/jpeg_session.hpp"
 #include "detail/no_throw.hpp"
 #include "detail/reduction.hpp"
 

@@ -25,8 +25,11 @@ bool finite(const content::Matrix& m) {
   return true;
 }
 
+// Corners and extent: a box from near the lowest double to near the
+// highest has corners that are numbers and a width that is not.
 bool finite(const cos::Rect& r) {
-  return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
+  return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1) &&
+         std::isfinite(r.x1 - r.x0) && std::isfinite(r.y1 - r.y0);
 }
 
 // Scales every premultiplied channel of a surface by opacity, quantised to

@@ -69,11 +69,45 @@ TEST(TilingPattern, BoxesWiderThanTheStepOverlap) {
   EXPECT_EQ(d.pixmap.pixel(7, 50), (Rgb{255, 255, 255}));
 }
 
-// A step or box that is not a number draws nothing, and says so.
+// Geometry that is not finite draws nothing, and says so. PDF numbers
+// have no exponent (the reader takes one past a double's range as 0), so
+// the overflow comes from finite numbers near the top of the range: a box
+// twice as wide or high as the largest double, or a pattern matrix that
+// overflows under the form it is used in.
 TEST(TilingPattern, NonFiniteGeometryDrawsNothing) {
-  for (const char* steps : {"/XStep 1e400 /YStep 10", "/XStep 10 /YStep 10 /Matrix [1e400 0 0 1 0 0]"}) {
-    const test::Rendered d = draw("/Pattern cs /P scn 0 0 100 100 re f", tiling(steps), kHalves);
-    EXPECT_EQ(d.pixmap.pixel(2, 50), (Rgb{255, 255, 255})) << steps;
+  const std::string big = "17" + std::string(307, '0');  // 1.7e308
+  struct Case {
+    std::string pattern;
+    bool in_form;  // used inside a form scaled by 10
+  };
+  const Case cases[] = {
+      {tiling("/XStep 10 /YStep 10", "[-" + big + " 0 " + big + " 10]"), false},             // box width
+      {tiling("/XStep 10 /YStep 10", "[0 -" + big + " 10 " + big + "]"), false},             // box height
+      {tiling("/XStep 10 /YStep 10 /Matrix [" + big + " 0 0 1 0 0]", "[0 0 10 10]"), true},  // matrix
+  };
+  for (const Case& c : cases) {
+    PdfBuilder builder;
+    const auto p = builder.add_stream(c.pattern, kHalves);
+    const std::string patterns = "/Pattern << /P " + std::to_string(p.number) + " 0 R >>";
+    std::string content = "/Pattern cs /P scn 0 0 100 100 re f";
+    std::string resources = patterns;
+    if (c.in_form) {
+      const auto form = builder.add_stream(
+          "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [10 0 0 10 0 0] /Resources << " + patterns +
+              " >> >>",
+          "/Pattern cs /P scn 0 0 10 10 re f");
+      content = "/Fm Do";
+      resources = "/XObject << /Fm " + std::to_string(form.number) + " 0 R >>";
+    }
+    builder.add_page(content, "/MediaBox [0 0 100 100] /Resources << " + resources + " >>");
+    const test::Rendered d = test::render_with_warnings(*builder.document(), 0, 72);
+    std::size_t painted = 0;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 100; ++x) painted += d.pixmap.pixel(x, y) != Rgb{255, 255, 255} ? 1 : 0;
+    }
+    EXPECT_EQ(painted, 0u) << c.pattern.substr(0, 120);
+    EXPECT_TRUE(d.warned("Tiling pattern has a box, steps or matrix that are not finite and was skipped"))
+        << c.pattern.substr(0, 120);
   }
 }
 

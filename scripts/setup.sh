@@ -29,6 +29,14 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The MCP client tests drive the server with the official TypeScript SDK and
+# the MCP Inspector on Node.js (scripts/setup_mcp_clients.sh fetches them);
+# a machine without Node.js and npm gets Debian's. One that has them, from
+# any source, keeps them.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
+
 if ((${#missing[@]})); then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

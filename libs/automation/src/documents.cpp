@@ -18,9 +18,13 @@ ToolRead<const engine::Document*> opened(const Session& session, engine::Documen
   return document;
 }
 
-// Whether the saved bytes keep the earlier file unchanged at their start.
-bool extends(const base::ByteVec& saved, const base::ByteVec& source) {
-  return saved.size() >= source.size() && std::equal(source.begin(), source.end(), saved.begin());
+// Whether the saved bytes keep the file the document was read from (or
+// last saved as) unchanged at their start. The session's source bytes
+// already carry the unsaved edits, so the loaded bytes are the parsed
+// document's own.
+bool extends_loaded_file(const base::ByteVec& saved, const engine::Document& document) {
+  const base::ByteVec& loaded = document.parsed() ? *document.parsed()->document.data() : *document.source_bytes();
+  return saved.size() >= loaded.size() && std::equal(loaded.begin(), loaded.end(), saved.begin());
 }
 
 }  // namespace
@@ -69,7 +73,7 @@ JsonResult doc_save(Session& session, const Json& args) {
   engine::Engine& engine = session.engine();
   auto bytes = full ? engine.save_full_bytes(id) : engine.save_incremental_bytes(id);
   if (!bytes.ok()) return base::err(ToolError::from_error(bytes.error()));
-  const bool incremental = !full && extends(*bytes.value(), *document->source_bytes());
+  const bool incremental = !full && extends_loaded_file(*bytes.value(), *document);
   // Bytes that do not read back never replace a file.
   auto checked = engine.check_saved_bytes(id, std::move(bytes).value());
   if (!checked.ok()) return base::err(ToolError::from_error(checked.error()));

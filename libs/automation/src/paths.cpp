@@ -33,6 +33,29 @@ bool kept_as_is(char32_t c) {
   }
 }
 
+// Characters that would split the name into folders, or that no one could
+// type back.
+bool kept_in_document_name(char32_t c) {
+  return c != U'/' && c != U':' && c != U'\\' && c > 0x1F && (c < 0x7F || c > 0x9F);
+}
+
+// Every character the predicate refuses becomes "_"; a name left empty or
+// made only of full stops gets "_" in front, so it never names the folder
+// itself or its parent.
+std::string file_name_from(std::string_view name, bool (*kept)(char32_t)) {
+  std::string safe;
+  for (std::size_t at = 0; at < name.size();) {
+    const char32_t c = base::utf8::next_char(name, at);
+    if (kept(c)) {
+      base::utf8::append(safe, c);
+    } else {
+      safe += '_';
+    }
+  }
+  if (safe.find_first_not_of('.') == std::string::npos) safe.insert(0, "_");
+  return safe;
+}
+
 bool taken(const std::filesystem::path& path) {
   std::error_code ec;
   const auto status = std::filesystem::symlink_status(path, ec);
@@ -43,26 +66,20 @@ bool taken(const std::filesystem::path& path) {
 }  // namespace
 
 std::filesystem::path output_path_in(const std::filesystem::path& folder, std::string_view name) {
-  std::string safe;
-  for (std::size_t at = 0; at < name.size();) {
-    const char32_t c = base::utf8::next_char(name, at);
-    if (kept_as_is(c)) {
-      base::utf8::append(safe, c);
-    } else {
-      safe += '_';
-    }
-  }
-  if (safe.find_first_not_of('.') == std::string::npos) safe.insert(0, "_");
-  return folder / safe;
+  return folder / file_name_from(name, kept_as_is);
+}
+
+std::filesystem::path safe_file_name(const std::filesystem::path& folder, std::string_view name) {
+  return folder / file_name_from(name, kept_in_document_name);
 }
 
 std::optional<std::filesystem::path> unique_pdf_path(const std::filesystem::path& folder, std::string_view stem) {
   constexpr int kLastNumber = 9999;
   const std::string base(stem);
-  std::filesystem::path candidate = output_path_in(folder, base + ".pdf");
+  std::filesystem::path candidate = safe_file_name(folder, base + ".pdf");
   for (int n = 2; taken(candidate); ++n) {
     if (n > kLastNumber) return std::nullopt;
-    candidate = output_path_in(folder, base + " (" + std::to_string(n) + ").pdf");
+    candidate = safe_file_name(folder, base + " (" + std::to_string(n) + ").pdf");
   }
   return candidate;
 }

@@ -4,6 +4,7 @@
 // renderer over the shared bytes.
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <thread>
 
 #include "automation/limits.hpp"
@@ -38,19 +39,29 @@ std::vector<PageAnswer> extract_page_texts(const engine::FileBytes& bytes, const
   }
   std::atomic<std::size_t> next{0};
   std::vector<std::vector<PageAnswer>> found(workers);
+  // A failure escaping a worker would end the process; it is carried to
+  // the calling thread instead, where the caller's guard meets it.
+  std::vector<std::exception_ptr> failures(workers);
   {
     std::vector<std::jthread> threads;
     threads.reserve(workers);
     for (std::size_t w = 0; w < workers; ++w) {
       threads.emplace_back([&, w] {
-        render::raster::Renderer renderer(bytes, options_for(password));
-        for (;;) {
-          const std::size_t at = next.fetch_add(1, std::memory_order_relaxed);
-          if (at >= pages.size()) break;
-          found[w].emplace_back(pages[at], read_text(renderer, pages[at]));
+        try {
+          render::raster::Renderer renderer(bytes, options_for(password));
+          for (;;) {
+            const std::size_t at = next.fetch_add(1, std::memory_order_relaxed);
+            if (at >= pages.size()) break;
+            found[w].emplace_back(pages[at], read_text(renderer, pages[at]));
+          }
+        } catch (...) {
+          failures[w] = std::current_exception();
         }
       });
     }
+  }
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
   }
   for (auto& list : found) std::move(list.begin(), list.end(), std::back_inserter(out));
   std::stable_sort(out.begin(), out.end(), [](const PageAnswer& a, const PageAnswer& b) { return a.first < b.first; });

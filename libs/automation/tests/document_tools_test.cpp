@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "annot/create.hpp"
 #include "testkit/peer_tool.hpp"
 #include "text_pdf.hpp"
 
@@ -48,7 +49,10 @@ TEST(DocumentTools, OpenEditSaveInPlaceAndElsewhereThenClose) {
   EXPECT_EQ(read_all(work / "a.pdf"), original);
 
   // One edit: one undo step, and closing now needs discard_changes.
-  const Json changed = session.apply_edit({{"doc", doc}}, engine::Batch{"Tidy up", {}}).value();
+  using K = annot::AnnotKind;
+  const engine::Edit note = engine::AddComment{annot::NewAnnotation{K(K::Note{}).default_style(), "Check", "Ann",
+                                                                    K::Note{annot::NoteIcon::Comment, {90, 700}}, 0}};
+  const Json changed = session.apply_edit({{"doc", doc}}, engine::Batch{"Tidy up", {note}}).value();
   EXPECT_EQ(changed["undo"], "Tidy up");
   EXPECT_EQ(changed["dirty"], true);
   EXPECT_EQ(refusal(session, "doc_close", {{"doc", doc}}),
@@ -59,6 +63,21 @@ TEST(DocumentTools, OpenEditSaveInPlaceAndElsewhereThenClose) {
   EXPECT_EQ(undone["document"]["redo"], "Tidy up");
   EXPECT_EQ(refusal(session, "edit_undo", {{"doc", doc}}), "nothing to undo");
   EXPECT_EQ(call(session, "edit_redo", {{"doc", doc}})["redone"], "Tidy up");
+
+  // Saving the change over the input replaces the file whole: a reader that
+  // opened it before still reads the old bytes, the new file begins with
+  // them, and no temporary file is left beside it.
+  std::ifstream before(work / "a.pdf", std::ios::binary);
+  saved = call(session, "doc_save", {{"doc", doc}});
+  EXPECT_EQ(saved["incremental"], true);
+  const base::ByteVec updated = read_all(work / "a.pdf");
+  ASSERT_GT(updated.size(), original.size());
+  EXPECT_TRUE(std::equal(original.begin(), original.end(), updated.begin()));
+  EXPECT_EQ(base::ByteVec(std::istreambuf_iterator<char>(before), {}), original);
+  EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 1);
+  if (testkit::tool_available("qpdf")) {
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--check", (work / "a.pdf").string()}).exit_code, 0);
+  }
 
   // Elsewhere: a full rewrite into a new folder, which becomes the
   // document's own file; qpdf finds it clean.

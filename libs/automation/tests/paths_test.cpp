@@ -36,6 +36,28 @@ TEST(OutputPathIn, KeepsSafeCharactersAndReplacesTheRest) {
   }
 }
 
+TEST(SafeFileName, ReplacesOnlySeparatorsAndControls) {
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      // Separators and the drive mark become underscores.
+      {"a/b:c\\d.pdf", "a_b_c_d.pdf"},
+      // Every other mark stays as the user wrote it.
+      {"Q&A #3? [draft]*.pdf", "Q&A #3? [draft]*.pdf"},
+      // C0, DEL and C1 controls are replaced; letters of any script stay.
+      {"a\tb\x7f\u0085\u00e9", "a_b__\u00e9"},
+      // A path climbing up stays one name.
+      {"../x", ".._x"},
+      // A name of full stops or nothing gets an underscore in front.
+      {"...", "_..."},
+      {"", "_"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(safe_file_name("out", c.name), fs::path("out") / c.expected) << c.name;
+  }
+}
+
 TEST(UniquePdfPath, TakesTheFirstFreeNumber) {
   testkit::ScratchDir folder;
   EXPECT_EQ(unique_pdf_path(folder.path(), "part"), folder.path() / "part.pdf");
@@ -45,8 +67,19 @@ TEST(UniquePdfPath, TakesTheFirstFreeNumber) {
   // A dangling link is taken too: writing through it would land elsewhere.
   fs::create_symlink(folder.path() / "nowhere", folder.path() / "part (3).pdf");
   EXPECT_EQ(unique_pdf_path(folder.path(), "part"), folder.path() / "part (4).pdf");
-  // The stem is made safe like any output name.
-  EXPECT_EQ(unique_pdf_path(folder.path(), "a/b"), folder.path() / "a_b.pdf");
+  // The stem is made safe like a document name.
+  EXPECT_EQ(unique_pdf_path(folder.path(), "a/b?"), folder.path() / "a_b?.pdf");
+}
+
+TEST(UniquePdfPath, GivesNoneRatherThanOverwriteWhenEveryNumberIsTaken) {
+  testkit::ScratchDir folder;
+  testkit::write_file(folder / "full.pdf", base::as_bytes("x"));
+  for (int n = 2; n <= 9998; ++n) {
+    testkit::write_file(folder / ("full (" + std::to_string(n) + ").pdf"), base::as_bytes("x"));
+  }
+  EXPECT_EQ(unique_pdf_path(folder.path(), "full"), folder.path() / "full (9999).pdf");
+  testkit::write_file(folder / "full (9999).pdf", base::as_bytes("x"));
+  EXPECT_EQ(unique_pdf_path(folder.path(), "full"), std::nullopt);
 }
 
 TEST(NormalizePath, ResolvesDotsLexically) {

@@ -252,12 +252,23 @@ bool OperationReader::next() {
           continue;
         }
       }
-      parser_.set_pos(p);
-      auto operand = parser_.parse_object();
-      if (operand) {
+      // Inside bytes a failed read scanned, the read sees a window: an
+      // operand running to its end is not known to be whole, so it fails.
+      // An unterminated string ends the input either way, so strings are
+      // read whole.
+      std::optional<cos::ObjectParser> window;
+      std::size_t window_end = size;
+      if (p < failed_end_ && c != '(') {
+        window_end = std::min(size, p + kRetryScanWindow);
+        window.emplace(d.first(window_end), p);
+      }
+      cos::ObjectParser& parser = window ? *window : parser_;
+      parser.set_pos(p);
+      auto operand = parser.parse_object();
+      if (operand && (parser.pos() < window_end || window_end == size)) {
         if (!first_operand_) first_operand_ = p;
         operands_.push_back(std::move(operand).value());
-        pos_ = parser_.pos();
+        pos_ = parser.pos();
         continue;
       }
       if (c == '(') {  // an unterminated literal string runs to the end
@@ -267,9 +278,9 @@ bool OperationReader::next() {
       }
       // Resume inside the broken construct, so that the numbers of an
       // unterminated array still become operands. Once the failed reads
-      // have scanned their budget, resume where the read stopped instead:
-      // otherwise every byte of "[[[..." rescans the rest of the input.
-      const std::size_t reached = std::max(parser_.pos(), p + 1);
+      // have scanned their budget, resume where the read stopped instead.
+      const std::size_t reached = std::max(parser.pos(), p + 1);
+      failed_end_ = std::max(failed_end_, reached);
       failed_scan_ += reached - p;
       const std::size_t resume = failed_scan_ <= budget_ ? p + 1 : reached;
       dropped_ += resume - p;

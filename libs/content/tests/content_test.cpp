@@ -226,20 +226,25 @@ TEST_P(PathologicalInput, ResultAndBoundedWork) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, PathologicalInput,
-    ::testing::Values(
-        PathologicalCase{"open brackets", std::string(kMiB, '['), 0, kMiB},
-        PathologicalCase{"open dictionaries", std::string(kMiB, '<'), 0, kMiB},
-        PathologicalCase{"brackets and numbers", repeat("[1 ", kMiB), 0, 0},
-        PathologicalCase{"brackets and strings", repeat("[(", kMiB), 0, kMiB},
-        PathologicalCase{"dictionary of brackets", "<</A " + std::string(kMiB, '['), 0, 0},
-        PathologicalCase{"open parentheses", std::string(kMiB, '('), 0, kMiB},
-        PathologicalCase{"stray braces", std::string(kMiB, '}'), 0, kMiB},
-        PathologicalCase{"bad numbers", repeat("1-+ ", kMiB), 0, 0},
-        PathologicalCase{"many operators", repeat("q ", kMiB), kMiB / 2, 0},
-        PathologicalCase{"image of brackets", "BI /A " + std::string(kMiB, '['), 1, 0},
-        // Few enough failures to stay within the budget: every byte resumed
-        // one by one, so the operands inside still reach their operator.
-        PathologicalCase{"short nesting", std::string(100, '[') + "1 2 3 Tj", 1, 100}));
+    ::testing::Values(PathologicalCase{"open brackets", std::string(kMiB, '['), 0, kMiB},
+                      PathologicalCase{"open dictionaries", std::string(kMiB, '<'), 0, kMiB},
+                      PathologicalCase{"brackets and numbers", repeat("[1 ", kMiB), 0, 0},
+                      PathologicalCase{"brackets and strings", repeat("[(", kMiB), 0, kMiB},
+                      PathologicalCase{"dictionary of brackets", "<</A " + std::string(kMiB, '['), 0, 0},
+                      PathologicalCase{"open parentheses", std::string(kMiB, '('), 0, kMiB},
+                      PathologicalCase{"stray braces", std::string(kMiB, '}'), 0, kMiB},
+                      PathologicalCase{"bad numbers", repeat("1-+ ", kMiB), 0, 0},
+                      PathologicalCase{"many operators", repeat("q ", kMiB), kMiB / 2, 0},
+                      PathologicalCase{"image of brackets", "BI /A " + std::string(kMiB, '['), 1, 0},
+                      // Six unterminated dictionaries before 960 KB of text drawing: each
+                      // would scan to the end, but only the first does, and every
+                      // operation after them survives.
+                      PathologicalCase{"open dictionaries before content",
+                                       std::string(12, '<') + repeat("1 0 0 1 9 9 cm [(ab) -20 (cd)] TJ\n", 34 * 30000),
+                                       60000, 12},
+                      // Few enough failures to stay within the budget: every byte resumed
+                      // one by one, so the operands inside still reach their operator.
+                      PathologicalCase{"short nesting", std::string(100, '[') + "1 2 3 Tj", 1, 100}));
 
 TEST(Parse, DeepBrokenNestingWithinBudgetKeepsOperands) {
   const std::string input = std::string(300, '[') + " 1 2 Td";

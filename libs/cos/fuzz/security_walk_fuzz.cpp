@@ -1,28 +1,47 @@
 // Encrypts and decrypts arbitrary indirect objects with each kind of
 // handler: encrypting then decrypting must give the object back (strings
-// marked hex), and decrypting bytes that were never encrypted must not fail.
+// marked hex, signature contents spared), and decrypting bytes that were
+// never encrypted must not fail.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 
 #include "cos/indirect_object.hpp"
+#include "cos/names.hpp"
 #include "cos/security.hpp"
 
 namespace vl::cos {
 
 namespace {
 
-// Ciphertext is always written in hex form; the round trip keeps that mark.
-cos::Object marked_hex(const cos::Object& object) {
-  cos::Object out = object;
-  if (auto* string = std::get_if<cos::PdfString>(&out.value())) string->hex = true;
-  if (auto* array = out.as_array_mut()) {
-    for (cos::Object& element : *array) element = marked_hex(element);
-  }
-  if (auto* dict = out.as_dict_mut()) {
-    dict->for_each_mut([](const base::ByteVec&, cos::Object& value) { value = marked_hex(value); });
-  }
+cos::Object marked_hex(const cos::Object& object);
+
+// Ciphertext is always written in hex form; the round trip keeps that mark,
+// except on a signature dictionary's direct /Contents string, which the walk
+// leaves as it is (stream dictionaries are never taken for signatures).
+cos::Dictionary marked_hex(const cos::Dictionary& in, bool spare_signature) {
+  const bool signature = spare_signature && cos::security::is_signature_dictionary(in);
+  cos::Dictionary out = in;
+  out.for_each_mut([&](const base::ByteVec& key, cos::Object& value) {
+    if (signature && base::as_chars(key) == cos::names::kContents && value.as_string() != nullptr) return;
+    value = marked_hex(value);
+  });
   return out;
+}
+
+cos::Object marked_hex(const cos::Object& object) {
+  switch (object.kind()) {
+    case cos::Object::Kind::String: return cos::Object(cos::PdfString{object.as_string()->bytes, true});
+    case cos::Object::Kind::Array: {
+      cos::Object::Array out;
+      for (const cos::Object& element : *object.as_array()) out.push_back(marked_hex(element));
+      return cos::Object(std::move(out));
+    }
+    case cos::Object::Kind::Dictionary: return cos::Object(marked_hex(*object.as_dict(), true));
+    case cos::Object::Kind::Stream:
+      return cos::Object(cos::Stream(marked_hex(object.as_stream()->dict, false), object.as_stream()->data));
+    default: return object;
+  }
 }
 
 crypt::SecurityHandler make_handler(crypt::EncryptionMethod method, bool encrypt_metadata) {

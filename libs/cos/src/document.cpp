@@ -1,5 +1,6 @@
 #include "cos/document.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 #include "cos/limits.hpp"
@@ -28,6 +29,7 @@ Document::Document()
       warnings_(std::make_shared<const std::vector<std::string>>()),
       object_cache_(std::make_shared<ObjectCache>()),
       object_stream_cache_(std::make_shared<ObjectStreamCache>()),
+      failure_cache_(std::make_shared<FailureCache>()),
       decode_limit_(kDecodeLimit),
       header_index_(std::make_shared<detail::HeaderIndexSlot>()) {}
 
@@ -42,6 +44,20 @@ std::string Document::version_for_save(bool object_streams) const {
 }
 
 std::optional<ObjectId> Document::root_id() const { return trailer_.get_reference(names::kRoot); }
+
+std::vector<std::string> Document::warnings() const {
+  std::vector<std::string> out = *warnings_;
+  if (header_index_->search_exhausted() &&
+      std::find(out.begin(), out.end(), detail::kHeaderSearchBudgetSpent) == out.end()) {
+    out.emplace_back(detail::kHeaderSearchBudgetSpent);
+  }
+  return out;
+}
+
+base::Status<Error> Document::clear_object_caches() {
+  VL_CHECK(object_cache_->clear());
+  return failure_cache_->clear();
+}
 
 void Document::add_warning(std::string text) {
   auto next = std::make_shared<std::vector<std::string>>(*warnings_);

@@ -2,8 +2,71 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace vl::cos {
+
+namespace {
+
+// Levels below one value that its destruction empties by recursion; deeper
+// containers go to a work list, so no nesting depth can exhaust the stack.
+constexpr int kRecursiveReleaseDepth = 32;
+
+// Whether two values of one kind are equal as far as their own payload goes
+// (a container's length, a stream's data); nested values are compared by
+// the caller.
+bool same_shape(const Object& a, const Object& b) {
+  switch (a.kind()) {
+    case Object::Kind::Array: return a.as_array()->size() == b.as_array()->size();
+    case Object::Kind::Stream:
+      if (!(a.as_stream()->data == b.as_stream()->data)) return false;
+      [[fallthrough]];
+    case Object::Kind::Dictionary: {
+      const auto& x = a.as_dict()->iter();
+      const auto& y = b.as_dict()->iter();
+      if (x.size() != y.size()) return false;
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i].first != y[i].first) return false;
+      }
+      return true;
+    }
+    default: return a.value() == b.value();
+  }
+}
+
+}  // namespace
+
+Object::~Object() {
+  if (child_count() == 0) return;
+  std::vector<Object> pending;
+  release_children(0, pending);
+  while (!pending.empty()) {
+    Object next = std::move(pending.back());
+    pending.pop_back();
+    next.release_children(0, pending);
+  }
+}
+
+Object& Object::child_mut(std::size_t i) { return const_cast<Object&>(std::as_const(*this).child(i)); }
+
+void Object::release_children(int depth, std::vector<Object>& pending) {
+  const std::size_t n = child_count();
+  for (std::size_t i = 0; i < n; ++i) {
+    Object& c = child_mut(i);
+    if (c.child_count() == 0) continue;
+    if (depth < kRecursiveReleaseDepth) {
+      c.release_children(depth + 1, pending);
+    } else {
+      pending.push_back(std::move(c));
+    }
+  }
+  if (Array* a = as_array_mut()) {
+    a->clear();
+  } else if (Dictionary* d = as_dict_mut()) {
+    d->entries_.clear();
+  }
+}
 
 std::optional<bool> Object::as_bool() const {
   if (const bool* b = std::get_if<1>(&v_)) return *b;
@@ -48,6 +111,28 @@ std::optional<ObjectId> Object::as_reference() const {
   return std::nullopt;
 }
 
-bool Object::operator==(const Object& other) const { return v_ == other.v_; }
+bool Object::operator==(const Object& other) const {
+  // Pairs of nested containers still to compare; scalars are compared on
+  // the spot, so flat values need no list.
+  std::vector<std::pair<const Object*, const Object*>> pending;
+  const Object* a = this;
+  const Object* b = &other;
+  for (;;) {
+    if (a->kind() != b->kind() || !same_shape(*a, *b)) return false;
+    const std::size_t n = a->child_count();
+    for (std::size_t i = 0; i < n; ++i) {
+      const Object& x = a->child(i);
+      const Object& y = b->child(i);
+      if (x.child_count() != 0 || y.child_count() != 0) {
+        pending.emplace_back(&x, &y);
+      } else if (x.kind() != y.kind() || !same_shape(x, y)) {
+        return false;
+      }
+    }
+    if (pending.empty()) return true;
+    std::tie(a, b) = pending.back();
+    pending.pop_back();
+  }
+}
 
 }  // namespace vl::cos

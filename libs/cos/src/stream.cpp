@@ -92,13 +92,15 @@ base::Result<base::ByteVec, Error> Stream::decoded_content() const {
   return decoded_content_limited(kDecodeLimit);
 }
 
-base::Result<base::ByteVec, Error> Stream::decode_default() const {
+base::Result<base::ByteVec, Error> Stream::decoded_content_strict(std::uint64_t limit) const {
   const filters::Chain chain = filter_chain();
-  if (chain.empty()) return raw_content_limited(kDecodeLimit);
-  auto decoded = filters::decode(chain, data.bytes(), kDecodeLimit);
+  if (chain.empty()) return raw_content_limited(limit);
+  auto decoded = filters::decode(chain, data.bytes(), std::min(limit, kDecodeLimit));
   if (!decoded) return base::err(Error::from_filter_error(decoded.error()));
   return std::move(decoded).value();
 }
+
+base::Result<base::ByteVec, Error> Stream::decode_default() const { return decoded_content_strict(kDecodeLimit); }
 
 bool Stream::operator==(const Stream& other) const {
   return dict == other.dict && data == other.data;

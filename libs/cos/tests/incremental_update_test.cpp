@@ -7,6 +7,8 @@
 #include "cos/document.hpp"
 #include "document_fixtures.hpp"
 #include "save_test_support.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::cos {
 namespace {
@@ -182,6 +184,49 @@ TEST(IncrementalUpdate, ModificationDateLandsInTheUpdate) {
   const Document with_info = reload(
       save_incremental_ok(load_ok(seven_objects("/Size 8 /Root 1 0 R /Info 5 0 R")), options).bytes);
   EXPECT_EQ(text_of(*with_info.object(5)), "<</N 5/ModDate (D:20240102030405Z)>>");
+}
+
+// Files with bytes before the header: an update writes its offsets as the
+// file's own sections count them, from the header (the usual way, which
+// the peers follow) or from the start of the file.
+TEST(IncrementalUpdate, OffsetsFollowTheFileWhenBytesPrecedeTheHeader) {
+  struct Row {
+    const char* label;
+    bool stream;       // a cross-reference stream, else a table
+    bool from_header;  // the file's offsets count from the header
+  };
+  const Row rows[] = {
+      {"table counted from the header", false, true},
+      {"stream counted from the header", true, true},
+      {"table counted from the file's start", false, false},
+      {"stream counted from the file's start", true, false},
+  };
+  const std::string junk = "JUNK before the header\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const std::string tmpl =
+        "%PDF-1.5\n" + std::string(test::kCatalogAndPages) + "3 0 obj\n(three)\nendobj\n" +
+        (row.stream ? "{{xref_stream 4 /Root 1 0 R}}" : "{{xref}}trailer\n<< /Size 4 /Root 1 0 R >>\n") +
+        "{{startxref}}\n%%EOF\n";
+    // Offsets filled in before the junk is put in front count from the
+    // header; filled in after, from the file's start.
+    const std::string file = row.from_header ? junk + test::fill_pdf(tmpl) : test::fill_pdf(junk + tmpl);
+    Document doc = load_ok(file);
+    doc.set_object(3, 0, Object(PdfString::literal("new three")));
+    const SavedFile saved = save_incremental_ok(doc);
+    ASSERT_EQ(as_text(saved.bytes).substr(0, file.size()), file);
+
+    const Document back = reload(saved.bytes);
+    EXPECT_EQ(back.object(3)->as_string()->bytes, base::to_vec("new three"));
+    EXPECT_EQ(back.xref_offsets().size(), 2u);
+    EXPECT_EQ(back.revision_ends().size(), 2u);
+    if (row.from_header && testkit::tool_available("qpdf")) {
+      const testkit::ScratchDir dir;
+      ASSERT_TRUE(testkit::write_file(dir / "saved.pdf", saved.bytes));
+      const auto check = testkit::run_tool({"qpdf", "--check", (dir / "saved.pdf").string()});
+      EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+    }
+  }
 }
 
 }  // namespace

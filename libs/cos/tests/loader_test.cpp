@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -186,11 +187,12 @@ TEST(Loader, EncryptNamingAMissingObjectOpensUnencrypted) {
     EXPECT_EQ(doc.security_handler(), nullptr);
   }
   {
-    // The same after a repair.
+    // The same after a repair, which meets the /Encrypt first: said once.
     std::string pdf = simple_pdf(test::kCatalogAndPages, "/Size 3 /Root 1 0 R /Encrypt 40 0 R");
     pdf.replace(pdf.find("startxref"), 9, "startxrex");
     const Document doc = load_ok(pdf);
-    EXPECT_EQ(doc.warnings().back(), warning);
+    const auto warnings = doc.warnings();
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), warning), 1);
     EXPECT_FALSE(doc.trailer().contains_key("Encrypt"));
   }
 }

@@ -286,5 +286,81 @@ TEST(ObjectReader, HeaderSearchResultsDoNotDependOnReadingOrder) {
   EXPECT_EQ(outcome.out, "same " + std::to_string(count));
 }
 
+TEST(ObjectReader, ExhaustedHeaderSearchIsADocumentWarning) {
+  const Document doc = load_ok(misplaced_objects_pdf(20000, true));
+  const std::string said = "object-header search stopped: its work budget for this file is spent";
+  EXPECT_THAT(doc.warnings(), ::testing::Not(::testing::Contains(said)));  // not searched yet
+  (void)doc.try_object(5);
+  (void)doc.try_object(40000);
+  const auto warnings = doc.warnings();
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), said), 1);
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), said), 1);
+  // Copies share the search.
+  EXPECT_THAT(doc.clone().warnings(), ::testing::Contains(said));
+}
+
+TEST(ObjectReader, FailedReadsAreRememberedForTheLoad) {
+  // 20,000 references to one object that fails after 4 MB of array: a full
+  // save follows each of them, and reading the object again for each would
+  // parse 80 GB.
+  const auto outcome = testkit::run_in_child(
+      [] {
+        std::string refs;
+        for (int i = 0; i < 20000; ++i) refs += "4 0 R ";
+        std::string broken = "4 0 obj\n[";
+        for (int i = 0; i < (2 << 20); ++i) broken += "1 ";
+        const std::string pdf = simple_pdf(
+            "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /Many 3 0 R >>\nendobj\n"
+            "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"
+            "3 0 obj\n[" +
+                refs + "]\nendobj\n" + broken + "\nendobj\n",
+            "/Size 5 /Root 1 0 R");
+        const Document doc = load_ok(pdf);
+        const auto first = doc.try_object(4);
+        const auto again = doc.try_object(4);
+        if (first.ok() || again.ok() || !(first.error() == again.error())) return std::string("not the same failure");
+        auto saved = doc.save(SaveOptions::defaults());
+        return saved.ok() ? std::string("saved") : saved.error().fmt();
+      },
+      {60, 0});
+  EXPECT_TRUE(outcome.ok()) << outcome.describe();
+  EXPECT_EQ(outcome.out, "saved");
+}
+
+TEST(ObjectReader, ObjectStreamMembersAreFoundByNumberWhenTheirIndexIsWrong) {
+  // 400,000 members listed in the header in the reverse of the order the
+  // cross-reference rows give their indexes: a scan of the pairs for each
+  // member would compare 8e10 pairs.
+  const auto outcome = testkit::run_in_child(
+      [] {
+        constexpr std::uint32_t kFirst = 100;  // past the cross-reference stream, 99
+        constexpr std::uint32_t kCount = 400000;
+        std::string header;
+        std::string body;
+        std::string listed;
+        for (std::uint32_t k = 0; k < kCount; ++k) {
+          const std::uint32_t n = kFirst + kCount - 1 - k;
+          header += std::to_string(n) + " " + std::to_string(body.size()) + " ";
+          body += std::to_string(n) + "\n";
+        }
+        for (std::uint32_t n = kFirst; n < kFirst + kCount; ++n) listed += " " + std::to_string(n);
+        const std::string data = header + body;
+        const std::string container = "%objstm 5:" + listed + "\n5 0 obj\n<< /Type /ObjStm /N " +
+                                      std::to_string(kCount) + " /First " + std::to_string(header.size()) +
+                                      " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+                                      "\nendstream\nendobj\n";
+        const Document doc = load_ok(stream_pdf(container));
+        std::uint32_t right = 0;
+        for (std::uint32_t n = kFirst; n < kFirst + kCount; ++n) {
+          const auto r = doc.try_object(n);
+          right += r.ok() && (*r)->as_i64() == static_cast<std::int64_t>(n);
+        }
+        return std::to_string(right);
+      },
+      {60, 0});
+  EXPECT_TRUE(outcome.ok()) << outcome.describe();
+  EXPECT_EQ(outcome.out, "400000");
+}
+
 }  // namespace
 }  // namespace vl::cos

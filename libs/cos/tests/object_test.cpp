@@ -92,6 +92,57 @@ TEST(Object, ForEachReferenceWalksDepthFirstInStoredOrder) {
   EXPECT_EQ(seen, (std::vector<ObjectId>{{1, 0}, {2, 0}, {3, 0}, {4, 0}}));
 }
 
+// Values built in memory have no parser depth limit: 100,000 levels of
+// arrays, dictionaries and stream dictionaries must be destroyed, compared
+// and walked without running out of stack.
+Object deep_value(std::size_t levels, ObjectId innermost) {
+  Object value(innermost);
+  for (std::size_t i = 0; i < levels; ++i) {
+    switch (i % 3) {
+      case 0: {
+        Object::Array array;
+        array.push_back(Object(1));
+        array.push_back(std::move(value));
+        value = Object(std::move(array));
+        break;
+      }
+      case 1: {
+        Dictionary dict;
+        dict.set("K", std::move(value));
+        value = Object(std::move(dict));
+        break;
+      }
+      default: {
+        Dictionary dict;
+        dict.set("S", std::move(value));
+        value = Object(Stream(std::move(dict), base::ByteVec{1}));
+        break;
+      }
+    }
+  }
+  return value;
+}
+
+TEST(Object, DeepValuesBuiltInMemoryAreDestroyedComparedAndWalked) {
+  constexpr std::size_t kLevels = 100000;
+  {
+    const Object a = deep_value(kLevels, ObjectId{7, 0});
+    const Object b = deep_value(kLevels, ObjectId{7, 0});
+    const Object c = deep_value(kLevels, ObjectId{8, 0});
+    const Object shallower = deep_value(kLevels - 1, ObjectId{7, 0});
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a == c);  // differs only at the bottom
+    EXPECT_FALSE(a == shallower);
+    std::vector<ObjectId> seen;
+    a.for_each_reference([&](ObjectId id) { seen.push_back(id); });
+    EXPECT_EQ(seen, (std::vector<ObjectId>{ObjectId{7, 0}}));
+  }  // destroyed here
+  Dictionary holder;
+  holder.set("Deep", deep_value(kLevels, ObjectId{1, 0}));
+  holder.set("Deep", Object(2));  // the replaced value is destroyed
+  EXPECT_EQ(holder.get_i64("Deep"), std::optional<std::int64_t>(2));
+}
+
 TEST(ObjectId, TextFormEqualityAndHash) {
   EXPECT_EQ((ObjectId{12, 0}).fmt(), "12 0 R");
   EXPECT_EQ((ObjectId{4294967295u, 65535}).fmt(), "4294967295 65535 R");

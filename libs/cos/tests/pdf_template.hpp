@@ -142,7 +142,7 @@ class Filler {
       if (out_.compare(p, 8, "%objstm ") == 0) {
         // "%objstm S: m1 m2 ..." written by object_stream().
         std::size_t q = p + 8;
-        const std::uint32_t s = static_cast<std::uint32_t>(std::stoul(out_.substr(q)));
+        const std::uint32_t s = static_cast<std::uint32_t>(std::stoul(out_.substr(q, 12)));
         q = out_.find(':', q) + 1;
         const std::size_t eol = out_.find('\n', q);
         std::uint64_t index = 0;
@@ -150,7 +150,7 @@ class Filler {
         while (r < eol) {
           while (r < eol && out_[r] == ' ') ++r;
           if (r >= eol) break;
-          const std::uint32_t m = static_cast<std::uint32_t>(std::stoul(out_.substr(r)));
+          const std::uint32_t m = static_cast<std::uint32_t>(std::stoul(out_.substr(r, 12)));
           while (r < eol && out_[r] != ' ') ++r;
           rows[m] = Row{2, s, index++};
         }

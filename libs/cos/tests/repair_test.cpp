@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,9 +10,12 @@
 #include <vector>
 
 #include "cos/document.hpp"
+#include "cos/resolve.hpp"
 #include "document_fixtures.hpp"
 #include "testkit/child_process.hpp"
 #include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::cos {
 namespace {
@@ -195,6 +199,139 @@ TEST(Repair, Failures) {
   }
 }
 
+// ASCII85 of the bytes, without the end marker.
+std::string ascii85(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 4) {
+    const std::size_t n = std::min<std::size_t>(4, bytes.size() - i);
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = v << 8 | (k < n ? static_cast<std::uint8_t>(bytes[i + k]) : 0);
+    char group[5];
+    for (int k = 4; k >= 0; --k, v /= 85) group[k] = static_cast<char>('!' + v % 85);
+    out.append(group, n + 1);
+  }
+  return out;
+}
+
+// A one-page file whose cross-reference stream is ASCII85 data with a bad
+// byte after its first two rows: only the catalog's row survives a tolerant
+// decoding, and the page tree is lost. A trailer keyword lets the peers
+// rebuild it too.
+std::string damaged_xref_stream_pdf() {
+  std::string pdf = test::fill_pdf(
+      "%PDF-1.5\n"
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+      "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>\nendobj\n"
+      "{{xref_stream 4 /Root 1 0 R}}trailer\n<< /Size 5 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
+  const std::size_t data = pdf.find("stream\n", pdf.find("/Type /XRef")) + 7;
+  const std::size_t end = pdf.find("\nendstream", data);
+  constexpr std::size_t kRow = 7;
+  std::string encoded = ascii85(std::string_view(pdf).substr(data, 2 * kRow)) + "\x7F" +
+                        ascii85(std::string_view(pdf).substr(data + 2 * kRow, end - data - 2 * kRow)) + "~>";
+  pdf.replace(data, end - data, encoded);
+  const std::size_t length = pdf.find("/Length", pdf.find("/Type /XRef"));
+  const std::size_t length_end = pdf.find_first_of(" >", length + 8);
+  pdf.replace(length, length_end - length, "/Filter /ASCII85Decode /Length " + std::to_string(encoded.size()));
+  return pdf;
+}
+
+TEST(Repair, CrossReferenceStreamThatDecodesOnlyPartlyIsRepaired) {
+  const std::string pdf = damaged_xref_stream_pdf();
+  const testkit::ScratchDir dir;
+  const bool peers = testkit::tool_available("pdfinfo") && testkit::tool_available("qpdf");
+  if (peers) {
+    // The peers read the page.
+    ASSERT_TRUE(testkit::write_file(dir / "damaged.pdf", base::as_bytes(pdf)));
+    EXPECT_THAT(testkit::run_tool({"pdfinfo", (dir / "damaged.pdf").string()}).out, HasSubstr("Pages:           1"));
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", (dir / "damaged.pdf").string()}).out, "1\n");
+  }
+  const Document doc = load_ok(pdf);
+  EXPECT_THAT(doc.warnings(), ::testing::Contains(HasSubstr("cross-reference data unreadable (stream data could "
+                                                            "not be decoded: ASCII85Decode: corrupt data")));
+  const Resolved<Dictionary> catalog = dictionary(doc, Resolved<Object>(doc.object(doc.root_id()->number)));
+  EXPECT_EQ(integer(doc, dictionary(doc, catalog, "Pages"), "Count"), 1);
+  // The saved file keeps the page.
+  auto saved = doc.save(SaveOptions::defaults());
+  ASSERT_TRUE(saved.ok()) << saved.error().fmt();
+  if (peers) {
+    ASSERT_TRUE(testkit::write_file(dir / "saved.pdf", saved->bytes));
+    const auto check = testkit::run_tool({"qpdf", "--check", (dir / "saved.pdf").string()});
+    EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", (dir / "saved.pdf").string()}).out, "1\n");
+  }
+}
+
+TEST(Repair, CatalogWithoutItsPageTreeLeadsToARepair) {
+  // The newest section reads; the older one, which held the page tree's
+  // row, is damaged, so the catalog resolves and its /Pages does not.
+  std::string pdf = test::fill_pdf(
+      "%PDF-1.4\n"
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+      "3 0 obj\n<< /Type /Page /Parent 2 0 R >>\nendobj\n"
+      "{{xref}}trailer\n<< /Size 4 >>\n"
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+      "{{xref}}trailer\n<< /Size 4 /Root 1 0 R /Prev {{section 0}} >>\n{{startxref}}\n%%EOF\n");
+  pdf.replace(pdf.find("xref\n0 "), 4, "xraf");
+  const Document doc = load_ok(pdf);
+  EXPECT_THAT(doc.warnings(),
+              ElementsAre(HasSubstr("older cross-reference section at"),
+                          "the catalog's /Pages does not lead to a page tree; rebuilding from object headers",
+                          "rebuilt cross-reference index from 3 object headers"));
+  EXPECT_EQ(doc.object(2)->as_dict()->get_i64("Count"), 1);
+  // A catalog whose page tree is missing from the file as well keeps the
+  // cross-reference data it was read with.
+  std::string no_tree = test::simple_pdf("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n", "/Size 2 /Root 1 0 R");
+  const Document kept = load_ok(no_tree);
+  EXPECT_THAT(kept.warnings(), ElementsAre(HasSubstr("the object headers lead to none either")));
+  EXPECT_FALSE(kept.xref_offsets().empty());
+}
+
+TEST(Repair, EncryptTextInAPlainFileIsNotTakenForItsSecurity) {
+  // Damaged plain files (no startxref) holding, inside a stream, text that
+  // looks like a trailer with /Encrypt: unusable as a revision 0 handler,
+  // or asking for a password. The chosen trailer has no /Encrypt, so none
+  // of it is used; with no trailer at all, a candidate without /Root is no
+  // trailer either.
+  for (const std::string encrypt : {"<< /Filter /Standard /V 1 /R 0 /O <00> /U <00> /P -4 >>",
+                                    "<< /Filter /Standard /V 1 /R 2 /O <00> /U <00> /P -4 >>"}) {
+    for (const bool real_trailer : {true, false}) {
+      SCOPED_TRACE(encrypt + (real_trailer ? " with a trailer" : " without a trailer"));
+      const std::string text = "trailer << /Encrypt " + encrypt + " >>";
+      std::string pdf = "%PDF-1.4\n" + std::string(test::kCatalogAndPages) + "3 0 obj\n<< /Length " +
+                        std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream\nendobj\n";
+      if (real_trailer) pdf += "trailer\n<< /Size 4 /Root 1 0 R >>\n";
+      auto r = Document::load(shared(pdf));
+      ASSERT_TRUE(r.ok()) << r.error().fmt();
+      EXPECT_EQ(r->security_handler(), nullptr);
+      EXPECT_FALSE(r->trailer().contains_key("Encrypt"));
+      EXPECT_EQ(r->root_id(), (ObjectId{1, 0}));
+    }
+  }
+}
+
+TEST(Repair, NestedHeadersCostLinearTime) {
+  // Every header opens a dictionary that runs to the end of the file, so
+  // reading each header's object would cross the rest of the file.
+  const auto outcome = testkit::run_in_child(
+      [] {
+        std::string pdf =
+            "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+            "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+        for (int n = 3; n < 100000; ++n) pdf += std::to_string(n) + " 0 obj <<\n";
+        auto r = Document::load(shared(pdf));
+        if (!r.ok()) return r.error().fmt();
+        const auto warnings = r->warnings();
+        const auto said = std::count(warnings.begin(), warnings.end(),
+                                     "reading the objects found while rebuilding stopped: its work budget for this "
+                                     "file is spent");
+        return "root " + std::to_string(r->root_id().value_or(ObjectId{}).number) + ", said " + std::to_string(said);
+      },
+      {120, 0});
+  EXPECT_TRUE(outcome.ok()) << outcome.describe();
+  EXPECT_EQ(outcome.out, "root 1, said 1");
+}
+
 TEST(Repair, RepeatedTrailerKeywordsCostLinearTime) {
   // Every "trailer <<" opens a dictionary that runs to the end of the file;
   // parsing each to the end would take hours.
@@ -204,11 +341,15 @@ TEST(Repair, RepeatedTrailerKeywordsCostLinearTime) {
         for (int i = 0; i < 200000; ++i) pdf += "trailer <<";
         auto r = Document::load(shared(pdf));
         if (!r.ok()) return r.error().fmt();
-        return std::string("root ") + std::to_string(r->root_id().value_or(ObjectId{}).number);
+        // The search stops early, and the document says so.
+        const auto warnings = r->warnings();
+        const auto said = std::count(warnings.begin(), warnings.end(),
+                                     "trailer search stopped: its work budget for this file is spent");
+        return "root " + std::to_string(r->root_id().value_or(ObjectId{}).number) + ", said " + std::to_string(said);
       },
       {120, 0});
   EXPECT_TRUE(outcome.ok()) << outcome.describe();
-  EXPECT_EQ(outcome.out, "root 2");
+  EXPECT_EQ(outcome.out, "root 2, said 1");
 }
 
 TEST(Repair, HeaderScanCostsLinearTimeOverCraftedCommentRuns) {

@@ -53,7 +53,9 @@ bool Engine::apply_layer_states(DocumentId id, const std::vector<std::pair<std::
   auto& layers = doc.view_.layers;
   const std::vector<bool> before = visibility(doc.view_);
   for (const auto& [state, layer_id] : states) {
-    const auto layer = std::find_if(layers.begin(), layers.end(), [&](const auto& l) { return l.id == layer_id; });
+    // Named capture: clang 14 (the fuzz build) cannot capture a structured binding.
+    const auto layer =
+        std::find_if(layers.begin(), layers.end(), [&, wanted = layer_id](const auto& l) { return l.id == wanted; });
     if (layer == layers.end()) continue;
     layer->visible = state == 0 ? true : state == 1 ? false : !layer->visible;
     if (!layer->visible || !keep_radio_groups) continue;

@@ -1,4 +1,4 @@
-// LZWDecode.
+// LZWDecode: the code reader and widths behind filters/lzw.hpp.
 #pragma once
 
 #include <cstddef>
@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/bytes.hpp"
+#include "filters/lzw.hpp"
 #include "step_result.hpp"
 
 namespace vl::filters::lzw {
@@ -27,9 +28,5 @@ class BitReader {
 // Width of the next code once the table's next free entry, plus one with
 // early change, has reached `v`.
 unsigned code_width(std::uint32_t v);
-
-// Decodes until the end code or the last whole code; early_change moves each
-// width increase one code earlier.
-StepResult decode(base::ByteSpan input, std::uint64_t limit, bool early_change);
 
 }  // namespace vl::filters::lzw

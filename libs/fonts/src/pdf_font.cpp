@@ -77,14 +77,11 @@ std::vector<CharCode> PdfFont::char_codes(base::ByteSpan bytes) const {
 
 std::uint32_t PdfFont::code_to_cid(std::uint32_t code) const {
   if (cid_ranges_.empty()) return code;
-  for (const CidRange& range : cid_ranges_) {
-    if (range.first_code <= code && code <= range.last_code) {
-      const std::uint64_t cid = std::uint64_t{range.first_cid} + (code - range.first_code);
-      return static_cast<std::uint32_t>(
-          std::min<std::uint64_t>(cid, std::numeric_limits<std::uint32_t>::max()));
-    }
-  }
-  return 0;
+  const std::optional<std::size_t> found = cid_index_.find(code);
+  if (!found) return 0;
+  const CidRange& range = cid_ranges_[*found];
+  const std::uint64_t cid = std::uint64_t{range.first_cid} + (code - range.first_code);
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(cid, std::numeric_limits<std::uint32_t>::max()));
 }
 
 const double* PdfFont::simple_width(std::uint32_t code) const {
@@ -116,9 +113,7 @@ double PdfFont::char_width(std::uint32_t code) const {
     if (const auto found = cid_widths_.find(cid); found != cid_widths_.end()) {
       return found->second * scale_;
     }
-    for (const WidthRange& range : width_ranges_) {
-      if (range.first_cid <= cid && cid <= range.last_cid) return range.width * scale_;
-    }
+    if (const std::optional<std::size_t> range = width_index_.find(cid)) return width_ranges_[*range].width * scale_;
     return default_width_ * scale_;
   }
   if (const double* width = simple_width(code)) return *width * scale_;
@@ -133,11 +128,7 @@ bool PdfFont::has_glyph(std::uint32_t code) const {
   if (composite_) {
     const std::uint32_t cid = code_to_cid(code);
     if (cid_widths_.contains(cid)) return true;
-    const bool in_width_range =
-        std::any_of(width_ranges_.begin(), width_ranges_.end(), [cid](const WidthRange& r) {
-          return r.first_cid <= cid && cid <= r.last_cid;
-        });
-    return in_width_range || !subset_;
+    return width_index_.find(cid).has_value() || !subset_;
   }
   if (const double* width = simple_width(code)) return *width > 0 || code == 32;
   return widths_.empty() && !subset_;

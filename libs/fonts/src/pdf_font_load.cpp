@@ -125,6 +125,12 @@ PdfFont PdfFont::load(const cos::Document& document, const cos::Dictionary& font
       break;
   }
   result.unicode_ = read_encoding(document, font, result.composite_);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
+  for (const WidthRange& range : result.width_ranges_) spans.emplace_back(range.first_cid, range.last_cid);
+  result.width_index_ = RangeIndex(spans);
+  spans.clear();
+  for (const CidRange& range : result.cid_ranges_) spans.emplace_back(range.first_code, range.last_code);
+  result.cid_index_ = RangeIndex(spans);
   return result;
 }
 

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fonts/range_index.hpp"
 #include "fonts/standard_text.hpp"
 #include "pdf_font_test_support.hpp"
+#include "testkit/child_process.hpp"
 
 namespace vl::fonts {
 namespace {
@@ -280,6 +285,58 @@ TEST(PdfFont, CidRangesSaturate) {
   const PdfFont font = load_font("<< /Subtype /Type0 /Encoding 10 0 R >>", stream_obj(10, cmap));
   EXPECT_EQ(font.code_to_cid(0x11), 4294967291u);
   EXPECT_EQ(font.code_to_cid(0x20), 4294967295u);
+}
+
+TEST(RangeIndex, FirstRangeInListOrderCovers) {
+  using Ranges = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
+  const Ranges cases[] = {
+      {},                                     // nothing covers anything
+      {{10, 20}},                             // one range
+      {{10, 20}, {15, 30}, {5, 12}},          // overlaps: the earlier wins
+      {{5, 40}, {10, 20}},                    // a later range inside an earlier one never wins
+      {{10, 20}, {5, 40}},                    // an earlier range inside a later one wins inside
+      {{20, 10}, {12, 14}},                   // first > last covers nothing
+      {{7, 7}, {7, 7}, {8, 8}},               // single values, repeated
+      {{0, 3}, {kMax - 2, kMax}, {0, kMax}},  // the ends of the value range
+  };
+  for (const Ranges& ranges : cases) {
+    const RangeIndex index(ranges);
+    std::vector<std::uint32_t> probes = {0, 1, kMax - 3, kMax - 2, kMax - 1, kMax};
+    for (std::uint32_t v = 0; v <= 45; ++v) probes.push_back(v);
+    for (const std::uint32_t v : probes) {
+      // The list scanned in order, as lookups did before the index.
+      std::optional<std::size_t> expected;
+      for (std::size_t i = 0; i < ranges.size() && !expected; ++i) {
+        if (ranges[i].first <= v && v <= ranges[i].second) expected = i;
+      }
+      EXPECT_EQ(index.find(v), expected) << "value " << v << " of " << ranges.size() << " ranges";
+    }
+  }
+}
+
+TEST(PdfFont, MillionWidthRangesAreLookedUpWithoutScanning) {
+  // A million /W ranges of one CID each, and a million codes shown from
+  // the last half: scanning the ranges per code (5e11 steps) would take far
+  // past the limit, the index answers at once.
+  constexpr std::uint32_t kRanges = 1000000;
+  std::string w = "[";
+  for (std::uint32_t cid = 0; cid < kRanges; ++cid) {
+    w += std::to_string(cid) + " " + std::to_string(cid) + " " + std::to_string(cid % 1000) + " ";
+  }
+  w += "]";
+  const auto outcome = testkit::run_in_child(
+      [&] {
+        const PdfFont font = load_font("<< /Subtype /Type0 /Encoding /Identity-H /DescendantFonts [10 0 R] >>",
+                                       obj(10, "<< /Subtype /CIDFontType2 /W " + w + " >>"));
+        double total = 0;
+        for (std::uint32_t code = kRanges / 2; code < kRanges; ++code) total += font.char_width(code) * 1000;
+        return std::to_string(static_cast<long long>(total + 0.5));
+      },
+      {30, 0});
+  ASSERT_TRUE(outcome.ok()) << outcome.describe();
+  // Widths 0..999 repeat: 500 times over the last half million.
+  EXPECT_EQ(outcome.out, std::to_string(500LL * 999 * 1000 / 2));
 }
 
 TEST(PdfFont, WordSpaceIsTheSingleByteCode32) {

@@ -31,12 +31,14 @@ cos::Dictionary own_inherited(const cos::Dictionary& inherited, const cos::Dicti
   return own;
 }
 
-// /Type counts only when stored directly as a name.
-bool is_branch(const cos::Dictionary& node) {
+// /Type counts only when stored directly as a name. The root is a page only
+// when it says so (a tree of one page written without its branch): an empty
+// or untyped root is an empty tree, not a page.
+bool is_branch(const cos::Dictionary& node, bool root) {
   const cos::Object* type = node.get(names::kType);
   if (type && type->is_name(names::kPages)) return true;
   const bool typed_page = type && type->is_name(names::kPage);
-  return node.contains_key(names::kKids) && !typed_page;
+  return (root || node.contains_key(names::kKids)) && !typed_page;
 }
 
 Page make_page(cos::ObjectId id, const cos::Dictionary& node, const cos::Dictionary& inherited) {
@@ -74,7 +76,7 @@ std::vector<Page> pages(const cos::Document& document) {
     if (!node) continue;
     auto inherited = std::make_shared<const cos::Dictionary>(own_inherited(*item.inherited, *node));
 
-    if (!is_branch(*node)) {
+    if (!is_branch(*node, item.id == *tree)) {
       result.push_back(make_page(item.id, *node, *inherited));
       continue;
     }

@@ -91,6 +91,22 @@ TEST(Pages, BranchOrLeafByTypeAndKids) {
   }
 }
 
+TEST(Pages, RootIsAPageOnlyWhenTypedSo) {
+  struct Case {
+    const char* root;
+    std::vector<std::uint32_t> expected;
+  };
+  const Case cases[] = {
+      {"<< >>", {}},                                     // empty: no pages (it was counted as one)
+      {"<< /MediaBox [0 0 10 10] >>", {}},               // untyped without /Kids: no pages
+      {"<< /Type /Page /MediaBox [0 0 10 10] >>", {2}},  // a lone page as the root: kept
+  };
+  for (const Case& c : cases) {
+    const cos::Document doc = load_objects(kCatalog + obj(2, c.root));
+    EXPECT_EQ(page_numbers(doc), c.expected) << c.root;
+  }
+}
+
 TEST(Pages, DepthFirstInKidsOrder) {
   const cos::Document doc = load_objects(
       kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 6 0 R 7 0 R] >>") +

@@ -3,17 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/log.hpp"
 #include "murrelet/document.hpp"
+#include "quiet_log.hpp"
 
 namespace vl::murrelet {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    base::log::set_filter(base::log::Filter::parse("off"));
-    return true;
-  }();
-  (void)quiet;
+  fuzz::quiet_log();
   constexpr std::uint64_t kLimit = 1u << 20;
   murrelet::LoadOptions options;
   options.memory_limit = kLimit;

@@ -3,18 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/log.hpp"
 #include "parser.hpp"
 #include "parser_aux.hpp"
+#include "quiet_log.hpp"
 
 namespace vl::murrelet {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    base::log::set_filter(base::log::Filter::parse("off"));
-    return true;
-  }();
-  (void)quiet;
+  fuzz::quiet_log();
   const base::ByteSpan bytes(data, size);
   (void)murrelet::parser::direct_object(bytes);
   murrelet::parser::StreamContext context{nullptr, size / 2, true};

@@ -72,11 +72,7 @@ Result<Document> Reader::read() && {
   document_.trailer = std::move(xref.second);
   document_.max_id = xref.first.size == 0 ? 0 : xref.first.size - 1;
   document_.reference_table = std::move(xref.first);
-  for (const auto& [number, entry] : document_.reference_table.entries) {
-    if (entry.kind == XrefEntry::Kind::Normal) object_offsets_.push_back(entry.offset);
-  }
-  std::sort(object_offsets_.begin(), object_offsets_.end());
-  object_offsets_.erase(std::unique(object_offsets_.begin(), object_offsets_.end()), object_offsets_.end());
+  collect_object_offsets();
 
   if (document_.trailer.has("Encrypt")) {
     VL_CHECK(load_encrypted());
@@ -87,6 +83,20 @@ Result<Document> Reader::read() && {
     document_.max_id = std::max(document_.max_id, document_.objects.rbegin()->first.number);
   }
   return std::move(document_);
+}
+
+void Reader::collect_object_offsets() {
+  object_offsets_.clear();
+  for (const auto& [number, entry] : document_.reference_table.entries) {
+    if (entry.kind == XrefEntry::Kind::Normal) object_offsets_.push_back(entry.offset);
+  }
+  std::sort(object_offsets_.begin(), object_offsets_.end());
+  object_offsets_.erase(std::unique(object_offsets_.begin(), object_offsets_.end()), object_offsets_.end());
+}
+
+bool Reader::listed_at(ObjectId id, std::uint64_t offset) const {
+  const XrefEntry* entry = document_.reference_table.get(id.number);
+  return entry && entry->kind == XrefEntry::Kind::Normal && entry->offset == offset;
 }
 
 Result<std::uint64_t> Reader::get_xref_start() const {
@@ -222,9 +232,11 @@ Result<Object> Reader::get_object(ObjectId id, FetchGuard& guard) const {
   VL_TRY(auto parsed, parse_at(entry->offset, id, guard));
   Object object = std::move(parsed.second);
   if (crypt_state_) {
+    // Everything but the encryption dictionary itself, which may also be
+    // direct in the trailer.
     const Object* encrypt = document_.trailer.find("Encrypt");
     const ObjectId* encrypt_id = encrypt ? encrypt->get_if<ObjectId>() : nullptr;
-    if (encrypt_id && *encrypt_id != id) {
+    if (!encrypt_id || *encrypt_id != id) {
       auto done = crypt_state_->decrypt(id, object);
       if (!done.ok()) return base::err(Error::decryption(std::move(done).error()));
     }
@@ -242,19 +254,39 @@ Result<Object> Reader::get_compressed_object(ObjectId id, FetchGuard& guard) con
     return base::err(Error::with_text(Error::Kind::InvalidObjectStream,
                                       "Object stream container must be an ordinary in-file object"));
   }
-  VL_TRY(Object holder, get_object(ObjectId{entry->container, 0}, guard));
-  VL_TRY(const Stream* stream, holder.as_stream());
-  VL_TRY(ObjectStream unpacked, ObjectStream::create(*stream, memory_limit_));
-  auto found = unpacked.objects.find(id);
-  if (found == unpacked.objects.end()) return base::err(Error::plain(Error::Kind::MissingXrefEntry));
-  return std::move(found->second);
+  std::shared_ptr<const Result<ObjectStream>> unpacked;
+  {
+    std::lock_guard lock(unpacked_lock_);
+    auto cached = unpacked_.find(entry->container);
+    if (cached != unpacked_.end()) unpacked = cached->second;
+  }
+  if (!unpacked) {
+    VL_TRY(Object holder, get_object(ObjectId{entry->container, 0}, guard));
+    VL_TRY(const Stream* stream, holder.as_stream());
+    unpacked = std::make_shared<const Result<ObjectStream>>(ObjectStream::create(*stream, memory_limit_));
+    std::lock_guard lock(unpacked_lock_);
+    unpacked_.try_emplace(entry->container, unpacked);
+  }
+  if (!unpacked->ok()) return base::err(unpacked->error());
+  auto found = unpacked->value().objects.find(id);
+  if (found == unpacked->value().objects.end()) return base::err(Error::plain(Error::Kind::MissingXrefEntry));
+  return found->second;
 }
 
 Status Reader::load_objects() {
+  if (relocate_missed_objects(read_objects())) {
+    document_.objects.clear();
+    (void)read_objects();
+  }
+  return base::ok_status<Error>();
+}
+
+std::vector<std::uint64_t> Reader::read_objects() {
   // Entries that share an offset read the same object: each offset is read
   // once, so a table repeating one offset cannot multiply the work.
   const std::vector<std::uint64_t>& offsets = object_offsets_;
   std::vector<std::optional<std::pair<ObjectId, Object>>> results(offsets.size());
+  std::vector<char> missed(offsets.size(), 0);
   std::mutex stream_objects_lock;
   std::map<ObjectId, Object> stream_objects;
   std::mutex deferred_lock;
@@ -267,9 +299,11 @@ Status Reader::load_objects() {
     auto parsed = parse_at(offset, std::nullopt, guard);
     if (!parsed.ok()) {
       VL_LOG(Error, kTarget, "Object load error at offset " << offset << ": " << parsed.error().debug());
+      missed[i] = 1;
       return;
     }
     auto& [id, object] = parsed.value();
+    if (!listed_at(id, offset)) missed[i] = 1;
     if (const Stream* stream = object.get_if<Stream>()) {
       if (stream->dict.has_type("ObjStm")) {
         auto unpacked = ObjectStream::create(*stream, memory_limit_);
@@ -305,7 +339,11 @@ Status Reader::load_objects() {
   for (auto& [id, object] : stream_objects) document_.objects.try_emplace(id, std::move(object));
   std::sort(deferred.begin(), deferred.end());
   for (ObjectId id : deferred) (void)set_stream_content(id);
-  return base::ok_status<Error>();
+  std::vector<std::uint64_t> missed_offsets;
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    if (missed[i]) missed_offsets.push_back(offsets[i]);
+  }
+  return missed_offsets;
 }
 
 Status Reader::set_stream_content(ObjectId id) {

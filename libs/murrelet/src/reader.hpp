@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "base/bytes.hpp"
 #include "murrelet/document.hpp"
 #include "murrelet/error.hpp"
+#include "object_stream.hpp"
 #include "parser.hpp"
 
 namespace vl::murrelet {
@@ -71,7 +73,16 @@ class Reader {
   Result<std::pair<ObjectId, Object>> parse_at(std::uint64_t offset, std::optional<ObjectId> expected,
                                                FetchGuard& guard) const;
 
+  void collect_object_offsets();
   Status load_objects();
+  // Reads every listed offset into the document; returns the offsets where
+  // no object, or not the object the table lists there, was found.
+  std::vector<std::uint64_t> read_objects();
+  // Moves the table entries at `missed` offsets to where a scan for object
+  // markers finds their objects; true when any entry moved.
+  bool relocate_missed_objects(const std::vector<std::uint64_t>& missed);
+  // True when the table lists object `id` at `offset`.
+  bool listed_at(ObjectId id, std::uint64_t offset) const;
   Status load_encrypted();
   Status load_encrypt_dictionary();
   // The accepted password, or none when no password opens the file.
@@ -86,6 +97,11 @@ class Reader {
   std::map<ObjectId, base::ByteSpan> raw_objects_;
   std::optional<std::vector<std::size_t>> endobj_positions_;
   std::shared_ptr<const CryptState> crypt_state_;
+  // Object streams unpacked for on-demand fetches, each once per load (a
+  // failure to unpack is kept too; a failure to fetch the container is not,
+  // as it depends on the fetch chain).
+  mutable std::mutex unpacked_lock_;
+  mutable std::map<std::uint32_t, std::shared_ptr<const Result<ObjectStream>>> unpacked_;
 };
 
 }  // namespace vl::murrelet

@@ -2,6 +2,8 @@
 // checked, then each object is parsed and decrypted on the calling thread.
 #include "reader.hpp"
 
+#include <algorithm>
+
 #include "base/log.hpp"
 #include "murrelet/encryption.hpp"
 #include "object_stream.hpp"
@@ -23,13 +25,22 @@ std::optional<ObjectId> encrypt_reference(const Dictionary& trailer) {
 Status Reader::load_encrypted() {
   std::map<std::uint32_t, std::vector<std::uint32_t>> compressed;  // container -> members
   for (const auto& [number, entry] : document_.reference_table.entries) {
-    if (entry.kind == XrefEntry::Kind::Compressed) {
-      compressed[entry.container].push_back(number);
-    } else if (entry.kind == XrefEntry::Kind::Normal) {
+    if (entry.kind == XrefEntry::Kind::Compressed) compressed[entry.container].push_back(number);
+  }
+  // Offsets (in order) where the table's object is not found.
+  const auto read_raw_objects = [&] {
+    raw_objects_.clear();
+    std::vector<std::uint64_t> missed;
+    for (const auto& [number, entry] : document_.reference_table.entries) {
+      if (entry.kind != XrefEntry::Kind::Normal) continue;
       auto raw = read_raw_object(entry.offset);
       if (raw.ok()) raw_objects_.insert_or_assign(raw.value().id, raw.value().bytes);
+      if (!raw.ok() || !listed_at(raw.value().id, entry.offset)) missed.push_back(entry.offset);
     }
-  }
+    std::sort(missed.begin(), missed.end());
+    return missed;
+  };
+  if (relocate_missed_objects(read_raw_objects())) (void)read_raw_objects();
   VL_CHECK(load_encrypt_dictionary());
 
   VL_TRY(std::optional<std::string> password, open_encryption());

@@ -2,6 +2,7 @@
 // markers ("12 0 obj" at the start of a line), stepping over stream bodies.
 #include "reader.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string_view>
@@ -223,6 +224,30 @@ std::optional<Dictionary> Reader::find_trailer(base::ByteSpan bytes, const Xref&
     return dict;
   }
   return std::nullopt;
+}
+
+bool Reader::relocate_missed_objects(const std::vector<std::uint64_t>& missed) {
+  if (missed.empty() || bytes_.size() > std::numeric_limits<std::uint32_t>::max()) return false;
+  // The newest marker of each object, as the file's order gives it.
+  std::map<ObjectId, std::uint32_t> found;
+  for (const Marker& m : scan_object_markers(bytes_))
+    found.insert_or_assign(ObjectId{m.number, m.generation}, m.offset);
+  std::size_t moved = 0;
+  for (auto& [number, entry] : document_.reference_table.entries) {
+    if (entry.kind != XrefEntry::Kind::Normal || !std::binary_search(missed.begin(), missed.end(), entry.offset)) {
+      continue;
+    }
+    auto at = found.find(ObjectId{number, entry.generation});
+    if (at == found.end() || at->second == entry.offset) continue;
+    entry.offset = at->second;
+    ++moved;
+  }
+  if (moved == 0) return false;
+  VL_LOG(Warn, kTarget,
+         "objects of the cross-reference table are not at their offsets; "
+             << moved << " found by scanning for indirect objects");
+  collect_object_offsets();
+  return true;
 }
 
 std::optional<std::pair<Xref, Dictionary>> Reader::rebuild_xref() {

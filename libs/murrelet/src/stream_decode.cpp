@@ -1,12 +1,14 @@
 // Stream decoding: the filter chain of /Filter with the predictor of
 // /DecodeParms, under an optional cap on the decoded size.
+#include <limits>
+
 #include "base/log.hpp"
 #include "decoders/ascii.hpp"
 #include "decoders/brotli.hpp"
 #include "decoders/decode_limit.hpp"
 #include "decoders/flate.hpp"
-#include "decoders/lzw.hpp"
 #include "decoders/predictor.hpp"
+#include "filters/lzw.hpp"
 #include "murrelet/object.hpp"
 
 namespace vl::murrelet {
@@ -28,10 +30,16 @@ Result<base::ByteVec> apply_filter(std::string_view name, base::ByteVec data, co
         if (v.ok()) early = v.value() != 0;
       }
     }
-    detail::LzwOutput out = detail::lzw_decode(data, early, limit);
-    if (!out.error.empty()) VL_LOG(Warn, "murrelet::object", out.error);
-    VL_CHECK(detail::check_limit(limit, out.data.size()));
-    return detail::apply_predictor(std::move(out.data), params);
+    auto out = filters::lzw::decode(data, limit.value_or(std::numeric_limits<std::uint64_t>::max()), early);
+    if (out.ok()) return detail::apply_predictor(std::move(out).value(), params);
+    filters::FilterFailure failure = std::move(out).error();
+    // Output past the limit is refused like every decoder's; damaged data
+    // keeps what decoded before the damage.
+    if (failure.error.kind == filters::FilterError::Kind::LimitExceeded) {
+      return base::err(Error::decompress({DecompressError::Kind::MemoryLimitExceeded, {}, failure.error.limit}));
+    }
+    VL_LOG(Warn, "murrelet::object", failure.error.fmt());
+    return detail::apply_predictor(std::move(failure.partial), params);
   }
   if (name == "BrotliDecode") return detail::brotli_decode(data, limit);
   if (name == "ASCII85Decode") return detail::ascii85_decode(data, limit);

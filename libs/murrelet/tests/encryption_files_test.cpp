@@ -298,9 +298,10 @@ const std::map<std::string, std::string> kExpectedFailures = {
     // The listed password is not in SASLprep's normal form; the file says
     // it must then fail.
     {"safedocs__unicode-corrigendum5-unicode32-once.pdf", "invalid password for encrypted PDF"},
-    // Every offset of its table is four bytes short, so its /Encrypt object
-    // cannot be read where the table says (qpdf rebuilds the table).
-    {"pdfium__bug_644.pdf", "invalid indirect object at byte offset 15"},
+    // Every offset of its table is four bytes short: the table is rebuilt
+    // by scanning, and then the listed password does not open the file
+    // (qpdf, which rebuilds the table too, says the same).
+    {"pdfium__bug_644.pdf", "decryption error"},
 };
 
 TEST(EncryptedCorpus, KnownPasswordsGiveQpdfKeysAndStreams) {

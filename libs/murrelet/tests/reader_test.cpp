@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <tuple>
+
+#include "crypt/security_handler.hpp"
 #include "reader_test_support.hpp"
+#include "testkit/child_process.hpp"
 #include "testkit/corpus.hpp"
+#include "testkit/hex.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::murrelet {
 namespace {
@@ -281,6 +289,128 @@ TEST(Load, HybridFileReadsItsXrefStream) {
   ASSERT_TRUE(doc.ok()) << doc.error().debug();
   EXPECT_EQ(doc.value().get_pages().size(), 1u);
   EXPECT_FALSE(doc.value().trailer.has("XRefStm"));
+}
+
+TEST(Load, ObjectsMissedByEveryOffsetAreFoundByScanning) {
+  // Every row of the table one byte past its object (a real archive file
+  // did this): the table reads, no object does where it says.
+  std::string text = PdfBuilder::simple_document(20);
+  const std::size_t table = text.rfind("xref\n0 ");
+  for (std::size_t row = text.find('\n', text.find('\n', table) + 1) + 1; text.compare(row, 7, "trailer") != 0;
+       row += 20) {
+    char shifted[11];
+    std::snprintf(shifted, sizeof shifted, "%010llu", std::stoull(text.substr(row, 10)) + 1);
+    if (text.compare(row + 17, 1, "n") == 0) text.replace(row, 10, shifted);
+  }
+  if (testkit::tool_available("pdfinfo")) {
+    const testkit::ScratchDir dir;
+    ASSERT_TRUE(testkit::write_file(dir / "shifted.pdf", base::as_bytes(text)));
+    EXPECT_NE(testkit::run_tool({"pdfinfo", (dir / "shifted.pdf").string()}).out.find("Pages:           20"),
+              std::string::npos);
+  }
+  LogCapture log;
+  auto doc = load(text);
+  ASSERT_TRUE(doc.ok()) << doc.error().debug();
+  EXPECT_EQ(doc.value().get_pages().size(), 20u);
+  EXPECT_EQ(log.count_containing("objects of the cross-reference table are not at their offsets"), 1u);
+}
+
+// Objects written one after another into a file body, with the rows a
+// cross-reference stream gives them.
+struct FileBody {
+  std::string text = "%PDF-1.5\n";
+  std::vector<std::tuple<std::uint32_t, std::uint8_t, std::uint32_t, std::uint16_t>> rows;
+  void add(std::uint32_t number, const std::string& object) {
+    rows.emplace_back(number, 1, static_cast<std::uint32_t>(text.size()), 0);
+    text += std::to_string(number) + " 0 obj\n" + object + "\nendobj\n";
+  }
+};
+
+TEST(Load, ObjectStreamFetchedForManyLengthsIsUnpackedOnce) {
+  // 20,000 streams whose /Length is a member of one object stream of 50,000
+  // members: unpacking it again for every length would parse 1e9 members
+  // (minutes), once takes well under a second.
+  constexpr int kMembers = 50000;
+  constexpr int kStreams = 20000;
+  FileBody file;
+  file.add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  file.add(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  std::string header;
+  std::string members;
+  for (int k = 0; k < kMembers; ++k) {
+    const auto number = static_cast<std::uint32_t>(100 + k);
+    header += std::to_string(number) + " " + std::to_string(members.size()) + " ";
+    members += "4 ";
+    file.rows.emplace_back(number, 2, 10, static_cast<std::uint16_t>(k % 65536));
+  }
+  file.add(10, "<< /Type /ObjStm /N " + std::to_string(kMembers) + " /First " + std::to_string(header.size()) +
+                   " /Length " + std::to_string(header.size() + members.size()) + " >>\nstream\n" + header + members +
+                   "\nendstream");
+  for (int k = 0; k < kStreams; ++k) {
+    file.add(static_cast<std::uint32_t>(100000 + k),
+             "<< /Length " + std::to_string(100 + k % kMembers) + " 0 R >>\nstream\nabcd\nendstream");
+  }
+  const std::string text = xref_stream_file(file.text, 200000, file.rows, "/Root 1 0 R");
+  const auto outcome = testkit::run_in_child(
+      [&] {
+        auto doc = load(text);
+        if (!doc.ok()) return doc.error().debug();
+        int read = 0;
+        for (int k = 0; k < kStreams; ++k) {
+          const auto it = doc.value().objects.find({static_cast<std::uint32_t>(100000 + k), 0});
+          const Stream* stream = it == doc.value().objects.end() ? nullptr : it->second.get_if<Stream>();
+          read += stream && test::str(stream->content) == "abcd";
+        }
+        return std::to_string(read);
+      },
+      {30, 0});
+  EXPECT_TRUE(outcome.ok()) << outcome.describe();
+  EXPECT_EQ(outcome.out, std::to_string(kStreams));
+}
+
+// An RC4 file with its /Encrypt directly in the trailer of a cross-reference
+// stream, whose content stream takes its /Length from an encrypted object
+// stream: the container fetched for that length must be decrypted too.
+std::string direct_encrypt_file() {
+  crypt::SecurityOptions options;
+  options.user_password = "user";
+  options.owner_password = "owner";
+  options.method = crypt::EncryptionMethod::Rc4Key128;
+  const base::ByteVec id(16, 0x42);
+  const crypt::SecurityHandler handler = crypt::SecurityHandler::create(options, id);
+  const auto encrypted = [&](std::uint32_t number, std::string_view data) {
+    return test::str(handler.encrypt_stream(number, 0, base::as_bytes(data), crypt::StreamFilter{}));
+  };
+  const std::string content = "0 0 m 10 10 l S";
+  FileBody file;
+  file.add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  file.add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  file.add(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>");
+  const std::string cipher = encrypted(4, content);
+  file.add(4, "<< /Length 6 0 R >>\nstream\n" + cipher + "\nendstream");
+  const std::string packed = encrypted(5, "6 0 " + std::to_string(cipher.size()));
+  file.add(5, "<< /Type /ObjStm /N 1 /First 4 /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+                  "\nendstream");
+  file.rows.emplace_back(6, 2, 5, 0);
+  const crypt::EncryptionDictionary& d = handler.dictionary();
+  const std::string encrypt = "<< /Filter /Standard /V " + std::to_string(d.v) + " /R " + std::to_string(d.r) +
+                              " /Length " + std::to_string(d.length) + " /O <" + testkit::to_hex(d.o) + "> /U <" +
+                              testkit::to_hex(d.u) + "> /P " + std::to_string(d.p) + " >>";
+  return xref_stream_file(
+      file.text, 7, file.rows,
+      "/Root 1 0 R /Encrypt " + encrypt + " /ID [<" + testkit::to_hex(id) + "> <" + testkit::to_hex(id) + ">]");
+}
+
+TEST(LoadEncrypted, DirectEncryptDecryptsObjectStreamsFetchedForLengths) {
+  LoadOptions options;
+  options.password = "user";
+  auto doc = load(direct_encrypt_file(), options);
+  ASSERT_TRUE(doc.ok()) << doc.error().debug();
+  ASSERT_TRUE(doc.value().crypt_state);
+  const Stream* content = doc.value().objects.at({4, 0}).get_if<Stream>();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(test::str(content->content), "0 0 m 10 10 l S");
+  EXPECT_EQ(doc.value().objects.at({6, 0}), Object::integer(15));
 }
 
 TEST(LoadEncrypted, PasswordDecidesWhatLoads) {

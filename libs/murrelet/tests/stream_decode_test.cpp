@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "decoders/lzw.hpp"
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "decoders/predictor.hpp"
 #include "murrelet/object.hpp"
 #include "reader_test_support.hpp"
@@ -204,6 +209,101 @@ TEST(StreamDecoding, DecodeLimitIsExactForEveryDecoder) {
   }
 }
 
+// Encoders for the text filters: ASCII85 (with its end marker), ASCIIHex,
+// RunLength (literal runs and repeats alternating).
+base::ByteVec ascii85_encode(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    const std::size_t n = std::min<std::size_t>(4, text.size() - i);
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = v << 8 | (k < n ? static_cast<std::uint8_t>(text[i + k]) : 0);
+    char group[5];
+    for (int k = 4; k >= 0; --k, v /= 85) group[k] = static_cast<char>('!' + v % 85);
+    out.append(group, n + 1);
+  }
+  return vec(out + "~>");
+}
+
+base::ByteVec hex_encode(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    char buf[3];
+    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(c));
+    out += buf;
+  }
+  return vec(out + ">");
+}
+
+base::ByteVec run_length_encode(std::string_view text) {
+  base::ByteVec out;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t same = 1;
+    while (i + same < text.size() && same < 128 && text[i + same] == text[i]) ++same;
+    if (same >= 2) {
+      out.push_back(static_cast<std::uint8_t>(257 - same));
+      out.push_back(static_cast<std::uint8_t>(text[i]));
+    } else {
+      const std::size_t n = std::min<std::size_t>(text.size() - i, 100);
+      out.push_back(static_cast<std::uint8_t>(n - 1));
+      out.insert(out.end(), text.begin() + static_cast<std::ptrdiff_t>(i),
+                 text.begin() + static_cast<std::ptrdiff_t>(i + n));
+      same = n;
+    }
+    i += same;
+  }
+  out.push_back(128);
+  return out;
+}
+
+// Output of exactly the limit decodes, one byte more fails with the limit
+// error, for every decoder, every limit around the output's length and
+// texts whose codes stand for strings of many lengths (LZW strings that
+// cross the limit grow with the repeats).
+TEST(StreamDecoding, LimitIsExactForEveryDecoderAndLength) {
+  std::vector<std::string> texts = {"x", "hello", std::string(37, 'a'), std::string(300, 'a')};
+  std::string mixed;
+  for (int i = 0; i < 700; ++i) mixed += static_cast<char>('a' + (i * i / 3 + i / 5) % 7);
+  texts.push_back(mixed);
+  for (const std::string& text : texts) {
+    struct Coded {
+      const char* filter;
+      base::ByteVec data;
+    };
+    const Coded coded[] = {
+        {"FlateDecode", zlib_compress(text)},         {"LZWDecode", lzw_encode(text, true)},
+        {"ASCII85Decode", ascii85_encode(text)},      {"ASCIIHexDecode", hex_encode(text)},
+        {"RunLengthDecode", run_length_encode(text)},
+    };
+    for (const Coded& c : coded) {
+      const Stream s = stream_with(Object::name(c.filter), c.data);
+      ASSERT_EQ(test::str(s.decompressed_content().value()), text) << c.filter;
+      for (std::size_t limit = text.size() > 40 ? text.size() - 40 : 0; limit <= text.size() + 1; ++limit) {
+        SCOPED_TRACE(std::string(c.filter) + " of " + std::to_string(text.size()) + " bytes, limit " +
+                     std::to_string(limit));
+        const auto r = s.decompressed_content(limit);
+        if (limit >= text.size()) {
+          ASSERT_TRUE(r.ok()) << r.error().debug();
+          EXPECT_EQ(test::str(r.value()), text);
+        } else {
+          ASSERT_FALSE(r.ok());
+          ASSERT_NE(r.error().decompress_error(), nullptr) << r.error().debug();
+          EXPECT_EQ(r.error().decompress_error()->kind, DecompressError::Kind::MemoryLimitExceeded);
+          EXPECT_EQ(r.error().decompress_error()->limit, limit);
+        }
+      }
+    }
+  }
+  // Brotli, on its one sample.
+  const std::string text = "brotli brotli brotli brotli brotli";
+  const Stream s = stream_with(Object::name("BrotliDecode"),
+                               base::ByteVec{0x1B, 0x21, 0x00, 0x00, 0x04, 0x1C, 0x87, 0xD7, 0xBB, 0xFB,
+                                             0xEE, 0x8B, 0x88, 0x14, 0xF4, 0x44, 0xB2, 0x5A, 0x1F, 0x03});
+  for (std::size_t limit = 0; limit <= text.size() + 1; ++limit) {
+    const auto r = s.decompressed_content(limit);
+    EXPECT_EQ(r.ok(), limit >= text.size()) << limit;
+  }
+}
+
 TEST(StreamDecoding, Brotli) {
   const std::string text = "brotli brotli brotli brotli brotli";
   // The text compressed by the Brotli encoder at quality 5.
@@ -225,9 +325,6 @@ TEST(StreamDecoding, LzwWithAndWithoutEarlyChange) {
   for (int i = 0; i < 40000; ++i) text += static_cast<char>('a' + (i * i + i / 7) % 26);
   for (bool early : {true, false}) {
     SCOPED_TRACE(early);
-    detail::LzwOutput out = detail::lzw_decode(lzw_encode(text, early), early, std::nullopt);
-    EXPECT_EQ(out.error, "");
-    EXPECT_EQ(test::str(out.data), text);
     Dictionary params;
     params.set("EarlyChange", early ? 1 : 0);
     auto r = stream_with(Object::name("LZWDecode"), lzw_encode(text, early), params).decompressed_content();
@@ -235,13 +332,13 @@ TEST(StreamDecoding, LzwWithAndWithoutEarlyChange) {
   }
   // The classic example from the PDF reference, with early change.
   const base::ByteVec sample = {0x80, 0x0B, 0x60, 0x50, 0x22, 0x0C, 0x0C, 0x85, 0x01};
-  EXPECT_EQ(test::str(detail::lzw_decode(sample, true, std::nullopt).data), "-----A---B");
+  EXPECT_EQ(test::str(stream_with(Object::name("LZWDecode"), sample).decompressed_content().value()), "-----A---B");
 }
 
 TEST(StreamDecoding, DamagedLzwKeepsPrefixWithWarning) {
   test::LogCapture log;
   base::ByteVec data = lzw_encode("abcabcabcabc", true);
-  data.resize(data.size() - 2);  // loses the end code
+  data[data.size() - 3] |= 0x7F;  // a code past the table's end, before the end code
   auto r = stream_with(Object::name("LZWDecode"), data).decompressed_content();
   ASSERT_TRUE(r.ok());
   EXPECT_TRUE(std::string("abcabcabcabc").starts_with(test::str(r.value())));

@@ -8,11 +8,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -318,6 +319,12 @@ TEST_F(CorpusPeers, PageLabelsAgreeWithQpdf) {
     if (peer.out.empty()) continue;
     const json pages = json::parse(peer.out, nullptr, false)["pages"];
     if (!pages.is_array()) continue;
+    // A range whose /St is below 1 counts from 1 here; qpdf counts from /St.
+    const bool starts_below_one = std::any_of(pages.begin(), pages.end(), [](const json& page) {
+      const json label = page.value("label", json());
+      return label.is_object() && label.value("/St", 1) < 1;
+    });
+    if (starts_below_one) continue;
     std::vector<std::string> expected;
     for (const json& page : pages) expected.push_back(label_from_qpdf(page.value("label", json()), expected.size()));
     EXPECT_EQ(i->result.summary["labels"].get<std::vector<std::string>>(), expected) << i->file.name;

@@ -14,7 +14,13 @@ namespace vl::automation {
 // "_"; an empty name, or one made only of full stops, gets "_" in front.
 std::filesystem::path output_path_in(const std::filesystem::path& folder, std::string_view name);
 
-// "{stem}.pdf" in the folder (through output_path_in) when nothing of that
+// The folder joined with a file name made from a document's name: only
+// "/", ":", "\" and control characters (C0, DEL and C1) become "_", so the
+// name stays as the user wrote it; an empty name, or one made only of full
+// stops, gets "_" in front.
+std::filesystem::path safe_file_name(const std::filesystem::path& folder, std::string_view name);
+
+// "{stem}.pdf" in the folder (through safe_file_name) when nothing of that
 // name exists, else the first free "{stem} ({n}).pdf" for n = 2..9999. A
 // dangling link counts as taken. None when all 9,999 names are taken, so a
 // caller never writes over an existing file.

@@ -61,6 +61,8 @@ class OperationReader {
   base::ByteSpan data_;
   cos::ObjectParser parser_;
   std::size_t budget_ = 0;
+  // End of the bytes scanned by failed reads so far.
+  std::size_t failed_end_ = 0;
   std::size_t pos_ = 0;
   // Reads what the fast paths leave: strings with escapes, arrays, dictionaries.
   std::vector<cos::Object> operands_;

@@ -90,6 +90,7 @@ class Dictionary {
   bool operator==(const Dictionary& other) const;
 
  private:
+  friend class Object;  // empties nested values without recursion
   std::vector<Entry> entries_;
 };
 

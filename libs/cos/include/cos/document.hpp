@@ -148,6 +148,9 @@ struct XrefChain {
   Dictionary trailer;
   XrefMap map;
   std::vector<XrefOffset> sections;  // oldest first
+  // What the file's offsets count from: 0, or the header's position when
+  // the newest section was found only relative to the header.
+  std::uint64_t offset_base = 0;
 };
 
 // The dictionary of one cross-reference section and whether it was a stream.
@@ -162,6 +165,8 @@ class Document {
   using FileBytes = std::shared_ptr<const base::ByteVec>;
   using ObjectCache = SharedCache<Object>;
   using ObjectStreamCache = SharedCache<ObjectStream>;
+  // Reads of the file that failed, by number; they fail the same way again.
+  using FailureCache = SharedCache<Error>;
 
   // Copies share the file bytes, map, section list, warnings, caches and
   // handlers; the trailer, version and change table are duplicated.
@@ -207,7 +212,10 @@ class Document {
   std::uint64_t header_offset() const { return header_offset_; }
   std::uint64_t decode_limit() const { return decode_limit_; }
 
-  const std::vector<std::string>& warnings() const { return *warnings_; }
+  // Every warning about the document, each once: those of loading and of
+  // add_warning, and one of a later object-header search that ran out of
+  // its budget.
+  std::vector<std::string> warnings() const;
   // Copy on write: copies made earlier keep their list.
   void add_warning(std::string text);
 
@@ -364,6 +372,8 @@ class Document {
   base::Result<std::shared_ptr<const ObjectStream>, Error> object_stream(
       std::uint32_t number, detail::LoadContext& ctx) const;
   std::optional<std::int64_t> resolve_length(ObjectId id, detail::LoadContext& ctx) const;
+  // Empties the object cache and the failure cache.
+  base::Status<Error> clear_object_caches();
 
   // Enumeration.
   static void trim_snapshot_caches(DocumentSnapshot& snapshot, std::uint32_t number);
@@ -379,9 +389,13 @@ class Document {
   std::shared_ptr<const std::vector<std::string>> warnings_;
   std::shared_ptr<ObjectCache> object_cache_;
   std::shared_ptr<ObjectStreamCache> object_stream_cache_;
+  std::shared_ptr<FailureCache> failure_cache_;
   std::uint64_t decode_limit_ = 0;
   ChangeTable changes_;
   std::uint64_t header_offset_ = 0;
+  // What the loaded file's offsets count from (XrefChain::offset_base); an
+  // update appended to it writes its offsets the same way.
+  std::uint64_t offset_base_ = 0;
   std::shared_ptr<const crypt::SecurityHandler> security_handler_;
   std::shared_ptr<const crypt::SecurityHandler> pending_security_handler_;
   std::uint32_t next_object_number_ = 1;

@@ -47,6 +47,14 @@ class Object {
   enum class Kind { Null, Boolean, Integer, Real, String, Name, Array, Dictionary, Stream, Reference };
 
   Object() = default;  // Null
+  // Copies recurse through nested values; destruction, comparison and the
+  // reference walk do not, so values nested to any depth in memory are
+  // destroyed, compared and walked without exhausting the stack.
+  Object(const Object&) = default;
+  Object(Object&&) noexcept = default;
+  Object& operator=(const Object&) = default;
+  Object& operator=(Object&&) noexcept = default;
+  ~Object();
   Object(std::monostate) {}
   template <std::same_as<bool> B>
   Object(B b) : v_(std::in_place_index<1>, b) {}
@@ -113,6 +121,16 @@ class Object {
   bool operator==(const Object& other) const;
 
  private:
+  // The nested values of an Array, Dictionary or Stream (its dict's
+  // values), by position; 0 for every other kind.
+  std::size_t child_count() const;
+  const Object& child(std::size_t i) const;
+  Object& child_mut(std::size_t i);
+  // Empties the containers below this one down to a fixed depth and moves
+  // deeper ones to pending, so that destroying any of them recurses at most
+  // one level.
+  void release_children(int depth, std::vector<Object>& pending);
+
   Variant v_;
 };
 
@@ -134,21 +152,41 @@ void Dictionary::for_each_mut(F&& f) {
   for (auto& [key, value] : entries_) f(std::as_const(key), value);
 }
 
+inline std::size_t Object::child_count() const {
+  switch (kind()) {
+    case Kind::Array: return std::get<6>(v_).size();
+    case Kind::Dictionary:
+    case Kind::Stream: return as_dict()->len();
+    default: return 0;
+  }
+}
+
+inline const Object& Object::child(std::size_t i) const {
+  if (const Array* a = as_array()) return (*a)[i];
+  return as_dict()->iter()[i].second;
+}
+
 template <typename F>
 void Object::for_each_reference(F&& f) const {
-  switch (kind()) {
-    case Kind::Reference:
-      f(std::get<9>(v_));
-      break;
-    case Kind::Array:
-      for (const Object& e : std::get<6>(v_)) e.for_each_reference(f);
-      break;
-    case Kind::Dictionary:
-    case Kind::Stream:
-      for (const auto& entry : *as_dict()) entry.second.for_each_reference(f);
-      break;
-    default:
-      break;
+  if (const ObjectId* id = std::get_if<9>(&v_)) {
+    f(*id);
+    return;
+  }
+  if (child_count() == 0) return;
+  // Depth-first in stored order with a stack of (container, next child).
+  std::vector<std::pair<const Object*, std::size_t>> stack{{this, 0}};
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    if (next == node->child_count()) {
+      stack.pop_back();
+      continue;
+    }
+    const Object& c = node->child(next++);
+    if (const ObjectId* id = std::get_if<9>(&c.v_)) {
+      f(*id);
+    } else if (c.child_count() != 0) {
+      stack.emplace_back(&c, 0);
+    }
   }
 }
 

@@ -75,7 +75,9 @@ struct Stream {
   // Tolerant decoding: corrupt data yields what was decoded so far.
   base::Result<base::ByteVec, Error> decoded_content_limited(std::uint64_t limit) const;
   base::Result<base::ByteVec, Error> decoded_content() const;
-  // Strict decoding under kDecodeLimit: any corrupt data fails.
+  // Strict decoding: any corrupt data fails.
+  base::Result<base::ByteVec, Error> decoded_content_strict(std::uint64_t limit) const;
+  // decoded_content_strict under kDecodeLimit.
   base::Result<base::ByteVec, Error> decode_default() const;
 
   bool operator==(const Stream& other) const;

@@ -93,7 +93,7 @@ std::vector<std::uint64_t> Document::revision_ends() const {
   const base::ByteSpan bytes(*data_);
   const auto marker = base::as_bytes(kEofMarker);
   for (const XrefOffset& section : *xref_offsets_) {
-    const std::uint64_t s = std::min<std::uint64_t>(saturating_add(section.offset, header_offset_), bytes.size());
+    const std::uint64_t s = std::min<std::uint64_t>(saturating_add(section.offset, offset_base_), bytes.size());
     const auto it = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(s), bytes.end(), marker.begin(),
                                 marker.end());
     if (it == bytes.end()) continue;

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "base/log.hpp"
 #include "cos/indirect_object.hpp"
 #include "cos/limits.hpp"
 #include "cos/object_parser.hpp"
 #include "filters/byte_classes.hpp"
 #include "reading/decimal.hpp"
 #include "reading/no_length.hpp"
+#include "reading/parse_budget.hpp"
 
 namespace vl::cos::detail {
 
@@ -175,26 +175,19 @@ HeaderScan scan_headers(base::ByteSpan data) {
 
 namespace {
 
-// Settles the winners of all search headers. A header's attempt costs the
-// bytes its parse crosses: its body is first parsed by the object parser
-// inside a window of the remaining budget (the parse runs the same steps on
-// the same bytes as the full parse, so this measures it), then the full
-// parse runs; stream data found by searching for "endstream" adds the
-// searched bytes.
+// Settles the winners of all search headers: the last header of each
+// number whose object parses and names that number, within one budget.
 class WinnerSearch {
  public:
-  explicit WinnerSearch(const HeaderIndexSlot::FileBytes& file)
-      : file_(file),
-        data_(*file),
-        budget_(kHeaderSearchBudgetFactor * data_.size() + kHeaderSearchBudgetFloor) {}
+  explicit WinnerSearch(const HeaderIndexSlot::FileBytes& file) : file_(file), budget_(*file) {}
 
   std::vector<std::pair<std::uint32_t, std::uint64_t>> run(const std::vector<SearchHeader>& headers) {
     std::vector<std::pair<std::uint32_t, std::uint64_t>> winners;
     std::size_t i = 0;
-    while (i < headers.size() && !exhausted_) {
+    while (i < headers.size() && !budget_.exhausted()) {
       std::size_t j = i;
       while (j < headers.size() && headers[j].number == headers[i].number) ++j;
-      for (std::size_t k = j; k > i && !exhausted_; --k) {
+      for (std::size_t k = j; k > i && !budget_.exhausted(); --k) {
         if (attempt(headers[k - 1])) {
           winners.emplace_back(headers[k - 1].number, headers[k - 1].position);
           break;
@@ -202,49 +195,26 @@ class WinnerSearch {
       }
       i = j;
     }
-    if (exhausted_) {
-      VL_LOG(Warn, "vellarin::cos",
-             "object-header search stopped: its work budget for this file is spent");
-    }
     return winners;
   }
 
+  bool exhausted() const { return budget_.exhausted(); }
+
  private:
   bool attempt(const SearchHeader& h) {
-    if (spent_ >= budget_) {
-      exhausted_ = true;
-      return false;
+    const std::optional<bool> parsed = budget_.parse(static_cast<std::size_t>(h.position));
+    if (!parsed) return false;
+    auto read = parse_indirect_object_shared(file_, static_cast<std::size_t>(h.position), kNoLength);
+    std::optional<std::size_t> data_end;
+    if (read.ok()) {
+      if (const Stream* s = read->object.as_stream()) data_end = s->data.end();
     }
-    const std::size_t window_end =
-        static_cast<std::size_t>(std::min<std::uint64_t>(data_.size(), h.body + (budget_ - spent_)));
-    ObjectParser parser(data_.first(window_end), static_cast<std::size_t>(h.body));
-    const bool body_parsed = parser.parse_object().ok();
-    const std::size_t reached = parser.pos();
-    if (reached >= window_end && window_end < data_.size()) {
-      exhausted_ = true;
-      return false;
-    }
-    spent_ += reached - h.position;
-
-    auto parsed =
-        parse_indirect_object_shared(file_, static_cast<std::size_t>(h.position), kNoLength);
-    if (!parsed.ok()) {
-      // A body that parsed can only fail in its stream: the search for
-      // "endstream" crossed the rest of the file.
-      if (body_parsed) spent_ += data_.size() - reached;
-      return false;
-    }
-    if (const Stream* s = parsed->object.as_stream(); s && s->data.end() > reached) {
-      spent_ += s->data.end() - reached;
-    }
-    return parsed->id.number == h.number;
+    budget_.charge_read(read.ok(), *parsed, data_end);
+    return read.ok() && read->id.number == h.number;
   }
 
   const HeaderIndexSlot::FileBytes& file_;
-  base::ByteSpan data_;
-  std::uint64_t budget_;
-  std::uint64_t spent_ = 0;
-  bool exhausted_ = false;
+  ParseBudget budget_;
 };
 
 }  // namespace
@@ -258,7 +228,10 @@ std::optional<std::uint64_t> HeaderIndexSlot::search_winner(const FileBytes& dat
                                                             std::uint32_t number) {
   const HeaderScan& headers = scan(data);
   std::call_once(winners_once_, [&] {
-    if (data) winners_ = WinnerSearch(data).run(headers.search_headers);
+    if (!data) return;
+    WinnerSearch search(data);
+    winners_ = search.run(headers.search_headers);
+    search_exhausted_ = search.exhausted();
   });
   auto it = std::lower_bound(winners_.begin(), winners_.end(), number,
                              [](const auto& w, std::uint32_t n) { return w.first < n; });

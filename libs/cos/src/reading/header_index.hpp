@@ -4,10 +4,12 @@
 // searches never rescan the file.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "base/bytes.hpp"
@@ -37,6 +39,10 @@ struct HeaderScan {
   std::vector<SearchHeader> search_headers;
 };
 
+// The document's warning when the object-header search ran out of budget.
+inline constexpr std::string_view kHeaderSearchBudgetSpent =
+    "object-header search stopped: its work budget for this file is spent";
+
 // One pass over data; linear in its size, even for crafted runs of comments
 // and white space that a naive rescan would cross once per candidate.
 HeaderScan scan_headers(base::ByteSpan data);
@@ -54,12 +60,15 @@ class HeaderIndexSlot {
   // file size, in ascending number order, so the answer never depends on
   // which numbers were asked first or from which thread.
   std::optional<std::uint64_t> search_winner(const FileBytes& data, std::uint32_t number);
+  // Whether the search ran out of budget, leaving later numbers unsettled.
+  bool search_exhausted() const { return search_exhausted_; }
 
  private:
   std::once_flag scan_once_;
   HeaderScan scan_;
   std::once_flag winners_once_;
   std::vector<std::pair<std::uint32_t, std::uint64_t>> winners_;  // sorted by number
+  std::atomic<bool> search_exhausted_ = false;
 };
 
 }  // namespace vl::cos::detail

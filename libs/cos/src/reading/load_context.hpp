@@ -18,9 +18,9 @@ class LoadContext {
  public:
   // Refused when the number is already being loaded or the stack is full.
   bool push(std::uint32_t number) {
-    if (depth_ >= kMaxNestedLoads) return false;
+    if (depth_ >= kMaxNestedLoads) return refuse();
     for (std::size_t i = 0; i < depth_; ++i) {
-      if (stack_[i] == number) return false;
+      if (stack_[i] == number) return refuse();
     }
     stack_[depth_++] = number;
     return true;
@@ -32,6 +32,9 @@ class LoadContext {
     if (depth_ == 0) lengths_.clear();
   }
   std::size_t depth() const { return depth_; }
+  // Pushes refused so far: a load during which one was refused depends on
+  // what else was being loaded, so its failure says nothing of the object.
+  std::size_t refusals() const { return refusals_; }
 
   const std::optional<std::int64_t>* cached_length(std::uint32_t number) const {
     auto it = lengths_.find(number);
@@ -42,8 +45,14 @@ class LoadContext {
   }
 
  private:
+  bool refuse() {
+    ++refusals_;
+    return false;
+  }
+
   std::array<std::uint32_t, kMaxNestedLoads> stack_{};
   std::size_t depth_ = 0;
+  std::size_t refusals_ = 0;
   std::unordered_map<std::uint32_t, std::optional<std::int64_t>> lengths_;
 };
 

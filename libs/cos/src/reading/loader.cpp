@@ -9,6 +9,7 @@
 #include "base/utf8.hpp"
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "cos/security.hpp"
 
 namespace vl::cos {
@@ -20,6 +21,7 @@ constexpr std::string_view kHeaderlessObj = " obj";
 constexpr std::size_t kVersionBytes = 3;
 constexpr std::string_view kMissingHeaderVersion = "1.4";
 constexpr std::string_view kNewDocumentVersion = "1.7";
+constexpr std::string_view kNoPageTree = "the catalog's /Pages does not lead to a page tree";
 
 std::optional<std::size_t> find_in_prefix(base::ByteSpan bytes, std::size_t window, std::string_view needle) {
   const auto prefix = bytes.first(std::min(window, bytes.size()));
@@ -41,6 +43,14 @@ std::uint32_t highest_claimed(const Dictionary& trailer) {
   const std::int64_t size = std::max<std::int64_t>(trailer.get_i64(names::kSize).value_or(0), 0);
   const auto low = static_cast<std::uint32_t>(size);
   return low == 0 ? 0 : low - 1;
+}
+
+// Whether the catalog's /Pages reads as a dictionary.
+bool has_page_tree(const Document& doc) {
+  const std::optional<ObjectId> root = doc.root_id();
+  if (!root) return false;
+  const Resolved<Dictionary> catalog = dictionary(doc, Resolved<Object>(doc.object(root->number)));
+  return catalog && dictionary(doc, catalog, names::kPages);
 }
 
 }  // namespace
@@ -87,6 +97,7 @@ base::Result<Document, Error> Document::load_with_limit(FileBytes bytes,
     doc.trailer_ = std::move(chain->trailer);
     doc.xref_ = std::make_shared<const XrefMap>(std::move(chain->map));
     doc.xref_offsets_ = std::make_shared<const std::vector<XrefOffset>>(std::move(chain->sections));
+    doc.offset_base_ = chain->offset_base;
     if (const Object* encrypt = doc.trailer_.get(names::kEncrypt)) {
       VL_CHECK(doc.load_security(Object(*encrypt), password, warnings));
       security_done = true;
@@ -97,7 +108,27 @@ base::Result<Document, Error> Document::load_with_limit(FileBytes bytes,
           "cross-reference data does not lead to a valid catalog; rebuilding from object headers");
     }
   }
-  if (!catalog_valid) VL_CHECK(doc.rebuild_xref(password, warnings));
+  if (!catalog_valid) {
+    VL_CHECK(doc.rebuild_xref(password, warnings));
+  } else if (!has_page_tree(doc)) {
+    // Rows lost with a damaged section can leave a catalog whose page tree
+    // is gone. The rebuilt index is taken only when it leads to one; it is
+    // made on a copy with caches of its own.
+    Document rebuilt = doc;
+    rebuilt.object_cache_ = std::make_shared<ObjectCache>();
+    rebuilt.object_stream_cache_ = std::make_shared<ObjectStreamCache>();
+    rebuilt.failure_cache_ = std::make_shared<FailureCache>();
+    std::vector<std::string> rebuilt_warnings = warnings;
+    rebuilt_warnings.push_back(std::string(kNoPageTree) + "; rebuilding from object headers");
+    if (rebuilt.rebuild_xref(password, rebuilt_warnings).ok() && rebuilt.has_catalog() && has_page_tree(rebuilt)) {
+      doc = std::move(rebuilt);
+      warnings = std::move(rebuilt_warnings);
+      catalog_valid = false;  // the security of the rebuilt trailer is opened below
+    } else {
+      warnings.push_back(std::string(kNoPageTree) +
+                         "; the object headers lead to none either, so the cross-reference data is kept");
+    }
+  }
   if (!(security_done && catalog_valid)) {
     if (const Object* encrypt = doc.trailer_.get(names::kEncrypt)) {
       VL_CHECK(doc.load_security(Object(*encrypt), password, warnings));
@@ -144,6 +175,7 @@ base::Status<Error> Document::load_security(const Object& encrypt,
   const auto replace_caches = [this] {
     object_cache_ = std::make_shared<ObjectCache>();
     object_stream_cache_ = std::make_shared<ObjectStreamCache>();
+    failure_cache_ = std::make_shared<FailureCache>();
   };
   // After a repair this runs a second time: the /Encrypt dictionary must be
   // read as stored, not through the handler set up before the repair.

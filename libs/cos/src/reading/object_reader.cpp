@@ -18,7 +18,6 @@ namespace {
 
 Document::ObjectPtr shared_null() { return std::make_shared<const Object>(); }
 
-
 }  // namespace
 
 Document::ObjectPtr Document::object(std::uint32_t number) const {
@@ -38,12 +37,25 @@ base::Result<Document::ObjectPtr, Error> Document::try_object_in(std::uint32_t n
   }
   VL_TRY(ObjectPtr cached, object_cache_->find(number));
   if (cached) return cached;
+  VL_TRY(const std::shared_ptr<const Error> failed, failure_cache_->find(number));
+  if (failed) return base::err(*failed);
   if (!ctx.push(number)) {
     return base::err(Error::syntax("reference cycle while loading object " + std::to_string(number), 0));
   }
+  const std::size_t refusals = ctx.refusals();
   auto loaded = load_object(number, ctx);
   if (!loaded.ok()) {
     ctx.pop();
+    // Remembered, so that many references to one damaged object cost one
+    // read; unless the failure came from the loads in progress around it,
+    // or from a container that this copy's change table replaced (copies
+    // share the cache).
+    const auto entry = xref_->find(number);
+    const bool changed_container = entry != xref_->end() && entry->second.kind == XrefEntry::kInObjectStream &&
+                                   changes_.contains(entry->second.stream_number);
+    if (ctx.refusals() == refusals && !changed_container) {
+      VL_CHECK(failure_cache_->insert(number, std::make_shared<const Error>(loaded.error())));
+    }
     return base::err(std::move(loaded).error());
   }
   auto shared = std::make_shared<const Object>(std::move(loaded).value());
@@ -68,19 +80,8 @@ base::Result<Object, Error> Document::load_object(std::uint32_t number, detail::
   }
 
   VL_TRY(auto container, object_stream(entry.stream_number, ctx));
-  const auto& members = container->members;
-  const auto index = static_cast<std::uint32_t>(entry.position);
-  std::optional<std::uint64_t> position;
-  if (index < members.size() && members[index].first == number) {
-    position = members[index].second;
-  } else {
-    for (const auto& [member, pos] : members) {
-      if (member == number) {
-        position = pos;
-        break;
-      }
-    }
-  }
+  const std::optional<std::uint64_t> position =
+      container->position_of(number, static_cast<std::uint32_t>(entry.position));
   if (!position) return base::err(Error(Error::MissingObject{number}));
   const base::ByteSpan decoded(*container->decoded);
   ObjectParser parser(decoded,

@@ -9,6 +9,22 @@
 
 namespace vl::cos {
 
+void ObjectStream::index_members() {
+  by_number.clear();
+  by_number.reserve(members.size());
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    by_number.emplace_back(members[i].first, static_cast<std::uint32_t>(i));
+  }
+  std::sort(by_number.begin(), by_number.end());
+}
+
+std::optional<std::uint64_t> ObjectStream::position_of(std::uint32_t number, std::uint32_t index) const {
+  if (index < members.size() && members[index].first == number) return members[index].second;
+  const auto first = std::lower_bound(by_number.begin(), by_number.end(), std::make_pair(number, std::uint32_t{0}));
+  if (first == by_number.end() || first->first != number) return std::nullopt;
+  return members[first->second].second;
+}
+
 base::Result<std::shared_ptr<const ObjectStream>, Error> Document::object_stream(
     std::uint32_t number, detail::LoadContext& ctx) const {
   VL_TRY(auto cached, object_stream_cache_->find(number));
@@ -40,6 +56,7 @@ base::Result<std::shared_ptr<const ObjectStream>, Error> Document::object_stream
                           static_cast<std::uint64_t>(std::max<std::int64_t>(*offset->as_i64(), 0));
     result->members.emplace_back(member_number, position);
   }
+  result->index_members();
   result->decoded = std::make_shared<const base::ByteVec>(std::move(decoded));
   std::shared_ptr<const ObjectStream> shared = std::move(result);
   VL_CHECK(object_stream_cache_->insert(number, shared));

@@ -71,6 +71,7 @@ base::Result<XrefChain, Error> Document::read_xref_chain(std::vector<std::string
         section.clear();
         read = read_xref_section(saturating_add(off, header_offset_), section);
         if (!read.ok()) return base::err(std::move(read).error());
+        if (chain.sections.empty()) chain.offset_base = header_offset_;
       } else if (chain.sections.empty()) {
         return base::err(std::move(read).error());
       } else {

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "base/log.hpp"
 #include "cos/document.hpp"
 #include "cos/indirect_object.hpp"
 #include "cos/limits.hpp"
@@ -14,6 +13,7 @@
 #include "reading/header_index.hpp"
 #include "reading/load_context.hpp"
 #include "reading/no_length.hpp"
+#include "reading/parse_budget.hpp"
 #include "reading/section_keys.hpp"
 
 namespace vl::cos {
@@ -21,6 +21,9 @@ namespace vl::cos {
 namespace {
 
 constexpr std::string_view kTrailer = "trailer";
+constexpr std::string_view kTrailerBudgetSpent = "trailer search stopped: its work budget for this file is spent";
+constexpr std::string_view kObjectBudgetSpent =
+    "reading the objects found while rebuilding stopped: its work budget for this file is spent";
 
 // A trailer candidate and where the file holds it; the last one in the file
 // whose /Root works wins, as the newest update is appended last.
@@ -33,7 +36,7 @@ struct TrailerCandidate {
 // window of the remaining work budget, so a file made of "trailer <<"
 // repeated costs linear time; a parse that completes inside its window took
 // exactly the steps it would take without one.
-std::vector<TrailerCandidate> trailer_keyword_dictionaries(base::ByteSpan bytes) {
+std::vector<TrailerCandidate> trailer_keyword_dictionaries(base::ByteSpan bytes, std::vector<std::string>& warnings) {
   std::vector<TrailerCandidate> out;
   const std::uint64_t budget = kHeaderSearchBudgetFactor * bytes.size() + kHeaderSearchBudgetFloor;
   std::uint64_t spent = 0;
@@ -49,7 +52,7 @@ std::vector<TrailerCandidate> trailer_keyword_dictionaries(base::ByteSpan bytes)
     ObjectParser parser(bytes.first(window_end), f);
     auto parsed = parser.parse_object();
     if (parser.pos() >= window_end && window_end < bytes.size()) {
-      VL_LOG(Warn, "vellarin::cos", "trailer search stopped: its work budget for this file is spent");
+      warnings.emplace_back(kTrailerBudgetSpent);
       break;
     }
     spent += parser.pos() - f;
@@ -60,37 +63,84 @@ std::vector<TrailerCandidate> trailer_keyword_dictionaries(base::ByteSpan bytes)
   return out;
 }
 
+// Reads objects for the repair under one parse budget: a number's first
+// read from the file is measured first, so nested or unterminated objects
+// cannot make every read cross the rest of the file. Once the budget is
+// spent, reads of numbers not measured yet answer none and the warning is
+// given once; measured ones are read again after the caches are emptied
+// (a few times at most), at the cost already charged.
+class BudgetedReader {
+ public:
+  BudgetedReader(const Document& doc, std::vector<std::string>& warnings)
+      : doc_(doc), budget_(*doc.data()), warnings_(warnings) {}
+
+  std::optional<base::Result<Document::ObjectPtr, Error>> read(std::uint32_t number) {
+    const std::optional<XrefEntry> entry = doc_.xref_entry(number);
+    if (!entry || entry->kind != XrefEntry::kInFile || measured_.contains(number)) return doc_.try_object(number);
+    std::optional<bool> parsed = budget_.parse(static_cast<std::size_t>(entry->position));
+    // A read that fails at the position tries it again shifted by the
+    // bytes before the header.
+    const std::uint64_t shifted = entry->position + doc_.header_offset();
+    if (parsed && !*parsed && doc_.header_offset() != 0 && shifted < doc_.data()->size()) {
+      parsed = budget_.parse(static_cast<std::size_t>(shifted));
+    }
+    if (!parsed) {
+      if (!warned_) warnings_.emplace_back(kObjectBudgetSpent);
+      warned_ = true;
+      return std::nullopt;
+    }
+    measured_.insert(number);
+    auto read = doc_.try_object(number);
+    std::optional<std::size_t> data_end;
+    if (read.ok()) {
+      const Stream* stream = (*read)->as_stream();
+      if (stream && stream->data.buffer() == doc_.data()) data_end = stream->data.end();
+    }
+    budget_.charge_read(read.ok(), *parsed, data_end);
+    return read;
+  }
+
+ private:
+  const Document& doc_;
+  detail::ParseBudget budget_;
+  std::vector<std::string>& warnings_;
+  std::unordered_set<std::uint32_t> measured_;
+  bool warned_ = false;
+};
+
 }  // namespace
 
 base::Status<Error> Document::rebuild_xref(std::optional<std::string_view> password,
                                            std::vector<std::string>& warnings) {
   const detail::HeaderScan& scan = header_index_->scan(data_);
-  XrefMap working;
+  XrefMap headers;
   for (const auto& h : scan.repair_headers) {
-    working.insert_or_assign(h.number, XrefEntry::in_file(h.position, h.generation));
+    headers.insert_or_assign(h.number, XrefEntry::in_file(h.position, h.generation));
   }
-  if (working.empty()) return base::err(Error::syntax("no objects found", 0));
-  xref_ = std::make_shared<const XrefMap>(working);
-  VL_CHECK(object_cache_->clear());
+  if (headers.empty()) return base::err(Error::syntax("no objects found", 0));
+  xref_ = std::make_shared<const XrefMap>(headers);
+  // Object streams read under the damaged index may be other objects.
+  VL_CHECK(object_stream_cache_->clear());
+  VL_CHECK(clear_object_caches());
 
   // The dictionaries of cross-reference streams, which may hold the only
   // trailer keys of a file, and the object streams found.
+  BudgetedReader reader(*this, warnings);
   std::vector<TrailerCandidate> candidates;
   std::vector<std::uint32_t> object_streams;
   std::unordered_set<std::uint32_t> seen;
   for (const auto& h : scan.repair_headers) {
     if (!seen.insert(h.number).second) continue;
-    auto read = try_object(h.number);
-    if (!read.ok()) continue;
-    const Stream* stream = (*read)->as_stream();
+    const auto read = reader.read(h.number);
+    if (!read) break;
+    const Stream* stream = read->ok() ? (**read)->as_stream() : nullptr;
     if (!stream) continue;
     const Object* type = stream->dict.get(names::kType);
     if (type && type->is_name(names::kXRef)) {
       // Cross-reference streams are never encrypted: take the dictionary as
       // stored, so that /ID is not run through a decryption.
       const std::uint64_t position = xref_->at(h.number).position;
-      auto stored = parse_indirect_object_shared(data_, static_cast<std::size_t>(position),
-                                                 detail::kNoLength);
+      auto stored = parse_indirect_object_shared(data_, static_cast<std::size_t>(position), detail::kNoLength);
       if (!stored.ok() || !stored->object.as_dict()) continue;
       Dictionary dict = *stored->object.as_dict();
       detail::remove_section_keys(dict);
@@ -99,54 +149,93 @@ base::Status<Error> Document::rebuild_xref(std::optional<std::string_view> passw
     }
     if (type && type->is_name(names::kObjStm)) object_streams.push_back(h.number);
   }
-  for (auto& c : trailer_keyword_dictionaries(*data_)) candidates.push_back(std::move(c));
+  for (auto& c : trailer_keyword_dictionaries(*data_, warnings)) candidates.push_back(std::move(c));
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const auto& a, const auto& b) { return a.position < b.position; });
 
+  // The headers plus the members of the object streams, and the last
+  // candidate whose /Root names a dictionary under that index.
+  const auto index_with_members = [&]() -> base::Status<Error> {
+    XrefMap working = headers;
+    for (const std::uint32_t s : object_streams) {
+      detail::LoadContext ctx;
+      auto container = object_stream(s, ctx);
+      if (!container.ok()) continue;
+      const auto& members = (*container)->members;
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        working.emplace(members[i].first, XrefEntry::in_object_stream(s, static_cast<std::uint32_t>(i)));
+      }
+    }
+    xref_ = std::make_shared<const XrefMap>(std::move(working));
+    return clear_object_caches();
+  };
+  const auto chosen_trailer = [&]() -> TrailerCandidate* {
+    TrailerCandidate* chosen = nullptr;
+    for (auto& c : candidates) {
+      const auto root = c.dict.get_reference(names::kRoot);
+      if (!root) continue;
+      const auto catalog = reader.read(root->number);
+      if (catalog && catalog->ok() && (**catalog)->kind() == Object::Kind::Dictionary) chosen = &c;
+    }
+    return chosen;
+  };
+  VL_CHECK(index_with_members());
+  TrailerCandidate* chosen = chosen_trailer();
+
   // Object streams of an encrypted file are ciphertext until the key is
   // known: their members (the catalog among them, possibly) can only be
-  // listed after decryption is set up from the newest /Encrypt found.
+  // listed once decryption is set up. It is set up from the trailer chosen
+  // so far, or, when none works yet, from the newest one holding /Encrypt
+  // and a /Root reference; a plain file that merely contains such text
+  // keeps being read as plain.
+  // A failure is only a warning here: loading opens the security of the
+  // final trailer, and reports its failure then.
+  std::optional<Error> security_error;
   if (!security_handler_) {
-    const auto with_encrypt = std::find_if(candidates.rbegin(), candidates.rend(),
-                                           [](const auto& c) { return c.dict.contains_key(names::kEncrypt); });
-    if (with_encrypt != candidates.rend()) {
+    TrailerCandidate* source = chosen;
+    if (!source) {
+      const auto newest = std::find_if(candidates.rbegin(), candidates.rend(), [](const auto& c) {
+        return c.dict.contains_key(names::kEncrypt) && c.dict.get_reference(names::kRoot);
+      });
+      if (newest != candidates.rend()) source = &*newest;
+    }
+    if (source && source->dict.contains_key(names::kEncrypt)) {
       // Keys of revisions 2 to 4 depend on the /ID that goes with /Encrypt,
-      // which security reads from the trailer; the final trailer is chosen
-      // below.
-      trailer_ = with_encrypt->dict;
-      VL_CHECK(load_security(*with_encrypt->dict.get(names::kEncrypt), password, warnings));
+      // which security reads from the trailer.
+      trailer_ = source->dict;
+      auto opened = load_security(*source->dict.get(names::kEncrypt), password, warnings);
+      if (opened.ok()) {
+        // An /Encrypt naming no dictionary was dropped (with a warning).
+        if (!trailer_.contains_key(names::kEncrypt)) source->dict.remove(names::kEncrypt);
+        VL_CHECK(index_with_members());
+        chosen = chosen_trailer();
+      } else {
+        warnings.push_back("decryption could not be set up while rebuilding (" + opened.error().fmt() +
+                           "); objects are read as stored");
+        security_error = std::move(opened).error();
+      }
     }
   }
-  for (const std::uint32_t s : object_streams) {
-    detail::LoadContext ctx;
-    auto container = object_stream(s, ctx);
-    if (!container.ok()) continue;
-    const auto& members = (*container)->members;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      working.emplace(members[i].first, XrefEntry::in_object_stream(s, static_cast<std::uint32_t>(i)));
-    }
-  }
-  xref_ = std::make_shared<const XrefMap>(std::move(working));
-  VL_CHECK(object_cache_->clear());
+
   std::optional<Dictionary> trailer;
-  for (auto& c : candidates) {
-    const auto root = c.dict.get_reference(names::kRoot);
-    if (!root) continue;
-    auto catalog = try_object(root->number);
-    if (catalog.ok() && (*catalog)->kind() == Object::Kind::Dictionary) trailer = std::move(c.dict);
-  }
+  if (chosen) trailer = chosen->dict;
   if (!trailer) {
     for (const auto& [number, entry] : *xref_) {
-      auto read = try_object(number);
-      if (!read.ok() || (*read)->kind() != Object::Kind::Dictionary) continue;
-      const Object* type = (*read)->as_dict()->get(names::kType);
+      const auto read = reader.read(number);
+      if (!read) break;
+      if (!read->ok() || (**read)->kind() != Object::Kind::Dictionary) continue;
+      const Object* type = (**read)->as_dict()->get(names::kType);
       if (type && type->is_name(names::kCatalog)) {
         trailer = Dictionary::from_iter({{names::kRoot, Object(ObjectId{number, generation(number)})}});
         break;
       }
     }
   }
-  if (!trailer) return base::err(Error::syntax("no document catalog found", 0));
+  if (!trailer) {
+    // A catalog hidden in object streams that could not be decrypted.
+    if (security_error) return base::err(std::move(*security_error));
+    return base::err(Error::syntax("no document catalog found", 0));
+  }
   trailer->remove(names::kPrev);
   trailer->remove(names::kXRefStm);
   // Objects are decrypted with the security set up from the trailer held

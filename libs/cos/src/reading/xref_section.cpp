@@ -128,7 +128,9 @@ base::Result<XrefSectionInfo, Error> Document::read_xref_section(std::uint64_t o
   if (row_width == 0) return base::err(syntax_at("xref stream row width 0", offset));
 
   const std::uint64_t limit = std::min(saturating_mul(kMaxXrefStreamRows, row_width), decode_limit_);
-  VL_TRY(base::ByteVec decoded, stream->decoded_content_limited(limit));
+  // Strict: rows before a damaged spot would stand for the whole section
+  // and hide the damage from the repair.
+  VL_TRY(base::ByteVec decoded, stream->decoded_content_strict(limit));
   const std::size_t rows = decoded.size() / row_width;
   std::size_t row = 0;
   for (std::size_t k = 0; k + 1 < index.size(); k += 2) {

@@ -45,7 +45,11 @@ base::Result<SavedFile, Error> Document::save_incremental(const SaveOptions& opt
 
   const base::ByteVec& loaded = *data_;
   const bool separate = loaded.empty() || (loaded.back() != '\n' && loaded.back() != '\r');
-  const std::uint64_t base_offset = loaded.size() + (separate ? 1 : 0);
+  const std::uint64_t appended_at = loaded.size() + (separate ? 1 : 0);
+  // Offsets count like those of the sections already in the file (from the
+  // header when bytes precede it and the file counts that way), so that a
+  // reader follows the new section and /Prev alike.
+  const std::uint64_t base_offset = appended_at - offset_base_;
   const EffectiveSecurity security = copy.effective_security();
 
   base::ByteVec update;
@@ -82,7 +86,7 @@ base::Result<SavedFile, Error> Document::save_incremental(const SaveOptions& opt
   }
 
   SavedFile saved;
-  saved.bytes.reserve(base_offset + update.size());
+  saved.bytes.reserve(appended_at + update.size());
   saved.bytes.insert(saved.bytes.end(), loaded.begin(), loaded.end());
   if (separate) saved.bytes.push_back('\n');
   saved.bytes.insert(saved.bytes.end(), update.begin(), update.end());

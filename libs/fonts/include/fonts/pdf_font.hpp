@@ -21,6 +21,7 @@
 #include "cos/object.hpp"
 #include "cos/resolve.hpp"
 #include "fonts/cmap.hpp"
+#include "fonts/range_index.hpp"
 #include "fonts/unicode_map.hpp"
 
 namespace vl::fonts {
@@ -141,6 +142,9 @@ class PdfFont {
   std::unordered_map<std::uint32_t, double> cid_widths_;
   std::vector<WidthRange> width_ranges_;
   std::vector<CidRange> cid_ranges_;
+  // Built from the two lists above once they are read.
+  RangeIndex width_index_;
+  RangeIndex cid_index_;
   double default_width_ = 500;
   double scale_ = 0.001;
   double ascent_ = 0.9;

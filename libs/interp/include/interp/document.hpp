@@ -34,7 +34,7 @@ class Document {
   // The header version as read ("1.7", "2.0").
   const std::string& version() const { return file_.version(); }
   // Repairs and complaints of the file layer while loading.
-  const std::vector<std::string>& warnings() const { return file_.warnings(); }
+  std::vector<std::string> warnings() const { return file_.warnings(); }
   std::span<const Page> pages() const { return pages_; }
   std::size_t page_count() const { return pages_.size(); }
   // nullptr past the last page.

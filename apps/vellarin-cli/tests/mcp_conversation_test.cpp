@@ -1,0 +1,89 @@
+// A whole MCP conversation with the built program, byte for byte: what a
+// client writes to standard input and every line the server answers.
+#include <gtest/gtest.h>
+
+#include "cli_test_support.hpp"
+
+namespace vl::cli {
+namespace {
+
+using test::write_in;
+
+constexpr std::string_view kInstructions =
+    "Vellarin edits PDFs. Open a file with doc_open to get a document id, then inspect (doc_info, text_extract, "
+    "text_find, page_render) or edit it (page_*, doc_set_info). Edits are undoable (edit_undo) and stay in memory "
+    "until doc_save. Page numbers are 1-based. Open documents are also resources: vellarin://doc/{doc}/info, /text, "
+    "/page/{page}/text and /page/{page}/image. command_list discovers command ids and tool schemas; command_run "
+    "executes one, command_batch runs several. doc_inspect returns open document state; render_preview returns a "
+    "bounded PNG.";
+
+std::string initialized(std::string_view id, std::string_view version) {
+  return R"({"id":)" + std::string(id) +
+         R"(,"jsonrpc":"2.0","result":{"capabilities":{"resources":{"listChanged":false,"subscribe":false},)"
+         R"("tools":{"listChanged":false}},"instructions":")" +
+         std::string(kInstructions) + R"(","protocolVersion":")" + std::string(version) +
+         R"(","serverInfo":{"name":"vellarin","title":"Vellarin","version":"0.1.0-preview.2"}}})";
+}
+
+std::string error(std::string_view id, int code, std::string_view message) {
+  return R"({"error":{"code":)" + std::to_string(code) + R"(,"message":")" + std::string(message) + R"("},"id":)" +
+         std::string(id) + R"(,"jsonrpc":"2.0"})";
+}
+
+TEST(McpConversation, EveryLineGetsExactlyItsAnswer) {
+  const testkit::ScratchDir folder;
+  const struct {
+    std::string line;
+    std::string answer;  // empty: no answer
+  } conversation[] = {
+      // The handshake a client starts with; its notification gets nothing.
+      {R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},)"
+       R"("clientInfo":{"name":"test","version":"1"}}})",
+       initialized("1", "2025-06-18")},
+      {R"({"jsonrpc":"2.0","method":"notifications/initialized"})", ""},
+      // Older known versions are echoed; any other asks get the newest.
+      {R"({"jsonrpc":"2.0","id":2,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})",
+       initialized("2", "2024-11-05")},
+      {R"({"jsonrpc":"2.0","id":"three","method":"initialize","params":{"protocolVersion":"2025-03-26"}})",
+       initialized(R"("three")", "2025-03-26")},
+      {R"({"jsonrpc":"2.0","id":4,"method":"initialize","params":{"protocolVersion":"2030-01-01"}})",
+       initialized("4", "2025-06-18")},
+      {R"({"jsonrpc":"2.0","id":5,"method":"initialize"})", initialized("5", "2025-06-18")},
+      // A blank line is skipped; CR LF ends a line like LF.
+      {"   ", ""},
+      {"{\"jsonrpc\":\"2.0\",\"id\":6,\"method\":\"ping\"}\r", R"({"id":6,"jsonrpc":"2.0","result":{}})"},
+      // Malformed lines: one error each, and the server reads on.
+      {"{", error("null", -32700,
+                  "parse error: line 1, column 2: syntax error while parsing object key - unexpected end of input; "
+                  "expected string literal")},
+      {"{\"id\":7,\"method\":\"pi\xC3\x28ng\"}", error("null", -32700, "parse error: the line is not valid UTF-8")},
+      {std::string(257, '[') + std::string(257, ']'),
+       error("null", -32700, "parse error: values are nested deeper than 256")},
+      {"42", error("null", -32600, "expected a JSON-RPC request object")},
+      {R"({"jsonrpc":"2.0","id":8})", error("8", -32600, "missing method")},
+      {R"({"jsonrpc":"2.0","id":9,"method":"notifications/cancelled"})",
+       error("9", -32601, "method not found: notifications/cancelled")},
+      {R"({"jsonrpc":"2.0","id":10,"method":"tools/call","params":{"name":"no_such_tool"}})",
+       error("10", -32602, "unknown tool no_such_tool")},
+      {R"({"jsonrpc":"2.0","id":11,"method":"resources/read","params":{"uri":"vellarin://doc/1/info"}})",
+       error("11", -32602, "no open document with id 1 (see doc_list)")},
+      // The server is still there after all of it.
+      {R"({"jsonrpc":"2.0","id":12,"method":"tools/call","params":{"name":"doc_list","arguments":{}}})",
+       R"({"id":12,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"documents\": []\n}","type":"text"}],)"
+       R"("isError":false,"structuredContent":{"documents":[]}}})"},
+  };
+  std::string input;
+  std::string expected;
+  for (const auto& step : conversation) {
+    input += step.line + "\n";
+    if (!step.answer.empty()) expected += step.answer + "\n";
+  }
+  const std::string file = write_in(folder, "conversation.jsonl", input);
+  const auto ran = testkit::run_tool({VL_CLI_PROGRAM, "mcp"}, {.seconds = 120, .input_file = file});
+  EXPECT_TRUE(ran.ok()) << ran.err;
+  EXPECT_EQ(ran.err, "vellarin-cli: MCP server on stdio (protocol 2025-06-18); close stdin to stop\n");
+  EXPECT_EQ(ran.out, expected);
+}
+
+}  // namespace
+}  // namespace vl::cli

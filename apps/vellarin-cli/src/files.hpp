@@ -1,8 +1,9 @@
-// Reading the file a command works on.
+// Reading the file a command works on and writing the files it makes.
 #pragma once
 
 #include <string>
 
+#include "base/bytes.hpp"
 #include "base/result.hpp"
 #include "platform/whole_file.hpp"
 
@@ -12,5 +13,11 @@ using FileBytes = platform::SharedBytes;
 
 // The whole file, failing with "{path}: {error}" and the path as given.
 base::Result<FileBytes, std::string> read_input(const std::string& path);
+
+// Replaces the file through a temporary file in its folder (synced, renamed
+// over it, the folder synced), so that an output naming an input, or a
+// failure part-way, never leaves a half-written file. Fails with
+// "{path}: {error}", the path as given and the system's text.
+base::Status<std::string> write_output(const std::string& path, base::ByteSpan bytes);
 
 }  // namespace vl::cli

@@ -16,25 +16,6 @@ Json records(const List& list, Record record) {
   return out;
 }
 
-// Protection as the document's own permissions grant it: only "protected"
-// false for a document without encryption.
-Json security_summary(const engine::Document& document) {
-  const auto security = document.security();
-  if (!security) return Json{{"protected", false}};
-  const crypt::Permissions& p = security->permissions;
-  Json out{{"protected", true},
-           {"method", security->method},
-           {"pending", security->security_changed},
-           {"printing", !p.can_print() ? "none" : p.can_print_high_quality() ? "high" : "low"},
-           {"modify", p.can_modify()},
-           {"assemble", p.can_assemble()},
-           {"copy", p.can_copy()},
-           {"annotate", p.can_annotate()},
-           {"fill_forms", p.can_fill_forms()},
-           {"accessibility", p.can_extract_for_accessibility()}};
-  return out;
-}
-
 Json doc_info_report(const engine::Document& document) {
   const render::inspect::OpenedDocument& view = document.view();
   Json pages = Json::array();
@@ -74,6 +55,25 @@ Json doc_info_report(const engine::Document& document) {
 }
 
 }  // namespace
+
+Json security_summary(const engine::Document& document) {
+  const auto security = document.security();
+  if (!security) return Json{{"protected", false}};
+  const crypt::Permissions& p = security->permissions;
+  Json out{{"protected", true},
+           {"method", security->method},
+           {"pending", security->security_changed},
+           {"printing", !p.can_print()               ? "none"
+                        : p.can_print_high_quality() ? "high"
+                                                     : "low"},
+           {"modify", p.can_modify()},
+           {"assemble", p.can_assemble()},
+           {"copy", p.can_copy()},
+           {"annotate", p.can_annotate()},
+           {"fill_forms", p.can_fill_forms()},
+           {"accessibility", p.can_extract_for_accessibility()}};
+  return out;
+}
 
 JsonResult doc_info(Session& session, const Json& args) {
   VL_TRY(const engine::Document* document, session.doc_arg(args));

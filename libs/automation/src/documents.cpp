@@ -19,15 +19,19 @@ ToolRead<const engine::Document*> opened(const Session& session, engine::Documen
 }
 
 // Whether the saved bytes keep the file the document was read from (or
-// last saved as) unchanged at their start. The session's source bytes
-// already carry the unsaved edits, so the loaded bytes are the parsed
-// document's own.
+// last saved as) unchanged at their start.
 bool extends_loaded_file(const base::ByteVec& saved, const engine::Document& document) {
-  const base::ByteVec& loaded = document.parsed() ? *document.parsed()->document.data() : *document.source_bytes();
+  const base::ByteVec& loaded = loaded_bytes(document);
   return saved.size() >= loaded.size() && std::equal(loaded.begin(), loaded.end(), saved.begin());
 }
 
 }  // namespace
+
+// The session's source bytes already carry the unsaved edits, so the
+// loaded bytes are the parsed document's own.
+const base::ByteVec& loaded_bytes(const engine::Document& document) {
+  return document.parsed() ? *document.parsed()->document.data() : *document.source_bytes();
+}
 
 JsonResult doc_open(Session& session, const Json& args) {
   VL_TRY(const std::string_view path_text, args::req_str(args, "path"));

@@ -17,11 +17,56 @@ using JsonResult = ToolRead<Json>;
 JsonResult doc_open(Session& session, const Json& args);
 JsonResult doc_close(Session& session, const Json& args);
 JsonResult doc_save(Session& session, const Json& args);
+// The bytes the document was last read from or saved as: without its
+// unsaved edits.
+const base::ByteVec& loaded_bytes(const engine::Document& document);
 
 // The document report and list (doc_report.cpp).
 JsonResult doc_info(Session& session, const Json& args);
 JsonResult doc_list(Session& session, const Json& args);
 JsonResult doc_inspect(Session& session, const Json& args);
+// Protection as the document's own permissions grant it (pending changes
+// included): only "protected" false for a document without encryption.
+Json security_summary(const engine::Document& document);
+
+// Document information and password security (security_tools.cpp).
+JsonResult doc_set_info(Session& session, const Json& args);
+JsonResult doc_protect(Session& session, const Json& args);
+JsonResult doc_unprotect(Session& session, const Json& args);
+
+// How the document opens (initial_view_tool.cpp).
+JsonResult doc_initial_view(Session& session, const Json& args);
+
+// Saved revisions (revision_tools.cpp).
+JsonResult doc_revisions(Session& session, const Json& args);
+JsonResult doc_open_revision(Session& session, const Json& args);
+
+// Pages (page_tools.cpp, page_number.cpp).
+JsonResult page_rotate(Session& session, const Json& args);
+JsonResult page_delete(Session& session, const Json& args);
+JsonResult page_move(Session& session, const Json& args);
+JsonResult page_duplicate(Session& session, const Json& args);
+JsonResult page_insert_blank(Session& session, const Json& args);
+JsonResult page_set_box(Session& session, const Json& args);
+JsonResult page_number(Session& session, const Json& args);
+
+// Pages of another file (page_file_tools.cpp).
+JsonResult page_insert_file(Session& session, const Json& args);
+JsonResult page_replace(Session& session, const Json& args);
+
+// New PDFs (new_document_tools.cpp).
+JsonResult page_extract(Session& session, const Json& args);
+JsonResult doc_combine(Session& session, const Json& args);
+JsonResult doc_split(Session& session, const Json& args);
+
+// Bookmarks (bookmark_tools.cpp).
+JsonResult bookmark_list(Session& session, const Json& args);
+JsonResult bookmark_add(Session& session, const Json& args);
+JsonResult bookmark_rename(Session& session, const Json& args);
+JsonResult bookmark_delete(Session& session, const Json& args);
+JsonResult bookmark_move(Session& session, const Json& args);
+JsonResult bookmark_set_page(Session& session, const Json& args);
+JsonResult bookmark_from_structure(Session& session, const Json& args);
 
 // The edit history (history.cpp).
 JsonResult edit_undo(Session& session, const Json& args);

@@ -79,6 +79,26 @@ ToolRead<std::filesystem::path> Session::write_output(std::string_view out, base
   return path;
 }
 
+ToolRead<nlohmann::json> Session::deliver_document(const nlohmann::json& args, const engine::FileBytes& bytes,
+                                                   std::string name) {
+  VL_TRY(const auto out, args::opt_str(args, "out"));
+  VL_TRY(const auto open, args::opt_bool(args, "open"));
+  nlohmann::json result{{"bytes", bytes->size()}};
+  if (out) {
+    VL_TRY(const std::filesystem::path path, resolve_path(*out, true));
+    VL_CHECK(write_output_file(path, *bytes));
+    result["path"] = base::utf8::lossy(path.string());
+  }
+  if (open.value_or(!out)) {
+    auto id = engine_.open_bytes(std::move(name), bytes);
+    if (!id.ok()) return base::err(ToolError::from_error(id.error()));
+    const engine::Document* document = engine_.document(id.value());
+    if (document == nullptr) return base::err(ToolError::msg("the document vanished"));
+    result["document"] = document_summary(*document);
+  }
+  return result;
+}
+
 ToolRead<nlohmann::json> Session::apply_edit(const nlohmann::json& args, engine::Edit edit) {
   VL_TRY(const engine::Document* document, doc_arg(args));
   if (auto applied = engine_.apply(document->id(), std::move(edit)); !applied.ok()) {

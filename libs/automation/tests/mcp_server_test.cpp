@@ -135,8 +135,8 @@ TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {
   for (const Json& tool : compact) names.push_back(tool["name"]);
   // Core tools in their order (those that exist), then the meta tools.
   EXPECT_EQ(names, (std::vector<std::string>{"doc_open", "doc_info", "doc_save", "doc_close", "page_render",
-                                             "text_extract", "text_find", "edit_undo", "command_list", "doc_inspect",
-                                             "tool_search", "tool_call"}));
+                                             "text_extract", "text_find", "doc_combine", "doc_split", "edit_undo",
+                                             "command_list", "doc_inspect", "tool_search", "tool_call"}));
 }
 
 TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
@@ -147,9 +147,9 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   };
   const Json all = call(Json::object())["structuredContent"];
   EXPECT_EQ(all["count"], tools::catalogue().size());
-  EXPECT_EQ(all["categories"], Json::parse(R"j(["command","doc","edit","page","text"])j"));
+  EXPECT_EQ(all["categories"], Json::parse(R"j(["bookmark","command","doc","edit","page","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
-  EXPECT_EQ(docs["count"], 6);
+  EXPECT_EQ(docs["count"], 14);
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
   ASSERT_EQ(words["count"], 1);
@@ -169,7 +169,7 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   EXPECT_EQ(error_text(run({{"name", "tool_search"}})), "tool_search and tool_call are called directly, not through tool_call");
   EXPECT_EQ(error_text(run({{"name", "doc_info"}, {"arguments", Json::array()}})), "tool_call: arguments must be an object");
   EXPECT_EQ(error_text(run({{"arguments", Json::object()}})), "tool_call needs the name of the tool to run; find it with tool_search");
-  EXPECT_EQ(error_text(run({{"name", "page_rotate"}})), "unknown tool page_rotate; use tool_search to find the right name");
+  EXPECT_EQ(error_text(run({{"name", "form_fill"}})), "unknown tool form_fill; use tool_search to find the right name");
   // The target's arguments are checked by the dispatcher.
   EXPECT_EQ(error_text(run({{"name", "doc_info"}, {"arguments", {{"x", 1}}}})), "doc_info: unknown argument \"x\" (expected: doc)");
   const Json refused = Json::parse(answer(server, R"j({"id":2,"method":"tools/call","params":{"name":"tool_call","arguments":{"tool":"x"}}})j"));

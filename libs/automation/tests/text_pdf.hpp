@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -63,6 +64,19 @@ inline std::string refusal(Session& session, std::string_view tool, nlohmann::js
     return "";
   }
   return items.error().message();
+}
+
+// What each page of an open document says, in page order, trailing white
+// space dropped ("" for a blank page).
+inline std::vector<std::string> page_texts(Session& session, const nlohmann::json& doc) {
+  std::vector<std::string> texts;
+  const nlohmann::json extracted = call(session, "text_extract", {{"doc", doc}});
+  for (const nlohmann::json& page : extracted["pages"]) {
+    std::string text = page["text"];
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    texts.push_back(text);
+  }
+  return texts;
 }
 
 }  // namespace vl::automation::test

@@ -1,5 +1,7 @@
 #include "base/utf8.hpp"
 
+#include <cstdio>
+
 namespace vl::base::utf8 {
 namespace {
 
@@ -133,6 +135,30 @@ std::string_view trim(std::string_view text) {
     last = start;
   }
   return text.substr(first, last - first);
+}
+
+std::string quoted(std::string_view text, bool (*escaped)(char32_t)) {
+  std::string out = "\"";
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = next_char(text, at);
+    switch (c) {
+      case U'"': out += "\\\""; break;
+      case U'\\': out += "\\\\"; break;
+      case U'\t': out += "\\t"; break;
+      case U'\r': out += "\\r"; break;
+      case U'\n': out += "\\n"; break;
+      case U'\0': out += "\\0"; break;
+      default:
+        if (escaped(c)) {
+          char hex[16];
+          std::snprintf(hex, sizeof hex, "\\u{%x}", static_cast<unsigned>(c));
+          out += hex;
+        } else {
+          append(out, c);
+        }
+    }
+  }
+  return out + "\"";
 }
 
 }  // namespace vl::base::utf8

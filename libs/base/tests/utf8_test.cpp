@@ -132,5 +132,26 @@ TEST(Utf8Trim, DropsWhiteSpaceCharactersAtBothEnds) {
   for (const Case& c : cases) EXPECT_EQ(trim(c.text), c.trimmed) << testing::PrintToString(c.text);
 }
 
+TEST(Utf8Quoted, EscapesWhatWouldNotReadPlainly) {
+  auto nothing = [](char32_t) { return false; };
+  auto non_ascii = [](char32_t c) { return c > 0x7E; };
+  struct Case {
+    std::string_view text;
+    bool (*escaped)(char32_t);
+    std::string quoted;
+  };
+  const Case cases[] = {
+      // Quotes and backslashes get a backslash; the four named controls read as names.
+      {"a\"b\\c", nothing, R"("a\"b\\c")"},
+      {std::string_view("\t\r\n\0", 4), nothing, R"("\t\r\n\0")"},
+      // The rest as the caller decides: kept, or as \u{hex}.
+      {"\u00e9\u200b", nothing, "\"\u00e9\u200b\""},
+      {"\u00e9\u200b", non_ascii, R"("\u{e9}\u{200b}")"},
+      // An ill-formed byte reads as U+FFFD.
+      {"\xff", non_ascii, R"("\u{fffd}")"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(quoted(c.text, c.escaped), c.quoted);
+}
+
 }  // namespace
 }  // namespace vl::base::utf8

@@ -1,12 +1,18 @@
 // Content reading and writing throughput: the largest page content of the
 // corpus files, a large synthetic page, and 1 MiB of "[" (broken operands,
-// bounded by the retry budget).
+// bounded by the retry budget). Each reading also reports its peak heap as
+// a multiple of the stream's size ("heap_x"): the list content::parse
+// builds against the one operation the streaming reader holds.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,9 +22,45 @@
 #include "content/source_map.hpp"
 #include "testkit/corpus.hpp"
 
+// Heap taken and its peak while counting is on, kept by this program's
+// operator new and delete (the measured work runs on one thread, and the
+// timed loops run with counting off). They sit on malloc and free, which
+// the compiler takes for a mismatch once it inlines them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+std::atomic<bool> heap_counting{false};
+std::atomic<std::int64_t> heap_live{0};
+std::atomic<std::int64_t> heap_peak{0};
+
+void* operator new(std::size_t size) {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  if (heap_counting.load(std::memory_order_relaxed)) {
+    const std::int64_t live = heap_live += static_cast<std::int64_t>(malloc_usable_size(p));
+    if (live > heap_peak) heap_peak = live;
+  }
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (p == nullptr) return;
+  if (heap_counting.load(std::memory_order_relaxed)) heap_live -= static_cast<std::int64_t>(malloc_usable_size(p));
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
 namespace vl::content {
 
 namespace {
+
+// Peak heap of one run of work, over size.
+template <typename Work>
+double peak_heap_ratio(std::size_t size, Work work) {
+  heap_live = 0;
+  heap_peak = 0;
+  heap_counting = true;
+  work();
+  heap_counting = false;
+  return static_cast<double>(heap_peak) / static_cast<double>(size);
+}
 
 // A text-and-graphics page of about size bytes, in the shapes real pages use.
 base::ByteVec synthetic_page(std::size_t size) {
@@ -41,6 +83,7 @@ void parse_bench(benchmark::State& state, base::ByteVec text) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.counters["operations"] = static_cast<double>(operations);
+  state.counters["heap_x"] = peak_heap_ratio(text.size(), [&] { benchmark::DoNotOptimize(content::parse(text)); });
 }
 
 // The streaming reader alone: what an interpreter pays per operation.
@@ -54,6 +97,11 @@ void read_bench(benchmark::State& state, base::ByteVec text) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.counters["operations"] = static_cast<double>(operations);
+  state.counters["heap_x"] = peak_heap_ratio(text.size(), [&] {
+    content::OperationReader reader(text);
+    while (reader.next()) {
+    }
+  });
 }
 
 void serialize_bench(benchmark::State& state, base::ByteVec text) {
@@ -105,6 +153,7 @@ int run_benchmarks(int argc, char** argv) {
   }
   const base::ByteVec page = synthetic_page(4 << 20);
   benchmark::RegisterBenchmark("Parse/synthetic_4MiB", parse_bench, page);
+  benchmark::RegisterBenchmark("Read/synthetic_4MiB", read_bench, page);
   benchmark::RegisterBenchmark("Serialize/synthetic_4MiB", serialize_bench, page);
   benchmark::RegisterBenchmark("Parse/open_brackets_1MiB", parse_bench, base::ByteVec(1 << 20, '['));
   benchmark::RunSpecifiedBenchmarks();

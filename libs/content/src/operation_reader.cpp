@@ -33,7 +33,7 @@ bool regular(std::uint8_t b) { return kClasses[b] == kRegular; }
 bool digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
 // Past white space and comments from at, as the object parser skips them.
-std::size_t skip_space(base::ByteSpan d, std::size_t at) {
+[[gnu::always_inline]] inline std::size_t skip_space(base::ByteSpan d, std::size_t at) {
   const std::size_t n = d.size();
   while (at < n) {
     const std::uint8_t b = d[at];
@@ -71,6 +71,10 @@ constexpr std::array<double, 23> kPowersOfTen = [] {
   return t;
 }();
 
+// What the fast operand reads answer when the object parser must read the
+// operand: never a valid end, which lies past the operand's first byte.
+constexpr std::size_t kLeftToParser = 0;
+
 bool starts_operand(std::uint8_t c) {
   return c == '(' || c == '+' || c == '-' || c == '.' || c == '/' || c == '<' || c == '[' ||
          (c >= '0' && c <= '9');
@@ -84,7 +88,7 @@ std::size_t retry_budget(std::size_t size) {
 
 }  // namespace
 
-std::optional<std::size_t> OperationReader::simple_operand(std::size_t p) {
+std::size_t OperationReader::simple_operand(std::size_t p) {
   // Plain numbers, names without escapes and literal strings without
   // escapes, nesting or carriage returns, read here in one pass with the
   // object parser's results; anything else (and anything unusual about
@@ -98,16 +102,16 @@ std::optional<std::size_t> OperationReader::simple_operand(std::size_t p) {
         operands_.emplace_back(cos::PdfString::literal(d.subspan(p + 1, e - p - 1)));
         return e + 1;
       }
-      if (b == '\\' || b == '(' || b == '\r') return std::nullopt;
+      if (b == '\\' || b == '(' || b == '\r') return kLeftToParser;
     }
-    return std::nullopt;
+    return kLeftToParser;
   }
   if (d[p] == '<') {
     if (p + 1 < n && d[p + 1] == '<') return dictionary_operand(p);
     // A hex string of digits only (an odd count ends in a 0 nibble).
     std::size_t e = p + 1;
     while (e < n && filters::hex_value(d[e])) ++e;
-    if (e >= n || d[e] != '>') return std::nullopt;
+    if (e >= n || d[e] != '>') return kLeftToParser;
     base::ByteVec bytes((e - p) / 2);
     for (std::size_t k = p + 1, j = 0; k < e; k += 2, ++j) {
       const std::uint8_t high = *filters::hex_value(d[k]);
@@ -120,7 +124,7 @@ std::optional<std::size_t> OperationReader::simple_operand(std::size_t p) {
   if (d[p] == '/') {
     std::size_t e = p + 1;
     while (e < n && regular(d[e])) {
-      if (d[e] == '#') return std::nullopt;
+      if (d[e] == '#') return kLeftToParser;
       ++e;
     }
     operands_.push_back(cos::Object::name(d.subspan(p + 1, e - p - 1)));
@@ -141,7 +145,7 @@ std::optional<std::size_t> OperationReader::simple_operand(std::size_t p) {
     while (i < n && digit(d[i])) value = value * 10 + (d[i++] - '0');
     fraction_digits = i - fraction_start;
   }
-  if (whole_digits + fraction_digits == 0 || (i < n && regular(d[i]))) return std::nullopt;
+  if (whole_digits + fraction_digits == 0 || (i < n && regular(d[i]))) return kLeftToParser;
   if (point) {
     // Up to 15 digits the integer and the power of ten are exact doubles and
     // their quotient is the correctly rounded value, as the parser's.
@@ -153,18 +157,18 @@ std::optional<std::size_t> OperationReader::simple_operand(std::size_t p) {
     double real = 0;
     const auto [end, ec] = std::from_chars(reinterpret_cast<const char*>(d.data() + p),
                                            reinterpret_cast<const char*>(d.data() + i), real);
-    if (ec != std::errc() || end != reinterpret_cast<const char*>(d.data() + i)) return std::nullopt;
+    if (ec != std::errc() || end != reinterpret_cast<const char*>(d.data() + i)) return kLeftToParser;
     operands_.emplace_back(real);
     return i;
   }
-  if (whole_digits > 18) return std::nullopt;
+  if (whole_digits > 18) return kLeftToParser;
   const auto integer = static_cast<std::int64_t>(value);
-  if (integer >= 0 && reference_follows(d, i)) return std::nullopt;  // -0 counts as 0, as for the parser
+  if (integer >= 0 && reference_follows(d, i)) return kLeftToParser;  // -0 counts as 0, as for the parser
   operands_.emplace_back(negative ? -integer : integer);
   return i;
 }
 
-std::optional<std::size_t> OperationReader::dictionary_operand(std::size_t p) {
+std::size_t OperationReader::dictionary_operand(std::size_t p) {
   // << /Key value ... >> with plain keys and values of the kinds above
   // (marked-content properties such as << /MCID 3 >>).
   const base::ByteSpan d = data_;
@@ -175,10 +179,10 @@ std::optional<std::size_t> OperationReader::dictionary_operand(std::size_t p) {
   while (true) {
     at = skip_space(d, at);
     if (at_end(at)) break;
-    if (at >= n || d[at] != '/') return std::nullopt;
+    if (at >= n || d[at] != '/') return kLeftToParser;
     std::size_t key_end = at + 1;
     while (key_end < n && regular(d[key_end])) {
-      if (d[key_end] == '#') return std::nullopt;
+      if (d[key_end] == '#') return kLeftToParser;
       ++key_end;
     }
     const base::ByteSpan key = d.subspan(at + 1, key_end - at - 1);
@@ -188,16 +192,44 @@ std::optional<std::size_t> OperationReader::dictionary_operand(std::size_t p) {
       continue;
     }
     if (at >= n || !(starts_operand(d[at]) && d[at] != '[') || (d[at] == '<' && at + 1 < n && d[at + 1] == '<')) {
-      return std::nullopt;
+      return kLeftToParser;
     }
-    const std::optional<std::size_t> value_end = simple_operand(at);
-    if (!value_end) return std::nullopt;
+    const std::size_t value_end = simple_operand(at);
+    if (value_end == kLeftToParser) return kLeftToParser;
     dict.set(key, std::move(operands_.back()));
     operands_.pop_back();
-    at = *value_end;
+    at = value_end;
   }
   operands_.emplace_back(std::move(dict));
   return at + 2;
+}
+
+std::size_t OperationReader::array_operand(std::size_t p) {
+  // [ value ... ] with values of the plain kinds above, read onto the end of
+  // the operands and moved into one array operand at the close.
+  const base::ByteSpan d = data_;
+  const std::size_t n = d.size();
+  const std::size_t first = operands_.size();
+  const auto give_up = [&] {
+    operands_.resize(first);
+    return kLeftToParser;
+  };
+  std::size_t at = p + 1;
+  while (true) {
+    at = skip_space(d, at);
+    if (at >= n) return give_up();
+    const std::uint8_t c = d[at];
+    if (c == ']') break;
+    if (!starts_operand(c) || c == '[' || (c == '<' && at + 1 < n && d[at + 1] == '<')) return give_up();
+    const std::size_t end = simple_operand(at);
+    if (end == kLeftToParser) return give_up();
+    at = end;
+  }
+  cos::Object::Array items(std::make_move_iterator(operands_.begin() + static_cast<std::ptrdiff_t>(first)),
+                           std::make_move_iterator(operands_.end()));
+  operands_.resize(first);
+  operands_.emplace_back(std::move(items));
+  return at + 1;
 }
 
 OperationReader::OperationReader(base::ByteSpan data)
@@ -236,7 +268,7 @@ bool OperationReader::next() {
     if (!operand_here && kClasses[c] == kRegular) {
       while (keyword_end < size && regular(d[keyword_end])) ++keyword_end;
       const std::string_view word = base::as_chars(d.subspan(p, keyword_end - p));
-      if (word == "null" || word == "true" || word == "false") {
+      if ((c == 'n' || c == 't' || c == 'f') && (word == "null" || word == "true" || word == "false")) {
         operands_.emplace_back(word == "null" ? cos::Object() : cos::Object(word == "true"));
         if (!first_operand_) first_operand_ = p;
         pos_ = keyword_end;
@@ -245,12 +277,14 @@ bool OperationReader::next() {
     }
 
     if (operand_here) {
-      if (c != '[') {
-        if (const std::optional<std::size_t> end = simple_operand(p)) {
-          if (!first_operand_) first_operand_ = p;
-          pos_ = *end;
-          continue;
-        }
+      // Inside bytes a failed read scanned, arrays are the parser's: it sees
+      // them through the window below.
+      const bool array_here = c == '[';
+      const std::size_t end = !array_here ? simple_operand(p) : p < failed_end_ ? kLeftToParser : array_operand(p);
+      if (end != kLeftToParser) {
+        if (!first_operand_) first_operand_ = p;
+        pos_ = end;
+        continue;
       }
       // Inside bytes a failed read scanned, the read sees a window: an
       // operand running to its end is not known to be whole, so it fails.

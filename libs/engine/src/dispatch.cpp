@@ -2,6 +2,7 @@
 
 #include "base/overloaded.hpp"
 #include "comment_handlers.hpp"
+#include "page_handlers.hpp"
 #include "security_edits.hpp"
 
 namespace vl::engine {
@@ -20,7 +21,8 @@ base::Result<DispatchResult, EngineError> dispatch_edit(cos::Document& working, 
             }
             return result;
           },
-          // Comments, marks and links.
+          // Pages, bookmarks, labels, information and the initial view;
+          // comments, marks and links.
           [&](const auto& e) { return detail::apply_edit(working, e, context); },
       },
       edit.value());

@@ -12,6 +12,12 @@ namespace {
 template <typename T, typename... Kinds>
 constexpr bool kOneOf = (std::is_same_v<T, Kinds> || ...);
 
+// The edits that assemble pages: the page list, bookmarks and labels.
+template <typename T>
+constexpr bool kPageChange = kOneOf<T, RotatePages, DeletePages, MovePages, InsertBlankPage, DuplicatePages,
+                                    ReplacePages, SetPageBoxes, InsertPagesFrom, AddBookmark, RenameBookmark,
+                                    DeleteBookmark, MoveBookmark, SetBookmarkPage, BookmarksFromStructure, NumberPages>;
+
 // The edits of existing comments and marks: they change the comment list.
 template <typename T>
 constexpr bool kCommentEdit =
@@ -21,7 +27,7 @@ constexpr bool kCommentEdit =
 template <typename T>
 constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks>;
 
-// The text as written for exactly one, else with an "s".
+// The text as written for exactly one element, else with a final "s".
 std::string counted(std::string text, std::size_t count) { return count == 1 ? text : text + "s"; }
 
 base::Status<EngineError> refuse_unless(bool allowed, const char* action) {
@@ -34,6 +40,24 @@ base::Status<EngineError> refuse_unless(bool allowed, const char* action) {
 std::string Edit::label() const {
   return std::visit(
       base::Overloaded{
+          [](const RotatePages& e) { return counted("Rotate page", e.pages.size()); },
+          [](const DeletePages& e) { return counted("Delete page", e.pages.size()); },
+          [](const MovePages& e) { return counted("Move page", e.pages.size()); },
+          [](const InsertBlankPage&) { return std::string("Insert blank page"); },
+          [](const DuplicatePages& e) { return counted("Duplicate page", e.pages.size()); },
+          [](const ReplacePages& e) { return counted("Replace page", e.pages.size()); },
+          [](const SetPageBoxes& e) {
+            return e.crop ? counted("Crop page", e.pages.size()) : std::string("Set page boxes");
+          },
+          [](const SetInfo& e) { return "Change " + e.key; },
+          [](const InsertPagesFrom& e) { return "Insert pages from " + e.source_name; },
+          [](const AddBookmark&) { return std::string("Add bookmark"); },
+          [](const RenameBookmark&) { return std::string("Rename bookmark"); },
+          [](const DeleteBookmark&) { return std::string("Delete bookmark"); },
+          [](const MoveBookmark&) { return std::string("Move bookmark"); },
+          [](const SetBookmarkPage&) { return std::string("Set bookmark destination"); },
+          [](const BookmarksFromStructure&) { return std::string("New bookmarks from structure"); },
+          [](const NumberPages&) { return std::string("Number pages"); },
           [](const AddComment& e) { return "Add " + std::string(comment_kind_name(e.comment.kind)); },
           [](const DeleteComment&) { return std::string("Delete comment"); },
           [](const EditComment&) { return std::string("Edit comment"); },
@@ -48,6 +72,7 @@ std::string Edit::label() const {
           [](const StyleComment&) { return std::string("Change comment properties"); },
           [](const FillComment&) { return std::string("Change comment properties"); },
           [](const SetCommentInfo&) { return std::string("Change comment properties"); },
+          [](const SetInitialView&) { return std::string("Change initial view"); },
           [](const AddLink&) { return std::string("Add link"); },
           [](const EditLink&) { return std::string("Change link properties"); },
           [](const DeleteLink&) { return std::string("Delete link"); },
@@ -64,7 +89,9 @@ EditScope Edit::scope() const {
   return std::visit(
       [](const auto& e) {
         using T = std::decay_t<decltype(e)>;
-        if constexpr (std::is_same_v<T, AddComment>) {
+        if constexpr (std::is_same_v<T, SetInfo>) {
+          return EditScope::Info;
+        } else if constexpr (std::is_same_v<T, AddComment>) {
           // An attachment adds an embedded file: the whole document changes.
           const bool attachment = std::holds_alternative<annot::AnnotKind::FileAttachment>(e.comment.kind.value());
           return attachment ? EditScope::Document : EditScope::Comments;
@@ -88,14 +115,17 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
   return std::visit(
       [&](const auto& e) -> base::Status<EngineError> {
         using T = std::decay_t<decltype(e)>;
-        if constexpr (std::is_same_v<T, AddComment> || kCommentEdit<T>) {
+        if constexpr (kPageChange<T>) {
+          return refuse_unless(perms.can_assemble(), "page changes");
+        } else if constexpr (std::is_same_v<T, AddComment> || kCommentEdit<T>) {
           return refuse_unless(perms.can_annotate(), "comments");
-        } else if constexpr (kLinkEdit<T>) {
+        } else if constexpr (kLinkEdit<T> || kOneOf<T, SetInfo, SetInitialView>) {
           return refuse_unless(perms.can_modify(), "changes to the document");
         } else if constexpr (std::is_same_v<T, Batch>) {
           for (const Edit& edit : e.edits) VL_CHECK(edit.required_permission(perms));
           return base::ok_status<EngineError>();
         } else {
+          static_assert(kOneOf<T, ProtectWithPassword, RemoveSecurity>);
           // Protecting and removing security both change it.
           return refuse_unless(has_full_access(perms), "changing security");
         }

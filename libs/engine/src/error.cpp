@@ -10,8 +10,11 @@ struct Text {
     return "the document's security settings don't allow " + e.action +
            "; open it with the owner password to make this change";
   }
+  std::string operator()(const organize::Error& e) const { return e.fmt(); }
+  std::string operator()(const organize::outline::OutlineError& e) const { return e.fmt(); }
   std::string operator()(const annot::Error& e) const { return e.fmt(); }
   std::string operator()(const EngineError::Message& e) const { return e.text; }
+  std::string operator()(const EngineError::Input& e) const { return e.text; }
   std::string operator()(const EngineError::WriteFailed& e) const {
     return "the edited document could not be written: " + e.text;
   }

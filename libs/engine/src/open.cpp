@@ -6,6 +6,7 @@
 #include "crypt/security_handler.hpp"
 #include "detail/failure.hpp"
 #include "engine/engine.hpp"
+#include "engine/rendering.hpp"
 #include "engine/text.hpp"
 
 namespace vl::engine {
@@ -76,8 +77,10 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
   if (view_password) session->render_options_.password = std::make_shared<const std::string>(*view_password);
   if (file_layer.document) {
     session->parsed_.emplace(ParsedDocument{std::move(*file_layer.document), {}, {}, Passwords{view_password, password}});
+    session->render_bytes_ = engine::render_bytes(session->parsed_->document, session->source_bytes_);
   } else {
     session->not_editable_reason_ = std::move(file_layer.failure);
+    session->render_bytes_ = session->source_bytes_;
   }
   session->list_signatures();
   next_id_ = id;

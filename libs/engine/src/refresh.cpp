@@ -1,10 +1,15 @@
 // Rebuilding a session's derived members after its parsed document changed.
 #include <unordered_map>
 
+#include "cos/names.hpp"
+#include "engine/rendering.hpp"
 #include "engine/session.hpp"
+#include "organize/info.hpp"
 #include "render/inspect/open_document.hpp"
 
 namespace vl::engine {
+
+namespace names = cos::names;
 
 base::Result<FileBytes, EngineError> Document::current_bytes() const {
   const cos::Document& doc = parsed_->document;
@@ -36,31 +41,46 @@ base::Status<EngineError> Document::refresh() {
   }
   view_ = std::move(opened).value();
   list_signatures();
+  set_render_bytes(engine::render_bytes(parsed_->document, bytes));
   source_bytes_ = std::move(bytes);
   return base::ok_status<EngineError>();
 }
 
 base::Status<EngineError> Document::refresh_scoped(EditScope scope) {
   if (!parsed_) return base::ok_status<EngineError>();
-  // A change of encryption always needs the full refresh; the Info and
-  // Fields refreshes arrive with the edits of those scopes.
+  // A change of encryption always needs the full refresh, as does the
+  // Fields scope until its lighter refresh arrives with the form edits.
   const bool encrypted = parsed_->document.effective_security_handler() != nullptr;
-  if (scope != EditScope::Comments || encrypted != view_.encrypted) return refresh();
+  const bool lighter = scope == EditScope::Info || scope == EditScope::Comments;
+  if (!lighter || encrypted != view_.encrypted) return refresh();
 
-  // Comments: the view's comment list read anew; pages, outline, fields and
-  // the rest of the view stay as they are.
   VL_TRY(FileBytes bytes, current_bytes());
-  view_.annotations = read_comment_list(parsed_->document);
+  const cos::Document& doc = parsed_->document;
+  if (scope == EditScope::Info) {
+    // The properties change; the view's pages and the renderer stay.
+    view_.title = organize::info_text(doc, names::kTitle);
+    view_.author = organize::info_text(doc, names::kAuthor);
+    view_.subject = organize::info_text(doc, names::kSubject);
+    view_.keywords = organize::info_text(doc, names::kKeywords);
+    view_.creator = organize::info_text(doc, names::kCreator);
+    view_.producer = organize::info_text(doc, names::kProducer);
+  } else {
+    // Comments: the comment list read anew and the pages drawn anew; the
+    // outline, fields and the rest of the view stay as they are.
+    view_.annotations = read_comment_list(doc);
+    set_render_bytes(engine::render_bytes(doc, bytes));
+  }
   view_.file_size = bytes->size();
-  source_bytes_ = std::move(bytes);
   if (signatures_ && !signatures_->empty()) list_signatures();
+  source_bytes_ = std::move(bytes);
   return base::ok_status<EngineError>();
 }
 
 void Document::sync_password() {
-  if (!parsed_) return;
+  if (!parsed_ || password_ == parsed_->passwords.view) return;
   password_ = parsed_->passwords.view;
   render_options_.password = password_ ? std::make_shared<const std::string>(*password_) : nullptr;
+  render_service_.reset();
 }
 
 }  // namespace vl::engine

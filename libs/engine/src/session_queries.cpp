@@ -2,10 +2,10 @@
 #include <cmath>
 
 #include "cos/names.hpp"
-#include "cos/resolve.hpp"
-#include "detail/info_text.hpp"
 #include "engine/session.hpp"
 #include "engine/text.hpp"
+#include "organize/info.hpp"
+#include "organize/view.hpp"
 
 namespace vl::engine {
 namespace {
@@ -71,7 +71,19 @@ std::vector<std::string> Document::load_warnings() const {
 
 std::optional<std::string> Document::info_entry(std::string_view key) const {
   if (!parsed_) return std::nullopt;
-  return detail::info_text(parsed_->document, key);
+  return organize::info_text(parsed_->document, key);
+}
+
+std::optional<std::vector<organize::boxes::PageBoxes>> Document::page_boxes() const {
+  if (!parsed_) return std::nullopt;
+  auto boxes = organize::boxes::page_boxes(parsed_->document);
+  if (!boxes.ok()) return std::nullopt;
+  return std::move(boxes).value();
+}
+
+std::optional<organize::view::InitialView> Document::initial_view() const {
+  if (!parsed_) return std::nullopt;
+  return organize::view::read_initial_view(parsed_->document);
 }
 
 std::optional<std::string> Document::undo_label() const {
@@ -85,14 +97,9 @@ std::optional<std::string> Document::redo_label() const {
 }
 
 std::string Document::display_title() const {
-  if (parsed_) {
-    const cos::Document& doc = parsed_->document;
-    const cos::Resolved<cos::Dictionary> catalog = cos::dictionary(doc, doc.trailer(), names::kRoot);
-    const cos::Resolved<cos::Dictionary> prefs = cos::dictionary(doc, catalog, names::kViewerPreferences);
-    if (cos::boolean(doc, prefs, names::kDisplayDocTitle).value_or(false)) {
-      const auto title = detail::info_text(doc, names::kTitle);
-      if (title && !title->empty() && !is_placeholder_title(*title)) return *title;
-    }
+  if (parsed_ && organize::view::display_doc_title(parsed_->document)) {
+    const auto title = organize::info_text(parsed_->document, names::kTitle);
+    if (title && !title->empty() && !is_placeholder_title(*title)) return *title;
   }
   return name_;
 }

@@ -13,6 +13,7 @@ std::string InputRefusal::message() const {
 
 base::Result<cos::Document, InputRefusal> load_source_document(FileBytes bytes,
                                                                std::optional<std::string_view> password) {
+  if (!bytes) return base::err(InputRefusal(InputRefusal::Unreadable{"the file could not be read"}));
   auto read = detail::capture_failure([&] { return cos::Document::load_with_password(bytes, password); });
   if (!read.ok()) return base::err(InputRefusal(InputRefusal::Unreadable{"the file could not be read"}));
   if (!read->ok()) {
@@ -39,6 +40,23 @@ std::optional<InputRefusal> check_source_document(FileBytes bytes, std::optional
   auto doc = load_source_document(std::move(bytes), password);
   if (doc.ok()) return std::nullopt;
   return std::move(doc).error();
+}
+
+base::Result<std::vector<organize::PageEntry>, EngineError> probe_file_pages(std::string_view name, FileBytes bytes) {
+  VL_TRY(const cos::Document doc, load_named_source(name, std::move(bytes), std::nullopt));
+  VL_TRY(std::vector<organize::PageEntry> pages, organize::read_pages(doc));
+  return pages;
+}
+
+std::optional<std::size_t> count_source_pages(FileBytes bytes, std::optional<std::string_view> password) {
+  auto counted = detail::capture_failure([&]() -> std::optional<std::size_t> {
+    auto doc = cos::Document::load_with_password(bytes, password);
+    if (!doc.ok()) return std::nullopt;
+    auto count = organize::page_count(*doc);
+    if (!count.ok()) return std::nullopt;
+    return static_cast<std::size_t>(count.value());
+  });
+  return counted.ok() ? counted.value() : std::nullopt;
 }
 
 }  // namespace vl::engine

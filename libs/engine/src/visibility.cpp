@@ -16,21 +16,13 @@ std::vector<bool> visibility(const render::inspect::OpenedDocument& view) {
   return visible;
 }
 
-// The view's layer list as the renderer takes it: the layers switched off.
-std::shared_ptr<const std::vector<cos::ObjectId>> hidden_layers(const render::inspect::OpenedDocument& view) {
-  auto hidden = std::make_shared<std::vector<cos::ObjectId>>();
-  for (const auto& layer : view.layers) {
-    if (!layer.visible) hidden->push_back(layer.id);
-  }
-  return hidden;
-}
-
 }  // namespace
 
 bool Engine::set_comments_hidden(DocumentId id, bool hidden) {
   auto session = document_mut(id);
   if (!session.ok() || (*session)->render_options_.hide_comments == hidden) return false;
   (*session)->render_options_.hide_comments = hidden;
+  (*session)->render_service_.reset();
   detail::raise_revision((*session)->revision_);
   return true;
 }
@@ -41,7 +33,7 @@ bool Engine::set_layer_visible(DocumentId id, std::size_t layer, bool visible) {
   Document& doc = **session;
   if (layer >= doc.view_.layers.size() || doc.view_.layers[layer].visible == visible) return false;
   doc.view_.layers[layer].visible = visible;
-  doc.render_options_.hidden_layers = hidden_layers(doc.view_);
+  doc.rebuild_renderer();
   return true;
 }
 
@@ -69,7 +61,7 @@ bool Engine::apply_layer_states(DocumentId id, const std::vector<std::pair<std::
     }
   }
   if (visibility(doc.view_) == before) return false;
-  doc.render_options_.hidden_layers = hidden_layers(doc.view_);
+  doc.rebuild_renderer();
   return true;
 }
 

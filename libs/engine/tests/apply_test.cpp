@@ -10,17 +10,8 @@ namespace {
 using test::protect;
 using test::text;
 
-struct Opened {
-  Engine engine;
-  FileBytes bytes;
-  DocumentId id = 0;
-  const Document& session() const { return *engine.document(id); }
-};
-
-void open(Opened& o, FileBytes bytes, std::optional<std::string> password = std::nullopt) {
-  o.bytes = std::move(bytes);
-  o.id = o.engine.open("a.pdf", std::nullopt, o.bytes, std::move(password)).value();
-}
+using test::open;
+using test::Opened;
 
 TEST(Apply, EditThenUndoGivesTheInputBytesBack) {
   Opened o;

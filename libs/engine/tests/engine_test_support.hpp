@@ -1,9 +1,14 @@
 // Small PDFs the engine tests build with the file layer itself.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cos/document.hpp"
 #include "cos/names.hpp"
@@ -12,19 +17,37 @@
 
 namespace vl::engine::test {
 
-// A one-page document with a title, written as a full file.
-inline FileBytes one_page_pdf(std::string_view title = "Quarterly report") {
+// A document with one 612 x 792 page per content stream (an empty list:
+// one page without content) and a title, written as a full file; the
+// annotations go on the first page.
+inline FileBytes pages_pdf(const std::vector<std::string>& contents, std::string_view title = "Quarterly report",
+                           const std::vector<cos::Dictionary>& annotations = {}) {
   namespace names = cos::names;
   cos::Document doc = cos::Document::new_document();
   const cos::ObjectId pages{1, 0};
-  cos::Dictionary page;
-  page.set(names::kType, cos::Object::name("Page"));
-  page.set(names::kParent, cos::Object(pages));
-  page.set(names::kMediaBox, cos::Object(cos::Object::Array{cos::Object(0), cos::Object(0), cos::Object(612), cos::Object(792)}));
-  const cos::ObjectId page_id = doc.add_object(cos::Object::from_dictionary(std::move(page))).value();
+  cos::Object::Array kids;
+  for (std::size_t i = 0; i < std::max<std::size_t>(contents.size(), 1); ++i) {
+    cos::Dictionary page;
+    page.set(names::kType, cos::Object::name("Page"));
+    page.set(names::kParent, cos::Object(pages));
+    page.set(names::kMediaBox,
+             cos::Object(cos::Object::Array{cos::Object(0), cos::Object(0), cos::Object(612), cos::Object(792)}));
+    if (i < contents.size()) {
+      const cos::ObjectId content =
+          doc.add_object(cos::Object(cos::Stream(cos::Dictionary(), base::to_vec(contents[i])))).value();
+      page.set(names::kContents, cos::Object(content));
+    }
+    if (i == 0 && !annotations.empty()) {
+      cos::Object::Array annots;
+      for (const cos::Dictionary& a : annotations)
+        annots.push_back(cos::Object(doc.add_object(cos::Object(a)).value()));
+      page.set(names::kAnnots, cos::Object(std::move(annots)));
+    }
+    kids.push_back(cos::Object(doc.add_object(cos::Object::from_dictionary(std::move(page))).value()));
+  }
   (void)doc.update_dictionary(pages.number, 0, [&](cos::Dictionary& d) {
-    d.set(names::kKids, cos::Object(cos::Object::Array{cos::Object(page_id)}));
-    d.set(names::kCount, cos::Object(1));
+    d.set(names::kCount, cos::Object(static_cast<std::int64_t>(kids.size())));
+    d.set(names::kKids, cos::Object(std::move(kids)));
   });
   cos::Dictionary info;
   info.set(names::kTitle, cos::Object::from_string(cos::PdfString::from_text(title)));
@@ -33,6 +56,13 @@ inline FileBytes one_page_pdf(std::string_view title = "Quarterly report") {
   cos::SaveOptions options;
   options.object_streams = false;
   return std::make_shared<const base::ByteVec>(doc.save(options).value().bytes);
+}
+
+inline FileBytes one_page_pdf(std::string_view title = "Quarterly report") { return pages_pdf({}, title); }
+
+// Three pages, each with a filled square at a place of its own.
+inline FileBytes drawn_pdf() {
+  return pages_pdf({"0 0 1 rg 50 600 100 100 re f", "1 0 0 rg 300 300 100 100 re f", "0 1 0 rg 450 50 100 100 re f"});
 }
 
 inline ProtectWithPassword protect(std::optional<std::string> open, std::optional<std::string> owner = std::nullopt) {
@@ -47,5 +77,48 @@ inline std::string text(const base::Result<std::string, EngineError>& r) {
 }
 
 inline std::string text(const base::Status<EngineError>& r) { return r.ok() ? "ok" : r.error().message(); }
+
+// A session opened in an engine of its own.
+struct Opened {
+  Engine engine;
+  FileBytes bytes;
+  DocumentId id = 0;
+  const Document& session() const { return *engine.document(id); }
+  Document& session() { return *engine.document_mut(id).value(); }
+  // "ok" or the error's text.
+  std::string apply(Edit edit) { return text(engine.apply(id, std::move(edit))); }
+};
+
+inline void open(Opened& o, FileBytes bytes, std::optional<std::string> password = std::nullopt) {
+  o.bytes = std::move(bytes);
+  o.id = o.engine.open("a.pdf", std::nullopt, o.bytes, std::move(password)).value();
+}
+
+inline FileBytes bytes_of(std::string_view text) { return std::make_shared<const base::ByteVec>(base::to_vec(text)); }
+
+// n blank pages, page i being 100 + i points wide, so that the widths of a
+// document made from them tell which pages it took.
+inline FileBytes numbered_pages(std::uint64_t n) {
+  Opened o;
+  open(o, one_page_pdf());
+  for (std::uint64_t i = 0; i < n; ++i) EXPECT_EQ(o.apply(InsertBlankPage{i, 100.0 + i, 200}), "ok");
+  EXPECT_EQ(o.apply(DeletePages{{n}}), "ok");
+  return o.engine.save_full_bytes(o.id).value();
+}
+
+// Each page's width - 100 as the view reads it: the numbered page it came
+// from (512 for a page of the drawn documents).
+inline std::vector<std::uint64_t> source_pages(const Document& session) {
+  std::vector<std::uint64_t> out;
+  for (const auto& page : session.view().pages) out.push_back(std::lround(page.width) - 100);
+  return out;
+}
+
+inline std::vector<std::uint64_t> source_pages(const FileBytes& bytes) {
+  Engine engine;
+  auto id = engine.open("new.pdf", std::nullopt, bytes, std::nullopt);
+  if (!id.ok()) return {};
+  return source_pages(*engine.document(*id));
+}
 
 }  // namespace vl::engine::test

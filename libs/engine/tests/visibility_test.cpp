@@ -67,10 +67,16 @@ TEST(Visibility, LayersAndLayerStateActions) {
   const cos::ObjectId c = doc.view().layers[2].id;
   EXPECT_EQ(visible(doc), (std::vector<bool>{true, false, true}));
 
-  EXPECT_FALSE(engine.set_layer_visible(id, 0, true));  // already shown
-  EXPECT_EQ(doc.render_options().hidden_layers, nullptr);
+  // Already shown: nothing changes, the renderer stays.
+  const auto renderer = engine.document_mut(id).value()->render_service();
+  EXPECT_FALSE(engine.set_layer_visible(id, 0, true));
+  EXPECT_EQ(doc.render_options().layers, nullptr);
+  EXPECT_EQ(engine.document_mut(id).value()->render_service(), renderer);
+  // Every layer's state goes to the renderer, which is made anew.
   EXPECT_TRUE(engine.set_layer_visible(id, 2, false));
-  EXPECT_EQ(*doc.render_options().hidden_layers, (std::vector<cos::ObjectId>{b, c}));
+  using States = std::vector<interp::LayerState>;
+  EXPECT_EQ(*doc.render_options().layers, (States{{a, true}, {b, false}, {c, false}}));
+  EXPECT_NE(engine.document_mut(id).value()->render_service(), renderer);
   EXPECT_FALSE(engine.set_layer_visible(id, 3, true));  // no such layer
 
   // Turning B on keeps the radio group: A goes off; without the switch it
@@ -84,7 +90,8 @@ TEST(Visibility, LayersAndLayerStateActions) {
   EXPECT_TRUE(engine.apply_layer_states(id, {{2, c}, {1, cos::ObjectId{99, 0}}}, true));
   EXPECT_EQ(visible(doc), (std::vector<bool>{true, true, true}));
   EXPECT_FALSE(engine.apply_layer_states(id, {{0, c}}, false));
-  EXPECT_TRUE(doc.render_options().hidden_layers->empty());
+  // B, hidden by the document's own configuration, is drawn now.
+  EXPECT_EQ(*doc.render_options().layers, (States{{a, true}, {b, true}, {c, true}}));
   EXPECT_FALSE(doc.changed());
 }
 

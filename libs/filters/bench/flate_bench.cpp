@@ -1,5 +1,7 @@
 // FlateDecode and LZWDecode throughput (MB/s of decoded output), next to
-// zlib's own inflate on the same data. Data is made in-process.
+// zlib's own inflate and libdeflate alone on the same data, and the cost of
+// the check that keeps libdeflate to streams zlib accepts. Data is made
+// in-process.
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -10,6 +12,7 @@
 #include "../tests/lzw_encoder.hpp"
 #include "../tests/sample_data.hpp"
 #include "../tests/zlib_streams.hpp"
+#include "deflate_check.hpp"
 #include "filters/flate.hpp"
 #include "filters/limits.hpp"
 #include "flate_engine.hpp"
@@ -20,35 +23,37 @@ namespace vl::filters {
 namespace {
 
 constexpr std::size_t kSize = 4 << 20;
+// A page-sized stream: zlib writes it as one block, as most streams of a
+// PDF file are.
+constexpr std::size_t kPageSize = 24 << 10;
 
 struct Sample {
+  const char* what;
   std::vector<std::uint8_t> plain;
   std::vector<std::uint8_t> zlib;
   std::vector<std::uint8_t> lzw;
 };
 
-// 0: prose-like text, 1: a page content stream.
+Sample make_sample(const char* what, std::vector<std::uint8_t> plain) {
+  Sample s{what, std::move(plain), {}, {}};
+  s.zlib = filters::testing::zlib_compress(s.plain);
+  s.lzw = filters::testing::lzw_encode(s.plain);
+  return s;
+}
+
+// 0: prose-like text, 1: a page content stream, 2: a page-sized one.
 const Sample& sample(int which) {
   static const Sample samples[] = {
-      [] {
-        Sample s{filters::testing::sample_text(kSize), {}, {}};
-        s.zlib = filters::testing::zlib_compress(s.plain);
-        s.lzw = filters::testing::lzw_encode(s.plain);
-        return s;
-      }(),
-      [] {
-        Sample s{filters::testing::content_stream(kSize), {}, {}};
-        s.zlib = filters::testing::zlib_compress(s.plain);
-        s.lzw = filters::testing::lzw_encode(s.plain);
-        return s;
-      }(),
+      make_sample("text", filters::testing::sample_text(kSize)),
+      make_sample("content", filters::testing::content_stream(kSize)),
+      make_sample("content 24 KiB", filters::testing::content_stream(kPageSize)),
   };
   return samples[which];
 }
 
 void label(benchmark::State& state, const Sample& s, std::size_t encoded) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.plain.size()));
-  state.SetLabel(std::string(state.range(0) == 0 ? "text" : "content") + ", ratio " +
+  state.SetLabel(std::string(s.what) + ", ratio " +
                  std::to_string(static_cast<double>(s.plain.size()) / static_cast<double>(encoded)).substr(0, 4));
 }
 
@@ -120,6 +125,30 @@ void BM_LibdeflateKnownSize(benchmark::State& state) {
   label(state, s, s.zlib.size());
 }
 
+// The check that keeps the fast path to streams zlib accepts, alone.
+void BM_DeflateCheck(benchmark::State& state) {
+  const auto& s = sample(static_cast<int>(state.range(0)));
+  const base::ByteSpan raw = base::ByteSpan(s.zlib).subspan(2);
+  for (auto _ : state) benchmark::DoNotOptimize(filters::flate::detail::within_zlib_rules(raw));
+  label(state, s, s.zlib.size());
+}
+
+// libdeflate alone into a new buffer of the right size each time: what any
+// caller that keeps the output pays at the least.
+void BM_LibdeflateNewBuffer(benchmark::State& state) {
+  const auto& s = sample(static_cast<int>(state.range(0)));
+  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> d(libdeflate_alloc_decompressor(),
+                                                                                       libdeflate_free_decompressor);
+  for (auto _ : state) {
+    const auto out = std::make_unique_for_overwrite<std::uint8_t[]>(s.plain.size());
+    std::size_t size = 0;
+    const auto rc = libdeflate_zlib_decompress(d.get(), s.zlib.data(), s.zlib.size(), out.get(), s.plain.size(), &size);
+    benchmark::DoNotOptimize(rc);
+    benchmark::DoNotOptimize(out.get());
+  }
+  label(state, s, s.zlib.size());
+}
+
 void BM_LzwDecode(benchmark::State& state) {
   const auto& s = sample(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -129,11 +158,13 @@ void BM_LzwDecode(benchmark::State& state) {
   label(state, s, s.lzw.size());
 }
 
-BENCHMARK(BM_FlateDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlateDecode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlateDecodeZlibEngine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibInflateLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibdeflateKnownSize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibdeflateKnownSize)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibdeflateNewBuffer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeflateCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzwDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 
 namespace vl::filters::flate::detail {
@@ -172,9 +173,11 @@ class Huffman {
     return 0;
   }
 
-  std::array<std::uint32_t, 1u << kTableBits> table_{};  // value << 8 | length; 0 for longer codes
-  std::array<std::uint16_t, kMaxCodeBits + 1> count_{};
-  std::array<std::uint16_t, kFixedLitLenSymbols> values_{};
+  // Left unset until build fills them: a check of a short stream would
+  // otherwise spend most of its time clearing tables it never uses.
+  std::array<std::uint32_t, 1u << kTableBits> table_;  // value << 8 | length; 0 for longer codes
+  std::array<std::uint16_t, kMaxCodeBits + 1> count_;
+  std::array<std::uint16_t, kFixedLitLenSymbols> values_;
 };
 
 struct Codes {
@@ -297,8 +300,7 @@ bool walk_symbols(BitStream& stream, const Codes& codes) {
 bool within_zlib_rules(base::ByteSpan raw) {
   BitStream bits(raw);
   const SymbolValues values;
-  Codes fixed;
-  bool fixed_built = false;
+  std::optional<Codes> fixed;
   Codes dynamic;
   for (bool final = false; !final;) {
     bits.refill();
@@ -310,14 +312,15 @@ bool within_zlib_rules(base::ByteSpan raw) {
         if (!bits.skip_stored()) return false;
         break;
       case 1:
-        if (!fixed_built) {
-          build_fixed(fixed, values);
-          fixed_built = true;
-        }
-        if (!walk_symbols(bits, fixed)) return false;
+        if (!fixed) build_fixed(fixed.emplace(), values);
+        if (!walk_symbols(bits, *fixed)) return false;
         break;
       case 2:
-        if (!read_dynamic(bits, dynamic, values) || !walk_symbols(bits, dynamic)) return false;
+        if (!read_dynamic(bits, dynamic, values)) return false;
+        // With complete codes of at most 286 and 30 symbols every code is
+        // one both decoders take: a block is walked only to find the next
+        // one, so the final block is not walked at all.
+        if (!final && !walk_symbols(bits, dynamic)) return false;
         break;
       default:
         return false;

@@ -12,6 +12,9 @@ namespace vl::filters::flate::detail {
 // final one has nothing of that kind, so that zlib decodes the same symbols;
 // anything unusual answers false. Walks the codes without producing output.
 // Distances and stored lengths are not checked: both codecs refuse the same.
+// Meant for data libdeflate decoded whole: a final dynamic block is judged
+// by its header alone (its symbols cannot differ, and libdeflate found them
+// complete), so data cut short inside one is not turned down here.
 bool within_zlib_rules(base::ByteSpan raw);
 
 }  // namespace vl::filters::flate::detail

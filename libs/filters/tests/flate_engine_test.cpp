@@ -143,6 +143,14 @@ std::vector<Crafted> crafted_streams() {
     out.push_back({"empty distance code unused (valid)", dynamic(b, [](auto&) {}), true, true, false});
   }
   {
+    // The check reads a final dynamic block's header only: data cut short
+    // there is libdeflate's to refuse, and zlib then reads what it can.
+    const DynamicBlock b(258, {1, 1}, {257});
+    base::ByteVec cut = dynamic(b, [](auto&) {});
+    cut.resize(cut.size() - 1);
+    out.push_back({"final dynamic block cut short", cut, false, false, true});
+  }
+  {
     // Code lengths sent with a zero run past the end of the list.
     const DynamicBlock b(257, {1, 1}, {});
     std::vector<int> precode(19, 0);

@@ -8,6 +8,7 @@
 
 #include "cos/document.hpp"
 #include "cos/object_parser.hpp"
+#include "fuzz_page.hpp"
 #include "interp/context.hpp"
 #include "interp/draw.hpp"
 #include "interp/trace_device.hpp"
@@ -21,26 +22,10 @@ void check(bool ok) {
 }
 
 std::shared_ptr<const base::ByteVec> build(std::string_view resources_text, std::string_view content) {
-  cos::Document doc = cos::Document::new_document();
   cos::ObjectParser parser(base::as_bytes(resources_text));
   auto resources = parser.parse_object();
-  cos::Dictionary page;
-  page.set("Type", cos::Object::name("Page"));
-  page.set("Parent", cos::Object(cos::ObjectId{1, 0}));
-  page.set("MediaBox", cos::Object(cos::Object::Array{cos::Object(0), cos::Object(0), cos::Object(200), cos::Object(200)}));
-  if (resources && resources->as_dict()) page.set("Resources", std::move(resources).value());
-  page.set("Contents", cos::Object(doc.add_object(cos::Object(cos::Stream(cos::Dictionary(), base::to_vec(content)))).value()));
-  const cos::ObjectId page_id = doc.add_object(cos::Object(std::move(page))).value();
-  cos::Dictionary pages;
-  pages.set("Type", cos::Object::name("Pages"));
-  pages.set("Kids", cos::Object(cos::Object::Array{cos::Object(page_id)}));
-  pages.set("Count", cos::Object(1));
-  doc.set_object(1, 0, cos::Object(std::move(pages)));
-  cos::SaveOptions options;
-  options.object_streams = false;
-  auto saved = doc.save(options);
-  if (!saved.ok()) return nullptr;
-  return std::make_shared<const base::ByteVec>(std::move(saved->bytes));
+  return interp::fuzz::save_page(cos::Document::new_document(),
+                                 resources ? std::move(resources).value() : cos::Object(), content);
 }
 
 }  // namespace

@@ -87,6 +87,8 @@ void Dictionary::set(std::string_view key, Object value) {
   }
 }
 
+void Dictionary::reserve(std::size_t count) { entries_.reserve(count); }
+
 void Dictionary::set(std::string_view key, std::int64_t value) { set(key, Object::integer(value)); }
 
 std::optional<Object> Dictionary::remove(std::string_view key) {

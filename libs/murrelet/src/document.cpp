@@ -9,7 +9,13 @@
 namespace vl::murrelet {
 
 void Xref::insert(std::uint32_t number, XrefEntry entry) {
-  entries.insert_or_assign(number, entry);
+  // Tables list numbers in rising order: appending at the end then costs
+  // no search.
+  if (entries.empty() || entries.rbegin()->first < number) {
+    entries.emplace_hint(entries.end(), number, entry);
+  } else {
+    entries.insert_or_assign(number, entry);
+  }
   const std::uint32_t needed = number == std::numeric_limits<std::uint32_t>::max() ? number : number + 1;
   size = std::max(size, needed);
 }

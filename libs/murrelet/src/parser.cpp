@@ -280,7 +280,14 @@ Outcome Grammar::dictionary(Dictionary& out, int child_budget) {
   std::size_t start = pos_;
   if (!tag("<<")) return Outcome::Mismatch;
   space();
-  Dictionary dict;
+  // This dictionary's entries follow `first` in entries_; nested ones are
+  // read past them and taken off again before this one goes on.
+  const std::size_t first = entries_.size();
+  struct Unwind {
+    std::vector<Dictionary::Entry>& entries;
+    std::size_t first;
+    ~Unwind() { entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end()); }
+  } unwind{entries_, first};
   base::ByteVec key;
   for (;;) {
     std::size_t before = pos_;
@@ -294,9 +301,12 @@ Outcome Grammar::dictionary(Dictionary& out, int child_budget) {
       break;
     }
     space();
-    dict.set(base::as_chars(key), std::move(value));
+    entries_.push_back(Dictionary::Entry{std::string(base::as_chars(key)), std::move(value)});
   }
   if (!tag(">>")) return restore_unless_value(*this, start, Outcome::Mismatch);
+  Dictionary dict;
+  dict.reserve(entries_.size() - first);
+  for (std::size_t i = first; i < entries_.size(); ++i) dict.set(entries_[i].key, std::move(entries_[i].value));
   out = std::move(dict);
   return Outcome::Value;
 }

@@ -61,6 +61,9 @@ class Grammar {
 
   base::ByteSpan in_;
   std::size_t pos_;
+  // Entries of the dictionaries being read, innermost last: each dictionary
+  // is built once at its full size instead of growing entry by entry.
+  std::vector<Dictionary::Entry> entries_;
 };
 
 // Answers the integer an indirect /Length names, or none when it cannot be

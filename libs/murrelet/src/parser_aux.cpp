@@ -1,5 +1,6 @@
 #include "parser_aux.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/log.hpp"
@@ -26,9 +27,35 @@ struct TableEntry {
   bool in_use = false;
 };
 
+// The usual 20-byte row, "oooooooooo ggggg n" and a two-byte ending, read
+// in one step with the result and length the general rule gives; none for
+// anything else.
+std::optional<TableEntry> standard_table_entry(base::ByteSpan row) {
+  constexpr std::size_t kRow = 20;
+  if (row.size() < kRow || row[10] != ' ' || row[16] != ' ' || (row[17] != 'n' && row[17] != 'f')) return std::nullopt;
+  const bool ending = (row[18] == ' ' && (row[19] == '\r' || row[19] == '\n')) || (row[18] == '\r' && row[19] == '\n');
+  if (!ending) return std::nullopt;
+  std::uint64_t offset = 0;
+  for (std::size_t k = 0; k < 10; ++k) {
+    if (!is_digit(row[k])) return std::nullopt;
+    offset = offset * 10 + (row[k] - '0');
+  }
+  std::uint32_t generation = 0;
+  for (std::size_t k = 11; k < 16; ++k) {
+    if (!is_digit(row[k])) return std::nullopt;
+    generation = generation * 10 + (row[k] - '0');
+  }
+  if (offset > kU32Max) return std::nullopt;
+  return TableEntry{static_cast<std::uint32_t>(offset), generation, row[17] == 'n'};
+}
+
 // offset SP generation SP (n|f) and one of the accepted entry endings.
 std::optional<TableEntry> table_entry(Grammar& g) {
   const std::size_t start = g.pos();
+  if (auto standard = standard_table_entry(g.input().subspan(std::min(start, g.input().size())))) {
+    g.seek(start + 20);
+    return standard;
+  }
   TableEntry e;
   auto offset = g.unsigned_number(kU32Max);
   if (!offset || !g.tag(" ")) return g.seek(start), std::nullopt;

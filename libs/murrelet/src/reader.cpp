@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <exception>
-#include <mutex>
+#include <map>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "base/log.hpp"
 #include "murrelet/encryption.hpp"
@@ -20,7 +21,7 @@ namespace vl::murrelet {
 namespace {
 
 constexpr const char* kTarget = "murrelet::reader";
-// Objects parsed by one task of the parallel load.
+// Objects parsed together by one task of the parallel load.
 constexpr std::size_t kParallelGrain = 64;
 
 std::string_view chars(base::ByteSpan b) { return base::as_chars(b); }
@@ -90,7 +91,10 @@ void Reader::collect_object_offsets() {
   for (const auto& [number, entry] : document_.reference_table.entries) {
     if (entry.kind == XrefEntry::Kind::Normal) object_offsets_.push_back(entry.offset);
   }
-  std::sort(object_offsets_.begin(), object_offsets_.end());
+  // Tables mostly list objects in file order: then there is nothing to sort.
+  if (!std::is_sorted(object_offsets_.begin(), object_offsets_.end())) {
+    std::sort(object_offsets_.begin(), object_offsets_.end());
+  }
   object_offsets_.erase(std::unique(object_offsets_.begin(), object_offsets_.end()), object_offsets_.end());
 }
 
@@ -273,6 +277,40 @@ Result<Object> Reader::get_compressed_object(ObjectId id, FetchGuard& guard) con
   return found->second;
 }
 
+namespace {
+
+using ObjectMap = std::map<ObjectId, Object>;
+
+// What one chunk of the parallel load read: its map nodes are allocated by
+// the worker that parsed them, so that joining the chunks only links nodes.
+struct LoadedChunk {
+  ObjectMap objects;               // objects read at the chunk's offsets
+  ObjectMap stream_members;        // members of the object streams among them
+  std::vector<ObjectId> deferred;  // streams whose content waits for /Length
+};
+
+// Inserts `object` under `id`, replacing what is there: numbers mostly rise
+// with offsets, so the end is tried first.
+void insert_replacing(ObjectMap& map, ObjectId id, Object&& object) {
+  if (map.empty() || map.rbegin()->first < id) {
+    map.emplace_hint(map.end(), id, std::move(object));
+  } else {
+    map.insert_or_assign(id, std::move(object));
+  }
+}
+
+// Moves every node of `from` into `into`; where both hold a number, the
+// node of `from` replaces it when `replace`, else it is dropped.
+void move_nodes(ObjectMap& from, ObjectMap& into, bool replace) {
+  while (!from.empty()) {
+    ObjectMap::node_type node = from.extract(from.begin());
+    const auto at = into.insert(into.end(), std::move(node));
+    if (node && replace) at->second = std::move(node.mapped());
+  }
+}
+
+}  // namespace
+
 Status Reader::load_objects() {
   if (relocate_missed_objects(read_objects())) {
     document_.objects.clear();
@@ -285,15 +323,11 @@ std::vector<std::uint64_t> Reader::read_objects() {
   // Entries that share an offset read the same object: each offset is read
   // once, so a table repeating one offset cannot multiply the work.
   const std::vector<std::uint64_t>& offsets = object_offsets_;
-  std::vector<std::optional<std::pair<ObjectId, Object>>> results(offsets.size());
   std::vector<char> missed(offsets.size(), 0);
-  std::mutex stream_objects_lock;
-  std::map<ObjectId, Object> stream_objects;
-  std::mutex deferred_lock;
-  std::vector<ObjectId> deferred;
   const Xref& table = document_.reference_table;
+  std::vector<LoadedChunk> chunks((offsets.size() + kParallelGrain - 1) / kParallelGrain);
 
-  auto load_entry = [&](std::size_t i) {
+  auto load_entry = [&](std::size_t i, LoadedChunk& chunk) {
     const std::uint64_t offset = offsets[i];
     FetchGuard guard;
     auto parsed = parse_at(offset, std::nullopt, guard);
@@ -316,27 +350,34 @@ std::vector<std::uint64_t> Reader::read_objects() {
         for (auto& [member_id, member] : unpacked.value().objects) {
           const XrefEntry* e = table.get(member_id.number);
           if (e && e->kind == XrefEntry::Kind::Compressed && e->container != id.number) continue;
-          std::lock_guard lock(stream_objects_lock);
-          stream_objects.insert_or_assign(member_id, std::move(member));
+          insert_replacing(chunk.stream_members, member_id, std::move(member));
         }
       } else if (stream->content.empty()) {
-        std::lock_guard lock(deferred_lock);
-        deferred.push_back(id);
+        chunk.deferred.push_back(id);
       }
     }
-    results[i] = std::move(parsed).value();
+    insert_replacing(chunk.objects, id, std::move(object));
   };
-  // Small batches per task: most objects parse in microseconds, so finer
-  // tasks cost more in scheduling than they win.
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, offsets.size(), kParallelGrain),
+  // Chunks of a few dozen objects per task: most objects parse in
+  // microseconds, so finer tasks cost more in scheduling than they win.
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks.size()),
                     [&](const tbb::blocked_range<std::size_t>& range) {
-                      for (std::size_t i = range.begin(); i != range.end(); ++i) load_entry(i);
+                      for (std::size_t c = range.begin(); c != range.end(); ++c) {
+                        const std::size_t last = std::min(offsets.size(), (c + 1) * kParallelGrain);
+                        for (std::size_t i = c * kParallelGrain; i != last; ++i) load_entry(i, chunks[c]);
+                      }
                     });
 
-  for (auto& result : results) {
-    if (result) document_.objects.insert_or_assign(result->first, std::move(result->second));
+  // In offset order a later object of a number replaces an earlier one; an
+  // object read at an offset wins over an object stream's member.
+  ObjectMap stream_objects;
+  std::vector<ObjectId> deferred;
+  for (LoadedChunk& chunk : chunks) {
+    move_nodes(chunk.objects, document_.objects, true);
+    move_nodes(chunk.stream_members, stream_objects, true);
+    deferred.insert(deferred.end(), chunk.deferred.begin(), chunk.deferred.end());
   }
-  for (auto& [id, object] : stream_objects) document_.objects.try_emplace(id, std::move(object));
+  move_nodes(stream_objects, document_.objects, false);
   std::sort(deferred.begin(), deferred.end());
   for (ObjectId id : deferred) (void)set_stream_content(id);
   std::vector<std::uint64_t> missed_offsets;

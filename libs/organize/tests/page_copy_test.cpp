@@ -152,21 +152,32 @@ TEST(MergeFields, ListsEachRootFieldOnce) {
     const char* what;
     std::string catalog_extra;
     std::string objects;
-    const char* form;    // the form as PDF text afterwards (references inlined)
-    const char* fields;  // what object 40 holds afterwards
+    const char* source_form;  // the source catalog's /AcroForm
+    const char* form;         // the form as PDF text afterwards (references inlined)
+    const char* fields;       // what object 40 holds afterwards
   };
   const Case cases[] = {
-      {"no form: a new form object with the fields", "", "", "<</Fields [<</T (a)>> <</T (b)>>]>>", "[7]"},
-      {"a form in the catalog moves into an object of its own", "/AcroForm << /DA (/Helv 0 Tf) >>", "",
+      {"no form: a new form object with the fields", "", "", "<< /Fields [] >>", "<</Fields [<</T (a)>> <</T (b)>>]>>",
+       "[7]"},
+      {"no form: a new form takes the source's defaults, its fonts copied", "", "",
+       "<< /DA (/Helv 0 Tf) /DR << /Font << /Helv 20 0 R >> >> /NeedAppearances true /Q 1 /CO [] >>",
+       "<</DA (/Helv 0 Tf)/DR <</Font <</Helv <</Type /Font>>>>>>/NeedAppearances true/Q 1"
+       "/Fields [<</T (a)>> <</T (b)>>]>>",
+       "[7]"},
+      {"a form in the catalog moves into an object of its own, keeping its own defaults",
+       "/AcroForm << /DA (/Helv 0 Tf) >>", "", "<< /DA (/Cour 0 Tf) /NeedAppearances true >>",
        "<</DA (/Helv 0 Tf)/Fields [<</T (a)>> <</T (b)>>]>>", "[7]"},
       {"fields given by reference become a direct array, the old array stays", "/AcroForm 41 0 R",
-       obj(41, "<< /Fields 40 0 R >>"), "<</Fields [7 <</T (a)>> <</T (b)>>]>>", "[7]"},
+       obj(41, "<< /Fields 40 0 R >>"), "<< /DA (/Cour 0 Tf) >>", "<</Fields [7 <</T (a)>> <</T (b)>>]>>", "[7]"},
   };
   for (const Case& c : cases) {
+    const cos::Document source =
+        test::pages_document(1, obj(20, "<< /Type /Font >>"), std::string("/AcroForm ") + c.source_form);
     cos::Document target = test::pages_document(
         1, obj(30, "<< /T (a) >>") + obj(31, "<< /T (b) >>") + obj(40, "[7]") + c.objects, c.catalog_extra);
-    const std::vector<cos::ObjectId> fields{{30, 0}, {31, 0}, {30, 0}};
-    ASSERT_TRUE(merge_fields(target, fields).ok()) << c.what;
+    CopyState state(source);
+    state.root_fields = {{30, 0}, {31, 0}, {30, 0}};
+    ASSERT_TRUE(merge_fields(target, state).ok()) << c.what;
     EXPECT_EQ(inlined_text(target, target.object(1)->as_dict()->get("AcroForm")->clone()), c.form) << c.what;
     EXPECT_TRUE(target.object(1)->as_dict()->get("AcroForm")->as_reference()) << c.what;
     EXPECT_EQ(text_of(target, 40), c.fields) << c.what;

@@ -64,17 +64,9 @@ inline void expect_qpdf_check(const fs::path& path) {
 // order.
 inline std::vector<base::ByteVec> render_pages(const fs::path& pdf, const testkit::ScratchDir& dir,
                                                const std::string& prefix) {
-  const testkit::ProcessResult rendered = run({"pdftoppm", "-r", "30", pdf.string(), (dir / prefix).string()});
-  EXPECT_TRUE(rendered.ok()) << pdf << ": " << rendered.describe() << "\n" << rendered.err;
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(prefix + "-", 0) == 0) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());  // page numbers are zero-padded
-  std::vector<base::ByteVec> pages;
-  for (const fs::path& file : files) pages.push_back(testkit::read_file(file));
-  return pages;
+  auto pages = testkit::render_pages_at_30_dpi(pdf, dir.path(), prefix, kToolSeconds);
+  EXPECT_TRUE(pages.has_value()) << pdf << ": pdftoppm failed";
+  return pages.value_or(std::vector<base::ByteVec>{});
 }
 
 }  // namespace vl::organize::test

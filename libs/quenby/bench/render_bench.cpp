@@ -3,7 +3,9 @@
 // in the same run. Ours is timed in process, parse included; the peers as
 // whole processes, which is how they are used. Pages a peer cannot render
 // within its time limit are left out for all three. Prints per-engine
-// median and 95th percentile and our ratios to the peers.
+// median and 95th percentile and our ratios to the peers, for the whole
+// corpus and for the pages of image-heavy and shading files (the corpus
+// kinds of images, patterns and shadings).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -85,9 +87,18 @@ std::optional<double> render_peer(const BenchPage& p, const std::string& peer, c
   return ms;
 }
 
-std::vector<BenchPage> bench_pages() {
+// Files with images, patterns or shadings, by their manifest kinds.
+bool image_or_shading(const testkit::CorpusFile& file) {
+  for (const char* kind : {"dct", "jpx", "jbig2", "ccitt", "inline-image", "shading", "pattern"}) {
+    if (file.has_kind(kind)) return true;
+  }
+  return false;
+}
+
+std::vector<BenchPage> bench_pages(bool only_images_and_shadings) {
   std::vector<BenchPage> pages;
   for (const testkit::CorpusFile& file : testkit::corpus_manifest()) {
+    if (only_images_and_shadings && !image_or_shading(file)) continue;
     std::optional<std::string> password;
     if (file.user_password && !file.user_password->empty()) password = *file.user_password;
     auto doc = interp::Document::parse(std::make_shared<const base::ByteVec>(testkit::read_file(file.path)), password);
@@ -107,13 +118,14 @@ struct Timings {
   std::vector<double> ours, pdftoppm, mutool;
 };
 
-Timings& timings() {
-  static Timings t;
+// The timings of each page set, by its benchmark's name.
+std::map<std::string, Timings>& timings() {
+  static std::map<std::string, Timings> t;
   return t;
 }
 
-void BM_Corpus150Dpi(benchmark::State& state) {
-  const std::vector<BenchPage> pages = bench_pages();
+void BM_Corpus150Dpi(benchmark::State& state, bool only_images_and_shadings) {
+  const std::vector<BenchPage> pages = bench_pages(only_images_and_shadings);
   const std::string out = (std::filesystem::temp_directory_path() / "vellarin-render-bench").string();
   for (auto _ : state) {
     Timings t;
@@ -126,10 +138,10 @@ void BM_Corpus150Dpi(benchmark::State& state) {
       t.pdftoppm.push_back(*poppler);
       t.mutool.push_back(*mupdf);
     }
-    timings() = t;
+    timings()[only_images_and_shadings ? "images and shadings" : "corpus"] = t;
   }
   std::filesystem::remove(out + ".ppm");
-  const Timings& t = timings();
+  const Timings& t = timings()[only_images_and_shadings ? "images and shadings" : "corpus"];
   state.counters["pages"] = static_cast<double>(t.ours.size());
   state.counters["ours_median_ms"] = percentile(t.ours, 0.5);
   state.counters["ours_p95_ms"] = percentile(t.ours, 0.95);
@@ -153,28 +165,38 @@ int run_benchmarks(int argc, char** argv) {
     std::cerr << "the render benchmark needs the corpus, pdftoppm and mutool\n";
     return 0;
   }
-  // Text-heavy, vector-heavy and form pages of the corpus.
-  for (const char* name : {"pdfjs__tracemonkey.pdf", "opf__504076.pdf", "pdfjs__calrgb.pdf", "pdfjs__prefilled_f1040.pdf"}) {
+  // Text-heavy, vector-heavy and form pages of the corpus; image and shading
+  // pages.
+  for (const char* name : {"pdfjs__tracemonkey.pdf", "opf__504076.pdf", "pdfjs__calrgb.pdf",
+                           "pdfjs__prefilled_f1040.pdf", "pdfjs__freeculture.pdf", "pdfjs__issue13931.pdf",
+                           "pdfjs__S2.pdf", "pdfjs__personwithdog.pdf", "pdfjs__issue13372.pdf"}) {
     const std::filesystem::path file = testkit::corpus_dir() / name;
     if (std::filesystem::exists(file)) {
       benchmark::RegisterBenchmark((std::string("Render/page/") + name).c_str(), BM_Page, BenchPage{file, std::nullopt, 0})
           ->Unit(benchmark::kMillisecond);
     }
   }
-  benchmark::RegisterBenchmark("Render/corpus_150dpi", BM_Corpus150Dpi)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Render/corpus_150dpi", BM_Corpus150Dpi, false)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Render/images_and_shadings_150dpi", BM_Corpus150Dpi, true)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const Timings& t = timings();
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  std::printf("ms per page at %.0f dpi over %zu pages: median ours %.1f, pdftoppm %.1f, mutool %.1f\n", kDpi,
-              t.ours.size(), percentile(t.ours, 0.5), percentile(t.pdftoppm, 0.5), percentile(t.mutool, 0.5));
-  std::printf("95th percentile: ours %.1f, pdftoppm %.1f, mutool %.1f\n", percentile(t.ours, 0.95),
-              percentile(t.pdftoppm, 0.95), percentile(t.mutool, 0.95));
-  std::printf("ratios ours/mutool: median %.2f, p95 %.2f; ours/pdftoppm: median %.2f, p95 %.2f\n",
-              ratio(percentile(t.ours, 0.5), percentile(t.mutool, 0.5)),
-              ratio(percentile(t.ours, 0.95), percentile(t.mutool, 0.95)),
-              ratio(percentile(t.ours, 0.5), percentile(t.pdftoppm, 0.5)),
-              ratio(percentile(t.ours, 0.95), percentile(t.pdftoppm, 0.95)));
+  for (const auto& [name, t] : timings()) {
+    std::printf("%s: ms per page at %.0f dpi over %zu pages: median ours %.1f, pdftoppm %.1f, mutool %.1f\n",
+                name.c_str(), kDpi, t.ours.size(), percentile(t.ours, 0.5), percentile(t.pdftoppm, 0.5),
+                percentile(t.mutool, 0.5));
+    std::printf("  95th percentile: ours %.1f, pdftoppm %.1f, mutool %.1f\n", percentile(t.ours, 0.95),
+                percentile(t.pdftoppm, 0.95), percentile(t.mutool, 0.95));
+    std::printf("  ratios ours/mutool: median %.2f, p95 %.2f; ours/pdftoppm: median %.2f, p95 %.2f\n",
+                ratio(percentile(t.ours, 0.5), percentile(t.mutool, 0.5)),
+                ratio(percentile(t.ours, 0.95), percentile(t.mutool, 0.95)),
+                ratio(percentile(t.ours, 0.5), percentile(t.pdftoppm, 0.5)),
+                ratio(percentile(t.ours, 0.95), percentile(t.pdftoppm, 0.95)));
+  }
   return 0;
 }
 

@@ -43,6 +43,7 @@ void render_tile(const interp::Document& document, const interp::Page& page, Int
   {
     detail::Renderer renderer(surface.get(), static_cast<int>(w), static_cast<int>(h), cache.outlines(),
                               cache.glyph_masks());
+    renderer.set_warnings(interpreter_settings.warnings);
     interp::Context context(document, base, cos::Rect{0, 0, static_cast<double>(w), static_cast<double>(h)},
                             cache.interpreter(), interpreter_settings);
     interp::Path box;

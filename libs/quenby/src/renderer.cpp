@@ -12,9 +12,6 @@ namespace vl::quenby::detail {
 
 namespace {
 
-
-cairo_matrix_t to_cairo(const content::Matrix& m) { return cairo_matrix_t{m.a, m.b, m.c, m.d, m.e, m.f}; }
-
 bool usable(const content::Matrix& m) {
   for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
     if (!std::isfinite(v)) return false;
@@ -45,13 +42,6 @@ cairo_line_join_t join_of(interp::LineJoin join) {
     default:
       return CAIRO_LINE_JOIN_MITER;
   }
-}
-
-void set_rgba8(cairo_t* cr, const interp::Colour& c, float opacity) {
-  interp::Colour with = c;
-  with.alpha *= opacity;
-  const auto q = with.rgba8();
-  cairo_set_source_rgba(cr, q[0] / 255.0, q[1] / 255.0, q[2] / 255.0, q[3] / 255.0);
 }
 
 }  // namespace
@@ -95,38 +85,20 @@ bool Renderer::needs_translucency() const {
          blend_ != CAIRO_OPERATOR_OVER;
 }
 
-bool Renderer::set_source(const interp::Paint& paint) {
-  cairo_t* cr = cr_.get();
-  // Patterns and shadings are painted flat until their own drawing exists:
-  // an uncoloured pattern in its colour, a coloured one in mid grey, a
-  // shading in its representative colour.
-  interp::Colour colour;
-  float opacity = 1;
-  if (const interp::Colour* c = paint.as_colour()) {
-    colour = *c;
-  } else if (paint.as_tiling()) {
-    colour = paint.pattern_colour.value_or(interp::Colour{0.5f, 0.5f, 0.5f, 1});
-    opacity = paint.opacity;
-  } else if (const interp::ShadingPattern* s = paint.as_shading()) {
-    colour = s->flat_colour();
-    opacity = paint.opacity;
-  }
-  set_rgba8(cr, colour, opacity);
-  double r, g, b, a;
-  cairo_pattern_get_rgba(cairo_get_source(cr), &r, &g, &b, &a);
-  return a > 0;
+void Renderer::warn(interp::Warning::Kind kind, const std::string& text) {
+  if (warned_.size() >= 64 || !warned_.insert(text).second) return;
+  VL_LOG(Warn, "quenby::renderer", text);
+  if (warnings_) warnings_(interp::Warning{kind, text});
 }
 
-void Renderer::composite_with(const interp::Paint& paint, void (*run)(void*), void* state) {
+void Renderer::composite_with(const interp::Path* clip, void (*run)(void*), void* state) {
   cairo_t* cr = cr_.get();
   const auto draw = [&] { run(state); };
-  if (!set_source(paint)) return;
-  const interp::ShadingPattern* shading = paint.as_shading();
   const auto clipped_draw = [&] {
-    if (shading && shading->clip) {
+    if (clip) {
       cairo_save(cr);
       cairo_new_path(cr);
-      append_fill_path(cr, *shading->clip, content::Matrix::identity(), width_, height_);
+      append_fill_path(cr, *clip, content::Matrix::identity(), width_, height_);
       cairo_clip(cr);
       draw();
       cairo_restore(cr);
@@ -181,7 +153,9 @@ void Renderer::fill(const interp::Path& path, const content::Matrix& transform, 
                     interp::FillRule rule) {
   if (!visible_on_canvas(path, transform, 0, width_, height_)) return;
   cairo_t* cr = cr_.get();
-  composite(paint, [&] {
+  const std::optional<cos::Rect> box = path.bounds();
+  const cos::Rect area = box ? transform.transform_rect(*box) : cos::Rect{0, 0, double(width_), double(height_)};
+  composite(paint, area, [&] {
     cairo_new_path(cr);
     append_fill_path(cr, path, transform, width_, height_);
     cairo_set_fill_rule(cr, rule == interp::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -195,7 +169,12 @@ void Renderer::stroke(const interp::Path& path, const content::Matrix& transform
   cairo_t* cr = cr_.get();
   const double reach = apply_stroke(style, thin, path, transform);
   if (!visible_on_canvas(path, transform, reach, width_, height_)) return;
-  composite(paint, [&] {
+  // A shading is evaluated over the path's box grown by the stroke's width.
+  const std::optional<cos::Rect> box = path.bounds();
+  cos::Rect area = box ? transform.transform_rect(*box) : cos::Rect{0, 0, double(width_), double(height_)};
+  const double grow = cairo_get_line_width(cr) * axis_scale(transform);
+  area = cos::Rect{area.x0 - grow, area.y0 - grow, area.x1 + grow, area.y1 + grow};
+  composite(paint, area, [&] {
     cairo_new_path(cr);
     const cairo_matrix_t m = to_cairo(transform);
     cairo_set_matrix(cr, &m);
@@ -241,19 +220,5 @@ void Renderer::do_push_clip_path(const interp::Path& path, interp::FillRule rule
 }
 
 void Renderer::do_pop_clip_path() { cairo_restore(cr_.get()); }
-
-void Renderer::do_draw_image(const interp::Image& image, const content::Matrix& transform) {
-  // Images are painted as flat boxes until their decoding is wired in:
-  // stencil masks in their paint, other images in light grey.
-  interp::Path box;
-  box.rect(0, 0, image.width, image.height);
-  if (image.is_mask && image.paint) {
-    interp::Paint paint = *image.paint;
-    if (interp::Colour* c = std::get_if<interp::Colour>(&paint.value)) c->alpha *= image.alpha;
-    fill(box, transform, paint, interp::FillRule::NonZero);
-    return;
-  }
-  fill(box, transform, interp::Paint::colour({0.85f, 0.85f, 0.85f, image.alpha}), interp::FillRule::NonZero);
-}
 
 }  // namespace vl::quenby::detail

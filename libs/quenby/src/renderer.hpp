@@ -11,14 +11,20 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <type_traits>
 #include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "cairo_handles.hpp"
 #include "glyph_masks.hpp"
+#include "image_raster.hpp"
 #include "interp/device.hpp"
+#include "interp/warning.hpp"
 #include "quenby/interpreter_cache.hpp"
+#include "quenby/pattern_geometry.hpp"
 
 namespace vl::quenby::detail {
 
@@ -31,6 +37,9 @@ class Renderer final : public interp::Device {
   ~Renderer() override;
 
   cairo_t* context() const { return cr_.get(); }
+  // Where warnings about the page go besides the log (nested renderers take
+  // their parent's).
+  void set_warnings(interp::WarningSink sink) { warnings_ = std::move(sink); }
   // Fills the whole canvas with a colour as given (not quantised).
   void fill_canvas(const std::array<float, 4>& rgba);
   // Puts a colour beneath what is drawn, as if filled first.
@@ -69,23 +78,68 @@ class Renderer final : public interp::Device {
     cairo_operator_t op = CAIRO_OPERATOR_OVER;
   };
 
+  // An image ready for cairo: its surface and the transform from its pixels
+  // to the device.
+  struct PreparedImage {
+    Surface surface;
+    content::Matrix placement;
+    cairo_filter_t filter = CAIRO_FILTER_NEAREST;
+    bool padded = false;  // a transparent border surrounds the pixels
+  };
+
+  // Reports a warning about the page once per text: to the log and to the
+  // run's warning sink.
+  void warn(interp::Warning::Kind kind, const std::string& text);
   // Paints the whole canvas (clips in force) with a colour and an operator.
   void paint_canvas(const std::array<float, 4>& rgba, cairo_operator_t op);
-  // Sets the source for a paint; false when it paints nothing.
-  bool set_source(const interp::Paint& paint);
+
+  // Paints (renderer_paint.cpp): sets cairo's source for a paint used over
+  // area (device space, what the drawing can touch); false when it paints
+  // nothing. A shading's clip comes back in clip.
+  bool set_source(const interp::Paint& paint, const cos::Rect& area, const interp::Path*& clip);
+  bool set_tiling_source(const interp::TilingPattern& tiling, const interp::Paint& paint);
+  // The pixels of a tiling pattern's cell, drawn once per pattern, scale
+  // and colour; null when they cannot be had.
+  SharedSurface tiling_cell(const interp::TilingPattern& tiling, const interp::Paint& paint, const CellGeometry& cell);
+  bool set_shading_source(const interp::ShadingPattern& shading, float opacity, const cos::Rect& area);
+
   void fill(const interp::Path& path, const content::Matrix& transform, const interp::Paint& paint,
             interp::FillRule rule);
   void stroke(const interp::Path& path, const content::Matrix& transform, const interp::Paint& paint,
               const interp::StrokeStyle& style, bool thin);
-  // Runs draw (which builds a path and fills or strokes it) with the
-  // current blend mode and through the current soft mask; a shading's clip
-  // is applied around it.
+  // Runs draw (which builds a path and fills or strokes it) with the paint
+  // as source, the current blend mode and through the current soft mask; a
+  // shading's clip is applied around it.
   template <typename Draw>
-  void composite(const interp::Paint& paint, Draw&& draw) {
-    composite_with(paint, [](void* d) { (*static_cast<std::remove_reference_t<Draw>*>(d))(); }, &draw);
+  void composite(const interp::Paint& paint, const cos::Rect& area, Draw&& draw) {
+    const interp::Path* clip = nullptr;
+    if (!set_source(paint, area, clip)) return;
+    composite_source(clip, draw);
   }
-  void composite_with(const interp::Paint& paint, void (*draw)(void*), void* state);
+  // As composite, with cairo's source already set (or set by draw).
+  template <typename Draw>
+  void composite_source(const interp::Path* clip, Draw&& draw) {
+    composite_with(
+        clip, [](void* d) { (*static_cast<std::remove_reference_t<Draw>*>(d))(); }, &draw);
+  }
+  void composite_with(const interp::Path* clip, void (*draw)(void*), void* state);
   SharedSurface soft_mask_surface(const interp::SoftMask& mask);
+
+  // Images (renderer_images.cpp).
+  void draw_raster_image(const content::Matrix& transform, const interp::DecodedImage& image, float opacity);
+  void draw_stencil_image(const content::Matrix& transform, const interp::ImagePixels& stencil,
+                          const interp::Paint& paint);
+  void draw_rgba_image(const content::Matrix& transform, const interp::ImagePixels& colour,
+                       const interp::ImagePixels* alpha, float opacity);
+  void draw_with_alpha_mask(const content::Matrix& transform, const interp::ImagePixels& colour,
+                            const interp::ImagePixels& alpha, float opacity);
+  // Downsamples pixels mapped to the device by transform to about the size
+  // they are drawn at, within the buffer limits, and packs them; none (with
+  // a warning) when the image must be skipped.
+  std::optional<PreparedImage> prepare_image(HeldPixels pixels, bool interpolate, const content::Matrix& transform,
+                                             bool as_mask);
+  // Fills the image's rectangle with its pixels.
+  void fill_image_rect(const PreparedImage& image, float opacity);
 
   CairoContext cr_;
   int width_;
@@ -98,9 +152,19 @@ class Renderer final : public interp::Device {
   cairo_operator_t blend_ = CAIRO_OPERATOR_OVER;
   bool inside_pattern_ = false;
   bool inside_type3_ = false;
+  interp::WarningSink warnings_;
+  std::set<std::string> warned_;
+  // Tiling cells drawn so far: pattern identity, cell size and transform,
+  // colour of an uncoloured pattern.
+  using CellKey = std::tuple<std::uint64_t, std::uint32_t, std::uint32_t, std::array<double, 4>, std::uint32_t>;
+  std::map<CellKey, SharedSurface> cells_;
+  std::uint64_t cell_bytes_ = 0;
 };
 
 // cairo's operator for a blend mode (source-over for Normal).
 cairo_operator_t blend_operator(interp::BlendMode mode);
+
+// cairo's form of a transform.
+inline cairo_matrix_t to_cairo(const content::Matrix& m) { return cairo_matrix_t{m.a, m.b, m.c, m.d, m.e, m.f}; }
 
 }  // namespace vl::quenby::detail

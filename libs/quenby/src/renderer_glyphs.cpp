@@ -1,5 +1,7 @@
 // Glyphs: outlines from the shared cache, filled or stroked; Type3 glyph
 // programs run into this renderer.
+#include <cmath>
+
 #include "renderer.hpp"
 
 namespace vl::quenby::detail {
@@ -20,7 +22,16 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
     const bool filling = mode.kind == interp::GlyphMode::Kind::Fill;
     const bool was = inside_type3_;
     if (filling) inside_type3_ = true;
-    glyph.run(*this, transform, glyph_transform);
+    // Filled glyphs start on a whole pixel, as outline glyphs do: bitmap
+    // glyphs then keep their strokes sharp and a line its baseline.
+    content::Matrix placed = transform;
+    if (filling) {
+      const auto [x, y] = glyph_transform.multiply(transform).apply(0, 0);
+      if (std::isfinite(x) && std::isfinite(y)) {
+        placed = transform.multiply(content::Matrix::translate(std::round(x) - x, std::round(y) - y));
+      }
+    }
+    glyph.run(*this, placed, glyph_transform);
     inside_type3_ = was;
     return;
   }
@@ -35,7 +46,11 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
       const GlyphMask& mask = glyph_masks_->mask(glyph.font_id, glyph.glyph_id, m, placement->phase, *outline);
       if (!mask.surface) return;
       cairo_t* cr = cr_.get();
-      composite(paint, [&] { cairo_mask_surface(cr, mask.surface.get(), placement->x + mask.x, placement->y + mask.y); });
+      const double x = placement->x + mask.x;
+      const double y = placement->y + mask.y;
+      const cos::Rect area{x, y, x + cairo_image_surface_get_width(mask.surface.get()),
+                           y + cairo_image_surface_get_height(mask.surface.get())};
+      composite(paint, area, [&] { cairo_mask_surface(cr, mask.surface.get(), x, y); });
       return;
     }
     fill(*outline, m, paint, interp::FillRule::NonZero);

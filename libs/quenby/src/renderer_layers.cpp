@@ -23,6 +23,7 @@ SharedSurface Renderer::soft_mask_surface(const interp::SoftMask& mask) {
   Surface rendered(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
   {
     Renderer nested(rendered.get(), width_, height_, std::make_shared<OutlineCache>(), glyph_masks_);
+    nested.set_warnings(warnings_);
     // The backdrop counts for luminosity only: under an alpha mask it would
     // make every pixel opaque.
     const auto backdrop = mask.backdrop.rgba8();

@@ -55,10 +55,10 @@ TEST(FidelityCorpus, ComparedWithPeers) {
   const auto pages = test::run_fidelity(options);
   const test::FidelitySummary summary = test::summarise(options, pages, std::cout);
   EXPECT_EQ(summary.crashed, 0u);
-  EXPECT_GT(summary.plain_compared, 300u);
-  // Pages the renderer draws in full (images, patterns and shadings are
-  // still flat placeholders) agree with a peer nine times in ten at least.
-  EXPECT_GE(summary.plain_within * 10, summary.plain_compared * 9);
+  EXPECT_GT(summary.compared, 450u);
+  // Pages agree with a peer 19 times in 20 at least, those with images,
+  // patterns or shadings included.
+  EXPECT_GE(summary.within * 20, summary.compared * 19);
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -38,6 +39,7 @@ struct FidelityOptions {
 
 struct PageResult {
   std::string file;
+  std::vector<std::string> kinds;  // of the file, from the manifest
   std::size_t page = 0;  // from 1
   bool crashed = false;  // our render crashed, hung or ran out of memory
   std::string problem;   // why the page was not compared
@@ -49,8 +51,7 @@ struct PageResult {
   double best() const { return std::min(pdftoppm, mutool); }
 };
 
-// Flags pages with images, patterns or shadings, which the renderer still
-// paints as flat placeholders.
+// Flags pages with images, patterns or shadings.
 class FeatureDevice final : public interp::Device {
  public:
   bool found = false;
@@ -79,10 +80,12 @@ class FeatureDevice final : public interp::Device {
   }
 };
 
+// pdftoppm shows the media box unless asked for the crop box, which is what
+// we and mutool show.
 inline std::string peer_stem(const FidelityOptions& o, const testkit::CorpusFile& file, std::size_t page,
                              const std::string& peer) {
-  return (o.cache_dir / (file.name + ".p" + std::to_string(page) + "." + std::to_string(static_cast<int>(o.dpi)) +
-                         "." + peer))
+  return (o.cache_dir / (file.name + ".p" + std::to_string(page) + "." + std::to_string(static_cast<int>(o.dpi)) + "." +
+                         peer + (peer == "pdftoppm" ? "-cropbox" : "")))
       .string();
 }
 
@@ -98,7 +101,7 @@ inline std::string peer_render(const FidelityOptions& o, const testkit::CorpusFi
   const std::string n = std::to_string(page);
   std::vector<std::string> argv;
   if (peer == "pdftoppm") {
-    argv = {"pdftoppm", "-r", dpi, "-f", n, "-l", n, "-singlefile"};
+    argv = {"pdftoppm", "-cropbox", "-r", dpi, "-f", n, "-l", n, "-singlefile"};
     if (file.user_password && !file.user_password->empty()) argv.insert(argv.end(), {"-upw", *file.user_password});
     argv.insert(argv.end(), {file.path.string(), stem});
   } else {
@@ -225,6 +228,7 @@ inline std::vector<PageResult> run_fidelity(const FidelityOptions& o) {
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     PageResult r;
     r.file = jobs[i].first->name;
+    r.kinds = jobs[i].first->kinds;
     r.page = jobs[i].second;
     const testkit::ProcessResult& result = results[i];
     if (!result.ok()) {
@@ -243,9 +247,23 @@ inline std::vector<PageResult> run_fidelity(const FidelityOptions& o) {
   return pages;
 }
 
+// The corpus kinds whose share of pages within tolerance the summary
+// prints: the drawing features beyond paths and text.
+inline const std::vector<std::string>& reported_kinds() {
+  static const std::vector<std::string> kinds = {"shading", "pattern", "transparency", "blend-modes",  "jbig2",
+                                                 "jpx",     "ccitt",   "dct",          "inline-image", "type3"};
+  return kinds;
+}
+
+struct KindShare {
+  std::size_t compared = 0;
+  std::size_t within = 0;
+};
+
 struct FidelitySummary {
   std::size_t compared = 0;
   std::size_t within = 0;
+  std::map<std::string, KindShare> kinds;  // reported kinds only
   std::size_t plain_compared = 0;  // without images, patterns or shadings
   std::size_t plain_within = 0;
   std::size_t crashed = 0;
@@ -256,6 +274,7 @@ inline FidelitySummary summarise(const FidelityOptions& o, const std::vector<Pag
                                  std::size_t worst = 20) {
   FidelitySummary s;
   std::vector<const PageResult*> ranked;
+  std::vector<const PageResult*> ranked_features;
   for (const PageResult& p : pages) {
     if (p.crashed) {
       ++s.crashed;
@@ -268,19 +287,36 @@ inline FidelitySummary summarise(const FidelityOptions& o, const std::vector<Pag
     const bool ok = p.best() <= o.share;
     ++s.compared;
     s.within += ok ? 1 : 0;
+    for (const std::string& kind : p.kinds) {
+      if (std::find(reported_kinds().begin(), reported_kinds().end(), kind) == reported_kinds().end()) continue;
+      ++s.kinds[kind].compared;
+      s.kinds[kind].within += ok ? 1 : 0;
+    }
     if (!p.features) {
       ++s.plain_compared;
       s.plain_within += ok ? 1 : 0;
       ranked.push_back(&p);
+    } else {
+      ranked_features.push_back(&p);
     }
   }
-  std::sort(ranked.begin(), ranked.end(), [](const PageResult* a, const PageResult* b) { return a->best() > b->best(); });
-  out << "worst pages without images, patterns or shadings (differing share vs pdftoppm, mutool):\n";
-  for (std::size_t i = 0; i < std::min(worst, ranked.size()); ++i) {
-    out << "  " << ranked[i]->file << " page " << ranked[i]->page << ": " << ranked[i]->pdftoppm << " "
-        << ranked[i]->mutool << "\n";
-  }
+  const auto by_share = [](const PageResult* a, const PageResult* b) { return a->best() > b->best(); };
+  const auto list = [&](std::vector<const PageResult*>& pages, const char* title) {
+    std::sort(pages.begin(), pages.end(), by_share);
+    out << "worst pages " << title << " (differing share vs pdftoppm, mutool):\n";
+    for (std::size_t i = 0; i < std::min(worst, pages.size()); ++i) {
+      out << "  " << pages[i]->file << " page " << pages[i]->page << ": " << pages[i]->pdftoppm << " "
+          << pages[i]->mutool << "\n";
+    }
+  };
+  list(ranked, "without images, patterns or shadings");
+  list(ranked_features, "with images, patterns or shadings");
   const auto percent = [](std::size_t a, std::size_t b) { return b ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 0.0; };
+  out << "pages within tolerance by corpus kind:\n";
+  for (const std::string& kind : reported_kinds()) {
+    const KindShare& k = s.kinds[kind];
+    out << "  " << kind << ": " << k.within << " of " << k.compared << " (" << percent(k.within, k.compared) << " %)\n";
+  }
   out << "pages within tolerance: " << s.within << " of " << s.compared << " (" << percent(s.within, s.compared) << " %)\n";
   out << "pages without images, patterns or shadings within tolerance: " << s.plain_within << " of "
       << s.plain_compared << " (" << percent(s.plain_within, s.plain_compared) << " %)\n";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,12 +19,18 @@
 
 namespace vl::quenby::test {
 
+using Rgb = std::array<int, 3>;
+
 struct Pixmap {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgb;  // three bytes a pixel, rows top to bottom
 
   const std::uint8_t* at(int x, int y) const { return rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3; }
+  Rgb pixel(int x, int y) const {
+    const std::uint8_t* c = at(x, y);
+    return {c[0], c[1], c[2]};
+  }
 };
 
 // Pixels of a length in points at a scale, rounded up as page renderers
@@ -53,6 +60,24 @@ inline std::optional<Pixmap> render_page(const interp::Document& doc, std::size_
     const int a = rgba[i * 4 + 3];
     for (int c = 0; c < 3; ++c) out.rgb[i * 3 + c] = static_cast<std::uint8_t>(std::min(255, rgba[i * 4 + c] + 255 - a));
   }
+  return out;
+}
+
+// A page rendered with the warnings the run reported.
+struct Rendered {
+  Pixmap pixmap;
+  std::vector<std::string> warnings;
+
+  bool warned(std::string_view text) const {
+    return std::find(warnings.begin(), warnings.end(), text) != warnings.end();
+  }
+};
+
+inline Rendered render_with_warnings(const interp::Document& doc, std::size_t index, double dpi) {
+  Rendered out;
+  interp::Settings settings;
+  settings.warnings = [&out](const interp::Warning& w) { out.warnings.push_back(w.message); };
+  out.pixmap = *render_page(doc, index, dpi, settings);
   return out;
 }
 

@@ -23,12 +23,7 @@ test::Pixmap draw(std::string_view content, std::string_view resources = "") {
   return *test::render_page(*builder.document(), 0, 72);
 }
 
-std::array<int, 3> pixel(const test::Pixmap& p, int x, int y) {
-  const std::uint8_t* c = p.at(x, y);
-  return {c[0], c[1], c[2]};
-}
-
-using Rgb = std::array<int, 3>;
+using test::Rgb;
 
 struct PixelCase {
   const char* content;
@@ -44,7 +39,7 @@ class RendersPixels : public ::testing::TestWithParam<PixelCase> {};
 
 TEST_P(RendersPixels, AtProbe) {
   const PixelCase& c = GetParam();
-  EXPECT_EQ(pixel(draw(c.content, c.resources), c.x, c.y), c.expected);
+  EXPECT_EQ(draw(c.content, c.resources).pixel(c.x, c.y), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,8 +89,8 @@ TEST(Render, LuminositySoftMaskMasksTheFill) {
                    "/MediaBox [0 0 100 100] /Resources << /ExtGState << /SM << /SMask << /S /Luminosity /G " +
                        std::to_string(group.number) + " 0 R >> >> >> >>");
   const auto p = *test::render_page(*builder.document(), 0, 72);
-  EXPECT_EQ(pixel(p, 25, 50), (Rgb{0, 0, 255}));
-  EXPECT_EQ(pixel(p, 75, 50), (Rgb{255, 255, 255}));
+  EXPECT_EQ(p.pixel(25, 50), (Rgb{0, 0, 255}));
+  EXPECT_EQ(p.pixel(75, 50), (Rgb{255, 255, 255}));
 }
 
 // An alpha soft mask whose group paints nothing hides the fill; the
@@ -106,7 +101,7 @@ TEST(Render, AlphaSoftMaskOfAnEmptyGroupHidesEverything) {
   builder.add_page("/SM gs 0 g 0 0 100 100 re f",
                    "/MediaBox [0 0 100 100] /Resources << /ExtGState << /SM << /SMask << /S /Alpha /BC [1] /G " +
                        std::to_string(group.number) + " 0 R >> >> >> >>");
-  EXPECT_EQ(pixel(*test::render_page(*builder.document(), 0, 72), 50, 50), (Rgb{255, 255, 255}));
+  EXPECT_EQ(test::render_page(*builder.document(), 0, 72)->pixel(50, 50), (Rgb{255, 255, 255}));
 }
 
 // A group with opacity 0.5 is composited once: overlapping fills inside it
@@ -118,8 +113,8 @@ TEST(Render, TransparentFormGroupIsCompositedAsAWhole) {
   builder.add_page("/H gs /F Do", "/MediaBox [0 0 100 100] /Resources << /ExtGState << /H << /ca 0.5 >> >> "
                                   "/XObject << /F " + std::to_string(form.number) + " 0 R >> >>");
   const auto p = *test::render_page(*builder.document(), 0, 72);
-  EXPECT_EQ(pixel(p, 20, 50), pixel(p, 50, 50));
-  EXPECT_EQ(pixel(p, 50, 50), (Rgb{127, 127, 127}));
+  EXPECT_EQ(p.pixel(20, 50), p.pixel(50, 50));
+  EXPECT_EQ(p.pixel(50, 50), (Rgb{127, 127, 127}));
 }
 
 // A highlight without appearance: yellow, multiplied onto black text stays black.
@@ -129,9 +124,9 @@ TEST(Render, HighlightFallbackMultipliesOntoThePage) {
       "<< /Type /Annot /Subtype /Highlight /Rect [0 0 100 50] /QuadPoints [0 50 100 50 0 0 100 0] /C [1 1 0] >>");
   builder.add_page("0 g 0 0 10 10 re f", "/MediaBox [0 0 100 100] /Annots [null " + std::to_string(annot.number) + " 0 R]");
   const auto p = *test::render_page(*builder.document(), 0, 72);
-  EXPECT_EQ(pixel(p, 50, 75), (Rgb{255, 255, 0}));
-  EXPECT_EQ(pixel(p, 5, 95), (Rgb{0, 0, 0}));
-  EXPECT_EQ(pixel(p, 50, 25), (Rgb{255, 255, 255}));
+  EXPECT_EQ(p.pixel(50, 75), (Rgb{255, 255, 0}));
+  EXPECT_EQ(p.pixel(5, 95), (Rgb{0, 0, 0}));
+  EXPECT_EQ(p.pixel(50, 25), (Rgb{255, 255, 255}));
 }
 
 // Outputs wider than a cairo surface may be are drawn in tiles that meet
@@ -141,12 +136,12 @@ TEST(Render, WideOutputIsDrawnInTiles) {
   builder.add_page("1 0 0 rg 0 0 20000 10 re f 0 0 1 rg 20000 0 20000 10 re f", "/MediaBox [0 0 40000 10]");
   const auto p = *test::render_page(*builder.document(), 0, 72);
   ASSERT_EQ(p.width, 40000);
-  EXPECT_EQ(pixel(p, 10, 5), (Rgb{255, 0, 0}));
-  EXPECT_EQ(pixel(p, 19999, 5), (Rgb{255, 0, 0}));
-  EXPECT_EQ(pixel(p, 20000, 5), (Rgb{0, 0, 255}));
-  EXPECT_EQ(pixel(p, 32766, 5), (Rgb{0, 0, 255}));
-  EXPECT_EQ(pixel(p, 32767, 5), (Rgb{0, 0, 255}));
-  EXPECT_EQ(pixel(p, 39999, 9), (Rgb{0, 0, 255}));
+  EXPECT_EQ(p.pixel(10, 5), (Rgb{255, 0, 0}));
+  EXPECT_EQ(p.pixel(19999, 5), (Rgb{255, 0, 0}));
+  EXPECT_EQ(p.pixel(20000, 5), (Rgb{0, 0, 255}));
+  EXPECT_EQ(p.pixel(32766, 5), (Rgb{0, 0, 255}));
+  EXPECT_EQ(p.pixel(32767, 5), (Rgb{0, 0, 255}));
+  EXPECT_EQ(p.pixel(39999, 9), (Rgb{0, 0, 255}));
 }
 
 TEST(Render, BufferOfTheWrongLengthIsLeftUntouched) {

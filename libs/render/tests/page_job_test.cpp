@@ -103,9 +103,16 @@ TEST(PageJob, TextRequestAnswersTextWithoutPixels) {
   EXPECT_TRUE(empty.text->empty());
 }
 
-TEST(PageJob, OptionsHideLayersAndComments) {
+TEST(PageJob, OptionsSwitchLayersAndHideComments) {
   PdfBuilder builder;
   const auto layer = builder.add("<< /Type /OCG /Name (Marks) >>");
+  // Hidden by the document's default configuration.
+  const auto notes = builder.add("<< /Type /OCG /Name (Notes) >>");
+  cos::Dictionary catalog = *builder.file().object(2)->as_dict();
+  catalog.set("OCProperties",
+              interp::test::obj("<< /OCGs [" + std::to_string(layer.number) + " 0 R " + std::to_string(notes.number) +
+                                " 0 R] /D << /OFF [" + std::to_string(notes.number) + " 0 R] >> >>"));
+  builder.set(cos::ObjectId{2, 0}, cos::Object(catalog));
   const auto square = builder.add("<< /Type /Annot /Subtype /Square /Rect [100 0 200 100] /C [0 0 0] /IC [0 0 0] "
                                   "/AP << /N " +
                                   std::to_string(builder.add_stream("<< /Type /XObject /Subtype /Form /BBox [0 0 100 "
@@ -113,27 +120,42 @@ TEST(PageJob, OptionsHideLayersAndComments) {
                                                                     "0 0 0 rg 0 0 100 100 re f")
                                                      .number) +
                                   " 0 R >> >>");
-  builder.add_page("/OC /L BDC 0 0 0 rg 0 0 100 100 re f EMC",
-                   "/MediaBox [0 0 200 100] /Resources << /Properties << /L " + std::to_string(layer.number) +
-                       " 0 R >> >> /Annots [" + std::to_string(square.number) + " 0 R]");
+  builder.add_page("/OC /L BDC 0 0 0 rg 0 0 100 100 re f EMC /OC /N BDC 0 0 0 rg 0 100 100 100 re f EMC",
+                   "/MediaBox [0 0 200 200] /Resources << /Properties << /L " + std::to_string(layer.number) +
+                       " 0 R /N " + std::to_string(notes.number) + " 0 R >> >> /Annots [" +
+                       std::to_string(square.number) + " 0 R]");
   const auto bytes = builder.bytes();
-  // Saving numbers the objects afresh: find the layer in the saved file.
+  // Saving numbers the objects afresh: find the layers in the saved file.
   const auto document = interp::Document::parse(bytes, std::nullopt).value();
-  const cos::Object* resources = document->page(0)->dictionary.get("Resources");
-  const cos::ObjectId saved_layer = *resources->as_dict()->get("Properties")->as_dict()->get("L")->as_reference();
+  const cos::Dictionary& properties =
+      *document->page(0)->dictionary.get("Resources")->as_dict()->get("Properties")->as_dict();
+  const cos::ObjectId saved_layer = *properties.get("L")->as_reference();
+  const cos::ObjectId saved_notes = *properties.get("N")->as_reference();
 
-  const PageImage shown = Renderer(bytes, {}).render(request(0, 1));
-  ASSERT_TRUE(shown.ok());
-  EXPECT_EQ(shown.rgba(50, 50), kBlack);   // the layer's square
-  EXPECT_EQ(shown.rgba(150, 50), kBlack);  // the comment's appearance
-
-  RenderOptions hidden;
-  hidden.hidden_layers = std::make_shared<const std::vector<cos::ObjectId>>(std::vector<cos::ObjectId>{saved_layer});
-  hidden.hide_comments = true;
-  const PageImage hiding = Renderer(bytes, hidden).render(request(0, 1));
-  ASSERT_TRUE(hiding.ok());
-  EXPECT_EQ(hiding.rgba(50, 50), kWhite);
-  EXPECT_EQ(hiding.rgba(150, 50), kWhite);
+  using Layers = std::vector<interp::LayerState>;
+  struct Row {
+    std::optional<Layers> layers;
+    bool hide_comments;
+    std::array<std::uint8_t, 4> layer, notes, comment;
+  };
+  const Row rows[] = {
+      // The document's own configuration: Notes is off.
+      {std::nullopt, false, kBlack, kWhite, kBlack},
+      // Marks switched off, comments hidden.
+      {Layers{{saved_layer, false}}, true, kWhite, kWhite, kWhite},
+      // A layer hidden by default shown by the caller.
+      {Layers{{saved_notes, true}}, false, kBlack, kBlack, kBlack},
+  };
+  for (const Row& row : rows) {
+    RenderOptions options;
+    if (row.layers) options.layers = std::make_shared<const Layers>(*row.layers);
+    options.hide_comments = row.hide_comments;
+    const PageImage image = Renderer(bytes, options).render(request(0, 1));
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ(image.rgba(50, 150), row.layer);     // the layer's square
+    EXPECT_EQ(image.rgba(50, 50), row.notes);      // the default-off layer's square
+    EXPECT_EQ(image.rgba(150, 150), row.comment);  // the comment's appearance
+  }
 }
 
 }  // namespace

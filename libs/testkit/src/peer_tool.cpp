@@ -4,10 +4,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "detail/child_wait.hpp"
+#include "testkit/corpus.hpp"
 
 extern char** environ;
 
@@ -90,6 +92,22 @@ bool tool_available(std::string_view name) {
     if (colon == std::string_view::npos) return false;
     dirs.remove_prefix(colon + 1);
   }
+}
+
+std::optional<std::vector<base::ByteVec>> render_pages_at_30_dpi(const std::filesystem::path& pdf,
+                                                                 const std::filesystem::path& dir,
+                                                                 const std::string& prefix, unsigned seconds) {
+  const ProcessResult rendered =
+      run_tool({"pdftoppm", "-r", "30", pdf.string(), (dir / prefix).string()}, {.seconds = seconds});
+  if (!rendered.ok()) return std::nullopt;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename().string().starts_with(prefix + "-")) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());  // page numbers are zero-padded
+  std::vector<base::ByteVec> pages;
+  for (const auto& file : files) pages.push_back(read_file(file));
+  return pages;
 }
 
 }  // namespace vl::testkit

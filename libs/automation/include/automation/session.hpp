@@ -84,6 +84,14 @@ class Session {
   // {error}"). Returns the path written.
   ToolRead<std::filesystem::path> write_output(std::string_view out, base::ByteSpan bytes) const;
 
+  // The result of a tool that made a new PDF: the bytes written to the
+  // path argument "out" when given (through the atomic writer), and opened
+  // as a new unsaved document called `name` when "open" says so (by
+  // default only without "out"). {"bytes", "path", "document"}, the last
+  // two only when done.
+  ToolRead<nlohmann::json> deliver_document(const nlohmann::json& args, const engine::FileBytes& bytes,
+                                            std::string name);
+
   // ---- Changing a document ----
   // Applies one engine edit to the document "doc" names (one undo step)
   // and returns its summary record; an engine refusal is Failed with the

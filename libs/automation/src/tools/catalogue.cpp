@@ -2,7 +2,6 @@
 
 #include <unicode/uchar.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,32 +30,6 @@ bool shown_escaped(char32_t c) {
     case U_PARAGRAPH_SEPARATOR: return true;
     default: return u_hasBinaryProperty(cp, UCHAR_GRAPHEME_EXTEND) != 0;
   }
-}
-
-// The name in double quotes, readable whatever it holds: \" \\ \t \r \n \0,
-// and \u{hex} for what shown_escaped names.
-std::string quoted_name(std::string_view name) {
-  std::string out = "\"";
-  for (std::size_t at = 0; at < name.size();) {
-    const char32_t c = base::utf8::next_char(name, at);
-    switch (c) {
-      case U'"': out += "\\\""; break;
-      case U'\\': out += "\\\\"; break;
-      case U'\t': out += "\\t"; break;
-      case U'\r': out += "\\r"; break;
-      case U'\n': out += "\\n"; break;
-      case U'\0': out += "\\0"; break;
-      default:
-        if (shown_escaped(c)) {
-          char hex[16];
-          std::snprintf(hex, sizeof hex, "\\u{%x}", static_cast<unsigned>(c));
-          out += hex;
-        } else {
-          base::utf8::append(out, c);
-        }
-    }
-  }
-  return out + "\"";
 }
 
 }  // namespace
@@ -106,8 +79,9 @@ base::Status<ToolError> check_arguments(const Tool& tool, const Json& args) {
         expected += known;
       }
     }
-    return base::err(ToolError::invalid_argument(std::string(tool.name) + ": unknown argument " + quoted_name(name) +
-                                                 " (expected: " + expected + ")"));
+    return base::err(ToolError::invalid_argument(std::string(tool.name) + ": unknown argument " +
+                                                 base::utf8::quoted(name, shown_escaped) + " (expected: " + expected +
+                                                 ")"));
   }
   const auto required = tool.input_schema.find("required");
   if (required == tool.input_schema.end() || !required->is_array()) return base::ok_status<ToolError>();

@@ -1,8 +1,45 @@
-// Catalogue entries of the tools that reach the desktop program's commands.
+// Catalogue entries of the initial-view tool and of the tools that reach the
+// desktop program's commands.
 #include "tools/records.hpp"
 #include "automation/tools/schema.hpp"
 
 namespace vl::automation::tools {
+
+using Json = nlohmann::json;
+
+Tool doc_initial_view_record() {
+  const auto text_enum = [](std::initializer_list<const char*> values) {
+    Json names = Json::array();
+    for (const char* value : values) names.push_back(value);
+    return Json{{"type", "string"}, {"enum", std::move(names)}};
+  };
+  const Json flag = {{"type", "boolean"}};
+  return ToolDraft("doc_initial_view", "Initial view",
+                   "Read or change how the document opens (Document Properties \u25b8 Initial View) and its reading "
+                   "options: navigation (page, bookmarks, pages, attachments, layers), layout (default, single, "
+                   "continuous, two_up, two_up_continuous, two_up_cover, two_up_continuous_cover), magnification "
+                   "(default, actual, fit_page, fit_width, fit_height, fit_visible, or a percentage), page, window "
+                   "options (fit_window, center_window, full_screen, display_title), interface options (hide_menubar, "
+                   "hide_toolbar, hide_window_ui), language and binding (left, right). Only the given ones change; "
+                   "returns the result. Undoable.")
+      .with_schema(
+          object_schema({{"doc", doc_property()},
+                         {"navigation", text_enum({"page", "bookmarks", "pages", "attachments", "layers"})},
+                         {"layout", text_enum({"default", "single", "continuous", "two_up", "two_up_continuous",
+                                               "two_up_cover", "two_up_continuous_cover"})},
+                         {"magnification", Json::object()},
+                         {"page", {{"type", "integer"}, {"minimum", 1}}},
+                         {"fit_window", flag},
+                         {"center_window", flag},
+                         {"full_screen", flag},
+                         {"display_title", flag},
+                         {"hide_menubar", flag},
+                         {"hide_toolbar", flag},
+                         {"hide_window_ui", flag},
+                         {"language", {{"type", "string"}}},
+                         {"binding", text_enum({"left", "right"})}},
+                        {"doc"}));
+}
 
 Tool command_list_record() {
   return ToolDraft("command_list", "List commands",

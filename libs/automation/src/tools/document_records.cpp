@@ -62,6 +62,30 @@ Tool doc_save_record() {
           {"doc"}));
 }
 
+Tool doc_set_info_record() {
+  return ToolDraft("doc_set_info", "Set document metadata",
+                   "Set a document information entry such as Title, Author, Subject or Keywords. Undoable.")
+      .with_schema(
+          object_schema({{"doc", doc_property()}, {"key", {{"type", "string"}}}, {"value", {{"type", "string"}}}},
+                        {"doc", "key", "value"}));
+}
+
+Tool doc_revisions_record() {
+  return ToolDraft("doc_revisions", "List revisions",
+                   "List the document's saved revisions (oldest first): each incremental update is one. Returns "
+                   "revision number, where it ends in the file and its size, and which signatures sign exactly that "
+                   "revision.")
+      .with_schema(doc_only());
+}
+
+Tool doc_open_revision_record() {
+  return ToolDraft("doc_open_revision", "Open a revision",
+                   "Open saved revision `revision` (1 = the oldest) of a document as a new, unsaved document, to see "
+                   "the file as it was then.")
+      .with_schema(object_schema({{"doc", doc_property()}, {"revision", {{"type", "integer"}, {"minimum", 1}}}},
+                                 {"doc", "revision"}));
+}
+
 Tool page_render_record() {
   return ToolDraft("page_render", "Render a page", "Render one page to a PNG image (default 96 dpi, at most 600).")
       .read_only()

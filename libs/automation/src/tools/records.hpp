@@ -12,6 +12,9 @@ Tool doc_list_record();
 Tool doc_info_record();
 Tool doc_close_record();
 Tool doc_save_record();
+Tool doc_set_info_record();
+Tool doc_revisions_record();
+Tool doc_open_revision_record();
 Tool page_render_record();
 Tool edit_undo_record();
 Tool edit_redo_record();
@@ -21,7 +24,37 @@ Tool doc_inspect_record();
 Tool text_extract_record();
 Tool text_find_record();
 
-// Desktop commands (command_records.cpp).
+// Pages (page_records.cpp).
+Tool page_rotate_record();
+Tool page_delete_record();
+Tool page_move_record();
+Tool page_insert_blank_record();
+Tool page_insert_file_record();
+Tool page_extract_record();
+Tool page_replace_record();
+Tool page_duplicate_record();
+Tool page_set_box_record();
+
+// New documents from files (combine_records.cpp).
+Tool doc_combine_record();
+Tool doc_split_record();
+
+// Bookmarks and page labels (bookmark_records.cpp).
+Tool bookmark_list_record();
+Tool bookmark_add_record();
+Tool bookmark_rename_record();
+Tool bookmark_delete_record();
+Tool bookmark_move_record();
+Tool bookmark_set_page_record();
+Tool bookmark_from_structure_record();
+Tool page_number_record();
+
+// Password security (security_records.cpp).
+Tool doc_protect_record();
+Tool doc_unprotect_record();
+
+// The initial view and desktop commands (command_records.cpp).
+Tool doc_initial_view_record();
 Tool command_list_record();
 
 }  // namespace vl::automation::tools

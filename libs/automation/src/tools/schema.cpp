@@ -26,4 +26,24 @@ Json page_list_property(std::string_view purpose) {
               {"description", "1-based page numbers " + std::string(purpose) + "."}};
 }
 
+Json bookmark_path_property(std::string_view lead) {
+  return Json{{"type", "array"},
+              {"items", {{"type", "integer"}, {"minimum", 1}}},
+              {"description", std::string(lead) +
+                                  ": 1-based positions from the top level, e.g. [2, 1] = the first child of the second "
+                                  "bookmark."}};
+}
+
+Json path_property() { return Json{{"type", "string"}, {"description", "A file path (relative to --root when set)."}}; }
+
+Json out_property() {
+  return Json{{"type", "string"},
+              {"description", "File to write. Omit to open the result as a new unsaved document instead."}};
+}
+
+Json open_property() {
+  return Json{{"type", "boolean"},
+              {"description", "Also open the result as a new document (default: only when out is omitted)."}};
+}
+
 }  // namespace vl::automation::tools

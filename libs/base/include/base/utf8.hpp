@@ -69,4 +69,10 @@ constexpr bool is_white_space(char32_t c) {
 // text's own bytes. Ill-formed sequences are not white space.
 std::string_view trim(std::string_view text);
 
+// The text between double quotes, readable whatever it holds: " and \ get
+// a backslash, tab, CR, LF and NUL read \t \r \n \0, and every other
+// character for which escaped(c) holds reads \u{hex}. Messages quote what
+// a user typed this way.
+std::string quoted(std::string_view text, bool (*escaped)(char32_t));
+
 }  // namespace vl::base::utf8

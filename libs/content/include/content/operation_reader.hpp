@@ -53,10 +53,14 @@ class OperationReader {
 
  private:
   // Reads a plain number or name at p into the operands; the position
-  // after it, or none to leave the operand to the object parser.
-  std::optional<std::size_t> simple_operand(std::size_t p);
+  // after it, or 0 to leave the operand to the object parser. (A plain
+  // position, not an optional: returned through memory on every operand,
+  // an optional's flag costs a stalled load.)
+  std::size_t simple_operand(std::size_t p);
   // The same for a dictionary of plain keys and values at p ("<<").
-  std::optional<std::size_t> dictionary_operand(std::size_t p);
+  std::size_t dictionary_operand(std::size_t p);
+  // The same for an array of plain values at p ("[", as TJ takes).
+  std::size_t array_operand(std::size_t p);
 
   base::ByteSpan data_;
   cos::ObjectParser parser_;

@@ -13,6 +13,7 @@
 #include "crypt/permissions.hpp"
 #include "engine/comment_edits.hpp"
 #include "engine/error.hpp"
+#include "engine/page_edits.hpp"
 #include "engine/protection.hpp"
 
 namespace vl::engine {
@@ -50,9 +51,12 @@ class Edit {
  public:
   // In the order of the edit enumeration.
   using Variant =
-      std::variant<AddComment, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText, SetCheckmark,
-                   LockComment, MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo, AddLink,
-                   EditLink, DeleteLink, RemoveAllLinks, CreateLinks, ProtectWithPassword, RemoveSecurity, Batch>;
+      std::variant<RotatePages, DeletePages, MovePages, InsertBlankPage, DuplicatePages, ReplacePages, SetPageBoxes,
+                   SetInfo, InsertPagesFrom, AddBookmark, RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage,
+                   BookmarksFromStructure, NumberPages, AddComment, DeleteComment, EditComment, Reply, SetReviewStatus,
+                   Erase, ReplaceText, SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment, FillComment,
+                   SetCommentInfo, SetInitialView, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks,
+                   ProtectWithPassword, RemoveSecurity, Batch>;
 
   template <typename V>
     requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, Edit>)
@@ -60,8 +64,8 @@ class Edit {
 
   const Variant& value() const { return value_; }
 
-  // The undo and redo label ("Add sticky note", "Protect with password", a
-  // batch's own text).
+  // The undo and redo label ("Rotate pages", "Add sticky note", "Change
+  // Title", a batch's own text).
   std::string label() const;
   EditScope scope() const;
   // Nothing when perms allow the edit, else NotPermitted with its action.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "engine/edit.hpp"
 #include "engine/edit_context.hpp"
 #include "engine/error.hpp"
+#include "engine/new_documents.hpp"
 #include "engine/session.hpp"
 #include "render/inspect/open_document.hpp"
 
@@ -42,6 +44,13 @@ class SavedBytes {
       : bytes_(std::move(bytes)), document_(std::move(document)) {}
   FileBytes bytes_;
   std::optional<cos::Document> document_;  // none for a view-only session
+};
+
+// A bookmark's target page (0-based) and title.
+struct BookmarkTarget {
+  std::uint64_t page = 0;
+  std::string title;
+  auto operator<=>(const BookmarkTarget&) const = default;
 };
 
 // A web address found in a page's text with the rectangles of its lines.
@@ -159,6 +168,38 @@ class Engine {
   // The session's file-layer document, for whole-document operations.
   base::Result<const cos::Document*, EngineError> parsed_document(DocumentId id) const;
 
+  // ---- Whole documents ---------------------------------------------------------
+  // The pages the session's bookmarks jump to, with their titles, ordered
+  // by page then title, each pair once; bookmarks that jump to no page are
+  // left out. Read from the parsed document (the view's outline when there
+  // is none); empty for an unknown id. Splitting by bookmarks starts here.
+  std::vector<BookmarkTarget> outline(DocumentId id) const;
+
+  // The inputs' chosen pages, in input order, in one new document with one
+  // closed bookmark per file holding its own bookmarks, and the files'
+  // attachments. Inputs with equal keys are one file, read once (with the
+  // password of the first of them) and copied together; keys and passwords
+  // line up with the inputs (a missing key: a file of its own; a missing
+  // password: none). CantUse for a file that can't be read or whose pages
+  // may not be copied; Input "{name}: {reason}" for a bad page range.
+  base::Result<FileBytes, EngineError> combine(std::span<const DocumentInput> inputs, std::span<const std::string> keys,
+                                               std::span<const std::optional<std::string>> passwords) const;
+  // The same with every input read and copied on its own.
+  base::Result<FileBytes, EngineError> merge_inputs(std::span<const DocumentInput> inputs,
+                                                    std::span<const std::optional<std::string>> passwords) const;
+  // The session's pages cut by the plan into new documents, in page order.
+  // Refused (NotPermitted "splitting the document") when the file's
+  // security allows neither assembling nor changing it; the first failure
+  // stops the split, and no partial list is returned.
+  base::Result<std::vector<SplitPiece>, EngineError> split(DocumentId id, const SplitPlan& plan) const;
+  // Pieces of consecutive pages, each no larger than max_bytes where the
+  // pages allow it: each page is measured as a document of its own, and a
+  // page larger than the limit makes a piece alone.
+  base::Result<std::vector<SplitPiece>, EngineError> split_by_size(DocumentId id, std::uint64_t max_bytes) const;
+  // A new document of the listed pages (0-based, in that order) with what
+  // they need. NotPermitted "extracting pages" as for splitting.
+  base::Result<FileBytes, EngineError> extract_pages(DocumentId id, std::span<const std::uint64_t> pages) const;
+
  private:
   base::Result<DocumentId, render::inspect::OpenError> load(std::string name,
                                                             std::optional<std::filesystem::path> path,
@@ -166,6 +207,11 @@ class Engine {
                                                             std::optional<std::string> password,
                                                             std::uint64_t decode_limit);
   cos::SaveOptions save_options() const;
+  // The session's document when its security lets pages be copied out;
+  // action names the refused operation.
+  base::Result<const cos::Document*, EngineError> assembled_document(DocumentId id, const char* action) const;
+  base::Result<std::vector<SplitPiece>, EngineError> split_ranges(const cos::Document& document,
+                                                                  const SplitPlan& plan) const;
 
   std::vector<std::unique_ptr<Document>> documents_;
   std::optional<std::string> date_pattern_;

@@ -9,6 +9,8 @@
 #include <variant>
 
 #include "annot/error.hpp"
+#include "organize/error.hpp"
+#include "organize/outline.hpp"
 
 namespace vl::engine {
 
@@ -32,6 +34,11 @@ class EngineError {
   struct Message {
     std::string text;
     bool operator==(const Message&) const = default;
+  };
+  // A page range or setting the user typed that can't be used.
+  struct Input {
+    std::string text;
+    bool operator==(const Input&) const = default;
   };
   struct WriteFailed {
     std::string text;
@@ -66,11 +73,12 @@ class EngineError {
     bool operator==(const Other&) const = default;
   };
 
-  // The comment and link edits pass the annotation library's error as it
-  // is (annot::Error): its own text is shown.
-  using Variant =
-      std::variant<NoSuchDocument, NotEditable, NotPermitted, annot::Error, Message, WriteFailed, ReopenFailed, CantUse,
-                   NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave, Other>;
+  // The library errors edits pass on as they are, each showing its own
+  // text: the page organisation's (page labels included), the bookmark
+  // outline's and the annotation library's.
+  using Variant = std::variant<NoSuchDocument, NotEditable, NotPermitted, organize::Error,
+                               organize::outline::OutlineError, annot::Error, Message, Input, WriteFailed, ReopenFailed,
+                               CantUse, NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave, Other>;
 
   template <typename V>
     requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, EngineError>)

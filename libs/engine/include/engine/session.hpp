@@ -1,12 +1,14 @@
 // engine::Document: one open document session. It holds the file-layer
 // document that edits change (when the file could be parsed for editing)
 // with its undo and redo history, the viewing reader's record that panels
-// and the canvas read, the bytes it all came from, the signature listing,
-// and a revision counter that grows whenever anything may have changed.
+// and the canvas read, the bytes it all came from, the renderer that draws
+// its pages, the signature listing, and a revision counter that grows
+// whenever anything may have changed.
 //
 // Thread-safety: a session belongs to its engine and to the one thread that
 // uses the engine; other threads get copies of its shared immutable parts
-// (source bytes, signature list), never the session.
+// (source and render bytes, render options, signature list), never the
+// session.
 #pragma once
 
 #include <cstdint>
@@ -25,15 +27,22 @@
 #include "crypt/permissions.hpp"
 #include "engine/edit.hpp"
 #include "engine/error.hpp"
+#include "engine/file_bytes.hpp"
 #include "engine/protection.hpp"
+#include "organize/boxes.hpp"
+#include "organize/view.hpp"
 #include "render/inspect/opened_document.hpp"
+#include "render/raster/renderer.hpp"
 #include "render/render_options.hpp"
 #include "sign/signature_field.hpp"
+
+namespace vl::render::raster {
+class RenderService;
+}
 
 namespace vl::engine {
 
 using DocumentId = std::uint64_t;
-using FileBytes = std::shared_ptr<const base::ByteVec>;
 
 // One step of the history: the document and passwords on the other side of
 // the change.
@@ -69,6 +78,13 @@ class Document {
   const ParsedDocument* parsed() const { return parsed_ ? &*parsed_ : nullptr; }
   const render::inspect::OpenedDocument& view() const { return view_; }
   const std::shared_ptr<const std::vector<sign::SignatureField>>& signatures() const { return signatures_; }
+  // The bytes the pages are drawn from.
+  const FileBytes& render_bytes() const { return render_bytes_; }
+  // What the pages are drawn with besides their bytes: the view password,
+  // the hide-comments switch and the layers the user switched. The user's
+  // choices outlive refreshes.
+  const render::RenderOptions& render_options() const { return render_options_; }
+  bool comments_hidden() const { return render_options_.hide_comments; }
   std::uint64_t revision() const { return revision_; }
   bool changed() const { return changed_; }
   // revision XOR (id << 48): names one state of one session.
@@ -89,17 +105,18 @@ class Document {
   std::vector<std::string> load_warnings() const;
   // A document information entry (Title, Author, ...) as text.
   std::optional<std::string> info_entry(std::string_view key) const;
+  // The five boxes of every page in page order; none when the page list
+  // can't be read either.
+  std::optional<std::vector<organize::boxes::PageBoxes>> page_boxes() const;
+  // Page mode and layout, the opening page and zoom, the language and the
+  // viewer preferences.
+  std::optional<organize::view::InitialView> initial_view() const;
   std::optional<std::string> undo_label() const;
   std::optional<std::string> redo_label() const;
   std::size_t comment_count() const { return view_.annotations.size(); }
   // The look of the comment at (page, position in Annots); none when
   // unreadable or there is no such comment.
   std::optional<annot::CommentProperties> comment_style(std::uint64_t page, std::uint64_t index) const;
-  // What the session's pages are drawn with besides their bytes: the
-  // password, hidden comments and layers. The user's choices outlive
-  // refreshes.
-  const render::RenderOptions& render_options() const { return render_options_; }
-  bool comments_hidden() const { return render_options_.hide_comments; }
   bool is_signed() const { return signatures_ && sign::has_signature(*signatures_); }
   // The window and tab title: the document's title when its viewer
   // preferences ask for it and it is no placeholder, else the name.
@@ -110,6 +127,19 @@ class Document {
   // non-zero".
   base::Result<std::pair<double, double>, std::string> page_displacement(std::size_t page, double dx,
                                                                          double dy) const;
+
+  // ---- Drawing pages ----
+  // The renderer of the canvas: render_worker_count() workers over the
+  // render bytes and options, started on first use and replaced whenever
+  // they change (the Info refresh keeps it). Hold it no longer than the
+  // current revision.
+  std::shared_ptr<render::raster::RenderService> render_service();
+  // A renderer on the calling thread over the same bytes and options, for
+  // one-off pages and batch work.
+  render::raster::Renderer page_renderer() const;
+  // The view's layer list (each layer's key and visibility) becomes the
+  // render options' layer states, and the renderer is made again.
+  void rebuild_renderer();
 
   // ---- Refreshing the derived members after the parsed document changed ----
   base::Status<EngineError> refresh();
@@ -127,6 +157,8 @@ class Document {
   // an incremental update of them.
   base::Result<FileBytes, EngineError> current_bytes() const;
   void list_signatures();
+  // New render bytes; the renderer over the old ones is dropped.
+  void set_render_bytes(FileBytes bytes);
 
   DocumentId id_ = 0;
   std::string name_;
@@ -137,7 +169,9 @@ class Document {
   std::optional<ParsedDocument> parsed_;
   render::inspect::OpenedDocument view_;
   std::shared_ptr<const std::vector<sign::SignatureField>> signatures_;
+  FileBytes render_bytes_;
   render::RenderOptions render_options_;
+  std::shared_ptr<render::raster::RenderService> render_service_;  // null until first used
   std::uint64_t revision_ = 0;
   std::uint64_t snapshot_revision_ = 0;
   bool changed_ = false;

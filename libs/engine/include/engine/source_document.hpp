@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "base/bytes.hpp"
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "engine/error.hpp"
 #include "engine/session.hpp"
+#include "organize/pages.hpp"
 
 namespace vl::engine {
 
@@ -54,5 +56,13 @@ base::Result<cos::Document, EngineError> load_named_source(std::string_view name
                                                            std::optional<std::string_view> password);
 // Why a chosen file can't be used, or none when it can.
 std::optional<InputRefusal> check_source_document(FileBytes bytes, std::optional<std::string_view> password);
+
+// The page list of a file about to be inserted or combined (read without a
+// password), or why it can't be used (CantUse) or its pages can't be read.
+base::Result<std::vector<organize::PageEntry>, EngineError> probe_file_pages(std::string_view name, FileBytes bytes);
+
+// How many pages the file has; none when it can't be read or its page list
+// can't (a caught failure included).
+std::optional<std::size_t> count_source_pages(FileBytes bytes, std::optional<std::string_view> password);
 
 }  // namespace vl::engine

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "base/fallible.hpp"
 #include "dct/jpeg_session.hpp"
-#include "detail/fallible.hpp"
 #include "detail/no_throw.hpp"
 #include "detail/reduction.hpp"
 
@@ -68,7 +68,7 @@ base::Result<DctImage, ImageError> decode(base::ByteSpan data, const DctParams& 
   image.components = static_cast<std::uint32_t>(info.output_components);
   const auto size = buffer_size(image.width, image.height, image.components, limits);
   if (!size) return base::err(ImageError::over_limit(kCodec, "the image is over the pixel budget"));
-  if (!detail::try_resize(image.samples, *size)) return base::err(ImageError::out_of_memory(kCodec));
+  if (!base::try_resize(image.samples, *size)) return base::err(ImageError::out_of_memory(kCodec));
 
   const std::size_t row_bytes = std::size_t{image.width} * image.components;
   if (!session.decompress(image.samples.data(), row_bytes, image.height)) {

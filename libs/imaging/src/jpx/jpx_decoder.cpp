@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "detail/fallible.hpp"
+#include "base/fallible.hpp"
 #include "detail/no_throw.hpp"
 #include "detail/reduction.hpp"
 #include "detail/warning_list.hpp"
@@ -211,7 +211,7 @@ base::Result<JpxImage, ImageError> decode_at(base::ByteSpan data, OPJ_CODEC_FORM
   samples.components = static_cast<std::uint32_t>(colour_indices.size());
   const auto size = buffer_size(width, height, samples.components, limits);
   if (!size) return base::err(ImageError::over_limit(kCodec, "the image is over the pixel budget"));
-  if (!detail::try_resize(samples.samples, *size)) return base::err(ImageError::out_of_memory(kCodec));
+  if (!base::try_resize(samples.samples, *size)) return base::err(ImageError::out_of_memory(kCodec));
   detail::interleave_components(image, colour_indices, width, height, params.indexed, samples.samples.data());
 
   out.colour = colour_of(image);
@@ -221,7 +221,7 @@ base::Result<JpxImage, ImageError> decode_at(base::ByteSpan data, OPJ_CODEC_FORM
     out.icc_profile.assign(image.icc_profile_buf, image.icc_profile_buf + image.icc_profile_len);
   if (alpha_index) {
     base::ByteVec alpha;
-    if (!detail::try_resize(alpha, std::size_t{width} * height)) return base::err(ImageError::out_of_memory(kCodec));
+    if (!base::try_resize(alpha, std::size_t{width} * height)) return base::err(ImageError::out_of_memory(kCodec));
     detail::interleave_components(image, {*alpha_index}, width, height, false, alpha.data());
     out.alpha = std::move(alpha);
     out.alpha_premultiplied = image.comps[*alpha_index].alpha == 2;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "detail/fallible.hpp"
+#include "base/fallible.hpp"
 
 namespace vl::imaging::detail {
 
@@ -56,8 +56,8 @@ bool build_axis(std::uint32_t source, std::uint32_t target, FilterAxis& axis) {
   if (source == target) return true;
   const Geometry g = geometry(source, target);
   axis.taps = max_taps(source, target);
-  if (!try_resize(axis.first, target) || !try_resize(axis.count, target) ||
-      !try_resize(axis.weights, std::size_t{target} * axis.taps, std::int16_t{0}))
+  if (!base::try_resize(axis.first, target) || !base::try_resize(axis.count, target) ||
+      !base::try_resize(axis.weights, std::size_t{target} * axis.taps, std::int16_t{0}))
     return false;
   std::vector<double> w(axis.taps);
   for (std::uint32_t j = 0; j < target; ++j) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "detail/fallible.hpp"
+#include "base/fallible.hpp"
 #include "detail/no_throw.hpp"
 #include "resample/filter_axis.hpp"
 #include "resample/resample_passes.hpp"
@@ -137,7 +137,7 @@ base::Result<base::ByteVec, ImageError> resample(base::ByteSpan source, const Re
     VL_TRY(const Resampler plan, Resampler::plan(size, limits));
     base::ByteVec target;
     base::ByteVec scratch;
-    if (!detail::try_resize(target, plan.target_size()) || !detail::try_resize(scratch, plan.scratch_size()))
+    if (!base::try_resize(target, plan.target_size()) || !base::try_resize(scratch, plan.scratch_size()))
       return base::err(ImageError::out_of_memory(kCodec));
     VL_CHECK(plan.run(source, target, scratch));
     return target;

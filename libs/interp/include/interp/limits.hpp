@@ -26,6 +26,14 @@ inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{1} << 30;
 inline constexpr std::uint32_t kCancelCheckInterval = 1024;
 // Glyphs drawn per page: text bombs (a TJ of a million glyphs, repeated) end.
 inline constexpr std::uint64_t kMaxGlyphs = 10'000'000;
+// Triangles and patches read from one mesh shading: a million fill a page
+// with elements of a few pixels; more only costs time.
+inline constexpr std::size_t kMaxMeshElements = std::size_t{1} << 20;
+// Triangles one mesh is cut into for drawing (patches become small
+// triangles), and pixels its triangles may touch: overlapping triangles
+// cannot make one shading cost without bound.
+inline constexpr std::size_t kMaxMeshTriangles = std::size_t{1} << 22;
+inline constexpr std::uint64_t kMaxMeshPixelVisits = std::uint64_t{1} << 28;
 
 // What one run may spend; the session copies it into the settings.
 struct Limits {

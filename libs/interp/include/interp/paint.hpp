@@ -2,6 +2,8 @@
 // tiling pattern or a shading pattern.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -27,10 +29,24 @@ class TilingPattern {
   // Coloured patterns paint their own colours; uncoloured ones paint with
   // the colour given alongside the pattern.
   bool coloured = true;
+  // Names the pattern within one run: cells of equal identity, scale and
+  // colour look the same, so a device may draw one and keep it. 0: none.
+  std::uint64_t identity = 0;
 
   // Runs the cell's content into device, pattern space mapped to the
   // device by transform.
   virtual void run(Device& device, const content::Matrix& transform) const = 0;
+};
+
+// A shading made ready to be sampled over one area of the device.
+class ShadingSampler {
+ public:
+  virtual ~ShadingSampler() = default;
+
+  // The colour at a point of shading space; alpha 0 where the shading
+  // paints nothing (outside its extent, unless a pattern's /Background
+  // fills it).
+  virtual Colour at(double x, double y) const = 0;
 };
 
 // A shading used as a paint (a shading pattern, or the area of sh).
@@ -46,6 +62,9 @@ class ShadingPattern {
   // One colour standing for the whole shading, for devices that paint it
   // flat: its /Background, else its colour at the middle of its domain.
   virtual Colour flat_colour() const = 0;
+  // Prepares sampling for points of the device-space area (mesh shadings
+  // are rasterised over it); nullptr when the shading paints nothing there.
+  virtual std::unique_ptr<ShadingSampler> prepare(const cos::Rect& area) const = 0;
 };
 
 // Pattern pointers are valid for the duration of the device call only.

@@ -1,6 +1,7 @@
 #include "colour/colour_space.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vl::interp::detail {
@@ -8,6 +9,8 @@ namespace vl::interp::detail {
 namespace {
 
 float clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+
+std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(clamp01(v) * 255.0f + 0.5f); }
 
 class DeviceGray final : public ColourSpace {
  public:
@@ -24,6 +27,10 @@ class DeviceRgb final : public ColourSpace {
   Rgb to_rgb(std::span<const float> in) const override {
     return {clamp01(in[0]), clamp01(in[1]), clamp01(in[2])};
   }
+  bool convert_bytes(std::span<const std::uint8_t> in, std::span<std::uint8_t> rgb) const override {
+    std::copy_n(in.begin(), std::min(in.size(), rgb.size()), rgb.begin());
+    return true;
+  }
 };
 
 class DeviceCmyk final : public ColourSpace {
@@ -35,6 +42,23 @@ class DeviceCmyk final : public ColourSpace {
   }
   Rgb to_rgb(std::span<const float> in) const override {
     return cmyk_to_rgb(clamp01(in[0]), clamp01(in[1]), clamp01(in[2]), clamp01(in[3]));
+  }
+  bool convert_bytes(std::span<const std::uint8_t> in, std::span<std::uint8_t> rgb) const override {
+    // Neighbouring pixels repeat often: each distinct run is converted once.
+    std::uint32_t last_key = 0;
+    std::array<std::uint8_t, 3> last{255, 255, 255};
+    for (std::size_t i = 0, n = std::min(in.size() / 4, rgb.size() / 3); i < n; ++i) {
+      const std::uint8_t* p = in.data() + i * 4;
+      const std::uint32_t key =
+          std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+      if (key != last_key) {
+        last_key = key;
+        const Rgb c = cmyk_to_rgb(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+        last = {to_byte(c.r), to_byte(c.g), to_byte(c.b)};
+      }
+      std::copy_n(last.begin(), 3, rgb.data() + i * 3);
+    }
+    return true;
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -45,6 +46,12 @@ class ColourSpace {
   virtual bool paints() const { return true; }
   // The underlying space of a pattern space, if any.
   virtual const ColourSpace* base() const { return nullptr; }
+  // Images' shortcut: sRGB bytes (three a colour) of the colours in `in`,
+  // components() bytes each, 0..255 spanning each component's range. False
+  // when the space has none and each colour goes through to_rgb instead.
+  virtual bool convert_bytes(std::span<const std::uint8_t> /*in*/, std::span<std::uint8_t> /*rgb*/) const {
+    return false;
+  }
 
   // to_rgb with components clamped to their ranges.
   Colour convert(std::span<const float> in, float alpha) const;

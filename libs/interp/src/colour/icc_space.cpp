@@ -3,6 +3,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace vl::interp::detail {
 
@@ -19,8 +20,14 @@ using Transform = std::unique_ptr<void, TransformDeleter>;
 
 class IccSpace final : public ColourSpace {
  public:
-  IccSpace(std::size_t n, Transform transform, bool cmyk, bool lab, std::vector<std::pair<float, float>> ranges)
-      : ColourSpace(Family::ICCBased, n), transform_(std::move(transform)), cmyk_(cmyk), lab_(lab),
+  IccSpace(std::size_t n, Profile profile, Profile srgb, Transform transform, bool cmyk, bool lab,
+           std::vector<std::pair<float, float>> ranges)
+      : ColourSpace(Family::ICCBased, n),
+        profile_(std::move(profile)),
+        srgb_(std::move(srgb)),
+        transform_(std::move(transform)),
+        cmyk_(cmyk),
+        lab_(lab),
         ranges_(std::move(ranges)) {}
 
   void initial_colour(std::span<float> out) const override {
@@ -45,8 +52,39 @@ class IccSpace final : public ColourSpace {
     return {output[0], output[1], output[2]};
   }
 
+  bool convert_bytes(std::span<const std::uint8_t> in, std::span<std::uint8_t> rgb) const override {
+    // Bytes span 0..1 of each component, which is what the profile reads
+    // only for the usual ranges; Lab's are not.
+    if (lab_) return false;
+    for (const auto& [low, high] : ranges_) {
+      if (low != 0.0f || high != 1.0f) return false;
+    }
+    // The 8-bit transform (lcms2 precomputes a table for it) is made on the
+    // first image, once.
+    std::call_once(bytes_once_, [this] {
+      const cmsUInt32Number format = components() == 1 ? TYPE_GRAY_8 : components() == 3 ? TYPE_RGB_8 : TYPE_CMYK_8;
+      bytes_transform_.reset(cmsCreateTransform(profile_.get(), format, srgb_.get(), TYPE_RGB_8,
+                                                INTENT_RELATIVE_COLORIMETRIC,
+                                                cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE));
+    });
+    if (!bytes_transform_) return false;
+    const std::size_t count = std::min(in.size() / components(), rgb.size() / 3);
+    // lcms2 counts pixels in 32 bits.
+    constexpr std::size_t kChunk = std::size_t{1} << 24;
+    for (std::size_t done = 0; done < count; done += kChunk) {
+      const std::size_t n = std::min(kChunk, count - done);
+      cmsDoTransform(bytes_transform_.get(), in.data() + done * components(), rgb.data() + done * 3,
+                     static_cast<cmsUInt32Number>(n));
+    }
+    return true;
+  }
+
  private:
+  Profile profile_;
+  Profile srgb_;
   Transform transform_;
+  mutable std::once_flag bytes_once_;
+  mutable Transform bytes_transform_;
   bool cmyk_;
   bool lab_;
   std::vector<std::pair<float, float>> ranges_;
@@ -92,7 +130,8 @@ std::shared_ptr<const ColourSpace> make_icc_space(base::ByteSpan data, std::size
                                          cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE));
   if (!transform) return nullptr;
   ranges.resize(n, {0.0f, 1.0f});
-  return std::make_shared<IccSpace>(n, std::move(transform), cmyk, lab, std::move(ranges));
+  return std::make_shared<IccSpace>(n, std::move(profile), std::move(srgb), std::move(transform), cmyk, lab,
+                                    std::move(ranges));
 }
 
 }  // namespace vl::interp::detail

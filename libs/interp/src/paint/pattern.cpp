@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cos/names.hpp"
+#include "paint/shading_sampler.hpp"
 #include "run/painter.hpp"
 #include "run/run_state.hpp"
 
@@ -50,6 +51,7 @@ class TilingCell final : public TilingPattern {
 
 class TilingResource final : public PatternResource {
  public:
+  std::uint64_t identity = 0;  // unique within the run
   cos::Rect bbox;
   content::Matrix matrix;
   double x_step = 0;
@@ -68,6 +70,8 @@ class TilingResource final : public PatternResource {
     cell->x_step = x_step;
     cell->y_step = y_step;
     cell->coloured = coloured;
+    // A cell drawn with its user's resources may differ from use to use.
+    cell->identity = resources.empty() ? 0 : identity;
     Paint paint{cell.get()};
     if (!coloured) paint.pattern_colour = colour;
     paint.opacity = alpha;
@@ -83,7 +87,8 @@ class ShadingResource final : public PatternResource {
 
   std::optional<Paint> make_paint(Painter& painter, float alpha, std::optional<Colour>,
                                   std::vector<std::shared_ptr<const void>>& keep) const override {
-    auto paint_object = std::make_shared<ShadingPaint>(shading, matrix.multiply(painter.state().pattern_bases.back()));
+    auto paint_object = std::make_shared<ShadingPaint>(painter.state(), shading,
+                                                       matrix.multiply(painter.state().pattern_bases.back()), true);
     Paint paint{paint_object.get()};
     paint.opacity = alpha;
     keep.push_back(std::move(paint_object));
@@ -105,6 +110,7 @@ std::shared_ptr<const PatternResource> read(RunState& state, const cos::Object& 
     const auto y_step = number_entry(doc, *d, names::kYStep);
     if (!stream || !bbox || bbox->size() != 4 || !x_step || !y_step) return nullptr;
     auto pattern = std::make_shared<TilingResource>();
+    pattern->identity = ++state.patterns_read;
     pattern->bbox = cos::Rect{std::min((*bbox)[0], (*bbox)[2]), std::min((*bbox)[1], (*bbox)[3]),
                               std::max((*bbox)[0], (*bbox)[2]), std::max((*bbox)[1], (*bbox)[3])};
     pattern->matrix = matrix;
@@ -129,8 +135,9 @@ std::shared_ptr<const PatternResource> read(RunState& state, const cos::Object& 
 
 }  // namespace
 
-ShadingPaint::ShadingPaint(std::shared_ptr<const Shading> shading, const content::Matrix& to_device)
-    : shading_(std::move(shading)) {
+ShadingPaint::ShadingPaint(RunState& state, std::shared_ptr<const Shading> shading, const content::Matrix& to_device,
+                           bool use_background)
+    : state_(state), shading_(std::move(shading)), use_background_(use_background) {
   matrix = to_device;
   if (shading_->bbox) {
     Path box;
@@ -138,6 +145,10 @@ ShadingPaint::ShadingPaint(std::shared_ptr<const Shading> shading, const content
              shading_->bbox->y1 - shading_->bbox->y0);
     clip = box.transformed(to_device);
   }
+}
+
+std::unique_ptr<ShadingSampler> ShadingPaint::prepare(const cos::Rect& area) const {
+  return make_shading_sampler(state_, shading_, matrix, area, use_background_);
 }
 
 std::shared_ptr<const PatternResource> PatternResource::load(RunState& state, const Resources& resources,

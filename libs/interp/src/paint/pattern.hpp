@@ -32,15 +32,21 @@ class PatternResource {
                                           std::vector<std::shared_ptr<const void>>& keep) const = 0;
 };
 
-// A shading used as paint, placed by matrix (shading space to device).
+// A shading used as paint, placed by matrix (shading space to device). A
+// shading pattern fills what the shading does not reach with its
+// /Background; the sh operator leaves it unpainted.
 class ShadingPaint final : public ShadingPattern {
  public:
-  ShadingPaint(std::shared_ptr<const Shading> shading, const content::Matrix& to_device);
+  ShadingPaint(RunState& state, std::shared_ptr<const Shading> shading, const content::Matrix& to_device,
+               bool use_background);
   Colour flat_colour() const override { return shading_->flat_colour(); }
+  std::unique_ptr<ShadingSampler> prepare(const cos::Rect& area) const override;
   const Shading& shading() const { return *shading_; }
 
  private:
+  RunState& state_;
   std::shared_ptr<const Shading> shading_;
+  bool use_background_;
 };
 
 }  // namespace vl::interp::detail

@@ -5,6 +5,7 @@
 #include "colour/load_colour_space.hpp"
 #include "cos/names.hpp"
 #include "function/load_function.hpp"
+#include "interp/limits.hpp"
 #include "resources/resources.hpp"
 #include "run/run_state.hpp"
 
@@ -97,13 +98,39 @@ std::shared_ptr<const Shading> Shading::load(RunState& state, const cos::Object*
     for (std::size_t i = 0; i < bg->size() && i < kMaxComponents; ++i) c[i] = static_cast<float>((*bg)[i]);
     shading->background = shading->space->convert(std::span<const float>(c.data(), bg->size()), 1);
   }
+  if (shading->type == 1) {
+    if (const auto m = numbers_entry(doc, *d, names::kMatrix); m && m->size() == 6) {
+      shading->matrix = content::Matrix{(*m)[0], (*m)[1], (*m)[2], (*m)[3], (*m)[4], (*m)[5]};
+    }
+  }
   if (shading->type >= 4) {
-    // Mesh data is decoded once, counted against the content budget.
+    // Mesh data is decoded and read once, counted against the content budget.
     const cos::Stream* stream = o->as_stream();
     if (!stream) return fail("a mesh shading has no data");
     std::optional<base::ByteVec> data = state.decode(*stream, "mesh shading");
     if (!data) return nullptr;
-    shading->mesh = std::make_shared<const base::ByteVec>(std::move(*data));
+    MeshParams params;
+    params.type = shading->type;
+    params.bits_per_coordinate = static_cast<int>(integer_entry(doc, *d, names::kBitsPerCoordinate).value_or(0));
+    params.bits_per_component = static_cast<int>(integer_entry(doc, *d, names::kBitsPerComponent).value_or(0));
+    params.bits_per_flag = static_cast<int>(integer_entry(doc, *d, names::kBitsPerFlag).value_or(0));
+    params.vertices_per_row = static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(integer_entry(doc, *d, names::kVerticesPerRow).value_or(0), 0, 1 << 24));
+    params.components = shading->functions.empty() ? static_cast<std::uint32_t>(shading->space->components()) : 1;
+    params.decode = shading->decode;
+    const Shading& s = *shading;
+    const MeshColourOf colour_of = [&s](std::span<const double> c) -> MeshColour {
+      if (!s.functions.empty()) return {static_cast<float>(c[0]), 0, 0};
+      const Colour rgb = s.colour_of(c);
+      return {rgb.r, rgb.g, rgb.b};
+    };
+    std::optional<Mesh> mesh = read_mesh(*data, params, colour_of, kMaxMeshElements);
+    if (!mesh) return fail("its mesh parameters are unusable");
+    for (const std::string& w : mesh->warnings) state.warn(Warning::Kind::DamagedContent, "a mesh shading: " + w);
+    if (mesh->triangles.size() + mesh->patches.size() >= kMaxMeshElements) {
+      state.limit("a mesh shading has more triangles or patches than are drawn");
+    }
+    shading->mesh = std::make_shared<const Mesh>(std::move(*mesh));
   }
   return shading;
 }

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "colour/colour_space.hpp"
+#include "content/matrix.hpp"
 #include "cos/rect.hpp"
 #include "detail/resolve.hpp"
 #include "function/function.hpp"
 #include "interp/colour.hpp"
+#include "paint/mesh.hpp"
 
 namespace vl::interp::detail {
 
@@ -29,8 +31,11 @@ struct Shading {
   std::vector<double> domain;  // t0 t1 (types 2, 3) or x0 x1 y0 y1 (type 1)
   std::vector<double> coords;  // types 2 and 3
   std::array<bool, 2> extend{false, false};
+  content::Matrix matrix;      // type 1: its domain to shading space
   std::vector<double> decode;  // mesh types: ranges of coordinates and colours
-  std::shared_ptr<const base::ByteVec> mesh;  // mesh types: the decoded data
+  // Mesh types: the triangles and patches, their corner colours in sRGB
+  // or, with a function, as t.
+  std::shared_ptr<const Mesh> mesh;
 
   // sRGB of a colour computed from t (functions) or given as components.
   Colour colour_of(std::span<const double> input) const;

@@ -16,6 +16,8 @@
 
 namespace vl::interp::detail {
 
+class ImageObject;
+
 class Painter final : public OperatorHandler {
  public:
   // Starts a graphics-state level of its own: a copy of the current state,
@@ -118,6 +120,7 @@ class Painter final : public OperatorHandler {
   void flush_text_clip();
   void draw_form(const cos::Object* form, Holder holder);
   void draw_image_xobject(const cos::Stream& stream, Holder holder);
+  void draw_image(ImageObject& image);
 
   RunState& state_;
   Device& device_;

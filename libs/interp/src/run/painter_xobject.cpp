@@ -47,36 +47,29 @@ void Painter::draw_form(const cos::Object* form, Holder holder) {
   run_form(state_, device_, *form->as_stream(), holder, resources_);
 }
 
-void Painter::draw_image_xobject(const cos::Stream& stream, Holder) {
+void Painter::draw_image_xobject(const cos::Stream& stream, Holder holder) {
   if (!drawing()) return;
-  std::optional<ImageObject> image = ImageObject::read(state_, stream.dict, false, resources_);
-  if (!image) return;
-  sync_device();
-  std::optional<Paint> mask_paint;
-  if (image->is_mask) {
-    mask_paint = paint(false);
-    if (!mask_paint) return;
-    image->paint = &*mask_paint;
-  }
-  image->alpha = gs().fill_alpha;
-  const content::Matrix placement = image_grid(*image).multiply(gs().ctm);
-  device_.draw_image(*image, placement);
+  std::optional<ImageObject> image = ImageObject::from_stream(state_, stream, holder, resources_);
+  if (image) draw_image(*image);
 }
 
 void Painter::inline_image(const content::InlineImage& inline_image) {
   if (!drawing()) return;
-  std::optional<ImageObject> image = ImageObject::read(state_, inline_image.dictionary, true, resources_);
-  if (!image) return;
+  std::optional<ImageObject> image = ImageObject::from_inline(state_, inline_image, resources_);
+  if (image) draw_image(*image);
+}
+
+void Painter::draw_image(ImageObject& image) {
   sync_device();
   std::optional<Paint> mask_paint;
-  if (image->is_mask) {
+  if (image.is_mask) {
     mask_paint = paint(false);
     if (!mask_paint) return;
-    image->paint = &*mask_paint;
+    image.paint = &*mask_paint;
   }
-  image->alpha = gs().fill_alpha;
-  const content::Matrix placement = image_grid(*image).multiply(gs().ctm);
-  device_.draw_image(*image, placement);
+  image.alpha = gs().fill_alpha;
+  const content::Matrix placement = image_grid(image).multiply(gs().ctm);
+  device_.draw_image(image, placement);
 }
 
 void Painter::shade(base::ByteSpan name) {
@@ -86,7 +79,7 @@ void Painter::shade(base::ByteSpan name) {
   const std::shared_ptr<const Shading> shading = Shading::load(state_, value, &resources_);
   if (!shading) return;
   // The shading covers whatever the clip leaves of the canvas.
-  ShadingPaint shading_paint(shading, gs().ctm);
+  ShadingPaint shading_paint(state_, shading, gs().ctm, false);
   Paint p{&shading_paint};
   p.opacity = gs().fill_alpha;
   sync_device();

@@ -71,6 +71,10 @@ bool RunState::charge_pixels(std::uint64_t pixels) {
   return true;
 }
 
+std::uint64_t RunState::pixels_left() const {
+  return settings.limits.image_pixels - std::min(pixels_, settings.limits.image_pixels);
+}
+
 bool RunState::charge_glyph() {
   if (++glyphs_ > settings.limits.glyphs) {
     limit("glyph limit reached");

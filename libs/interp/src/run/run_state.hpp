@@ -45,8 +45,10 @@ struct RunState {
   // stream being run (page, form, appearance).
   std::vector<content::Matrix> pattern_bases;
 
-  // Patterns read in this run, by object (null: unusable).
+  // Patterns read in this run, by object (null: unusable), and how many
+  // tiling patterns were read (each one's identity).
   std::unordered_map<cos::ObjectId, std::shared_ptr<const PatternResource>> patterns;
+  std::uint64_t patterns_read = 0;
 
   // Nesting of forms, patterns, glyph programs, masks and appearances.
   std::uint32_t nesting = 0;
@@ -77,6 +79,9 @@ struct RunState {
   // Charges decoded content bytes; false (with a warning) past the budget.
   bool charge_decoded(std::uint64_t bytes);
   bool charge_pixels(std::uint64_t pixels);
+  // Image pixels the page may still decode (what is charged already
+  // included): image codecs stop at it.
+  std::uint64_t pixels_left() const;
   bool charge_glyph();
   // Whether drawing should stop now (cancel flag or a spent budget).
   bool stopped() const { return cancelled || operators_spent_; }

@@ -52,6 +52,9 @@ class Dictionary {
 
   void set(std::string_view key, Object value);
   void set(std::string_view key, std::int64_t value);
+  // Room for `count` entries, so that filling a dictionary of known size
+  // allocates once.
+  void reserve(std::size_t count);
   std::optional<Object> remove(std::string_view key);
 
   // The /Type entry as name bytes.

@@ -25,20 +25,25 @@ std::string_view box_name(BoxKind kind);
 
 class BoxChange {
  public:
-  struct Remove {};
+  struct Remove {
+    bool operator==(const Remove&) const = default;
+  };
   // Two opposite corners (a, b) and (c, d).
   struct Rect {
     double a = 0, b = 0, c = 0, d = 0;
+    bool operator==(const Rect&) const = default;
   };
   // The media box shrunk by these distances.
   struct Margins {
     double left = 0, bottom = 0, right = 0, top = 0;
+    bool operator==(const Margins&) const = default;
   };
 
   BoxChange(Remove v) : value_(v) {}
   BoxChange(Rect v) : value_(v) {}
   BoxChange(Margins v) : value_(v) {}
   const std::variant<Remove, Rect, Margins>& value() const { return value_; }
+  bool operator==(const BoxChange&) const = default;
 
  private:
   std::variant<Remove, Rect, Margins> value_;

@@ -74,13 +74,30 @@ std::unordered_set<cos::ObjectId> default_off(const cos::Document& source) {
   return references_in(array_of(source, *configuration->as_dict(), names::kOFF));
 }
 
+// A target without a form of its own takes the source form's defaults: the
+// copied fields name fonts of its /DR in their /DA, and /NeedAppearances
+// says their stored appearances may be stale. A target's own form is never
+// changed beyond /Fields.
+void bring_form_defaults(CopyState& state, cos::Document& target, cos::Dictionary& form) {
+  const std::optional<detail::Catalog> catalog = detail::find_catalog(*state.source);
+  if (!catalog) return;
+  const cos::Resolved<cos::Dictionary> source_form = cos::dictionary(*state.source, catalog->dict(), names::kAcroForm);
+  if (!source_form) return;
+  for (const std::string_view key : {names::kDA, names::kDR, names::kNeedAppearances, names::kQ}) {
+    if (const cos::Object* value = source_form->get(key)) form.set(key, copy_object(state, target, *value));
+  }
+}
+
 }  // namespace
 
-base::Status<Error> merge_fields(cos::Document& target, std::span<const cos::ObjectId> root_fields) {
+base::Status<Error> merge_fields(cos::Document& target, CopyState& state) {
+  const std::vector<cos::ObjectId>& root_fields = state.root_fields;
   if (root_fields.empty()) return base::ok_status<Error>();
   const std::optional<detail::Catalog> catalog = detail::find_catalog(target);
   if (!catalog) return base::err(Error(Error::NoPageTree{}));
+  const bool new_form = catalog->dict().get(names::kAcroForm) == nullptr;
   CatalogEntry form = take_entry(target, *catalog, names::kAcroForm);
+  if (new_form) bring_form_defaults(state, target, form.dict);
   cos::Object::Array fields = array_of(target, form.dict, names::kFields);
   std::unordered_set<cos::ObjectId> listed = references_in(fields);
   for (const cos::ObjectId id : root_fields) {

@@ -9,14 +9,16 @@
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "cos/object_id.hpp"
+#include "organize/copy.hpp"
 #include "organize/error.hpp"
 
 namespace vl::organize::import {
 
-// Appends each field not listed yet to /Fields (made a direct array of an
-// /AcroForm object, which is made when missing). NoPageTree without a
-// catalog.
-base::Status<Error> merge_fields(cos::Document& target, std::span<const cos::ObjectId> root_fields);
+// Appends each root field the copy brought and not listed yet to /Fields
+// (made a direct array of an /AcroForm object, which is made when missing;
+// a new one also takes the source form's /DA, /DR, /NeedAppearances and /Q).
+// NoPageTree without a catalog.
+base::Status<Error> merge_fields(cos::Document& target, CopyState& state);
 
 // Lists each copied group (source id, target id) in /OCGs and /D /Order,
 // and in /D /OFF when the source's default configuration has it off, else

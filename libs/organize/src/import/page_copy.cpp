@@ -213,7 +213,7 @@ base::Result<CopiedPages, Error> copy_unlisted_pages(cos::Document& target, cons
   }
 
   fix_annotations(main, target, annotation_pages);
-  VL_CHECK(merge_fields(target, main.root_fields));
+  VL_CHECK(merge_fields(target, main));
   VL_CHECK(merge_layers(target, *source.document, main.layers));
   result.page_map = std::move(main.pages);
   result.object_map = std::move(main.objects);

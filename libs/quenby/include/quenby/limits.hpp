@@ -17,5 +17,13 @@ inline constexpr double kGuardBand = 1 << 20;
 // Minimum stroke width in device pixels, and for stroked glyph outlines.
 inline constexpr double kMinStrokePixels = 1.0;
 inline constexpr double kMinGlyphStrokePixels = 0.25;
+// Pixels of any image buffer the renderer makes or accepts (2^28, a 16384 ×
+// 16384 image): what one image may cost is bounded, whatever it declares.
+inline constexpr std::uint64_t kImagePixelBudget = std::uint64_t{1} << 28;
+// Largest side an image is downsampled to.
+inline constexpr std::uint32_t kMaxResampledSide = 32767;
+// Largest side of a tiling pattern's cell in pixels, along its box and along
+// one step: a tiny cell under a huge scale cannot ask for a huge image.
+inline constexpr double kMaxTilingCellSide = 3000;
 
 }  // namespace vl::quenby

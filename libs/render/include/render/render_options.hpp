@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "cos/object_id.hpp"
+#include "interp/settings.hpp"
 
 namespace vl::render {
 
 struct RenderOptions {
   // Handed to the parser; null for none.
   std::shared_ptr<const std::string> password;
-  // Optional-content groups (layers) switched off; null for none.
-  std::shared_ptr<const std::vector<cos::ObjectId>> hidden_layers;
+  // Optional-content groups (layers) the user switched on or off; the
+  // document's default configuration decides for layers not listed, so a
+  // layer hidden by default can be shown. Null for none.
+  std::shared_ptr<const std::vector<interp::LayerState>> layers;
   // The annotation pass draws only form fields and links.
   bool hide_comments = false;
   // A whole-page request whose scale is unusable or above the page's

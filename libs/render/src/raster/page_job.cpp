@@ -76,12 +76,7 @@ std::shared_ptr<const interp::Document> parse_document(const DocumentBytes& byte
 
 quenby::InterpreterSettings interpreter_settings(const RenderOptions& options) {
   quenby::InterpreterSettings settings;
-  if (options.hidden_layers) {
-    auto layers = std::make_shared<std::vector<interp::LayerState>>();
-    layers->reserve(options.hidden_layers->size());
-    for (const cos::ObjectId& id : *options.hidden_layers) layers->push_back(interp::LayerState{id, false});
-    settings.layers = std::move(layers);
-  }
+  settings.layers = options.layers;
   settings.fields_and_links_only = options.hide_comments;
   return settings;
 }

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/bytes.hpp"
 #include "testkit/process_result.hpp"
 
 namespace vl::testkit {
@@ -30,5 +33,12 @@ ProcessResult run_tool(const std::vector<std::string>& argv, const ToolOptions& 
 
 // True when an executable of that name is on PATH.
 bool tool_available(std::string_view name);
+
+// Every page of the PDF drawn by pdftoppm at 30 dpi into dir (files named
+// after prefix), as the PPM files' bytes in page order; none when pdftoppm
+// fails.
+std::optional<std::vector<base::ByteVec>> render_pages_at_30_dpi(const std::filesystem::path& pdf,
+                                                                 const std::filesystem::path& dir,
+                                                                 const std::string& prefix, unsigned seconds);
 
 }  // namespace vl::testkit

@@ -21,4 +21,17 @@ nlohmann::json doc_property();
 // numbers {purpose}.".
 nlohmann::json page_list_property(std::string_view purpose);
 
+// A bookmark path: 1-based positions from the top level; the description is
+// "{lead}: 1-based positions from the top level, e.g. [2, 1] = the first
+// child of the second bookmark.". No minItems.
+nlohmann::json bookmark_path_property(std::string_view lead);
+
+// A file path: a string, "A file path (relative to --root when set).".
+nlohmann::json path_property();
+
+// The output options of the tools that make a new PDF: `out` (the file to
+// write) and `open` (open the result as a new document).
+nlohmann::json out_property();
+nlohmann::json open_property();
+
 }  // namespace vl::automation::tools

@@ -1,5 +1,6 @@
-// Allocation that reports failure instead of throwing: decoders never let an
-// exception out, and memory exhaustion becomes an error value.
+// Allocation that reports failure instead of throwing: large buffers sized
+// from untrusted input are obtained this way, so that memory exhaustion
+// becomes a skipped image or a warning rather than a crash.
 #pragma once
 
 #include <cstddef>
@@ -7,8 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
-namespace vl::imaging::detail {
+namespace vl::base {
 
+// Resizes v to size elements (new ones value-initialised or fill); false
+// when the memory cannot be had.
 template <typename T>
 [[nodiscard]] bool try_resize(std::vector<T>& v, std::size_t size) noexcept {
   try {
@@ -33,4 +36,4 @@ template <typename T>
   }
 }
 
-}  // namespace vl::imaging::detail
+}  // namespace vl::base

@@ -1,0 +1,141 @@
+// edit: page and document-information edits applied in command-line order to
+// one file, each as an engine edit, then saved as an incremental update (or
+// a full rewrite with --full). Silent on success.
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "automation/json_text.hpp"
+#include "commands/commands.hpp"
+#include "engine/engine.hpp"
+#include "files.hpp"
+
+namespace vl::cli {
+namespace {
+
+// The size of a blank page the command inserts: US Letter.
+constexpr double kBlankWidth = 612;
+constexpr double kBlankHeight = 792;
+
+struct EditPlan {
+  std::optional<std::string> input;
+  std::optional<std::string> out;
+  std::optional<std::string> password;
+  bool full = false;
+  std::vector<engine::Edit> edits;
+};
+
+std::optional<std::int64_t> parse_signed(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+base::Result<engine::PageList, Error> page_list(std::string_view text) {
+  auto pages = parse_page_list(text);
+  if (!pages.ok()) return base::err(Error(pages.error()));
+  return engine::PageList(pages.value().begin(), pages.value().end());
+}
+
+// The value split at its first colon, or none.
+std::optional<std::pair<std::string_view, std::string_view>> split_colon(std::string_view value) {
+  const std::size_t colon = value.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  return std::pair(value.substr(0, colon), value.substr(colon + 1));
+}
+
+// The edit an option adds, none for --out and --password (stored in plan).
+base::Result<std::optional<engine::Edit>, Error> read_option(EditPlan& plan, const std::string& option,
+                                                             const std::string& value) {
+  using Added = std::optional<engine::Edit>;
+  if (option == "--out") {
+    plan.out = value;
+    return Added();
+  }
+  if (option == "--password") {
+    plan.password = value;
+    return Added();
+  }
+  if (option == "--rotate") {
+    const auto parts = split_colon(value);
+    if (!parts) return base::err(Error("--rotate PAGES:DEGREES"));
+    VL_TRY(engine::PageList pages, page_list(parts->first));
+    const auto degrees = parse_signed(parts->second);
+    if (!degrees) return base::err(Error("bad degrees"));
+    return Added(engine::RotatePages{std::move(pages), *degrees});
+  }
+  if (option == "--delete") {
+    VL_TRY(engine::PageList pages, page_list(value));
+    return Added(engine::DeletePages{std::move(pages)});
+  }
+  if (option == "--move") {
+    const auto parts = split_colon(value);
+    if (!parts) return base::err(Error("--move PAGES:TO"));
+    const auto to = parse_unsigned(parts->second);
+    if (!to) return base::err(Error("bad target"));
+    VL_TRY(engine::PageList pages, page_list(parts->first));
+    if (*to < 1) return base::err(Error("--move target must be at least 1"));
+    return Added(engine::MovePages{std::move(pages), *to - 1});
+  }
+  if (option == "--insert-blank") {
+    const auto at = parse_unsigned(value);
+    if (!at) return base::err(Error("bad position"));
+    if (*at < 1) return base::err(Error("--insert-blank must be at least 1"));
+    return Added(engine::InsertBlankPage{*at - 1, kBlankWidth, kBlankHeight});
+  }
+  if (option == "--title") return Added(engine::SetInfo{"Title", value});
+  if (option == "--author") return Added(engine::SetInfo{"Author", value});
+  return base::err(Error("edit: unknown option " + automation::quoted(option) +
+                         " (expected one of: --out, --password, --full, --rotate, --delete, --move, --insert-blank, "
+                         "--title, --author)"));
+}
+
+// Argument errors in argument order, before any file is read.
+base::Result<EditPlan, Error> parse_edit(Args args) {
+  EditPlan plan;
+  for (std::size_t i = 0; i < args.size();) {
+    const std::string& arg = args[i];
+    if (arg == "--full") {
+      plan.full = true;
+      i += 1;
+    } else if (arg.starts_with("--")) {
+      if (i + 1 >= args.size()) return base::err(Error("edit: " + arg + " needs a value"));
+      VL_TRY(std::optional<engine::Edit> edit, read_option(plan, arg, args[i + 1]));
+      if (edit) plan.edits.push_back(std::move(*edit));
+      i += 2;
+    } else {
+      if (plan.input) {
+        return base::err(
+            Error("edit: unexpected argument " + automation::quoted(arg) + " (one input file, then options)"));
+      }
+      plan.input = arg;
+      i += 1;
+    }
+  }
+  if (!plan.input) return base::err(Error("edit: missing file"));
+  if (!plan.out) return base::err(Error("edit: missing --out"));
+  return plan;
+}
+
+}  // namespace
+
+Status cmd_edit(Args args) {
+  VL_TRY(EditPlan plan, parse_edit(args));
+  engine::Engine engine;
+  VL_TRY(const FileBytes bytes, read_input(*plan.input));
+  auto opened = engine.open(*plan.input, std::filesystem::path(*plan.input), bytes, plan.password);
+  if (!opened.ok()) return fail(opened.error().message());
+  const engine::DocumentId id = opened.value();
+  for (engine::Edit& edit : plan.edits) {
+    if (auto applied = engine.apply(id, std::move(edit)); !applied.ok()) return fail(applied.error().message());
+  }
+  auto saved = plan.full ? engine.save_full_bytes(id) : engine.save_incremental_bytes(id);
+  if (!saved.ok()) return fail(saved.error().message());
+  if (auto written = write_output(*plan.out, *saved.value()); !written.ok()) return fail(written.error());
+  return base::ok_status<Error>();
+}
+
+}  // namespace vl::cli

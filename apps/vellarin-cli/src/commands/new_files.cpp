@@ -1,0 +1,126 @@
+// combine, extract and split: new PDF files made from whole files, each by a
+// fresh engine for one operation. Every output goes through a temporary file
+// (an output may name an input); combine and extract print nothing, split
+// prints each file it wrote and fails unless it wrote them all.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/commands.hpp"
+#include "engine/engine.hpp"
+#include "files.hpp"
+#include "output.hpp"
+
+namespace vl::cli {
+namespace {
+
+// A document of the engine, read from the first positional argument with
+// the --password value; named by the path as given, with no file path.
+base::Result<engine::DocumentId, Error> open_input(engine::Engine& engine, const std::string& file, Args args) {
+  VL_TRY(const FileBytes bytes, read_input(file));
+  auto opened = engine.open(file, std::nullopt, bytes, option_value(args, "--password"));
+  if (!opened.ok()) return base::err(Error(opened.error().message()));
+  return opened.value();
+}
+
+Status write_file(const std::string& path, base::ByteSpan bytes) {
+  if (auto written = write_output(path, bytes); !written.ok()) return fail(written.error());
+  return base::ok_status<Error>();
+}
+
+// "{stem}-p{first}.pdf" for one page, "{stem}-p{first}-{last}.pdf" for more.
+std::string part_name(const std::string& stem, const engine::SplitPiece& part) {
+  std::string name = stem + "-p" + std::to_string(part.first);
+  if (part.last != part.first) name += "-" + std::to_string(part.last);
+  return name + ".pdf";
+}
+
+}  // namespace
+
+Status cmd_combine(Args args) {
+  constexpr OptionSpec kOptions[] = {{"--out"}};
+  VL_CHECK(check_options("combine", args, kOptions));
+  const std::optional<std::string> out = option_value(args, "--out");
+  if (!out) return fail("combine: missing --out");
+  const std::vector<std::string> files = positionals(args);
+  if (files.size() < 2) return fail("combine: give at least two input files");
+  std::vector<engine::DocumentInput> inputs;
+  for (const std::string& file : files) {
+    VL_TRY(FileBytes bytes, read_input(file));
+    inputs.push_back({file_stem_name(file), std::move(bytes), std::nullopt});
+  }
+  engine::Engine engine;
+  auto combined = engine.merge_inputs(inputs, {});
+  if (!combined.ok()) return fail(combined.error().message());
+  return write_file(*out, *combined.value());
+}
+
+Status cmd_extract(Args args) {
+  constexpr OptionSpec kOptions[] = {{"--out"}, {"--pages"}, {"--password"}};
+  VL_CHECK(check_options("extract", args, kOptions));
+  const std::vector<std::string> files = positionals(args);
+  if (files.empty()) return fail("extract: missing file");
+  const std::optional<std::string> out = option_value(args, "--out");
+  if (!out) return fail("extract: missing --out");
+  const std::optional<std::string> page_text = option_value(args, "--pages");
+  if (!page_text) return fail("extract: missing --pages");
+  auto pages = parse_page_list(*page_text);
+  if (!pages.ok()) return fail(pages.error());
+  engine::Engine engine;
+  VL_TRY(const engine::DocumentId id, open_input(engine, files[0], args));
+  const std::vector<std::uint64_t> indices(pages.value().begin(), pages.value().end());
+  auto extracted = engine.extract_pages(id, indices);
+  if (!extracted.ok()) return fail(extracted.error().message());
+  return write_file(*out, *extracted.value());
+}
+
+Status cmd_split(Args args) {
+  constexpr OptionSpec kOptions[] = {{"--every"}, {"--before"}, {"--out-dir"}, {"--password"}};
+  VL_CHECK(check_options("split", args, kOptions));
+  const std::vector<std::string> files = positionals(args);
+  if (files.empty()) return fail("split: missing file");
+  const std::optional<std::string> every = option_value(args, "--every");
+  const std::optional<std::string> before = option_value(args, "--before");
+  if (every.has_value() == before.has_value()) return fail("split: give either --every N or --before PAGES");
+  engine::SplitPlan plan;
+  if (every) {
+    const auto pages = parse_unsigned(*every);
+    if (!pages) return fail("bad --every");
+    plan = engine::SplitEvery{*pages};
+  } else {
+    auto cuts = parse_page_list(*before);
+    if (!cuts.ok()) return fail(cuts.error());
+    plan = engine::SplitBefore{{cuts.value().begin(), cuts.value().end()}};
+  }
+  const std::string folder = option_value(args, "--out-dir").value_or(".");
+  engine::Engine engine;
+  VL_TRY(const engine::DocumentId id, open_input(engine, files[0], args));
+  const std::string stem = file_stem_name(files[0]);
+  auto parts = engine.split(id, plan);
+  if (!parts.ok()) return fail(parts.error().message());
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !std::filesystem::is_directory(folder)) {
+    if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+    return fail("split: --out-dir " + folder + ": " + ec.message());
+  }
+  // Every part is tried: the written ones are printed, and the failures
+  // are all named in the one error, so a partial set never reads as done.
+  std::vector<std::string> failures;
+  for (const engine::SplitPiece& part : parts.value()) {
+    const std::string path = folder + "/" + part_name(stem, part);
+    if (auto written = write_output(path, *part.bytes); !written.ok()) {
+      failures.push_back(written.error());
+      continue;
+    }
+    VL_CHECK(print_line(path));
+  }
+  if (failures.empty()) return base::ok_status<Error>();
+  std::string message = "split: " + std::to_string(failures.size()) + " of " + std::to_string(parts.value().size()) +
+                        " parts not written: ";
+  for (std::size_t i = 0; i < failures.size(); ++i) message += (i == 0 ? "" : "; ") + failures[i];
+  return fail(message);
+}
+
+}  // namespace vl::cli

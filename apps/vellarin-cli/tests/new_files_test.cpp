@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../../libs/automation/tests/text_pdf.hpp"
+#include "cli_test_support.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
+
+namespace vl::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using test::run_cli;
+using test::write_in;
+using testkit::ScratchDir;
+
+bool have_peers() {
+  return testkit::tool_available("qpdf") && testkit::tool_available("pdftoppm") && testkit::tool_available("pdfinfo");
+}
+
+int page_count(const std::string& path) {
+  const std::string info = testkit::run_tool({"pdfinfo", path}).out;
+  const std::size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+// Both files drawn by pdftoppm at 30 dpi: the same number of pages, each
+// with the same pixels.
+void expect_same_pictures(const std::string& ours, const std::string& theirs, const ScratchDir& folder) {
+  ASSERT_TRUE(testkit::run_tool({"pdftoppm", "-r", "30", ours, (folder / "ours").string()}).ok());
+  ASSERT_TRUE(testkit::run_tool({"pdftoppm", "-r", "30", theirs, (folder / "theirs").string()}).ok());
+  std::vector<std::string> pictures;
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("ours-")) pictures.push_back(name.substr(5));
+  }
+  ASSERT_FALSE(pictures.empty());
+  for (const std::string& page : pictures) {
+    EXPECT_EQ(testkit::read_file(folder / ("ours-" + page)), testkit::read_file(folder / ("theirs-" + page))) << page;
+    fs::remove(folder / ("ours-" + page));
+    fs::remove(folder / ("theirs-" + page));
+  }
+}
+
+TEST(NewFileCommands, RefuseBadArgumentsInTheirOrderWithExactTexts) {
+  const ScratchDir folder;
+  const std::string in = write_in(folder, "in.pdf", automation::test::numbered_pdf(2));
+  const std::string missing = test::path_in(folder, "missing.pdf");
+  const std::string out = test::path_in(folder, "out.pdf");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      // An unknown option comes first; --out before the input count, both
+      // before any file is read.
+      {{"combine", in, in, "--output", out}, "combine: unknown option --output"},
+      {{"combine", missing, missing}, "combine: missing --out"},
+      {{"combine", in, "--out", out}, "combine: give at least two input files"},
+      {{"combine", in, missing, "--out", out}, missing + ": No such file or directory"},
+      {{"extract"}, "extract: missing file"},
+      {{"extract", missing, "--pages", "1"}, "extract: missing --out"},
+      {{"extract", missing, "--out", out}, "extract: missing --pages"},
+      // No ranges and no page 0, found before the input is read.
+      {{"extract", missing, "--out", out, "--pages", "2-4"}, "bad page number \"2-4\""},
+      {{"extract", missing, "--out", out, "--pages", "0"}, "bad page number \"0\""},
+      {{"split", "--every", "2"}, "split: missing file"},
+      {{"split", missing}, "split: give either --every N or --before PAGES"},
+      {{"split", missing, "--every", "2", "--before", "2"}, "split: give either --every N or --before PAGES"},
+      {{"split", missing, "--every", "two"}, "bad --every"},
+      {{"split", missing, "--before", "1,x"}, "bad page number \"x\""},
+      {{"split", missing, "--every", "1"}, missing + ": No such file or directory"},
+      // The folder is made only after the split: a file in its way.
+      {{"split", in, "--every", "1", "--out-dir", in}, "split: --out-dir " + in + ": Not a directory"},
+  };
+  for (const auto& c : cases) {
+    const auto r = run_cli(c.args);
+    EXPECT_TRUE(r.exited_with(1)) << c.message;
+    EXPECT_EQ(r.err, "vellarin-cli: " + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(NewFileCommands, CombineAndExtractAgreeWithQpdfPageForPage) {
+  if (!have_peers()) GTEST_SKIP() << "no qpdf, pdftoppm or pdfinfo";
+  const ScratchDir folder;
+  const std::string report = write_in(folder, "report.pdf", automation::test::text_pdf({"Cover", "Body", "End"}));
+  const std::string notes = write_in(folder, "notes.pdf", automation::test::text_pdf({"Note"}));
+  const std::string ours = test::path_in(folder, "ours.pdf");
+  const std::string theirs = test::path_in(folder, "theirs.pdf");
+
+  // The same file twice is joined twice.
+  auto r = run_cli({"combine", report, notes, report, "--out", ours});
+  ASSERT_TRUE(r.ok()) << r.err;
+  EXPECT_EQ(r.out, "");
+  ASSERT_TRUE(testkit::run_tool({"qpdf", "--empty", "--pages", report, notes, report, "--", theirs}).ok());
+  EXPECT_EQ(page_count(ours), 7);
+  expect_same_pictures(ours, theirs, folder);
+  EXPECT_EQ(testkit::run_tool({"qpdf", "--check", ours}).exit_code, 0);
+  // One top-level bookmark per input, titled by its file stem.
+  const auto info = nlohmann::json::parse(run_cli({"info", ours}).out);
+  EXPECT_EQ(info["bookmarks"], 3);
+
+  r = run_cli({"extract", report, "--pages", "3,1,3", "--out", ours});
+  ASSERT_TRUE(r.ok()) << r.err;
+  ASSERT_TRUE(testkit::run_tool({"qpdf", "--empty", "--pages", report, "3,1,3", "--", theirs}).ok());
+  EXPECT_EQ(page_count(ours), 3);
+  expect_same_pictures(ours, theirs, folder);
+
+  // An output naming an input replaces it whole, through a temporary file.
+  r = run_cli({"combine", notes, report, "--out", notes});
+  ASSERT_TRUE(r.ok()) << r.err;
+  EXPECT_EQ(page_count(notes), 4);
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+  }
+}
+
+TEST(NewFileCommands, SplitWritesNamedPartsLikeQpdfAndReportsPartsItCannotWrite) {
+  if (!have_peers()) GTEST_SKIP() << "no qpdf, pdftoppm or pdfinfo";
+  const ScratchDir folder;
+  const std::string in = write_in(folder, "in.pdf", automation::test::numbered_pdf(5));
+  const std::string parts = test::path_in(folder, "a/b");
+  // The folder and its parents are made; every path is printed.
+  auto r = run_cli({"split", in, "--every", "2", "--out-dir", parts});
+  ASSERT_TRUE(r.ok()) << r.err;
+  EXPECT_EQ(r.out, parts + "/in-p1-2.pdf\n" + parts + "/in-p3-4.pdf\n" + parts + "/in-p5.pdf\n");
+  const std::string theirs = test::path_in(folder, "theirs.pdf");
+  ASSERT_TRUE(testkit::run_tool({"qpdf", "--empty", "--pages", in, "3-4", "--", theirs}).ok());
+  expect_same_pictures(parts + "/in-p3-4.pdf", theirs, folder);
+
+  const struct {
+    std::vector<std::string> plan;
+    std::vector<std::string> files;
+  } plans[] = {
+      {{"--before", "3"}, {"in-p1-2.pdf", "in-p3-5.pdf"}},
+      // Every 0 pages is one page per part.
+      {{"--every", "0"}, {"in-p1.pdf", "in-p2.pdf", "in-p3.pdf", "in-p4.pdf", "in-p5.pdf"}},
+  };
+  for (const auto& plan : plans) {
+    const ScratchDir out;
+    std::vector<std::string> args = {"split", in, "--out-dir", out.path().string()};
+    args.insert(args.end(), plan.plan.begin(), plan.plan.end());
+    r = run_cli(args);
+    ASSERT_TRUE(r.ok()) << r.err;
+    std::string printed;
+    int pages = 0;
+    for (const std::string& file : plan.files) {
+      printed += (out / file).string() + "\n";
+      pages += page_count((out / file).string());
+    }
+    EXPECT_EQ(r.out, printed);
+    EXPECT_EQ(pages, 5);
+  }
+
+  // A folder in the way of the middle part: the others are written and
+  // printed, and the command fails naming the one it could not write.
+  const ScratchDir blocked;
+  fs::create_directory(blocked / "in-p3-4.pdf");
+  r = run_cli({"split", in, "--every", "2", "--out-dir", blocked.path().string()});
+  EXPECT_TRUE(r.exited_with(1));
+  EXPECT_EQ(r.out, (blocked / "in-p1-2.pdf").string() + "\n" + (blocked / "in-p5.pdf").string() + "\n");
+  EXPECT_EQ(r.err, "vellarin-cli: split: 1 of 3 parts not written: " + (blocked / "in-p3-4.pdf").string() +
+                       ": Is a directory\n");
+}
+
+}  // namespace
+}  // namespace vl::cli

@@ -1,0 +1,82 @@
+// doc_revisions and doc_open_revision: the saved revisions of an open
+// document's file (the file as first written, then one per incremental
+// update), listed or opened as a new document.
+#include <algorithm>
+
+#include "automation/args.hpp"
+#include "cos/resolve.hpp"
+#include "handlers.hpp"
+
+namespace vl::automation {
+namespace {
+
+// Where the bytes a signature signs end: the end of the second range of
+// its /ByteRange. None for an unsigned or unreadable field.
+std::optional<std::uint64_t> signed_range_end(const cos::Document& document, const sign::SignatureField& field) {
+  if (!field.is_signed || field.field == cos::ObjectId{}) return std::nullopt;
+  const cos::Object reference(field.field);
+  const auto dict = cos::dictionary(document, cos::Resolved<cos::Object>(reference));
+  if (!dict) return std::nullopt;
+  const auto value = cos::dictionary(document, dict, "V");
+  if (!value) return std::nullopt;
+  const auto range = cos::numbers(document, value, "ByteRange");
+  if (!range || range->size() != 4 || (*range)[2] < 0 || (*range)[3] < 0) return std::nullopt;
+  return static_cast<std::uint64_t>((*range)[2] + (*range)[3]);
+}
+
+std::vector<std::uint64_t> revision_ends(const engine::Document& document) {
+  const engine::ParsedDocument* parsed = document.parsed();
+  return parsed ? parsed->document.revision_ends() : std::vector<std::uint64_t>();
+}
+
+}  // namespace
+
+JsonResult doc_revisions(Session& session, const Json& args) {
+  VL_TRY(const engine::Document* document, session.doc_arg(args));
+  const std::vector<std::uint64_t> ends = revision_ends(*document);
+  // Each signature's end once; a signature belongs to the revision its
+  // signed bytes end in.
+  std::vector<std::pair<std::string, std::uint64_t>> signatures;
+  if (document->signatures() && document->parsed()) {
+    for (const sign::SignatureField& field : *document->signatures()) {
+      if (const auto end = signed_range_end(document->parsed()->document, field))
+        signatures.emplace_back(field.name, *end);
+    }
+  }
+  Json revisions = Json::array();
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const std::uint64_t start = i == 0 ? 0 : ends[i - 1];
+    Json signed_by = Json::array();
+    for (const auto& [name, end] : signatures) {
+      if (end > start && end <= ends[i]) signed_by.push_back(name);
+    }
+    revisions.push_back(
+        Json{{"bytes", ends[i] - start}, {"end", ends[i]}, {"revision", i + 1}, {"signed_by", std::move(signed_by)}});
+  }
+  return Json{{"revisions", std::move(revisions)}, {"unsaved_changes", document->changed()}};
+}
+
+JsonResult doc_open_revision(Session& session, const Json& args) {
+  VL_TRY(const engine::Document* document, session.doc_arg(args));
+  VL_TRY(const auto revision_arg, args::opt_int(args, "revision"));
+  if (!revision_arg) return base::err(ToolError::invalid_argument("revision is required"));
+  const auto revision = static_cast<std::uint64_t>(std::max<std::int64_t>(*revision_arg, 0));
+  const std::vector<std::uint64_t> ends = revision_ends(*document);
+  if (revision < 1 || revision > ends.size()) {
+    return base::err(ToolError::msg("the document has " + std::to_string(ends.size()) + " revision(s)"));
+  }
+  // Unsaved edits are no revision.
+  const base::ByteVec& source = loaded_bytes(*document);
+  const auto cut = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(ends[revision - 1], source.size()));
+  auto bytes = std::make_shared<const base::ByteVec>(source.begin(), source.begin() + cut);
+  std::string name = document->name();
+  if (name.ends_with(".pdf")) name.resize(name.size() - 4);
+  name += " (revision " + std::to_string(revision) + ").pdf";
+  auto opened = session.engine().open(std::move(name), std::nullopt, std::move(bytes), document->password());
+  if (!opened.ok()) return base::err(ToolError::from_error(opened.error()));
+  const engine::Document* revision_document = session.engine().document(opened.value());
+  if (revision_document == nullptr) return base::err(ToolError::msg("the document vanished"));
+  return document_summary(*revision_document);
+}
+
+}  // namespace vl::automation

@@ -1,0 +1,46 @@
+// Catalogue entries of the tools that make new PDF files from whole files.
+#include "automation/tools/schema.hpp"
+#include "tools/records.hpp"
+
+namespace vl::automation::tools {
+
+using Json = nlohmann::json;
+
+Tool doc_combine_record() {
+  const Json text_or_null = {{"type", {"string", "null"}}};
+  return ToolDraft("doc_combine", "Combine files",
+                   "Combine PDFs, in order, into one (bookmarks are kept under one entry per file). pages optionally "
+                   "chooses each file's pages, in step with paths: a range such as \"1-3, 6\" or null for all pages. "
+                   "passwords, also in step with paths, opens encrypted files (the open password, or the permissions "
+                   "password where a file's security doesn't allow copying pages; null for none). The result is not "
+                   "encrypted. Passwords are never echoed back. groups, also in step with paths, splits a file around "
+                   "others: entries with the same number (they must name the same path) are one file, copied once, so "
+                   "it keeps one bookmark at its first page, its links and its form fields; null for a file of its "
+                   "own. A group uses its first entry's password.")
+      .command("page.combine")
+      .with_schema(
+          object_schema({{"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 2}}},
+                         {"pages", {{"type", "array"}, {"items", text_or_null}}},
+                         {"passwords", {{"type", "array"}, {"items", text_or_null}}},
+                         {"groups", {{"type", "array"}, {"items", {{"type", {"integer", "null"}}, {"minimum", 0}}}}},
+                         {"out", out_property()},
+                         {"open", open_property()}},
+                        {"paths"}));
+}
+
+Tool doc_split_record() {
+  return ToolDraft("doc_split", "Split a document",
+                   "Split into several files written to out_dir: every N pages, before given pages, at top-level "
+                   "bookmarks (bookmarks: true; files named after them, repeated titles get -2, -3), or by file size "
+                   "(max_mb). Files are <name>-partK.pdf.")
+      .command("page.split")
+      .with_schema(object_schema({{"doc", doc_property()},
+                                  {"every", {{"type", "integer"}, {"minimum", 1}}},
+                                  {"before", page_list_property("that start a new part")},
+                                  {"bookmarks", {{"type", "boolean"}}},
+                                  {"max_mb", {{"type", "number"}, {"exclusiveMinimum", 0}}},
+                                  {"out_dir", {{"type", "string"}}}},
+                                 {"doc", "out_dir"}));
+}
+
+}  // namespace vl::automation::tools

@@ -1,0 +1,45 @@
+// What the operations that make new documents from whole documents take
+// and give: combining files, splitting a session into pieces. None of them
+// changes a session or writes a file; each returns the bytes of full
+// rewrites (see Engine::combine, split, extract_pages).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/session.hpp"
+
+namespace vl::engine {
+
+// One file to combine: its display name (shown in errors, titling its
+// bookmark), its bytes and the pages wanted as a user types them ("1-3, 7";
+// none or only white space: every page).
+struct DocumentInput {
+  std::string name;
+  FileBytes bytes;
+  std::optional<std::string> pages;
+};
+
+// How to cut a document: a new piece every `pages` pages (0 counts as 1),
+// or a new piece before each listed 0-based page (0 and pages past the end
+// are ignored, so no piece is ever empty).
+struct SplitEvery {
+  std::uint64_t pages = 1;
+};
+struct SplitBefore {
+  std::vector<std::uint64_t> pages;
+};
+using SplitPlan = std::variant<SplitEvery, SplitBefore>;
+
+// One piece of a split: its first and last page (1-based, inclusive) and
+// the bytes of the new document.
+struct SplitPiece {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  FileBytes bytes;
+};
+
+}  // namespace vl::engine

@@ -1,0 +1,44 @@
+// How a session's pages are drawn: the bytes and the worker count of its
+// renderer, and the snapshot an export job takes to a worker thread instead
+// of the session.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/session.hpp"
+#include "render/raster/render_service.hpp"
+#include "render/render_options.hpp"
+#include "sign/signature_field.hpp"
+
+namespace vl::engine {
+
+// The bytes a session's pages are drawn from: when a comment lacks an
+// appearance of its own, the document with generated ones saved as an
+// incremental update; else (or when that save fails) the source bytes,
+// shared.
+FileBytes render_bytes(const cos::Document& document, const FileBytes& source);
+
+// Worker threads of a session's renderer: the processors the system
+// reports (4 when it reports none), clamped to 2..8, minus one.
+std::size_t render_worker_count();
+
+// What an export job needs of a session, as shared handles and copies.
+struct ExportSnapshot {
+  std::shared_ptr<const std::vector<sign::SignatureField>> signatures;
+  FileBytes render_bytes;
+  render::RenderOptions render_options;
+  // Displayed width and height of every page, in points.
+  std::vector<std::pair<float, float>> page_sizes;
+
+  std::size_t page_count() const { return page_sizes.size(); }
+};
+
+ExportSnapshot export_snapshot(const Document& session);
+
+// A renderer with one worker over the snapshot's bytes and options.
+std::unique_ptr<render::raster::RenderService> snapshot_renderer(const ExportSnapshot& snapshot);
+
+}  // namespace vl::engine

@@ -1,0 +1,149 @@
+// Combining files, splitting a session and extracting its pages: each makes
+// new documents through the page organisation library and returns their
+// bytes; no session changes.
+#include <map>
+#include <memory>
+
+#include "base/overloaded.hpp"
+#include "base/utf8.hpp"
+#include "engine/engine.hpp"
+#include "engine/source_document.hpp"
+#include "organize/import.hpp"
+#include "organize/page_selection.hpp"
+#include "print/range.hpp"
+
+namespace vl::engine {
+namespace {
+
+const std::optional<std::string>& password_at(std::span<const std::optional<std::string>> passwords, std::size_t i) {
+  static const std::optional<std::string> none;
+  return i < passwords.size() ? passwords[i] : none;
+}
+
+std::optional<std::string_view> view_of(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return std::string_view(*text);
+}
+
+// A file read for combining, with its page count once a range needs it.
+struct LoadedFile {
+  std::unique_ptr<const cos::Document> document;
+  std::optional<std::uint64_t> page_count;
+};
+
+// The input's page range read against its file; none (every page) when
+// the text is missing or blank.
+base::Result<std::optional<std::vector<std::uint64_t>>, EngineError> chosen_pages(const DocumentInput& input,
+                                                                                  LoadedFile& file) {
+  if (!input.pages || base::utf8::trim(*input.pages).empty()) return std::optional<std::vector<std::uint64_t>>();
+  if (!file.page_count) {
+    VL_TRY(file.page_count, organize::page_count(*file.document));
+  }
+  auto pages = print::range::parse_page_ranges(*file.page_count, *input.pages, {}, print::Subset::All, false);
+  if (!pages.ok()) return base::err(EngineError(EngineError::Input{input.name + ": " + pages.error().fmt()}));
+  return std::optional<std::vector<std::uint64_t>>(std::move(pages).value());
+}
+
+// The files read once per key (or once per input without keys), the
+// organisation library's inputs over them, and its join.
+base::Result<cos::Document, EngineError> join(std::span<const DocumentInput> inputs,
+                                              std::optional<std::span<const std::string>> keys,
+                                              std::span<const std::optional<std::string>> passwords) {
+  std::vector<LoadedFile> loaded;
+  std::map<std::string, std::size_t, std::less<>> loaded_of_key;
+  std::vector<organize::import::CombineInput> joined;
+  joined.reserve(inputs.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const DocumentInput& input = inputs[i];
+    std::size_t index = loaded.size();
+    if (keys && i < keys->size()) index = loaded_of_key.try_emplace((*keys)[i], index).first->second;
+    if (index == loaded.size()) {
+      VL_TRY(cos::Document document, load_named_source(input.name, input.bytes, view_of(password_at(passwords, i))));
+      loaded.push_back({std::make_unique<const cos::Document>(std::move(document)), std::nullopt});
+    }
+    VL_TRY(auto pages, chosen_pages(input, loaded[index]));
+    joined.push_back({input.name, loaded[index].document.get(), index, std::move(pages)});
+  }
+  if (keys) {
+    VL_TRY(cos::Document combined, organize::import::combine(joined));
+    return combined;
+  }
+  VL_TRY(cos::Document combined, organize::import::concatenate(joined));
+  return combined;
+}
+
+}  // namespace
+
+base::Result<FileBytes, EngineError> Engine::combine(std::span<const DocumentInput> inputs,
+                                                     std::span<const std::string> keys,
+                                                     std::span<const std::optional<std::string>> passwords) const {
+  VL_TRY(const cos::Document combined, join(inputs, keys, passwords));
+  return new_document_bytes(combined);
+}
+
+base::Result<FileBytes, EngineError> Engine::merge_inputs(std::span<const DocumentInput> inputs,
+                                                          std::span<const std::optional<std::string>> passwords) const {
+  VL_TRY(const cos::Document combined, join(inputs, std::nullopt, passwords));
+  return new_document_bytes(combined);
+}
+
+base::Result<const cos::Document*, EngineError> Engine::assembled_document(DocumentId id, const char* action) const {
+  VL_TRY(const cos::Document* document, parsed_document(id));
+  if (const auto perms = document->permissions(); perms && !perms->can_assemble()) {
+    return base::err(EngineError(EngineError::NotPermitted{action}));
+  }
+  return document;
+}
+
+base::Result<std::vector<SplitPiece>, EngineError> Engine::split_ranges(const cos::Document& document,
+                                                                        const SplitPlan& plan) const {
+  VL_TRY(const organize::import::PageExtractor extractor, organize::import::PageExtractor::prepare(document));
+  const organize::PageSelection selection = std::visit(
+      base::Overloaded{
+          [](const SplitEvery& every) { return organize::PageSelection(organize::PageSelection::Every{every.pages}); },
+          [](const SplitBefore& before) { return organize::PageSelection(organize::PageSelection::At{before.pages}); },
+      },
+      plan);
+  std::vector<SplitPiece> pieces;
+  std::vector<std::uint64_t> indices;
+  for (const organize::PageRange& range : selection.resolve(extractor.page_count())) {
+    indices.clear();
+    for (std::uint64_t page = range.start; page < range.end; ++page) indices.push_back(page);
+    VL_TRY(const cos::Document piece, extractor.extract(indices));
+    VL_TRY(FileBytes bytes, new_document_bytes(piece));
+    pieces.push_back({range.start + 1, range.end, std::move(bytes)});
+  }
+  return pieces;
+}
+
+base::Result<std::vector<SplitPiece>, EngineError> Engine::split(DocumentId id, const SplitPlan& plan) const {
+  VL_TRY(const cos::Document* document, assembled_document(id, "splitting the document"));
+  return split_ranges(*document, plan);
+}
+
+base::Result<std::vector<SplitPiece>, EngineError> Engine::split_by_size(DocumentId id, std::uint64_t max_bytes) const {
+  VL_TRY(const cos::Document* document, assembled_document(id, "splitting the document"));
+  VL_TRY(const organize::import::PageExtractor extractor, organize::import::PageExtractor::prepare(*document));
+  SplitBefore before;
+  std::uint64_t total = 0;
+  for (std::uint64_t page = 0; page < extractor.page_count(); ++page) {
+    const std::uint64_t one[] = {page};
+    VL_TRY(const cos::Document alone, extractor.extract(one));
+    VL_TRY(const FileBytes bytes, new_document_bytes(alone));
+    const std::uint64_t size = bytes->size();
+    if (total > 0 && size > max_bytes - std::min(max_bytes, total)) {
+      before.pages.push_back(page);
+      total = 0;
+    }
+    total += size;
+  }
+  return split_ranges(*document, before);
+}
+
+base::Result<FileBytes, EngineError> Engine::extract_pages(DocumentId id, std::span<const std::uint64_t> pages) const {
+  VL_TRY(const cos::Document* document, assembled_document(id, "extracting pages"));
+  VL_TRY(const cos::Document extracted, organize::import::extract_pages(*document, pages));
+  return new_document_bytes(extracted);
+}
+
+}  // namespace vl::engine

@@ -1,0 +1,60 @@
+// Drawing a session's pages: its render bytes and options, and the
+// renderers made over them.
+#include "engine/rendering.hpp"
+
+#include <algorithm>
+#include <thread>
+
+#include "annot/comment_list.hpp"
+#include "interp/settings.hpp"
+
+namespace vl::engine {
+
+FileBytes render_bytes(const cos::Document& document, const FileBytes& source) {
+  const std::optional<cos::Document> display = annot::with_missing_appearances(document);
+  if (!display) return source;
+  auto saved = display->save_incremental(cos::SaveOptions::defaults());
+  if (!saved.ok()) return source;
+  return std::make_shared<const base::ByteVec>(std::move(saved->bytes));
+}
+
+std::size_t render_worker_count() {
+  const unsigned reported = std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(reported == 0 ? 4 : reported, 2, 8) - 1;
+}
+
+std::shared_ptr<render::raster::RenderService> Document::render_service() {
+  if (!render_service_) {
+    render_service_ =
+        std::make_shared<render::raster::RenderService>(render_bytes_, render_worker_count(), render_options_);
+  }
+  return render_service_;
+}
+
+render::raster::Renderer Document::page_renderer() const { return {render_bytes_, render_options_}; }
+
+void Document::rebuild_renderer() {
+  auto layers = std::make_shared<std::vector<interp::LayerState>>();
+  layers->reserve(view_.layers.size());
+  for (const auto& layer : view_.layers) layers->push_back({layer.id, layer.visible});
+  render_options_.layers = std::move(layers);
+  render_service_.reset();
+}
+
+void Document::set_render_bytes(FileBytes bytes) {
+  render_bytes_ = std::move(bytes);
+  render_service_.reset();
+}
+
+ExportSnapshot export_snapshot(const Document& session) {
+  ExportSnapshot snapshot{session.signatures(), session.render_bytes(), session.render_options(), {}};
+  snapshot.page_sizes.reserve(session.view().pages.size());
+  for (const auto& page : session.view().pages) snapshot.page_sizes.emplace_back(page.width, page.height);
+  return snapshot;
+}
+
+std::unique_ptr<render::raster::RenderService> snapshot_renderer(const ExportSnapshot& snapshot) {
+  return std::make_unique<render::raster::RenderService>(snapshot.render_bytes, 1, snapshot.render_options);
+}
+
+}  // namespace vl::engine

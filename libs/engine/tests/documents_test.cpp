@@ -1,0 +1,279 @@
+// Whole-document services: combining files, splitting and extracting a
+// session's pages, the pages the bookmarks jump to, and a second file's
+// pages before it is used. New documents are checked against qpdf's own
+// page selection (page counts, pdftoppm pixels) and qpdf --check.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/engine.hpp"
+#include "engine/source_document.hpp"
+#include "engine_test_support.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::engine {
+namespace {
+
+using test::bytes_of;
+using test::numbered_pages;
+using test::source_pages;
+using test::text;
+using Pages = std::vector<std::uint64_t>;
+
+// Top-level bookmark titles of a document.
+std::vector<std::string> top_bookmarks(const FileBytes& bytes) {
+  Engine engine;
+  auto id = engine.open("new.pdf", std::nullopt, bytes, std::nullopt);
+  std::vector<std::string> titles;
+  if (id.ok()) {
+    for (const auto& item : engine.document(*id)->view().outline) titles.push_back(item.title);
+  }
+  return titles;
+}
+
+TEST(Documents, BookmarkTargetsInPageOrderOnce) {
+  Engine engine;
+  const DocumentId id = engine.open("a.pdf", std::nullopt, test::drawn_pdf(), std::nullopt).value();
+  const Edit bookmarks =
+      Batch{"Bookmarks",
+            {
+                AddBookmark{{}, "Results", 0, 2}, AddBookmark{{}, "Appendix", 1, 2}, AddBookmark{{}, "Intro", 2, 0},
+                AddBookmark{{2}, "Method", 0, 1},  // nested: listed too
+                AddBookmark{{}, "Results", 3, 2},  // the same pair again
+            }};
+  ASSERT_EQ(text(engine.apply(id, bookmarks)), "ok");
+  const std::vector<BookmarkTarget> expected{{0, "Intro"}, {1, "Method"}, {2, "Appendix"}, {2, "Results"}};
+  EXPECT_EQ(engine.outline(id), expected);
+  EXPECT_TRUE(engine.outline(99).empty());
+}
+
+TEST(Documents, ProbingASecondFile) {
+  const FileBytes three = test::drawn_pdf();
+  ASSERT_EQ(probe_file_pages("three.pdf", three).value().size(), 3u);
+  EXPECT_EQ(count_source_pages(three, std::nullopt), 3u);
+
+  // Protected: refused without its password, counted with it.
+  Engine engine;
+  const DocumentId id = engine.open("a.pdf", std::nullopt, three, std::nullopt).value();
+  ASSERT_EQ(text(engine.apply(id, test::protect("pw"))), "ok");
+  const FileBytes locked = engine.save_incremental_bytes(id).value();
+  EXPECT_EQ(probe_file_pages("locked.pdf", locked).error().message(),
+            "couldn't use locked.pdf: it is password-protected");
+  EXPECT_EQ(count_source_pages(locked, std::nullopt), std::nullopt);
+  EXPECT_EQ(count_source_pages(locked, "pw"), 3u);
+
+  const FileBytes junk = std::make_shared<const base::ByteVec>(base::to_vec("not a pdf"));
+  EXPECT_TRUE(probe_file_pages("junk.txt", junk).error().message().starts_with("couldn't use junk.txt: "));
+  EXPECT_EQ(count_source_pages(junk, std::nullopt), std::nullopt);
+}
+
+TEST(Documents, SplitsByPlan) {
+  struct Row {
+    const char* what;
+    SplitPlan plan;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> pieces;  // first and last page, from 1
+  };
+  const Row rows[] = {
+      {"every 3", SplitEvery{3}, {{1, 3}, {4, 6}, {7, 9}, {10, 10}}},
+      // 0 before the first page, a repeat and a point past the end change nothing.
+      {"before pages", SplitBefore{{0, 4, 4, 20}}, {{1, 4}, {5, 10}}},
+      {"every 0 counts as 1",
+       SplitEvery{0},
+       {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}}},
+      {"no point", SplitBefore{{}}, {{1, 10}}},
+  };
+  test::Opened o;
+  test::open(o, numbered_pages(10));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto pieces = o.engine.split(o.id, row.plan);
+    ASSERT_TRUE(pieces.ok()) << pieces.error().message();
+    ASSERT_EQ(pieces->size(), row.pieces.size());
+    for (std::size_t i = 0; i < row.pieces.size(); ++i) {
+      const SplitPiece& piece = (*pieces)[i];
+      EXPECT_EQ(std::make_pair(piece.first, piece.last), row.pieces[i]);
+      Pages expected;
+      for (std::uint64_t p = piece.first - 1; p < piece.last; ++p) expected.push_back(p);
+      EXPECT_EQ(source_pages(piece.bytes), expected) << "piece " << i;
+    }
+  }
+  // The session is as it was.
+  EXPECT_FALSE(o.session().changed());
+  EXPECT_EQ(o.session().revision(), 0u);
+}
+
+TEST(Documents, SplitsBySize) {
+  test::Opened o;
+  test::open(o, numbered_pages(5));
+  // Smaller than any page: each page alone, never refused.
+  auto tiny = o.engine.split_by_size(o.id, 1);
+  ASSERT_TRUE(tiny.ok()) << tiny.error().message();
+  ASSERT_EQ(tiny->size(), 5u);
+  for (std::uint64_t i = 0; i < 5; ++i) EXPECT_EQ(source_pages((*tiny)[i].bytes), Pages{i});
+  // Room for everything: one piece.
+  auto whole = o.engine.split_by_size(o.id, std::uint64_t{1} << 40);
+  ASSERT_TRUE(whole.ok());
+  ASSERT_EQ(whole->size(), 1u);
+  EXPECT_EQ(source_pages(whole->front().bytes), (Pages{0, 1, 2, 3, 4}));
+  // Room for two single-page documents but not three (they differ by a few
+  // bytes at most): pieces of two pages, the last alone.
+  std::uint64_t largest = 0;
+  for (const SplitPiece& piece : *tiny) largest = std::max<std::uint64_t>(largest, piece.bytes->size());
+  auto pairs = o.engine.split_by_size(o.id, 2 * largest + 1);
+  ASSERT_TRUE(pairs.ok());
+  ASSERT_EQ(pairs->size(), 3u);
+  EXPECT_EQ((*pairs)[2].first, 5u);
+}
+
+TEST(Documents, ExtractsPagesInTheOrderAsked) {
+  test::Opened o;
+  test::open(o, numbered_pages(4));
+  auto extracted = o.engine.extract_pages(o.id, Pages{2, 0});
+  ASSERT_TRUE(extracted.ok()) << extracted.error().message();
+  EXPECT_EQ(source_pages(*extracted), (Pages{2, 0}));
+  EXPECT_EQ(o.engine.extract_pages(o.id, Pages{4}).error().message(), "page 4 does not exist");
+  EXPECT_EQ(o.engine.extract_pages(99, Pages{0}).error().message(), "no such document");
+  EXPECT_EQ(o.engine.split(99, SplitEvery{1}).error().message(), "no such document");
+}
+
+// A file whose security allows neither assembling nor changing it can be
+// split or have pages extracted only with the owner password.
+TEST(Documents, SecurityDecidesWhoMayTakePagesOut) {
+  test::Opened protector;
+  test::open(protector, numbered_pages(3));
+  ASSERT_EQ(protector.apply(test::protect("user", "owner")), "ok");
+  const FileBytes locked = protector.engine.save_incremental_bytes(protector.id).value();
+  const std::string refused =
+      "the document's security settings don't allow {}; open it with the owner "
+      "password to make this change";
+  auto refusal = [&](const char* action) {
+    std::string text = refused;
+    return text.replace(text.find("{}"), 2, action);
+  };
+  test::Opened user;
+  test::open(user, locked, "user");
+  EXPECT_EQ(user.engine.split(user.id, SplitEvery{1}).error().message(), refusal("splitting the document"));
+  EXPECT_EQ(user.engine.split_by_size(user.id, 1).error().message(), refusal("splitting the document"));
+  EXPECT_EQ(user.engine.extract_pages(user.id, Pages{0}).error().message(), refusal("extracting pages"));
+  test::Opened owner;
+  test::open(owner, locked, "owner");
+  EXPECT_EQ(owner.engine.split(owner.id, SplitEvery{2}).value().size(), 2u);
+  EXPECT_EQ(source_pages(owner.engine.extract_pages(owner.id, Pages{1}).value()), Pages{1});
+}
+
+TEST(Documents, CombinesFilesWithPageRanges) {
+  const FileBytes ten = numbered_pages(10);
+  const FileBytes two = numbered_pages(2);
+  Engine locker;
+  const DocumentId locked_id = locker.open("l.pdf", std::nullopt, two, std::nullopt).value();
+  ASSERT_EQ(text(locker.apply(locked_id, test::protect("pw"))), "ok");
+  const FileBytes locked = locker.save_incremental_bytes(locked_id).value();
+  using Passwords = std::vector<std::optional<std::string>>;
+  struct Row {
+    const char* what;
+    std::vector<DocumentInput> inputs;
+    std::vector<std::string> keys;
+    Passwords passwords;
+    Pages pages;        // the source page of each page, when it succeeds
+    std::string error;  // else the message
+  };
+  const Row rows[] = {
+      // One file twice under one key: read once, three pages.
+      {"shared key", {{"a.pdf", ten, "1-2"}, {"a.pdf", ten, "5"}}, {"a", "a"}, {}, {0, 1, 4}, ""},
+      // A blank range is every page; ranges run backwards and repeat.
+      {"blank range", {{"b.pdf", two, "   "}, {"a.pdf", ten, "3-1, 3"}}, {"b", "a"}, {}, {0, 1, 2, 1, 0, 2}, ""},
+      {"no range", {{"b.pdf", two, std::nullopt}}, {"b"}, {}, {0, 1}, ""},
+      // The input's name before the range parser's message.
+      {"page 0", {{"a.pdf", ten, "0"}}, {"a"}, {}, {}, "a.pdf: page 0 is out of range (1\u201310)"},
+      {"not a number", {{"b.pdf", two, "two"}}, {"b"}, {}, {}, "b.pdf: \"two\" is not a page number or label"},
+      {"only separators", {{"b.pdf", two, ",;"}}, {"b"}, {}, {}, "b.pdf: there are no pages to print"},
+      // Files that can't be read, or not without their password.
+      {"not a pdf",
+       {{"b.pdf", two, ""}, {"notes.pdf", bytes_of("hello"), ""}},
+       {"b", "n"},
+       {},
+       {},
+       "couldn't use notes.pdf: "},
+      {"locked", {{"l.pdf", locked, ""}}, {"l"}, {}, {}, "couldn't use l.pdf: it is password-protected"},
+      {"wrong password", {{"l.pdf", locked, ""}}, {"l"}, {"nope"}, {}, "couldn't use l.pdf: the password is wrong"},
+      {"password", {{"a.pdf", ten, "10"}, {"l.pdf", locked, ""}}, {"a", "l"}, {std::nullopt, "pw"}, {9, 0, 1}, ""},
+  };
+  Engine engine;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto combined = engine.combine(row.inputs, row.keys, row.passwords);
+    if (row.error.empty()) {
+      ASSERT_TRUE(combined.ok()) << combined.error().message();
+      EXPECT_EQ(source_pages(*combined), row.pages);
+    } else {
+      ASSERT_FALSE(combined.ok());
+      EXPECT_TRUE(combined.error().message().starts_with(row.error)) << combined.error().message();
+    }
+  }
+}
+
+// Equal keys share one bookmark; merging reads every input on its own.
+TEST(Documents, KeysShareOneFileAndItsBookmark) {
+  const FileBytes three = numbered_pages(3);
+  const std::vector<DocumentInput> inputs = {
+      {"a.pdf", three, "1"}, {"b.pdf", numbered_pages(2), ""}, {"again.pdf", three, "3"}};
+  Engine engine;
+  const std::vector<std::string> keys = {"a", "b", "a"};
+  const FileBytes combined = engine.combine(inputs, keys, {}).value();
+  EXPECT_EQ(source_pages(combined), (Pages{0, 0, 1, 2}));
+  EXPECT_EQ(top_bookmarks(combined), (std::vector<std::string>{"a.pdf", "b.pdf"}));
+  // Without keys: one bookmark per input, the same pages.
+  const FileBytes merged = engine.merge_inputs(inputs, {}).value();
+  EXPECT_EQ(source_pages(merged), (Pages{0, 0, 1, 2}));
+  EXPECT_EQ(top_bookmarks(merged), (std::vector<std::string>{"a.pdf", "b.pdf", "again.pdf"}));
+}
+
+// The same selections made by qpdf --empty --pages: equal page counts and
+// equal pixels at 30 dpi, and qpdf --check passes on ours.
+TEST(Documents, NewDocumentsMatchQpdfsPageSelection) {
+  for (const char* tool : {"qpdf", "pdftoppm"}) {
+    if (!testkit::tool_available(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  const testkit::ScratchDir dir;
+  const FileBytes drawn = test::drawn_pdf();
+  const std::string source = (dir / "drawn.pdf").string();
+  ASSERT_TRUE(testkit::write_file(source, *drawn));
+  test::Opened o;
+  test::open(o, drawn);
+  const std::vector<DocumentInput> inputs = {{"drawn.pdf", drawn, "3-2"}, {"drawn.pdf", drawn, "1,3"}};
+  const std::vector<std::string> keys = {"d", "d"};
+  auto pieces = o.engine.split(o.id, SplitBefore{{2}});
+  ASSERT_TRUE(pieces.ok());
+  struct Made {
+    const char* name;
+    FileBytes ours;
+    std::vector<std::string> qpdf_pages;  // the --pages arguments after the file
+  };
+  const Made made[] = {
+      {"combined", o.engine.combine(inputs, keys, {}).value(), {source, "3-2", source, "1,3"}},
+      {"extracted", o.engine.extract_pages(o.id, Pages{2, 0}).value(), {source, "3,1"}},
+      {"first piece", (*pieces)[0].bytes, {source, "1-2"}},
+      {"second piece", (*pieces)[1].bytes, {source, "3"}},
+  };
+  for (const Made& m : made) {
+    SCOPED_TRACE(m.name);
+    const std::string ours = (dir / (std::string(m.name) + " ours.pdf")).string();
+    const std::string theirs = (dir / (std::string(m.name) + " qpdf.pdf")).string();
+    ASSERT_TRUE(testkit::write_file(ours, *m.ours));
+    std::vector<std::string> argv = {"qpdf", "--empty", "--pages"};
+    argv.insert(argv.end(), m.qpdf_pages.begin(), m.qpdf_pages.end());
+    argv.insert(argv.end(), {"--", theirs});
+    ASSERT_TRUE(testkit::run_tool(argv).ok());
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--check", ours}).exit_code, 0);
+    const auto our_pixels = testkit::render_pages_at_30_dpi(ours, dir.path(), std::string(m.name) + "-o", 60);
+    const auto their_pixels = testkit::render_pages_at_30_dpi(theirs, dir.path(), std::string(m.name) + "-q", 60);
+    ASSERT_TRUE(our_pixels && their_pixels);
+    ASSERT_EQ(our_pixels->size(), their_pixels->size());
+    EXPECT_FALSE(our_pixels->empty());
+    for (std::size_t i = 0; i < our_pixels->size(); ++i) EXPECT_TRUE((*our_pixels)[i] == (*their_pixels)[i]) << i;
+  }
+}
+
+}  // namespace
+}  // namespace vl::engine

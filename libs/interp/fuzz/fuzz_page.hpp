@@ -1,0 +1,38 @@
+// The one page the interpreter's fuzz targets draw: 200 × 200 points, with
+// resources and content around objects already added to its document.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "cos/document.hpp"
+#include "cos/object.hpp"
+
+namespace vl::interp::fuzz {
+
+// The document's bytes with the page added (resources may be null); null
+// when it cannot be saved.
+inline std::shared_ptr<const base::ByteVec> save_page(cos::Document doc, cos::Object resources,
+                                                      std::string_view content) {
+  cos::Dictionary page;
+  page.set("Type", cos::Object::name("Page"));
+  page.set("Parent", cos::Object(cos::ObjectId{1, 0}));
+  page.set("MediaBox",
+           cos::Object(cos::Object::Array{cos::Object(0), cos::Object(0), cos::Object(200), cos::Object(200)}));
+  if (resources.as_dict()) page.set("Resources", std::move(resources));
+  page.set("Contents",
+           cos::Object(doc.add_object(cos::Object(cos::Stream(cos::Dictionary(), base::to_vec(content)))).value()));
+  const cos::ObjectId page_id = doc.add_object(cos::Object(std::move(page))).value();
+  cos::Dictionary pages;
+  pages.set("Type", cos::Object::name("Pages"));
+  pages.set("Kids", cos::Object(cos::Object::Array{cos::Object(page_id)}));
+  pages.set("Count", cos::Object(1));
+  doc.set_object(1, 0, cos::Object(std::move(pages)));
+  cos::SaveOptions options;
+  options.object_streams = false;
+  auto saved = doc.save(options);
+  if (!saved.ok()) return nullptr;
+  return std::make_shared<const base::ByteVec>(std::move(saved->bytes));
+}
+
+}  // namespace vl::interp::fuzz

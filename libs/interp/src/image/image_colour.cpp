@@ -1,0 +1,238 @@
+#include "image/image_colour.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "base/fallible.hpp"
+
+namespace vl::interp::detail {
+
+namespace {
+
+using Rgb8 = std::array<std::uint8_t, 3>;
+
+double level_value(int level, int max_level, double low, double high) { return low + level * (high - low) / max_level; }
+
+std::uint8_t unit_byte(double v) {
+  if (!(v > 0)) return 0;
+  if (v >= 1) return 255;
+  return static_cast<std::uint8_t>(v * 255 + 0.5);
+}
+
+Rgb8 rgb8(const Colour& c) {
+  const auto q = c.rgba8();
+  return {q[0], q[1], q[2]};
+}
+
+std::optional<ImagePixels> blank(const SampleLevels& levels, ImagePixels::Format format) {
+  ImagePixels out;
+  out.format = format;
+  out.width = levels.width;
+  out.height = levels.height;
+  if (!base::try_resize(out.bytes, std::size_t{levels.width} * levels.height * out.channels())) return std::nullopt;
+  return out;
+}
+
+// Maps every sample through a table of one byte a level.
+std::optional<ImagePixels> through_table(const SampleLevels& levels, const std::array<std::uint8_t, 256>& table) {
+  std::optional<ImagePixels> out = blank(levels, ImagePixels::Format::Gray);
+  if (!out) return std::nullopt;
+  std::transform(levels.bytes.begin(), levels.bytes.begin() + static_cast<std::ptrdiff_t>(out->bytes.size()),
+                 out->bytes.begin(), [&](std::uint8_t v) { return table[v]; });
+  return out;
+}
+
+std::optional<ImagePixels> one_component(const SampleLevels& levels, const ColourSpace& space,
+                                         std::span<const double> decode) {
+  // Every level converted once.
+  std::array<Rgb8, 256> table{};
+  bool grey = true;
+  for (int level = 0; level <= levels.max_level; ++level) {
+    const float v = static_cast<float>(level_value(level, levels.max_level, decode[0], decode[1]));
+    table[static_cast<std::size_t>(level)] = rgb8(space.convert(std::span<const float>(&v, 1), 1));
+    const Rgb8& c = table[static_cast<std::size_t>(level)];
+    grey = grey && c[0] == c[1] && c[1] == c[2];
+  }
+  if (grey) {
+    std::array<std::uint8_t, 256> grey_table{};
+    for (std::size_t i = 0; i < 256; ++i) grey_table[i] = table[i][0];
+    return through_table(levels, grey_table);
+  }
+  std::optional<ImagePixels> out = blank(levels, ImagePixels::Format::Rgb);
+  if (!out) return std::nullopt;
+  std::uint8_t* dst = out->bytes.data();
+  for (std::size_t i = 0, n = std::size_t{levels.width} * levels.height; i < n; ++i, dst += 3) {
+    const Rgb8& c = table[levels.bytes[i]];
+    dst[0] = c[0];
+    dst[1] = c[1];
+    dst[2] = c[2];
+  }
+  return out;
+}
+
+// Spaces with a byte shortcut: each component's levels first mapped to
+// bytes spanning its range, in slices so that no second full-size buffer
+// is needed.
+bool through_shortcut(const SampleLevels& levels, const ColourSpace& space, std::span<const double> decode,
+                      ImagePixels& out) {
+  const std::size_t n = levels.components;
+  std::array<std::array<std::uint8_t, 256>, kMaxComponents> normalise{};
+  bool identity = levels.max_level == 255;
+  for (std::size_t c = 0; c < n; ++c) {
+    const auto [low, high] = space.range(c);
+    for (int level = 0; level <= levels.max_level; ++level) {
+      const double v = level_value(level, levels.max_level, decode[2 * c], decode[2 * c + 1]);
+      const std::uint8_t b = unit_byte(high != low ? (v - low) / (high - low) : 0);
+      normalise[c][static_cast<std::size_t>(level)] = b;
+      identity = identity && b == level;
+    }
+  }
+  const std::size_t pixels = std::size_t{levels.width} * levels.height;
+  if (identity) return space.convert_bytes(std::span(levels.bytes.data(), pixels * n), out.bytes);
+  constexpr std::size_t kSlice = 16384;
+  std::vector<std::uint8_t> slice(kSlice * n);
+  for (std::size_t done = 0; done < pixels; done += kSlice) {
+    const std::size_t count = std::min(kSlice, pixels - done);
+    const std::uint8_t* src = levels.bytes.data() + done * n;
+    for (std::size_t i = 0; i < count * n; ++i) slice[i] = normalise[i % n][src[i]];
+    if (!space.convert_bytes(std::span(slice.data(), count * n), std::span(out.bytes.data() + done * 3, count * 3))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Any other space: each distinct colour converted once, remembered in a
+// small table (images repeat their colours).
+void through_space(const SampleLevels& levels, const ColourSpace& space, std::span<const double> decode,
+                   ImagePixels& out) {
+  const std::size_t n = levels.components;
+  constexpr std::size_t kSlots = 4096;
+  std::vector<std::uint8_t> keys(kSlots * n);
+  std::vector<Rgb8> values(kSlots);
+  std::vector<bool> used(kSlots, false);
+  Components c{};
+  const std::size_t pixels = std::size_t{levels.width} * levels.height;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::uint8_t* sample = levels.bytes.data() + i * n;
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t k = 0; k < n; ++k) hash = (hash ^ sample[k]) * 16777619u;
+    const std::size_t slot = (hash ^ (hash >> 16)) % kSlots;
+    std::uint8_t* key = keys.data() + slot * n;
+    if (!used[slot] || !std::equal(sample, sample + n, key)) {
+      for (std::size_t k = 0; k < n; ++k) {
+        c[k] = static_cast<float>(level_value(sample[k], levels.max_level, decode[2 * k], decode[2 * k + 1]));
+      }
+      values[slot] = rgb8(space.convert(std::span<const float>(c.data(), n), 1));
+      std::copy_n(sample, n, key);
+      used[slot] = true;
+    }
+    std::copy_n(values[slot].begin(), 3, out.bytes.data() + i * 3);
+  }
+}
+
+// Reads samples of up to 16 bits from a packed row.
+std::uint32_t raw_sample(const std::uint8_t* row, std::size_t index, int bits) {
+  switch (bits) {
+    case 16: return std::uint32_t{row[index * 2]} << 8 | row[index * 2 + 1];
+    case 8: return row[index];
+    default: {
+      const std::size_t bit = index * static_cast<std::size_t>(bits);
+      return (row[bit / 8] >> (8 - bits - static_cast<int>(bit % 8))) & ((1u << bits) - 1);
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<SampleLevels> unpack_levels(ImageSamples&& samples) {
+  SampleLevels out;
+  out.width = samples.width;
+  out.height = samples.height;
+  out.components = samples.components;
+  out.max_level = samples.bits >= 8 ? 255 : (1 << samples.bits) - 1;
+  if (samples.bits == 8) {
+    out.bytes = std::move(samples.data);
+    return out;
+  }
+  const std::size_t per_row = std::size_t{samples.width} * samples.components;
+  if (!base::try_resize(out.bytes, per_row * samples.height)) return std::nullopt;
+  const std::size_t row_bytes = samples.row_bytes();
+  for (std::uint32_t y = 0; y < samples.height; ++y) {
+    const std::uint8_t* src = samples.data.data() + y * row_bytes;
+    std::uint8_t* dst = out.bytes.data() + y * per_row;
+    if (samples.bits == 16) {
+      for (std::size_t i = 0; i < per_row; ++i) dst[i] = src[i * 2];
+    } else {
+      for (std::size_t i = 0; i < per_row; ++i) dst[i] = static_cast<std::uint8_t>(raw_sample(src, i, samples.bits));
+    }
+  }
+  return out;
+}
+
+std::vector<double> decode_pairs(std::span<const double> given, const ColourSpace& space, std::uint32_t components,
+                                 int max_level) {
+  if (given.size() >= std::size_t{components} * 2) {
+    return std::vector<double>(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(components) * 2);
+  }
+  std::vector<double> out;
+  for (std::uint32_t c = 0; c < components; ++c) {
+    if (space.family() == ColourSpace::Family::Indexed) {
+      out.insert(out.end(), {0.0, static_cast<double>(max_level)});
+    } else {
+      const auto [low, high] = space.range(c);
+      out.insert(out.end(), {low, high});
+    }
+  }
+  return out;
+}
+
+std::optional<ImagePixels> levels_to_srgb(const SampleLevels& levels, const ColourSpace& space,
+                                          std::span<const double> decode) {
+  if (levels.components == 1) return one_component(levels, space, decode);
+  std::optional<ImagePixels> out = blank(levels, ImagePixels::Format::Rgb);
+  if (!out) return std::nullopt;
+  if (!space.convert_bytes({}, {}) || !through_shortcut(levels, space, decode, *out)) {
+    through_space(levels, space, decode, *out);
+  }
+  return out;
+}
+
+std::optional<ImagePixels> levels_to_coverage(const SampleLevels& levels, std::span<const double> decode) {
+  std::array<std::uint8_t, 256> table{};
+  for (int level = 0; level <= levels.max_level; ++level) {
+    table[static_cast<std::size_t>(level)] = unit_byte(1 - level_value(level, levels.max_level, decode[0], decode[1]));
+  }
+  return through_table(levels, table);
+}
+
+std::optional<ImagePixels> levels_to_alpha(const SampleLevels& levels, std::span<const double> decode) {
+  std::array<std::uint8_t, 256> table{};
+  for (int level = 0; level <= levels.max_level; ++level) {
+    table[static_cast<std::size_t>(level)] = unit_byte(level_value(level, levels.max_level, decode[0], decode[1]));
+  }
+  return through_table(levels, table);
+}
+
+std::optional<base::ByteVec> colour_key_alpha(const ImageSamples& samples, std::span<const double> ranges) {
+  const std::size_t n = samples.components;
+  if (ranges.size() < n * 2) return std::nullopt;
+  base::ByteVec alpha;
+  if (!base::try_resize(alpha, std::size_t{samples.width} * samples.height)) return std::nullopt;
+  const std::size_t row_bytes = samples.row_bytes();
+  for (std::uint32_t y = 0; y < samples.height; ++y) {
+    const std::uint8_t* row = samples.data.data() + y * row_bytes;
+    for (std::uint32_t x = 0; x < samples.width; ++x) {
+      bool keyed = true;
+      for (std::size_t c = 0; c < n && keyed; ++c) {
+        const double v = raw_sample(row, x * n + c, samples.bits);
+        keyed = v >= ranges[2 * c] && v <= ranges[2 * c + 1];
+      }
+      alpha[std::size_t{y} * samples.width + x] = keyed ? 0 : 255;
+    }
+  }
+  return alpha;
+}
+
+}  // namespace vl::interp::detail

@@ -1,0 +1,12 @@
+// Bounds the printing library keeps whatever its input asks.
+#pragma once
+
+#include <cstdint>
+
+namespace vl::print {
+
+// Entries one page range may select: a short text of open ranges repeated
+// ("-,-,-...") over a long document would otherwise ask for billions.
+inline constexpr std::uint64_t kMaxSelectedPages = 10'000'000;
+
+}  // namespace vl::print

@@ -1,0 +1,298 @@
+// Images and stencil masks: decoded at about the size they are drawn at,
+// checked against the buffer limits, downsampled to device size and filled
+// into their rectangle; whatever cannot be drawn is skipped with a warning.
+#include <algorithm>
+#include <cmath>
+
+#include "base/fallible.hpp"
+#include "cairo_path.hpp"
+#include "quenby/stroke_geometry.hpp"
+#include "renderer.hpp"
+
+namespace vl::quenby::detail {
+
+namespace {
+
+using Kind = interp::Warning::Kind;
+
+content::Matrix scale(double x, double y) { return content::Matrix{x, 0, 0, y, 0, 0}; }
+
+std::uint32_t hint_side(double v) {
+  v = std::ceil(v);
+  if (!(v > 0)) return 0;
+  return static_cast<std::uint32_t>(std::min(v, 4294967295.0));
+}
+
+// The lengths of the transform's images of (1, 0) and (0, 1), as 32-bit
+// floats; none when the transform or a length is not finite and positive.
+std::optional<std::pair<float, float>> axis_scales(const content::Matrix& m) {
+  for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
+    if (!std::isfinite(v)) return std::nullopt;
+  }
+  const auto sx = static_cast<float>(std::hypot(m.a, m.b));
+  const auto sy = static_cast<float>(std::hypot(m.c, m.d));
+  if (!std::isfinite(sx) || !std::isfinite(sy) || !(sx > 0) || !(sy > 0)) return std::nullopt;
+  return std::make_pair(sx, sy);
+}
+
+interp::Path unit_rect(double w, double h) {
+  interp::Path path;
+  path.rect(0, 0, w, h);
+  return path;
+}
+
+// A surface pattern mapping the image's pixels through placement.
+Pattern image_pattern(cairo_surface_t* surface, const content::Matrix& placement, cairo_filter_t filter,
+                      cairo_extend_t extend) {
+  const std::optional<content::Matrix> inverse = placement.invert();
+  if (!inverse) return nullptr;
+  Pattern pattern(cairo_pattern_create_for_surface(surface));
+  const cairo_matrix_t m = to_cairo(*inverse);
+  cairo_pattern_set_matrix(pattern.get(), &m);
+  cairo_pattern_set_filter(pattern.get(), filter);
+  cairo_pattern_set_extend(pattern.get(), extend);
+  return pattern;
+}
+
+// An image whose axes stay axes on the device is stretched to whole device
+// pixels (its edges rounded to the nearest pixel boundary): it is then
+// downsampled straight to the pixels it covers and drawn without a second
+// filtering, and images that meet edge to edge still meet.
+content::Matrix grid_fit(const content::Matrix& m, std::uint32_t width, std::uint32_t height) {
+  const bool straight = (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
+  if (!straight) return m;
+  const cos::Rect box = m.transform_rect(cos::Rect{0, 0, double(width), double(height)});
+  const double x0 = std::round(box.x0);
+  const double y0 = std::round(box.y0);
+  const double x1 = std::max(std::round(box.x1), x0 + 1);
+  const double y1 = std::max(std::round(box.y1), y0 + 1);
+  const double w = box.x1 - box.x0;
+  const double h = box.y1 - box.y0;
+  if (!(w > 0) || !(h > 0) || std::abs(x0) > 1e9 || std::abs(y0) > 1e9) return m;
+  const content::Matrix fit{
+      (x1 - x0) / w, 0, 0, (y1 - y0) / h, x0 - box.x0 * (x1 - x0) / w, y0 - box.y0 * (y1 - y0) / h};
+  return m.multiply(fit);
+}
+
+HeldPixels hold(const interp::ImagePixels& pixels) {
+  HeldPixels held;
+  held.width = pixels.width;
+  held.height = pixels.height;
+  held.channels = static_cast<std::uint32_t>(pixels.channels());
+  held.view = pixels.bytes;
+  return held;
+}
+
+}  // namespace
+
+void Renderer::do_draw_image(const interp::Image& image, const content::Matrix& transform) {
+  // Images off the canvas or outside the clip are not decoded at all.
+  const interp::Path box = unit_rect(image.width, image.height);
+  if (!visible_on_canvas(box, transform, 0, width_, height_)) return;
+  double cx0, cy0, cx1, cy1;
+  cairo_clip_extents(cr_.get(), &cx0, &cy0, &cx1, &cy1);
+  const cos::Rect device = transform.transform_rect(cos::Rect{0, 0, double(image.width), double(image.height)});
+  if (device.x1 < cx0 || device.x0 > cx1 || device.y1 < cy0 || device.y0 > cy1) return;
+  // Decoders may stop at the size the image is drawn at.
+  const interp::ImageHint hint{hint_side(std::hypot(transform.a, transform.b) * image.width),
+                               hint_side(std::hypot(transform.c, transform.d) * image.height)};
+  if (!image.is_mask) {
+    if (const auto decoded = image.decode(hint)) draw_raster_image(transform, *decoded, image.alpha);
+  } else if (image.paint) {
+    if (const auto stencil = image.decode_stencil(hint)) draw_stencil_image(transform, *stencil, *image.paint);
+  }
+}
+
+void Renderer::draw_raster_image(const content::Matrix& transform, const interp::DecodedImage& image, float opacity) {
+  const interp::ImagePixels& colour = image.colour;
+  draw_rgba_image(scale(colour.x_scale, colour.y_scale).multiply(transform), colour,
+                  image.alpha ? &*image.alpha : nullptr, opacity);
+}
+
+void Renderer::draw_rgba_image(const content::Matrix& declared, const interp::ImagePixels& colour,
+                               const interp::ImagePixels* alpha, float opacity) {
+  const content::Matrix transform = grid_fit(declared, colour.width, colour.height);
+  if (!axis_scales(transform)) {
+    warn(Kind::DamagedContent, "Image has an invalid transform and was skipped");
+    return;
+  }
+  if (image_buffer_len(colour.width, colour.height, colour.channels()) != colour.bytes.size()) {
+    warn(Kind::SafetyLimit, "Image has invalid or over-limit source dimensions/data and was skipped");
+    return;
+  }
+  HeldPixels held = hold(colour);
+  if (alpha) {
+    if (image_buffer_len(alpha->width, alpha->height, 1) != alpha->bytes.size()) {
+      warn(Kind::SafetyLimit, "Image has invalid or over-limit alpha dimensions/data and was skipped");
+      return;
+    }
+    if (alpha->width != colour.width || alpha->height != colour.height || alpha->interpolate != colour.interpolate) {
+      draw_with_alpha_mask(transform, colour, *alpha, opacity);
+      return;
+    }
+    // Colour and opacity together, filtered as one.
+    base::ByteVec rgba;
+    const std::size_t pixels = std::size_t{colour.width} * colour.height;
+    if (!base::try_resize(rgba, pixels * 4)) {
+      warn(Kind::SafetyLimit, "Image RGBA buffer could not be allocated and the image was skipped");
+      return;
+    }
+    const std::size_t channels = colour.channels();
+    for (std::size_t i = 0; i < pixels; ++i) {
+      const std::uint8_t* c = colour.bytes.data() + i * channels;
+      std::uint8_t* out = rgba.data() + i * 4;
+      out[0] = c[0];
+      out[1] = c[channels == 3 ? 1 : 0];
+      out[2] = c[channels == 3 ? 2 : 0];
+      out[3] = alpha->bytes[i];
+    }
+    held.channels = 4;
+    held.own(std::move(rgba));
+  }
+  const std::optional<PreparedImage> prepared = prepare_image(std::move(held), colour.interpolate, transform, false);
+  if (prepared) fill_image_rect(*prepared, opacity);
+}
+
+void Renderer::draw_with_alpha_mask(const content::Matrix& transform, const interp::ImagePixels& colour,
+                                    const interp::ImagePixels& alpha, float opacity) {
+  // The opacity's pixels mapped onto the colour's grid.
+  const content::Matrix alpha_transform =
+      scale(static_cast<double>(colour.width) / alpha.width, static_cast<double>(colour.height) / alpha.height)
+          .multiply(transform);
+  const std::optional<PreparedImage> image = prepare_image(hold(colour), colour.interpolate, transform, false);
+  if (!image) return;
+  const std::optional<PreparedImage> mask = prepare_image(hold(alpha), alpha.interpolate, alpha_transform, true);
+  if (!mask) return;
+  const Pattern source = image_pattern(image->surface.get(), image->placement, image->filter,
+                                       image->padded ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
+  const Pattern opacity_mask = image_pattern(mask->surface.get(), mask->placement, mask->filter, CAIRO_EXTEND_NONE);
+  if (!source || !opacity_mask) return;
+  cairo_t* cr = cr_.get();
+  const interp::Path rect = unit_rect(colour.width, colour.height);
+  auto draw = [&] {
+    cairo_save(cr);
+    cairo_set_source(cr, source.get());
+    cairo_new_path(cr);
+    append_fill_path(cr, rect, transform, width_, height_);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_clip(cr);
+    if (opacity >= 1) {
+      cairo_mask(cr, opacity_mask.get());
+    } else {
+      cairo_push_group(cr);
+      cairo_mask(cr, opacity_mask.get());
+      cairo_pop_group_to_source(cr);
+      cairo_paint_with_alpha(cr, opacity);
+    }
+    cairo_restore(cr);
+  };
+  composite_source(nullptr, draw);
+}
+
+void Renderer::draw_stencil_image(const content::Matrix& stencil_transform, const interp::ImagePixels& stencil,
+                                  const interp::Paint& paint) {
+  const content::Matrix transform =
+      grid_fit(scale(stencil.x_scale, stencil.y_scale).multiply(stencil_transform), stencil.width, stencil.height);
+  if (!axis_scales(transform)) {
+    warn(Kind::DamagedContent, "Image has an invalid transform and was skipped");
+    return;
+  }
+  if (image_buffer_len(stencil.width, stencil.height, 1) != stencil.bytes.size()) {
+    warn(Kind::SafetyLimit, "Image has invalid or over-limit source dimensions/data and was skipped");
+    return;
+  }
+  const std::optional<PreparedImage> mask = prepare_image(hold(stencil), stencil.interpolate, transform, true);
+  if (!mask) return;
+  const Pattern coverage = image_pattern(mask->surface.get(), mask->placement, mask->filter, CAIRO_EXTEND_NONE);
+  if (!coverage) return;
+  cairo_t* cr = cr_.get();
+  const cos::Rect area = transform.transform_rect(cos::Rect{0, 0, double(stencil.width), double(stencil.height)});
+  // The paint (a colour, a pattern or a shading) through the coverage.
+  composite(paint, area, [&] { cairo_mask(cr, coverage.get()); });
+}
+
+std::optional<Renderer::PreparedImage> Renderer::prepare_image(HeldPixels pixels, bool interpolate,
+                                                               const content::Matrix& transform, bool as_mask) {
+  const auto scales = axis_scales(transform);
+  if (!scales) {
+    warn(Kind::DamagedContent, "Image has an invalid transform and was skipped");
+    return std::nullopt;
+  }
+  const std::uint32_t w = pixels.width;
+  const std::uint32_t h = pixels.height;
+  PreparedImage out;
+  out.filter = interpolate ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST;
+  const auto [tw, th] = resample_target(w, h, scales->first, scales->second);
+  const bool shrinks = tw != w || th != h;
+  if (shrinks) {
+    // Glyph bitmaps drawn small keep their strokes with the better filter.
+    if (inside_type3_) out.filter = CAIRO_FILTER_GOOD;
+    switch (resample(pixels, tw, th)) {
+      case ResampleOutcome::Done: break;
+      case ResampleOutcome::OverLimit:
+        if (!backend_buffer_len(w, h, 4)) {
+          warn(Kind::SafetyLimit,
+               "Image resampling exceeded its buffer limit and the original resolution cannot fit the backend; "
+               "image skipped");
+          return std::nullopt;
+        }
+        warn(Kind::SafetyLimit, "Image resampling exceeded its buffer limit; retaining the original resolution");
+        break;
+      case ResampleOutcome::Failed:
+        warn(Kind::SafetyLimit, "Image resampling failed or exceeded its buffer limit; falling back to source data");
+        break;
+    }
+  }
+  if (!backend_buffer_len(pixels.width, pixels.height, 4)) {
+    warn(Kind::SafetyLimit,
+         shrinks ? "Image resampling failed and the original resolution cannot fit the backend; image skipped"
+                 : "Image resampling exceeded its buffer limit and the original resolution cannot fit the backend; "
+                   "image skipped");
+    return std::nullopt;
+  }
+  // The held pixels still cover the declared grid.
+  content::Matrix placement = scale(static_cast<double>(w) / pixels.width, static_cast<double>(h) / pixels.height);
+  // In a glyph, a transparent border lets the filter fade the edges out as
+  // a glyph's outline would.
+  const int border = inside_type3_ && !as_mask ? 2 : 0;
+  if (border > 0) {
+    if (!backend_buffer_len(std::uint64_t{pixels.width} + 4, std::uint64_t{pixels.height} + 4, 4)) {
+      warn(Kind::SafetyLimit, "Image glyph padding exceeded its buffer limit and the image was skipped");
+      return std::nullopt;
+    }
+    placement = content::Matrix::translate(-border, -border).multiply(placement);
+    out.padded = true;
+  }
+  out.surface = as_mask ? pack_mask(pixels) : pack_surface(pixels, border);
+  if (!out.surface) {
+    warn(Kind::SafetyLimit, border > 0 ? "Image glyph padding could not be allocated and the image was skipped"
+                                       : "Image RGBA buffer could not be allocated and the image was skipped");
+    return std::nullopt;
+  }
+  out.placement = placement.multiply(transform);
+  return out;
+}
+
+void Renderer::fill_image_rect(const PreparedImage& image, float opacity) {
+  const Pattern pattern = image_pattern(image.surface.get(), image.placement, image.filter,
+                                        image.padded ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
+  if (!pattern) return;
+  cairo_t* cr = cr_.get();
+  const interp::Path rect = unit_rect(cairo_image_surface_get_width(image.surface.get()),
+                                      cairo_image_surface_get_height(image.surface.get()));
+  // Pixel centres decide which pixels the image covers: images that meet
+  // edge to edge leave no seam between them.
+  auto draw = [&] {
+    cairo_save(cr);
+    cairo_set_source(cr, pattern.get());
+    cairo_new_path(cr);
+    append_fill_path(cr, rect, image.placement, width_, height_);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, opacity);
+    cairo_restore(cr);
+  };
+  composite_source(nullptr, draw);
+}
+
+}  // namespace vl::quenby::detail

@@ -1,0 +1,210 @@
+// Paints: solid colours, tiling patterns (a cell drawn once at device
+// resolution and repeated) and shadings (evaluated at each pixel centre of
+// the area the drawing can touch) as cairo sources.
+#include <algorithm>
+#include <cmath>
+
+#include "cairo_path.hpp"
+#include "quenby/limits.hpp"
+#include "quenby/pattern_geometry.hpp"
+#include "renderer.hpp"
+
+namespace vl::quenby::detail {
+
+namespace {
+
+using Kind = interp::Warning::Kind;
+
+// Bytes of tiling cells one renderer keeps for reuse.
+constexpr std::uint64_t kMaxKeptCellBytes = std::uint64_t{128} << 20;
+
+bool finite(const content::Matrix& m) {
+  for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
+// Corners and extent: a box from near the lowest double to near the
+// highest has corners that are numbers and a width that is not.
+bool finite(const cos::Rect& r) {
+  return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1) &&
+         std::isfinite(r.x1 - r.x0) && std::isfinite(r.y1 - r.y0);
+}
+
+// Scales every premultiplied channel of a surface by opacity, quantised to
+// 8 bits as colours' opacities are.
+void fade(cairo_surface_t* surface, float opacity) {
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const int w = cairo_image_surface_get_width(surface);
+  const int h = cairo_image_surface_get_height(surface);
+  const auto a = static_cast<std::uint32_t>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f + 0.5f);
+  for (int y = 0; y < h; ++y) {
+    unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < w * 4; ++x) {
+      const std::uint32_t t = row[x] * a + 128;
+      row[x] = static_cast<unsigned char>((t + (t >> 8)) >> 8);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+}
+
+}  // namespace
+
+bool Renderer::set_source(const interp::Paint& paint, const cos::Rect& area, const interp::Path*& clip) {
+  cairo_t* cr = cr_.get();
+  clip = nullptr;
+  if (const interp::TilingPattern* tiling = paint.as_tiling()) return set_tiling_source(*tiling, paint);
+  if (const interp::ShadingPattern* shading = paint.as_shading()) {
+    if (shading->clip) clip = &*shading->clip;
+    return set_shading_source(*shading, paint.opacity, area);
+  }
+  const auto q = paint.as_colour()->rgba8();
+  if (q[3] == 0) return false;
+  cairo_set_source_rgba(cr, q[0] / 255.0, q[1] / 255.0, q[2] / 255.0, q[3] / 255.0);
+  return true;
+}
+
+bool Renderer::set_tiling_source(const interp::TilingPattern& tiling, const interp::Paint& paint) {
+  if (!(paint.opacity > 0)) return false;
+  const cos::Rect& box = tiling.bbox;
+  const content::Matrix& pattern = tiling.matrix;
+  // A cell whose box, steps or placement are not numbers draws nothing.
+  if (!finite(box) || !std::isfinite(tiling.x_step) || !std::isfinite(tiling.y_step) || !finite(pattern)) {
+    warn(Kind::DamagedContent, "Tiling pattern has a box, steps or matrix that are not finite and was skipped");
+    return false;
+  }
+  const std::optional<CellGeometry> cell = tiling_cell_geometry(box, tiling.x_step, tiling.y_step, pattern);
+  if (!cell) return false;
+  const std::optional<content::Matrix> to_device_inverse = pattern.invert();
+  if (!to_device_inverse) return false;
+  SharedSurface surface = tiling_cell(tiling, paint, *cell);
+  if (!surface) return false;
+  if (paint.opacity < 1) {
+    // The kept cell stays as drawn: the faded one is a copy.
+    Surface faded(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(cell->width), static_cast<int>(cell->height)));
+    if (cairo_surface_status(faded.get()) != CAIRO_STATUS_SUCCESS) return false;
+    CairoContext copy(cairo_create(faded.get()));
+    cairo_set_source_surface(copy.get(), surface.get(), 0, 0);
+    cairo_paint(copy.get());
+    copy.reset();
+    fade(faded.get(), paint.opacity);
+    surface = share(faded.release());
+  }
+  // Device pixels to cell pixels: back through the pattern matrix into
+  // pattern space, then into the cell.
+  const content::Matrix device_to_cell = to_device_inverse->multiply(cell->transform);
+  Pattern source(cairo_pattern_create_for_surface(surface.get()));
+  const cairo_matrix_t m = to_cairo(device_to_cell);
+  cairo_pattern_set_matrix(source.get(), &m);
+  cairo_pattern_set_extend(source.get(), CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(source.get(), CAIRO_FILTER_BILINEAR);
+  cairo_set_source(cr_.get(), source.get());
+  return true;
+}
+
+SharedSurface Renderer::tiling_cell(const interp::TilingPattern& tiling, const interp::Paint& paint,
+                                    const CellGeometry& cell) {
+  const content::Matrix& c = cell.transform;
+  std::uint32_t colour = 0;
+  if (paint.pattern_colour) {
+    const auto q = paint.pattern_colour->rgba8();
+    colour = std::uint32_t{q[0]} | std::uint32_t{q[1]} << 8 | std::uint32_t{q[2]} << 16 | std::uint32_t{q[3]} << 24;
+  }
+  const CellKey key{tiling.identity, cell.width, cell.height, {c.a, c.d, c.e, c.f}, colour};
+  if (tiling.identity != 0) {
+    if (const auto found = cells_.find(key); found != cells_.end()) return found->second;
+  }
+  // The cell's pixels, allocated by cairo, which reports failure.
+  SharedSurface surface = share(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(cell.width), static_cast<int>(cell.height)));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    warn(Kind::SafetyLimit, "Tiling pattern cell could not be allocated and the pattern was skipped");
+    return nullptr;
+  }
+  {
+    Renderer nested(surface.get(), static_cast<int>(cell.width), static_cast<int>(cell.height), outlines_, glyph_masks_,
+                    true);
+    nested.set_warnings(warnings_);
+    // Copies of the cell one step away that reach into it are drawn too, so
+    // a box larger than the steps overlaps its neighbours as it should.
+    const cos::Rect& box = tiling.bbox;
+    for (const auto& [dx, dy] : cell.copies) {
+      const content::Matrix placement = content::Matrix::translate(dx, dy).multiply(cell.transform);
+      interp::Path clip;
+      clip.rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+      interp::LayerScope scope(nested);
+      nested.push_clip_path(clip.transformed(placement), interp::FillRule::NonZero);
+      tiling.run(nested, placement);
+    }
+  }
+  cairo_surface_flush(surface.get());
+  // Cells are kept up to a bound; past it those kept are dropped.
+  const std::uint64_t bytes = std::uint64_t{cell.width} * cell.height * 4;
+  if (tiling.identity != 0 && bytes <= kMaxKeptCellBytes) {
+    if (cell_bytes_ + bytes > kMaxKeptCellBytes) {
+      cells_.clear();
+      cell_bytes_ = 0;
+    }
+    cells_.emplace(key, surface);
+    cell_bytes_ += bytes;
+  }
+  return surface;
+}
+
+bool Renderer::set_shading_source(const interp::ShadingPattern& shading, float opacity, const cos::Rect& area) {
+  cairo_t* cr = cr_.get();
+  if (!(opacity > 0)) return false;
+  // What can show: the area within the canvas and the clips, in whole
+  // pixels so that each is evaluated at its centre.
+  double cx0, cy0, cx1, cy1;
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  const cos::Rect reach = finite(area) ? area : cos::Rect{0, 0, double(width_), double(height_)};
+  const double x0 = std::floor(std::max({reach.x0, cx0, 0.0}));
+  const double y0 = std::floor(std::max({reach.y0, cy0, 0.0}));
+  const double x1 = std::ceil(std::min({reach.x1, cx1, double(width_)}));
+  const double y1 = std::ceil(std::min({reach.y1, cy1, double(height_)}));
+  if (!(x1 > x0) || !(y1 > y0)) return false;
+  const std::optional<content::Matrix> to_shading = shading.matrix.invert();
+  if (!to_shading) return false;
+  const std::unique_ptr<interp::ShadingSampler> sampler = shading.prepare(cos::Rect{x0 - 1, y0 - 1, x1 + 1, y1 + 1});
+  if (!sampler) return false;
+  const int w = static_cast<int>(x1 - x0);
+  const int h = static_cast<int>(y1 - y0);
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    warn(Kind::SafetyLimit, "Shading pixels could not be allocated and the shading was skipped");
+    return false;
+  }
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  const content::Matrix& m = *to_shading;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    auto [sx, sy] = m.apply(x0 + 0.5, y0 + y + 0.5);
+    for (int x = 0; x < w; ++x, sx += m.a, sy += m.b) {
+      interp::Colour c = sampler->at(sx, sy);
+      c.alpha *= opacity;
+      const auto q = c.rgba8();
+      const std::uint32_t a = q[3];
+      const auto mul = [a](std::uint32_t v) {
+        const std::uint32_t t = v * a + 128;
+        return (t + (t >> 8)) >> 8;
+      };
+      row[x] = a << 24 | mul(q[0]) << 16 | mul(q[1]) << 8 | mul(q[2]);
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  Pattern source(cairo_pattern_create_for_surface(surface.get()));
+  const cairo_matrix_t placement = to_cairo(content::Matrix::translate(-x0, -y0));
+  cairo_pattern_set_matrix(source.get(), &placement);
+  cairo_pattern_set_extend(source.get(), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(source.get(), CAIRO_FILTER_NEAREST);
+  cairo_set_source(cr, source.get());
+  return true;
+}
+
+}  // namespace vl::quenby::detail

@@ -1,0 +1,229 @@
+// Images on the canvas: placement, downsampling, opacity, stencils painted
+// with colours, soft masks of either size, images in Type3 glyphs, and the
+// buffer limits with their warnings.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "image_raster.hpp"
+#include "jpeg_samples.hpp"
+#include "pixmap.hpp"
+#include "test_pdf.hpp"
+#include "testkit/child_process.hpp"
+#include "testkit/hex.hpp"
+
+namespace vl::quenby {
+namespace {
+
+using interp::test::PdfBuilder;
+using test::Rgb;
+
+cos::Object image(const std::string& dict, base::ByteVec data) {
+  cos::Dictionary d = interp::test::dict(dict);
+  d.set("Subtype", cos::Object::name("Image"));
+  return cos::Object(cos::Stream(std::move(d), std::move(data)));
+}
+
+std::string ref(cos::ObjectId id) { return std::to_string(id.number) + " 0 R"; }
+
+// A page of the builder at 72 dpi over white.
+test::Rendered draw(PdfBuilder& builder) { return test::render_with_warnings(*builder.document(), 0, 72); }
+
+// Four colours in a 2 × 2 image drawn over the whole page: each quarter in
+// its colour, top row first.
+TEST(Image, PixelsLandInTheirQuarters) {
+  PdfBuilder builder;
+  const auto im = builder.add(image("<< /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>",
+                                    testkit::from_hex("ff000000ff000000ffffffff")));
+  builder.add_page("100 0 0 100 0 0 cm /Im Do",
+                   "/MediaBox [0 0 100 100] /Resources << /XObject << /Im " + ref(im) + " >> >>");
+  const test::Rendered d = draw(builder);
+  EXPECT_EQ(d.pixmap.pixel(25, 25), (Rgb{255, 0, 0}));
+  EXPECT_EQ(d.pixmap.pixel(75, 25), (Rgb{0, 255, 0}));
+  EXPECT_EQ(d.pixmap.pixel(25, 75), (Rgb{0, 0, 255}));
+  EXPECT_EQ(d.pixmap.pixel(75, 75), (Rgb{255, 255, 255}));
+  // Nearest sampling keeps the edge between quarters sharp.
+  EXPECT_EQ(d.pixmap.pixel(49, 25), (Rgb{255, 0, 0}));
+  EXPECT_EQ(d.pixmap.pixel(50, 25), (Rgb{0, 255, 0}));
+}
+
+// A one-pixel checkerboard drawn at half its size is averaged to grey by
+// the downsampler, not sampled to black or white.
+TEST(Image, ShrunkenImagesAreFilteredToGrey) {
+  std::string rows;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) rows += (x + y) % 2 ? "ff" : "00";
+  }
+  PdfBuilder builder;
+  const auto im = builder.add(
+      image("<< /Width 200 /Height 200 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", testkit::from_hex(rows)));
+  builder.add_page("100 0 0 100 0 0 cm /Im Do",
+                   "/MediaBox [0 0 100 100] /Resources << /XObject << /Im " + ref(im) + " >> >>");
+  const test::Rendered d = draw(builder);
+  for (const auto& [x, y] : {std::pair{10, 10}, {50, 50}, {90, 30}}) {
+    EXPECT_NEAR(d.pixmap.pixel(x, y)[0], 128, 4) << x << "," << y;
+  }
+}
+
+// Opacity from the graphics state, a soft mask of the image's size and
+// one of half its size (drawn as a mask layer) all blend over white.
+TEST(Image, OpacityAndSoftMasksOfEitherSize) {
+  PdfBuilder builder;
+  const auto full = builder.add(
+      image("<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", testkit::from_hex("80ff")));
+  const auto half = builder.add(
+      image("<< /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", testkit::from_hex("80")));
+  const auto same =
+      builder.add(image("<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask " + ref(full) + " >>",
+                        testkit::from_hex("0000")));
+  const auto smaller =
+      builder.add(image("<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask " + ref(half) + " >>",
+                        testkit::from_hex("0000")));
+  builder.add_page(
+      "q 100 0 0 30 0 70 cm /Same Do Q q 100 0 0 30 0 35 cm /Smaller Do Q q /H gs 100 0 0 30 0 0 cm /Same Do Q",
+      "/MediaBox [0 0 100 100] /Resources << /ExtGState << /H << /ca 0.5 >> >> /XObject << /Same " + ref(same) +
+          " /Smaller " + ref(smaller) + " >> >>");
+  const test::Rendered d = draw(builder);
+  // Black at opacity 128/255 over white, then at full opacity.
+  EXPECT_NEAR(d.pixmap.pixel(25, 15)[0], 127, 2);
+  EXPECT_EQ(d.pixmap.pixel(75, 15), (Rgb{0, 0, 0}));
+  // The half-size mask covers both pixels.
+  EXPECT_NEAR(d.pixmap.pixel(25, 50)[0], 127, 2);
+  EXPECT_NEAR(d.pixmap.pixel(75, 50)[0], 127, 2);
+  // Half the opacity again under /ca 0.5.
+  EXPECT_NEAR(d.pixmap.pixel(25, 85)[0], 191, 2);
+  EXPECT_NEAR(d.pixmap.pixel(75, 85)[0], 127, 2);
+}
+
+// A stencil mask paints its 0 samples with the fill colour, with the
+// colour's opacity, and nothing elsewhere.
+TEST(Image, StencilPaintsWithTheFillColour) {
+  PdfBuilder builder;
+  builder.add_page(
+      "1 0 0 rg q 100 0 0 50 0 50 cm BI /W 2 /H 1 /IM true ID \x40 EI Q "
+      "/H gs q 100 0 0 50 0 0 cm BI /W 2 /H 1 /IM true ID \x40 EI Q",
+      "/MediaBox [0 0 100 100] /Resources << /ExtGState << /H << /ca 0.5 >> >> >>");
+  const test::Rendered d = draw(builder);
+  EXPECT_EQ(d.pixmap.pixel(25, 25), (Rgb{255, 0, 0}));
+  EXPECT_EQ(d.pixmap.pixel(75, 25), (Rgb{255, 255, 255}));
+  EXPECT_EQ(d.pixmap.pixel(25, 75), (Rgb{255, 127, 127}));
+  EXPECT_EQ(d.pixmap.pixel(75, 75), (Rgb{255, 255, 255}));
+}
+
+// A Type3 glyph drawn from an image mask shows at the glyph's place.
+TEST(Image, ImagesInsideType3Glyphs) {
+  PdfBuilder builder;
+  const auto proc =
+      builder.add_stream("<< >>", "1000 0 0 0 1000 1000 d1 1000 0 0 1000 0 0 cm BI /W 1 /H 1 /IM true ID \x00 EI");
+  const auto font = builder.add(
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+      "/CharProcs << /a " +
+      ref(proc) +
+      " >> /Encoding << /Differences [97 /a] >> "
+      "/FirstChar 97 /LastChar 97 /Widths [1000] >>");
+  builder.add_page("0 0 1 rg BT /T 20 Tf 40 40 Td (a) Tj ET",
+                   "/MediaBox [0 0 100 100] /Resources << /Font << /T " + ref(font) + " >> >>");
+  const test::Rendered d = draw(builder);
+  EXPECT_EQ(d.pixmap.pixel(50, 50), (Rgb{0, 0, 255}));
+  EXPECT_EQ(d.pixmap.pixel(30, 50), (Rgb{255, 255, 255}));
+  EXPECT_EQ(d.pixmap.pixel(70, 50), (Rgb{255, 255, 255}));
+}
+
+// An image wider than any surface, drawn at full size, cannot be drawn and
+// says so; the page around it is drawn.
+TEST(Image, OverTheSurfaceLimitIsSkippedWithAWarning) {
+  PdfBuilder builder;
+  const auto wide = builder.add(image("<< /Width 70000 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", {}));
+  builder.add_page("1 0 0 rg 0 0 100 100 re f 70000 0 0 1 -1000 50 cm /W Do",
+                   "/MediaBox [0 0 100 100] /Resources << /XObject << /W " + ref(wide) + " >> >>");
+  const test::Rendered d = draw(builder);
+  EXPECT_TRUE(
+      d.warned("Image resampling exceeded its buffer limit and the original resolution cannot fit the "
+               "backend; image skipped"));
+  EXPECT_EQ(d.pixmap.pixel(50, 49), (Rgb{255, 0, 0}));
+}
+
+// A kB figure of /proc/self/status ("VmHWM", "VmRSS").
+std::uint64_t status_kb(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::stoull(line.substr(field.size() + 1));
+  }
+  return 0;
+}
+
+// A 12,000 × 12,000 RGB JPEG (432 MB of pixels in full) drawn over a
+// letter page at 72 dpi decodes at an eighth and draws within a small
+// memory bound: the child's peak resident memory is measured around the
+// render.
+TEST(Image, HugeJpegOnASmallPageDecodesSmall) {
+  imaging::fixtures::JpegSpec spec;
+  spec.width = 12000;
+  spec.height = 12000;
+  spec.quality = 50;
+  const base::ByteVec jpeg = imaging::fixtures::make_jpeg(spec, [&](std::uint32_t y, std::uint8_t* out) {
+    for (std::uint32_t x = 0; x < spec.width; ++x) {
+      out[x * 3] = static_cast<std::uint8_t>(x / 47);
+      out[x * 3 + 1] = static_cast<std::uint8_t>(y / 47);
+      out[x * 3 + 2] = 128;
+    }
+  });
+  PdfBuilder builder;
+  const auto im = builder.add(
+      image("<< /Width 12000 /Height 12000 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode >>", jpeg));
+  builder.add_page("612 0 0 792 0 0 cm /Im Do",
+                   "/MediaBox [0 0 612 792] /Resources << /XObject << /Im " + ref(im) + " >> >>");
+  const auto doc = builder.document();
+  const testkit::ProcessResult result = testkit::run_in_child([&] {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::uint64_t before = status_kb("VmRSS");
+    const auto page = test::render_page(*doc, 0, 72);
+    const std::uint64_t peak = status_kb("VmHWM");
+    // The blue channel is constant, red and green follow x and y.
+    const std::uint8_t* corner = page->at(600, 780);
+    return std::to_string(peak - std::min(peak, before)) + " " + std::to_string(corner[0]) + " " +
+           std::to_string(corner[1]) + " " + std::to_string(corner[2]);
+  });
+  ASSERT_TRUE(result.ok()) << result.describe();
+  std::uint64_t peak_kb = 0;
+  int r = 0, g = 0, b = 0;
+  std::istringstream(result.out) >> peak_kb >> r >> g >> b;
+  std::cout << "[ memory   ] peak growth " << peak_kb / 1024 << " MiB\n";
+  EXPECT_NEAR(b, 128, 6);
+  EXPECT_GT(r, 200);
+  EXPECT_GT(g, 200);
+  // Under the sanitizers allocations are padded and kept in quarantine.
+  if (testkit::address_space_cap_applies()) {
+    EXPECT_LT(peak_kb, 64u * 1024);
+  }
+}
+
+// The limits the renderer checks images against, one row per case.
+TEST(ImageLimits, BufferLengthsAndDownsampleTargets) {
+  using detail::backend_buffer_len;
+  using detail::image_buffer_len;
+  using detail::resample_target;
+  // 2^28 pixels pass, 20000 × 20000 do not.
+  EXPECT_EQ(image_buffer_len(16384, 16384, 1), std::size_t{1} << 28);
+  EXPECT_FALSE(image_buffer_len(20000, 20000, 1));
+  // Zero sides and channel counts other than 1, 3 and 4 give none.
+  EXPECT_FALSE(image_buffer_len(0, 10, 3));
+  EXPECT_FALSE(image_buffer_len(10, 10, 2));
+  // A side beyond what a cairo surface holds fits the budget, not the backend.
+  EXPECT_EQ(image_buffer_len(70000, 10, 4), 2800000u);
+  EXPECT_FALSE(backend_buffer_len(70000, 10, 4));
+  // Half size on both axes: ceil(w / 2) × ceil(h / 2).
+  EXPECT_EQ(resample_target(101, 51, 0.5, 0.5), (std::pair<std::uint32_t, std::uint32_t>{51, 26}));
+  // Half the width and double the height: both axes follow the device.
+  EXPECT_EQ(resample_target(100, 20000, 0.5, 2), (std::pair<std::uint32_t, std::uint32_t>{50, 32767}));
+  // Drawn larger: no downsampling.
+  EXPECT_EQ(resample_target(100, 100, 1.5, 3), (std::pair<std::uint32_t, std::uint32_t>{100, 100}));
+}
+
+}  // namespace
+}  // namespace vl::quenby

@@ -178,7 +178,8 @@ base::Status<Error> Document::load_security(const Object& encrypt,
   std::optional<Dictionary> dict;
   std::optional<std::uint32_t> number;
   if (const auto id = encrypt.as_reference()) {
-    if (const Dictionary* d = object(id->number)->as_dict()) dict = *d;
+    const ObjectPtr held = object(id->number);  // kept while read: the cache may drop it
+    if (const Dictionary* d = held->as_dict()) dict = *d;
     number = id->number;
   } else if (encrypt.kind() == Object::Kind::Dictionary) {
     dict = *encrypt.as_dict();

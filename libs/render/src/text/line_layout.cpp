@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <optional>
 
 #include "render/text/char_classes.hpp"
 #include "text/float_order.hpp"
+#include "text/text_block.hpp"
 #include "text/text_line.hpp"
 #include "text/unicode.hpp"
 
@@ -77,69 +77,6 @@ std::vector<TextLine> build_lines(const std::vector<Kept>& kept) {
     lines.push_back(TextLine{{k}, box, hk});
   }
   return lines;
-}
-
-struct Block {
-  std::vector<std::size_t> lines;  // in the order added
-  Rect box;
-};
-
-float width(const Rect& r) { return r.x1 - r.x0; }
-float height(const Rect& r) { return r.y1 - r.y0; }
-
-// Step 6: a line joins the first block whose last line sits just above it,
-// overlaps it horizontally and has a similar height.
-std::vector<Block> build_blocks(const std::vector<TextLine>& lines, const std::vector<std::size_t>& by_top) {
-  std::vector<Block> blocks;
-  for (const std::size_t v : by_top) {
-    const TextLine& line = lines[v];
-    Block* target = nullptr;
-    for (Block& block : blocks) {
-      const TextLine& q = lines[block.lines.back()];
-      const float gap = line.box.y0 - q.box.y1;
-      if (!(gap > -0.5f * q.height && gap < 1.1f * std::max(q.height, line.height))) continue;
-      const float overlap = std::min(line.box.x1, block.box.x1) - std::max(line.box.x0, block.box.x0);
-      if (!(overlap > 0.3f * std::max(std::min(width(line.box), width(block.box)), 1.0f))) continue;
-      if (!(std::fabs(q.height / line.height - 1) < 0.6f)) continue;
-      target = &block;
-      break;
-    }
-    if (target) {
-      target->lines.push_back(v);
-      target->box = unite(target->box, line.box);
-    } else {
-      blocks.push_back(Block{{v}, line.box});
-    }
-  }
-  return blocks;
-}
-
-// Step 7: take the topmost block, unless a block stands wholly to its left
-// and overlaps it vertically by more than half: columns read left to right.
-std::vector<std::size_t> order_blocks(const std::vector<Block>& blocks) {
-  std::vector<std::size_t> remaining(blocks.size());
-  std::iota(remaining.begin(), remaining.end(), std::size_t{0});
-  std::vector<std::size_t> order;
-  order.reserve(blocks.size());
-  while (!remaining.empty()) {
-    std::size_t top = 0;
-    for (std::size_t r = 1; r < remaining.size(); ++r) {
-      if (total_less(blocks[remaining[r]].box.y0, blocks[remaining[top]].box.y0)) top = r;
-    }
-    const Rect& t = blocks[remaining[top]].box;
-    std::optional<std::size_t> pick;
-    for (std::size_t r = 0; r < remaining.size(); ++r) {
-      const Rect& c = blocks[remaining[r]].box;
-      if (!(c.x1 <= t.x0 + 1)) continue;
-      const float overlap = std::min(c.y1, t.y1) - std::max(c.y0, t.y0);
-      if (!(overlap > 0.5f * std::min(height(c), height(t)))) continue;
-      if (!pick || total_less(c.x0, blocks[remaining[*pick]].box.x0)) pick = r;
-    }
-    const std::size_t chosen = pick.value_or(top);
-    order.push_back(remaining[chosen]);
-    remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(chosen));
-  }
-  return order;
 }
 
 // Step 8 for one line: logical order of right-to-left runs, word spaces
@@ -216,13 +153,13 @@ LineLayout layout_lines(const std::vector<TextGlyph>& glyphs) {
   std::iota(by_top.begin(), by_top.end(), std::size_t{0});
   std::stable_sort(by_top.begin(), by_top.end(),
                    [&](std::size_t a, std::size_t b) { return total_less(lines[a].box.y0, lines[b].box.y0); });
-  const std::vector<Block> blocks = build_blocks(lines, by_top);
+  const std::vector<detail::TextBlock> blocks = detail::build_blocks(lines, by_top);
 
   out.order.reserve(kept.size());
   out.lines.reserve(kept.size());
   out.space_before.reserve(kept.size());
   std::uint32_t line_number = 0;
-  for (const std::size_t b : order_blocks(blocks)) {
+  for (const std::size_t b : detail::order_blocks(blocks)) {
     for (const std::size_t l : blocks[b].lines) emit_line(kept, lines[l], line_number++, out);
   }
   return out;

@@ -98,7 +98,7 @@ inline base::ByteVec make_jpx(const JpxSpec& spec,
 }
 
 // OpenJPEG's encoder writes only enumerated sRGB, grey and sYCC colour
-// specifications: this puts another one in a JP2 file's colour box (inside
+// boxes: this puts another one in a JP2 file's colour box (inside
 // the header box), fixing both boxes' lengths.
 inline base::ByteVec with_colour_box(const base::ByteVec& jp2, const base::ByteVec& payload) {
   const auto read32 = [&](std::size_t at) {

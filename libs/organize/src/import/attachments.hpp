@@ -16,7 +16,7 @@ namespace vl::organize::import {
 
 struct Attachment {
   base::ByteVec name;  // the name-tree key's bytes
-  cos::Object value;   // in the target: normally a copied file specification
+  cos::Object value;   // in the target: normally the copied /Filespec dictionary
 };
 
 // The (key, value) pairs of a name tree in tree order, values as stored;

@@ -78,7 +78,7 @@ using Found = base::Result<const Object*, std::string>;
 
 std::string text_of(std::string_view text) { return std::string(text); }
 
-// The file specification an annotation carries.
+// The /Filespec dictionary an annotation carries.
 Found annotation_file_spec(const Inspector& inspector, const origin::Annotation& where) {
   std::optional<murrelet::ObjectId> page;
   for (const auto& [index, id] : inspector.pages_in_order()) {
@@ -100,7 +100,7 @@ Found annotation_file_spec(const Inspector& inspector, const origin::Annotation&
   return fs;
 }
 
-// The file specification the EmbeddedFiles tree lists under the key.
+// The /Filespec dictionary the EmbeddedFiles tree lists under the key.
 Found name_tree_file_spec(const Inspector& inspector, const origin::NameTree& where) {
   auto catalog = inspector.source().catalog();
   if (!catalog.ok()) return base::err(catalog.error().message());

@@ -110,7 +110,7 @@ std::size_t OperationReader::simple_operand(std::size_t p) {
       const std::uint8_t b = d[e];
       if (b == ')') {
         if constexpr (kBuild) operands_.emplace_back(cos::PdfString::literal(d.subspan(p + 1, e - p - 1)));
-        kind_ = cos::Object::Kind::String;
+        if constexpr (!kBuild) kind_ = cos::Object::Kind::String;
         return e + 1;
       }
       if (b == '\\' || b == '(' || b == '\r') return kLeftToParser;
@@ -132,7 +132,7 @@ std::size_t OperationReader::simple_operand(std::size_t p) {
       }
       operands_.emplace_back(cos::PdfString{std::move(bytes), true});
     }
-    kind_ = cos::Object::Kind::String;
+    if constexpr (!kBuild) kind_ = cos::Object::Kind::String;
     return e + 1;
   }
   if (d[p] == '/') {
@@ -142,7 +142,7 @@ std::size_t OperationReader::simple_operand(std::size_t p) {
       ++e;
     }
     if constexpr (kBuild) operands_.push_back(cos::Object::name(d.subspan(p + 1, e - p - 1)));
-    kind_ = cos::Object::Kind::Name;
+    if constexpr (!kBuild) kind_ = cos::Object::Kind::Name;
     return e;
   }
   std::size_t i = p;
@@ -162,7 +162,7 @@ std::size_t OperationReader::simple_operand(std::size_t p) {
   }
   if (whole_digits + fraction_digits == 0 || (i < n && regular(d[i]))) return kLeftToParser;
   if (point) {
-    kind_ = cos::Object::Kind::Real;
+    if constexpr (!kBuild) kind_ = cos::Object::Kind::Real;
     // Up to 15 digits the integer and the power of ten are exact doubles and
     // their quotient is the correctly rounded value, as the parser's.
     if (whole_digits + fraction_digits <= 15) {
@@ -183,7 +183,7 @@ std::size_t OperationReader::simple_operand(std::size_t p) {
   const auto integer = static_cast<std::int64_t>(value);
   if (integer >= 0 && reference_follows(d, i)) return kLeftToParser;  // -0 counts as 0, as for the parser
   if constexpr (kBuild) operands_.emplace_back(negative ? -integer : integer);
-  kind_ = cos::Object::Kind::Integer;
+  if constexpr (!kBuild) kind_ = cos::Object::Kind::Integer;
   return i;
 }
 
@@ -223,7 +223,7 @@ std::size_t OperationReader::dictionary_operand(std::size_t p) {
     at = value_end;
   }
   if constexpr (kBuild) operands_.emplace_back(std::move(dict));
-  kind_ = cos::Object::Kind::Dictionary;
+  if constexpr (!kBuild) kind_ = cos::Object::Kind::Dictionary;
   return at + 2;
 }
 
@@ -255,12 +255,12 @@ std::size_t OperationReader::array_operand(std::size_t p) {
     operands_.resize(first);
     operands_.emplace_back(std::move(items));
   }
-  kind_ = cos::Object::Kind::Array;
+  if constexpr (!kBuild) kind_ = cos::Object::Kind::Array;
   return at + 1;
 }
 
 template <bool kBuild>
-std::size_t OperationReader::operand(std::size_t p, std::uint8_t c) {
+[[gnu::always_inline]] inline std::size_t OperationReader::operand(std::size_t p, std::uint8_t c) {
   // Inside bytes a failed read scanned, arrays are the parser's: it sees
   // them through the window below.
   const bool array_here = c == '[';
@@ -268,6 +268,11 @@ std::size_t OperationReader::operand(std::size_t p, std::uint8_t c) {
                           : p < failed_end_ ? kLeftToParser
                                             : array_operand<kBuild>(p);
   if (end != kLeftToParser) return end;
+  return parsed_operand<kBuild>(p, c);
+}
+
+template <bool kBuild>
+[[gnu::noinline]] std::size_t OperationReader::parsed_operand(std::size_t p, std::uint8_t c) {
   // Inside bytes a failed read scanned, the read sees a window: an
   // operand running to its end is not known to be whole, so it fails.
   // An unterminated string ends the input either way, so strings are
@@ -284,7 +289,7 @@ std::size_t OperationReader::operand(std::size_t p, std::uint8_t c) {
   parser.set_pos(p);
   auto read = parser.parse_object();
   if (read && (parser.pos() < window_end || window_end == size)) {
-    kind_ = read->kind();
+    if constexpr (!kBuild) kind_ = read->kind();
     if constexpr (kBuild) operands_.push_back(std::move(read).value());
     return parser.pos();
   }
@@ -293,6 +298,8 @@ std::size_t OperationReader::operand(std::size_t p, std::uint8_t c) {
 }
 
 cos::Object OperationReader::read_operand(base::ByteSpan data, std::size_t start, std::size_t end) {
+  // Over the bytes up to the operand's end only: what follows it (such as
+  // "0 R" after an integer) must not change how it reads.
   const base::ByteSpan bytes = data.first(end);
   const std::uint8_t c = bytes[start];
   if (!starts_operand(c)) {  // null, true or false

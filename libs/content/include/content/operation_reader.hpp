@@ -68,6 +68,9 @@ class OperationReader {
   // or kFailed with failed_reach_ set to how far the failed read scanned.
   template <bool kBuild>
   std::size_t operand(std::size_t p, std::uint8_t c);
+  // Its part for what the fast reads below leave: the object parser's.
+  template <bool kBuild>
+  std::size_t parsed_operand(std::size_t p, std::uint8_t c);
   // Reads a plain number or name at p into the operands; the position
   // after it, or 0 to leave the operand to the object parser. (A plain
   // position, not an optional: returned through memory on every operand,

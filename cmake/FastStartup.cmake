@@ -56,6 +56,8 @@ function(vl_static_variant target module)
   endif()
   add_library(vl_static::${id} INTERFACE IMPORTED GLOBAL)
   set_property(TARGET vl_static::${id} PROPERTY INTERFACE_LINK_LIBRARIES ${items} Threads::Threads)
+  # Sources of the program itself may include the library's headers.
+  set_property(TARGET vl_static::${id} PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${vl_static_${id}_STATIC_INCLUDE_DIRS})
   set_property(GLOBAL PROPERTY vl_static_for_${target} vl_static::${id})
 endfunction()
 

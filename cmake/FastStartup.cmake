@@ -59,6 +59,7 @@ function(vl_static_variant target module)
   # Sources of the program itself may include the library's headers.
   set_property(TARGET vl_static::${id} PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${vl_static_${id}_STATIC_INCLUDE_DIRS})
   set_property(GLOBAL PROPERTY vl_static_for_${target} vl_static::${id})
+  set_property(GLOBAL APPEND PROPERTY vl_static_own_names ${own})
 endfunction()
 
 if(VL_STATIC_DEPS)
@@ -105,7 +106,16 @@ function(vl_fast_startup target)
     return()
   endif()
   set_property(TARGET ${target} PROPERTY VL_FAST_STARTUP ON)
+  get_property(shared_names GLOBAL PROPERTY vl_static_own_names)
   if(ARG_CXX_RUNTIME)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    list(APPEND shared_names stdc++ gcc_s)
+  endif()
+  # A dependency linked around vl_link_items brings the shared copy back
+  # beside the static one: the program must need none of them.
+  if(VL_TESTS AND CMAKE_READELF)
+    add_test(NAME ${target}_static_deps
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DREADELF=${CMAKE_READELF}
+                     "-DSHARED_NAMES=${shared_names}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckStaticDeps.cmake)
   endif()
 endfunction()

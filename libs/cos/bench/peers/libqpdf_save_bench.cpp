@@ -8,10 +8,10 @@
 // of the totals and the median of the per-file ratios (below 1 means
 // faster than qpdf).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,8 +23,8 @@
 
 #include "cos/document.hpp"
 #include "generated_files.hpp"
+#include "paired_times.hpp"
 #include "platform/whole_file.hpp"
-#include "process_run.hpp"
 
 namespace vl::cos {
 
@@ -90,21 +90,12 @@ std::vector<fs::path> common_files() {
 
 void report(benchmark::State& state, const std::vector<std::vector<double>>& ours_s,
             const std::vector<std::vector<double>>& qpdf_s) {
-  double ours_total = 0;
-  double qpdf_total = 0;
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < ours_s.size(); ++i) {
-    const double o = bench::median(ours_s[i]);
-    const double q = bench::median(qpdf_s[i]);
-    ours_total += o;
-    qpdf_total += q;
-    ratios.push_back(o / std::max(q, 1e-9));
-  }
+  const bench::PairedTotals totals = bench::paired_totals(ours_s, qpdf_s);
   state.counters["files"] = static_cast<double>(ours_s.size());
-  state.counters["vellarin_s"] = ours_total;
-  state.counters["libqpdf_s"] = qpdf_total;
-  state.counters["ratio_total"] = ours_total / std::max(qpdf_total, 1e-9);
-  state.counters["ratio_median_file"] = bench::median(ratios);
+  state.counters["vellarin_s"] = totals.ours;
+  state.counters["libqpdf_s"] = totals.peer;
+  state.counters["ratio_total"] = totals.ratio();
+  state.counters["ratio_median_file"] = totals.median_ratio;
 }
 
 void run_pairs(benchmark::State& state, const std::vector<fs::path>& files) {

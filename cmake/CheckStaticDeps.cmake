@@ -1,0 +1,32 @@
+# cmake -DPROGRAM=... -DREADELF=... -DSHARED_NAMES="crypto;icuuc;..." -P CheckStaticDeps.cmake
+# Fails when PROGRAM needs lib<name>.so for one of the names: a library it
+# should carry inside.
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${READELF} -d ${PROGRAM} OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${READELF} could not read ${PROGRAM}")
+endif()
+# Brackets would keep list items together: "Shared library: [libm.so.6]"
+# becomes "Shared library: <libm.so.6>".
+string(REPLACE "[" "<" dynamic "${dynamic}")
+string(REPLACE "]" ">" dynamic "${dynamic}")
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*<[^>]*>" needed_lines "${dynamic}")
+set(needed)
+foreach(line ${needed_lines})
+  string(REGEX REPLACE ".*<(.*)>" "\\1" soname "${line}")
+  list(APPEND needed ${soname})
+endforeach()
+if(NOT needed)
+  message(FATAL_ERROR "${PROGRAM} lists no shared libraries at all: not a program linked against the C library?")
+endif()
+set(wrong)
+foreach(soname ${needed})
+  string(REGEX REPLACE "^lib(.*)\\.so(\\..*)?$" "\\1" name "${soname}")
+  if(name IN_LIST SHARED_NAMES)
+    list(APPEND wrong ${soname})
+  endif()
+endforeach()
+if(wrong)
+  message(FATAL_ERROR "${PROGRAM} loads ${wrong}, which it should carry inside (needs: ${needed})")
+endif()
+message(STATUS "${PROGRAM} needs only ${needed}")

@@ -1,32 +1,21 @@
-# cmake -DPROGRAM=... -DREADELF=... -DSHARED_NAMES="crypto;icuuc;..." -P CheckStaticDeps.cmake
-# Fails when PROGRAM needs lib<name>.so for one of the names: a library it
-# should carry inside.
+# cmake -DPROGRAM=... -DSHARED_NAMES="crypto;icuuc;..." -P CheckStaticDeps.cmake
+# Fails when PROGRAM loads lib<name>.so for one of the names, directly or
+# through another shared library: one it should carry inside.
 cmake_minimum_required(VERSION 3.25)
-execute_process(COMMAND ${READELF} -d ${PROGRAM} OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${READELF} could not read ${PROGRAM}")
-endif()
-# Brackets would keep list items together: "Shared library: [libm.so.6]"
-# becomes "Shared library: <libm.so.6>".
-string(REPLACE "[" "<" dynamic "${dynamic}")
-string(REPLACE "]" ">" dynamic "${dynamic}")
-string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*<[^>]*>" needed_lines "${dynamic}")
-set(needed)
-foreach(line ${needed_lines})
-  string(REGEX REPLACE ".*<(.*)>" "\\1" soname "${line}")
-  list(APPEND needed ${soname})
-endforeach()
-if(NOT needed)
-  message(FATAL_ERROR "${PROGRAM} lists no shared libraries at all: not a program linked against the C library?")
+file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${PROGRAM} RESOLVED_DEPENDENCIES_VAR loaded
+     UNRESOLVED_DEPENDENCIES_VAR missing)
+if(missing)
+  message(FATAL_ERROR "${PROGRAM} needs shared libraries that are not found: ${missing}")
 endif()
 set(wrong)
-foreach(soname ${needed})
-  string(REGEX REPLACE "^lib(.*)\\.so(\\..*)?$" "\\1" name "${soname}")
+foreach(path ${loaded})
+  get_filename_component(file ${path} NAME)
+  string(REGEX REPLACE "^lib(.*)\\.so(\\..*)?$" "\\1" name "${file}")
   if(name IN_LIST SHARED_NAMES)
-    list(APPEND wrong ${soname})
+    list(APPEND wrong ${file})
   endif()
 endforeach()
 if(wrong)
-  message(FATAL_ERROR "${PROGRAM} loads ${wrong}, which it should carry inside (needs: ${needed})")
+  message(FATAL_ERROR "${PROGRAM} loads ${wrong}, which it should carry inside")
 endif()
-message(STATUS "${PROGRAM} needs only ${needed}")
+message(STATUS "${PROGRAM} loads ${loaded}")

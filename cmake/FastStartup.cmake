@@ -111,11 +111,12 @@ function(vl_fast_startup target)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
     list(APPEND shared_names stdc++ gcc_s)
   endif()
-  # A dependency linked around vl_link_items brings the shared copy back
-  # beside the static one: the program must need none of them.
-  if(VL_TESTS AND CMAKE_READELF)
+  # A dependency linked around vl_link_items, or a missing archive whose
+  # shared library needs another one, brings the shared copy back beside the
+  # static one: the program must load none of them.
+  if(VL_TESTS)
     add_test(NAME ${target}_static_deps
-             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DREADELF=${CMAKE_READELF}
-                     "-DSHARED_NAMES=${shared_names}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckStaticDeps.cmake)
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> "-DSHARED_NAMES=${shared_names}" -P
+                     ${PROJECT_SOURCE_DIR}/cmake/CheckStaticDeps.cmake)
   endif()
 endfunction()

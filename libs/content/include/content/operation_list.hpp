@@ -193,7 +193,7 @@ class OperationList {
   static constexpr std::uint32_t kLengthBits = 24;
 
   // Appends the operand at [start, end) of the operation whose operands
-  // count from anchor; read of size bytes are read so far.
+  // count from anchor.
   [[gnu::always_inline]] void add_operand(std::size_t anchor, std::size_t start, std::size_t end,
                                           cos::Object::Kind kind) {
     if (operands_.size() == operands_.capacity()) grow(operands_, start);
@@ -207,7 +207,7 @@ class OperationList {
     }
   }
   void add_wide(std::size_t start, std::size_t end, cos::Object::Kind kind);
-  // Makes room in a full array: what the bytes read so far predict.
+  // Makes room in a full array: what the read bytes of data_ predict.
   template <typename T>
   void grow(std::vector<T>& entries, std::size_t read);
   std::size_t operand_count(std::size_t index) const;

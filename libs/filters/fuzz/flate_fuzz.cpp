@@ -1,11 +1,14 @@
 // FlateDecode: both inflaters must give the same answer for every input,
-// and encoding round-trips.
+// our own inflater must answer only what zlib decodes whole to the same
+// bytes, and encoding round-trips.
 #include <cstddef>
 #include <cstdint>
 
 #include "filters/flate.hpp"
 #include "flate_engine.hpp"
 #include "fuzz_checks.hpp"
+#include "inflate_fast.hpp"
+#include "inflate_raw.hpp"
 
 namespace vl::filters {
 
@@ -24,6 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     require(fast.error().error == zlib.error().error);
     require(fast.error().partial == zlib.error().partial);
+  }
+
+  // The input as headerless deflate data, straight to our inflater.
+  if (const auto ours = filters::flate::detail::inflate_fast(input, limit)) {
+    const auto reference = filters::flate::detail::inflate_raw_zlib(input, limit);
+    require(reference.ok() && reference.value() == *ours);
   }
 
   const auto encoded = filters::flate::encode(input);

@@ -12,11 +12,11 @@
 namespace vl::filters::flate::detail {
 namespace {
 
-// The fast loop reads at most two 8-byte words per symbol, each at most 7
-// bytes further on, and writes at most one literal and a 258-byte match
-// whose word copies run up to 7 bytes past its end.
+// The fast loop reads one 8-byte word per step, and writes at most three
+// literals or a 258-byte match whose word copies run up to 7 bytes past
+// its end (at least 24 bytes).
 constexpr std::ptrdiff_t kInputSlack = 16;
-constexpr std::ptrdiff_t kOutputSlack = 1 + 258 + 8;
+constexpr std::ptrdiff_t kOutputSlack = 258 + 8;
 // First guess at the output: most PDF streams inflate to less than eight
 // times their size; untouched buffer pages cost nothing.
 constexpr std::uint64_t kFirstRatio = 8;
@@ -131,22 +131,23 @@ class Output {
   return v;
 }
 
-// Copies a match word by word; writes up to 7 bytes past its end.
+// Copies a match word by word; writes up to 7 bytes past its end, and at
+// least 24 bytes.
 [[gnu::always_inline]] inline void copy_match(std::uint8_t* out, unsigned distance, unsigned length) {
   const std::uint8_t* src = out - distance;
   std::uint8_t* const stop = out + length;
   if (distance >= 8) {
-    do {
-      store_word(out, load_word(src));
-      out += 8;
-      src += 8;
-    } while (out < stop);
+    // Most matches are short: three words without a test first.
+    store_word(out, load_word(src));
+    store_word(out + 8, load_word(src + 8));
+    store_word(out + 16, load_word(src + 16));
+    for (out += 24, src += 24; out < stop; out += 8, src += 8) store_word(out, load_word(src));
   } else if (distance == 1) {
     const std::uint64_t run = std::uint64_t{*src} * 0x0101010101010101u;
-    do {
-      store_word(out, run);
-      out += 8;
-    } while (out < stop);
+    store_word(out, run);
+    store_word(out + 8, run);
+    store_word(out + 16, run);
+    for (out += 24; out < stop; out += 8) store_word(out, run);
   } else {
     // Each word is right in its first `distance` bytes only.
     do {
@@ -168,53 +169,68 @@ BlockEnd decode_block(Bits& stream, Output& output, const std::uint32_t* litlen,
   std::uint8_t* begin = output.begin();
   std::uint8_t* end = output.end();
   for (;;) {
-    while (b.end - b.p >= kInputSlack && end - out >= kOutputSlack) {
+    if (b.end - b.p >= kInputSlack && end - out >= kOutputSlack) {
+      // After a refill all 64 bits of the buffer are the stream's, so the
+      // next symbol's entry can be looked up ahead, before the refill that
+      // follows a match: one symbol takes at most 48 bits.
       b.refill_word();
       std::uint32_t e = litlen[b.buf & kLitLenMask];
-      if (e & entry::kLiteral) {
-        b.drop(entry::drop_bits(e));
-        *out++ = static_cast<std::uint8_t>(entry::value(e));
-        e = litlen[b.buf & kLitLenMask];
+      do {
         if (e & entry::kLiteral) {
           b.drop(entry::drop_bits(e));
           *out++ = static_cast<std::uint8_t>(entry::value(e));
-          continue;
-        }
-        b.refill_word();
-      }
-      if (e & entry::kSpecial) [[unlikely]] {
-        if (e & entry::kSubtable) {
-          const std::uint32_t link = e;
-          b.drop(entry::drop_bits(link));
-          e = litlen[entry::value(link) + low_bits(b.buf, entry::code_bits(link))];
+          e = litlen[b.buf & kLitLenMask];
           if (e & entry::kLiteral) {
             b.drop(entry::drop_bits(e));
             *out++ = static_cast<std::uint8_t>(entry::value(e));
-            continue;
+            e = litlen[b.buf & kLitLenMask];
+            if (e & entry::kLiteral) {
+              b.drop(entry::drop_bits(e));
+              *out++ = static_cast<std::uint8_t>(entry::value(e));
+              e = litlen[b.buf & kLitLenMask];
+            }
           }
+          b.refill_word();
+          continue;
         }
-        if (e & entry::kEndOfBlock) {
-          b.drop(entry::drop_bits(e));
-          stream = b;
-          output.pos = out;
-          return BlockEnd::EndOfBlock;
+        if (e & entry::kSpecial) [[unlikely]] {
+          if (e & entry::kSubtable) {
+            const std::uint32_t link = e;
+            b.drop(entry::drop_bits(link));
+            e = litlen[entry::value(link) + low_bits(b.buf, entry::code_bits(link))];
+            if (e & entry::kLiteral) {
+              b.drop(entry::drop_bits(e));
+              *out++ = static_cast<std::uint8_t>(entry::value(e));
+              e = litlen[b.buf & kLitLenMask];
+              b.refill_word();
+              continue;
+            }
+          }
+          if (e & entry::kEndOfBlock) {
+            b.drop(entry::drop_bits(e));
+            stream = b;
+            output.pos = out;
+            return BlockEnd::EndOfBlock;
+          }
+          if (e & entry::kInvalid) return BlockEnd::Refused;
         }
-        if (e & entry::kInvalid) return BlockEnd::Refused;
-      }
-      const unsigned length = decode_value(b, e);
-      std::uint32_t d = dist[b.buf & kDistMask];
-      if (d & entry::kSpecial) [[unlikely]] {
-        if (d & entry::kSubtable) {
-          const std::uint32_t link = d;
-          b.drop(entry::drop_bits(link));
-          d = dist[entry::value(link) + low_bits(b.buf, entry::code_bits(link))];
+        const unsigned length = decode_value(b, e);
+        std::uint32_t d = dist[b.buf & kDistMask];
+        if (d & entry::kSpecial) [[unlikely]] {
+          if (d & entry::kSubtable) {
+            const std::uint32_t link = d;
+            b.drop(entry::drop_bits(link));
+            d = dist[entry::value(link) + low_bits(b.buf, entry::code_bits(link))];
+          }
+          if (d & entry::kInvalid) return BlockEnd::Refused;
         }
-        if (d & entry::kInvalid) return BlockEnd::Refused;
-      }
-      const unsigned distance = decode_value(b, d);
-      if (distance > static_cast<std::size_t>(out - begin)) return BlockEnd::Refused;
-      copy_match(out, distance, length);
-      out += length;
+        const unsigned distance = decode_value(b, d);
+        if (distance > static_cast<std::size_t>(out - begin)) return BlockEnd::Refused;
+        e = litlen[b.buf & kLitLenMask];
+        b.refill_word();
+        copy_match(out, distance, length);
+        out += length;
+      } while (b.end - b.p >= kInputSlack && end - out >= kOutputSlack);
     }
 
     // One symbol, checking every bit taken and every byte written.

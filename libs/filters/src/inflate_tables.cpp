@@ -26,29 +26,44 @@ struct Meaning {
   unsigned extra;
 };
 
-Meaning litlen_meaning(unsigned symbol) {
-  if (symbol < kEndOfBlockSymbol) return {entry::kLiteral | symbol << 16, 0};
-  if (symbol == kEndOfBlockSymbol) return {entry::kEndOfBlock, 0};
-  const unsigned k = symbol - kFirstLengthSymbol;
-  if (k < kLengthBase.size()) return {std::uint32_t{kLengthBase[k]} << 16, kLengthExtra[k]};
-  return {entry::kInvalid, 0};
-}
+struct LitLenMeaning {
+  Meaning operator()(unsigned symbol) const {
+    if (symbol < kEndOfBlockSymbol) return {entry::kLiteral | symbol << 16, 0};
+    if (symbol == kEndOfBlockSymbol) return {entry::kEndOfBlock, 0};
+    const unsigned k = symbol - kFirstLengthSymbol;
+    if (k < kLengthBase.size()) return {std::uint32_t{kLengthBase[k]} << 16, kLengthExtra[k]};
+    return {entry::kInvalid, 0};
+  }
+};
 
-Meaning dist_meaning(unsigned symbol) {
-  if (symbol < kDistBase.size()) return {std::uint32_t{kDistBase[symbol]} << 16, kDistExtra[symbol]};
-  return {entry::kInvalid, 0};
-}
+struct DistMeaning {
+  Meaning operator()(unsigned symbol) const {
+    if (symbol < kDistBase.size()) return {std::uint32_t{kDistBase[symbol]} << 16, kDistExtra[symbol]};
+    return {entry::kInvalid, 0};
+  }
+};
 
-Meaning precode_meaning(unsigned symbol) { return {symbol << 16, 0}; }
+struct PrecodeMeaning {
+  Meaning operator()(unsigned symbol) const { return {symbol << 16, 0}; }
+};
 
 std::uint32_t make_entry(Meaning m, unsigned code_length) {
   return m.flags_value | (code_length + m.extra) | code_length << 8;
 }
 
-std::uint32_t reversed(std::uint32_t code, unsigned length) {
-  std::uint32_t out = 0;
-  for (unsigned b = 0; b < length; ++b) out |= ((code >> b) & 1) << (length - 1 - b);
+constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
+  std::array<std::uint8_t, 256> out{};
+  for (unsigned i = 0; i < 256; ++i) {
+    for (unsigned b = 0; b < 8; ++b) out[i] = static_cast<std::uint8_t>(out[i] | ((i >> b) & 1) << (7 - b));
+  }
   return out;
+}();
+
+// Codes are sent most significant bit first into a stream read from the
+// least significant end.
+std::uint32_t reversed(std::uint32_t code, unsigned length) {
+  const std::uint32_t both = std::uint32_t{kReversedBytes[code & 0xFF]} << 8 | kReversedBytes[(code >> 8) & 0xFF];
+  return both >> (16 - length);
 }
 
 enum class Kind { Symbols, Precode };
@@ -133,15 +148,15 @@ bool build(std::span<std::uint32_t> table, unsigned primary_bits, std::span<cons
 }  // namespace
 
 bool build_litlen(LitLenTable& table, std::span<const std::uint8_t> lengths) {
-  return build(table.entries, kLitLenTableBits, lengths, litlen_meaning, Kind::Symbols);
+  return build(table.entries, kLitLenTableBits, lengths, LitLenMeaning{}, Kind::Symbols);
 }
 
 bool build_dist(DistTable& table, std::span<const std::uint8_t> lengths) {
-  return build(table.entries, kDistTableBits, lengths, dist_meaning, Kind::Symbols);
+  return build(table.entries, kDistTableBits, lengths, DistMeaning{}, Kind::Symbols);
 }
 
 bool build_precode(PrecodeTable& table, std::span<const std::uint8_t, kPrecodeSymbols> lengths) {
-  return build(table.entries, kPrecodeTableBits, lengths, precode_meaning, Kind::Precode);
+  return build(table.entries, kPrecodeTableBits, lengths, PrecodeMeaning{}, Kind::Precode);
 }
 
 const LitLenTable& fixed_litlen() {
@@ -149,7 +164,7 @@ const LitLenTable& fixed_litlen() {
     std::array<std::uint8_t, kFixedLitLenSymbols> lengths{};
     for (unsigned s = 0; s < kFixedLitLenSymbols; ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
     LitLenTable t;
-    build(t.entries, kLitLenTableBits, lengths, litlen_meaning, Kind::Symbols);
+    build(t.entries, kLitLenTableBits, lengths, LitLenMeaning{}, Kind::Symbols);
     return t;
   }();
   return table;
@@ -160,7 +175,7 @@ const DistTable& fixed_dist() {
     std::array<std::uint8_t, kFixedDistSymbols> lengths{};
     lengths.fill(5);
     DistTable t;
-    build(t.entries, kDistTableBits, lengths, dist_meaning, Kind::Symbols);
+    build(t.entries, kDistTableBits, lengths, DistMeaning{}, Kind::Symbols);
     return t;
   }();
   return table;

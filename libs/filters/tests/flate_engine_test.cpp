@@ -136,14 +136,16 @@ std::vector<Crafted> crafted_streams() {
   // Matches reaching before the start of the output.
   out.push_back({"distance one past the output", fixed([](auto& w) {
                    w.fixed_litlen(257);
-                   w.code(5, 5);  // distances 7 and 8
+                   w.code(4, 5);  // distances 5 and 6, after five literals
                    w.bits(1, 1);
-                 }), false});
+                 }),
+                 false});
   out.push_back({"distance back to the first byte (valid)", fixed([](auto& w) {
                    w.fixed_litlen(257);
                    w.code(4, 5);  // distances 5 and 6
                    w.bits(0, 1);
-                 }), true});
+                 }),
+                 true});
   auto dynamic = [](const DynamicBlock& b, auto body) {
     DeflateWriter w;
     b.header(w, true);
@@ -166,14 +168,14 @@ std::vector<Crafted> crafted_streams() {
   {
     // A single one-bit distance code is taken; its other codeword is not.
     const DynamicBlock b(258, {1}, {257});
-    out.push_back({"single distance code, its unused codeword", dynamic(b, [&](auto& w) {
-                     b.lit(w, 257);
-                     w.bits(1, 1);
-                   }), false});
-    out.push_back({"single distance code, its codeword (valid)", dynamic(b, [&](auto& w) {
-                     b.lit(w, 257);
-                     w.bits(0, 1);
-                   }), true});
+    const auto match_then_bit = [&](std::uint32_t bit) {
+      return dynamic(b, [&b, bit](auto& w) {
+        b.lit(w, 257);
+        w.bits(bit, 1);
+      });
+    };
+    out.push_back({"single distance code, its unused codeword", match_then_bit(1), false});
+    out.push_back({"single distance code, its codeword (valid)", match_then_bit(0), true});
   }
   {
     // An empty distance code is taken until a length needs it.

@@ -78,8 +78,8 @@ class Output {
  public:
   Output(std::uint64_t input_size, std::uint64_t limit)
       : most_(static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::numeric_limits<std::size_t>::max()))) {
-    capacity_ = static_cast<std::size_t>(
-        std::min<std::uint64_t>(std::max(filters::detail::saturating_mul(input_size, kFirstRatio), kMinFirstSize), most_));
+    capacity_ = static_cast<std::size_t>(std::min<std::uint64_t>(
+        std::max(filters::detail::saturating_mul(input_size, kFirstRatio), kMinFirstSize), most_));
     buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_);
     pos = buffer_.get();
   }
@@ -126,7 +126,8 @@ class Output {
 
 // A length or distance: the entry's base plus the extra bits behind its code.
 [[gnu::always_inline]] inline unsigned decode_value(Bits& b, std::uint32_t e) {
-  const unsigned v = entry::value(e) + static_cast<unsigned>(low_bits(b.buf, entry::drop_bits(e)) >> entry::code_bits(e));
+  const unsigned v =
+      entry::value(e) + static_cast<unsigned>(low_bits(b.buf, entry::drop_bits(e)) >> entry::code_bits(e));
   b.drop(entry::drop_bits(e));
   return v;
 }
@@ -371,14 +372,12 @@ std::optional<base::ByteVec> inflate_fast(base::ByteSpan input, std::uint64_t li
         }
         break;
       case 2:
-        if (!read_dynamic(bits, dynamic) ||
-            decode_block(bits, output, dynamic.litlen.entries.data(), dynamic.dist.entries.data()) !=
-                BlockEnd::EndOfBlock) {
+        if (!read_dynamic(bits, dynamic) || decode_block(bits, output, dynamic.litlen.entries.data(),
+                                                         dynamic.dist.entries.data()) != BlockEnd::EndOfBlock) {
           return std::nullopt;
         }
         break;
-      default:
-        return std::nullopt;
+      default: return std::nullopt;
     }
   }
   return output.take();

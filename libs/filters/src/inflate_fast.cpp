@@ -161,10 +161,20 @@ class Output {
 
 enum class BlockEnd { EndOfBlock, Refused };
 
+// Where the loader picks a function's build per CPU, the hot loop also gets
+// one for CPUs with BMI2 and friends: variable shifts and masks, which every
+// symbol needs, become single instructions.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__clang__) ? __clang_major__ >= 14 : defined(__GNUC__))
+#define VL_INFLATE_CLONES [[gnu::target_clones("arch=x86-64-v3", "default")]]
+#else
+#define VL_INFLATE_CLONES
+#endif
+
 // The symbols of one Huffman block up to its end-of-block code. The fast
 // loop runs while the slack for a whole symbol remains; one careful step
 // at a time near either end.
-BlockEnd decode_block(Bits& stream, Output& output, const std::uint32_t* litlen, const std::uint32_t* dist) {
+VL_INFLATE_CLONES BlockEnd decode_block(Bits& stream, Output& output, const std::uint32_t* litlen,
+                                        const std::uint32_t* dist) {
   Bits b = stream;
   std::uint8_t* out = output.pos;
   std::uint8_t* begin = output.begin();

@@ -279,34 +279,28 @@ Result<Object> Reader::get_compressed_object(ObjectId id, FetchGuard& guard) con
 
 namespace {
 
-using ObjectMap = std::map<ObjectId, Object>;
-
-// What one chunk of the parallel load read: its map nodes are allocated by
-// the worker that parsed them, so that joining the chunks only links nodes.
+// What one chunk of the parallel load read, in offset order. Each worker
+// fills its own chunks; joining them moves entries into one array.
 struct LoadedChunk {
-  ObjectMap objects;               // objects read at the chunk's offsets
-  ObjectMap stream_members;        // members of the object streams among them
-  std::vector<ObjectId> deferred;  // streams whose content waits for /Length
+  ObjectMap::Entries objects;         // objects read at the chunk's offsets
+  ObjectMap::Entries stream_members;  // members of the object streams among them
+  std::vector<ObjectId> deferred;     // streams whose content waits for /Length
 };
 
-// Inserts `object` under `id`, replacing what is there: numbers mostly rise
-// with offsets, so the end is tried first.
-void insert_replacing(ObjectMap& map, ObjectId id, Object&& object) {
-  if (map.empty() || map.rbegin()->first < id) {
-    map.emplace_hint(map.end(), id, std::move(object));
-  } else {
-    map.insert_or_assign(id, std::move(object));
-  }
-}
-
-// Moves every node of `from` into `into`; where both hold a number, the
-// node of `from` replaces it when `replace`, else it is dropped.
-void move_nodes(ObjectMap& from, ObjectMap& into, bool replace) {
-  while (!from.empty()) {
-    ObjectMap::node_type node = from.extract(from.begin());
-    const auto at = into.insert(into.end(), std::move(node));
-    if (node && replace) at->second = std::move(node.mapped());
-  }
+// The entries of every chunk in chunk order, moved in parallel into one
+// array (`member` selects the list).
+ObjectMap::Entries join_chunks(std::vector<LoadedChunk>& chunks, ObjectMap::Entries LoadedChunk::*member) {
+  std::vector<std::size_t> starts(chunks.size() + 1, 0);
+  for (std::size_t c = 0; c < chunks.size(); ++c) starts[c + 1] = starts[c] + (chunks[c].*member).size();
+  ObjectMap::Entries joined(starts.back());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks.size()), [&](const tbb::blocked_range<std::size_t>& range) {
+    for (std::size_t c = range.begin(); c != range.end(); ++c) {
+      ObjectMap::Entries& from = chunks[c].*member;
+      std::move(from.begin(), from.end(), joined.begin() + static_cast<std::ptrdiff_t>(starts[c]));
+      ObjectMap::Entries().swap(from);
+    }
+  });
+  return joined;
 }
 
 }  // namespace
@@ -350,13 +344,13 @@ std::vector<std::uint64_t> Reader::read_objects() {
         for (auto& [member_id, member] : unpacked.value().objects) {
           const XrefEntry* e = table.get(member_id.number);
           if (e && e->kind == XrefEntry::Kind::Compressed && e->container != id.number) continue;
-          insert_replacing(chunk.stream_members, member_id, std::move(member));
+          chunk.stream_members.emplace_back(member_id, std::move(member));
         }
       } else if (stream->content.empty()) {
         chunk.deferred.push_back(id);
       }
     }
-    insert_replacing(chunk.objects, id, std::move(object));
+    chunk.objects.emplace_back(id, std::move(object));
   };
   // Chunks of a few dozen objects per task: most objects parse in
   // microseconds, so finer tasks cost more in scheduling than they win.
@@ -370,14 +364,10 @@ std::vector<std::uint64_t> Reader::read_objects() {
 
   // In offset order a later object of a number replaces an earlier one; an
   // object read at an offset wins over an object stream's member.
-  ObjectMap stream_objects;
   std::vector<ObjectId> deferred;
-  for (LoadedChunk& chunk : chunks) {
-    move_nodes(chunk.objects, document_.objects, true);
-    move_nodes(chunk.stream_members, stream_objects, true);
-    deferred.insert(deferred.end(), chunk.deferred.begin(), chunk.deferred.end());
-  }
-  move_nodes(stream_objects, document_.objects, false);
+  for (const LoadedChunk& chunk : chunks) deferred.insert(deferred.end(), chunk.deferred.begin(), chunk.deferred.end());
+  document_.objects.merge(join_chunks(chunks, &LoadedChunk::objects), true);
+  document_.objects.merge(join_chunks(chunks, &LoadedChunk::stream_members), false);
   std::sort(deferred.begin(), deferred.end());
   for (ObjectId id : deferred) (void)set_stream_content(id);
   std::vector<std::uint64_t> missed_offsets;

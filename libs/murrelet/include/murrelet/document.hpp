@@ -18,6 +18,7 @@
 #include "base/bytes.hpp"
 #include "murrelet/error.hpp"
 #include "murrelet/object.hpp"
+#include "murrelet/object_map.hpp"
 #include "murrelet/object_id.hpp"
 
 namespace vl::murrelet {
@@ -74,7 +75,7 @@ class Document {
   base::ByteVec binary_mark = {0xBB, 0xAD, 0xC0, 0xDE};
   Dictionary trailer;
   Xref reference_table;
-  std::map<ObjectId, Object> objects;
+  ObjectMap objects;
   std::uint32_t max_id = 0;
   // Offset of the cross-reference section the file names; 0 when rebuilt.
   std::uint64_t xref_start = 0;

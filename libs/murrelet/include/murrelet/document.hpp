@@ -18,7 +18,7 @@
 #include "base/bytes.hpp"
 #include "murrelet/error.hpp"
 #include "murrelet/object.hpp"
-#include "murrelet/object_map.hpp"
+#include "murrelet/sorted_map.hpp"
 #include "murrelet/object_id.hpp"
 
 namespace vl::murrelet {
@@ -51,17 +51,23 @@ struct XrefEntry {
 
 // The cross-reference table.
 struct Xref {
-  std::map<std::uint32_t, XrefEntry> entries;
+  using Entries = SortedMap<std::uint32_t, XrefEntry>;
+  Entries entries;
   std::uint32_t size = 0;
 
   // Replaces any entry of the number; raises size to at least number + 1.
   void insert(std::uint32_t number, XrefEntry entry);
+  // insert for every row in one pass: among rows of one number the last wins.
+  void insert_all(Entries::Entries rows);
   // Adds the entries of `older` whose numbers this table does not hold.
   void merge(const Xref& older);
   const XrefEntry* get(std::uint32_t number) const;
   // The last key of entries, 0 for an empty table.
   std::uint32_t max_id() const;
 };
+
+// A document's objects by id.
+using ObjectMap = SortedMap<ObjectId, Object>;
 
 struct LoadOptions {
   // Caps the decoded size of every stream that loading decodes.

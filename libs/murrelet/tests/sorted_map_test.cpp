@@ -1,9 +1,11 @@
-#include "murrelet/object_map.hpp"
+#include "murrelet/sorted_map.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "murrelet/document.hpp"
 
 namespace vl::murrelet {
 namespace {
@@ -21,7 +23,7 @@ std::vector<std::string> listed(const ObjectMap& map) {
   return out;
 }
 
-TEST(ObjectMap, MergeSortsKeepsTheLastEntryAndObeysReplace) {
+TEST(SortedMap, MergeSortsKeepsTheLastEntryAndObeysReplace) {
   struct Case {
     const char* what;
     ObjectMap::Entries held;
@@ -54,7 +56,7 @@ TEST(ObjectMap, MergeSortsKeepsTheLastEntryAndObeysReplace) {
   }
 }
 
-TEST(ObjectMap, SingleEditsKeepTheOrder) {
+TEST(SortedMap, SingleEditsKeepTheOrder) {
   ObjectMap map;
   EXPECT_TRUE(map.insert_or_assign({5, 0}, Object::integer(5)).second);
   EXPECT_TRUE(map.insert_or_assign({1, 0}, Object::integer(1)).second);

@@ -279,23 +279,22 @@ Result<Object> Reader::get_compressed_object(ObjectId id, FetchGuard& guard) con
 
 namespace {
 
-// What one chunk of the parallel load read, in offset order. Each worker
-// fills its own chunks; joining them moves entries into one array.
+// What one chunk of the parallel load found besides the objects at its
+// offsets, in offset order.
 struct LoadedChunk {
-  ObjectMap::Entries objects;         // objects read at the chunk's offsets
-  ObjectMap::Entries stream_members;  // members of the object streams among them
+  ObjectMap::Entries stream_members;  // members of the object streams read
   std::vector<ObjectId> deferred;     // streams whose content waits for /Length
 };
 
-// The entries of every chunk in chunk order, moved in parallel into one
-// array (`member` selects the list).
-ObjectMap::Entries join_chunks(std::vector<LoadedChunk>& chunks, ObjectMap::Entries LoadedChunk::*member) {
+// The stream members of every chunk in chunk order, moved in parallel into
+// one array.
+ObjectMap::Entries join_stream_members(std::vector<LoadedChunk>& chunks) {
   std::vector<std::size_t> starts(chunks.size() + 1, 0);
-  for (std::size_t c = 0; c < chunks.size(); ++c) starts[c + 1] = starts[c] + (chunks[c].*member).size();
+  for (std::size_t c = 0; c < chunks.size(); ++c) starts[c + 1] = starts[c] + chunks[c].stream_members.size();
   ObjectMap::Entries joined(starts.back());
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks.size()), [&](const tbb::blocked_range<std::size_t>& range) {
     for (std::size_t c = range.begin(); c != range.end(); ++c) {
-      ObjectMap::Entries& from = chunks[c].*member;
+      ObjectMap::Entries& from = chunks[c].stream_members;
       std::move(from.begin(), from.end(), joined.begin() + static_cast<std::ptrdiff_t>(starts[c]));
       ObjectMap::Entries().swap(from);
     }
@@ -318,6 +317,10 @@ std::vector<std::uint64_t> Reader::read_objects() {
   // once, so a table repeating one offset cannot multiply the work.
   const std::vector<std::uint64_t>& offsets = object_offsets_;
   std::vector<char> missed(offsets.size(), 0);
+  // One slot per offset, filled by the worker that reads it: the objects are
+  // in offset order without a join.
+  ObjectMap::Entries read(offsets.size());
+  std::vector<char> filled(offsets.size(), 0);
   const Xref& table = document_.reference_table;
   std::vector<LoadedChunk> chunks((offsets.size() + kParallelGrain - 1) / kParallelGrain);
 
@@ -350,7 +353,9 @@ std::vector<std::uint64_t> Reader::read_objects() {
         chunk.deferred.push_back(id);
       }
     }
-    chunk.objects.emplace_back(id, std::move(object));
+    read[i].first = id;
+    read[i].second = std::move(object);
+    filled[i] = 1;
   };
   // Chunks of a few dozen objects per task: most objects parse in
   // microseconds, so finer tasks cost more in scheduling than they win.
@@ -366,8 +371,15 @@ std::vector<std::uint64_t> Reader::read_objects() {
   // object read at an offset wins over an object stream's member.
   std::vector<ObjectId> deferred;
   for (const LoadedChunk& chunk : chunks) deferred.insert(deferred.end(), chunk.deferred.begin(), chunk.deferred.end());
-  document_.objects.merge(join_chunks(chunks, &LoadedChunk::objects), true);
-  document_.objects.merge(join_chunks(chunks, &LoadedChunk::stream_members), false);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    if (!filled[i]) continue;
+    if (kept != i) read[kept] = std::move(read[i]);
+    ++kept;
+  }
+  read.resize(kept);
+  document_.objects.merge(std::move(read), true);
+  document_.objects.merge(join_stream_members(chunks), false);
   std::sort(deferred.begin(), deferred.end());
   for (ObjectId id : deferred) (void)set_stream_content(id);
   std::vector<std::uint64_t> missed_offsets;

@@ -18,6 +18,10 @@ using filters::hex_value;
 using filters::is_regular;
 using filters::is_whitespace;
 
+// First room of the scratch stacks of a parse: most objects' dictionaries
+// and arrays fit, so that the stacks grow once per object at most.
+constexpr std::size_t kScratchEntries = 16;
+
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
 // Restores the cursor when a rule does not yield a value.
@@ -266,6 +270,7 @@ Outcome Grammar::array(Object& out, int child_budget) {
   // Like dictionary: items gather in items_ and the array is built at its
   // full size.
   const std::size_t first = items_.size();
+  if (items_.capacity() == 0) items_.reserve(kScratchEntries);
   struct Unwind {
     std::vector<Object>& items;
     std::size_t first;
@@ -296,6 +301,7 @@ Outcome Grammar::dictionary(Dictionary& out, int child_budget) {
   // This dictionary's entries follow `first` in entries_; nested ones are
   // read past them and taken off again before this one goes on.
   const std::size_t first = entries_.size();
+  if (entries_.capacity() == 0) entries_.reserve(kScratchEntries);
   struct Unwind {
     std::vector<Dictionary::Entry>& entries;
     std::size_t first;

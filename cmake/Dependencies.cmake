@@ -31,4 +31,6 @@ if(VL_TESTS)
 endif()
 if(VL_BENCH)
   find_package(benchmark REQUIRED)
+  # Optional, for benchmarks only: the file layer next to libqpdf in process.
+  pkg_check_modules(LIBQPDF QUIET IMPORTED_TARGET libqpdf)
 endif()

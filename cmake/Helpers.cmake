@@ -62,7 +62,9 @@ function(vl_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                       PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  vl_link_items(public_deps ${ARG_PUBLIC_DEPS})
+  vl_link_items(private_deps ${ARG_PRIVATE_DEPS})
+  target_link_libraries(${name} PUBLIC ${public_deps} PRIVATE ${private_deps})
   vl_project_warnings(${name})
 
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)

@@ -15,6 +15,8 @@ packages=(
   libopenjp2-7-dev libtiff-dev libgif-dev libjbig2dec0-dev libxml2-dev
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # benchmarks only: libqpdf, to compare the file layer with it in process
+  libqpdf-dev
   # fonts
   fonts-urw-base35 fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   fonts-dancingscript fonts-morisawa-bizud-gothic fonts-morisawa-bizud-mincho

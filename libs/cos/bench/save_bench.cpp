@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "paired_times.hpp"
 #include "process_run.hpp"
 
 namespace vl::cos {
@@ -69,16 +70,7 @@ void BM_SaveVersusQpdfProcesses(benchmark::State& state) {
     }
   }
   fs::remove_all(scratch);
-  double ours_total = 0;
-  double qpdf_total = 0;
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const double o = bench::median(ours_s[i]);
-    const double q = bench::median(qpdf_s[i]);
-    ours_total += o;
-    qpdf_total += q;
-    ratios.push_back(o / std::max(q, 1e-9));
-  }
+  const bench::PairedTotals totals = bench::paired_totals(ours_s, qpdf_s);
   std::vector<double> ours_startup;
   std::vector<double> qpdf_startup;
   for (int i = 0; i < kStartupRuns; ++i) {
@@ -86,16 +78,16 @@ void BM_SaveVersusQpdfProcesses(benchmark::State& state) {
     qpdf_startup.push_back(bench::run_process({"qpdf", "--version"}).seconds);
   }
   const double count = static_cast<double>(files.size());
-  const double ours_work = ours_total - count * bench::median(ours_startup);
-  const double qpdf_work = qpdf_total - count * bench::median(qpdf_startup);
+  const double ours_work = totals.ours - count * bench::median(ours_startup);
+  const double qpdf_work = totals.peer - count * bench::median(qpdf_startup);
   state.counters["files"] = count;
   state.counters["vellarin_startup_ms"] = 1000 * bench::median(ours_startup);
   state.counters["qpdf_startup_ms"] = 1000 * bench::median(qpdf_startup);
   state.counters["ratio_without_startup"] = ours_work / std::max(qpdf_work, 1e-9);
-  state.counters["vellarin_s"] = ours_total;
-  state.counters["qpdf_s"] = qpdf_total;
-  state.counters["ratio_total"] = ours_total / std::max(qpdf_total, 1e-9);
-  state.counters["ratio_median_file"] = bench::median(ratios);
+  state.counters["vellarin_s"] = totals.ours;
+  state.counters["qpdf_s"] = totals.peer;
+  state.counters["ratio_total"] = totals.ratio();
+  state.counters["ratio_median_file"] = totals.median_ratio;
 }
 BENCHMARK(BM_SaveVersusQpdfProcesses)->Unit(benchmark::kSecond)->Iterations(kPasses);
 

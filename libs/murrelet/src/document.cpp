@@ -26,7 +26,9 @@ void Xref::insert_all(Entries::Entries rows) {
   entries.merge(std::move(rows), true);
 }
 
-void Xref::merge(const Xref& older) { entries.merge(Entries::Entries(older.entries.begin(), older.entries.end()), false); }
+void Xref::merge(const Xref& older) {
+  entries.merge(Entries::Entries(older.entries.begin(), older.entries.end()), false);
+}
 
 const XrefEntry* Xref::get(std::uint32_t number) const {
   auto it = entries.find(number);

@@ -292,13 +292,14 @@ ObjectMap::Entries join_stream_members(std::vector<LoadedChunk>& chunks) {
   std::vector<std::size_t> starts(chunks.size() + 1, 0);
   for (std::size_t c = 0; c < chunks.size(); ++c) starts[c + 1] = starts[c] + chunks[c].stream_members.size();
   ObjectMap::Entries joined(starts.back());
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks.size()), [&](const tbb::blocked_range<std::size_t>& range) {
-    for (std::size_t c = range.begin(); c != range.end(); ++c) {
-      ObjectMap::Entries& from = chunks[c].stream_members;
-      std::move(from.begin(), from.end(), joined.begin() + static_cast<std::ptrdiff_t>(starts[c]));
-      ObjectMap::Entries().swap(from);
-    }
-  });
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks.size()),
+                    [&](const tbb::blocked_range<std::size_t>& range) {
+                      for (std::size_t c = range.begin(); c != range.end(); ++c) {
+                        ObjectMap::Entries& from = chunks[c].stream_members;
+                        std::move(from.begin(), from.end(), joined.begin() + static_cast<std::ptrdiff_t>(starts[c]));
+                        ObjectMap::Entries().swap(from);
+                      }
+                    });
   return joined;
 }
 

@@ -97,8 +97,7 @@ TEST(XrefStream, ReadsRowsOfEachType) {
                                         {0, 0, 0, 0xFF, 1, 0x01, 0x00, 0, 2, 0, 7, 3}),
                        std::nullopt);
   ASSERT_TRUE(r.ok()) << r.error().debug();
-  EXPECT_EQ(r.value().first.entries, (Xref::Entries{{1, XrefEntry::normal(256, 0)},
-                                                                         {2, XrefEntry::compressed(7, 3)}}));
+  EXPECT_EQ(r.value().first.entries, (Xref::Entries{{1, XrefEntry::normal(256, 0)}, {2, XrefEntry::compressed(7, 3)}}));
   EXPECT_FALSE(r.value().second.has("W"));
   EXPECT_FALSE(r.value().second.has("Length"));
   EXPECT_TRUE(r.value().second.has("Type"));
@@ -112,8 +111,7 @@ TEST(XrefStream, ZeroTypeWidthMeansType1AndUnknownTypesAreDropped) {
             (Xref::Entries{{0, XrefEntry::normal(5, 0)}, {1, XrefEntry::normal(6, 0)}}));
   auto typed = xref_stream(xref_stream_with("<< /Size 3 /Index [4 3] /W [1 1 1] >>", {1, 9, 0, 3, 9, 9, 1, 8, 0}),
                            std::nullopt);
-  EXPECT_EQ(typed.value().first.entries,
-            (Xref::Entries{{4, XrefEntry::normal(9, 0)}, {6, XrefEntry::normal(8, 0)}}));
+  EXPECT_EQ(typed.value().first.entries, (Xref::Entries{{4, XrefEntry::normal(9, 0)}, {6, XrefEntry::normal(8, 0)}}));
   EXPECT_EQ(typed.value().first.size, 7u);
 }
 
@@ -142,8 +140,7 @@ TEST(XrefStream, DecodesFiltersAndDropsThem) {
                                         vec("0100100002000501>")),
                        std::nullopt);
   ASSERT_TRUE(r.ok()) << r.error().debug();
-  EXPECT_EQ(r.value().first.entries,
-            (Xref::Entries{{0, XrefEntry::normal(16, 0)}, {1, XrefEntry::compressed(5, 1)}}));
+  EXPECT_EQ(r.value().first.entries, (Xref::Entries{{0, XrefEntry::normal(16, 0)}, {1, XrefEntry::compressed(5, 1)}}));
   EXPECT_FALSE(r.value().second.has("Filter"));
   EXPECT_FALSE(r.value().second.has("DecodeParms"));
   auto bad = xref_stream(xref_stream_with("<< /Size 2 /W [1 2 1] /Filter /ASCIIHexDecode >>", vec("zz")), std::nullopt);
@@ -156,8 +153,7 @@ TEST(XrefStream, SectionFormReadsTheIndirectObject) {
       "12 0 obj\n<< /Type /XRef /Size 2 /W [1 1 1] /Length 6 >>\nstream\n\x01\x09\x00\x01\x0A\x00\nendstream\nendobj\n"s;
   auto r = parse_section(text);
   ASSERT_TRUE(r.ok()) << r.error().debug();
-  EXPECT_EQ(r.value().first.entries,
-            (Xref::Entries{{0, XrefEntry::normal(9, 0)}, {1, XrefEntry::normal(10, 0)}}));
+  EXPECT_EQ(r.value().first.entries, (Xref::Entries{{0, XrefEntry::normal(9, 0)}, {1, XrefEntry::normal(10, 0)}}));
   EXPECT_EQ(parse_section("12 0 obj\n<< /Size 2 >>\nendobj\n").error(), Error::parse(ParseError::InvalidXref));
 }
 

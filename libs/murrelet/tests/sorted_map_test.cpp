@@ -35,15 +35,24 @@ TEST(SortedMap, MergeSortsKeepsTheLastEntryAndObeysReplace) {
       // Already ascending: taken as they are.
       {"ascending into empty", {}, {entry(1, 1), entry(2, 2), entry(5, 5)}, true, {"1=1", "2=2", "5=5"}},
       // Out of order, with a repeated id: sorted, the later entry kept.
-      {"repeats into empty", {}, {entry(3, 30), entry(1, 1), entry(3, 31), entry(2, 2), entry(3, 32)}, true,
+      {"repeats into empty",
+       {},
+       {entry(3, 30), entry(1, 1), entry(3, 31), entry(2, 2), entry(3, 32)},
+       true,
        {"1=1", "2=2", "3=32"}},
       // A repeat that sits ahead of the other in the input still loses.
       {"later repeat wins", {}, {entry(9, 1), entry(9, 2)}, false, {"9=2"}},
       // Held and added interleave; the added entry replaces on a tie.
-      {"replace", {entry(1, 1), entry(3, 3), entry(5, 5)}, {entry(4, 40), entry(3, 30), entry(6, 60)}, true,
+      {"replace",
+       {entry(1, 1), entry(3, 3), entry(5, 5)},
+       {entry(4, 40), entry(3, 30), entry(6, 60)},
+       true,
        {"1=1", "3=30", "4=40", "5=5", "6=60"}},
       // Without replace the held object stays; new ids still join.
-      {"keep held", {entry(1, 1), entry(3, 3)}, {entry(3, 30), entry(0, 0), entry(3, 31)}, false,
+      {"keep held",
+       {entry(1, 1), entry(3, 3)},
+       {entry(3, 30), entry(0, 0), entry(3, 31)},
+       false,
        {"0=0", "1=1", "3=3"}},
       // Nothing added changes nothing.
       {"empty added", {entry(2, 2)}, {}, true, {"2=2"}},

@@ -18,8 +18,8 @@
 #include "base/bytes.hpp"
 #include "murrelet/error.hpp"
 #include "murrelet/object.hpp"
-#include "murrelet/sorted_map.hpp"
 #include "murrelet/object_id.hpp"
+#include "murrelet/sorted_map.hpp"
 
 namespace vl::murrelet {
 

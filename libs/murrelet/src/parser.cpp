@@ -19,8 +19,10 @@ using filters::is_regular;
 using filters::is_whitespace;
 
 // First room of the scratch stacks of a parse: most objects' dictionaries
-// and arrays fit, so that the stacks grow once per object at most.
-constexpr std::size_t kScratchEntries = 16;
+// and arrays fit, so that the stacks grow once per object at most, and
+// both stacks stay small enough for the allocator's per-thread cache
+// (sixteen entries are not: they made one thread 15 % slower).
+constexpr std::size_t kScratchEntries = 8;
 
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 

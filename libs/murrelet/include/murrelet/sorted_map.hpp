@@ -75,6 +75,7 @@ class SortedMap {
   // last wins; against an entry already held, the added one wins when
   // `replace`, else it is dropped.
   void merge(Entries entries, bool replace) {
+    if (entries.empty()) return;
     sort_keeping_last(entries);
     if (entries_.empty()) {
       entries_ = std::move(entries);

@@ -163,8 +163,19 @@ enum class BlockEnd { EndOfBlock, Refused };
 
 // Where the loader picks a function's build per CPU, the hot loop also gets
 // one for CPUs with BMI2 and friends: variable shifts and masks, which every
-// symbol needs, become single instructions.
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__clang__) ? __clang_major__ >= 14 : defined(__GNUC__))
+// symbol needs, become single instructions. Not under ThreadSanitizer: it
+// instruments the resolver, which the loader runs before the sanitizer has
+// started (a crash at load).
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VL_INFLATE_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define VL_INFLATE_THREAD_SANITIZER 1
+#endif
+#if defined(__x86_64__) && defined(__ELF__) && !defined(VL_INFLATE_THREAD_SANITIZER) && \
+    (defined(__clang__) ? __clang_major__ >= 14 : defined(__GNUC__))
 #define VL_INFLATE_CLONES [[gnu::target_clones("arch=x86-64-v3", "default")]]
 #else
 #define VL_INFLATE_CLONES

@@ -44,7 +44,7 @@ class Reader {
     }
   }
 
-  void read(const content::Operation& op) {
+  void read(const content::OperationView op) {
     if (op.is("BDC")) {
       mcids_.push_back(mcid_of(op));
       return;
@@ -64,7 +64,9 @@ class Reader {
     if (op.is("T*") || op.is("TD") || op.is("Td") || op.is("Tm")) {
       *text += ' ';
     } else if (op.is("TJ")) {
-      const cos::Object::Array* items = op.operands.empty() ? nullptr : op.operands[0].as_array();
+      if (op.operands().empty()) return;
+      const cos::Object array = op.operands()[0].object();
+      const cos::Object::Array* items = array.as_array();
       if (items == nullptr) return;
       for (const cos::Object& item : *items) {
         if (const cos::PdfString* s = item.as_string()) {
@@ -75,8 +77,9 @@ class Reader {
       }
     } else if (op.is("Tj") || op.is("'") || op.is("\"")) {
       if (!op.is("Tj")) *text += ' ';
-      if (!op.operands.empty()) {
-        if (const cos::PdfString* s = op.operands.back().as_string()) *text += font.decode(s->bytes);
+      if (!op.operands().empty()) {
+        const cos::Object last = op.operands().back().object();
+        if (const cos::PdfString* s = last.as_string()) *text += font.decode(s->bytes);
       }
     }
   }
@@ -86,9 +89,9 @@ class Reader {
  private:
   // The MCID of a BDC: from its inline properties or the named entry of
   // the page's /Properties.
-  std::optional<std::int64_t> mcid_of(const content::Operation& op) const {
-    if (op.operands.size() < 2) return std::nullopt;
-    const cos::Object& properties = op.operands[1];
+  std::optional<std::int64_t> mcid_of(const content::OperationView op) const {
+    if (op.operands().size() < 2) return std::nullopt;
+    const cos::Object properties = op.operands()[1].object();
     if (const base::ByteVec* name = properties.as_name()) {
       if (!properties_) return std::nullopt;
       const cos::Resolved<cos::Dictionary> entry = cos::dictionary(document_, properties_, *name);
@@ -102,9 +105,9 @@ class Reader {
   }
 
   // A font that can't be loaded now is tried again at its next Tf.
-  void select_font(const content::Operation& op) {
-    const base::ByteVec* name = op.operands.empty() ? nullptr : op.operands[0].as_name();
-    if (name == nullptr) return;
+  void select_font(const content::OperationView op) {
+    const std::optional<base::ByteVec> name = op.name(0);
+    if (!name) return;
     font_name_ = name_text(*name);
     if (fonts_loaded_.contains(font_name_) || !fonts_) return;
     const cos::Resolved<cos::Dictionary> font = cos::dictionary(document_, fonts_, *name);
@@ -137,7 +140,7 @@ class Reader {
 std::map<std::int64_t, std::string> text_by_mcid(const cos::Document& document, const cos::Dictionary& page) {
   const base::ByteVec data = page_contents(document, page);
   Reader reader(document, page);
-  for (const content::Operation& op : content::parse(data).operations) reader.read(op);
+  for (const content::OperationView op : content::parse(data).operations) reader.read(op);
   return reader.take();
 }
 

@@ -31,11 +31,11 @@ void check_form(const cos::Stream& form) {
   check(decoded.ok());
   const content::Content parsed = content::parse(decoded.value());
   check(parsed.dropped == 0);
-  for (const content::Operation& op : parsed.operations) {
-    check(std::find(content::op::kStandardOperators.begin(), content::op::kStandardOperators.end(), op.op) !=
+  for (const content::OperationView op : parsed.operations) {
+    check(std::find(content::op::kStandardOperators.begin(), content::op::kStandardOperators.end(), op.keyword()) !=
           content::op::kStandardOperators.end());
-    for (const cos::Object& operand : op.operands) {
-      if (const std::optional<double> v = operand.as_f64()) check(std::isfinite(*v));
+    for (const content::OperandView operand : op.operands()) {
+      if (const std::optional<double> v = operand.number()) check(std::isfinite(*v));
     }
   }
 }

@@ -79,10 +79,10 @@ std::string broken_rule(const cos::Dictionary& annot, const cos::Stream& form) {
   const content::Content parsed = content::parse(base::as_bytes(content));
   if (parsed.dropped != 0) return "content that does not read back";
   // A number written as "inf" or "nan" would read as an operator.
-  for (const content::Operation& op : parsed.operations) {
-    if (std::find(content::op::kStandardOperators.begin(), content::op::kStandardOperators.end(), op.op) ==
+  for (const content::OperationView op : parsed.operations) {
+    if (std::find(content::op::kStandardOperators.begin(), content::op::kStandardOperators.end(), op.keyword()) ==
         content::op::kStandardOperators.end()) {
-      return "an operator that is not standard: " + op.op;
+      return "an operator that is not standard: " + std::string(op.keyword());
     }
   }
   return {};

@@ -30,10 +30,11 @@ bool is_unsigned_integer(const cos::Object& o) {
 // "1 2 R" written back is a reference operand: a (non-standard) operator R
 // after two operands written as unsigned integers cannot survive a round
 // trip.
-bool reads_back_as_reference(const content::Operation& op) {
-  const std::size_t n = op.operands.size();
-  return op.is("R") && n >= 2 && is_unsigned_integer(op.operands[n - 2]) &&
-         is_unsigned_integer(op.operands[n - 1]);
+bool reads_back_as_reference(const content::OperationView op) {
+  const content::OperandRange operands = op.operands();
+  const std::size_t n = operands.size();
+  return op.is("R") && n >= 2 && is_unsigned_integer(operands[n - 2].object()) &&
+         is_unsigned_integer(operands[n - 1].object());
 }
 
 }  // namespace
@@ -45,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(outcome.failed_scan <= content::kRetryScanPerByte * size + content::kRetryScanSlack + 2 * size);
 
   std::size_t previous_end = 0;
-  for (const content::Operation& op : first.operations) {
-    check(op.start >= previous_end && op.start <= op.end && op.end <= size);
-    previous_end = op.end;
+  for (const content::OperationView op : first.operations) {
+    check(op.start() >= previous_end && op.start() <= op.end() && op.end() <= size);
+    previous_end = op.end();
   }
 
   const base::ByteVec written = content::serialize(first.operations);

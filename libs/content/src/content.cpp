@@ -12,4 +12,10 @@ base::ByteVec serialize(std::span<const Operation> operations) {
   return out;
 }
 
+base::ByteVec serialize(const OperationList& operations) {
+  base::ByteVec out;
+  for (const OperationView operation : operations) operation.write(out);
+  return out;
+}
+
 }  // namespace vl::content

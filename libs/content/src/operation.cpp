@@ -5,25 +5,13 @@
 #include <utility>
 
 #include "cos/writer.hpp"
+#include "detail/last_numbers.hpp"
+#include "detail/write_operation.hpp"
 
 namespace vl::content {
 
 
 namespace {
-
-// The last N operands as numbers: the one rule behind numbers2/4/6.
-template <std::size_t N>
-std::optional<std::array<double, N>> last_numbers(const Operation& operation) {
-  const std::size_t count = operation.operands.size();
-  if (count < N) return std::nullopt;
-  std::array<double, N> out{};
-  for (std::size_t i = 0; i < N; ++i) {
-    const std::optional<double> v = operation.number(count - N + i);
-    if (!v) return std::nullopt;
-    out[i] = *v;
-  }
-  return out;
-}
 
 void append(std::string_view text, base::ByteVec& out) { out.insert(out.end(), text.begin(), text.end()); }
 
@@ -44,31 +32,37 @@ const base::ByteVec* Operation::name(std::size_t index) const {
   return operands[index].as_name();
 }
 
-std::optional<std::array<double, 2>> Operation::numbers2() const { return last_numbers<2>(*this); }
-std::optional<std::array<double, 4>> Operation::numbers4() const { return last_numbers<4>(*this); }
-std::optional<std::array<double, 6>> Operation::numbers6() const { return last_numbers<6>(*this); }
+std::optional<std::array<double, 2>> Operation::numbers2() const {
+  return detail::last_numbers<2>(*this, operands.size());
+}
+std::optional<std::array<double, 4>> Operation::numbers4() const {
+  return detail::last_numbers<4>(*this, operands.size());
+}
+std::optional<std::array<double, 6>> Operation::numbers6() const {
+  return detail::last_numbers<6>(*this, operands.size());
+}
 
 void Operation::write(base::ByteVec& out) const {
-  if (inline_image) {
-    append("BI", out);
-    for (const auto& [key, value] : inline_image->dictionary) {
-      out.push_back(' ');
-      cos::writer::write_name(key, out);
-      out.push_back(' ');
-      cos::writer::write_object(value, out);
-    }
-    append(" ID ", out);
-    out.insert(out.end(), inline_image->data.begin(), inline_image->data.end());
-    append("\nEI\n", out);
-    return;
-  }
-  for (const cos::Object& operand : operands) {
-    cos::writer::write_object(operand, out);
-    out.push_back(' ');
-  }
-  append(op, out);
-  out.push_back('\n');
+  detail::write_operation(op, operands, inline_image ? &*inline_image : nullptr, out,
+                          [](const cos::Object& operand) -> const cos::Object& { return operand; });
 }
+
+namespace detail {
+
+void write_inline_image(const InlineImage& image, base::ByteVec& out) {
+  append("BI", out);
+  for (const auto& [key, value] : image.dictionary) {
+    out.push_back(' ');
+    cos::writer::write_name(key, out);
+    out.push_back(' ');
+    cos::writer::write_object(value, out);
+  }
+  append(" ID ", out);
+  out.insert(out.end(), image.data.begin(), image.data.end());
+  append("\nEI\n", out);
+}
+
+}  // namespace detail
 
 cos::Object number(double x) {
   if (std::trunc(x) == x && std::fabs(x) < 1e15) {

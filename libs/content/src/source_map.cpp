@@ -29,8 +29,16 @@ std::size_t SourceMap::stream_of(std::size_t offset) const {
 }
 
 std::pair<std::size_t, std::size_t> SourceMap::stream_span(const Operation& operation) const {
-  const std::size_t last = operation.end == 0 ? 0 : operation.end - 1;
-  return {stream_of(operation.start), stream_of(last)};
+  return stream_span(operation.start, operation.end);
+}
+
+std::pair<std::size_t, std::size_t> SourceMap::stream_span(const OperationView& operation) const {
+  return stream_span(operation.start(), operation.end());
+}
+
+std::pair<std::size_t, std::size_t> SourceMap::stream_span(std::size_t start, std::size_t end) const {
+  const std::size_t last = end == 0 ? 0 : end - 1;
+  return {stream_of(start), stream_of(last)};
 }
 
 std::pair<std::size_t, std::size_t> SourceMap::stream_range(std::size_t index) const {

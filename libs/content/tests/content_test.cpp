@@ -33,9 +33,9 @@ void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.input.subst
 
 std::string spans_of(const Content& content) {
   std::string out;
-  for (const Operation& op : content.operations) {
+  for (const OperationView op : content.operations) {
     if (!out.empty()) out += ' ';
-    out += std::to_string(op.start) + "-" + std::to_string(op.end);
+    out += std::to_string(op.start()) + "-" + std::to_string(op.end());
   }
   return out;
 }
@@ -107,7 +107,7 @@ TEST(Serialize, WritesEachOperationOnItsOwnLine) {
   EXPECT_EQ(str(serialize(ops)), "q\n1 0 0 1 72 720 cm\n[(A) -120 (B)] TJ\n"
                                  "BI /W 2 /H 1 /BPC 8 /CS /G ID " +
                                      std::string("\0\xFF", 2) + "\nEI\n");
-  EXPECT_TRUE(serialize({}).empty());
+  EXPECT_TRUE(serialize(std::vector<Operation>{}).empty());
 }
 
 TEST(Parse, EveryStandardOperatorIsOneOperation) {
@@ -118,7 +118,7 @@ TEST(Parse, EveryStandardOperatorIsOneOperation) {
     const Content content = parse(base::as_bytes(input));
     ASSERT_EQ(content.operations.size(), 1u) << keyword;
     EXPECT_TRUE(content.operations[0].is(keyword));
-    EXPECT_EQ(content.operations[0].operands.size(), 1u);
+    EXPECT_EQ(content.operations[0].operands().size(), 1u);
     EXPECT_EQ(content.dropped, 0u);
   }
 }
@@ -133,8 +133,10 @@ TEST_P(RoundTripIsStable, SecondWritingEqualsFirst) {
   EXPECT_EQ(r.second.dropped, 0u);
   ASSERT_EQ(r.second.operations.size(), r.first.operations.size());
   for (std::size_t i = 0; i < r.first.operations.size(); ++i) {
-    EXPECT_EQ(r.second.operations[i].op, r.first.operations[i].op);
-    EXPECT_EQ(r.second.operations[i].inline_image, r.first.operations[i].inline_image);
+    const Operation second = r.second.operations[i].to_operation();
+    const Operation first = r.first.operations[i].to_operation();
+    EXPECT_EQ(second.op, first.op);
+    EXPECT_EQ(second.inline_image, first.inline_image);
   }
 }
 
@@ -271,7 +273,7 @@ TEST(Parse, MispredictedOperationCountLeavesLittleSpareRoom) {
   const std::string input = repeat("q ", 8000) + "(" + std::string(kMiB, 'x') + ") Tj";
   const Content content = parse(base::as_bytes(input));
   ASSERT_EQ(content.operations.size(), 4001u);
-  EXPECT_EQ(content.operations.back().end, input.size());
+  EXPECT_EQ(content.operations.back().end(), input.size());
   EXPECT_LE(content.operations.capacity(), 2 * content.operations.size());
 }
 

@@ -39,15 +39,16 @@ std::string check_page(const test::QdfPage& page) {
 
   // Spans are ordered, inside the text, and end with their operator.
   std::size_t previous_end = 0;
-  for (const Operation& op : r.first.operations) {
-    if (op.start < previous_end || op.end < op.start || op.end > map.text().size()) {
-      fault("bad span " + std::to_string(op.start) + "-" + std::to_string(op.end));
+  for (const OperationView op : r.first.operations) {
+    if (op.start() < previous_end || op.end() < op.start() || op.end() > map.text().size()) {
+      fault("bad span " + std::to_string(op.start()) + "-" + std::to_string(op.end()));
       break;
     }
-    previous_end = op.end;
+    previous_end = op.end();
     const std::string_view text = base::as_chars(map.text());
-    if (!op.inline_image && text.substr(op.end - op.op.size(), op.op.size()) != op.op) {
-      fault("span does not end with its operator " + op.op);
+    const std::string_view keyword = op.keyword();
+    if (!op.inline_image() && text.substr(op.end() - keyword.size(), keyword.size()) != keyword) {
+      fault("span does not end with its operator " + std::string(keyword));
       break;
     }
   }
@@ -59,10 +60,10 @@ std::string check_page(const test::QdfPage& page) {
   // Every operation replaced by its written form: the streams still hold
   // the same operations.
   std::vector<Replacement> edits;
-  for (const Operation& op : r.first.operations) {
+  for (const OperationView op : r.first.operations) {
     base::ByteVec bytes;
     op.write(bytes);
-    edits.push_back(Replacement{op.start, op.end, std::move(bytes)});
+    edits.push_back(Replacement{op.start(), op.end(), std::move(bytes)});
   }
   const std::vector<base::ByteVec> rewritten = map.splice(edits);
   if (rewritten.size() != page.streams.size()) fault("splice changed the stream count");

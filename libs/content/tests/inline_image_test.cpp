@@ -35,19 +35,19 @@ TEST_P(ReadsInlineImage, DictionaryDataAndEnd) {
   const ImageCase& c = GetParam();
   const Content content = parse(base::as_bytes(c.input));
   ASSERT_GE(content.operations.size(), 1u);
-  const Operation& bi = content.operations[0];
+  const OperationView bi = content.operations[0];
   EXPECT_TRUE(bi.is("BI"));
-  EXPECT_TRUE(bi.operands.empty());
-  ASSERT_TRUE(bi.inline_image.has_value());
-  EXPECT_EQ(dictionary_text(bi.inline_image->dictionary), c.dictionary);
-  EXPECT_EQ(str(bi.inline_image->data), c.data);
-  EXPECT_EQ(bi.end, c.end);
+  EXPECT_TRUE(bi.operands().empty());
+  ASSERT_NE(bi.inline_image(), nullptr);
+  EXPECT_EQ(dictionary_text(bi.inline_image()->dictionary), c.dictionary);
+  EXPECT_EQ(str(bi.inline_image()->data), c.data);
+  EXPECT_EQ(bi.end(), c.end);
   EXPECT_EQ(content.operations.size(), 1 + c.following);
   EXPECT_EQ(content.dropped, 0u);
 
   // The direct call from just past "BI" agrees.
   const auto [image, end] = parse_inline_image(base::as_bytes(c.input), c.input.find("BI") + 2);
-  EXPECT_EQ(image, *bi.inline_image);
+  EXPECT_EQ(image, *bi.inline_image());
   EXPECT_EQ(end, c.end);
 }
 
@@ -77,9 +77,9 @@ TEST(InlineImage, OperandsBeforeItAreDiscardedUncounted) {
   const std::string input = "1 2 BI ID x EI 3 4 l";
   const Content content = parse(base::as_bytes(input));
   ASSERT_EQ(content.operations.size(), 2u);
-  EXPECT_EQ(content.operations[0].start, 0u);
-  EXPECT_EQ(content.operations[0].end, 14u);
-  EXPECT_EQ(content.operations[1].operands.size(), 2u);
+  EXPECT_EQ(content.operations[0].start(), 0u);
+  EXPECT_EQ(content.operations[0].end(), 14u);
+  EXPECT_EQ(content.operations[1].operands().size(), 2u);
   EXPECT_EQ(content.dropped, 0u);
 }
 

@@ -56,7 +56,7 @@ TEST(NumberText, EveryTextReadsBackAsOneNumberOperand) {
     const Content parsed = parse(base::as_bytes(stream));
     ASSERT_EQ(parsed.operations.size(), 1u) << text;
     EXPECT_EQ(parsed.dropped, 0u) << text;
-    ASSERT_EQ(parsed.operations[0].operands.size(), 1u) << text;
+    ASSERT_EQ(parsed.operations[0].operands().size(), 1u) << text;
     EXPECT_TRUE(parsed.operations[0].number(0).has_value()) << text;
   }
 }

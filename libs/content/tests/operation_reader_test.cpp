@@ -27,7 +27,7 @@ TEST(OperationReader, StreamsWhatParseReturns) {
     std::size_t i = 0;
     while (reader.next()) {
       ASSERT_LT(i, list.operations.size());
-      const Operation& expected = list.operations[i++];
+      const Operation expected = list.operations[i++].to_operation();
       EXPECT_EQ(reader.keyword(), expected.op);
       EXPECT_EQ(std::vector<cos::Object>(reader.operands().begin(), reader.operands().end()),
                 expected.operands);

@@ -21,8 +21,14 @@
 
 namespace vl::content::test {
 
-inline Content reference_parse(base::ByteSpan data) {
-  Content content;
+// What the reference reads: owned operations and the dropped count.
+struct ReferenceContent {
+  std::vector<Operation> operations;
+  std::size_t dropped = 0;
+};
+
+inline ReferenceContent reference_parse(base::ByteSpan data) {
+  ReferenceContent content;
   const std::size_t size = data.size();
   constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
   const std::size_t budget =
@@ -120,13 +126,13 @@ inline bool same(const cos::Object& a, const cos::Object& b) {
 
 inline ::testing::AssertionResult identical(base::ByteSpan input) {
   const Content fast = parse(input);
-  const Content slow = test::reference_parse(input);
+  const ReferenceContent slow = test::reference_parse(input);
   if (fast.dropped != slow.dropped) return ::testing::AssertionFailure() << "dropped " << fast.dropped << " vs " << slow.dropped;
   if (fast.operations.size() != slow.operations.size()) {
     return ::testing::AssertionFailure() << fast.operations.size() << " operations vs " << slow.operations.size();
   }
   for (std::size_t i = 0; i < fast.operations.size(); ++i) {
-    const Operation& f = fast.operations[i];
+    const Operation f = fast.operations[i].to_operation();
     const Operation& s = slow.operations[i];
     bool ok = f.op == s.op && f.start == s.start && f.end == s.end && f.inline_image == s.inline_image &&
               f.operands.size() == s.operands.size();

@@ -18,6 +18,7 @@ inline std::string written(const Content& content) { return str(serialize(conten
 // first and the second parse must drop nothing.
 struct RoundTrip {
   Content first;
+  base::ByteVec once;  // the first writing, which second borrows
   Content second;
   std::string first_written;
   std::string second_written;
@@ -26,9 +27,9 @@ struct RoundTrip {
 inline RoundTrip round_trip(base::ByteSpan input) {
   RoundTrip r;
   r.first = parse(input);
-  const base::ByteVec once = serialize(r.first.operations);
-  r.first_written = str(once);
-  r.second = parse(once);
+  r.once = serialize(r.first.operations);
+  r.first_written = str(r.once);
+  r.second = parse(r.once);
   r.second_written = written(r.second);
   return r;
 }

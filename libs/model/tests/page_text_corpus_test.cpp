@@ -47,9 +47,9 @@ class TextWalker {
     const fonts::PdfFont* font = &fallback_;
     std::map<std::string, fonts::PdfFont> fonts_here;
     const cos::Resolved<cos::Dictionary> font_dict = cos::dictionary(doc_, resources, "Font");
-    for (const content::Operation& op : parsed.operations) {
-      if (op.is("Tf") && !op.operands.empty()) {
-        const base::ByteVec* name = op.name(0);
+    for (const content::OperationView op : parsed.operations) {
+      if (op.is("Tf") && !op.operands().empty()) {
+        const std::optional<base::ByteVec> name = op.name(0);
         font = &fallback_;
         if (!name) continue;
         const std::string key(name->begin(), name->end());
@@ -60,11 +60,13 @@ class TextWalker {
           found = fonts_here.emplace(key, fonts::PdfFont::load(doc_, *dict)).first;
         }
         font = &found->second;
-      } else if ((op.is("Tj") || op.is("'") || op.is("\"")) && !op.operands.empty()) {
-        if (const cos::PdfString* s = op.operands.back().as_string()) text_ += font->decode(s->bytes);
+      } else if ((op.is("Tj") || op.is("'") || op.is("\"")) && !op.operands().empty()) {
+        const cos::Object last = op.operands().back().object();
+        if (const cos::PdfString* s = last.as_string()) text_ += font->decode(s->bytes);
         text_ += ' ';
-      } else if (op.is("TJ") && !op.operands.empty()) {
-        if (const cos::Object::Array* parts = op.operands.back().as_array()) {
+      } else if (op.is("TJ") && !op.operands().empty()) {
+        const cos::Object last = op.operands().back().object();
+        if (const cos::Object::Array* parts = last.as_array()) {
           for (const cos::Object& part : *parts) {
             if (const cos::PdfString* s = part.as_string()) text_ += font->decode(s->bytes);
           }
@@ -93,8 +95,8 @@ class TextWalker {
     walk(stream_data(form), own ? own : resources, depth);
   }
 
-  void follow_form(const content::Operation& op, const cos::Resolved<cos::Dictionary>& resources, int depth) {
-    const base::ByteVec* name = op.name(0);
+  void follow_form(const content::OperationView op, const cos::Resolved<cos::Dictionary>& resources, int depth) {
+    const std::optional<base::ByteVec> name = op.name(0);
     const cos::Resolved<cos::Dictionary> xobjects = cos::dictionary(doc_, resources, "XObject");
     const cos::Object* value = (name && xobjects) ? xobjects->get(*name) : nullptr;
     if (value) walk_form(cos::Resolved<cos::Object>(xobjects, value), resources, depth + 1);

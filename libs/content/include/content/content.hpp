@@ -9,11 +9,13 @@
 
 #include "base/bytes.hpp"
 #include "content/operation.hpp"
+#include "content/operation_list.hpp"
 
 namespace vl::content {
 
+// Borrows the parsed bytes (see OperationList): they must outlive it.
 struct Content {
-  std::vector<Operation> operations;  // in stream order
+  OperationList operations;  // in stream order
   // What the reader skipped: one per stray byte or byte of a broken operand
   // it resumed past, the tail swallowed by an unterminated literal string,
   // and the operands left without an operator at the end. 0 when clean.
@@ -23,11 +25,12 @@ struct Content {
 // Reads content bytes into operations. Never fails: what cannot be read is
 // skipped and counted in dropped. Linear in the input.
 Content parse(base::ByteSpan data);
-// The same over an owned buffer.
-inline Content parse_vec(const base::ByteVec& data) { return parse(data); }
+// The list would outlive a temporary buffer.
+Content parse(base::ByteVec&& data) = delete;
 
 // Every operation written by Operation::write, in order. White space and
 // comments of a parsed stream are not kept.
 base::ByteVec serialize(std::span<const Operation> operations);
+base::ByteVec serialize(const OperationList& operations);
 
 }  // namespace vl::content

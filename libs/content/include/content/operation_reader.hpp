@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -16,6 +17,12 @@
 #include "cos/object.hpp"
 
 namespace vl::content {
+
+class OperandView;
+class OperationList;
+namespace detail {
+class ListBuilder;
+}
 
 // A plain cursor over borrowed bytes; one thread at a time. Never fails:
 // what cannot be read is skipped and counted in dropped(). Linear in the
@@ -29,10 +36,8 @@ class OperationReader {
 
   // The current operation, valid until the next call of next().
   std::string_view keyword() const { return keyword_; }
-  // The operands written before the keyword, in order. The reader keeps
-  // them; take_operands moves them out.
+  // The operands written before the keyword, in order, kept by the reader.
   std::span<const cos::Object> operands() const { return operands_; }
-  std::vector<cos::Object> take_operands();
   // Only on "BI": the inline image up to its EI.
   const std::optional<InlineImage>& inline_image() const { return inline_image_; }
   std::optional<InlineImage> take_inline_image() { return std::move(inline_image_); }
@@ -52,15 +57,35 @@ class OperationReader {
   std::size_t failed_scan() const { return failed_scan_; }
 
  private:
+  friend class OperandView;
+  friend class detail::ListBuilder;
+
+  // next() with the operands built as objects (kBuild) or only located
+  // into list_, by one and the same reading.
+  template <bool kBuild>
+  bool advance();
+  // Reads the operand at p, whose first byte is c: the position after it,
+  // or kFailed with failed_reach_ set to how far the failed read scanned.
+  template <bool kBuild>
+  std::size_t operand(std::size_t p, std::uint8_t c);
+  // Its part for what the fast reads below leave: the object parser's.
+  template <bool kBuild>
+  std::size_t parsed_operand(std::size_t p, std::uint8_t c);
   // Reads a plain number or name at p into the operands; the position
   // after it, or 0 to leave the operand to the object parser. (A plain
   // position, not an optional: returned through memory on every operand,
   // an optional's flag costs a stalled load.)
+  template <bool kBuild>
   std::size_t simple_operand(std::size_t p);
   // The same for a dictionary of plain keys and values at p ("<<").
+  template <bool kBuild>
   std::size_t dictionary_operand(std::size_t p);
   // The same for an array of plain values at p ("[", as TJ takes).
+  template <bool kBuild>
   std::size_t array_operand(std::size_t p);
+  // The object of the operand that a read found whole at [start, end) of
+  // data: the same reading, again, over exactly those bytes.
+  static cos::Object read_operand(base::ByteSpan data, std::size_t start, std::size_t end);
 
   base::ByteSpan data_;
   cos::ObjectParser parser_;
@@ -70,6 +95,14 @@ class OperationReader {
   std::size_t pos_ = 0;
   // Reads what the fast paths leave: strings with escapes, arrays, dictionaries.
   std::vector<cos::Object> operands_;
+  // Where operands only located go, and its operand count before the
+  // current operation's.
+  OperationList* list_ = nullptr;
+  std::size_t list_first_ = 0;
+  // The kind of the operand a fast read last located.
+  cos::Object::Kind kind_ = cos::Object::Kind::Null;
+  // How far the last failed operand read scanned.
+  std::size_t failed_reach_ = 0;
   std::optional<std::size_t> first_operand_;
   std::string_view keyword_;
   std::optional<InlineImage> inline_image_;

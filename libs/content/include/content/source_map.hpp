@@ -10,6 +10,7 @@
 
 #include "base/bytes.hpp"
 #include "content/operation.hpp"
+#include "content/operation_list.hpp"
 
 namespace vl::content {
 
@@ -42,6 +43,7 @@ class SourceMap {
   std::size_t stream_of(std::size_t offset) const;
   // The first and last stream the operation's span touches.
   std::pair<std::size_t, std::size_t> stream_span(const Operation& operation) const;
+  std::pair<std::size_t, std::size_t> stream_span(const OperationView& operation) const;
   // Stream index's own bytes in the text, without its line feed; an empty
   // range at the end for an index past the last stream.
   std::pair<std::size_t, std::size_t> stream_range(std::size_t index) const;
@@ -53,6 +55,8 @@ class SourceMap {
   std::vector<base::ByteVec> splice(std::span<const Replacement> replacements) const;
 
  private:
+  std::pair<std::size_t, std::size_t> stream_span(std::size_t start, std::size_t end) const;
+
   base::ByteVec text_;
   std::vector<std::size_t> ends_;
 };

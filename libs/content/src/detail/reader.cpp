@@ -1,6 +1,6 @@
 #include "detail/reader.hpp"
 
-#include <algorithm>
+#include <limits>
 
 #include "content/operation_reader.hpp"
 
@@ -8,44 +8,42 @@ namespace vl::content::detail {
 
 namespace {
 
-// Below this many operations the list grows by doubling: it is small and
-// the allocator reuses its blocks.
-constexpr std::size_t kPredictFrom = 1024;
-
-// Called before an operation is added, with read of the size bytes read. A
-// full list grows to the count that the bytes read so far predict for the
-// whole input, a quarter to spare, instead of doubling: a large page then
-// fills about one block instead of touching twice its memory in ever larger
-// copies. Growth stays between 5/4 and 8 times, so a prediction that misses
-// costs a few more moves and never a vast block.
-void make_room(std::vector<Operation>& operations, std::size_t read, std::size_t size) {
-  const std::size_t n = operations.size();
-  if (n < kPredictFrom || n < operations.capacity()) return;
-  const double count = static_cast<double>(n);
-  const double predicted = count * static_cast<double>(size) / static_cast<double>(read);
-  operations.reserve(static_cast<std::size_t>(std::clamp(predicted * 1.25, count * 1.25, count * 8)));
-}
+constexpr std::size_t kMaxPacked = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
 
-ReadOutcome read(base::ByteSpan data) {
+ReadOutcome ListBuilder::read(base::ByteSpan data) {
+  using List = OperationList;
   ReadOutcome out;
-  Content& content = out.content;
+  List& list = out.content.operations;
+  list.data_ = data;
   OperationReader reader(data);
-  while (reader.next()) {
-    make_room(content.operations, reader.position(), data.size());
-    Operation& operation = content.operations.emplace_back();
-    operation.op = reader.keyword();
-    operation.start = reader.start();
-    operation.end = reader.end();
-    operation.inline_image = reader.take_inline_image();
-    operation.operands = reader.take_operands();
+  reader.list_ = &list;
+  while (reader.advance<false>()) {
+    if (list.operations_.size() == list.operations_.capacity()) list.grow(list.operations_, reader.position());
+    const std::size_t keyword_start =
+        static_cast<std::size_t>(reader.keyword_.data() - reinterpret_cast<const char*>(data.data()));
+    const std::size_t keyword_length = reader.keyword_.size();
+    const auto first = static_cast<std::uint32_t>(reader.list_first_);
+    if (reader.inline_image_ || keyword_length >= kMaxPacked) {
+      list.operations_.push_back({list.specials_.size(), first, 0});
+      list.specials_.push_back(
+          {reader.start_, reader.end_, keyword_start, keyword_start + keyword_length, std::move(reader.inline_image_)});
+    } else {
+      list.operations_.push_back({reader.end_, first, static_cast<std::uint32_t>(keyword_length)});
+    }
   }
-  content.dropped = reader.dropped();
+  out.content.dropped = reader.dropped();
   out.failed_scan = reader.failed_scan();
   // A prediction that overshot keeps no more spare room than doubling would.
-  if (content.operations.capacity() / 2 > content.operations.size()) content.operations.shrink_to_fit();
+  const auto trim = [](auto& entries) {
+    if (entries.capacity() / 2 > entries.size()) entries.shrink_to_fit();
+  };
+  trim(list.operations_);
+  trim(list.operands_);
   return out;
 }
+
+ReadOutcome read(base::ByteSpan data) { return ListBuilder::read(data); }
 
 }  // namespace vl::content::detail

@@ -17,4 +17,10 @@ struct ReadOutcome {
 
 ReadOutcome read(base::ByteSpan data);
 
+// Fills an operation list from the reader, operands located, not built.
+class ListBuilder {
+ public:
+  static ReadOutcome read(base::ByteSpan data);
+};
+
 }  // namespace vl::content::detail

@@ -269,7 +269,9 @@ std::optional<ImagePixels> decoded_gray(ImageSamples&& samples, std::span<const 
 
 }  // namespace
 
-std::optional<SampleLevels> unpack_levels(ImageSamples&& samples) { return unpack_through(std::move(samples), nullptr); }
+std::optional<SampleLevels> unpack_levels(ImageSamples&& samples) {
+  return unpack_through(std::move(samples), nullptr);
+}
 
 std::vector<double> decode_pairs(std::span<const double> given, const ColourSpace& space, std::uint32_t components,
                                  int max_level) {

@@ -37,7 +37,7 @@ bool same_shape(const Object& a, const Object& b) {
 
 }  // namespace
 
-Object::~Object() {
+void Object::release_nested() {
   if (child_count() == 0) return;
   std::vector<Object> pending;
   release_children(0, pending);

@@ -1,7 +1,6 @@
 // FlateDecode and LZWDecode throughput (MB/s of decoded output), next to
-// zlib's own inflate and libdeflate alone on the same data, and the cost of
-// the check that keeps libdeflate to streams zlib accepts. Data is made
-// in-process.
+// zlib's own inflate and libdeflate alone on the same data, and our own
+// inflater alone. Data is made in-process.
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -12,10 +11,10 @@
 #include "../tests/lzw_encoder.hpp"
 #include "../tests/sample_data.hpp"
 #include "../tests/zlib_streams.hpp"
-#include "deflate_check.hpp"
 #include "filters/flate.hpp"
 #include "filters/limits.hpp"
 #include "flate_engine.hpp"
+#include "inflate_fast.hpp"
 #include "lzw.hpp"
 
 namespace vl::filters {
@@ -125,11 +124,14 @@ void BM_LibdeflateKnownSize(benchmark::State& state) {
   label(state, s, s.zlib.size());
 }
 
-// The check that keeps the fast path to streams zlib accepts, alone.
-void BM_DeflateCheck(benchmark::State& state) {
+// Our inflater alone on the deflate data, without the zlib wrapper's work.
+void BM_InflateFast(benchmark::State& state) {
   const auto& s = sample(static_cast<int>(state.range(0)));
   const base::ByteSpan raw = base::ByteSpan(s.zlib).subspan(2);
-  for (auto _ : state) benchmark::DoNotOptimize(filters::flate::detail::within_zlib_rules(raw));
+  for (auto _ : state) {
+    auto out = filters::flate::detail::inflate_fast(raw, filters::kMaxDecodeLimit);
+    benchmark::DoNotOptimize(out);
+  }
   label(state, s, s.zlib.size());
 }
 
@@ -164,7 +166,7 @@ BENCHMARK(BM_ZlibUncompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibInflateLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibdeflateKnownSize)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibdeflateNewBuffer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeflateCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InflateFast)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzwDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

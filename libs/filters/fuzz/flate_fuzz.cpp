@@ -1,11 +1,14 @@
 // FlateDecode: both inflaters must give the same answer for every input,
-// and encoding round-trips.
+// our own inflater must answer exactly what zlib decodes whole, and
+// encoding round-trips.
 #include <cstddef>
 #include <cstdint>
 
 #include "filters/flate.hpp"
 #include "flate_engine.hpp"
 #include "fuzz_checks.hpp"
+#include "inflate_fast.hpp"
+#include "inflate_raw.hpp"
 
 namespace vl::filters {
 
@@ -25,6 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(fast.error().error == zlib.error().error);
     require(fast.error().partial == zlib.error().partial);
   }
+
+  // The input as headerless deflate data, straight to our inflater: it
+  // answers exactly where zlib decodes it whole, with the same bytes.
+  const auto ours = filters::flate::detail::inflate_fast(input, limit);
+  const auto reference = filters::flate::detail::inflate_raw_zlib(input, limit);
+  require(ours.has_value() == reference.ok());
+  if (ours) require(*ours == reference.value());
 
   const auto encoded = filters::flate::encode(input);
   const auto decoded = filters::flate::decode(encoded, input.size());

@@ -11,7 +11,7 @@
 namespace vl::filters::flate {
 
 enum class Engine {
-  Fast,  // whole-buffer libdeflate when it provably agrees with zlib, else zlib
+  Fast,  // our own inflater where it answers (zlib would agree), else zlib
   Zlib,  // zlib's incremental inflate only
 };
 

@@ -1,13 +1,11 @@
 #include "inflate_raw.hpp"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 
-#include "deflate_check.hpp"
+#include "inflate_fast.hpp"
 
 namespace vl::filters::flate {
 namespace {
@@ -16,12 +14,6 @@ constexpr std::string_view kName = "FlateDecode";
 constexpr std::uint64_t kMinGrowth = 4096;
 constexpr std::uint64_t kMaxU64 = std::numeric_limits<std::uint64_t>::max();
 constexpr std::size_t kMaxZlibChunk = std::numeric_limits<uInt>::max();
-// First whole-buffer guess: most PDF streams inflate to less than eight
-// times their size. Untouched buffer pages cost nothing, so guessing high is
-// cheap, and each retry quadruples.
-constexpr std::uint64_t kWholeFirstRatio = 8;
-constexpr std::uint64_t kWholeMinSize = 16384;
-constexpr std::uint64_t kWholeRetryFactor = 4;
 
 // Ends the zlib stream on every path.
 struct ZlibStream {
@@ -33,10 +25,6 @@ struct ZlibStream {
   }
   ZlibStream(const ZlibStream&) = delete;
   ZlibStream& operator=(const ZlibStream&) = delete;
-};
-
-struct DecompressorDeleter {
-  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
 }  // namespace
@@ -87,34 +75,11 @@ StepResult inflate_raw_zlib(base::ByteSpan input, std::uint64_t limit) {
   }
 }
 
-std::optional<base::ByteVec> inflate_raw_whole(base::ByteSpan input, std::uint64_t limit) {
-  const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
-      libdeflate_alloc_decompressor());
-  if (!decompressor) return std::nullopt;
-  const std::uint64_t most = std::min<std::uint64_t>(limit, std::numeric_limits<std::size_t>::max());
-  std::uint64_t size =
-      std::min(std::max(filters::detail::saturating_mul(input.size(), kWholeFirstRatio), kWholeMinSize), most);
-  for (;;) {
-    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
-    std::size_t in_used = 0;
-    std::size_t out_size = 0;
-    const libdeflate_result rc =
-        libdeflate_deflate_decompress_ex(decompressor.get(), input.data(), input.size(), buffer.get(),
-                                         static_cast<std::size_t>(size), &in_used, &out_size);
-    if (rc == LIBDEFLATE_SUCCESS) {
-      if (!within_zlib_rules(input)) return std::nullopt;
-      return base::ByteVec(buffer.get(), buffer.get() + out_size);
-    }
-    if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || size == most) return std::nullopt;
-    size = std::min(filters::detail::saturating_mul(size, kWholeRetryFactor), most);
-  }
-}
-
 }  // namespace detail
 
 StepResult inflate_raw(base::ByteSpan input, std::uint64_t limit, Engine engine) {
   if (engine == Engine::Fast) {
-    if (auto whole = detail::inflate_raw_whole(input, limit)) return std::move(*whole);
+    if (auto whole = detail::inflate_fast(input, limit)) return std::move(*whole);
   }
   return detail::inflate_raw_zlib(input, limit);
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "base/bytes.hpp"
 #include "flate_engine.hpp"
@@ -20,10 +19,6 @@ namespace detail {
 // zlib's inflate, fed incrementally into a growing buffer: this defines the
 // result of every input, including the partial output of damaged data.
 StepResult inflate_raw_zlib(base::ByteSpan input, std::uint64_t limit);
-
-// libdeflate into a buffer sized ahead. Answers only a complete stream of at
-// most `limit` bytes that zlib would decode the same way; none otherwise.
-std::optional<base::ByteVec> inflate_raw_whole(base::ByteSpan input, std::uint64_t limit);
 
 }  // namespace detail
 }  // namespace vl::filters::flate

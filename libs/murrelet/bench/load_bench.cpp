@@ -1,11 +1,14 @@
 // Full loads by the tolerant reader, compared like with like:
 // - in process, on 1 to 16 threads, for a generated 100,000-page file and
 //   for the corpus, next to the object layer's own load of the same bytes
-//   (cos::Document::load alone, and with every object read);
+//   (cos::Document::load alone, and with every object read); per thread
+//   count the wall time, the CPU time of all threads, its kernel share and
+//   the peak memory a load adds;
 // - as whole processes, this program's own load ("load_bench --load FILE"
 //   prints the page count) against `qpdf --show-npages` and `pdfinfo`
 //   (left out with --in-process-only as the last argument).
 #include <fcntl.h>
+#include <malloc.h>
 #include <oneapi/tbb/global_control.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -18,12 +21,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/log.hpp"
@@ -148,6 +153,27 @@ ProcessTimes process_times() {
   return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"), 0 when unreadable.
+std::size_t status_kib(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
+      return static_cast<std::size_t>(std::strtoull(line.c_str() + field.size() + 1, nullptr, 10));
+    }
+  }
+  return 0;
+}
+
+// Returns freed heap to the system and restarts the kernel's record of the
+// peak resident size from the current size: the peak of the loads that
+// follow is then theirs. The resident size in KiB.
+std::size_t restart_peak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return status_kib("VmRSS");
+}
+
 std::size_t load(const base::ByteVec& bytes) {
   murrelet::LoadOptions options;
   options.memory_limit = kMemoryLimit;
@@ -166,6 +192,14 @@ void BM_LoadPageFile(benchmark::State& state) {
   std::size_t objects = 0;
   double cpu = 0;
   double system = 0;
+  // A first load, not timed, gives the peak memory a load adds to what the
+  // process held before (the file's bytes were read earlier); the timed
+  // loads then all start from the heap it leaves. Heap that the allocator's
+  // thread arenas keep from an earlier benchmark hides part of the peak:
+  // for exact figures run one thread count per process (--benchmark_filter).
+  const std::size_t resident = restart_peak();
+  (void)murrelet::Document::load_with_options(*file.bytes, options);
+  const std::size_t peak = status_kib("VmHWM");
   for (auto _ : state) {
     const ProcessTimes before = process_times();
     std::optional<Result<Document>> doc(murrelet::Document::load_with_options(*file.bytes, options));
@@ -181,6 +215,7 @@ void BM_LoadPageFile(benchmark::State& state) {
   // work that contention adds shows here even on a busy machine.
   state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
   state.counters["kernel_%"] = cpu > 0 ? 100 * system / cpu : 0;
+  state.counters["peak_MiB"] = peak > resident ? static_cast<double>(peak - resident) / 1024 : 0;
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.bytes->size()));
   state.counters["objects"] = static_cast<double>(objects);
 }

@@ -8,20 +8,26 @@
 
 namespace vl::murrelet {
 
+namespace {
+
+std::uint32_t size_for(std::uint32_t number) {
+  return number == std::numeric_limits<std::uint32_t>::max() ? number : number + 1;
+}
+
+}  // namespace
+
 void Xref::insert(std::uint32_t number, XrefEntry entry) {
-  // Tables list numbers in rising order: appending at the end then costs
-  // no search.
-  if (entries.empty() || entries.rbegin()->first < number) {
-    entries.emplace_hint(entries.end(), number, entry);
-  } else {
-    entries.insert_or_assign(number, entry);
-  }
-  const std::uint32_t needed = number == std::numeric_limits<std::uint32_t>::max() ? number : number + 1;
-  size = std::max(size, needed);
+  entries.insert_or_assign(number, entry);
+  size = std::max(size, size_for(number));
+}
+
+void Xref::insert_all(Entries::Entries rows) {
+  for (const auto& row : rows) size = std::max(size, size_for(row.first));
+  entries.merge(std::move(rows), true);
 }
 
 void Xref::merge(const Xref& older) {
-  for (const auto& [number, entry] : older.entries) entries.try_emplace(number, entry);
+  entries.merge(Entries::Entries(older.entries.begin(), older.entries.end()), false);
 }
 
 const XrefEntry* Xref::get(std::uint32_t number) const {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -16,6 +17,12 @@ namespace {
 using filters::hex_value;
 using filters::is_regular;
 using filters::is_whitespace;
+
+// First room of the scratch stacks of a parse: most objects' dictionaries
+// and arrays fit, so that the stacks grow once per object at most, and
+// both stacks stay small enough for the allocator's per-thread cache
+// (sixteen entries are not: they made one thread 15 % slower).
+constexpr std::size_t kScratchEntries = 8;
 
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
@@ -127,6 +134,10 @@ Outcome Grammar::name(base::ByteVec& out) {
   if (pos_ >= in_.size() || in_[pos_] != '/') return Outcome::Mismatch;
   std::size_t p = pos_ + 1;
   out.clear();
+  // Room for the whole name at once: escapes only shorten it.
+  std::size_t extent = p;
+  while (extent < in_.size() && (is_regular(in_[extent]) || in_[extent] == '#')) ++extent;
+  out.reserve(extent - p);
   while (p < in_.size()) {
     std::uint8_t b = in_[p];
     if (b == '#') {
@@ -258,7 +269,15 @@ Outcome Grammar::array(Object& out, int child_budget) {
   std::size_t start = pos_;
   if (!tag("[")) return Outcome::Mismatch;
   space();
-  Object::Array items;
+  // Like dictionary: items gather in items_ and the array is built at its
+  // full size.
+  const std::size_t first = items_.size();
+  if (items_.capacity() == 0) items_.reserve(kScratchEntries);
+  struct Unwind {
+    std::vector<Object>& items;
+    std::size_t first;
+    ~Unwind() { items.erase(items.begin() + static_cast<std::ptrdiff_t>(first), items.end()); }
+  } unwind{items_, first};
   for (;;) {
     std::size_t before = pos_;
     Object item;
@@ -268,11 +287,12 @@ Outcome Grammar::array(Object& out, int child_budget) {
       pos_ = before;
       break;
     }
-    items.push_back(std::move(item));
+    items_.push_back(std::move(item));
     space();
   }
   if (!tag("]")) return restore_unless_value(*this, start, Outcome::Mismatch);
-  out = Object::array(std::move(items));
+  out = Object::array(Object::Array(std::make_move_iterator(items_.begin() + static_cast<std::ptrdiff_t>(first)),
+                                    std::make_move_iterator(items_.end())));
   return Outcome::Value;
 }
 
@@ -283,15 +303,17 @@ Outcome Grammar::dictionary(Dictionary& out, int child_budget) {
   // This dictionary's entries follow `first` in entries_; nested ones are
   // read past them and taken off again before this one goes on.
   const std::size_t first = entries_.size();
+  if (entries_.capacity() == 0) entries_.reserve(kScratchEntries);
   struct Unwind {
     std::vector<Dictionary::Entry>& entries;
     std::size_t first;
     ~Unwind() { entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end()); }
   } unwind{entries_, first};
-  base::ByteVec key;
   for (;;) {
     std::size_t before = pos_;
-    if (name(key) != Outcome::Value) break;
+    if (name(key_) != Outcome::Value) break;
+    // Taken out of key_ before the value, whose dictionaries reuse it.
+    std::string key(base::as_chars(key_));
     space();
     Object value;
     Outcome r = checked_object(value, child_budget);
@@ -301,7 +323,7 @@ Outcome Grammar::dictionary(Dictionary& out, int child_budget) {
       break;
     }
     space();
-    entries_.push_back(Dictionary::Entry{std::string(base::as_chars(key)), std::move(value)});
+    entries_.push_back(Dictionary::Entry{std::move(key), std::move(value)});
   }
   if (!tag(">>")) return restore_unless_value(*this, start, Outcome::Mismatch);
   Dictionary dict;

@@ -64,6 +64,10 @@ class Grammar {
   // Entries of the dictionaries being read, innermost last: each dictionary
   // is built once at its full size instead of growing entry by entry.
   std::vector<Dictionary::Entry> entries_;
+  // The same for the items of arrays being read.
+  std::vector<Object> items_;
+  // The dictionary key being read.
+  base::ByteVec key_;
 };
 
 // Answers the integer an indirect /Length names, or none when it cannot be

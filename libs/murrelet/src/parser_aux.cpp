@@ -93,6 +93,7 @@ std::optional<Result<std::pair<Xref, Dictionary>>> xref_table(base::ByteSpan fil
   g.tag(" ");
   if (!g.end_of_line()) return Result<std::pair<Xref, Dictionary>>(base::err(parse_error(ParseError::InvalidXref)));
   Xref table;
+  Xref::Entries::Entries rows;
   bool any = false;
   while (auto first = subsection_header(g)) {
     any = true;
@@ -107,8 +108,8 @@ std::optional<Result<std::pair<Xref, Dictionary>>> xref_table(base::ByteSpan fil
         ++skipped;
         continue;
       }
-      table.insert(static_cast<std::uint32_t>(number),
-                   XrefEntry::normal(entry->offset, static_cast<std::uint16_t>(entry->generation)));
+      rows.emplace_back(static_cast<std::uint32_t>(number),
+                        XrefEntry::normal(entry->offset, static_cast<std::uint16_t>(entry->generation)));
     }
     if (skipped > 0) {
       VL_LOG(Warn, "murrelet::parser",
@@ -118,6 +119,7 @@ std::optional<Result<std::pair<Xref, Dictionary>>> xref_table(base::ByteSpan fil
     }
   }
   if (!any) return Result<std::pair<Xref, Dictionary>>(base::err(parse_error(ParseError::InvalidXref)));
+  table.insert_all(std::move(rows));
   g.space();
   if (!g.tag("trailer")) return Result<std::pair<Xref, Dictionary>>(base::err(parse_error(ParseError::InvalidTrailer)));
   g.space();
@@ -232,6 +234,7 @@ Result<std::pair<Xref, Dictionary>> xref_stream(Stream stream, std::optional<std
   if (data.size() / static_cast<std::uint64_t>(std::max<std::int64_t>(row, 3)) < total) return base::err(invalid);
 
   std::size_t pos = 0;
+  Xref::Entries::Entries rows;
   for (const auto& [first, count] : sections) {
     for (std::int64_t i = 0; i < count; ++i) {
       const std::uint32_t type = widths[0] == 0 ? 1 : read_field(data, pos, widths[0]);
@@ -245,12 +248,13 @@ Result<std::pair<Xref, Dictionary>> xref_stream(Stream stream, std::optional<std
       }
       const auto n = static_cast<std::uint32_t>(number);
       if (type == 1) {
-        table.insert(n, XrefEntry::normal(field2, static_cast<std::uint16_t>(widths[2] == 0 ? 0 : field3)));
+        rows.emplace_back(n, XrefEntry::normal(field2, static_cast<std::uint16_t>(widths[2] == 0 ? 0 : field3)));
       } else if (type == 2) {
-        table.insert(n, XrefEntry::compressed(field2, static_cast<std::uint16_t>(field3)));
+        rows.emplace_back(n, XrefEntry::compressed(field2, static_cast<std::uint16_t>(field3)));
       }
     }
   }
+  table.insert_all(std::move(rows));
   Dictionary trailer = std::move(stream.dict);
   trailer.remove("Length");
   trailer.remove("W");

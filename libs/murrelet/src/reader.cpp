@@ -279,34 +279,28 @@ Result<Object> Reader::get_compressed_object(ObjectId id, FetchGuard& guard) con
 
 namespace {
 
-using ObjectMap = std::map<ObjectId, Object>;
-
-// What one chunk of the parallel load read: its map nodes are allocated by
-// the worker that parsed them, so that joining the chunks only links nodes.
+// What one chunk of the parallel load found besides the objects at its
+// offsets, in offset order.
 struct LoadedChunk {
-  ObjectMap objects;               // objects read at the chunk's offsets
-  ObjectMap stream_members;        // members of the object streams among them
-  std::vector<ObjectId> deferred;  // streams whose content waits for /Length
+  ObjectMap::Entries stream_members;  // members of the object streams read
+  std::vector<ObjectId> deferred;     // streams whose content waits for /Length
 };
 
-// Inserts `object` under `id`, replacing what is there: numbers mostly rise
-// with offsets, so the end is tried first.
-void insert_replacing(ObjectMap& map, ObjectId id, Object&& object) {
-  if (map.empty() || map.rbegin()->first < id) {
-    map.emplace_hint(map.end(), id, std::move(object));
-  } else {
-    map.insert_or_assign(id, std::move(object));
-  }
-}
-
-// Moves every node of `from` into `into`; where both hold a number, the
-// node of `from` replaces it when `replace`, else it is dropped.
-void move_nodes(ObjectMap& from, ObjectMap& into, bool replace) {
-  while (!from.empty()) {
-    ObjectMap::node_type node = from.extract(from.begin());
-    const auto at = into.insert(into.end(), std::move(node));
-    if (node && replace) at->second = std::move(node.mapped());
-  }
+// The stream members of every chunk in chunk order, moved in parallel into
+// one array.
+ObjectMap::Entries join_stream_members(std::vector<LoadedChunk>& chunks) {
+  std::vector<std::size_t> starts(chunks.size() + 1, 0);
+  for (std::size_t c = 0; c < chunks.size(); ++c) starts[c + 1] = starts[c] + chunks[c].stream_members.size();
+  ObjectMap::Entries joined(starts.back());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks.size()),
+                    [&](const tbb::blocked_range<std::size_t>& range) {
+                      for (std::size_t c = range.begin(); c != range.end(); ++c) {
+                        ObjectMap::Entries& from = chunks[c].stream_members;
+                        std::move(from.begin(), from.end(), joined.begin() + static_cast<std::ptrdiff_t>(starts[c]));
+                        ObjectMap::Entries().swap(from);
+                      }
+                    });
+  return joined;
 }
 
 }  // namespace
@@ -324,6 +318,10 @@ std::vector<std::uint64_t> Reader::read_objects() {
   // once, so a table repeating one offset cannot multiply the work.
   const std::vector<std::uint64_t>& offsets = object_offsets_;
   std::vector<char> missed(offsets.size(), 0);
+  // One slot per offset, filled by the worker that reads it: the objects are
+  // in offset order without a join.
+  ObjectMap::Entries read(offsets.size());
+  std::vector<char> filled(offsets.size(), 0);
   const Xref& table = document_.reference_table;
   std::vector<LoadedChunk> chunks((offsets.size() + kParallelGrain - 1) / kParallelGrain);
 
@@ -350,13 +348,15 @@ std::vector<std::uint64_t> Reader::read_objects() {
         for (auto& [member_id, member] : unpacked.value().objects) {
           const XrefEntry* e = table.get(member_id.number);
           if (e && e->kind == XrefEntry::Kind::Compressed && e->container != id.number) continue;
-          insert_replacing(chunk.stream_members, member_id, std::move(member));
+          chunk.stream_members.emplace_back(member_id, std::move(member));
         }
       } else if (stream->content.empty()) {
         chunk.deferred.push_back(id);
       }
     }
-    insert_replacing(chunk.objects, id, std::move(object));
+    read[i].first = id;
+    read[i].second = std::move(object);
+    filled[i] = 1;
   };
   // Chunks of a few dozen objects per task: most objects parse in
   // microseconds, so finer tasks cost more in scheduling than they win.
@@ -370,14 +370,17 @@ std::vector<std::uint64_t> Reader::read_objects() {
 
   // In offset order a later object of a number replaces an earlier one; an
   // object read at an offset wins over an object stream's member.
-  ObjectMap stream_objects;
   std::vector<ObjectId> deferred;
-  for (LoadedChunk& chunk : chunks) {
-    move_nodes(chunk.objects, document_.objects, true);
-    move_nodes(chunk.stream_members, stream_objects, true);
-    deferred.insert(deferred.end(), chunk.deferred.begin(), chunk.deferred.end());
+  for (const LoadedChunk& chunk : chunks) deferred.insert(deferred.end(), chunk.deferred.begin(), chunk.deferred.end());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    if (!filled[i]) continue;
+    if (kept != i) read[kept] = std::move(read[i]);
+    ++kept;
   }
-  move_nodes(stream_objects, document_.objects, false);
+  read.resize(kept);
+  document_.objects.merge(std::move(read), true);
+  document_.objects.merge(join_stream_members(chunks), false);
   std::sort(deferred.begin(), deferred.end());
   for (ObjectId id : deferred) (void)set_stream_content(id);
   std::vector<std::uint64_t> missed_offsets;

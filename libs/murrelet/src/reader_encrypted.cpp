@@ -61,20 +61,30 @@ Status Reader::load_encrypted() {
     document_.objects.insert_or_assign(parsed_id, std::move(object));
   }
 
+  // Members replace what the file holds under their ids, and a member may be
+  // a later container: they wait here and join the objects in one merge.
+  std::map<ObjectId, Object> members_read;
   for (const auto& [container, members] : compressed) {
-    auto holder = document_.objects.find(ObjectId{container, 0});
-    if (holder == document_.objects.end()) continue;
-    const Stream* stream = holder->second.get_if<Stream>();
+    const ObjectId holder_id{container, 0};
+    const Object* holder = nullptr;
+    if (auto pending = members_read.find(holder_id); pending != members_read.end()) {
+      holder = &pending->second;
+    } else if (auto held = document_.objects.find(holder_id); held != document_.objects.end()) {
+      holder = &held->second;
+    }
+    const Stream* stream = holder ? holder->get_if<Stream>() : nullptr;
     if (!stream) continue;
     auto unpacked = ObjectStream::create(*stream, memory_limit_);
     if (!unpacked.ok()) continue;
     for (std::uint32_t number : members) {
       auto member = unpacked.value().objects.find(ObjectId{number, 0});
-      if (member != unpacked.value().objects.end()) {
-        document_.objects.insert_or_assign(member->first, member->second);
-      }
+      if (member != unpacked.value().objects.end()) members_read.insert_or_assign(member->first, member->second);
     }
   }
+  ObjectMap::Entries joining;
+  joining.reserve(members_read.size());
+  for (auto& [id, object] : members_read) joining.emplace_back(id, std::move(object));
+  document_.objects.merge(std::move(joining), true);
 
   document_.crypt_state = std::move(crypt_state_);
   if (encrypt_id) document_.objects.erase(*encrypt_id);

@@ -255,7 +255,10 @@ std::optional<std::pair<Xref, Dictionary>> Reader::rebuild_xref() {
   std::vector<Marker> markers = scan_object_markers(bytes_);
   if (markers.empty()) return std::nullopt;
   Xref table;
-  for (const Marker& m : markers) table.insert(m.number, XrefEntry::normal(m.offset, m.generation));
+  Xref::Entries::Entries rows;
+  rows.reserve(markers.size());
+  for (const Marker& m : markers) rows.emplace_back(m.number, XrefEntry::normal(m.offset, m.generation));
+  table.insert_all(std::move(rows));
   const std::uint32_t highest = table.max_id();
   table.size = highest == std::numeric_limits<std::uint32_t>::max() ? highest : highest + 1;
   auto trailer = find_trailer(bytes_, table);

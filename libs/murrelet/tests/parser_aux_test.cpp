@@ -34,7 +34,7 @@ TEST(XrefTable, SubsectionsAndEntries) {
   struct Case {
     const char* label;
     std::string text;
-    std::map<std::uint32_t, XrefEntry> entries;
+    Xref::Entries entries;
     std::uint32_t size;
   };
   const Case cases[] = {
@@ -54,6 +54,11 @@ TEST(XrefTable, SubsectionsAndEntries) {
        "xref \n0 1\n0000000010 00000 n \n9 1\n0000000090 00000 n \ntrailer\n<< /Size 4 >>",
        {{0, XrefEntry::normal(10, 0)}, {9, XrefEntry::normal(90, 0)}},
        4},
+      {"subsections in falling order, one number twice: sorted, the later row wins",
+       "xref\n7 1\n0000000070 00000 n \n2 2\n0000000020 00000 n \n0000000030 00000 n \n3 1\n0000000031 00000 n "
+       "\ntrailer\n<< /Size 8 >>",
+       {{2, XrefEntry::normal(20, 0)}, {3, XrefEntry::normal(31, 0)}, {7, XrefEntry::normal(70, 0)}},
+       8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -92,8 +97,7 @@ TEST(XrefStream, ReadsRowsOfEachType) {
                                         {0, 0, 0, 0xFF, 1, 0x01, 0x00, 0, 2, 0, 7, 3}),
                        std::nullopt);
   ASSERT_TRUE(r.ok()) << r.error().debug();
-  EXPECT_EQ(r.value().first.entries, (std::map<std::uint32_t, XrefEntry>{{1, XrefEntry::normal(256, 0)},
-                                                                         {2, XrefEntry::compressed(7, 3)}}));
+  EXPECT_EQ(r.value().first.entries, (Xref::Entries{{1, XrefEntry::normal(256, 0)}, {2, XrefEntry::compressed(7, 3)}}));
   EXPECT_FALSE(r.value().second.has("W"));
   EXPECT_FALSE(r.value().second.has("Length"));
   EXPECT_TRUE(r.value().second.has("Type"));
@@ -104,11 +108,10 @@ TEST(XrefStream, ZeroTypeWidthMeansType1AndUnknownTypesAreDropped) {
   EXPECT_FALSE(xref_stream(xref_stream_with("<< /Size 2 /W [0 2 0] >>", {0, 5, 0, 6, 0}), std::nullopt).ok());
   auto typeless = xref_stream(xref_stream_with("<< /Size 2 /W [0 2 0] >>", {0, 5, 0, 6, 0, 0}), std::nullopt);
   EXPECT_EQ(typeless.value().first.entries,
-            (std::map<std::uint32_t, XrefEntry>{{0, XrefEntry::normal(5, 0)}, {1, XrefEntry::normal(6, 0)}}));
+            (Xref::Entries{{0, XrefEntry::normal(5, 0)}, {1, XrefEntry::normal(6, 0)}}));
   auto typed = xref_stream(xref_stream_with("<< /Size 3 /Index [4 3] /W [1 1 1] >>", {1, 9, 0, 3, 9, 9, 1, 8, 0}),
                            std::nullopt);
-  EXPECT_EQ(typed.value().first.entries,
-            (std::map<std::uint32_t, XrefEntry>{{4, XrefEntry::normal(9, 0)}, {6, XrefEntry::normal(8, 0)}}));
+  EXPECT_EQ(typed.value().first.entries, (Xref::Entries{{4, XrefEntry::normal(9, 0)}, {6, XrefEntry::normal(8, 0)}}));
   EXPECT_EQ(typed.value().first.size, 7u);
 }
 
@@ -137,8 +140,7 @@ TEST(XrefStream, DecodesFiltersAndDropsThem) {
                                         vec("0100100002000501>")),
                        std::nullopt);
   ASSERT_TRUE(r.ok()) << r.error().debug();
-  EXPECT_EQ(r.value().first.entries,
-            (std::map<std::uint32_t, XrefEntry>{{0, XrefEntry::normal(16, 0)}, {1, XrefEntry::compressed(5, 1)}}));
+  EXPECT_EQ(r.value().first.entries, (Xref::Entries{{0, XrefEntry::normal(16, 0)}, {1, XrefEntry::compressed(5, 1)}}));
   EXPECT_FALSE(r.value().second.has("Filter"));
   EXPECT_FALSE(r.value().second.has("DecodeParms"));
   auto bad = xref_stream(xref_stream_with("<< /Size 2 /W [1 2 1] /Filter /ASCIIHexDecode >>", vec("zz")), std::nullopt);
@@ -151,8 +153,7 @@ TEST(XrefStream, SectionFormReadsTheIndirectObject) {
       "12 0 obj\n<< /Type /XRef /Size 2 /W [1 1 1] /Length 6 >>\nstream\n\x01\x09\x00\x01\x0A\x00\nendstream\nendobj\n"s;
   auto r = parse_section(text);
   ASSERT_TRUE(r.ok()) << r.error().debug();
-  EXPECT_EQ(r.value().first.entries,
-            (std::map<std::uint32_t, XrefEntry>{{0, XrefEntry::normal(9, 0)}, {1, XrefEntry::normal(10, 0)}}));
+  EXPECT_EQ(r.value().first.entries, (Xref::Entries{{0, XrefEntry::normal(9, 0)}, {1, XrefEntry::normal(10, 0)}}));
   EXPECT_EQ(parse_section("12 0 obj\n<< /Size 2 >>\nendobj\n").error(), Error::parse(ParseError::InvalidXref));
 }
 

@@ -255,9 +255,9 @@ TEST(Load, ObjectStreamsDecideMembersByTheTable) {
   auto doc = load(text);
   ASSERT_TRUE(doc.ok()) << doc.error().debug();
   const auto& objects = doc.value().objects;
-  EXPECT_EQ(objects.at({2, 0}), Object::string("two-is-cat"));
-  EXPECT_EQ(objects.at({3, 0}), Object::string("three"));
-  EXPECT_EQ(objects.at({4, 0}), Object::string("four"));
+  EXPECT_EQ(*doc.value().get_object({2, 0}).value(), Object::string("two-is-cat"));
+  EXPECT_EQ(*doc.value().get_object({3, 0}).value(), Object::string("three"));
+  EXPECT_EQ(*doc.value().get_object({4, 0}).value(), Object::string("four"));
   EXPECT_FALSE(objects.count({5, 0}));
   EXPECT_TRUE(objects.count({10, 0}));
   EXPECT_EQ(doc.value().reference_table.get(2)->kind, XrefEntry::Kind::Compressed);
@@ -407,10 +407,10 @@ TEST(LoadEncrypted, DirectEncryptDecryptsObjectStreamsFetchedForLengths) {
   auto doc = load(direct_encrypt_file(), options);
   ASSERT_TRUE(doc.ok()) << doc.error().debug();
   ASSERT_TRUE(doc.value().crypt_state);
-  const Stream* content = doc.value().objects.at({4, 0}).get_if<Stream>();
+  const Stream* content = doc.value().get_object({4, 0}).value()->get_if<Stream>();
   ASSERT_NE(content, nullptr);
   EXPECT_EQ(test::str(content->content), "0 0 m 10 10 l S");
-  EXPECT_EQ(doc.value().objects.at({6, 0}), Object::integer(15));
+  EXPECT_EQ(*doc.value().get_object({6, 0}).value(), Object::integer(15));
 }
 
 TEST(LoadEncrypted, PasswordDecidesWhatLoads) {

@@ -54,7 +54,11 @@ class Object {
   Object(Object&&) noexcept = default;
   Object& operator=(const Object&) = default;
   Object& operator=(Object&&) noexcept = default;
-  ~Object();
+  // Scalars, strings and names go with their variant; only containers take
+  // the out-of-line walk (most objects destroyed are operands and numbers).
+  ~Object() {
+    if (v_.index() >= 6 && v_.index() <= 8) release_nested();
+  }
   Object(std::monostate) {}
   template <std::same_as<bool> B>
   Object(B b) : v_(std::in_place_index<1>, b) {}
@@ -130,6 +134,8 @@ class Object {
   // deeper ones to pending, so that destroying any of them recurses at most
   // one level.
   void release_children(int depth, std::vector<Object>& pending);
+  // Empties a container's nested values without recursing past a fixed depth.
+  void release_nested();
 
   Variant v_;
 };

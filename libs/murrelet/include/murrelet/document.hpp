@@ -19,6 +19,7 @@
 #include "murrelet/error.hpp"
 #include "murrelet/object.hpp"
 #include "murrelet/object_id.hpp"
+#include "murrelet/sorted_map.hpp"
 
 namespace vl::murrelet {
 
@@ -50,17 +51,23 @@ struct XrefEntry {
 
 // The cross-reference table.
 struct Xref {
-  std::map<std::uint32_t, XrefEntry> entries;
+  using Entries = SortedMap<std::uint32_t, XrefEntry>;
+  Entries entries;
   std::uint32_t size = 0;
 
   // Replaces any entry of the number; raises size to at least number + 1.
   void insert(std::uint32_t number, XrefEntry entry);
+  // insert for every row in one pass: among rows of one number the last wins.
+  void insert_all(Entries::Entries rows);
   // Adds the entries of `older` whose numbers this table does not hold.
   void merge(const Xref& older);
   const XrefEntry* get(std::uint32_t number) const;
   // The last key of entries, 0 for an empty table.
   std::uint32_t max_id() const;
 };
+
+// A document's objects by id.
+using ObjectMap = SortedMap<ObjectId, Object>;
 
 struct LoadOptions {
   // Caps the decoded size of every stream that loading decodes.
@@ -74,7 +81,7 @@ class Document {
   base::ByteVec binary_mark = {0xBB, 0xAD, 0xC0, 0xDE};
   Dictionary trailer;
   Xref reference_table;
-  std::map<ObjectId, Object> objects;
+  ObjectMap objects;
   std::uint32_t max_id = 0;
   // Offset of the cross-reference section the file names; 0 when rebuilt.
   std::uint64_t xref_start = 0;

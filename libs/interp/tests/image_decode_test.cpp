@@ -121,6 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{"2-bit gray spreads four levels over 0..255",
                   "<< /Width 4 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 2 >>", "1b", "",
                   ImagePixels::Format::Gray, "0055aaff", ""},
+        ImageCase{"1-bit gray, 10 samples a row: a whole byte, then two more; each row from its own byte",
+                  "<< /Width 10 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 1 >>", "a5 c0 5a 40", "",
+                  ImagePixels::Format::Gray, "ff00ff0000ff00ffffff00ff00ffff00ff0000ff", ""},
+        ImageCase{"4-bit gray, 3 samples: a whole byte and half of the next",
+                  "<< /Width 3 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 4 >>", "12 30", "",
+                  ImagePixels::Format::Gray, "112233", ""},
         ImageCase{"rows start on a byte: 4-bit RGB, 1 pixel a row, 2 rows",
                   "<< /Width 1 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 4 >>", "f0 f0 0f 00", "",
                   ImagePixels::Format::Rgb, "ff00ff00ff00", ""},
@@ -204,6 +210,17 @@ TEST(ImageDecode, InlineImagesWithAbbreviations) {
   const auto [x, y] = captured->device.transforms[0].apply(0, 0);
   EXPECT_DOUBLE_EQ(x, 5);
   EXPECT_DOUBLE_EQ(y, 185);
+}
+
+// A stencil mask whose rows are not whole bytes: each row's coverage
+// starts on its own byte, and 0 samples paint.
+TEST(ImageDecode, StencilRowsOfPartialBytes) {
+  PdfBuilder builder;
+  builder.add_page("BI /W 10 /H 2 /IM true ID \xa5\xc0\x5a\x40 EI");
+  const auto captured = capture(builder);
+  ASSERT_EQ(captured->device.stencils.size(), 1u);
+  ASSERT_TRUE(captured->device.stencils[0]);
+  EXPECT_EQ(hex(captured->device.stencils[0]->bytes), "00ff00ffff00ff000000ff00ff0000ff00ffff00");
 }
 
 // A JPEG drawn at a quarter of its size decodes at a quarter, and says so

@@ -22,6 +22,14 @@ std::size_t GlyphMasks::KeyHash::operator()(const Key& k) const {
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
+void GlyphMask::stamp(cairo_t* cr, double at_x, double at_y) const {
+  // What cairo_mask_surface does, on the kept pattern.
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, -at_x, -at_y);
+  cairo_pattern_set_matrix(pattern.get(), &m);
+  cairo_mask(cr, pattern.get());
+}
+
 std::optional<GlyphMasks::Placement> GlyphMasks::place(const content::Matrix& m) {
   for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
     if (!std::isfinite(v)) return std::nullopt;
@@ -57,6 +65,7 @@ const GlyphMask& GlyphMasks::mask(std::uint64_t font, std::uint32_t glyph, const
     if (x1 > x0 && y1 > y0) {
       cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
       out.surface = share(surface);
+      out.pattern.reset(cairo_pattern_create_for_surface(surface));
       CairoContext cr(cairo_create(surface));
       cairo_new_path(cr.get());
       append_fill_path(cr.get(), outline, placed.multiply(content::Matrix::translate(-x0, -y0)), x1 - x0, y1 - y0);

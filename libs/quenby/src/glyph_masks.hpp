@@ -19,8 +19,15 @@ namespace vl::quenby::detail {
 
 struct GlyphMask {
   SharedSurface surface;  // A8; null for a glyph that covers no pixel
-  int x = 0;               // offset of the surface from the snapped origin
+  // Over surface, kept with it: a pattern made and dropped per stamp goes
+  // through cairo's process-wide pool of freed patterns, which render
+  // threads then contend for.
+  Pattern pattern;
+  int x = 0;  // offset of the surface from the snapped origin
   int y = 0;
+
+  // Stamps the mask with its top-left corner at (x, y) through cr's source.
+  void stamp(cairo_t* cr, double at_x, double at_y) const;
 };
 
 class GlyphMasks {

@@ -61,12 +61,21 @@ void render_tile(const interp::Document& document, const interp::Page& page, Int
   cairo_surface_flush(surface.get());
   surface.reset();
   for (std::uint32_t row = 0; row < h; ++row) {
-    // cairo's surface words are 4-byte aligned (render checks the buffer).
-    auto* line = reinterpret_cast<std::uint32_t*>(origin + row * stride);
-    for (std::uint32_t col = 0; col < w; ++col) {
-      // A R G B (native word) to the bytes R G B A: red and blue swap.
-      const std::uint32_t argb = line[col];
-      line[col] = (argb & 0xff00ff00u) | ((argb >> 16) & 0xffu) | ((argb & 0xffu) << 16);
+    // A R G B (native word) to the bytes R G B A: red and blue swap, two
+    // pixels a step.
+    std::uint8_t* line = origin + row * stride;
+    std::uint32_t col = 0;
+    for (; col + 2 <= w; col += 2) {
+      std::uint64_t two;
+      std::memcpy(&two, line + std::size_t{col} * 4, 8);
+      two = (two & 0xff00ff00ff00ff00u) | ((two >> 16) & 0x000000ff000000ffu) | ((two & 0x000000ff000000ffu) << 16);
+      std::memcpy(line + std::size_t{col} * 4, &two, 8);
+    }
+    if (col < w) {
+      std::uint32_t argb;
+      std::memcpy(&argb, line + std::size_t{col} * 4, 4);
+      argb = (argb & 0xff00ff00u) | ((argb >> 16) & 0xffu) | ((argb & 0xffu) << 16);
+      std::memcpy(line + std::size_t{col} * 4, &argb, 4);
     }
   }
 }

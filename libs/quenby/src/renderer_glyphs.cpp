@@ -50,7 +50,7 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
       const double y = placement->y + mask.y;
       const cos::Rect area{x, y, x + cairo_image_surface_get_width(mask.surface.get()),
                            y + cairo_image_surface_get_height(mask.surface.get())};
-      composite(paint, area, [&] { cairo_mask_surface(cr, mask.surface.get(), x, y); });
+      composite(paint, area, [&] { mask.stamp(cr, x, y); });
       return;
     }
     fill(*outline, m, paint, interp::FillRule::NonZero);

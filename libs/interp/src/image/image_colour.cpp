@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "base/fallible.hpp"
 
@@ -34,16 +35,36 @@ std::optional<ImagePixels> blank(const SampleLevels& levels, ImagePixels::Format
   return out;
 }
 
-// Maps every sample through a table of one byte a level.
-std::optional<ImagePixels> through_table(const SampleLevels& levels, const std::array<std::uint8_t, 256>& table) {
-  std::optional<ImagePixels> out = blank(levels, ImagePixels::Format::Gray);
-  if (!out) return std::nullopt;
-  std::transform(levels.bytes.begin(), levels.bytes.begin() + static_cast<std::ptrdiff_t>(out->bytes.size()),
-                 out->bytes.begin(), [&](std::uint8_t v) { return table[v]; });
+using LevelTable = std::array<std::uint8_t, 256>;
+
+void map_in_place(std::uint8_t* bytes, std::size_t count, const LevelTable& table) {
+  // A table of the function's own: stores into the samples cannot alias it,
+  // so it stays in registers and cache.
+  const LevelTable map = table;
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = map[bytes[i]];
+}
+
+// One-component levels as gray pixels, their buffer taken over.
+std::optional<ImagePixels> as_gray(SampleLevels&& levels) {
+  const std::size_t pixels = std::size_t{levels.width} * levels.height;
+  if (levels.bytes.size() < pixels) return std::nullopt;
+  levels.bytes.resize(pixels);
+  ImagePixels out;
+  out.format = ImagePixels::Format::Gray;
+  out.width = levels.width;
+  out.height = levels.height;
+  out.bytes = std::move(levels.bytes);
   return out;
 }
 
-std::optional<ImagePixels> one_component(const SampleLevels& levels, const ColourSpace& space,
+// Maps every sample through a table of one byte a level, in place: a page
+// sized mask needs no second buffer of its size.
+std::optional<ImagePixels> through_table(SampleLevels&& levels, const LevelTable& table) {
+  map_in_place(levels.bytes.data(), std::min(levels.bytes.size(), std::size_t{levels.width} * levels.height), table);
+  return as_gray(std::move(levels));
+}
+
+std::optional<ImagePixels> one_component(SampleLevels&& levels, const ColourSpace& space,
                                          std::span<const double> decode) {
   // Every level converted once.
   std::array<Rgb8, 256> table{};
@@ -57,7 +78,7 @@ std::optional<ImagePixels> one_component(const SampleLevels& levels, const Colou
   if (grey) {
     std::array<std::uint8_t, 256> grey_table{};
     for (std::size_t i = 0; i < 256; ++i) grey_table[i] = table[i][0];
-    return through_table(levels, grey_table);
+    return through_table(std::move(levels), grey_table);
   }
   std::optional<ImagePixels> out = blank(levels, ImagePixels::Format::Rgb);
   if (!out) return std::nullopt;
@@ -144,31 +165,112 @@ std::uint32_t raw_sample(const std::uint8_t* row, std::size_t index, int bits) {
   }
 }
 
-}  // namespace
+// Every packed byte's samples of 1, 2 or 4 bits, one byte each.
+struct UnpackTable {
+  explicit UnpackTable(int bits) : per_byte(8 / bits) {
+    const int mask = (1 << bits) - 1;
+    for (int byte = 0; byte < 256; ++byte) {
+      for (int i = 0; i < per_byte; ++i) {
+        levels[static_cast<std::size_t>(byte)][static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>((byte >> (8 - bits * (i + 1))) & mask);
+      }
+    }
+  }
+  int per_byte;
+  std::array<std::array<std::uint8_t, 8>, 256> levels{};
+};
 
-std::optional<SampleLevels> unpack_levels(ImageSamples&& samples) {
+// count packed bytes, N samples each (a fixed size: the copies inline).
+template <std::size_t N>
+void expand_bytes(const std::uint8_t* src, std::size_t count, const UnpackTable& table, std::uint8_t* dst) {
+  for (std::size_t b = 0; b < count; ++b) std::memcpy(dst + b * N, table.levels[src[b]].data(), N);
+}
+
+const UnpackTable& unpack_table(int bits) {
+  static const UnpackTable one(1), two(2), four(4);
+  return bits == 1 ? one : bits == 2 ? two : four;
+}
+
+int max_level_of(int bits) { return bits >= 8 ? 255 : (1 << bits) - 1; }
+
+// The samples one byte each, every level through map when there is one:
+// mapping while unpacking spares a pass over a page-sized mask.
+std::optional<SampleLevels> unpack_through(ImageSamples&& samples, const LevelTable* map) {
   SampleLevels out;
   out.width = samples.width;
   out.height = samples.height;
   out.components = samples.components;
-  out.max_level = samples.bits >= 8 ? 255 : (1 << samples.bits) - 1;
+  out.max_level = max_level_of(samples.bits);
   if (samples.bits == 8) {
     out.bytes = std::move(samples.data);
+    if (map) map_in_place(out.bytes.data(), out.bytes.size(), *map);
     return out;
   }
   const std::size_t per_row = std::size_t{samples.width} * samples.components;
   if (!base::try_resize(out.bytes, per_row * samples.height)) return std::nullopt;
+  LevelTable identity{};
+  for (std::size_t i = 0; i < identity.size(); ++i) identity[i] = static_cast<std::uint8_t>(i);
+  const LevelTable level = map ? *map : identity;
   const std::size_t row_bytes = samples.row_bytes();
+  const auto row = [&](std::uint32_t y) { return samples.data.data() + y * row_bytes; };
+  const auto out_row = [&](std::uint32_t y) { return out.bytes.data() + y * per_row; };
+  if (samples.bits == 1 || samples.bits == 2 || samples.bits == 4) {
+    // Each packed byte stands for a fixed run of levels: one table entry a
+    // byte value; the row's last partial byte goes sample by sample.
+    UnpackTable packed = unpack_table(samples.bits);
+    for (auto& entry : packed.levels) {
+      for (std::uint8_t& v : entry) v = level[v];
+    }
+    const auto per_byte = static_cast<std::size_t>(packed.per_byte);
+    const std::size_t whole = per_row / per_byte;
+    for (std::uint32_t y = 0; y < samples.height; ++y) {
+      const std::uint8_t* src = row(y);
+      std::uint8_t* dst = out_row(y);
+      switch (per_byte) {
+        case 8: expand_bytes<8>(src, whole, packed, dst); break;
+        case 4: expand_bytes<4>(src, whole, packed, dst); break;
+        default: expand_bytes<2>(src, whole, packed, dst); break;
+      }
+      for (std::size_t i = whole * per_byte; i < per_row; ++i) dst[i] = level[raw_sample(src, i, samples.bits)];
+    }
+    return out;
+  }
   for (std::uint32_t y = 0; y < samples.height; ++y) {
-    const std::uint8_t* src = samples.data.data() + y * row_bytes;
-    std::uint8_t* dst = out.bytes.data() + y * per_row;
+    const std::uint8_t* src = row(y);
+    std::uint8_t* dst = out_row(y);
     if (samples.bits == 16) {
-      for (std::size_t i = 0; i < per_row; ++i) dst[i] = src[i * 2];
+      for (std::size_t i = 0; i < per_row; ++i) dst[i] = level[src[i * 2]];
     } else {
-      for (std::size_t i = 0; i < per_row; ++i) dst[i] = static_cast<std::uint8_t>(raw_sample(src, i, samples.bits));
+      for (std::size_t i = 0; i < per_row; ++i) dst[i] = level[raw_sample(src, i, samples.bits)];
     }
   }
   return out;
+}
+
+// A gray table through decode: level to the value's byte, inverted for
+// coverage.
+LevelTable decode_table(int max_level, std::span<const double> decode, bool invert) {
+  LevelTable table{};
+  for (int level = 0; level <= max_level; ++level) {
+    const double v = level_value(level, max_level, decode[0], decode[1]);
+    table[static_cast<std::size_t>(level)] = unit_byte(invert ? 1 - v : v);
+  }
+  return table;
+}
+
+// One-component samples as gray bytes through decode (inverted: coverage).
+std::optional<ImagePixels> decoded_gray(ImageSamples&& samples, std::span<const double> decode, bool invert) {
+  if (samples.components != 1) return std::nullopt;
+  const LevelTable table = decode_table(max_level_of(samples.bits), decode, invert);
+  std::optional<SampleLevels> levels = unpack_through(std::move(samples), &table);
+  if (!levels) return std::nullopt;
+  return as_gray(std::move(*levels));
+}
+
+}  // namespace
+
+std::optional<SampleLevels> unpack_levels(ImageSamples&& samples) {
+  return unpack_through(std::move(samples), nullptr);
 }
 
 std::vector<double> decode_pairs(std::span<const double> given, const ColourSpace& space, std::uint32_t components,
@@ -188,9 +290,9 @@ std::vector<double> decode_pairs(std::span<const double> given, const ColourSpac
   return out;
 }
 
-std::optional<ImagePixels> levels_to_srgb(const SampleLevels& levels, const ColourSpace& space,
+std::optional<ImagePixels> levels_to_srgb(SampleLevels&& levels, const ColourSpace& space,
                                           std::span<const double> decode) {
-  if (levels.components == 1) return one_component(levels, space, decode);
+  if (levels.components == 1) return one_component(std::move(levels), space, decode);
   std::optional<ImagePixels> out = blank(levels, ImagePixels::Format::Rgb);
   if (!out) return std::nullopt;
   if (!space.convert_bytes({}, {}) || !through_shortcut(levels, space, decode, *out)) {
@@ -199,20 +301,12 @@ std::optional<ImagePixels> levels_to_srgb(const SampleLevels& levels, const Colo
   return out;
 }
 
-std::optional<ImagePixels> levels_to_coverage(const SampleLevels& levels, std::span<const double> decode) {
-  std::array<std::uint8_t, 256> table{};
-  for (int level = 0; level <= levels.max_level; ++level) {
-    table[static_cast<std::size_t>(level)] = unit_byte(1 - level_value(level, levels.max_level, decode[0], decode[1]));
-  }
-  return through_table(levels, table);
+std::optional<ImagePixels> samples_to_coverage(ImageSamples&& samples, std::span<const double> decode) {
+  return decoded_gray(std::move(samples), decode, true);
 }
 
-std::optional<ImagePixels> levels_to_alpha(const SampleLevels& levels, std::span<const double> decode) {
-  std::array<std::uint8_t, 256> table{};
-  for (int level = 0; level <= levels.max_level; ++level) {
-    table[static_cast<std::size_t>(level)] = unit_byte(level_value(level, levels.max_level, decode[0], decode[1]));
-  }
-  return through_table(levels, table);
+std::optional<ImagePixels> samples_to_alpha(ImageSamples&& samples, std::span<const double> decode) {
+  return decoded_gray(std::move(samples), decode, false);
 }
 
 std::optional<base::ByteVec> colour_key_alpha(const ImageSamples& samples, std::span<const double> ranges) {

@@ -37,15 +37,17 @@ std::vector<double> decode_pairs(std::span<const double> given, const ColourSpac
 
 // sRGB pixels (Gray when every colour the image can have is a grey); none
 // when the memory cannot be had. decode holds two numbers per component.
-std::optional<ImagePixels> levels_to_srgb(const SampleLevels& levels, const ColourSpace& space,
+// A gray result reuses the levels' buffer.
+std::optional<ImagePixels> levels_to_srgb(SampleLevels&& levels, const ColourSpace& space,
                                           std::span<const double> decode);
 
 // A stencil mask's coverage: 255 where the mask paints (a sample that
-// decodes to 0), 0 elsewhere.
-std::optional<ImagePixels> levels_to_coverage(const SampleLevels& levels, std::span<const double> decode);
+// decodes to 0), 0 elsewhere; none for samples of more than one component.
+std::optional<ImagePixels> samples_to_coverage(ImageSamples&& samples, std::span<const double> decode);
 
-// A soft mask's opacity: its gray levels through its /Decode.
-std::optional<ImagePixels> levels_to_alpha(const SampleLevels& levels, std::span<const double> decode);
+// A soft mask's opacity: its gray levels through its /Decode; none for
+// samples of more than one component.
+std::optional<ImagePixels> samples_to_alpha(ImageSamples&& samples, std::span<const double> decode);
 
 // The opacity of a colour-key mask: 0 where every component of the raw
 // sample lies within its [min, max] pair, 255 elsewhere.

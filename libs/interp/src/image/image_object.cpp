@@ -67,14 +67,6 @@ std::optional<MaskImage> mask_image(const cos::Document& doc, const cos::Stream&
   return m;
 }
 
-// Samples decoded and made one byte each.
-std::optional<SampleLevels> read_levels(RunState& state, const cos::Stream& stream, const SampleLayout& layout,
-                                        const ImageHint& hint, std::string_view what) {
-  std::optional<ImageSamples> samples = read_image_samples(state, stream, layout, hint, what);
-  if (!samples) return std::nullopt;
-  return unpack_levels(std::move(*samples));
-}
-
 void place(ImagePixels& pixels, std::uint32_t declared_width, std::uint32_t declared_height, bool interpolate) {
   pixels.interpolate = interpolate;
   pixels.x_scale = static_cast<float>(static_cast<double>(declared_width) / pixels.width);
@@ -217,7 +209,7 @@ std::shared_ptr<const DecodedImage> ImageObject::decode(const ImageHint& hint) c
   if (!levels) return nullptr;
   const std::vector<double> decode_array = decode_pairs(
       jpx ? std::span<const double>() : std::span<const double>(decode_), *cs, levels->components, levels->max_level);
-  std::optional<ImagePixels> colour = levels_to_srgb(*levels, *cs, decode_array);
+  std::optional<ImagePixels> colour = levels_to_srgb(std::move(*levels), *cs, decode_array);
   if (!colour) {
     state.limit("an image could not be converted: out of memory");
     return nullptr;
@@ -252,11 +244,10 @@ std::optional<ImagePixels> ImageObject::soft_mask(const ImageHint& hint, ImagePi
     state.warn(Warning::Kind::DamagedContent, "a soft mask has no usable size; the image is drawn without it");
     return std::nullopt;
   }
-  std::optional<SampleLevels> levels = read_levels(state, *smask_, m->layout, hint, "a soft mask");
-  if (!levels) return std::nullopt;
+  std::optional<ImageSamples> samples = read_image_samples(state, *smask_, m->layout, hint, "a soft mask");
+  if (!samples) return std::nullopt;
   // The gray channel only, whatever else a broken mask carries.
-  if (levels->components != 1) return std::nullopt;
-  std::optional<ImagePixels> alpha = levels_to_alpha(*levels, m->decode);
+  std::optional<ImagePixels> alpha = samples_to_alpha(std::move(*samples), m->decode);
   if (!alpha) return std::nullopt;
   place(*alpha, m->layout.width, m->layout.height, m->interpolate);
   if (const auto matte = numbers_entry(state.file, smask_->dict, names::kMatte);
@@ -273,9 +264,9 @@ std::optional<ImagePixels> ImageObject::stencil_mask(const ImageHint& hint) cons
   RunState& state = *state_;
   const std::optional<MaskImage> m = mask_image(state.file, *mask_, true);
   if (!m) return std::nullopt;
-  std::optional<SampleLevels> levels = read_levels(state, *mask_, m->layout, hint, "a mask");
-  if (!levels || levels->components != 1) return std::nullopt;
-  std::optional<ImagePixels> alpha = levels_to_coverage(*levels, m->decode);
+  std::optional<ImageSamples> samples = read_image_samples(state, *mask_, m->layout, hint, "a mask");
+  if (!samples) return std::nullopt;
+  std::optional<ImagePixels> alpha = samples_to_coverage(std::move(*samples), m->decode);
   if (alpha) place(*alpha, m->layout.width, m->layout.height, m->interpolate);
   return alpha;
 }
@@ -283,9 +274,9 @@ std::optional<ImagePixels> ImageObject::stencil_mask(const ImageHint& hint) cons
 std::shared_ptr<const ImagePixels> ImageObject::decode_stencil(const ImageHint& hint) const {
   if (!is_mask) return nullptr;
   SampleLayout layout{width, height, 1, 1, false};
-  std::optional<SampleLevels> levels = read_levels(*state_, *stream_, layout, hint, "a stencil mask");
-  if (!levels || levels->components != 1) return nullptr;
-  std::optional<ImagePixels> coverage = levels_to_coverage(*levels, decode_);
+  std::optional<ImageSamples> samples = read_image_samples(*state_, *stream_, layout, hint, "a stencil mask");
+  if (!samples) return nullptr;
+  std::optional<ImagePixels> coverage = samples_to_coverage(std::move(*samples), decode_);
   if (!coverage) return nullptr;
   place(*coverage, width, height, interpolate);
   return std::make_shared<const ImagePixels>(std::move(*coverage));

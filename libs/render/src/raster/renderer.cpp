@@ -33,14 +33,18 @@ PageImage Renderer::render(const RenderRequest& request) {
   const JobControl control{options_, nullptr, std::make_shared<WarningList>()};
   JobOutcome outcome = [&] {
     try {
-      const std::unique_ptr<JobScratch> scratch = jobs_->scratch();
-      return jobs_->run(*parse_, *scratch, control, request);
+      if (!scratch_) scratch_ = jobs_->scratch();
+      return jobs_->run(*parse_, *scratch_, control, request);
     } catch (...) {
       return JobOutcome::failure(
           message::renderer_crashed(request.page, failure_message(std::current_exception())), true);
     }
   }();
-  if (outcome.failed() && outcome.failed()->crashed) parse_ = parse_guarded(*jobs_, bytes_, options_);
+  if (outcome.failed() && outcome.failed()->crashed) {
+    // Nothing made over the crashed parse is used again.
+    scratch_.reset();
+    parse_ = parse_guarded(*jobs_, bytes_, options_);
+  }
   return build_answer(request, start, std::move(outcome), control.warnings->take());
 }
 

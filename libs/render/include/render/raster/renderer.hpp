@@ -1,7 +1,9 @@
 // render::raster::Renderer: answers page requests on the caller's own
 // thread (batch work, the command line, one-off pages). The bytes are
-// parsed once; a request that crashes is still answered, and the next one
-// runs on a fresh parse. Failures are answers, never errors.
+// parsed once and the job scratch (loaded fonts, colour transforms, glyph
+// masks) kept from one request to the next; a request that crashes is
+// still answered, and the next one runs on a fresh parse and scratch.
+// Failures are answers, never errors.
 //
 // Thread-safety: one thread at a time (render may replace the parse).
 #pragma once
@@ -31,6 +33,7 @@ class Renderer {
   RenderOptions options_;
   std::shared_ptr<const PageJobs> jobs_;
   std::shared_ptr<const ParsedDocument> parse_;  // null: could not be parsed
+  std::unique_ptr<JobScratch> scratch_;          // made at the first request
 };
 
 }  // namespace vl::render::raster

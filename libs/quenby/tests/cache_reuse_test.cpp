@@ -1,0 +1,79 @@
+// One InterpreterCache kept across renders, as render threads keep theirs:
+// whatever it holds (fonts, glyph outlines and masks, colour transforms)
+// must never show on a later page. Stale entries show as changed pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "interp/document.hpp"
+#include "quenby/render.hpp"
+#include "testkit/corpus.hpp"
+
+namespace vl::quenby {
+namespace {
+
+struct Job {
+  std::size_t document;
+  std::size_t page;
+  float scale;
+};
+
+std::vector<std::uint8_t> render_job(const interp::Document& document, const Job& job, InterpreterCache& cache) {
+  const interp::Page* page = document.page(job.page);
+  if (!page) return {};
+  RenderSettings settings;
+  settings.x_scale = settings.y_scale = job.scale;
+  settings.background = {1, 1, 1, 1};
+  const auto [w, h] = page_pixel_size(*page, settings);
+  std::vector<std::uint8_t> pixels(std::size_t{w} * h * 4);
+  render(document, *page, cache, {}, settings, pixels);
+  return pixels;
+}
+
+TEST(InterpreterCacheReuse, MixedPagesAndScalesMatchFreshCaches) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const char* const names[] = {
+      "pdfjs__file_pdfjs_test.pdf",  // CJK CID fonts, transparency, several pages
+      "pdfjs__bug1873345.pdf",       // blend modes, CFF and TrueType, ICC colour
+      "pdfjs__issue12705.pdf",       // Type 3 glyphs
+      "pdfjs__freeculture.pdf",      // a book: one Type 1 font set on many pages
+  };
+  std::vector<std::shared_ptr<const interp::Document>> documents;
+  for (const char* name : names) {
+    auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name));
+    auto parsed = interp::Document::parse(bytes, std::nullopt);
+    ASSERT_TRUE(parsed.ok()) << name;
+    documents.push_back(std::move(parsed).value());
+  }
+  // Each document's pages one after another, each page at scales whose
+  // glyphs land on other pixel sizes and sub-pixel phases: the cache serves
+  // one document for a while, then moves to the next.
+  std::vector<Job> jobs;
+  for (std::size_t d = 0; d < documents.size(); ++d) {
+    for (std::size_t page = 0; page < 3 && page < documents[d]->page_count(); ++page) {
+      for (const float scale : {1.0f, 0.5f, 1.37f}) jobs.push_back({d, page, scale});
+    }
+  }
+  std::vector<std::vector<std::uint8_t>> fresh;
+  for (const Job& job : jobs) {
+    InterpreterCache cache;
+    fresh.push_back(render_job(*documents[job.document], job, cache));
+    ASSERT_FALSE(fresh.back().empty());
+  }
+  // The same jobs through one cache, in the order of the list and then in
+  // the reverse order: each page is then drawn after different neighbours.
+  InterpreterCache kept;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    EXPECT_EQ(render_job(*documents[jobs[i].document], jobs[i], kept), fresh[i])
+        << names[jobs[i].document] << " page " << jobs[i].page + 1 << " at " << jobs[i].scale;
+  }
+  for (std::size_t i = jobs.size(); i-- > 0;) {
+    EXPECT_EQ(render_job(*documents[jobs[i].document], jobs[i], kept), fresh[i])
+        << names[jobs[i].document] << " page " << jobs[i].page + 1 << " at " << jobs[i].scale << ", reversed";
+  }
+}
+
+}  // namespace
+}  // namespace vl::quenby

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "annot/create.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "text_pdf.hpp"
 
@@ -14,17 +15,12 @@ using Json = nlohmann::json;
 using test::call;
 using test::refusal;
 
-base::ByteVec read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return base::ByteVec(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(DocumentTools, OpenEditSaveInPlaceAndElsewhereThenClose) {
   const testkit::ScratchDir temp;
   const fs::path work = temp / "work";
   fs::create_directories(work);
   ASSERT_TRUE(testkit::write_file(work / "a.pdf", test::numbered_pdf(3)));
-  const base::ByteVec original = read_all(work / "a.pdf");
+  const base::ByteVec original = testkit::read_file(work / "a.pdf");
   Session session;
   ASSERT_TRUE(session.with_root(work).ok());
   const fs::path root = *session.root();
@@ -46,7 +42,7 @@ TEST(DocumentTools, OpenEditSaveInPlaceAndElsewhereThenClose) {
   Json saved = call(session, "doc_save", {{"doc", doc}});
   EXPECT_EQ(saved["incremental"], true);
   EXPECT_EQ(saved["bytes"], original.size());
-  EXPECT_EQ(read_all(work / "a.pdf"), original);
+  EXPECT_EQ(testkit::read_file(work / "a.pdf"), original);
 
   // One edit: one undo step, and closing now needs discard_changes.
   using K = annot::AnnotKind;
@@ -70,7 +66,7 @@ TEST(DocumentTools, OpenEditSaveInPlaceAndElsewhereThenClose) {
   std::ifstream before(work / "a.pdf", std::ios::binary);
   saved = call(session, "doc_save", {{"doc", doc}});
   EXPECT_EQ(saved["incremental"], true);
-  const base::ByteVec updated = read_all(work / "a.pdf");
+  const base::ByteVec updated = testkit::read_file(work / "a.pdf");
   ASSERT_GT(updated.size(), original.size());
   EXPECT_TRUE(std::equal(original.begin(), original.end(), updated.begin()));
   EXPECT_EQ(base::ByteVec(std::istreambuf_iterator<char>(before), {}), original);

@@ -6,6 +6,7 @@
 #include "automation/pages.hpp"
 #include "base/utf8.hpp"
 #include "output_files.hpp"
+#include "platform/staging.hpp"
 #include "platform/whole_file.hpp"
 
 namespace vl::automation {
@@ -73,8 +74,9 @@ ToolRead<std::filesystem::path> Session::write_output(std::string_view out, base
   VL_TRY(std::filesystem::path path, resolve_path(out, true));
   if (root_) {
     VL_CHECK(write_output_file(path, bytes));
-  } else if (auto written = platform::write_whole_file(path, bytes); !written.ok()) {
-    return base::err(ToolError::msg(std::string(out) + ": " + written.error()));
+  } else if (auto written = platform::staging::replace_file(path, bytes, platform::staging::NameForm::Automation);
+             !written.ok()) {
+    return base::err(ToolError::msg(std::string(out) + ": " + written.error().code.message()));
   }
   return path;
 }

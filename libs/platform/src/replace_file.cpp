@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
@@ -63,9 +64,29 @@ void sync_folder(const fs::path& folder) {
   if (fd >= 0) ::close(fd);
 }
 
+// As many links as the system follows in one path before it gives up.
+constexpr int kMaxLinks = 40;
+
+// The file a write to `path` lands in: a symbolic link is followed (link
+// after link, a relative one from its own folder) so that the rename
+// replaces its target and the link stays a link, as a plain write through it
+// would. A link to nowhere gives the path it names, which is then created.
+base::Result<fs::path, FileError> final_target(fs::path path) {
+  for (int links = 0;; ++links) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec || !fs::is_symlink(status)) return path;
+    if (links == kMaxLinks) return base::err(FileError::from_errno(ELOOP, path));
+    fs::path next = fs::read_symlink(path, ec);
+    if (ec) return base::err(FileError::from_errno(ec.value(), path));
+    path = next.is_absolute() ? std::move(next) : path.parent_path() / next;
+  }
+}
+
 }  // namespace
 
-base::Status<FileError> replace_file(const fs::path& target, base::ByteSpan bytes, NameForm form) {
+base::Status<FileError> replace_file(const fs::path& link_or_target, base::ByteSpan bytes, NameForm form) {
+  VL_TRY(const fs::path target, final_target(link_or_target));
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   std::string name = target.filename().string();

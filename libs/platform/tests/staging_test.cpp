@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vl::platform::staging {
@@ -43,6 +44,13 @@ std::string read_text(const fs::path& path) {
 }
 
 void write_text(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::directory_iterator(dir)) out.push_back(entry.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 TEST(TempFileName, StemAndForms) {
   const std::string long_ascii(200, 'a');
@@ -146,6 +154,57 @@ TEST(ReplaceFile, FailedRenameLeavesTargetAndNoTemporaryFile) {
   ASSERT_FALSE(done.ok());
   EXPECT_EQ(folder.names(), std::vector<std::string>{"report.pdf"});
   EXPECT_EQ(read_text(target / "inside"), "kept");
+}
+
+// A link as the target: the file it leads to is replaced and the link stays
+// a link, whatever form the link takes; the temporary file lay beside the
+// final target, so the link's folder gets nothing new.
+TEST(ReplaceFile, FollowsLinksToTheFileTheyName) {
+  struct Row {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name in "links/", what it points to
+    std::string final_file;                                  // under "files/"
+    bool exists = true;
+  };
+  const Row rows[] = {
+      {"relative link", {{"out.pdf", "../files/a.pdf"}}, "a.pdf"},
+      {"absolute link", {{"out.pdf", "@/files/a.pdf"}}, "a.pdf"},
+      {"chain of two links", {{"out.pdf", "hop.pdf"}, {"hop.pdf", "../files/a.pdf"}}, "a.pdf"},
+      {"link to nowhere: its target is created", {{"out.pdf", "../files/new.pdf"}}, "new.pdf", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Folder folder;
+    fs::create_directory(folder.path() / "links");
+    fs::create_directory(folder.path() / "files");
+    const fs::path final_path = folder.path() / "files" / row.final_file;
+    if (row.exists) write_text(final_path, "old");
+    for (const auto& [name, to] : row.links) {
+      const std::string points = to[0] == '@' ? folder.path().string() + to.substr(1) : to;
+      fs::create_symlink(points, folder.path() / "links" / name);
+    }
+    const fs::path link = folder.path() / "links" / "out.pdf";
+    ASSERT_TRUE(replace_file(link, base::as_bytes("new"), NameForm::Automation).ok());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(read_text(final_path), "new");
+    EXPECT_EQ(read_text(link), "new");
+    // Nothing left over, beside the links or the target.
+    std::vector<std::string> names;
+    for (const auto& [name, to] : row.links) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names_in(folder.path() / "links"), names);
+    EXPECT_EQ(names_in(folder.path() / "files"), std::vector<std::string>{row.final_file});
+  }
+}
+
+TEST(ReplaceFile, LinkLoopFailsAndWritesNothing) {
+  Folder folder;
+  fs::create_symlink("b.pdf", folder.path() / "a.pdf");
+  fs::create_symlink("a.pdf", folder.path() / "b.pdf");
+  auto done = replace_file(folder.path() / "a.pdf", base::as_bytes("new"), NameForm::Automation);
+  ASSERT_FALSE(done.ok());
+  EXPECT_EQ(done.error().code, std::errc::too_many_symbolic_link_levels);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.pdf", "b.pdf"}));
 }
 
 }  // namespace

@@ -81,8 +81,7 @@ Status cmd_render(Args args) {
       renderer.render({.page = *page - 1, .tag = 0, .region = std::nullopt, .scale = *dpi / 72.0f, .text_only = false});
   if (image.error) return fail(*image.error);
   VL_TRY(const base::ByteVec file, encode(image, *format));
-  const auto written = platform::write_whole_file(*out, file);
-  if (!written.ok()) return fail(*out + ": " + written.error());
+  if (auto written = write_output(*out, file); !written.ok()) return fail(written.error());
 
   const std::string number = std::to_string(*page);
   print_diagnostic("rendered page " + number + " at " + shortest(*dpi) + " dpi: " + std::to_string(image.width) +

@@ -79,9 +79,9 @@ class Session {
   // create: missing folders and the file may then be absent; without it a
   // missing file fails with "{path}: {error}".
   ToolRead<std::filesystem::path> resolve_path(std::string_view text, bool allow_missing) const;
-  // Writes bytes to the path argument `out` (resolved as an output path):
-  // with a root through the atomic writer, else a plain write ("{out}:
-  // {error}"). Returns the path written.
+  // Writes bytes to the path argument `out` (resolved as an output path)
+  // through the atomic writer: with a root as write_output_file does, else
+  // without making folders ("{out}: {error}"). Returns the path written.
   ToolRead<std::filesystem::path> write_output(std::string_view out, base::ByteSpan bytes) const;
 
   // The result of a tool that made a new PDF: the bytes written to the

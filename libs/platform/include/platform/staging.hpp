@@ -71,12 +71,13 @@ base::Result<TempFile, FileError> create_temp_file(const std::filesystem::path& 
 // from one write, run or machine to the next.
 base::Result<std::array<std::uint64_t, kMaxNames>, FileError> random_name_numbers();
 
-// Writes bytes to target through a temporary file in its folder: the file
-// is created owner-only, given the target's permission bits (or those a new
+// Writes bytes to target through a temporary file in its folder: a target
+// that is a symbolic link is followed to the file it names (the link stays,
+// its target is replaced; the temporary file lies beside that target); the
+// file is created owner-only, given the target's permission bits (or those a new
 // file would get), written, synced to disk and renamed over the target; the
 // folder is then synced so the rename itself survives a crash. On any
 // failure the target is untouched and no temporary file is left.
-base::Status<FileError> replace_file(const std::filesystem::path& target, base::ByteSpan bytes,
-                                     NameForm form);
+base::Status<FileError> replace_file(const std::filesystem::path& link_or_target, base::ByteSpan bytes, NameForm form);
 
 }  // namespace vl::platform::staging

@@ -1,8 +1,10 @@
 #include "entry.hpp"
 
 #include <csignal>
+#include <cstdlib>
 #include <string_view>
 
+#include "base/log.hpp"
 #include "commands/commands.hpp"
 #include "output.hpp"
 #include "usage.hpp"
@@ -44,6 +46,11 @@ int main(const std::vector<std::string>& args) {
   // A reader that closes the pipe early makes writes fail with EPIPE, which
   // ends the command quietly, instead of killing the process.
   std::signal(SIGPIPE, SIG_IGN);
+  // A failed command says why in its one message; what the libraries log on
+  // the way shows only when VELLARIN_LOG asks for it.
+  if (const char* filter = std::getenv(base::log::kFilterVariable); filter == nullptr || *filter == '\0') {
+    base::log::set_filter(base::log::Filter::parse("off"));
+  }
   const Status status = dispatch(args);
   if (status.ok()) return 0;
   if (status.error().is_broken_pipe()) return 0;

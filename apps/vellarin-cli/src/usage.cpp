@@ -2,7 +2,8 @@
 
 namespace vl::cli {
 
-// Columns line up on purpose; check-one is internal and not listed.
+// Columns line up on purpose; check-one is internal and not listed, and
+// only commands that dispatch are.
 // clang-format off
 const std::string_view kUsage =
     "vellarin-cli info   <file.pdf> [--password PW]            document summary as JSON\n"
@@ -19,8 +20,6 @@ const std::string_view kUsage =
     "vellarin-cli run    --script steps.json [--root DIR]      [{\"tool\": \"doc_open\", \"args\": {…}}, …]\n"
     "vellarin-cli mcp    [--root DIR] [--compact]              MCP server on stdin/stdout (opt-in)\n"
     "                                                           --compact lists a core set of tools plus tool_search and tool_call\n"
-    "vellarin-cli ui     --control FILE <method> [key=value …] [--out shot.png]\n"
-    "                                                           drive a running app started with --control FILE\n"
     "vellarin-cli --version";
 // clang-format on
 

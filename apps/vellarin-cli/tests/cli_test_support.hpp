@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "testkit/peer_tool.hpp"
@@ -26,9 +27,10 @@ inline std::string write_in(const testkit::ScratchDir& folder, std::string_view 
   return write_in(folder, name, base::as_bytes(text));
 }
 
-inline testkit::ProcessResult run_cli(std::vector<std::string> args, unsigned seconds = 120) {
+inline testkit::ProcessResult run_cli(std::vector<std::string> args, unsigned seconds = 120,
+                                      std::vector<std::string> environment = {}) {
   args.insert(args.begin(), VL_CLI_PROGRAM);
-  return testkit::run_tool(args, {.seconds = seconds});
+  return testkit::run_tool(args, {.seconds = seconds, .environment = std::move(environment)});
 }
 
 }  // namespace vl::cli::test

@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "cli_test_support.hpp"
+#include "testkit/corpus.hpp"
 #include "usage.hpp"
 
 extern char** environ;
@@ -40,19 +42,19 @@ std::vector<std::size_t> space_runs(std::string_view line) {
   return out;
 }
 
-TEST(Usage, SeventeenLinesWithTheirColumns) {
+TEST(Usage, FifteenLinesWithTheirColumns) {
   const std::vector<std::string> lines = lines_of(kUsageText);
-  ASSERT_EQ(lines.size(), 17u);
+  ASSERT_EQ(lines.size(), 15u);
   EXPECT_FALSE(kUsageText.ends_with('\n'));
   // Runs of spaces per line keep the columns aligned.
   const std::vector<std::vector<std::size_t>> runs = {
-      {3, 12}, {3}, {3, 18}, {3}, {22}, {}, {}, {3}, {2}, {39}, {4}, {4, 6}, {4, 14}, {59}, {5}, {59}, {},
+      {3, 12}, {3}, {3, 18}, {3}, {22}, {}, {}, {3}, {2}, {39}, {4}, {4, 6}, {4, 14}, {59}, {},
   };
   const std::string ellipsis = "\xE2\x80\xA6";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(space_runs(lines[i]), runs[i]) << "line " << i + 1;
-    // Only lines 6, 9, 11, 12 and 15 leave ASCII, and only for an ellipsis.
-    const bool has_ellipsis = i == 5 || i == 8 || i == 10 || i == 11 || i == 14;
+    // Only lines 6, 9, 11 and 12 leave ASCII, and only for an ellipsis.
+    const bool has_ellipsis = i == 5 || i == 8 || i == 10 || i == 11;
     EXPECT_EQ(lines[i].find(ellipsis) != std::string::npos, has_ellipsis) << "line " << i + 1;
     std::string ascii = lines[i];
     for (std::size_t at; (at = ascii.find(ellipsis)) != std::string::npos;) ascii.erase(at, ellipsis.size());
@@ -63,8 +65,26 @@ TEST(Usage, SeventeenLinesWithTheirColumns) {
       lines[11],
       "vellarin-cli run    --script steps.json [--root DIR]      [{\"tool\": \"doc_open\", \"args\": {\xE2\x80\xA6}}, "
       "\xE2\x80\xA6]");
-  EXPECT_EQ(lines[16], "vellarin-cli --version");
+  EXPECT_EQ(lines[14], "vellarin-cli --version");
   EXPECT_EQ(kUsageText.find("check-one"), std::string::npos);
+}
+
+// Every command word the usage shows is one the program knows: run with
+// no further arguments, none is answered as an unknown command.
+TEST(Usage, EveryCommandItNamesDispatches) {
+  std::vector<std::string> words;
+  for (const std::string& line : lines_of(kUsageText)) {
+    constexpr std::string_view kProgram = "vellarin-cli ";
+    if (!line.starts_with(kProgram)) continue;
+    const std::string rest = line.substr(kProgram.size());
+    words.push_back(rest.substr(0, rest.find(' ')));
+  }
+  ASSERT_EQ(words.size(), 13u);
+  for (const std::string& word : words) {
+    const testkit::ProcessResult r = run_cli({word});
+    EXPECT_EQ(r.err.find("unknown command"), std::string::npos) << word << ": " << r.err;
+    EXPECT_TRUE(r.exited_with(0) || r.exited_with(1)) << word << ": " << r.describe();
+  }
 }
 
 TEST(Entry, MessagesAndExitStatusesAreExact) {
@@ -116,6 +136,23 @@ TEST(Entry, MessagesAndExitStatusesAreExact) {
     EXPECT_EQ(r.err, c.err) << shown;
     EXPECT_TRUE(r.exited_with(c.status)) << shown << r.describe();
   }
+}
+
+// An encrypted file opened without its password makes the tolerant reader
+// log on the way to the command's error; by default only the command's own
+// message reaches standard error, and VELLARIN_LOG still shows the rest.
+TEST(Entry, LibraryLogsStayOutOfStandardErrorUnlessAsked) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const std::string locked = (testkit::corpus_dir() / "pdfjs__issue19484_1.pdf").string();
+  const testkit::ProcessResult quiet = run_cli({"info", locked}, 120, {"VELLARIN_LOG="});
+  ASSERT_TRUE(quiet.exited_with(1)) << quiet.describe() << quiet.err;
+  EXPECT_TRUE(quiet.err.starts_with("vellarin-cli: ")) << quiet.err;
+  EXPECT_EQ(std::count(quiet.err.begin(), quiet.err.end(), '\n'), 1) << quiet.err;
+
+  const testkit::ProcessResult told = run_cli({"info", locked}, 120, {"VELLARIN_LOG=warn"});
+  ASSERT_TRUE(told.exited_with(1)) << told.describe() << told.err;
+  EXPECT_TRUE(told.err.starts_with("[warn murrelet::")) << told.err;
+  EXPECT_TRUE(told.err.ends_with(quiet.err)) << told.err;
 }
 
 TEST(Entry, ClosedPipeEndsQuietlyWithStatusZero) {

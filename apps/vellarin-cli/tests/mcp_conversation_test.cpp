@@ -2,6 +2,7 @@
 // client writes to standard input and every line the server answers.
 #include <gtest/gtest.h>
 
+#include "automation/mcp/server.hpp"
 #include "cli_test_support.hpp"
 
 namespace vl::cli {
@@ -9,19 +10,11 @@ namespace {
 
 using test::write_in;
 
-constexpr std::string_view kInstructions =
-    "Vellarin edits PDFs. Open a file with doc_open to get a document id, then inspect (doc_info, text_extract, "
-    "text_find, page_render) or edit it (page_*, doc_set_info). Edits are undoable (edit_undo) and stay in memory "
-    "until doc_save. Page numbers are 1-based. Open documents are also resources: vellarin://doc/{doc}/info, /text, "
-    "/page/{page}/text and /page/{page}/image. command_list discovers command ids and tool schemas; command_run "
-    "executes one, command_batch runs several. doc_inspect returns open document state; render_preview returns a "
-    "bounded PNG.";
-
 std::string initialized(std::string_view id, std::string_view version) {
   return R"({"id":)" + std::string(id) +
          R"(,"jsonrpc":"2.0","result":{"capabilities":{"resources":{"listChanged":false,"subscribe":false},)"
          R"("tools":{"listChanged":false}},"instructions":")" +
-         std::string(kInstructions) + R"(","protocolVersion":")" + std::string(version) +
+         std::string(automation::mcp::kInstructions) + R"(","protocolVersion":")" + std::string(version) +
          R"(","serverInfo":{"name":"vellarin","title":"Vellarin","version":"0.1.0-preview.2"}}})";
 }
 

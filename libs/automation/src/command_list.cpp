@@ -15,11 +15,15 @@ Json command_record(const commands::Command& command, const engine::Engine& engi
                     std::optional<engine::DocumentId> document) {
   Json tool = nullptr;
   Json params = nullptr;
-  if (const auto name = tools::tool_for_command(command.id)) {
+  const std::optional<std::string_view> name = tools::tool_for_command(command.id);
+  if (name) {
     tool = std::string(*name);
     params = tools::find(*name)->input_schema;
   }
-  return Json{{"enabled", commands::is_available(command, engine, document)},
+  // A command no tool carries out cannot be run from here, whatever the
+  // document's state.
+  const bool enabled = name.has_value() && commands::is_available(command, engine, document);
+  return Json{{"enabled", enabled},
               {"id", command.id},
               {"label", commands::label(command, engine, document)},
               {"menu", command.menu ? Json(*command.menu) : Json(nullptr)},

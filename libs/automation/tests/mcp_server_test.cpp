@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "automation/tools/catalogue.hpp"
 #include "text_pdf.hpp"
 
@@ -107,10 +112,10 @@ TEST(McpServer, InitializeChoosesAKnownVersionAndNeverRefuses) {
     EXPECT_EQ(got["serverInfo"], Json::parse(R"j({"name":"vellarin","title":"Vellarin","version":"0.1.0-preview.2"})j"));
     EXPECT_EQ(got["capabilities"],
               Json::parse(R"j({"resources":{"listChanged":false,"subscribe":false},"tools":{"listChanged":false}})j"));
-    EXPECT_EQ(got["instructions"].get<std::string>().size(), 554u);
+    EXPECT_EQ(got["instructions"].get<std::string>().size(), 462u);
   }
   server.compact = true;
-  EXPECT_EQ(result(server, {{"id", 1}, {"method", "initialize"}})["instructions"].get<std::string>().size(), 744u);
+  EXPECT_EQ(result(server, {{"id", 1}, {"method", "initialize"}})["instructions"].get<std::string>().size(), 652u);
 }
 
 TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {
@@ -137,6 +142,47 @@ TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {
   EXPECT_EQ(names, (std::vector<std::string>{"doc_open", "doc_info", "doc_save", "doc_close", "page_render",
                                              "text_extract", "text_find", "doc_combine", "doc_split", "edit_undo",
                                              "command_list", "doc_inspect", "tool_search", "tool_call"}));
+}
+
+// The tool names a text mentions: words of lower-case letters joined by
+// underscores ("doc_open"); a family such as "page_*" is no name.
+std::vector<std::string> tool_names_in(std::string_view text) {
+  std::vector<std::string> names;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = i;
+    while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '_')) ++end;
+    const std::string_view word = text.substr(i, end - i);
+    const bool family = end < text.size() && text[end] == '*';
+    if (word.find('_') != std::string_view::npos && !word.starts_with('_') && !word.ends_with('_') && !family) {
+      names.emplace_back(word);
+    }
+    i = end == i ? i + 1 : end;
+  }
+  return names;
+}
+
+// The instructions never send a client to a tool it cannot see: in each mode
+// every tool they name is in that mode's tools/list.
+TEST(McpServer, InstructionsNameOnlyListedTools) {
+  for (const bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compact" : "full");
+    Server server;
+    server.compact = compact;
+    const Json init = result(server, {{"id", 1}, {"method", "initialize"}, {"params", Json::object()}});
+    std::string instructions(kInstructions);
+    if (compact) instructions += kCompactInstructions;
+    ASSERT_EQ(init["instructions"], instructions);
+    std::set<std::string> listed;
+    const Json tools = result(server, {{"id", 2}, {"method", "tools/list"}})["tools"];
+    for (const Json& tool : tools) listed.insert(tool["name"]);
+    // Compact mode lists only a core set; its addendum sends clients to
+    // tool_search and tool_call for the rest.
+    const std::string_view named = compact ? kCompactInstructions : kInstructions;
+    const std::vector<std::string> names = tool_names_in(named);
+    EXPECT_FALSE(names.empty());
+    for (const std::string& name : names) EXPECT_TRUE(listed.contains(name)) << name;
+  }
 }
 
 TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {

@@ -20,5 +20,9 @@ std::string compact_json(const nlohmann::json& value);
 // escapes for quotes, backslashes and control characters inside. Tools and
 // commands repeat a refused word this way.
 std::string quoted(std::string_view text);
+// The JSON reader's complaint without its library's tag and lead-in: "line
+// 1, column 2: syntax error while parsing object key - unexpected end of
+// input; expected string literal".
+std::string json_parse_fault(std::string_view what);
 
 }  // namespace vl::automation

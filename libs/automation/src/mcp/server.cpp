@@ -10,17 +10,6 @@
 namespace vl::automation::mcp {
 namespace {
 
-constexpr std::string_view kInstructions =
-    "Vellarin edits PDFs. Open a file with doc_open to get a document id, then inspect (doc_info, text_extract, "
-    "text_find, page_render) or edit it (page_*, doc_set_info). Edits are undoable (edit_undo) and stay in memory "
-    "until doc_save. Page numbers are 1-based. Open documents are also resources: vellarin://doc/{doc}/info, /text, "
-    "/page/{page}/text and /page/{page}/image. command_list discovers command ids and tool schemas; command_run "
-    "executes one, command_batch runs several. doc_inspect returns open document state; render_preview returns a "
-    "bounded PNG.";
-constexpr std::string_view kCompactInstructions =
-    " Only a core set of tools is listed. Every other tool is still available: find it with tool_search (optional "
-    "query and category, or name for its full input schema) and run it with tool_call.";
-
 Json error_response(Json id, int code, std::string message) {
   return Json{{"error", {{"code", code}, {"message", std::move(message)}}}, {"id", std::move(id)}, {"jsonrpc", "2.0"}};
 }
@@ -47,15 +36,6 @@ bool nested_too_deep(std::string_view text) {
     }
   }
   return false;
-}
-
-// The reader's text without its exception tag: "line 1, column 2: syntax
-// error while parsing object key - unexpected end of input; ...".
-std::string reader_fault(std::string_view what) {
-  if (const auto tag = what.find("] "); tag != std::string_view::npos) what.remove_prefix(tag + 2);
-  constexpr std::string_view kLead = "parse error at ";
-  if (what.starts_with(kLead)) what.remove_prefix(kLead.size());
-  return std::string(what);
 }
 
 Json initialize(const Server& server, const Json& params) {
@@ -142,7 +122,7 @@ std::optional<std::string> handle_line(Server& server, std::string_view line) {
   try {
     message = Json::parse(line);
   } catch (const Json::exception& e) {
-    return parse_error(reader_fault(e.what()));
+    return parse_error(json_parse_fault(e.what()));
   }
   auto answer = handle_request(server, message);
   if (!answer) return std::nullopt;

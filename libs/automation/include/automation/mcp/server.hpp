@@ -28,6 +28,18 @@ namespace vl::automation::mcp {
 inline constexpr std::string_view kProtocolVersions[] = {"2025-06-18", "2025-03-26", "2024-11-05"};
 inline constexpr std::string_view kServerVersion = "0.1.0-preview.2";
 
+// What the handshake tells a client; compact mode appends the second text.
+// Every tool named here is one tools/list holds.
+inline constexpr std::string_view kInstructions =
+    "Vellarin edits PDFs. Open a file with doc_open to get a document id, then inspect (doc_info, text_extract, "
+    "text_find, page_render) or edit it (page_*, doc_set_info). Edits are undoable (edit_undo) and stay in memory "
+    "until doc_save. Page numbers are 1-based. Open documents are also resources: vellarin://doc/{doc}/info, /text, "
+    "/page/{page}/text and /page/{page}/image. command_list discovers command ids and tool schemas. doc_inspect "
+    "returns open document state.";
+inline constexpr std::string_view kCompactInstructions =
+    " Only a core set of tools is listed. Every other tool is still available: find it with tool_search (optional "
+    "query and category, or name for its full input schema) and run it with tool_call.";
+
 struct Server {
   Session session;
   // The compact tool list with tool_search and tool_call.

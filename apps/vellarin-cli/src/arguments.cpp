@@ -18,6 +18,15 @@ std::string_view without_plus(std::string_view text) {
   return text;
 }
 
+// The last row of that name, as the option check has always matched.
+const OptionSpec* table_row(std::span<const OptionSpec> table, std::string_view arg) {
+  const OptionSpec* row = nullptr;
+  for (const OptionSpec& spec : table) {
+    if (spec.name == arg) row = &spec;
+  }
+  return row;
+}
+
 }  // namespace
 
 Status check_options(std::string_view command, Args args, std::span<const OptionSpec> table) {
@@ -27,27 +36,23 @@ Status check_options(std::string_view command, Args args, std::span<const Option
       ++i;
       continue;
     }
-    const OptionSpec* row = nullptr;
-    for (const OptionSpec& spec : table) {
-      if (spec.name == arg) row = &spec;
-    }
+    const OptionSpec* row = table_row(table, arg);
     if (row == nullptr) return fail(std::string(command) + ": unknown option --" + arg.substr(2));
     i += row->takes_value ? 2 : 1;
   }
   return base::Unit{};
 }
 
-std::vector<std::string> positionals(Args args) {
+std::vector<std::string> positionals(Args args, std::span<const OptionSpec> flags) {
   std::vector<std::string> out;
-  bool skip_next = false;
-  for (const std::string& arg : args) {
-    if (skip_next) {
-      skip_next = false;
-    } else if (is_option(arg)) {
-      skip_next = true;
-    } else {
-      out.push_back(arg);
+  for (std::size_t i = 0; i < args.size();) {
+    if (!is_option(args[i])) {
+      out.push_back(args[i]);
+      ++i;
+      continue;
     }
+    const OptionSpec* row = table_row(flags, args[i]);
+    i += row != nullptr && !row->takes_value ? 1 : 2;
   }
   return out;
 }

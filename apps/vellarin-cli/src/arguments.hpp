@@ -31,8 +31,9 @@ struct OptionSpec {
 Status check_options(std::string_view command, Args args, std::span<const OptionSpec> table);
 
 // The arguments that are not options: everything except an argument that
-// begins with "--" and the argument right after it.
-std::vector<std::string> positionals(Args args);
+// begins with "--" and the argument right after it, unless the table names
+// the option as a flag (then only the option itself is skipped).
+std::vector<std::string> positionals(Args args, std::span<const OptionSpec> flags = {});
 
 // The argument right after the first one equal to name ("--page"); none
 // when name is absent or last.

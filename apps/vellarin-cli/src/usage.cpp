@@ -14,7 +14,7 @@ const std::string_view kUsage =
     "vellarin-cli combine <a.pdf> <b.pdf> … --out combined.pdf\n"
     "vellarin-cli extract <in.pdf> --pages 1,3,5 --out out.pdf\n"
     "vellarin-cli split   <in.pdf> (--every N | --before 3,7) [--out-dir DIR]\n"
-    "vellarin-cli check  <files or dirs…> [--timeout 20] [--dpi 36] [--json out.json]\n"
+    "vellarin-cli check  <files or dirs…> [--timeout 20] [--dpi 36] [--json out.json] [--edit]\n"
     "vellarin-cli tools                                       automation tools and their JSON Schemas\n"
     "vellarin-cli run    <tool> [key=value …] [--root DIR] [--out image.png]\n"
     "vellarin-cli run    --script steps.json [--root DIR]      [{\"tool\": \"doc_open\", \"args\": {…}}, …]\n"

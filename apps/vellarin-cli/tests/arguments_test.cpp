@@ -73,6 +73,13 @@ TEST(Positionals, SkipEveryOptionWithTheArgumentAfterIt) {
   for (const auto& c : cases) EXPECT_EQ(positionals(split(c.args)), c.expected) << c.args;
 }
 
+TEST(Positionals, AFlagOfTheTableTakesNoValue) {
+  constexpr OptionSpec kTable[] = {{"--dpi"}, {"--edit", false}};
+  EXPECT_EQ(positionals(split("--edit a.pdf --dpi 3 b.pdf"), kTable), (std::vector<std::string>{"a.pdf", "b.pdf"}));
+  // An option the table does not name still takes the argument after it.
+  EXPECT_EQ(positionals(split("--other a.pdf b.pdf"), kTable), std::vector<std::string>{"b.pdf"});
+}
+
 TEST(OptionValue, IsTheArgumentAfterTheFirstOccurrence) {
   const std::vector<std::string> twice = split("a.pdf --page 2 --page 3");
   EXPECT_EQ(option_value(twice, "--page"), "2");

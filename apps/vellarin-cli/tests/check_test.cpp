@@ -180,10 +180,16 @@ TEST(Check, ResultsOfEveryShapeAreCountedAndReportWriteFailuresEndTheRun) {
   const testkit::ProcessResult no_time = run_cli({"check", good, "--timeout", "0"});
   EXPECT_NE(no_time.err.find("timeout                      " + good + "  exceeded 0s\n"), std::string::npos)
       << no_time.err;
-  // The report's folder does not exist: the system's text alone.
-  const testkit::ProcessResult no_report = run_cli({"check", good, "--json", path_in(folder, "none/r.json")});
+  // --edit is a flag: the file after it is checked, with the stress step.
+  const std::string edited = path_in(folder, "edited.json");
+  const testkit::ProcessResult with_edit = run_cli({"check", "--edit", good, "--json", edited});
+  ASSERT_TRUE(with_edit.ok()) << with_edit.err;
+  EXPECT_TRUE(with_edit.err.ends_with("\nchecked 1 files: {\"ok\": 1}\n")) << with_edit.err;
+  // The report's folder does not exist: the message names the report.
+  const std::string report = path_in(folder, "none/r.json");
+  const testkit::ProcessResult no_report = run_cli({"check", good, "--json", report});
   EXPECT_TRUE(no_report.exited_with(1));
-  EXPECT_TRUE(no_report.err.ends_with("vellarin-cli: No such file or directory\n")) << no_report.err;
+  EXPECT_TRUE(no_report.err.ends_with("\nvellarin-cli: " + report + ": No such file or directory\n")) << no_report.err;
 }
 
 }  // namespace

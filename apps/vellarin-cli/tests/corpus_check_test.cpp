@@ -15,9 +15,10 @@ namespace {
 
 using test::path_in;
 
-// The runner over every file of the corpus, hostile ones included: it
-// finishes, has a result for each file, and no child crashes.
-TEST(CorpusCheck, EveryFileEndsWithAResultAndNoChildCrashes) {
+// The runner over every file of the corpus, hostile ones included, with the
+// write-and-reread step of --edit: it finishes, has a result for each file,
+// and no child crashes or outlives its time limit.
+TEST(CorpusCheck, EveryFileEndsWithAResultAndNoChildCrashesOrHangs) {
   VL_SKIP_WITHOUT_CORPUS();
   std::size_t pdf_files = 0;
   for (const testkit::CorpusFile& file : testkit::corpus_manifest()) {
@@ -28,7 +29,7 @@ TEST(CorpusCheck, EveryFileEndsWithAResultAndNoChildCrashes) {
   testkit::ScratchDir folder;
   const std::string report_path = path_in(folder, "report.json");
   const testkit::ProcessResult r =
-      test::run_cli({"check", testkit::corpus_dir().string(), "--json", report_path}, /*seconds=*/3600);
+      test::run_cli({"check", "--edit", testkit::corpus_dir().string(), "--json", report_path}, /*seconds=*/3600);
   ASSERT_TRUE(r.ok()) << r.describe() << "\n" << r.err;
   std::ifstream in(report_path);
   const auto report = nlohmann::json::parse(in);
@@ -39,6 +40,7 @@ TEST(CorpusCheck, EveryFileEndsWithAResultAndNoChildCrashes) {
     ++statuses[status.substr(0, status.find(':'))];
     EXPECT_NE(status, "harness-error") << result;
     EXPECT_NE(status, "crash") << result;
+    EXPECT_NE(status, "timeout") << result;
   }
   for (const auto& [status, count] : statuses) std::cout << status << ": " << count << "\n";
   EXPECT_NE(r.err.find("checked " + std::to_string(pdf_files) + " files: "), std::string::npos) << r.err;

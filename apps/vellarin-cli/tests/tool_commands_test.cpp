@@ -106,6 +106,12 @@ TEST(RunCommand, StepsFileSharesOneSessionAndSavesPicturesUnderTheRoot) {
   }
   const std::string object = write_in(folder, "object.json", "{}");
   EXPECT_TRUE(run_cli({"run", "--script", object}).err.starts_with("vellarin-cli: " + object + ": "));
+  // Broken JSON: the file and where the reader stopped, in plain words.
+  const std::string broken = write_in(folder, "broken.json", "[{\"tool\": }]");
+  EXPECT_EQ(run_cli({"run", "--script", broken}).err,
+            "vellarin-cli: " + broken +
+                ": line 1, column 11: syntax error while parsing value - unexpected '}'; expected '[', '{', or "
+                "a literal\n");
 }
 
 // The server's answers to a conversation fed as its standard input.

@@ -1,5 +1,8 @@
 #include "check/check_child.hpp"
 
+#include <string>
+#include <vector>
+
 #include "base/utf8.hpp"
 #include "check/child_process.hpp"
 #include "strings.hpp"
@@ -17,10 +20,12 @@ nlohmann::json own_result(const std::filesystem::path& file, const std::string& 
 }  // namespace
 
 nlohmann::json run_check_child(const std::filesystem::path& exe, const std::filesystem::path& file,
-                               const std::string& dpi, std::uint64_t seconds) {
+                               const std::string& dpi, bool edit, std::uint64_t seconds) {
   // The file goes to the child as the bytes of its name, so a name that is
   // not valid UTF-8 still opens.
-  const ChildRun run = run_child({exe.string(), "check-one", file.string(), "--dpi", dpi}, seconds, kOutputCap);
+  std::vector<std::string> args = {exe.string(), "check-one", file.string(), "--dpi", dpi};
+  if (edit) args.emplace_back("--edit");
+  const ChildRun run = run_child(args, seconds, kOutputCap);
   switch (run.end) {
     case ChildRun::End::HarnessError: return own_result(file, "harness-error", run.error);
     case ChildRun::End::TimedOut: return own_result(file, "timeout", "exceeded " + std::to_string(seconds) + "s");

@@ -10,11 +10,12 @@
 
 namespace vl::cli::check {
 
-// Runs "{exe} check-one {file} --dpi {dpi}" under the time limit. The
+// Runs "{exe} check-one {file} --dpi {dpi}" (with "--edit" when edit is
+// set) under the time limit. The
 // result is whatever JSON the child printed, or an object of the runner's
 // own with "detail", "file" and "status" ("harness-error", "crash" or
 // "timeout"). Never fails.
 nlohmann::json run_check_child(const std::filesystem::path& exe, const std::filesystem::path& file,
-                               const std::string& dpi, std::uint64_t seconds);
+                               const std::string& dpi, bool edit, std::uint64_t seconds);
 
 }  // namespace vl::cli::check

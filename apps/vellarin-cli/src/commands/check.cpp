@@ -1,6 +1,8 @@
 // check: tests many PDF files for robustness, each in a child process of
 // this program under a time limit, one after another, and reports every
-// file that is not "ok" and a summary on standard error.
+// file that is not "ok" and a summary on standard error. --edit hands the
+// children check-one's write-and-reread step too.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -46,15 +48,17 @@ std::string counts_text(const std::map<std::string, std::size_t>& counts) {
 }  // namespace
 
 Status cmd_check(Args args) {
-  constexpr OptionSpec kOptions[] = {{"--timeout"}, {"--dpi"}, {"--json"}};
+  constexpr OptionSpec kOptions[] = {{"--timeout"}, {"--dpi"}, {"--json"}, {"--edit", false}};
   VL_CHECK(check_options("check", args, kOptions));
-  const std::vector<std::string> paths = positionals(args);
+  const std::vector<std::string> paths = positionals(args, kOptions);
   const std::vector<std::filesystem::path> files = check::find_pdf_files(paths);
   if (files.empty()) return fail("check: no PDF files found");
   const auto timeout = parse_unsigned(option_value(args, "--timeout").value_or("20"));
   if (!timeout) return fail("bad --timeout");
   // Handed to every child as it is: the child parses it.
   const std::string dpi = option_value(args, "--dpi").value_or("36");
+  // Each child also writes and rereads its file (the stress step).
+  const bool edit = std::find(args.begin(), args.end(), "--edit") != args.end();
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return fail(ec.message());
@@ -63,7 +67,7 @@ Status cmd_check(Args args) {
   std::map<std::string, std::size_t> counts;
   const std::string total = std::to_string(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    nlohmann::json result = check::run_check_child(exe, files[i], dpi, *timeout);
+    nlohmann::json result = check::run_check_child(exe, files[i], dpi, edit, *timeout);
     const std::string status = string_member(result, "status").value_or("?");
     ++counts[status_key(status)];
     if (status != "ok") {
@@ -76,7 +80,7 @@ Status cmd_check(Args args) {
   print_diagnostic("");
   print_diagnostic("checked " + total + " files: " + counts_text(counts));
   if (const auto json_path = option_value(args, "--json")) {
-    const auto written = platform::write_whole_file(*json_path, base::as_bytes(automation::pretty_json(report)));
+    const auto written = write_output(*json_path, base::as_bytes(automation::pretty_json(report)));
     if (!written.ok()) return fail(written.error());
   }
   return base::Unit{};

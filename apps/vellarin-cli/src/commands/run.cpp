@@ -58,7 +58,7 @@ Status run_script(automation::Session& session, const std::string& path) {
   try {
     steps = Json::parse(text);
   } catch (const Json::exception& e) {
-    return fail(path + ": " + e.what());
+    return fail(path + ": " + automation::json_parse_fault(e.what()));
   }
   if (!steps.is_array()) return fail(path + ": expected a JSON array of steps");
   for (std::size_t n = 1; n <= steps.size(); ++n) {

@@ -1,21 +1,44 @@
-# cmake -DPROGRAM=... -DSHARED_NAMES="crypto;icuuc;..." -P CheckStaticDeps.cmake
-# Fails when PROGRAM loads lib<name>.so for one of the names, directly or
-# through another shared library: one it should carry inside.
+# cmake -DPROGRAM=... -DMODE=static|shared -DNAMES="crypto;icuuc;..." -P CheckStaticDeps.cmake
+# static: fails when PROGRAM loads lib<name>.so for one of the names,
+# directly or through another shared library: one it should carry inside.
+# shared: fails when PROGRAM does not load lib<name>.so for each of the
+# names: a library it should take from the system, so that the system's
+# updates reach it.
 cmake_minimum_required(VERSION 3.25)
+if(NOT MODE STREQUAL "static" AND NOT MODE STREQUAL "shared")
+  message(FATAL_ERROR "MODE must be static or shared, not '${MODE}'")
+endif()
 file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${PROGRAM} RESOLVED_DEPENDENCIES_VAR loaded
      UNRESOLVED_DEPENDENCIES_VAR missing)
 if(missing)
   message(FATAL_ERROR "${PROGRAM} needs shared libraries that are not found: ${missing}")
 endif()
+set(loaded_names)
 set(wrong)
 foreach(path ${loaded})
   get_filename_component(file ${path} NAME)
   string(REGEX REPLACE "^lib(.*)\\.so(\\..*)?$" "\\1" name "${file}")
-  if(name IN_LIST SHARED_NAMES)
+  list(APPEND loaded_names ${name})
+  if(MODE STREQUAL "static" AND name IN_LIST NAMES)
     list(APPEND wrong ${file})
   endif()
 endforeach()
 if(wrong)
   message(FATAL_ERROR "${PROGRAM} loads ${wrong}, which it should carry inside")
+endif()
+if(MODE STREQUAL "shared")
+  if(NOT NAMES)
+    message(FATAL_ERROR "no library names to look for")
+  endif()
+  set(absent)
+  foreach(name ${NAMES})
+    if(NOT name IN_LIST loaded_names)
+      list(APPEND absent lib${name}.so)
+    endif()
+  endforeach()
+  if(absent)
+    list(JOIN absent ", " absent_text)
+    message(FATAL_ERROR "${PROGRAM} does not load ${absent_text}: it carries a copy inside, which the system's updates miss")
+  endif()
 endif()
 message(STATUS "${PROGRAM} loads ${loaded}")

@@ -1,18 +1,16 @@
-# Programs that start fast: a program run once per file (the command line,
-# the benchmark driver) spends most of a small job loading shared libraries
-# (relocations and page faults of ICU, libcrypto, cairo with X11,
-# libstdc++...). A program marked with vl_fast_startup() links the static
-# archives Debian ships instead, where the archive exists; what has none
-# (lcms2, oneTBB, HarfBuzz) stays shared. The price: a security update of
-# such a library needs a rebuild of the programs. Tests, benchmarks and the
-# libraries themselves keep linking the shared libraries.
+# Programs that start fast, on request: a program run once per file (the
+# command line, the benchmark driver) spends much of a small job loading
+# shared libraries (relocations and page faults of ICU, libcrypto, cairo
+# with X11, libstdc++...). With -DVL_STATIC_DEPS=ON a program marked with
+# vl_fast_startup() links the static archives Debian ships instead, where
+# the archive exists; what has none (lcms2, oneTBB, HarfBuzz) stays shared.
+# It is off by default: a program that carries a library inside gets none
+# of Debian's security updates to it until it is rebuilt, while a shared
+# one is mended by the update itself. Tests, benchmarks and the libraries
+# always link the shared libraries.
 include_guard(GLOBAL)
 
-set(vl_static_default ON)
-if(VL_SANITIZE OR VL_SANITIZE_THREAD OR VL_FUZZ)
-  set(vl_static_default OFF)
-endif()
-option(VL_STATIC_DEPS "Link the programs with static archives of their dependencies, for a fast start" ${vl_static_default})
+option(VL_STATIC_DEPS "Link the programs with static archives of their dependencies, for a faster start" OFF)
 
 # Libraries of the C runtime stay shared whatever pkg-config lists.
 set(vl_system_libraries c m dl pthread rt)
@@ -95,13 +93,23 @@ function(vl_link_items out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# vl_fast_startup(<program> [CXX_RUNTIME]): link <program> with the static
-# variants; CXX_RUNTIME also puts libstdc++ and libgcc inside, only for a
-# program that loads no shared library written in C++ (exceptions must not
-# cross two copies of the runtime).
+# vl_fast_startup(<program> [CXX_RUNTIME] LOADS names...): link <program>
+# with the static variants when VL_STATIC_DEPS is on; CXX_RUNTIME also puts
+# libstdc++ and libgcc inside, only for a program that loads no shared
+# library written in C++ (exceptions must not cross two copies of the
+# runtime). LOADS names the libraries (as in lib<name>.so) the program
+# loads from the system when linked shared. Either way a test,
+# <program>_static_deps, checks the program against its setting.
 function(vl_fast_startup target)
-  cmake_parse_arguments(ARG "CXX_RUNTIME" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "CXX_RUNTIME" "" "LOADS" ${ARGN})
   if(NOT VL_STATIC_DEPS)
+    # Shared: the program loads the system's copies, so their updates reach
+    # it; an archive linked in by mistake shows as one missing here.
+    if(VL_TESTS)
+      add_test(NAME ${target}_static_deps
+               COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DMODE=shared "-DNAMES=${ARG_LOADS}" -P
+                       ${PROJECT_SOURCE_DIR}/cmake/CheckStaticDeps.cmake)
+    endif()
     return()
   endif()
   set_property(TARGET ${target} PROPERTY VL_FAST_STARTUP ON)
@@ -115,7 +123,7 @@ function(vl_fast_startup target)
   # static one: the program must load none of them.
   if(VL_TESTS)
     add_test(NAME ${target}_static_deps
-             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> "-DSHARED_NAMES=${shared_names}" -P
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DMODE=static "-DNAMES=${shared_names}" -P
                      ${PROJECT_SOURCE_DIR}/cmake/CheckStaticDeps.cmake)
   endif()
 endfunction()

@@ -83,9 +83,27 @@ base::Result<fs::path, FileError> final_target(fs::path path) {
   }
 }
 
+// A device, pipe or socket has no content to swap: it is written through
+// as it is (renaming over /dev/null or /dev/stdout's target would replace the
+// device itself).
+bool is_special_file(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  return S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
+}
+
+base::Status<FileError> write_through(const fs::path& path, base::ByteSpan bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return base::err(FileError::from_errno(errno, path));
+  auto written = write_all(fd, bytes, path);
+  if (::close(fd) != 0 && written.ok()) return base::err(FileError::from_errno(errno, path));
+  return written;
+}
+
 }  // namespace
 
 base::Status<FileError> replace_file(const fs::path& link_or_target, base::ByteSpan bytes, NameForm form) {
+  if (is_special_file(link_or_target)) return write_through(link_or_target, bytes);
   VL_TRY(const fs::path target, final_target(link_or_target));
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";

@@ -1,5 +1,6 @@
 #include "platform/staging.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -205,6 +206,26 @@ TEST(ReplaceFile, LinkLoopFailsAndWritesNothing) {
   ASSERT_FALSE(done.ok());
   EXPECT_EQ(done.error().code, std::errc::too_many_symbolic_link_levels);
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.pdf", "b.pdf"}));
+}
+
+// A pipe has nothing to replace: the bytes go through it, and it stays a pipe
+// (as /dev/null and /dev/stdout stay what they are).
+TEST(ReplaceFile, WritesThroughAPipeInsteadOfReplacingIt) {
+  Folder folder;
+  const fs::path pipe = folder.path() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_symlink("pipe", folder.path() / "link");
+  // Held open for reading and writing, so the writer does not wait for a
+  // reader and the bytes stay in the pipe.
+  const int fd = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(replace_file(folder.path() / "link", base::as_bytes("through"), NameForm::Automation).ok());
+  char got[16] = {};
+  EXPECT_EQ(::read(fd, got, sizeof got), 7);
+  ::close(fd);
+  EXPECT_EQ(std::string(got), "through");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"link", "pipe"}));
 }
 
 }  // namespace

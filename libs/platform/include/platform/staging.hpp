@@ -77,7 +77,8 @@ base::Result<std::array<std::uint64_t, kMaxNames>, FileError> random_name_number
 // file is created owner-only, given the target's permission bits (or those a new
 // file would get), written, synced to disk and renamed over the target; the
 // folder is then synced so the rename itself survives a crash. On any
-// failure the target is untouched and no temporary file is left.
+// failure the target is untouched and no temporary file is left. A device,
+// pipe or socket (/dev/null, /dev/stdout) is written through instead.
 base::Status<FileError> replace_file(const std::filesystem::path& link_or_target, base::ByteSpan bytes, NameForm form);
 
 }  // namespace vl::platform::staging

@@ -20,6 +20,8 @@ packages=(
   # fonts
   fonts-urw-base35 fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   fonts-dancingscript fonts-morisawa-bizud-gothic fonts-morisawa-bizud-mincho
+  # Adobe's CID-to-Unicode tables of the CJK collections, packed into the fonts library
+  poppler-data
   # peer tools used as test oracles and in benchmarks
   qpdf poppler-utils mupdf-tools libharfbuzz-bin libopenjp2-tools hyperfine
 )

@@ -89,7 +89,7 @@ class ToUnicodeReader {
       const std::uint32_t hi = code_value(high.bytes);
       if (destination.kind == TokenKind::ArrayStart) {
         if (!read_bfrange_array(lo, hi)) return false;
-      } else if (is_hex(destination) && hi >= lo && span(lo, hi) < kMaxBfRangeSpan) {
+      } else if (is_hex(destination) && hi >= lo && span(lo, hi) <= kMaxBfRangeSpan) {
         const bool paid =
             lo == hi ? add_single(lo, destination)
                      : map_.add_range(budget_, order_, lo, hi, utf16_units(destination.bytes));

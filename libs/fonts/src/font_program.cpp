@@ -36,13 +36,6 @@ std::string name_text(const cos::Document& document, const cos::Dictionary& dict
   return text_of(cos::name(document, dict, key).get());
 }
 
-std::string string_text(const cos::Document& document, const cos::Dictionary& dict,
-                        std::string_view key) {
-  const cos::Resolved<cos::Object> value = cos::resolve(document, dict, key);
-  if (const cos::PdfString* s = value->as_string()) return std::string(base::as_chars(s->bytes));
-  return text_of(value->as_name());
-}
-
 ProgramFormat program_format(FontFormat format) {
   switch (format) {
     case FontFormat::TrueType:

@@ -28,6 +28,13 @@ std::vector<double> numbers(const cos::Document& document, const cos::Dictionary
   return result;
 }
 
+std::string string_text(const cos::Document& document, const cos::Dictionary& dict, std::string_view key) {
+  const cos::Resolved<cos::Object> value = cos::resolve(document, dict, key);
+  if (const cos::PdfString* s = value->as_string()) return std::string(base::as_chars(s->bytes));
+  if (const base::ByteVec* name = value->as_name()) return std::string(base::as_chars(*name));
+  return {};
+}
+
 std::uint32_t clamp_u32(double value) {
   constexpr double kMax = std::numeric_limits<std::uint32_t>::max();
   if (!(value > 0)) return 0;  // NaN too

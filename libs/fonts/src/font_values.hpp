@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,8 @@ cos::Resolved<cos::Dictionary> font_dictionary(const cos::Document& document,
 // The array under key with each element resolved and read as a number, 0
 // for an element that is not one; empty when the value is not an array.
 std::vector<double> numbers(const cos::Document& document, const cos::Dictionary& dict, std::string_view key);
+// The text of a string value, or of a name in its place; empty otherwise.
+std::string string_text(const cos::Document& document, const cos::Dictionary& dict, std::string_view key);
 // A code or CID from a number: fraction dropped, clamped to 0 .. 2^32 - 1
 // (NaN gives 0).
 std::uint32_t clamp_u32(double value);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/utf8.hpp"
+#include "cid_unicode.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "font_values.hpp"
@@ -125,6 +126,7 @@ PdfFont PdfFont::load(const cos::Document& document, const cos::Dictionary& font
       break;
   }
   result.unicode_ = read_encoding(document, font, result.composite_);
+  if (!result.unicode_.singles().empty() || !result.unicode_.ranges().empty()) result.cid_unicode_ = nullptr;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
   for (const WidthRange& range : result.width_ranges_) spans.emplace_back(range.first_cid, range.last_cid);
   result.width_index_ = RangeIndex(spans);
@@ -155,7 +157,15 @@ void PdfFont::read_composite(const cos::Document& document, const cos::Dictionar
   default_width_ = 1000;
   code_space_ = CodeSpace{CodeSpace::Kind::TwoByte, {}};
 
+  // Codes select CIDs exactly through the identity CMaps and an embedded
+  // one; other predefined CMaps are not read, so their CIDs are unknown.
+  bool exact_cids = false;
+  if (const cos::Resolved<base::ByteVec> name = cos::name(document, font, names::kEncoding)) {
+    const std::string_view text = base::as_chars(*name);
+    exact_cids = text == "Identity-H" || text == "Identity-V";
+  }
   if (const auto encoding = cos::stream(document, font, names::kEncoding)) {
+    exact_cids = true;
     if (auto data = encoding->decoded_content(); data.ok()) {
       cmap::EncodingCMap cmap = cmap::read_encoding_cmap(*data);
       if (!cmap.code_space_ranges.empty()) {
@@ -178,6 +188,10 @@ void PdfFont::read_composite(const cos::Document& document, const cos::Dictionar
     detail::read_width_array(document, *w, cid_widths_, width_ranges_);
   }
   descriptor = detail::font_dictionary(document, cid_font, names::kFontDescriptor);
+  if (const auto info = detail::font_dictionary(document, cid_font, names::kCIDSystemInfo); info && exact_cids) {
+    cid_unicode_ = detail::cid_unicode_table(detail::string_text(document, *info, names::kRegistry),
+                                             detail::string_text(document, *info, names::kOrdering));
+  }
 }
 
 void PdfFont::read_simple(const cos::Document& document, const cos::Dictionary& font, std::string_view subtype,

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "base/utf8.hpp"
+#include "cid_unicode.hpp"
 
 namespace vl::fonts {
 
@@ -23,7 +24,13 @@ std::optional<char32_t> single_char(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> PdfFont::to_unicode(std::uint32_t code) const {
-  return unicode_.to_unicode(code);
+  std::optional<std::string> text = unicode_.to_unicode(code);
+  if (!text && cid_unicode_) {
+    if (const std::optional<char32_t> ch = detail::cid_to_unicode(*cid_unicode_, code_to_cid(code))) {
+      text = base::utf8::encode(*ch);
+    }
+  }
+  return text;
 }
 
 std::string PdfFont::decode(base::ByteSpan bytes) const {

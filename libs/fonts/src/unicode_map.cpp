@@ -35,8 +35,7 @@ bool UnicodeMap::add_single(std::uint32_t& budget, std::uint32_t& order, std::ui
 bool UnicodeMap::add_range(std::uint32_t& budget, std::uint32_t& order, std::uint32_t first_code,
                            std::uint32_t last_code, std::vector<std::uint16_t> destination) {
   // The index and reverse lookups rely on this shape.
-  if (first_code >= last_code || std::uint64_t{last_code} - first_code + 1 >= kMaxBfRangeSpan)
-    return true;
+  if (first_code >= last_code || std::uint64_t{last_code} - first_code + 1 > kMaxBfRangeSpan) return true;
   if (!pay(budget, kRangeMappingCost)) return false;
   ranges_.push_back(BfRange{std::move(destination), first_code, last_code, next_order(order)});
   return true;

@@ -32,6 +32,51 @@ TEST(PdfFontText, DecodeJoinsTheTextsOfTheCodes) {
             "fl\U0001F601");
 }
 
+// A CID font of an Adobe CJK collection without a ToUnicode CMap takes the
+// text of its CIDs from the collection's table; a ToUnicode CMap, another
+// collection or CIDs the encoding does not give exactly leave it silent.
+TEST(PdfFontText, CjkCollectionsWithoutToUnicodeUseTheirCidTables) {
+  struct Case {
+    const char* what;
+    const char* registry;
+    const char* ordering;
+    const char* encoding;  // the Type0 font's /Encoding value
+    const char* more;      // further Type0 entries
+    base::ByteVec shown;   // string bytes
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Japan1", "Adobe", "Japan1", "/Identity-H", "", bytes({0x0C, 0xD4, 0x0E, 0x8A, 0x07, 0xA0, 0x02, 0x7B}),
+       "\u65E5\u672C\u8A9E\u3002"},
+      {"Japan1 beyond the BMP", "Adobe", "Japan1", "/Identity-H", "", bytes({0x1D, 0xD9}), "\U00028CDD"},
+      {"GB1", "Adobe", "GB1", "/Identity-H", "", bytes({0x11, 0xCF, 0x0E, 0xD3, 0x01, 0x11}), "\u4E2D\u6587\uFF0C"},
+      {"CNS1", "Adobe", "CNS1", "/Identity-V", "", bytes({0x02, 0x95, 0x02, 0xD6}), "\u4E2D\u6587"},
+      {"Korea1", "Adobe", "Korea1", "/Identity-H", "", bytes({0x0C, 0xE0, 0x04, 0xB4, 0x09, 0xAF}),
+       "\uD55C\uAD6D\uC5B4"},
+      // An embedded CMap gives the CIDs: code 01 is CID 0x0CD4.
+      {"embedded CMap", "Adobe", "Japan1", "11 0 R", "", bytes({0x01}), "\u65E5"},
+      // CID 0 and CIDs past the table have no text.
+      {"notdef and past the table", "Adobe", "Japan1", "/Identity-H", "", bytes({0x00, 0x00, 0xFF, 0x00}), ""},
+      {"another collection", "Adobe", "Identity", "/Identity-H", "", bytes({0x0C, 0xD4}), ""},
+      {"another registry", "Other", "Japan1", "/Identity-H", "", bytes({0x0C, 0xD4}), ""},
+      // A predefined CMap that is not read gives no exact CIDs.
+      {"named CMap", "Adobe", "Japan1", "/90ms-RKSJ-H", "", bytes({0x0C, 0xD4}), ""},
+      // A ToUnicode CMap is the font's own word, for the codes it lists.
+      {"ToUnicode", "Adobe", "Japan1", "/Identity-H", "/ToUnicode 10 0 R", bytes({0x00, 0x01, 0x0C, 0xD4}), "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PdfFont font = load_font(
+        "<< /Subtype /Type0 /BaseFont /Some /Encoding " + std::string(c.encoding) + " " + c.more +
+            " /DescendantFonts [<< /Subtype /CIDFontType0 /BaseFont /Some /CIDSystemInfo << /Registry (" + c.registry +
+            ") /Ordering (" + c.ordering + ") /Supplement 6 >> >>] >>",
+        stream_obj(10, to_unicode("<0001> <0078>")) + stream_obj(11,
+                                                                 "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                                                                 "1 begincidchar <01> 3284 endcidchar\n"));
+    EXPECT_EQ(font.decode(c.shown), c.text);
+  }
+}
+
 TEST(PdfFontText, EncodeIntoASimpleFont) {
   const PdfFont font = load_font("<< /Subtype /TrueType /Encoding /WinAnsiEncoding >>");
   EXPECT_EQ(font.encode("AA"), bytes({0x41, 0x41}));

@@ -85,6 +85,14 @@ TEST(Jpx, ColourSpacesAndComponentLayouts) {
        {.indexed = true},
        JpxColour::Gray,
        {5}},
+      // Indices ignore the hint: a lower resolution would average them.
+      {"4-bit indexed drawn small",
+       {.components = {{.precision = 4}}, .colour = OPJ_CLRSPC_GRAY},
+       {},
+       {5},
+       {.hint = {8, 6}, .indexed = true},
+       JpxColour::Gray,
+       {5}},
       // Signed 8-bit values are centred: -28 is 100.
       {"signed",
        {.components = {{.is_signed = true}}, .colour = OPJ_CLRSPC_GRAY},

@@ -4,6 +4,7 @@
 // at reduced resolution.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 
@@ -318,6 +319,69 @@ TEST(ImageDecode, CodedColourForms) {
     if (c.alpha >= 0) {
       EXPECT_EQ(decoded->alpha->bytes[0], c.alpha);
     }
+  }
+}
+
+// JPEG 2000 samples of fewer than 8 bits under an /Indexed space are palette
+// indices: each pixel takes its own palette entry, not the entry of the
+// sample stretched to 0..255, and an image drawn small still decodes in
+// full, since a reduced resolution would average neighbouring indices into
+// entries the image never holds. The columns take indices 0 and 2 in turn
+// (white and black); their average, 1, is pure red, which no pixel may show.
+TEST(ImageDecode, JpxIndexedSamplesPickTheirPaletteEntries) {
+  struct Case {
+    const char* comment;
+    std::uint32_t bits;
+    const char* bits_entry;  // /BitsPerComponent as written, if at all
+    ImageHint hint;
+  };
+  const Case cases[] = {
+      {"2-bit indices", 2, "/BitsPerComponent 2", {}},
+      {"4-bit indices", 4, "/BitsPerComponent 4", {}},
+      {"4-bit indices without /BitsPerComponent", 4, "", {}},
+      {"4-bit indices drawn at a quarter", 4, "/BitsPerComponent 4", {8, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    const std::uint32_t entries = 1u << c.bits;
+    imaging::fixtures::JpxSpec spec;
+    spec.width = 32;
+    spec.height = 32;
+    spec.components = {{.precision = c.bits}};
+    spec.colour = OPJ_CLRSPC_GRAY;
+    spec.resolutions = 3;
+    const base::ByteVec data = imaging::fixtures::make_jpx(
+        spec, [](int, std::uint32_t x, std::uint32_t) { return static_cast<int>(x % 2 * 2); });
+    ASSERT_FALSE(data.empty());
+    // Entry 0 white, 1 pure red, 2 black, the rest (10 i, 255 - 10 i, 100 + i).
+    std::vector<base::ByteVec> colours;
+    std::string palette;
+    for (std::uint32_t i = 0; i < entries; ++i) {
+      colours.push_back(i == 0   ? base::ByteVec{255, 255, 255}
+                        : i == 1 ? base::ByteVec{255, 0, 0}
+                        : i == 2
+                            ? base::ByteVec{0, 0, 0}
+                            : base::ByteVec{static_cast<std::uint8_t>(10 * i), static_cast<std::uint8_t>(255 - 10 * i),
+                                            static_cast<std::uint8_t>(100 + i)});
+      palette += hex(colours.back());
+    }
+    PdfBuilder builder;
+    const auto image = builder.add(image_stream("<< /Width 32 /Height 32 /Filter /JPXDecode " +
+                                                    std::string(c.bits_entry) + " /ColorSpace [/Indexed /DeviceRGB " +
+                                                    std::to_string(entries - 1) + " <" + palette + ">] >>",
+                                                data));
+    const auto decoded = decode_image(builder, image, c.hint);
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->colour.format, ImagePixels::Format::Rgb);
+    ASSERT_EQ(decoded->colour.width, spec.width);
+    ASSERT_EQ(decoded->colour.height, spec.height);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < std::size_t{spec.width} * spec.height; ++i) {
+      const base::ByteVec& want = colours[i % spec.width % 2 * 2];
+      wrong +=
+          !std::equal(want.begin(), want.end(), decoded->colour.bytes.begin() + static_cast<std::ptrdiff_t>(3 * i));
+    }
+    EXPECT_EQ(wrong, 0u);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "image_raster.hpp"
 #include "jpeg_samples.hpp"
+#include "jpx_samples.hpp"
 #include "pixmap.hpp"
 #include "test_pdf.hpp"
 #include "testkit/child_process.hpp"
@@ -66,6 +67,33 @@ TEST(Image, ShrunkenImagesAreFilteredToGrey) {
   const test::Rendered d = draw(builder);
   for (const auto& [x, y] : {std::pair{10, 10}, {50, 50}, {90, 30}}) {
     EXPECT_NEAR(d.pixmap.pixel(x, y)[0], 128, 4) << x << "," << y;
+  }
+}
+
+// JPEG 2000 palette indices drawn at half their size: columns of indices 0
+// and 2 (white and black) average to grey on the canvas; indices averaged
+// before the palette would give entry 1, pure red.
+TEST(Image, ShrunkenIndexedJpxIsFilteredToGrey) {
+  imaging::fixtures::JpxSpec spec;
+  spec.width = 200;
+  spec.height = 200;
+  spec.components = {{.precision = 4}};
+  spec.colour = OPJ_CLRSPC_GRAY;
+  const base::ByteVec jpx = imaging::fixtures::make_jpx(
+      spec, [](int, std::uint32_t x, std::uint32_t) { return static_cast<int>(x % 2 * 2); });
+  ASSERT_FALSE(jpx.empty());
+  PdfBuilder builder;
+  const auto im =
+      builder.add(image("<< /Width 200 /Height 200 /BitsPerComponent 4 /Filter /JPXDecode "
+                        "/ColorSpace [/Indexed /DeviceRGB 2 <ffffffff0000000000>] >>",
+                        jpx));
+  builder.add_page("100 0 0 100 0 0 cm /Im Do",
+                   "/MediaBox [0 0 100 100] /Resources << /XObject << /Im " + ref(im) + " >> >>");
+  const test::Rendered d = draw(builder);
+  for (const auto& [x, y] : {std::pair{10, 10}, {50, 50}, {90, 30}}) {
+    const Rgb pixel = d.pixmap.pixel(x, y);
+    EXPECT_NEAR(pixel[0], 128, 4) << x << "," << y;
+    EXPECT_NEAR(pixel[1], 128, 4) << x << "," << y;
   }
 }
 

@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "test_pdf.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/hex.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::render::text {
 namespace {
@@ -171,6 +176,68 @@ TEST(ExtractPageText, MissingPageGivesNoneAndDebugDumpListsGlyphs) {
   ::testing::internal::CaptureStderr();
   extract(*document);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // switched off again
+}
+
+// Two-byte fonts over an embedded CID-keyed CFF program (the font tests'
+// fixture): the text of a Japanese, Chinese or Korean line whose font has
+// no ToUnicode CMap comes from its collection's CIDs, and a ToUnicode CMap
+// of one range over every two-byte code maps them all. pdftotext, when
+// present, reads the same text from the same file.
+TEST(ExtractPageText, TwoByteFontsWithoutFullToUnicode) {
+  struct Case {
+    const char* what;
+    const char* ordering;
+    const char* to_unicode;  // the CMap's bfrange lines, or nothing for none
+    const char* shown;       // hex string bytes
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Japan1", "Japan1", nullptr, "0CD40E8A07A003700362", "\u65E5\u672C\u8A9E\u3067\u3059"},
+      {"GB1", "GB1", nullptr, "11CF0ED3", "\u4E2D\u6587"},
+      {"CNS1", "CNS1", nullptr, "029502D6", "\u4E2D\u6587"},
+      {"Korea1", "Korea1", nullptr, "0CE004B409AF", "\uD55C\uAD6D\uC5B4"},
+      {"one range over every code", "Identity", "<0000> <FFFF> <0000>", "004800690021", "Hi!"},
+  };
+  const base::ByteVec program =
+      testkit::read_file(std::filesystem::path(VL_SOURCE_DIR) / "libs/fonts/tests/data/glyphs/cid.cff");
+  ASSERT_FALSE(program.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PdfBuilder builder;
+    const auto file =
+        builder.add_stream("<< /Subtype /CIDFontType0C /Filter /ASCIIHexDecode >>", testkit::to_hex(program) + ">");
+    std::string to_unicode;
+    if (c.to_unicode) {
+      const auto cmap = builder.add_stream("<< >>",
+                                           "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                           "1 begincodespacerange <0000> <FFFF> endcodespacerange\n1 beginbfrange\n" +
+                                               std::string(c.to_unicode) + "\nendbfrange\nendcmap end end\n");
+      to_unicode = " /ToUnicode " + std::to_string(cmap.number) + " 0 R";
+    }
+    const std::string font =
+        "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Cid /Encoding /Identity-H" + to_unicode +
+        " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType0 /BaseFont /ABCDEF+Cid /CIDSystemInfo << "
+        "/Registry (Adobe) /Ordering (" +
+        c.ordering +
+        ") /Supplement 0 >> /DW 1000 /FontDescriptor << /Type "
+        "/FontDescriptor /FontName /ABCDEF+Cid /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 880 "
+        "/Descent -120 /CapHeight 700 /StemV 80 /FontFile3 " +
+        std::to_string(file.number) + " 0 R >> >>] >>";
+    builder.add_page("BT /C 12 Tf 20 150 Td <" + std::string(c.shown) + "> Tj ET",
+                     page_with("/Font << /C " + font + " >>"));
+    const auto text = extract(*builder.document());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), c.text);
+
+    if (!testkit::tool_available("pdftotext")) continue;
+    testkit::ScratchDir dir;
+    ASSERT_TRUE(testkit::write_file(dir / "page.pdf", *builder.bytes()));
+    const auto peer = testkit::run_tool({"pdftotext", "-q", (dir / "page.pdf").string(), "-"});
+    ASSERT_TRUE(peer.exited_with(0)) << peer.describe();
+    std::string peer_text = peer.out;
+    while (!peer_text.empty() && (peer_text.back() == '\n' || peer_text.back() == '\f')) peer_text.pop_back();
+    EXPECT_EQ(peer_text, c.text);
+  }
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ inline constexpr std::size_t kMaxCidRanges = 65536;
 inline constexpr std::uint32_t kToUnicodeBudget = 1048576;
 inline constexpr std::uint32_t kSingleMappingCost = 1;
 inline constexpr std::uint32_t kRangeMappingCost = 2;
-// A ToUnicode range with a destination string covers fewer codes than this.
+// Codes a ToUnicode range with a destination string may cover: a whole
+// two-byte code space (<0000> <FFFF>, common in generated CMaps), beyond
+// which its destination's last unit would repeat.
 inline constexpr std::uint32_t kMaxBfRangeSpan = 65536;
 // Codes below this bound are indexed by direct table and bit set; larger
 // codes use a binary search, so huge codes cost no extra memory.

@@ -26,6 +26,10 @@
 
 namespace vl::fonts {
 
+namespace detail {
+struct CidUnicodeData;
+}
+
 // How string bytes split into codes.
 struct CodeSpace {
   enum class Kind {
@@ -79,7 +83,9 @@ class PdfFont {
   // Whether the font can draw the code (checked before text is encoded).
   bool has_glyph(std::uint32_t code) const;
 
-  // Unicode text of one code (ToUnicode, else the encoding), or none.
+  // Unicode text of one code (ToUnicode, else the encoding), or none. A CID
+  // font of an Adobe CJK collection without a ToUnicode CMap answers from
+  // the collection's CID-to-Unicode table.
   std::optional<std::string> to_unicode(std::uint32_t code) const;
   // Text of a string; codes without text contribute nothing.
   std::string decode(base::ByteSpan bytes) const;
@@ -151,6 +157,10 @@ class PdfFont {
   double descent_ = -0.25;
   WidthClass width_class_ = WidthClass::Sans;
   UnicodeMap unicode_;
+  // The CID-to-Unicode table of the font's collection, when its codes
+  // select CIDs exactly (Identity-H/V or an embedded CMap) and it has no
+  // ToUnicode mappings; null otherwise.
+  const detail::CidUnicodeData* cid_unicode_ = nullptr;
 };
 
 }  // namespace vl::fonts

@@ -36,7 +36,7 @@ class UnicodeMap {
   bool add_single(std::uint32_t& budget, std::uint32_t& order, std::uint32_t code,
                   std::string text);
   // Adds a range (cost 2 of budget). Ranges must have first_code < last_code
-  // and span fewer than kMaxBfRangeSpan codes; others are ignored (true).
+  // and span at most kMaxBfRangeSpan codes; others are ignored (true).
   bool add_range(std::uint32_t& budget, std::uint32_t& order, std::uint32_t first_code,
                  std::uint32_t last_code, std::vector<std::uint16_t> destination);
   // Builds the lookup index; run once after the ToUnicode CMap was read.

@@ -22,7 +22,8 @@ struct JpxParams {
   DecodeHint hint{};
   // The image is drawn through an /Indexed colour space: components of
   // fewer than 8 bits are palette indices and keep their values instead of
-  // being stretched to 0..255.
+  // being stretched to 0..255, and the hint is ignored (indices cannot be
+  // averaged into a lower resolution).
   bool indexed = false;
 };
 

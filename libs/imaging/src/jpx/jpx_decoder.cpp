@@ -247,10 +247,13 @@ base::Result<JpxImage, ImageError> decode(base::ByteSpan data, const JpxParams& 
   const auto format = format_of(data);
   if (!format) return base::err(ImageError::corrupt(kCodec, "neither a JP2 file nor a codestream"));
   VL_CHECK(check_header(data, limits));
-  auto reduced = decode_at(data, *format, params, limits, true);
+  // Palette indices decode in full: a lower resolution level averages
+  // neighbouring indices into entries the image never holds.
+  auto reduced = decode_at(data, *format, params, limits, !params.indexed);
   // A tile with fewer resolution levels than the main header promises makes
   // a reduced decode fail; full resolution still works.
-  if (!reduced && reduced.error().kind == ImageError::Kind::Corrupt && params.hint.width > 0 && params.hint.height > 0)
+  if (!reduced && reduced.error().kind == ImageError::Kind::Corrupt && !params.indexed && params.hint.width > 0 &&
+      params.hint.height > 0)
     return decode_at(data, *format, params, limits, false);
   return reduced;
 }

@@ -12,6 +12,7 @@
 
 #include "interp/cache.hpp"
 #include "interp/path.hpp"
+#include "quenby/limits.hpp"
 
 namespace vl::quenby {
 
@@ -24,7 +25,7 @@ using OutlineCache = std::map<std::pair<std::uint64_t, std::uint32_t>, std::shar
 
 class InterpreterCache {
  public:
-  InterpreterCache();
+  explicit InterpreterCache(const CacheLimits& limits = {});
   ~InterpreterCache();
 
   interp::Cache& interpreter() { return interpreter_; }

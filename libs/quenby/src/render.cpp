@@ -83,7 +83,7 @@ void render_tile(const interp::Document& document, const interp::Page& page, Int
 }  // namespace
 
 InterpreterCache::InterpreterCache(const CacheLimits& limits)
-    : outlines_(std::make_shared<OutlineCache>()),
+    : outlines_(std::make_shared<OutlineCache>(limits.outline_bytes)),
       glyph_masks_(std::make_shared<detail::GlyphMasks>(limits.glyph_mask_bytes)) {}
 
 InterpreterCache::~InterpreterCache() = default;

@@ -7,10 +7,10 @@
 namespace vl::quenby::detail {
 
 std::shared_ptr<const interp::Path> Renderer::glyph_outline(const interp::Glyph& glyph) {
-  const auto key = std::make_pair(glyph.font_id, glyph.glyph_id);
-  if (const auto found = outlines_->find(key); found != outlines_->end()) return found->second;
+  const OutlineCache::Key key{glyph.font_id, glyph.glyph_id};
+  if (std::shared_ptr<const interp::Path> kept = outlines_->find(key)) return kept;
   std::shared_ptr<const interp::Path> outline = glyph.outline();
-  outlines_->emplace(key, outline);
+  outlines_->insert(key, outline);
   return outline;
 }
 

@@ -103,5 +103,27 @@ TEST(InterpreterCacheReuse, GlyphMasksEmptiedInsideAPatternCellLeaveTheOuterGlyp
   EXPECT_EQ(expected[stem + 1], 0);
 }
 
+// A cache kept from page to page holds its outlines within its byte bound,
+// and drawing from it still gives the page a roomy cache gives.
+TEST(InterpreterCacheReuse, OutlinesStayWithinTheirByteBound) {
+  interp::test::PdfBuilder builder;
+  builder.add_page("BT /F1 20 Tf 5 60 Td (ABCDEFGHIJKLM) Tj 0 -30 Td (NOPQRSTUVWXYZ) Tj ET",
+                   "/MediaBox [0 0 200 100] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
+                   "/BaseFont /Helvetica >> >> >>");
+  const std::shared_ptr<const interp::Document> document = builder.document();
+  const Job job{0, 0, 1.0f};
+  InterpreterCache roomy;
+  const std::vector<std::uint8_t> expected = render_job(*document, job, roomy);
+  ASSERT_GT(roomy.outlines()->bytes(), std::size_t{4096});
+  CacheLimits limits;
+  limits.outline_bytes = 4096;
+  InterpreterCache bounded(limits);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(render_job(*document, job, bounded), expected) << round;
+    EXPECT_LE(bounded.outlines()->bytes(), limits.outline_bytes) << round;
+    EXPECT_GT(bounded.outlines()->size(), std::size_t{0}) << round;
+  }
+}
+
 }  // namespace
 }  // namespace vl::quenby

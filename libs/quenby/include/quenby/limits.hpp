@@ -29,9 +29,15 @@ inline constexpr double kMaxTilingCellSide = 3000;
 // afresh, so a thread that renders for hours holds no more.
 inline constexpr std::size_t kMaxGlyphMaskBytes = std::size_t{64} << 20;
 
+// Bytes of glyph outlines one cache keeps; past it the cache starts afresh.
+// A renderer that keeps its cache from page to page over a document of
+// many fonts holds no more.
+inline constexpr std::size_t kMaxOutlineBytes = std::size_t{32} << 20;
+
 // What one InterpreterCache may keep.
 struct CacheLimits {
   std::size_t glyph_mask_bytes = kMaxGlyphMaskBytes;
+  std::size_t outline_bytes = kMaxOutlineBytes;
 };
 
 }  // namespace vl::quenby

@@ -2,6 +2,8 @@
 // own jobs: sizes, tiles, limits, options and failures.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "render/raster/renderer.hpp"
 #include "test_pdf.hpp"
 
@@ -75,6 +77,30 @@ TEST(PageJob, Failures) {
   Renderer junk(std::make_shared<const base::ByteVec>(base::to_vec("not a pdf at all")), {});
   EXPECT_EQ(junk.render(request(0, 1)).error, "the document could not be parsed");
   EXPECT_EQ(junk.render(request(0, 1, true)).error, "the document could not be parsed");
+}
+
+// A page given no time stops at the interpreter's first look at the clock:
+// the save limit, reached only after 4096 operators, never warns, and the
+// page is answered as having taken too long. With the standard limit the
+// same page runs to the end.
+TEST(PageJob, PagePastItsTimeLimitStopsEarly) {
+  std::string content;
+  for (int i = 0; i < 5000; ++i) content += "q ";
+  PdfBuilder builder;
+  builder.add_page(content, "/MediaBox [0 0 100 100]");
+  const auto bytes = builder.bytes();
+  for (const bool text_only : {false, true}) {
+    const PageImage full = Renderer(bytes, {}).render(request(0, 1, text_only));
+    ASSERT_TRUE(full.ok()) << *full.error;
+    EXPECT_EQ(full.warnings, std::vector<RenderWarning>{RenderWarning::DrawingLimited}) << text_only;
+    Renderer hurried(bytes, {}, document_page_jobs(), std::chrono::milliseconds(0));
+    const PageImage stopped = hurried.render(request(0, 1, text_only));
+    EXPECT_EQ(stopped.error, std::string(text_only ? "text extraction for page" : "page") +
+                                 " 1 took longer than 1 s and was skipped; the page may be damaged or extremely "
+                                 "complex");
+    EXPECT_TRUE(stopped.warnings.empty()) << text_only;
+    EXPECT_TRUE(stopped.pixels.empty());
+  }
 }
 
 TEST(PageJob, NarrowPageBoxIsRefused) {

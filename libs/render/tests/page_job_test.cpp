@@ -2,10 +2,12 @@
 // own jobs: sizes, tiles, limits, options and failures.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "render/raster/renderer.hpp"
 #include "test_pdf.hpp"
+#include "testkit/child_process.hpp"
 
 namespace vl::render::raster {
 namespace {
@@ -101,6 +103,27 @@ TEST(PageJob, PagePastItsTimeLimitStopsEarly) {
     EXPECT_TRUE(stopped.warnings.empty()) << text_only;
     EXPECT_TRUE(stopped.pixels.empty());
   }
+}
+
+// The output of a page at its largest (8000 × 8000 pixels, 256 MB) in a
+// process that cannot have that much more memory: the page is too large to
+// render, not a crash.
+TEST(PageJob, OutputThatCannotBeAllocatedIsTooLargeToRender) {
+  if (!testkit::address_space_cap_applies()) GTEST_SKIP() << "no address-space cap under the sanitizers";
+  PdfBuilder builder;
+  builder.add_page("", "/MediaBox [0 0 1000 1000]");
+  const auto bytes = builder.bytes();
+  std::uint64_t in_use = 0;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmSize:")) in_use = std::stoull(line.substr(7)) * 1024;
+  }
+  ASSERT_GT(in_use, 0u);
+  const testkit::ProcessResult r =
+      testkit::run_in_child([&] { return Renderer(bytes, {}).render(request(0, 8)).error.value_or("drawn"); },
+                            {.seconds = 60, .address_space = in_use + (std::uint64_t{128} << 20)});
+  ASSERT_TRUE(r.ok()) << r.describe();
+  EXPECT_EQ(r.out, "page 1 is too large to render");
 }
 
 TEST(PageJob, NarrowPageBoxIsRefused) {

@@ -28,6 +28,11 @@ TEST(Render, ArgumentsAreRefusedInOrderBeforeTheFileIsRead) {
       {{"render", missing, "--page", "two", "--dpi", "x"}, "bad --page"},
       {{"render", missing, "--page", "0"}, "--page must be at least 1"},
       {{"render", missing, "--dpi", "fine", "--out", "a.png"}, "bad --dpi"},
+      // Resolutions that no page can be drawn at: not reduced to the largest.
+      {{"render", missing, "--dpi", "0", "--out", "a.png"}, "bad --dpi"},
+      {{"render", missing, "--dpi", "-96", "--out", "a.png"}, "bad --dpi"},
+      {{"render", missing, "--dpi", "nan", "--out", "a.png"}, "bad --dpi"},
+      {{"render", missing, "--dpi", "inf", "--out", "a.png"}, "bad --dpi"},
       {{"render", missing}, "render: missing --out (.png, .jpg, .tif or .pam)"},
       // Unknown and missing extensions fail before the file is read.
       {{"render", missing, "--out", "page.gif"}, "render: --out page.gif: use a .png, .jpg, .tif or .pam name"},
@@ -85,6 +90,23 @@ TEST(Render, APagePastTheEndFailsWithTheRenderersMessageAndWritesNothing) {
   EXPECT_TRUE(r.exited_with(1));
   EXPECT_EQ(r.err, "vellarin-cli: page 3 does not exist\n");
   EXPECT_EQ(test::read_all(out), "untouched");
+}
+
+// A resolution above what the page can be drawn at is refused with the
+// page's largest scale, not silently reduced: a 1000 × 1000 pt page is
+// drawn at most at scale 8 (8000 × 8000 pixels).
+TEST(Render, AResolutionBeyondThePagesLimitIsRefused) {
+  ScratchDir folder;
+  const std::string pdf =
+      write_in(folder, "square.pdf",
+               *render::test::pdf(render::test::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                                  render::test::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+                                  render::test::obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1000 1000] >>")));
+  const std::string out = write_in(folder, "keep.png", "untouched");
+  const testkit::ProcessResult r = run_cli({"render", pdf, "--dpi", "720", "--out", out});
+  EXPECT_TRUE(r.exited_with(1));
+  EXPECT_EQ(r.err, "vellarin-cli: requested page 1 raster scale 10 exceeds renderer limits (maximum scale 8)\n");
+  EXPECT_TRUE(test::read_all(out) == "untouched");
 }
 
 // At the same resolution the picture has the peers' size and nearly their

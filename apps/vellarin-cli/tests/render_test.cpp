@@ -109,6 +109,35 @@ TEST(Render, AResolutionBeyondThePagesLimitIsRefused) {
   EXPECT_TRUE(test::read_all(out) == "untouched");
 }
 
+// An encrypted file fails render with the open error that info and text
+// give, not as a file that could not be parsed.
+TEST(Render, OpenErrorsAreThoseOfTheOtherCommands) {
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
+  ScratchDir folder;
+  const std::string plain = write_in(folder, "plain.pdf", sample::make_sample_pdf());
+  const std::string locked = path_in(folder, "locked.pdf");
+  ASSERT_TRUE(testkit::run_tool({"qpdf", "--encrypt", "user", "owner", "256", "--", plain, locked}).ok());
+  const std::string out = path_in(folder, "page.png");
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"render", locked, "--out", out}, "vellarin-cli: the document is protected by a password\n"},
+      {{"render", locked, "--out", out, "--password", "wrong"}, "vellarin-cli: the password is incorrect\n"},
+      {{"info", locked}, "vellarin-cli: the document is protected by a password\n"},
+      {{"info", locked, "--password", "wrong"}, "vellarin-cli: the password is incorrect\n"},
+      {{"text", locked}, "vellarin-cli: text: the document is protected by a password\n"},
+      {{"text", locked, "--password", "wrong"}, "vellarin-cli: text: the password is incorrect\n"},
+  };
+  for (const auto& c : cases) {
+    const testkit::ProcessResult r = run_cli(c.args);
+    EXPECT_TRUE(r.exited_with(1)) << c.args[0] << " " << c.args.size();
+    EXPECT_EQ(r.err, c.err);
+  }
+  const testkit::ProcessResult opened = run_cli({"render", locked, "--out", out, "--password", "user"});
+  EXPECT_TRUE(opened.ok()) << opened.err;
+}
+
 // At the same resolution the picture has the peers' size and nearly their
 // pixels.
 TEST(Render, MatchesPdftoppmAndMutoolAtTheSameResolution) {

@@ -10,6 +10,7 @@
 #include "commands/commands.hpp"
 #include "engine/exporting/encode_image.hpp"
 #include "files.hpp"
+#include "open_failure.hpp"
 #include "output.hpp"
 #include "pam.hpp"
 #include "render/raster/renderer.hpp"
@@ -78,6 +79,9 @@ Status cmd_render(Args args) {
   // A resolution the page cannot be drawn at is refused, not reduced.
   options.strict_scale = true;
   render::raster::Renderer renderer(bytes, std::move(options));
+  if (renderer.page_count() == 0) {
+    if (const std::optional<std::string> why = open_failure(bytes, password)) return fail(*why);
+  }
   const render::raster::PageImage image =
       renderer.render({.page = *page - 1, .tag = 0, .region = std::nullopt, .scale = *dpi / 72.0f, .text_only = false});
   if (image.error) return fail(*image.error);

@@ -1,6 +1,7 @@
 #include "arguments.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -86,6 +87,12 @@ std::optional<float> parse_float(std::string_view text) {
     return std::strtof(copy.c_str(), nullptr);
   }
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<float> parse_resolution(std::string_view text) {
+  const std::optional<float> value = parse_float(text);
+  if (!value || !std::isfinite(*value) || !(*value > 0)) return std::nullopt;
   return value;
 }
 

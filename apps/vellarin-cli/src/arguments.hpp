@@ -44,6 +44,8 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view text);
 // A 32-bit float in decimal or exponent notation, or a spelling of infinity
 // or not-a-number; an optional leading "+".
 std::optional<float> parse_float(std::string_view text);
+// A resolution in dots per inch: parse_float's forms, finite and above 0.
+std::optional<float> parse_resolution(std::string_view text);
 
 // "2,4, 5" as the 0-based indices [1, 3, 4], order and repeats kept; the
 // first bad item fails with "bad page number {item}", the untrimmed item

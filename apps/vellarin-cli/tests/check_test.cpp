@@ -49,6 +49,17 @@ TEST(CheckOne, PrintsOneCompactLineWithItsKeysInOrder) {
   EXPECT_EQ(line["warnings"], 0);
 }
 
+// A resolution of zero, below zero or not a number would draw every page at
+// its largest: refused before the file is read, as a word is.
+TEST(CheckOne, ResolutionMustBeFiniteAndAboveZero) {
+  for (const char* dpi : {"0", "-0", "-36", "nan", "inf", "1e-50"}) {
+    const testkit::ProcessResult r = run_cli({"check-one", "/nonexistent/a.pdf", "--dpi", dpi});
+    EXPECT_TRUE(r.exited_with(1)) << dpi;
+    EXPECT_EQ(r.err, "vellarin-cli: bad --dpi\n") << dpi;
+    EXPECT_EQ(r.out, "") << dpi;
+  }
+}
+
 TEST(OpenErrorStatus, FirstFourWordsInLowerCase) {
   const struct {
     const char* error;

@@ -28,6 +28,11 @@ TEST(Render, ArgumentsAreRefusedInOrderBeforeTheFileIsRead) {
       {{"render", missing, "--page", "two", "--dpi", "x"}, "bad --page"},
       {{"render", missing, "--page", "0"}, "--page must be at least 1"},
       {{"render", missing, "--dpi", "fine", "--out", "a.png"}, "bad --dpi"},
+      // Resolutions that no page can be drawn at: not reduced to the largest.
+      {{"render", missing, "--dpi", "0", "--out", "a.png"}, "bad --dpi"},
+      {{"render", missing, "--dpi", "-96", "--out", "a.png"}, "bad --dpi"},
+      {{"render", missing, "--dpi", "nan", "--out", "a.png"}, "bad --dpi"},
+      {{"render", missing, "--dpi", "inf", "--out", "a.png"}, "bad --dpi"},
       {{"render", missing}, "render: missing --out (.png, .jpg, .tif or .pam)"},
       // Unknown and missing extensions fail before the file is read.
       {{"render", missing, "--out", "page.gif"}, "render: --out page.gif: use a .png, .jpg, .tif or .pam name"},
@@ -85,6 +90,52 @@ TEST(Render, APagePastTheEndFailsWithTheRenderersMessageAndWritesNothing) {
   EXPECT_TRUE(r.exited_with(1));
   EXPECT_EQ(r.err, "vellarin-cli: page 3 does not exist\n");
   EXPECT_EQ(test::read_all(out), "untouched");
+}
+
+// A resolution above what the page can be drawn at is refused with the
+// page's largest scale, not silently reduced: a 1000 × 1000 pt page is
+// drawn at most at scale 8 (8000 × 8000 pixels).
+TEST(Render, AResolutionBeyondThePagesLimitIsRefused) {
+  ScratchDir folder;
+  const std::string pdf =
+      write_in(folder, "square.pdf",
+               *render::test::pdf(render::test::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                                  render::test::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+                                  render::test::obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1000 1000] >>")));
+  const std::string out = write_in(folder, "keep.png", "untouched");
+  const testkit::ProcessResult r = run_cli({"render", pdf, "--dpi", "720", "--out", out});
+  EXPECT_TRUE(r.exited_with(1));
+  EXPECT_EQ(r.err, "vellarin-cli: requested page 1 raster scale 10 exceeds renderer limits (maximum scale 8)\n");
+  EXPECT_TRUE(test::read_all(out) == "untouched");
+}
+
+// An encrypted file fails render with the open error that info and text
+// give, not as a file that could not be parsed.
+TEST(Render, OpenErrorsAreThoseOfTheOtherCommands) {
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
+  ScratchDir folder;
+  const std::string plain = write_in(folder, "plain.pdf", sample::make_sample_pdf());
+  const std::string locked = path_in(folder, "locked.pdf");
+  ASSERT_TRUE(testkit::run_tool({"qpdf", "--encrypt", "user", "owner", "256", "--", plain, locked}).ok());
+  const std::string out = path_in(folder, "page.png");
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"render", locked, "--out", out}, "vellarin-cli: the document is protected by a password\n"},
+      {{"render", locked, "--out", out, "--password", "wrong"}, "vellarin-cli: the password is incorrect\n"},
+      {{"info", locked}, "vellarin-cli: the document is protected by a password\n"},
+      {{"info", locked, "--password", "wrong"}, "vellarin-cli: the password is incorrect\n"},
+      {{"text", locked}, "vellarin-cli: text: the document is protected by a password\n"},
+      {{"text", locked, "--password", "wrong"}, "vellarin-cli: text: the password is incorrect\n"},
+  };
+  for (const auto& c : cases) {
+    const testkit::ProcessResult r = run_cli(c.args);
+    EXPECT_TRUE(r.exited_with(1)) << c.args[0] << " " << c.args.size();
+    EXPECT_EQ(r.err, c.err);
+  }
+  const testkit::ProcessResult opened = run_cli({"render", locked, "--out", out, "--password", "user"});
+  EXPECT_TRUE(opened.ok()) << opened.err;
 }
 
 // At the same resolution the picture has the peers' size and nearly their

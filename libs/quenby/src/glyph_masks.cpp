@@ -11,8 +11,6 @@ namespace {
 
 // Glyphs whose em is at most this many pixels are kept as masks.
 constexpr double kMaxEmPixels = 160;
-// Mask bytes kept per cache; past it the cache starts afresh.
-constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
 
 }  // namespace
 
@@ -45,15 +43,15 @@ std::optional<GlyphMasks::Placement> GlyphMasks::place(const content::Matrix& m)
   return p;
 }
 
-const GlyphMask& GlyphMasks::mask(std::uint64_t font, std::uint32_t glyph, const content::Matrix& m, int phase,
-                                  const interp::Path& outline) {
+std::shared_ptr<const GlyphMask> GlyphMasks::mask(std::uint64_t font, std::uint32_t glyph, const content::Matrix& m,
+                                                  int phase, const interp::Path& outline) {
   const Key key{font, glyph, phase, {m.a, m.b, m.c, m.d}};
   if (const auto found = masks_.find(key); found != masks_.end()) return found->second;
-  if (bytes_ > kMaxBytes) {
+  if (bytes_ > max_bytes_) {
     masks_.clear();
     bytes_ = 0;
   }
-  GlyphMask out;
+  auto out = std::make_shared<GlyphMask>();
   const content::Matrix placed{m.a, m.b, m.c, m.d, phase / 3.0, 0};
   const std::optional<cos::Rect> box = outline.bounds();
   if (box) {
@@ -64,20 +62,21 @@ const GlyphMask& GlyphMasks::mask(std::uint64_t font, std::uint32_t glyph, const
     const int y1 = static_cast<int>(std::ceil(device.y1)) + 1;
     if (x1 > x0 && y1 > y0) {
       cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
-      out.surface = share(surface);
-      out.pattern.reset(cairo_pattern_create_for_surface(surface));
+      out->surface = share(surface);
+      out->pattern.reset(cairo_pattern_create_for_surface(surface));
       CairoContext cr(cairo_create(surface));
       cairo_new_path(cr.get());
       append_fill_path(cr.get(), outline, placed.multiply(content::Matrix::translate(-x0, -y0)), x1 - x0, y1 - y0);
       cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
       cairo_fill(cr.get());
       cairo_surface_flush(surface);
-      out.x = x0;
-      out.y = y0;
+      out->x = x0;
+      out->y = y0;
       bytes_ += static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * static_cast<std::size_t>(y1 - y0);
     }
   }
-  return masks_.emplace(key, std::move(out)).first->second;
+  masks_.emplace(key, out);
+  return out;
 }
 
 }  // namespace vl::quenby::detail

@@ -32,6 +32,9 @@ struct GlyphMask {
 
 class GlyphMasks {
  public:
+  // Keeps at most about max_bytes of mask pixels.
+  explicit GlyphMasks(std::size_t max_bytes) : max_bytes_(max_bytes) {}
+
   // Where a glyph drawn with transform (glyph space to device) is stamped:
   // none when it is too large, too small or not finite to be kept as a mask.
   struct Placement {
@@ -42,9 +45,10 @@ class GlyphMasks {
   static std::optional<Placement> place(const content::Matrix& transform);
 
   // The mask of (font, glyph) under the transform's linear part at the
-  // phase; rasterised from outline on first use.
-  const GlyphMask& mask(std::uint64_t font, std::uint32_t glyph, const content::Matrix& transform, int phase,
-                        const interp::Path& outline);
+  // phase; rasterised from outline on first use. Shared, not borrowed: a
+  // pattern cell drawn while the mask is held may empty the cache.
+  std::shared_ptr<const GlyphMask> mask(std::uint64_t font, std::uint32_t glyph, const content::Matrix& transform,
+                                        int phase, const interp::Path& outline);
 
  private:
   struct Key {
@@ -57,7 +61,8 @@ class GlyphMasks {
   struct KeyHash {
     std::size_t operator()(const Key& k) const;
   };
-  std::unordered_map<Key, GlyphMask, KeyHash> masks_;
+  std::unordered_map<Key, std::shared_ptr<const GlyphMask>, KeyHash> masks_;
+  std::size_t max_bytes_;
   std::size_t bytes_ = 0;
 };
 

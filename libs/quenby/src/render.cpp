@@ -82,8 +82,9 @@ void render_tile(const interp::Document& document, const interp::Page& page, Int
 
 }  // namespace
 
-InterpreterCache::InterpreterCache()
-    : outlines_(std::make_shared<OutlineCache>()), glyph_masks_(std::make_shared<detail::GlyphMasks>()) {}
+InterpreterCache::InterpreterCache(const CacheLimits& limits)
+    : outlines_(std::make_shared<OutlineCache>(limits.outline_bytes)),
+      glyph_masks_(std::make_shared<detail::GlyphMasks>(limits.glyph_mask_bytes)) {}
 
 InterpreterCache::~InterpreterCache() = default;
 

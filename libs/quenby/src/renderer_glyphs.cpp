@@ -7,10 +7,10 @@
 namespace vl::quenby::detail {
 
 std::shared_ptr<const interp::Path> Renderer::glyph_outline(const interp::Glyph& glyph) {
-  const auto key = std::make_pair(glyph.font_id, glyph.glyph_id);
-  if (const auto found = outlines_->find(key); found != outlines_->end()) return found->second;
+  const OutlineCache::Key key{glyph.font_id, glyph.glyph_id};
+  if (std::shared_ptr<const interp::Path> kept = outlines_->find(key)) return kept;
   std::shared_ptr<const interp::Path> outline = glyph.outline();
-  outlines_->emplace(key, outline);
+  outlines_->insert(key, outline);
   return outline;
 }
 
@@ -43,14 +43,17 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
       if (placement->x < -1000 || placement->y < -1000 || placement->x > width_ + 1000 || placement->y > height_ + 1000) {
         return;
       }
-      const GlyphMask& mask = glyph_masks_->mask(glyph.font_id, glyph.glyph_id, m, placement->phase, *outline);
-      if (!mask.surface) return;
+      // Held by value: a pattern paint draws its cell inside composite,
+      // and the glyphs there may empty the shared mask cache.
+      const std::shared_ptr<const GlyphMask> mask =
+          glyph_masks_->mask(glyph.font_id, glyph.glyph_id, m, placement->phase, *outline);
+      if (!mask->surface) return;
       cairo_t* cr = cr_.get();
-      const double x = placement->x + mask.x;
-      const double y = placement->y + mask.y;
-      const cos::Rect area{x, y, x + cairo_image_surface_get_width(mask.surface.get()),
-                           y + cairo_image_surface_get_height(mask.surface.get())};
-      composite(paint, area, [&] { mask.stamp(cr, x, y); });
+      const double x = placement->x + mask->x;
+      const double y = placement->y + mask->y;
+      const cos::Rect area{x, y, x + cairo_image_surface_get_width(mask->surface.get()),
+                           y + cairo_image_surface_get_height(mask->surface.get())};
+      composite(paint, area, [&] { mask->stamp(cr, x, y); });
       return;
     }
     fill(*outline, m, paint, interp::FillRule::NonZero);

@@ -9,6 +9,7 @@
 
 #include "interp/document.hpp"
 #include "quenby/render.hpp"
+#include "test_pdf.hpp"
 #include "testkit/corpus.hpp"
 
 namespace vl::quenby {
@@ -72,6 +73,55 @@ TEST(InterpreterCacheReuse, MixedPagesAndScalesMatchFreshCaches) {
   for (std::size_t i = jobs.size(); i-- > 0;) {
     EXPECT_EQ(render_job(*documents[jobs[i].document], jobs[i], kept), fresh[i])
         << names[jobs[i].document] << " page " << jobs[i].page + 1 << " at " << jobs[i].scale << ", reversed";
+  }
+}
+
+// A glyph painted with a tiling pattern whose cell draws glyphs of its
+// own: the cell is drawn while the outer glyph's mask is held, and a full
+// mask cache that starts afresh there must not take that mask away. The
+// cache keeps no bytes here, so every new mask empties it.
+TEST(InterpreterCacheReuse, GlyphMasksEmptiedInsideAPatternCellLeaveTheOuterGlyph) {
+  interp::test::PdfBuilder builder;
+  const auto pattern = builder.add_stream(
+      "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
+      "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
+      "1 0 0 rg 0 0 20 20 re f 0 0 1 rg BT /F1 8 Tf 2 6 Td (BC) Tj ET");
+  builder.add_page("/Pattern cs /P scn BT /F1 80 Tf 10 20 Td (H) Tj ET",
+                   "/MediaBox [0 0 100 100] /Resources << /Pattern << /P " + std::to_string(pattern.number) +
+                       " 0 R >> /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
+  const std::shared_ptr<const interp::Document> document = builder.document();
+  const Job job{0, 0, 1.0f};
+  InterpreterCache roomy;
+  const std::vector<std::uint8_t> expected = render_job(*document, job, roomy);
+  CacheLimits limits;
+  limits.glyph_mask_bytes = 0;
+  InterpreterCache tight(limits);
+  EXPECT_EQ(render_job(*document, job, tight), expected);
+  // The outer glyph shows the cell: red inside the stem of the H.
+  const std::size_t stem = (std::size_t{100 - 50} * 100 + 20) * 4;
+  EXPECT_EQ(expected[stem], 255);
+  EXPECT_EQ(expected[stem + 1], 0);
+}
+
+// A cache kept from page to page holds its outlines within its byte bound,
+// and drawing from it still gives the page a roomy cache gives.
+TEST(InterpreterCacheReuse, OutlinesStayWithinTheirByteBound) {
+  interp::test::PdfBuilder builder;
+  builder.add_page("BT /F1 20 Tf 5 60 Td (ABCDEFGHIJKLM) Tj 0 -30 Td (NOPQRSTUVWXYZ) Tj ET",
+                   "/MediaBox [0 0 200 100] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
+                   "/BaseFont /Helvetica >> >> >>");
+  const std::shared_ptr<const interp::Document> document = builder.document();
+  const Job job{0, 0, 1.0f};
+  InterpreterCache roomy;
+  const std::vector<std::uint8_t> expected = render_job(*document, job, roomy);
+  ASSERT_GT(roomy.outlines()->bytes(), std::size_t{4096});
+  CacheLimits limits;
+  limits.outline_bytes = 4096;
+  InterpreterCache bounded(limits);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(render_job(*document, job, bounded), expected) << round;
+    EXPECT_LE(bounded.outlines()->bytes(), limits.outline_bytes) << round;
+    EXPECT_GT(bounded.outlines()->size(), std::size_t{0}) << round;
   }
 }
 

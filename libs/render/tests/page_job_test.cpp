@@ -2,8 +2,12 @@
 // own jobs: sizes, tiles, limits, options and failures.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "render/raster/renderer.hpp"
 #include "test_pdf.hpp"
+#include "testkit/child_process.hpp"
 
 namespace vl::render::raster {
 namespace {
@@ -75,6 +79,51 @@ TEST(PageJob, Failures) {
   Renderer junk(std::make_shared<const base::ByteVec>(base::to_vec("not a pdf at all")), {});
   EXPECT_EQ(junk.render(request(0, 1)).error, "the document could not be parsed");
   EXPECT_EQ(junk.render(request(0, 1, true)).error, "the document could not be parsed");
+}
+
+// A page given no time stops at the interpreter's first look at the clock:
+// the save limit, reached only after 4096 operators, never warns, and the
+// page is answered as having taken too long. With the standard limit the
+// same page runs to the end.
+TEST(PageJob, PagePastItsTimeLimitStopsEarly) {
+  std::string content;
+  for (int i = 0; i < 5000; ++i) content += "q ";
+  PdfBuilder builder;
+  builder.add_page(content, "/MediaBox [0 0 100 100]");
+  const auto bytes = builder.bytes();
+  for (const bool text_only : {false, true}) {
+    const PageImage full = Renderer(bytes, {}).render(request(0, 1, text_only));
+    ASSERT_TRUE(full.ok()) << *full.error;
+    EXPECT_EQ(full.warnings, std::vector<RenderWarning>{RenderWarning::DrawingLimited}) << text_only;
+    Renderer hurried(bytes, {}, document_page_jobs(), std::chrono::milliseconds(0));
+    const PageImage stopped = hurried.render(request(0, 1, text_only));
+    EXPECT_EQ(stopped.error, std::string(text_only ? "text extraction for page" : "page") +
+                                 " 1 took longer than 1 s and was skipped; the page may be damaged or extremely "
+                                 "complex");
+    EXPECT_TRUE(stopped.warnings.empty()) << text_only;
+    EXPECT_TRUE(stopped.pixels.empty());
+  }
+}
+
+// The output of a page at its largest (8000 × 8000 pixels, 256 MB) in a
+// process that cannot have that much more memory: the page is too large to
+// render, not a crash.
+TEST(PageJob, OutputThatCannotBeAllocatedIsTooLargeToRender) {
+  if (!testkit::address_space_cap_applies()) GTEST_SKIP() << "no address-space cap under the sanitizers";
+  PdfBuilder builder;
+  builder.add_page("", "/MediaBox [0 0 1000 1000]");
+  const auto bytes = builder.bytes();
+  std::uint64_t in_use = 0;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmSize:")) in_use = std::stoull(line.substr(7)) * 1024;
+  }
+  ASSERT_GT(in_use, 0u);
+  const testkit::ProcessResult r =
+      testkit::run_in_child([&] { return Renderer(bytes, {}).render(request(0, 8)).error.value_or("drawn"); },
+                            {.seconds = 60, .address_space = in_use + (std::uint64_t{128} << 20)});
+  ASSERT_TRUE(r.ok()) << r.describe();
+  EXPECT_EQ(r.out, "page 1 is too large to render");
 }
 
 TEST(PageJob, NarrowPageBoxIsRefused) {

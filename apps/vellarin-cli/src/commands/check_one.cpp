@@ -68,7 +68,7 @@ Status cmd_check_one(Args args) {
   VL_CHECK(check_options("check-one", args, kOptions));
   const std::vector<std::string> files = positionals(args);
   if (files.empty()) return fail("check-one: missing file");
-  const auto dpi = parse_float(option_value(args, "--dpi").value_or("36"));
+  const auto dpi = parse_resolution(option_value(args, "--dpi").value_or("36"));
   if (!dpi) return fail("bad --dpi");
 
   const auto start = std::chrono::steady_clock::now();

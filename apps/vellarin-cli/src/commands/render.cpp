@@ -10,6 +10,7 @@
 #include "commands/commands.hpp"
 #include "engine/exporting/encode_image.hpp"
 #include "files.hpp"
+#include "open_failure.hpp"
 #include "output.hpp"
 #include "pam.hpp"
 #include "render/raster/renderer.hpp"
@@ -64,7 +65,7 @@ Status cmd_render(Args args) {
   const auto page = parse_unsigned(option_value(args, "--page").value_or("1"));
   if (!page) return fail("bad --page");
   if (*page == 0) return fail("--page must be at least 1");
-  const auto dpi = parse_float(option_value(args, "--dpi").value_or("96"));
+  const auto dpi = parse_resolution(option_value(args, "--dpi").value_or("96"));
   if (!dpi) return fail("bad --dpi");
   const std::optional<std::string> out = option_value(args, "--out");
   if (!out) return fail("render: missing --out (.png, .jpg, .tif or .pam)");
@@ -72,11 +73,15 @@ Status cmd_render(Args args) {
   if (format == nullptr) return fail("render: --out " + *out + ": use a .png, .jpg, .tif or .pam name");
   VL_TRY(const FileBytes bytes, read_input(files[0]));
 
+  const std::optional<std::string> password = option_value(args, "--password");
   render::RenderOptions options;
-  if (auto password = option_value(args, "--password")) {
-    options.password = std::make_shared<const std::string>(std::move(*password));
-  }
+  if (password) options.password = std::make_shared<const std::string>(*password);
+  // A resolution the page cannot be drawn at is refused, not reduced.
+  options.strict_scale = true;
   render::raster::Renderer renderer(bytes, std::move(options));
+  if (renderer.page_count() == 0) {
+    if (const std::optional<std::string> why = open_failure(bytes, password)) return fail(*why);
+  }
   const render::raster::PageImage image =
       renderer.render({.page = *page - 1, .tag = 0, .region = std::nullopt, .scale = *dpi / 72.0f, .text_only = false});
   if (image.error) return fail(*image.error);

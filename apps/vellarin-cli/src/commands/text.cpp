@@ -7,8 +7,8 @@
 
 #include "commands/commands.hpp"
 #include "files.hpp"
+#include "open_failure.hpp"
 #include "output.hpp"
-#include "render/inspect/open_document.hpp"
 #include "render/raster/renderer.hpp"
 
 namespace vl::cli {
@@ -48,9 +48,7 @@ Status cmd_text(Args args) {
   const std::uint64_t count = renderer.page_count();
   if (count == 0) {
     // Tell an unreadable file from one that merely has no pages.
-    const auto inspected = render::inspect::open_document(bytes, password);
-    if (!inspected.ok()) return fail("text: " + inspected.error().message());
-    if (!inspected.value().pages.empty()) return fail("text: the document could not be parsed");
+    if (const std::optional<std::string> why = open_failure(bytes, password)) return fail("text: " + *why);
   }
 
   std::vector<std::uint64_t> pages;

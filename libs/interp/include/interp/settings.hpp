@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,9 @@ struct Settings {
   WarningSink warnings;
   // Polled often; when it becomes true the run stops at the next check.
   std::shared_ptr<const std::atomic<bool>> cancel;
+  // Looked at with the cancel flag; once it has passed the run stops as if
+  // cancelled. A caller with no thread to set the flag bounds a run with it.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
   Limits limits;
 };
 

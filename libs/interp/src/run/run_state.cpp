@@ -45,7 +45,8 @@ bool RunState::charge_operator() {
   }
   if (until_cancel_check_-- == 0) {
     until_cancel_check_ = kCancelCheckInterval;
-    if (settings.cancel && settings.cancel->load(std::memory_order_relaxed)) {
+    if ((settings.cancel && settings.cancel->load(std::memory_order_relaxed)) ||
+        (settings.deadline && std::chrono::steady_clock::now() >= *settings.deadline)) {
       cancelled = true;
       return false;
     }

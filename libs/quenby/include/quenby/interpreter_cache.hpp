@@ -1,10 +1,12 @@
 // quenby::InterpreterCache: what a thread keeps across renders: the
-// interpreter's cache and the glyph outlines drawn so far.
+// interpreter's cache and the glyph outlines and masks drawn so far, each
+// within its byte bound.
 //
 // Thread-safety: one thread; every renderer drawing from a cache stays on
 // the thread that made it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include "interp/cache.hpp"
 #include "interp/path.hpp"
+#include "quenby/limits.hpp"
 
 namespace vl::quenby {
 
@@ -19,12 +22,31 @@ namespace detail {
 class GlyphMasks;
 }
 
-// Glyph outlines by (font identity, glyph id), in glyph space.
-using OutlineCache = std::map<std::pair<std::uint64_t, std::uint32_t>, std::shared_ptr<const interp::Path>>;
+// Glyph outlines by (font identity, glyph id), in glyph space, up to a
+// byte bound: past it the cache starts afresh. Outlines handed out stay
+// valid (they are shared).
+class OutlineCache {
+ public:
+  using Key = std::pair<std::uint64_t, std::uint32_t>;
+
+  explicit OutlineCache(std::size_t max_bytes = kMaxOutlineBytes) : max_bytes_(max_bytes) {}
+
+  // Null when the glyph is not kept.
+  std::shared_ptr<const interp::Path> find(const Key& key) const;
+  void insert(const Key& key, std::shared_ptr<const interp::Path> outline);
+  // What the kept outlines take, as counted against the bound.
+  std::size_t bytes() const { return bytes_; }
+  std::size_t size() const { return outlines_.size(); }
+
+ private:
+  std::map<Key, std::shared_ptr<const interp::Path>> outlines_;
+  std::size_t max_bytes_;
+  std::size_t bytes_ = 0;
+};
 
 class InterpreterCache {
  public:
-  InterpreterCache();
+  explicit InterpreterCache(const CacheLimits& limits = {});
   ~InterpreterCache();
 
   interp::Cache& interpreter() { return interpreter_; }

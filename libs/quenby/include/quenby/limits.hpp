@@ -25,5 +25,19 @@ inline constexpr std::uint32_t kMaxResampledSide = 32767;
 // Largest side of a tiling pattern's cell in pixels, along its box and along
 // one step: a tiny cell under a huge scale cannot ask for a huge image.
 inline constexpr double kMaxTilingCellSide = 3000;
+// Bytes of rasterised glyph masks one cache keeps; past it the cache starts
+// afresh, so a thread that renders for hours holds no more.
+inline constexpr std::size_t kMaxGlyphMaskBytes = std::size_t{64} << 20;
+
+// Bytes of glyph outlines one cache keeps; past it the cache starts afresh.
+// A renderer that keeps its cache from page to page over a document of
+// many fonts holds no more.
+inline constexpr std::size_t kMaxOutlineBytes = std::size_t{32} << 20;
+
+// What one InterpreterCache may keep.
+struct CacheLimits {
+  std::size_t glyph_mask_bytes = kMaxGlyphMaskBytes;
+  std::size_t outline_bytes = kMaxOutlineBytes;
+};
 
 }  // namespace vl::quenby

@@ -33,6 +33,7 @@ class DocumentJobs : public PageJobs {
                  const RenderRequest& request) const override {
     quenby::InterpreterSettings settings = interpreter_settings(control.options);
     settings.cancel = control.cancel;
+    settings.deadline = control.deadline;
     if (control.warnings) {
       settings.warnings = [warnings = control.warnings](const interp::Warning& warning) {
         if (warning.kind == interp::Warning::Kind::SafetyLimit) warnings->add(RenderWarning::DrawingLimited);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "raster/answers.hpp"
 #include "render/raster/scale.hpp"
@@ -57,7 +58,12 @@ JobOutcome rasterise(const interp::Document& document, quenby::InterpreterCache&
   JobOutcome::Success image;
   image.width = w;
   image.height = h;
-  image.pixels.assign(std::size_t{w} * h * 4, 0);
+  try {
+    image.pixels.assign(std::size_t{w} * h * 4, 0);
+  } catch (const std::bad_alloc&) {
+    // Within the size bounds, yet more than this process can have now.
+    return JobOutcome::failure(message::too_large(request.page));
+  }
   quenby::render(document, *page, cache, settings, render, image.pixels);
   return JobOutcome{std::move(image)};
 }

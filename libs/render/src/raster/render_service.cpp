@@ -55,7 +55,7 @@ RenderService::RenderService(DocumentBytes bytes, std::size_t workers, RenderOpt
   replacement_budget_ = count;
   for (std::size_t i = 0; i < count; ++i) spawn_worker();
   std::lock_guard lock(handles_mutex_);
-  if (handles_.empty()) inline_renderer_ = std::make_unique<Renderer>(bytes_, options_, setup_.jobs);
+  if (handles_.empty()) inline_renderer_ = std::make_unique<Renderer>(bytes_, options_, setup_.jobs, setup_.time_limit);
 }
 
 RenderService::~RenderService() { close(); }

@@ -22,15 +22,17 @@ std::shared_ptr<const ParsedDocument> parse_guarded(const PageJobs& jobs, const 
 Renderer::Renderer(DocumentBytes bytes, RenderOptions options)
     : Renderer(std::move(bytes), std::move(options), document_page_jobs()) {}
 
-Renderer::Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<const PageJobs> jobs)
-    : bytes_(std::move(bytes)), options_(std::move(options)), jobs_(std::move(jobs)) {
+Renderer::Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<const PageJobs> jobs,
+                   std::chrono::milliseconds time_limit)
+    : bytes_(std::move(bytes)), options_(std::move(options)), jobs_(std::move(jobs)), time_limit_(time_limit) {
   parse_ = parse_guarded(*jobs_, bytes_, options_);
 }
 
 PageImage Renderer::render(const RenderRequest& request) {
   const auto start = std::chrono::steady_clock::now();
   if (!parse_) return build_answer(request, start, JobOutcome::failure(message::kNotParsed), {});
-  const JobControl control{options_, nullptr, std::make_shared<WarningList>()};
+  const auto deadline = start + time_limit_;
+  const JobControl control{options_, nullptr, std::make_shared<WarningList>(), deadline};
   JobOutcome outcome = [&] {
     try {
       if (!scratch_) scratch_ = jobs_->scratch();
@@ -44,6 +46,10 @@ PageImage Renderer::render(const RenderRequest& request) {
     // Nothing made over the crashed parse is used again.
     scratch_.reset();
     parse_ = parse_guarded(*jobs_, bytes_, options_);
+  } else if (!outcome.failed() && std::chrono::steady_clock::now() >= deadline) {
+    // The job stopped at its deadline, or ended past it: what it drew is
+    // not the whole page.
+    outcome = JobOutcome::failure(message::took_too_long(request, time_limit_));
   }
   return build_answer(request, start, std::move(outcome), control.warnings->take());
 }

@@ -117,7 +117,9 @@ class Worker {
   JobOutcome run_job(const RenderRequest& request, const Flag& cancel) {
     warnings_->take();
     if (!parse_->parse) return JobOutcome::failure(message::kNotParsed);
-    const JobControl control{s_.options, cancel, warnings_};
+    // No deadline of its own: the service abandons an overdue job through
+    // the cancel flag.
+    const JobControl control{s_.options, cancel, warnings_, std::nullopt};
     try {
       return s_.jobs->run(*parse_->parse, *parse_->scratch, control, request);
     } catch (...) {

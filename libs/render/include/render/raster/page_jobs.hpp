@@ -4,11 +4,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -49,6 +51,10 @@ class WarningList {
   std::vector<RenderWarning> warnings_;
 };
 
+// How long one page may take before it is given up: the render service
+// abandons a job past it, the synchronous renderer stops its own there.
+inline constexpr std::chrono::milliseconds kJobTimeLimit{20'000};
+
 // What a job is run with besides its parse and request.
 struct JobControl {
   RenderOptions options;
@@ -56,6 +62,8 @@ struct JobControl {
   std::shared_ptr<const std::atomic<bool>> cancel;
   // Null: warnings are not kept.
   std::shared_ptr<WarningList> warnings;
+  // Past it the job stops as if cancelled; none: no deadline.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 // The result of one job.

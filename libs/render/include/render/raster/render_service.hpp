@@ -38,8 +38,6 @@ namespace work_queue {
 class WorkQueue;
 }
 
-inline constexpr std::chrono::milliseconds kJobTimeLimit{20'000};
-
 // A worker thread's handle. Dropping it detaches the thread, which ends by
 // itself.
 class WorkerHandle {

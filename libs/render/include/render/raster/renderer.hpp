@@ -1,13 +1,16 @@
 // render::raster::Renderer: answers page requests on the caller's own
 // thread (batch work, the command line, one-off pages). The bytes are
 // parsed once and the job scratch (loaded fonts, colour transforms, glyph
-// masks) kept from one request to the next; a request that crashes is
-// still answered, and the next one runs on a fresh parse and scratch.
+// outlines and masks, each within its bound) kept from one request to the
+// next; a request that crashes is still answered, and the next one runs on
+// a fresh parse and scratch. A page gets the render service's time limit:
+// the job stops there and the page is answered as having taken too long.
 // Failures are answers, never errors.
 //
 // Thread-safety: one thread at a time (render may replace the parse).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -22,7 +25,8 @@ class Renderer {
  public:
   // With the document's own page jobs.
   Renderer(DocumentBytes bytes, RenderOptions options);
-  Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<const PageJobs> jobs);
+  Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<const PageJobs> jobs,
+           std::chrono::milliseconds time_limit = kJobTimeLimit);
 
   PageImage render(const RenderRequest& request);
   // The pages of the parse; 0 when the bytes could not be parsed.
@@ -32,6 +36,7 @@ class Renderer {
   DocumentBytes bytes_;
   RenderOptions options_;
   std::shared_ptr<const PageJobs> jobs_;
+  std::chrono::milliseconds time_limit_;
   std::shared_ptr<const ParsedDocument> parse_;  // null: could not be parsed
   std::unique_ptr<JobScratch> scratch_;          // made at the first request
 };

@@ -188,22 +188,29 @@ TEST(IncrementalUpdate, ModificationDateLandsInTheUpdate) {
 
 // Files with bytes before the header: an update writes its offsets as the
 // file's own sections count them, from the header (the usual way, which
-// the peers follow) or from the start of the file.
+// the peers follow) or from the start of the file. A single line feed in
+// front is the tricky kind: an offset counted from the header then lands on
+// the white space just before the section, which a lenient read accepts.
 TEST(IncrementalUpdate, OffsetsFollowTheFileWhenBytesPrecedeTheHeader) {
   struct Row {
     const char* label;
+    const char* junk;
     bool stream;       // a cross-reference stream, else a table
     bool from_header;  // the file's offsets count from the header
   };
   const Row rows[] = {
-      {"table counted from the header", false, true},
-      {"stream counted from the header", true, true},
-      {"table counted from the file's start", false, false},
-      {"stream counted from the file's start", true, false},
+      {"table counted from the header", "JUNK before the header\n", false, true},
+      {"stream counted from the header", "JUNK before the header\n", true, true},
+      {"table counted from the file's start", "JUNK before the header\n", false, false},
+      {"stream counted from the file's start", "JUNK before the header\n", true, false},
+      {"line feed, table counted from the header", "\n", false, true},
+      {"line feed, stream counted from the header", "\n", true, true},
+      {"line feed, table counted from the file's start", "\n", false, false},
+      {"line feed, stream counted from the file's start", "\n", true, false},
   };
-  const std::string junk = "JUNK before the header\n";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
+    const std::string junk = row.junk;
     const std::string tmpl =
         "%PDF-1.5\n" + std::string(test::kCatalogAndPages) + "3 0 obj\n(three)\nendobj\n" +
         (row.stream ? "{{xref_stream 4 /Root 1 0 R}}" : "{{xref}}trailer\n<< /Size 4 /Root 1 0 R >>\n") +
@@ -214,17 +221,31 @@ TEST(IncrementalUpdate, OffsetsFollowTheFileWhenBytesPrecedeTheHeader) {
     Document doc = load_ok(file);
     doc.set_object(3, 0, Object(PdfString::literal("new three")));
     const SavedFile saved = save_incremental_ok(doc);
-    ASSERT_EQ(as_text(saved.bytes).substr(0, file.size()), file);
+    const std::string text = as_text(saved.bytes);
+    ASSERT_EQ(text.substr(0, file.size()), file);
+
+    // The new startxref names the new section counted the file's way.
+    const std::size_t tail = text.rfind("startxref\n");
+    ASSERT_NE(tail, std::string::npos);
+    const std::size_t section = std::stoul(text.substr(tail + 10)) + (row.from_header ? junk.size() : 0);
+    ASSERT_LT(section, text.size());
+    EXPECT_EQ(text.compare(section, row.stream ? 8 : 5, row.stream ? "5 0 obj\n" : "xref\n"), 0)
+        << text.substr(section, 10);
+    EXPECT_EQ(text[section - 1], '\n');
 
     const Document back = reload(saved.bytes);
     EXPECT_EQ(back.object(3)->as_string()->bytes, base::to_vec("new three"));
     EXPECT_EQ(back.xref_offsets().size(), 2u);
     EXPECT_EQ(back.revision_ends().size(), 2u);
+    for (const std::string& warning : back.warnings())
+      EXPECT_EQ(warning.find("rebuilding"), std::string::npos) << warning;
     if (row.from_header && testkit::tool_available("qpdf")) {
       const testkit::ScratchDir dir;
       ASSERT_TRUE(testkit::write_file(dir / "saved.pdf", saved.bytes));
       const auto check = testkit::run_tool({"qpdf", "--check", (dir / "saved.pdf").string()});
       EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+      EXPECT_EQ(check.err.find("xref not found"), std::string::npos) << check.err;
+      EXPECT_EQ(check.err.find("reconstruct"), std::string::npos) << check.err;
     }
   }
 }

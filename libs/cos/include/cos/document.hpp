@@ -150,7 +150,7 @@ struct XrefChain {
   XrefMap map;
   std::vector<XrefOffset> sections;  // oldest first
   // What the file's offsets count from: 0, or the header's position when
-  // the newest section was found only relative to the header.
+  // the newest section was found relative to the header.
   std::uint64_t offset_base = 0;
 };
 

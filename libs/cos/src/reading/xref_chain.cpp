@@ -10,6 +10,7 @@
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
 #include "cos/object_parser.hpp"
+#include "filters/byte_classes.hpp"
 #include "reading/section_keys.hpp"
 
 namespace vl::cos {
@@ -38,6 +39,13 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
                                                           : a + b;
 }
 
+// Whether a token (the keyword xref, or a stream's object number) starts
+// exactly at off rather than somewhere after it.
+bool token_starts_at(base::ByteSpan bytes, std::uint64_t off) {
+  if (off >= bytes.size() || !filters::is_regular(bytes[off])) return false;
+  return off == 0 || !filters::is_regular(bytes[off - 1]);
+}
+
 }  // namespace
 
 base::Result<XrefChain, Error> Document::read_xref_chain(std::vector<std::string>& warnings) const {
@@ -63,13 +71,29 @@ base::Result<XrefChain, Error> Document::read_xref_chain(std::vector<std::string
     }
     XrefMap section;
     auto read = read_xref_section(off, section);
+    const std::uint64_t shifted = saturating_add(off, header_offset_);
+    if (read.ok() && header_offset_ > 0 && !token_starts_at(bytes, off) && token_starts_at(bytes, shifted)) {
+      // Counted from the header, an offset can land on the white space
+      // just before the section, which the read skips. The section starts
+      // at the shifted offset, and an update must count its offsets that
+      // way too.
+      XrefMap at_shift;
+      auto shifted_read = read_xref_section(shifted, at_shift);
+      if (shifted_read.ok()) {
+        warnings.push_back("xref at " + std::to_string(off) +
+                           " is not where a section starts; reading it relative to the header");
+        read = std::move(shifted_read);
+        section = std::move(at_shift);
+        if (chain.sections.empty()) chain.offset_base = header_offset_;
+      }
+    }
     if (!read.ok()) {
       const std::string reason = read.error().fmt();
       if (header_offset_ > 0) {
         warnings.push_back("xref at " + std::to_string(off) + " unreadable (" + reason +
                            "); retrying relative to the header");
         section.clear();
-        read = read_xref_section(saturating_add(off, header_offset_), section);
+        read = read_xref_section(shifted, section);
         if (!read.ok()) return base::err(std::move(read).error());
         if (chain.sections.empty()) chain.offset_base = header_offset_;
       } else if (chain.sections.empty()) {

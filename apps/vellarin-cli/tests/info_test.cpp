@@ -7,6 +7,7 @@
 #include "../../../libs/render/tests/inspect_test_support.hpp"
 #include "cli_test_support.hpp"
 #include "sample_pdf.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 
 namespace vl::cli {
@@ -73,6 +74,34 @@ TEST(Info, SampleSummaryHasEveryKeyInOrder) {
     EXPECT_NE(peer.out.find("Pages:           2\n"), std::string::npos) << peer.out;
     EXPECT_NE(peer.out.find("Page size:       612 x 792 pts (letter)"), std::string::npos) << peer.out;
     EXPECT_NE(peer.out.find("Title:           Vellarin sample\n"), std::string::npos) << peer.out;
+  }
+}
+
+// A page tree with a /Kids entry pointing back up to its root: the pages
+// reached are listed and drawn, and info says what was passed over.
+TEST(Info, PageTreeLoopKeepsItsPagesForInfoTextAndRender) {
+  ScratchDir folder;
+  const std::string path = write_in(folder, "loop.pdf", *render::test::pdf(render::test::looping_page_tree()));
+  const testkit::ProcessResult info = run_cli({"info", path});
+  ASSERT_TRUE(info.ok()) << info.err;
+  const nlohmann::json summary = nlohmann::json::parse(info.out, nullptr, false);
+  EXPECT_EQ(summary["pages"], 3);
+  EXPECT_EQ(summary["warnings"],
+            nlohmann::json::array(
+                {"Object 2 0 is reached again in the page tree (a loop or a repeated /Kids entry) and read once."}));
+
+  const testkit::ProcessResult text = run_cli({"text", path, "--page", "3"});
+  ASSERT_TRUE(text.ok()) << text.err;
+  EXPECT_EQ(text.out, "Page three\n");
+
+  const std::string png = test::path_in(folder, "page3.png");
+  const testkit::ProcessResult render = run_cli({"render", path, "--page", "3", "--out", png});
+  ASSERT_TRUE(render.ok()) << render.err;
+  EXPECT_GT(testkit::read_file(png).size(), 0u);
+
+  // The peers read the same three pages.
+  if (testkit::tool_available("pdftotext")) {
+    EXPECT_EQ(testkit::run_tool({"pdftotext", "-f", "3", "-l", "3", path, "-"}).out.substr(0, 10), "Page three");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "../../cos/tests/pdf_template.hpp"
 #include "crypt/security_options.hpp"
 #include "test_pdf.hpp"
 
@@ -72,6 +73,24 @@ TEST(Document, PagesInTreeOrderWithIndices) {
   }
   EXPECT_EQ(doc->page(3), nullptr);
   EXPECT_EQ(doc->version(), "1.7");
+}
+
+TEST(Document, PageTreeLoopKeepsThePagesFoundAndSaysSo) {
+  // Object 5 lists the root again after the third page.
+  const std::string file = cos::test::fill_pdf(
+      "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>\nendobj\n"
+      "3 0 obj\n<< /Type /Page /MediaBox [0 0 100 100] >>\nendobj\n"
+      "4 0 obj\n<< /Type /Page /MediaBox [0 0 200 100] >>\nendobj\n"
+      "5 0 obj\n<< /Type /Pages /Kids [6 0 R 2 0 R] /Count 1 >>\nendobj\n"
+      "6 0 obj\n<< /Type /Page /MediaBox [0 0 300 100] >>\nendobj\n"
+      "{{xref}}trailer\n<< /Size 7 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
+  const auto doc = Document::parse(std::make_shared<const base::ByteVec>(base::to_vec(file)), std::nullopt);
+  ASSERT_TRUE(doc.ok()) << doc.error().message;
+  ASSERT_EQ(doc.value()->page_count(), 3u);
+  EXPECT_DOUBLE_EQ(doc.value()->page(2)->width, 300.0);
+  ASSERT_EQ(doc.value()->page_tree_warnings().size(), 1u);
+  EXPECT_EQ(doc.value()->warnings(), doc.value()->page_tree_warnings());  // the file itself needed no repair
 }
 
 TEST(Document, ParseErrors) {

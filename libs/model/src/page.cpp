@@ -1,6 +1,7 @@
 #include "model/page.hpp"
 
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <utility>
 
@@ -52,23 +53,34 @@ Page make_page(cos::ObjectId id, const cos::Dictionary& node, const cos::Diction
 
 }  // namespace
 
-std::vector<Page> pages(const cos::Document& document) {
-  std::vector<Page> result;
+PageTree page_tree(const cos::Document& document) {
+  PageTree tree;
+  std::vector<Page>& result = tree.pages;
   const std::optional<cos::ObjectId> root_id = document.root_id();
-  if (!root_id) return result;
+  if (!root_id) return tree;
   const cos::Document::ObjectPtr root = document.object(root_id->number);
   const cos::Dictionary* catalog = root ? root->as_dict() : nullptr;
-  if (!catalog) return result;
-  const std::optional<cos::ObjectId> tree = catalog->get_reference(names::kPages);
-  if (!tree) return result;
+  if (!catalog) return tree;
+  const std::optional<cos::ObjectId> tree_root = catalog->get_reference(names::kPages);
+  if (!tree_root) return tree;
 
-  std::vector<WorkItem> stack{{*tree, std::make_shared<const cos::Dictionary>()}};
+  std::vector<WorkItem> stack{{*tree_root, std::make_shared<const cos::Dictionary>()}};
   std::size_t queued = 1;
   std::unordered_set<cos::ObjectId> visited;
+  // Said once, naming the first node reached again.
+  auto reached_again = [&](cos::ObjectId id) {
+    if (!tree.warnings.empty()) return;
+    tree.warnings.push_back("object " + std::to_string(id.number) + " " + std::to_string(id.generation) +
+                            " is reached again in the page tree (a loop or a repeated /Kids entry) and read once");
+  };
   while (!stack.empty()) {
     WorkItem item = std::move(stack.back());
     stack.pop_back();
-    if (visited.contains(item.id) || visited.size() >= kMaxPageTreeNodes) continue;
+    if (visited.contains(item.id)) {
+      reached_again(item.id);
+      continue;
+    }
+    if (visited.size() >= kMaxPageTreeNodes) continue;
     visited.insert(item.id);
 
     const cos::Document::ObjectPtr object = document.object(item.id.number);
@@ -76,7 +88,7 @@ std::vector<Page> pages(const cos::Document& document) {
     if (!node) continue;
     auto inherited = std::make_shared<const cos::Dictionary>(own_inherited(*item.inherited, *node));
 
-    if (!is_branch(*node, item.id == *tree)) {
+    if (!is_branch(*node, item.id == *tree_root)) {
       result.push_back(make_page(item.id, *node, *inherited));
       continue;
     }
@@ -85,13 +97,19 @@ std::vector<Page> pages(const cos::Document& document) {
     // Last kid first, so that the first kid is taken next.
     for (auto kid = kids->rbegin(); kid != kids->rend(); ++kid) {
       const std::optional<cos::ObjectId> kid_id = kid->as_reference();
-      if (!kid_id || visited.contains(*kid_id)) continue;
+      if (!kid_id) continue;
+      if (visited.contains(*kid_id)) {
+        reached_again(*kid_id);
+        continue;
+      }
       if (queued >= kMaxPageTreeEntries) break;
       ++queued;
       stack.push_back({*kid_id, inherited});
     }
   }
-  return result;
+  return tree;
 }
+
+std::vector<Page> pages(const cos::Document& document) { return page_tree(document).pages; }
 
 }  // namespace vl::model

@@ -124,6 +124,27 @@ TEST(Pages, RepeatedAndCyclicKidsAreVisitedOnce) {
   EXPECT_EQ(page_numbers(doc), (std::vector<std::uint32_t>{3, 5}));
 }
 
+// A /Kids entry pointing back up to an ancestor: the pages before and after
+// it are all there, and the walk says once what it passed over.
+TEST(Pages, LoopBackToAnAncestorKeepsThePagesAndWarnsOnce) {
+  const cos::Document doc =
+      load_objects(kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 6 0 R] /Count 3 >>") +
+                   obj(3, "<< /Type /Page >>") + obj(4, "<< /Type /Page >>") + obj(5, "<< /Type /Page >>") +
+                   obj(6, "<< /Type /Pages /Kids [5 0 R 2 0 R 6 0 R] /Count 1 >>"));
+  const PageTree tree = page_tree(doc);
+  std::vector<std::uint32_t> numbers;
+  for (const Page& page : tree.pages) numbers.push_back(page.id.number);
+  EXPECT_EQ(numbers, (std::vector<std::uint32_t>{3, 4, 5}));
+  EXPECT_EQ(tree.warnings,
+            std::vector<std::string>{
+                "object 6 0 is reached again in the page tree (a loop or a repeated /Kids entry) and read once"});
+
+  const PageTree plain =
+      page_tree(load_objects(kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R] >>") + obj(3, "<< /Type /Page >>")));
+  EXPECT_EQ(plain.pages.size(), 1u);
+  EXPECT_TRUE(plain.warnings.empty());
+}
+
 TEST(Pages, KidsArraySharedByManyBranches) {
   // Every branch lists every branch and the page: each node is reached many
   // times, but taken once.

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "murrelet/limits.hpp"
+#include "murrelet/page_walk.hpp"
 
 namespace vl::murrelet {
 
@@ -78,53 +79,17 @@ Result<const Dictionary*> Document::catalog() const {
 }
 
 std::map<std::uint32_t, ObjectId> Document::get_pages() const {
-  std::map<std::uint32_t, ObjectId> pages;
   auto root = catalog();
-  if (!root.ok()) return pages;
+  if (!root.ok()) return {};
   const Object* pages_entry = root.value()->find("Pages");
   const ObjectId* root_id = pages_entry ? pages_entry->get_if<ObjectId>() : nullptr;
-  if (!root_id) return pages;
-
-  // A kid list being walked: the list and the position of the next kid.
-  struct Cursor {
-    const Object::Array* kids;
-    std::size_t next;
-  };
-  std::vector<Cursor> stack;
-  stack.reserve(kPageTreeStackReserve);
-  Object::Array root_list(1);
-  root_list[0] = Object::reference(*root_id);
-  Cursor current{&root_list, 0};
-  std::size_t budget = objects.size();
-  for (;;) {
-    if (current.next >= current.kids->size()) {
-      if (stack.empty()) break;
-      current = stack.back();
-      stack.pop_back();
-      continue;
-    }
-    if (budget == 0) break;
-    --budget;
-    const Object& kid = (*current.kids)[current.next++];
-    const ObjectId* id = kid.get_if<ObjectId>();
-    if (!id) continue;
-    auto node = get_dictionary(*id);
-    if (!node.ok()) continue;
-    auto type = node.value()->get_type();
-    if (!type.ok()) continue;
-    const std::string_view type_name = base::as_chars(type.value());
-    if (type_name == "Page") {
-      const auto number = static_cast<std::uint32_t>(pages.size() + 1);
-      pages.emplace(number, *id);
-    } else if (type_name == "Pages" && stack.size() < kMaxPageTreeStack) {
-      const Object* kids_entry = node.value()->find("Kids");
-      const Object::Array* kids = kids_entry ? kids_entry->get_if<Object::Array>() : nullptr;
-      if (!kids) continue;
-      if (current.next < current.kids->size()) stack.push_back(current);
-      current = Cursor{kids, 0};
-    }
-  }
-  return pages;
+  if (!root_id) return {};
+  const PageTreeReader reader{[this](ObjectId id) { return get_dictionary(id); },
+                              [this](const Object& value) -> Result<const Object*> {
+                                VL_TRY(auto followed, dereference(value));
+                                return followed.second;
+                              }};
+  return walk_page_tree(*root_id, reader);
 }
 
 Result<Document::PageResources> Document::get_page_resources(ObjectId page) const {

@@ -119,13 +119,17 @@ TEST(Document, PagesInTreeOrder) {
   EXPECT_TRUE(make({}).get_pages().empty());
 }
 
-TEST(Document, LoopingPageTreeStopsAtTheBudget) {
+TEST(Document, LoopingPageTreeListsEachPageOnce) {
+  // Node 6 points back up to the root and to itself; kids are also listed
+  // twice and through an indirect array.
   Document d = make({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
-                     {2, "<< /Type /Pages /Kids [3 0 R 2 0 R] >>"},
-                     {3, "<< /Type /Page >>"}});
-  auto pages = d.get_pages();
-  EXPECT_GE(pages.size(), 1u);
-  EXPECT_LE(pages.size(), d.objects.size());
+                     {2, "<< /Type /Pages /Kids [3 0 R 4 0 R 3 0 R 6 0 R] >>"},
+                     {3, "<< /Type /Page >>"},
+                     {4, "<< /Type /Page >>"},
+                     {5, "<< /Type /Page >>"},
+                     {6, "<< /Type /Pages /Kids 7 0 R >>"},
+                     {7, "[5 0 R 2 0 R 6 0 R]"}});
+  EXPECT_EQ(page_numbers(d), (std::vector<std::uint32_t>{3, 4, 5}));
 }
 
 TEST(Document, DeepPageTreeChainsAreWalked) {
@@ -139,23 +143,21 @@ TEST(Document, DeepPageTreeChainsAreWalked) {
   EXPECT_EQ(make(objects).get_pages().size(), 1u);
 }
 
-TEST(Document, FullPageTreeStackPassesOverFurtherPagesNodes) {
-  // Node n has kids [n+1, leaf]: the leaf waits, so every level pushes.
-  std::vector<std::pair<std::uint32_t, std::string>> objects = {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
-                                                                {9999, "<< /Type /Page >>"}};
+TEST(Document, DeepTreesWithWaitingKidsAreWalkedWhole) {
+  // Node n has kids [n+1, its own leaf]: every level leaves a kid waiting.
+  std::vector<std::pair<std::uint32_t, std::string>> objects = {{1, "<< /Type /Catalog /Pages 2 0 R >>"}};
   const std::uint32_t levels = 300;
   for (std::uint32_t n = 2; n < 2 + levels; ++n) {
-    objects.push_back({n, "<< /Type /Pages /Kids [" + std::to_string(n + 1) + " 0 R 9999 0 R] >>"});
+    objects.push_back(
+        {n, "<< /Type /Pages /Kids [" + std::to_string(n + 1) + " 0 R " + std::to_string(n + 10000) + " 0 R] >>"});
+    objects.push_back({n + 10000, "<< /Type /Page >>"});
   }
   objects.push_back({2 + levels, "<< /Type /Page >>"});
-  // Unrelated objects raise the walk's budget above the tree's size.
-  for (std::uint32_t n = 10000; n < 11000; ++n) objects.push_back({n, "null"});
-  // With 256 lists waiting, the next /Pages node down is passed over, so
-  // the deepest page is never reached; the 257 lists still walked (the
-  // current one and the waiting ones) each yield their leaf.
-  auto pages = make(objects).get_pages();
-  EXPECT_EQ(pages.size(), 257u);
-  for (const auto& [n, page] : pages) EXPECT_EQ(page.number, 9999u);
+  const std::vector<std::uint32_t> numbers = page_numbers(make(objects));
+  ASSERT_EQ(numbers.size(), levels + 1);
+  EXPECT_EQ(numbers.front(), 2 + levels);  // the deepest page comes first
+  EXPECT_EQ(numbers[1], 10000 + 1 + levels);
+  EXPECT_EQ(numbers.back(), 10002u);
 }
 
 TEST(Document, PageResourcesAndFonts) {

@@ -53,6 +53,15 @@ TEST(OpenDocument, PageTableFromTheInterpretersParse) {
   EXPECT_GT(doc.file_size, 0u);
 }
 
+TEST(OpenDocument, PageTreeLoopKeepsThePagesFoundWithAWarning) {
+  const OpenedDocument doc = test::open(test::looping_page_tree());
+  ASSERT_EQ(doc.pages.size(), 3u);
+  EXPECT_EQ(doc.pages[2].label, "3");
+  EXPECT_EQ(doc.warnings,
+            std::vector<std::string>{
+                "Object 2 0 is reached again in the page tree (a loop or a repeated /Kids entry) and read once."});
+}
+
 TEST(OpenDocument, SummaryFromInformationAndCatalog) {
   const OpenedDocument doc = test::open(
       test::document("/MarkInfo << /Marked true >> /Names << /JavaScript << /Names [] >> >>") +

@@ -33,18 +33,23 @@ class Document {
   const cos::Document& file() const { return file_; }
   // The header version as read ("1.7", "2.0").
   const std::string& version() const { return file_.version(); }
-  // Repairs and complaints of the file layer while loading.
-  std::vector<std::string> warnings() const { return file_.warnings(); }
+  // Repairs and complaints of the file layer while loading, then those of
+  // the page-tree walk.
+  std::vector<std::string> warnings() const;
+  // What the page-tree walk passed over (a loop, a repeated node); the
+  // pages it found are there all the same.
+  const std::vector<std::string>& page_tree_warnings() const { return page_tree_warnings_; }
   std::span<const Page> pages() const { return pages_; }
   std::size_t page_count() const { return pages_.size(); }
   // nullptr past the last page.
   const Page* page(std::size_t index) const;
 
  private:
-  Document(cos::Document file, std::vector<Page> pages);
+  Document(cos::Document file, std::vector<Page> pages, std::vector<std::string> page_tree_warnings);
 
   cos::Document file_;
   std::vector<Page> pages_;
+  std::vector<std::string> page_tree_warnings_;
 };
 
 }  // namespace vl::interp

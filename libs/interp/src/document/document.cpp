@@ -52,8 +52,8 @@ Page make_page(std::size_t index, model::Page page, const cos::Document& file) {
 
 }  // namespace
 
-Document::Document(cos::Document file, std::vector<Page> pages)
-    : file_(std::move(file)), pages_(std::move(pages)) {}
+Document::Document(cos::Document file, std::vector<Page> pages, std::vector<std::string> page_tree_warnings)
+    : file_(std::move(file)), pages_(std::move(pages)), page_tree_warnings_(std::move(page_tree_warnings)) {}
 
 base::Result<std::shared_ptr<const Document>, ParseError> Document::parse(
     Bytes bytes, std::optional<std::string_view> password) {
@@ -62,15 +62,21 @@ base::Result<std::shared_ptr<const Document>, ParseError> Document::parse(
   if (!loaded.ok()) return base::err(from_file_error(loaded.error()));
   cos::Document file = std::move(loaded).value();
 
-  std::vector<model::Page> tree = model::pages(file);
-  if (tree.empty() && !file.has_catalog()) {
+  model::PageTree tree = model::page_tree(file);
+  if (tree.pages.empty() && !file.has_catalog()) {
     return base::err(ParseError{ParseError::Kind::Unreadable,
                                 "no readable page tree or cross-reference data was found"});
   }
   std::vector<Page> pages;
-  pages.reserve(tree.size());
-  for (std::size_t i = 0; i < tree.size(); ++i) pages.push_back(make_page(i, std::move(tree[i]), file));
-  return std::shared_ptr<const Document>(new Document(std::move(file), std::move(pages)));
+  pages.reserve(tree.pages.size());
+  for (std::size_t i = 0; i < tree.pages.size(); ++i) pages.push_back(make_page(i, std::move(tree.pages[i]), file));
+  return std::shared_ptr<const Document>(new Document(std::move(file), std::move(pages), std::move(tree.warnings)));
+}
+
+std::vector<std::string> Document::warnings() const {
+  std::vector<std::string> all = file_.warnings();
+  all.insert(all.end(), page_tree_warnings_.begin(), page_tree_warnings_.end());
+  return all;
 }
 
 const Page* Document::page(std::size_t index) const {

@@ -6,6 +6,7 @@
 // Pure reading: any number of threads may call pages on one document.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,9 +29,19 @@ struct Page {
   cos::Dictionary dictionary;
 };
 
+// The flattened tree and what the walk had to pass over.
+struct PageTree {
+  std::vector<Page> pages;
+  // One text when a node was reached again (a /Kids entry pointing back up
+  // to an ancestor, or a node listed twice): the pages found are kept.
+  std::vector<std::string> warnings;
+};
+
 // Every page of the document's page tree, depth-first in /Kids order. Never
 // fails: empty when no page tree is found; unreadable or repeated nodes are
 // skipped; at most kMaxPageTreeNodes nodes are visited.
+PageTree page_tree(const cos::Document& document);
+// page_tree's pages alone.
 std::vector<Page> pages(const cos::Document& document);
 
 }  // namespace vl::model

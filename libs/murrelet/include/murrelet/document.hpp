@@ -110,7 +110,7 @@ class Document {
   // The dictionary that the trailer's /Root refers to.
   Result<const Dictionary*> catalog() const;
 
-  // Page number (from 1, in tree order) to page object id; bounded walk.
+  // Page number (from 1, in tree order) to page object id (walk_page_tree).
   std::map<std::uint32_t, ObjectId> get_pages() const;
   struct PageResources {
     const Dictionary* own = nullptr;  // the page's direct /Resources

@@ -16,8 +16,9 @@ inline constexpr int kMaxReferenceChain = 128;
 inline constexpr std::size_t kMaxFetchChain = 16;
 // Ancestors visited on a page's /Parent chain: stops deep or cyclic trees.
 inline constexpr std::size_t kMaxParentChain = 100;
-// Waiting kid lists in the page-tree walk: bounds its stack.
-inline constexpr std::size_t kMaxPageTreeStack = 256;
+// /Kids entries the page-tree walk looks at: bounds the work on trees whose
+// nodes all list one large shared /Kids array.
+inline constexpr std::size_t kMaxPageTreeKids = 10'000'000;
 // Initial capacity of the page-tree stack: typical trees are shallow.
 inline constexpr std::size_t kPageTreeStackReserve = 32;
 // Tail of the file searched for "%%EOF": where the marker lives in practice.

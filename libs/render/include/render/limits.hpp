@@ -19,8 +19,6 @@ inline constexpr std::uint64_t kAttachmentDecodeLimit = std::uint64_t{1} << 30;
 inline constexpr int kMaxConvertDepth = 100;
 // References followed in a row: a chain this long is a loop in practice.
 inline constexpr int kMaxReferenceSteps = 128;
-// Depth of the page-tree walk over the file layer.
-inline constexpr int kMaxPageTreeDepth = 256;
 // Nodes on a page's /Parent chain while collecting its fonts.
 inline constexpr std::size_t kMaxParentChain = 100;
 // Depth of name trees, field trees, number trees and outline levels.

@@ -1,5 +1,6 @@
 #include "render/inspect/open_document.hpp"
 
+#include <cctype>
 #include <exception>
 
 #include "inspect/inspect_structure.hpp"
@@ -42,6 +43,7 @@ base::Result<OpenedDocument, OpenError> open_document(FileBytes bytes, std::opti
   } catch (...) {
     return base::err(unreadable("the page tree could not be read: " + failure_text(std::current_exception())));
   }
+  const std::vector<std::string> page_tree_warnings = parsed->page_tree_warnings();
   parsed.reset();
 
   try {
@@ -61,6 +63,11 @@ base::Result<OpenedDocument, OpenError> open_document(FileBytes bytes, std::opti
                            failure_text(std::current_exception()));
   }
 
+  // After the inspection, whose document replaces this one.
+  for (std::string warning : page_tree_warnings) {
+    if (!warning.empty()) warning[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(warning[0])));
+    doc.warnings.push_back(warning + ".");
+  }
   if (doc.pages.empty()) return base::err(unreadable("the document has no pages"));
   return doc;
 }

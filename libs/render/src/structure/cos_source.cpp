@@ -1,11 +1,11 @@
 #include "structure/cos_source.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <set>
 #include <utility>
 
 #include "cos/names.hpp"
+#include "murrelet/page_walk.hpp"
 #include "render/limits.hpp"
 #include "structure/convert.hpp"
 
@@ -53,47 +53,18 @@ murrelet::Result<const murrelet::Object*> CosSource::get_object(murrelet::Object
 bool CosSource::is_encrypted() const { return document_.security_handler() != nullptr || trailer_.has(names::kEncrypt); }
 
 PageMap CosSource::get_pages() const {
-  PageMap pages;
   auto root = catalog();
-  if (!root.ok()) return pages;
+  if (!root.ok()) return {};
   const murrelet::Object* pages_entry = root.value()->find(names::kPages);
   const murrelet::ObjectId* pages_id = pages_entry ? pages_entry->get_if<murrelet::ObjectId>() : nullptr;
-  if (!pages_id) return pages;
-
-  struct Item {
-    murrelet::ObjectId id;
-    int depth;
-  };
-  std::vector<Item> stack{{*pages_id, 0}};
-  std::set<murrelet::ObjectId> visited;
-  while (!stack.empty()) {
-    const Item item = stack.back();
-    stack.pop_back();
-    if (item.depth > kMaxPageTreeDepth) continue;
-    if (!visited.insert(item.id).second) continue;
-    auto node = get_dictionary(item.id);
-    if (!node.ok()) continue;
-    auto type = node.value()->get_type();
-    if (!type.ok()) continue;
-    const std::string_view type_name = base::as_chars(type.value());
-    if (type_name == names::kPage) {
-      if (pages.size() >= std::numeric_limits<std::uint32_t>::max()) break;
-      pages.emplace(static_cast<std::uint32_t>(pages.size() + 1), item.id);
-    } else if (type_name == names::kPages) {
-      const murrelet::Object* kids_entry = node.value()->find(names::kKids);
-      if (!kids_entry) continue;
-      auto kids = dereference(*kids_entry);
-      if (!kids.ok()) continue;
-      const murrelet::Object::Array* list = kids.value().second->get_if<murrelet::Object::Array>();
-      if (!list) continue;
-      for (auto kid = list->rbegin(); kid != list->rend(); ++kid) {
-        if (const murrelet::ObjectId* kid_id = kid->get_if<murrelet::ObjectId>()) {
-          stack.push_back({*kid_id, item.depth + 1});
-        }
-      }
-    }
-  }
-  return pages;
+  if (!pages_id) return {};
+  const murrelet::PageTreeReader reader{
+      [this](murrelet::ObjectId id) { return get_dictionary(id); },
+      [this](const murrelet::Object& value) -> murrelet::Result<const murrelet::Object*> {
+        VL_TRY(const Dereferenced followed, dereference(value));
+        return followed.second;
+      }};
+  return murrelet::walk_page_tree(*pages_id, reader);
 }
 
 murrelet::Result<FontMap> CosSource::get_page_fonts(murrelet::ObjectId page) const {

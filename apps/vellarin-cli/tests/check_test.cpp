@@ -14,6 +14,7 @@
 #include "check/open_error_status.hpp"
 #include "cli_test_support.hpp"
 #include "sample_pdf.hpp"
+#include "testkit/time_limit.hpp"
 
 namespace vl::cli {
 namespace {
@@ -139,8 +140,11 @@ TEST(Check, EndsEveryKindOfTroubleAsItsStatusAndSummarises) {
   ASSERT_EQ(mkfifo(path_in(folder, "hang.pdf").c_str(), 0600), 0);
   const std::string missing = path_in(folder, "missing.pdf");
   const std::string report_path = path_in(folder, "report.json");
+  // Long enough for the other files' children on a slow or sanitized
+  // build; only the FIFO's child runs into it.
+  const std::string limit = std::to_string(testkit::scaled_seconds(5));
   const testkit::ProcessResult r =
-      run_cli({"check", folder.path().string(), missing, "--timeout", "2", "--json", report_path});
+      run_cli({"check", folder.path().string(), missing, "--timeout", limit, "--json", report_path});
   ASSERT_TRUE(r.ok()) << r.describe() << r.err;
   EXPECT_EQ(r.out, "");
 
@@ -156,7 +160,8 @@ TEST(Check, EndsEveryKindOfTroubleAsItsStatusAndSummarises) {
   EXPECT_EQ(report[1]["file"], dir + "good.pdf");
   EXPECT_EQ(report[1]["status"], "ok");
   EXPECT_EQ(report[1]["pages"], 2);
-  EXPECT_EQ(report[2], nlohmann::json({{"detail", "exceeded 2s"}, {"file", dir + "hang.pdf"}, {"status", "timeout"}}));
+  EXPECT_EQ(report[2],
+            nlohmann::json({{"detail", "exceeded " + limit + "s"}, {"file", dir + "hang.pdf"}, {"status", "timeout"}}));
   EXPECT_EQ(report[3],
             nlohmann::json({{"detail", "child exited with exit code: 1"}, {"file", missing}, {"status", "crash"}}));
   // A cut file is repaired or refused, but its child ends normally.
@@ -166,7 +171,7 @@ TEST(Check, EndsEveryKindOfTroubleAsItsStatusAndSummarises) {
   std::string expected_err;
   expected_err +=
       "[1/5] open-error:the-file-is-not   " + dir + "garbage.pdf  " + report[0]["detail"].get<std::string>() + "\n";
-  expected_err += "[3/5] timeout                      " + dir + "hang.pdf  exceeded 2s\n";
+  expected_err += "[3/5] timeout                      " + dir + "hang.pdf  exceeded " + limit + "s\n";
   expected_err += "[4/5] crash                        " + missing + "  child exited with exit code: 1\n";
   const bool truncated_ok = truncated_status == "ok";
   if (!truncated_ok) {

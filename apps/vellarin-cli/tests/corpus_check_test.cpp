@@ -9,6 +9,7 @@
 
 #include "cli_test_support.hpp"
 #include "testkit/corpus.hpp"
+#include "testkit/time_limit.hpp"
 
 namespace vl::cli {
 namespace {
@@ -28,8 +29,10 @@ TEST(CorpusCheck, EveryFileEndsWithAResultAndNoChildCrashesOrHangs) {
   }
   testkit::ScratchDir folder;
   const std::string report_path = path_in(folder, "report.json");
-  const testkit::ProcessResult r =
-      test::run_cli({"check", "--edit", testkit::corpus_dir().string(), "--json", report_path}, /*seconds=*/3600);
+  // The runner's own limit of 20 s a file, scaled for sanitized builds.
+  const std::string limit = std::to_string(testkit::scaled_seconds(20));
+  const testkit::ProcessResult r = test::run_cli(
+      {"check", "--edit", testkit::corpus_dir().string(), "--timeout", limit, "--json", report_path}, /*seconds=*/3600);
   ASSERT_TRUE(r.ok()) << r.describe() << "\n" << r.err;
   std::ifstream in(report_path);
   const auto report = nlohmann::json::parse(in);

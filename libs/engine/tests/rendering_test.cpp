@@ -10,6 +10,7 @@
 #include "cos/names.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
+#include "testkit/time_limit.hpp"
 
 namespace vl::engine {
 namespace {
@@ -27,7 +28,7 @@ RenderRequest page_request(std::uint64_t page) { return RenderRequest{page, 0, s
 // hanging: nothing depends on how fast the answer comes.
 PageImage answer(render::raster::RenderService& service, const RenderRequest& request) {
   service.submit({request});
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(testkit::scaled_seconds(120));
   while (std::chrono::steady_clock::now() < end) {
     if (std::optional<PageImage> image = service.poll()) return std::move(*image);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

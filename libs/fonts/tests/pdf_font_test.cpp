@@ -333,9 +333,9 @@ TEST(PdfFont, MillionWidthRangesAreLookedUpWithoutScanning) {
         for (std::uint32_t code = kRanges / 2; code < kRanges; ++code) total += font.char_width(code) * 1000;
         return std::to_string(static_cast<long long>(total + 0.5));
       },
-      // The sanitizer builds (no address-space cap) parse about ten times
-      // slower; a scan per code would still need hours there.
-      {testkit::address_space_cap_applies() ? 30u : 300u, 0});
+      // Scaled for the sanitizer builds; a scan per code would still need
+      // hours there.
+      {30, 0});
   ASSERT_TRUE(outcome.ok()) << outcome.describe();
   // Widths 0..999 repeat: 500 times over the last half million.
   EXPECT_EQ(outcome.out, std::to_string(500LL * 999 * 1000 / 2));

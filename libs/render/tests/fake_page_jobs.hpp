@@ -17,6 +17,7 @@
 #include "base/thread_name.hpp"
 #include "render/raster/page_jobs.hpp"
 #include "render/raster/render_service.hpp"
+#include "testkit/time_limit.hpp"
 
 namespace vl::render::raster::test {
 
@@ -163,11 +164,12 @@ class FakeJobs : public PageJobs {
 inline RenderRequest image(std::uint64_t page) { return RenderRequest{page, 0, std::nullopt, 1.0f, false}; }
 inline RenderRequest text_of(std::uint64_t page) { return RenderRequest{page, 0, std::nullopt, 1.0f, true}; }
 
-// Waits (polling) until condition holds; false after `limit`. Only a guard
-// against hanging: no test depends on how fast anything is.
+// Waits (polling) until condition holds; false after `seconds` (scaled for
+// sanitizer builds). Only a guard against hanging: no test depends on how
+// fast anything is.
 template <typename Condition>
-bool eventually(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
+bool eventually(Condition condition, unsigned seconds = 60) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(testkit::scaled_seconds(seconds));
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "fake_page_jobs.hpp"
+#include "raster/answers.hpp"
 #include "testkit/self_child.hpp"
 
 namespace vl::render::raster {
@@ -225,8 +226,9 @@ TEST(RenderService, AStuckWorkerDoesNotKeepTheProcessFromEnding) {
   EXPECT_NE(child.out.find("[  PASSED  ] 1 test."), std::string::npos) << child.out;
 }
 
-// Time limits, with a limit short enough for a test.
-constexpr std::chrono::milliseconds kShortLimit{400};
+// Time limits, with a limit short enough for a test and long enough that a
+// job that does not hang never reaches it, even on a slow or sanitized build.
+const std::chrono::milliseconds kShortLimit{1000 * testkit::time_limit_scale()};
 
 TEST(RenderTimeLimits, StuckPageIsAnsweredWhileTheRestRenders) {
   const auto jobs = std::make_shared<FakeJobs>();
@@ -237,8 +239,7 @@ TEST(RenderTimeLimits, StuckPageIsAnsweredWhileTheRestRenders) {
   ASSERT_EQ(answers.size(), 4u);
   for (const std::uint64_t page : {0, 2, 3}) EXPECT_TRUE(answer_for(answers, image(page))->ok()) << page;
   // Abandoned on the shared parse, run once more on a fresh parse, then answered.
-  EXPECT_EQ(answer_for(answers, image(1))->error,
-            "page 2 took longer than 1 s and was skipped; the page may be damaged or extremely complex");
+  EXPECT_EQ(answer_for(answers, image(1))->error, message::took_too_long(image(1), kShortLimit));
   std::vector<int> parses_of_page_1;
   for (const test::Run& run : jobs->runs()) {
     if (run.page == 1) parses_of_page_1.push_back(run.parse);
@@ -267,9 +268,10 @@ TEST(RenderTimeLimits, StuckPageIsAnsweredWhileTheRestRenders) {
 TEST(RenderTimeLimits, WaitingForTheParseIsNotTimed) {
   const auto jobs = std::make_shared<FakeJobs>();
   test::Gate& parse_gate = jobs->hold_parses();
-  RenderService service(FakeJobs::pdf_bytes(), 1, {}, ServiceSetup{jobs, std::chrono::milliseconds(100), nullptr});
+  RenderService service(FakeJobs::pdf_bytes(), 1, {}, ServiceSetup{jobs, kShortLimit, nullptr});
   service.submit({image(0)});
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+  // The parse is held past the limit: only the job itself is timed.
+  const auto until = std::chrono::steady_clock::now() + 2 * kShortLimit;
   while (std::chrono::steady_clock::now() < until) {
     EXPECT_FALSE(service.poll());
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -50,7 +50,8 @@ TEST(ChildProcess, HangIsKilledAtTheTimeLimit) {
       {.seconds = 1});
   EXPECT_EQ(r.end, End::TimedOut) << r.describe();
   EXPECT_EQ(r.describe(), "ran out of time");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // Killed at its (scaled) limit, long before it would wake.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(scaled_seconds(1) + 9));
 }
 
 TEST(ChildProcess, AllocationBeyondTheCapFails) {
@@ -87,7 +88,7 @@ TEST(ChildProcesses, EachItemGetsItsOwnResultAndTimeLimit) {
   EXPECT_EQ(r[3].out, std::string(1 << 20, 'y'));
   EXPECT_TRUE(r[4].ok()) << r[4].describe();
   EXPECT_EQ(r[4].out, "item 4");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(scaled_seconds(2) + 8));
 }
 
 }  // namespace

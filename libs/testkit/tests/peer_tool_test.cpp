@@ -48,7 +48,7 @@ TEST(PeerTool, HangIsKilledAtTheTimeLimit) {
   const auto start = std::chrono::steady_clock::now();
   const ProcessResult r = run_tool({"sleep", "30"}, {.seconds = 1});
   EXPECT_EQ(r.end, End::TimedOut) << r.describe();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(scaled_seconds(1) + 9));
 }
 
 TEST(PeerTool, FileLargerThanTheLimitIsRefused) {

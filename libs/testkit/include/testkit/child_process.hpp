@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testkit/process_result.hpp"
+#include "testkit/time_limit.hpp"
 
 namespace vl::testkit {
 
@@ -18,7 +19,7 @@ namespace vl::testkit {
 bool address_space_cap_applies();
 
 struct ChildLimits {
-  unsigned seconds = 60;
+  unsigned seconds = 60;                                 // scaled by time_limit_scale()
   std::uint64_t address_space = std::uint64_t{4} << 30;  // bytes; 0 for no cap
 };
 

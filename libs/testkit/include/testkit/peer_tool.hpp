@@ -12,11 +12,12 @@
 
 #include "base/bytes.hpp"
 #include "testkit/process_result.hpp"
+#include "testkit/time_limit.hpp"
 
 namespace vl::testkit {
 
 struct ToolOptions {
-  unsigned seconds = 60;
+  unsigned seconds = 60;  // scaled by time_limit_scale()
   // Largest file the program may write, so that a runaway output cannot
   // fill the disk; 0 for no cap.
   std::uint64_t file_size_limit = std::uint64_t{512} << 20;

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "testkit/process_result.hpp"
+#include "testkit/time_limit.hpp"
 
 namespace vl::testkit {
 
 // Runs the one test named (Suite.Name) with the "NAME=value" entries added to
 // the environment; the child test does its work only when it finds them.
-// Its output is in `out`; it is killed after `seconds`.
+// Its output is in `out`; it is killed after `seconds` (scaled by
+// time_limit_scale()).
 ProcessResult run_test_in_child(std::string_view test_name, std::vector<std::string> environment, unsigned seconds);
 
 // In the child test: caps its address space at `address_space` bytes

@@ -350,6 +350,34 @@ TEST(XrefChain, OffsetsRelativeToTheHeaderAreRetriedShifted) {
   EXPECT_EQ(doc.object(2)->as_dict()->get_i64("Count"), 0);
 }
 
+// One line feed before the header: an offset counted from the header lands
+// on the line feed before its section, where a lenient read would accept
+// it. The section is taken where it starts, and the file counts from the
+// header; a file counting from byte 0 reads as it did.
+TEST(XrefChain, OffsetOnTheWhiteSpaceBeforeItsSectionCountsFromTheHeader) {
+  const std::string body = simple_pdf(test::kCatalogAndPages);
+  const std::uint64_t table = body.find("xref\n");
+  {
+    const Document doc = load_ok("\n" + body);
+    std::vector<std::string> w;
+    const auto chain = doc.read_xref_chain(w);
+    ASSERT_TRUE(chain.ok()) << chain.error().fmt();
+    EXPECT_THAT(w, ElementsAre("xref at " + std::to_string(table) +
+                               " is not where a section starts; reading it relative to the header"));
+    EXPECT_EQ(chain->offset_base, 1u);
+    EXPECT_EQ(chain->sections[0].offset, table);  // recorded as written
+  }
+  {
+    const Document doc = load_ok(test::fill_pdf("\n%PDF-1.4\n" + std::string(test::kCatalogAndPages) +
+                                                "{{xref}}trailer\n<< /Size 3 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n"));
+    std::vector<std::string> w;
+    const auto chain = doc.read_xref_chain(w);
+    ASSERT_TRUE(chain.ok()) << chain.error().fmt();
+    EXPECT_THAT(w, IsEmpty());
+    EXPECT_EQ(chain->offset_base, 0u);
+  }
+}
+
 TEST(XrefChain, DamagedOlderSection) {
   std::string pdf = fill_pdf(kTwoRevisions);
   const auto old_table = pdf.find("xref\n");

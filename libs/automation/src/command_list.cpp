@@ -3,15 +3,13 @@
 #include "automation/args.hpp"
 #include "automation/json_text.hpp"
 #include "automation/tools/catalogue.hpp"
-#include "engine/commands.hpp"
+#include "command_table/commands.hpp"
 #include "handlers.hpp"
 
 namespace vl::automation {
 namespace {
 
-namespace commands = engine::commands;
-
-Json command_record(const commands::Command& command, const engine::Engine& engine,
+Json command_record(const command_table::Command& command, const engine::Engine& engine,
                     std::optional<engine::DocumentId> document) {
   Json tool = nullptr;
   Json params = nullptr;
@@ -22,14 +20,15 @@ Json command_record(const commands::Command& command, const engine::Engine& engi
   }
   // A command no tool carries out cannot be run from here, whatever the
   // document's state.
-  const bool enabled = name.has_value() && commands::is_available(command, engine, document);
-  return Json{{"enabled", enabled},
-              {"id", command.id},
-              {"label", commands::label(command, engine, document)},
-              {"menu", command.menu ? Json(*command.menu) : Json(nullptr)},
-              {"params", std::move(params)},
-              {"shortcut", command.shortcut ? Json(commands::shortcut_text(*command.shortcut, false)) : Json(nullptr)},
-              {"tool", std::move(tool)}};
+  const bool enabled = name.has_value() && command_table::is_available(command, engine, document);
+  return Json{
+      {"enabled", enabled},
+      {"id", command.id},
+      {"label", command_table::label(command, engine, document)},
+      {"menu", command.menu ? Json(*command.menu) : Json(nullptr)},
+      {"params", std::move(params)},
+      {"shortcut", command.shortcut ? Json(command_table::shortcut_text(*command.shortcut, false)) : Json(nullptr)},
+      {"tool", std::move(tool)}};
 }
 
 std::string lower_ascii(std::string text) {
@@ -61,7 +60,7 @@ JsonResult command_list(Session& session, const Json& args) {
   const std::string wanted = lower_ascii(std::string(filter.value_or("")));
   VL_TRY(const auto enabled_only, args::opt_bool(args, "enabled_only"));
   Json kept = Json::array();
-  for (const commands::Command& command : commands::all()) {
+  for (const command_table::Command& command : command_table::all()) {
     Json record = command_record(command, session.engine(), document);
     if (command_filter(enabled_only.value_or(false), wanted, record)) kept.push_back(std::move(record));
   }

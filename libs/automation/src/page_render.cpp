@@ -1,14 +1,14 @@
 // page_render: one page of an open document as a PNG picture.
 #include "automation/args.hpp"
 #include "automation/limits.hpp"
-#include "engine/exporting/encode_image.hpp"
 #include "handlers.hpp"
+#include "imaging/encode_image.hpp"
 #include "page_png.hpp"
 
 namespace vl::automation {
 
 ToolRead<ImageContent> encode_png(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba) {
-  auto png = engine::exporting::encode_image(width, height, rgba, engine::exporting::ImageFormat::Png, 0);
+  auto png = imaging::encode_image(width, height, rgba, imaging::ImageFormat::Png, 0);
   if (!png.ok()) return base::err(ToolError::msg(png.error()));
   return ImageContent{width, height, std::move(png).value()};
 }

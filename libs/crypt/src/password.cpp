@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "base/utf8.hpp"
@@ -31,47 +30,44 @@ struct ProfileClose {
   void operator()(UStringPrepProfile* profile) const { usprep_close(profile); }
 };
 
-// SASLprep through ICU, whose stringprep uses the Unicode 3.2 tables that
-// RFC 4013 names. None when the text is not valid UTF-8 or SASLprep refuses it.
-// Code points unassigned in Unicode 3.2 (emoji, say) are let through, as
-// RFC 4013 allows for queries, so the rest of such a password is still
-// normalised. Each ICU call runs once to learn the output length, then to
-// fill it.
-std::optional<std::string> saslprep(std::string_view text) {
+base::Result<std::string, std::string> failed(UErrorCode status) { return base::err(std::string(u_errorName(status))); }
+
+}  // namespace
+
+// Each ICU call runs once to learn the output length, then to fill it.
+base::Result<std::string, std::string> saslprep(std::string_view text) {
   // ICU counts in 32-bit lengths; a text that long is simply not prepared.
-  if (text.size() > INT_MAX / 4) return std::nullopt;
+  if (text.size() > INT_MAX / 4) return failed(U_BUFFER_OVERFLOW_ERROR);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UStringPrepProfile, ProfileClose> profile(
       usprep_openByType(USPREP_RFC4013_SASLPREP, &status));
-  if (U_FAILURE(status)) return std::nullopt;
+  if (U_FAILURE(status)) return failed(status);
 
   std::u16string utf16(text.size(), u'\0');
   int32_t utf16_length = 0;
   u_strFromUTF8(utf16.data(), static_cast<int32_t>(utf16.size()), &utf16_length, text.data(),
                 static_cast<int32_t>(text.size()), &status);
-  if (U_FAILURE(status)) return std::nullopt;
+  if (U_FAILURE(status)) return failed(status);
 
   const int32_t prepared_length = usprep_prepare(profile.get(), utf16.data(), utf16_length, nullptr,
                                                  0, USPREP_ALLOW_UNASSIGNED, nullptr, &status);
-  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return std::nullopt;
+  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return failed(status);
   std::u16string prepared(static_cast<std::size_t>(prepared_length), u'\0');
   status = U_ZERO_ERROR;
   usprep_prepare(profile.get(), utf16.data(), utf16_length, prepared.data(), prepared_length,
                  USPREP_ALLOW_UNASSIGNED, nullptr, &status);
-  if (U_FAILURE(status)) return std::nullopt;
+  if (U_FAILURE(status)) return failed(status);
 
   int32_t out_length = 0;
   status = U_ZERO_ERROR;
   u_strToUTF8(nullptr, 0, &out_length, prepared.data(), prepared_length, &status);
-  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return std::nullopt;
+  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return failed(status);
   std::string out(static_cast<std::size_t>(out_length), '\0');
   status = U_ZERO_ERROR;
   u_strToUTF8(out.data(), out_length, nullptr, prepared.data(), prepared_length, &status);
-  if (U_FAILURE(status)) return std::nullopt;
+  if (U_FAILURE(status)) return failed(status);
   return out;
 }
-
-}  // namespace
 
 base::ByteVec encode_password(std::string_view password) {
   base::ByteVec out;
@@ -95,7 +91,7 @@ base::ByteVec encode_new_password(std::string_view password) {
 
 base::ByteVec prepare_unicode_password(std::string_view password) {
   const auto prepared = saslprep(password);
-  return leading_bytes(prepared ? std::string_view(*prepared) : password, kUnicodePasswordBytes);
+  return leading_bytes(prepared.ok() ? std::string_view(*prepared) : password, kUnicodePasswordBytes);
 }
 
 }  // namespace vl::crypt

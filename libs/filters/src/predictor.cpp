@@ -104,6 +104,14 @@ std::uint8_t png_predict(std::uint8_t type, std::uint8_t left, std::uint8_t up, 
   }
 }
 
+void undo_png_row(std::uint8_t type, std::uint64_t bytes_per_pixel, base::ByteSpan prior, std::span<std::uint8_t> row) {
+  for (std::uint64_t i = 0; i < row.size(); ++i) {
+    const std::uint8_t left = i < bytes_per_pixel ? 0 : row[i - bytes_per_pixel];
+    const std::uint8_t upper_left = i < bytes_per_pixel ? 0 : prior[i - bytes_per_pixel];
+    row[i] = static_cast<std::uint8_t>(row[i] + png_predict(type, left, prior[i], upper_left));
+  }
+}
+
 StepResult undo_png(const Geometry& geometry, base::ByteSpan data, std::string_view filter_name) {
   const std::uint64_t bpp = geometry.bytes_per_pixel;
   const std::uint64_t chunk = geometry.row_bytes + 1;
@@ -117,15 +125,11 @@ StepResult undo_png(const Geometry& geometry, base::ByteSpan data, std::string_v
     }
     const std::uint64_t length = std::min<std::uint64_t>(chunk, data.size() - start) - 1;
     const std::size_t row = out.size();
-    out.resize(row + length);
-    std::uint8_t* decoded = out.data() + row;
-    const std::uint8_t* filtered = data.data() + start + 1;
-    for (std::uint64_t i = 0; i < length; ++i) {
-      const std::uint8_t left = i < bpp ? 0 : decoded[i - bpp];
-      const std::uint8_t upper_left = i < bpp ? 0 : prior[i - bpp];
-      decoded[i] = static_cast<std::uint8_t>(filtered[i] + png_predict(type, left, prior[i], upper_left));
-    }
-    std::copy(decoded, decoded + length, prior.begin());
+    const auto filtered = data.subspan(start + 1, length);
+    out.insert(out.end(), filtered.begin(), filtered.end());
+    const auto decoded = std::span(out).subspan(row);
+    undo_png_row(type, bpp, prior, decoded);
+    std::copy(decoded.begin(), decoded.end(), prior.begin());
   }
   return out;
 }

@@ -1,15 +1,14 @@
 #include "algorithms.hpp"
 
-#include <unicode/unistr.h>
-#include <unicode/usprep.h>
-#include <unicode/utypes.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
 
+#include "base/utf8.hpp"
 #include "crypt/aes_cbc.hpp"
 #include "crypt/digest.hpp"
+#include "crypt/password.hpp"
+#include "crypt/pdfdoc.hpp"
 #include "crypt/rc4.hpp"
 #include "crypt_filters.hpp"
 #include "murrelet/document.hpp"
@@ -40,71 +39,26 @@ constexpr std::size_t kAesHashValueBytes = kHashBytes + 2 * kSaltBytes;
 constexpr std::size_t kEncryptedKeyBytes = 32;
 constexpr std::size_t kPermsBytes = 16;
 
-// PDFDocEncoding (ISO 32000-1 Annex D): the character of each code, 0 where
-// the code has none (0x00-0x17, 0x7F, 0x9F, 0xAD).
-constexpr std::array<char16_t, 256> pdf_doc_encoding() {
-  std::array<char16_t, 256> table{};
-  constexpr char16_t kAccents[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
-  for (int i = 0; i < 8; ++i) table[0x18 + i] = kAccents[i];
-  for (int c = 0x20; c < 0x7F; ++c) table[c] = static_cast<char16_t>(c);
-  constexpr char16_t kHigh[31] = {0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044,
-                                  0x2039, 0x203A, 0x2212, 0x2030, 0x201E, 0x201C, 0x201D, 0x2018,
-                                  0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141, 0x0152, 0x0160,
-                                  0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E};
-  for (int i = 0; i < 31; ++i) table[0x80 + i] = kHigh[i];
-  table[0xA0] = 0x20AC;
-  for (int c = 0xA1; c <= 0xFF; ++c) table[c] = c == 0xAD ? 0 : static_cast<char16_t>(c);
-  return table;
-}
-constexpr auto kPdfDocEncoding = pdf_doc_encoding();
+// The crypt library's PDFDocEncoding and SASLprep, with two differences by
+// design: this reader leaves out the codes its table has no character for
+// (controls below 0x18, 0x7F and 0xAD), where crypt keeps them, and it fails
+// on a password SASLprep refuses, where crypt falls back to the bytes typed.
+bool reader_has_code(std::uint8_t code) { return code >= 0x18 && code != 0x7F && code != 0xAD; }
 
 base::ByteVec to_pdf_doc_encoding(std::string_view password) {
-  const auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(password.data(),
-                                                                  static_cast<std::int32_t>(password.size())));
   base::ByteVec out;
-  for (std::int32_t i = 0; i < text.length(); ++i) {
-    const char16_t unit = text.charAt(i);
-    const auto found = std::find(kPdfDocEncoding.begin(), kPdfDocEncoding.end(), unit);
-    if (unit != 0 && found != kPdfDocEncoding.end()) {
-      out.push_back(static_cast<std::uint8_t>(found - kPdfDocEncoding.begin()));
-    }
+  for (std::size_t at = 0; at < password.size();) {
+    const auto code = crypt::char_to_pdfdoc(base::utf8::next_char(password, at));
+    if (code && reader_has_code(*code)) out.push_back(*code);
   }
   return out;
 }
 
-struct ProfileCloser {
-  void operator()(UStringPrepProfile* profile) const { usprep_close(profile); }
-};
-
-// RFC 4013. Unassigned code points are allowed, as for queries: a password
-// typed to open a file is checked against the stored hash, not stored.
+// Ill-formed UTF-8 is read as U+FFFD, which SASLprep then refuses.
 ByteResult sasl_prep(std::string_view password) {
-  auto fail = [](UErrorCode status) {
-    return base::err(CryptError{Kind::StringPrep, u_errorName(status)});
-  };
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UStringPrepProfile, ProfileCloser> profile(
-      usprep_openByType(USPREP_RFC4013_SASLPREP, &status));
-  if (U_FAILURE(status)) return fail(status);
-  const auto source = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(password.data(), static_cast<std::int32_t>(password.size())));
-  std::u16string prepared(static_cast<std::size_t>(source.length()) * 3 + 16, u'\0');
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    status = U_ZERO_ERROR;
-    UParseError where;
-    const std::int32_t length =
-        usprep_prepare(profile.get(), source.getBuffer(), source.length(), prepared.data(),
-                       static_cast<std::int32_t>(prepared.size()), USPREP_ALLOW_UNASSIGNED, &where, &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-      prepared.assign(static_cast<std::size_t>(length), u'\0');
-      continue;
-    }
-    if (U_FAILURE(status)) return fail(status);
-    std::string utf8;
-    icu::UnicodeString(prepared.data(), length).toUTF8String(utf8);
-    return base::to_vec(utf8);
-  }
-  return fail(status);
+  auto prepared = crypt::saslprep(base::utf8::lossy(password));
+  if (!prepared.ok()) return base::err(CryptError{Kind::StringPrep, std::move(prepared).error()});
+  return base::to_vec(*prepared);
 }
 
 base::ByteSpan cut(base::ByteSpan password, std::size_t limit) {

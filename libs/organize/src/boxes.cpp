@@ -48,8 +48,8 @@ bool finite(std::initializer_list<double> values) {
 // The rectangle a change gives on a page with media box m; none to remove.
 base::Result<std::optional<cos::Rect>, Error> planned_rect(BoxKind kind, const BoxChange& change, const cos::Rect& m) {
   if (const auto* r = std::get_if<BoxChange::Rect>(&change.value())) {
-    if (!finite({r->a, r->b, r->c, r->d})) return base::err(Error::invalid_box("the rectangle is not a number"));
-    const double numbers[] = {r->a, r->b, r->c, r->d};
+    if (!finite({r->x0, r->y0, r->x1, r->y1})) return base::err(Error::invalid_box("the rectangle is not a number"));
+    const double numbers[] = {r->x0, r->y0, r->x1, r->y1};
     const cos::Rect rect = cos::Rect::from_numbers(numbers);
     return std::optional<cos::Rect>(kind == BoxKind::MediaBox ? rect : rect.intersect(m));
   }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "commands/commands.hpp"
-#include "engine/exporting/encode_image.hpp"
 #include "files.hpp"
+#include "imaging/encode_image.hpp"
 #include "open_failure.hpp"
 #include "output.hpp"
 #include "pam.hpp"
@@ -22,13 +22,12 @@ namespace {
 // of its own.
 struct OutputFormat {
   std::string_view extension;
-  std::optional<engine::exporting::ImageFormat> encoded;  // none: PAM
+  std::optional<imaging::ImageFormat> encoded;  // none: PAM
 };
 
 constexpr OutputFormat kFormats[] = {
-    {".png", engine::exporting::ImageFormat::Png},   {".jpg", engine::exporting::ImageFormat::Jpeg},
-    {".jpeg", engine::exporting::ImageFormat::Jpeg}, {".tif", engine::exporting::ImageFormat::Tiff},
-    {".tiff", engine::exporting::ImageFormat::Tiff}, {".pam", std::nullopt},
+    {".png", imaging::ImageFormat::Png},  {".jpg", imaging::ImageFormat::Jpeg},  {".jpeg", imaging::ImageFormat::Jpeg},
+    {".tif", imaging::ImageFormat::Tiff}, {".tiff", imaging::ImageFormat::Tiff}, {".pam", std::nullopt},
 };
 
 constexpr std::uint8_t kJpegQuality = 90;
@@ -52,7 +51,7 @@ std::string shortest(float value) {
 
 base::Result<base::ByteVec, std::string> encode(const render::raster::PageImage& image, const OutputFormat& format) {
   if (!format.encoded) return write_pam(image.width, image.height, image.pixels);
-  return engine::exporting::encode_image(image.width, image.height, image.pixels, *format.encoded, kJpegQuality);
+  return imaging::encode_image(image.width, image.height, image.pixels, *format.encoded, kJpegQuality);
 }
 
 }  // namespace

@@ -1,13 +1,10 @@
 // annot::Point: a point in the page's default user space (y up).
 #pragma once
 
+#include "cos/point.hpp"
+
 namespace vl::annot {
 
-struct Point {
-  double x = 0;
-  double y = 0;
-
-  bool operator==(const Point&) const = default;
-};
+using cos::Point;
 
 }  // namespace vl::annot

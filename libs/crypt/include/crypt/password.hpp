@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/result.hpp"
 
 namespace vl::crypt {
 
@@ -30,6 +32,13 @@ std::vector<base::ByteVec> password_candidates(std::string_view password);
 // bytes of its UTF-8, so no character is ever lost (a Cyrillic or CJK
 // password never becomes empty). Always one of password_candidates.
 base::ByteVec encode_new_password(std::string_view password);
+
+// SASLprep through ICU, whose stringprep uses the Unicode 3.2 tables that
+// RFC 4013 names; fails with ICU's error name when the text is not valid
+// UTF-8 or SASLprep refuses it. Code points unassigned in Unicode 3.2 (emoji,
+// say) are let through, as RFC 4013 allows for queries, so the rest of such a
+// password is still normalised.
+base::Result<std::string, std::string> saslprep(std::string_view text);
 
 // Revisions 5 and 6: SASLprep of the password (the password unchanged when
 // SASLprep refuses it), as UTF-8 cut to its first 127 bytes.

@@ -7,16 +7,13 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "cos/point.hpp"
 #include "fonts/parsed_font.hpp"
 #include "fonts/script_faces.hpp"
 
 namespace vl::fonts::script {
 
-struct Point {
-  double x = 0;
-  double y = 0;
-  bool operator==(const Point&) const = default;
-};
+using cos::Point;
 
 // At least three points.
 using Contour = std::vector<Point>;

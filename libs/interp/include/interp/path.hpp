@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "content/matrix.hpp"
+#include "cos/point.hpp"
 #include "cos/rect.hpp"
 
 namespace vl::interp {
 
-struct Point {
-  double x = 0;
-  double y = 0;
-  bool operator==(const Point&) const = default;
-};
+using cos::Point;
 
 // A plain value. Each verb takes its points from the point list in order:
 // Move and Line one, Quad two (control, end), Cubic three (two controls,

@@ -1,15 +1,17 @@
 // PNG predictor rows (filter types None, Sub, Up, Average, Paeth) as used by
-// Flate and LZW streams with /Predictor 10 to 15.
+// Flate and LZW streams with /Predictor 10 to 15. The row arithmetic is the
+// filters library's; the framing differs by design: this reader wants whole
+// rows and fails with no partial output where filters keeps a short last row
+// and what decoded before a bad filter type.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
-#include <variant>
 
 #include "base/bytes.hpp"
 #include "base/result.hpp"
+#include "filters/predictor.hpp"
 
 namespace vl::murrelet::png {
 
@@ -18,10 +20,6 @@ namespace vl::murrelet::png {
 base::Result<base::ByteVec, std::string> decode_frame(base::ByteSpan data, std::size_t bytes_per_pixel,
                                                       std::size_t row_length);
 
-// Undoes one row in place against the previous row. filter_type is 0..4.
-void unfilter(std::uint8_t filter_type, std::size_t bytes_per_pixel, base::ByteSpan previous,
-              std::span<std::uint8_t> current);
-
-std::uint8_t paeth(std::uint8_t left, std::uint8_t above, std::uint8_t upper_left);
+using filters::predictor::paeth;
 
 }  // namespace vl::murrelet::png

@@ -28,11 +28,9 @@ class BoxChange {
   struct Remove {
     bool operator==(const Remove&) const = default;
   };
-  // Two opposite corners (a, b) and (c, d).
-  struct Rect {
-    double a = 0, b = 0, c = 0, d = 0;
-    bool operator==(const Rect&) const = default;
-  };
+  // Two opposite corners (x0, y0) and (x1, y1) in any order, as given; the
+  // change orders them.
+  using Rect = cos::Rect;
   // The media box shrunk by these distances.
   struct Margins {
     double left = 0, bottom = 0, right = 0, top = 0;

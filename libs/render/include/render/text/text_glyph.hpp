@@ -9,6 +9,8 @@
 
 namespace vl::render::text {
 
+// The single-precision twin of cos::Point, for the same reasons as
+// render::Rect.
 struct Point {
   float x = 0;
   float y = 0;

@@ -1,6 +1,6 @@
-#include "engine/exporting/image_format.hpp"
+#include "imaging/image_format.hpp"
 
-namespace vl::engine::exporting {
+namespace vl::imaging {
 
 std::string_view name(ImageFormat format) {
   switch (format) {
@@ -20,4 +20,4 @@ std::string_view extension(ImageFormat format) {
   return {};
 }
 
-}  // namespace vl::engine::exporting
+}  // namespace vl::imaging

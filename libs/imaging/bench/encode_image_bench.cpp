@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "engine/exporting/encode_image.hpp"
+#include "imaging/encode_image.hpp"
 
-namespace vl::engine::exporting {
+namespace vl::imaging {
 namespace {
 
 constexpr std::uint32_t kWidth = 1275;
@@ -42,5 +42,5 @@ void BM_EncodePage(benchmark::State& state) {
 BENCHMARK(BM_EncodePage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace vl::engine::exporting
+}  // namespace vl::imaging
 BENCHMARK_MAIN();

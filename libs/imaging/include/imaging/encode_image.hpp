@@ -7,9 +7,9 @@
 
 #include "base/bytes.hpp"
 #include "base/result.hpp"
-#include "engine/exporting/image_format.hpp"
+#include "imaging/image_format.hpp"
 
-namespace vl::engine::exporting {
+namespace vl::imaging {
 
 // width × height pixels of premultiplied RGBA, rows from the top (what the
 // renderer produces), as a file of the format. PNG keeps the alpha channel
@@ -20,4 +20,4 @@ namespace vl::engine::exporting {
 base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba,
                                                       ImageFormat format, std::uint8_t jpeg_quality);
 
-}  // namespace vl::engine::exporting
+}  // namespace vl::imaging

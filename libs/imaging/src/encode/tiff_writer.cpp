@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "exporting/writers.hpp"
+#include "encode/writers.hpp"
 
-namespace vl::engine::exporting::detail {
+namespace vl::imaging::detail {
 namespace {
 
 // A growable file in memory with a position, as libtiff sees a file.
@@ -126,4 +126,4 @@ Encoded write_tiff(std::uint32_t width, std::uint32_t height, base::ByteSpan rgb
   return std::move(file.bytes);
 }
 
-}  // namespace vl::engine::exporting::detail
+}  // namespace vl::imaging::detail

@@ -1,4 +1,4 @@
-// engine::commands: the one list of every command the system offers, with
+// command_table: the one list of every command the system offers, with
 // its id, English label, icon, shortcut, menu and the rule that says when it
 // may run. Both programs show, run and list commands by these ids; the
 // registry itself runs nothing.
@@ -15,7 +15,10 @@
 
 #include "engine/engine.hpp"
 
-namespace vl::engine::commands {
+namespace vl::command_table {
+
+using engine::DocumentId;
+using engine::Engine;
 
 // A key with its modifiers. primary is Ctrl (Command on macOS); control is
 // macOS's separate Control key and coincides with Ctrl elsewhere.
@@ -81,4 +84,4 @@ std::string shortcut_text(const Shortcut& shortcut, bool mac_style);
 // "⌘" or "Ctrl".
 std::string_view primary_modifier_name(bool mac_style);
 
-}  // namespace vl::engine::commands
+}  // namespace vl::command_table

@@ -2,10 +2,12 @@
 // document, labels of the moment and shortcut texts.
 #include <algorithm>
 
-#include "engine/commands.hpp"
+#include "command_table/commands.hpp"
 
-namespace vl::engine::commands {
+namespace vl::command_table {
 namespace {
+
+using engine::Document;
 
 bool has_redaction_marks(const Document& document) {
   const auto& annotations = document.view().annotations;
@@ -88,4 +90,4 @@ std::string shortcut_text(const Shortcut& shortcut, bool mac_style) {
 
 std::string_view primary_modifier_name(bool mac_style) { return mac_style ? "\u2318" : "Ctrl"; }
 
-}  // namespace vl::engine::commands
+}  // namespace vl::command_table

@@ -1,7 +1,7 @@
 // The command table: every command in menu and listing order.
-#include "engine/commands.hpp"
+#include "command_table/commands.hpp"
 
-namespace vl::engine::commands {
+namespace vl::command_table {
 namespace {
 
 using Kind = Availability::Kind;
@@ -201,4 +201,4 @@ constexpr Command kCommands[] = {
 
 std::span<const Command> all() { return kCommands; }
 
-}  // namespace vl::engine::commands
+}  // namespace vl::command_table

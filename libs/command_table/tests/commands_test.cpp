@@ -1,4 +1,4 @@
-#include "engine/commands.hpp"
+#include "command_table/commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,10 @@
 
 #include "../../render/tests/inspect_test_support.hpp"
 
-namespace vl::engine::commands {
+namespace vl::command_table {
 namespace {
+
+using engine::Batch;
 
 TEST(Commands, TableHoldsEveryCommandOnceWithItsMenusAndShortcuts) {
   ASSERT_EQ(all().size(), 187u);
@@ -91,4 +93,4 @@ TEST(Commands, AvailabilityAndLabelsFollowTheDocument) {
 }
 
 }  // namespace
-}  // namespace vl::engine::commands
+}  // namespace vl::command_table

@@ -8,7 +8,7 @@
 #include "base/bytes.hpp"
 #include "base/result.hpp"
 
-namespace vl::engine::exporting::detail {
+namespace vl::imaging::detail {
 
 using Encoded = base::Result<base::ByteVec, std::string>;
 
@@ -19,4 +19,4 @@ Encoded write_jpeg(std::uint32_t width, std::uint32_t height, base::ByteSpan rgb
 // 8-bit RGB, uncompressed strips.
 Encoded write_tiff(std::uint32_t width, std::uint32_t height, base::ByteSpan rgb);
 
-}  // namespace vl::engine::exporting::detail
+}  // namespace vl::imaging::detail

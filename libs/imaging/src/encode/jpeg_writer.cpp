@@ -1,9 +1,9 @@
 // JPEG through TurboJPEG, which reports errors as text (no longjmp).
 #include <turbojpeg.h>
 
-#include "exporting/writers.hpp"
+#include "encode/writers.hpp"
 
-namespace vl::engine::exporting::detail {
+namespace vl::imaging::detail {
 namespace {
 
 // Frees the compressor however the encoding ends.
@@ -41,4 +41,4 @@ Encoded write_jpeg(std::uint32_t width, std::uint32_t height, base::ByteSpan rgb
   return out;
 }
 
-}  // namespace vl::engine::exporting::detail
+}  // namespace vl::imaging::detail

@@ -1,10 +1,10 @@
-#include "engine/exporting/encode_image.hpp"
+#include "imaging/encode_image.hpp"
 
 #include <algorithm>
 
-#include "exporting/writers.hpp"
+#include "encode/writers.hpp"
 
-namespace vl::engine::exporting {
+namespace vl::imaging {
 namespace {
 
 // Whether any pixel is partly transparent: only those change when the
@@ -61,4 +61,4 @@ base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::
   return base::err(std::string("unknown picture format"));
 }
 
-}  // namespace vl::engine::exporting
+}  // namespace vl::imaging

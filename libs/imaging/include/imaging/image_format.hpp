@@ -1,10 +1,10 @@
-// The picture formats pages are exported to. (The module is the engine's
-// export module; "export" itself is a C++ keyword.)
+// The picture formats pages are exported to, shared by every program and
+// library that writes pictures.
 #pragma once
 
 #include <string_view>
 
-namespace vl::engine::exporting {
+namespace vl::imaging {
 
 // Png: RGBA, 8 bits per channel, straight alpha. Jpeg and Tiff: RGB on
 // white, 8 bits per channel.
@@ -15,4 +15,4 @@ std::string_view name(ImageFormat format);
 // "png", "jpg", "tif".
 std::string_view extension(ImageFormat format);
 
-}  // namespace vl::engine::exporting
+}  // namespace vl::imaging

@@ -1,4 +1,4 @@
-#include "engine/exporting/encode_image.hpp"
+#include "imaging/encode_image.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -10,7 +10,7 @@
 
 #include "testkit/scratch_dir.hpp"
 
-namespace vl::engine::exporting {
+namespace vl::imaging {
 namespace {
 
 using Pixel = std::array<std::uint8_t, 4>;
@@ -142,4 +142,4 @@ TEST(ImageFormat, NamesAndExtensions) {
 }
 
 }  // namespace
-}  // namespace vl::engine::exporting
+}  // namespace vl::imaging

@@ -8,9 +8,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "exporting/writers.hpp"
+#include "encode/writers.hpp"
 
-namespace vl::engine::exporting::detail {
+namespace vl::imaging::detail {
 
 Encoded write_png(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba) {
   char* memory = nullptr;
@@ -37,4 +37,4 @@ Encoded write_png(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba
   return out;
 }
 
-}  // namespace vl::engine::exporting::detail
+}  // namespace vl::imaging::detail

@@ -11,6 +11,7 @@
 #include "cos/names.hpp"
 #include "cos/object_parser.hpp"
 #include "reading/section_keys.hpp"
+#include "reading/xref_data.hpp"
 
 namespace vl::cos {
 

@@ -1,5 +1,6 @@
 // Opening documents: failures, the page table, the document summary, and
 // the choice between the two readers.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "inspect/inspect_structure.hpp"
@@ -9,6 +10,7 @@ namespace vl::render::inspect {
 namespace {
 
 using test::obj;
+using ::testing::ElementsAre;
 
 TEST(OpenDocument, OnlyFourFailures) {
   struct Case {
@@ -161,6 +163,20 @@ TEST(InspectStructure, UnloadableStructureBecomesOneWarning) {
                                std::nullopt);
   ASSERT_FALSE(doc.ok());
   EXPECT_FALSE(doc.error().empty());
+
+  // Without its header the file layer reads the pages only with a repair,
+  // which the structure does not accept, and the tolerant reader refuses the
+  // file: the document opens, and says once why it has no structure.
+  const std::string headless = cos::test::fill_pdf(
+      test::document("/Outlines 9 0 R") + obj(9, "<< /First 10 0 R >>") + obj(10, "<< /Title (lost) >>") +
+      "{{xref}}trailer\n<< /Size 11 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
+  auto opened = open_document(cos::test::raw_bytes(headless), std::nullopt);
+  ASSERT_TRUE(opened.ok()) << opened.error().message();
+  EXPECT_EQ(opened.value().pages.size(), 1u);
+  EXPECT_TRUE(opened.value().outline.empty());
+  EXPECT_THAT(
+      opened.value().warnings,
+      ElementsAre("Some document structure (bookmarks, comments, fields) could not be read: couldn't parse input"));
 }
 
 }  // namespace

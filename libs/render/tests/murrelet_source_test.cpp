@@ -27,7 +27,7 @@ std::shared_ptr<const base::ByteVec> repaired_file() {
                                "/Resources << /Font << /F1 5 0 R >> >> >>") +
                            obj(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") +
                            "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n999999\n%%EOF\n";
-  return cos::test::raw_bytes(text);
+  return testkit::raw_bytes(text);
 }
 
 TEST(MurreletSource, ReadsAFileThatNeedsRepair) {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "../../../libs/automation/tests/text_pdf.hpp"
 #include "cli_test_support.hpp"
 #include "pictures.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::cli {
 namespace {
@@ -38,7 +38,7 @@ bool qpdf_clean(const std::string& path) { return testkit::run_tool({"qpdf", "--
 
 TEST(EditCommand, RefusesBadArgumentsWithExactTextsAndWritesNothing) {
   const ScratchDir folder;
-  const std::string in = write_in(folder, "in.pdf", automation::test::numbered_pdf(2));
+  const std::string in = write_in(folder, "in.pdf", testkit::numbered_pdf(2));
   const std::string out = test::path_in(folder, "out.pdf");
   const struct {
     std::vector<std::string> args;
@@ -85,7 +85,7 @@ TEST(EditCommand, RefusesBadArgumentsWithExactTextsAndWritesNothing) {
 
 TEST(EditCommand, NoChangeKeepsTheBytesAndFullRewritesThem) {
   const ScratchDir folder;
-  const base::ByteVec input = automation::test::numbered_pdf(2);
+  const base::ByteVec input = testkit::numbered_pdf(2);
   const std::string in = write_in(folder, "in.pdf", input);
   const std::string same = test::path_in(folder, "same.pdf");
   const std::string full = test::path_in(folder, "full.pdf");
@@ -108,7 +108,7 @@ TEST(EditCommand, EditsApplyInOrderAsAnIncrementalUpdateEvenInPlace) {
     GTEST_SKIP() << "no qpdf, pdftotext or pdfinfo";
   }
   const ScratchDir folder;
-  const base::ByteVec input = automation::test::numbered_pdf(4);
+  const base::ByteVec input = testkit::numbered_pdf(4);
   const std::string in = write_in(folder, "in.pdf", input);
   // Page 1 turns, then page 4 moves to the front and a blank page follows
   // it; the title is stored trimmed and the empty author removed.

@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../../../libs/render/tests/inspect_test_support.hpp"
 #include "cli_test_support.hpp"
 #include "sample_pdf.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::cli {
 namespace {
@@ -19,7 +19,7 @@ using testkit::ScratchDir;
 
 // info of a file made from the objects; the output parsed.
 nlohmann::json info_of(const ScratchDir& folder, std::string_view objects, std::string_view trailer = "/Root 1 0 R") {
-  const std::string path = write_in(folder, "doc.pdf", *render::test::pdf(objects, trailer));
+  const std::string path = write_in(folder, "doc.pdf", *testkit::pdf(objects, trailer));
   const testkit::ProcessResult r = run_cli({"info", path});
   EXPECT_TRUE(r.ok()) << r.err;
   return nlohmann::json::parse(r.out, nullptr, false);
@@ -107,8 +107,8 @@ TEST(Info, PageTreeLoopKeepsItsPagesForInfoTextAndRender) {
 
 TEST(Info, LabelsNamesAndFormsAsTheDocumentHasThem) {
   ScratchDir folder;
-  using render::test::document;
-  using render::test::obj;
+  using testkit::document;
+  using testkit::obj;
   // Three pages labelled i, ii, 1.
   const auto labelled = info_of(folder, document("/PageLabels << /Nums [0 << /S /r >> 2 << /S /D >>] >>", 3));
   EXPECT_EQ(labelled["page_labels"], nlohmann::json({"i", "ii", "1"}));

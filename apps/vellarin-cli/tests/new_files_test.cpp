@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "../../../libs/automation/tests/text_pdf.hpp"
 #include "cli_test_support.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::cli {
 namespace {
@@ -47,7 +49,7 @@ void expect_same_pictures(const std::string& ours, const std::string& theirs, co
 
 TEST(NewFileCommands, RefuseBadArgumentsInTheirOrderWithExactTexts) {
   const ScratchDir folder;
-  const std::string in = write_in(folder, "in.pdf", automation::test::numbered_pdf(2));
+  const std::string in = write_in(folder, "in.pdf", testkit::numbered_pdf(2));
   const std::string missing = test::path_in(folder, "missing.pdf");
   const std::string out = test::path_in(folder, "out.pdf");
   const struct {
@@ -87,8 +89,8 @@ TEST(NewFileCommands, RefuseBadArgumentsInTheirOrderWithExactTexts) {
 TEST(NewFileCommands, CombineAndExtractAgreeWithQpdfPageForPage) {
   if (!have_peers()) GTEST_SKIP() << "no qpdf, pdftoppm or pdfinfo";
   const ScratchDir folder;
-  const std::string report = write_in(folder, "report.pdf", automation::test::text_pdf({"Cover", "Body", "End"}));
-  const std::string notes = write_in(folder, "notes.pdf", automation::test::text_pdf({"Note"}));
+  const std::string report = write_in(folder, "report.pdf", testkit::text_pdf({"Cover", "Body", "End"}));
+  const std::string notes = write_in(folder, "notes.pdf", testkit::text_pdf({"Note"}));
   const std::string ours = test::path_in(folder, "ours.pdf");
   const std::string theirs = test::path_in(folder, "theirs.pdf");
 
@@ -122,7 +124,7 @@ TEST(NewFileCommands, CombineAndExtractAgreeWithQpdfPageForPage) {
 TEST(NewFileCommands, SplitWritesNamedPartsLikeQpdfAndReportsPartsItCannotWrite) {
   if (!have_peers()) GTEST_SKIP() << "no qpdf, pdftoppm or pdfinfo";
   const ScratchDir folder;
-  const std::string in = write_in(folder, "in.pdf", automation::test::numbered_pdf(5));
+  const std::string in = write_in(folder, "in.pdf", testkit::numbered_pdf(5));
   const std::string parts = test::path_in(folder, "a/b");
   // The folder and its parents are made; every path is printed.
   auto r = run_cli({"split", in, "--every", "2", "--out-dir", parts});

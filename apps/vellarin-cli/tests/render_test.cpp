@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "../../../libs/render/tests/inspect_test_support.hpp"
 #include "cli_test_support.hpp"
 #include "pictures.hpp"
 #include "sample_pdf.hpp"
 #include "testkit/peer_tool.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::cli {
 namespace {
@@ -99,9 +99,9 @@ TEST(Render, AResolutionBeyondThePagesLimitIsRefused) {
   ScratchDir folder;
   const std::string pdf =
       write_in(folder, "square.pdf",
-               *render::test::pdf(render::test::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-                                  render::test::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
-                                  render::test::obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1000 1000] >>")));
+               *testkit::pdf(testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                             testkit::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+                             testkit::obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1000 1000] >>")));
   const std::string out = write_in(folder, "keep.png", "untouched");
   const testkit::ProcessResult r = run_cli({"render", pdf, "--dpi", "720", "--out", out});
   EXPECT_TRUE(r.exited_with(1));
@@ -147,18 +147,18 @@ TEST(Render, MatchesPdftoppmAndMutoolAtTheSameResolution) {
   // strokes.
   const std::string rotated =
       write_in(folder, "rotated.pdf",
-               *render::test::pdf(render::test::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-                                  render::test::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
-                                  render::test::obj(3,
-                                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Rotate 90 "
-                                                    "/Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>") +
-                                  render::test::obj(4,
-                                                    "<< /Length {{len}} >>\nstream\n"
-                                                    "BT /F1 24 Tf 20 150 Td (Rotated page) Tj ET\n"
-                                                    "0 0.5 0 RG 3 w 20 20 m 280 120 l S\n"
-                                                    "1 0 0 rg 200 30 60 40 re f\n"
-                                                    "endstream") +
-                                  render::test::obj(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")));
+               *testkit::pdf(testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                             testkit::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+                             testkit::obj(3,
+                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Rotate 90 "
+                                          "/Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>") +
+                             testkit::obj(4,
+                                          "<< /Length {{len}} >>\nstream\n"
+                                          "BT /F1 24 Tf 20 150 Td (Rotated page) Tj ET\n"
+                                          "0 0.5 0 RG 3 w 20 20 m 280 120 l S\n"
+                                          "1 0 0 rg 200 30 60 40 re f\n"
+                                          "endstream") +
+                             testkit::obj(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")));
   const std::string sample = write_in(folder, "sample.pdf", sample::make_sample_pdf());
   for (const std::string& pdf : {sample, rotated}) {
     const std::string ours = path_in(folder, "ours.pam");

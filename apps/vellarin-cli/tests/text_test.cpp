@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "../../../libs/render/tests/inspect_test_support.hpp"
 #include "cli_test_support.hpp"
 #include "sample_pdf.hpp"
 #include "testkit/peer_tool.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::cli {
 namespace {
@@ -19,7 +19,7 @@ using testkit::ScratchDir;
 // A document of pages each showing one line in Helvetica; an empty line
 // makes a page without text.
 std::string pages_showing(const std::vector<std::string>& lines) {
-  using render::test::obj;
+  using testkit::obj;
   std::string kids;
   std::string out;
   int number = 4;
@@ -46,8 +46,7 @@ std::vector<std::string> words(const std::string& text) {
 
 TEST(Text, PagesAreSeparatedByFormFeedLines) {
   ScratchDir folder;
-  const std::string pdf =
-      write_in(folder, "three.pdf", *render::test::pdf(pages_showing({"Alpha one", "", "Gamma three"})));
+  const std::string pdf = write_in(folder, "three.pdf", *testkit::pdf(pages_showing({"Alpha one", "", "Gamma three"})));
   const struct {
     std::vector<std::string> extra;
     const char* out;
@@ -71,7 +70,7 @@ TEST(Text, PagesAreSeparatedByFormFeedLines) {
 
 TEST(Text, FailuresAreNamedAndTheRestIsPrinted) {
   ScratchDir folder;
-  const std::string pdf = write_in(folder, "three.pdf", *render::test::pdf(pages_showing({"Alpha", "Beta", "Gamma"})));
+  const std::string pdf = write_in(folder, "three.pdf", *testkit::pdf(pages_showing({"Alpha", "Beta", "Gamma"})));
   // A page past the end is a failed page, reported after the loop.
   const testkit::ProcessResult past = run_cli({"text", pdf, "--page", "5"});
   EXPECT_TRUE(past.exited_with(1));
@@ -97,8 +96,7 @@ TEST(Text, WordsAgreeWithPdftotext) {
   if (!testkit::tool_available("pdftotext")) GTEST_SKIP() << "no pdftotext";
   ScratchDir folder;
   const std::string sample = write_in(folder, "sample.pdf", sample::make_sample_pdf());
-  const std::string lines =
-      write_in(folder, "lines.pdf", *render::test::pdf(pages_showing({"Alpha one", "Beta (two)"})));
+  const std::string lines = write_in(folder, "lines.pdf", *testkit::pdf(pages_showing({"Alpha one", "Beta (two)"})));
   for (const std::string& pdf : {sample, lines}) {
     const testkit::ProcessResult ours = run_cli({"text", pdf});
     ASSERT_TRUE(ours.ok()) << ours.err;

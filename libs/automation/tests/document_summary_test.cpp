@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "../../render/tests/inspect_test_support.hpp"
 #include "automation/json_text.hpp"
 #include "automation/session.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::automation {
 namespace {
 
 TEST(DocumentSummary, NewDocumentThroughEditUndoAndLookups) {
   Session session;
-  const auto bytes = render::test::pdf(render::test::document("", 3));
+  const auto bytes = testkit::pdf(testkit::document("", 3));
   const auto opened = session.engine().open_bytes("new.pdf", bytes);
   ASSERT_TRUE(opened.ok()) << opened.error().message();
   const engine::DocumentId id = opened.value();

@@ -112,10 +112,11 @@ TEST(McpServer, InitializeChoosesAKnownVersionAndNeverRefuses) {
     EXPECT_EQ(got["serverInfo"], Json::parse(R"j({"name":"vellarin","title":"Vellarin","version":"0.1.0-preview.2"})j"));
     EXPECT_EQ(got["capabilities"],
               Json::parse(R"j({"resources":{"listChanged":false,"subscribe":false},"tools":{"listChanged":false}})j"));
-    EXPECT_EQ(got["instructions"].get<std::string>().size(), 462u);
+    EXPECT_EQ(got["instructions"], std::string(kInstructions));
   }
   server.compact = true;
-  EXPECT_EQ(result(server, {{"id", 1}, {"method", "initialize"}})["instructions"].get<std::string>().size(), 652u);
+  EXPECT_EQ(result(server, {{"id", 1}, {"method", "initialize"}})["instructions"],
+            std::string(kInstructions) + std::string(kCompactInstructions));
 }
 
 TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "../../render/tests/inspect_test_support.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::command_table {
 namespace {
@@ -70,7 +70,7 @@ TEST(Commands, AvailabilityAndLabelsFollowTheDocument) {
   // that need none.
   EXPECT_EQ(count_available(std::nullopt), 29u);
   EXPECT_EQ(count_available(DocumentId{42}), 29u);
-  const auto id = engine.open_bytes("a.pdf", render::test::pdf(render::test::document("", 2)));
+  const auto id = engine.open_bytes("a.pdf", testkit::pdf(testkit::document("", 2)));
   ASSERT_TRUE(id.ok());
   const Command& undo = *find("edit.undo");
   const Command& redo = *find("edit.redo");

@@ -11,9 +11,15 @@
 #include "base/bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/writer.hpp"
-#include "pdf_template.hpp"
+#include "testkit/pdf_template.hpp"
 
 namespace vl::cos::test {
+
+using testkit::fill_pdf;
+using testkit::object_stream;
+using testkit::pdf_bytes;
+using testkit::raw_bytes;
+namespace template_detail = testkit::template_detail;
 
 // Catalog 1, empty page tree 2.
 inline constexpr std::string_view kCatalogAndPages =

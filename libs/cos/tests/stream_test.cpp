@@ -117,11 +117,19 @@ TEST(Stream, RawContentObeysTheLimit) {
 }
 
 TEST(Stream, TolerantDecodingKeepsWhatCorruptDataGave) {
-  base::ByteVec z = filters::flate::encode(base::as_bytes(std::string(1000, 'q')));
+  // Rows that differ, so that what is kept shows where it came from.
+  std::string text;
+  for (int row = 0; row < 300; ++row) text += "row " + std::to_string(row) + "\n";
+  base::ByteVec z = filters::flate::encode(base::as_bytes(text));
   z.resize(z.size() / 2);  // truncated
   Stream s(Dictionary::from_iter({{"Filter", name("FlateDecode")}}), z);
   auto tolerant = s.decoded_content();
   ASSERT_TRUE(tolerant.ok()) << tolerant.error().fmt();
+  // The start of the text, as far as the data reached, and nothing else.
+  const std::string kept = test::str(*tolerant);
+  EXPECT_FALSE(kept.empty());
+  EXPECT_LT(kept.size(), text.size());
+  EXPECT_EQ(kept, text.substr(0, kept.size()));
   EXPECT_FALSE(s.decode_default().ok());
 }
 

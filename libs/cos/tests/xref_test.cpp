@@ -7,12 +7,14 @@
 
 #include "cos/document.hpp"
 #include "document_fixtures.hpp"
+#include "loader_steps.hpp"
 
 namespace vl::cos {
 namespace {
 
 using test::fill_pdf;
 using test::load_ok;
+using test::LoaderSteps;
 using test::simple_pdf;
 using test::syntax_message;
 using ::testing::ElementsAre;
@@ -60,7 +62,7 @@ TEST(XrefChain, StartxrefBeyondTheLast4096BytesIsNotFound) {
   const std::string pdf = simple_pdf(test::kCatalogAndPages) + "%" + std::string(5000, 'x') + "\n";
   const Document doc = load_ok(pdf);
   std::vector<std::string> w;
-  auto chain = doc.read_xref_chain(w);
+  auto chain = LoaderSteps::read_xref_chain(doc, w);
   ASSERT_FALSE(chain.ok());
   EXPECT_EQ(chain.error(), Error::syntax("no startxref", pdf.size()));
 }
@@ -80,7 +82,7 @@ TEST(XrefChain, StartxrefValueMustBeANonNegativeInteger) {
     pdf = pdf.substr(0, pos) + "startxref\n" + value + "\n%%EOF\n";
     const Document doc = load_ok(pdf);
     std::vector<std::string> w;
-    auto chain = doc.read_xref_chain(w);
+    auto chain = LoaderSteps::read_xref_chain(doc, w);
     ASSERT_FALSE(chain.ok()) << value;
     EXPECT_EQ(chain.error(), Error::syntax("bad startxref value", pos)) << value;
   }
@@ -101,7 +103,7 @@ TEST(XrefSection, TableRows) {
   for (const Case& c : cases) {
     auto [doc, at] = with_appended(std::string("xref\n5 1\n") + c.rows + "\r\ntrailer\n<< /Size 6 >>\n");
     XrefMap map;
-    auto info = doc.read_xref_section(at, map);
+    auto info = LoaderSteps::read_xref_section(doc, at, map);
     ASSERT_TRUE(info.ok()) << c.rows << ": " << info.error().fmt();
     EXPECT_FALSE(info->is_stream);
     EXPECT_EQ(info->trailer.get_i64("Size"), 6);
@@ -136,7 +138,7 @@ TEST(XrefSection, TableErrors) {
   for (const Case& c : cases) {
     auto [doc, at] = with_appended(c.section);
     XrefMap map;
-    auto info = doc.read_xref_section(at, map);
+    auto info = LoaderSteps::read_xref_section(doc, at, map);
     ASSERT_FALSE(info.ok()) << c.section;
     EXPECT_EQ(syntax_message(info.error()), c.message) << c.section;
   }
@@ -145,7 +147,7 @@ TEST(XrefSection, TableErrors) {
 TEST(XrefSection, HighestSubsectionIsValid) {
   auto [doc, at] = with_appended("xref\n4294967295 1\n0000000017 00000 n\r\ntrailer\n<< >>\n");
   XrefMap map;
-  ASSERT_TRUE(doc.read_xref_section(at, map).ok());
+  ASSERT_TRUE(LoaderSteps::read_xref_section(doc, at, map).ok());
   EXPECT_EQ(map.at(4294967295u), XrefEntry::in_file(17, 0));
 }
 
@@ -155,7 +157,7 @@ TEST(XrefSection, RowsAreTokensWhateverTheirLayout) {
                                  "0000000010\n% note\n00000\nn 0000000020 % more\n 00000 n"}) {
     auto [doc, at] = with_appended("xref\n3 2\n" + rows + "\ntrailer\n<< >>\n");
     XrefMap map;
-    ASSERT_TRUE(doc.read_xref_section(at, map).ok()) << rows;
+    ASSERT_TRUE(LoaderSteps::read_xref_section(doc, at, map).ok()) << rows;
     EXPECT_EQ(map.at(3), XrefEntry::in_file(10, 0));
     EXPECT_EQ(map.at(4), XrefEntry::in_file(20, 0));
   }
@@ -164,7 +166,7 @@ TEST(XrefSection, RowsAreTokensWhateverTheirLayout) {
 TEST(XrefSection, FirstRowForANumberWinsWithinASection) {
   auto [doc, at] = with_appended("xref\n3 1\n0000000010 00000 n\r\n3 1\n0000000020 00000 n\r\ntrailer\n<< >>\n");
   XrefMap map;
-  ASSERT_TRUE(doc.read_xref_section(at, map).ok());
+  ASSERT_TRUE(LoaderSteps::read_xref_section(doc, at, map).ok());
   EXPECT_EQ(map.at(3).position, 10u);
 }
 
@@ -190,7 +192,7 @@ TEST(XrefSection, StreamWidths) {
   for (const Case& c : cases) {
     auto [doc, at] = with_appended(xref_stream("/W " + c.w + " /Size 1", c.data));
     XrefMap map;
-    auto info = doc.read_xref_section(at, map);
+    auto info = LoaderSteps::read_xref_section(doc, at, map);
     if (c.error) {
       ASSERT_FALSE(info.ok()) << c.w;
       EXPECT_EQ(info.error(), Error::syntax(c.error, at)) << c.w;
@@ -223,14 +225,14 @@ TEST(XrefSection, StreamIndexPairs) {
   for (const Case& c : cases) {
     auto [doc, at] = with_appended(xref_stream("/W [1 4 2] " + c.entries, c.data));
     XrefMap map;
-    ASSERT_TRUE(doc.read_xref_section(at, map).ok()) << c.entries;
+    ASSERT_TRUE(LoaderSteps::read_xref_section(doc, at, map).ok()) << c.entries;
     std::vector<std::uint32_t> got;
     for (const auto& [n, e] : map) got.push_back(n);
     EXPECT_EQ(got, c.numbers) << c.entries;
   }
   auto [doc, at] = with_appended(xref_stream("/W [1 4 2] /Index [4294967295 2]", five));
   XrefMap map;
-  auto info = doc.read_xref_section(at, map);
+  auto info = LoaderSteps::read_xref_section(doc, at, map);
   ASSERT_FALSE(info.ok());
   EXPECT_EQ(info.error(), Error::syntax("invalid xref object range", at));
 }
@@ -243,7 +245,7 @@ TEST(XrefSection, StreamLargerThanTheDecodeLimitIsUnreadable) {
   auto doc = Document::load_with_limit(test::shared(pdf), std::nullopt, 1000);
   ASSERT_TRUE(doc.ok());
   XrefMap map;
-  auto info = doc->read_xref_section(base.size(), map);
+  auto info = LoaderSteps::read_xref_section(*doc, base.size(), map);
   ASSERT_FALSE(info.ok());
   EXPECT_TRUE(info.error().is<Error::Decode>()) << info.error().fmt();
 }
@@ -256,7 +258,7 @@ TEST(XrefChain, StreamTrailerKeepsDocumentKeysOnly) {
                                    "{{startxref}}\n%%EOF\n");
   const Document doc = load_ok(pdf);
   std::vector<std::string> w;
-  auto chain = doc.read_xref_chain(w);
+  auto chain = LoaderSteps::read_xref_chain(doc, w);
   ASSERT_TRUE(chain.ok()) << chain.error().fmt();
   for (const char* gone : {"Type", "W", "Index", "Filter", "DecodeParms", "Length", "Prev", "XRefStm"}) {
     EXPECT_FALSE(chain->trailer.contains_key(gone)) << gone;
@@ -284,7 +286,7 @@ TEST(XrefChain, HybridStreamFillsFreeEntriesOnly) {
     const std::string pdf = hybrid_pdf(in_use ? "0000000011 00000 n" : "0000000000 00000 f");
     const Document doc = load_ok(pdf);
     std::vector<std::string> w;
-    auto chain = doc.read_xref_chain(w);
+    auto chain = LoaderSteps::read_xref_chain(doc, w);
     ASSERT_TRUE(chain.ok()) << chain.error().fmt();
     if (in_use) {
       EXPECT_EQ(chain->map.at(7), XrefEntry::in_file(11, 0));
@@ -385,7 +387,7 @@ TEST(XrefChain, DamagedOlderSection) {
   {
     const Document doc = load_ok(pdf);
     std::vector<std::string> w;
-    auto chain = doc.read_xref_chain(w);
+    auto chain = LoaderSteps::read_xref_chain(doc, w);
     ASSERT_TRUE(chain.ok()) << chain.error().fmt();
     EXPECT_THAT(w, ElementsAre(HasSubstr("older cross-reference section at " + std::to_string(old_table) +
                                          " is unreadable: ")));
@@ -397,7 +399,7 @@ TEST(XrefChain, DamagedOlderSection) {
     // The same damage behind bytes before the header fails the chain.
     const Document doc = load_ok("junk" + pdf);
     std::vector<std::string> w;
-    EXPECT_FALSE(doc.read_xref_chain(w).ok());
+    EXPECT_FALSE(LoaderSteps::read_xref_chain(doc, w).ok());
   }
 }
 
@@ -407,7 +409,7 @@ TEST(XrefChain, MissingTrailerOfTheNewestSectionFailsTheChain) {
   broken.replace(broken.find("trailer"), 7, "trailex");
   const Document doc = load_ok(broken);
   std::vector<std::string> w;
-  auto chain = doc.read_xref_chain(w);
+  auto chain = LoaderSteps::read_xref_chain(doc, w);
   ASSERT_FALSE(chain.ok());
   EXPECT_EQ(syntax_message(chain.error()), "bad xref subsection header");
 }

@@ -7,16 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "../../cos/tests/pdf_template.hpp"
 #include "cos/document.hpp"
 #include "fonts/pdf_font.hpp"
+#include "testkit/pdf_template.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::fonts::test {
 
-// "N 0 obj\n<text>\nendobj\n".
-inline std::string obj(int number, std::string_view text) {
-  return std::to_string(number) + " 0 obj\n" + std::string(text) + "\nendobj\n";
-}
+using testkit::obj;
 
 // A stream object holding data, with further dictionary entries.
 inline std::string stream_obj(int number, std::string_view data, std::string_view entries = "") {
@@ -30,7 +28,7 @@ struct FontFixture {
         "%PDF-1.7\n" + obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
         obj(2, "<< /Type /Pages /Kids [] /Count 0 >>") + obj(3, font) + std::string(extra) +
         "{{xref}}trailer\n<< /Size 1000 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n";
-    auto loaded = cos::Document::load(cos::test::pdf_bytes(text));
+    auto loaded = cos::Document::load(testkit::pdf_bytes(text));
     if (!loaded.ok()) {
       ADD_FAILURE() << "test document does not load: " << loaded.error().fmt();
       return;

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "imaging/dct.hpp"
-#include "jpeg_samples.hpp"
 #include "refusals.hpp"
 #include "testkit/child_process.hpp"
+#include "testkit/jpeg_samples.hpp"
 
 namespace vl::imaging {
 namespace {
 
-using fixtures::JpegSpec;
+using testkit::JpegSpec;
 
 // The largest difference between every decoded pixel and one colour.
 int largest_difference(const SampleImage& image, const std::vector<std::uint8_t>& colour) {
@@ -104,7 +104,7 @@ TEST(Dct, StoredColourSpacesComeOutAsGreyRgbOrCmyk) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto data = fixtures::solid_jpeg(c.spec, c.pixel);
+    const auto data = testkit::solid_jpeg(c.spec, c.pixel);
     DctParams params;
     params.color_transform = c.color_transform;
     const auto decoded = decode_dct(data, params);
@@ -125,7 +125,7 @@ TEST(Dct, ColorTransformIsObeyedWithoutMarkers) {
   // says so: the colours change, which shows the parameter reached the
   // decoder.
   const JpegSpec spec{.stored = JCS_RGB};
-  const auto data = fixtures::solid_jpeg(spec, {200, 40, 90});
+  const auto data = testkit::solid_jpeg(spec, {200, 40, 90});
   DctParams params;
   params.color_transform = 1;
   const auto decoded = decode_dct(data, params);
@@ -150,7 +150,7 @@ TEST(Dct, ScaledDecodingCoversTheHint) {
       {{400, 1}, 1, 100, 60},   // one side larger than the image
   };
   const JpegSpec spec{.width = 100, .height = 60};
-  const auto data = fixtures::make_jpeg(spec, [&](std::uint32_t y, std::uint8_t* out) {
+  const auto data = testkit::make_jpeg(spec, [&](std::uint32_t y, std::uint8_t* out) {
     for (std::uint32_t x = 0; x < spec.width; ++x) {
       out[x * 3] = static_cast<std::uint8_t>(x * 2);
       out[x * 3 + 1] = static_cast<std::uint8_t>(y * 4);
@@ -179,7 +179,7 @@ TEST(Dct, ScaledDecodingCoversTheHint) {
 
 TEST(Dct, CutOffDataGivesWhatDecodedWithAWarning) {
   const JpegSpec spec{.width = 64, .height = 64};
-  const auto whole = fixtures::make_jpeg(spec, [&](std::uint32_t y, std::uint8_t* out) {
+  const auto whole = testkit::make_jpeg(spec, [&](std::uint32_t y, std::uint8_t* out) {
     for (std::uint32_t x = 0; x < spec.width; ++x)
       out[x * 3] = out[x * 3 + 1] = out[x * 3 + 2] = static_cast<std::uint8_t>((x ^ y) * 4);
   });
@@ -197,7 +197,7 @@ TEST(Dct, CutOffDataGivesWhatDecodedWithAWarning) {
 
 TEST(Dct, UnreadableOrHostileDataFails) {
   const JpegSpec small{.width = 16, .height = 16};
-  auto huge = fixtures::solid_jpeg(small, {1, 2, 3});
+  auto huge = testkit::solid_jpeg(small, {1, 2, 3});
   // The frame header (after FF C0, its length and the precision) declares
   // 65500 × 65500: over the pixel budget, refused before any allocation.
   for (std::size_t i = 0; i + 8 < huge.size(); ++i) {
@@ -212,7 +212,7 @@ TEST(Dct, UnreadableOrHostileDataFails) {
   Limits little_memory;
   little_memory.max_codec_memory = 1 << 20;
   const JpegSpec progressive{.width = 1024, .height = 1024, .progressive = true};
-  const auto progressive_data = fixtures::solid_jpeg(progressive, {9, 9, 9});
+  const auto progressive_data = testkit::solid_jpeg(progressive, {9, 9, 9});
   fixtures::expect_refusals(
       {
           {"no data", {}, {}, ImageError::Kind::Corrupt},
@@ -238,7 +238,7 @@ std::uint64_t status_kb(const std::string& field) {
 TEST(Dct, HugeImageDecodesAtAnEighthInLittleMemory) {
   // 12,000 × 12,000 pixels of RGB: 432 MB decoded at full size.
   const JpegSpec spec{.width = 12000, .height = 12000, .quality = 50};
-  const auto data = fixtures::make_jpeg(spec, [&](std::uint32_t y, std::uint8_t* out) {
+  const auto data = testkit::make_jpeg(spec, [&](std::uint32_t y, std::uint8_t* out) {
     for (std::uint32_t x = 0; x < spec.width; ++x) {
       out[x * 3] = static_cast<std::uint8_t>(x / 47);
       out[x * 3 + 1] = static_cast<std::uint8_t>(y / 47);

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "imaging/jpx.hpp"
-#include "jpx_samples.hpp"
 #include "refusals.hpp"
 #include "testkit/corpus.hpp"
+#include "testkit/jpx_samples.hpp"
 
 namespace vl::imaging {
 namespace {
 
-using fixtures::JpxComponent;
-using fixtures::JpxSpec;
+using testkit::JpxComponent;
+using testkit::JpxSpec;
 
 int largest_difference(const base::ByteVec& samples, std::uint32_t components, const std::vector<int>& colour) {
   int largest = 0;
@@ -58,13 +58,13 @@ TEST(Jpx, ColourSpacesAndComponentLayouts) {
       // CMYK (enumerated colour space 12).
       {"CMYK",
        {.components = {u8, u8, u8, u8}, .colour = OPJ_CLRSPC_UNSPECIFIED},
-       fixtures::enumerated_colour(12),
+       testkit::enumerated_colour(12),
        {10, 200, 30, 240},
        {},
        JpxColour::Cmyk,
        {10, 200, 30, 240}},
       // An embedded ICC profile comes back as bytes.
-      {"ICC", {}, fixtures::icc_colour(kProfile), {1, 2, 3}, {}, JpxColour::Icc, {1, 2, 3}},
+      {"ICC", {}, testkit::icc_colour(kProfile), {1, 2, 3}, {}, JpxColour::Icc, {1, 2, 3}},
       // A bare codestream declares no colour space.
       {"codestream", {.components = {u8}, .jp2 = false}, {}, {33}, {}, JpxColour::Unspecified, {33}},
       // 12 bits scaled to 8: 2048 of 4095 is 128.
@@ -104,9 +104,9 @@ TEST(Jpx, ColourSpacesAndComponentLayouts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto data = fixtures::make_jpx(c.spec, [&](int comp, std::uint32_t, std::uint32_t) { return c.values[comp]; });
+    auto data = testkit::make_jpx(c.spec, [&](int comp, std::uint32_t, std::uint32_t) { return c.values[comp]; });
     ASSERT_FALSE(data.empty());
-    if (!c.colour_box.empty()) data = fixtures::with_colour_box(data, c.colour_box);
+    if (!c.colour_box.empty()) data = testkit::with_colour_box(data, c.colour_box);
     const auto decoded = decode_jpx(data, c.params);
     ASSERT_TRUE(decoded.ok()) << decoded.error().text();
     const JpxImage& d = decoded.value();
@@ -127,7 +127,7 @@ TEST(Jpx, ColourSpacesAndComponentLayouts) {
 TEST(Jpx, AlphaChannelComesApart) {
   // RGB plus opacity, the layout of /SMaskInData images.
   const JpxSpec spec{.components = {{}, {}, {}, {.alpha = true}}};
-  const auto data = fixtures::make_jpx(spec, [](int comp, std::uint32_t x, std::uint32_t) {
+  const auto data = testkit::make_jpx(spec, [](int comp, std::uint32_t x, std::uint32_t) {
     return comp == 3 ? static_cast<int>(x * 8) : 50 * (comp + 1);
   });
   const auto decoded = decode_jpx(data, {});
@@ -153,7 +153,7 @@ TEST(Jpx, ReducedResolutionCoversTheHint) {
       {{1, 1}, 3, 32, 25},        // no further than the data's 4 levels allow
   };
   const JpxSpec spec{.width = 256, .height = 200, .components = {{}}, .colour = OPJ_CLRSPC_GRAY, .resolutions = 4};
-  const auto data = fixtures::make_jpx(spec, [](int, std::uint32_t x, std::uint32_t) { return static_cast<int>(x); });
+  const auto data = testkit::make_jpx(spec, [](int, std::uint32_t x, std::uint32_t) { return static_cast<int>(x); });
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.hint.width) + "x" + std::to_string(c.hint.height));
     JpxParams params;
@@ -172,7 +172,7 @@ TEST(Jpx, ReducedResolutionCoversTheHint) {
 
 TEST(Jpx, CutOffCodestreamDecodesPartially) {
   const JpxSpec spec{.width = 128, .height = 128, .resolutions = 6};
-  const auto data = fixtures::make_jpx(spec, [](int comp, std::uint32_t x, std::uint32_t y) {
+  const auto data = testkit::make_jpx(spec, [](int comp, std::uint32_t x, std::uint32_t y) {
     return static_cast<int>((x * 3 + y * 5 + comp * 40) % 256);
   });
   const base::ByteVec cut(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() * 7 / 10));
@@ -185,8 +185,8 @@ TEST(Jpx, CutOffCodestreamDecodesPartially) {
 TEST(Jpx, UnreadableOrHostileDataFails) {
   // A codestream whose size (SIZ) says 60000 × 60000: over the pixel budget
   // before anything is decoded.
-  auto huge = fixtures::make_jpx({.components = {{}}, .colour = OPJ_CLRSPC_GRAY, .jp2 = false},
-                                 [](int, std::uint32_t, std::uint32_t) { return 0; });
+  auto huge = testkit::make_jpx({.components = {{}}, .colour = OPJ_CLRSPC_GRAY, .jp2 = false},
+                                [](int, std::uint32_t, std::uint32_t) { return 0; });
   // SOC (2 bytes), then SIZ: marker, length, Rsiz, then Xsiz and Ysiz.
   const std::uint8_t side[] = {0x00, 0x00, 0xEA, 0x60};
   std::copy(std::begin(side), std::end(side), huge.begin() + 8);
@@ -204,8 +204,8 @@ TEST(Jpx, UnreadableOrHostileDataFails) {
     return data;
   };
   const auto grey = [](bool jp2) {
-    return fixtures::make_jpx({.components = {{}}, .colour = OPJ_CLRSPC_GRAY, .jp2 = jp2},
-                              [](int, std::uint32_t, std::uint32_t) { return 0; });
+    return testkit::make_jpx({.components = {{}}, .colour = OPJ_CLRSPC_GRAY, .jp2 = jp2},
+                             [](int, std::uint32_t, std::uint32_t) { return 0; });
   };
   const base::ByteVec jp2 = grey(true);
   const std::string_view jp2_text = base::as_chars(jp2);
@@ -233,7 +233,7 @@ TEST(Jpx, UnreadableOrHostileDataFails) {
            {},
            ImageError::Kind::Corrupt},
           {"three components of at most two",
-           fixtures::make_jpx({}, [](int, std::uint32_t, std::uint32_t) { return 0; }), few_components,
+           testkit::make_jpx({}, [](int, std::uint32_t, std::uint32_t) { return 0; }), few_components,
            ImageError::Kind::OverLimit},
       },
       [](const base::ByteVec& data, const Limits& limits) { return decode_jpx(data, {}, limits); });

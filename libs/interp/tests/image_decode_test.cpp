@@ -9,10 +9,10 @@
 #include <cstdio>
 
 #include "fax_samples.hpp"
-#include "jpeg_samples.hpp"
-#include "jpx_samples.hpp"
 #include "quiet_device.hpp"
 #include "testkit/hex.hpp"
+#include "testkit/jpeg_samples.hpp"
+#include "testkit/jpx_samples.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "trace_support.hpp"
 
@@ -227,10 +227,10 @@ TEST(ImageDecode, StencilRowsOfPartialBytes) {
 // A JPEG drawn at a quarter of its size decodes at a quarter, and says so
 // through its scale factors; with no hint it decodes in full.
 TEST(ImageDecode, JpegDecodesAtReducedSizeForTheHint) {
-  imaging::fixtures::JpegSpec spec;
+  testkit::JpegSpec spec;
   spec.width = 64;
   spec.height = 48;
-  const base::ByteVec jpeg = imaging::fixtures::solid_jpeg(spec, {255, 0, 0});
+  const base::ByteVec jpeg = testkit::solid_jpeg(spec, {255, 0, 0});
   PdfBuilder builder;
   const auto image = builder.add(
       image_stream(("<< /Width 64 /Height 48 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode >>"), jpeg));
@@ -283,24 +283,24 @@ TEST(ImageDecode, CodedColourForms) {
     base::ByteVec data;
     std::string filter;
     if (c.jpx) {
-      imaging::fixtures::JpxSpec spec;
+      testkit::JpxSpec spec;
       spec.width = 8;
       spec.height = 8;
       spec.components = {{}, {}, {}, {.alpha = true}};
       spec.resolutions = 2;
-      data = imaging::fixtures::make_jpx(spec, [](int comp, std::uint32_t, std::uint32_t) {
+      data = testkit::make_jpx(spec, [](int comp, std::uint32_t, std::uint32_t) {
         return comp == 0 ? 255 : comp == 3 ? 0x40 : 0;
       });
       filter = "/JPXDecode";
     } else {
-      imaging::fixtures::JpegSpec spec;
+      testkit::JpegSpec spec;
       spec.width = 16;
       spec.height = 16;
       spec.components = 4;
       spec.input = JCS_CMYK;
       spec.stored = c.stored;
       spec.adobe_marker = true;
-      data = imaging::fixtures::solid_jpeg(spec, {0, 255, 255, 255});
+      data = testkit::solid_jpeg(spec, {0, 255, 255, 255});
       filter = "/DCTDecode";
     }
     ASSERT_FALSE(data.empty());
@@ -344,14 +344,14 @@ TEST(ImageDecode, JpxIndexedSamplesPickTheirPaletteEntries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.comment);
     const std::uint32_t entries = 1u << c.bits;
-    imaging::fixtures::JpxSpec spec;
+    testkit::JpxSpec spec;
     spec.width = 32;
     spec.height = 32;
     spec.components = {{.precision = c.bits}};
     spec.colour = OPJ_CLRSPC_GRAY;
     spec.resolutions = 3;
-    const base::ByteVec data = imaging::fixtures::make_jpx(
-        spec, [](int, std::uint32_t x, std::uint32_t) { return static_cast<int>(x % 2 * 2); });
+    const base::ByteVec data =
+        testkit::make_jpx(spec, [](int, std::uint32_t x, std::uint32_t) { return static_cast<int>(x % 2 * 2); });
     ASSERT_FALSE(data.empty());
     // Entry 0 white, 1 pure red, 2 black, the rest (10 i, 255 - 10 i, 100 + i).
     std::vector<base::ByteVec> colours;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../../cos/tests/pdf_template.hpp"
 #include "test_document.hpp"
+#include "testkit/pdf_template.hpp"
 
 namespace vl::model {
 namespace {

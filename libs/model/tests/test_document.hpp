@@ -2,33 +2,20 @@
 // cross-reference table, loaded like any file.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <string>
 #include <string_view>
 
-#include "../../cos/tests/pdf_template.hpp"
 #include "cos/document.hpp"
+#include "testkit/load_or_fail.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::model::test {
 
+using testkit::obj;
+
 // A file holding the objects (each "N 0 obj ... endobj") with the trailer
 // entries given (by default /Root 1 0 R).
-inline cos::Document load_objects(std::string_view objects,
-                                  std::string_view trailer = "/Root 1 0 R") {
-  const std::string text = "%PDF-1.7\n" + std::string(objects) + "{{xref}}trailer\n<< /Size 100000 " +
-                           std::string(trailer) + " >>\n{{startxref}}\n%%EOF\n";
-  auto loaded = cos::Document::load(cos::test::pdf_bytes(text));
-  if (!loaded.ok()) {
-    ADD_FAILURE() << "test document does not load: " << loaded.error().fmt();
-    return cos::Document::new_document();
-  }
-  return std::move(loaded).value();
-}
-
-// "N 0 obj\n<text>\nendobj\n".
-inline std::string obj(int number, std::string_view text) {
-  return std::to_string(number) + " 0 obj\n" + std::string(text) + "\nendobj\n";
+inline cos::Document load_objects(std::string_view objects, std::string_view trailer = "/Root 1 0 R") {
+  return testkit::load_or_fail<cos::Document>(testkit::pdf(objects, trailer));
 }
 
 }  // namespace vl::model::test

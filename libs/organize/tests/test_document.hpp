@@ -8,16 +8,28 @@
 #include <string_view>
 #include <vector>
 
-#include "../../cos/tests/test_support.hpp"
-#include "../../model/tests/test_document.hpp"
+#include "base/bytes.hpp"
 #include "cos/document.hpp"
+#include "cos/writer.hpp"
 #include "organize/pages.hpp"
+#include "testkit/load_or_fail.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::organize::test {
 
-using cos::test::serialize;
-using model::test::load_objects;
-using model::test::obj;
+using testkit::obj;
+
+// The value as PDF text.
+inline std::string serialize(const cos::Object& value) {
+  base::ByteVec out;
+  cos::writer::write_object(value, out);
+  return std::string(base::as_chars(out));
+}
+
+// A file holding the objects with the trailer entries given.
+inline cos::Document load_objects(std::string_view objects, std::string_view trailer = "/Root 1 0 R") {
+  return testkit::load_or_fail<cos::Document>(testkit::pdf(objects, trailer));
+}
 
 // The object with that number as PDF text.
 inline std::string text_of(const cos::Document& document, std::uint32_t number) {

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "image_raster.hpp"
-#include "jpeg_samples.hpp"
-#include "jpx_samples.hpp"
 #include "pixmap.hpp"
 #include "test_pdf.hpp"
 #include "testkit/child_process.hpp"
 #include "testkit/hex.hpp"
+#include "testkit/jpeg_samples.hpp"
+#include "testkit/jpx_samples.hpp"
 
 namespace vl::quenby {
 namespace {
@@ -74,13 +74,13 @@ TEST(Image, ShrunkenImagesAreFilteredToGrey) {
 // and 2 (white and black) average to grey on the canvas; indices averaged
 // before the palette would give entry 1, pure red.
 TEST(Image, ShrunkenIndexedJpxIsFilteredToGrey) {
-  imaging::fixtures::JpxSpec spec;
+  testkit::JpxSpec spec;
   spec.width = 200;
   spec.height = 200;
   spec.components = {{.precision = 4}};
   spec.colour = OPJ_CLRSPC_GRAY;
-  const base::ByteVec jpx = imaging::fixtures::make_jpx(
-      spec, [](int, std::uint32_t x, std::uint32_t) { return static_cast<int>(x % 2 * 2); });
+  const base::ByteVec jpx =
+      testkit::make_jpx(spec, [](int, std::uint32_t x, std::uint32_t) { return static_cast<int>(x % 2 * 2); });
   ASSERT_FALSE(jpx.empty());
   PdfBuilder builder;
   const auto im =
@@ -190,11 +190,11 @@ std::uint64_t status_kb(const std::string& field) {
 // memory bound: the child's peak resident memory is measured around the
 // render.
 TEST(Image, HugeJpegOnASmallPageDecodesSmall) {
-  imaging::fixtures::JpegSpec spec;
+  testkit::JpegSpec spec;
   spec.width = 12000;
   spec.height = 12000;
   spec.quality = 50;
-  const base::ByteVec jpeg = imaging::fixtures::make_jpeg(spec, [&](std::uint32_t y, std::uint8_t* out) {
+  const base::ByteVec jpeg = testkit::make_jpeg(spec, [&](std::uint32_t y, std::uint8_t* out) {
     for (std::uint32_t x = 0; x < spec.width; ++x) {
       out[x * 3] = static_cast<std::uint8_t>(x / 47);
       out[x * 3 + 1] = static_cast<std::uint8_t>(y / 47);

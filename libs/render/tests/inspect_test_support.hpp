@@ -1,5 +1,5 @@
-// Small PDFs for the inspection tests: hand-written objects around a filled
-// cross-reference table, and the documents they open into.
+// Small PDFs for the inspection tests (the test support's builders) and
+// the documents they open into.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,34 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "../../cos/tests/pdf_template.hpp"
 #include "render/inspect/open_document.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::render::test {
 
-// "N 0 obj\n<body>\nendobj\n".
-inline std::string obj(int number, std::string_view body) {
-  return std::to_string(number) + " 0 obj\n" + std::string(body) + "\nendobj\n";
-}
-
-// A file of the objects with the trailer entries given.
-inline inspect::FileBytes pdf(std::string_view objects, std::string_view trailer = "/Root 1 0 R") {
-  return cos::test::pdf_bytes("%PDF-1.7\n" + std::string(objects) + "{{xref}}trailer\n<< /Size 100000 " +
-                              std::string(trailer) + " >>\n{{startxref}}\n%%EOF\n");
-}
-
-// A catalog (object 1, with extra entries) over a page tree (object 2) of
-// `pages` pages numbered from 3, each with extra page entries.
-inline std::string document(std::string_view catalog_entries, int pages = 1, std::string_view page_entries = "") {
-  std::string kids;
-  std::string out = obj(1, "<< /Type /Catalog /Pages 2 0 R " + std::string(catalog_entries) + " >>");
-  for (int i = 0; i < pages; ++i) kids += std::to_string(3 + i) + " 0 R ";
-  out += obj(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-  for (int i = 0; i < pages; ++i) {
-    out += obj(3 + i, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + std::string(page_entries) + " >>");
-  }
-  return out;
-}
+using testkit::document;
+using testkit::obj;
+using testkit::pdf;
 
 // Three pages that say "Page one" to "Page three" (objects 3, 4, 5) in a
 // tree whose second branch (object 6) has a /Kids entry pointing back up to

@@ -1,5 +1,6 @@
 // Opening documents: failures, the page table, the document summary, and
 // the choice between the two readers.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "inspect/inspect_structure.hpp"
@@ -9,6 +10,7 @@ namespace vl::render::inspect {
 namespace {
 
 using test::obj;
+using ::testing::ElementsAre;
 
 TEST(OpenDocument, OnlyFourFailures) {
   struct Case {
@@ -19,10 +21,10 @@ TEST(OpenDocument, OnlyFourFailures) {
       // Not a PDF at all.
       {"hello, world", "the file is not a readable PDF: no readable page tree or cross-reference data was found"},
       // A catalog whose page tree is empty.
-      {cos::test::fill_pdf("%PDF-1.7\n" + obj(1, "<< /Type /Catalog /Pages 2 0 R /Outlines 3 0 R >>") +
-                           obj(2, "<< /Type /Pages /Kids [] /Count 0 >>") +
-                           obj(3, "<< /First 4 0 R >>") + obj(4, "<< /Title (x) >>") +
-                           "{{xref}}trailer\n<< /Size 5 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n"),
+      {testkit::fill_pdf("%PDF-1.7\n" + obj(1, "<< /Type /Catalog /Pages 2 0 R /Outlines 3 0 R >>") +
+                         obj(2, "<< /Type /Pages /Kids [] /Count 0 >>") + obj(3, "<< /First 4 0 R >>") +
+                         obj(4, "<< /Title (x) >>") +
+                         "{{xref}}trailer\n<< /Size 5 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n"),
        "the file is not a readable PDF: the document has no pages"},
   };
   for (const Case& c : cases) {
@@ -147,7 +149,7 @@ TEST(InspectStructure, RepairedFilesAreReadByTheTolerantReader) {
   // still comes out, through the other reader.
   const std::string text = "%PDF-1.7\n" + test::document("/Outlines 9 0 R") + obj(9, "<< /First 10 0 R >>") +
                            obj(10, "<< /Title (found) >>") + "trailer\n<< /Size 11 /Root 1 0 R >>\nstartxref\n999999\n%%EOF\n";
-  const OpenedDocument doc = open_document(cos::test::raw_bytes(text), std::nullopt).value();
+  const OpenedDocument doc = open_document(testkit::raw_bytes(text), std::nullopt).value();
   ASSERT_EQ(doc.outline.size(), 1u);
   EXPECT_EQ(doc.outline[0].title, "found");
 }
@@ -170,6 +172,20 @@ TEST(InspectStructure, UnloadableStructureBecomesOneWarning) {
                                std::nullopt);
   ASSERT_FALSE(doc.ok());
   EXPECT_FALSE(doc.error().empty());
+
+  // Without its header the file layer reads the pages only with a repair,
+  // which the structure does not accept, and the tolerant reader refuses the
+  // file: the document opens, and says once why it has no structure.
+  const std::string headless = testkit::fill_pdf(test::document("/Outlines 9 0 R") + obj(9, "<< /First 10 0 R >>") +
+                                                 obj(10, "<< /Title (lost) >>") +
+                                                 "{{xref}}trailer\n<< /Size 11 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
+  auto opened = open_document(testkit::raw_bytes(headless), std::nullopt);
+  ASSERT_TRUE(opened.ok()) << opened.error().message();
+  EXPECT_EQ(opened.value().pages.size(), 1u);
+  EXPECT_TRUE(opened.value().outline.empty());
+  EXPECT_THAT(
+      opened.value().warnings,
+      ElementsAre("Some document structure (bookmarks, comments, fields) could not be read: couldn't parse input"));
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST(CosSource, RefusesFilesThatNeededRepair) {
   // The startxref offset points nowhere, so the file layer rebuilds it.
   std::string text = "%PDF-1.7\n" + test::document("") + "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Root 1 0 R >>\n"
                      "startxref\n99999\n%%EOF\n";
-  auto source = CosSource::open(cos::test::raw_bytes(text), std::nullopt);
+  auto source = CosSource::open(testkit::raw_bytes(text), std::nullopt);
   ASSERT_FALSE(source.ok());
   EXPECT_EQ(source.error(), "the structure requires compatibility repair");
 }

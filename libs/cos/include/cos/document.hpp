@@ -43,6 +43,12 @@ class HeaderIndexSlot;  // the object-header index, built once per file
 
 class DocumentSnapshot;
 class SnapshotObjects;
+// What the loader reads of the cross-reference data (reading/xref_data.hpp).
+struct XrefChain;
+struct XrefSectionInfo;
+namespace test {
+struct LoaderSteps;  // lets cos's own tests run one loading step alone
+}  // namespace test
 
 // Where one object of the file is. A small plain record, copied by value.
 struct XrefEntry {
@@ -142,22 +148,6 @@ using IdentityHandle = std::weak_ptr<const IdentityToken>;
 struct EffectiveSecurity {
   std::shared_ptr<const crypt::SecurityHandler> handler;
   std::optional<std::uint32_t> encrypt_object;
-};
-
-// (trailer, map, section list) as read from the file's cross-reference chain.
-struct XrefChain {
-  Dictionary trailer;
-  XrefMap map;
-  std::vector<XrefOffset> sections;  // oldest first
-  // What the file's offsets count from: 0, or the header's position when
-  // the newest section was found relative to the header.
-  std::uint64_t offset_base = 0;
-};
-
-// The dictionary of one cross-reference section and whether it was a stream.
-struct XrefSectionInfo {
-  Dictionary trailer;
-  bool is_stream = false;
 };
 
 class Document {
@@ -260,23 +250,6 @@ class Document {
   // Values that may be references are read with the getters of
   // cos/resolve.hpp.
 
-  // ---- Cross-reference data ----------------------------------------------
-
-  // Reads the chain that the file's last startxref names; warnings about
-  // tolerated damage are appended to warnings.
-  base::Result<XrefChain, Error> read_xref_chain(std::vector<std::string>& warnings) const;
-  // Reads one section at offset into map (entries already there are kept).
-  base::Result<XrefSectionInfo, Error> read_xref_section(std::uint64_t offset, XrefMap& map) const;
-  // Rebuilds map and trailer by scanning the file for object headers. An
-  // encrypted file's security is set up (with password) before its object
-  // streams are read.
-  base::Status<Error> rebuild_xref(std::optional<std::string_view> password,
-                                   std::vector<std::string>& warnings);
-  // Reads the trailer's /Encrypt value and opens the file's security.
-  base::Status<Error> load_security(const Object& encrypt,
-                                    std::optional<std::string_view> password,
-                                    std::vector<std::string>& warnings);
-
   // ---- Enumeration and bounded reading ------------------------------------
 
   std::optional<XrefEntry> xref_entry(std::uint32_t number) const;
@@ -360,6 +333,20 @@ class Document {
  private:
   Document();
 
+  // Loading steps.
+  // Reads the chain that the file's last startxref names; warnings about
+  // tolerated damage are appended to warnings.
+  base::Result<XrefChain, Error> read_xref_chain(std::vector<std::string>& warnings) const;
+  // Reads one section at offset into map (entries already there are kept).
+  base::Result<XrefSectionInfo, Error> read_xref_section(std::uint64_t offset, XrefMap& map) const;
+  // Rebuilds map and trailer by scanning the file for object headers. An
+  // encrypted file's security is set up (with password) before its object
+  // streams are read.
+  base::Status<Error> rebuild_xref(std::optional<std::string_view> password, std::vector<std::string>& warnings);
+  // Reads the trailer's /Encrypt value and opens the file's security.
+  base::Status<Error> load_security(const Object& encrypt, std::optional<std::string_view> password,
+                                    std::vector<std::string>& warnings);
+
   // Object reading.
   base::Result<ObjectPtr, Error> try_object_in(std::uint32_t number, detail::LoadContext& ctx) const;
   base::Result<Object, Error> load_object(std::uint32_t number, detail::LoadContext& ctx) const;
@@ -406,6 +393,7 @@ class Document {
   std::shared_ptr<detail::HeaderIndexSlot> header_index_;
 
   friend class DocumentSnapshot;
+  friend struct test::LoaderSteps;
 };
 
 }  // namespace vl::cos

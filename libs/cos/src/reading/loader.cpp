@@ -11,6 +11,7 @@
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "cos/security.hpp"
+#include "reading/xref_data.hpp"
 
 namespace vl::cos {
 

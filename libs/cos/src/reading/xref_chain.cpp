@@ -12,6 +12,7 @@
 #include "cos/object_parser.hpp"
 #include "filters/byte_classes.hpp"
 #include "reading/section_keys.hpp"
+#include "reading/xref_data.hpp"
 
 namespace vl::cos {
 

@@ -15,6 +15,7 @@
 #include "reading/no_length.hpp"
 #include "reading/parse_budget.hpp"
 #include "reading/section_keys.hpp"
+#include "reading/xref_data.hpp"
 
 namespace vl::cos {
 

@@ -9,6 +9,7 @@
 #include "cos/object_parser.hpp"
 #include "reading/decimal.hpp"
 #include "reading/no_length.hpp"
+#include "reading/xref_data.hpp"
 
 namespace vl::cos {
 

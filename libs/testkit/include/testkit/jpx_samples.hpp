@@ -12,7 +12,7 @@
 
 #include "base/bytes.hpp"
 
-namespace vl::imaging::fixtures {
+namespace vl::testkit {
 
 struct JpxComponent {
   std::uint32_t precision = 8;
@@ -155,4 +155,4 @@ inline base::ByteVec icc_colour(const base::ByteVec& profile) {
   return payload;
 }
 
-}  // namespace vl::imaging::fixtures
+}  // namespace vl::testkit

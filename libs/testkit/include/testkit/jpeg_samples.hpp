@@ -14,7 +14,7 @@
 
 #include "base/bytes.hpp"
 
-namespace vl::imaging::fixtures {
+namespace vl::testkit {
 
 struct JpegSpec {
   std::uint32_t width = 64;
@@ -69,4 +69,4 @@ inline base::ByteVec solid_jpeg(const JpegSpec& spec, std::vector<std::uint8_t> 
   });
 }
 
-}  // namespace vl::imaging::fixtures
+}  // namespace vl::testkit

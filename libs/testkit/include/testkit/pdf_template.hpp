@@ -31,7 +31,7 @@
 
 #include "base/bytes.hpp"
 
-namespace vl::cos::test {
+namespace vl::testkit {
 
 namespace template_detail {
 
@@ -267,4 +267,4 @@ inline std::string object_stream(std::uint32_t number,
          std::string(extra_entries) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
 }
 
-}  // namespace vl::cos::test
+}  // namespace vl::testkit

@@ -1,0 +1,70 @@
+// Small PDFs the tests of every layer build: hand-written objects around a
+// filled cross-reference table (see pdf_template.hpp), and pages of text.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "testkit/pdf_template.hpp"
+
+namespace vl::testkit {
+
+// "N 0 obj\n<body>\nendobj\n".
+inline std::string obj(int number, std::string_view body) {
+  return std::to_string(number) + " 0 obj\n" + std::string(body) + "\nendobj\n";
+}
+
+// A PDF 1.7 file of the objects with the trailer entries given.
+inline std::shared_ptr<const base::ByteVec> pdf(std::string_view objects, std::string_view trailer = "/Root 1 0 R") {
+  return pdf_bytes("%PDF-1.7\n" + std::string(objects) + "{{xref}}trailer\n<< /Size 100000 " + std::string(trailer) +
+                   " >>\n{{startxref}}\n%%EOF\n");
+}
+
+// The objects of a catalog (object 1, with extra entries) over a page tree
+// (object 2) of `pages` pages numbered from 3, each with extra page entries.
+inline std::string document(std::string_view catalog_entries, int pages = 1, std::string_view page_entries = "") {
+  std::string kids;
+  std::string out = obj(1, "<< /Type /Catalog /Pages 2 0 R " + std::string(catalog_entries) + " >>");
+  for (int i = 0; i < pages; ++i) kids += std::to_string(3 + i) + " 0 R ";
+  out += obj(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  for (int i = 0; i < pages; ++i) {
+    out += obj(3 + i, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + std::string(page_entries) + " >>");
+  }
+  return out;
+}
+
+// US Letter pages of Helvetica text, one page per text, each text drawn as
+// one line near the top.
+inline base::ByteVec text_pdf(const std::vector<std::string>& texts) {
+  std::string kids;
+  std::string body = "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+  for (std::size_t i = 0; i < texts.size(); ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+  body += "2 0 obj\n<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(texts.size()) + " >>\nendobj\n";
+  body += "3 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\nendobj\n";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const int page = static_cast<int>(4 + 2 * i);
+    const std::string content = "BT /F1 24 Tf 72 700 Td (" + texts[i] + ") Tj ET";
+    body += std::to_string(page) +
+            " 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+            "/Contents " +
+            std::to_string(page + 1) + " 0 R >>\nendobj\n";
+    body += std::to_string(page + 1) + " 0 obj\n<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
+            content + "\nendstream\nendobj\n";
+  }
+  body +=
+      "{{xref}}trailer\n<< /Size " + std::to_string(4 + 2 * texts.size()) + " /Root 1 0 R >>\n{{startxref}}\n%%EOF\n";
+  return *pdf_bytes(body);
+}
+
+// Pages saying "Page 1", "Page 2", ...
+inline base::ByteVec numbered_pdf(std::size_t pages) {
+  std::vector<std::string> texts;
+  for (std::size_t i = 1; i <= pages; ++i) texts.push_back("Page " + std::to_string(i));
+  return text_pdf(texts);
+}
+
+}  // namespace vl::testkit

@@ -229,6 +229,40 @@ TEST(Documents, KeysShareOneFileAndItsBookmark) {
   EXPECT_EQ(top_bookmarks(merged), (std::vector<std::string>{"a.pdf", "b.pdf", "again.pdf"}));
 }
 
+// The first element of a file's /ID; empty when it has none.
+base::ByteVec first_id(const FileBytes& bytes) {
+  auto doc = cos::Document::load(bytes);
+  if (!doc.ok()) return {};
+  const auto* id = doc->trailer().get_array(cos::names::kID);
+  if (id == nullptr || id->empty() || id->at(0).as_string() == nullptr) return {};
+  return id->at(0).as_string()->bytes;
+}
+
+// Every new document is a file of its own: no two share an identifier,
+// while a saved session keeps the one its file had.
+TEST(Documents, NewDocumentsGetIdentifiersOfTheirOwn) {
+  test::Opened o;
+  test::open(o, numbered_pages(3));
+  std::vector<base::ByteVec> ids;
+  ids.push_back(first_id(o.engine.extract_pages(o.id, Pages{0}).value()));
+  ids.push_back(first_id(o.engine.extract_pages(o.id, Pages{1}).value()));
+  ids.push_back(first_id(o.engine.extract_pages(o.id, Pages{1}).value()));
+  const std::vector<SplitPiece> pieces = o.engine.split(o.id, SplitEvery{1}).value();
+  for (const SplitPiece& piece : pieces) ids.push_back(first_id(piece.bytes));
+  const std::vector<DocumentInput> inputs = {{"a.pdf", o.bytes, ""}, {"b.pdf", o.bytes, ""}};
+  ids.push_back(first_id(o.engine.merge_inputs(inputs, {}).value()));
+  ids.push_back(first_id(o.engine.merge_inputs(inputs, {}).value()));
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(ids[i].size(), 16u) << i;
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(ids[i], ids[j]) << j << " and " << i;
+  }
+  const base::ByteVec own = first_id(o.bytes);
+  ASSERT_EQ(own.size(), 16u);
+  ASSERT_EQ(o.apply(InsertBlankPage{0, 100, 100}), "ok");
+  EXPECT_EQ(first_id(o.engine.save_full_bytes(o.id).value()), own);
+  EXPECT_EQ(first_id(o.engine.save_incremental_bytes(o.id).value()), own);
+}
+
 // The same selections made by qpdf --empty --pages: equal page counts and
 // equal pixels at 30 dpi, and qpdf --check passes on ours.
 TEST(Documents, NewDocumentsMatchQpdfsPageSelection) {

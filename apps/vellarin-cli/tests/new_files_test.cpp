@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_test_support.hpp"
+#include "engine/engine.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -118,6 +119,78 @@ TEST(NewFileCommands, CombineAndExtractAgreeWithQpdfPageForPage) {
   EXPECT_EQ(page_count(notes), 4);
   for (const auto& entry : fs::directory_iterator(folder.path())) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+  }
+}
+
+// Three numbered pages protected by the engine: pages may be taken out,
+// nothing else (printing refused); "owner" is the permissions password.
+base::ByteVec protected_pdf(std::optional<std::string> open_password) {
+  engine::Engine engine;
+  const auto bytes = std::make_shared<const base::ByteVec>(automation::test::numbered_pdf(3));
+  const engine::DocumentId id = engine.open_bytes("in.pdf", bytes).value();
+  engine::ProtectionSettings settings;
+  settings.open_password = std::move(open_password);
+  settings.permissions_password = "owner";
+  settings.changes = 1;
+  EXPECT_TRUE(engine.apply(id, engine::ProtectWithPassword{settings}).ok());
+  return *engine.save_full_bytes(id).value();
+}
+
+// qpdf's account of a file's security as read with the password, or
+// "refused" when the password does not open it.
+std::string qpdf_security(const std::string& path, const std::optional<std::string>& password) {
+  std::vector<std::string> argv = {"qpdf", "--show-encryption"};
+  if (password) argv.push_back("--password=" + *password);
+  argv.push_back(path);
+  const testkit::ProcessResult run = testkit::run_tool(argv);
+  const bool refused = run.exit_code != 0 || run.out.starts_with("Incorrect password supplied");
+  return refused ? "refused" : run.out;
+}
+
+// extract, split and combine of a protected file read without owner rights
+// write files protected the same way; with the owner password, plain ones.
+TEST(NewFileCommands, NewFilesKeepTheSecurityOfTheirSource) {
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  for (const std::optional<std::string>& open_password :
+       {std::optional<std::string>(), std::optional<std::string>("user")}) {
+    SCOPED_TRACE(open_password.value_or("no open password"));
+    const ScratchDir folder;
+    const std::string in = write_in(folder, "in.pdf", protected_pdf(open_password));
+    const std::string plain = write_in(folder, "plain.pdf", automation::test::numbered_pdf(1));
+    const std::string expected = qpdf_security(in, open_password);
+    ASSERT_NE(expected.find("print low resolution: not allowed"), std::string::npos) << expected;
+    std::vector<std::string> password_args;
+    if (open_password) password_args = {"--password", *open_password};
+
+    std::vector<std::string> made = {test::path_in(folder, "extract.pdf")};
+    std::vector<std::string> args = {"extract", in, "--pages", "2,1", "--out", made[0]};
+    args.insert(args.end(), password_args.begin(), password_args.end());
+    auto r = run_cli(args);
+    ASSERT_TRUE(r.ok()) << r.err;
+    args = {"split", in, "--every", "2", "--out-dir", test::path_in(folder, "parts")};
+    args.insert(args.end(), password_args.begin(), password_args.end());
+    r = run_cli(args);
+    ASSERT_TRUE(r.ok()) << r.err;
+    made.push_back(test::path_in(folder, "parts/in-p1-2.pdf"));
+    made.push_back(test::path_in(folder, "parts/in-p3.pdf"));
+    // combine takes no password: only a file without an open password joins.
+    if (!open_password) {
+      made.push_back(test::path_in(folder, "joined.pdf"));
+      r = run_cli({"combine", plain, in, "--out", made.back()});
+      ASSERT_TRUE(r.ok()) << r.err;
+    }
+    for (const std::string& path : made) {
+      SCOPED_TRACE(path);
+      EXPECT_EQ(qpdf_security(path, open_password), expected);
+      if (open_password) {
+        EXPECT_EQ(qpdf_security(path, std::nullopt), "refused");
+      }
+    }
+
+    const std::string owned = test::path_in(folder, "owned.pdf");
+    r = run_cli({"extract", in, "--pages", "1", "--out", owned, "--password", "owner"});
+    ASSERT_TRUE(r.ok()) << r.err;
+    EXPECT_EQ(qpdf_security(owned, std::nullopt), "File is not encrypted\n");
   }
 }
 

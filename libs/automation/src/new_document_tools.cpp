@@ -122,9 +122,10 @@ ToolRead<std::vector<std::string>> group_keys(const Json& groups) {
 }
 
 ToolRead<Json> finish_combine(Session& session, const Json& args,
-                              const base::Result<engine::FileBytes, engine::EngineError>& combined) {
+                              const base::Result<engine::FileBytes, engine::EngineError>& combined,
+                              std::span<const std::optional<std::string>> passwords) {
   if (!combined.ok()) return base::err(ToolError::from_error(combined.error()));
-  return session.deliver_document(args, combined.value(), "Combined");
+  return session.deliver_document(args, combined.value(), "Combined", passwords);
 }
 
 }  // namespace
@@ -139,7 +140,8 @@ JsonResult page_extract(Session& session, const Json& args) {
   if (!separate.value_or(false)) {
     auto bytes = session.engine().extract_pages(id, engine::PageList(pages.begin(), pages.end()));
     if (!bytes.ok()) return base::err(ToolError::from_error(bytes.error()));
-    VL_TRY(result, session.deliver_document(args, bytes.value(), name + " (extract)"));
+    const std::optional<std::string> password[] = {document->password()};
+    VL_TRY(result, session.deliver_document(args, bytes.value(), name + " (extract)", password));
   } else {
     auto folder_text = args::req_str(args, "out_dir");
     if (!folder_text.ok()) return base::err(ToolError::invalid_argument("separate files need out_dir"));
@@ -223,9 +225,11 @@ JsonResult doc_combine(Session& session, const Json& args) {
       secrets.push_back(password.is_string() ? std::optional<std::string>(password.get<std::string>()) : std::nullopt);
     }
   }
-  if (groups == nullptr) return finish_combine(session, args, session.engine().merge_inputs(inputs, secrets));
+  if (groups == nullptr) {
+    return finish_combine(session, args, session.engine().merge_inputs(inputs, secrets), secrets);
+  }
   VL_TRY(const std::vector<std::string> keys, group_keys(*groups));
-  return finish_combine(session, args, session.engine().combine(inputs, keys, secrets));
+  return finish_combine(session, args, session.engine().combine(inputs, keys, secrets), secrets);
 }
 
 JsonResult doc_split(Session& session, const Json& args) {

@@ -82,7 +82,8 @@ ToolRead<std::filesystem::path> Session::write_output(std::string_view out, base
 }
 
 ToolRead<nlohmann::json> Session::deliver_document(const nlohmann::json& args, const engine::FileBytes& bytes,
-                                                   std::string name) {
+                                                   std::string name,
+                                                   std::span<const std::optional<std::string>> passwords) {
   VL_TRY(const auto out, args::opt_str(args, "out"));
   VL_TRY(const auto open, args::opt_bool(args, "open"));
   nlohmann::json result{{"bytes", bytes->size()}};
@@ -92,7 +93,13 @@ ToolRead<nlohmann::json> Session::deliver_document(const nlohmann::json& args, c
     result["path"] = base::utf8::lossy(path.string());
   }
   if (open.value_or(!out)) {
-    auto id = engine_.open_bytes(std::move(name), bytes);
+    auto id = engine_.open_bytes(name, bytes, std::nullopt);
+    for (std::size_t i = 0; !id.ok() && i < passwords.size(); ++i) {
+      if (!passwords[i]) continue;
+      if (auto with_password = engine_.open_bytes(name, bytes, passwords[i]); with_password.ok()) {
+        id = std::move(with_password);
+      }
+    }
     if (!id.ok()) return base::err(ToolError::from_error(id.error()));
     const engine::Document* document = engine_.document(id.value());
     if (document == nullptr) return base::err(ToolError::msg("the document vanished"));

@@ -73,6 +73,20 @@ TEST(DocumentSettingTools, InformationAndPasswordProtection) {
   EXPECT_EQ(call(session, "doc_info", {{"doc", reopened["doc"]}})["title"], "Annual report");
 }
 
+// After saving a protection that has a permissions password, the session
+// that set it still holds the owner's rights.
+TEST(DocumentSettingTools, SavingAProtectionKeepsTheAuthorsRights) {
+  const testkit::ScratchDir folder;
+  ASSERT_TRUE(testkit::write_file(folder / "a.pdf", test::numbered_pdf(2)));
+  Session session;
+  ASSERT_TRUE(session.with_root(folder.path()).ok());
+  const Json doc = call(session, "doc_open", {{"path", "a.pdf"}})["doc"];
+  call(session, "doc_protect", {{"doc", doc}, {"open_password", "open"}, {"permissions_password", "owner"}});
+  call(session, "doc_save", {{"doc", doc}, {"path", "locked.pdf"}});
+  EXPECT_EQ(call(session, "doc_set_info", {{"doc", doc}, {"key", "Title"}, {"value", "Kept"}})["undo"], "Change Title");
+  EXPECT_EQ(call(session, "doc_unprotect", {{"doc", doc}})["undo"], "Remove security");
+}
+
 TEST(DocumentSettingTools, InitialViewReadsAndChangesSettings) {
   Session session;
   const auto id = session.engine().open_bytes("view.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(5)));

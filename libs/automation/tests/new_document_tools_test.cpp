@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
 #include "text_pdf.hpp"
 
 namespace vl::automation {
@@ -28,6 +29,64 @@ struct Workspace {
     return test::page_texts(session, doc);
   }
 };
+
+// qpdf's account of a file's security as read with the password, or
+// "refused" when the password does not open it.
+std::string qpdf_security(const fs::path& path, const std::optional<std::string>& password) {
+  std::vector<std::string> argv = {"qpdf", "--show-encryption"};
+  if (password) argv.push_back("--password=" + *password);
+  argv.push_back(path.string());
+  const testkit::ProcessResult run = testkit::run_tool(argv);
+  const bool refused = run.exit_code != 0 || run.out.starts_with("Incorrect password supplied");
+  return refused ? "refused" : run.out;
+}
+
+// Files the tools make from a protected file read without owner rights are
+// protected the same way; opened in the session, they keep the restrictions.
+TEST(NewDocumentTools, NewFilesKeepTheSecurityOfTheirSource) {
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  for (const std::optional<std::string>& open_password :
+       {std::optional<std::string>(), std::optional<std::string>("user")}) {
+    SCOPED_TRACE(open_password.value_or("no open password"));
+    Workspace w;
+    const Json author = call(w.session, "doc_open", {{"path", "a.pdf"}})["doc"];
+    Json protect = {{"doc", author}, {"permissions_password", "owner"}, {"printing", "none"}, {"changes", "pages"}};
+    if (open_password) protect["open_password"] = *open_password;
+    call(w.session, "doc_protect", protect);
+    call(w.session, "doc_save", {{"doc", author}, {"path", "locked.pdf"}});
+    const std::string expected = qpdf_security(w.root / "locked.pdf", open_password);
+    ASSERT_NE(expected.find("print low resolution: not allowed"), std::string::npos) << expected;
+
+    Json open = {{"path", "locked.pdf"}};
+    if (open_password) open["password"] = *open_password;
+    const Json doc = call(w.session, "doc_open", open)["doc"];
+    call(w.session, "page_extract", {{"doc", doc}, {"pages", {2, 1}}, {"out", "extract.pdf"}});
+    call(w.session, "page_extract", {{"doc", doc}, {"pages", {3}}, {"separate", true}, {"out_dir", "pages"}});
+    call(w.session, "doc_split", {{"doc", doc}, {"every", 2}, {"out_dir", "parts"}});
+    Json passwords = Json::array({nullptr, open_password ? Json(*open_password) : Json(nullptr)});
+    call(w.session, "doc_combine",
+         {{"paths", {"b.pdf", "locked.pdf"}}, {"passwords", passwords}, {"out", "joined.pdf"}});
+    for (const char* made :
+         {"extract.pdf", "pages/locked-page3.pdf", "parts/locked-part1.pdf", "parts/locked-part2.pdf", "joined.pdf"}) {
+      SCOPED_TRACE(made);
+      EXPECT_EQ(qpdf_security(w.root / made, open_password), expected);
+      if (open_password) {
+        EXPECT_EQ(qpdf_security(w.root / made, std::nullopt), "refused");
+      }
+    }
+
+    // Opened in the session, the copy still refuses what the source refused.
+    const Json copy = call(w.session, "page_extract", {{"doc", doc}, {"pages", {1}}})["document"];
+    EXPECT_EQ(copy["encrypted"], true);
+    EXPECT_EQ(test::page_texts(w.session, copy["doc"]), std::vector<std::string>{"Page 1"});
+    const Json combined =
+        call(w.session, "doc_combine", {{"paths", {"b.pdf", "locked.pdf"}}, {"passwords", passwords}})["document"];
+    EXPECT_EQ(combined["encrypted"], true);
+    EXPECT_NE(refusal(w.session, "doc_set_info", {{"doc", combined["doc"]}, {"key", "Title"}, {"value", "x"}})
+                  .find("security settings don't allow"),
+              std::string::npos);
+  }
+}
 
 TEST(NewDocumentTools, ExtractToANewDocumentFilesAndDelete) {
   Workspace w;

@@ -64,6 +64,28 @@ TEST_P(SecuredSave, OpensWithThePasswordToTheSameObjectsWithCatalogAndEncryptPla
   }
 }
 
+// A new document that adopts the security of a file read with the user
+// password opens with the same passwords to the same permissions, under an
+// identifier of its own.
+TEST_P(SecuredSave, AdoptedSecurityKeepsPasswordsAndPermissions) {
+  const SavedFile source_file = save_ok(secured(GetParam()));
+  auto source = open(source_file.bytes, "user");
+  ASSERT_TRUE(source.ok()) << source.error().fmt();
+  Document made = Document::new_document();
+  ASSERT_TRUE(made.adopt_security(*source->security_handler()).ok());
+  const SavedFile saved = save_ok(made);
+  auto user = open(saved.bytes, "user");
+  ASSERT_TRUE(user.ok()) << user.error().fmt();
+  EXPECT_TRUE(user->security_handler()->opened_as_user());
+  EXPECT_EQ(user->permissions()->bits, source->permissions()->bits);
+  EXPECT_EQ(user->security_handler()->dictionary().r, source->security_handler()->dictionary().r);
+  auto owner = open(saved.bytes, "owner");
+  ASSERT_TRUE(owner.ok()) << owner.error().fmt();
+  EXPECT_FALSE(owner->security_handler()->opened_as_user());
+  EXPECT_EQ(open(saved.bytes, "wrong").error(), Error(Error::WrongPassword{}));
+  EXPECT_NE(*user->trailer().get("ID"), *source->trailer().get("ID"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Methods, SecuredSave,
                          ::testing::Values(crypt::EncryptionMethod::Rc4Key40, crypt::EncryptionMethod::Rc4Key128,
                                            crypt::EncryptionMethod::Aes128, crypt::EncryptionMethod::Aes256));

@@ -20,6 +20,7 @@ namespace vl::cos {
 namespace {
 
 using test::as_text;
+using test::id_masked;
 using test::load_ok;
 using test::reload;
 using test::save_ok;
@@ -56,24 +57,49 @@ TEST(PdfDate, FormatsSecondsAsUtc) {
   }
 }
 
-TEST(FullSave, NewDocumentAsTableIsByteExact) {
+// The first /ID element of a saved file.
+base::ByteVec first_id(const base::ByteVec& bytes) {
+  const Document back = reload(bytes);
+  const auto* id = back.trailer().get_array("ID");
+  if (id == nullptr || id->empty() || id->at(0).as_string() == nullptr) return {};
+  return id->at(0).as_string()->bytes;
+}
+
+TEST(FullSave, NewDocumentAsTableIsByteExactButForItsId) {
   const std::string expected =
       "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"
       "1 0 obj\n<</Type /Catalog/Pages 2 0 R>>\nendobj\n"
       "2 0 obj\n<</Type /Pages/Kids []/Count 0>>\nendobj\n"
       "xref\n0 3\n0000000000 65535 f \n0000000015 00000 n \n0000000061 00000 n \n"
-      "trailer\n<</Root 1 0 R/ID [<86B3CEB6CB75646459B2B3C62677A68E> <86B3CEB6CB75646459B2B3C62677A68E>]/Size 3>>\n"
+      "trailer\n<</Root 1 0 R/ID [<XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX> <XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX>]/Size 3>>\n"
       "startxref\n109\n%%EOF\n";
   const SavedFile saved = save_ok(Document::new_document(), table_options());
-  EXPECT_EQ(as_text(saved.bytes), expected);
+  EXPECT_EQ(id_masked(as_text(saved.bytes)), expected);
   EXPECT_TRUE(saved.warnings.empty());
+}
+
+// A document that has never been a file draws a fresh identifier each time
+// it is saved, whatever the seed; a loaded file's identifier is kept.
+TEST(FullSave, NewDocumentsNeverShareAnId) {
+  const Document doc = Document::new_document();
+  const base::ByteVec a = first_id(save_ok(doc).bytes);
+  const base::ByteVec b = first_id(save_ok(doc).bytes);
+  const base::ByteVec c = first_id(save_ok(doc, table_options()).bytes);
+  EXPECT_EQ(a.size(), 16u);
+  EXPECT_NE(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_NE(b, c);
+  const Document saved = reload(save_ok(doc).bytes);
+  const base::ByteVec kept = first_id(saved.data() ? *saved.data() : base::ByteVec());
+  EXPECT_EQ(first_id(save_ok(saved).bytes), kept);
+  EXPECT_EQ(first_id(save_ok(saved, table_options()).bytes), kept);
 }
 
 TEST(FullSave, NewDocumentWithObjectStreamsPacksEverythingButStreams) {
   const Document doc = Document::new_document();
   const auto first = save_ok(doc);
   const auto second = save_ok(doc);
-  EXPECT_EQ(first.bytes, second.bytes);
+  EXPECT_EQ(id_masked(as_text(first.bytes)), id_masked(as_text(second.bytes)));
   const std::string text = as_text(first.bytes);
   EXPECT_EQ(text.rfind("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n3 0 obj\n<</Type /ObjStm/N 2/First 9/Filter /FlateDecode/Length ", 0),
             0u)

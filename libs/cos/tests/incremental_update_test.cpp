@@ -145,7 +145,7 @@ TEST(IncrementalUpdate, FallsBackToAFullSaveWhereAnUpdateCannotExpressTheResult)
     EXPECT_EQ(as_text(update.bytes).find("/Prev"), std::string::npos);
   }
   const Document fresh = Document::new_document();
-  EXPECT_EQ(save_incremental_ok(fresh).bytes, save_ok(fresh).bytes);
+  EXPECT_EQ(test::id_masked(as_text(save_incremental_ok(fresh).bytes)), test::id_masked(as_text(save_ok(fresh).bytes)));
 }
 
 TEST(IncrementalUpdate, AFileWithoutIdGetsTheIdAFullSaveWouldGive) {

@@ -55,6 +55,17 @@ inline Document reload(const base::ByteVec& bytes) {
 
 inline std::string as_text(const base::ByteVec& bytes) { return std::string(base::as_chars(bytes)); }
 
+// The text with the 32 hex digits of both /ID elements replaced by X: a new
+// document's identifier is fresh on every save.
+inline std::string id_masked(std::string text) {
+  const std::string mark = "/ID [<";
+  const std::size_t at = text.find(mark);
+  if (at == std::string::npos) return text;
+  text.replace(at + mark.size(), 32, 32, 'X');
+  text.replace(at + mark.size() + 35, 32, 32, 'X');
+  return text;
+}
+
 // Compares the objects reachable from /Root (and /Info when it is a
 // reference) of a document and of its saved copy. References are paired as
 // they are met, so renumbering is allowed but must be consistent; a value

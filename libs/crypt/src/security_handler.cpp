@@ -88,7 +88,7 @@ base::Result<SecurityHandler, Error> SecurityHandler::open(const EncryptionDicti
     }
     for (const auto& form : forms) {
       if (auto key = check_user_password(form, dict, file_id)) {
-        return SecurityHandler(dict, std::move(*key), std::nullopt, true);
+        return SecurityHandler(dict, std::move(*key), base::ByteVec(form.begin(), form.end()), true);
       }
     }
     return base::err(Error::incorrect_password());
@@ -157,6 +157,15 @@ SecurityHandler SecurityHandler::create(const SecurityOptions& options, base::By
   dict.perms = aes_cbc::encrypt(key, kZeroIv, perms, false);
 
   return SecurityHandler(std::move(dict), key, std::nullopt, false);
+}
+
+base::Result<SecurityHandler, Error> SecurityHandler::for_file(base::ByteSpan file_id) const {
+  if (dictionary_.r > 4) return SecurityHandler(dictionary_, file_key_, std::nullopt, false);
+  if (!user_password_) return base::err(Error::unsupported("the user password is not known"));
+  EncryptionDictionary dict = dictionary_;
+  base::ByteVec key = compute_file_key(*user_password_, dict, file_id);
+  dict.u = compute_u(key, dict.r, file_id);
+  return SecurityHandler(std::move(dict), std::move(key), user_password_, false);
 }
 
 Permissions SecurityHandler::permissions() const {

@@ -128,13 +128,51 @@ TEST(SecurityHandlerVectors, OwnerOpenRecoversTheUserPassword) {
   EXPECT_GT(checked, 5);
 }
 
-TEST(SecurityHandlerVectors, UserOpenKeepsNoUserPassword) {
+// A user open at revisions 2 to 4 keeps the form of the password that
+// matched: it gives the file key again.
+TEST(SecurityHandlerVectors, UserOpenKeepsTheMatchingPassword) {
   for (const auto& v : vectors()) {
     if (v.outcome != "user") continue;
     auto opened = SecurityHandler::open(v.dict, v.file_id, v.password);
     ASSERT_TRUE(opened.ok());
-    EXPECT_FALSE(opened->user_password().has_value()) << v.file;
+    if (v.dict.r > 4) {
+      EXPECT_FALSE(opened->user_password().has_value()) << v.file;
+      continue;
+    }
+    ASSERT_TRUE(opened->user_password().has_value()) << v.file;
+    const auto key = crypt::check_user_password(*opened->user_password(), v.dict, v.file_id);
+    ASSERT_TRUE(key.has_value()) << v.file;
+    EXPECT_EQ(to_hex(*key), v.file_key) << v.file;
   }
+}
+
+// The same security for another file identifier: the password that opened
+// the file opens the new values the same way, with the new handler's key,
+// and the permissions are the file's.
+TEST(SecurityHandlerVectors, SecurityMovesToAnotherFileIdentifier) {
+  const base::ByteVec other_id = base::to_vec("another file id.");
+  int moved = 0;
+  for (const auto& v : vectors()) {
+    if (v.outcome == "incorrect" || !judged_alike(v)) continue;
+    SCOPED_TRACE(v.file + " password " + to_hex(base::as_bytes(v.password)));
+    auto opened = SecurityHandler::open(v.dict, v.file_id, v.password);
+    ASSERT_TRUE(opened.ok());
+    auto moved_handler = opened->for_file(other_id);
+    ASSERT_TRUE(moved_handler.ok()) << moved_handler.error().fmt();
+    const EncryptionDictionary& dict = moved_handler->dictionary();
+    EXPECT_EQ(dict.o, v.dict.o);
+    EXPECT_EQ(dict.p, v.dict.p);
+    EXPECT_EQ(dict.r, v.dict.r);
+    auto reopened = SecurityHandler::open(dict, other_id, v.password);
+    ASSERT_TRUE(reopened.ok()) << reopened.error().fmt();
+    EXPECT_EQ(reopened->opened_as_user(), v.outcome == "user");
+    EXPECT_EQ(to_hex(reopened->file_key()), to_hex(moved_handler->file_key()));
+    if (v.dict.r > 4) {
+      EXPECT_EQ(to_hex(reopened->file_key()), v.file_key);
+    }
+    ++moved;
+  }
+  EXPECT_GT(moved, 50);
 }
 
 // Unicode passwords of revision 6 go through SASLprep, with the Unicode 3.2

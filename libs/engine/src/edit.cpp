@@ -134,21 +134,25 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
 }
 
 std::optional<Passwords> Edit::password_change() const {
-  return std::visit(base::Overloaded{
-                        [](const ProtectWithPassword& p) -> std::optional<Passwords> {
-                          return Passwords{p.settings.open_password, p.settings.open_password};
-                        },
-                        [](const RemoveSecurity&) -> std::optional<Passwords> { return Passwords{}; },
-                        [](const Batch& b) {
-                          std::optional<Passwords> last;
-                          for (const Edit& e : b.edits) {
-                            if (auto change = e.password_change()) last = std::move(change);
-                          }
-                          return last;
-                        },
-                        [](const auto&) -> std::optional<Passwords> { return std::nullopt; },
-                    },
-                    value_);
+  return std::visit(
+      base::Overloaded{
+          [](const ProtectWithPassword& p) -> std::optional<Passwords> {
+            // The file layer reads the saved file back with the permissions
+            // password when there is one: its author keeps full access.
+            const ProtectionSettings& s = p.settings;
+            return Passwords{s.open_password, s.permissions_password ? s.permissions_password : s.open_password};
+          },
+          [](const RemoveSecurity&) -> std::optional<Passwords> { return Passwords{}; },
+          [](const Batch& b) {
+            std::optional<Passwords> last;
+            for (const Edit& e : b.edits) {
+              if (auto change = e.password_change()) last = std::move(change);
+            }
+            return last;
+          },
+          [](const auto&) -> std::optional<Passwords> { return std::nullopt; },
+      },
+      value_);
 }
 
 }  // namespace vl::engine

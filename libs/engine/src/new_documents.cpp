@@ -45,10 +45,10 @@ base::Result<std::optional<std::vector<std::uint64_t>>, EngineError> chosen_page
 }
 
 // The files read once per key (or once per input without keys), the
-// organisation library's inputs over them, and its join.
-base::Result<cos::Document, EngineError> join(std::span<const DocumentInput> inputs,
-                                              std::optional<std::span<const std::string>> keys,
-                                              std::span<const std::optional<std::string>> passwords) {
+// organisation library's inputs over them, and the bytes of its join.
+base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const DocumentInput> inputs,
+                                          std::optional<std::span<const std::string>> keys,
+                                          std::span<const std::optional<std::string>> passwords) {
   std::vector<LoadedFile> loaded;
   std::map<std::string, std::size_t, std::less<>> loaded_of_key;
   std::vector<organize::import::CombineInput> joined;
@@ -64,12 +64,11 @@ base::Result<cos::Document, EngineError> join(std::span<const DocumentInput> inp
     VL_TRY(auto pages, chosen_pages(input, loaded[index]));
     joined.push_back({input.name, loaded[index].document.get(), index, std::move(pages)});
   }
-  if (keys) {
-    VL_TRY(cos::Document combined, organize::import::combine(joined));
-    return combined;
-  }
-  VL_TRY(cos::Document combined, organize::import::concatenate(joined));
-  return combined;
+  VL_TRY(cos::Document combined, keys ? organize::import::combine(joined) : organize::import::concatenate(joined));
+  std::vector<const cos::Document*> sources;
+  sources.reserve(loaded.size());
+  for (const LoadedFile& file : loaded) sources.push_back(file.document.get());
+  return engine.new_document_bytes(std::move(combined), sources);
 }
 
 }  // namespace
@@ -77,14 +76,12 @@ base::Result<cos::Document, EngineError> join(std::span<const DocumentInput> inp
 base::Result<FileBytes, EngineError> Engine::combine(std::span<const DocumentInput> inputs,
                                                      std::span<const std::string> keys,
                                                      std::span<const std::optional<std::string>> passwords) const {
-  VL_TRY(const cos::Document combined, join(inputs, keys, passwords));
-  return new_document_bytes(combined);
+  return join(*this, inputs, keys, passwords);
 }
 
 base::Result<FileBytes, EngineError> Engine::merge_inputs(std::span<const DocumentInput> inputs,
                                                           std::span<const std::optional<std::string>> passwords) const {
-  VL_TRY(const cos::Document combined, join(inputs, std::nullopt, passwords));
-  return new_document_bytes(combined);
+  return join(*this, inputs, std::nullopt, passwords);
 }
 
 base::Result<const cos::Document*, EngineError> Engine::assembled_document(DocumentId id, const char* action) const {
@@ -104,13 +101,14 @@ base::Result<std::vector<SplitPiece>, EngineError> Engine::split_ranges(const co
           [](const SplitBefore& before) { return organize::PageSelection(organize::PageSelection::At{before.pages}); },
       },
       plan);
+  const cos::Document* const sources[] = {&document};
   std::vector<SplitPiece> pieces;
   std::vector<std::uint64_t> indices;
   for (const organize::PageRange& range : selection.resolve(extractor.page_count())) {
     indices.clear();
     for (std::uint64_t page = range.start; page < range.end; ++page) indices.push_back(page);
-    VL_TRY(const cos::Document piece, extractor.extract(indices));
-    VL_TRY(FileBytes bytes, new_document_bytes(piece));
+    VL_TRY(cos::Document piece, extractor.extract(indices));
+    VL_TRY(FileBytes bytes, new_document_bytes(std::move(piece), sources));
     pieces.push_back({range.start + 1, range.end, std::move(bytes)});
   }
   return pieces;
@@ -124,12 +122,13 @@ base::Result<std::vector<SplitPiece>, EngineError> Engine::split(DocumentId id, 
 base::Result<std::vector<SplitPiece>, EngineError> Engine::split_by_size(DocumentId id, std::uint64_t max_bytes) const {
   VL_TRY(const cos::Document* document, assembled_document(id, "splitting the document"));
   VL_TRY(const organize::import::PageExtractor extractor, organize::import::PageExtractor::prepare(*document));
+  const cos::Document* const sources[] = {document};
   SplitBefore before;
   std::uint64_t total = 0;
   for (std::uint64_t page = 0; page < extractor.page_count(); ++page) {
     const std::uint64_t one[] = {page};
-    VL_TRY(const cos::Document alone, extractor.extract(one));
-    VL_TRY(const FileBytes bytes, new_document_bytes(alone));
+    VL_TRY(cos::Document alone, extractor.extract(one));
+    VL_TRY(const FileBytes bytes, new_document_bytes(std::move(alone), sources));
     const std::uint64_t size = bytes->size();
     if (total > 0 && size > max_bytes - std::min(max_bytes, total)) {
       before.pages.push_back(page);
@@ -142,8 +141,9 @@ base::Result<std::vector<SplitPiece>, EngineError> Engine::split_by_size(Documen
 
 base::Result<FileBytes, EngineError> Engine::extract_pages(DocumentId id, std::span<const std::uint64_t> pages) const {
   VL_TRY(const cos::Document* document, assembled_document(id, "extracting pages"));
-  VL_TRY(const cos::Document extracted, organize::import::extract_pages(*document, pages));
-  return new_document_bytes(extracted);
+  VL_TRY(cos::Document extracted, organize::import::extract_pages(*document, pages));
+  const cos::Document* const sources[] = {document};
+  return new_document_bytes(std::move(extracted), sources);
 }
 
 }  // namespace vl::engine

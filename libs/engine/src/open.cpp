@@ -43,8 +43,9 @@ base::Result<DocumentId, OpenError> Engine::open(std::string name, std::optional
   return std::move(loaded).value();
 }
 
-base::Result<DocumentId, OpenError> Engine::open_bytes(std::string name, FileBytes bytes) {
-  VL_TRY(const DocumentId id, open(std::move(name), std::nullopt, std::move(bytes), std::nullopt));
+base::Result<DocumentId, OpenError> Engine::open_bytes(std::string name, FileBytes bytes,
+                                                       std::optional<std::string> password) {
+  VL_TRY(const DocumentId id, open(std::move(name), std::nullopt, std::move(bytes), std::move(password)));
   Document* session = document_mut(id).value();
   session->changed_ = true;
   session->revision_ = 1;

@@ -35,7 +35,21 @@ base::Result<FileBytes, EngineError> Engine::save_full_bytes(DocumentId id) {
   return written([&] { return session->parsed_->document.save(options); });
 }
 
-base::Result<FileBytes, EngineError> Engine::new_document_bytes(const cos::Document& document) const {
+base::Result<FileBytes, EngineError> Engine::new_document_bytes(cos::Document document,
+                                                                std::span<const cos::Document* const> sources) const {
+  // Pages taken out of a protected file stay as protected: the new file
+  // gets the security of the first source read without owner rights (with
+  // its user password, the empty one included). A source read with the
+  // owner password, or whose protection its session set or removed, is in
+  // its author's hands and gives a plain file.
+  for (const cos::Document* source : sources) {
+    const auto handler = source->effective_security_handler();
+    if (!handler || !handler->opened_as_user()) continue;
+    if (auto adopted = document.adopt_security(*handler); !adopted.ok()) {
+      return base::err(EngineError(EngineError::WriteFailed{adopted.error().fmt()}));
+    }
+    break;
+  }
   const cos::SaveOptions options = save_options();
   return written([&] { return document.save(options); });
 }

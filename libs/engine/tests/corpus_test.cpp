@@ -188,16 +188,19 @@ TEST(EngineCorpus, PageEditsSaveFilesPeersAccept) {
   });
 }
 
-// qpdf's page count of a file; 0 when it can't tell.
-std::uint64_t qpdf_page_count(const std::filesystem::path& path) {
-  const testkit::ProcessResult out = testkit::run_tool({"qpdf", "--show-npages", path.string()});
+// qpdf's page count of a file read with the password; 0 when it can't tell.
+std::uint64_t qpdf_page_count(const std::filesystem::path& path, const std::optional<std::string>& password) {
+  std::vector<std::string> argv = {"qpdf", "--show-npages", path.string()};
+  if (password) argv.push_back("--password=" + *password);
+  const testkit::ProcessResult out = testkit::run_tool(argv);
   return out.exit_code == 0 || out.exit_code == 3 ? std::stoull("0" + out.out) : 0;
 }
 
 // Every cleanly checked corpus file whose pages may be taken out: its last
 // and first pages extracted, the file combined with itself (page 1, then
 // every page) next to qpdf --empty --pages doing the same, and the file
-// split in two. Page counts agree, and qpdf --check passes on ours.
+// split in two. Page counts agree, and qpdf --check passes on ours (read
+// with the file's password, which the new files keep).
 TEST(EngineCorpus, NewDocumentsAgreeWithQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
@@ -216,9 +219,11 @@ TEST(EngineCorpus, NewDocumentsAgreeWithQpdf) {
           if (!made.ok()) return std::string(what) + ": " + made.error().message();
           const std::string path = stem + what + ".pdf";
           if (!testkit::write_file(path, **made)) return std::string(what) + ": not written";
-          const int check = testkit::run_tool({"qpdf", "--check", path}).exit_code;
+          std::vector<std::string> argv = {"qpdf", "--check", path};
+          if (file.user_password) argv.push_back("--password=" + *file.user_password);
+          const int check = testkit::run_tool(argv).exit_code;
           if (check != 0 && check != 3) return std::string(what) + ": qpdf --check fails";
-          const std::uint64_t count = qpdf_page_count(path);
+          const std::uint64_t count = qpdf_page_count(path, file.user_password);
           if (count != expected) return std::string(what) + ": " + std::to_string(count) + " pages";
           return "";
         };
@@ -238,7 +243,8 @@ TEST(EngineCorpus, NewDocumentsAgreeWithQpdf) {
         }
         qpdf.insert(qpdf.end(), {"--", stem + "qpdf.pdf"});
         const int qpdf_made = testkit::run_tool(qpdf).exit_code;
-        const std::uint64_t qpdf_pages = qpdf_made == 0 || qpdf_made == 3 ? qpdf_page_count(stem + "qpdf.pdf") : 0;
+        const std::uint64_t qpdf_pages =
+            qpdf_made == 0 || qpdf_made == 3 ? qpdf_page_count(stem + "qpdf.pdf", std::nullopt) : 0;
         if (qpdf_pages != pages + 1) return Outcome{};  // qpdf can't combine it either
         if (auto failed = checked("combine", engine.combine(inputs, keys, passwords), qpdf_pages); !failed.empty()) {
           return Outcome{failed, true};

@@ -177,6 +177,7 @@ TEST(Documents, CombinesFilesWithPageRanges) {
     Passwords passwords;
     Pages pages;        // the source page of each page, when it succeeds
     std::string error;  // else the message
+    std::optional<std::string> opens_with = std::nullopt;  // the password the result keeps
   };
   const Row rows[] = {
       // One file twice under one key: read once, three pages.
@@ -197,7 +198,14 @@ TEST(Documents, CombinesFilesWithPageRanges) {
        "couldn't use notes.pdf: "},
       {"locked", {{"l.pdf", locked, ""}}, {"l"}, {}, {}, "couldn't use l.pdf: it is password-protected"},
       {"wrong password", {{"l.pdf", locked, ""}}, {"l"}, {"nope"}, {}, "couldn't use l.pdf: the password is wrong"},
-      {"password", {{"a.pdf", ten, "10"}, {"l.pdf", locked, ""}}, {"a", "l"}, {std::nullopt, "pw"}, {9, 0, 1}, ""},
+      // The locked file's pages stay locked.
+      {"password",
+       {{"a.pdf", ten, "10"}, {"l.pdf", locked, ""}},
+       {"a", "l"},
+       {std::nullopt, "pw"},
+       {9, 0, 1},
+       "",
+       "pw"},
   };
   Engine engine;
   for (const Row& row : rows) {
@@ -205,7 +213,10 @@ TEST(Documents, CombinesFilesWithPageRanges) {
     auto combined = engine.combine(row.inputs, row.keys, row.passwords);
     if (row.error.empty()) {
       ASSERT_TRUE(combined.ok()) << combined.error().message();
-      EXPECT_EQ(source_pages(*combined), row.pages);
+      EXPECT_EQ(source_pages(*combined, row.opens_with), row.pages);
+      if (row.opens_with) {
+        EXPECT_EQ(source_pages(*combined), Pages{});
+      }
     } else {
       ASSERT_FALSE(combined.ok());
       EXPECT_TRUE(combined.error().message().starts_with(row.error)) << combined.error().message();
@@ -227,6 +238,148 @@ TEST(Documents, KeysShareOneFileAndItsBookmark) {
   const FileBytes merged = engine.merge_inputs(inputs, {}).value();
   EXPECT_EQ(source_pages(merged), (Pages{0, 0, 1, 2}));
   EXPECT_EQ(top_bookmarks(merged), (std::vector<std::string>{"a.pdf", "b.pdf", "again.pdf"}));
+}
+
+// qpdf's account of a file's security as read with the password (method,
+// permissions, which password matched), or "refused" when the password
+// does not open it.
+std::string qpdf_security(const FileBytes& bytes, const std::optional<std::string>& password) {
+  const testkit::ScratchDir dir;
+  const std::string path = (dir / "file.pdf").string();
+  if (!testkit::write_file(path, *bytes)) return "not written";
+  std::vector<std::string> argv = {"qpdf", "--show-encryption"};
+  if (password) argv.push_back("--password=" + *password);
+  argv.push_back(path);
+  const testkit::ProcessResult run = testkit::run_tool(argv);
+  const bool refused = run.exit_code != 0 || run.out.starts_with("Incorrect password supplied");
+  return refused ? "refused" : run.out;
+}
+
+ProtectWithPassword protection(std::optional<std::string> open, std::uint8_t compatibility, bool encrypt_metadata) {
+  ProtectWithPassword edit = test::protect(std::move(open), "owner");
+  edit.settings.compatibility = compatibility;
+  edit.settings.encrypt_metadata = encrypt_metadata;
+  edit.settings.changes = 1;  // pages may be taken out, nothing else
+  return edit;
+}
+
+// A new document made from a file read without owner rights keeps that
+// file's security: qpdf reports the same method, permissions and passwords,
+// and a file that needed a password to open still does.
+TEST(Documents, NewDocumentsKeepTheSecurityOfTheirSource) {
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  const FileBytes plain = numbered_pages(3);
+  const struct {
+    const char* what;
+    ProtectWithPassword edit;
+    std::optional<std::string> password;  // opens the source, without owner rights
+  } rows[] = {
+      {"no open password, printing refused", protection(std::nullopt, 3, true), std::nullopt},
+      {"open password, AES-256", protection("user", 3, true), "user"},
+      {"open password, AES-128, plain metadata", protection("user", 2, false), "user"},
+      {"open password, RC4-128", protection("user", 1, true), "user"},
+      {"no open password, RC4-40", protection(std::nullopt, 0, true), std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    test::Opened protector;
+    test::open(protector, plain);
+    ASSERT_EQ(protector.apply(row.edit), "ok");
+    const FileBytes source = protector.engine.save_full_bytes(protector.id).value();
+    const std::string expected = qpdf_security(source, row.password);
+    ASSERT_NE(expected.find("print low resolution: not allowed"), std::string::npos) << expected;
+
+    test::Opened o;
+    test::open(o, source, row.password);
+    std::vector<std::pair<std::string, FileBytes>> made;
+    made.emplace_back("extract", o.engine.extract_pages(o.id, Pages{2, 0}).value());
+    const std::vector<SplitPiece> pieces = o.engine.split(o.id, SplitEvery{2}).value();
+    for (const SplitPiece& piece : pieces) made.emplace_back("split", piece.bytes);
+    made.emplace_back("split by size", o.engine.split_by_size(o.id, 1).value().front().bytes);
+    // Combined: the first encrypted input decides, also after a plain one.
+    const std::vector<DocumentInput> inputs = {{"plain.pdf", plain, "1"}, {"locked.pdf", source, "2"}};
+    const std::vector<std::optional<std::string>> passwords = {std::nullopt, row.password};
+    made.emplace_back("merge", o.engine.merge_inputs(inputs, passwords).value());
+    const std::vector<std::string> keys = {"p", "l"};
+    made.emplace_back("combine", o.engine.combine(inputs, keys, passwords).value());
+    for (const auto& [what, bytes] : made) {
+      SCOPED_TRACE(what);
+      EXPECT_EQ(qpdf_security(bytes, row.password), expected);
+      if (row.password) {
+        EXPECT_EQ(qpdf_security(bytes, std::nullopt), "refused");
+      }
+      EXPECT_FALSE(source_pages(bytes, row.password).empty());
+    }
+
+    // Read with the owner password, the source gives plain files.
+    test::Opened owner;
+    test::open(owner, source, "owner");
+    EXPECT_EQ(qpdf_security(owner.engine.extract_pages(owner.id, Pages{0}).value(), std::nullopt),
+              "File is not encrypted\n");
+    const std::vector<DocumentInput> owned = {{"locked.pdf", source, ""}, {"plain.pdf", plain, ""}};
+    const std::vector<std::optional<std::string>> owner_password = {"owner"};
+    EXPECT_EQ(qpdf_security(owner.engine.merge_inputs(owned, owner_password).value(), std::nullopt),
+              "File is not encrypted\n");
+  }
+}
+
+// Of several encrypted inputs, the first read without owner rights gives
+// its security, with its own password.
+TEST(Documents, CombinedFilesTakeTheFirstBindingSecurity) {
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  const FileBytes plain = numbered_pages(2);
+  auto locked = [&](const std::string& open, std::uint8_t compatibility) {
+    test::Opened protector;
+    test::open(protector, plain);
+    EXPECT_EQ(protector.apply(protection(open, compatibility, true)), "ok");
+    return protector.engine.save_full_bytes(protector.id).value();
+  };
+  const FileBytes first = locked("first", 1);
+  const FileBytes second = locked("second", 3);
+  const std::vector<DocumentInput> inputs = {
+      {"plain.pdf", plain, ""}, {"first.pdf", first, ""}, {"second.pdf", second, ""}};
+  Engine engine;
+  using Passwords = std::vector<std::optional<std::string>>;
+  const FileBytes merged = engine.merge_inputs(inputs, Passwords{std::nullopt, "first", "second"}).value();
+  EXPECT_EQ(qpdf_security(merged, "first"), qpdf_security(first, "first"));
+  EXPECT_EQ(qpdf_security(merged, "second"), "refused");
+  // The first input read with its owner password no longer binds.
+  const FileBytes owned = engine.merge_inputs(inputs, Passwords{std::nullopt, "owner", "second"}).value();
+  EXPECT_EQ(qpdf_security(owned, "second"), qpdf_security(second, "second"));
+}
+
+// The first element of a file's /ID; empty when it has none.
+base::ByteVec first_id(const FileBytes& bytes) {
+  auto doc = cos::Document::load(bytes);
+  if (!doc.ok()) return {};
+  const auto* id = doc->trailer().get_array(cos::names::kID);
+  if (id == nullptr || id->empty() || id->at(0).as_string() == nullptr) return {};
+  return id->at(0).as_string()->bytes;
+}
+
+// Every new document is a file of its own: no two share an identifier,
+// while a saved session keeps the one its file had.
+TEST(Documents, NewDocumentsGetIdentifiersOfTheirOwn) {
+  test::Opened o;
+  test::open(o, numbered_pages(3));
+  std::vector<base::ByteVec> ids;
+  ids.push_back(first_id(o.engine.extract_pages(o.id, Pages{0}).value()));
+  ids.push_back(first_id(o.engine.extract_pages(o.id, Pages{1}).value()));
+  ids.push_back(first_id(o.engine.extract_pages(o.id, Pages{1}).value()));
+  const std::vector<SplitPiece> pieces = o.engine.split(o.id, SplitEvery{1}).value();
+  for (const SplitPiece& piece : pieces) ids.push_back(first_id(piece.bytes));
+  const std::vector<DocumentInput> inputs = {{"a.pdf", o.bytes, ""}, {"b.pdf", o.bytes, ""}};
+  ids.push_back(first_id(o.engine.merge_inputs(inputs, {}).value()));
+  ids.push_back(first_id(o.engine.merge_inputs(inputs, {}).value()));
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(ids[i].size(), 16u) << i;
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(ids[i], ids[j]) << j << " and " << i;
+  }
+  const base::ByteVec own = first_id(o.bytes);
+  ASSERT_EQ(own.size(), 16u);
+  ASSERT_EQ(o.apply(InsertBlankPage{0, 100, 100}), "ok");
+  EXPECT_EQ(first_id(o.engine.save_full_bytes(o.id).value()), own);
+  EXPECT_EQ(first_id(o.engine.save_incremental_bytes(o.id).value()), own);
 }
 
 // The same selections made by qpdf --empty --pages: equal page counts and

@@ -23,7 +23,9 @@ TEST(Edit, LabelsScopesAndPasswordChanges) {
   EXPECT_EQ(Edit(Batch{"empty", {}}).scope(), EditScope::Document);
   EXPECT_EQ(Edit(Batch{"two", {protect, remove}}).scope(), EditScope::Document);
 
-  EXPECT_EQ(protect.password_change(), (Passwords{"open", "open"}));
+  // The file layer reads the saved file with the permissions password.
+  EXPECT_EQ(protect.password_change(), (Passwords{"open", "owner"}));
+  EXPECT_EQ(Edit(test::protect(std::nullopt, "owner")).password_change(), (Passwords{std::nullopt, "owner"}));
   EXPECT_EQ(remove.password_change(), Passwords{});
   // A batch's passwords are those its last security edit leaves.
   EXPECT_EQ(Edit(Batch{"b", {remove, test::protect("x")}}).password_change(), (Passwords{"x", "x"}));

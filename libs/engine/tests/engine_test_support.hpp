@@ -114,9 +114,10 @@ inline std::vector<std::uint64_t> source_pages(const Document& session) {
   return out;
 }
 
-inline std::vector<std::uint64_t> source_pages(const FileBytes& bytes) {
+inline std::vector<std::uint64_t> source_pages(const FileBytes& bytes,
+                                               std::optional<std::string> password = std::nullopt) {
   Engine engine;
-  auto id = engine.open("new.pdf", std::nullopt, bytes, std::nullopt);
+  auto id = engine.open("new.pdf", std::nullopt, bytes, std::move(password));
   if (!id.ok()) return {};
   return source_pages(*engine.document(*id));
 }

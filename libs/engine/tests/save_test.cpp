@@ -115,6 +115,37 @@ TEST(Save, ModificationDateFollowsTheSwitch) {
   EXPECT_EQ(modification_date(engine.save_full_bytes(id).value()), std::nullopt);
 }
 
+// Saved bytes are read back with the permissions password when one was
+// set, so the author can go on editing and may still lift the protection.
+TEST(Save, ProtectingKeepsTheAuthorsFullAccessAfterSaving) {
+  const struct {
+    const char* what;
+    ProtectWithPassword edit;
+    SaveMode mode;
+  } rows[] = {
+      {"permissions password only, full", protect(std::nullopt, "owner"), SaveMode::Full},
+      {"both passwords, full", protect("user", "owner"), SaveMode::Full},
+      {"both passwords, incremental", protect("user", "owner"), SaveMode::Incremental},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Folder folder;
+    Engine engine;
+    const DocumentId id = engine.open("a.pdf", std::nullopt, test::one_page_pdf(), std::nullopt).value();
+    ASSERT_EQ(text(engine.apply(id, row.edit)), "ok");
+    auto saved = save_to_file(engine, id, folder.path() / "locked.pdf", row.mode);
+    ASSERT_TRUE(saved.ok()) << saved.error().message();
+    const Document& session = *engine.document(id);
+    ASSERT_TRUE(session.security().has_value());
+    EXPECT_TRUE(session.security()->opened_as_owner);
+    EXPECT_FALSE(session.security()->security_changed);
+    EXPECT_TRUE(session.has_full_permissions());
+    EXPECT_EQ(text(engine.apply(id, InsertBlankPage{1, 200, 300})), "ok");
+    EXPECT_EQ(text(engine.apply(id, RemoveSecurity{})), "ok");
+    EXPECT_EQ(session.security(), std::nullopt);
+  }
+}
+
 TEST(SaveFile, WritesReadsBackAndAdopts) {
   Folder folder;
   Engine engine;

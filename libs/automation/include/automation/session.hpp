@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -87,10 +88,11 @@ class Session {
   // The result of a tool that made a new PDF: the bytes written to the
   // path argument "out" when given (through the atomic writer), and opened
   // as a new unsaved document called `name` when "open" says so (by
-  // default only without "out"). {"bytes", "path", "document"}, the last
-  // two only when done.
+  // default only without "out"). A new file that kept a source's open
+  // password opens with the first of `passwords` that fits. {"bytes",
+  // "path", "document"}, the last two only when done.
   ToolRead<nlohmann::json> deliver_document(const nlohmann::json& args, const engine::FileBytes& bytes,
-                                            std::string name);
+                                            std::string name, std::span<const std::optional<std::string>> passwords);
 
   // ---- Changing a document ----
   // Applies one engine edit to the document "doc" names (one undo step)

@@ -286,6 +286,12 @@ class Document {
   // named by reference) and makes the handler pending for saving. Refused
   // only when no object number is left, with the document unchanged.
   base::Status<Error> set_security(const crypt::SecurityOptions& options);
+  // The same, but with the security of another file's handler: its method,
+  // permissions and passwords, keyed for this document's identifier (a
+  // fresh one when the trailer has no two-element /ID). UnsupportedSecurity
+  // when the handler cannot be carried over (a revision 2 to 4 handler whose
+  // user password is not known).
+  base::Status<Error> adopt_security(const crypt::SecurityHandler& source);
   // Drops /Encrypt (deleting the object it named) and any pending handler;
   // objects still read from the file are decrypted with the loaded one.
   void remove_security();
@@ -360,6 +366,9 @@ class Document {
   base::Result<std::shared_ptr<const ObjectStream>, Error> object_stream(
       std::uint32_t number, detail::LoadContext& ctx) const;
   std::optional<std::int64_t> resolve_length(ObjectId id, detail::LoadContext& ctx) const;
+  // Makes handler pending with a new /Encrypt object; new_id, when given,
+  // becomes the trailer's /ID.
+  base::Status<Error> install_security(crypt::SecurityHandler handler, std::optional<base::ByteVec> new_id);
   // Empties the object cache and the failure cache.
   base::Status<Error> clear_object_caches();
   // New empty caches, of a document's bounds, in place of the shared ones.

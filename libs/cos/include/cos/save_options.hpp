@@ -20,7 +20,8 @@ struct SaveOptions {
   // information dictionary of the saved file; writer::pdf_date (cos/pdf_date.hpp)
   // gives the form.
   std::optional<std::string> modification_date;
-  // Mixed into the hash that makes a new file identifier.
+  // Mixed into the hash that gives a loaded file without one its identifier
+  // (a new document draws a fresh one).
   std::uint64_t id_seed = kDefaultIdSeed;
   // True: pack eligible objects into object streams and write a
   // cross-reference stream (header at least 1.5). False: plain objects and

@@ -4,11 +4,13 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "cos/names.hpp"
 #include "security/siphash.hpp"
+#include "writing/fresh_file_id.hpp"
 
 namespace vl::cos {
 namespace {
@@ -24,19 +26,32 @@ Object hex_string(base::ByteSpan bytes) { return Object(PdfString{base::ByteVec(
 
 Object name(std::string_view text) { return Object::name(text); }
 
-Dictionary crypt_filters(const crypt::EncryptionDictionary& d) {
-  const bool aes256 = d.v > 4;
-  Dictionary std_cf = Dictionary::from_iter({
-      {names::kType, name(names::kCryptFilter)},
-      {names::kCFM, name(aes256 ? names::kAESV3 : names::kAESV2)},
-      {names::kLength, Object::integer(aes256 ? 32 : 16)},
-      {names::kAuthEvent, name(names::kDocOpen)},
-  });
-  return Dictionary::from_iter({{names::kStdCF, Object(std::move(std_cf))}});
+std::string_view method_name(crypt::CryptMethod method) {
+  switch (method) {
+    case crypt::CryptMethod::V2: return names::kV2;
+    case crypt::CryptMethod::AesV2: return names::kAESV2;
+    case crypt::CryptMethod::AesV3: return names::kAESV3;
+    case crypt::CryptMethod::None: break;
+  }
+  return names::kNone;
 }
 
-// The /Encrypt dictionary of a new handler, entries in a fixed order so the
-// same settings always give the same bytes.
+Dictionary crypt_filters(const crypt::EncryptionDictionary& d) {
+  Dictionary out;
+  for (const crypt::CryptFilter& filter : d.crypt_filters) {
+    const std::int64_t key_bytes = filter.method == crypt::CryptMethod::AesV3 ? 32 : d.length / 8;
+    out.set(filter.name, Object(Dictionary::from_iter({
+                             {names::kType, name(names::kCryptFilter)},
+                             {names::kCFM, name(method_name(filter.method))},
+                             {names::kLength, Object::integer(key_bytes)},
+                             {names::kAuthEvent, name(names::kDocOpen)},
+                         })));
+  }
+  return out;
+}
+
+// The /Encrypt dictionary of a handler's values, entries in a fixed order so
+// the same values always give the same bytes.
 Dictionary encrypt_dictionary(const crypt::EncryptionDictionary& d) {
   Dictionary out = Dictionary::from_iter({
       {names::kFilter, name(names::kStandard)},
@@ -48,9 +63,10 @@ Dictionary encrypt_dictionary(const crypt::EncryptionDictionary& d) {
       {names::kP, Object::integer_from_i32(d.p)},
   });
   if (d.v > 3) {
-    out.set(names::kCF, Object(crypt_filters(d)));
-    out.set(names::kStmF, name(names::kStdCF));
-    out.set(names::kStrF, name(names::kStdCF));
+    if (!d.crypt_filters.empty()) out.set(names::kCF, Object(crypt_filters(d)));
+    out.set(names::kStmF, name(d.stream_filter));
+    out.set(names::kStrF, name(d.string_filter));
+    if (!d.embedded_file_filter.empty()) out.set(names::kEFF, name(d.embedded_file_filter));
     if (!d.encrypt_metadata) out.set(names::kEncryptMetadata, Object(false));
   }
   if (d.v > 4) {
@@ -59,6 +75,15 @@ Dictionary encrypt_dictionary(const crypt::EncryptionDictionary& d) {
     out.set(names::kPerms, hex_string(d.perms));
   }
   return out;
+}
+
+// The first element of a two-element /ID: what revision 2 to 4 keys are
+// made with, so a file that has one keeps it.
+std::optional<base::ByteVec> kept_file_id(const Dictionary& trailer) {
+  const Object::Array* id = trailer.get_array(names::kID);
+  if (id == nullptr || id->size() != 2) return std::nullopt;
+  const PdfString* first = (*id)[0].as_string();
+  return first != nullptr ? first->bytes : base::ByteVec();
 }
 
 }  // namespace
@@ -80,27 +105,32 @@ std::array<std::uint8_t, 16> Document::new_file_id(const crypt::SecurityOptions&
 }
 
 base::Status<Error> Document::set_security(const crypt::SecurityOptions& options) {
-  // Keys of revisions 2 to 4 depend on the file identifier, so the file
-  // must keep the one they were made with.
-  const Object::Array* id = trailer_.get_array(names::kID);
-  const bool keep_id = id != nullptr && id->size() == 2;
-  base::ByteVec file_id;
-  if (keep_id) {
-    if (const PdfString* first = (*id)[0].as_string()) file_id = first->bytes;
-  } else {
-    const auto fresh = new_file_id(options);
-    file_id.assign(fresh.begin(), fresh.end());
-  }
+  const std::optional<base::ByteVec> kept = kept_file_id(trailer_);
+  const auto fresh = new_file_id(options);
+  const base::ByteVec file_id = kept ? *kept : base::ByteVec(fresh.begin(), fresh.end());
+  return install_security(crypt::SecurityHandler::create(options, file_id),
+                          kept ? std::nullopt : std::optional(file_id));
+}
 
-  auto handler = std::make_shared<const crypt::SecurityHandler>(crypt::SecurityHandler::create(options, file_id));
+base::Status<Error> Document::adopt_security(const crypt::SecurityHandler& source) {
+  const std::optional<base::ByteVec> kept = kept_file_id(trailer_);
+  const auto fresh = detail::fresh_file_id({});
+  const base::ByteVec file_id = kept ? *kept : base::ByteVec(fresh.begin(), fresh.end());
+  auto handler = source.for_file(file_id);
+  if (!handler.ok()) return base::err(Error(Error::UnsupportedSecurity{handler.error().fmt()}));
+  return install_security(std::move(handler).value(), kept ? std::nullopt : std::optional(file_id));
+}
+
+base::Status<Error> Document::install_security(crypt::SecurityHandler handler, std::optional<base::ByteVec> new_id) {
+  auto shared = std::make_shared<const crypt::SecurityHandler>(std::move(handler));
   // Added before anything else changes, so a refusal leaves the document
   // as it was.
-  VL_TRY(const ObjectId encrypt_id, add_object(Object(encrypt_dictionary(handler->dictionary()))));
+  VL_TRY(const ObjectId encrypt_id, add_object(Object(encrypt_dictionary(shared->dictionary()))));
 
-  if (!keep_id) trailer_.set(names::kID, Object(Object::Array{hex_string(file_id), hex_string(file_id)}));
+  if (new_id) trailer_.set(names::kID, Object(Object::Array{hex_string(*new_id), hex_string(*new_id)}));
   if (const auto old = trailer_.get_reference(names::kEncrypt)) delete_object(old->number, old->generation);
   trailer_.set(names::kEncrypt, Object(encrypt_id));
-  pending_security_handler_ = std::move(handler);
+  pending_security_handler_ = std::move(shared);
   pending_encrypt_object_ = encrypt_id.number;
   security_changed_ = true;
   return base::Unit{};

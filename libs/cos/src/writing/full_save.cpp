@@ -138,7 +138,7 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
   }
 
   Dictionary trailer = new_trailer(old_trailer, walked.numbers);
-  if (!security.handler) detail::ensure_file_id(trailer, options, *snapshot.document.data());
+  if (!security.handler) detail::ensure_file_id(trailer, options, *snapshot.document.data(), out);
   if (options.object_streams) {
     detail::write_xref_stream(out, 0, trailer, std::move(entries), next_free);
   } else {

@@ -68,7 +68,7 @@ base::Result<SavedFile, Error> Document::save_incremental(const SaveOptions& opt
 
   const XrefOffset newest = copy.xref_offsets().back();
   Dictionary trailer = copy.trailer();
-  if (!security.handler) detail::ensure_file_id(trailer, options, loaded);
+  if (!security.handler) detail::ensure_file_id(trailer, options, loaded, update);
   trailer.set(names::kPrev, Object(static_cast<std::int64_t>(newest.offset)));
   const std::uint32_t size = std::max(copy.next_object_number(), trailer_size(trailer));
 

@@ -6,11 +6,11 @@
 
 #include "cos/names.hpp"
 #include "cos/security.hpp"
+#include "writing/fresh_file_id.hpp"
 
 namespace vl::cos::detail {
 
 namespace {
-
 
 constexpr std::uint64_t kFnvOffsetBasis = 0xcbf29ce484222325ULL;
 constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
@@ -41,8 +41,15 @@ base::Status<Error> set_modification_date(Document& copy, const SaveOptions& opt
   return base::Unit{};
 }
 
-void ensure_file_id(Dictionary& trailer, const SaveOptions& options, base::ByteSpan file_bytes) {
+void ensure_file_id(Dictionary& trailer, const SaveOptions& options, base::ByteSpan file_bytes,
+                    base::ByteSpan written) {
   if (const Object::Array* id = trailer.get_array(names::kID); id != nullptr && id->size() == 2) return;
+  if (file_bytes.empty()) {
+    const auto fresh = fresh_file_id(written);
+    const Object element(PdfString{base::ByteVec(fresh.begin(), fresh.end()), true});
+    trailer.set(names::kID, Object(Object::Array{element, element}));
+    return;
+  }
   std::uint64_t h = kFnvOffsetBasis ^ options.id_seed;
   auto mix = [&h](std::uint8_t b) {
     h ^= b;

@@ -19,9 +19,11 @@ namespace vl::cos::detail {
 base::Status<Error> set_modification_date(Document& copy, const SaveOptions& options);
 
 // Leaves a two-element /ID alone; otherwise sets /ID to two equal 16-byte
-// hex strings hashed from id_seed and a sample of file_bytes, so the same
-// seed and bytes always give the same identifier.
-void ensure_file_id(Dictionary& trailer, const SaveOptions& options, base::ByteSpan file_bytes);
+// hex strings. A loaded file's are hashed from id_seed and a sample of
+// file_bytes, so the same seed and bytes always give the same identifier; a
+// new document (no file bytes) gets a fresh one, which only the written
+// bytes stand in for when the system's generator fails.
+void ensure_file_id(Dictionary& trailer, const SaveOptions& options, base::ByteSpan file_bytes, base::ByteSpan written);
 
 // The single point where objects are encrypted on their way into a file.
 // old_number is the object's number before renumbering (none for objects

@@ -56,6 +56,13 @@ class SecurityHandler {
   // file identifier; deterministic in the options. Never fails.
   static SecurityHandler create(const SecurityOptions& options, base::ByteSpan file_id);
 
+  // The same security for another file: the same method, permissions and
+  // passwords. Revisions 5 and 6 keep the file key and every value; at
+  // revisions 2 to 4 the file key and /U depend on the file identifier, so
+  // they are made anew for file_id from the user password (/O does not
+  // depend on it). Unsupported when that password is not known.
+  base::Result<SecurityHandler, Error> for_file(base::ByteSpan file_id) const;
+
   const EncryptionDictionary& dictionary() const { return dictionary_; }
   // The file encryption key (secret: never log it).
   const base::ByteVec& file_key() const { return file_key_; }
@@ -63,8 +70,9 @@ class SecurityHandler {
   std::size_t key_length() const { return file_key_length(dictionary_); }
   Permissions permissions() const;
   bool encrypt_metadata() const { return dictionary_.encrypt_metadata; }
-  // After an owner open of revisions 2 to 4, the user password decrypted
-  // from /O; for a new revision 2 to 4 handler, its user password.
+  // Revisions 2 to 4: the user password, that is the form of the given
+  // password that matched after a user open, the one decrypted from /O after
+  // an owner open, and a new handler's own.
   std::optional<base::ByteVec> user_password() const { return user_password_; }
   bool opened_as_user() const { return opened_as_user_; }
 

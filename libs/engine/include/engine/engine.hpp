@@ -108,8 +108,10 @@ class Engine {
                                                             FileBytes bytes,
                                                             std::optional<std::string> password,
                                                             std::uint64_t decode_limit = cos::kDecodeLimit);
-  // For documents made in memory: changed, at revision 1.
-  base::Result<DocumentId, render::inspect::OpenError> open_bytes(std::string name, FileBytes bytes);
+  // For documents made in memory: changed, at revision 1. The password is
+  // that of a new file that kept a source's security.
+  base::Result<DocumentId, render::inspect::OpenError> open_bytes(std::string name, FileBytes bytes,
+                                                                  std::optional<std::string> password = std::nullopt);
 
   // ---- Editing -------------------------------------------------------------------
   // Applies the edit on a working copy, which replaces the document only
@@ -159,8 +161,12 @@ class Engine {
                                                      std::optional<std::filesystem::path> path);
   // Back to the last saved bytes; the history is emptied.
   base::Status<EngineError> revert(DocumentId id);
-  // A full rewrite of a document built in memory; no session is made.
-  base::Result<FileBytes, EngineError> new_document_bytes(const cos::Document& document) const;
+  // A full rewrite of a document built in memory from the sources' pages;
+  // no session is made. It keeps the security of the first source read
+  // with its user password; sources read with the owner password (or not
+  // encrypted) give a plain file.
+  base::Result<FileBytes, EngineError> new_document_bytes(cos::Document document,
+                                                          std::span<const cos::Document* const> sources) const;
   // Changed sessions not snapshotted at their current revision.
   std::vector<RecoverySnapshot> recovery_snapshots();
   // After opening a recovery copy: it belongs to path and is unsaved.

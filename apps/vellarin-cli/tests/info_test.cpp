@@ -81,7 +81,7 @@ TEST(Info, SampleSummaryHasEveryKeyInOrder) {
 // reached are listed and drawn, and info says what was passed over.
 TEST(Info, PageTreeLoopKeepsItsPagesForInfoTextAndRender) {
   ScratchDir folder;
-  const std::string path = write_in(folder, "loop.pdf", *render::test::pdf(render::test::looping_page_tree()));
+  const std::string path = write_in(folder, "loop.pdf", *testkit::pdf(testkit::looping_page_tree()));
   const testkit::ProcessResult info = run_cli({"info", path});
   ASSERT_TRUE(info.ok()) << info.err;
   const nlohmann::json summary = nlohmann::json::parse(info.out, nullptr, false);

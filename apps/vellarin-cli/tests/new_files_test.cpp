@@ -126,7 +126,7 @@ TEST(NewFileCommands, CombineAndExtractAgreeWithQpdfPageForPage) {
 // nothing else (printing refused); "owner" is the permissions password.
 base::ByteVec protected_pdf(std::optional<std::string> open_password) {
   engine::Engine engine;
-  const auto bytes = std::make_shared<const base::ByteVec>(automation::test::numbered_pdf(3));
+  const auto bytes = std::make_shared<const base::ByteVec>(testkit::numbered_pdf(3));
   const engine::DocumentId id = engine.open_bytes("in.pdf", bytes).value();
   engine::ProtectionSettings settings;
   settings.open_password = std::move(open_password);
@@ -156,7 +156,7 @@ TEST(NewFileCommands, NewFilesKeepTheSecurityOfTheirSource) {
     SCOPED_TRACE(open_password.value_or("no open password"));
     const ScratchDir folder;
     const std::string in = write_in(folder, "in.pdf", protected_pdf(open_password));
-    const std::string plain = write_in(folder, "plain.pdf", automation::test::numbered_pdf(1));
+    const std::string plain = write_in(folder, "plain.pdf", testkit::numbered_pdf(1));
     const std::string expected = qpdf_security(in, open_password);
     ASSERT_NE(expected.find("print low resolution: not allowed"), std::string::npos) << expected;
     std::vector<std::string> password_args;

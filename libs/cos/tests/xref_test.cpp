@@ -362,7 +362,7 @@ TEST(XrefChain, OffsetOnTheWhiteSpaceBeforeItsSectionCountsFromTheHeader) {
   {
     const Document doc = load_ok("\n" + body);
     std::vector<std::string> w;
-    const auto chain = doc.read_xref_chain(w);
+    const auto chain = test::LoaderSteps::read_xref_chain(doc, w);
     ASSERT_TRUE(chain.ok()) << chain.error().fmt();
     EXPECT_THAT(w, ElementsAre("xref at " + std::to_string(table) +
                                " is not where a section starts; reading it relative to the header"));
@@ -373,7 +373,7 @@ TEST(XrefChain, OffsetOnTheWhiteSpaceBeforeItsSectionCountsFromTheHeader) {
     const Document doc = load_ok(test::fill_pdf("\n%PDF-1.4\n" + std::string(test::kCatalogAndPages) +
                                                 "{{xref}}trailer\n<< /Size 3 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n"));
     std::vector<std::string> w;
-    const auto chain = doc.read_xref_chain(w);
+    const auto chain = test::LoaderSteps::read_xref_chain(doc, w);
     ASSERT_TRUE(chain.ok()) << chain.error().fmt();
     EXPECT_THAT(w, IsEmpty());
     EXPECT_EQ(chain->offset_base, 0u);

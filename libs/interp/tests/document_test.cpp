@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "../../cos/tests/pdf_template.hpp"
+#include "testkit/pdf_template.hpp"
 #include "crypt/security_options.hpp"
 #include "test_pdf.hpp"
 
@@ -77,7 +77,7 @@ TEST(Document, PagesInTreeOrderWithIndices) {
 
 TEST(Document, PageTreeLoopKeepsThePagesFoundAndSaysSo) {
   // Object 5 lists the root again after the third page.
-  const std::string file = cos::test::fill_pdf(
+  const std::string file = testkit::fill_pdf(
       "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
       "2 0 obj\n<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>\nendobj\n"
       "3 0 obj\n<< /Type /Page /MediaBox [0 0 100 100] >>\nendobj\n"

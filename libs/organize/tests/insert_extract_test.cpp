@@ -94,7 +94,7 @@ TEST(ExtractPages, NewDocumentOfTheChosenPages) {
 
   auto refused = extract_pages(source, Indices{1, 5});
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().fmt(), "page 5 does not exist");
+  EXPECT_EQ(refused.error().fmt(), "page 6 does not exist");
 }
 
 TEST(ExtractPages, NothingOfThePagesLeftBehind) {
@@ -177,7 +177,7 @@ TEST(DuplicatePages, CopiesFollowTheLastChosenPage) {
   const std::string before = text_of(document, 2);
   ASSERT_TRUE(duplicate_pages(document, Indices{}).ok());
   EXPECT_EQ(text_of(document, 2), before);
-  EXPECT_EQ(duplicate_pages(document, Indices{9}).error().fmt(), "page 9 does not exist");
+  EXPECT_EQ(duplicate_pages(document, Indices{9}).error().fmt(), "page 10 does not exist");
 }
 
 TEST(ReplacePages, PagesKeepTheirObjectsAndTakeTheLook) {

@@ -214,6 +214,11 @@ TEST(PageEdits, RefusalsLeaveTheSessionAlone) {
       {RotatePages{{0}, 45}, "rotation must be a multiple of 90 degrees"},
       // A page past the end, named as users count.
       {RotatePages{{3}, 90}, "page 4 does not exist"},
+      // A place past the end is a missing page too, never the end.
+      {MovePages{{0}, 4}, "page 5 does not exist"},
+      {MovePages{{0}, 199}, "page 200 does not exist"},
+      {InsertBlankPage{4, 612, 792}, "page 5 does not exist"},
+      {InsertBlankPage{18446744073709551614u, 612, 792}, "page 18446744073709551615 does not exist"},
       // No page may remain.
       {DeletePages{{0, 1, 2}}, "a document must keep at least one page"},
       {SetPageBoxes{BoxKind::MediaBox, BoxChange::Remove{}, {0}, false}, "the media box can't be removed"},

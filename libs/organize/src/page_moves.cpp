@@ -12,6 +12,18 @@ namespace vl::organize {
 
 namespace names = cos::names;
 
+namespace {
+
+// A place between pages: before any page, or right after the last one. A
+// place further on is a page the document lacks, refused as such rather
+// than quietly taken as the end.
+base::Status<Error> check_position(std::uint64_t position, std::uint64_t count) {
+  if (position > count) return base::err(Error::page_out_of_range(position));
+  return base::ok_status<Error>();
+}
+
+}  // namespace
+
 base::Status<Error> rotate_pages(cos::Document& document, std::span<const std::uint64_t> indices,
                                  std::int64_t angle) {
   if (angle % 90 != 0) return base::err(Error::invalid("rotation must be a multiple of 90 degrees"));
@@ -35,6 +47,7 @@ base::Status<Error> move_pages(cos::Document& document, std::span<const std::uin
                                std::uint64_t target) {
   VL_TRY(std::vector<PageEntry> pages, read_pages(document));
   VL_CHECK(check_page_indices(indices, pages.size()));
+  VL_CHECK(check_position(target, pages.size()));
   std::vector<bool> chosen(pages.size(), false);
   for (const std::uint64_t index : indices) chosen[index] = true;
   std::vector<PageEntry> moved;
@@ -49,6 +62,7 @@ base::Status<Error> move_pages(cos::Document& document, std::span<const std::uin
 base::Result<cos::ObjectId, Error> insert_blank_page(cos::Document& document, std::uint64_t position,
                                                      double width, double height) {
   VL_TRY(std::vector<PageEntry> pages, read_pages(document));
+  VL_CHECK(check_position(position, pages.size()));
   VL_TRY(const cos::ObjectId root, page_tree_root(document));
   const cos::Dictionary page = cos::Dictionary::from_iter({
       {names::kType, cos::Object::name(names::kPage)},
@@ -57,8 +71,7 @@ base::Result<cos::ObjectId, Error> insert_blank_page(cos::Document& document, st
       {names::kResources, cos::Dictionary()},
   });
   VL_TRY(const cos::ObjectId id, document.add_object(page));
-  const auto at = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(position, pages.size()));
-  pages.insert(pages.begin() + at, PageEntry{id, {}});
+  pages.insert(pages.begin() + static_cast<std::ptrdiff_t>(position), PageEntry{id, {}});
   VL_CHECK(write_page_tree(document, pages));
   return id;
 }

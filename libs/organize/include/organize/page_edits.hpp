@@ -37,12 +37,15 @@ base::Status<Error> rotate_pages(cos::Document& document, std::span<const std::u
                                  std::int64_t angle);
 
 // Moves the listed pages, in document order, before the page now at target
-// among the pages not moved (past the end: last).
+// among the pages not moved (from there to the page count: last). A target
+// past the page count is PageOutOfRange, as a missing page is.
 base::Status<Error> move_pages(cos::Document& document, std::span<const std::uint64_t> indices,
                                std::uint64_t target);
 
 // Adds an empty page of width x height points (taken as given) so that it
-// becomes page `position` (past the end: last); returns its object id.
+// becomes page `position` (the page count: last); returns its object id.
+// A position past the page count is PageOutOfRange, before anything is
+// added.
 base::Result<cos::ObjectId, Error> insert_blank_page(cos::Document& document, std::uint64_t position,
                                                      double width, double height);
 

@@ -6,6 +6,7 @@
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "labels/labels_by_page.hpp"
 #include "organize/import.hpp"
 #include "organize/page_edits.hpp"
 
@@ -28,10 +29,15 @@ base::Status<Error> duplicate_pages(cos::Document& document, std::span<const std
   std::vector<std::uint64_t> selection(indices.begin(), indices.end());
   std::sort(selection.begin(), selection.end());
   selection.erase(std::unique(selection.begin(), selection.end()), selection.end());
+  // The copies carry the labels of their pages.
+  const std::uint64_t position = selection.back() + 1;
+  std::vector<labels::detail::PageOrigin> origins = labels::detail::unmoved_origins(count);
+  origins.insert(origins.begin() + static_cast<std::ptrdiff_t>(position), selection.begin(), selection.end());
+  const auto page_labels = labels::detail::labels_by_page(document, count);
   // Copies come from a snapshot: a document is never copied into itself.
   const cos::Document snapshot = document.clone();
-  VL_CHECK(import::insert_pages(document, snapshot, selection, selection.back() + 1));
-  return base::ok_status<Error>();
+  VL_CHECK(import::insert_pages(document, snapshot, selection, position));
+  return labels::detail::carry_labels(document, page_labels, origins);
 }
 
 base::Status<Error> replace_pages(cos::Document& document, std::span<const std::uint64_t> targets,

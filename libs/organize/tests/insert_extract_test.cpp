@@ -9,6 +9,7 @@
 #include "import_support.hpp"
 #include "organize/import.hpp"
 #include "organize/info.hpp"
+#include "organize/labels.hpp"
 #include "organize/outline.hpp"
 #include "organize/page_edits.hpp"
 #include "organize/page_selection.hpp"
@@ -82,7 +83,10 @@ TEST(ExtractPages, NewDocumentOfTheChosenPages) {
   EXPECT_EQ(info_text(*extracted, "Creator"), std::nullopt);
   const cos::Dictionary& catalog = *extracted->object(extracted->root_id()->number)->as_dict();
   EXPECT_FALSE(catalog.contains_key("Outlines"));
-  EXPECT_FALSE(catalog.contains_key("PageLabels"));
+  // The pages keep their labels, v and ii.
+  using S = labels::LabelStyle;
+  EXPECT_EQ(labels::read_page_labels(*extracted).value(),
+            (std::vector<labels::LabelRange>{{"", 0, 5, S::LowerRoman}, {"", 1, 2, S::LowerRoman}}));
 
   const cos::Document blank = five_pages("", obj(50, "<< /Title (   ) >>"), "/Root 1 0 R /Info 50 0 R");
   auto untitled = extract_pages(blank, Indices{0});

@@ -2,7 +2,9 @@
 // pages. Each changes the document in place and returns an Error without
 // having changed anything when an argument check fails; a failure while
 // writing (an object that is not a dictionary) leaves the writes already
-// made. Undo is the caller's.
+// made. Undo is the caller's. Page labels follow their pages: a page keeps
+// its label wherever it goes, a copy takes its page's label, and a label
+// tree that can't be read is left as it is.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "cos/names.hpp"
 #include "import/source_pages.hpp"
+#include "labels/labels_by_page.hpp"
 #include "organize/dedupe.hpp"
 #include "organize/import.hpp"
 #include "organize/info.hpp"
@@ -27,6 +28,7 @@ struct PageExtractor::Prepared {
   SourcePages pages;
   std::array<std::optional<std::string>, kCarriedInfo.size()> info;
   pdfx::PdfxIdentity identity;
+  std::optional<labels::detail::PageLabels> page_labels;
 };
 
 base::Result<std::vector<cos::ObjectId>, Error> insert_pages(cos::Document& target, const cos::Document& source,
@@ -49,6 +51,7 @@ base::Result<PageExtractor, Error> PageExtractor::prepare(const cos::Document& s
   prepared->pages = std::move(pages);
   for (std::size_t i = 0; i < kCarriedInfo.size(); ++i) prepared->info[i] = info_text(source, kCarriedInfo[i]);
   prepared->identity = pdfx::read_identity(source);
+  prepared->page_labels = labels::detail::labels_by_page(source, prepared->pages.entries.size());
   return PageExtractor(std::move(prepared));
 }
 
@@ -63,6 +66,12 @@ base::Result<cos::Document, Error> PageExtractor::extract(std::span<const std::u
   order.reserve(copied.page_ids.size());
   for (const cos::ObjectId id : copied.page_ids) order.push_back({id, {}});
   VL_CHECK(write_page_tree(extract, order));
+  if (const auto& source_labels = prepared_->page_labels) {
+    std::vector<labels::detail::PageLabel> taken;
+    taken.reserve(indices.size());
+    for (const std::uint64_t index : indices) taken.push_back(source_labels->pages[index]);
+    VL_CHECK(labels::write_page_labels(extract, labels::detail::ranges_of(source_labels->ranges, taken)));
+  }
   for (std::size_t i = 0; i < kCarriedInfo.size(); ++i) {
     if (prepared_->info[i]) VL_CHECK(set_info_text(extract, kCarriedInfo[i], *prepared_->info[i]));
   }

@@ -106,6 +106,14 @@ TEST(LabelsFollowPages, EveryPageEditExtractAndSplit) {
       {"insert blank inside a range", edited(InsertBlankPage{1, 612, 792}), {{"i", "2", "ii", "1", "2", "A-1"}}},
       {"insert blank first", edited(InsertBlankPage{0, 612, 792}), {{"1", "i", "ii", "1", "2", "A-1"}}},
       {"insert blank last", edited(InsertBlankPage{5, 612, 792}), {{"i", "ii", "1", "2", "A-1", "A-2"}}},
+      // Pages of another file are new pages too; a run of them never repeats
+      // a number an old page after it shows.
+      {"insert pages of another file after a range",
+       edited(InsertPagesFrom{"b.pdf", std::nullopt, test::numbered_pages(2), 2}),
+       {{"i", "ii", "iii", "iv", "1", "2", "A-1"}}},
+      {"insert pages of another file inside a range",
+       edited(InsertPagesFrom{"b.pdf", std::nullopt, test::numbered_pages(2), 1}),
+       {{"i", "2", "3", "ii", "1", "2", "A-1"}}},
       {"move page 5 first", edited(MovePages{{4}, 0}), {{"A-1", "i", "ii", "1", "2"}}},
       {"move pages 1 and 3 last", edited(MovePages{{0, 2}, 3}), {{"ii", "2", "A-1", "i", "1"}}},
       {"duplicate pages 2 and 3", edited(DuplicatePages{{1, 2}}), {{"i", "ii", "1", "ii", "1", "2", "A-1"}}},

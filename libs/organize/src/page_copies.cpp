@@ -6,8 +6,8 @@
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "import/insert_copies.hpp"
 #include "labels/labels_by_page.hpp"
-#include "organize/import.hpp"
 #include "organize/page_edits.hpp"
 
 namespace vl::organize {
@@ -36,7 +36,7 @@ base::Status<Error> duplicate_pages(cos::Document& document, std::span<const std
   const auto page_labels = labels::detail::labels_by_page(document, count);
   // Copies come from a snapshot: a document is never copied into itself.
   const cos::Document snapshot = document.clone();
-  VL_CHECK(import::insert_pages(document, snapshot, selection, position));
+  VL_CHECK(import::insert_copies(document, snapshot, selection, position));
   return labels::detail::carry_labels(document, page_labels, origins);
 }
 
@@ -48,7 +48,7 @@ base::Status<Error> replace_pages(cos::Document& document, std::span<const std::
     return base::err(Error::invalid(std::to_string(source_indices.size()) + " pages can't replace " +
                                     std::to_string(targets.size())));
   }
-  VL_TRY(const std::vector<cos::ObjectId> added, import::insert_pages(document, source, source_indices, count));
+  VL_TRY(const std::vector<cos::ObjectId> added, import::insert_copies(document, source, source_indices, count));
   VL_TRY(const std::vector<PageEntry> pages, read_pages(document));
   std::unordered_map<cos::ObjectId, const PageEntry*> entries;
   for (const PageEntry& page : pages) entries.try_emplace(page.id, &page);

@@ -21,7 +21,9 @@ namespace vl::organize::import {
 // Copies the source pages (repeats allowed) into the document before its
 // page `position` (past the end: last), then merges the objects the copy
 // brought that equal objects the document already had (its own fonts and
-// images are not stored twice). The new pages' ids, in the order asked.
+// images are not stored twice). The document's pages keep their labels and
+// the new ones are labelled as new blank pages are. The new pages' ids, in
+// the order asked.
 base::Result<std::vector<cos::ObjectId>, Error> insert_pages(cos::Document& target, const cos::Document& source,
                                                              std::span<const std::uint64_t> indices,
                                                              std::uint64_t position);

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "cos/names.hpp"
+#include "import/insert_copies.hpp"
 #include "import/source_pages.hpp"
 #include "labels/labels_by_page.hpp"
 #include "organize/dedupe.hpp"
@@ -31,9 +33,9 @@ struct PageExtractor::Prepared {
   std::optional<labels::detail::PageLabels> page_labels;
 };
 
-base::Result<std::vector<cos::ObjectId>, Error> insert_pages(cos::Document& target, const cos::Document& source,
-                                                             std::span<const std::uint64_t> indices,
-                                                             std::uint64_t position) {
+base::Result<std::vector<cos::ObjectId>, Error> insert_copies(cos::Document& target, const cos::Document& source,
+                                                              std::span<const std::uint64_t> indices,
+                                                              std::uint64_t position) {
   const std::vector<std::uint32_t> before = target.object_numbers();
   const std::uint32_t threshold = before.empty() ? 1 : before.back() + 1;
   VL_TRY(CopiedPages copied, copy_pages(target, source, indices, position));
@@ -43,6 +45,22 @@ base::Result<std::vector<cos::ObjectId>, Error> insert_pages(cos::Document& targ
   }
   dedupe::dedupe_objects(target, added, true);
   return std::move(copied.page_ids);
+}
+
+base::Result<std::vector<cos::ObjectId>, Error> insert_pages(cos::Document& target, const cos::Document& source,
+                                                             std::span<const std::uint64_t> indices,
+                                                             std::uint64_t position) {
+  const auto count = page_count(target);
+  const auto page_labels = count.ok() ? labels::detail::labels_by_page(target, *count) : std::nullopt;
+  VL_TRY(std::vector<cos::ObjectId> ids, insert_copies(target, source, indices, position));
+  if (page_labels) {
+    // The new pages are labelled as new blank pages are.
+    std::vector<labels::detail::PageOrigin> origins = labels::detail::unmoved_origins(*count);
+    const auto at = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(position, *count));
+    origins.insert(origins.begin() + at, ids.size(), std::nullopt);
+    VL_CHECK(labels::detail::carry_labels(target, page_labels, origins));
+  }
+  return ids;
 }
 
 base::Result<PageExtractor, Error> PageExtractor::prepare(const cos::Document& source) {

@@ -27,9 +27,9 @@ bool continues(std::span<const LabelRange> ranges, const PageLabel& label, const
   return expected && same_look(ranges, *expected, next) && expected->number == next.number;
 }
 
-// The label of a new blank page at `position`, the pages before it labelled
-// already and `next` the label of the page after it (none: no such page,
-// or another new one). A decimal range of its own is added to the ranges.
+// The label of a new page at `position`, the pages before it labelled
+// already and `next` the label of the first old page after it (none: no
+// such page). A decimal range of its own is added to the ranges.
 base::Result<PageLabel, Error> blank_label(std::vector<LabelRange>& ranges, const std::vector<PageLabel>& before_it,
                                            const PageLabel* next, std::uint64_t position) {
   if (!before_it.empty()) {
@@ -86,6 +86,12 @@ base::Status<Error> carry_labels(cos::Document& document, const std::optional<Pa
                                  std::span<const PageOrigin> origins) {
   if (!before) return base::ok_status<Error>();
   std::vector<LabelRange> ranges = before->ranges;
+  // For each new page, the label of the first old page after it: a run of
+  // new pages must not take a number that page already shows.
+  std::vector<const PageLabel*> next_old(origins.size() + 1, nullptr);
+  for (std::size_t page = origins.size(); page-- > 0;) {
+    next_old[page] = origins[page] ? &before->pages[*origins[page]] : next_old[page + 1];
+  }
   std::vector<PageLabel> after;
   after.reserve(origins.size());
   for (std::size_t page = 0; page < origins.size(); ++page) {
@@ -93,9 +99,7 @@ base::Status<Error> carry_labels(cos::Document& document, const std::optional<Pa
       after.push_back(before->pages[*origins[page]]);
       continue;
     }
-    const bool next_known = page + 1 < origins.size() && origins[page + 1];
-    const PageLabel* next = next_known ? &before->pages[*origins[page + 1]] : nullptr;
-    VL_TRY(const PageLabel label, blank_label(ranges, after, next, page));
+    VL_TRY(const PageLabel label, blank_label(ranges, after, next_old[page + 1], page));
     after.push_back(label);
   }
   // The ranges stored are still right when they give each page, where it

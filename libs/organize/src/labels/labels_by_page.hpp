@@ -35,7 +35,7 @@ struct PageLabels {
 };
 
 // Where a page of an edited document comes from: its index before the
-// edit, or none for a new blank page.
+// edit, or none for a new page (a blank one, or one from another file).
 using PageOrigin = std::optional<std::uint64_t>;
 
 // The label of each of the count pages (pages before the first range read
@@ -53,11 +53,11 @@ std::vector<LabelRange> ranges_of(std::span<const LabelRange> ranges, std::span<
 // Writes the labels of the edited document's pages, page i taking the
 // label of the page origins[i] was before the edit; nothing when the
 // document had no labels (before is none) or the stored ranges already
-// give every page its label. A new blank page continues the range of the
-// page before it when that range ends there (the number it would get is
-// free and can be written); otherwise it gets a decimal range of its own
+// give every page its label. A new page continues the range of the page
+// before it when no old page after it shows the number it would get and
+// the number can be written; otherwise it gets a decimal range of its own
 // numbered by its position, the number it would show in an unlabelled
-// document.
+// document. A run of new pages is labelled page by page in this way.
 base::Status<Error> carry_labels(cos::Document& document, const std::optional<PageLabels>& before,
                                  std::span<const PageOrigin> origins);
 

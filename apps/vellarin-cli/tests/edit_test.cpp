@@ -72,6 +72,11 @@ TEST(EditCommand, RefusesBadArgumentsWithExactTextsAndWritesNothing) {
       // Engine refusals show the engine's text.
       {{"edit", in, "--out", out, "--delete", "1,2"}, "a document must keep at least one page"},
       {{"edit", in, "--out", out, "--rotate", "1:45"}, "rotation must be a multiple of 90 degrees"},
+      // A place past the end is a missing page, not the end.
+      {{"edit", in, "--out", out, "--move", "1:4"}, "page 4 does not exist"},
+      {{"edit", in, "--out", out, "--insert-blank", "4"}, "page 4 does not exist"},
+      {{"edit", in, "--out", out, "--insert-blank", "18446744073709551615"},
+       "page 18446744073709551615 does not exist"},
   };
   for (const auto& c : cases) {
     const auto r = run_cli(c.args);

@@ -1,5 +1,7 @@
 #include "annot/error.hpp"
 
+#include "base/page_number.hpp"
+
 namespace vl::annot {
 
 namespace {
@@ -7,10 +9,10 @@ namespace {
 struct Display {
   std::string operator()(const Error::NoPageTree&) const { return "the document has no page tree"; }
   std::string operator()(const Error::PageOutOfRange& e) const {
-    return "page " + std::to_string(e.page) + " does not exist";
+    return "page " + base::page_number(e.page) + " does not exist";
   }
   std::string operator()(const Error::NoComment& e) const {
-    return "there is no comment " + std::to_string(e.index) + " on page " + std::to_string(e.page);
+    return "there is no comment " + std::to_string(e.index) + " on page " + base::page_number(e.page);
   }
   std::string operator()(const Error::Invalid& e) const { return e.message; }
   std::string operator()(const Error::CannotRestyle& e) const {

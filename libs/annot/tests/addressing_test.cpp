@@ -74,7 +74,7 @@ TEST(PageIds, NoPageTreeAndPagesOutOfRange) {
   EXPECT_EQ(page_ids(no_root).error(), Error(Error::NoPageTree{}));
   const cos::Document one = document_of({{1, "<< /Type /Pages /Kids [3 0 R] >>"}, {3, "<< /Type /Page >>"}});
   EXPECT_EQ(page_id(one, 0).value(), (cos::ObjectId{3, 0}));
-  EXPECT_EQ(page_id(one, 1).error().fmt(), "page 1 does not exist");
+  EXPECT_EQ(page_id(one, 1).error().fmt(), "page 2 does not exist");
 }
 
 // Page 3 holds a link by reference, a number, a direct highlight and a
@@ -116,10 +116,10 @@ TEST(AnnotationId, DirectAnnotationsGetAnObjectOfTheirOwn) {
 TEST(AnnotationId, EntriesThatAreNoComment) {
   cos::Document doc = mixed_page("6 0 R");
   EXPECT_EQ(annotation_id(doc, 0, 0)->annotation, (cos::ObjectId{4, 0}));
-  EXPECT_EQ(annotation_id(doc, 0, 1).error().fmt(), "there is no comment 1 on page 0");  // a number
-  EXPECT_EQ(annotation_id(doc, 0, 3).error().fmt(), "there is no comment 3 on page 0");  // a name object
-  EXPECT_EQ(annotation_id(doc, 0, 4).error().fmt(), "there is no comment 4 on page 0");  // past the end
-  EXPECT_EQ(annotation_id(doc, 2, 0).error().fmt(), "page 2 does not exist");
+  EXPECT_EQ(annotation_id(doc, 0, 1).error().fmt(), "there is no comment 1 on page 1");  // a number
+  EXPECT_EQ(annotation_id(doc, 0, 3).error().fmt(), "there is no comment 3 on page 1");  // a name object
+  EXPECT_EQ(annotation_id(doc, 0, 4).error().fmt(), "there is no comment 4 on page 1");  // past the end
+  EXPECT_EQ(annotation_id(doc, 2, 0).error().fmt(), "page 3 does not exist");
 }
 
 TEST(StorePageAnnots, EmptyListsByWhereAnnotsLives) {

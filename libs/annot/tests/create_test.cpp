@@ -163,7 +163,7 @@ TEST(CreateAnnotation, StyleChecksAndOpacity) {
   }
   cos::Document doc = blank_page();
   EXPECT_EQ(create_annotation(doc, NewAnnotation{{}, "", "", K::Rectangle{{0, 0, 5, 5}}, 1}, kStamp).error().fmt(),
-            "page 1 does not exist");
+            "page 2 does not exist");
 }
 
 TEST(CreateAnnotation, EntriesByKind) {

@@ -46,7 +46,7 @@ TEST(DeleteAnnotation, WithEverythingThatBelongsToIt) {
       {"a locked comment stays", 2, "the comment is locked"},
       {"a reply of a locked comment goes", 6, "[4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R << /Subtype /Square >>]"},
       {"a direct entry: exactly that position", 7, "[4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R]"},
-      {"one past the end", 8, "there is no comment 8 on page 0"},
+      {"one past the end", 8, "there is no comment 8 on page 1"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);

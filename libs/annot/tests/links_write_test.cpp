@@ -86,8 +86,8 @@ TEST(AddLink, Refusals) {
       {"not finite", 0, {0, 0, inf, 10}, uri("x.org"), "the link area is too small"},
       {"no target", 0, {0, 0, 10, 10}, {LinkTarget::Other{"no action"}}, "choose a page or a web address"},
       {"an address of spaces", 0, {0, 0, 10, 10}, uri("   "), "type the web address first"},
-      {"a page that does not exist", 0, {0, 0, 10, 10}, page(2), "page 2 does not exist"},
-      {"on a page that does not exist", 5, {0, 0, 10, 10}, uri("x.org"), "page 5 does not exist"},
+      {"a page that does not exist", 0, {0, 0, 10, 10}, page(2), "page 3 does not exist"},
+      {"on a page that does not exist", 5, {0, 0, 10, 10}, uri("x.org"), "page 6 does not exist"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
@@ -129,7 +129,7 @@ TEST(EditLink, PartsGivenOnly) {
 
 TEST(DeleteAndRemoveLinks, UnlistedNotDeleted) {
   cos::Document doc = two_pages();
-  EXPECT_EQ(delete_link(doc, 0, 3).error().fmt(), "there is no comment 3 on page 0");
+  EXPECT_EQ(delete_link(doc, 0, 3).error().fmt(), "there is no comment 3 on page 1");
   ASSERT_TRUE(delete_link(doc, 0, 1).ok());
   EXPECT_EQ(cos::Object(page_annots(doc, {3, 0})), object_of("[5 0 R << /Subtype /Link /Rect [0 0 9 9] >>]"));
   EXPECT_NE(doc.object(6)->as_dict(), nullptr);

@@ -164,8 +164,8 @@ TEST(Error, DisplayTextsExactly) {
     const char* text;
   } rows[] = {
       {Error::NoPageTree{}, "the document has no page tree"},
-      {Error::PageOutOfRange{7}, "page 7 does not exist"},          // as passed, nothing added
-      {Error::NoComment{2, 5}, "there is no comment 5 on page 2"},  // index first, then page
+      {Error::PageOutOfRange{7}, "page 8 does not exist"},          // counted from 1, as users count
+      {Error::NoComment{2, 5}, "there is no comment 5 on page 3"},  // index first, then page
       {Error::CannotRestyle{""}, " comments can't be restyled yet (their appearance can't be regenerated)"},
       {Error::CannotRestyle{"Widget"}, "Widget comments can't be restyled yet (their appearance can't be regenerated)"},
       {invalid("rectangle (too small)"), "invalid rectangle (too small)"},

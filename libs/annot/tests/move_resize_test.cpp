@@ -160,7 +160,7 @@ TEST(SetContents, NotesAndRefittedTextBoxes) {
   ASSERT_TRUE(set_contents(doc, 0, 3, "x", kStamp).ok());
   EXPECT_EQ(*dict_at(doc, 7).get(names::kRect), object_of("[100 500 200 700]"));
   EXPECT_NE(dict_at(doc, 7).get_dict(names::kAP), nullptr);
-  EXPECT_EQ(set_contents(doc, 0, 4, "x", kStamp).error().fmt(), "there is no comment 4 on page 0");
+  EXPECT_EQ(set_contents(doc, 0, 4, "x", kStamp).error().fmt(), "there is no comment 4 on page 1");
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST(SignaturePictures, PlacedPictureAndItsRotation) {
   EXPECT_EQ(signature_picture(doc, 0, 0).value(), (cos::ObjectId{6, 0}));
   EXPECT_EQ(signature_picture(doc, 0, 1).value(), std::nullopt);  // not an image
   EXPECT_EQ(signature_picture(doc, 0, 4).value(), std::nullopt);  // not a dictionary
-  EXPECT_EQ(signature_picture(doc, 0, 6).error().fmt(), "there is no comment 6 on page 0");
+  EXPECT_EQ(signature_picture(doc, 0, 6).error().fmt(), "there is no comment 6 on page 1");
   const struct {
     std::uint64_t index;
     int rotation;

@@ -143,8 +143,8 @@ TEST(DocumentSettingTools, InitialViewReadsAndChangesSettings) {
       {{{"layout", "grid"}}, "unknown layout \"grid\""},
       {{{"binding", "up"}}, "binding is left or right, not \"up\""},
       {{{"fit_window", 1}}, "fit_window must be true or false"},
-      // The page is checked when the edit is applied, 0-based.
-      {{{"page", 9}}, "page 8 does not exist"},
+      // The page is checked when the edit is applied and named as given.
+      {{{"page", 9}}, "page 9 does not exist"},
   };
   for (auto c : refused) {
     c.args["doc"] = doc;

@@ -90,10 +90,10 @@ TEST(CommentEdits, LibraryErrorsShownAsTheLibraryWordsThem) {
     Edit edit;
     const char* error;
   } rows[] = {
-      {DeleteComment{{0, 4}}, "there is no comment 4 on page 0"},
+      {DeleteComment{{0, 4}}, "there is no comment 4 on page 1"},
       {AddComment{annot::NewAnnotation{{}, "", "", K::Rectangle{{0, 0, 0.5, 9}}, 0}}, "invalid rectangle (too small)"},
-      {AddComment{annot::NewAnnotation{{}, "", "", K::Note{}, 3}}, "page 3 does not exist"},
-      {Erase{{}, {0, 0}, 4}, "there is no comment 0 on page 0"},
+      {AddComment{annot::NewAnnotation{{}, "", "", K::Note{}, 3}}, "page 4 does not exist"},
+      {Erase{{}, {0, 0}, 4}, "there is no comment 0 on page 1"},
       {ReplaceText{{}, {}, {}, "x", "Ann", 0}, "select the text to replace first"},
       {RemoveAllLinks{}, "there are no links to remove"},  // nothing to remove is refused
       {CreateLinks{}, "no web addresses were found"},

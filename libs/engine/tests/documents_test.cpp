@@ -132,7 +132,7 @@ TEST(Documents, ExtractsPagesInTheOrderAsked) {
   auto extracted = o.engine.extract_pages(o.id, Pages{2, 0});
   ASSERT_TRUE(extracted.ok()) << extracted.error().message();
   EXPECT_EQ(source_pages(*extracted), (Pages{2, 0}));
-  EXPECT_EQ(o.engine.extract_pages(o.id, Pages{4}).error().message(), "page 4 does not exist");
+  EXPECT_EQ(o.engine.extract_pages(o.id, Pages{4}).error().message(), "page 5 does not exist");
   EXPECT_EQ(o.engine.extract_pages(99, Pages{0}).error().message(), "no such document");
   EXPECT_EQ(o.engine.split(99, SplitEvery{1}).error().message(), "no such document");
 }

@@ -207,13 +207,18 @@ TEST(PageEdits, RefusalsLeaveTheSessionAlone) {
       {ReplacePages{{0}, "notes.pdf", {0}, test::bytes_of("not a pdf")},
        "couldn't use notes.pdf: not a PDF file (no %PDF- header)"},
       // Pages the source or the document lacks; counts that differ.
-      {InsertPagesFrom{"b.pdf", Pages{2}, numbered_pages(2), 0}, "page 2 does not exist"},
+      {InsertPagesFrom{"b.pdf", Pages{2}, numbered_pages(2), 0}, "page 3 does not exist"},
       {ReplacePages{{0, 1}, "b.pdf", {0}, numbered_pages(2)}, "1 pages can't replace 2"},
-      {DuplicatePages{{5}}, "page 5 does not exist"},
+      {DuplicatePages{{5}}, "page 6 does not exist"},
       // Angles other than quarter turns.
       {RotatePages{{0}, 45}, "rotation must be a multiple of 90 degrees"},
-      // A page past the end (the library counts from 0).
-      {RotatePages{{3}, 90}, "page 3 does not exist"},
+      // A page past the end, named as users count.
+      {RotatePages{{3}, 90}, "page 4 does not exist"},
+      // A place past the end is a missing page too, never the end.
+      {MovePages{{0}, 4}, "page 5 does not exist"},
+      {MovePages{{0}, 199}, "page 200 does not exist"},
+      {InsertBlankPage{4, 612, 792}, "page 5 does not exist"},
+      {InsertBlankPage{18446744073709551614u, 612, 792}, "page 18446744073709551615 does not exist"},
       // No page may remain.
       {DeletePages{{0, 1, 2}}, "a document must keep at least one page"},
       {SetPageBoxes{BoxKind::MediaBox, BoxChange::Remove{}, {0}, false}, "the media box can't be removed"},
@@ -225,8 +230,8 @@ TEST(PageEdits, RefusalsLeaveTheSessionAlone) {
       {AddBookmark{{2, 1}, "x", 0, 0}, "there is no bookmark at [2, 1]"},
       {AddBookmark{{}, "  ", 0, 0}, "the title must not be empty"},
       // Label ranges past the end or backwards, and an over-long prefix.
-      {NumberPages{"", 0, 3, 1, LabelStyle::Decimal}, "page 3 does not exist"},
-      {NumberPages{"", 2, 1, 1, LabelStyle::Decimal}, "page 2 does not exist"},
+      {NumberPages{"", 0, 3, 1, LabelStyle::Decimal}, "page 4 does not exist"},
+      {NumberPages{"", 2, 1, 1, LabelStyle::Decimal}, "page 3 does not exist"},
       {NumberPages{std::string(1025, 'p'), 0, 0, 1, LabelStyle::Decimal}, "a prefix exceeds 1024 UTF-8 bytes"},
       // The second edit of a batch fails: the first is not kept either.
       {Batch{"Two", {SetInfo{"Title", "kept?"}, RotatePages{{0}, 10}}}, "rotation must be a multiple of 90 degrees"},

@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "base/page_number.hpp"
+
 namespace vl::organize {
 
 std::string Error::fmt() const {
@@ -11,7 +13,7 @@ std::string Error::fmt() const {
         if constexpr (std::is_same_v<T, NoPageTree>) {
           return "the document has no page tree";
         } else if constexpr (std::is_same_v<T, PageOutOfRange>) {
-          return "page " + std::to_string(e.index) + " does not exist";
+          return "page " + base::page_number(e.index) + " does not exist";
         } else if constexpr (std::is_same_v<T, LastPage>) {
           return "a document must keep at least one page";
         } else if constexpr (std::is_same_v<T, InvalidBox> || std::is_same_v<T, Invalid>) {

@@ -6,7 +6,8 @@
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
-#include "organize/import.hpp"
+#include "import/insert_copies.hpp"
+#include "labels/labels_by_page.hpp"
 #include "organize/page_edits.hpp"
 
 namespace vl::organize {
@@ -28,10 +29,15 @@ base::Status<Error> duplicate_pages(cos::Document& document, std::span<const std
   std::vector<std::uint64_t> selection(indices.begin(), indices.end());
   std::sort(selection.begin(), selection.end());
   selection.erase(std::unique(selection.begin(), selection.end()), selection.end());
+  // The copies carry the labels of their pages.
+  const std::uint64_t position = selection.back() + 1;
+  std::vector<labels::detail::PageOrigin> origins = labels::detail::unmoved_origins(count);
+  origins.insert(origins.begin() + static_cast<std::ptrdiff_t>(position), selection.begin(), selection.end());
+  const auto page_labels = labels::detail::labels_by_page(document, count);
   // Copies come from a snapshot: a document is never copied into itself.
   const cos::Document snapshot = document.clone();
-  VL_CHECK(import::insert_pages(document, snapshot, selection, selection.back() + 1));
-  return base::ok_status<Error>();
+  VL_CHECK(import::insert_copies(document, snapshot, selection, position));
+  return labels::detail::carry_labels(document, page_labels, origins);
 }
 
 base::Status<Error> replace_pages(cos::Document& document, std::span<const std::uint64_t> targets,
@@ -42,7 +48,7 @@ base::Status<Error> replace_pages(cos::Document& document, std::span<const std::
     return base::err(Error::invalid(std::to_string(source_indices.size()) + " pages can't replace " +
                                     std::to_string(targets.size())));
   }
-  VL_TRY(const std::vector<cos::ObjectId> added, import::insert_pages(document, source, source_indices, count));
+  VL_TRY(const std::vector<cos::ObjectId> added, import::insert_copies(document, source, source_indices, count));
   VL_TRY(const std::vector<PageEntry> pages, read_pages(document));
   std::unordered_map<cos::ObjectId, const PageEntry*> entries;
   for (const PageEntry& page : pages) entries.try_emplace(page.id, &page);

@@ -93,7 +93,7 @@ TEST(Combine, EmptyInputsBadIndicesAndFields) {
     const std::vector<CombineInput> inputs{{"A", &a, 1, std::nullopt}, {"B", &b, 2, Indices{1, 9, 12}}};
     auto refused = combine(inputs);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().fmt(), "page 9 does not exist");
+    EXPECT_EQ(refused.error().fmt(), "page 10 does not exist");
   }
   {
     // Fields of two sources with one name sit side by side.

@@ -17,8 +17,9 @@ TEST(ErrorText, EveryVariantShowsItsMessage) {
   };
   const Case cases[] = {
       {Error::NoPageTree{}, "the document has no page tree"},
-      {Error::page_out_of_range(7), "page 7 does not exist"},  // the index as passed, 0-based
-      {Error::page_out_of_range(0), "page 0 does not exist"},
+      {Error::page_out_of_range(7), "page 8 does not exist"},  // the index counted from 1, as users count
+      {Error::page_out_of_range(0), "page 1 does not exist"},
+      {Error::page_out_of_range(18446744073709551615u), "page 18446744073709551616 does not exist"},  // no wrap
       {Error::LastPage{}, "a document must keep at least one page"},
       {Error::invalid_box("the media box can't be removed"), "the media box can't be removed"},
       {Error::invalid("rotation must be a multiple of 90 degrees"), "rotation must be a multiple of 90 degrees"},
@@ -41,7 +42,7 @@ TEST(ErrorText, OutlineErrorsShowTheirMessageAndWrapOthersUnchanged) {
       {OutlineError::MovedIntoItself{}, "a bookmark cannot be moved inside itself"},
       {OutlineError::EmptyTitle{}, "the title must not be empty"},
       {OutlineError::NoHeadings{}, "this document has no tagged headings to make bookmarks from"},
-      {Error::page_out_of_range(3), "page 3 does not exist"},
+      {Error::page_out_of_range(3), "page 4 does not exist"},
       {cos::Error(cos::Error::NotADictionary{{4, 0}}), "object 4 0 R is not a dictionary"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.error.fmt(), c.text);

@@ -9,6 +9,7 @@
 #include "import_support.hpp"
 #include "organize/import.hpp"
 #include "organize/info.hpp"
+#include "organize/labels.hpp"
 #include "organize/outline.hpp"
 #include "organize/page_edits.hpp"
 #include "organize/page_selection.hpp"
@@ -82,7 +83,10 @@ TEST(ExtractPages, NewDocumentOfTheChosenPages) {
   EXPECT_EQ(info_text(*extracted, "Creator"), std::nullopt);
   const cos::Dictionary& catalog = *extracted->object(extracted->root_id()->number)->as_dict();
   EXPECT_FALSE(catalog.contains_key("Outlines"));
-  EXPECT_FALSE(catalog.contains_key("PageLabels"));
+  // The pages keep their labels, v and ii.
+  using S = labels::LabelStyle;
+  EXPECT_EQ(labels::read_page_labels(*extracted).value(),
+            (std::vector<labels::LabelRange>{{"", 0, 5, S::LowerRoman}, {"", 1, 2, S::LowerRoman}}));
 
   const cos::Document blank = five_pages("", obj(50, "<< /Title (   ) >>"), "/Root 1 0 R /Info 50 0 R");
   auto untitled = extract_pages(blank, Indices{0});
@@ -94,7 +98,7 @@ TEST(ExtractPages, NewDocumentOfTheChosenPages) {
 
   auto refused = extract_pages(source, Indices{1, 5});
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().fmt(), "page 5 does not exist");
+  EXPECT_EQ(refused.error().fmt(), "page 6 does not exist");
 }
 
 TEST(ExtractPages, NothingOfThePagesLeftBehind) {
@@ -177,7 +181,7 @@ TEST(DuplicatePages, CopiesFollowTheLastChosenPage) {
   const std::string before = text_of(document, 2);
   ASSERT_TRUE(duplicate_pages(document, Indices{}).ok());
   EXPECT_EQ(text_of(document, 2), before);
-  EXPECT_EQ(duplicate_pages(document, Indices{9}).error().fmt(), "page 9 does not exist");
+  EXPECT_EQ(duplicate_pages(document, Indices{9}).error().fmt(), "page 10 does not exist");
 }
 
 TEST(ReplacePages, PagesKeepTheirObjectsAndTakeTheLook) {

@@ -96,7 +96,7 @@ TEST(CopyPages, PositionsIndicesAndStrayAnnotations) {
     const std::vector<std::uint32_t> before = target.object_numbers();
     auto refused = copy_pages(target, source, Indices{0, 7}, 0);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().fmt(), "page 7 does not exist");
+    EXPECT_EQ(refused.error().fmt(), "page 8 does not exist");
     EXPECT_EQ(target.object_numbers(), before);
   }
   {

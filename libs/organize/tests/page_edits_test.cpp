@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -203,14 +204,14 @@ TEST(MovePages, TargetCountsAmongThePagesNotMoved) {
     std::vector<std::uint32_t> order;
   };
   const Case cases[] = {
-      {{3, 0}, 1, {4, 3, 6, 5, 7}},   // A B C D E, [3, 0] to 1: B A D C E
-      {{3, 0}, 0, {3, 6, 4, 5, 7}},   // first
-      {{3, 0}, 3, {4, 5, 7, 3, 6}},   // last
-      {{3, 0}, 99, {4, 5, 7, 3, 6}},
-      {{0}, 4, {4, 5, 6, 7, 3}},
-      {{0}, 2, {4, 5, 3, 6, 7}},
-      {{0, 0}, 2, {4, 5, 3, 6, 7}},   // repeats once
-      {{}, 0, {3, 4, 5, 6, 7}},       // no change of order
+      {{3, 0}, 1, {4, 3, 6, 5, 7}},  // A B C D E, [3, 0] to 1: B A D C E
+      {{3, 0}, 0, {3, 6, 4, 5, 7}},  // first
+      {{3, 0}, 3, {4, 5, 7, 3, 6}},  // last
+      {{3, 0}, 5, {4, 5, 7, 3, 6}},  // after the last page: last too
+      {{0}, 4, {4, 5, 6, 7, 3}},     // last
+      {{0}, 2, {4, 5, 3, 6, 7}},     // B C A D E
+      {{0, 0}, 2, {4, 5, 3, 6, 7}},  // repeats once
+      {{}, 0, {3, 4, 5, 6, 7}},      // no change of order
   };
   for (const Case& c : cases) {
     cos::Document doc = test::pages_document(5);
@@ -218,8 +219,40 @@ TEST(MovePages, TargetCountsAmongThePagesNotMoved) {
     EXPECT_EQ(page_numbers(doc), c.order) << c.target;
     EXPECT_EQ(entry(doc, 2, "Count"), "5");
   }
-  cos::Document doc = test::pages_document(5);
-  EXPECT_EQ(move_pages(doc, Indices{5}, 0).error(), Error::page_out_of_range(5));
+}
+
+// A page or a place past the end is refused with the missing page's text
+// and leaves the document as it was: it is never taken as "last".
+TEST(PageEdits, PlacesPastTheEndAreMissingPages) {
+  struct Case {
+    const char* name;
+    std::function<base::Status<Error>(cos::Document&)> edit;
+    const char* message;
+  };
+  const auto blank_at = [](std::uint64_t position) {
+    return [position](cos::Document& d) -> base::Status<Error> {
+      VL_CHECK(insert_blank_page(d, position, 612, 792));
+      return base::ok_status<Error>();
+    };
+  };
+  const auto move_to = [](Indices indices, std::uint64_t target) {
+    return [indices, target](cos::Document& d) { return move_pages(d, indices, target); };
+  };
+  const Case cases[] = {
+      {"move a missing page", move_to({5}, 0), "page 6 does not exist"},
+      {"move one place past the end", move_to({0}, 6), "page 7 does not exist"},
+      {"move far past the end", move_to({0, 1}, 199), "page 200 does not exist"},
+      {"move to the largest target", move_to({0}, 18446744073709551615u), "page 18446744073709551616 does not exist"},
+      {"blank one place past the end", blank_at(6), "page 7 does not exist"},
+      {"blank far past the end", blank_at(18446744073709551614u), "page 18446744073709551615 does not exist"},
+  };
+  for (const Case& c : cases) {
+    cos::Document doc = test::pages_document(5);
+    const base::Status<Error> refused = c.edit(doc);
+    ASSERT_FALSE(refused.ok()) << c.name;
+    EXPECT_EQ(refused.error().fmt(), c.message) << c.name;
+    EXPECT_FALSE(doc.has_changes()) << c.name;
+  }
 }
 
 TEST(InsertBlankPage, NewPageAtThePositionOrLast) {
@@ -227,7 +260,7 @@ TEST(InsertBlankPage, NewPageAtThePositionOrLast) {
     std::uint64_t position;
     std::size_t index;  // where the new page lands in a three-page document
   };
-  const Case cases[] = {{0, 0}, {1, 1}, {3, 3}, {99, 3}};
+  const Case cases[] = {{0, 0}, {1, 1}, {3, 3}};
   for (const Case& c : cases) {
     cos::Document doc = test::pages_document(3);
     const auto added = insert_blank_page(doc, c.position, 595.28, 841.89);

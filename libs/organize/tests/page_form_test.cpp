@@ -102,7 +102,7 @@ TEST(PageAsXObject, DamagedContentIsAnError) {
   auto form = page_as_xobject(target, source, 0);
   ASSERT_FALSE(form.ok());
   EXPECT_EQ(form.error().fmt().rfind("page 1 content: ", 0), 0u) << form.error().fmt();
-  EXPECT_EQ(page_as_xobject(target, source, 1).error().fmt(), "page 1 does not exist");
+  EXPECT_EQ(page_as_xobject(target, source, 1).error().fmt(), "page 2 does not exist");
 }
 
 }  // namespace

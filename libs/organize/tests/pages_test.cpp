@@ -84,7 +84,7 @@ TEST(PageList, IndexCheckNamesTheFirstIndexOutOfRange) {
   const auto checked = check_page_indices(indices, 5);
   ASSERT_FALSE(checked.ok());
   EXPECT_EQ(checked.error(), Error::page_out_of_range(7));
-  EXPECT_EQ(checked.error().fmt(), "page 7 does not exist");
+  EXPECT_EQ(checked.error().fmt(), "page 8 does not exist");
   const std::vector<std::uint64_t> fine{4, 0, 4};
   EXPECT_TRUE(check_page_indices(fine, 5).ok());
 }

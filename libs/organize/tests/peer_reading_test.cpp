@@ -58,7 +58,7 @@ TEST(LabelsReadByQpdf, WrittenRangesReadBackTheSame) {
   VL_SKIP_WITHOUT_PEERS("qpdf");
   using S = labels::LabelStyle;
   cos::Document doc = cos::Document::new_document();
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(insert_blank_page(doc, 99, 612, 792).ok());
+  for (std::uint64_t i = 0; i < 10; ++i) ASSERT_TRUE(insert_blank_page(doc, i, 612, 792).ok());
   ASSERT_TRUE(labels::set_page_labels(doc, 0, 2, S::LowerRoman, "", 1).ok());
   ASSERT_TRUE(labels::set_page_labels(doc, 5, 6, S::UpperAlpha, "App-", 27).ok());
   ASSERT_TRUE(labels::set_page_labels(doc, 7, 7, S::None, "Cover", 1).ok());

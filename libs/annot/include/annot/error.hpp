@@ -20,12 +20,14 @@ class Error {
   struct NoPageTree {
     bool operator==(const NoPageTree&) const = default;
   };
-  // "page {page} does not exist", the 0-based index exactly as passed
+  // "page {page + 1} does not exist": the 0-based index as passed, shown
+  // counted from 1
   struct PageOutOfRange {
     std::uint64_t page = 0;
     bool operator==(const PageOutOfRange&) const = default;
   };
-  // "there is no comment {index} on page {page}": the index first
+  // "there is no comment {index} on page {page + 1}": the index first, the
+  // page shown counted from 1
   struct NoComment {
     std::uint64_t page = 0;
     std::uint64_t index = 0;

@@ -17,7 +17,8 @@ namespace error_kinds {
 struct NoPageTree {
   bool operator==(const NoPageTree&) const = default;
 };
-// The index exactly as the caller passed it (0-based).
+// The index exactly as the caller passed it (0-based); the message names
+// the page counted from 1.
 struct PageOutOfRange {
   std::uint64_t index = 0;
   bool operator==(const PageOutOfRange&) const = default;
@@ -54,7 +55,7 @@ class Error : public base::ErrorOf<error_kinds::NoPageTree, error_kinds::PageOut
   static Error invalid(std::string message) { return Invalid{std::move(message)}; }
   static Error invalid_box(std::string message) { return InvalidBox{std::move(message)}; }
 
-  // "page 7 does not exist", "the document has no page tree", ...
+  // "page 8 does not exist" for index 7, "the document has no page tree", ...
   std::string fmt() const;
 
   bool operator==(const Error&) const = default;

@@ -21,14 +21,16 @@ namespace vl::organize::import {
 // Copies the source pages (repeats allowed) into the document before its
 // page `position` (past the end: last), then merges the objects the copy
 // brought that equal objects the document already had (its own fonts and
-// images are not stored twice). The new pages' ids, in the order asked.
+// images are not stored twice). The document's pages keep their labels and
+// the new ones are labelled as new blank pages are. The new pages' ids, in
+// the order asked.
 base::Result<std::vector<cos::ObjectId>, Error> insert_pages(cos::Document& target, const cos::Document& source,
                                                              std::span<const std::uint64_t> indices,
                                                              std::uint64_t position);
 
 // A source prepared for extracting pages, once or many times (splitting):
-// its page list, title, author, subject, keywords and PDF/X identity are
-// read once. One thread at a time.
+// its page list, title, author, subject, keywords, PDF/X identity and page
+// labels are read once. One thread at a time.
 class PageExtractor {
  public:
   static base::Result<PageExtractor, Error> prepare(const cos::Document& source);
@@ -36,9 +38,10 @@ class PageExtractor {
   std::uint64_t page_count() const;
 
   // A new document of the pages (in this order, repeats allowed) with what
-  // they need, the four information entries above and the PDF/X identity;
-  // the /XObject entries no page content draws are removed. Nothing else of
-  // the source (outline, labels, attachments, structure) comes along.
+  // they need, their labels, the four information entries above and the
+  // PDF/X identity; the /XObject entries no page content draws are removed.
+  // Nothing else of the source (outline, attachments, structure) comes
+  // along.
   base::Result<cos::Document, Error> extract(std::span<const std::uint64_t> indices) const;
 
   struct Prepared;

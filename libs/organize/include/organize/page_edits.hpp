@@ -2,7 +2,9 @@
 // pages. Each changes the document in place and returns an Error without
 // having changed anything when an argument check fails; a failure while
 // writing (an object that is not a dictionary) leaves the writes already
-// made. Undo is the caller's.
+// made. Undo is the caller's. Page labels follow their pages: a page keeps
+// its label wherever it goes, a copy takes its page's label, and a label
+// tree that can't be read is left as it is.
 #pragma once
 
 #include <cstdint>
@@ -37,12 +39,15 @@ base::Status<Error> rotate_pages(cos::Document& document, std::span<const std::u
                                  std::int64_t angle);
 
 // Moves the listed pages, in document order, before the page now at target
-// among the pages not moved (past the end: last).
+// among the pages not moved (from there to the page count: last). A target
+// past the page count is PageOutOfRange, as a missing page is.
 base::Status<Error> move_pages(cos::Document& document, std::span<const std::uint64_t> indices,
                                std::uint64_t target);
 
 // Adds an empty page of width x height points (taken as given) so that it
-// becomes page `position` (past the end: last); returns its object id.
+// becomes page `position` (the page count: last); returns its object id.
+// A position past the page count is PageOutOfRange, before anything is
+// added.
 base::Result<cos::ObjectId, Error> insert_blank_page(cos::Document& document, std::uint64_t position,
                                                      double width, double height);
 

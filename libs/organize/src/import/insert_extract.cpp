@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "cos/names.hpp"
+#include "import/insert_copies.hpp"
 #include "import/source_pages.hpp"
+#include "labels/labels_by_page.hpp"
 #include "organize/dedupe.hpp"
 #include "organize/import.hpp"
 #include "organize/info.hpp"
@@ -27,11 +30,12 @@ struct PageExtractor::Prepared {
   SourcePages pages;
   std::array<std::optional<std::string>, kCarriedInfo.size()> info;
   pdfx::PdfxIdentity identity;
+  std::optional<labels::detail::PageLabels> page_labels;
 };
 
-base::Result<std::vector<cos::ObjectId>, Error> insert_pages(cos::Document& target, const cos::Document& source,
-                                                             std::span<const std::uint64_t> indices,
-                                                             std::uint64_t position) {
+base::Result<std::vector<cos::ObjectId>, Error> insert_copies(cos::Document& target, const cos::Document& source,
+                                                              std::span<const std::uint64_t> indices,
+                                                              std::uint64_t position) {
   const std::vector<std::uint32_t> before = target.object_numbers();
   const std::uint32_t threshold = before.empty() ? 1 : before.back() + 1;
   VL_TRY(CopiedPages copied, copy_pages(target, source, indices, position));
@@ -43,12 +47,29 @@ base::Result<std::vector<cos::ObjectId>, Error> insert_pages(cos::Document& targ
   return std::move(copied.page_ids);
 }
 
+base::Result<std::vector<cos::ObjectId>, Error> insert_pages(cos::Document& target, const cos::Document& source,
+                                                             std::span<const std::uint64_t> indices,
+                                                             std::uint64_t position) {
+  const auto count = page_count(target);
+  const auto page_labels = count.ok() ? labels::detail::labels_by_page(target, *count) : std::nullopt;
+  VL_TRY(std::vector<cos::ObjectId> ids, insert_copies(target, source, indices, position));
+  if (page_labels) {
+    // The new pages are labelled as new blank pages are.
+    std::vector<labels::detail::PageOrigin> origins = labels::detail::unmoved_origins(*count);
+    const auto at = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(position, *count));
+    origins.insert(origins.begin() + at, ids.size(), std::nullopt);
+    VL_CHECK(labels::detail::carry_labels(target, page_labels, origins));
+  }
+  return ids;
+}
+
 base::Result<PageExtractor, Error> PageExtractor::prepare(const cos::Document& source) {
   VL_TRY(SourcePages pages, read_source_pages(source));
   auto prepared = std::make_shared<Prepared>();
   prepared->pages = std::move(pages);
   for (std::size_t i = 0; i < kCarriedInfo.size(); ++i) prepared->info[i] = info_text(source, kCarriedInfo[i]);
   prepared->identity = pdfx::read_identity(source);
+  prepared->page_labels = labels::detail::labels_by_page(source, prepared->pages.entries.size());
   return PageExtractor(std::move(prepared));
 }
 
@@ -63,6 +84,12 @@ base::Result<cos::Document, Error> PageExtractor::extract(std::span<const std::u
   order.reserve(copied.page_ids.size());
   for (const cos::ObjectId id : copied.page_ids) order.push_back({id, {}});
   VL_CHECK(write_page_tree(extract, order));
+  if (const auto& source_labels = prepared_->page_labels) {
+    std::vector<labels::detail::PageLabel> taken;
+    taken.reserve(indices.size());
+    for (const std::uint64_t index : indices) taken.push_back(source_labels->pages[index]);
+    VL_CHECK(labels::write_page_labels(extract, labels::detail::ranges_of(source_labels->ranges, taken)));
+  }
   for (std::size_t i = 0; i < kCarriedInfo.size(); ++i) {
     if (prepared_->info[i]) VL_CHECK(set_info_text(extract, kCarriedInfo[i], *prepared_->info[i]));
   }

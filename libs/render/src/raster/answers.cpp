@@ -4,13 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/page_number.hpp"
+
 namespace vl::render::raster {
-
-namespace {
-
-std::string number(std::uint64_t page) { return std::to_string(page + 1); }
-
-}  // namespace
 
 PageImage build_answer(const RenderRequest& request, std::chrono::steady_clock::time_point start,
                        JobOutcome outcome, std::vector<RenderWarning> warnings) {
@@ -46,35 +42,35 @@ std::string format_float(float value) {
 
 namespace message {
 
-std::string page_missing(std::uint64_t page) { return "page " + number(page) + " does not exist"; }
+std::string page_missing(std::uint64_t page) { return "page " + base::page_number(page) + " does not exist"; }
 
 std::string empty_page_box(std::uint64_t page, float width, float height) {
-  return "page " + number(page) + " has an empty or invalid page box (" + format_float(width) + "\u00d7" +
+  return "page " + base::page_number(page) + " has an empty or invalid page box (" + format_float(width) + "\u00d7" +
          format_float(height) + " pt)";
 }
 
 std::string scale_refused(std::uint64_t page, float scale, float maximum) {
-  return "requested page " + number(page) + " raster scale " + format_float(scale) +
+  return "requested page " + base::page_number(page) + " raster scale " + format_float(scale) +
          " exceeds renderer limits (maximum scale " + format_float(maximum) + ")";
 }
 
-std::string too_large(std::uint64_t page) { return "page " + number(page) + " is too large to render"; }
+std::string too_large(std::uint64_t page) { return "page " + base::page_number(page) + " is too large to render"; }
 
 std::string renderer_crashed(std::uint64_t page, const std::string& failure) {
-  return "renderer crashed on page " + number(page) + ": " + failure;
+  return "renderer crashed on page " + base::page_number(page) + ": " + failure;
 }
 
 std::string text_crashed(std::uint64_t page, const std::string& failure) {
-  return "text extraction crashed on page " + number(page) + ": " + failure;
+  return "text extraction crashed on page " + base::page_number(page) + ": " + failure;
 }
 
 std::string skipped_earlier(std::uint64_t page) {
-  return "page " + number(page) + " was skipped earlier because rendering failed or took too long";
+  return "page " + base::page_number(page) + " was skipped earlier because rendering failed or took too long";
 }
 
 std::string took_too_long(const RenderRequest& request, std::chrono::milliseconds limit) {
   const long long seconds = std::max<long long>(limit.count() / 1000, 1);
-  return std::string(request.text_only ? "text extraction for page " : "page ") + number(request.page) +
+  return std::string(request.text_only ? "text extraction for page " : "page ") + base::page_number(request.page) +
          " took longer than " + std::to_string(seconds) +
          " s and was skipped; the page may be damaged or extremely complex";
 }

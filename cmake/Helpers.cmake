@@ -29,14 +29,34 @@ function(vl_add_tests lib)
   gtest_discover_tests(${lib}_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${lib})
 endfunction()
 
-# A libFuzzer target: vl_add_fuzzer(name lib source).
+# A fuzz target of the library in the current folder: vl_add_fuzzer(name
+# lib source). Its seeds and kept findings are fuzz/seeds/<name without
+# _fuzz>. With VL_FUZZ it is a libFuzzer program; in test builds the same
+# entry point is linked with a replay main and one test runs it over that
+# folder, so the sanitizer build fails on any kept input that faults again.
 function(vl_add_fuzzer name lib source)
-  if(NOT VL_FUZZ)
+  string(REGEX REPLACE "_fuzz$" "" stem ${name})
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/seeds/${stem})
+  if(VL_FUZZ)
+    add_executable(${name} ${source})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  elseif(VL_TESTS)
+    if(NOT IS_DIRECTORY ${seeds})
+      message(FATAL_ERROR "fuzz target ${name} has no seed folder ${seeds}")
+    endif()
+    if(NOT TARGET vl_fuzz_replay)
+      add_library(vl_fuzz_replay STATIC ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay.cpp)
+    endif()
+    set(name ${name}_replay)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE vl_fuzz_replay)
+    add_test(NAME ${name} COMMAND ${name} ${seeds})
+    set_tests_properties(${name} PROPERTIES LABELS "fuzz;${lib}")
+  else()
     return()
   endif()
-  add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${lib})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 endfunction()
 
 # A Google Benchmark program: vl_add_benchmark(name lib sources...).
@@ -81,9 +101,6 @@ function(vl_library name)
   foreach(f ${fuzzers})
     get_filename_component(fname ${f} NAME_WE)
     vl_add_fuzzer(${fname} ${name} ${f})
-    if(TARGET ${fname})
-      target_include_directories(${fname} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-    endif()
   endforeach()
 
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*_bench.cpp)

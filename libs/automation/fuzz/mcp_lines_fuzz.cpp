@@ -1,15 +1,17 @@
 // The MCP server's answer to arbitrary input lines: no crash, no hang, and
 // every answer is exactly one line of JSON that names JSON-RPC 2.0, whatever
 // the line holds (not UTF-8, nested deep, half a message). Paths are
-// confined to an empty folder, so no call reads or writes a file elsewhere.
+// confined to a folder holding a small PDF, doc.pdf, so that lines can open
+// it and call the document tools, and no call reads or writes a file
+// elsewhere.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string_view>
 
 #include "automation/mcp/server.hpp"
+#include "fuzz_root.hpp"
 
 namespace vl::automation::mcp {
 
@@ -19,20 +21,11 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-const std::filesystem::path& empty_root() {
-  static const std::filesystem::path root = [] {
-    char folder[] = "/tmp/vl_mcp_fuzz_XXXXXX";
-    check(::mkdtemp(folder) != nullptr);
-    return std::filesystem::path(folder);
-  }();
-  return root;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Server server;
-  check(server.session.with_root(empty_root()).ok());
+  check(server.session.with_root(fuzz::fresh_root()).ok());
   server.compact = size > 0 && (data[0] & 1) != 0;
   std::string_view input(reinterpret_cast<const char*>(data), size);
   while (!input.empty()) {

@@ -1,7 +1,9 @@
 // Encrypts and decrypts arbitrary indirect objects with each kind of
 // handler: encrypting then decrypting must give the object back (strings
 // marked hex, signature contents spared), and decrypting bytes that were
-// never encrypted must not fail.
+// never encrypted must not fail. Objects are compared as the bytes the
+// writer makes of them: a NaN real is unequal to itself as an object, yet
+// it is the same value in the file.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include "cos/indirect_object.hpp"
 #include "cos/names.hpp"
 #include "cos/security.hpp"
+#include "cos/writer.hpp"
 
 namespace vl::cos {
 
@@ -63,6 +66,12 @@ const crypt::SecurityHandler& handler(std::uint8_t selector) {
   return handlers[selector % handlers.size()];
 }
 
+base::ByteVec written(const cos::Object& object) {
+  base::ByteVec out;
+  cos::writer::write_object(object, out);
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -75,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const cos::Object encrypted =
       cos::security::crypt_object(h, parsed->object, number, generation, crypt::Direction::Encrypt);
   const cos::Object back = cos::security::crypt_object(h, encrypted, number, generation, crypt::Direction::Decrypt);
-  if (!(back == marked_hex(parsed->object))) std::abort();
+  if (written(back) != written(marked_hex(parsed->object))) std::abort();
   return 0;
 }
 

@@ -6,8 +6,6 @@
 #include <memory>
 #include <string_view>
 
-#include "cos/document.hpp"
-#include "cos/object_parser.hpp"
 #include "fuzz_page.hpp"
 #include "interp/context.hpp"
 #include "interp/draw.hpp"
@@ -21,22 +19,10 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-std::shared_ptr<const base::ByteVec> build(std::string_view resources_text, std::string_view content) {
-  cos::ObjectParser parser(base::as_bytes(resources_text));
-  auto resources = parser.parse_object();
-  return interp::fuzz::save_page(cos::Document::new_document(),
-                                 resources ? std::move(resources).value() : cos::Object(), content);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  constexpr std::string_view kSeparator = "\n%%CONTENT\n";
-  const std::size_t at = input.find(kSeparator);
-  const std::string_view resources = at == std::string_view::npos ? std::string_view() : input.substr(0, at);
-  const std::string_view content = at == std::string_view::npos ? input : input.substr(at + kSeparator.size());
-  const auto bytes = build(resources, content);
+  const auto bytes = interp::fuzz::page_from_input(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!bytes) return 0;
   auto doc = interp::Document::parse(bytes, std::nullopt);
   if (!doc.ok() || (*doc)->page_count() != 1) return 0;

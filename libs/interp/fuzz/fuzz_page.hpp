@@ -1,5 +1,6 @@
-// The one page the interpreter's fuzz targets draw: 200 × 200 points, with
-// resources and content around objects already added to its document.
+// The one page the interpreter's and renderer's fuzz targets draw: 200 ×
+// 200 points, with resources and content around objects already added to
+// its document.
 #pragma once
 
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "cos/document.hpp"
 #include "cos/object.hpp"
+#include "cos/object_parser.hpp"
 
 namespace vl::interp::fuzz {
 
@@ -33,6 +35,19 @@ inline std::shared_ptr<const base::ByteVec> save_page(cos::Document doc, cos::Ob
   auto saved = doc.save(options);
   if (!saved.ok()) return nullptr;
   return std::make_shared<const base::ByteVec>(std::move(saved->bytes));
+}
+
+// The page an input spells: a resources dictionary in PDF syntax, a line
+// "%%CONTENT", then the page's content stream (all content without the
+// line).
+inline std::shared_ptr<const base::ByteVec> page_from_input(std::string_view input) {
+  constexpr std::string_view kSeparator = "\n%%CONTENT\n";
+  const std::size_t at = input.find(kSeparator);
+  const std::string_view resources_text = at == std::string_view::npos ? std::string_view() : input.substr(0, at);
+  const std::string_view content = at == std::string_view::npos ? input : input.substr(at + kSeparator.size());
+  cos::ObjectParser parser(base::as_bytes(resources_text));
+  auto resources = parser.parse_object();
+  return save_page(cos::Document::new_document(), resources ? std::move(resources).value() : cos::Object(), content);
 }
 
 }  // namespace vl::interp::fuzz

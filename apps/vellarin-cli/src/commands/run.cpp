@@ -3,6 +3,7 @@
 // result printed as it comes.
 #include "automation/dispatch.hpp"
 #include "automation/json_text.hpp"
+#include "automation/steps.hpp"
 #include "base/utf8.hpp"
 #include "commands/commands.hpp"
 #include "files.hpp"
@@ -53,33 +54,25 @@ Json value_of(const std::string& text) {
 
 Status run_script(automation::Session& session, const std::string& path) {
   VL_TRY(const FileBytes bytes, read_input(path));
-  const std::string text = base::utf8::lossy(*bytes);
-  Json steps;
-  try {
-    steps = Json::parse(text);
-  } catch (const Json::exception& e) {
-    return fail(path + ": " + automation::json_parse_fault(e.what()));
-  }
-  if (!steps.is_array()) return fail(path + ": expected a JSON array of steps");
-  for (std::size_t n = 1; n <= steps.size(); ++n) {
-    const Json& step = steps[n - 1];
-    const std::string number = std::to_string(n);
-    const auto tool = step.is_object() ? step.find("tool") : step.end();
-    if (!step.is_object() || tool == step.end() || !tool->is_string()) {
-      return fail("step " + number + ": missing \"tool\"");
-    }
-    const std::string name = tool->get<std::string>();
-    const auto args = step.find("args");
-    auto items = automation::dispatch(session, name, args == step.end() ? Json() : *args);
-    if (!items.ok()) return fail("step " + number + " (" + name + "): " + items.error().message());
-    const auto out = step.find("out");
-    const std::optional<std::string> out_path =
-        out != step.end() && out->is_string() ? std::optional(out->get<std::string>()) : std::nullopt;
-    auto printed = print_tool_result(session, items.value(), out_path);
-    if (printed.ok()) continue;
-    if (auto* error = std::get_if<Error>(&printed.error())) return base::err(std::move(*error));
-    return fail("step " + number + " (" + name + "): " + std::get<std::string>(printed.error()));
-  }
+  auto steps = automation::parse_steps(base::utf8::lossy(*bytes));
+  if (!steps.ok()) return fail(path + ": " + steps.error());
+  // A failure to write standard output is reported as it is, not as the
+  // step's fault.
+  std::optional<Error> output_failure;
+  auto ran =
+      automation::run_steps(session, steps.value(),
+                            [&](const automation::Step& step,
+                                const std::vector<automation::ToolContent>& items) -> std::optional<std::string> {
+                              auto printed = print_tool_result(session, items, step.out);
+                              if (printed.ok()) return std::nullopt;
+                              if (auto* error = std::get_if<Error>(&printed.error())) {
+                                output_failure = std::move(*error);
+                                return std::string();
+                              }
+                              return std::get<std::string>(printed.error());
+                            });
+  if (output_failure) return base::err(std::move(*output_failure));
+  if (!ran.ok()) return fail(ran.error());
   return base::Unit{};
 }
 

@@ -97,7 +97,9 @@ std::shared_ptr<const ColourSpace> make_icc_space(base::ByteSpan data, std::size
   if (data.empty() || data.size() > 0x7fffffff) return nullptr;
   Profile profile(cmsOpenProfileFromMem(data.data(), static_cast<cmsUInt32Number>(data.size())));
   if (!profile) return nullptr;
-  const cmsColorSpaceSignature signature = cmsGetColorSpace(profile.get());
+  // The header's field is any four bytes; most are outside lcms2's
+  // enumeration, so it is held as a number.
+  const auto signature = static_cast<cmsUInt32Number>(cmsGetColorSpace(profile.get()));
   cmsUInt32Number format = 0;
   bool cmyk = false;
   bool lab = false;

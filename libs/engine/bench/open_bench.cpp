@@ -1,0 +1,73 @@
+// What opening a file costs a session, as a whole process: the time and
+// peak memory of engine_open on the corpus file with the most pages and on
+// a generated file of 100,000 pages. Opening reads the file for editing,
+// for the page table and for the structure lists; a file read more often
+// than that shows here first.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "generated_files.hpp"
+#include "process_run.hpp"
+
+namespace vl::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// The corpus file with the most pages (352).
+const char* const kCorpusFile = "pdfjs__freeculture.pdf";
+constexpr std::uint32_t kGeneratedPages = 100'000;
+
+// The generated file, written once per run by a child process of its own:
+// the children started later must not inherit a large resident set.
+const fs::path& generated_file() {
+  static const fs::path path = [] {
+    const fs::path scratch = fs::temp_directory_path() / ("vl-open-bench-" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+    const fs::path file = scratch / "pages.pdf";
+    if (const pid_t writer = fork(); writer == 0) {
+      cos::bench::write_pages_file(file, kGeneratedPages);
+      _exit(0);
+    } else if (writer > 0) {
+      waitpid(writer, nullptr, 0);
+    }
+    return file;
+  }();
+  return path;
+}
+
+fs::path input(std::int64_t which) { return which == 0 ? fs::path(VL_CORPUS_DIR) / kCorpusFile : generated_file(); }
+
+void BM_Open(benchmark::State& state) {
+  const fs::path in = input(state.range(0));
+  if (!fs::exists(in)) {
+    state.SkipWithError("input file missing");
+    return;
+  }
+  state.SetLabel(in.filename().string());
+  std::vector<double> seconds, peaks;
+  bool failed = false;
+  for (auto _ : state) {
+    const cos::bench::ProcessRun run = cos::bench::run_process({VL_ENGINE_OPEN, in.string()});
+    failed = failed || run.status != 0;
+    seconds.push_back(run.seconds);
+    peaks.push_back(static_cast<double>(run.peak_bytes) / kMiB);
+  }
+  if (failed) state.SkipWithError("engine_open failed");
+  state.counters["open_s"] = cos::bench::median(seconds);
+  state.counters["peak_MiB"] = cos::bench::median(peaks);
+  state.counters["file_MiB"] = static_cast<double>(fs::file_size(in)) / kMiB;
+}
+BENCHMARK(BM_Open)->Arg(0)->Arg(1)->ArgName("file")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace vl::engine
+
+BENCHMARK_MAIN();

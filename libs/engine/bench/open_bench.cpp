@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "generated_files.hpp"
@@ -25,22 +26,31 @@ constexpr double kMiB = 1024.0 * 1024.0;
 const char* const kCorpusFile = "pdfjs__freeculture.pdf";
 constexpr std::uint32_t kGeneratedPages = 100'000;
 
-// The generated file, written once per run by a child process of its own:
-// the children started later must not inherit a large resident set.
-const fs::path& generated_file() {
-  static const fs::path path = [] {
-    const fs::path scratch = fs::temp_directory_path() / ("vl-open-bench-" + std::to_string(getpid()));
+// The generated file, written once per run by a child process of its own
+// (the children started later must not inherit a large resident set), and
+// removed with its folder at exit.
+struct GeneratedFile {
+  fs::path scratch = fs::temp_directory_path() / ("vl-open-bench-" + std::to_string(getpid()));
+  fs::path file = scratch / "pages.pdf";
+
+  GeneratedFile() {
     fs::create_directories(scratch);
-    const fs::path file = scratch / "pages.pdf";
     if (const pid_t writer = fork(); writer == 0) {
       cos::bench::write_pages_file(file, kGeneratedPages);
       _exit(0);
     } else if (writer > 0) {
       waitpid(writer, nullptr, 0);
     }
-    return file;
-  }();
-  return path;
+  }
+  ~GeneratedFile() {
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+  }
+};
+
+const fs::path& generated_file() {
+  static const GeneratedFile generated;
+  return generated.file;
 }
 
 fs::path input(std::int64_t which) { return which == 0 ? fs::path(VL_CORPUS_DIR) / kCorpusFile : generated_file(); }

@@ -1,6 +1,7 @@
 // What opening a file costs a session, as a whole process: the time and
 // peak memory of engine_open on the corpus file with the most pages and on
-// a generated file of 100,000 pages. Opening reads the file for editing,
+// a generated file of 100,000 pages, opening alone and opening with the
+// first page drawn. Opening reads the file for editing,
 // for the page table and for the structure lists; a file read more often
 // than that shows here first.
 #include <benchmark/benchmark.h>
@@ -55,6 +56,8 @@ const fs::path& generated_file() {
 
 fs::path input(std::int64_t which) { return which == 0 ? fs::path(VL_CORPUS_DIR) / kCorpusFile : generated_file(); }
 
+// Arguments: the file (0 the corpus file, 1 the generated one) and what is
+// timed (0 opening, 1 opening and drawing the first page).
 void BM_Open(benchmark::State& state) {
   const fs::path in = input(state.range(0));
   if (!fs::exists(in)) {
@@ -62,20 +65,27 @@ void BM_Open(benchmark::State& state) {
     return;
   }
   state.SetLabel(in.filename().string());
+  std::vector<std::string> command{VL_ENGINE_OPEN, in.string()};
+  if (state.range(1) == 1) command.insert(command.begin() + 1, "--first-page");
   std::vector<double> seconds, peaks;
   bool failed = false;
   for (auto _ : state) {
-    const cos::bench::ProcessRun run = cos::bench::run_process({VL_ENGINE_OPEN, in.string()});
+    const cos::bench::ProcessRun run = cos::bench::run_process(command);
     failed = failed || run.status != 0;
     seconds.push_back(run.seconds);
     peaks.push_back(static_cast<double>(run.peak_bytes) / kMiB);
   }
   if (failed) state.SkipWithError("engine_open failed");
-  state.counters["open_s"] = cos::bench::median(seconds);
+  state.counters["seconds"] = cos::bench::median(seconds);
   state.counters["peak_MiB"] = cos::bench::median(peaks);
   state.counters["file_MiB"] = static_cast<double>(fs::file_size(in)) / kMiB;
 }
-BENCHMARK(BM_Open)->Arg(0)->Arg(1)->ArgName("file")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Open)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"file", "first_page"})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace vl::engine

@@ -1,20 +1,25 @@
 // Opening a file through the engine as one whole process, for timing and
 // peak memory, and a plain-text listing of what the opening found:
-//   engine_open IN          open IN, then exit
-//   engine_open --dump IN   open IN and print the page table and every
-//                           inspection list, one line per record
+//   engine_open IN                open IN, then exit
+//   engine_open --first-page IN   open IN and draw its first page at 72 dpi
+//                                 through the session's render service
+//   engine_open --dump IN         open IN and print the page table and
+//                                 every inspection list, one line per record
 // The listing is written so that two builds can be compared with diff.
 // Exit status: 0 opened, 2 the engine refused the file, 1 bad arguments or
 // a file that could not be read.
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 
 #include "engine/engine.hpp"
 #include "platform/whole_file.hpp"
+#include "render/raster/render_service.hpp"
 
 namespace {
 
@@ -140,12 +145,24 @@ void dump(std::ostream& out, const inspect::OpenedDocument& doc) {
   for (const std::string& warning : doc.warnings) out << "warning " << warning << "\n";
 }
 
+// Waits for the one answer; false when the page could not be drawn.
+bool draw_first_page(vl::engine::Document& session) {
+  const auto service = session.render_service();
+  service->submit({vl::render::raster::RenderRequest{}});
+  std::optional<vl::render::raster::PageImage> image;
+  while (!(image = service->poll())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (auto& worker : service->shutdown()) worker.join();
+  return image->ok();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool listing = argc == 3 && std::string_view(argv[1]) == "--dump";
-  if (argc != 2 && !listing) {
-    std::fprintf(stderr, "usage: engine_open [--dump] IN\n");
+  const std::string_view mode = argc == 3 ? argv[1] : "";
+  const bool listing = mode == "--dump";
+  const bool drawing = mode == "--first-page";
+  if (argc != 2 && !listing && !drawing) {
+    std::fprintf(stderr, "usage: engine_open [--dump | --first-page] IN\n");
     return 1;
   }
   const char* in = argv[argc - 1];
@@ -160,6 +177,7 @@ int main(int argc, char** argv) {
     if (listing) std::printf("refused: %s\n", opened.error().message().c_str());
     return 2;
   }
+  if (drawing && !draw_first_page(*engine.document_mut(opened.value()).value())) return 2;
   if (listing) {
     const vl::engine::Document& session = *engine.document(opened.value());
     std::ostringstream out;

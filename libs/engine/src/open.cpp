@@ -57,7 +57,9 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
                                                  std::uint64_t decode_limit) {
   FileLayerParse file_layer = parse_for_editing(bytes, password, decode_limit);
   std::optional<std::string> view_password = password;
-  auto view = render::inspect::open_document(bytes, view_password);
+  // The viewing reader reads the file layer's load rather than loading the
+  // bytes again.
+  auto view = render::inspect::open_view(bytes, view_password, file_layer.document ? &*file_layer.document : nullptr);
   if (!view.ok()) {
     // The file layer accepted a password the viewing reader refused (an
     // owner password of an older handler, say): the viewing reader gets the
@@ -66,22 +68,22 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
     const auto recovered = handler ? handler->user_password() : std::nullopt;
     if (!view.error().is<OpenError::WrongPassword>() || !recovered) return base::err(std::move(view).error());
     view_password = text_from_bytes(*recovered);
-    view = render::inspect::open_document(bytes, view_password);
+    view = render::inspect::open_view(bytes, view_password);
     if (!view.ok()) return base::err(std::move(view).error());
   }
 
   if (next_id_ == std::numeric_limits<DocumentId>::max()) std::abort();  // 2^64 sessions: a broken caller
   const DocumentId id = next_id_ + 1;
   auto session = std::unique_ptr<Document>(
-      new Document(id, std::move(name), std::move(path), std::move(bytes), std::move(view).value()));
+      new Document(id, std::move(name), std::move(path), std::move(bytes), std::move(view->document)));
   session->password_ = view_password;
   if (view_password) session->render_options_.password = std::make_shared<const std::string>(*view_password);
   if (file_layer.document) {
     session->parsed_.emplace(ParsedDocument{std::move(*file_layer.document), {}, {}, Passwords{view_password, password}});
-    session->render_bytes_ = engine::render_bytes(session->parsed_->document, session->source_bytes_);
+    session->set_render_bytes(engine::render_bytes(session->parsed_->document, session->source_bytes_), view->parse);
   } else {
     session->not_editable_reason_ = std::move(file_layer.failure);
-    session->render_bytes_ = session->source_bytes_;
+    session->set_render_bytes(session->source_bytes_, view->parse);
   }
   session->list_signatures();
   next_id_ = id;

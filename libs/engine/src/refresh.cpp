@@ -27,21 +27,22 @@ void Document::list_signatures() {
 base::Status<EngineError> Document::refresh() {
   if (!parsed_) return base::ok_status<EngineError>();
   VL_TRY(FileBytes bytes, current_bytes());
-  auto opened = render::inspect::open_document(bytes, password_);
+  auto opened = render::inspect::open_view(bytes, password_);
   if (!opened.ok()) return base::err(EngineError(EngineError::ReopenFailed{opened.error().message()}));
+  render::inspect::OpenedDocument& view = opened->document;
 
   // The user's layer choices survive as long as the layer keeps its object.
   std::unordered_map<std::uint64_t, bool> visible;
   for (const auto& layer : view_.layers) {
     visible[(std::uint64_t{layer.id.number} << 16) | layer.id.generation] = layer.visible;
   }
-  for (auto& layer : opened->layers) {
+  for (auto& layer : view.layers) {
     const auto old = visible.find((std::uint64_t{layer.id.number} << 16) | layer.id.generation);
     if (old != visible.end()) layer.visible = old->second;
   }
-  view_ = std::move(opened).value();
+  view_ = std::move(view);
   list_signatures();
-  set_render_bytes(engine::render_bytes(parsed_->document, bytes));
+  set_render_bytes(engine::render_bytes(parsed_->document, bytes), opened->parse);
   source_bytes_ = std::move(bytes);
   return base::ok_status<EngineError>();
 }
@@ -80,6 +81,7 @@ void Document::sync_password() {
   if (!parsed_ || password_ == parsed_->passwords.view) return;
   password_ = parsed_->passwords.view;
   render_options_.password = password_ ? std::make_shared<const std::string>(*password_) : nullptr;
+  render_parse_.reset();
   render_service_.reset();
 }
 

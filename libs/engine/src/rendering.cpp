@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "annot/comment_list.hpp"
+#include "interp/document.hpp"
 #include "interp/settings.hpp"
 
 namespace vl::engine {
@@ -25,13 +26,13 @@ std::size_t render_worker_count() {
 
 std::shared_ptr<render::raster::RenderService> Document::render_service() {
   if (!render_service_) {
-    render_service_ =
-        std::make_shared<render::raster::RenderService>(render_bytes_, render_worker_count(), render_options_);
+    render_service_ = std::make_shared<render::raster::RenderService>(
+        render_bytes_, render_worker_count(), render_options_, render::raster::ServiceSetup{}, render_parse_);
   }
   return render_service_;
 }
 
-render::raster::Renderer Document::page_renderer() const { return {render_bytes_, render_options_}; }
+render::raster::Renderer Document::page_renderer() const { return {render_bytes_, render_options_, render_parse_}; }
 
 void Document::rebuild_renderer() {
   auto layers = std::make_shared<std::vector<interp::LayerState>>();
@@ -41,7 +42,8 @@ void Document::rebuild_renderer() {
   render_service_.reset();
 }
 
-void Document::set_render_bytes(FileBytes bytes) {
+void Document::set_render_bytes(FileBytes bytes, const std::shared_ptr<const interp::Document>& parse) {
+  render_parse_ = parse && parse->file().data() == bytes ? parse : nullptr;
   render_bytes_ = std::move(bytes);
   render_service_.reset();
 }

@@ -157,8 +157,10 @@ class Document {
   // an incremental update of them.
   base::Result<FileBytes, EngineError> current_bytes() const;
   void list_signatures();
-  // New render bytes; the renderer over the old ones is dropped.
-  void set_render_bytes(FileBytes bytes);
+  // New render bytes; the renderer over the old ones is dropped. parse:
+  // the opening's parse when it was made from the bytes the pages are drawn
+  // from, handed on to the renderers.
+  void set_render_bytes(FileBytes bytes, const std::shared_ptr<const interp::Document>& parse = nullptr);
 
   DocumentId id_ = 0;
   std::string name_;
@@ -171,6 +173,9 @@ class Document {
   std::shared_ptr<const std::vector<sign::SignatureField>> signatures_;
   FileBytes render_bytes_;
   render::RenderOptions render_options_;
+  // The content interpreter's parse of render_bytes_ when opening made one;
+  // null: each renderer parses for itself.
+  std::shared_ptr<const interp::Document> render_parse_;
   std::shared_ptr<render::raster::RenderService> render_service_;  // null until first used
   std::uint64_t revision_ = 0;
   std::uint64_t snapshot_revision_ = 0;

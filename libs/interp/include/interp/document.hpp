@@ -29,6 +29,10 @@ class Document {
   // objects are met later, page by page.
   static base::Result<std::shared_ptr<const Document>, ParseError> parse(
       Bytes bytes, std::optional<std::string_view> password);
+  // The same over a file the file layer already loaded (as parse loads it:
+  // with repair, under the full decode limit); the document keeps a copy,
+  // which shares the file's caches.
+  static base::Result<std::shared_ptr<const Document>, ParseError> from_file(cos::Document file);
 
   const cos::Document& file() const { return file_; }
   // The header version as read ("1.7", "2.0").

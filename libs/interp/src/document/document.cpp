@@ -60,8 +60,10 @@ base::Result<std::shared_ptr<const Document>, ParseError> Document::parse(
   if (!bytes) bytes = std::make_shared<const base::ByteVec>();
   auto loaded = cos::Document::load_with_password(bytes, password);
   if (!loaded.ok()) return base::err(from_file_error(loaded.error()));
-  cos::Document file = std::move(loaded).value();
+  return from_file(std::move(loaded).value());
+}
 
+base::Result<std::shared_ptr<const Document>, ParseError> Document::from_file(cos::Document file) {
   model::PageTree tree = model::page_tree(file);
   if (tree.pages.empty() && !file.has_catalog()) {
     return base::err(ParseError{ParseError::Kind::Unreadable,

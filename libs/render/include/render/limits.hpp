@@ -9,8 +9,10 @@
 
 namespace vl::render {
 
-// Decode limit of both readers behind the inspection: a structure listing
-// never needs more, and a file layer below 1 GiB stays read-only.
+// Decode limit of the readers when they load a file for the inspection
+// alone: a structure listing never needs more, and a file layer below 1 GiB
+// stays read-only. The content interpreter's load, which the inspection
+// reads when opening, keeps the file layer's own limit.
 inline constexpr std::uint64_t kStructureDecodeLimit = std::uint64_t{256} << 20;
 // Output of one extracted attachment: a larger file is refused, not truncated.
 inline constexpr std::uint64_t kAttachmentDecodeLimit = std::uint64_t{1} << 30;

@@ -10,8 +10,9 @@ namespace {
 
 // The summary through the file layer, when it can be trusted.
 std::optional<OpenedDocument> inspect_through_file_layer(const std::vector<PageGeometry>& pages, const FileBytes& bytes,
-                                                         std::optional<std::string_view> password) {
-  auto source = structure::CosSource::open(bytes, password);
+                                                         std::optional<std::string_view> password,
+                                                         const cos::Document* file) {
+  auto source = file ? structure::CosSource::over(*file) : structure::CosSource::open(bytes, password);
   if (!source.ok()) return std::nullopt;
   const Inspector inspector(*source.value());
   if (inspector.page_count() != pages.size()) return std::nullopt;
@@ -25,9 +26,10 @@ std::optional<OpenedDocument> inspect_through_file_layer(const std::vector<PageG
 }  // namespace
 
 base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<PageGeometry>& pages, FileBytes bytes,
-                                                            std::optional<std::string_view> password) {
+                                                            std::optional<std::string_view> password,
+                                                            const cos::Document* file) {
   try {
-    if (auto doc = inspect_through_file_layer(pages, bytes, password)) return std::move(*doc);
+    if (auto doc = inspect_through_file_layer(pages, bytes, password, file)) return std::move(*doc);
   } catch (...) {
     // A failure inside the file layer only means the tolerant reader reads it.
   }

@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "cos/document.hpp"
 #include "render/inspect/open_document.hpp"
 
 namespace vl::render::inspect {
 
 // A filled document holding the given pages, labelled; the error is the
-// tolerant reader's load error text.
+// tolerant reader's load error text. file: the bytes as the file layer
+// loaded them already with the password, read instead of loading them
+// again; null: the file layer loads them here.
 base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<PageGeometry>& pages, FileBytes bytes,
-                                                            std::optional<std::string_view> password);
+                                                            std::optional<std::string_view> password,
+                                                            const cos::Document* file = nullptr);
 
 }  // namespace vl::render::inspect

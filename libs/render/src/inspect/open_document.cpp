@@ -3,6 +3,7 @@
 #include <cctype>
 #include <exception>
 
+#include "cos/limits.hpp"
 #include "inspect/inspect_structure.hpp"
 #include "inspect/page_table.hpp"
 
@@ -25,10 +26,12 @@ OpenError unreadable(std::string message) { return OpenError::Unreadable{std::mo
 
 }  // namespace
 
-base::Result<OpenedDocument, OpenError> open_document(FileBytes bytes, std::optional<std::string_view> password) {
+base::Result<OpenedView, OpenError> open_view(FileBytes bytes, std::optional<std::string_view> password,
+                                              const cos::Document* file) {
+  if (file && (file->data() != bytes || file->decode_limit() != cos::kDecodeLimit)) file = nullptr;
   std::shared_ptr<const interp::Document> parsed;
   try {
-    auto result = parse_for_pages(bytes, password);
+    auto result = parse_for_pages(bytes, password, file);
     if (!result.ok()) return base::err(std::move(result).error());
     parsed = std::move(result).value();
   } catch (...) {
@@ -43,11 +46,10 @@ base::Result<OpenedDocument, OpenError> open_document(FileBytes bytes, std::opti
   } catch (...) {
     return base::err(unreadable("the page tree could not be read: " + failure_text(std::current_exception())));
   }
-  const std::vector<std::string> page_tree_warnings = parsed->page_tree_warnings();
-  parsed.reset();
 
   try {
-    auto inspected = inspect_structure(doc.pages, bytes, password);
+    // The structure is read from the parse's own load of the file.
+    auto inspected = inspect_structure(doc.pages, bytes, password, &parsed->file());
     if (inspected.ok()) {
       std::string version = std::move(doc.pdf_version);
       const std::uint64_t size = doc.file_size;
@@ -64,12 +66,17 @@ base::Result<OpenedDocument, OpenError> open_document(FileBytes bytes, std::opti
   }
 
   // After the inspection, whose document replaces this one.
-  for (std::string warning : page_tree_warnings) {
+  for (std::string warning : parsed->page_tree_warnings()) {
     if (!warning.empty()) warning[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(warning[0])));
     doc.warnings.push_back(warning + ".");
   }
   if (doc.pages.empty()) return base::err(unreadable("the document has no pages"));
-  return doc;
+  return OpenedView{std::move(doc), std::move(parsed)};
+}
+
+base::Result<OpenedDocument, OpenError> open_document(FileBytes bytes, std::optional<std::string_view> password) {
+  VL_TRY(OpenedView view, open_view(std::move(bytes), password));
+  return std::move(view.document);
 }
 
 }  // namespace vl::render::inspect

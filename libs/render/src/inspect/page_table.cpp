@@ -16,8 +16,9 @@ constexpr float kFallbackHeight = 792;
 }  // namespace
 
 base::Result<std::shared_ptr<const interp::Document>, OpenError> parse_for_pages(
-    FileBytes bytes, std::optional<std::string_view> password) {
-  auto parsed = interp::Document::parse(std::move(bytes), password.value_or(""));
+    FileBytes bytes, std::optional<std::string_view> password, const cos::Document* file) {
+  auto parsed =
+      file ? interp::Document::from_file(*file) : interp::Document::parse(std::move(bytes), password.value_or(""));
   if (parsed.ok()) return std::move(parsed).value();
   const interp::ParseError& error = parsed.error();
   switch (error.kind) {

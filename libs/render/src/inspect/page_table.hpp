@@ -15,10 +15,11 @@
 
 namespace vl::render::inspect {
 
-// Parses the bytes with the password (empty when none). Failures are the
-// open errors of an unreadable file or of its encryption.
+// Parses the bytes with the password (empty when none), or takes file
+// when given (the same bytes loaded as the parse loads them). Failures are
+// the open errors of an unreadable file or of its encryption.
 base::Result<std::shared_ptr<const interp::Document>, OpenError> parse_for_pages(
-    FileBytes bytes, std::optional<std::string_view> password);
+    FileBytes bytes, std::optional<std::string_view> password, const cos::Document* file);
 
 // "1.7", "2.0", ...: the header version when it has exactly two digits,
 // else the version as read.

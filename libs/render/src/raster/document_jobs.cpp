@@ -22,7 +22,10 @@ struct DocumentScratch : JobScratch {
 class DocumentJobs : public PageJobs {
  public:
   std::shared_ptr<const ParsedDocument> parse(const DocumentBytes& bytes, const std::string* password) const override {
-    std::shared_ptr<const interp::Document> document = parse_document(bytes, password);
+    return adopt(parse_document(bytes, password));
+  }
+
+  std::shared_ptr<const ParsedDocument> adopt(std::shared_ptr<const interp::Document> document) const override {
     if (!document) return nullptr;
     return std::make_shared<const DocumentParse>(std::move(document));
   }

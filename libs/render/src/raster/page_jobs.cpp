@@ -10,6 +10,8 @@ void WarningList::add(RenderWarning warning) {
   if (std::find(warnings_.begin(), warnings_.end(), warning) == warnings_.end()) warnings_.push_back(warning);
 }
 
+std::shared_ptr<const ParsedDocument> PageJobs::adopt(std::shared_ptr<const interp::Document>) const { return nullptr; }
+
 std::vector<RenderWarning> WarningList::take() {
   std::lock_guard lock(mutex_);
   return std::exchange(warnings_, {});

@@ -43,13 +43,15 @@ std::size_t prune_finished(std::vector<WorkerHandle>& handles) {
   return handles.size();
 }
 
-RenderService::RenderService(DocumentBytes bytes, std::size_t workers, RenderOptions options, ServiceSetup setup)
+RenderService::RenderService(DocumentBytes bytes, std::size_t workers, RenderOptions options, ServiceSetup setup,
+                             std::shared_ptr<const interp::Document> parsed)
     : bytes_(std::move(bytes)),
       options_(std::move(options)),
       setup_(std::move(setup)),
       queue_(std::make_shared<work_queue::WorkQueue>()),
       shared_(std::make_shared<WorkerShared>()) {
   shared_->queue = queue_;
+  if (parsed) shared_->parse.prime(setup_.jobs->adopt(std::move(parsed)));
   if (!setup_.start_thread) setup_.start_thread = start_std_thread;
   const std::size_t count = std::max<std::size_t>(workers, 1);
   replacement_budget_ = count;

@@ -22,6 +22,12 @@ std::shared_ptr<const ParsedDocument> parse_guarded(const PageJobs& jobs, const 
 Renderer::Renderer(DocumentBytes bytes, RenderOptions options)
     : Renderer(std::move(bytes), std::move(options), document_page_jobs()) {}
 
+Renderer::Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<const interp::Document> parsed)
+    : bytes_(std::move(bytes)), options_(std::move(options)), jobs_(document_page_jobs()), time_limit_(kJobTimeLimit) {
+  parse_ = jobs_->adopt(std::move(parsed));
+  if (!parse_) parse_ = parse_guarded(*jobs_, bytes_, options_);
+}
+
 Renderer::Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<const PageJobs> jobs,
                    std::chrono::milliseconds time_limit)
     : bytes_(std::move(bytes)), options_(std::move(options)), jobs_(std::move(jobs)), time_limit_(time_limit) {

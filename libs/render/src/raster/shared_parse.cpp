@@ -51,6 +51,13 @@ SharedParse::Answer SharedParse::get_or_parse(const PageJobs& jobs, const Docume
   }
 }
 
+void SharedParse::prime(std::shared_ptr<const ParsedDocument> parse) {
+  std::lock_guard lock(mutex_);
+  if (state_ != State::Empty || !parse) return;
+  state_ = State::Ready;
+  parse_ = std::move(parse);
+}
+
 void SharedParse::retire() {
   std::lock_guard lock(mutex_);
   valid_->store(false, std::memory_order_release);

@@ -37,6 +37,8 @@ class SharedParse {
   Answer get_or_parse(const PageJobs& jobs, const DocumentBytes& bytes, const std::string* password,
                       const std::function<bool()>& stop);
   void retire();
+  // Stores a parse made before any worker asked; only while none was made.
+  void prime(std::shared_ptr<const ParsedDocument> parse);
 
  private:
   std::shared_ptr<std::atomic<bool>> valid_ = std::make_shared<std::atomic<bool>>(true);

@@ -22,7 +22,10 @@ base::Result<std::unique_ptr<CosSource>, std::string> CosSource::open(FileBytes 
                                                                       std::optional<std::string_view> password) {
   auto loaded = cos::Document::load_with_limit(std::move(bytes), password, kStructureDecodeLimit);
   if (!loaded.ok()) return base::err(loaded.error().fmt());
-  cos::Document document = std::move(loaded).value();
+  return over(std::move(loaded).value());
+}
+
+base::Result<std::unique_ptr<CosSource>, std::string> CosSource::over(cos::Document document) {
   if (!document.warnings().empty()) return base::err(std::string("the structure requires compatibility repair"));
   auto trailer = convert_dictionary(document.trailer(), 0);
   if (!trailer.ok()) return base::err(trailer.error().message());

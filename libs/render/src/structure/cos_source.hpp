@@ -1,5 +1,6 @@
 // render::structure::CosSource: the file layer's document behind the
-// structure source. Objects are converted to tolerant-reader objects the
+// structure source, loaded for it or shared with the content interpreter's
+// parse. Objects are converted to tolerant-reader objects the
 // first time they are asked for, once each; a file that needed any repair is
 // refused, so the inspection then reads it through the tolerant reader.
 //
@@ -34,6 +35,9 @@ class CosSource final : public StructureSource {
   // trailer's conversion error.
   static base::Result<std::unique_ptr<CosSource>, std::string> open(FileBytes bytes,
                                                                     std::optional<std::string_view> password);
+  // Over a document the file layer loaded already (a copy, sharing its
+  // caches); the same refusals as open.
+  static base::Result<std::unique_ptr<CosSource>, std::string> over(cos::Document document);
 
   const murrelet::Dictionary& trailer() const override { return trailer_; }
   murrelet::Result<const murrelet::Object*> get_object(murrelet::ObjectId id) const override;

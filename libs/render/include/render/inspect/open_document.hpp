@@ -13,6 +13,8 @@
 
 #include "base/bytes.hpp"
 #include "base/result.hpp"
+#include "cos/document.hpp"
+#include "interp/document.hpp"
 #include "render/inspect/attachment_info.hpp"
 #include "render/inspect/opened_document.hpp"
 
@@ -63,6 +65,21 @@ class OpenError {
 // unreadable file, a missing or wrong password, unsupported encryption or an
 // empty page tree fail.
 base::Result<OpenedDocument, OpenError> open_document(FileBytes bytes, std::optional<std::string_view> password);
+
+// What open_document finds, with the content interpreter's parse it was
+// read from, for drawing the pages of the same bytes without parsing them
+// again.
+struct OpenedView {
+  OpenedDocument document;
+  std::shared_ptr<const interp::Document> parse;
+};
+
+// As open_document. file: the same bytes as the file layer loaded them
+// already with the same password; it is read instead of loading the bytes
+// again when it was loaded under the full decode limit (as the parse loads
+// them), and ignored otherwise.
+base::Result<OpenedView, OpenError> open_view(FileBytes bytes, std::optional<std::string_view> password,
+                                              const cos::Document* file = nullptr);
 
 // The bytes of an attachment open_document listed, decoded. Reads the file
 // again; the error is a user-facing text.

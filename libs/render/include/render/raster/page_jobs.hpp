@@ -21,6 +21,10 @@
 #include "render/render_options.hpp"
 #include "render/text/page_text.hpp"
 
+namespace vl::interp {
+class Document;
+}
+
 namespace vl::render::raster {
 
 using DocumentBytes = std::shared_ptr<const base::ByteVec>;
@@ -94,6 +98,10 @@ class PageJobs {
   // Null when the bytes cannot be parsed (internal failures included).
   virtual std::shared_ptr<const ParsedDocument> parse(const DocumentBytes& bytes,
                                                       const std::string* password) const = 0;
+  // A parse the content interpreter already made of the same bytes, as
+  // this kind of job reads it; null when these jobs do not draw with the
+  // interpreter (they parse for themselves).
+  virtual std::shared_ptr<const ParsedDocument> adopt(std::shared_ptr<const interp::Document> document) const;
   virtual std::unique_ptr<JobScratch> scratch() const = 0;
   // Runs one request; internal failures become crashed failures.
   virtual JobOutcome run(const ParsedDocument& document, JobScratch& scratch, const JobControl& control,

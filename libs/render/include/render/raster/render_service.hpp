@@ -78,7 +78,11 @@ class RenderService {
   // With the document's own page jobs and the standard time limit.
   RenderService(DocumentBytes bytes, std::size_t workers, RenderOptions options)
       : RenderService(std::move(bytes), workers, std::move(options), ServiceSetup{}) {}
-  RenderService(DocumentBytes bytes, std::size_t workers, RenderOptions options, ServiceSetup setup);
+  // parsed: the content interpreter's parse of the same bytes with the
+  // same password, when the caller made one already; the workers share it
+  // instead of parsing first (when the jobs can adopt it).
+  RenderService(DocumentBytes bytes, std::size_t workers, RenderOptions options, ServiceSetup setup,
+                std::shared_ptr<const interp::Document> parsed = nullptr);
   RenderService(const RenderService&) = delete;
   RenderService& operator=(const RenderService&) = delete;
   // Cancels running jobs, abandons every worker, closes the queue; idle

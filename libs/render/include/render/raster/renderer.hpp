@@ -25,6 +25,9 @@ class Renderer {
  public:
   // With the document's own page jobs.
   Renderer(DocumentBytes bytes, RenderOptions options);
+  // Starting from the content interpreter's parse of the same bytes with
+  // the same password; a null parse: the bytes are parsed here.
+  Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<const interp::Document> parsed);
   Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<const PageJobs> jobs,
            std::chrono::milliseconds time_limit = kJobTimeLimit);
 

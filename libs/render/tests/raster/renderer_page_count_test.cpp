@@ -2,6 +2,7 @@
 
 #include "fake_page_jobs.hpp"
 #include "inspect_test_support.hpp"
+#include "interp/document.hpp"
 #include "render/raster/renderer.hpp"
 
 namespace vl::render::raster {
@@ -17,6 +18,17 @@ TEST(Renderer, PageCountIsThePagesOfItsParse) {
   // Other jobs answer for their own parses.
   const Renderer fake(test::FakeJobs::pdf_bytes(), {}, std::make_shared<test::FakeJobs>());
   EXPECT_EQ(fake.page_count(), test::FakeParse::kFakePages);
+}
+
+TEST(Renderer, StartsFromTheCallersParse) {
+  // The bytes themselves do not parse: pages come only from the parse given.
+  const auto parsed = interp::Document::parse(render::test::pdf(render::test::document("", 3)), std::nullopt);
+  ASSERT_TRUE(parsed.ok());
+  const Renderer given(std::make_shared<const base::ByteVec>(base::to_vec("junk")), {}, parsed.value());
+  EXPECT_EQ(given.page_count(), 3u);
+  const std::shared_ptr<const interp::Document> none;
+  const Renderer parsed_here(render::test::pdf(render::test::document("", 2)), {}, none);
+  EXPECT_EQ(parsed_here.page_count(), 2u);
 }
 
 }  // namespace

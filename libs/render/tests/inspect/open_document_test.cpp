@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "cos/limits.hpp"
 #include "inspect/inspect_structure.hpp"
 #include "inspect_test_support.hpp"
 
@@ -32,6 +33,28 @@ TEST(OpenDocument, OnlyFourFailures) {
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error().message(), c.message);
   }
+}
+
+TEST(OpenDocument, ViewReadsTheFileLayersLoadOnlyWhenItIsWhatTheParseLoads) {
+  const FileBytes bytes = test::pdf(test::document("", 2));
+  struct Case {
+    std::uint64_t decode_limit;
+    bool shared;  // the parse is a copy of the given load
+  };
+  // A load under a lower limit is read-only and decodes less: not the parse's.
+  const Case cases[] = {{cos::kDecodeLimit, true}, {std::uint64_t{1} << 20, false}};
+  for (const Case& c : cases) {
+    const cos::Document file = cos::Document::load_with_limit(bytes, std::nullopt, c.decode_limit).value();
+    auto view = open_view(bytes, std::nullopt, &file);
+    ASSERT_TRUE(view.ok());
+    EXPECT_EQ(view->document.pages.size(), 2u);
+    EXPECT_EQ(view->parse->file().has_identity(file.identity()), c.shared) << c.decode_limit;
+  }
+  // Another copy of the bytes is not the load's either.
+  const cos::Document file = cos::Document::load_with_limit(bytes, std::nullopt, cos::kDecodeLimit).value();
+  auto view = open_view(std::make_shared<const base::ByteVec>(*bytes), std::nullopt, &file);
+  ASSERT_TRUE(view.ok());
+  EXPECT_FALSE(view->parse->file().has_identity(file.identity()));
 }
 
 TEST(OpenDocument, PageTableFromTheInterpretersParse) {

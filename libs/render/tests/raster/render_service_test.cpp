@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "fake_page_jobs.hpp"
+#include "inspect_test_support.hpp"
+#include "interp/document.hpp"
 #include "raster/answers.hpp"
 #include "testkit/self_child.hpp"
 
@@ -51,6 +53,26 @@ TEST(RenderService, OneWorkerRunsAndAnswersInListOrder) {
     EXPECT_EQ(a.rgba(1, 0), (std::array<std::uint8_t, 4>{byte, byte, byte, byte}));
     EXPECT_FALSE(a.rgba(2, 0));
   }
+}
+
+// Jobs that take any parse the caller made as a parse of their own kind.
+class AdoptingJobs : public FakeJobs {
+ public:
+  std::shared_ptr<const ParsedDocument> adopt(std::shared_ptr<const interp::Document> document) const override {
+    if (!document) return nullptr;
+    return std::make_shared<test::FakeParse>();  // number 0: made by no parse
+  }
+};
+
+TEST(RenderService, WorkersShareTheCallersParseWithoutParsing) {
+  const auto parsed = interp::Document::parse(render::test::pdf(render::test::document("", 1)), std::nullopt);
+  ASSERT_TRUE(parsed.ok());
+  const auto jobs = std::make_shared<AdoptingJobs>();
+  RenderService service(FakeJobs::pdf_bytes(), 2, {}, setup_with(jobs), parsed.value());
+  service.submit({image(0), image(1), image(2)});
+  EXPECT_EQ(collect(service, 3).size(), 3u);
+  EXPECT_EQ(jobs->parses_started(), 0);
+  for (const test::Run& run : jobs->runs()) EXPECT_EQ(run.parse, 0);
 }
 
 TEST(RenderService, DroppedRequestIsCancelledAndItsAnswerDiscarded) {

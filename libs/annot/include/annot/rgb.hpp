@@ -1,16 +1,10 @@
-// Rgb: a colour as red, green and blue fractions.
+// annot::Rgb: a colour of a comment, its border, fill or text.
 #pragma once
+
+#include "content/rgb.hpp"
 
 namespace vl::annot {
 
-// Meaningful range 0 to 1; values are kept as read or given, and clamped
-// only where a writer says so. A plain copyable value.
-struct Rgb {
-  double red = 0;
-  double green = 0;
-  double blue = 0;
-
-  bool operator==(const Rgb&) const = default;
-};
+using content::Rgb;
 
 }  // namespace vl::annot

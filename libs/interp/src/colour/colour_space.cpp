@@ -54,7 +54,7 @@ class DeviceCmyk final : public ColourSpace {
       if (key != last_key) {
         last_key = key;
         const Rgb c = cmyk_to_rgb(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
-        last = {to_byte(c.r), to_byte(c.g), to_byte(c.b)};
+        last = {to_byte(c.red), to_byte(c.green), to_byte(c.blue)};
       }
       std::copy_n(last.begin(), 3, rgb.data() + i * 3);
     }
@@ -88,7 +88,7 @@ Colour ColourSpace::convert(std::span<const float> in, float alpha) const {
     clamped[i] = std::isnan(v) ? low : std::clamp(v, std::min(low, high), std::max(low, high));
   }
   const Rgb rgb = to_rgb(std::span<const float>(clamped.data(), n));
-  return Colour{clamp01(rgb.r), clamp01(rgb.g), clamp01(rgb.b), clamp01(alpha)};
+  return Colour{clamp01(rgb.red), clamp01(rgb.green), clamp01(rgb.blue), clamp01(alpha)};
 }
 
 Rgb cmyk_to_rgb(float c, float m, float y, float k) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "content/rgb.hpp"
 #include "interp/colour.hpp"
 
 namespace vl::interp::detail {
@@ -18,15 +19,7 @@ namespace vl::interp::detail {
 inline constexpr std::size_t kMaxComponents = 32;
 using Components = std::array<float, kMaxComponents>;
 
-// The single-precision twin of annot::Rgb: colour conversion runs once per
-// image sample, from float components to the float interp::Colour. render_bench
-// over the corpus shows no gain over double here; it stays float only because
-// everything around it is float.
-struct Rgb {
-  float r = 0;
-  float g = 0;
-  float b = 0;
-};
+using content::Rgb;
 
 class ColourSpace {
  public:

@@ -59,9 +59,9 @@ TEST(IccSpace, IsMadeOnlyForProfilesOfAKnownSpaceWithTheRightComponents) {
     if (!space) continue;
     const float white[3] = {1, 1, 1};
     const Rgb rgb = space->to_rgb(white);
-    EXPECT_NEAR(rgb.r, 1, 0.01) << c.what;
-    EXPECT_NEAR(rgb.g, 1, 0.01) << c.what;
-    EXPECT_NEAR(rgb.b, 1, 0.01) << c.what;
+    EXPECT_NEAR(rgb.red, 1, 0.01) << c.what;
+    EXPECT_NEAR(rgb.green, 1, 0.01) << c.what;
+    EXPECT_NEAR(rgb.blue, 1, 0.01) << c.what;
   }
 }
 

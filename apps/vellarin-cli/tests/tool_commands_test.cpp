@@ -53,8 +53,7 @@ TEST(RunCommand, OneToolWithKeyValueArgumentsAndItsErrors) {
       {{"run", "doc_info", "doc=-1"}, "doc must be positive"},
       {{"run", "doc_open", "path="}, ": No such file or directory"},
       {{"run", "doc_list", "--verbose"}, "run: unknown option --verbose"},
-      {{"run", "doc_list", "--root", folder.path().string() + "/missing"},
-       nullptr},
+      {{"run", "doc_list", "--root", folder.path().string() + "/missing"}, nullptr},
   };
   for (const auto& c : refused) {
     const auto got = run_cli(c.args);
@@ -82,7 +81,10 @@ TEST(RunCommand, StepsFileSharesOneSessionAndSavesPicturesUnderTheRoot) {
   const std::size_t first_end = ran.out.find("\n}\n") + 3;
   EXPECT_EQ(Json::parse(ran.out.substr(0, first_end))["name"], "sample.pdf");
   const std::string rest = ran.out.substr(first_end);
-  EXPECT_TRUE(rest.starts_with(R"({"height":396,"image":")" + root + R"(/shots/page2.png","width":306})" "\n")) << rest;
+  EXPECT_TRUE(rest.starts_with(R"({"height":396,"image":")" + root +
+                               R"(/shots/page2.png","width":306})"
+                               "\n"))
+      << rest;
   EXPECT_NE(rest.find(R"({"bytes":)"), std::string::npos);
   EXPECT_NE(rest.find(R"("hint":"pass --out file.png to save it","image":"png","width":306})"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(folder / "shots" / "page2.png"));
@@ -137,29 +139,38 @@ TEST(McpCommand, MalformedLinesAreAnsweredAndTheSessionLivesOn) {
   const testkit::ScratchDir folder;
   const std::string sample = write_in(folder, "sample.pdf", sample::make_sample_pdf());
   const std::string input =
-      R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})" "\n"
-      R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"doc_open","arguments":{"path":")" + sample +
-      R"("}}})" "\n"
+      R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})"
+      "\n"
+      R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"doc_open","arguments":{"path":")" +
+      sample +
+      R"("}}})"
+      "\n"
       "\n   \n"
       "{\"id\":3,\"method\":\"p\xC3\x28ing\"}\n" +
-      std::string(17u << 20, 'x') + "\n"
+      std::string(17u << 20, 'x') +
+      "\n"
       "[[[[\n"
-      R"({"jsonrpc":"2.0","method":"notifications/initialized"})" "\n"
-      R"({"jsonrpc":"2.0","id":4,"method":"ping"})" "\r\n"
+      R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+      "\n"
+      R"({"jsonrpc":"2.0","id":4,"method":"ping"})"
+      "\r\n"
       R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"text_extract","arguments":{"doc":1,"pages":[2]}}})";
   const std::vector<Json> answers = converse(folder, input);
   ASSERT_EQ(answers.size(), 7u);
   EXPECT_EQ(answers[0]["result"]["protocolVersion"], "2024-11-05");
   EXPECT_EQ(answers[1]["result"]["structuredContent"]["pages"], 2);
-  const char* faults[] = {"parse error: the line is not valid UTF-8", "parse error: the line is longer than 16777216 bytes"};
+  const char* faults[] = {"parse error: the line is not valid UTF-8",
+                          "parse error: the line is longer than 16777216 bytes"};
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(answers[2 + i], Json({{"error", {{"code", -32700}, {"message", faults[i]}}}, {"id", nullptr}, {"jsonrpc", "2.0"}}));
+    EXPECT_EQ(answers[2 + i],
+              Json({{"error", {{"code", -32700}, {"message", faults[i]}}}, {"id", nullptr}, {"jsonrpc", "2.0"}}));
   }
   EXPECT_EQ(answers[4]["error"]["code"], -32700);
   EXPECT_EQ(answers[5], Json::parse(R"({"id":4,"jsonrpc":"2.0","result":{}})"));
   // The document opened before the faults is still there.
   EXPECT_EQ(answers[6]["result"]["isError"], false);
-  EXPECT_NE(answers[6]["result"]["structuredContent"]["pages"][0]["text"].get<std::string>().find("Page two"), std::string::npos)
+  EXPECT_NE(answers[6]["result"]["structuredContent"]["pages"][0]["text"].get<std::string>().find("Page two"),
+            std::string::npos)
       << answers[6];
   // Nothing at all for an empty input.
   EXPECT_TRUE(converse(folder, "").empty());

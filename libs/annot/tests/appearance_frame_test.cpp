@@ -84,9 +84,11 @@ TEST(BuildAppearance, GeometryThatIsNotFiniteGetsNone) {
 }
 
 TEST(BuildAppearance, FormDictionaryKeysInOrder) {
-  const std::optional<cos::Stream> square = build_appearance(dict_of("<< /Subtype /Square /Rect [10 20 0 0] /C [1 0 0] >>"));
+  const std::optional<cos::Stream> square =
+      build_appearance(dict_of("<< /Subtype /Square /Rect [10 20 0 0] /C [1 0 0] >>"));
   ASSERT_TRUE(square.has_value());
-  EXPECT_EQ(keys_of(square->dict), (std::vector<std::string>{"Type", "Subtype", "FormType", "BBox", "Resources", "Filter"}));
+  EXPECT_EQ(keys_of(square->dict),
+            (std::vector<std::string>{"Type", "Subtype", "FormType", "BBox", "Resources", "Filter"}));
   EXPECT_TRUE(square->dict.get(names::kType)->is_name("XObject"));
   EXPECT_TRUE(square->dict.get(names::kSubtype)->is_name("Form"));
   EXPECT_EQ(square->dict.get(names::kFormType)->kind(), cos::Object::Kind::Integer);
@@ -99,9 +101,9 @@ TEST(BuildAppearance, FormDictionaryKeysInOrder) {
   EXPECT_EQ(content_of(*square).find("gs"), std::string::npos);
 
   // A turned picture stamp carries Matrix, before Filter.
-  const std::optional<cos::Stream> picture = build_appearance(
-      dict_of("<< /Subtype /Stamp /Rect [100 100 300 200] /VLPicture 7 0 R /VLPictureImage true "
-              "/VLPictureRotate 450 >>"));
+  const std::optional<cos::Stream> picture =
+      build_appearance(dict_of("<< /Subtype /Stamp /Rect [100 100 300 200] /VLPicture 7 0 R /VLPictureImage true "
+                               "/VLPictureRotate 450 >>"));
   ASSERT_TRUE(picture.has_value());
   EXPECT_EQ(keys_of(picture->dict),
             (std::vector<std::string>{"Type", "Subtype", "FormType", "BBox", "Resources", "Matrix", "Filter"}));
@@ -118,8 +120,8 @@ TEST(BuildAppearance, TranslucencyAndHighlightBlending) {
       {"<< /Subtype /Square /Rect [0 0 10 10] /C [1 0 0] /CA 1 >>", false, false, 1},     // opaque
       {"<< /Subtype /Square /Rect [0 0 10 10] /C [1 0 0] >>", false, false, 1},           // CA absent
       {"<< /Subtype /Highlight /Rect [0 0 10 10] /C [1 1 0] /QuadPoints [0 10 10 10 0 0 10 0] >>", true, true, 1},
-      {"<< /Subtype /Highlight /Rect [0 0 10 10] /C [1 1 0] /CA 0.3 /QuadPoints [0 10 10 10 0 0 10 0] >>", true,
-       true, 0.3},
+      {"<< /Subtype /Highlight /Rect [0 0 10 10] /C [1 1 0] /CA 0.3 /QuadPoints [0 10 10 10 0 0 10 0] >>", true, true,
+       0.3},
       {"<< /Subtype /Text /Rect [0 0 10 10] /CA 0.25 >>", true, false, 0.25},  // icons too
   };
   for (const auto& row : rows) {
@@ -137,8 +139,8 @@ TEST(BuildAppearance, TranslucencyAndHighlightBlending) {
     EXPECT_TRUE(content.starts_with("/GS0 gs\n")) << content;
     const cos::Dictionary* gs = resources->get_dict(names::kExtGState)->get_dict(names::kGS0);
     ASSERT_NE(gs, nullptr);
-    const std::vector<std::string> expected_keys =
-        row.multiply ? std::vector<std::string>{"Type", "BM", "CA", "ca"} : std::vector<std::string>{"Type", "CA", "ca"};
+    const std::vector<std::string> expected_keys = row.multiply ? std::vector<std::string>{"Type", "BM", "CA", "ca"}
+                                                                : std::vector<std::string>{"Type", "CA", "ca"};
     EXPECT_EQ(keys_of(*gs), expected_keys);
     EXPECT_EQ(gs->get(names::kCA)->as_f64(), row.alpha);
     EXPECT_EQ(gs->get(names::kca)->as_f64(), row.alpha);
@@ -154,9 +156,9 @@ TEST(BuildAppearance, BoxIsRectExceptForIcons) {
     const char* dict;
     std::vector<double> box;
   } rows[] = {
-      {"<< /Subtype /Text /Rect [100 100 124 132] >>", {0, 0, 20, 20}},          // note icon
-      {"<< /Subtype /FileAttachment /Rect [5 5 9 9] >>", {0, 0, 20, 20}},        // attachment icon
-      {"<< /Subtype /Caret /Rect [50 60 40 70] >>", {40, 60, 50, 70}},           // the working rectangle
+      {"<< /Subtype /Text /Rect [100 100 124 132] >>", {0, 0, 20, 20}},    // note icon
+      {"<< /Subtype /FileAttachment /Rect [5 5 9 9] >>", {0, 0, 20, 20}},  // attachment icon
+      {"<< /Subtype /Caret /Rect [50 60 40 70] >>", {40, 60, 50, 70}},     // the working rectangle
       {"<< /Subtype /FreeText /Rect [0 0 200 50] >>", {0, 0, 200, 50}},
   };
   for (const auto& row : rows) {
@@ -172,18 +174,19 @@ TEST(BuildAppearance, DefaultColoursWhenCIsAbsent) {
     const char* dict;
     const char* colour;  // the first colour operator written
   } rows[] = {
-      {"<< /Subtype /Text /Rect [0 0 20 20] >>", "1 0.82 0 rg"},                        // note yellow
-      {"<< /Subtype /FileAttachment /Rect [0 0 20 20] >>", "0 0.47 0.84 rg"},           // attachment blue
-      {"<< /Subtype /Caret /Rect [0 0 20 20] >>", "0 0.47 0.84 rg"},                    // caret blue
+      {"<< /Subtype /Text /Rect [0 0 20 20] >>", "1 0.82 0 rg"},               // note yellow
+      {"<< /Subtype /FileAttachment /Rect [0 0 20 20] >>", "0 0.47 0.84 rg"},  // attachment blue
+      {"<< /Subtype /Caret /Rect [0 0 20 20] >>", "0 0.47 0.84 rg"},           // caret blue
       {"<< /Subtype /Redact /Rect [0 0 20 20] /QuadPoints [0 1 1 1 0 0 1 0] >>", "0.89 0.13 0.13 RG"},
-      {"<< /Subtype /Stamp /Rect [0 0 20 20] /Name /VLCheck >>", "0 0 0 RG"},           // marks black
-      {"<< /Subtype /Stamp /Rect [0 0 20 20] /VLOutline [[0 0 1 1 1 0]] >>", "0 0 0 rg"},  // outlines black
+      {"<< /Subtype /Stamp /Rect [0 0 20 20] /Name /VLCheck >>", "0 0 0 RG"},                          // marks black
+      {"<< /Subtype /Stamp /Rect [0 0 20 20] /VLOutline [[0 0 1 1 1 0]] >>", "0 0 0 rg"},              // outlines black
       {"<< /Subtype /Stamp /Rect [0 0 90 30] /VLStamp true /Name /Draft >>", "0.892 0.916 0.964 rg"},  // blue, tinted
       {"<< /Subtype /Stamp /Rect [0 0 90 30] /VLStamp true /Name /VLVoid >>", "0.976 0.892 0.892 rg"},  // red
       {"<< /Subtype /Stamp /Rect [0 0 90 30] /VLStamp true /Name /VLWitness >>", "0.85 0.35 0.05 rg"},  // orange tag
       {"<< /Subtype /Stamp /Rect [0 0 90 30] /VLStamp true /Name /VLDynReceived >>", "0.896 0.946 0.896 rg"},  // green
-      {"<< /Subtype /FreeText /Rect [0 0 90 30] >>", "0 0 0 rg"},                        // text black
-      {"<< /Subtype /Polygon /Rect [0 0 90 30] /Vertices [0 0 9 9] /VLMeasureValue (1) >>", "0 0.47 0.84 rg"},  // label blue
+      {"<< /Subtype /FreeText /Rect [0 0 90 30] >>", "0 0 0 rg"},  // text black
+      {"<< /Subtype /Polygon /Rect [0 0 90 30] /Vertices [0 0 9 9] /VLMeasureValue (1) >>",
+       "0 0.47 0.84 rg"},  // label blue
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.dict);

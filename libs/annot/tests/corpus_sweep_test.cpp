@@ -37,9 +37,9 @@ constexpr unsigned kSecondsPerFile = 60;
 // Pages of one output file that the peers render.
 constexpr std::size_t kRenderedPages = 3;
 
-const std::set<std::string> kDrawnKinds = {"Text", "FileAttachment", "Stamp", "Highlight", "Underline",
-                                           "StrikeOut", "Squiggly", "Redact", "Square", "Circle", "Caret",
-                                           "Ink", "Line", "PolyLine", "Polygon", "FreeText"};
+const std::set<std::string> kDrawnKinds = {
+    "Text",   "FileAttachment", "Stamp", "Highlight", "Underline", "StrikeOut", "Squiggly", "Redact",
+    "Square", "Circle",         "Caret", "Ink",       "Line",      "PolyLine",  "Polygon",  "FreeText"};
 
 std::string subtype_of(const cos::Dictionary& annot) {
   const base::ByteVec* name = annot.get_name(names::kSubtype);
@@ -139,9 +139,8 @@ void sweep_document(cos::Document& doc, Sweep& sweep) {
       if (annots_ref) {
         doc.set_object(annots_ref->number, annots_ref->generation, cos::Object(std::move(annots)));
       } else {
-        (void)doc.update_dictionary(pages[p].id.number, pages[p].id.generation, [&](cos::Dictionary& d) {
-          d.set(names::kAnnots, cos::Object(annots));
-        });
+        (void)doc.update_dictionary(pages[p].id.number, pages[p].id.generation,
+                                    [&](cos::Dictionary& d) { d.set(names::kAnnots, cos::Object(annots)); });
       }
     }
     if (page_changed) sweep.changed_pages.push_back(p + 1);
@@ -216,8 +215,7 @@ TEST(CorpusSweep, EveryAnnotationDictionary) {
   const std::filesystem::path dir = test::write_temp("marker", {}).parent_path();
   const auto out_path = [&](std::size_t i) { return dir / ("out-" + std::to_string(i) + ".pdf"); };
   const std::vector<testkit::ProcessResult> results = testkit::run_in_children(
-      files.size(), [&](std::size_t i) { return sweep_file(files[i], out_path(i)); },
-      {.seconds = kSecondsPerFile}, 4);
+      files.size(), [&](std::size_t i) { return sweep_file(files[i], out_path(i)); }, {.seconds = kSecondsPerFile}, 4);
 
   std::map<std::string, std::pair<int, int>> by_kind;  // built, none
   int annotations = 0;

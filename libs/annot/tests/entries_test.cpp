@@ -19,20 +19,24 @@ TEST(ReadColor, CasesByElementCount) {
     K kind;
     Rgb rgb;
   } rows[] = {
-      {"<< >>", K::None, {}},                            // absent
-      {"<< /C [] >>", K::None, {}},                      // empty: no colour
-      {"<< /C [0.5] >>", K::Rgb, {0.5, 0.5, 0.5}},       // grey
-      {"<< /C [1 0 0] >>", K::Rgb, {1, 0, 0}},           // RGB
-      {"<< /C [0 0 0 1] >>", K::Rgb, {0, 0, 0}},         // CMYK black
-      {"<< /C [0 1 1 0] >>", K::Rgb, {1, 0, 0}},         // CMYK red
-      {"<< /C [2 0 0] >>", K::Rgb, {2, 0, 0}},           // not clamped
-      {"<< /C [1 0] >>", K::Invalid, {}},                // two numbers
-      {"<< /C [1 0 0 0 0] >>", K::Invalid, {}},          // five numbers
-      {"<< /C [1 0 /Red] >>", K::Invalid, {}},           // a name spoils it
-      {"<< /C /Red >>", K::Invalid, {}},                 // not an array
-      {"<< /C 7 0 R >>", K::Invalid, {}},                // references are not followed
-      {"<< /C [1 0 99999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999.0] >>",
-       K::Invalid, {}},  // a component past the double range reads as infinite: unusable
+      {"<< >>", K::None, {}},                       // absent
+      {"<< /C [] >>", K::None, {}},                 // empty: no colour
+      {"<< /C [0.5] >>", K::Rgb, {0.5, 0.5, 0.5}},  // grey
+      {"<< /C [1 0 0] >>", K::Rgb, {1, 0, 0}},      // RGB
+      {"<< /C [0 0 0 1] >>", K::Rgb, {0, 0, 0}},    // CMYK black
+      {"<< /C [0 1 1 0] >>", K::Rgb, {1, 0, 0}},    // CMYK red
+      {"<< /C [2 0 0] >>", K::Rgb, {2, 0, 0}},      // not clamped
+      {"<< /C [1 0] >>", K::Invalid, {}},           // two numbers
+      {"<< /C [1 0 0 0 0] >>", K::Invalid, {}},     // five numbers
+      {"<< /C [1 0 /Red] >>", K::Invalid, {}},      // a name spoils it
+      {"<< /C /Red >>", K::Invalid, {}},            // not an array
+      {"<< /C 7 0 R >>", K::Invalid, {}},           // references are not followed
+      {"<< /C [1 0 "
+       "999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+       "999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+       "99999999999999999999999999999999999999999999999999999999999999999999999999999999999999999.0] >>",
+       K::Invalid,
+       {}},  // a component past the double range reads as infinite: unusable
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.dict);
@@ -54,16 +58,16 @@ TEST(BorderWidth, BsThenBorderThenOne) {
     const char* dict;
     double width;
   } rows[] = {
-      {"<< >>", 1},                                   // default
-      {"<< /BS << /W 0 >> >>", 0},                    // zero kept
+      {"<< >>", 1},                                     // default
+      {"<< /BS << /W 0 >> >>", 0},                      // zero kept
       {"<< /BS << /W 2.5 >> /Border [0 0 7] >>", 2.5},  // BS wins
-      {"<< /BS << /W -3 >> >>", 0},                   // never negative
-      {"<< /BS << /S /D >> /Border [0 0 4] >>", 4},   // BS without W falls through
-      {"<< /Border [0 0 2] >>", 2},                   // third number
-      {"<< /Border [0 0] >>", 1},                     // too short
-      {"<< /Border [0 0 2 [3]] >>", 1},               // not a list of numbers
-      {"<< /BS 4 0 R >>", 1},                         // a reference counts as absent
-      {"<< /BS << /W 1e400 >> >>", 0},                // not finite: no width
+      {"<< /BS << /W -3 >> >>", 0},                     // never negative
+      {"<< /BS << /S /D >> /Border [0 0 4] >>", 4},     // BS without W falls through
+      {"<< /Border [0 0 2] >>", 2},                     // third number
+      {"<< /Border [0 0] >>", 1},                       // too short
+      {"<< /Border [0 0 2 [3]] >>", 1},                 // not a list of numbers
+      {"<< /BS 4 0 R >>", 1},                           // a reference counts as absent
+      {"<< /BS << /W 1e400 >> >>", 0},                  // not finite: no width
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.dict);
@@ -76,14 +80,14 @@ TEST(DashPattern, OnlyForDashedBorderStyle) {
     const char* dict;
     const char* text;
   } rows[] = {
-      {"<< >>", ""},                                  // no BS
-      {"<< /BS << /S /S >> >>", ""},                  // solid
-      {"<< /BS << /S /D >> >>", "[3] 0 d\n"},         // no D: [3]
-      {"<< /BS << /S /D /D [] >> >>", "[3] 0 d\n"},   // empty
+      {"<< >>", ""},                                     // no BS
+      {"<< /BS << /S /S >> >>", ""},                     // solid
+      {"<< /BS << /S /D >> >>", "[3] 0 d\n"},            // no D: [3]
+      {"<< /BS << /S /D /D [] >> >>", "[3] 0 d\n"},      // empty
       {"<< /BS << /S /D /D [3 -1] >> >>", "[3] 0 d\n"},  // a negative number
       {"<< /BS << /S /D /D [4 2.5] >> >>", "[4 2.5] 0 d\n"},
       {"<< /BS << /S /D /D [4 /X] >> >>", "[3] 0 d\n"},  // not all numbers
-      {"<< /Border [0 0 1 [5 5]] >>", ""},            // Border dashes are not read
+      {"<< /Border [0 0 1 [5 5]] >>", ""},               // Border dashes are not read
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.dict);

@@ -37,14 +37,14 @@ TEST(LineEnding, EachStyleAtAHorizontalEnd) {
     const char* path;
   } rows[] = {
       {LineEnding::None, ""},
-      {LineEnding::OpenArrow, "92.206 95.5 m 100 100 l 92.206 104.5 l S\n"},    // tip pointing away
+      {LineEnding::OpenArrow, "92.206 95.5 m 100 100 l 92.206 104.5 l S\n"},  // tip pointing away
       {LineEnding::ClosedArrow, "92.206 95.5 m 100 100 l 92.206 104.5 l h B\n"},
       {LineEnding::ROpenArrow, "107.794 104.5 m 100 100 l 107.794 95.5 l S\n"},  // tip into the line
       {LineEnding::RClosedArrow, "107.794 104.5 m 100 100 l 107.794 95.5 l h B\n"},
       {LineEnding::Square, "95.5 95.5 9 9 re h B\n"},
       {LineEnding::Diamond, "95.5 100 m 100 95.5 l 104.5 100 l 100 104.5 l h B\n"},
-      {LineEnding::Butt, "100 104.5 m 100 95.5 l S\n"},                           // across the line
-      {LineEnding::Slash, "96.818 103.182 m 103.182 96.818 l S\n"},               // 45 degrees to it
+      {LineEnding::Butt, "100 104.5 m 100 95.5 l S\n"},              // across the line
+      {LineEnding::Slash, "96.818 103.182 m 103.182 96.818 l S\n"},  // 45 degrees to it
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.style.name());
@@ -77,11 +77,11 @@ TEST(Line, ContentWithEndingsAndDashReset) {
             "0 0 1 RG\n1 0 0 rg\n1 w 1 J 1 j\n[3] 0 d\n0 0 m 100 0 l S\n[] 0 d\n"
             "92.206 -4.5 m 100 0 l 92.206 4.5 l S\n");
   const char* none[] = {
-      "<< /Subtype /Line /Rect [0 0 9 9] /L [0 0 100 0] /C [0 0 1] /LE [/OpenArrow] >>",        // one name
-      "<< /Subtype /Line /Rect [0 0 9 9] /L [0 0 100 0] /C [0 0 1] /LE [/OpenArrow /Foo] >>",   // unknown
-      "<< /Subtype /Line /Rect [0 0 9 9] /L [0 0 100 0] /C [0 0 1] /LE [/None (Square)] >>",    // not a name
-      "<< /Subtype /Line /Rect [0 0 9 9] /L [0 0 100 0] >>",                                    // no colour
-      "<< /Subtype /Line /Rect [0 0 9 9] /L [0 0 100] /C [0 0 1] >>",                           // three numbers
+      "<< /Subtype /Line /Rect [0 0 9 9] /L [0 0 100 0] /C [0 0 1] /LE [/OpenArrow] >>",       // one name
+      "<< /Subtype /Line /Rect [0 0 9 9] /L [0 0 100 0] /C [0 0 1] /LE [/OpenArrow /Foo] >>",  // unknown
+      "<< /Subtype /Line /Rect [0 0 9 9] /L [0 0 100 0] /C [0 0 1] /LE [/None (Square)] >>",   // not a name
+      "<< /Subtype /Line /Rect [0 0 9 9] /L [0 0 100 0] >>",                                   // no colour
+      "<< /Subtype /Line /Rect [0 0 9 9] /L [0 0 100] /C [0 0 1] >>",                          // three numbers
   };
   for (const char* row : none) {
     SCOPED_TRACE(row);
@@ -105,10 +105,10 @@ TEST(Poly, PolylineAndPolygonPaths) {
                                "/LE [/Square /None] /BS << /W 0 >> >>"),
             "1 0 0 RG\n0 w 1 J 1 j\n0 0 m\n10 0 l\nn\n[] 0 d\n1 0 0 rg\n-3 -3 6 6 re h B\n");
   const char* none[] = {
-      "<< /Subtype /Polygon /Rect [0 0 9 9] /Vertices [0 0 10] /C [1 0 0] >>",                  // odd
-      "<< /Subtype /Polygon /Rect [0 0 9 9] /Vertices [0 0] /C [1 0 0] >>",                     // one point
-      "<< /Subtype /PolyLine /Rect [0 0 9 9] /Vertices [0 0 10 0] /LE [/None /None] >>",        // endings need C
-      "<< /Subtype /PolyLine /Rect [0 0 9 9] /Vertices [0 0 10 0] /C [1 0 0] /LE /Square >>",   // not an array
+      "<< /Subtype /Polygon /Rect [0 0 9 9] /Vertices [0 0 10] /C [1 0 0] >>",                 // odd
+      "<< /Subtype /Polygon /Rect [0 0 9 9] /Vertices [0 0] /C [1 0 0] >>",                    // one point
+      "<< /Subtype /PolyLine /Rect [0 0 9 9] /Vertices [0 0 10 0] /LE [/None /None] >>",       // endings need C
+      "<< /Subtype /PolyLine /Rect [0 0 9 9] /Vertices [0 0 10 0] /C [1 0 0] /LE /Square >>",  // not an array
   };
   for (const char* row : none) {
     SCOPED_TRACE(row);

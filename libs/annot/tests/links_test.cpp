@@ -43,18 +43,18 @@ TEST(DestinationPage, FirstElementDecides) {
     const char* destination;
     std::optional<std::size_t> page;
   } rows[] = {
-      {"[4 0 R /XYZ 0 0 0]", 1},   // a reference to the second page
-      {"6 0 R", 1},                // the destination itself followed
-      {"[0 /Fit]", 0},             // a page index
-      {"[2 /Fit]", 2},             // the last page
-      {"[3 /Fit]", std::nullopt},  // at the page count: not page 3
-      {"[5 /Fit]", std::nullopt},  // past it
-      {"[-1 /Fit]", std::nullopt},  // negative
-      {"[1.0 /Fit]", std::nullopt},  // a real
+      {"[4 0 R /XYZ 0 0 0]", 1},       // a reference to the second page
+      {"6 0 R", 1},                    // the destination itself followed
+      {"[0 /Fit]", 0},                 // a page index
+      {"[2 /Fit]", 2},                 // the last page
+      {"[3 /Fit]", std::nullopt},      // at the page count: not page 3
+      {"[5 /Fit]", std::nullopt},      // past it
+      {"[-1 /Fit]", std::nullopt},     // negative
+      {"[1.0 /Fit]", std::nullopt},    // a real
       {"[9 0 R /Fit]", std::nullopt},  // not a page of the list
       {"[4 1 R /Fit]", std::nullopt},  // the generation counts
-      {"[]", std::nullopt},        // empty
-      {"/Chapter1", std::nullopt},  // named destinations
+      {"[]", std::nullopt},            // empty
+      {"/Chapter1", std::nullopt},     // named destinations
       {"(Chapter1)", std::nullopt},
   };
   for (const auto& row : rows) {
@@ -70,16 +70,17 @@ TEST(ReadTarget, DestThenAction) {
     LinkTarget target;
   } rows[] = {
       {"<< /Dest [5 0 R /Fit] >>", page(2)},
-      {"<< /Dest [5 /Fit] >>", other("named destination")},  // past the last page
+      {"<< /Dest [5 /Fit] >>", other("named destination")},                          // past the last page
       {"<< /Dest /Intro /A << /S /URI /URI (x) >> >>", other("named destination")},  // Dest wins
       {"<< >>", other("no action")},
-      {"<< /A 8 0 R >>", other("no action")},               // not a dictionary
-      {"<< /A << /URI (x) >> >>", other("no action")},      // no S
-      {"<< /A 7 0 R >>", uri("https://example.org")},      // followed
-      {"<< /A << /S /URI >> >>", uri("")},                  // no URI text
+      {"<< /A 8 0 R >>", other("no action")},           // not a dictionary
+      {"<< /A << /URI (x) >> >>", other("no action")},  // no S
+      {"<< /A 7 0 R >>", uri("https://example.org")},   // followed
+      {"<< /A << /S /URI >> >>", uri("")},              // no URI text
       {"<< /A << /S /URI /URI /Name >> >>", uri("")},
       {"<< /A << /S /URI /URI <68E974> >> >>", uri("h\xEF\xBF\xBDt")},  // not UTF-8: replaced
-      {"<< /A << /S /URI /URI <FEFF0068> >> >>", {LinkTarget::Uri{std::string("\xEF\xBF\xBD\xEF\xBF\xBD\0h", 8)}}},  // bytes, not UTF-16
+      {"<< /A << /S /URI /URI <FEFF0068> >> >>",
+       {LinkTarget::Uri{std::string("\xEF\xBF\xBD\xEF\xBF\xBD\0h", 8)}}},  // bytes, not UTF-16
       {"<< /A << /S /GoTo /D [3 0 R /Fit] >> >>", page(0)},
       {"<< /A << /S /GoTo /D [7 /Fit] >> >>", other("named destination")},
       {"<< /A << /S /GoTo >> >>", other("named destination")},
@@ -119,8 +120,8 @@ TEST(ListLinks, EveryLinkWithItsPlaceTargetAndLook) {
   cos::Document doc = test::document_with_annotations(
       {
           "<< /Subtype /Link /Rect [100 200 50 150] /A << /S /URI /URI (https://a.example) >> >>",
-          "<< /Subtype /Text /Rect [0 0 10 10] >>",                                 // not a link
-          "<< /Subtype /Link /Rect [0 0 10] /Dest [0 /Fit] >>",                      // Rect of three numbers
+          "<< /Subtype /Text /Rect [0 0 10 10] >>",                                   // not a link
+          "<< /Subtype /Link /Rect [0 0 10] /Dest [0 /Fit] >>",                       // Rect of three numbers
           "<< /Subtype /Link /Rect [1 2 3 (x) 4] /Dest [0 /Fit] /Border [0 0 0] >>",  // the string skipped
       },
       {.extra_objects = {"<< /Subtype /Link /Rect [5 5 6 6] /Dest [9 /Fit] >>"}});
@@ -156,7 +157,7 @@ TEST(ListLinks, EveryLinkWithItsPlaceTargetAndLook) {
 
 TEST(LinkRules, PagesChosenAndEntriesTold) {
   const std::vector<std::size_t> chosen = {0, 2};
-  EXPECT_FALSE(page_not_chosen(std::nullopt, 5));           // no list: every page
+  EXPECT_FALSE(page_not_chosen(std::nullopt, 5));  // no list: every page
   EXPECT_FALSE(page_not_chosen(std::span(chosen), 2));
   EXPECT_TRUE(page_not_chosen(std::span(chosen), 1));
   EXPECT_TRUE(page_not_chosen(std::span<const std::size_t>(), 0));  // an empty list: none
@@ -164,11 +165,11 @@ TEST(LinkRules, PagesChosenAndEntriesTold) {
   EXPECT_EQ(inline_link_error().fmt(), "an inline link can't be edited");
 
   const ThreePages d;
-  EXPECT_FALSE(is_not_link(d.doc, object_of("<< /Subtype /Link >>")));   // inline links are links
+  EXPECT_FALSE(is_not_link(d.doc, object_of("<< /Subtype /Link >>")));  // inline links are links
   EXPECT_TRUE(is_not_link(d.doc, object_of("<< /Subtype /Text >>")));
   EXPECT_TRUE(is_not_link(d.doc, object_of("<< /Subtype (Link) >>")));
-  EXPECT_TRUE(is_not_link(d.doc, object_of("3 0 R")));                   // a page
-  EXPECT_TRUE(is_not_link(d.doc, object_of("99 0 R")));                  // missing
+  EXPECT_TRUE(is_not_link(d.doc, object_of("3 0 R")));   // a page
+  EXPECT_TRUE(is_not_link(d.doc, object_of("99 0 R")));  // missing
   EXPECT_EQ(numbers_in(d.doc, object_of("[0 0 (x) 5 7]")), (std::vector<double>{0, 0, 5, 7}));
   EXPECT_EQ(numbers_in(d.doc, object_of("[8 0 R]")), (std::vector<double>{2.5}));
   EXPECT_EQ(numbers_in(d.doc, object_of("/Rect")), std::nullopt);

@@ -55,27 +55,27 @@ TEST(TextMarkup, HighlightFillsEachQuadrilateral) {
 TEST(TextMarkup, SquigglyZigzag) {
   // Baseline 10 long, height 4: period 1.5, 7 steps, 8 points; even points
   // raised by 2 × 0.75.
-  const std::optional<std::string> c = appearance_content(
-      "<< /Subtype /Squiggly /Rect [0 0 10 4] /C [0 1 0] /QuadPoints [0 4 10 4 0 0 10 0] >>");
+  const std::optional<std::string> c =
+      appearance_content("<< /Subtype /Squiggly /Rect [0 0 10 4] /C [0 1 0] /QuadPoints [0 4 10 4 0 0 10 0] >>");
   ASSERT_TRUE(c.has_value());
   EXPECT_TRUE(c->starts_with("0 1 0 RG\n0.5 w 1 j\n0 1.5 m\n1.429 0 l\n2.857 1.5 l\n")) << *c;
   EXPECT_EQ(count(*c, " m\n"), 1u);
   EXPECT_EQ(count(*c, " l\n"), 7u);
   EXPECT_TRUE(c->ends_with("10 0 l\nS\n")) << *c;
   // A baseline of length 0: one step, two points.
-  const std::optional<std::string> dot = appearance_content(
-      "<< /Subtype /Squiggly /Rect [0 0 10 4] /C [0 1 0] /QuadPoints [0 4 0 4 0 0 0 0] >>");
+  const std::optional<std::string> dot =
+      appearance_content("<< /Subtype /Squiggly /Rect [0 0 10 4] /C [0 1 0] /QuadPoints [0 4 0 4 0 0 0 0] >>");
   ASSERT_TRUE(dot.has_value());
   EXPECT_EQ(*dot, "0 1 0 RG\n0.5 w 1 j\n0 1.5 m\n0 0 l\nS\n");
 }
 
 TEST(TextMarkup, QuadPointsAndColourRequired) {
   const char* rows[] = {
-      "<< /Subtype /Highlight /Rect [0 0 9 9] /C [1 1 0] >>",                                 // no QuadPoints
-      "<< /Subtype /Highlight /Rect [0 0 9 9] /C [1 1 0] /QuadPoints [] >>",                  // empty
+      "<< /Subtype /Highlight /Rect [0 0 9 9] /C [1 1 0] >>",                                          // no QuadPoints
+      "<< /Subtype /Highlight /Rect [0 0 9 9] /C [1 1 0] /QuadPoints [] >>",                           // empty
       "<< /Subtype /Highlight /Rect [0 0 9 9] /C [1 1 0] /QuadPoints [0 1 2 3 4 5 6 7 8 9 10 11] >>",  // 12
-      "<< /Subtype /Underline /Rect [0 0 9 9] /QuadPoints [0 1 2 3 4 5 6 7] >>",              // no colour
-      "<< /Subtype /Redact /Rect [0 0 9 9] >>",                                               // redaction too
+      "<< /Subtype /Underline /Rect [0 0 9 9] /QuadPoints [0 1 2 3 4 5 6 7] >>",                       // no colour
+      "<< /Subtype /Redact /Rect [0 0 9 9] >>",                                                        // redaction too
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
@@ -98,7 +98,8 @@ TEST(TextMarkup, SquigglyOutputIsBoundedForHostileQuadrilaterals) {
 }
 
 TEST(Redact, OutlinedOneWideInDefaultRed) {
-  EXPECT_EQ(appearance_content("<< /Subtype /Redact /Rect [0 0 100 20] /Border [0 0 5] /QuadPoints [0 20 100 20 0 10 100 10] >>"),
+  EXPECT_EQ(appearance_content(
+                "<< /Subtype /Redact /Rect [0 0 100 20] /Border [0 0 5] /QuadPoints [0 20 100 20 0 10 100 10] >>"),
             "0.89 0.13 0.13 RG\n1 w\n0 20 m 100 20 l 100 10 l 0 10 l h S\n");
 }
 
@@ -139,12 +140,12 @@ TEST(Ink, StrokesByPointCount) {
   EXPECT_EQ(appearance_content("<< /Subtype /Ink /Rect [0 0 20 20] /C [0 0 1] /BS << /W 2 >> "
                                "/InkList [[5 5] [1 1 9 9] [0 0 6 6 12 0] [] [3]] >>"),
             "0 0 1 RG\n2 w 1 J 1 j\n"
-            "5 5 m\n5.01 5 l\nS\n"                                       // one point: a dot
-            "1 1 m\n9 9 l\nS\n"                                          // two: a line
-            "0 0 m\n1 1 4 6 6 6 c\n8 6 11 1 12 0 c\nS\n");               // three: a smooth curve
+            "5 5 m\n5.01 5 l\nS\n"                          // one point: a dot
+            "1 1 m\n9 9 l\nS\n"                             // two: a line
+            "0 0 m\n1 1 4 6 6 6 c\n8 6 11 1 12 0 c\nS\n");  // three: a smooth curve
   const char* none[] = {
-      "<< /Subtype /Ink /Rect [0 0 20 20] /InkList [[1 1 2 2]] >>",          // no colour
-      "<< /Subtype /Ink /Rect [0 0 20 20] /C [0 0 1] >>",                    // no InkList
+      "<< /Subtype /Ink /Rect [0 0 20 20] /InkList [[1 1 2 2]] >>",           // no colour
+      "<< /Subtype /Ink /Rect [0 0 20 20] /C [0 0 1] >>",                     // no InkList
       "<< /Subtype /Ink /Rect [0 0 20 20] /C [0 0 1] /InkList [[1 1] 5] >>",  // a stroke not an array
       "<< /Subtype /Ink /Rect [0 0 20 20] /C [0 0 1] /InkList [[1 /X]] >>",   // not all numbers
   };

@@ -44,12 +44,12 @@ TEST(AttachmentIcon, ByName) {
     const char* name;
     const char* path_start;
   } rows[] = {
-      {"", "10 2 m 10 9 l S\n"},                // no Name: push pin
+      {"", "10 2 m 10 9 l S\n"},  // no Name: push pin
       {"/Name /PushPin", "10 2 m 10 9 l S\n"},
       {"/Name /Paperclip", "8 4 m 8 15 l"},
       {"/Name /Graph", "3 3 m 3 17 l"},
       {"/Name /Tag", "3 10 m 8 15 l"},
-      {"/Name /Other", "10 2 m 10 9 l S\n"},    // unknown: push pin
+      {"/Name /Other", "10 2 m 10 9 l S\n"},  // unknown: push pin
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -111,9 +111,8 @@ TEST(Stamp, FillAndSignMarks) {
   } rows[] = {
       // 20 by 10: width 0.12 × 10.
       {"/Rect [0 0 20 10] /Name /VLCheck", "0 0 0 RG\n1.2 w 1 J 1 j\n3 5 m 8 2 l 17.6 8.5 l S\n"},
-      {"/Rect [0 0 100 100] /Name /VLCross /C [1 0 0]",
-       "1 0 0 RG\n12 w 1 J\n18 18 m 82 82 l 18 82 m 82 18 l S\n"},
-      {"/Rect [0 0 40 40] /Name /VLLine", "0 0 0 RG\n2 w 1 J\n0 20 m 40 20 l S\n"},    // 40 high: width 2
+      {"/Rect [0 0 100 100] /Name /VLCross /C [1 0 0]", "1 0 0 RG\n12 w 1 J\n18 18 m 82 82 l 18 82 m 82 18 l S\n"},
+      {"/Rect [0 0 40 40] /Name /VLLine", "0 0 0 RG\n2 w 1 J\n0 20 m 40 20 l S\n"},         // 40 high: width 2
       {"/Rect [0 0 40 0.3] /Name /VLLine", "0 0 0 RG\n0.5 w 1 J\n0 0.15 m 40 0.15 l S\n"},  // 0.3 high: 0.5
   };
   for (const auto& row : rows) {
@@ -144,11 +143,13 @@ TEST(Stamp, ProgramStampsOnlyWithTheirMarker) {
 TEST(StampAppearance, SigningTagGeometry) {
   // 100 by 30, signing group, no by-line, opaque: width 2.1, inset 1.55,
   // label size 15.6 before fitting, text band from x0 + 13.5 to x1 − 4.2.
-  const cos::Stream form = stamp_appearance({0, 0, 100, 30}, StampKind::SignHere, {0.85, 0.35, 0.05}, std::nullopt, 1, {});
+  const cos::Stream form =
+      stamp_appearance({0, 0, 100, 30}, StampKind::SignHere, {0.85, 0.35, 0.05}, std::nullopt, 1, {});
   const std::string c = content_of(form);
-  EXPECT_TRUE(c.starts_with("0.85 0.35 0.05 rg\n0.85 0.35 0.05 RG\n2.1 w 1 j\n"
-                            "1.55 15 m 13.5 28.45 l 98.45 28.45 l 98.45 1.55 l 13.5 1.55 l h B\n"
-                            "BT\n1 1 1 rg\n/HelvB "))
+  EXPECT_TRUE(
+      c.starts_with("0.85 0.35 0.05 rg\n0.85 0.35 0.05 RG\n2.1 w 1 j\n"
+                    "1.55 15 m 13.5 28.45 l 98.45 28.45 l 98.45 1.55 l 13.5 1.55 l h B\n"
+                    "BT\n1 1 1 rg\n/HelvB "))
       << c;
   // "SIGN HERE" at 15.6 needs 1.12 × 82.368 = 92.252; the band is
   // 95.8 − 13.5 − 4 = 78.3, so the size becomes 15.6 × 78.3 / 92.252, and

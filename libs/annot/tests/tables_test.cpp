@@ -25,28 +25,28 @@ TEST(StampKind, NamesLabelsColoursAndGroupsByTag) {
     Rgb color;
     StampCategory category;
   } rows[] = {
-      {"Approved", "APPROVED", kGreen, StampCategory::Standard},                   // 0
-      {"VLCompleted", "COMPLETED", kGreen, StampCategory::Standard},               // 1
-      {"Confidential", "CONFIDENTIAL", kRed, StampCategory::Standard},             // 2
-      {"Draft", "DRAFT", kBlue, StampCategory::Standard},                          // 3
-      {"Final", "FINAL", kGreen, StampCategory::Standard},                         // 4
-      {"ForComment", "FOR COMMENT", kBlue, StampCategory::Standard},               // 5
-      {"ForPublicRelease", "FOR PUBLIC RELEASE", kBlue, StampCategory::Standard},  // 6
-      {"VLInformationOnly", "INFORMATION ONLY", kBlue, StampCategory::Standard},   // 7
-      {"NotApproved", "NOT APPROVED", kRed, StampCategory::Standard},              // 8
+      {"Approved", "APPROVED", kGreen, StampCategory::Standard},                         // 0
+      {"VLCompleted", "COMPLETED", kGreen, StampCategory::Standard},                     // 1
+      {"Confidential", "CONFIDENTIAL", kRed, StampCategory::Standard},                   // 2
+      {"Draft", "DRAFT", kBlue, StampCategory::Standard},                                // 3
+      {"Final", "FINAL", kGreen, StampCategory::Standard},                               // 4
+      {"ForComment", "FOR COMMENT", kBlue, StampCategory::Standard},                     // 5
+      {"ForPublicRelease", "FOR PUBLIC RELEASE", kBlue, StampCategory::Standard},        // 6
+      {"VLInformationOnly", "INFORMATION ONLY", kBlue, StampCategory::Standard},         // 7
+      {"NotApproved", "NOT APPROVED", kRed, StampCategory::Standard},                    // 8
       {"NotForPublicRelease", "NOT FOR PUBLIC RELEASE", kRed, StampCategory::Standard},  // 9
       {"VLPreliminaryResults", "PRELIMINARY RESULTS", kBlue, StampCategory::Standard},   // 10
-      {"VLVoid", "VOID", kRed, StampCategory::Standard},                           // 11
-      {"VLAccepted", "ACCEPTED", kGreen, StampCategory::SignHere},                 // 12: signing group
-      {"VLInitialHere", "INITIAL HERE", kOrange, StampCategory::SignHere},         // 13
-      {"VLRejected", "REJECTED", kRed, StampCategory::SignHere},                   // 14
-      {"VLSignHere", "SIGN HERE", kOrange, StampCategory::SignHere},               // 15
-      {"VLWitness", "WITNESS", kOrange, StampCategory::SignHere},                  // 16
-      {"VLDynApproved", "APPROVED", kGreen, StampCategory::Dynamic},               // 17: dynamic stamps
-      {"VLDynConfidential", "CONFIDENTIAL", kRed, StampCategory::Dynamic},         // 18
-      {"VLDynReceived", "RECEIVED", kGreen, StampCategory::Dynamic},               // 19
-      {"VLDynReviewed", "REVIEWED", kGreen, StampCategory::Dynamic},               // 20
-      {"VLDynRevised", "REVISED", kBlue, StampCategory::Dynamic},                  // 21
+      {"VLVoid", "VOID", kRed, StampCategory::Standard},                                 // 11
+      {"VLAccepted", "ACCEPTED", kGreen, StampCategory::SignHere},                       // 12: signing group
+      {"VLInitialHere", "INITIAL HERE", kOrange, StampCategory::SignHere},               // 13
+      {"VLRejected", "REJECTED", kRed, StampCategory::SignHere},                         // 14
+      {"VLSignHere", "SIGN HERE", kOrange, StampCategory::SignHere},                     // 15
+      {"VLWitness", "WITNESS", kOrange, StampCategory::SignHere},                        // 16
+      {"VLDynApproved", "APPROVED", kGreen, StampCategory::Dynamic},                     // 17: dynamic stamps
+      {"VLDynConfidential", "CONFIDENTIAL", kRed, StampCategory::Dynamic},               // 18
+      {"VLDynReceived", "RECEIVED", kGreen, StampCategory::Dynamic},                     // 19
+      {"VLDynReviewed", "REVIEWED", kGreen, StampCategory::Dynamic},                     // 20
+      {"VLDynRevised", "REVISED", kBlue, StampCategory::Dynamic},                        // 21
   };
   static_assert(std::size(rows) == StampKind::kCount);
   for (std::uint8_t tag = 0; tag < StampKind::kCount; ++tag) {
@@ -76,8 +76,8 @@ TEST(StampKind, LookupsAreExact) {
 }
 
 TEST(LineEnding, NamesInOrderAndExactLookup) {
-  const char* names[] = {"None", "Square", "Circle", "Diamond", "OpenArrow", "ClosedArrow",
-                         "Butt", "ROpenArrow", "RClosedArrow", "Slash"};
+  const char* names[] = {"None",        "Square", "Circle",     "Diamond",      "OpenArrow",
+                         "ClosedArrow", "Butt",   "ROpenArrow", "RClosedArrow", "Slash"};
   static_assert(std::size(names) == LineEnding::kCount);
   for (std::size_t i = 0; i < LineEnding::kCount; ++i) {
     const LineEnding ending(static_cast<LineEnding::Style>(i));

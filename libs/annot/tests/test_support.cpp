@@ -29,9 +29,8 @@ namespace names = cos::names;
 
 cos::Object object_of(std::string_view pdf) {
   const std::string text = "1 0 obj\n" + std::string(pdf) + "\nendobj\n";
-  auto parsed = cos::parse_indirect_object_copied(base::as_bytes(text), 0, [](cos::ObjectId) {
-    return std::optional<std::int64_t>();
-  });
+  auto parsed = cos::parse_indirect_object_copied(base::as_bytes(text), 0,
+                                                  [](cos::ObjectId) { return std::optional<std::int64_t>(); });
   if (!parsed.ok()) throw std::runtime_error("bad test object: " + parsed.error().fmt());
   return std::move(parsed.value().object);
 }
@@ -84,9 +83,9 @@ cos::Document document_with_pages(const std::vector<std::vector<std::string>>& p
     cos::Dictionary page;
     page.set(names::kType, cos::Object::name(names::kPage));
     page.set(names::kParent, cos::Object(cos::ObjectId{1, 0}));
-    page.set(names::kMediaBox, cos::Object(cos::Object::Array{cos::Object(0), cos::Object(0),
-                                                              cos::Object(options.width),
-                                                              cos::Object(options.height)}));
+    page.set(names::kMediaBox,
+             cos::Object(cos::Object::Array{cos::Object(0), cos::Object(0), cos::Object(options.width),
+                                            cos::Object(options.height)}));
     page.set(names::kResources, cos::Object(cos::Dictionary()));
     page.set(names::kAnnots, cos::Object(std::move(annots)));
     doc.set_object(page_number, 0, cos::Object(std::move(page)));

@@ -47,11 +47,9 @@ struct PageOptions {
   double height = 300;
   std::vector<std::string> extra_objects;
 };
-cos::Document document_with_pages(const std::vector<std::vector<std::string>>& pages,
-                                  const PageOptions& options = {});
+cos::Document document_with_pages(const std::vector<std::vector<std::string>>& pages, const PageOptions& options = {});
 // One page.
-cos::Document document_with_annotations(const std::vector<std::string>& annotations,
-                                        const PageOptions& options = {});
+cos::Document document_with_annotations(const std::vector<std::string>& annotations, const PageOptions& options = {});
 // A new document (object 1 its page tree, object 2 its catalog) in which
 // each given object, written in PDF syntax, replaces or adds the object of
 // its number.

@@ -18,21 +18,21 @@ TEST(DefaultAppearance, ColourAndSizeFromTheLastOperators) {
     Rgb color;
     double size;
   } rows[] = {
-      {"", {0, 0, 0}, 12},                                    // defaults
-      {"/Helv 0 Tf 0 g", {0, 0, 0}, 12},                      // a zero size is ignored
-      {"/Helv 9 Tf 1 0 0 rg", {1, 0, 0}, 9},                  // red, 9
-      {"0.5 g 0 0 1 rg", {0, 0, 1}, 12},                      // the later operator wins
-      {"0 0 1 rg 0.5 g", {0.5, 0.5, 0.5}, 12},                // grey last
-      {"1 0 rg", {0, 0, 0}, 12},                              // two operands: unchanged
-      {"/Helv 600 Tf 2 -1 0.5 rg", {1, 0, 0.5}, 400},         // clamped and capped
-      {"0 0 1 k", {0, 0, 0}, 12},                             // CMYK is not read
-      {"1 0 0 RG 0.5 G", {0, 0, 0}, 12},                      // nor stroke colours
-      {"1 x 0 rg /F 10 Tf", {0, 0, 0}, 10},                   // an unparsed operand keeps the colour
-      {"+.5 5. 1e-1 rg /F -3 Tf", {0.5, 1, 0.1}, 12},         // number syntax; a negative size is ignored
-      {"/F inf Tf -Infinity g", {0, 0, 0}, 400},              // infinities clamp and cap
-      {"/F 1e999 Tf 1e-999 g", {0, 0, 0}, 400},               // overflow reads as infinite, underflow as 0
-      {"nan 1 1 rg /F NaN Tf", {0, 0, 0}, 12},                // not a number: unparsed
-      {"/F\t14\nTf\r0.2\xc2\xa0g", {0.2, 0.2, 0.2}, 14},      // any white space separates, no-break too
+      {"", {0, 0, 0}, 12},                                // defaults
+      {"/Helv 0 Tf 0 g", {0, 0, 0}, 12},                  // a zero size is ignored
+      {"/Helv 9 Tf 1 0 0 rg", {1, 0, 0}, 9},              // red, 9
+      {"0.5 g 0 0 1 rg", {0, 0, 1}, 12},                  // the later operator wins
+      {"0 0 1 rg 0.5 g", {0.5, 0.5, 0.5}, 12},            // grey last
+      {"1 0 rg", {0, 0, 0}, 12},                          // two operands: unchanged
+      {"/Helv 600 Tf 2 -1 0.5 rg", {1, 0, 0.5}, 400},     // clamped and capped
+      {"0 0 1 k", {0, 0, 0}, 12},                         // CMYK is not read
+      {"1 0 0 RG 0.5 G", {0, 0, 0}, 12},                  // nor stroke colours
+      {"1 x 0 rg /F 10 Tf", {0, 0, 0}, 10},               // an unparsed operand keeps the colour
+      {"+.5 5. 1e-1 rg /F -3 Tf", {0.5, 1, 0.1}, 12},     // number syntax; a negative size is ignored
+      {"/F inf Tf -Infinity g", {0, 0, 0}, 400},          // infinities clamp and cap
+      {"/F 1e999 Tf 1e-999 g", {0, 0, 0}, 400},           // overflow reads as infinite, underflow as 0
+      {"nan 1 1 rg /F NaN Tf", {0, 0, 0}, 12},            // not a number: unparsed
+      {"/F\t14\nTf\r0.2\xc2\xa0g", {0.2, 0.2, 0.2}, 14},  // any white space separates, no-break too
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.da);
@@ -79,8 +79,8 @@ TEST(FreeText, BoxBorderTextAndBaselines) {
 TEST(FreeText, Callouts) {
   // A leader from (10, 10) to (50, 50) with no decoration; the box starts
   // 60 right of x0.
-  const std::optional<std::string> c = appearance_content(
-      "<< /Subtype /FreeText /Rect [0 0 200 100] /CL [10 10 50 50] /RD [60 0 0 0] /Contents (x) >>");
+  const std::optional<std::string> c =
+      appearance_content("<< /Subtype /FreeText /Rect [0 0 200 100] /CL [10 10 50 50] /RD [60 0 0 0] /Contents (x) >>");
   ASSERT_TRUE(c.has_value());
   EXPECT_TRUE(c->starts_with("0 0 0 RG\n1 1 1 rg\n0.5 w 1 J 1 j\n10 10 m\n50 50 l\nS\n60 0 140 100 re W n\n")) << *c;
   // A closed arrow without C: filled white, outlined in the text colour,
@@ -89,15 +89,16 @@ TEST(FreeText, Callouts) {
       "<< /Subtype /FreeText /Rect [0 0 200 100] /CL [0 0 50 0 80 40] /RD [60 0 0 0] /LE /ClosedArrow "
       "/DA (1 0 0 rg) >>");
   ASSERT_TRUE(arrow.has_value());
-  EXPECT_TRUE(arrow->starts_with("1 0 0 RG\n1 1 1 rg\n0.5 w 1 J 1 j\n0 0 m\n50 0 l\n80 40 l\nS\n"
-                                 "6.495 3.75 m 0 0 l 6.495 -3.75 l h B\n"))
+  EXPECT_TRUE(
+      arrow->starts_with("1 0 0 RG\n1 1 1 rg\n0.5 w 1 J 1 j\n0 0 m\n50 0 l\n80 40 l\nS\n"
+                         "6.495 3.75 m 0 0 l 6.495 -3.75 l h B\n"))
       << *arrow;
   const char* none[] = {
-      "<< /Subtype /FreeText /Rect [0 0 200 100] /CL [0 0 1 1 2] /RD [0 0 0 0] >>",      // five numbers
-      "<< /Subtype /FreeText /Rect [0 0 200 100] /CL [0 0 1 1] /RD [-1 0 0 0] >>",       // negative inset
-      "<< /Subtype /FreeText /Rect [0 0 200 100] /CL [0 0 1 1] >>",                      // RD missing
-      "<< /Subtype /FreeText /Rect [0 0 200 100] /CL [0 0 1 1] /RD [100 0 100 0] >>",    // box under 1 wide
-      "<< /Subtype /FreeText /Rect [0 0 200 100] /CL [0 0 1 1] /RD [0 0 0 0] /LE /Arrow >>",  // unknown style
+      "<< /Subtype /FreeText /Rect [0 0 200 100] /CL [0 0 1 1 2] /RD [0 0 0 0] >>",            // five numbers
+      "<< /Subtype /FreeText /Rect [0 0 200 100] /CL [0 0 1 1] /RD [-1 0 0 0] >>",             // negative inset
+      "<< /Subtype /FreeText /Rect [0 0 200 100] /CL [0 0 1 1] >>",                            // RD missing
+      "<< /Subtype /FreeText /Rect [0 0 200 100] /CL [0 0 1 1] /RD [100 0 100 0] >>",          // box under 1 wide
+      "<< /Subtype /FreeText /Rect [0 0 200 100] /CL [0 0 1 1] /RD [0 0 0 0] /LE /Arrow >>",   // unknown style
       "<< /Subtype /FreeText /Rect [0 0 200 100] /CL [0 0 1 1] /RD [0 0 0 0] /LE [/Butt] >>",  // not a name
   };
   for (const char* row : none) {

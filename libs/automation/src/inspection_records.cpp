@@ -58,7 +58,8 @@ Json link_target(const inspect::OpenedDocument& view, const inspect::LinkAction&
 }  // namespace
 
 Json tool_rect(const inspect::OpenedDocument& view, std::size_t page, const render::Rect& rect) {
-  if (page >= view.pages.size()) return Json::array({single(rect.x0), single(rect.y0), single(rect.x1), single(rect.y1)});
+  if (page >= view.pages.size())
+    return Json::array({single(rect.x0), single(rect.y0), single(rect.x1), single(rect.y1)});
   const inspect::PageGeometry& geometry = view.pages[page];
   const auto [ax, ay] = geometry.page_to_pixel(rect.x0, rect.y0);
   const auto [bx, by] = geometry.page_to_pixel(rect.x1, rect.y1);
@@ -105,7 +106,9 @@ Json field_record(const inspect::FieldInfo& field) {
 }
 
 Json link_record(const inspect::OpenedDocument& view, const inspect::LinkInfo& link) {
-  return Json{{"page", link.page + 1}, {"rect", tool_rect(view, link.page, link.rect)}, {"target", link_target(view, link.action)}};
+  return Json{{"page", link.page + 1},
+              {"rect", tool_rect(view, link.page, link.rect)},
+              {"target", link_target(view, link.action)}};
 }
 
 Json layer_record(const inspect::LayerInfo& layer) { return Json{{"name", layer.name}, {"visible", layer.visible}}; }

@@ -20,11 +20,15 @@ ToolResult page_render(Session& session, const Json& args) {
   if (dpi < kMinRenderDpi || dpi > kMaxRenderDpi) {
     return base::err(ToolError::invalid_argument("dpi must be between 1 and 600"));
   }
-  VL_TRY(render::raster::Renderer* renderer, session.renderer(page.first->id()));
-  const render::raster::PageImage image = renderer->render(
-      {.page = page.second, .tag = 0, .region = std::nullopt, .scale = static_cast<float>(dpi / 72.0), .text_only = false});
+  VL_TRY(render::raster::Renderer * renderer, session.renderer(page.first->id()));
+  const render::raster::PageImage image = renderer->render({.page = page.second,
+                                                            .tag = 0,
+                                                            .region = std::nullopt,
+                                                            .scale = static_cast<float>(dpi / 72.0),
+                                                            .text_only = false});
   if (image.error) {
-    return base::err(ToolError::msg("page " + std::to_string(page.second + 1) + " could not be rendered: " + *image.error));
+    return base::err(
+        ToolError::msg("page " + std::to_string(page.second + 1) + " could not be rendered: " + *image.error));
   }
   VL_TRY(ImageContent png, encode_png(image.width, image.height, image.pixels));
   return std::vector<ToolContent>{std::move(png)};

@@ -28,8 +28,7 @@ render::raster::PageImage read_text(render::raster::Renderer& renderer, std::siz
 // The text answers of the listed pages (ascending, no repeats), in page order.
 std::vector<PageAnswer> extract_page_texts(const engine::FileBytes& bytes, const std::optional<std::string>& password,
                                            const std::vector<std::size_t>& pages) {
-  const std::size_t workers =
-      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), kMaxTextWorkers);
+  const std::size_t workers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), kMaxTextWorkers);
   std::vector<PageAnswer> out;
   out.reserve(pages.size());
   if (workers == 1 || pages.size() < kMaxTextWorkers) {

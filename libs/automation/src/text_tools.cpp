@@ -60,7 +60,8 @@ JsonResult text_find(Session& session, const Json& args) {
       if (matches.size() >= limit) break;
       Json rects = Json::array();
       for (const render::Rect& rect : texts[i]->selection_rects(hit.start, hit.end)) rects.push_back(rect_json(rect));
-      matches.push_back(Json{{"page", pages[i] + 1}, {"rects", std::move(rects)}, {"text", texts[i]->text_range(hit.start, hit.end)}});
+      matches.push_back(Json{
+          {"page", pages[i] + 1}, {"rects", std::move(rects)}, {"text", texts[i]->text_range(hit.start, hit.end)}});
     }
   }
   const std::size_t count = matches.size();

@@ -57,7 +57,9 @@ TEST(Catalogue, ArgumentCheckRefusesInAFixedOrder) {
       // An undeclared argument is refused even when null.
       {"doc_info", {{"doc", 1}, {"zz", nullptr}}, "doc_info: unknown argument \"zz\" (expected: doc)"},
       // Quotes, line feeds and invisible characters are shown escaped.
-      {"doc_info", {{"a\"b\nc\u200Bd\u0301", 1}}, "doc_info: unknown argument \"a\\\"b\\nc\\u{200b}d\\u{301}\" (expected: doc)"},
+      {"doc_info",
+       {{"a\"b\nc\u200Bd\u0301", 1}},
+       "doc_info: unknown argument \"a\\\"b\\nc\\u{200b}d\\u{301}\" (expected: doc)"},
       // Required names in the order of the required list; null is missing.
       {"page_render", Json::object(), "page_render: missing argument doc"},
       {"page_render", {{"doc", 1}, {"page", nullptr}}, "page_render: missing argument page"},

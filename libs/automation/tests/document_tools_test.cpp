@@ -106,11 +106,12 @@ TEST(DocumentTools, ReportAndListDescribeTheOpenDocuments) {
   const Json info = call(session, "doc_info", {{"doc", first.value()}});
   std::vector<std::string> keys;
   for (const auto& [key, value] : info.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"annotations", "attachments", "author", "creator", "document", "fields",
-                                            "file_size", "fonts", "has_javascript", "keywords", "layers", "links",
-                                            "outline", "outline_more", "pages", "pdf_version", "producer", "repairs",
-                                            "security", "subject", "tagged", "title", "warnings", "xfa", "xfa_layout",
-                                            "xfa_warnings"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{
+                "annotations", "attachments",    "author",   "creator",    "document",    "fields",  "file_size",
+                "fonts",       "has_javascript", "keywords", "layers",     "links",       "outline", "outline_more",
+                "pages",       "pdf_version",    "producer", "repairs",    "security",    "subject", "tagged",
+                "title",       "warnings",       "xfa",      "xfa_layout", "xfa_warnings"}));
   EXPECT_EQ(info["pages"][1], Json::parse(R"({"height":792.0,"label":"2","page":2,"rotation":0,"width":612.0})"));
   EXPECT_EQ(info["security"], Json::parse(R"({"protected":false})"));
   EXPECT_EQ(info["xfa"], nullptr);

@@ -31,8 +31,9 @@ TEST(McpServer, AnswersEachLineExactlyAndGoesOn) {
     std::string answer;
   } cases[] = {
       // Not JSON, not UTF-8, nested too deep: parse errors with a null id.
-      {"{", R"j({"error":{"code":-32700,"message":"parse error: line 1, column 2: syntax error while parsing object key - )j"
-            R"j(unexpected end of input; expected string literal"},"id":null,"jsonrpc":"2.0"})j"},
+      {"{",
+       R"j({"error":{"code":-32700,"message":"parse error: line 1, column 2: syntax error while parsing object key - )j"
+       R"j(unexpected end of input; expected string literal"},"id":null,"jsonrpc":"2.0"})j"},
       {"{\"id\":1,\"method\":\"ping\"} x", ""},  // trailing content: checked below by prefix
       {"{\"id\":1,\"method\":\"p\xffing\"}",
        R"j({"error":{"code":-32700,"message":"parse error: the line is not valid UTF-8"},"id":null,"jsonrpc":"2.0"})j"},
@@ -43,10 +44,12 @@ TEST(McpServer, AnswersEachLineExactlyAndGoesOn) {
       {R"j([{"id":1,"method":"ping"},{"id":2,"method":"ping"}])j",
        R"j({"error":{"code":-32600,"message":"expected a JSON-RPC request object"},"id":null,"jsonrpc":"2.0"})j"},
       // No method: an error for a request, nothing for a notification.
-      {R"j({"jsonrpc":"2.0","id":7})j", R"j({"error":{"code":-32600,"message":"missing method"},"id":7,"jsonrpc":"2.0"})j"},
+      {R"j({"jsonrpc":"2.0","id":7})j",
+       R"j({"error":{"code":-32600,"message":"missing method"},"id":7,"jsonrpc":"2.0"})j"},
       {R"j({"jsonrpc":"2.0"})j", "(none)"},
       // Ids come back as given, null included; notifications get nothing.
-      {R"j({"jsonrpc":"2.0","id":"abc","method":"ping","params":[1]})j", R"j({"id":"abc","jsonrpc":"2.0","result":{}})j"},
+      {R"j({"jsonrpc":"2.0","id":"abc","method":"ping","params":[1]})j",
+       R"j({"id":"abc","jsonrpc":"2.0","result":{}})j"},
       {R"j({"id":null,"method":"ping"})j", R"j({"id":null,"jsonrpc":"2.0","result":{}})j"},
       {R"j({"jsonrpc":"2.0","method":"notifications/initialized"})j", "(none)"},
       {R"j({"jsonrpc":"2.0","method":"tools/call","params":{"name":"doc_list"}})j", "(none)"},
@@ -97,19 +100,17 @@ TEST(McpServer, InitializeChoosesAKnownVersionAndNeverRefuses) {
     Json params;
     const char* version;
   } cases[] = {
-      {{{"protocolVersion", "2025-06-18"}}, "2025-06-18"},
-      {{{"protocolVersion", "2025-03-26"}}, "2025-03-26"},
-      {{{"protocolVersion", "2024-11-05"}}, "2024-11-05"},
-      {{{"protocolVersion", "2099-01-01"}}, "2025-06-18"},
-      {{{"protocolVersion", 20241105}}, "2025-06-18"},
-      {nullptr, "2025-06-18"},
+      {{{"protocolVersion", "2025-06-18"}}, "2025-06-18"}, {{{"protocolVersion", "2025-03-26"}}, "2025-03-26"},
+      {{{"protocolVersion", "2024-11-05"}}, "2024-11-05"}, {{{"protocolVersion", "2099-01-01"}}, "2025-06-18"},
+      {{{"protocolVersion", 20241105}}, "2025-06-18"},     {nullptr, "2025-06-18"},
   };
   for (const auto& c : cases) {
     Json request{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}};
     if (!c.params.is_null()) request["params"] = c.params;
     const Json got = result(server, request);
     EXPECT_EQ(got["protocolVersion"], c.version) << c.params;
-    EXPECT_EQ(got["serverInfo"], Json::parse(R"j({"name":"vellarin","title":"Vellarin","version":"0.1.0-preview.2"})j"));
+    EXPECT_EQ(got["serverInfo"],
+              Json::parse(R"j({"name":"vellarin","title":"Vellarin","version":"0.1.0-preview.2"})j"));
     EXPECT_EQ(got["capabilities"],
               Json::parse(R"j({"resources":{"listChanged":false,"subscribe":false},"tools":{"listChanged":false}})j"));
     EXPECT_EQ(got["instructions"], std::string(kInstructions));
@@ -190,7 +191,8 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   Server server;
   server.compact = true;
   const auto call = [&](const Json& arguments) {
-    return result(server, {{"id", 1}, {"method", "tools/call"}, {"params", {{"name", "tool_search"}, {"arguments", arguments}}}});
+    return result(
+        server, {{"id", 1}, {"method", "tools/call"}, {"params", {{"name", "tool_search"}, {"arguments", arguments}}}});
   };
   const Json all = call(Json::object())["structuredContent"];
   EXPECT_EQ(all["count"], tools::catalogue().size());
@@ -200,46 +202,62 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
   ASSERT_EQ(words["count"], 1);
-  EXPECT_EQ(words["tools"][0], Json::parse(R"j({"category":"page","description":"Render one page to a PNG image (default 96 dpi, at most 600).","name":"page_render","read_only":true})j"));
+  EXPECT_EQ(
+      words["tools"][0],
+      Json::parse(
+          R"j({"category":"page","description":"Render one page to a PNG image (default 96 dpi, at most 600).","name":"page_render","read_only":true})j"));
   // First sentences only.
   const Json closing = call({{"name", "doc_close"}})["structuredContent"]["tool"];
   EXPECT_EQ(closing["input_schema"], tools::find("doc_close")->input_schema);
   EXPECT_EQ(call({{"query", "close"}})["structuredContent"]["tools"][0]["description"], "Close a document.");
-  const auto error_text = [](const Json& r) { return r["isError"] == true ? r["content"][0]["text"].get<std::string>() : r.dump(); };
+  const auto error_text = [](const Json& r) {
+    return r["isError"] == true ? r["content"][0]["text"].get<std::string>() : r.dump();
+  };
   EXPECT_EQ(error_text(call({{"query", 5}})), "tool_search: query must be a string");
   EXPECT_EQ(error_text(call({{"name", "nope"}})), "unknown tool nope; call tool_search without name to list the tools");
 
   const auto run = [&](const Json& arguments) {
-    return result(server, {{"id", 1}, {"method", "tools/call"}, {"params", {{"name", "tool_call"}, {"arguments", arguments}}}});
+    return result(server,
+                  {{"id", 1}, {"method", "tools/call"}, {"params", {{"name", "tool_call"}, {"arguments", arguments}}}});
   };
   EXPECT_EQ(run({{"name", "doc_list"}})["structuredContent"], Json::parse(R"j({"documents":[]})j"));
-  EXPECT_EQ(error_text(run({{"name", "tool_search"}})), "tool_search and tool_call are called directly, not through tool_call");
-  EXPECT_EQ(error_text(run({{"name", "doc_info"}, {"arguments", Json::array()}})), "tool_call: arguments must be an object");
-  EXPECT_EQ(error_text(run({{"arguments", Json::object()}})), "tool_call needs the name of the tool to run; find it with tool_search");
+  EXPECT_EQ(error_text(run({{"name", "tool_search"}})),
+            "tool_search and tool_call are called directly, not through tool_call");
+  EXPECT_EQ(error_text(run({{"name", "doc_info"}, {"arguments", Json::array()}})),
+            "tool_call: arguments must be an object");
+  EXPECT_EQ(error_text(run({{"arguments", Json::object()}})),
+            "tool_call needs the name of the tool to run; find it with tool_search");
   EXPECT_EQ(error_text(run({{"name", "form_fill"}})), "unknown tool form_fill; use tool_search to find the right name");
   // The target's arguments are checked by the dispatcher.
-  EXPECT_EQ(error_text(run({{"name", "doc_info"}, {"arguments", {{"x", 1}}}})), "doc_info: unknown argument \"x\" (expected: doc)");
-  const Json refused = Json::parse(answer(server, R"j({"id":2,"method":"tools/call","params":{"name":"tool_call","arguments":{"tool":"x"}}})j"));
+  EXPECT_EQ(error_text(run({{"name", "doc_info"}, {"arguments", {{"x", 1}}}})),
+            "doc_info: unknown argument \"x\" (expected: doc)");
+  const Json refused = Json::parse(
+      answer(server, R"j({"id":2,"method":"tools/call","params":{"name":"tool_call","arguments":{"tool":"x"}}})j"));
   EXPECT_EQ(refused["error"]["message"], "tool_call: unknown argument tool (expected: name, arguments)");
 }
 
 TEST(McpServer, DocumentResourcesRunToolsOnTheSession) {
   Server server;
-  const auto id = server.session.engine().open_bytes("three.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(3)));
+  const auto id =
+      server.session.engine().open_bytes("three.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(3)));
   ASSERT_TRUE(id.ok());
   const std::string base = "vellarin://doc/" + std::to_string(id.value());
   const Json listed = result(server, {{"id", 1}, {"method", "resources/list"}})["resources"];
   std::vector<std::string> names;
   for (const Json& entry : listed) names.push_back(entry["name"]);
-  EXPECT_EQ(names, (std::vector<std::string>{"three.pdf (information)", "three.pdf (text)", "three.pdf, page 1",
-                                             "three.pdf, page 2", "three.pdf, page 3", "Open documents", "Command catalog"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"three.pdf (information)", "three.pdf (text)", "three.pdf, page 1",
+                                      "three.pdf, page 2", "three.pdf, page 3", "Open documents", "Command catalog"}));
   EXPECT_EQ(listed[4]["uri"], base + "/page/3/image");
 
   const auto read = [&](const std::string& uri) {
-    return Json::parse(answer(server, Json{{"id", 1}, {"method", "resources/read"}, {"params", {{"uri", uri}}}}.dump()));
+    return Json::parse(
+        answer(server, Json{{"id", 1}, {"method", "resources/read"}, {"params", {{"uri", uri}}}}.dump()));
   };
   const Json text = read(base + "/text")["result"]["contents"][0];
-  EXPECT_EQ(text, Json({{"mimeType", "text/plain"}, {"text", "Page 1\nPage 1\n\nPage 2\nPage 2\n\nPage 3\nPage 3"}, {"uri", base + "/text"}}));
+  EXPECT_EQ(text, Json({{"mimeType", "text/plain"},
+                        {"text", "Page 1\nPage 1\n\nPage 2\nPage 2\n\nPage 3\nPage 3"},
+                        {"uri", base + "/text"}}));
   EXPECT_EQ(read(base + "/page/2/text")["result"]["contents"][0]["text"], "Page 2");
   const Json info = read(base + "/info?dpi=5")["result"]["contents"][0];
   EXPECT_EQ(info["uri"], base + "/info?dpi=5");
@@ -249,7 +267,8 @@ TEST(McpServer, DocumentResourcesRunToolsOnTheSession) {
   EXPECT_TRUE(image["blob"].get<std::string>().starts_with("iVBORw0KGgo"));
   EXPECT_EQ(read(base + "/page/2/image?dpi=0")["error"]["message"], "dpi must be between 1 and 600");
   EXPECT_EQ(read(base + "/page/4/text")["error"]["message"], "page 4 is out of range: the document has 3 pages");
-  for (const std::string& bad : std::vector<std::string>{base + "/info/", "vellarin://doc/x/info", base + "/page/1/png", base + "/page/1"}) {
+  for (const std::string& bad :
+       std::vector<std::string>{base + "/info/", "vellarin://doc/x/info", base + "/page/1/png", base + "/page/1"}) {
     EXPECT_EQ(read(bad)["error"]["message"], "unknown resource " + bad);
   }
 }

@@ -38,13 +38,16 @@ TEST(TextTools, ExtractMatchesPdftotextAndFollowsThePageList) {
   }
   // Order and repeats kept; a second read answers the same.
   const Json some = call(session, "text_extract", {{"doc", doc}, {"pages", {3, 1, 3}}});
-  EXPECT_EQ(compact_json(some), R"({"pages":[{"page":3,"text":"Page 3"},{"page":1,"text":"Page 1"},{"page":3,"text":"Page 3"}]})");
+  EXPECT_EQ(compact_json(some),
+            R"({"pages":[{"page":3,"text":"Page 3"},{"page":1,"text":"Page 1"},{"page":3,"text":"Page 3"}]})");
   EXPECT_EQ(call(session, "text_extract", {{"doc", doc}, {"pages", {3, 1, 3}}}), some);
   // A rectangle takes the glyphs whose centres it holds, corners in any order.
   const Json top = call(session, "text_extract", {{"doc", doc}, {"pages", {2}}, {"rect", {0, 0, 612, 200}}});
   EXPECT_EQ(top["pages"][0]["text"], "Page 2");
   EXPECT_EQ(call(session, "text_extract", {{"doc", doc}, {"pages", {2}}, {"rect", {612, 200, 0, 0}}}), top);
-  EXPECT_EQ(call(session, "text_extract", {{"doc", doc}, {"pages", {2}}, {"rect", {0, 300, 612, 792}}})["pages"][0]["text"], "");
+  EXPECT_EQ(
+      call(session, "text_extract", {{"doc", doc}, {"pages", {2}}, {"rect", {0, 300, 612, 792}}})["pages"][0]["text"],
+      "");
   EXPECT_EQ(call(session, "text_extract", {{"doc", doc}, {"pages", nullptr}})["pages"].size(), 9u);
 
   const struct {

@@ -26,9 +26,8 @@ TEST(LogFilter, MostSpecificDirectiveWins) {
 TEST(LogSink, MessagesBelowTheFilterAreNotBuilt) {
   base::log::set_filter(Filter::parse("warn"));
   std::vector<std::string> seen;
-  base::log::set_sink([&](Level, std::string_view t, std::string_view m) {
-    seen.push_back(std::string(t) + ":" + std::string(m));
-  });
+  base::log::set_sink(
+      [&](Level, std::string_view t, std::string_view m) { seen.push_back(std::string(t) + ":" + std::string(m)); });
   int built = 0;
   auto count = [&] { return ++built; };
   VL_LOG(Debug, "x", "debug " << count());

@@ -14,12 +14,13 @@ TEST(ThreadName, OsFormFitsFifteenBytesAndKeepsTheEnd) {
     std::string_view os;
   };
   const Case cases[] = {
-      {"vellarin-js", "vellarin-js"},                // short enough: unchanged
-      {"vellarin-render-0", "vl-render-0"},          // the product prefix shortens
-      {"vellarin-render-12345", "vl-render-12345"},  // exactly 15 after shortening
-      {"vellarin-desktop-theme", "vl-desktop-them"}, // still too long: cut
-      {"file-picker-thread-7", "file-picker-thr"},   // another prefix: cut
-      {"vellarin-\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "vl-\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"},
+      {"vellarin-js", "vellarin-js"},                 // short enough: unchanged
+      {"vellarin-render-0", "vl-render-0"},           // the product prefix shortens
+      {"vellarin-render-12345", "vl-render-12345"},   // exactly 15 after shortening
+      {"vellarin-desktop-theme", "vl-desktop-them"},  // still too long: cut
+      {"file-picker-thread-7", "file-picker-thr"},    // another prefix: cut
+      {"vellarin-\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+       "vl-\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"},
       {"abcdefghijklmn\xc3\xa9", "abcdefghijklmn"},  // never cut inside a character
   };
   for (const Case& c : cases) {

@@ -12,7 +12,7 @@ namespace {
 struct ReadCase {
   const char* name;
   std::string text;
-  std::u32string chars;           // what decode gives
+  std::u32string chars;            // what decode gives
   std::vector<std::size_t> steps;  // bytes each character takes
   bool valid;
 };
@@ -24,14 +24,29 @@ const ReadCase kReadCases[] = {
     {"EveryLength", "\x41\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", U"A\u00E9\u20AC\U0001F600", {1, 2, 3, 4}, true},
     {"LargestScalar", "\xF4\x8F\xBF\xBF", U"\U0010FFFF", {4}, true},
     {"CutThreeByteSequence", "\xE2\x82", U"\uFFFD", {2}, false},
-    {"CutSequenceThenAscii", "\xF0\x9F\x98" "A", U"\uFFFDA", {3, 1}, false},
+    {"CutSequenceThenAscii",
+     "\xF0\x9F\x98"
+     "A",
+     U"\uFFFDA",
+     {3, 1},
+     false},
     {"StrayContinuation", "\x80\xBF", U"\uFFFD\uFFFD", {1, 1}, false},
     {"OverlongTwoByte", "\xC0\xAF", U"\uFFFD\uFFFD", {1, 1}, false},
     {"OverlongThreeByte", "\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD", {1, 1, 1}, false},
     {"Surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD", {1, 1, 1}, false},
     {"PastLargestScalar", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD", {1, 1, 1, 1}, false},
-    {"InvalidLead", "\xFF" "a", U"\uFFFDa", {1, 1}, false},
-    {"BadSecondContinuation", "\xE2\x82" "A", U"\uFFFDA", {2, 1}, false},
+    {"InvalidLead",
+     "\xFF"
+     "a",
+     U"\uFFFDa",
+     {1, 1},
+     false},
+    {"BadSecondContinuation",
+     "\xE2\x82"
+     "A",
+     U"\uFFFDA",
+     {2, 1},
+     false},
     {"GenuineReplacementChar", "\xEF\xBF\xBD", U"\uFFFD", {3}, true},
 };
 
@@ -106,7 +121,9 @@ TEST(Utf16, PairsCombineAndLoneSurrogatesAreReplaced) {
   const std::uint16_t pair[] = {0x0041, 0xD83D, 0xDE00};
   EXPECT_EQ(from_utf16(pair), "A\xF0\x9F\x98\x80");
   const std::uint16_t lone_high[] = {0xD83D, 0x0041};
-  EXPECT_EQ(from_utf16(lone_high), "\xEF\xBF\xBD" "A");
+  EXPECT_EQ(from_utf16(lone_high),
+            "\xEF\xBF\xBD"
+            "A");
   const std::uint16_t lone_low[] = {0xDE00};
   EXPECT_EQ(from_utf16(lone_low), "\xEF\xBF\xBD");
   const std::uint16_t high_at_end[] = {0x00E9, 0xDBFF};
@@ -119,15 +136,24 @@ TEST(Utf8Trim, DropsWhiteSpaceCharactersAtBothEnds) {
     std::string trimmed;
   };
   const Case cases[] = {
-      {" \t\r\nab c\x0B\x0C ", "ab c"},                      // ASCII white space, inner space kept
-      {"\xC2\xA0" "x" "\xE3\x80\x80", "x"},                   // no-break and ideographic spaces
-      {"\xE2\x80\xA8" "x" "\xE2\x80\x89\xC2\x85", "x"},     // line separator, thin space, NEL
-      {"\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x"},                 // zero-width space is not White_Space
-      {" \xA0", "\xA0"},                                       // a stray byte ends the trim
-      {"\xC2", "\xC2"},                                        // a cut sequence is not white space
-      {"\xC3\xA9 ", "\xC3\xA9"},                               // a multi-byte letter before a space
-      {"  \t", ""},                                             // only white space
-      {"", ""},                                                  // empty
+      {" \t\r\nab c\x0B\x0C ", "ab c"},  // ASCII white space, inner space kept
+      {"\xC2\xA0"
+       "x"
+       "\xE3\x80\x80",
+       "x"},  // no-break and ideographic spaces
+      {"\xE2\x80\xA8"
+       "x"
+       "\xE2\x80\x89\xC2\x85",
+       "x"},  // line separator, thin space, NEL
+      {"\xE2\x80\x8B"
+       "x",
+       "\xE2\x80\x8B"
+       "x"},                      // zero-width space is not White_Space
+      {" \xA0", "\xA0"},          // a stray byte ends the trim
+      {"\xC2", "\xC2"},           // a cut sequence is not white space
+      {"\xC3\xA9 ", "\xC3\xA9"},  // a multi-byte letter before a space
+      {"  \t", ""},               // only white space
+      {"", ""},                   // empty
   };
   for (const Case& c : cases) EXPECT_EQ(trim(c.text), c.trimmed) << testing::PrintToString(c.text);
 }

@@ -29,7 +29,7 @@ TEST(Commands, TableHoldsEveryCommandOnceWithItsMenusAndShortcuts) {
     const char* menu;
     std::size_t rows;
     const char* first;
-  } menus[] = {{"File", 31, "file.open"}, {"Edit", 8, "edit.undo"}, {"View", 9, "view.palette"},
+  } menus[] = {{"File", 31, "file.open"},        {"Edit", 8, "edit.undo"},      {"View", 9, "view.palette"},
                {"Pages", 17, "page.find_blank"}, {"Help", 3, "help.shortcuts"}, {"Tools", 0, nullptr}};
   for (const auto& m : menus) {
     const auto rows = in_menu(m.menu);

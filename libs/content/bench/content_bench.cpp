@@ -117,9 +117,8 @@ void serialize_bench(benchmark::State& state, base::ByteVec text) {
 std::vector<std::pair<std::string, base::ByteVec>> largest_corpus_pages(std::size_t count) {
   std::vector<std::filesystem::path> files;
   for (const testkit::CorpusFile& file : testkit::corpus_manifest()) files.push_back(file.path);
-  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-    return std::filesystem::file_size(a) > std::filesystem::file_size(b);
-  });
+  std::sort(files.begin(), files.end(),
+            [](const auto& a, const auto& b) { return std::filesystem::file_size(a) > std::filesystem::file_size(b); });
   files.resize(std::min<std::size_t>(files.size(), 25));
 
   std::string dir = (std::filesystem::temp_directory_path() / "content-bench-XXXXXX").string();
@@ -136,14 +135,12 @@ std::vector<std::pair<std::string, base::ByteVec>> largest_corpus_pages(std::siz
     }
   }
   std::filesystem::remove_all(dir);
-  std::sort(pages.begin(), pages.end(),
-            [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
+  std::sort(pages.begin(), pages.end(), [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
   pages.resize(std::min(pages.size(), count));
   return pages;
 }
 
 }  // namespace
-
 
 int run_benchmarks(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -7,7 +7,6 @@
 
 namespace vl::content {
 
-
 namespace {
 
 using filters::is_regular;

@@ -6,7 +6,6 @@
 
 namespace vl::content {
 
-
 namespace {
 
 // Below this a determinant is taken as zero: the inverse would be noise.
@@ -26,13 +25,11 @@ std::optional<Matrix> Matrix::from_operands(std::span<const cos::Object> operand
 }
 
 Matrix Matrix::multiply(const Matrix& o) const {
-  return Matrix{a * o.a + b * o.c,       a * o.b + b * o.d,       c * o.a + d * o.c,
-                c * o.b + d * o.d,       e * o.a + f * o.c + o.e, e * o.b + f * o.d + o.f};
+  return Matrix{a * o.a + b * o.c, a * o.b + b * o.d,       c * o.a + d * o.c,
+                c * o.b + d * o.d, e * o.a + f * o.c + o.e, e * o.b + f * o.d + o.f};
 }
 
-std::pair<double, double> Matrix::apply(double x, double y) const {
-  return {a * x + c * y + e, b * x + d * y + f};
-}
+std::pair<double, double> Matrix::apply(double x, double y) const { return {a * x + c * y + e, b * x + d * y + f}; }
 
 std::optional<Matrix> Matrix::invert() const {
   const double det = a * d - b * c;
@@ -47,8 +44,8 @@ cos::Rect Matrix::transform_rect(const cos::Rect& rect) const {
   constexpr double kMax = std::numeric_limits<double>::max();
   cos::Rect out{kMax, kMax, -kMax, -kMax};
   // std::fmin/fmax ignore a NaN argument, so a NaN coordinate never enters.
-  for (const auto& [x, y] : {apply(rect.x0, rect.y0), apply(rect.x1, rect.y0),
-                             apply(rect.x0, rect.y1), apply(rect.x1, rect.y1)}) {
+  for (const auto& [x, y] :
+       {apply(rect.x0, rect.y0), apply(rect.x1, rect.y0), apply(rect.x0, rect.y1), apply(rect.x1, rect.y1)}) {
     out.x0 = std::fmin(out.x0, x);
     out.y0 = std::fmin(out.y0, y);
     out.x1 = std::fmax(out.x1, x);

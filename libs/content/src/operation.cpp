@@ -10,15 +10,13 @@
 
 namespace vl::content {
 
-
 namespace {
 
 void append(std::string_view text, base::ByteVec& out) { out.insert(out.end(), text.begin(), text.end()); }
 
 }  // namespace
 
-Operation::Operation(std::string_view op, std::vector<cos::Object> operands)
-    : op(op), operands(std::move(operands)) {}
+Operation::Operation(std::string_view op, std::vector<cos::Object> operands) : op(op), operands(std::move(operands)) {}
 
 bool Operation::is(std::string_view keyword) const { return op == keyword; }
 
@@ -75,8 +73,6 @@ cos::Object number(double x) {
   return cos::Object(scaled / 10000.0);
 }
 
-cos::Object string_operand(base::ByteVec bytes) {
-  return cos::Object(cos::PdfString::literal(std::move(bytes)));
-}
+cos::Object string_operand(base::ByteVec bytes) { return cos::Object(cos::PdfString::literal(std::move(bytes))); }
 
 }  // namespace vl::content

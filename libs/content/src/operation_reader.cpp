@@ -85,8 +85,7 @@ constexpr std::array<double, 23> kPowersOfTen = [] {
 constexpr std::size_t kLeftToParser = 0;
 
 bool starts_operand(std::uint8_t c) {
-  return c == '(' || c == '+' || c == '-' || c == '.' || c == '/' || c == '<' || c == '[' ||
-         (c >= '0' && c <= '9');
+  return c == '(' || c == '+' || c == '-' || c == '.' || c == '/' || c == '<' || c == '[' || (c >= '0' && c <= '9');
 }
 
 std::size_t retry_budget(std::size_t size) {
@@ -173,8 +172,8 @@ std::size_t OperationReader::simple_operand(std::size_t p) {
       return i;
     }
     double real = 0;
-    const auto [end, ec] = std::from_chars(reinterpret_cast<const char*>(d.data() + p),
-                                           reinterpret_cast<const char*>(d.data() + i), real);
+    const auto [end, ec] =
+        std::from_chars(reinterpret_cast<const char*>(d.data() + p), reinterpret_cast<const char*>(d.data() + i), real);
     if (ec != std::errc() || end != reinterpret_cast<const char*>(d.data() + i)) return kLeftToParser;
     if constexpr (kBuild) operands_.emplace_back(real);
     return i;

@@ -54,59 +54,56 @@ TEST_P(ParsesContent, OperationsDroppedAndSpans) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, ParsesContent,
-    ::testing::Values(
-        ParseCase{"", "", 0, ""},
-        ParseCase{" \n\t\f\r% comment\r\n%tail", "", 0, ""},  // only space and comments
-        ParseCase{"1 2 3", "", 3, ""},                         // trailing operands
-        ParseCase{"q ) Q", "q\nQ\n", 1, "0-1 4-5"},            // the stray parenthesis
-        ParseCase{"(abc Tj", "", 7, ""},                       // unterminated string swallows the tail
-        ParseCase{"q (abc Tj", "q\n", 7, ""},
-        ParseCase{"[1 2 TJ", "1 2 TJ\n", 1, "1-7"},  // the numbers of a broken array survive
-        ParseCase{"/F1 12 Tf", "/F1 12 Tf\n", 0, "0-9"},
-        ParseCase{"xyz", "xyz\n", 0, "0-3"},  // unknown operators are operations too
-        ParseCase{"1 0 0 1 72 720 cm", "1 0 0 1 72 720 cm\n", 0, "0-17"},
-        ParseCase{"[(A) -120 (B)] TJ", "[(A) -120 (B)] TJ\n", 0, ""},
-        ParseCase{"1 2 m %c\n3 4 l", "1 2 m\n3 4 l\n", 0, "0-5 9-14"},
-        ParseCase{"null true false x", "null true false x\n", 0, "0-17"},
-        ParseCase{"nullx truex", "nullx\ntruex\n", 0, ""},  // not operands: longer keywords
-        ParseCase{"/P <</MCID 0>> BDC", "/P <</MCID 0>> BDC\n", 0, ""},
-        ParseCase{"/Im1 Do 12 0 R x", "/Im1 Do\n12 0 R x\n", 0, ""},  // a reference operand
-        ParseCase{"} { ] > Q", "Q\n", 4, "8-9"},                     // stray delimiters
-        ParseCase{"ID EI", "ID\nEI\n", 0, ""},                        // outside an image: operators
-        ParseCase{"T*' (a) ' 1 2 (b) \"", "T*'\n(a) '\n1 2 (b) \"\n", 0, ""},
-        ParseCase{"q\x01Q", "q\x01Q\n", 0, ""},                  // 0x01 is a regular byte
-        ParseCase{std::string("q\0Q", 3), "q\nQ\n", 0, "0-1 2-3"},  // NUL is white space
-        ParseCase{"12Tf", "Tf\n", 2, "2-4"},  // a bad number resumes one byte on each time
-        ParseCase{"<4G> Tj", "G\nTj\n", 3, ""},  // bad hex string, then bad number 4G
-        ParseCase{"[1 [2 TJ", "1 2 TJ\n", 2, "1-8"},
-        ParseCase{"5 ) 0 R", "5 0 R\n", 1, ""},  // R after damage is an operator
-        ParseCase{"1 2 BI ID x EI", "BI ID x\nEI\n", 0, "0-14"},  // operands before BI vanish
-        // 129 levels are read (0..128); deeper brackets are skipped inside
-        // the innermost array and the surplus closing brackets dropped.
-        ParseCase{nested(200) + " Tj", nested(129) + " Tj\n", 71, ""},
-        ParseCase{nested(128, "1") + " Tj", nested(128, "1") + " Tj\n", 0, ""},
-        ParseCase{nested(129, "1") + " Tj", nested(129) + " Tj\n", 0, ""}));
+    ::testing::Values(ParseCase{"", "", 0, ""},
+                      ParseCase{" \n\t\f\r% comment\r\n%tail", "", 0, ""},  // only space and comments
+                      ParseCase{"1 2 3", "", 3, ""},                        // trailing operands
+                      ParseCase{"q ) Q", "q\nQ\n", 1, "0-1 4-5"},           // the stray parenthesis
+                      ParseCase{"(abc Tj", "", 7, ""},                      // unterminated string swallows the tail
+                      ParseCase{"q (abc Tj", "q\n", 7, ""},
+                      ParseCase{"[1 2 TJ", "1 2 TJ\n", 1, "1-7"},  // the numbers of a broken array survive
+                      ParseCase{"/F1 12 Tf", "/F1 12 Tf\n", 0, "0-9"},
+                      ParseCase{"xyz", "xyz\n", 0, "0-3"},  // unknown operators are operations too
+                      ParseCase{"1 0 0 1 72 720 cm", "1 0 0 1 72 720 cm\n", 0, "0-17"},
+                      ParseCase{"[(A) -120 (B)] TJ", "[(A) -120 (B)] TJ\n", 0, ""},
+                      ParseCase{"1 2 m %c\n3 4 l", "1 2 m\n3 4 l\n", 0, "0-5 9-14"},
+                      ParseCase{"null true false x", "null true false x\n", 0, "0-17"},
+                      ParseCase{"nullx truex", "nullx\ntruex\n", 0, ""},  // not operands: longer keywords
+                      ParseCase{"/P <</MCID 0>> BDC", "/P <</MCID 0>> BDC\n", 0, ""},
+                      ParseCase{"/Im1 Do 12 0 R x", "/Im1 Do\n12 0 R x\n", 0, ""},  // a reference operand
+                      ParseCase{"} { ] > Q", "Q\n", 4, "8-9"},                      // stray delimiters
+                      ParseCase{"ID EI", "ID\nEI\n", 0, ""},                        // outside an image: operators
+                      ParseCase{"T*' (a) ' 1 2 (b) \"", "T*'\n(a) '\n1 2 (b) \"\n", 0, ""},
+                      ParseCase{"q\x01Q", "q\x01Q\n", 0, ""},                     // 0x01 is a regular byte
+                      ParseCase{std::string("q\0Q", 3), "q\nQ\n", 0, "0-1 2-3"},  // NUL is white space
+                      ParseCase{"12Tf", "Tf\n", 2, "2-4"},     // a bad number resumes one byte on each time
+                      ParseCase{"<4G> Tj", "G\nTj\n", 3, ""},  // bad hex string, then bad number 4G
+                      ParseCase{"[1 [2 TJ", "1 2 TJ\n", 2, "1-8"},
+                      ParseCase{"5 ) 0 R", "5 0 R\n", 1, ""},                   // R after damage is an operator
+                      ParseCase{"1 2 BI ID x EI", "BI ID x\nEI\n", 0, "0-14"},  // operands before BI vanish
+                      // 129 levels are read (0..128); deeper brackets are skipped inside
+                      // the innermost array and the surplus closing brackets dropped.
+                      ParseCase{nested(200) + " Tj", nested(129) + " Tj\n", 71, ""},
+                      ParseCase{nested(128, "1") + " Tj", nested(128, "1") + " Tj\n", 0, ""},
+                      ParseCase{nested(129, "1") + " Tj", nested(129) + " Tj\n", 0, ""}));
 
 // The examples of the writer: operation -> bytes.
 TEST(Serialize, WritesEachOperationOnItsOwnLine) {
   Operation image(op::kBeginInlineImage, {});
-  image.inline_image = InlineImage{cos::Dictionary::from_iter({{"W", cos::Object(2)},
-                                                               {"H", cos::Object(1)},
-                                                               {"BPC", cos::Object(8)},
-                                                               {"CS", cos::Object::name("G")}}),
-                                   base::ByteVec{0x00, 0xFF}};
+  image.inline_image = InlineImage{
+      cos::Dictionary::from_iter(
+          {{"W", cos::Object(2)}, {"H", cos::Object(1)}, {"BPC", cos::Object(8)}, {"CS", cos::Object::name("G")}}),
+      base::ByteVec{0x00, 0xFF}};
   const std::vector<Operation> ops = {
       Operation(op::kSave, {}),
-      Operation(op::kConcatMatrix,
-                {number(1), number(0), number(0), number(1), number(72), number(720)}),
-      Operation(op::kShowTextArray,
-                {cos::Object(cos::Object::Array{string_operand(base::to_vec("A")), number(-120),
-                                                string_operand(base::to_vec("B"))})}),
+      Operation(op::kConcatMatrix, {number(1), number(0), number(0), number(1), number(72), number(720)}),
+      Operation(op::kShowTextArray, {cos::Object(cos::Object::Array{string_operand(base::to_vec("A")), number(-120),
+                                                                    string_operand(base::to_vec("B"))})}),
       image,
   };
-  EXPECT_EQ(str(serialize(ops)), "q\n1 0 0 1 72 720 cm\n[(A) -120 (B)] TJ\n"
-                                 "BI /W 2 /H 1 /BPC 8 /CS /G ID " +
-                                     std::string("\0\xFF", 2) + "\nEI\n");
+  EXPECT_EQ(str(serialize(ops)),
+            "q\n1 0 0 1 72 720 cm\n[(A) -120 (B)] TJ\n"
+            "BI /W 2 /H 1 /BPC 8 /CS /G ID " +
+                std::string("\0\xFF", 2) + "\nEI\n");
   EXPECT_TRUE(serialize(std::vector<Operation>{}).empty());
 }
 
@@ -142,38 +139,26 @@ TEST_P(RoundTripIsStable, SecondWritingEqualsFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, RoundTripIsStable,
-    ::testing::Values(
-        "q 1 0 0 1 72 720 cm BT /F1 12 Tf 100 700 Td (Hello) Tj ET Q",
-        "0.5 .25 -.5 5. 1.5e3 +3 -0 1.5.6 --3.5 9223372036854775808 x",  // number spellings
-        "0.000001 123456789.125 1e300 1e-300 x",
-        "(a\\(b\\)c\\\\) (\\101\\0053) (a\r\nb) (\\n\\r\\t\\b\\f) (\\777) Tj",
-        "<48656C> <486> <> <00FF10> Tj",
-        "(\x01\x02\x03\x04 mostly unprintable) Tj",
-        "/A#20B /A#2G / /#2F /a\x80 x",
-        "[1 [2 [3]] << /K [4] /L << /M null >> >>] x",
-        "/P <</MCID 0 /E (t)>> BDC EMC",
-        "12 0 R 4294967296 0 R -1 0 R x",
-        "true false null x",
-        "q ) Q } { > ]",
-        "[1 2 TJ",
-        "(abc Tj",
-        "1 2 3",
-        "T*' ' \"",
-        "BI /W 1 /H 1 /BPC 8 /CS /G ID \xFF EI Q",
-        "BI /W 2 /H 2 /F [/AHx] /DP null /D [1 0] /IM true ID 0f0f> EI Q",
-        "BI /W ID",
-        "BI ID abxEI cd EI Q",                // EI not preceded by white space
-        "BI ID a  EI Q",                      // two separators: one stays in the data
-        "BI ID EI Q",                         // empty data
-        "BI ID \n\n EI",                      // data of white space only
-        "BI /W 1 ID abc",                     // no end marker
-        "BI /W 1 ID",                         // ID at the very end
-        "BI /W 1 ID/x EI(a)Tj",               // delimiters around the markers
-        "BI 5 ID x EI Q",                     // broken dictionary swallows the rest
-        "BI ID E EI",                         // data ending in E
-        "BI ID x\tEIx EI",
-        std::string("BI ID \0EI\0 EI", 13),
-        "1 2 BI ID x EI 3 4 l"));
+    ::testing::Values("q 1 0 0 1 72 720 cm BT /F1 12 Tf 100 700 Td (Hello) Tj ET Q",
+                      "0.5 .25 -.5 5. 1.5e3 +3 -0 1.5.6 --3.5 9223372036854775808 x",  // number spellings
+                      "0.000001 123456789.125 1e300 1e-300 x",
+                      "(a\\(b\\)c\\\\) (\\101\\0053) (a\r\nb) (\\n\\r\\t\\b\\f) (\\777) Tj",
+                      "<48656C> <486> <> <00FF10> Tj", "(\x01\x02\x03\x04 mostly unprintable) Tj",
+                      "/A#20B /A#2G / /#2F /a\x80 x", "[1 [2 [3]] << /K [4] /L << /M null >> >>] x",
+                      "/P <</MCID 0 /E (t)>> BDC EMC", "12 0 R 4294967296 0 R -1 0 R x", "true false null x",
+                      "q ) Q } { > ]", "[1 2 TJ", "(abc Tj", "1 2 3", "T*' ' \"",
+                      "BI /W 1 /H 1 /BPC 8 /CS /G ID \xFF EI Q",
+                      "BI /W 2 /H 2 /F [/AHx] /DP null /D [1 0] /IM true ID 0f0f> EI Q", "BI /W ID",
+                      "BI ID abxEI cd EI Q",   // EI not preceded by white space
+                      "BI ID a  EI Q",         // two separators: one stays in the data
+                      "BI ID EI Q",            // empty data
+                      "BI ID \n\n EI",         // data of white space only
+                      "BI /W 1 ID abc",        // no end marker
+                      "BI /W 1 ID",            // ID at the very end
+                      "BI /W 1 ID/x EI(a)Tj",  // delimiters around the markers
+                      "BI 5 ID x EI Q",        // broken dictionary swallows the rest
+                      "BI ID E EI",            // data ending in E
+                      "BI ID x\tEIx EI", std::string("BI ID \0EI\0 EI", 13), "1 2 BI ID x EI 3 4 l"));
 
 INSTANTIATE_TEST_SUITE_P(Nesting, RoundTripIsStable,
                          ::testing::Values(nested(129, "1") + " Tj", nested(200) + " Tj",

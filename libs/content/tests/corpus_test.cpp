@@ -122,8 +122,8 @@ TEST(Corpus, EveryPageRoundTripsAndSplicesBack) {
     }
   }
   std::filesystem::remove_all(work_dir);
-  std::cout << files.size() << " files, " << skipped << " rejected by qpdf, " << pages
-            << " pages, " << operations << " operations\n";
+  std::cout << files.size() << " files, " << skipped << " rejected by qpdf, " << pages << " pages, " << operations
+            << " operations\n";
   EXPECT_GE(pages, 500u) << "too few corpus pages were checked";
 }
 

@@ -23,8 +23,8 @@ struct ImageCase {
   std::string input;       // a content stream holding one image first
   std::string dictionary;  // as the writer writes it
   std::string data;
-  std::size_t end;         // of the BI operation
-  std::size_t following;   // operations after the image
+  std::size_t end;        // of the BI operation
+  std::size_t following;  // operations after the image
 };
 
 void PrintTo(const ImageCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
@@ -53,25 +53,24 @@ TEST_P(ReadsInlineImage, DictionaryDataAndEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Images, ReadsInlineImage,
-    ::testing::Values(
-        ImageCase{"BI /W 1 /H 1 /BPC 8 /CS /G ID \xFF EI Q", "<</W 1/H 1/BPC 8/CS /G>>", "\xFF", 34, 1},
-        ImageCase{"BI /W ID", "<<>>", "", 8, 0},  // value missing: the rest is swallowed
-        ImageCase{"BI 5 ID x EI Q", "<<>>", "", 14, 0},  // key not a name: the same
-        ImageCase{"BI /W [1 ID x EI Q", "<<>>", "", 18, 0},  // broken value: the same
-        ImageCase{"BI ID abxEI cd EI Q", "<<>>", "abxEI cd", 17, 1},  // EI glued to data
-        ImageCase{"BI ID ab EIx cd EI Q", "<<>>", "ab EIx cd", 18, 1},  // EI glued to next byte
-        ImageCase{"BI ID a  EI Q", "<<>>", "a ", 11, 1},  // only one separator dropped
-        ImageCase{"BI ID EI Q", "<<>>", "", 8, 1},          // EI right at the data start
-        ImageCase{"BI /W 1 ID abc", "<</W 1>>", "abc", 14, 0},  // no end marker
-        ImageCase{"BI /W 1 ID", "<</W 1>>", "", 10, 0},          // ID at the end
-        ImageCase{"BI /W 1 ID/x EI(a)Tj", "<</W 1>>", "x", 15, 1},  // delimiters after ID and EI
-        ImageCase{"BI ID ab EI", "<<>>", "ab", 11, 0},            // EI at the end
-        ImageCase{"BI /W 1 /W 2 ID x EI", "<</W 2>>", "x", 20, 0},  // repeated key replaced
-        ImageCase{"BI /W 1 % c\n/H 2 ID x EI", "<</W 1/H 2>>", "x", 24, 0},
-        ImageCase{"BI /IDX 1 ID x EI", "<</IDX 1>>", "x", 17, 0},
-        ImageCase{"BI /F [/AHx /Fl] /DP null /D [1 0] /IM true ID 0f> EI",
-                  "<</F [/AHx /Fl]/DP null/D [1 0]/IM true>>", "0f>", 53, 0},
-        ImageCase{std::string("BI ID\0\0EI\0", 10), "<<>>", std::string("", 0), 9, 0}));
+    ::testing::Values(ImageCase{"BI /W 1 /H 1 /BPC 8 /CS /G ID \xFF EI Q", "<</W 1/H 1/BPC 8/CS /G>>", "\xFF", 34, 1},
+                      ImageCase{"BI /W ID", "<<>>", "", 8, 0},             // value missing: the rest is swallowed
+                      ImageCase{"BI 5 ID x EI Q", "<<>>", "", 14, 0},      // key not a name: the same
+                      ImageCase{"BI /W [1 ID x EI Q", "<<>>", "", 18, 0},  // broken value: the same
+                      ImageCase{"BI ID abxEI cd EI Q", "<<>>", "abxEI cd", 17, 1},    // EI glued to data
+                      ImageCase{"BI ID ab EIx cd EI Q", "<<>>", "ab EIx cd", 18, 1},  // EI glued to next byte
+                      ImageCase{"BI ID a  EI Q", "<<>>", "a ", 11, 1},                // only one separator dropped
+                      ImageCase{"BI ID EI Q", "<<>>", "", 8, 1},                      // EI right at the data start
+                      ImageCase{"BI /W 1 ID abc", "<</W 1>>", "abc", 14, 0},          // no end marker
+                      ImageCase{"BI /W 1 ID", "<</W 1>>", "", 10, 0},                 // ID at the end
+                      ImageCase{"BI /W 1 ID/x EI(a)Tj", "<</W 1>>", "x", 15, 1},      // delimiters after ID and EI
+                      ImageCase{"BI ID ab EI", "<<>>", "ab", 11, 0},                  // EI at the end
+                      ImageCase{"BI /W 1 /W 2 ID x EI", "<</W 2>>", "x", 20, 0},      // repeated key replaced
+                      ImageCase{"BI /W 1 % c\n/H 2 ID x EI", "<</W 1/H 2>>", "x", 24, 0},
+                      ImageCase{"BI /IDX 1 ID x EI", "<</IDX 1>>", "x", 17, 0},
+                      ImageCase{"BI /F [/AHx /Fl] /DP null /D [1 0] /IM true ID 0f> EI",
+                                "<</F [/AHx /Fl]/DP null/D [1 0]/IM true>>", "0f>", 53, 0},
+                      ImageCase{std::string("BI ID\0\0EI\0", 10), "<<>>", std::string("", 0), 9, 0}));
 
 TEST(InlineImage, OperandsBeforeItAreDiscardedUncounted) {
   const std::string input = "1 2 BI ID x EI 3 4 l";

@@ -9,7 +9,6 @@
 namespace vl::content {
 namespace {
 
-
 TEST(Matrix, IdentityAndTranslate) {
   EXPECT_EQ(Matrix::identity(), (Matrix{1, 0, 0, 1, 0, 0}));
   EXPECT_EQ(Matrix::translate(3, -4), (Matrix{1, 0, 0, 1, 3, -4}));
@@ -34,8 +33,8 @@ TEST(Matrix, MultiplyAppliesSelfThenOther) {
 
 TEST(Matrix, Invert) {
   EXPECT_EQ((Matrix{2, 0, 0, 2, 10, 20}).invert(), (Matrix{0.5, 0, 0, 0.5, -5, -10}));
-  EXPECT_EQ((Matrix{1, 2, 2, 4, 0, 0}).invert(), std::nullopt);    // det 0
-  EXPECT_EQ((Matrix{1e-13, 0, 0, 1, 0, 0}).invert(), std::nullopt);  // det 1e-13
+  EXPECT_EQ((Matrix{1, 2, 2, 4, 0, 0}).invert(), std::nullopt);          // det 0
+  EXPECT_EQ((Matrix{1e-13, 0, 0, 1, 0, 0}).invert(), std::nullopt);      // det 1e-13
   EXPECT_EQ((Matrix{1e200, 0, 0, 1e200, 0, 0}).invert(), std::nullopt);  // det overflows
   EXPECT_EQ((Matrix{std::nan(""), 0, 0, 1, 0, 0}).invert(), std::nullopt);
   const Matrix r{0, 1, -1, 0, 3, 7};
@@ -55,7 +54,7 @@ TEST(Matrix, TransformRectBoundsTheCorners) {
 
 TEST(Matrix, FromOperandsNeedsExactlySixNumbers) {
   const std::vector<cos::Object> six = {cos::Object(1), cos::Object(0.5), cos::Object(0),
-                                        cos::Object(1), cos::Object(72), cos::Object(-3)};
+                                        cos::Object(1), cos::Object(72),  cos::Object(-3)};
   EXPECT_EQ(Matrix::from_operands(six), (Matrix{1, 0.5, 0, 1, 72, -3}));
   std::vector<cos::Object> seven = six;
   seven.emplace_back(1);

@@ -17,21 +17,21 @@ TEST(NumberText, ThreeDecimalsTrimmedNeverNegativeZero) {
     double value;
     const char* text;
   } rows[] = {
-      {1.5, "1.5"},           // trailing zeros go
-      {2, "2"},               // and then the point
-      {0.12345, "0.123"},     // three decimals at most
-      {12.34567, "12.346"},   // rounded to nearest
-      {100, "100"},           // zeros before the point stay
-      {-0.0004, "0"},         // below the threshold: never "-0"
-      {0.0004999, "0"},       // just below the threshold
-      {0.0005, "0.001"},      // the threshold itself is kept
-      {-0.0005, "-0.001"},    // and keeps its sign
-      {-2.25, "-2.25"},       // negative values keep their sign
-      {-0.0, "0"},            // negative zero
-      {1e20, "100000000000000000000"},  // no exponent, ever
-      {kInf, "0"},            // a hostile "1e999" never reaches content as "inf"
-      {-kInf, "0"},           // nor as "-inf"
-      {kNan, "0"},            // nor "nan" / "-nan"
+      {1.5, "1.5"},                                   // trailing zeros go
+      {2, "2"},                                       // and then the point
+      {0.12345, "0.123"},                             // three decimals at most
+      {12.34567, "12.346"},                           // rounded to nearest
+      {100, "100"},                                   // zeros before the point stay
+      {-0.0004, "0"},                                 // below the threshold: never "-0"
+      {0.0004999, "0"},                               // just below the threshold
+      {0.0005, "0.001"},                              // the threshold itself is kept
+      {-0.0005, "-0.001"},                            // and keeps its sign
+      {-2.25, "-2.25"},                               // negative values keep their sign
+      {-0.0, "0"},                                    // negative zero
+      {1e20, "100000000000000000000"},                // no exponent, ever
+      {kInf, "0"},                                    // a hostile "1e999" never reaches content as "inf"
+      {-kInf, "0"},                                   // nor as "-inf"
+      {kNan, "0"},                                    // nor "nan" / "-nan"
       {std::numeric_limits<double>::max(), nullptr},  // checked below: digits only
   };
   for (const auto& row : rows) {
@@ -47,8 +47,13 @@ TEST(NumberText, ThreeDecimalsTrimmedNeverNegativeZero) {
 }
 
 TEST(NumberText, EveryTextReadsBackAsOneNumberOperand) {
-  const double values[] = {0.333333, -7.0, 1e-9, 123456.789, std::numeric_limits<double>::infinity(),
-                           -std::numeric_limits<double>::quiet_NaN(), 5e300};
+  const double values[] = {0.333333,
+                           -7.0,
+                           1e-9,
+                           123456.789,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::quiet_NaN(),
+                           5e300};
   for (const double v : values) {
     std::string text;
     append_number(text, v);

@@ -15,10 +15,10 @@ namespace {
 TEST(OperationReader, StreamsWhatParseReturns) {
   const std::string inputs[] = {
       "q 1 0 0 1 10 20 cm 0 0 m 10 10 l S Q",           // plain graphics
-      "BT /F1 12 Tf [(a) -250 (b)] TJ ET",               // arrays and names
-      "1 2 ) 3 re f",                                    // a stray delimiter
-      "BI /W 2 /H 1 /BPC 8 /CS /G ID \x01\x02 EI Q 5",   // inline image, trailing operand
-      "(unterminated 1 2 re",                            // a string swallowing the rest
+      "BT /F1 12 Tf [(a) -250 (b)] TJ ET",              // arrays and names
+      "1 2 ) 3 re f",                                   // a stray delimiter
+      "BI /W 2 /H 1 /BPC 8 /CS /G ID \x01\x02 EI Q 5",  // inline image, trailing operand
+      "(unterminated 1 2 re",                           // a string swallowing the rest
   };
   for (const std::string& input : inputs) {
     SCOPED_TRACE(input);
@@ -29,8 +29,7 @@ TEST(OperationReader, StreamsWhatParseReturns) {
       ASSERT_LT(i, list.operations.size());
       const Operation expected = list.operations[i++].to_operation();
       EXPECT_EQ(reader.keyword(), expected.op);
-      EXPECT_EQ(std::vector<cos::Object>(reader.operands().begin(), reader.operands().end()),
-                expected.operands);
+      EXPECT_EQ(std::vector<cos::Object>(reader.operands().begin(), reader.operands().end()), expected.operands);
       EXPECT_EQ(reader.inline_image(), expected.inline_image);
       EXPECT_EQ(reader.start(), expected.start);
       EXPECT_EQ(reader.end(), expected.end);

@@ -33,8 +33,8 @@ TEST(Operation, IsComparesTheWholeKeyword) {
 }
 
 TEST(Operation, NumberAndNameAccessors) {
-  const Operation op("x", {cos::Object(3), cos::Object(2.5), cos::Object::name("F1"),
-                           string_operand(base::to_vec("s")), cos::Object(cos::ObjectId{4, 0})});
+  const Operation op("x", {cos::Object(3), cos::Object(2.5), cos::Object::name("F1"), string_operand(base::to_vec("s")),
+                           cos::Object(cos::ObjectId{4, 0})});
   EXPECT_EQ(op.number(0), 3.0);
   EXPECT_EQ(op.number(1), 2.5);
   EXPECT_EQ(op.number(2), std::nullopt);  // a name
@@ -53,15 +53,12 @@ TEST(Operation, FixedCountAccessorsTakeTheLastOperands) {
   EXPECT_EQ(Operation("l", {cos::Object::name("A"), number(1)}).numbers2(), std::nullopt);
   EXPECT_EQ(Operation("m", {number(9), number(10), number(20)}).numbers2(), (Pair{10, 20}));
   // A non-number in front of the last N is ignored.
-  EXPECT_EQ(Operation("re", {cos::Object::name("A"), number(1), number(2), number(3), number(4)})
-                .numbers4(),
+  EXPECT_EQ(Operation("re", {cos::Object::name("A"), number(1), number(2), number(3), number(4)}).numbers4(),
             (std::array<double, 4>{1, 2, 3, 4}));
   EXPECT_EQ(Operation("re", {number(1), number(2), number(3)}).numbers4(), std::nullopt);
-  EXPECT_EQ(Operation("cm", {number(1), number(0), number(0), number(1), number(72), number(0.5)})
-                .numbers6(),
+  EXPECT_EQ(Operation("cm", {number(1), number(0), number(0), number(1), number(72), number(0.5)}).numbers6(),
             (std::array<double, 6>{1, 0, 0, 1, 72, 0.5}));
-  EXPECT_EQ(Operation("cm", {number(1), number(0), cos::Object(), number(1), number(72), number(7)})
-                .numbers6(),
+  EXPECT_EQ(Operation("cm", {number(1), number(0), cos::Object(), number(1), number(72), number(7)}).numbers6(),
             std::nullopt);
 }
 
@@ -85,14 +82,14 @@ TEST_P(NumberOperand, KindAndValue) {
 }
 
 using K = cos::Object::Kind;
-INSTANTIATE_TEST_SUITE_P(
-    Values, NumberOperand,
-    ::testing::Values(NumberCase{3.0, K::Integer, "3"}, NumberCase{-0.0, K::Integer, "0"},
-                      NumberCase{-42.0, K::Integer, "-42"}, NumberCase{2.5, K::Real, "2.5"},
-                      NumberCase{0.123456, K::Real, "0.1235"}, NumberCase{0.00005, K::Real, "0.0001"},
-                      NumberCase{-0.00005, K::Real, "-0.0001"},  // halves away from zero
-                      NumberCase{999999999999999.0, K::Integer, "999999999999999"},
-                      NumberCase{1e15, K::Real, "1000000000000000"}));
+INSTANTIATE_TEST_SUITE_P(Values, NumberOperand,
+                         ::testing::Values(NumberCase{3.0, K::Integer, "3"}, NumberCase{-0.0, K::Integer, "0"},
+                                           NumberCase{-42.0, K::Integer, "-42"}, NumberCase{2.5, K::Real, "2.5"},
+                                           NumberCase{0.123456, K::Real, "0.1235"},
+                                           NumberCase{0.00005, K::Real, "0.0001"},
+                                           NumberCase{-0.00005, K::Real, "-0.0001"},  // halves away from zero
+                                           NumberCase{999999999999999.0, K::Integer, "999999999999999"},
+                                           NumberCase{1e15, K::Real, "1000000000000000"}));
 
 TEST(NumberOperand, HugeValueIsKeptWhereRoundingWouldOverflow) {
   const cos::Object o = number(1e305);  // 1e305 * 10^4 is past the double range

@@ -49,9 +49,29 @@ TEST(ReaderIdentity, TrickyOperands) {
 // Random content built from the pieces real pages use, then damaged byte by
 // byte: the fast reader follows the parser through every break.
 TEST(ReaderIdentity, RandomContentAndDamage) {
-  const std::string pieces[] = {"1 ", "-2.5 ", ".75 ", "0 0 R ", "/F1 ", "/A#42 ", "(ab) ", "(a\\)b) ", "<4142> ",
-                                "<< /MCID 1 >> ", "[1 (x)] ", "true ", "Tj ", "cm ", "BT ", "ET ", "% note\n", "\n",
-                                "123456789012345678901 ", "3.14159265358979323846 ", ") ", "<<", ">>"};
+  const std::string pieces[] = {"1 ",
+                                "-2.5 ",
+                                ".75 ",
+                                "0 0 R ",
+                                "/F1 ",
+                                "/A#42 ",
+                                "(ab) ",
+                                "(a\\)b) ",
+                                "<4142> ",
+                                "<< /MCID 1 >> ",
+                                "[1 (x)] ",
+                                "true ",
+                                "Tj ",
+                                "cm ",
+                                "BT ",
+                                "ET ",
+                                "% note\n",
+                                "\n",
+                                "123456789012345678901 ",
+                                "3.14159265358979323846 ",
+                                ") ",
+                                "<<",
+                                ">>"};
   std::mt19937 random(12345);
   for (int round = 0; round < 300; ++round) {
     std::string text;

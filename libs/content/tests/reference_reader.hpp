@@ -127,7 +127,8 @@ inline bool same(const cos::Object& a, const cos::Object& b) {
 inline ::testing::AssertionResult identical(base::ByteSpan input) {
   const Content fast = parse(input);
   const ReferenceContent slow = test::reference_parse(input);
-  if (fast.dropped != slow.dropped) return ::testing::AssertionFailure() << "dropped " << fast.dropped << " vs " << slow.dropped;
+  if (fast.dropped != slow.dropped)
+    return ::testing::AssertionFailure() << "dropped " << fast.dropped << " vs " << slow.dropped;
   if (fast.operations.size() != slow.operations.size()) {
     return ::testing::AssertionFailure() << fast.operations.size() << " operations vs " << slow.operations.size();
   }

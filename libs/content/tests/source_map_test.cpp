@@ -41,7 +41,7 @@ TEST(SourceMap, JoinsStreamsWithLineFeeds) {
   EXPECT_EQ(map.stream_of(1), 0u);  // the line feed belongs to the stream before it
   EXPECT_EQ(map.stream_of(2), 1u);
   EXPECT_EQ(map.stream_of(3), 1u);
-  EXPECT_EQ(map.stream_of(4), 1u);    // past the text: the last stream
+  EXPECT_EQ(map.stream_of(4), 1u);  // past the text: the last stream
   EXPECT_EQ(map.stream_of(100), 1u);
   EXPECT_EQ(map.stream_range(0), (Range{0, 1}));
   EXPECT_EQ(map.stream_range(1), (Range{2, 3}));
@@ -98,24 +98,24 @@ TEST_P(Splices, IntoTheStreams) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, Splices,
-    ::testing::Values(
-        SpliceCase{"nothing", {"q", "Q"}, {}, {"q", "Q"}},
-        SpliceCase{"replace", {"q", "Q"}, {edit(0, 1, "1 g q")}, {"1 g q", "Q"}},
-        SpliceCase{"across a boundary", {"a b", "c d"}, {edit(2, 6, "X")}, {"a X", "d"}},
-        SpliceCase{"delete", {"a b", "c d"}, {edit(0, 2, "")}, {"b", "c d"}},
-        SpliceCase{"delete a whole stream", {"a b", "c d"}, {edit(4, 7, "")}, {"a b", ""}},
-        SpliceCase{"insert at the line feed", {"q", "Q"}, {edit(1, 1, " x")}, {"q x", "Q"}},
-        SpliceCase{"insert at the next stream", {"q", "Q"}, {edit(2, 2, "x ")}, {"q", "x Q"}},
-        SpliceCase{"two edits", {"1 2 m", "3 4 l"}, {edit(0, 1, "9"), edit(8, 9, "8")},
-                   {"9 2 m", "3 8 l"}},
-        SpliceCase{"overlap moved up", {"abcdef"}, {edit(1, 4, "X"), edit(2, 5, "Y")},
-                   {"aXYf"}},  // the second starts at 4, the first's end
-        SpliceCase{"backwards moved up", {"abcdef"}, {edit(3, 4, "X"), edit(0, 1, "Y")},
-                   {"abcXYef"}},
-        SpliceCase{"end before start", {"abcdef"}, {edit(3, 1, "X")}, {"abcXdef"}},
-        SpliceCase{"clamped past the text", {"ab", "cd"}, {edit(50, 60, "X")}, {"ab", "cdX"}},
-        SpliceCase{"end clamped", {"ab", "cd"}, {edit(1, 60, "X")}, {"aX", ""}},
-        SpliceCase{"three streams crossed", {"ab", "cd", "ef"}, {edit(1, 7, "")}, {"a", "", "f"}}));
+    ::testing::Values(SpliceCase{"nothing", {"q", "Q"}, {}, {"q", "Q"}},
+                      SpliceCase{"replace", {"q", "Q"}, {edit(0, 1, "1 g q")}, {"1 g q", "Q"}},
+                      SpliceCase{"across a boundary", {"a b", "c d"}, {edit(2, 6, "X")}, {"a X", "d"}},
+                      SpliceCase{"delete", {"a b", "c d"}, {edit(0, 2, "")}, {"b", "c d"}},
+                      SpliceCase{"delete a whole stream", {"a b", "c d"}, {edit(4, 7, "")}, {"a b", ""}},
+                      SpliceCase{"insert at the line feed", {"q", "Q"}, {edit(1, 1, " x")}, {"q x", "Q"}},
+                      SpliceCase{"insert at the next stream", {"q", "Q"}, {edit(2, 2, "x ")}, {"q", "x Q"}},
+                      SpliceCase{
+                          "two edits", {"1 2 m", "3 4 l"}, {edit(0, 1, "9"), edit(8, 9, "8")}, {"9 2 m", "3 8 l"}},
+                      SpliceCase{"overlap moved up",
+                                 {"abcdef"},
+                                 {edit(1, 4, "X"), edit(2, 5, "Y")},
+                                 {"aXYf"}},  // the second starts at 4, the first's end
+                      SpliceCase{"backwards moved up", {"abcdef"}, {edit(3, 4, "X"), edit(0, 1, "Y")}, {"abcXYef"}},
+                      SpliceCase{"end before start", {"abcdef"}, {edit(3, 1, "X")}, {"abcXdef"}},
+                      SpliceCase{"clamped past the text", {"ab", "cd"}, {edit(50, 60, "X")}, {"ab", "cdX"}},
+                      SpliceCase{"end clamped", {"ab", "cd"}, {edit(1, 60, "X")}, {"aX", ""}},
+                      SpliceCase{"three streams crossed", {"ab", "cd", "ef"}, {edit(1, 7, "")}, {"a", "", "f"}}));
 
 TEST(SourceMap, FromBuffersEqualsNew) {
   const std::vector<base::ByteVec> buffers = {base::to_vec("q"), base::to_vec("Q")};

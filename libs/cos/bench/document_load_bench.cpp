@@ -35,8 +35,8 @@ const std::vector<Bytes>& corpus() {
     while (std::getline(manifest, line)) {
       if (line.find("fuzz-repro") != std::string::npos) continue;
       std::ifstream in(dir / line.substr(0, line.find('\t')), std::ios::binary);
-      auto bytes = std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in),
-                                                         std::istreambuf_iterator<char>());
+      auto bytes =
+          std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
       if (cos::Document::load(bytes).ok()) out.push_back(std::move(bytes));
     }
     return out;
@@ -87,8 +87,9 @@ BENCHMARK(BM_BoundedReadEveryObject)->Unit(benchmark::kMillisecond);
 // state.range(0) objects whose cross-reference rows all point at object 1.
 void BM_HeaderSearchFallback(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  std::string pdf = "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
-                    "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+  std::string pdf =
+      "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
   for (int n = 3; n < 3 + count; ++n) pdf += std::to_string(n) + " 0 obj\n(object)\nendobj\n";
   const std::size_t table = pdf.size();
   pdf += "xref\n0 " + std::to_string(3 + count) + "\n0000000000 65535 f\r\n0000000009 00000 n\r\n";

@@ -59,8 +59,8 @@ const Sample& synthetic() {
       switch (n % 4) {
         case 0:
           text += "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Resources<</Font<</F1 " +
-                  std::to_string(rng() % 1000) + " 0 R>>/ProcSet[/PDF/Text]>>/Contents " +
-                  std::to_string(n + 1) + " 0 R/Rotate 0>>";
+                  std::to_string(rng() % 1000) + " 0 R>>/ProcSet[/PDF/Text]>>/Contents " + std::to_string(n + 1) +
+                  " 0 R/Rotate 0>>";
           break;
         case 1:
           text += "<</Type/Annot/Subtype/Link/Rect[" + std::to_string(rng() % 600) + ".25 " +
@@ -72,9 +72,7 @@ const Sample& synthetic() {
           for (int i = 0; i < 40; ++i) text += std::to_string(static_cast<int>(rng() % 2000) - 1000) + " ";
           text += "<0A1B2C3D4E5F> /Name#20With#23Escapes]";
           break;
-        default:
-          text += "<</Length 10/Filter/FlateDecode>>\nstream\n0123456789\nendstream";
-          break;
+        default: text += "<</Length 10/Filter/FlateDecode>>\nstream\n0123456789\nendstream"; break;
       }
       text += "\nendobj\n";
     }

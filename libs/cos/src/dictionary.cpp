@@ -32,9 +32,7 @@ const Object* Dictionary::get(KeyView key) const {
   return nullptr;
 }
 
-Object* Dictionary::get_mut(KeyView key) {
-  return const_cast<Object*>(std::as_const(*this).get(key));
-}
+Object* Dictionary::get_mut(KeyView key) { return const_cast<Object*>(std::as_const(*this).get(key)); }
 
 std::optional<std::int64_t> Dictionary::get_i64(KeyView key) const {
   const Object* v = get(key);
@@ -77,8 +75,8 @@ void Dictionary::set(KeyView key, Object value) {
 }
 
 std::optional<Object> Dictionary::remove(KeyView key) {
-  auto it = std::find_if(entries_.begin(), entries_.end(),
-                         [&](const Entry& e) { return key_equals(e.first, key.bytes()); });
+  auto it =
+      std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return key_equals(e.first, key.bytes()); });
   if (it == entries_.end()) return std::nullopt;
   Object value = std::move(it->second);
   entries_.erase(it);

@@ -15,9 +15,19 @@ struct RomanRow {
   std::string_view letters;
 };
 
-constexpr std::array<RomanRow, 13> kRoman{{{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                           {100, "c"}, {90, "xc"}, {50, "l"}, {40, "xl"},
-                                           {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}}};
+constexpr std::array<RomanRow, 13> kRoman{{{1000, "m"},
+                                           {900, "cm"},
+                                           {500, "d"},
+                                           {400, "cd"},
+                                           {100, "c"},
+                                           {90, "xc"},
+                                           {50, "l"},
+                                           {40, "xl"},
+                                           {10, "x"},
+                                           {9, "ix"},
+                                           {5, "v"},
+                                           {4, "iv"},
+                                           {1, "i"}}};
 
 }  // namespace
 

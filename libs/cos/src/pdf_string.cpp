@@ -11,9 +11,7 @@ namespace vl::cos {
 
 namespace {
 
-bool is_plain_ascii(char32_t c) {
-  return (c >= 0x20 && c <= 0x7E) || c == 0x09 || c == 0x0A || c == 0x0D;
-}
+bool is_plain_ascii(char32_t c) { return (c >= 0x20 && c <= 0x7E) || c == 0x09 || c == 0x0A || c == 0x0D; }
 
 void append_utf16be_unit(std::uint16_t u, base::ByteVec& out) {
   out.push_back(static_cast<std::uint8_t>(u >> 8));

@@ -88,9 +88,7 @@ base::Result<base::ByteVec, Error> Stream::decoded_content_limited(std::uint64_t
   return std::move(decoded).value();
 }
 
-base::Result<base::ByteVec, Error> Stream::decoded_content() const {
-  return decoded_content_limited(kDecodeLimit);
-}
+base::Result<base::ByteVec, Error> Stream::decoded_content() const { return decoded_content_limited(kDecodeLimit); }
 
 base::Result<base::ByteVec, Error> Stream::decoded_content_strict(std::uint64_t limit) const {
   const filters::Chain chain = filter_chain();
@@ -102,9 +100,7 @@ base::Result<base::ByteVec, Error> Stream::decoded_content_strict(std::uint64_t 
 
 base::Result<base::ByteVec, Error> Stream::decode_default() const { return decoded_content_strict(kDecodeLimit); }
 
-bool Stream::operator==(const Stream& other) const {
-  return dict == other.dict && data == other.data;
-}
+bool Stream::operator==(const Stream& other) const { return dict == other.dict && data == other.data; }
 
 namespace object {
 

@@ -98,8 +98,7 @@ TEST(CorpusLoad, EveryFileLoadsOrFailsCleanly) {
       }
       // Without a known password it is enough to end cleanly; so it is when
       // the source says the password may or may not work.
-      if (!e.user_password ||
-          e.source_facts.find("may or may not") != std::string::npos) {
+      if (!e.user_password || e.source_facts.find("may or may not") != std::string::npos) {
         continue;
       }
     }

@@ -27,9 +27,7 @@ constexpr std::uint64_t kAddressSpacePerFile = std::uint64_t{4} << 30;
 constexpr std::size_t kWorkers = 6;
 
 // qpdf's exit status: 0 clean, 3 warnings only, 2 errors.
-int qpdf_check(const fs::path& file) {
-  return sectest::run({"qpdf", "--check", file.string()}).exit_code;
-}
+int qpdf_check(const fs::path& file) { return sectest::run({"qpdf", "--check", file.string()}).exit_code; }
 
 // One saved output: qpdf accepts it (errors only where the original has
 // errors of its own, such as undecodable content, that the save carries
@@ -81,8 +79,7 @@ std::string check_incremental(const Document& doc, const sectest::TempDir& dir, 
   if (!root) return "";
   auto added = edited.add_object(Dictionary::from_iter({{"Note", Object(PdfString::literal("added"))}}));
   if (!added.ok()) return "add_object: " + added.error().fmt();
-  if (!edited.update_dictionary(root->number, root->generation, [&](Dictionary& d) { d.set("VlNote", *added); })
-           .ok()) {
+  if (!edited.update_dictionary(root->number, root->generation, [&](Dictionary& d) { d.set("VlNote", *added); }).ok()) {
     return "";  // a catalog that is no dictionary cannot take the edit
   }
   SaveOptions options;
@@ -91,8 +88,8 @@ std::string check_incremental(const Document& doc, const sectest::TempDir& dir, 
   if (!update.ok()) return "incremental: " + update.error().fmt();
   const base::ByteVec& loaded = *doc.data();
   const bool appended = !doc.xref_offsets().empty();
-  if (appended && (update->bytes.size() <= loaded.size() ||
-                   !std::equal(loaded.begin(), loaded.end(), update->bytes.begin()))) {
+  if (appended &&
+      (update->bytes.size() <= loaded.size() || !std::equal(loaded.begin(), loaded.end(), update->bytes.begin()))) {
     return "incremental: the loaded bytes are not a prefix";
   }
   Document expected = edited.clone();

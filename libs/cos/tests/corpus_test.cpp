@@ -37,8 +37,7 @@ std::vector<std::size_t> find_headers(base::ByteSpan data) {
       while (p > 0 && pred(data[p - 1])) --p;
       return p != from;
     };
-    if (!skip(is_whitespace) || !skip(is_digit) || !skip(is_whitespace) || !skip(is_digit))
-      continue;
+    if (!skip(is_whitespace) || !skip(is_digit) || !skip(is_whitespace) || !skip(is_digit)) continue;
     if (p > 0 && is_regular(data[p - 1])) continue;
     offsets.push_back(p);
   }

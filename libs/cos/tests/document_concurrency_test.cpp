@@ -70,11 +70,10 @@ TEST(DocumentConcurrency, SixteenThreadsSeeWhatOneThreadSees) {
   }
   for (int k = 0; k < 50; ++k) {
     const int n = 400 + 2 * k;
-    body += std::to_string(n) + " 0 obj\n<< /Length " + std::to_string(n + 1) + " 0 R >>\nstream\nxyz\nendstream\nendobj\n" +
-            std::to_string(n + 1) + " 0 obj\n3\nendobj\n";
+    body += std::to_string(n) + " 0 obj\n<< /Length " + std::to_string(n + 1) +
+            " 0 R >>\nstream\nxyz\nendstream\nendobj\n" + std::to_string(n + 1) + " 0 obj\n3\nendobj\n";
   }
-  const std::string pdf =
-      test::fill_pdf("%PDF-1.5\n" + body + "{{xref_stream 99 /Root 1 0 R}}{{startxref}}\n%%EOF\n");
+  const std::string pdf = test::fill_pdf("%PDF-1.5\n" + body + "{{xref_stream 99 /Root 1 0 R}}{{startxref}}\n%%EOF\n");
   expect_threads_agree(test::shared(pdf), "built file");
 }
 
@@ -93,8 +92,8 @@ TEST(DocumentConcurrency, CorpusFilesWithObjectStreams) {
     const auto path = dir / name;
     if (std::filesystem::file_size(path) > 2'000'000) continue;
     std::ifstream in(path, std::ios::binary);
-    auto bytes = std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in),
-                                                       std::istreambuf_iterator<char>());
+    auto bytes =
+        std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     expect_threads_agree(bytes, name);
     ++checked;
   }

@@ -83,9 +83,17 @@ TEST(Document, VersionForSaveIsAlwaysDigitDotDigit) {
     std::string with_object_streams;
   };
   const Case cases[] = {
-      {"1.7", "1.7", "1.7", "1.7"}, {"2.0", "2.0", "2.0", "2.0"}, {"1.3", "1.3", "1.3", "1.5"},
-      {" 1.5", "1.", "1.4", "1.5"}, {"1\n", "1", "1.4", "1.5"},   {"abc", "abc", "1.4", "1.5"},
-      {"1.77", "1.7", "1.7", "1.7"}, {"\xff\x31\x32", "\xEF\xBF\xBD" "12", "1.4", "1.5"},
+      {"1.7", "1.7", "1.7", "1.7"},
+      {"2.0", "2.0", "2.0", "2.0"},
+      {"1.3", "1.3", "1.3", "1.5"},
+      {" 1.5", "1.", "1.4", "1.5"},
+      {"1\n", "1", "1.4", "1.5"},
+      {"abc", "abc", "1.4", "1.5"},
+      {"1.77", "1.7", "1.7", "1.7"},
+      {"\xff\x31\x32",
+       "\xEF\xBF\xBD"
+       "12",
+       "1.4", "1.5"},
   };
   for (const Case& c : cases) {
     const Document doc = load_ok(fill_pdf("%PDF-" + c.header + "\n" + std::string(test::kCatalogAndPages) +
@@ -128,9 +136,9 @@ TEST(DocumentEnumeration, LiveNumbersAndGenerations) {
 }
 
 TEST(DocumentEnumeration, ObjectStreamMembersHaveGenerationZero) {
-  const Document doc = load_ok(fill_pdf("%PDF-1.5\n" + std::string(test::kCatalogAndPages) +
-                                        test::object_stream(20, {{21, "1"}}) +
-                                        "{{xref_stream 99 /Root 1 0 R}}{{startxref}}\n%%EOF\n"));
+  const Document doc =
+      load_ok(fill_pdf("%PDF-1.5\n" + std::string(test::kCatalogAndPages) + test::object_stream(20, {{21, "1"}}) +
+                       "{{xref_stream 99 /Root 1 0 R}}{{startxref}}\n%%EOF\n"));
   EXPECT_EQ(doc.generation(21), 0);
   EXPECT_EQ(doc.object_numbers(), (std::vector<std::uint32_t>{1, 2, 20, 21, 99}));
 }
@@ -139,8 +147,8 @@ TEST(DocumentEnumeration, RevisionEnds) {
   const std::string rev = "{{xref}}trailer\n<< /Size 4 /Root 1 0 R >>\n{{startxref}}\n%%EOF\r\n";
   const std::string rev2 = "{{xref}}trailer\n<< /Size 4 /Root 1 0 R /Prev {{section 0}} >>\n{{startxref}}\n%%EOF\r\n";
   const std::string rev3 = "{{xref}}trailer\n<< /Size 4 /Root 1 0 R /Prev {{section 1}} >>\n{{startxref}}\n%%EOF\n\n\n";
-  const std::string pdf = fill_pdf("%PDF-1.7\n" + kThreeObjects + rev + "3 0 obj\n(b)\nendobj\n" + rev2 +
-                                   "3 0 obj\n(c)\nendobj\n" + rev3);
+  const std::string pdf =
+      fill_pdf("%PDF-1.7\n" + kThreeObjects + rev + "3 0 obj\n(b)\nendobj\n" + rev2 + "3 0 obj\n(c)\nendobj\n" + rev3);
   const Document doc = load_ok(pdf);
   const auto first = pdf.find("%%EOF") + 7;
   const auto second = pdf.find("%%EOF", first) + 7;
@@ -152,12 +160,12 @@ TEST(DocumentEnumeration, RevisionEnds) {
 TEST(DocumentEnumeration, RevisionEndsDropEndsThatAreNotGreater) {
   // The newest section lies before the older one (as in a linearized file):
   // both find the same %%EOF.
-  const std::string pdf = fill_pdf(
-      "%PDF-1.7\n" + kThreeObjects +
-      "{{section_start}}xref\n3 1\n{{offset 3}} 00000 n\r\n"
-      "trailer\n<< /Size 4 /Root 1 0 R /Prev {{section 1}} >>\n"
-      "{{section_start}}xref\n0 4\n0000000000 65535 f\r\n{{offset 1}} 00000 n\r\n{{offset 2}} 00000 n\r\n"
-      "{{offset 3}} 00000 n\r\ntrailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n{{section 0}}\n%%EOF\n");
+  const std::string pdf =
+      fill_pdf("%PDF-1.7\n" + kThreeObjects +
+               "{{section_start}}xref\n3 1\n{{offset 3}} 00000 n\r\n"
+               "trailer\n<< /Size 4 /Root 1 0 R /Prev {{section 1}} >>\n"
+               "{{section_start}}xref\n0 4\n0000000000 65535 f\r\n{{offset 1}} 00000 n\r\n{{offset 2}} 00000 n\r\n"
+               "{{offset 3}} 00000 n\r\ntrailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n{{section 0}}\n%%EOF\n");
   const Document doc = load_ok(pdf);
   EXPECT_EQ(doc.xref_offsets().size(), 2u);
   EXPECT_EQ(doc.revision_ends(), (std::vector<std::uint64_t>{pdf.size()}));

@@ -98,9 +98,9 @@ TEST(EncryptedSave, CorpusFilesSaveAndCheckWithTheirPassword) {
     const char* file;
     const char* password;
   };
-  for (const Row row : {Row{"pdfium__encrypted.pdf", "1234"}, Row{"qpdf__20-pages.pdf", "user"},
-                        Row{"pypdf__libreoffice-writer-password.pdf", "openpassword"},
-                        Row{"qpdf__enc-R2,V1,O=master.pdf", ""}}) {
+  for (const Row row :
+       {Row{"pdfium__encrypted.pdf", "1234"}, Row{"qpdf__20-pages.pdf", "user"},
+        Row{"pypdf__libreoffice-writer-password.pdf", "openpassword"}, Row{"qpdf__enc-R2,V1,O=master.pdf", ""}}) {
     const sectest::fs::path path = sectest::fs::path(VL_CORPUS_DIR) / row.file;
     if (!sectest::fs::exists(path)) GTEST_SKIP() << "no corpus";
     const std::string report = sectest::run_isolated(
@@ -113,7 +113,8 @@ TEST(EncryptedSave, CorpusFilesSaveAndCheckWithTheirPassword) {
             if (!saved.ok()) return "save: " + saved.error().fmt();
             const auto out = dir / "saved.pdf";
             sectest::write_file(out, saved->bytes);
-            const auto check = sectest::run({"qpdf", "--check", "--password=" + std::string(row.password), out.string()});
+            const auto check =
+                sectest::run({"qpdf", "--check", "--password=" + std::string(row.password), out.string()});
             if (!check.exited_with(0) && !check.exited_with(3)) return "qpdf --check: " + sectest::said(check);
             auto back = Document::load_with_password(sectest::shared(saved->bytes), row.password);
             if (!back.ok()) return "saved file does not open: " + back.error().fmt();

@@ -50,9 +50,8 @@ TEST(PdfDate, FormatsSecondsAsUtc) {
     std::int64_t seconds;
     const char* text;
   };
-  for (const Row row : {Row{0, "D:19700101000000Z"}, Row{-1, "D:19691231235959Z"},
-                        Row{1700000000, "D:20231114221320Z"}, Row{951782400, "D:20000229000000Z"},
-                        Row{-2208988800, "D:19000101000000Z"}}) {
+  for (const Row row : {Row{0, "D:19700101000000Z"}, Row{-1, "D:19691231235959Z"}, Row{1700000000, "D:20231114221320Z"},
+                        Row{951782400, "D:20000229000000Z"}, Row{-2208988800, "D:19000101000000Z"}}) {
     EXPECT_EQ(writer::pdf_date(row.seconds), row.text) << row.seconds;
   }
 }
@@ -101,8 +100,9 @@ TEST(FullSave, NewDocumentWithObjectStreamsPacksEverythingButStreams) {
   const auto second = save_ok(doc);
   EXPECT_EQ(id_masked(as_text(first.bytes)), id_masked(as_text(second.bytes)));
   const std::string text = as_text(first.bytes);
-  EXPECT_EQ(text.rfind("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n3 0 obj\n<</Type /ObjStm/N 2/First 9/Filter /FlateDecode/Length ", 0),
-            0u)
+  EXPECT_EQ(
+      text.rfind("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n3 0 obj\n<</Type /ObjStm/N 2/First 9/Filter /FlateDecode/Length ", 0),
+      0u)
       << text.substr(0, 80);
 
   const Document back = reload(first.bytes);
@@ -159,12 +159,11 @@ TEST(FullSave, HeaderVersionFollowsTheDocumentAndObjectStreams) {
     bool object_streams;
     const char* header;
   };
-  for (const Row row : {Row{"1.4", true, "%PDF-1.5\n"}, Row{"1.4", false, "%PDF-1.4\n"},
-                        Row{"1.6", true, "%PDF-1.6\n"}, Row{"2.0", true, "%PDF-2.0\n"},
-                        Row{"2.0", false, "%PDF-2.0\n"},
+  for (const Row row : {Row{"1.4", true, "%PDF-1.5\n"}, Row{"1.4", false, "%PDF-1.4\n"}, Row{"1.6", true, "%PDF-1.6\n"},
+                        Row{"2.0", true, "%PDF-2.0\n"}, Row{"2.0", false, "%PDF-2.0\n"},
                         // Damaged version texts never reach the new header.
-                        Row{"1.", false, "%PDF-1.4\n"}, Row{"1.", true, "%PDF-1.5\n"},
-                        Row{"1", false, "%PDF-1.4\n"}, Row{"x.y", false, "%PDF-1.4\n"}}) {
+                        Row{"1.", false, "%PDF-1.4\n"}, Row{"1.", true, "%PDF-1.5\n"}, Row{"1", false, "%PDF-1.4\n"},
+                        Row{"x.y", false, "%PDF-1.4\n"}}) {
     const Document doc = load_ok(simple_pdf(test::kCatalogAndPages, "/Size 3 /Root 1 0 R", row.version));
     SaveOptions options;
     options.object_streams = row.object_streams;
@@ -216,10 +215,12 @@ TEST(FullSave, AnObjectOfNineMegabytesGetsAnObjectStreamOfItsOwn) {
   auto big = doc.add_object(PdfString::literal(std::string(9'000'000, 'a')));
   auto after = doc.add_object(Object(7));
   ASSERT_TRUE(big.ok() && after.ok());
-  ASSERT_TRUE(doc.update_dictionary(2, 0, [&](Dictionary& d) {
-                   d.set("Big", Object(*big));
-                   d.set("After", Object(*after));
-                 }).ok());
+  ASSERT_TRUE(doc.update_dictionary(2, 0,
+                                    [&](Dictionary& d) {
+                                      d.set("Big", Object(*big));
+                                      d.set("After", Object(*after));
+                                    })
+                  .ok());
   const Document back = reload(save_ok(doc).bytes);
   // Catalog 1, pages 2, big 3, after 4; streams 5 (catalog, pages), 6 (big), 7 (after).
   EXPECT_EQ(back.xref_entry(1), XrefEntry::in_object_stream(5, 0));
@@ -279,8 +280,8 @@ TEST(FullSave, ModificationDateGoesIntoTheInformationDictionary) {
   back = reload(save_ok(load_ok(graph_pdf()), options).bytes);
   EXPECT_EQ(dict_of(back, 2), "<</Producer (test)/ModDate (D:20240102030405Z)>>");
   // An /Info that is no dictionary only costs the date.
-  const Document odd = load_ok(simple_pdf(std::string(test::kCatalogAndPages) + "3 0 obj\n[1]\nendobj\n",
-                                          "/Size 4 /Root 1 0 R /Info 3 0 R"));
+  const Document odd = load_ok(
+      simple_pdf(std::string(test::kCatalogAndPages) + "3 0 obj\n[1]\nendobj\n", "/Size 4 /Root 1 0 R /Info 3 0 R"));
   back = reload(save_ok(odd, options).bytes);
   EXPECT_EQ(dict_of(back, 2), "[1]");
 }
@@ -321,9 +322,9 @@ TEST(FullSave, AnObjectThatReadsDifferentlyStopsTheSave) {
   const Document doc = load_ok(graph_pdf());
   DocumentSnapshot snapshot = doc.snapshot();
   // The walk saw object 1 as a stream, object 3 as present; now neither holds.
-  for (const detail::CollectedObject seen : {detail::CollectedObject{{1, 0}, true},
-                                             detail::CollectedObject{{7, 0}, false},
-                                             detail::CollectedObject{{40, 0}, false}}) {
+  for (const detail::CollectedObject seen :
+       {detail::CollectedObject{{1, 0}, true}, detail::CollectedObject{{7, 0}, false},
+        detail::CollectedObject{{40, 0}, false}}) {
     auto r = detail::reread_object(snapshot, seen);
     ASSERT_FALSE(r.ok()) << seen.id.number;
     EXPECT_EQ(test::syntax_message(r.error()),
@@ -345,8 +346,7 @@ TEST(XrefWriter, TableSplitsRowsIntoRunsOfConsecutiveNumbers) {
   base::ByteVec out;
   const detail::XrefRow rows[] = {{3, 120, 0, true}, {4, 7, 2, true}, {9, 0, 1, false}};
   detail::write_xref_table(out, rows, false);
-  EXPECT_EQ(as_text(out),
-            "xref\n3 2\n0000000120 00000 n \n0000000007 00002 n \n9 1\n0000000000 00001 f \n");
+  EXPECT_EQ(as_text(out), "xref\n3 2\n0000000120 00000 n \n0000000007 00002 n \n9 1\n0000000000 00001 f \n");
   out.clear();
   detail::write_xref_table(out, {}, false);
   EXPECT_EQ(as_text(out), "xref\n0 0\n");
@@ -373,12 +373,11 @@ TEST(XrefWriter, StreamRowsUseTheNarrowestWidthsAndPngUp) {
   EXPECT_TRUE(stream.dict.get("Type")->is_name("XRef"));
   auto rows = stream.decoded_content();
   ASSERT_TRUE(rows.ok());
-  const base::ByteVec expected = {
-      0, 0, 0, 0, 0xFF, 0xFF,     // 0: free, generation 65535 (a full save: no /Prev)
-      1, 0x01, 0x11, 0x70, 0, 0,  // 1: at 70000
-      2, 0, 0, 9, 0, 3,           // 2: member 3 of stream 9
-      0, 0, 0, 0, 0, 2,           // 5: free, generation 2
-      1, 0, 0, 110, 0, 0};        // 6: the stream itself
+  const base::ByteVec expected = {0, 0,    0,    0,    0xFF, 0xFF,  // 0: free, generation 65535 (a full save: no /Prev)
+                                  1, 0x01, 0x11, 0x70, 0,    0,     // 1: at 70000
+                                  2, 0,    0,    9,    0,    3,     // 2: member 3 of stream 9
+                                  0, 0,    0,    0,    0,    2,     // 5: free, generation 2
+                                  1, 0,    0,    110,  0,    0};    // 6: the stream itself
   EXPECT_EQ(*rows, expected);
 }
 

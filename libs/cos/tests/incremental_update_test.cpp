@@ -85,15 +85,17 @@ TEST(IncrementalUpdate, AFileEndingInAnXrefStreamGetsAnXrefStream) {
   const base::ByteVec saved = save_ok(load_ok(seven_objects("/Size 8 /Root 1 0 R /Extra 3 0 R"))).bytes;
   Document doc = reload(saved);
   const std::uint32_t size = doc.next_object_number();
-  doc.set_object(2, 0, Dictionary::from_iter({{"Type", Object::name("Pages")},
-                                              {"Kids", Object(Object::Array{})},
-                                              {"Count", Object(0)},
-                                              {"Edited", Object(true)}}));
+  doc.set_object(2, 0,
+                 Dictionary::from_iter({{"Type", Object::name("Pages")},
+                                        {"Kids", Object(Object::Array{})},
+                                        {"Count", Object(0)},
+                                        {"Edited", Object(true)}}));
   const SavedFile update = save_incremental_ok(doc);
   const Document back = reload(update.bytes);
   ASSERT_EQ(back.xref_offsets().size(), 2u);
   EXPECT_TRUE(back.xref_offsets().back().is_stream);
-  EXPECT_EQ(back.xref_offsets().back().offset, back.xref_entry(size)->position) << "the stream is numbered with the size";
+  EXPECT_EQ(back.xref_offsets().back().offset, back.xref_entry(size)->position)
+      << "the stream is numbered with the size";
   EXPECT_EQ(back.trailer().get_i64("Size"), size + 1);
   EXPECT_TRUE(back.object(2)->as_dict()->get("Edited")->as_bool().value_or(false));
   // Entries of the first section are still found through /Prev.
@@ -117,8 +119,8 @@ TEST(IncrementalUpdate, AnEmptyChangeTableStillAppendsAnUpdate) {
   const std::string file = seven_objects("/Size 8 /Root 1 0 R /ID [<01> <02>]");
   const std::string update = update_of(save_incremental_ok(load_ok(file)), file);
   const std::string prev = std::to_string(file.find("xref\n"));
-  EXPECT_EQ(update, "xref\n0 0\ntrailer\n<</Size 8/Root 1 0 R/ID [<01> <02>]/Prev " + prev +
-                        ">>\nstartxref\n" + std::to_string(file.size()) + "\n%%EOF\n");
+  EXPECT_EQ(update, "xref\n0 0\ntrailer\n<</Size 8/Root 1 0 R/ID [<01> <02>]/Prev " + prev + ">>\nstartxref\n" +
+                        std::to_string(file.size()) + "\n%%EOF\n");
 
   // In a file of the stream kind, the stream lists only itself.
   const base::ByteVec streamed = save_ok(load_ok(file)).bytes;
@@ -181,8 +183,8 @@ TEST(IncrementalUpdate, ModificationDateLandsInTheUpdate) {
   EXPECT_EQ(info->number, 8u);
   EXPECT_EQ(text_of(*back.object(8)), "<</ModDate (D:20240102030405Z)>>");
   // An existing /Info is rewritten with the date.
-  const Document with_info = reload(
-      save_incremental_ok(load_ok(seven_objects("/Size 8 /Root 1 0 R /Info 5 0 R")), options).bytes);
+  const Document with_info =
+      reload(save_incremental_ok(load_ok(seven_objects("/Size 8 /Root 1 0 R /Info 5 0 R")), options).bytes);
   EXPECT_EQ(text_of(*with_info.object(5)), "<</N 5/ModDate (D:20240102030405Z)>>");
 }
 

@@ -38,16 +38,15 @@ TEST_P(ParsesIndirect, IdAndObject) {
   EXPECT_EQ(serialize(r->object), c.canonical);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Objects, ParsesIndirect,
-    ::testing::Values(
-        IndirectCase{"7 0 obj 42 endobj", "7 0 R", "42"},
-        IndirectCase{"7 0 obj 42", "7 0 R", "42"},                   // endobj not required
-        IndirectCase{"7 0 obj xyz endobj", "7 0 R", "null"},         // unreadable but closed
-        IndirectCase{"4294967299 70000 obj 1", "4294967295 65535 R", "1"},
-        IndirectCase{" %c\n+7 +1 obj\n<</A 1>>\nendobj", "7 1 R", "<</A 1>>"},
-        IndirectCase{"7 0 obj [1 2] stream\nabc\nendstream", "7 0 R", "[1 2]"},
-        IndirectCase{"7 0 obj 1 0 R endobj", "7 0 R", "1 0 R"}));
+INSTANTIATE_TEST_SUITE_P(Objects, ParsesIndirect,
+                         ::testing::Values(IndirectCase{"7 0 obj 42 endobj", "7 0 R", "42"},
+                                           IndirectCase{"7 0 obj 42", "7 0 R", "42"},  // endobj not required
+                                           IndirectCase{"7 0 obj xyz endobj", "7 0 R",
+                                                        "null"},  // unreadable but closed
+                                           IndirectCase{"4294967299 70000 obj 1", "4294967295 65535 R", "1"},
+                                           IndirectCase{" %c\n+7 +1 obj\n<</A 1>>\nendobj", "7 1 R", "<</A 1>>"},
+                                           IndirectCase{"7 0 obj [1 2] stream\nabc\nendstream", "7 0 R", "[1 2]"},
+                                           IndirectCase{"7 0 obj 1 0 R endobj", "7 0 R", "1 0 R"}));
 
 struct IndirectFail {
   std::string input;
@@ -67,18 +66,17 @@ TEST_P(FailsIndirect, MessageAndOffset) {
   EXPECT_EQ(r.error(), Error(Error::Syntax{c.message, c.offset}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Errors, FailsIndirect,
-    ::testing::Values(
-        IndirectFail{"7 0 obj endobj", 0, "unexpected keyword endobj", 8},
-        IndirectFail{"7 0 objx", 0, "expected 'obj'", 4},
-        IndirectFail{"xx x 0 obj", 3, "expected object header", 3},
-        IndirectFail{"7 -1 obj 1", 0, "expected object header", 0},
-        IndirectFail{"7 ++1 obj 1", 0, "expected object header", 0},
-        IndirectFail{"99999999999999999999 0 obj 1", 0, "expected object header", 0},
-        IndirectFail{"7 0", 0, "expected 'obj'", 3},
-        IndirectFail{"7 0 obj (abc", 0, "unterminated string", 12},
-        IndirectFail{"7 0 obj <</Length 3>> stream\r\nabc", 0, "stream without endstream", 30}));
+INSTANTIATE_TEST_SUITE_P(Errors, FailsIndirect,
+                         ::testing::Values(IndirectFail{"7 0 obj endobj", 0, "unexpected keyword endobj", 8},
+                                           IndirectFail{"7 0 objx", 0, "expected 'obj'", 4},
+                                           IndirectFail{"xx x 0 obj", 3, "expected object header", 3},
+                                           IndirectFail{"7 -1 obj 1", 0, "expected object header", 0},
+                                           IndirectFail{"7 ++1 obj 1", 0, "expected object header", 0},
+                                           IndirectFail{"99999999999999999999 0 obj 1", 0, "expected object header", 0},
+                                           IndirectFail{"7 0", 0, "expected 'obj'", 3},
+                                           IndirectFail{"7 0 obj (abc", 0, "unterminated string", 12},
+                                           IndirectFail{"7 0 obj <</Length 3>> stream\r\nabc", 0,
+                                                        "stream without endstream", 30}));
 
 std::string stream_object(const std::string& length, const std::string& body) {
   return "7 0 obj\n<</Length " + length + ">>\nstream" + body + "endstream\nendobj\n";
@@ -105,21 +103,20 @@ TEST_P(ReadsStreamData, DataAndLength) {
   EXPECT_EQ(s->dict.get_i64(names::kLength), static_cast<std::int64_t>(c.data.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, ReadsStreamData,
-    ::testing::Values(
-        StreamCase{"5", "\r\nhello\r\n", "hello"},      // declared length fits
-        StreamCase{"3", "\r\nhello\r\n", "hello"},      // wrong length: search
-        StreamCase{"999", "\r\nhello\r\n", "hello"},    // past the end: search
-        StreamCase{"-1", "\nhello\n", "hello"},
-        StreamCase{"5.0", "\nhello\n", "hello"},        // a Real is no length
-        StreamCase{"/X", "\nhello\n", "hello"},
-        StreamCase{"7", "\r\nhello\r\n", "hello\r\n"},  // declared length keeps CR LF
-        StreamCase{"0", "\n\n", ""},
-        StreamCase{"99", "\nab\n\rcd\n\r", "ab\n\rcd\n"},  // LF CR: only the CR goes
-        StreamCase{"99", "\nhi", "hi"},                  // nothing before endstream
-        StreamCase{"99", " \nhi\n", " \nhi"},            // data starts at the space
-        StreamCase{"99", "\rhi\r", "hi"}));
+INSTANTIATE_TEST_SUITE_P(Streams, ReadsStreamData,
+                         ::testing::Values(StreamCase{"5", "\r\nhello\r\n", "hello"},    // declared length fits
+                                           StreamCase{"3", "\r\nhello\r\n", "hello"},    // wrong length: search
+                                           StreamCase{"999", "\r\nhello\r\n", "hello"},  // past the end: search
+                                           StreamCase{"-1", "\nhello\n", "hello"},
+                                           StreamCase{"5.0", "\nhello\n", "hello"},  // a Real is no length
+                                           StreamCase{"/X", "\nhello\n", "hello"},
+                                           StreamCase{"7", "\r\nhello\r\n",
+                                                      "hello\r\n"},  // declared length keeps CR LF
+                                           StreamCase{"0", "\n\n", ""},
+                                           StreamCase{"99", "\nab\n\rcd\n\r", "ab\n\rcd\n"},  // LF CR: only the CR goes
+                                           StreamCase{"99", "\nhi", "hi"},        // nothing before endstream
+                                           StreamCase{"99", " \nhi\n", " \nhi"},  // data starts at the space
+                                           StreamCase{"99", "\rhi\r", "hi"}));
 
 TEST(IndirectObject, StreamLengthFromResolver) {
   const std::string text = stream_object("9 0 R", "\r\nhello\r\n");

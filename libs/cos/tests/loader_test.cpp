@@ -43,8 +43,11 @@ TEST(Loader, HeaderAndVersion) {
   const Case cases[] = {
       {"%PDF-1.6\n", "1.6", 0},
       {std::string(100, 'z') + "%PDF-2.0\n", "2.0", 100},
-      {"%PDF- 1.5\n", "1.", 0},       // trimmed after three bytes
-      {"%PDF-\xff\x31\x32\n", "\xEF\xBF\xBD" "12", 0},  // invalid UTF-8 replaced
+      {"%PDF- 1.5\n", "1.", 0},  // trimmed after three bytes
+      {"%PDF-\xff\x31\x32\n",
+       "\xEF\xBF\xBD"
+       "12",
+       0},                      // invalid UTF-8 replaced
       {"%PDF-1\n", "1\n1", 0},  // the next line starts with "1 0 obj"
   };
   for (const Case& c : cases) {
@@ -66,8 +69,9 @@ TEST(Loader, FileEndingRightAfterTheVersion) {
 
 TEST(Loader, HeaderMustLieInTheFirst1024Bytes) {
   // "%PDF-" from byte 1020 ends past the window.
-  const std::string objects = "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
-                              "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+  const std::string objects =
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
   std::string pdf = "%" + std::string(1018, 'x') + "\n%PDF-1.7\n" + objects;
   const Document doc = load_ok(pdf);
   EXPECT_EQ(doc.version(), "1.4");
@@ -95,11 +99,12 @@ TEST(Loader, ChainWithoutACatalogIsRepaired) {
     const char* root_object;
     std::uint32_t repaired_root;  // the trailer's /Root counts when it names any dictionary
   };
-  for (const Case c : {Case{"[1 2]", 2}, Case{"<< /Type /Other >>", 1}, Case{"<< /Length 0 >>\nstream\n\nendstream", 2}}) {
+  for (const Case c :
+       {Case{"[1 2]", 2}, Case{"<< /Type /Other >>", 1}, Case{"<< /Length 0 >>\nstream\n\nendstream", 2}}) {
     const std::string root = c.root_object;
     const std::string pdf = simple_pdf("1 0 obj\n" + std::string(root) + "\nendobj\n" +
-                                       "2 0 obj\n<< /Type /Catalog /Pages 3 0 R >>\nendobj\n"
-                                       "3 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n",
+                                           "2 0 obj\n<< /Type /Catalog /Pages 3 0 R >>\nendobj\n"
+                                           "3 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n",
                                        "/Size 4 /Root 1 0 R");
     const Document doc = load_ok(pdf);
     EXPECT_THAT(doc.warnings(),
@@ -155,15 +160,16 @@ TEST(Loader, NextObjectNumber) {
     std::uint32_t next;
   };
   // Objects 1 to 3 are in the map.
-  const Case cases[] = {{"/Size 10", 10}, {"/Size 3", 4}, {"/Size -5", 4}, {"", 4}, {"/Size 4294967296", 4},
-                        {"/Size 7.0", 7}};
+  const Case cases[] = {{"/Size 10", 10}, {"/Size 3", 4},          {"/Size -5", 4},
+                        {"", 4},          {"/Size 4294967296", 4}, {"/Size 7.0", 7}};
   for (const Case& c : cases) {
-    const std::string pdf = simple_pdf(std::string(test::kCatalogAndPages) + "3 0 obj\n1\nendobj\n",
-                                       std::string("/Root 1 0 R ") + c.size);
+    const std::string pdf =
+        simple_pdf(std::string(test::kCatalogAndPages) + "3 0 obj\n1\nendobj\n", std::string("/Root 1 0 R ") + c.size);
     EXPECT_EQ(load_ok(pdf).next_object_number(), c.next) << c.size;
   }
   // The highest object number in the map decides when /Size is smaller.
-  const std::string pdf = simple_pdf(std::string(test::kCatalogAndPages) + "7 0 obj\n1\nendobj\n", "/Root 1 0 R /Size 3");
+  const std::string pdf =
+      simple_pdf(std::string(test::kCatalogAndPages) + "7 0 obj\n1\nendobj\n", "/Root 1 0 R /Size 3");
   EXPECT_EQ(load_ok(pdf).next_object_number(), 8u);
 }
 
@@ -207,10 +213,9 @@ TEST(Loader, NewDocument) {
   EXPECT_TRUE(doc.data()->empty());
   EXPECT_EQ(doc.trailer().len(), 1u);
   EXPECT_EQ(doc.root_id(), (ObjectId{2, 0}));
-  EXPECT_EQ(test::text_of(*doc.object(1)), test::text_of(Object(Dictionary::from_iter(
-                                                 {{"Type", Object::name("Pages")},
-                                                  {"Kids", Object(Object::Array{})},
-                                                  {"Count", Object(0)}}))));
+  EXPECT_EQ(test::text_of(*doc.object(1)),
+            test::text_of(Object(Dictionary::from_iter(
+                {{"Type", Object::name("Pages")}, {"Kids", Object(Object::Array{})}, {"Count", Object(0)}}))));
   EXPECT_EQ(doc.object(2)->as_dict()->get_reference("Pages"), (ObjectId{1, 0}));
   EXPECT_TRUE(doc.has_catalog());
   EXPECT_EQ(doc.object_numbers(), (std::vector<std::uint32_t>{1, 2}));

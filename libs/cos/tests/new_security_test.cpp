@@ -224,7 +224,8 @@ const Method kMethods[] = {
 class WrittenWith : public ::testing::TestWithParam<Method> {
  protected:
   void SetUp() override {
-    if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext")) GTEST_SKIP() << "qpdf or pdftotext missing";
+    if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext"))
+      GTEST_SKIP() << "qpdf or pdftotext missing";
   }
 
   // The plain file with new security, saved in both layouts.

@@ -35,93 +35,72 @@ TEST_P(ParsesObject, KindTextAndPosition) {
 }
 
 using K = Object::Kind;
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, ParsesObject,
-    ::testing::Values(
-        ParseCase{"42", K::Integer, "42", 2},
-        ParseCase{"+42", K::Integer, "42", 3},       // leading plus signs dropped
-        ParseCase{"++42", K::Integer, "42", 4},
-        ParseCase{"-0", K::Integer, "0", 2},
-        ParseCase{".5", K::Real, "0.5", 2},
-        ParseCase{"-.5", K::Real, "-0.5", 3},
-        ParseCase{"5.", K::Real, "5", 2},
-        ParseCase{"+.5", K::Real, "0.5", 3},
-        ParseCase{"--3.5", K::Real, "-3.5", 5},     // first "--" becomes "-"
-        ParseCase{"1.5.6", K::Real, "1.5", 5},      // longest parsable prefix
-        ParseCase{"3.-4", K::Real, "3", 4},
-        ParseCase{".", K::Real, "0", 1},            // nothing parses: 0.0
-        ParseCase{"-.", K::Real, "0", 2},
-        ParseCase{"1e5", K::Real, "100000", 3},
-        ParseCase{"9223372036854775808", K::Real, "9223372036854775808", 19},
-        ParseCase{"-9223372036854775808", K::Integer, "-9223372036854775808", 20},
-        ParseCase{"+inf", K::Real, "0", 4},         // infinity, written as 0
-        ParseCase{"1.5e400", K::Real, "0", 7},      // overflow reads as infinity
-        ParseCase{"0.000001", K::Real, "0.000001", 8},
-        ParseCase{"12 ", K::Integer, "12", 2},
-        ParseCase{"12/A", K::Integer, "12", 2}));
+INSTANTIATE_TEST_SUITE_P(Numbers, ParsesObject,
+                         ::testing::Values(ParseCase{"42", K::Integer, "42", 2},
+                                           ParseCase{"+42", K::Integer, "42", 3},  // leading plus signs dropped
+                                           ParseCase{"++42", K::Integer, "42", 4}, ParseCase{"-0", K::Integer, "0", 2},
+                                           ParseCase{".5", K::Real, "0.5", 2}, ParseCase{"-.5", K::Real, "-0.5", 3},
+                                           ParseCase{"5.", K::Real, "5", 2}, ParseCase{"+.5", K::Real, "0.5", 3},
+                                           ParseCase{"--3.5", K::Real, "-3.5", 5},  // first "--" becomes "-"
+                                           ParseCase{"1.5.6", K::Real, "1.5", 5},   // longest parsable prefix
+                                           ParseCase{"3.-4", K::Real, "3", 4},
+                                           ParseCase{".", K::Real, "0", 1},  // nothing parses: 0.0
+                                           ParseCase{"-.", K::Real, "0", 2}, ParseCase{"1e5", K::Real, "100000", 3},
+                                           ParseCase{"9223372036854775808", K::Real, "9223372036854775808", 19},
+                                           ParseCase{"-9223372036854775808", K::Integer, "-9223372036854775808", 20},
+                                           ParseCase{"+inf", K::Real, "0", 4},     // infinity, written as 0
+                                           ParseCase{"1.5e400", K::Real, "0", 7},  // overflow reads as infinity
+                                           ParseCase{"0.000001", K::Real, "0.000001", 8},
+                                           ParseCase{"12 ", K::Integer, "12", 2},
+                                           ParseCase{"12/A", K::Integer, "12", 2}));
 
 INSTANTIATE_TEST_SUITE_P(
     References, ParsesObject,
-    ::testing::Values(
-        ParseCase{"12 0 R", K::Reference, "12 0 R", 6},
-        ParseCase{"12 0 RG", K::Integer, "12", 2},          // R glued to G: pos back before 0
-        ParseCase{"12 70000 R", K::Reference, "12 65535 R", 10},
-        ParseCase{"12 99999999999 R", K::Reference, "12 0 R", 16},
-        ParseCase{"-1 0 R", K::Integer, "-1", 2},
-        ParseCase{"4294967296 0 R", K::Integer, "4294967296", 10},
-        ParseCase{"4294967295 0 R", K::Reference, "4294967295 0 R", 14},
-        ParseCase{"12 +0 R", K::Integer, "12", 2},
-        ParseCase{"12 0 %c\nR", K::Reference, "12 0 R", 9},
-        ParseCase{"12.0 0 R", K::Real, "12", 4},
-        ParseCase{"12 0", K::Integer, "12", 2}));
+    ::testing::Values(ParseCase{"12 0 R", K::Reference, "12 0 R", 6},
+                      ParseCase{"12 0 RG", K::Integer, "12", 2},  // R glued to G: pos back before 0
+                      ParseCase{"12 70000 R", K::Reference, "12 65535 R", 10},
+                      ParseCase{"12 99999999999 R", K::Reference, "12 0 R", 16},
+                      ParseCase{"-1 0 R", K::Integer, "-1", 2},
+                      ParseCase{"4294967296 0 R", K::Integer, "4294967296", 10},
+                      ParseCase{"4294967295 0 R", K::Reference, "4294967295 0 R", 14},
+                      ParseCase{"12 +0 R", K::Integer, "12", 2}, ParseCase{"12 0 %c\nR", K::Reference, "12 0 R", 9},
+                      ParseCase{"12.0 0 R", K::Real, "12", 4}, ParseCase{"12 0", K::Integer, "12", 2}));
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, ParsesObject,
     ::testing::Values(
-        ParseCase{"(a(b)c)", K::String, "(a\\(b\\)c)", 7},
-        ParseCase{"(a\\)b)", K::String, "(a\\)b)", 6},
-        ParseCase{"(\\101)", K::String, "(A)", 6},
-        ParseCase{"(\\0053)", K::String, "<0533>", 7},      // 0x05 then '3'
-        ParseCase{"(\\777)", K::String, "<FF>", 6},
-        ParseCase{"(\\400)", K::String, "<00>", 6},         // low eight bits
-        ParseCase{"(\\q)", K::String, "(q)", 4},
-        ParseCase{"(a\\\nb)", K::String, "(ab)", 6},       // line continuation
+        ParseCase{"(a(b)c)", K::String, "(a\\(b\\)c)", 7}, ParseCase{"(a\\)b)", K::String, "(a\\)b)", 6},
+        ParseCase{"(\\101)", K::String, "(A)", 6}, ParseCase{"(\\0053)", K::String, "<0533>", 7},  // 0x05 then '3'
+        ParseCase{"(\\777)", K::String, "<FF>", 6}, ParseCase{"(\\400)", K::String, "<00>", 6},    // low eight bits
+        ParseCase{"(\\q)", K::String, "(q)", 4}, ParseCase{"(a\\\nb)", K::String, "(ab)", 6},      // line continuation
         ParseCase{"(a\\\r\nb)", K::String, "(ab)", 7},
-        ParseCase{"(a\r\nb)", K::String, "(a\\nb)", 6},    // CR LF becomes LF
-        ParseCase{"(a\rb)", K::String, "(a\\nb)", 5},
-        ParseCase{"(\\n\\r\\t\\b\\f)", K::String, "<0A0D09080C>", 12},
+        ParseCase{"(a\r\nb)", K::String, "(a\\nb)", 6},  // CR LF becomes LF
+        ParseCase{"(a\rb)", K::String, "(a\\nb)", 5}, ParseCase{"(\\n\\r\\t\\b\\f)", K::String, "<0A0D09080C>", 12},
         ParseCase{"(abcdefgh\\n\\r\\t\\b\\f)", K::String, "(abcdefgh\\n\\r\\t\\b\\f)", 20},
-        ParseCase{"()", K::String, "()", 2},
-        ParseCase{"<48 65 6C>", K::String, "<48656C>", 10},
-        ParseCase{"<486>", K::String, "<4860>", 5},        // odd count padded
-        ParseCase{"<>", K::String, "<>", 2},
-        ParseCase{"<4a6B>", K::String, "<4A6B>", 6}));
+        ParseCase{"()", K::String, "()", 2}, ParseCase{"<48 65 6C>", K::String, "<48656C>", 10},
+        ParseCase{"<486>", K::String, "<4860>", 5},  // odd count padded
+        ParseCase{"<>", K::String, "<>", 2}, ParseCase{"<4a6B>", K::String, "<4A6B>", 6}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ParsesObject,
-    ::testing::Values(
-        ParseCase{"/A#20B", K::Name, "/A#20B", 6},
-        ParseCase{"/A#2G", K::Name, "/A#232G", 5},   // not an escape: '#' kept
-        ParseCase{"/A#2", K::Name, "/A#232", 4},
-        ParseCase{"/ x", K::Name, "/", 1},            // empty name
-        ParseCase{"/Type/Page", K::Name, "/Type", 5},
-        ParseCase{"/\xE9t\xE9", K::Name, "/#E9t#E9", 4}));
+INSTANTIATE_TEST_SUITE_P(Names, ParsesObject,
+                         ::testing::Values(ParseCase{"/A#20B", K::Name, "/A#20B", 6},
+                                           ParseCase{"/A#2G", K::Name, "/A#232G", 5},  // not an escape: '#' kept
+                                           ParseCase{"/A#2", K::Name, "/A#232", 4},
+                                           ParseCase{"/ x", K::Name, "/", 1},  // empty name
+                                           ParseCase{"/Type/Page", K::Name, "/Type", 5},
+                                           ParseCase{"/\xE9t\xE9", K::Name, "/#E9t#E9", 4}));
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, ParsesObject,
-    ::testing::Values(
-        ParseCase{"<< /A 1 /B >>", K::Dictionary, "<</A 1/B null>>", 13},
-        ParseCase{"<< /A 1 2 /B 3 >>", K::Dictionary, "<</A 1/B 3>>", 17},
-        ParseCase{"<< /A 1 /A 2 >>", K::Dictionary, "<</A 2>>", 15},
-        ParseCase{"<< 1 /A 2 >>", K::Dictionary, "<</A 2>>", 12},
-        ParseCase{"<< > /A 2 >>", K::Dictionary, "<</A 2>>", 12},   // stray byte skipped
-        ParseCase{"<</A 1 0 R/B[1 2.5]>>", K::Dictionary, "<</A 1 0 R/B [1 2.5]>>", 21},
-        ParseCase{"<<>>", K::Dictionary, "<<>>", 4},
-        ParseCase{"[1 /N ()]", K::Array, "[1 /N ()]", 9},
-        ParseCase{"[]", K::Array, "[]", 2},
-        ParseCase{"[1 0 R 2]", K::Array, "[1 0 R 2]", 9},
-        ParseCase{"[%c\n true false null]", K::Array, "[true false null]", 21},
-        ParseCase{"  % comment\n null", K::Null, "null", 17}));
+    ::testing::Values(ParseCase{"<< /A 1 /B >>", K::Dictionary, "<</A 1/B null>>", 13},
+                      ParseCase{"<< /A 1 2 /B 3 >>", K::Dictionary, "<</A 1/B 3>>", 17},
+                      ParseCase{"<< /A 1 /A 2 >>", K::Dictionary, "<</A 2>>", 15},
+                      ParseCase{"<< 1 /A 2 >>", K::Dictionary, "<</A 2>>", 12},
+                      ParseCase{"<< > /A 2 >>", K::Dictionary, "<</A 2>>", 12},  // stray byte skipped
+                      ParseCase{"<</A 1 0 R/B[1 2.5]>>", K::Dictionary, "<</A 1 0 R/B [1 2.5]>>", 21},
+                      ParseCase{"<<>>", K::Dictionary, "<<>>", 4}, ParseCase{"[1 /N ()]", K::Array, "[1 /N ()]", 9},
+                      ParseCase{"[]", K::Array, "[]", 2}, ParseCase{"[1 0 R 2]", K::Array, "[1 0 R 2]", 9},
+                      ParseCase{"[%c\n true false null]", K::Array, "[true false null]", 21},
+                      ParseCase{"  % comment\n null", K::Null, "null", 17}));
 
 struct FailCase {
   std::string input;
@@ -146,28 +125,18 @@ TEST_P(FailsToParse, MessageOffsetAndPosition) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, FailsToParse,
     ::testing::Values(
-        FailCase{"", "unexpected end of data", 0, 0},
-        FailCase{"  % only a comment", "unexpected end of data", 18, 18},
-        FailCase{"--3", "bad number --3", 0, 3},
-        FailCase{"12abc", "bad number 12abc", 0, 5},
-        FailCase{"0x10", "bad number 0x10", 0, 4},
-        FailCase{"1_000", "bad number 1_000", 0, 5},
-        FailCase{" 1\xFF", "bad number", 3, 3},          // not UTF-8: after the token
-        FailCase{"nul", "unexpected keyword nul", 0, 3},
-        FailCase{"True", "unexpected keyword True", 0, 4},
+        FailCase{"", "unexpected end of data", 0, 0}, FailCase{"  % only a comment", "unexpected end of data", 18, 18},
+        FailCase{"--3", "bad number --3", 0, 3}, FailCase{"12abc", "bad number 12abc", 0, 5},
+        FailCase{"0x10", "bad number 0x10", 0, 4}, FailCase{"1_000", "bad number 1_000", 0, 5},
+        FailCase{" 1\xFF", "bad number", 3, 3},  // not UTF-8: after the token
+        FailCase{"nul", "unexpected keyword nul", 0, 3}, FailCase{"True", "unexpected keyword True", 0, 4},
         FailCase{" endobj x", "unexpected keyword endobj", 1, 7},
-        FailCase{"a\xFF", "unexpected keyword a\xEF\xBF\xBD", 0, 2},
-        FailCase{")", "unexpected byte 0x29", 0, 1},
-        FailCase{" }", "unexpected byte 0x7d", 1, 2},
-        FailCase{"(a", "unterminated string", 2, 2},
-        FailCase{"(a\\", "unterminated string", 3, 3},
-        FailCase{"<48", "unterminated hex string", 3, 3},
-        FailCase{"<4G>", "invalid hex digit", 3, 3},
-        FailCase{"<4%>", "invalid hex digit", 3, 3},
-        FailCase{"[1 2", "unterminated array", 4, 4},
-        FailCase{"[1 ) 2]", "unexpected byte 0x29", 3, 4},
-        FailCase{"<< /A 1", "unterminated dictionary", 7, 7},
-        FailCase{"<< /A", "unexpected end of data", 5, 5},
+        FailCase{"a\xFF", "unexpected keyword a\xEF\xBF\xBD", 0, 2}, FailCase{")", "unexpected byte 0x29", 0, 1},
+        FailCase{" }", "unexpected byte 0x7d", 1, 2}, FailCase{"(a", "unterminated string", 2, 2},
+        FailCase{"(a\\", "unterminated string", 3, 3}, FailCase{"<48", "unterminated hex string", 3, 3},
+        FailCase{"<4G>", "invalid hex digit", 3, 3}, FailCase{"<4%>", "invalid hex digit", 3, 3},
+        FailCase{"[1 2", "unterminated array", 4, 4}, FailCase{"[1 ) 2]", "unexpected byte 0x29", 3, 4},
+        FailCase{"<< /A 1", "unterminated dictionary", 7, 7}, FailCase{"<< /A", "unexpected end of data", 5, 5},
         FailCase{"<< /A ) >>", "unexpected byte 0x29", 6, 7}));
 
 TEST(ObjectParser, PrimitivesLeavePositionAfterWhatTheyConsume) {
@@ -208,8 +177,8 @@ TEST(ObjectParser, RealsKeepTheirValue) {
     std::string input;
     double value;
   };
-  const Row rows[] = {{"-.5", -0.5}, {"1e5", 100000.0}, {"2.5e-3", 0.0025}, {"1e-400", 0.0},
-                      {"0.1", 0.1}, {"123456789.123456789", 123456789.123456789}};
+  const Row rows[] = {{"-.5", -0.5},   {"1e5", 100000.0}, {"2.5e-3", 0.0025},
+                      {"1e-400", 0.0}, {"0.1", 0.1},      {"123456789.123456789", 123456789.123456789}};
   for (const Row& row : rows) {
     ObjectParser parser(base::as_bytes(row.input));
     auto r = parser.parse_object();

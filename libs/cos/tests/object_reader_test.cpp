@@ -43,8 +43,8 @@ TEST(ObjectReader, AbsentAndFreeNumbersReadAsNull) {
 }
 
 TEST(ObjectReader, ShiftedOffsetIsTriedWhenBytesPrecedeTheHeader) {
-  const std::string pdf = "abc" + simple_pdf(std::string(test::kCatalogAndPages) + "3 0 obj\n(three)\nendobj\n",
-                                             "/Size 4 /Root 1 0 R");
+  const std::string pdf =
+      "abc" + simple_pdf(std::string(test::kCatalogAndPages) + "3 0 obj\n(three)\nendobj\n", "/Size 4 /Root 1 0 R");
   const Document doc = load_ok(pdf);
   EXPECT_EQ(doc.header_offset(), 3u);
   EXPECT_EQ(string_of(doc, 3), "three");
@@ -108,8 +108,7 @@ TEST(ObjectReader, ObjectStreamMembers) {
 TEST(ObjectReader, ObjectStreamMembersAreFoundByNumberWhenTheIndexIsWrong) {
   // The rows give 21 the index of 22, 22 an index past the end, and list 23,
   // which the stream does not hold.
-  const std::string pdf =
-      stream_pdf(test::object_stream(20, {{21, "(a)"}, {22, "(b)"}}) + "%objstm 20: 21 21 22 23\n");
+  const std::string pdf = stream_pdf(test::object_stream(20, {{21, "(a)"}, {22, "(b)"}}) + "%objstm 20: 21 21 22 23\n");
   const Document doc = load_ok(pdf);
   EXPECT_EQ(doc.xref().at(21).position, 1u);
   EXPECT_EQ(doc.xref().at(22).position, 2u);
@@ -139,9 +138,9 @@ TEST(ObjectReader, ObjectStreamNegativeFirstCountsAsZero) {
 TEST(ObjectReader, ObjectStreamFailures) {
   // A container that is not a stream, and a member past the data.
   const std::string data = "21 500 ";
-  const std::string pdf = stream_pdf("%objstm 20: 21\n20 0 obj\n<< /Type /ObjStm /N 1 /First 7 /Length " +
-                                     std::to_string(data.size()) + " >>\nstream\n" + data +
-                                     "\nendstream\nendobj\n%objstm 2: 30\n");
+  const std::string pdf =
+      stream_pdf("%objstm 20: 21\n20 0 obj\n<< /Type /ObjStm /N 1 /First 7 /Length " + std::to_string(data.size()) +
+                 " >>\nstream\n" + data + "\nendstream\nendobj\n%objstm 2: 30\n");
   const Document doc = load_ok(pdf);
   EXPECT_EQ(syntax_message(doc.try_object(21).error()), "unexpected end of data");
   EXPECT_EQ(doc.try_object(30).error(), Error(Error::MissingObject{2}));
@@ -173,8 +172,8 @@ TEST(ObjectReader, NestingBeyond32LoadsStopsWithoutFailingTheOuterRead) {
   // refused, those lengths come from endstream, and every stream reads.
   std::string body(test::kCatalogAndPages);
   for (int n = 10; n < 50; ++n) {
-    body += std::to_string(n) + " 0 obj\n<< /Length " + std::to_string(n + 1) +
-            " 0 R >>\nstream\nabc\nendstream\nendobj\n";
+    body +=
+        std::to_string(n) + " 0 obj\n<< /Length " + std::to_string(n + 1) + " 0 R >>\nstream\nabc\nendstream\nendobj\n";
   }
   body += "50 0 obj\n3\nendobj\n";
   const Document doc = load_ok(simple_pdf(body, "/Size 51 /Root 1 0 R"));
@@ -182,8 +181,8 @@ TEST(ObjectReader, NestingBeyond32LoadsStopsWithoutFailingTheOuterRead) {
 }
 
 TEST(ObjectReader, ChangeTableComesFirst) {
-  Document doc = load_ok(simple_pdf(std::string(test::kCatalogAndPages) + "3 0 obj\n(file)\nendobj\n",
-                                    "/Size 4 /Root 1 0 R"));
+  Document doc =
+      load_ok(simple_pdf(std::string(test::kCatalogAndPages) + "3 0 obj\n(file)\nendobj\n", "/Size 4 /Root 1 0 R"));
   EXPECT_EQ(string_of(doc, 3), "file");  // now cached
   doc.set_object(3, 0, Object(PdfString::literal("edited")));
   EXPECT_EQ(string_of(doc, 3), "edited");
@@ -226,7 +225,8 @@ TEST(ObjectReader, ObjectStreamClaimingMillionsOfMembersReservesOnlyWhatItsDataH
 // search. Rescanning the file for each would cost objects x file size.
 std::string misplaced_objects_pdf(int count, bool broken_tail) {
   std::string body(test::kCatalogAndPages);
-  for (int n = 3; n < 3 + count; ++n) body += std::to_string(n) + " 0 obj\n(object " + std::to_string(n) + ")\nendobj\n";
+  for (int n = 3; n < 3 + count; ++n)
+    body += std::to_string(n) + " 0 obj\n(object " + std::to_string(n) + ")\nendobj\n";
   if (broken_tail) {
     // Headers whose dictionaries run to the end of the file.
     for (int n = 3 + count; n < 3 + 2 * count; ++n) body += std::to_string(n) + " 0 obj\n<< /A (\n";
@@ -237,7 +237,8 @@ std::string misplaced_objects_pdf(int count, bool broken_tail) {
   pdf += test::template_detail::pad10(pdf.find("2 0 obj")) + " 00000 n\r\n";
   for (int n = 3; n < size; ++n) pdf += "0000000009 00000 n\r\n";  // all at object 1
   const auto table = pdf.find("xref\n0 ");
-  pdf += "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+  pdf += "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(table) +
+         "\n%%EOF\n";
   return pdf;
 }
 

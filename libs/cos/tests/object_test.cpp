@@ -59,9 +59,16 @@ TEST(Object, AccessorsAnswerOnlyForTheirKind) {
 }
 
 TEST(Object, KindsFollowTheVariantOrder) {
-  const std::vector<Object> objects = {
-      Object(), Object(true), Object(1), Object(1.5), Object(PdfString::literal("s")),
-      name("n"), Object(Object::Array{}), Object(Dictionary{}), Object(Stream{}), Object(ObjectId{1, 0})};
+  const std::vector<Object> objects = {Object(),
+                                       Object(true),
+                                       Object(1),
+                                       Object(1.5),
+                                       Object(PdfString::literal("s")),
+                                       name("n"),
+                                       Object(Object::Array{}),
+                                       Object(Dictionary{}),
+                                       Object(Stream{}),
+                                       Object(ObjectId{1, 0})};
   for (std::size_t i = 0; i < objects.size(); ++i) {
     EXPECT_EQ(static_cast<std::size_t>(objects[i].kind()), i);
     EXPECT_EQ(objects[i].value().index(), i);
@@ -69,9 +76,8 @@ TEST(Object, KindsFollowTheVariantOrder) {
 }
 
 TEST(Object, CopyIsDeepButStreamDataIsShared) {
-  Object original(Dictionary::from_iter(
-      {{"Kids", Object(Object::Array{Object(ObjectId{2, 0})})},
-       {"S", Object(Stream(Dictionary{}, base::ByteVec{9, 9}))}}));
+  Object original(Dictionary::from_iter({{"Kids", Object(Object::Array{Object(ObjectId{2, 0})})},
+                                         {"S", Object(Stream(Dictionary{}, base::ByteVec{9, 9}))}}));
   Object copy = original.clone();
   EXPECT_EQ(copy, original);
   copy.as_dict_mut()->get_mut("Kids")->as_array_mut()->push_back(Object(3));
@@ -202,7 +208,9 @@ TEST(PdfString, FromTextChoosesAsciiOrUtf16) {
   };
   const Row rows[] = {
       {"Hello", {0x48, 0x65, 0x6C, 0x6C, 0x6F}},
-      {"Stra\xC3\x9F" "e", {0xFE, 0xFF, 0x00, 0x53, 0x00, 0x74, 0x00, 0x72, 0x00, 0x61, 0x00, 0xDF, 0x00, 0x65}},
+      {"Stra\xC3\x9F"
+       "e",
+       {0xFE, 0xFF, 0x00, 0x53, 0x00, 0x74, 0x00, 0x72, 0x00, 0x61, 0x00, 0xDF, 0x00, 0x65}},
       {"\xF0\x9F\x98\x80", {0xFE, 0xFF, 0xD8, 0x3D, 0xDE, 0x00}},
       {"a\tb\r\n", {'a', '\t', 'b', '\r', '\n'}},
       {"\x07", {0xFE, 0xFF, 0x00, 0x07}},
@@ -223,19 +231,23 @@ TEST(PdfString, ToTextDecodesEveryForm) {
   };
   const Row rows[] = {
       {{0xFE, 0xFF}, ""},
-      {{0xFE, 0xFF, 0x00, 0x41, 0x00}, "A"},                      // odd byte ignored
-      {{0xFE, 0xFF, 0xD8, 0x00}, "\xEF\xBF\xBD"},                 // lone surrogate
-      {{0xFE, 0xFF, 0xDC, 0x00, 0x00, 0x41}, "\xEF\xBF\xBD" "A"},
+      {{0xFE, 0xFF, 0x00, 0x41, 0x00}, "A"},       // odd byte ignored
+      {{0xFE, 0xFF, 0xD8, 0x00}, "\xEF\xBF\xBD"},  // lone surrogate
+      {{0xFE, 0xFF, 0xDC, 0x00, 0x00, 0x41},
+       "\xEF\xBF\xBD"
+       "A"},
       {{0xFE, 0xFF, 0xD8, 0x3D, 0xDE, 0x00}, "\xF0\x9F\x98\x80"},
       {{0xEF, 0xBB, 0xBF, 0x41}, "A"},
       {{0xEF, 0xBB, 0xBF, 0x41, 0xFF}, "A\xEF\xBF\xBD"},
-      {{0xC3, 0xA9}, "\xC3\xA9"},                                 // UTF-8 without a mark
-      {{0xE9}, "\xC3\xA9"},                                       // PDFDocEncoding
-      {{0x18, 0x41}, "\xCB\x98" "A"},
+      {{0xC3, 0xA9}, "\xC3\xA9"},  // UTF-8 without a mark
+      {{0xE9}, "\xC3\xA9"},        // PDFDocEncoding
+      {{0x18, 0x41},
+       "\xCB\x98"
+       "A"},
       {{0x80}, "\xE2\x80\xA2"},
       {{0x9F}, "\xEF\xBF\xBD"},
-      {{0xFE, 0xFF, 0xFE, 0xFF, 0x00, 0x41}, "A"},                // doubled mark
-      {{0xFE, 0xFF, 0x00, 0x41, 0xFE, 0xFF}, "A\xEF\xBB\xBF"},    // inner mark stays
+      {{0xFE, 0xFF, 0xFE, 0xFF, 0x00, 0x41}, "A"},              // doubled mark
+      {{0xFE, 0xFF, 0x00, 0x41, 0xFE, 0xFF}, "A\xEF\xBB\xBF"},  // inner mark stays
       {{0x41, 0x00, 0x42}, std::string("A\0B", 3)},
   };
   for (const Row& row : rows) {

@@ -11,8 +11,8 @@ using Opt = std::optional<std::string>;
 
 TEST(PageLabels, Roman) {
   const std::pair<std::uint64_t, std::string> rows[] = {
-      {1, "i"}, {4, "iv"}, {9, "ix"}, {14, "xiv"}, {40, "xl"}, {90, "xc"}, {400, "cd"},
-      {1994, "mcmxciv"}, {3999, "mmmcmxcix"}, {4000, "mmmm"}, {0, ""}};
+      {1, "i"},    {4, "iv"},         {9, "ix"},           {14, "xiv"},    {40, "xl"}, {90, "xc"},
+      {400, "cd"}, {1994, "mcmxciv"}, {3999, "mmmcmxcix"}, {4000, "mmmm"}, {0, ""}};
   for (const auto& [n, text] : rows) EXPECT_EQ(page_labels::roman(n, 1024), Opt(text)) << n;
 }
 
@@ -22,7 +22,7 @@ TEST(PageLabels, RomanRespectsTheCap) {
   EXPECT_EQ(page_labels::roman(1024001, 1024), std::nullopt);  // one byte too many
   EXPECT_EQ(page_labels::roman(3, 3), Opt("iii"));
   EXPECT_EQ(page_labels::roman(8, 3), std::nullopt);
-  EXPECT_EQ(page_labels::roman(1025000, 5000), std::nullopt);   // above 1024 acts as 1024
+  EXPECT_EQ(page_labels::roman(1025000, 5000), std::nullopt);  // above 1024 acts as 1024
   EXPECT_EQ(page_labels::roman(std::numeric_limits<std::uint64_t>::max(), SIZE_MAX), std::nullopt);
   EXPECT_EQ(page_labels::roman(0, 0), Opt(""));
   EXPECT_EQ(page_labels::roman(1, 0), std::nullopt);

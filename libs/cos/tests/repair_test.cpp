@@ -58,8 +58,8 @@ TEST(Repair, WhichTextCountsAsAHeader) {
       {"12 70000 obj 1 endobj", XrefEntry::in_file(0, 0)},
   };
   for (const Case& c : cases) {
-    const std::string pdf = std::string(c.text) + "\n" + std::string(kPages) +
-                            "2 0 obj\n<< /Type /Catalog /Pages 1 0 R >>\nendobj\n";
+    const std::string pdf =
+        std::string(c.text) + "\n" + std::string(kPages) + "2 0 obj\n<< /Type /Catalog /Pages 1 0 R >>\nendobj\n";
     const Document doc = load_ok(pdf);
     if (c.entry) {
       ASSERT_EQ(doc.xref().count(12), 1u) << c.text;
@@ -71,8 +71,8 @@ TEST(Repair, WhichTextCountsAsAHeader) {
 }
 
 TEST(Repair, NumbersBeyond32BitsAreSkipped) {
-  const std::string pdf = "4294967296 0 obj 1 endobj\n" + std::string(kPages) +
-                          "2 0 obj\n<< /Type /Catalog /Pages 1 0 R >>\nendobj\n";
+  const std::string pdf =
+      "4294967296 0 obj 1 endobj\n" + std::string(kPages) + "2 0 obj\n<< /Type /Catalog /Pages 1 0 R >>\nendobj\n";
   const Document doc = load_ok(pdf);
   EXPECT_EQ(doc.xref().size(), 2u);
   EXPECT_EQ(doc.xref().rbegin()->first, 2u);
@@ -174,8 +174,8 @@ TEST(Repair, DamagedEncryptedFileWithObjectStreamsOpens) {
   ASSERT_TRUE(pages.has_value());
   EXPECT_EQ(r->object(pages->number)->as_dict()->get_i64("Count"), 1);
   EXPECT_THAT(r->warnings(), ElementsAre(HasSubstr("cross-reference data unreadable"),
-                                         "rebuilt cross-reference index from " +
-                                             std::to_string(r->xref().size()) + " object headers"));
+                                         "rebuilt cross-reference index from " + std::to_string(r->xref().size()) +
+                                             " object headers"));
 }
 
 TEST(Repair, Failures) {

@@ -131,8 +131,7 @@ class SameObjects {
       return (fx && fy && *fx == *fy) || fail(where, "kinds differ");
     }
     switch (x.kind()) {
-      case Object::Kind::String:
-        return x.as_string()->bytes == y.as_string()->bytes || fail(where, "strings differ");
+      case Object::Kind::String: return x.as_string()->bytes == y.as_string()->bytes || fail(where, "strings differ");
       case Object::Kind::Array: {
         const auto& ax = *x.as_array();
         const auto& ay = *y.as_array();
@@ -142,16 +141,14 @@ class SameObjects {
         }
         return true;
       }
-      case Object::Kind::Dictionary:
-        return same_dict(*x.as_dict(), *y.as_dict(), where);
+      case Object::Kind::Dictionary: return same_dict(*x.as_dict(), *y.as_dict(), where);
       case Object::Kind::Stream: {
         const auto bx = x.as_stream()->data.bytes();
         const auto by = y.as_stream()->data.bytes();
         if (!std::equal(bx.begin(), bx.end(), by.begin(), by.end())) return fail(where, "stream data differs");
         return same_dict(x.as_stream()->dict, y.as_stream()->dict, where);
       }
-      default:
-        return x == y || fail(where, "values differ");
+      default: return x == y || fail(where, "values differ");
     }
   }
 

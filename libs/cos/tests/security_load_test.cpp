@@ -64,10 +64,9 @@ std::string graph_difference(const Document& a) {
 
 TEST_P(QpdfEncrypted, UserAndOwnerPasswordsOpenAsWhatTheyAre) {
   // 40-bit keys have their own, older permission options.
-  const auto bytes =
-      encrypt("user", "owner",
-              GetParam().revision == 2 ? std::vector<std::string>{"--print=n", "--modify=n"}
-                                       : std::vector<std::string>{"--print=none", "--modify=none"});
+  const auto bytes = encrypt("user", "owner",
+                             GetParam().revision == 2 ? std::vector<std::string>{"--print=n", "--modify=n"}
+                                                      : std::vector<std::string>{"--print=none", "--modify=none"});
 
   auto as_user = Document::load_with_password(bytes, "user");
   ASSERT_TRUE(as_user.ok()) << as_user.error().fmt();

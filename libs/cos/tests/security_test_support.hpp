@@ -109,8 +109,8 @@ inline base::ByteVec plain_pdf(bool with_id = true) {
 // qpdf --encrypt of plain into encrypted: key_args (key length and
 // encryption options) go before the -- that ends them, write_args after it.
 inline testkit::ProcessResult qpdf_encrypt(const fs::path& plain, const fs::path& encrypted, const std::string& user,
-                                          const std::string& owner, const std::vector<std::string>& key_args,
-                                          const std::vector<std::string>& write_args = {}) {
+                                           const std::string& owner, const std::vector<std::string>& key_args,
+                                           const std::vector<std::string>& write_args = {}) {
   std::vector<std::string> argv = {"qpdf", "--allow-weak-crypto", "--encrypt", user, owner};
   argv.insert(argv.end(), key_args.begin(), key_args.end());
   argv.emplace_back("--");
@@ -131,8 +131,7 @@ struct QpdfEncryption {
 // "user" and "owner" to dir/enc.pdf.
 inline testkit::ProcessResult write_plain_and_encrypted(const TempDir& dir, const QpdfEncryption& encryption) {
   write_file(dir / "plain.pdf", plain_pdf());
-  return qpdf_encrypt(dir / "plain.pdf", dir / "enc.pdf", "user", "owner", encryption.key_args,
-                      encryption.write_args);
+  return qpdf_encrypt(dir / "plain.pdf", dir / "enc.pdf", "user", "owner", encryption.key_args, encryption.write_args);
 }
 
 // Runs work in a forked child under a time and memory limit, so one
@@ -210,8 +209,7 @@ class GraphComparison {
       case Object::Kind::Real:
         return std::fabs(*x.as_f64() - *y.as_f64()) <= 1e-9 * std::max(1.0, std::fabs(*x.as_f64())) ||
                fail(where, "reals differ");
-      case Object::Kind::String:
-        return x.as_string()->bytes == y.as_string()->bytes || fail(where, "strings differ");
+      case Object::Kind::String: return x.as_string()->bytes == y.as_string()->bytes || fail(where, "strings differ");
       case Object::Kind::Array: {
         const auto& ax = *x.as_array();
         const auto& ay = *y.as_array();
@@ -243,8 +241,7 @@ class GraphComparison {
         if (!same_dict(x.as_stream()->dict, y.as_stream()->dict, where, kRewritten)) return false;
         return same_data(*x.as_stream(), *y.as_stream(), where);
       }
-      default:
-        return x == y || fail(where, "values differ");
+      default: return x == y || fail(where, "values differ");
     }
   }
 

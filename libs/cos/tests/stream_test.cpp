@@ -12,18 +12,16 @@ namespace {
 using test::name;
 using test::serialize;
 
-Stream stream_with(Dictionary dict, std::string_view data) {
-  return Stream(std::move(dict), base::to_vec(data));
-}
+Stream stream_with(Dictionary dict, std::string_view data) { return Stream(std::move(dict), base::to_vec(data)); }
 
 TEST(Stream, CryptIsLeftOutOfTheChainWithoutShiftingParameters) {
   // Slots match names by position: FlateDecode keeps slot 1.
-  Stream s = stream_with(
-      Dictionary::from_iter(
-          {{"Filter", Object(Object::Array{name("Crypt"), name("FlateDecode")})},
-           {"DecodeParms", Object(Object::Array{Object(Dictionary::from_iter({{"Name", name("Identity")}})),
-                                                Object(Dictionary::from_iter({{"Predictor", 12}}))})}}),
-      "");
+  Stream s =
+      stream_with(Dictionary::from_iter(
+                      {{"Filter", Object(Object::Array{name("Crypt"), name("FlateDecode")})},
+                       {"DecodeParms", Object(Object::Array{Object(Dictionary::from_iter({{"Name", name("Identity")}})),
+                                                            Object(Dictionary::from_iter({{"Predictor", 12}}))})}}),
+                  "");
   const filters::Chain chain = s.filter_chain();
   ASSERT_EQ(chain.size(), 1u);
   EXPECT_EQ(chain[0].first.kind(), filters::Filter::Kind::Flate);
@@ -34,8 +32,8 @@ TEST(Stream, FilterChainReadsParametersBySlot) {
   Stream s = stream_with(
       Dictionary::from_iter(
           {{"Filter", Object(Object::Array{name("FlateDecode"), Object(3), name("LZWDecode")})},
-           {"DecodeParms",
-            Object(Object::Array{Object(), Object(Dictionary::from_iter({{"Predictor", 12}, {"Columns", Object(5.0)}}))})}}),
+           {"DecodeParms", Object(Object::Array{Object(), Object(Dictionary::from_iter(
+                                                              {{"Predictor", 12}, {"Columns", Object(5.0)}}))})}}),
       "");
   const filters::Chain chain = s.filter_chain();
   ASSERT_EQ(chain.size(), 2u);  // the number 3 is skipped
@@ -52,15 +50,17 @@ TEST(Stream, FilterChainIgnoresIndirectAndOddValues) {
   EXPECT_TRUE(stream_with(Dictionary::from_iter({{"Filter", Object(ObjectId{5, 0})}}), "").filter_chain().empty());
   EXPECT_TRUE(stream_with(Dictionary{}, "").filter_chain().empty());
   // A single dictionary is slot 0; a stream as the whole value gives no slot.
-  Stream single = stream_with(
-      Dictionary::from_iter({{"Filter", name("LZW")}, {"DecodeParms", Object(Dictionary::from_iter({{"EarlyChange", 0}}))}}),
-      "");
+  Stream single =
+      stream_with(Dictionary::from_iter(
+                      {{"Filter", name("LZW")}, {"DecodeParms", Object(Dictionary::from_iter({{"EarlyChange", 0}}))}}),
+                  "");
   ASSERT_EQ(single.filter_chain().size(), 1u);
   EXPECT_EQ(single.filter_chain()[0].second.early_change, 0);
-  Stream parm_stream = stream_with(
-      Dictionary::from_iter({{"Filter", name("LZWDecode")},
-                             {"DecodeParms", Object(Stream(Dictionary::from_iter({{"EarlyChange", 0}}), base::ByteVec{}))}}),
-      "");
+  Stream parm_stream =
+      stream_with(Dictionary::from_iter(
+                      {{"Filter", name("LZWDecode")},
+                       {"DecodeParms", Object(Stream(Dictionary::from_iter({{"EarlyChange", 0}}), base::ByteVec{}))}}),
+                  "");
   EXPECT_EQ(parm_stream.filter_chain()[0].second.early_change, 1);
   Stream in_array = stream_with(
       Dictionary::from_iter({{"Filter", Object(Object::Array{name("LZWDecode")})},

@@ -95,8 +95,7 @@ TEST(Writer, ContainersAndStreams) {
 
   const std::string data(42, 'x');
   const Stream s(Dictionary::from_iter({{"Length", 999}, {"Filter", name("FlateDecode")}}), base::to_vec(data));
-  EXPECT_EQ(serialize(Object(s)),
-            "<</Length 42/Filter /FlateDecode>>\nstream\n" + data + "\nendstream");
+  EXPECT_EQ(serialize(Object(s)), "<</Length 42/Filter /FlateDecode>>\nstream\n" + data + "\nendstream");
   EXPECT_EQ(s.dict.get_i64("Length"), std::optional<std::int64_t>(999));  // input untouched
   const Stream no_length(Dictionary::from_iter({{"A", 1}}), base::to_vec("\r\n"));
   EXPECT_EQ(serialize(Object(no_length)), "<</A 1/Length 2>>\nstream\n\r\n\nendstream");
@@ -184,13 +183,44 @@ void expect_fixed_point(const std::string& text) {
 
 TEST(Writer, ParseWriteParseIsAFixedPointForEveryForm) {
   const char* forms[] = {
-      "null", "true", "false", "0", "-17", "+5", "9223372036854775807", "-9223372036854775808",
-      "9223372036854775808", "1.5", "-.5", "5.", "1e300", "1e-300", "+inf", "-inf", "-NaN", "3.-4",
-      "(a(b)c)", "(\\001\\002\\003)", "(\\\\)", "<00ff10>", "<>", "()", "(\r\n)", "(\\r)",
-      "/Name", "/A#20B", "/", "/#00", "/a#2fb",
-      "[1 2 [3 [4]] /x (y) <7A>]", "[]",
+      "null",
+      "true",
+      "false",
+      "0",
+      "-17",
+      "+5",
+      "9223372036854775807",
+      "-9223372036854775808",
+      "9223372036854775808",
+      "1.5",
+      "-.5",
+      "5.",
+      "1e300",
+      "1e-300",
+      "+inf",
+      "-inf",
+      "-NaN",
+      "3.-4",
+      "(a(b)c)",
+      "(\\001\\002\\003)",
+      "(\\\\)",
+      "<00ff10>",
+      "<>",
+      "()",
+      "(\r\n)",
+      "(\\r)",
+      "/Name",
+      "/A#20B",
+      "/",
+      "/#00",
+      "/a#2fb",
+      "[1 2 [3 [4]] /x (y) <7A>]",
+      "[]",
       "<</Type/Page/Kids[1 0 R 2 0 R]/Count 2/MediaBox[0 0 612 792.5]>>",
-      "<</A<</B<</C null>>>>>>", "<<>>", "12 0 R", "4294967295 65535 R",
+      "<</A<</B<</C null>>>>>>",
+      "<<>>",
+      "12 0 R",
+      "4294967295 65535 R",
   };
   for (const char* form : forms) expect_fixed_point(form);
 }
@@ -239,10 +269,13 @@ class ObjectGenerator {
     }
   }
   base::ByteVec bytes(int n) {
-    static constexpr std::string_view kInteresting = "()\\/#%<>[]{} \r\n\t\x00\xff" "aZ09";
+    static constexpr std::string_view kInteresting =
+        "()\\/#%<>[]{} \r\n\t\x00\xff"
+        "aZ09";
     base::ByteVec out;
     for (int i = 0; i < n; ++i) {
-      out.push_back(pick(2) ? static_cast<std::uint8_t>(kInteresting[static_cast<std::size_t>(pick(static_cast<int>(kInteresting.size())))])
+      out.push_back(pick(2) ? static_cast<std::uint8_t>(
+                                  kInteresting[static_cast<std::size_t>(pick(static_cast<int>(kInteresting.size())))])
                             : static_cast<std::uint8_t>(rng_()));
     }
     return out;

@@ -43,8 +43,8 @@ std::string row(int type, std::uint32_t f2, std::uint16_t f3) {
 }
 
 std::string xref_stream(const std::string& entries, const std::string& data) {
-  return "9 0 obj\n<< /Type /XRef " + entries + " /Length " + std::to_string(data.size()) +
-         " >>\nstream\n" + data + "\nendstream\nendobj\n";
+  return "9 0 obj\n<< /Type /XRef " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+         "\nendstream\nendobj\n";
 }
 
 TEST(XrefChain, ReadsCleanTable) {
@@ -152,9 +152,9 @@ TEST(XrefSection, HighestSubsectionIsValid) {
 }
 
 TEST(XrefSection, RowsAreTokensWhateverTheirLayout) {
-  for (const std::string rows : {"0000000010 00000 n\n0000000020 00000 n\n",
-                                 "0000000010 00000 n\r\n0000000020 00000 n\r\n",
-                                 "0000000010\n% note\n00000\nn 0000000020 % more\n 00000 n"}) {
+  for (const std::string rows :
+       {"0000000010 00000 n\n0000000020 00000 n\n", "0000000010 00000 n\r\n0000000020 00000 n\r\n",
+        "0000000010\n% note\n00000\nn 0000000020 % more\n 00000 n"}) {
     auto [doc, at] = with_appended("xref\n3 2\n" + rows + "\ntrailer\n<< >>\n");
     XrefMap map;
     ASSERT_TRUE(LoaderSteps::read_xref_section(doc, at, map).ok()) << rows;
@@ -216,11 +216,11 @@ TEST(XrefSection, StreamIndexPairs) {
     std::vector<std::uint32_t> numbers;
   };
   const Case cases[] = {
-      {"/Index [0 5 10]", five, {0, 1, 2, 3, 4}},  // the lone 10 is ignored
-      {"/Size 5", five, {0, 1, 2, 3, 4}},          // no /Index: 0 to Size - 1
-      {"/Index [20 2]", five, {20, 21}},           // extra rows are ignored
+      {"/Index [0 5 10]", five, {0, 1, 2, 3, 4}},          // the lone 10 is ignored
+      {"/Size 5", five, {0, 1, 2, 3, 4}},                  // no /Index: 0 to Size - 1
+      {"/Index [20 2]", five, {20, 21}},                   // extra rows are ignored
       {"/Index [20 2 30 9]", five, {20, 21, 30, 31, 32}},  // rows run out
-      {"/Index [20 2 /x 1]", five, {20, 21}},      // non-integers skipped: [20 2 1]
+      {"/Index [20 2 /x 1]", five, {20, 21}},              // non-integers skipped: [20 2 1]
   };
   for (const Case& c : cases) {
     auto [doc, at] = with_appended(xref_stream("/W [1 4 2] " + c.entries, c.data));
@@ -274,11 +274,12 @@ TEST(XrefChain, StreamTrailerKeepsDocumentKeysOnly) {
 // object stream 12.
 std::string hybrid_pdf(const char* row7) {
   const std::string stream_rows = row(2, 12, 0);
-  return fill_pdf(std::string("%PDF-1.5\n") + std::string(test::kCatalogAndPages) +
-                  "9 0 obj\n<< /Type /XRef /W [1 4 2] /Index [7 1] /Size 8 /Length 7 >>\nstream\n" +
-                  stream_rows + "\nendstream\nendobj\n" +
-                  "{{section_start}}xref\n0 3\n0000000000 65535 f\r\n{{offset 1}} 00000 n\r\n{{offset 2}} 00000 n\r\n7 1\n" +
-                  row7 + "\r\ntrailer\n<< /Size 10 /Root 1 0 R /XRefStm {{offset 9}} >>\n{{startxref}}\n%%EOF\n");
+  return fill_pdf(
+      std::string("%PDF-1.5\n") + std::string(test::kCatalogAndPages) +
+      "9 0 obj\n<< /Type /XRef /W [1 4 2] /Index [7 1] /Size 8 /Length 7 >>\nstream\n" + stream_rows +
+      "\nendstream\nendobj\n" +
+      "{{section_start}}xref\n0 3\n0000000000 65535 f\r\n{{offset 1}} 00000 n\r\n{{offset 2}} 00000 n\r\n7 1\n" + row7 +
+      "\r\ntrailer\n<< /Size 10 /Root 1 0 R /XRefStm {{offset 9}} >>\n{{startxref}}\n%%EOF\n");
 }
 
 TEST(XrefChain, HybridStreamFillsFreeEntriesOnly) {

@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const base::ByteVec password = take(data, size);
   const base::ByteVec payload(data, data + size);
 
-  auto opened =
-      crypt::SecurityHandler::open(dict, file_id, std::string(password.begin(), password.end()));
+  auto opened = crypt::SecurityHandler::open(dict, file_id, std::string(password.begin(), password.end()));
   if (!opened.ok()) return 0;
   const auto& handler = opened.value();
   (void)handler.decrypt_string(1, 0, payload);

@@ -43,8 +43,8 @@ Cipher::Ctx Cipher::make_context(bool encrypt) const {
 void Cipher::encrypt_block(std::span<std::uint8_t, kBlockSize> block) {
   if (!encrypt_ctx_) encrypt_ctx_ = make_context(true);
   int written = 0;
-  require(EVP_CipherUpdate(encrypt_ctx_.get(), block.data(), &written, block.data(),
-                           static_cast<int>(kBlockSize)) == 1 &&
+  require(EVP_CipherUpdate(encrypt_ctx_.get(), block.data(), &written, block.data(), static_cast<int>(kBlockSize)) ==
+              1 &&
           written == static_cast<int>(kBlockSize));
 }
 
@@ -74,9 +74,9 @@ base::ByteVec decrypt(base::ByteSpan key, Iv iv, base::ByteSpan data, bool strip
 
   if (strip_padding && !out.empty()) {
     const std::size_t n = out.back();
-    const bool valid = n >= 1 && n <= kBlockSize && n <= out.size() &&
-                       std::all_of(out.end() - static_cast<std::ptrdiff_t>(n), out.end(),
-                                   [n](std::uint8_t b) { return b == n; });
+    const bool valid =
+        n >= 1 && n <= kBlockSize && n <= out.size() &&
+        std::all_of(out.end() - static_cast<std::ptrdiff_t>(n), out.end(), [n](std::uint8_t b) { return b == n; });
     if (valid) out.resize(out.size() - n);
   }
   return out;

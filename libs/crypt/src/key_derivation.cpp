@@ -9,9 +9,9 @@
 
 namespace vl::crypt {
 
-const std::array<std::uint8_t, 32> kPasswordPadding = {
-    0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E, 0x56, 0xFF, 0xFA, 0x01, 0x08,
-    0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68, 0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
+const std::array<std::uint8_t, 32> kPasswordPadding = {0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E,
+                                                       0x56, 0xFF, 0xFA, 0x01, 0x08, 0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68,
+                                                       0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
 
 namespace {
 
@@ -21,9 +21,7 @@ constexpr std::size_t kR6SaltSize = 8;
 constexpr std::size_t kR6HashSize = 32;
 constexpr std::size_t kR6ValueSize = 48;  // /O and /U: hash, validation salt, key salt
 
-base::ByteSpan prefix(base::ByteSpan bytes, std::size_t n) {
-  return bytes.first(std::min(n, bytes.size()));
-}
+base::ByteSpan prefix(base::ByteSpan bytes, std::size_t n) { return bytes.first(std::min(n, bytes.size())); }
 
 base::ByteVec to_vec(base::ByteSpan bytes) { return base::ByteVec(bytes.begin(), bytes.end()); }
 
@@ -36,8 +34,7 @@ enum class PassOrder { Ascending, Descending };
 
 // RC4 under key and, at revisions 3 and 4, under key XOR i for i = 1 to 19,
 // in the given order (Algorithms 3, 5 and 7).
-base::ByteVec rc4_key_passes(base::ByteSpan key, base::ByteSpan data, std::int64_t r,
-                             PassOrder order) {
+base::ByteVec rc4_key_passes(base::ByteSpan key, base::ByteSpan data, std::int64_t r, PassOrder order) {
   base::ByteVec out = to_vec(data);
   const std::size_t passes = r == 2 ? 1 : kRc4PassCount;
   base::ByteVec pass_key(key.size());
@@ -52,8 +49,8 @@ base::ByteVec rc4_key_passes(base::ByteSpan key, base::ByteSpan data, std::int64
 
 // The owner key of Algorithm 3, rehashing the first `rehashed` bytes of each
 // digest in the 50 rounds of revisions 3 and 4.
-base::ByteVec owner_key_with(base::ByteSpan owner_password, std::int64_t r,
-                             std::size_t key_length, std::size_t rehashed) {
+base::ByteVec owner_key_with(base::ByteSpan owner_password, std::int64_t r, std::size_t key_length,
+                             std::size_t rehashed) {
   base::ByteVec hash = md5({pad_password(owner_password)});
   if (r >= 3) {
     for (std::size_t round = 0; round < kLegacyHashRounds; ++round) {
@@ -64,8 +61,8 @@ base::ByteVec owner_key_with(base::ByteSpan owner_password, std::int64_t r,
   return hash;
 }
 
-base::ByteVec file_key_with(base::ByteSpan password, const EncryptionDictionary& dict,
-                            base::ByteSpan file_id, bool encrypt_metadata) {
+base::ByteVec file_key_with(base::ByteSpan password, const EncryptionDictionary& dict, base::ByteSpan file_id,
+                            bool encrypt_metadata) {
   static constexpr std::array<std::uint8_t, 4> kNoMetadata = {0xFF, 0xFF, 0xFF, 0xFF};
   const std::size_t n = file_key_length(dict);
   const auto padded = pad_password(password);
@@ -98,8 +95,7 @@ std::optional<base::ByteVec> match_user(base::ByteSpan password, const Encryptio
 base::ByteVec strip_padding_string(base::ByteVec x) {
   if (x.size() < 32) return x;
   for (std::size_t j = 0; j < 32; ++j) {
-    if (std::equal(x.begin() + static_cast<std::ptrdiff_t>(j), x.begin() + 32,
-                   kPasswordPadding.begin())) {
+    if (std::equal(x.begin() + static_cast<std::ptrdiff_t>(j), x.begin() + 32, kPasswordPadding.begin())) {
       x.resize(j);
       return x;
     }
@@ -107,8 +103,8 @@ base::ByteVec strip_padding_string(base::ByteVec x) {
   return x;
 }
 
-std::optional<OwnerMatch> match_owner(base::ByteSpan password, const EncryptionDictionary& dict,
-                                      base::ByteSpan file_id, std::size_t rehashed) {
+std::optional<OwnerMatch> match_owner(base::ByteSpan password, const EncryptionDictionary& dict, base::ByteSpan file_id,
+                                      std::size_t rehashed) {
   const base::ByteVec key = owner_key_with(password, dict.r, file_key_length(dict), rehashed);
   base::ByteVec x = rc4_key_passes(key, prefix(dict.o, 32), dict.r, PassOrder::Descending);
   auto file_key = check_user_password(x, dict, file_id);
@@ -126,8 +122,7 @@ std::array<std::uint8_t, 32> pad_password(base::ByteSpan password) {
   return out;
 }
 
-base::ByteVec compute_file_key(base::ByteSpan password, const EncryptionDictionary& dict,
-                               base::ByteSpan file_id) {
+base::ByteVec compute_file_key(base::ByteSpan password, const EncryptionDictionary& dict, base::ByteSpan file_id) {
   return file_key_with(password, dict, file_id, dict.encrypt_metadata);
 }
 
@@ -142,14 +137,13 @@ base::ByteVec owner_key(base::ByteSpan owner_password, std::int64_t r, std::size
   return owner_key_with(owner_password, r, key_length, 16);
 }
 
-base::ByteVec compute_o(base::ByteSpan owner_password, base::ByteSpan user_password,
-                        std::int64_t r, std::size_t key_length) {
+base::ByteVec compute_o(base::ByteSpan owner_password, base::ByteSpan user_password, std::int64_t r,
+                        std::size_t key_length) {
   const base::ByteVec key = owner_key(owner_password, r, key_length);
   return rc4_key_passes(key, pad_password(user_password), r, PassOrder::Ascending);
 }
 
-std::optional<base::ByteVec> check_user_password(base::ByteSpan password,
-                                                 const EncryptionDictionary& dict,
+std::optional<base::ByteVec> check_user_password(base::ByteSpan password, const EncryptionDictionary& dict,
                                                  base::ByteSpan file_id) {
   if (auto key = match_user(password, dict, file_id, dict.encrypt_metadata)) return key;
   // Some writers leave the FF FF FF FF bytes out of the key even though
@@ -158,8 +152,7 @@ std::optional<base::ByteVec> check_user_password(base::ByteSpan password,
   return std::nullopt;
 }
 
-std::optional<OwnerMatch> check_owner_password(base::ByteSpan password,
-                                               const EncryptionDictionary& dict,
+std::optional<OwnerMatch> check_owner_password(base::ByteSpan password, const EncryptionDictionary& dict,
                                                base::ByteSpan file_id) {
   if (auto match = match_owner(password, dict, file_id, 16)) return match;
   // With a key shorter than 16 bytes at revision 3 or 4, most writers rehash
@@ -170,8 +163,7 @@ std::optional<OwnerMatch> check_owner_password(base::ByteSpan password,
   return std::nullopt;
 }
 
-base::ByteVec password_hash(std::int64_t r, base::ByteSpan password, base::ByteSpan salt,
-                            base::ByteSpan user_data) {
+base::ByteVec password_hash(std::int64_t r, base::ByteSpan password, base::ByteSpan salt, base::ByteSpan user_data) {
   base::ByteVec k = sha256({password, salt, user_data});
   if (r == 5) return k;
 
@@ -184,8 +176,7 @@ base::ByteVec password_hash(std::int64_t r, base::ByteSpan password, base::ByteS
       k1.insert(k1.end(), user_data.begin(), user_data.end());
     }
     const base::ByteSpan whole(k);
-    const base::ByteVec e = aes_cbc::encrypt(whole.first(16), aes_cbc::Iv(whole.subspan(16, 16)),
-                                             k1, false);
+    const base::ByteVec e = aes_cbc::encrypt(whole.first(16), aes_cbc::Iv(whole.subspan(16, 16)), k1, false);
     const unsigned sum = std::accumulate(e.begin(), e.begin() + 16, 0U);
     const auto kind = sum % 3 == 0 ? DigestKind::Sha256 : sum % 3 == 1 ? DigestKind::Sha384 : DigestKind::Sha512;
     k = digest(kind, {e});
@@ -195,15 +186,14 @@ base::ByteVec password_hash(std::int64_t r, base::ByteSpan password, base::ByteS
   return k;
 }
 
-base::Result<std::optional<base::ByteVec>, Error> check_password_r6(
-    base::ByteSpan password, PasswordRole role, const EncryptionDictionary& dict) {
+base::Result<std::optional<base::ByteVec>, Error> check_password_r6(base::ByteSpan password, PasswordRole role,
+                                                                    const EncryptionDictionary& dict) {
   if (dict.u.size() < kR6ValueSize || dict.o.size() < kR6ValueSize) {
     return base::err(Error::malformed("/O and /U must be 48 bytes for R5/R6"));
   }
   const bool owner = role == PasswordRole::Owner;
   const base::ByteSpan data = base::ByteSpan(owner ? dict.o : dict.u).first(kR6ValueSize);
-  const base::ByteSpan user_data = owner ? base::ByteSpan(dict.u).first(kR6ValueSize)
-                                         : base::ByteSpan();
+  const base::ByteSpan user_data = owner ? base::ByteSpan(dict.u).first(kR6ValueSize) : base::ByteSpan();
   const base::ByteSpan wrapped = owner ? dict.oe : dict.ue;
 
   const base::ByteVec h = password_hash(dict.r, password, data.subspan(32, kR6SaltSize), user_data);

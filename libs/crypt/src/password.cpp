@@ -39,8 +39,7 @@ base::Result<std::string, std::string> saslprep(std::string_view text) {
   // ICU counts in 32-bit lengths; a text that long is simply not prepared.
   if (text.size() > INT_MAX / 4) return failed(U_BUFFER_OVERFLOW_ERROR);
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UStringPrepProfile, ProfileClose> profile(
-      usprep_openByType(USPREP_RFC4013_SASLPREP, &status));
+  std::unique_ptr<UStringPrepProfile, ProfileClose> profile(usprep_openByType(USPREP_RFC4013_SASLPREP, &status));
   if (U_FAILURE(status)) return failed(status);
 
   std::u16string utf16(text.size(), u'\0');
@@ -49,13 +48,13 @@ base::Result<std::string, std::string> saslprep(std::string_view text) {
                 static_cast<int32_t>(text.size()), &status);
   if (U_FAILURE(status)) return failed(status);
 
-  const int32_t prepared_length = usprep_prepare(profile.get(), utf16.data(), utf16_length, nullptr,
-                                                 0, USPREP_ALLOW_UNASSIGNED, nullptr, &status);
+  const int32_t prepared_length =
+      usprep_prepare(profile.get(), utf16.data(), utf16_length, nullptr, 0, USPREP_ALLOW_UNASSIGNED, nullptr, &status);
   if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return failed(status);
   std::u16string prepared(static_cast<std::size_t>(prepared_length), u'\0');
   status = U_ZERO_ERROR;
-  usprep_prepare(profile.get(), utf16.data(), utf16_length, prepared.data(), prepared_length,
-                 USPREP_ALLOW_UNASSIGNED, nullptr, &status);
+  usprep_prepare(profile.get(), utf16.data(), utf16_length, prepared.data(), prepared_length, USPREP_ALLOW_UNASSIGNED,
+                 nullptr, &status);
   if (U_FAILURE(status)) return failed(status);
 
   int32_t out_length = 0;
@@ -85,9 +84,7 @@ std::vector<base::ByteVec> password_candidates(std::string_view password) {
   return forms;
 }
 
-base::ByteVec encode_new_password(std::string_view password) {
-  return std::move(password_candidates(password).back());
-}
+base::ByteVec encode_new_password(std::string_view password) { return std::move(password_candidates(password).back()); }
 
 base::ByteVec prepare_unicode_password(std::string_view password) {
   const auto prepared = saslprep(password);

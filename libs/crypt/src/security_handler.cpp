@@ -66,8 +66,7 @@ SecurityHandler::SecurityHandler(EncryptionDictionary dictionary, base::ByteVec 
       user_password_(std::move(user_password)),
       opened_as_user_(opened_as_user) {}
 
-base::Result<SecurityHandler, Error> SecurityHandler::open(const EncryptionDictionary& dict,
-                                                           base::ByteSpan file_id,
+base::Result<SecurityHandler, Error> SecurityHandler::open(const EncryptionDictionary& dict, base::ByteSpan file_id,
                                                            std::optional<std::string_view> password) {
   if (!dict.filter.empty() && dict.filter != kStandardFilter) {
     return base::err(Error::unsupported("/Filter /" + base::utf8::lossy(dict.filter)));
@@ -82,8 +81,7 @@ base::Result<SecurityHandler, Error> SecurityHandler::open(const EncryptionDicti
     // stored as its UTF-8 bytes.
     for (const auto& form : forms) {
       if (auto owner = check_owner_password(form, dict, file_id)) {
-        return SecurityHandler(dict, std::move(owner->file_key), std::move(owner->user_password),
-                               false);
+        return SecurityHandler(dict, std::move(owner->file_key), std::move(owner->user_password), false);
       }
     }
     for (const auto& form : forms) {
@@ -139,17 +137,15 @@ SecurityHandler SecurityHandler::create(const SecurityOptions& options, base::By
   const base::ByteVec salts = derive_bytes(options.seed, kSaltsLabel, 32);
   const base::ByteSpan salt(salts);
   const base::ByteVec user = prepare_unicode_password(options.user_password);
-  const base::ByteVec owner =
-      owner_is_user ? user : prepare_unicode_password(options.owner_password);
+  const base::ByteVec owner = owner_is_user ? user : prepare_unicode_password(options.owner_password);
 
   dict.u = concat(password_hash(6, user, salt.subspan(0, 8), {}), salt.subspan(0, 16));
   dict.ue = aes_cbc::encrypt(password_hash(6, user, salt.subspan(8, 8), {}), kZeroIv, key, false);
   dict.o = concat(password_hash(6, owner, salt.subspan(16, 8), dict.u), salt.subspan(16, 16));
-  dict.oe =
-      aes_cbc::encrypt(password_hash(6, owner, salt.subspan(24, 8), dict.u), kZeroIv, key, false);
+  dict.oe = aes_cbc::encrypt(password_hash(6, owner, salt.subspan(24, 8), dict.u), kZeroIv, key, false);
 
-  base::ByteVec perms = concat(le32(static_cast<std::uint32_t>(dict.p)),
-                               std::array<std::uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF});
+  base::ByteVec perms =
+      concat(le32(static_cast<std::uint32_t>(dict.p)), std::array<std::uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF});
   perms.push_back(dict.encrypt_metadata ? 'T' : 'F');
   perms.insert(perms.end(), {'a', 'd', 'b'});
   const base::ByteVec filler = derive_bytes(options.seed, kPermsFillerLabel, 4);
@@ -180,9 +176,8 @@ CryptMethod SecurityHandler::method_for(const std::optional<StreamFilter>& filte
   switch (filter->kind) {
     case StreamFilter::Kind::Default: return filter_method(dictionary_.stream_filter);
     case StreamFilter::Kind::EmbeddedFile:
-      return filter_method(dictionary_.embedded_file_filter.empty()
-                               ? dictionary_.stream_filter
-                               : dictionary_.embedded_file_filter);
+      return filter_method(dictionary_.embedded_file_filter.empty() ? dictionary_.stream_filter
+                                                                    : dictionary_.embedded_file_filter);
     case StreamFilter::Kind::Named: return filter_method(filter->name);
   }
   return CryptMethod::None;
@@ -191,34 +186,30 @@ CryptMethod SecurityHandler::method_for(const std::optional<StreamFilter>& filte
 CryptMethod SecurityHandler::filter_method(std::string_view name) const {
   if (name.empty() || name == kIdentityFilter) return CryptMethod::None;
   const auto& filters = dictionary_.crypt_filters;
-  const auto it = std::find_if(filters.begin(), filters.end(),
-                               [name](const CryptFilter& f) { return f.name == name; });
+  const auto it = std::find_if(filters.begin(), filters.end(), [name](const CryptFilter& f) { return f.name == name; });
   return it == filters.end() ? CryptMethod::None : it->method;
 }
 
-base::ByteVec SecurityHandler::object_key(CryptMethod method, std::uint32_t number,
-                                          std::uint16_t generation) const {
+base::ByteVec SecurityHandler::object_key(CryptMethod method, std::uint32_t number, std::uint16_t generation) const {
   if (method == CryptMethod::AesV3) return file_key_;
   const auto num = le32(number);
   const auto gen = le16(generation);
-  const base::ByteSpan salt = method == CryptMethod::AesV2 ? base::ByteSpan(kAesSalt)
-                                                           : base::ByteSpan();
+  const base::ByteSpan salt = method == CryptMethod::AesV2 ? base::ByteSpan(kAesSalt) : base::ByteSpan();
   base::ByteVec key = md5({file_key_, base::ByteSpan(num).first(3), gen, salt});
   key.resize(std::min<std::size_t>(file_key_.size() + 5, 16));
   return key;
 }
 
-base::ByteVec SecurityHandler::crypt_bytes(CryptMethod method, std::uint32_t number,
-                                           std::uint16_t generation, base::ByteSpan bytes,
-                                           Direction direction) const {
+base::ByteVec SecurityHandler::crypt_bytes(CryptMethod method, std::uint32_t number, std::uint16_t generation,
+                                           base::ByteSpan bytes, Direction direction) const {
   if (method == CryptMethod::None) return base::ByteVec(bytes.begin(), bytes.end());
   const base::ByteVec key = object_key(method, number, generation);
   if (method == CryptMethod::V2) return rc4::apply(key, bytes);
 
   if (direction == Direction::Decrypt) {
     if (bytes.size() < aes_cbc::kBlockSize) return {};
-    return aes_cbc::decrypt(key, aes_cbc::Iv(bytes.first(aes_cbc::kBlockSize)),
-                            bytes.subspan(aes_cbc::kBlockSize), true);
+    return aes_cbc::decrypt(key, aes_cbc::Iv(bytes.first(aes_cbc::kBlockSize)), bytes.subspan(aes_cbc::kBlockSize),
+                            true);
   }
   // No random IV: one derived from the key, the object and the plaintext
   // keeps saved files deterministic and never repeats for other content.
@@ -240,14 +231,12 @@ base::ByteVec SecurityHandler::encrypt_string(std::uint32_t number, std::uint16_
   return crypt_bytes(method_for(std::nullopt), number, generation, bytes, Direction::Encrypt);
 }
 
-base::ByteVec SecurityHandler::decrypt_stream(std::uint32_t number, std::uint16_t generation,
-                                              base::ByteSpan bytes,
+base::ByteVec SecurityHandler::decrypt_stream(std::uint32_t number, std::uint16_t generation, base::ByteSpan bytes,
                                               const StreamFilter& filter) const {
   return crypt_bytes(method_for(filter), number, generation, bytes, Direction::Decrypt);
 }
 
-base::ByteVec SecurityHandler::encrypt_stream(std::uint32_t number, std::uint16_t generation,
-                                              base::ByteSpan bytes,
+base::ByteVec SecurityHandler::encrypt_stream(std::uint32_t number, std::uint16_t generation, base::ByteSpan bytes,
                                               const StreamFilter& filter) const {
   return crypt_bytes(method_for(filter), number, generation, bytes, Direction::Encrypt);
 }

@@ -29,8 +29,7 @@ TEST(Rc4, KnownAnswers) {
       {"0102030405060708090a0b0c0d0e0f10", "00000000000000000000000000000000", "9ac7cc9a609d1ef7b2932899cde41b97"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(to_hex(rc4::apply(from_hex(c.key_hex), from_hex(c.data_hex))), c.expected_hex)
-        << c.key_hex;
+    EXPECT_EQ(to_hex(rc4::apply(from_hex(c.key_hex), from_hex(c.data_hex))), c.expected_hex) << c.key_hex;
   }
 }
 

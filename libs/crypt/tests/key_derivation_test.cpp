@@ -17,8 +17,7 @@ constexpr const char* kPaddingHex = "28bf4e5e4e758a4164004e56fffa01082e2e00b6d06
 
 TEST(KeyDerivation, PadPasswordFillsUpWithThePaddingString) {
   EXPECT_EQ(to_hex(crypt::pad_password({})), kPaddingHex);
-  EXPECT_EQ(to_hex(crypt::pad_password(base::as_bytes("abc"))),
-            "616263" + std::string(kPaddingHex).substr(0, 58));
+  EXPECT_EQ(to_hex(crypt::pad_password(base::as_bytes("abc"))), "616263" + std::string(kPaddingHex).substr(0, 58));
   const std::string forty(40, 'z');
   EXPECT_EQ(to_hex(crypt::pad_password(base::as_bytes(forty))), to_hex(base::as_bytes(forty.substr(0, 32))));
 }

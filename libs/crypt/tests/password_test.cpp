@@ -20,11 +20,11 @@ TEST(Password, EncodesPdfDocCodesAndDropsTheRest) {
   };
   const Case cases[] = {
       {"", ""},
-      {"\u00E9", "e9"},                                         // é is one byte
-      {"Z\u00FCrich\u20AC", "5afc72696368a0"},                  // € is A0
-      {"ab\u6F22c", "616263"},                                  // no code: left out
-      {"\u02D8", "18"},                                         // breve from the 0x18 range
-      {"\u043F\u0430\u0440\u043E\u043B\u044C", ""},             // nothing has a code
+      {"\u00E9", "e9"},                              // é is one byte
+      {"Z\u00FCrich\u20AC", "5afc72696368a0"},       // € is A0
+      {"ab\u6F22c", "616263"},                       // no code: left out
+      {"\u02D8", "18"},                              // breve from the 0x18 range
+      {"\u043F\u0430\u0440\u043E\u043B\u044C", ""},  // nothing has a code
   };
   for (const auto& c : cases) {
     EXPECT_EQ(to_hex(encode_password(c.password)), c.expected_hex) << c.password;
@@ -76,13 +76,16 @@ TEST(Password, SaslprepPreparesUnicodePasswords) {
   const Case cases[] = {
       {"", ""},
       {"\u00E6\u00F8\u00E5", "\u00E6\u00F8\u00E5"},
-      {"a\u00ADb", "ab"},                                 // soft hyphen maps to nothing
-      {"a\u00A0b", "a b"},                                // a non-ASCII space becomes a space
-      {"\uFB01", "fi"},                                   // NFKC
-      {"Password\U0002F874!", "Password\u5F33!"},         // Unicode 3.2 tables
-      {"\uAC00\u0300\u0323", "\uAC00\u0323\u0300"},       // canonical order
-      {"a\x07" "b", "a\x07" "b"},                         // refused: kept as typed
-      {"\xFF\xFE", "\xFF\xFE"},                           // not UTF-8: kept as typed
+      {"a\u00ADb", "ab"},                            // soft hyphen maps to nothing
+      {"a\u00A0b", "a b"},                           // a non-ASCII space becomes a space
+      {"\uFB01", "fi"},                              // NFKC
+      {"Password\U0002F874!", "Password\u5F33!"},    // Unicode 3.2 tables
+      {"\uAC00\u0300\u0323", "\uAC00\u0323\u0300"},  // canonical order
+      {"a\x07"
+       "b",
+       "a\x07"
+       "b"},                     // refused: kept as typed
+      {"\xFF\xFE", "\xFF\xFE"},  // not UTF-8: kept as typed
   };
   for (const auto& c : cases) {
     EXPECT_EQ(to_hex(prepare_unicode_password(c.password)), hex_of(c.prepared)) << c.password;

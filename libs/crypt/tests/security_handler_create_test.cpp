@@ -17,8 +17,7 @@ const base::ByteVec kFileId = from_hex("a1b2c3d4e5f60718293a4b5c6d7e8f90");
 constexpr EncryptionMethod kMethods[] = {EncryptionMethod::Rc4Key40, EncryptionMethod::Rc4Key128,
                                          EncryptionMethod::Aes128, EncryptionMethod::Aes256};
 
-SecurityOptions options_for(EncryptionMethod method, std::string user, std::string owner,
-                            std::uint8_t seed_byte = 7) {
+SecurityOptions options_for(EncryptionMethod method, std::string user, std::string owner, std::uint8_t seed_byte = 7) {
   SecurityOptions options;
   options.seed.fill(seed_byte);
   options.user_password = std::move(user);
@@ -28,9 +27,7 @@ SecurityOptions options_for(EncryptionMethod method, std::string user, std::stri
   return options;
 }
 
-std::string name_of(EncryptionMethod method) {
-  return std::to_string(static_cast<int>(method));
-}
+std::string name_of(EncryptionMethod method) { return std::to_string(static_cast<int>(method)); }
 
 // How a password opens the values of handler: "owner", "user" or "refused".
 std::string open_as(const SecurityHandler& handler, std::string_view password) {
@@ -119,11 +116,9 @@ TEST(SecurityHandlerCreate, PermissionBitsBecomeP) {
     std::int32_t p;
   };
   const Case cases[] = {
-      {0xFFFFFFFF, -4},
-      {0, -3904},
-      {0x0F3C, -4},
-      {0x00C3 | 0xFFFFF000, -3904},  // bits 1, 2, 7, 8 and 13 to 32 have no effect
-      {1U << 2, -3900},              // print only
+      {0xFFFFFFFF, -4}, {0, -3904},
+      {0x0F3C, -4},     {0x00C3 | 0xFFFFF000, -3904},  // bits 1, 2, 7, 8 and 13 to 32 have no effect
+      {1U << 2, -3900},                                // print only
   };
   for (const auto& c : cases) {
     auto options = options_for(EncryptionMethod::Aes128, "u", "o");
@@ -153,16 +148,14 @@ TEST(SecurityHandlerCreate, PermsHoldsPAndTheMetadataFlag) {
     options.encrypt_metadata = metadata;
     const auto handler = SecurityHandler::create(options, kFileId);
     const std::array<std::uint8_t, 16> zero_iv{};
-    const auto block =
-        crypt::aes_cbc::decrypt(handler.file_key(), zero_iv, handler.dictionary().perms, false);
+    const auto block = crypt::aes_cbc::decrypt(handler.file_key(), zero_iv, handler.dictionary().perms, false);
     ASSERT_EQ(block.size(), 16U);
     const auto p = static_cast<std::uint32_t>(handler.dictionary().p);
     EXPECT_EQ(to_hex(base::ByteSpan(block).first(12)),
-              to_hex(std::array<std::uint8_t, 12>{
-                  static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8),
-                  static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 24), 0xFF,
-                  0xFF, 0xFF, 0xFF, static_cast<std::uint8_t>(metadata ? 'T' : 'F'), 'a', 'd',
-                  'b'}));
+              to_hex(std::array<std::uint8_t, 12>{static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8),
+                                                  static_cast<std::uint8_t>(p >> 16),
+                                                  static_cast<std::uint8_t>(p >> 24), 0xFF, 0xFF, 0xFF, 0xFF,
+                                                  static_cast<std::uint8_t>(metadata ? 'T' : 'F'), 'a', 'd', 'b'}));
   }
 }
 
@@ -178,8 +171,7 @@ TEST(SecurityHandlerCreate, EmptyOwnerPasswordIsTheUserPassword) {
     EXPECT_EQ(open_as(handler, ""), "refused");
   }
   // Both empty: the file opens without a password, with full access.
-  const auto open_file =
-      SecurityHandler::create(options_for(EncryptionMethod::Aes256, "", ""), kFileId);
+  const auto open_file = SecurityHandler::create(options_for(EncryptionMethod::Aes256, "", ""), kFileId);
   EXPECT_EQ(open_as(open_file, ""), "owner");
 }
 
@@ -189,8 +181,7 @@ TEST(SecurityHandlerCreate, EmptyOwnerPasswordIsTheUserPassword) {
 TEST(SecurityHandlerCreate, Rc4AndAes128KeepPasswordsOutsidePdfDocEncoding) {
   const std::string cyrillic = "\u043F\u0430\u0440\u043E\u043B\u044C";
   const std::string chinese = "\u5BC6\u7801";
-  for (auto method : {EncryptionMethod::Rc4Key40, EncryptionMethod::Rc4Key128,
-                      EncryptionMethod::Aes128}) {
+  for (auto method : {EncryptionMethod::Rc4Key40, EncryptionMethod::Rc4Key128, EncryptionMethod::Aes128}) {
     SCOPED_TRACE(name_of(method));
     const auto user_only = SecurityHandler::create(options_for(method, cyrillic, ""), kFileId);
     EXPECT_EQ(to_hex(*user_only.user_password()), to_hex(base::as_bytes(cyrillic)));
@@ -217,8 +208,7 @@ TEST(SecurityHandlerCreate, Rc4AndAes128KeepPasswordsOutsidePdfDocEncoding) {
 
 TEST(SecurityHandlerCreate, Aes256KeepsUnicodePasswordsThroughSaslprep) {
   const auto handler = SecurityHandler::create(
-      options_for(EncryptionMethod::Aes256, "\u043F\u0430\u0440\u043E\u043B\u044C", "a\u00ADb"),
-      kFileId);
+      options_for(EncryptionMethod::Aes256, "\u043F\u0430\u0440\u043E\u043B\u044C", "a\u00ADb"), kFileId);
   EXPECT_EQ(open_as(handler, "\u043F\u0430\u0440\u043E\u043B\u044C"), "user");
   EXPECT_EQ(open_as(handler, "ab"), "owner");
   EXPECT_EQ(open_as(handler, ""), "refused");
@@ -233,10 +223,8 @@ TEST(SecurityHandlerCreate, SamePasswordForBothOpensAsOwner) {
 
 TEST(SecurityHandlerCreate, OwnerOpenRecoversTheUserPassword) {
   const std::string thirty_two = "0123456789abcdefghijklmnopqrstuv";
-  for (const std::string& user : {std::string("ninechars"), thirty_two, thirty_two + "wxyz",
-                                 std::string()}) {
-    for (auto method : {EncryptionMethod::Rc4Key40, EncryptionMethod::Rc4Key128,
-                        EncryptionMethod::Aes128}) {
+  for (const std::string& user : {std::string("ninechars"), thirty_two, thirty_two + "wxyz", std::string()}) {
+    for (auto method : {EncryptionMethod::Rc4Key40, EncryptionMethod::Rc4Key128, EncryptionMethod::Aes128}) {
       const auto handler = SecurityHandler::create(options_for(method, user, "owner"), kFileId);
       const auto opened = SecurityHandler::open(handler.dictionary(), kFileId, "owner");
       ASSERT_TRUE(opened.ok());

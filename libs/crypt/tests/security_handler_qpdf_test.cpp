@@ -31,9 +31,9 @@ std::string hex_string(base::ByteSpan bytes) { return "<" + to_hex(bytes) + ">";
 // The /Encrypt dictionary as the document layer writes it.
 std::string encrypt_dictionary(const SecurityHandler& handler) {
   const auto& d = handler.dictionary();
-  std::string out = "<< /Filter /Standard /V " + std::to_string(d.v) + " /R " + std::to_string(d.r) +
-                    " /Length " + std::to_string(d.length) + " /O " + hex_string(d.o) + " /U " +
-                    hex_string(d.u) + " /P " + std::to_string(d.p);
+  std::string out = "<< /Filter /Standard /V " + std::to_string(d.v) + " /R " + std::to_string(d.r) + " /Length " +
+                    std::to_string(d.length) + " /O " + hex_string(d.o) + " /U " + hex_string(d.u) + " /P " +
+                    std::to_string(d.p);
   if (d.v > 3) {
     out += d.v == 4 ? " /CF << /StdCF << /Type /CryptFilter /CFM /AESV2 /Length 16"
                     : " /CF << /StdCF << /Type /CryptFilter /CFM /AESV3 /Length 32";
@@ -53,8 +53,8 @@ std::string build_pdf(const SecurityHandler& handler) {
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
-      "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" +
-          std::string(base::as_chars(stream)) + "\nendstream",
+      "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + std::string(base::as_chars(stream)) +
+          "\nendstream",
       "<< /Title " + hex_string(title) + " >>",
       encrypt_dictionary(handler),
   };
@@ -71,9 +71,8 @@ std::string build_pdf(const SecurityHandler& handler) {
     std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
     pdf += line;
   }
-  pdf += "trailer\n<< /Size 7 /Root 1 0 R /Info 5 0 R /Encrypt 6 0 R /ID [" +
-         hex_string(kFileId) + " " + hex_string(kFileId) + "] >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
+  pdf += "trailer\n<< /Size 7 /Root 1 0 R /Info 5 0 R /Encrypt 6 0 R /ID [" + hex_string(kFileId) + " " +
+         hex_string(kFileId) + "] >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return pdf;
 }
 
@@ -97,8 +96,8 @@ class QpdfReadsNewSecurity : public ::testing::Test {
 
   // "owner", "user" or "refused", checking the file key and the decrypted
   // data whenever the password is accepted.
-  std::string judge(const SecurityHandler& handler, const std::string& path,
-                    const std::string& password, const std::string& mode = "auto") {
+  std::string judge(const SecurityHandler& handler, const std::string& path, const std::string& password,
+                    const std::string& mode = "auto") {
     const auto qpdf = [&](std::vector<std::string> args) {
       args.insert(args.begin(), {"qpdf", "--password-mode=" + mode, "--password=" + password});
       args.push_back(path);
@@ -112,9 +111,7 @@ class QpdfReadsNewSecurity : public ::testing::Test {
       return "refused";
     }
     EXPECT_TRUE(shown.ok()) << shown.describe() << ": " << shown.err;
-    EXPECT_NE(shown.out.find("Encryption key = " + to_hex(handler.file_key()) + "\n"),
-              std::string::npos)
-        << shown.out;
+    EXPECT_NE(shown.out.find("Encryption key = " + to_hex(handler.file_key()) + "\n"), std::string::npos) << shown.out;
     const testkit::ProcessResult content = qpdf({"--show-object=4", "--filtered-stream-data"});
     EXPECT_EQ(content.out, kContent) << content.err;
     const testkit::ProcessResult info = qpdf({"--show-object=5"});
@@ -140,8 +137,8 @@ SecurityOptions options_for(EncryptionMethod method, std::string user, std::stri
 }
 
 TEST_F(QpdfReadsNewSecurity, EveryMethodOpensWithTheSameKey) {
-  const EncryptionMethod methods[] = {EncryptionMethod::Rc4Key40, EncryptionMethod::Rc4Key128,
-                                      EncryptionMethod::Aes128, EncryptionMethod::Aes256};
+  const EncryptionMethod methods[] = {EncryptionMethod::Rc4Key40, EncryptionMethod::Rc4Key128, EncryptionMethod::Aes128,
+                                      EncryptionMethod::Aes256};
   for (auto method : methods) {
     for (bool metadata : {true, false}) {
       auto options = options_for(method, "user", "owner");
@@ -158,8 +155,7 @@ TEST_F(QpdfReadsNewSecurity, EveryMethodOpensWithTheSameKey) {
 }
 
 TEST_F(QpdfReadsNewSecurity, EmptyOwnerPasswordNeverOpensWithoutAPassword) {
-  const auto handler =
-      SecurityHandler::create(options_for(EncryptionMethod::Aes256, "secret", ""), kFileId);
+  const auto handler = SecurityHandler::create(options_for(EncryptionMethod::Aes256, "secret", ""), kFileId);
   const auto path = write(handler, "aes256-empty-owner");
   EXPECT_EQ(judge(handler, path, "secret"), "owner");
   EXPECT_EQ(judge(handler, path, ""), "refused");
@@ -175,8 +171,7 @@ TEST_F(QpdfReadsNewSecurity, UnicodePasswordsOpen) {
     EXPECT_EQ(judge(handler, path, cyrillic, "bytes"), "user");
     EXPECT_EQ(judge(handler, path, chinese, "bytes"), "owner");
   }
-  const auto handler =
-      SecurityHandler::create(options_for(EncryptionMethod::Aes256, cyrillic, chinese), kFileId);
+  const auto handler = SecurityHandler::create(options_for(EncryptionMethod::Aes256, cyrillic, chinese), kFileId);
   const auto path = write(handler, "unicode-aes256");
   EXPECT_EQ(judge(handler, path, cyrillic), "user");
   EXPECT_EQ(judge(handler, path, chinese), "owner");

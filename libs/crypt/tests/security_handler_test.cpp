@@ -16,8 +16,7 @@ using crypt_test::to_hex;
 
 const base::ByteVec kFileId = from_hex("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
 
-SecurityHandler make(EncryptionMethod method, const std::string& user = "u",
-                     const std::string& owner = "o") {
+SecurityHandler make(EncryptionMethod method, const std::string& user = "u", const std::string& owner = "o") {
   SecurityOptions options;
   options.seed.fill(0x11);
   options.user_password = user;
@@ -125,12 +124,11 @@ TEST(SecurityHandlerOpen, Revision4WithoutMetadataEncryptionRetriesTheKey) {
 TEST(Permissions, BitsAndNamedTests) {
   const Permissions none{static_cast<std::uint32_t>(-3904), false};
   EXPECT_FALSE(none.can_print() || none.can_modify() || none.can_copy() || none.can_annotate() ||
-               none.can_fill_forms() || none.can_extract_for_accessibility() ||
-               none.can_assemble() || none.can_print_high_quality());
+               none.can_fill_forms() || none.can_extract_for_accessibility() || none.can_assemble() ||
+               none.can_print_high_quality());
   const Permissions all{static_cast<std::uint32_t>(-4), false};
-  EXPECT_TRUE(all.can_print() && all.can_modify() && all.can_copy() && all.can_annotate() &&
-              all.can_fill_forms() && all.can_extract_for_accessibility() && all.can_assemble() &&
-              all.can_print_high_quality());
+  EXPECT_TRUE(all.can_print() && all.can_modify() && all.can_copy() && all.can_annotate() && all.can_fill_forms() &&
+              all.can_extract_for_accessibility() && all.can_assemble() && all.can_print_high_quality());
   // Annotating implies filling forms; modifying implies assembling.
   const Permissions annotate{1U << 5, false};
   EXPECT_TRUE(annotate.can_fill_forms());
@@ -152,15 +150,16 @@ TEST(SecurityHandlerMethods, CryptFiltersChooseTheMethod) {
   // The values of a new AES-128 handler, reopened with the crypt filters
   // under test (the passwords do not depend on them).
   EncryptionDictionary dict = make(EncryptionMethod::Aes128).dictionary();
-  dict.crypt_filters = {{"StdCF", CryptMethod::AesV2}, {"Raw", CryptMethod::V2},
-                        {"StdCF", CryptMethod::AesV3}, {"Plain", CryptMethod::None}};
+  dict.crypt_filters = {{"StdCF", CryptMethod::AesV2},
+                        {"Raw", CryptMethod::V2},
+                        {"StdCF", CryptMethod::AesV3},
+                        {"Plain", CryptMethod::None}};
   dict.string_filter = "Identity";
   const auto handler = reopen(dict);
 
   EXPECT_EQ(handler.method_for(std::nullopt), CryptMethod::None);
   EXPECT_EQ(handler.method_for(StreamFilter{}), CryptMethod::AesV2);  // the first StdCF
-  EXPECT_EQ(handler.method_for(StreamFilter{StreamFilter::Kind::EmbeddedFile, {}}),
-            CryptMethod::AesV2);
+  EXPECT_EQ(handler.method_for(StreamFilter{StreamFilter::Kind::EmbeddedFile, {}}), CryptMethod::AesV2);
   EXPECT_EQ(handler.method_for(StreamFilter::named("Raw")), CryptMethod::V2);
   EXPECT_EQ(handler.method_for(StreamFilter::named("Missing")), CryptMethod::None);
   EXPECT_EQ(handler.method_for(StreamFilter::named("Identity")), CryptMethod::None);
@@ -169,8 +168,7 @@ TEST(SecurityHandlerMethods, CryptFiltersChooseTheMethod) {
 
   dict.embedded_file_filter = "Raw";
   const auto with_eff = reopen(dict);
-  EXPECT_EQ(with_eff.method_for(StreamFilter{StreamFilter::Kind::EmbeddedFile, {}}),
-            CryptMethod::V2);
+  EXPECT_EQ(with_eff.method_for(StreamFilter{StreamFilter::Kind::EmbeddedFile, {}}), CryptMethod::V2);
 
   // A crypt filter name missing from /CF leaves data as it is both ways.
   const base::ByteVec data = {1, 2, 3};

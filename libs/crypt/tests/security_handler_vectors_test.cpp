@@ -223,8 +223,7 @@ TEST(SecurityHandlerVectors, CyrillicRc4PasswordsOpenThroughTheirUtf8Bytes) {
   auto user = SecurityHandler::open(v.dict, v.file_id, "\u043F\u0430\u0440\u043E\u043B\u044C");
   ASSERT_TRUE(user.ok());
   EXPECT_TRUE(user->opened_as_user());
-  auto owner =
-      SecurityHandler::open(v.dict, v.file_id, "\u0432\u043B\u0430\u0434\u0435\u043B\u0435\u0446");
+  auto owner = SecurityHandler::open(v.dict, v.file_id, "\u0432\u043B\u0430\u0434\u0435\u043B\u0435\u0446");
   ASSERT_TRUE(owner.ok());
   EXPECT_FALSE(owner->opened_as_user());
 }

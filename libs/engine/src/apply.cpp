@@ -72,9 +72,8 @@ namespace {
 // One undo or redo: the newest entry of from is swapped with the current
 // state and its counterpart goes onto to. The swap stays even when the
 // refresh fails, so the step counts as a change either way.
-base::Result<std::string, EngineError> swap_step(Document& session, ParsedDocument& parsed,
-                                                 std::deque<UndoEntry>& from, std::deque<UndoEntry>& to,
-                                                 std::uint64_t& revision, bool& changed) {
+base::Result<std::string, EngineError> swap_step(Document& session, ParsedDocument& parsed, std::deque<UndoEntry>& from,
+                                                 std::deque<UndoEntry>& to, std::uint64_t& revision, bool& changed) {
   UndoEntry entry = std::move(from.back());
   from.pop_back();
   std::swap(entry.document, parsed.document);

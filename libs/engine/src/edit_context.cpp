@@ -12,9 +12,8 @@ namespace vl::engine {
 EditContext::EditContext(std::optional<std::int64_t> time, std::uint64_t key) : seed_(key ^ 0x9E3779B97F4A7C15ULL) {
   if (time) {
     seed_ ^= std::rotl(static_cast<std::uint64_t>(*time), 17);
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     seed_ ^= static_cast<std::uint64_t>(now > 0 ? now : 0) << 32;
     date_text = cos::writer::pdf_date(*time);
   }

@@ -5,7 +5,9 @@ namespace {
 
 struct Text {
   std::string operator()(const EngineError::NoSuchDocument&) const { return "no such document"; }
-  std::string operator()(const EngineError::NotEditable& e) const { return "this document can't be edited: " + e.reason; }
+  std::string operator()(const EngineError::NotEditable& e) const {
+    return "this document can't be edited: " + e.reason;
+  }
   std::string operator()(const EngineError::NotPermitted& e) const {
     return "the document's security settings don't allow " + e.action +
            "; open it with the owner password to make this change";

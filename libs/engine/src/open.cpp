@@ -22,8 +22,7 @@ struct FileLayerParse {
 
 FileLayerParse parse_for_editing(const FileBytes& bytes, const std::optional<std::string>& password,
                                  std::uint64_t decode_limit) {
-  auto parsed =
-      detail::capture_failure([&] { return cos::Document::load_with_limit(bytes, password, decode_limit); });
+  auto parsed = detail::capture_failure([&] { return cos::Document::load_with_limit(bytes, password, decode_limit); });
   if (!parsed.ok()) return {std::nullopt, "the document structure could not be read for editing"};
   if (!parsed->ok()) return {std::nullopt, parsed->error().fmt()};
   return {std::move(*parsed).value(), {}};
@@ -34,9 +33,8 @@ FileLayerParse parse_for_editing(const FileBytes& bytes, const std::optional<std
 base::Result<DocumentId, OpenError> Engine::open(std::string name, std::optional<std::filesystem::path> path,
                                                  FileBytes bytes, std::optional<std::string> password,
                                                  std::uint64_t decode_limit) {
-  auto loaded = detail::capture_failure([&] {
-    return load(std::move(name), std::move(path), std::move(bytes), std::move(password), decode_limit);
-  });
+  auto loaded = detail::capture_failure(
+      [&] { return load(std::move(name), std::move(path), std::move(bytes), std::move(password), decode_limit); });
   if (!loaded.ok()) {
     return base::err(OpenError(OpenError::Unreadable{"reading it failed unexpectedly (" + loaded.error() + ")"}));
   }
@@ -79,7 +77,8 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
   session->password_ = view_password;
   if (view_password) session->render_options_.password = std::make_shared<const std::string>(*view_password);
   if (file_layer.document) {
-    session->parsed_.emplace(ParsedDocument{std::move(*file_layer.document), {}, {}, Passwords{view_password, password}});
+    session->parsed_.emplace(
+        ParsedDocument{std::move(*file_layer.document), {}, {}, Passwords{view_password, password}});
     session->set_render_bytes(engine::render_bytes(session->parsed_->document, session->source_bytes_), view->parse);
   } else {
     session->not_editable_reason_ = std::move(file_layer.failure);

@@ -27,8 +27,8 @@ base::Status<EngineError> ProtectionSettings::validate() const {
   }
   if (compatibility != 3 && ((open_password && !plain_ascii(*open_password)) ||
                              (permissions_password && !plain_ascii(*permissions_password)))) {
-    return base::err(rule(
-        "this compatibility level supports only plain ASCII passwords; use AES-256 (Acrobat X and later)"));
+    return base::err(
+        rule("this compatibility level supports only plain ASCII passwords; use AES-256 (Acrobat X and later)"));
   }
   return base::ok_status<EngineError>();
 }

@@ -65,7 +65,8 @@ base::Result<SavedBytes, EngineError> Engine::check_saved_bytes(DocumentId id, F
   return SavedBytes(std::move(bytes), std::move(*read).value());
 }
 
-base::Status<EngineError> Engine::mark_saved(DocumentId id, SavedBytes saved, std::optional<std::filesystem::path> path) {
+base::Status<EngineError> Engine::mark_saved(DocumentId id, SavedBytes saved,
+                                             std::optional<std::filesystem::path> path) {
   VL_TRY(Document * session, document_mut(id));
   if (session->parsed_ && saved.document_) session->parsed_->document = std::move(*saved.document_);
   if (path) {
@@ -78,7 +79,8 @@ base::Status<EngineError> Engine::mark_saved(DocumentId id, SavedBytes saved, st
   return session->refresh();
 }
 
-base::Status<EngineError> Engine::mark_saved(DocumentId id, FileBytes bytes, std::optional<std::filesystem::path> path) {
+base::Status<EngineError> Engine::mark_saved(DocumentId id, FileBytes bytes,
+                                             std::optional<std::filesystem::path> path) {
   VL_TRY(SavedBytes saved, check_saved_bytes(id, std::move(bytes)));
   return mark_saved(id, std::move(saved), std::move(path));
 }
@@ -101,9 +103,8 @@ base::Status<EngineError> Engine::revert(DocumentId id) {
   // The pending changes live only in the change table: the loaded bytes
   // are the last saved state.
   const cos::Document& current = parsed.document;
-  auto read = detail::capture_failure([&] {
-    return cos::Document::load_with_limit(current.data(), parsed.passwords.file, current.decode_limit());
-  });
+  auto read = detail::capture_failure(
+      [&] { return cos::Document::load_with_limit(current.data(), parsed.passwords.file, current.decode_limit()); });
   if (!read.ok() || !read->ok()) {
     return base::err(EngineError(EngineError::ReopenFailed{"the saved file can't be opened"}));
   }

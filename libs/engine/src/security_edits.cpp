@@ -19,8 +19,7 @@ std::string hex(const std::array<std::uint8_t, 32>& bytes) {
 
 }  // namespace
 
-base::Result<DispatchResult, EngineError> protect_with_password(cos::Document& working,
-                                                                const ProtectWithPassword& edit,
+base::Result<DispatchResult, EngineError> protect_with_password(cos::Document& working, const ProtectWithPassword& edit,
                                                                 EditContext& context) {
   const ProtectionSettings& settings = edit.settings;
   VL_CHECK(settings.validate());

@@ -9,8 +9,7 @@
 
 namespace vl::engine::detail {
 
-base::Result<DispatchResult, EngineError> protect_with_password(cos::Document& working,
-                                                                const ProtectWithPassword& edit,
+base::Result<DispatchResult, EngineError> protect_with_password(cos::Document& working, const ProtectWithPassword& edit,
                                                                 EditContext& context);
 base::Result<DispatchResult, EngineError> remove_security(cos::Document& working);
 

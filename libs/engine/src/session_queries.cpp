@@ -130,9 +130,18 @@ base::Result<std::pair<double, double>, std::string> Document::page_displacement
   double u = fx;
   double v = fy;
   switch (g.rotation) {
-    case 90: u = fy; v = -fx; break;
-    case 180: u = -fx; v = -fy; break;
-    case 270: u = -fy; v = fx; break;
+    case 90:
+      u = fy;
+      v = -fx;
+      break;
+    case 180:
+      u = -fx;
+      v = -fy;
+      break;
+    case 270:
+      u = -fy;
+      v = fx;
+      break;
     default: break;
   }
   const double x = u * (g.page_box.x1 - g.page_box.x0);

@@ -38,8 +38,7 @@ bool is_placeholder_title(std::string_view title) {
   std::string lower(title);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-  return lower == "untitled" || lower.starts_with("about:") || lower.starts_with("blob:") ||
-         lower.starts_with("data:");
+  return lower == "untitled" || lower.starts_with("about:") || lower.starts_with("blob:") || lower.starts_with("data:");
 }
 
 std::optional<CivilDate> pdf_date_ymd(std::string_view text) {

@@ -175,8 +175,8 @@ TEST(Documents, CombinesFilesWithPageRanges) {
     std::vector<DocumentInput> inputs;
     std::vector<std::string> keys;
     Passwords passwords;
-    Pages pages;        // the source page of each page, when it succeeds
-    std::string error;  // else the message
+    Pages pages;                                           // the source page of each page, when it succeeds
+    std::string error;                                     // else the message
     std::optional<std::string> opens_with = std::nullopt;  // the password the result keeps
   };
   const Row rows[] = {

@@ -140,7 +140,7 @@ TEST(ProtectionSettings, PasswordRules) {
       {"caf\xC3\xA9", std::nullopt, 3, nullptr},  // AES-256 takes Unicode passwords
       {"tab\there", std::nullopt, 0,
        "this compatibility level supports only plain ASCII passwords; use AES-256 (Acrobat X and later)"},
-      {"open", std::nullopt, 1, nullptr},  // only an open password
+      {"open", std::nullopt, 1, nullptr},     // only an open password
       {std::nullopt, "owner~ ", 0, nullptr},  // space and tilde are plain ASCII
   };
   for (const Row& row : rows) {
@@ -171,7 +171,7 @@ TEST(ProtectionSettings, PermissionValue) {
     std::uint32_t value;
   };
   const Row rows[] = {
-      {false, 0, 0, false, false, 0xFFFFFFFFu},        // no permissions password: everything
+      {false, 0, 0, false, false, 0xFFFFFFFFu},            // no permissions password: everything
       {true, 2, 3, false, true, bits({3, 6, 9, 10, 12})},  // high printing, comments, screen readers
       {true, 1, 1, true, false, bits({3, 5, 10, 11})},     // low printing, page changes, copying
       {true, 0, 2, false, false, bits({9})},               // form filling only

@@ -75,11 +75,11 @@ TEST(Text, ConversionsTable) {
     bool placeholder;
   };
   const Row rows[] = {
-      {"Untitled", true},          // any letter case
-      {"  about:blank ", true},    // trimmed first
-      {"data:text/plain", true},   // a data address
-      {"   ", false},              // only spaces is shown as it is
-      {"Annual report", false},    // a real title
+      {"Untitled", true},         // any letter case
+      {"  about:blank ", true},   // trimmed first
+      {"data:text/plain", true},  // a data address
+      {"   ", false},             // only spaces is shown as it is
+      {"Annual report", false},   // a real title
   };
   for (const Row& row : rows) EXPECT_EQ(is_placeholder_title(row.title), row.placeholder) << row.title;
   // Valid UTF-8 stays; other bytes read as PDFDocEncoding.

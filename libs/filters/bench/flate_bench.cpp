@@ -112,13 +112,12 @@ void BM_ZlibInflateLoop(benchmark::State& state) {
 // libdeflate alone, size known: the ceiling of the fast path.
 void BM_LibdeflateKnownSize(benchmark::State& state) {
   const auto& s = sample(static_cast<int>(state.range(0)));
-  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> d(
-      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> d(libdeflate_alloc_decompressor(),
+                                                                                       libdeflate_free_decompressor);
   std::vector<std::uint8_t> out(s.plain.size());
   for (auto _ : state) {
     std::size_t size = 0;
-    const auto rc =
-        libdeflate_zlib_decompress(d.get(), s.zlib.data(), s.zlib.size(), out.data(), out.size(), &size);
+    const auto rc = libdeflate_zlib_decompress(d.get(), s.zlib.data(), s.zlib.size(), out.data(), out.size(), &size);
     benchmark::DoNotOptimize(rc);
   }
   label(state, s, s.zlib.size());

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runlength.hpp"
 #include "fuzz_checks.hpp"
+#include "runlength.hpp"
 
 namespace vl::filters {
 

@@ -17,8 +17,7 @@ StepResult decode(base::ByteSpan input, std::uint64_t limit) {
     if (b == '>') break;
     const auto digit = hex_value(b);
     if (!digit) {
-      return detail::corrupt(kName,
-                             "invalid character 0x" + detail::hex_byte(b) + " at offset " + std::to_string(i),
+      return detail::corrupt(kName, "invalid character 0x" + detail::hex_byte(b) + " at offset " + std::to_string(i),
                              std::move(out));
     }
     if (high < 0) {

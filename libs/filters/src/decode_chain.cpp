@@ -23,18 +23,13 @@ StepResult with_predictor(StepResult codec, const DecodeParams& params, std::str
 
 StepResult decode_step(const Filter& filter, const DecodeParams& params, base::ByteSpan input, std::uint64_t limit) {
   switch (filter.kind()) {
-    case Filter::Kind::Flate:
-      return with_predictor(flate::decode(input, limit), params, "FlateDecode");
+    case Filter::Kind::Flate: return with_predictor(flate::decode(input, limit), params, "FlateDecode");
     case Filter::Kind::Lzw:
       return with_predictor(lzw::decode(input, limit, params.early_change != 0), params, "LZWDecode");
-    case Filter::Kind::AsciiHex:
-      return asciihex::decode(input, limit);
-    case Filter::Kind::Ascii85:
-      return ascii85::decode(input, limit);
-    case Filter::Kind::RunLength:
-      return runlength::decode(input, limit);
-    default:
-      return base::err(FilterFailure{FilterError::unsupported(filter.name()), {}});
+    case Filter::Kind::AsciiHex: return asciihex::decode(input, limit);
+    case Filter::Kind::Ascii85: return ascii85::decode(input, limit);
+    case Filter::Kind::RunLength: return runlength::decode(input, limit);
+    default: return base::err(FilterFailure{FilterError::unsupported(filter.name()), {}});
   }
 }
 
@@ -68,8 +63,7 @@ base::Result<base::ByteVec, FilterError> decode(const Chain& chain, base::ByteSp
   return detail::decode_chain(chain, data, limit, detail::Mode::Strict);
 }
 
-base::Result<base::ByteVec, FilterError> decode_tolerant(const Chain& chain, base::ByteSpan data,
-                                                         std::uint64_t limit) {
+base::Result<base::ByteVec, FilterError> decode_tolerant(const Chain& chain, base::ByteSpan data, std::uint64_t limit) {
   return detail::decode_chain(chain, data, limit, detail::Mode::Tolerant);
 }
 

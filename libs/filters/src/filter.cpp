@@ -58,10 +58,8 @@ bool Filter::is_decodable() const {
     case Kind::Lzw:
     case Kind::AsciiHex:
     case Kind::Ascii85:
-    case Kind::RunLength:
-      return true;
-    default:
-      return false;
+    case Kind::RunLength: return true;
+    default: return false;
   }
 }
 

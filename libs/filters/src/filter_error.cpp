@@ -28,12 +28,9 @@ FilterError FilterError::unsupported(std::string name) {
 
 std::string FilterError::fmt() const {
   switch (kind) {
-    case Kind::Corrupt:
-      return filter + ": corrupt data: " + message;
-    case Kind::LimitExceeded:
-      return "decoded output exceeds the limit of " + std::to_string(limit) + " bytes";
-    case Kind::Unsupported:
-      return "unsupported filter: " + name;
+    case Kind::Corrupt: return filter + ": corrupt data: " + message;
+    case Kind::LimitExceeded: return "decoded output exceeds the limit of " + std::to_string(limit) + " bytes";
+    case Kind::Unsupported: return "unsupported filter: " + name;
   }
   return {};
 }

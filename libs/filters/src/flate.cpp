@@ -66,7 +66,8 @@ base::ByteVec encode(base::ByteSpan data) {
 
 StepResult decode(base::ByteSpan data, std::uint64_t limit, Engine engine) {
   if (!has_zlib_header(data)) return inflate_raw(data, limit, engine);
-  if (asks_preset_dictionary(data)) return filters::detail::corrupt(kName, "zlib preset dictionary is not allowed in PDF", {});
+  if (asks_preset_dictionary(data))
+    return filters::detail::corrupt(kName, "zlib preset dictionary is not allowed in PDF", {});
   auto result = inflate_raw(data.subspan(2), limit, engine);
   // Some writers mislabel raw deflate data whose first bytes happen to pass
   // the header test: retry it whole when the zlib reading gave nothing.

@@ -43,8 +43,9 @@ StepResult inflate_raw_zlib(base::ByteSpan input, std::uint64_t limit) {
   for (;;) {
     if (length == out.size()) {
       if (length >= cap) return filters::detail::limit_exceeded(limit);
-      const std::uint64_t growth = std::min(
-          std::max({std::uint64_t{out.size()}, filters::detail::saturating_mul(input.size(), 2), kMinGrowth}), cap - length);
+      const std::uint64_t growth =
+          std::min(std::max({std::uint64_t{out.size()}, filters::detail::saturating_mul(input.size(), 2), kMinGrowth}),
+                   cap - length);
       out.resize(out.size() + static_cast<std::size_t>(growth));
     }
     const std::size_t consumed_before = consumed;

@@ -73,8 +73,7 @@ StepResult decode(base::ByteSpan input, std::uint64_t limit, bool early_change) 
       } else if (c == next) {
         last = table.first[p];
       } else {
-        return detail::corrupt(kName,
-                               "code " + std::to_string(c) + " not in table (next " + std::to_string(next) + ")",
+        return detail::corrupt(kName, "code " + std::to_string(c) + " not in table (next " + std::to_string(next) + ")",
                                std::move(out));
       }
       if (next < kTableSize) {

@@ -91,16 +91,11 @@ std::uint8_t paeth(std::uint8_t left, std::uint8_t up, std::uint8_t upper_left) 
 
 std::uint8_t png_predict(std::uint8_t type, std::uint8_t left, std::uint8_t up, std::uint8_t upper_left) {
   switch (type) {
-    case 1:
-      return left;
-    case 2:
-      return up;
-    case 3:
-      return static_cast<std::uint8_t>((unsigned{left} + unsigned{up}) / 2);
-    case 4:
-      return paeth(left, up, upper_left);
-    default:
-      return 0;
+    case 1: return left;
+    case 2: return up;
+    case 3: return static_cast<std::uint8_t>((unsigned{left} + unsigned{up}) / 2);
+    case 4: return paeth(left, up, upper_left);
+    default: return 0;
   }
 }
 

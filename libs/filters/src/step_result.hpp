@@ -20,10 +20,8 @@ using StepResult = base::Result<base::ByteVec, FilterFailure>;
 
 namespace detail {
 
-inline base::Err<FilterFailure> corrupt(std::string_view filter, std::string message,
-                                        base::ByteVec partial) {
-  return base::err(
-      FilterFailure{FilterError::corrupt(std::string(filter), std::move(message)), std::move(partial)});
+inline base::Err<FilterFailure> corrupt(std::string_view filter, std::string message, base::ByteVec partial) {
+  return base::err(FilterFailure{FilterError::corrupt(std::string(filter), std::move(message)), std::move(partial)});
 }
 
 inline base::Err<FilterFailure> limit_exceeded(std::uint64_t limit) {
@@ -37,8 +35,7 @@ inline bool passes_limit(std::size_t size, std::uint64_t more, std::uint64_t lim
 
 // How much to reserve up front: the decoder's estimate, never above limit.
 inline std::size_t presize(std::uint64_t estimate, std::uint64_t limit) {
-  return static_cast<std::size_t>(
-      std::min({estimate, limit, std::uint64_t{std::numeric_limits<std::size_t>::max()}}));
+  return static_cast<std::size_t>(std::min({estimate, limit, std::uint64_t{std::numeric_limits<std::size_t>::max()}}));
 }
 
 // Two lower-case hexadecimal digits, as the error messages show a byte.

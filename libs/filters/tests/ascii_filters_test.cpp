@@ -39,7 +39,8 @@ TEST(AsciiHex, Decodes) {
       {"invalid character", "41G2", kNoLimit, Outcome::corrupt("invalid character 0x47 at offset 2", "A")},
       {"0x0B is not white space; offset counts white space", " \t41\x0b", kNoLimit,
        Outcome::corrupt("invalid character 0x0b at offset 4", "A")},
-      {"pending digit dropped from partial", "414x", kNoLimit, Outcome::corrupt("invalid character 0x78 at offset 3", "A")},
+      {"pending digit dropped from partial", "414x", kNoLimit,
+       Outcome::corrupt("invalid character 0x78 at offset 3", "A")},
       {"exactly at limit", "414243", 3, Outcome::ok("ABC")},
       {"one over limit", "414243", 2, Outcome::limit_exceeded(2)},
       {"final lone digit over limit", "4142434", 3, Outcome::limit_exceeded(3)},
@@ -79,16 +80,44 @@ TEST(Ascii85, Decodes) {
 
 TEST(RunLength, Decodes) {
   const Case cases[] = {
-      {"starts with end of data", "\x80\x02" "abc", kNoLimit, Outcome::ok("")},
-      {"literal run", "\x02" "abc", kNoLimit, Outcome::ok("abc")},
+      {"starts with end of data",
+       "\x80\x02"
+       "abc",
+       kNoLimit, Outcome::ok("")},
+      {"literal run",
+       "\x02"
+       "abc",
+       kNoLimit, Outcome::ok("abc")},
       {"repeat runs of 2 and 128", "\xFFz\x81y", kNoLimit, Outcome::ok("zz" + std::string(128, 'y'))},
-      {"end of input without 128", "\x00" "a\xFE" "b"s, kNoLimit, Outcome::ok("abbb")},
-      {"rest ignored after 128", "\x00" "a\x80\x05"s, kNoLimit, Outcome::ok("a")},
-      {"repeat without its byte", "\x00" "a\xFF"s, kNoLimit, Outcome::corrupt("truncated repeat run", "a")},
-      {"literal run cut short keeps its bytes", "\x03" "ab", kNoLimit, Outcome::corrupt("truncated literal run", "ab")},
-      {"exactly at limit", "\xFE" "x", 3, Outcome::ok("xxx")},
-      {"repeat over limit", "\xFE" "x", 2, Outcome::limit_exceeded(2)},
-      {"short literal checked against limit first", "\x03" "ab", 1, Outcome::limit_exceeded(1)},
+      {"end of input without 128",
+       "\x00"
+       "a\xFE"
+       "b"s,
+       kNoLimit, Outcome::ok("abbb")},
+      {"rest ignored after 128",
+       "\x00"
+       "a\x80\x05"s,
+       kNoLimit, Outcome::ok("a")},
+      {"repeat without its byte",
+       "\x00"
+       "a\xFF"s,
+       kNoLimit, Outcome::corrupt("truncated repeat run", "a")},
+      {"literal run cut short keeps its bytes",
+       "\x03"
+       "ab",
+       kNoLimit, Outcome::corrupt("truncated literal run", "ab")},
+      {"exactly at limit",
+       "\xFE"
+       "x",
+       3, Outcome::ok("xxx")},
+      {"repeat over limit",
+       "\xFE"
+       "x",
+       2, Outcome::limit_exceeded(2)},
+      {"short literal checked against limit first",
+       "\x03"
+       "ab",
+       1, Outcome::limit_exceeded(1)},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(matches(runlength::decode(bytes(c.input), c.limit), c.want, "RunLengthDecode")) << c.what;

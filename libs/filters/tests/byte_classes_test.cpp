@@ -12,8 +12,7 @@ TEST(ByteClasses, FollowPdfSyntax) {
   for (int b = 0; b < 256; ++b) {
     const auto u = static_cast<std::uint8_t>(b);
     const bool ws = b == 0 || b == 9 || b == 10 || b == 12 || b == 13 || b == 32;
-    const bool delim =
-        std::string_view("%()/<>[]{}").find(static_cast<char>(b)) != std::string_view::npos;
+    const bool delim = std::string_view("%()/<>[]{}").find(static_cast<char>(b)) != std::string_view::npos;
     EXPECT_EQ(is_whitespace(u), ws) << b;
     EXPECT_EQ(is_delimiter(u), delim) << b;
     EXPECT_EQ(is_regular(u), !ws && !delim) << b;

@@ -27,13 +27,16 @@ std::string_view text_of(const base::ByteVec& b) { return base::as_chars(b); }
 base::ByteVec stream_at(const base::ByteVec& file, std::size_t keyword) {
   const std::string_view text = text_of(file);
   std::size_t start = keyword + 6;
-  if (text.compare(start, 2, "\r\n") == 0) start += 2;
-  else if (start < text.size() && (text[start] == '\n' || text[start] == '\r')) start += 1;
+  if (text.compare(start, 2, "\r\n") == 0)
+    start += 2;
+  else if (start < text.size() && (text[start] == '\n' || text[start] == '\r'))
+    start += 1;
   std::size_t end = text.find("endstream", start);
   if (end == std::string_view::npos) end = text.size();
   if (end > start && text[end - 1] == '\n') --end;
   if (end > start && text[end - 1] == '\r') --end;
-  return base::ByteVec(file.begin() + static_cast<std::ptrdiff_t>(start), file.begin() + static_cast<std::ptrdiff_t>(end));
+  return base::ByteVec(file.begin() + static_cast<std::ptrdiff_t>(start),
+                       file.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 std::vector<base::ByteVec> all_streams(const base::ByteVec& file) {
@@ -106,21 +109,22 @@ TEST(CorpusOracle, ChainsMatchQpdf) {
     Chain chain;
   };
   const Row rows[] = {
-      {"opf__503492.pdf", 35, {{flate, predictor(12, 3)}}},                    // xref stream, PNG Up rows
-      {"pdfjs__annotation-caret-ink.pdf", 31, {{flate, predictor(12, 7)}}},    // xref stream, 7 columns
-      {"qpdf__tiff-predictor.pdf", 9, {{flate, predictor(2, 40)}}},            // TIFF predictor
-      {"pdfjs__issue6068.pdf", 1, {{flate, {}}}},                              // 770 KB embedded font
-      {"pdfjs__issue19182.pdf", 31, {{flate, {}}}},                            // 400 KB embedded font
-      {"pdfjs__SimFang-variant.pdf", 13, {{a85, {}}, {lzw, {}}}},              // palette
-      {"pdfjs__SimFang-variant.pdf", 11, {{a85, {}}, {lzw, {}}}},              // indexed image
-      {"pdfjs__bug864847.pdf", 6, {{lzw, {}}}},                                // CMap
+      {"opf__503492.pdf", 35, {{flate, predictor(12, 3)}}},                  // xref stream, PNG Up rows
+      {"pdfjs__annotation-caret-ink.pdf", 31, {{flate, predictor(12, 7)}}},  // xref stream, 7 columns
+      {"qpdf__tiff-predictor.pdf", 9, {{flate, predictor(2, 40)}}},          // TIFF predictor
+      {"pdfjs__issue6068.pdf", 1, {{flate, {}}}},                            // 770 KB embedded font
+      {"pdfjs__issue19182.pdf", 31, {{flate, {}}}},                          // 400 KB embedded font
+      {"pdfjs__SimFang-variant.pdf", 13, {{a85, {}}, {lzw, {}}}},            // palette
+      {"pdfjs__SimFang-variant.pdf", 11, {{a85, {}}, {lzw, {}}}},            // indexed image
+      {"pdfjs__bug864847.pdf", 6, {{lzw, {}}}},                              // CMap
   };
   for (const auto& row : rows) {
     const std::string path = (testkit::corpus_dir() / row.file).string();
     const auto compare_with_qpdf = [&]() -> std::string {
       const auto raw = object_stream(testkit::read_file(path), row.object);
       const std::string expected =
-          testkit::run_tool({"qpdf", "--show-object=" + std::to_string(row.object), "--filtered-stream-data", path}).out;
+          testkit::run_tool({"qpdf", "--show-object=" + std::to_string(row.object), "--filtered-stream-data", path})
+              .out;
       if (expected.empty()) return "qpdf gave nothing";
       const auto ours = decode(row.chain, raw, kMaxDecodeLimit);
       if (!ours) return ours.error().fmt();

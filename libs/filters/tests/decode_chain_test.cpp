@@ -80,8 +80,12 @@ TEST(DecodeChain, StrictAndTolerantModes) {
   DecodeParams early_nonzero;
   early_nonzero.early_change = 7;
   const Case cases[] = {
-      {"empty chain copies whatever its length", {}, testing::sample_text(3000), 10,
-       ok(testing::sample_text(3000)), ok(testing::sample_text(3000))},
+      {"empty chain copies whatever its length",
+       {},
+       testing::sample_text(3000),
+       10,
+       ok(testing::sample_text(3000)),
+       ok(testing::sample_text(3000))},
       {"abbreviated names decode", chain({{"AHx", {}}, {"RL", {}}}), bytes("02616263 80>"), kNoLimit, ok("abc"),
        ok("abc")},
       {"corrupt last step", chain({{"AHx", {}}}), bytes("4142x"), kNoLimit,
@@ -90,27 +94,29 @@ TEST(DecodeChain, StrictAndTolerantModes) {
        fails("ASCIIHexDecode: corrupt data: invalid character 0x47 at offset 8"), ok("abc")},
       {"empty partial: the rest runs on nothing", chain({{"A85", {}}, {"AHx", {}}}), bytes("!!z"), kNoLimit,
        fails("ASCII85Decode: corrupt data: 'z' inside a group at 2"), ok("")},
-      {"truncated Flate: the predictor runs on the partial output",
-       chain({{"FlateDecode", png(2)}}), cut_stored(rows, {2, 1, 1}, 2), kNoLimit,
-       fails("FlateDecode: corrupt data: unexpected end of deflate data"), ok(base::ByteVec{5, 10, 6, 11, 7})},
+      {"truncated Flate: the predictor runs on the partial output", chain({{"FlateDecode", png(2)}}),
+       cut_stored(rows, {2, 1, 1}, 2), kNoLimit, fails("FlateDecode: corrupt data: unexpected end of deflate data"),
+       ok(base::ByteVec{5, 10, 6, 11, 7})},
       {"codec and predictor both fail: the codec's error, the predictor's empty partial",
        chain({{"FlateDecode", png(2, 3)}}), cut_stored(rows, {2, 1, 1}, 2), kNoLimit,
        fails("FlateDecode: corrupt data: unexpected end of deflate data"), ok("")},
-      {"codec fails, PNG row type 5 in its partial: rows before it",
-       chain({{"FlateDecode", png(2)}}), cut_stored({1, 5, 5, 5, 1, 1}, {2, 1, 1}, 2), kNoLimit,
+      {"codec fails, PNG row type 5 in its partial: rows before it", chain({{"FlateDecode", png(2)}}),
+       cut_stored({1, 5, 5, 5, 1, 1}, {2, 1, 1}, 2), kNoLimit,
        fails("FlateDecode: corrupt data: unexpected end of deflate data"), ok(base::ByteVec{5, 10})},
-      {"codec succeeds, predictor parameters invalid", chain({{"Fl", [] {
-                                                                 DecodeParams p = png(2);
-                                                                 p.colors = 0;
-                                                                 return p;
-                                                               }()}}),
+      {"codec succeeds, predictor parameters invalid",
+       chain({{"Fl",
+               [] {
+                 DecodeParams p = png(2);
+                 p.colors = 0;
+                 return p;
+               }()}}),
        flate::encode(rows), kNoLimit, fails("FlateDecode: corrupt data: invalid Colors 0"), ok("")},
       {"LZW with a predictor", chain({{"LZWDecode", png(2, 15)}}), testing::lzw_encode(rows), kNoLimit,
        ok(base::ByteVec{5, 10, 6, 11}), ok(base::ByteVec{5, 10, 6, 11})},
       {"LZW predictor error carries LZWDecode", chain({{"LZW", png(0, 11)}}), testing::lzw_encode(rows), kNoLimit,
        fails("LZWDecode: corrupt data: invalid Columns 0"), ok("")},
-      {"EarlyChange 0 means late change", chain({{"LZWDecode", late}}),
-       testing::lzw_encode(text, {false, true, true}), kNoLimit, ok(text), ok(text)},
+      {"EarlyChange 0 means late change", chain({{"LZWDecode", late}}), testing::lzw_encode(text, {false, true, true}),
+       kNoLimit, ok(text), ok(text)},
       {"any other EarlyChange means early change", chain({{"LZWDecode", early_nonzero}}),
        testing::lzw_encode(text, {true, true, true}), kNoLimit, ok(text), ok(text)},
       {"output exactly at limit", chain({{"AHx", {}}}), bytes("414243"), 3, ok("ABC"), ok("ABC")},
@@ -120,9 +126,8 @@ TEST(DecodeChain, StrictAndTolerantModes) {
        bytes("80 010203040506070809"), 5, fails(limit_text + "5 bytes"), fails(limit_text + "5 bytes")},
       {"intermediate step at limit", chain({{"AHx", {}}, {"RL", {}}}), bytes("80 010203040506070809"), 10, ok(""),
        ok("")},
-      {"limit after a tolerated corruption still ends the call", chain({{"AHx", {}}, {"RL", {}}}),
-       bytes("FE41 x"), 2, fails("ASCIIHexDecode: corrupt data: invalid character 0x78 at offset 5"),
-       fails(limit_text + "2 bytes")},
+      {"limit after a tolerated corruption still ends the call", chain({{"AHx", {}}, {"RL", {}}}), bytes("FE41 x"), 2,
+       fails("ASCIIHexDecode: corrupt data: invalid character 0x78 at offset 5"), fails(limit_text + "2 bytes")},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(answers(decode(c.chain, c.input, c.limit), c.strict)) << c.what << " (strict)";

@@ -23,10 +23,14 @@ class DeflateWriter {
     for (unsigned i = length; i-- > 0;) bits((code >> i) & 1, 1);
   }
   void fixed_litlen(unsigned symbol) {
-    if (symbol < 144) code(0x30 + symbol, 8);
-    else if (symbol < 256) code(0x190 + symbol - 144, 9);
-    else if (symbol < 280) code(symbol - 256, 7);
-    else code(0xC0 + symbol - 280, 8);
+    if (symbol < 144)
+      code(0x30 + symbol, 8);
+    else if (symbol < 256)
+      code(0x190 + symbol - 144, 9);
+    else if (symbol < 280)
+      code(symbol - 256, 7);
+    else
+      code(0xC0 + symbol - 280, 8);
   }
   void fixed_header(bool final) {
     bits(final ? 1 : 0, 1);
@@ -78,8 +82,8 @@ inline std::vector<std::uint32_t> canonical_codes(const std::vector<int>& length
 
 // A dynamic block header. `items` are code-length symbols with their extra
 // bits (16: 2, 17: 3, 18: 7), coded with `precode` (lengths of 0..18).
-inline void dynamic_header(DeflateWriter& w, bool final, unsigned nlen, unsigned ndist,
-                           const std::vector<int>& precode, const std::vector<std::pair<int, std::uint32_t>>& items) {
+inline void dynamic_header(DeflateWriter& w, bool final, unsigned nlen, unsigned ndist, const std::vector<int>& precode,
+                           const std::vector<std::pair<int, std::uint32_t>>& items) {
   static constexpr std::array<int, 19> kOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
   w.bits(final ? 1 : 0, 1);
   w.bits(2, 2);

@@ -20,8 +20,8 @@ struct NameCase {
 TEST(Filter, FromNameMatchesFullNamesAndAbbreviationsExactly) {
   const NameCase cases[] = {
       {"FlateDecode", Kind::Flate, "FlateDecode"},
-      {"Fl", Kind::Flate, "FlateDecode"},              // abbreviation answers the full name
-      {"/FlateDecode", Kind::Flate, "FlateDecode"},    // one leading slash removed
+      {"Fl", Kind::Flate, "FlateDecode"},            // abbreviation answers the full name
+      {"/FlateDecode", Kind::Flate, "FlateDecode"},  // one leading slash removed
       {"/Fl", Kind::Flate, "FlateDecode"},
       {"LZWDecode", Kind::Lzw, "LZWDecode"},
       {"LZW", Kind::Lzw, "LZWDecode"},
@@ -44,12 +44,16 @@ TEST(Filter, FromNameMatchesFullNamesAndAbbreviationsExactly) {
       {"FlateDecode ", Kind::Other, "FlateDecode "},
       {"", Kind::Other, ""},
       {"/", Kind::Other, ""},
-      {"Caf\xC3\xA9", Kind::Other, "Caf\xC3\xA9"},                   // valid UTF-8 kept
-      {"a\xFF" "b", Kind::Other, "a\xEF\xBF\xBD" "b"},               // invalid byte replaced
-      {"\xE2\x82", Kind::Other, "\xEF\xBF\xBD"},                      // cut sequence: one replacement
-      {"\xC0\xAF", Kind::Other, "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong lead, lone continuation
+      {"Caf\xC3\xA9", Kind::Other, "Caf\xC3\xA9"},  // valid UTF-8 kept
+      {"a\xFF"
+       "b",
+       Kind::Other,
+       "a\xEF\xBF\xBD"
+       "b"},                                                                  // invalid byte replaced
+      {"\xE2\x82", Kind::Other, "\xEF\xBF\xBD"},                              // cut sequence: one replacement
+      {"\xC0\xAF", Kind::Other, "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong lead, lone continuation
       {"\xED\xA0\x80", Kind::Other, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
-      {"\xF0\x9F\x98\x80x", Kind::Other, "\xF0\x9F\x98\x80x"},       // four-byte sequence kept
+      {"\xF0\x9F\x98\x80x", Kind::Other, "\xF0\x9F\x98\x80x"},                // four-byte sequence kept
   };
   for (const auto& c : cases) {
     const Filter f = Filter::from_name(c.input);

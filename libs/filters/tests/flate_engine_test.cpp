@@ -340,7 +340,8 @@ TEST(FlateEngines, AgreeOnValidDamagedAndLimitedStreams) {
       base::ByteVec variant = stream;
       variant.back() ^= 0xA5;
       EXPECT_TRUE(engines_agree(variant, kMaxDecodeLimit)) << s.what << " wrong trailer";
-      variant.assign(stream.begin(), stream.end() - std::min<std::ptrdiff_t>(4, static_cast<std::ptrdiff_t>(stream.size())));
+      variant.assign(stream.begin(),
+                     stream.end() - std::min<std::ptrdiff_t>(4, static_cast<std::ptrdiff_t>(stream.size())));
       EXPECT_TRUE(engines_agree(variant, kMaxDecodeLimit)) << s.what << " no trailer";
       variant = stream;
       variant.insert(variant.end(), {'\r', '\n', 'e', 'n', 'd'});

@@ -56,16 +56,16 @@ struct Case {
 TEST(Lzw, Decodes) {
   // The classic example: "-----A---B" is 256 45 258 258 65 259 66 257.
   const base::ByteVec example = {0x80, 0x0B, 0x60, 0x50, 0x22, 0x0C, 0x0C, 0x85, 0x01};
-  const auto example_codes = std::vector<std::pair<std::uint32_t, unsigned>>{
-      {256, 9}, {45, 9}, {258, 9}, {258, 9}, {65, 9}, {259, 9}, {66, 9}};
+  const auto example_codes = std::vector<std::pair<std::uint32_t, unsigned>>{{256, 9}, {45, 9},  {258, 9}, {258, 9},
+                                                                             {65, 9},  {259, 9}, {66, 9}};
   const Case cases[] = {
       {"reference example", example, true, kNoLimit, Outcome::ok("-----A---B")},
       {"no end code: ends after the last whole code", pack(example_codes), true, kNoLimit, Outcome::ok("-----A---B")},
       {"no leading clear code", pack({{65, 9}, {66, 9}, {257, 9}}), true, kNoLimit, Outcome::ok("AB")},
       {"code equal to the next free entry", pack({{97, 9}, {258, 9}, {257, 9}}), true, kNoLimit, Outcome::ok("aaa")},
       {"data after the end code ignored", pack({{65, 9}, {257, 9}, {66, 9}}), true, kNoLimit, Outcome::ok("A")},
-      {"early change: width 10 once the next entry is 511",
-       pack(with(literals_to_511(), {{'Z', 10}, {257, 10}})), true, kNoLimit, Outcome::ok(bytes_0_to_253() + "Z")},
+      {"early change: width 10 once the next entry is 511", pack(with(literals_to_511(), {{'Z', 10}, {257, 10}})), true,
+       kNoLimit, Outcome::ok(bytes_0_to_253() + "Z")},
       {"late change: width 10 only once the next entry is 512",
        pack(with(literals_to_511(), {{'Z', 9}, {'Y', 10}, {257, 10}})), false, kNoLimit,
        Outcome::ok(bytes_0_to_253() + "ZY")},
@@ -87,7 +87,7 @@ TEST(Lzw, Decodes) {
 }
 
 TEST(Lzw, CodeWidthSteps) {
-  const std::pair<std::uint32_t, unsigned> cases[] = {{258, 9}, {511, 9}, {512, 10}, {1023, 10},
+  const std::pair<std::uint32_t, unsigned> cases[] = {{258, 9},   {511, 9},   {512, 10},  {1023, 10},
                                                       {1024, 11}, {2047, 11}, {2048, 12}, {4097, 12}};
   for (const auto& [v, width] : cases) EXPECT_EQ(lzw::code_width(v), width) << v;
 }

@@ -47,10 +47,12 @@ TEST(Predictor, ParameterChecks) {
       {"BitsPerComponent checked first", params(12, 0, 3, 0), {1}, Outcome::corrupt("invalid BitsPerComponent 3")},
       {"Columns 0", params(10, 1, 8, 0), {1}, Outcome::corrupt("invalid Columns 0")},
       {"negative Columns", params(15, 1, 8, -5), {1}, Outcome::corrupt("invalid Columns -5")},
-      {"Columns x Colors x bits overflow", params(12, 255, 16, kMax),
+      {"Columns x Colors x bits overflow",
+       params(12, 255, 16, kMax),
        {1},
        Outcome::corrupt("Columns 9223372036854775807 too large")},
-      {"huge Columns without overflow costs nothing", params(12, 1, 8, std::int64_t{1} << 40),
+      {"huge Columns without overflow costs nothing",
+       params(12, 1, 8, std::int64_t{1} << 40),
        {1, 1, 1, 1},
        Outcome::ok(base::ByteVec{1, 2, 3})},
   };
@@ -62,11 +64,11 @@ TEST(Predictor, Png) {
   const Case cases[] = {
       {"all five types",
        params(12, 1, 8, 3),
-       {1, 1, 2, 3,  /* Sub */
-        2, 1, 1, 1,  /* Up */
+       {1, 1,  2, 3, /* Sub */
+        2, 1,  1, 1, /* Up */
         3, 10, 0, 0, /* Average: 0+2>>1, 11+4>>1, 7+7>>1 */
-        4, 5, 0, 0,  /* Paeth: picks up, upper-left, left */
-        0, 9, 8, 7},
+        4, 5,  0, 0, /* Paeth: picks up, upper-left, left */
+        0, 9,  8, 7},
        Outcome::ok(base::ByteVec{1, 3, 6, 2, 4, 7, 11, 7, 7, 16, 11, 11, 9, 8, 7})},
       {"Average sums without overflow",
        params(10, 1, 8, 2),
@@ -88,13 +90,22 @@ TEST(Predictor, Png) {
        params(12, 1, 1, 10),
        {1, 0x80, 0x01},
        Outcome::ok(base::ByteVec{0x80, 0x81})},
-      {"short last chunk gives a short row", params(12, 1, 8, 3), {0, 1, 2, 3, 2, 5}, Outcome::ok(base::ByteVec{1, 2, 3, 6})},
-      {"chunk of one byte gives an empty row", params(12, 1, 8, 3), {0, 1, 2, 3, 2}, Outcome::ok(base::ByteVec{1, 2, 3})},
+      {"short last chunk gives a short row",
+       params(12, 1, 8, 3),
+       {0, 1, 2, 3, 2, 5},
+       Outcome::ok(base::ByteVec{1, 2, 3, 6})},
+      {"chunk of one byte gives an empty row",
+       params(12, 1, 8, 3),
+       {0, 1, 2, 3, 2},
+       Outcome::ok(base::ByteVec{1, 2, 3})},
       {"type 5 fails and keeps earlier rows",
        params(12, 1, 8, 3),
        {0, 1, 2, 3, 5, 0, 0, 0},
        Outcome::corrupt("invalid PNG filter type 5", base::ByteVec{1, 2, 3})},
-      {"type 255 in the first row", params(12, 1, 8, 3), {255, 1, 2, 3}, Outcome::corrupt("invalid PNG filter type 255")},
+      {"type 255 in the first row",
+       params(12, 1, 8, 3),
+       {255, 1, 2, 3},
+       Outcome::corrupt("invalid PNG filter type 255")},
       {"empty input", params(12, 1, 8, 3), {}, Outcome::ok(base::ByteVec{})},
   };
   run(cases);
@@ -102,14 +113,22 @@ TEST(Predictor, Png) {
 
 TEST(Predictor, Tiff) {
   const Case cases[] = {
-      {"8-bit rows start afresh", params(2, 1, 8, 4), {1, 1, 1, 1, 2, 2, 2, 2},
+      {"8-bit rows start afresh",
+       params(2, 1, 8, 4),
+       {1, 1, 1, 1, 2, 2, 2, 2},
        Outcome::ok(base::ByteVec{1, 2, 3, 4, 2, 4, 6, 8})},
-      {"8-bit RGB adds the same component", params(2, 3, 8, 2), {10, 20, 30, 1, 2, 3},
+      {"8-bit RGB adds the same component",
+       params(2, 3, 8, 2),
+       {10, 20, 30, 1, 2, 3},
        Outcome::ok(base::ByteVec{10, 20, 30, 11, 22, 33})},
       {"8-bit sums wrap", params(2, 1, 8, 2), {200, 100}, Outcome::ok(base::ByteVec{200, 44})},
-      {"16-bit big-endian pairs", params(2, 1, 16, 2), {0x00, 0xFF, 0x00, 0x02},
+      {"16-bit big-endian pairs",
+       params(2, 1, 16, 2),
+       {0x00, 0xFF, 0x00, 0x02},
        Outcome::ok(base::ByteVec{0x00, 0xFF, 0x01, 0x01})},
-      {"16-bit sums wrap at 65536", params(2, 1, 16, 2), {0xFF, 0xFF, 0x00, 0x02},
+      {"16-bit sums wrap at 65536",
+       params(2, 1, 16, 2),
+       {0xFF, 0xFF, 0x00, 0x02},
        Outcome::ok(base::ByteVec{0xFF, 0xFF, 0x00, 0x01})},
       {"1-bit works bit by bit", params(2, 1, 1, 8), {0xA0}, Outcome::ok(base::ByteVec{0xC0})},
       {"1-bit padding bits stay", params(2, 1, 1, 10), {0xFF, 0xFF}, Outcome::ok(base::ByteVec{0xAA, 0xBF})},
@@ -131,7 +150,8 @@ base::ByteVec png_encode(const base::ByteVec& data, std::size_t row_bytes, std::
     for (std::size_t i = 0; i < row_bytes; ++i) {
       const std::uint8_t left = i < bpp ? 0 : data[start + i - bpp];
       const std::uint8_t upper_left = i < bpp ? 0 : prior[i - bpp];
-      out.push_back(static_cast<std::uint8_t>(data[start + i] - predictor::png_predict(type, left, prior[i], upper_left)));
+      out.push_back(
+          static_cast<std::uint8_t>(data[start + i] - predictor::png_predict(type, left, prior[i], upper_left)));
     }
     std::copy(data.begin() + static_cast<std::ptrdiff_t>(start),
               data.begin() + static_cast<std::ptrdiff_t>(start + row_bytes), prior.begin());

@@ -28,9 +28,9 @@ inline std::string describe(const StepResult& r) {
 }
 
 inline ::testing::AssertionResult same_result(const StepResult& a, const StepResult& b) {
-  const bool same = a.ok() == b.ok() && (a.ok() ? a.value() == b.value()
-                                                : a.error().error == b.error().error &&
-                                                      a.error().partial == b.error().partial);
+  const bool same =
+      a.ok() == b.ok() &&
+      (a.ok() ? a.value() == b.value() : a.error().error == b.error().error && a.error().partial == b.error().partial);
   if (same) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "\n  " << describe(a) << "\n  " << describe(b);
 }
@@ -58,19 +58,15 @@ struct Outcome {
 inline ::testing::AssertionResult matches(const StepResult& r, const Outcome& want, std::string_view filter) {
   StepResult expected = base::ByteVec{};
   switch (want.kind) {
-    case Outcome::Kind::Ok:
-      expected = want.bytes;
-      break;
+    case Outcome::Kind::Ok: expected = want.bytes; break;
     case Outcome::Kind::Corrupt:
       expected = base::err(FilterFailure{FilterError::corrupt(std::string(filter), want.message), want.bytes});
       break;
-    case Outcome::Kind::Limit:
-      expected = base::err(FilterFailure{FilterError::limit_exceeded(want.limit), {}});
-      break;
+    case Outcome::Kind::Limit: expected = base::err(FilterFailure{FilterError::limit_exceeded(want.limit), {}}); break;
   }
-  const bool same = r.ok() == expected.ok() &&
-                    (r.ok() ? r.value() == expected.value()
-                            : r.error().error == expected.error().error && r.error().partial == expected.error().partial);
+  const bool same = r.ok() == expected.ok() && (r.ok() ? r.value() == expected.value()
+                                                       : r.error().error == expected.error().error &&
+                                                             r.error().partial == expected.error().partial);
   if (same) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "got " << describe(r) << "\n   want " << describe(expected);
 }

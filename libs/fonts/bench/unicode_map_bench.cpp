@@ -21,8 +21,7 @@ std::string make_cmap() {
   }
   text += "endbfchar\nbeginbfrange\n";
   for (unsigned i = 0; i < 2000; ++i) {
-    std::snprintf(line, sizeof line, "<%04X> <%04X> <%04X>\n", 40000 + i * 10, 40000 + i * 10 + 7,
-                  0x3040 + i % 64);
+    std::snprintf(line, sizeof line, "<%04X> <%04X> <%04X>\n", 40000 + i * 10, 40000 + i * 10 + 7, 0x3040 + i % 64);
     text += line;
   }
   text += "endbfrange\n";

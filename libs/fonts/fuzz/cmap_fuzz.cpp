@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)encoding;
   fonts::UnicodeMap map;
   fonts::cmap::read_to_unicode(bytes, map);
-  for (std::uint32_t code : {0u, 0x20u, 0x41u, 0xFFFFu, 0x10000u, 0x12345u, 0xFFFFFFFFu})
-    (void)map.to_unicode(code);
+  for (std::uint32_t code : {0u, 0x20u, 0x41u, 0xFFFFu, 0x10000u, 0x12345u, 0xFFFFFFFFu}) (void)map.to_unicode(code);
   for (const auto& [code, single] : map.singles()) (void)map.to_unicode(code);
   for (const auto& range : map.ranges()) {
     (void)map.to_unicode(range.first_code);

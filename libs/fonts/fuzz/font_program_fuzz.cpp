@@ -66,8 +66,7 @@ void load_embedded(std::uint8_t variant, std::uint8_t flags, base::ByteSpan byte
   const Way& way = kWays[variant % std::size(kWays)];
   cos::Dictionary file_dict;
   if (!way.file_subtype.empty()) file_dict.set(names::kSubtype, name(way.file_subtype));
-  auto file = document.add_object(
-      cos::Stream(std::move(file_dict), base::ByteVec(bytes.begin(), bytes.end())));
+  auto file = document.add_object(cos::Stream(std::move(file_dict), base::ByteVec(bytes.begin(), bytes.end())));
   if (!file.ok()) return;
   cos::Dictionary descriptor;
   descriptor.set(names::kFlags, cos::Object(static_cast<std::int64_t>(flags)));
@@ -80,8 +79,8 @@ void load_embedded(std::uint8_t variant, std::uint8_t flags, base::ByteSpan byte
   font.set(names::kBaseFont, name("ABCDEF+Fuzz"));
   if (way.cid_subtype.empty()) {
     font.set(names::kFontDescriptor, cos::Object(*descriptor_id));
-    cos::Object::Array differences = {cos::Object(std::int64_t{65}), name("A"), name("g3"),
-                                      name("uni0041"), name(".notdef")};
+    cos::Object::Array differences = {cos::Object(std::int64_t{65}), name("A"), name("g3"), name("uni0041"),
+                                      name(".notdef")};
     cos::Dictionary encoding;
     encoding.set(names::kDifferences, cos::Object(std::move(differences)));
     font.set(names::kEncoding, cos::Object(std::move(encoding)));

@@ -30,10 +30,9 @@ std::unique_ptr<ShapingFace> ShapingFace::create(const Face& face) {
   auto parsed = ParsedFont::parse(data, face.index());
   if (!parsed) return nullptr;
   // The blob borrows the face's bytes, which live as long as the face.
-  std::unique_ptr<hb_blob_t, HbBlobDeleter> blob(
-      hb_blob_create(reinterpret_cast<const char*>(data.data()),
-                     static_cast<unsigned>(data.size()), HB_MEMORY_MODE_READONLY, nullptr,
-                     nullptr));
+  std::unique_ptr<hb_blob_t, HbBlobDeleter> blob(hb_blob_create(reinterpret_cast<const char*>(data.data()),
+                                                                static_cast<unsigned>(data.size()),
+                                                                HB_MEMORY_MODE_READONLY, nullptr, nullptr));
   std::unique_ptr<hb_face_t, HbFaceDeleter> hb_face(hb_face_create(blob.get(), face.index()));
   if (hb_face_get_glyph_count(hb_face.get()) == 0) return nullptr;
   std::unique_ptr<hb_font_t, HbFontDeleter> font(hb_font_create(hb_face.get()));
@@ -56,8 +55,7 @@ bool has_glyph(const ShapingFace* face, char32_t ch) {
   return hb_font_get_nominal_glyph(face->hb_font(), ch, &glyph) && glyph != 0;
 }
 
-base::Result<std::vector<ShapedCluster>, script::OutlineError> shape(const ShapingFace* face,
-                                                                     std::string_view text,
+base::Result<std::vector<ShapedCluster>, script::OutlineError> shape(const ShapingFace* face, std::string_view text,
                                                                      bool rtl) {
   if (!face) return base::err(script::OutlineError::NoFont);
   if (text.size() > kMaxShapedTextBytes) return base::err(script::OutlineError::TooComplex);
@@ -99,9 +97,8 @@ base::Result<std::vector<ShapedCluster>, script::OutlineError> shape(const Shapi
       out.push_back(ShapedCluster{cluster_text(last_cluster), {}, 0});
     }
     ShapedCluster& entry = out.back();
-    entry.glyphs.push_back(PlacedGlyph{infos[i].codepoint,
-                                       entry.advance + positions[i].x_offset * scale,
-                                       positions[i].y_offset * scale});
+    entry.glyphs.push_back(
+        PlacedGlyph{infos[i].codepoint, entry.advance + positions[i].x_offset * scale, positions[i].y_offset * scale});
     entry.advance += positions[i].x_advance * scale;
   }
   return out;
@@ -110,28 +107,26 @@ base::Result<std::vector<ShapedCluster>, script::OutlineError> shape(const Shapi
 base::Result<script::GlyphOutline, script::OutlineError> glyph_outline(const ShapingFace* face,
                                                                        std::uint32_t glyph_id) {
   if (!face) return base::err(script::OutlineError::NoFont);
-  return face->with_font(
-      [&](const ParsedFont& font) -> base::Result<script::GlyphOutline, script::OutlineError> {
-        if (glyph_id >= font.glyph_count()) return base::err(script::OutlineError::NoGlyph);
-        const double advance = font.advance(glyph_id).value_or(0) * face->scale();
-        if (!std::isfinite(advance) || advance < 0 || advance > kMaxShapedAdvanceEm)
-          return base::err(script::OutlineError::NoGlyph);
-        if (!font.has_outline(glyph_id)) {
-          script::GlyphOutline blank;
-          blank.advance = advance;
-          blank.max = {advance, 0};
-          return blank;
-        }
-        return script::glyph_outline_by_id(font, glyph_id, advance);
-      });
+  return face->with_font([&](const ParsedFont& font) -> base::Result<script::GlyphOutline, script::OutlineError> {
+    if (glyph_id >= font.glyph_count()) return base::err(script::OutlineError::NoGlyph);
+    const double advance = font.advance(glyph_id).value_or(0) * face->scale();
+    if (!std::isfinite(advance) || advance < 0 || advance > kMaxShapedAdvanceEm)
+      return base::err(script::OutlineError::NoGlyph);
+    if (!font.has_outline(glyph_id)) {
+      script::GlyphOutline blank;
+      blank.advance = advance;
+      blank.max = {advance, 0};
+      return blank;
+    }
+    return script::glyph_outline_by_id(font, glyph_id, advance);
+  });
 }
 
 }  // namespace detail
 
 bool has_glyph(char32_t ch) { return detail::has_glyph(detail::shaping_face(), ch); }
 
-base::Result<std::vector<ShapedCluster>, script::OutlineError> shape(std::string_view text,
-                                                                     bool rtl) {
+base::Result<std::vector<ShapedCluster>, script::OutlineError> shape(std::string_view text, bool rtl) {
   return detail::shape(detail::shaping_face(), text, rtl);
 }
 

@@ -10,9 +10,7 @@ namespace {
 
 constexpr std::uint32_t kUnitCount = 0x10000;
 
-bool decodes_to_replacement(std::uint32_t unit) {
-  return (unit >= 0xD800 && unit <= 0xDFFF) || unit == 0xFFFD;
-}
+bool decodes_to_replacement(std::uint32_t unit) { return (unit >= 0xD800 && unit <= 0xDFFF) || unit == 0xFFFD; }
 
 // Distance from unit v to the next unit (mod 65536) that decodes to U+FFFD
 // on its own: a surrogate or U+FFFD itself.
@@ -32,8 +30,7 @@ std::string BfRange::text_for(std::uint32_t code) const {
   return base::utf8::from_utf16(units);
 }
 
-std::optional<std::uint32_t> BfRange::code_for(
-    char32_t ch, const std::function<bool(std::uint32_t)>& accept) const {
+std::optional<std::uint32_t> BfRange::code_for(char32_t ch, const std::function<bool(std::uint32_t)>& accept) const {
   const std::uint64_t count = last_code >= first_code ? last_code - first_code : 0;
   auto candidate = [&](std::uint64_t offset) -> std::optional<std::uint32_t> {
     const std::uint64_t code = std::uint64_t{first_code} + offset;

@@ -43,20 +43,18 @@ std::vector<std::uint32_t> charset_table(const ParsedFont& face, bool keep_cid) 
 }  // namespace
 
 std::optional<std::vector<std::uint32_t>> cid_glyph_table(const cos::Document& document,
-                                                          const cos::Dictionary& cid_font,
-                                                          const ParsedFont& face) {
+                                                          const cos::Dictionary& cid_font, const ParsedFont& face) {
   // CIDToGIDMap belongs to TrueType-based CID fonts.
   const cos::Resolved<base::ByteVec> subtype = cos::name(document, cid_font, names::kSubtype);
-  const bool truetype_based = face.format() == FontFormat::TrueType ||
-                              (subtype && base::as_chars(*subtype) == names::kCIDFontType2);
+  const bool truetype_based =
+      face.format() == FontFormat::TrueType || (subtype && base::as_chars(*subtype) == names::kCIDFontType2);
   const cos::Resolved<cos::Stream> map =
       truetype_based ? cos::stream(document, cid_font, names::kCIDToGIDMap) : cos::Resolved<cos::Stream>();
   if (map) {
     if (auto table = stream_table(*map)) return table;
   }
   // The charset also tells which CIDs a CID-keyed CFF program has.
-  if (face.cid_keyed() && (face.format() == FontFormat::OpenTypeCff ||
-                           face.format() == FontFormat::Cff)) {
+  if (face.cid_keyed() && (face.format() == FontFormat::OpenTypeCff || face.format() == FontFormat::Cff)) {
     return charset_table(face, face.format() == FontFormat::Cff);
   }
   return std::nullopt;

@@ -16,7 +16,6 @@ namespace vl::fonts::detail {
 // The glyph of each CID (entry c for CID c, 0 for none); none when the
 // glyph index is the CID itself.
 std::optional<std::vector<std::uint32_t>> cid_glyph_table(const cos::Document& document,
-                                                          const cos::Dictionary& cid_font,
-                                                          const ParsedFont& face);
+                                                          const cos::Dictionary& cid_font, const ParsedFont& face);
 
 }  // namespace vl::fonts::detail

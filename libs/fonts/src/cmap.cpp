@@ -90,9 +90,8 @@ class ToUnicodeReader {
       if (destination.kind == TokenKind::ArrayStart) {
         if (!read_bfrange_array(lo, hi)) return false;
       } else if (is_hex(destination) && hi >= lo && span(lo, hi) <= kMaxBfRangeSpan) {
-        const bool paid =
-            lo == hi ? add_single(lo, destination)
-                     : map_.add_range(budget_, order_, lo, hi, utf16_units(destination.bytes));
+        const bool paid = lo == hi ? add_single(lo, destination)
+                                   : map_.add_range(budget_, order_, lo, hi, utf16_units(destination.bytes));
         if (!paid) return false;
       }
     }
@@ -133,9 +132,7 @@ EncodingCMap read_encoding_cmap(base::ByteSpan data) {
     }
   }
   std::stable_sort(out.code_space_ranges.begin(), out.code_space_ranges.end(),
-                   [](const CodeSpaceRange& a, const CodeSpaceRange& b) {
-                     return a.length < b.length;
-                   });
+                   [](const CodeSpaceRange& a, const CodeSpaceRange& b) { return a.length < b.length; });
   return out;
 }
 

@@ -80,8 +80,7 @@ Token Tokenizer::read_hex() {
   while (pos_ < data_.size()) {
     const std::uint8_t c = data_[pos_++];
     if (c == '>') {
-      token.kind = !spoiled && digits > 0 && digits % 2 == 0 ? TokenKind::HexString
-                                                              : TokenKind::InvalidHex;
+      token.kind = !spoiled && digits > 0 && digits % 2 == 0 ? TokenKind::HexString : TokenKind::InvalidHex;
       if (token.kind == TokenKind::InvalidHex) token.bytes.clear();
       return token;
     }
@@ -119,8 +118,7 @@ std::optional<std::uint32_t> token_number(const Token& token) {
     if (c < '0' || c > '9') return std::nullopt;
   }
   std::uint32_t value = 0;
-  const auto [end, ec] =
-      std::from_chars(token.word.data(), token.word.data() + token.word.size(), value);
+  const auto [end, ec] = std::from_chars(token.word.data(), token.word.data() + token.word.size(), value);
   if (ec != std::errc() || end != token.word.data() + token.word.size()) return std::nullopt;
   return value;
 }

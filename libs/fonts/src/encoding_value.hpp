@@ -24,8 +24,7 @@ struct EncodingValue {
   const cos::Object::Array* differences_array() const;
 };
 
-EncodingValue read_encoding_value(const cos::Document& document,
-                                  const cos::Dictionary& font);
+EncodingValue read_encoding_value(const cos::Document& document, const cos::Dictionary& font);
 
 // Walks /Differences: an integer moves the current code (0 below 0, the
 // largest code above it), a name is the glyph name of the current code,

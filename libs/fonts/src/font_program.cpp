@@ -27,28 +27,20 @@ namespace {
 constexpr std::uint32_t kSymbolicFlag = 1u << 2;
 constexpr std::uint32_t kNonsymbolicFlag = 1u << 5;
 
-std::string text_of(const base::ByteVec* bytes) {
-  return bytes ? std::string(base::as_chars(*bytes)) : std::string();
-}
+std::string text_of(const base::ByteVec* bytes) { return bytes ? std::string(base::as_chars(*bytes)) : std::string(); }
 
-std::string name_text(const cos::Document& document, const cos::Dictionary& dict,
-                      std::string_view key) {
+std::string name_text(const cos::Document& document, const cos::Dictionary& dict, std::string_view key) {
   return text_of(cos::name(document, dict, key).get());
 }
 
 ProgramFormat program_format(FontFormat format) {
   switch (format) {
-    case FontFormat::TrueType:
-      return ProgramFormat::TrueType;
-    case FontFormat::OpenTypeCff:
-      return ProgramFormat::OpenType;
-    case FontFormat::Cff:
-      return ProgramFormat::Cff;
+    case FontFormat::TrueType: return ProgramFormat::TrueType;
+    case FontFormat::OpenTypeCff: return ProgramFormat::OpenType;
+    case FontFormat::Cff: return ProgramFormat::Cff;
     case FontFormat::Type1:
-    case FontFormat::CidType1:
-      return ProgramFormat::Type1;
-    case FontFormat::Other:
-      break;
+    case FontFormat::CidType1: return ProgramFormat::Type1;
+    case FontFormat::Other: break;
   }
   return ProgramFormat::None;
 }
@@ -121,9 +113,7 @@ struct ProgramBuilder {
     return q;
   }
 
-  bool symbolic() const {
-    return (flags & kSymbolicFlag) != 0 && (flags & kNonsymbolicFlag) == 0;
-  }
+  bool symbolic() const { return (flags & kSymbolicFlag) != 0 && (flags & kNonsymbolicFlag) == 0; }
 
   // The program's bytes parsed; none when they are no usable font.
   std::optional<ParsedFont> parse() const {
@@ -165,16 +155,14 @@ struct ProgramBuilder {
       parsed = parse();
     }
     program.substituted_ = true;
-    const std::string shown = program.pdf_font_.base_font().empty()
-                                  ? std::string("(unnamed)")
-                                  : program.pdf_font_.base_font();
+    const std::string shown =
+        program.pdf_font_.base_font().empty() ? std::string("(unnamed)") : program.pdf_font_.base_font();
     if (!parsed) {
       program.data_ = {};
       program.owner_.reset();
       program.warning_ = "font " + shown + " cannot be drawn: no face can stand in for it";
     } else if (!program.warning_.empty()) {
-      program.warning_ = "font " + shown + ": " + program.warning_ + "; drawn with " +
-                         program.face_name_;
+      program.warning_ = "font " + shown + ": " + program.warning_ + "; drawn with " + program.face_name_;
     } else if (!is_standard_font(shown)) {
       program.warning_ = "font " + shown + " is not embedded; drawn with " + program.face_name_;
     }
@@ -200,9 +188,8 @@ struct ProgramBuilder {
     if (program.substituted_) {
       program.cid_mapping_ = FontProgram::CidMapping::ByUnicode;
       const std::string encoding = name_text(document, font, names::kEncoding);
-      program.codes_are_unicode_ =
-          encoding.starts_with("Uni") &&
-          (encoding.find("UCS2") != std::string::npos || encoding.find("UTF16") != std::string::npos);
+      program.codes_are_unicode_ = encoding.starts_with("Uni") && (encoding.find("UCS2") != std::string::npos ||
+                                                                   encoding.find("UTF16") != std::string::npos);
       return;
     }
     if (!cid_font) return;
@@ -232,8 +219,7 @@ struct ProgramBuilder {
 
 }  // namespace detail
 
-std::shared_ptr<const FontProgram> FontProgram::load(const cos::Document& document,
-                                                     const cos::Dictionary& font,
+std::shared_ptr<const FontProgram> FontProgram::load(const cos::Document& document, const cos::Dictionary& font,
                                                      const FontResolver& resolver) {
   detail::ProgramBuilder builder(document, font);
   builder.build(resolver);

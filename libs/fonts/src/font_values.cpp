@@ -16,8 +16,7 @@ cos::Resolved<cos::Dictionary> font_dictionary(const cos::Document& document,
   return font_dictionary(document, cos::resolve(document, dict, key));
 }
 
-std::vector<double> numbers(const cos::Document& document, const cos::Dictionary& dict,
-                            std::string_view key) {
+std::vector<double> numbers(const cos::Document& document, const cos::Dictionary& dict, std::string_view key) {
   std::vector<double> result;
   const cos::Resolved<cos::Object::Array> array = cos::array(document, dict, key);
   if (!array) return result;

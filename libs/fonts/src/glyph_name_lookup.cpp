@@ -7,9 +7,8 @@
 namespace vl::fonts::detail {
 
 std::optional<char32_t> glyph_name_unicode(std::string_view name) {
-  const auto found = std::lower_bound(
-      kAdobeGlyphList.begin(), kAdobeGlyphList.end(), name,
-      [](const AglEntry& entry, std::string_view key) { return entry.name < key; });
+  const auto found = std::lower_bound(kAdobeGlyphList.begin(), kAdobeGlyphList.end(), name,
+                                      [](const AglEntry& entry, std::string_view key) { return entry.name < key; });
   if (found != kAdobeGlyphList.end() && found->name == name) return found->ch;
   return glyph_name_to_char(name);
 }

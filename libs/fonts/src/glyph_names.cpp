@@ -31,9 +31,8 @@ std::optional<std::uint32_t> hex_value(std::string_view digits) {
 }  // namespace
 
 std::optional<char32_t> glyph_name_to_char(std::string_view name) {
-  const auto found = std::lower_bound(
-      kGlyphNames.begin(), kGlyphNames.end(), name,
-      [](const GlyphName& entry, std::string_view key) { return entry.name < key; });
+  const auto found = std::lower_bound(kGlyphNames.begin(), kGlyphNames.end(), name,
+                                      [](const GlyphName& entry, std::string_view key) { return entry.name < key; });
   if (found != kGlyphNames.end() && found->name == name) return found->ch;
 
   std::string_view digits;

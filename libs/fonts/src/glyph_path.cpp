@@ -24,17 +24,14 @@ void GlyphPath::replay(OutlineSink& sink) const {
         sink.cubic_to(p[0], p[1], p[2], p[3], p[4], p[5]);
         p += 6;
         break;
-      case Verb::Close:
-        sink.close();
-        break;
+      case Verb::Close: sink.close(); break;
     }
   }
 }
 
 std::array<double, 4> GlyphPath::bounds() const {
   if (coordinates_.empty()) return {0, 0, 0, 0};
-  std::array<double, 4> box = {coordinates_[0], coordinates_[1], coordinates_[0],
-                               coordinates_[1]};
+  std::array<double, 4> box = {coordinates_[0], coordinates_[1], coordinates_[0], coordinates_[1]};
   for (std::size_t i = 0; i + 1 < coordinates_.size(); i += 2) {
     box[0] = std::min(box[0], coordinates_[i]);
     box[1] = std::min(box[1], coordinates_[i + 1]);

@@ -6,8 +6,7 @@
 
 namespace vl::fonts {
 
-GlyphSource::GlyphSource(std::shared_ptr<const FontProgram> program)
-    : program_(std::move(program)) {
+GlyphSource::GlyphSource(std::shared_ptr<const FontProgram> program) : program_(std::move(program)) {
   if (!program_->data_.empty()) face_ = ParsedFont::parse(program_->data_, program_->face_index_);
 }
 
@@ -25,12 +24,8 @@ std::optional<std::uint32_t> GlyphSource::find_glyph(std::uint32_t code) {
   const std::uint32_t cid = p.pdf_font_.code_to_cid(code);
   std::uint32_t glyph = 0;
   switch (p.cid_mapping_) {
-    case FontProgram::CidMapping::Identity:
-      glyph = cid;
-      break;
-    case FontProgram::CidMapping::Table:
-      glyph = cid < p.cid_to_glyph_.size() ? p.cid_to_glyph_[cid] : 0;
-      break;
+    case FontProgram::CidMapping::Identity: glyph = cid; break;
+    case FontProgram::CidMapping::Table: glyph = cid < p.cid_to_glyph_.size() ? p.cid_to_glyph_[cid] : 0; break;
     case FontProgram::CidMapping::ByUnicode: {
       char32_t ch = 0;
       if (p.codes_are_unicode_) {
@@ -48,8 +43,7 @@ std::optional<std::uint32_t> GlyphSource::find_glyph(std::uint32_t code) {
 
 std::optional<std::uint32_t> GlyphSource::glyph(std::uint32_t code) {
   // Only the look-ups through the face cost enough to keep.
-  if (program_->cid_mapping_ != FontProgram::CidMapping::ByUnicode ||
-      !program_->pdf_font_.composite())
+  if (program_->cid_mapping_ != FontProgram::CidMapping::ByUnicode || !program_->pdf_font_.composite())
     return find_glyph(code);
   const auto known = code_glyphs_.find(code);
   if (known != code_glyphs_.end()) return known->second;

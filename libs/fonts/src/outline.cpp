@@ -9,9 +9,7 @@ namespace vl::fonts::script {
 
 namespace {
 
-double em_scale(const ParsedFont& font) {
-  return 1.0 / std::max<double>(font.units_per_em(), 1);
-}
+double em_scale(const ParsedFont& font) { return 1.0 / std::max<double>(font.units_per_em(), 1); }
 
 }  // namespace
 
@@ -21,18 +19,16 @@ base::Result<GlyphOutline, OutlineError> glyph_outline(const Face& face, char32_
   const auto glyph = font->glyph_index(ch);
   if (!glyph) return base::err(OutlineError::NoGlyph);
   const double advance = font->advance(*glyph).value_or(0) * em_scale(*font);
-  if (!std::isfinite(advance) || advance <= 0 || advance > kMaxGlyphAdvanceEm)
-    return base::err(OutlineError::NoGlyph);
+  if (!std::isfinite(advance) || advance <= 0 || advance > kMaxGlyphAdvanceEm) return base::err(OutlineError::NoGlyph);
   return glyph_outline_by_id(*font, *glyph, advance);
 }
 
-base::Result<GlyphOutline, OutlineError> glyph_outline_by_id(const ParsedFont& font,
-                                                             std::uint32_t glyph, double advance) {
+base::Result<GlyphOutline, OutlineError> glyph_outline_by_id(const ParsedFont& font, std::uint32_t glyph,
+                                                             double advance) {
   OutlinePen pen(em_scale(font));
   if (!font.draw(glyph, pen)) return base::err(OutlineError::NoGlyph);
   pen.finish_contour();
-  if (pen.overflow() || pen.contours().size() > kGlyphContourLimit)
-    return base::err(OutlineError::TooComplex);
+  if (pen.overflow() || pen.contours().size() > kGlyphContourLimit) return base::err(OutlineError::TooComplex);
 
   GlyphOutline out;
   out.advance = advance;

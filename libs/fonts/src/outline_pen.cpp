@@ -16,8 +16,7 @@ void OutlinePen::quad_to(double x1, double y1, double x, double y) {
   for (int i = 1; i <= kCurveSegments; ++i) {
     const double t = static_cast<double>(i) / kCurveSegments;
     const double u = 1 - t;
-    push({u * u * p0.x + 2 * u * t * p1.x + t * t * p2.x,
-          u * u * p0.y + 2 * u * t * p1.y + t * t * p2.y});
+    push({u * u * p0.x + 2 * u * t * p1.x + t * t * p2.x, u * u * p0.y + 2 * u * t * p1.y + t * t * p2.y});
   }
 }
 
@@ -44,9 +43,7 @@ void OutlinePen::finish_contour() {
   current_.clear();
 }
 
-Point OutlinePen::current_point() const {
-  return current_.empty() ? Point{x_offset_, 0} : current_.back();
-}
+Point OutlinePen::current_point() const { return current_.empty() ? Point{x_offset_, 0} : current_.back(); }
 
 void OutlinePen::push(Point p) {
   if (pushed_ >= point_limit_) {

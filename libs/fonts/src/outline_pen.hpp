@@ -15,8 +15,7 @@ namespace vl::fonts::script {
 class OutlinePen : public OutlineSink {
  public:
   // scale: 1 / max(units per em, 1).
-  OutlinePen(double scale, std::size_t point_limit = kGlyphPointLimit)
-      : scale_(scale), point_limit_(point_limit) {}
+  OutlinePen(double scale, std::size_t point_limit = kGlyphPointLimit) : scale_(scale), point_limit_(point_limit) {}
 
   void move_to(double x, double y) override;
   void line_to(double x, double y) override;

@@ -142,8 +142,7 @@ std::optional<ParsedFont> ParsedFont::parse(base::ByteSpan data, unsigned index)
   impl->library.reset(lib);
   FT_Face face = nullptr;
   if (data.empty() ||
-      FT_New_Memory_Face(lib, data.data(), static_cast<FT_Long>(data.size()),
-                         static_cast<FT_Long>(index), &face) != 0)
+      FT_New_Memory_Face(lib, data.data(), static_cast<FT_Long>(data.size()), static_cast<FT_Long>(index), &face) != 0)
     return std::nullopt;
   impl->face.reset(face);
   if (face->charmap && face->charmap->encoding == FT_ENCODING_UNICODE) {
@@ -152,13 +151,9 @@ std::optional<ParsedFont> ParsedFont::parse(base::ByteSpan data, unsigned index)
   return ParsedFont(std::move(impl));
 }
 
-std::string ParsedFont::family() const {
-  return impl_->face->family_name ? impl_->face->family_name : "";
-}
+std::string ParsedFont::family() const { return impl_->face->family_name ? impl_->face->family_name : ""; }
 
-std::string ParsedFont::style() const {
-  return impl_->face->style_name ? impl_->face->style_name : "";
-}
+std::string ParsedFont::style() const { return impl_->face->style_name ? impl_->face->style_name : ""; }
 
 std::uint32_t ParsedFont::units_per_em() const { return impl_->face->units_per_EM; }
 
@@ -187,9 +182,7 @@ std::optional<double> ParsedFont::advance(std::uint32_t glyph) const {
   return static_cast<double>(advance);
 }
 
-bool ParsedFont::has_outline(std::uint32_t glyph) const {
-  return impl_->load_outline(glyph) != nullptr;
-}
+bool ParsedFont::has_outline(std::uint32_t glyph) const { return impl_->load_outline(glyph) != nullptr; }
 
 bool ParsedFont::draw(std::uint32_t glyph, OutlineSink& sink) const {
   const FT_Outline* outline = impl_->load_outline(glyph);
@@ -217,8 +210,7 @@ bool ParsedFont::cid_keyed() const {
 
 std::optional<std::uint32_t> ParsedFont::glyph_cid(std::uint32_t glyph) const {
   FT_UInt cid = 0;
-  if (glyph >= glyph_count() || FT_Get_CID_From_Glyph_Index(impl_->face.get(), glyph, &cid) != 0)
-    return std::nullopt;
+  if (glyph >= glyph_count() || FT_Get_CID_From_Glyph_Index(impl_->face.get(), glyph, &cid) != 0) return std::nullopt;
   return cid;
 }
 
@@ -249,13 +241,11 @@ std::vector<CharmapId> ParsedFont::charmaps() const {
   return out;
 }
 
-std::optional<std::uint32_t> ParsedFont::glyph_in_charmap(CharmapId charmap,
-                                                          std::uint32_t code) const {
+std::optional<std::uint32_t> ParsedFont::glyph_in_charmap(CharmapId charmap, std::uint32_t code) const {
   FT_Face face = impl_->face.get();
   for (FT_Int i = 0; i < face->num_charmaps; ++i) {
     const FT_CharMap map = face->charmaps[i];
-    if (map->platform_id == charmap.platform && map->encoding_id == charmap.encoding)
-      return impl_->lookup(map, code);
+    if (map->platform_id == charmap.platform && map->encoding_id == charmap.encoding) return impl_->lookup(map, code);
   }
   return std::nullopt;
 }
@@ -271,8 +261,7 @@ bool ParsedFont::draw_normalised(std::uint32_t glyph, OutlineSink& sink) const {
 std::optional<double> ParsedFont::normalised_advance(std::uint32_t glyph) const {
   if (glyph >= glyph_count() || !impl_->sized_for_normalised()) return std::nullopt;
   FT_Fixed advance = 0;
-  if (FT_Get_Advance(impl_->face.get(), glyph, kScaledLoadFlags, &advance) != 0)
-    return std::nullopt;
+  if (FT_Get_Advance(impl_->face.get(), glyph, kScaledLoadFlags, &advance) != 0) return std::nullopt;
   return static_cast<double>(advance) / kFixed16;
 }
 

@@ -9,9 +9,7 @@ class PathRecorder : public OutlineSink {
  public:
   void move_to(double x, double y) override { add(GlyphPath::Verb::Move, {x, y}); }
   void line_to(double x, double y) override { add(GlyphPath::Verb::Line, {x, y}); }
-  void quad_to(double x1, double y1, double x, double y) override {
-    add(GlyphPath::Verb::Quad, {x1, y1, x, y});
-  }
+  void quad_to(double x1, double y1, double x, double y) override { add(GlyphPath::Verb::Quad, {x1, y1, x, y}); }
   void cubic_to(double x1, double y1, double x2, double y2, double x, double y) override {
     add(GlyphPath::Verb::Cubic, {x1, y1, x2, y2, x, y});
   }

@@ -19,8 +19,7 @@ constexpr double kSerifFactor = 0.92;
 
 // Whether bytes at the start of data fall within the range byte by byte.
 bool in_range(const CodeSpaceRange& range, base::ByteSpan data) {
-  if (data.size() < range.length || range.low.size() < range.length ||
-      range.high.size() < range.length) {
+  if (data.size() < range.length || range.low.size() < range.length || range.high.size() < range.length) {
     return false;
   }
   for (std::size_t i = 0; i < range.length; ++i) {
@@ -55,12 +54,8 @@ std::vector<CharCode> PdfFont::char_codes(base::ByteSpan bytes) const {
     const base::ByteSpan rest = bytes.subspan(p);
     std::size_t n = 1;
     switch (code_space_.kind) {
-      case CodeSpace::Kind::OneByte:
-        n = 1;
-        break;
-      case CodeSpace::Kind::TwoByte:
-        n = 2;
-        break;
+      case CodeSpace::Kind::OneByte: n = 1; break;
+      case CodeSpace::Kind::TwoByte: n = 2; break;
       case CodeSpace::Kind::Ranges: {
         const auto match = std::find_if(code_space_.ranges.begin(), code_space_.ranges.end(),
                                         [&](const CodeSpaceRange& r) { return in_range(r, rest); });
@@ -92,17 +87,14 @@ const double* PdfFont::simple_width(std::uint32_t code) const {
 
 double PdfFont::estimated_width(std::uint32_t code) const {
   switch (width_class_) {
-    case WidthClass::Mono:
-      return kMonoWidth;
-    case WidthClass::Symbolic:
-      return kSymbolicWidth;
+    case WidthClass::Mono: return kMonoWidth;
+    case WidthClass::Symbolic: return kSymbolicWidth;
     case WidthClass::Sans:
     case WidthClass::Serif: {
       const double width = standard_text_width(base::utf8::encode(measured_char(code)), 1);
       return width_class_ == WidthClass::Serif ? width * kSerifFactor : width;
     }
-    case WidthClass::None:
-      break;
+    case WidthClass::None: break;
   }
   return default_width_ * scale_;
 }
@@ -120,9 +112,7 @@ double PdfFont::char_width(std::uint32_t code) const {
   return estimated_width(code);
 }
 
-bool PdfFont::is_word_space(std::uint32_t code, std::size_t length) {
-  return code == 32 && length == 1;
-}
+bool PdfFont::is_word_space(std::uint32_t code, std::size_t length) { return code == 32 && length == 1; }
 
 bool PdfFont::has_glyph(std::uint32_t code) const {
   if (composite_) {

@@ -91,9 +91,7 @@ WidthClass width_class_from_name(std::string_view base_font) {
   return WidthClass::Sans;
 }
 
-std::string name_text(const base::ByteVec* name) {
-  return name ? base::utf8::lossy(*name) : std::string();
-}
+std::string name_text(const base::ByteVec* name) { return name ? base::utf8::lossy(*name) : std::string(); }
 
 }  // namespace
 
@@ -114,15 +112,11 @@ PdfFont PdfFont::load(const cos::Document& document, const cos::Dictionary& font
   result.italic_ = result.italic_ || italic;
 
   switch (result.code_space_.kind) {
-    case CodeSpace::Kind::OneByte:
-      result.bytes_per_code_ = 1;
-      break;
-    case CodeSpace::Kind::TwoByte:
-      result.bytes_per_code_ = 2;
-      break;
+    case CodeSpace::Kind::OneByte: result.bytes_per_code_ = 1; break;
+    case CodeSpace::Kind::TwoByte: result.bytes_per_code_ = 2; break;
     case CodeSpace::Kind::Ranges:
-      result.bytes_per_code_ = static_cast<unsigned>(std::min<std::size_t>(
-          result.code_space_.ranges.back().length, std::numeric_limits<unsigned>::max()));
+      result.bytes_per_code_ = static_cast<unsigned>(
+          std::min<std::size_t>(result.code_space_.ranges.back().length, std::numeric_limits<unsigned>::max()));
       break;
   }
   result.unicode_ = read_encoding(document, font, result.composite_);
@@ -217,8 +211,7 @@ void PdfFont::read_simple(const cos::Document& document, const cos::Dictionary& 
   }
 }
 
-void PdfFont::read_descriptor(const cos::Document& document, const cos::Dictionary& descriptor,
-                              bool type3) {
+void PdfFont::read_descriptor(const cos::Document& document, const cos::Dictionary& descriptor, bool type3) {
   const std::uint32_t flags = descriptor_flags(cos::number(document, descriptor, names::kFlags).value_or(0));
   const double angle = cos::number(document, descriptor, names::kItalicAngle).value_or(0);
   const double weight = cos::number(document, descriptor, names::kFontWeight).value_or(0);

@@ -38,8 +38,7 @@ constexpr std::string_view kGothic = "BIZ UDPGothic";
 constexpr std::string_view kShipporiMincho = "Shippori Mincho";
 constexpr std::string_view kUdMincho = "BIZ UDMincho";
 
-const Face* find_face(std::span<const Face> table, std::string_view family,
-                      std::string_view style) {
+const Face* find_face(std::span<const Face> table, std::string_view family, std::string_view style) {
   for (const Face& f : table) {
     if (f.lists("Jpan") && f.family() == family && f.style() == style) return &f;
   }
@@ -64,9 +63,7 @@ std::vector<const Face*> cjk_faces(std::span<const Face> table, bool prefer_simp
   const std::string_view preferred = prefer_simplified_chinese ? "Hans" : "Jpan";
   // Sorting by (not preferred, not gothic) keeps table order otherwise.
   std::stable_sort(out.begin(), out.end(), [&](const Face* a, const Face* b) {
-    auto key = [&](const Face* f) {
-      return std::pair{!f->lists(preferred), f->family() != kGothic};
-    };
+    auto key = [&](const Face* f) { return std::pair{!f->lists(preferred), f->family() != kGothic}; };
     return key(a) < key(b);
   });
   return out;
@@ -74,8 +71,7 @@ std::vector<const Face*> cjk_faces(std::span<const Face> table, bool prefer_simp
 
 std::vector<const Face*> japanese_faces(std::span<const Face> table) {
   auto out = faces_listing(table, "Jpan");
-  std::stable_partition(out.begin(), out.end(),
-                        [](const Face* f) { return f->family() == kGothic; });
+  std::stable_partition(out.begin(), out.end(), [](const Face* f) { return f->family() == kGothic; });
   return out;
 }
 
@@ -96,8 +92,7 @@ std::vector<const Face*> japanese_fallback(std::span<const Face> table, bool ser
 
 }  // namespace detail
 
-Face::Face(std::string family, std::string style, std::vector<std::string> scripts,
-           std::string path, unsigned index)
+Face::Face(std::string family, std::string style, std::vector<std::string> scripts, std::string path, unsigned index)
     : family_(std::move(family)),
       style_(std::move(style)),
       scripts_(std::move(scripts)),

@@ -47,10 +47,8 @@ class ShapingFace {
 const ShapingFace* shaping_face();
 
 bool has_glyph(const ShapingFace* face, char32_t ch);
-base::Result<std::vector<ShapedCluster>, script::OutlineError> shape(const ShapingFace* face,
-                                                                     std::string_view text,
+base::Result<std::vector<ShapedCluster>, script::OutlineError> shape(const ShapingFace* face, std::string_view text,
                                                                      bool rtl);
-base::Result<script::GlyphOutline, script::OutlineError> glyph_outline(const ShapingFace* face,
-                                                                       std::uint32_t glyph_id);
+base::Result<script::GlyphOutline, script::OutlineError> glyph_outline(const ShapingFace* face, std::uint32_t glyph_id);
 
 }  // namespace vl::fonts::arabic::detail

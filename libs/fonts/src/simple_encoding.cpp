@@ -22,8 +22,7 @@ const std::array<char32_t, 256>& base_table(const base::ByteVec* name) {
   return kStandardEncoding;
 }
 
-void read_simple_encoding(const cos::Document& document, const cos::Dictionary& font,
-                          UnicodeMap& map) {
+void read_simple_encoding(const cos::Document& document, const cos::Dictionary& font, UnicodeMap& map) {
   const detail::EncodingValue encoding = detail::read_encoding_value(document, font);
   const std::array<char32_t, 256>& table = base_table(encoding.base_name());
   for (std::uint32_t code = 0; code < table.size(); ++code) {
@@ -43,8 +42,7 @@ void read_simple_encoding(const cos::Document& document, const cos::Dictionary& 
 
 }  // namespace
 
-UnicodeMap read_encoding(const cos::Document& document, const cos::Dictionary& font,
-                         bool composite) {
+UnicodeMap read_encoding(const cos::Document& document, const cos::Dictionary& font, bool composite) {
   UnicodeMap map;
   if (!composite) read_simple_encoding(document, font, map);
 

@@ -43,8 +43,7 @@ std::optional<std::uint32_t> by_unicode_name(const ParsedFont& face, std::string
 // Type 1 and bare CFF programs: by name, by the name's character, then
 // through the built-in encoding, unless /Differences named a glyph the
 // program lacks (the code then shows nothing, not some other glyph).
-std::optional<std::uint32_t> type1_glyph(const ParsedFont& face,
-                                         const std::vector<CharmapId>& maps, std::uint32_t code,
+std::optional<std::uint32_t> type1_glyph(const ParsedFont& face, const std::vector<CharmapId>& maps, std::uint32_t code,
                                          std::string_view name, bool from_differences) {
   if (auto glyph = usable(face.glyph_by_name(name))) return glyph;
   if (auto glyph = by_unicode_name(face, name)) return glyph;
@@ -62,8 +61,7 @@ std::optional<std::uint32_t> numbered_glyph(std::string_view name, std::uint32_t
   for (const std::string_view prefix : {"gid", "glyph", "g"}) {
     if (!name.starts_with(prefix) || name.size() == prefix.size()) continue;
     const std::string_view digits = name.substr(prefix.size());
-    if (digits.size() > 5 || !std::all_of(digits.begin(), digits.end(),
-                                          [](char c) { return c >= '0' && c <= '9'; }))
+    if (digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
       return std::nullopt;
     std::uint32_t value = 0;
     for (const char c : digits) value = value * 10 + static_cast<std::uint32_t>(c - '0');
@@ -76,10 +74,8 @@ std::optional<std::uint32_t> numbered_glyph(std::string_view name, std::uint32_t
 // TrueType and OpenType programs: their character maps by the name's
 // character, the symbol map, the Mac OS roman map, the Unicode map by code,
 // then glyph names.
-std::optional<std::uint32_t> truetype_glyph(const ParsedFont& face,
-                                            const std::vector<CharmapId>& maps,
-                                            std::uint32_t code, std::string_view name,
-                                            bool name_first) {
+std::optional<std::uint32_t> truetype_glyph(const ParsedFont& face, const std::vector<CharmapId>& maps,
+                                            std::uint32_t code, std::string_view name, bool name_first) {
   if (name_first) {
     if (auto glyph = by_unicode_name(face, name)) return glyph;
   }
@@ -104,8 +100,7 @@ std::optional<std::uint32_t> truetype_glyph(const ParsedFont& face,
 
 }  // namespace
 
-CodeNames code_names(const cos::Document& document, const cos::Dictionary& font,
-                     bool implicit_standard) {
+CodeNames code_names(const cos::Document& document, const cos::Dictionary& font, bool implicit_standard) {
   CodeNames out;
   const EncodingValue encoding = read_encoding_value(document, font);
   const EncodingNames* base = named_base(encoding.base_name());
@@ -123,20 +118,19 @@ CodeNames code_names(const cos::Document& document, const cos::Dictionary& font,
   return out;
 }
 
-std::vector<std::uint32_t> simple_glyphs(const ParsedFont& face, const CodeNames& names,
-                                         bool symbolic) {
+std::vector<std::uint32_t> simple_glyphs(const ParsedFont& face, const CodeNames& names, bool symbolic) {
   std::vector<std::uint32_t> glyphs(kCodes, 0);
   const std::vector<CharmapId> maps = face.charmaps();
   const FontFormat format = face.format();
-  const bool by_type1_rules = format == FontFormat::Type1 || format == FontFormat::Cff ||
-                              format == FontFormat::CidType1;
+  const bool by_type1_rules =
+      format == FontFormat::Type1 || format == FontFormat::Cff || format == FontFormat::CidType1;
   for (std::uint32_t code = 0; code < kCodes; ++code) {
     const std::string_view name = names.names[code];
     if (name == ".notdef") continue;
     const bool name_first = !name.empty() && (names.from_differences[code] || !symbolic);
-    const std::optional<std::uint32_t> glyph =
-        by_type1_rules ? type1_glyph(face, maps, code, name, names.from_differences[code])
-                       : truetype_glyph(face, maps, code, name, name_first);
+    const std::optional<std::uint32_t> glyph = by_type1_rules
+                                                   ? type1_glyph(face, maps, code, name, names.from_differences[code])
+                                                   : truetype_glyph(face, maps, code, name, name_first);
     glyphs[code] = glyph.value_or(0);
   }
   return glyphs;

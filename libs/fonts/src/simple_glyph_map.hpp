@@ -26,12 +26,10 @@ struct CodeNames {
 // implicit_standard: codes without a named base encoding read through
 // StandardEncoding (unembedded and TrueType fonts that are not symbolic);
 // otherwise the program's built-in encoding applies to them.
-CodeNames code_names(const cos::Document& document, const cos::Dictionary& font,
-                     bool implicit_standard);
+CodeNames code_names(const cos::Document& document, const cos::Dictionary& font, bool implicit_standard);
 
 // The glyph of every code 0..255 (0: none). symbolic: the descriptor's
 // Symbolic flag, which makes TrueType codes look first at the (3,0) map.
-std::vector<std::uint32_t> simple_glyphs(const ParsedFont& face, const CodeNames& names,
-                                         bool symbolic);
+std::vector<std::uint32_t> simple_glyphs(const ParsedFont& face, const CodeNames& names, bool symbolic);
 
 }  // namespace vl::fonts::detail

@@ -16,19 +16,14 @@ constexpr int kSpaceWidth = 260;
 // Windows-1252 characters of the codes 0x80..0x9F; 0 where the code page
 // assigns none.
 constexpr std::array<char16_t, 32> kWin1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-bool is_one_of(char32_t ch, std::u32string_view set) {
-  return set.find(ch) != std::u32string_view::npos;
-}
+bool is_one_of(char32_t ch, std::u32string_view set) { return set.find(ch) != std::u32string_view::npos; }
 
-double width_at(std::int64_t thousandths, double size) {
-  return static_cast<double>(thousandths) * size / 1000.0;
-}
+double width_at(std::int64_t thousandths, double size) { return static_cast<double>(thousandths) * size / 1000.0; }
 
 std::int64_t width_sum(std::string_view text) {
   std::int64_t sum = 0;
@@ -112,15 +107,22 @@ int standard_char_width(char32_t ch) {
   return 584;
 }
 
-double standard_text_width(std::string_view text, double size) {
-  return width_at(width_sum(text), size);
-}
+double standard_text_width(std::string_view text, double size) { return width_at(width_sum(text), size); }
 
 bool is_wide(char32_t ch) {
   static constexpr std::array<std::pair<char32_t, char32_t>, 12> kWide = {{
-      {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF},
-      {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},
-      {0xFE30, 0xFE4F}, {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFD},
+      {0x1100, 0x115F},
+      {0x2E80, 0x303E},
+      {0x3041, 0x33FF},
+      {0x3400, 0x4DBF},
+      {0x4E00, 0x9FFF},
+      {0xA000, 0xA4CF},
+      {0xAC00, 0xD7A3},
+      {0xF900, 0xFAFF},
+      {0xFE30, 0xFE4F},
+      {0xFF00, 0xFF60},
+      {0xFFE0, 0xFFE6},
+      {0x20000, 0x3FFFD},
   }};
   for (const auto& [lo, hi] : kWide) {
     if (ch >= lo && ch <= hi) return true;
@@ -198,8 +200,7 @@ base::ByteVec pdf_string_literal(base::ByteSpan bytes) {
 
 std::optional<CmapEncoding> cmap_encoding(base::ByteSpan name_bytes) {
   const std::string_view name = base::as_chars(name_bytes);
-  if (!base::utf8::is_valid(name) || !name.starts_with("Uni") || !name.ends_with("-H"))
-    return std::nullopt;
+  if (!base::utf8::is_valid(name) || !name.starts_with("Uni") || !name.ends_with("-H")) return std::nullopt;
   std::optional<CmapEncoding> found;
   split(name, "-", [&](std::string_view part) {
     if (found) return;
@@ -217,9 +218,7 @@ base::ByteVec encode_for_cmap(CmapEncoding encoding, std::string_view text) {
     char32_t ch = base::utf8::next_char(text, pos);
     if (ch == U'\t') ch = U' ';
     switch (encoding) {
-      case CmapEncoding::Ucs2:
-        append_code_unit16(out, ch <= 0xFFFF ? ch : U'?');
-        break;
+      case CmapEncoding::Ucs2: append_code_unit16(out, ch <= 0xFFFF ? ch : U'?'); break;
       case CmapEncoding::Utf16:
         if (ch > 0xFFFF) {
           append_code_unit16(out, 0xD800 + ((ch - 0x10000) >> 10));

@@ -77,12 +77,10 @@ using Styles = std::array<std::string_view, 4>;
 constexpr std::array<Styles, 11> kFamilyStems = {{
     {"NimbusSans-Regular", "NimbusSans-Bold", "NimbusSans-Italic", "NimbusSans-BoldItalic"},
     {"NimbusRoman-Regular", "NimbusRoman-Bold", "NimbusRoman-Italic", "NimbusRoman-BoldItalic"},
-    {"NimbusMonoPS-Regular", "NimbusMonoPS-Bold", "NimbusMonoPS-Italic",
-     "NimbusMonoPS-BoldItalic"},
+    {"NimbusMonoPS-Regular", "NimbusMonoPS-Bold", "NimbusMonoPS-Italic", "NimbusMonoPS-BoldItalic"},
     {"StandardSymbolsPS", "StandardSymbolsPS", "StandardSymbolsPS", "StandardSymbolsPS"},
     {"D050000L", "D050000L", "D050000L", "D050000L"},
-    {"NimbusSansNarrow-Regular", "NimbusSansNarrow-Bold", "NimbusSansNarrow-Oblique",
-     "NimbusSansNarrow-BoldOblique"},
+    {"NimbusSansNarrow-Regular", "NimbusSansNarrow-Bold", "NimbusSansNarrow-Oblique", "NimbusSansNarrow-BoldOblique"},
     {"URWBookman-Light", "URWBookman-Demi", "URWBookman-LightItalic", "URWBookman-DemiItalic"},
     {"C059-Roman", "C059-Bold", "C059-Italic", "C059-BdIta"},
     {"P052-Roman", "P052-Bold", "P052-Italic", "P052-BoldItalic"},
@@ -90,9 +88,7 @@ constexpr std::array<Styles, 11> kFamilyStems = {{
     {"Z003-MediumItalic", "Z003-MediumItalic", "Z003-MediumItalic", "Z003-MediumItalic"},
 }};
 
-bool contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 ResolvedFace resolved_face(const Face& face, std::string name) {
   return ResolvedFace{face.data(), nullptr, face.index(), std::move(name)};
@@ -172,8 +168,7 @@ std::optional<ResolvedFace> cjk_substitute(const FontQuery& query) {
   const Face* face = nullptr;
   if (query.ordering == "Japan1") {
     face = japanese_face(query);
-  } else if (query.ordering == "GB1" || query.ordering == "CNS1" ||
-             query.ordering == "Korea1") {
+  } else if (query.ordering == "GB1" || query.ordering == "CNS1" || query.ordering == "Korea1") {
     const auto list = cjk_faces(query.ordering != "Korea1");
     face = list.empty() ? nullptr : list.front();
   }
@@ -196,9 +191,9 @@ std::optional<ResolvedFace> resolve_builtin_font(const FontQuery& query) {
 
 bool is_standard_font(std::string_view name) {
   static constexpr std::array<std::string_view, 14> kStandard = {
-      "Courier",     "Courier-Bold",      "Courier-Oblique",     "Courier-BoldOblique",
-      "Helvetica",   "Helvetica-Bold",    "Helvetica-Oblique",   "Helvetica-BoldOblique",
-      "Times-Roman", "Times-Bold",        "Times-Italic",        "Times-BoldItalic",
+      "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+      "Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+      "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
       "Symbol",      "ZapfDingbats"};
   if (name.size() > 7 && name[6] == '+') name.remove_prefix(7);
   for (const std::string_view standard : kStandard) {

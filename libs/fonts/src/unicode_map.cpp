@@ -25,8 +25,7 @@ std::uint32_t next_order(std::uint32_t& order) {
 
 }  // namespace
 
-bool UnicodeMap::add_single(std::uint32_t& budget, std::uint32_t& order, std::uint32_t code,
-                            std::string text) {
+bool UnicodeMap::add_single(std::uint32_t& budget, std::uint32_t& order, std::uint32_t code, std::string text) {
   if (!pay(budget, kSingleMappingCost)) return false;
   singles_[code] = SingleMapping{next_order(order), std::move(text)};
   return true;
@@ -77,15 +76,13 @@ void UnicodeMap::build_index() {
     return std::min<std::uint64_t>(next, kDirectIndexCodes);
   };
   for (std::size_t k = 0; k < segments_.size(); ++k) {
-    if (segments_[k].range && segments_[k].start < kDirectIndexCodes)
-      table_len = std::max(table_len, segment_end(k));
+    if (segments_[k].range && segments_[k].start < kDirectIndexCodes) table_len = std::max(table_len, segment_end(k));
   }
   range_table_.assign(table_len, kNoRange);
   for (std::size_t k = 0; k < segments_.size(); ++k) {
     if (!segments_[k].range || segments_[k].start >= kDirectIndexCodes) continue;
     std::fill(range_table_.begin() + static_cast<std::ptrdiff_t>(segments_[k].start),
-              range_table_.begin() + static_cast<std::ptrdiff_t>(segment_end(k)),
-              *segments_[k].range);
+              range_table_.begin() + static_cast<std::ptrdiff_t>(segment_end(k)), *segments_[k].range);
   }
 
   single_bits_.clear();
@@ -132,9 +129,7 @@ std::optional<std::string> UnicodeMap::to_unicode(std::uint32_t code) const {
   return std::nullopt;
 }
 
-void UnicodeMap::set_encoding_text(std::uint32_t code, std::string text) {
-  encoding_text_[code] = std::move(text);
-}
+void UnicodeMap::set_encoding_text(std::uint32_t code, std::string text) { encoding_text_[code] = std::move(text); }
 
 void UnicodeMap::remove_encoding_text(std::uint32_t code) { encoding_text_.erase(code); }
 

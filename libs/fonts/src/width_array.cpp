@@ -7,10 +7,8 @@
 
 namespace vl::fonts::detail {
 
-
 void read_width_array(const cos::Document& document, const cos::Object::Array& array,
-                      std::unordered_map<std::uint32_t, double>& cid_widths,
-                      std::vector<WidthRange>& width_ranges) {
+                      std::unordered_map<std::uint32_t, double>& cid_widths, std::vector<WidthRange>& width_ranges) {
   constexpr std::uint64_t kLastCid = std::numeric_limits<std::uint32_t>::max();
   std::size_t i = 0;
   while (i < array.size()) {

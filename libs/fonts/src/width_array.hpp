@@ -15,7 +15,6 @@ namespace vl::fonts::detail {
 // entry whose CID is not a number or that has no next element, keeping what
 // was read. A later width for the same CID replaces an earlier one.
 void read_width_array(const cos::Document& document, const cos::Object::Array& array,
-                      std::unordered_map<std::uint32_t, double>& cid_widths,
-                      std::vector<WidthRange>& width_ranges);
+                      std::unordered_map<std::uint32_t, double>& cid_widths, std::vector<WidthRange>& width_ranges);
 
 }  // namespace vl::fonts::detail

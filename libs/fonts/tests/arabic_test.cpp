@@ -55,28 +55,26 @@ std::vector<OracleGlyph> hb_shape_oracle(const std::string& text, bool rtl) {
   std::ostringstream unicodes;
   for (char32_t ch : base::utf8::decode(text))
     unicodes << (unicodes.tellp() > 0 ? "," : "") << "U+" << std::hex << std::uint32_t{ch};
-  const testkit::ProcessResult hb_shape = testkit::run_tool(
-      {"hb-shape", kNotoArabic, "--unicodes=" + unicodes.str(), "--script=Arab",
-       std::string("--direction=") + (rtl ? "rtl" : "ltr"), "--cluster-level=2", "--utf8-clusters",
-       "--font-funcs=ot", "--no-glyph-names", "--output-format=json"});
+  const testkit::ProcessResult hb_shape =
+      testkit::run_tool({"hb-shape", kNotoArabic, "--unicodes=" + unicodes.str(), "--script=Arab",
+                         std::string("--direction=") + (rtl ? "rtl" : "ltr"), "--cluster-level=2", "--utf8-clusters",
+                         "--font-funcs=ot", "--no-glyph-names", "--output-format=json"});
   EXPECT_TRUE(hb_shape.ok()) << hb_shape.describe() << ": " << hb_shape.err;
   const std::string& out = hb_shape.out;
   std::vector<OracleGlyph> glyphs;
-  const std::regex item(
-      R"re(\{"g":(\d+),"cl":(\d+),"dx":(-?\d+),"dy":(-?\d+),"ax":(-?\d+),"ay":(-?\d+)\})re");
+  const std::regex item(R"re(\{"g":(\d+),"cl":(\d+),"dx":(-?\d+),"dy":(-?\d+),"ax":(-?\d+),"ay":(-?\d+)\})re");
   for (std::sregex_iterator it(out.begin(), out.end(), item), end; it != end; ++it) {
     glyphs.push_back({static_cast<std::uint32_t>(std::stoul((*it)[1])),
-                      static_cast<std::uint32_t>(std::stoul((*it)[2])), std::stoi((*it)[3]),
-                      std::stoi((*it)[4]), std::stoi((*it)[5])});
+                      static_cast<std::uint32_t>(std::stoul((*it)[2])), std::stoi((*it)[3]), std::stoi((*it)[4]),
+                      std::stoi((*it)[5])});
   }
   EXPECT_FALSE(glyphs.empty()) << "no output from hb-shape for " << unicodes.str();
   return glyphs;
 }
 
 TEST_F(ArabicShaping, AgreesWithHbShape) {
-  const std::vector<std::string> texts = {
-      kLam + kAlef, kSeen + kLam + kAlef + kMeem, kBeh + kKasra + " " + kLam + kAlef,
-      kBeh + kBeh + kBeh + "123"};
+  const std::vector<std::string> texts = {kLam + kAlef, kSeen + kLam + kAlef + kMeem,
+                                          kBeh + kKasra + " " + kLam + kAlef, kBeh + kBeh + kBeh + "123"};
   for (const std::string& text : texts) {
     for (bool rtl : {true, false}) {
       SCOPED_TRACE(text + (rtl ? " rtl" : " ltr"));

@@ -58,29 +58,21 @@ TEST_P(CmapTokens, SplitAsExpected) { EXPECT_EQ(tokens_of(GetParam().input), Get
 INSTANTIATE_TEST_SUITE_P(
     Cases, CmapTokens,
     testing::Values(
-        TokenCase{"Empty", "", {}},
-        TokenCase{"OnlyWhitespace", std::string(" \t\r\n\f\0", 6), {}},
+        TokenCase{"Empty", "", {}}, TokenCase{"OnlyWhitespace", std::string(" \t\r\n\f\0", 6), {}},
         // A comment runs to the end of its line and starts nothing.
         TokenCase{"Comment", "%beginbfchar <00>\n1 begin", {"W:1", "W:begin"}},
-        TokenCase{"CommentToCarriageReturn", "% x\rdef", {"W:def"}},
-        TokenCase{"Hex", "<0041>", {"H:0041"}},
-        TokenCase{"HexWithWhitespaceAndCase", "<00 4\n1 aB>", {"H:0041AB"}},
-        TokenCase{"HexOddDigits", "<123>", {"I"}},
-        TokenCase{"HexEmpty", "<> x", {"I", "W:x"}},
-        TokenCase{"HexSpoiled", "<12G4> x", {"I", "W:x"}},
+        TokenCase{"CommentToCarriageReturn", "% x\rdef", {"W:def"}}, TokenCase{"Hex", "<0041>", {"H:0041"}},
+        TokenCase{"HexWithWhitespaceAndCase", "<00 4\n1 aB>", {"H:0041AB"}}, TokenCase{"HexOddDigits", "<123>", {"I"}},
+        TokenCase{"HexEmpty", "<> x", {"I", "W:x"}}, TokenCase{"HexSpoiled", "<12G4> x", {"I", "W:x"}},
         TokenCase{"HexUnterminated", "<1234", {"I"}},
         TokenCase{"DictionaryMarks", "<</A 1>>", {"W:<<", "W:/A", "W:1", "W:>>"}},
-        TokenCase{"LoneGreater", "> x", {"W:>", "W:x"}},
-        TokenCase{"Arrays", "[<01>]", {"[", "H:01", "]"}},
+        TokenCase{"LoneGreater", "> x", {"W:>", "W:x"}}, TokenCase{"Arrays", "[<01>]", {"[", "H:01", "]"}},
         TokenCase{"Names", "/A/B//C", {"W:/A", "W:/B", "W:/", "W:/C"}},
         TokenCase{"Literal", "(a (b) \\) c)def", {"W:(a (b) \\) c)", "W:def"}},
-        TokenCase{"UnclosedLiteral", "(abc", {"W:(abc"}},
-        TokenCase{"Braces", "{dup}", {"W:{", "W:dup", "W:}"}},
-        TokenCase{"LoneParen", ") x", {"W:)", "W:x"}},
-        TokenCase{"Numbers", "12.5 -3 0", {"W:12.5", "W:-3", "W:0"}},
+        TokenCase{"UnclosedLiteral", "(abc", {"W:(abc"}}, TokenCase{"Braces", "{dup}", {"W:{", "W:dup", "W:}"}},
+        TokenCase{"LoneParen", ") x", {"W:)", "W:x"}}, TokenCase{"Numbers", "12.5 -3 0", {"W:12.5", "W:-3", "W:0"}},
         // A word that is not UTF-8 ends the data for good.
-        TokenCase{"InvalidUtf8Word", "a \xFF b <01>", {"W:a"}},
-        TokenCase{"InvalidUtf8Literal", "a (\xFE) b", {"W:a"}},
+        TokenCase{"InvalidUtf8Word", "a \xFF b <01>", {"W:a"}}, TokenCase{"InvalidUtf8Literal", "a (\xFE) b", {"W:a"}},
         TokenCase{"Utf8Word", "caf\xC3\xA9", {"W:caf\xC3\xA9"}}),
     [](const testing::TestParamInfo<TokenCase>& info) { return info.param.name; });
 
@@ -115,7 +107,9 @@ TEST(CmapValues, CodeValueAndUtf16) {
   EXPECT_EQ(code_value(base::ByteVec{}), 0u);
   EXPECT_EQ(utf16_units(base::ByteVec{0x12, 0x34, 0x56}), (std::vector<std::uint16_t>{0x1234, 0x5600}));
   EXPECT_EQ(utf16_text(base::ByteVec{0xD8, 0x3D, 0xDE, 0x00}), "\xF0\x9F\x98\x80");
-  EXPECT_EQ(utf16_text(base::ByteVec{0xDE, 0x00, 0x00, 0x41}), "\xEF\xBF\xBD" "A");
+  EXPECT_EQ(utf16_text(base::ByteVec{0xDE, 0x00, 0x00, 0x41}),
+            "\xEF\xBF\xBD"
+            "A");
 }
 
 EncodingCMap encoding(std::string_view text) { return read_encoding_cmap(base::as_bytes(text)); }
@@ -277,8 +271,7 @@ TEST(ToUnicodeFixture, EmptyDestinationsAreDroppedAndArabicTextKept) {
   read_to_unicode(read_fixture("tounicode_habibi.cmap"), map);
   EXPECT_EQ(map.singles().size(), 1u);
   // pdftotext shows this run as "habibi" in Arabic: ح َ ب ي ب ي and a space.
-  EXPECT_EQ(map.to_unicode(0x03A3),
-            "\xD8\xAD\xD9\x8E\xD8\xA8\xD9\x8A\xD8\xA8\xD9\x8A ");
+  EXPECT_EQ(map.to_unicode(0x03A3), "\xD8\xAD\xD9\x8E\xD8\xA8\xD9\x8A\xD8\xA8\xD9\x8A ");
   EXPECT_EQ(map.to_unicode(0x0003), std::nullopt);
 }
 

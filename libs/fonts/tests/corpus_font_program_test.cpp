@@ -31,25 +31,18 @@ constexpr std::size_t kDrawnGlyphs = 512;
 
 std::string format_name(ProgramFormat format) {
   switch (format) {
-    case ProgramFormat::None:
-      return "none";
-    case ProgramFormat::Type1:
-      return "type1";
-    case ProgramFormat::Cff:
-      return "cff";
-    case ProgramFormat::TrueType:
-      return "truetype";
-    case ProgramFormat::OpenType:
-      return "opentype";
+    case ProgramFormat::None: return "none";
+    case ProgramFormat::Type1: return "type1";
+    case ProgramFormat::Cff: return "cff";
+    case ProgramFormat::TrueType: return "truetype";
+    case ProgramFormat::OpenType: return "opentype";
   }
   return "?";
 }
 
 // Whether the program's advance of a code agrees with the font's own width
 // (/Widths, /W): the code then reached the glyph its producer meant.
-bool width_agrees(double advance, double width) {
-  return std::abs(advance - width) <= std::max(2.0, width * 0.02);
-}
+bool width_agrees(double advance, double width) { return std::abs(advance - width) <= std::max(2.0, width * 0.02); }
 
 // The width the font dictionary states for a code itself (/Widths, /W),
 // in 1000 units per em; none for codes left to a default.
@@ -70,8 +63,8 @@ std::optional<double> stated_width(const PdfFont& font, std::uint32_t code) {
 // checked agreeing", the last two counting codes of embedded programs and
 // standard fonts whose advance was compared with the font's width.
 std::string load_fonts(const testkit::CorpusFile& file) {
-  auto doc = cos::Document::load_with_password(
-      std::make_shared<const base::ByteVec>(testkit::read_file(file.path)), file.user_password);
+  auto doc = cos::Document::load_with_password(std::make_shared<const base::ByteVec>(testkit::read_file(file.path)),
+                                               file.user_password);
   if (!doc.ok()) return "";
   std::ostringstream out;
   for (const std::uint32_t number : doc->object_numbers()) {
@@ -80,8 +73,7 @@ std::string load_fonts(const testkit::CorpusFile& file) {
     const cos::Object* type = dict ? dict->get(names::kType) : nullptr;
     if (!type || !type->as_name() || base::as_chars(*type->as_name()) != "Font") continue;
     const cos::Object* subtype = dict->get(names::kSubtype);
-    const std::string_view kind =
-        subtype && subtype->as_name() ? base::as_chars(*subtype->as_name()) : "";
+    const std::string_view kind = subtype && subtype->as_name() ? base::as_chars(*subtype->as_name()) : "";
     if (kind == names::kCIDFontType0 || kind == names::kCIDFontType2) continue;
     const auto program = FontProgram::load(*doc, *dict);
     GlyphSource source(program);
@@ -96,8 +88,7 @@ std::string load_fonts(const testkit::CorpusFile& file) {
       const std::optional<double> width = stated_width(program->pdf_font(), code);
       // The URW faces share the standard fonts' metrics, so their codes are
       // checked as well as embedded ones.
-      const bool comparable =
-          program->embedded() || is_standard_font(program->pdf_font().base_font());
+      const bool comparable = program->embedded() || is_standard_font(program->pdf_font().base_font());
       if (comparable && advance && *advance > 0 && width && *width > 0) {
         ++checked;
         if (width_agrees(*advance, *width)) ++agreeing;
@@ -136,12 +127,10 @@ std::map<std::uint32_t, PeerFont> pdffonts(const testkit::CorpusFile& file) {
     std::vector<std::string> words;
     for (std::string word; cells >> word;) words.push_back(word);
     const std::size_t n = words.size();
-    if (!rows || n < 8 || words[n - 2].find_first_not_of("0123456789") != std::string::npos)
-      continue;
+    if (!rows || n < 8 || words[n - 2].find_first_not_of("0123456789") != std::string::npos) continue;
     std::string type;
     for (std::size_t i = 1; i + 6 < n; ++i) type += (type.empty() ? "" : " ") + words[i];
-    fonts[static_cast<std::uint32_t>(std::stoul(words[n - 2]))] =
-        PeerFont{words[0], type, words[n - 5] == "yes"};
+    fonts[static_cast<std::uint32_t>(std::stoul(words[n - 2]))] = PeerFont{words[0], type, words[n - 5] == "yes"};
   }
   return fonts;
 }
@@ -150,8 +139,7 @@ std::map<std::uint32_t, PeerFont> pdffonts(const testkit::CorpusFile& file) {
 std::string expected_format(const std::string& type) {
   if (type.ends_with("(OT)")) return "opentype";
   if (type.find("TrueType") != std::string::npos) return "truetype";
-  if (type.find("Type 1C") != std::string::npos || type.find("Type 0C") != std::string::npos)
-    return "cff";
+  if (type.find("Type 1C") != std::string::npos || type.find("Type 0C") != std::string::npos) return "cff";
   if (type == "Type 1" || type == "CID Type 0") return "type1";
   return "";
 }
@@ -161,8 +149,7 @@ TEST(CorpusFontProgram, EveryFontLoadsAndEmbeddedProgramsMatchPdffonts) {
   if (!testkit::tool_available("pdffonts")) GTEST_SKIP() << "pdffonts is not installed";
   const std::vector<testkit::CorpusFile> files = testkit::corpus_manifest();
   const std::vector<testkit::ProcessResult> ended = testkit::run_in_children(
-      files.size(), [&](std::size_t i) { return load_fonts(files[i]); },
-      {.seconds = kSecondsPerFile}, kWorkers);
+      files.size(), [&](std::size_t i) { return load_fonts(files[i]); }, {.seconds = kSecondsPerFile}, kWorkers);
   std::size_t fonts = 0;
   std::size_t compared = 0;
   std::size_t drawn = 0;
@@ -189,8 +176,8 @@ TEST(CorpusFontProgram, EveryFontLoadsAndEmbeddedProgramsMatchPdffonts) {
       widths_checked += checked;
       widths_agreeing += agreeing;
       if (agreeing * 10 < checked * 9) {
-        disagreeing.push_back(files[i].name + " object " + std::to_string(number) + ": " +
-                              std::to_string(agreeing) + " of " + std::to_string(checked));
+        disagreeing.push_back(files[i].name + " object " + std::to_string(number) + ": " + std::to_string(agreeing) +
+                              " of " + std::to_string(checked));
       }
       ++fonts;
       if (count > 0) {
@@ -204,9 +191,8 @@ TEST(CorpusFontProgram, EveryFontLoadsAndEmbeddedProgramsMatchPdffonts) {
       if (expected.empty()) continue;
       ++compared;
       if (!embedded || format != expected) {
-        mismatches.push_back(files[i].name + " object " + std::to_string(number) + " " +
-                             row->second.name + ": pdffonts " + row->second.type + ", ours " +
-                             (embedded ? format : "substituted"));
+        mismatches.push_back(files[i].name + " object " + std::to_string(number) + " " + row->second.name +
+                             ": pdffonts " + row->second.type + ", ours " + (embedded ? format : "substituted"));
       }
     }
   }
@@ -217,9 +203,8 @@ TEST(CorpusFontProgram, EveryFontLoadsAndEmbeddedProgramsMatchPdffonts) {
   for (const std::string& d : disagreeing) blank_list << "\n  advances differ from widths: " << d;
   RecordProperty("fonts", static_cast<int>(fonts));
   RecordProperty("compared", static_cast<int>(compared));
-  std::cout << fonts << " fonts, " << drawn << " draw glyphs, " << compared
-            << " embedded compared with pdffonts, " << mismatches.size() << " differ" << list.str()
-            << "\nfonts drawing nothing:" << blank_list.str() << "\n";
+  std::cout << fonts << " fonts, " << drawn << " draw glyphs, " << compared << " embedded compared with pdffonts, "
+            << mismatches.size() << " differ" << list.str() << "\nfonts drawing nothing:" << blank_list.str() << "\n";
   std::cout << widths_agreeing << " of " << widths_checked
             << " advances of embedded and standard glyphs agree with the fonts' widths\n";
   EXPECT_GT(compared, 200u);

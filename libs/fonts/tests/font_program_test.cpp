@@ -47,8 +47,7 @@ TEST(FontProgram, StandardFontsAndAliasesDrawWithUrwFaces) {
       {"<< /Subtype /TrueType /BaseFont /Arial,Italic >>", "NimbusSans-Italic", true},
       {"<< /Subtype /TrueType /BaseFont /TimesNewRoman >>", "NimbusRoman-Regular", true},
       {"<< /Subtype /TrueType /BaseFont /TimesNewRomanPS-BoldMT >>", "NimbusRoman-Bold", true},
-      {"<< /Subtype /TrueType /BaseFont /TimesNewRoman,BoldItalic >>", "NimbusRoman-BoldItalic",
-       true},
+      {"<< /Subtype /TrueType /BaseFont /TimesNewRoman,BoldItalic >>", "NimbusRoman-BoldItalic", true},
       {"<< /Subtype /TrueType /BaseFont /CourierNew >>", "NimbusMonoPS-Regular", true},
       {"<< /Subtype /TrueType /BaseFont /CourierNewPS-BoldMT >>", "NimbusMonoPS-Bold", true},
       {"<< /Subtype /TrueType /BaseFont /SymbolMT >>", "StandardSymbolsPS", true},
@@ -57,23 +56,15 @@ TEST(FontProgram, StandardFontsAndAliasesDrawWithUrwFaces) {
       {"<< /Subtype /Type1 /BaseFont /Bookman-Demi >>", "URWBookman-Demi", true},
       // Other fonts by the descriptor (object 10): fixed pitch, serif,
       // italic, weight; sans serif otherwise.
-      {"<< /Subtype /TrueType /BaseFont /Unknown /FontDescriptor 10 0 R >>", "NimbusSans-Regular",
-       true},
-      {"<< /Subtype /TrueType /BaseFont /Unknown /FontDescriptor 11 0 R >>",
-       "NimbusMonoPS-Regular", true},
-      {"<< /Subtype /TrueType /BaseFont /Unknown /FontDescriptor 12 0 R >>", "NimbusRoman-Italic",
-       true},
-      {"<< /Subtype /TrueType /BaseFont /Unknown /FontDescriptor 13 0 R >>", "NimbusSans-Bold",
-       true},
+      {"<< /Subtype /TrueType /BaseFont /Unknown /FontDescriptor 10 0 R >>", "NimbusSans-Regular", true},
+      {"<< /Subtype /TrueType /BaseFont /Unknown /FontDescriptor 11 0 R >>", "NimbusMonoPS-Regular", true},
+      {"<< /Subtype /TrueType /BaseFont /Unknown /FontDescriptor 12 0 R >>", "NimbusRoman-Italic", true},
+      {"<< /Subtype /TrueType /BaseFont /Unknown /FontDescriptor 13 0 R >>", "NimbusSans-Bold", true},
       // Family words of the name outrank the flags.
-      {"<< /Subtype /TrueType /BaseFont /LiberationSerif /FontDescriptor 10 0 R >>",
-       "NimbusRoman-Regular", true},
-      {"<< /Subtype /TrueType /BaseFont /DejaVuSansMono /FontDescriptor 12 0 R >>",
-       "NimbusMonoPS-Italic", true},
-      {"<< /Subtype /TrueType /BaseFont /Goudy,Bold /FontDescriptor 10 0 R >>",
-       "NimbusRoman-Bold", true},
-      {"<< /Subtype /Type1 /BaseFont /CMTT10 /FontDescriptor 10 0 R >>", "NimbusMonoPS-Regular",
-       true},
+      {"<< /Subtype /TrueType /BaseFont /LiberationSerif /FontDescriptor 10 0 R >>", "NimbusRoman-Regular", true},
+      {"<< /Subtype /TrueType /BaseFont /DejaVuSansMono /FontDescriptor 12 0 R >>", "NimbusMonoPS-Italic", true},
+      {"<< /Subtype /TrueType /BaseFont /Goudy,Bold /FontDescriptor 10 0 R >>", "NimbusRoman-Bold", true},
+      {"<< /Subtype /Type1 /BaseFont /CMTT10 /FontDescriptor 10 0 R >>", "NimbusMonoPS-Regular", true},
       {"<< /Subtype /Type1 >>", "NimbusSans-Regular", true},
   };
   const std::string descriptors = obj(10, "<< /Flags 32 >>") + obj(11, "<< /Flags 33 >>") +
@@ -104,8 +95,7 @@ TEST(FontProgram, SubstitutesFollowTheFontsEncoding) {
       {"<< /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>", 0x27, 191},
       {"<< /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>", 0x80, 556},
       // /Differences by name.
-      {"<< /Subtype /Type1 /BaseFont /Courier /Encoding << /Differences [65 /Euro] >> >>", 'A',
-       600},
+      {"<< /Subtype /Type1 /BaseFont /Courier /Encoding << /Differences [65 /Euro] >> >>", 'A', 600},
       {"<< /Subtype /Type1 /BaseFont /Times-Bold /Encoding << /Differences [1 /W] >> >>", 1, 1000},
       // Symbol and ZapfDingbats keep their built-in encodings: alpha, a71.
       {"<< /Subtype /Type1 /BaseFont /Symbol >>", 'a', 631},
@@ -126,8 +116,7 @@ TEST(FontProgram, UnusableEmbeddedProgramFallsBackToASubstitute) {
     std::string extra;
     const char* warning;
   };
-  const std::string font =
-      "<< /Subtype /TrueType /BaseFont /ABCDEF+Arial-BoldMT /FontDescriptor 10 0 R >>";
+  const std::string font = "<< /Subtype /TrueType /BaseFont /ABCDEF+Arial-BoldMT /FontDescriptor 10 0 R >>";
   const std::string descriptor = obj(10, "<< /Flags 32 /FontFile2 11 0 R >>");
   const Case cases[] = {
       {"not a font", descriptor + stream_obj(11, "this is no font program"),
@@ -177,9 +166,8 @@ TEST(FontProgram, ResolverIsAskedBeforeTheBuiltInChoice) {
     if (query.name != "Custom") return std::nullopt;
     return ResolvedFace{japanese->data(), nullptr, japanese->index(), "custom face"};
   };
-  const auto custom = load_program(
-      "<< /Subtype /TrueType /BaseFont /ABCDEF+Custom /FontDescriptor 10 0 R >>",
-      obj(10, "<< /Flags 262242 /FontWeight 300 >>"), resolver);
+  const auto custom = load_program("<< /Subtype /TrueType /BaseFont /ABCDEF+Custom /FontDescriptor 10 0 R >>",
+                                   obj(10, "<< /Flags 262242 /FontWeight 300 >>"), resolver);
   EXPECT_EQ(custom->face_name(), "custom face");
   EXPECT_EQ(custom->warning(), "font ABCDEF+Custom is not embedded; drawn with custom face");
   ASSERT_EQ(queries.size(), 1u);
@@ -197,17 +185,16 @@ TEST(FontProgram, ResolverIsAskedBeforeTheBuiltInChoice) {
 // collection, its descriptor and a ToUnicode CMap giving code 0101 the
 // text U+3042 (second).
 std::pair<std::string, std::string> cjk_font(std::string_view name, std::string_view ordering,
-                                             std::string_view encoding,
-                                             std::string_view descriptor_flags) {
-  return {"<< /Subtype /Type0 /BaseFont /" + std::string(name) + " /Encoding /" +
-              std::string(encoding) + " /DescendantFonts [12 0 R] /ToUnicode 13 0 R >>",
+                                             std::string_view encoding, std::string_view descriptor_flags) {
+  return {"<< /Subtype /Type0 /BaseFont /" + std::string(name) + " /Encoding /" + std::string(encoding) +
+              " /DescendantFonts [12 0 R] /ToUnicode 13 0 R >>",
           obj(12, "<< /Subtype /CIDFontType2 /BaseFont /" + std::string(name) +
-                     " /CIDSystemInfo << /Registry (Adobe) /Ordering (" + std::string(ordering) +
-                     ") /Supplement 6 >> /FontDescriptor 10 0 R >>") +
-         obj(10, "<< /Flags " + std::string(descriptor_flags) + " >>") +
-         stream_obj(13,
-                    "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
-                    "1 beginbfchar <0101> <3042> endbfchar\n")};
+                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (" + std::string(ordering) +
+                      ") /Supplement 6 >> /FontDescriptor 10 0 R >>") +
+              obj(10, "<< /Flags " + std::string(descriptor_flags) + " >>") +
+              stream_obj(13,
+                         "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                         "1 beginbfchar <0101> <3042> endbfchar\n")};
 }
 
 TEST(FontProgram, UnembeddedCidFontsDrawWithCjkFaces) {
@@ -240,8 +227,7 @@ TEST(FontProgram, UnembeddedCidFontsDrawWithCjkFaces) {
     const auto program = load_program(font, extra);
     EXPECT_EQ(program->face_name(), c.face) << c.name;
     EXPECT_TRUE(program->substituted()) << c.name;
-    EXPECT_EQ(program->warning(), "font " + std::string(c.name) + " is not embedded; drawn with " +
-                                      c.face);
+    EXPECT_EQ(program->warning(), "font " + std::string(c.name) + " is not embedded; drawn with " + c.face);
     GlyphSource source(program);
     const auto path = source.outline(c.code);
     ASSERT_TRUE(path) << c.name;
@@ -250,9 +236,7 @@ TEST(FontProgram, UnembeddedCidFontsDrawWithCjkFaces) {
     EXPECT_GT(box[2] - box[0], 300) << c.name;
     EXPECT_LT(box[2], 1000) << c.name;
     // A code without text (a noncharacter for the Unicode CMap) shows nothing.
-    EXPECT_EQ(source.outline(std::string_view(c.encoding) == "Identity-H" ? 0x0102 : 0xFFFF),
-              nullptr)
-        << c.name;
+    EXPECT_EQ(source.outline(std::string_view(c.encoding) == "Identity-H" ? 0x0102 : 0xFFFF), nullptr) << c.name;
   }
 }
 

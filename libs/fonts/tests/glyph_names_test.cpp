@@ -66,9 +66,7 @@ TEST(GlyphNames, TableIsSortedByBytes) {
   EXPECT_TRUE(std::is_sorted(kGlyphNames.begin(), kGlyphNames.end(),
                              [](const GlyphName& a, const GlyphName& b) { return a.name < b.name; }));
   EXPECT_EQ(std::adjacent_find(kGlyphNames.begin(), kGlyphNames.end(),
-                               [](const GlyphName& a, const GlyphName& b) {
-                                 return a.name == b.name;
-                               }),
+                               [](const GlyphName& a, const GlyphName& b) { return a.name == b.name; }),
             kGlyphNames.end());
   // Every entry is found by its own name.
   for (const GlyphName& entry : kGlyphNames) {

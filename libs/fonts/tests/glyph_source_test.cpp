@@ -11,8 +11,8 @@
 namespace vl::fonts {
 namespace {
 
-using test::FontFixture;
 using test::fixture_obj;
+using test::FontFixture;
 using test::hex_stream_obj;
 using test::obj;
 using test::stream_obj;
@@ -27,12 +27,11 @@ struct FontObjects {
 
 // A simple font over a descriptor (object 10) holding the fixture
 // (object 11) under key.
-FontObjects simple_font(std::string_view subtype, std::string_view key, std::string_view more,
-                        std::string_view fixture, std::string_view file_entries = "") {
-  return {"<< /Type /Font /Subtype /" + std::string(subtype) +
-              " /BaseFont /ABCDEF+Vellarin /FontDescriptor 10 0 R " + std::string(more) + " >>",
-          obj(10, "<< /Type /FontDescriptor /FontName /ABCDEF+Vellarin /Flags 4 /" +
-                     std::string(key) + " 11 0 R >>") +
+FontObjects simple_font(std::string_view subtype, std::string_view key, std::string_view more, std::string_view fixture,
+                        std::string_view file_entries = "") {
+  return {"<< /Type /Font /Subtype /" + std::string(subtype) + " /BaseFont /ABCDEF+Vellarin /FontDescriptor 10 0 R " +
+              std::string(more) + " >>",
+          obj(10, "<< /Type /FontDescriptor /FontName /ABCDEF+Vellarin /Flags 4 /" + std::string(key) + " 11 0 R >>") +
               fixture_obj(11, fixture, file_entries)};
 }
 
@@ -40,15 +39,16 @@ FontObjects simple_font(std::string_view subtype, std::string_view key, std::str
 // descriptor (object 10) holds the fixture (object 11).
 FontObjects cid_font(std::string_view cid_subtype, std::string_view key, std::string_view more,
                      std::string_view fixture, std::string_view file_entries = "") {
-  return {"<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+VellarinCID "
-          "/Encoding /Identity-H /DescendantFonts [12 0 R] >>",
-          obj(12, "<< /Type /Font /Subtype /" + std::string(cid_subtype) +
-                     " /BaseFont /ABCDEF+VellarinCID /CIDSystemInfo << /Registry (Adobe) "
-                     "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 10 0 R " +
-                     std::string(more) + " >>") +
-         obj(10, "<< /Type /FontDescriptor /FontName /ABCDEF+VellarinCID /Flags 4 /" +
-                     std::string(key) + " 11 0 R >>") +
-              fixture_obj(11, fixture, file_entries)};
+  return {
+      "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+VellarinCID "
+      "/Encoding /Identity-H /DescendantFonts [12 0 R] >>",
+      obj(12, "<< /Type /Font /Subtype /" + std::string(cid_subtype) +
+                  " /BaseFont /ABCDEF+VellarinCID /CIDSystemInfo << /Registry (Adobe) "
+                  "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 10 0 R " +
+                  std::string(more) + " >>") +
+          obj(10,
+              "<< /Type /FontDescriptor /FontName /ABCDEF+VellarinCID /Flags 4 /" + std::string(key) + " 11 0 R >>") +
+          fixture_obj(11, fixture, file_entries)};
 }
 
 std::shared_ptr<const FontProgram> load_program(const FontObjects& objects) {
@@ -63,8 +63,7 @@ struct Box {
 
 constexpr double kTolerance = 0.5;  // units per em of 1000
 
-void expect_box(GlyphSource& source, std::uint32_t code, const Box& expected,
-                const std::string& label) {
+void expect_box(GlyphSource& source, std::uint32_t code, const Box& expected, const std::string& label) {
   const auto path = source.outline(code);
   ASSERT_TRUE(path) << label << ": code " << code << " selects no glyph";
   const auto box = path->bounds();
@@ -86,50 +85,95 @@ TEST(GlyphSource, EmbeddedProgramsDrawTheGlyphsTheirCodesSelect) {
   const std::string pfa_lengths = "/Length1 1 /Length2 2 /Length3 3";
   const Case cases[] = {
       // Type 1 of 2000 units per em: its own encoding puts box at 65.
-      {"pfa builtin", simple_font("Type1", "FontFile", "", "box.pfa", pfa_lengths),
-       ProgramFormat::Type1, 65, {50, 0, 550, 700}, 600},
+      {"pfa builtin",
+       simple_font("Type1", "FontFile", "", "box.pfa", pfa_lengths),
+       ProgramFormat::Type1,
+       65,
+       {50, 0, 550, 700},
+       600},
       // /Differences renames 65 and 66 by glyph name.
       {"pfa differences",
        simple_font("Type1", "FontFile", "/Encoding << /Differences [65 /bar /box] >>", "box.pfa"),
-       ProgramFormat::Type1, 65, {100, -200, 200, 800}, 300},
+       ProgramFormat::Type1,
+       65,
+       {100, -200, 200, 800},
+       300},
       {"pfa differences 66",
        simple_font("Type1", "FontFile", "/Encoding << /Differences [65 /bar /box] >>", "box.pfa"),
-       ProgramFormat::Type1, 66, {50, 0, 550, 700}, 600},
+       ProgramFormat::Type1,
+       66,
+       {50, 0, 550, 700},
+       600},
       // The same program as PFB segments.
-      {"pfb", simple_font("Type1", "FontFile", "/Encoding << /Differences [97 /bar] >>", "box.pfb"),
-       ProgramFormat::Type1, 97, {100, -200, 200, 800}, 300},
+      {"pfb",
+       simple_font("Type1", "FontFile", "/Encoding << /Differences [97 /bar] >>", "box.pfb"),
+       ProgramFormat::Type1,
+       97,
+       {100, -200, 200, 800},
+       300},
       // Symbolic TrueType of 2048 units per em: (3,0) at 0xF041 and 0xF042.
-      {"truetype symbol map", simple_font("TrueType", "FontFile2", "", "symbol.ttf"),
-       ProgramFormat::TrueType, 0x41, {99.6, 0, 599.6, 500}, 700.2},
-      {"truetype symbol map 42", simple_font("TrueType", "FontFile2", "", "symbol.ttf"),
-       ProgramFormat::TrueType, 0x42, {0, -200.2, 1000, 799.8}, 1000},
+      {"truetype symbol map",
+       simple_font("TrueType", "FontFile2", "", "symbol.ttf"),
+       ProgramFormat::TrueType,
+       0x41,
+       {99.6, 0, 599.6, 500},
+       700.2},
+      {"truetype symbol map 42",
+       simple_font("TrueType", "FontFile2", "", "symbol.ttf"),
+       ProgramFormat::TrueType,
+       0x42,
+       {0, -200.2, 1000, 799.8},
+       1000},
       // A name of /Differences found through the post table.
       {"truetype post name",
-       simple_font("TrueType", "FontFile2", "/Encoding << /Differences [120 /triangle] >>",
-                   "symbol.ttf"),
-       ProgramFormat::TrueType, 120, {0, -200.2, 1000, 799.8}, 1000},
+       simple_font("TrueType", "FontFile2", "/Encoding << /Differences [120 /triangle] >>", "symbol.ttf"),
+       ProgramFormat::TrueType,
+       120,
+       {0, -200.2, 1000, 799.8},
+       1000},
       // Nonsymbolic TrueType: WinAnsi 0x80 names Euro, found at U+20AC in
       // the (3,1) map; 0xC1 names Aacute, found at Mac OS roman 0xE7 in the
       // (1,0) map.
       {"truetype unicode map",
        simple_font("TrueType", "FontFile2", "/Encoding /WinAnsiEncoding", "latin.ttf"),
-       ProgramFormat::TrueType, 0x80, {50, 0, 550, 700}, 600},
+       ProgramFormat::TrueType,
+       0x80,
+       {50, 0, 550, 700},
+       600},
       {"truetype mac map",
        simple_font("TrueType", "FontFile2", "/Encoding /WinAnsiEncoding", "latin.ttf"),
-       ProgramFormat::TrueType, 0xC1, {0, 0, 600, 900}, 650},
+       ProgramFormat::TrueType,
+       0xC1,
+       {0, 0, 600, 900},
+       650},
       // CID-keyed CFF (FontMatrix 0.0005): glyphs are CIDs 100 and 200.
-      {"cff cid 100", cid_font("CIDFontType0", "FontFile3", "", "cid.cff", "/Subtype /CIDFontType0C"),
-       ProgramFormat::Cff, 100, {0, 0, 500, 1000}, 500},
-      {"cff cid 200", cid_font("CIDFontType0", "FontFile3", "", "cid.cff", "/Subtype /CIDFontType0C"),
-       ProgramFormat::Cff, 200, {100, -200, 900, 0}, 1000},
+      {"cff cid 100",
+       cid_font("CIDFontType0", "FontFile3", "", "cid.cff", "/Subtype /CIDFontType0C"),
+       ProgramFormat::Cff,
+       100,
+       {0, 0, 500, 1000},
+       500},
+      {"cff cid 200",
+       cid_font("CIDFontType0", "FontFile3", "", "cid.cff", "/Subtype /CIDFontType0C"),
+       ProgramFormat::Cff,
+       200,
+       {100, -200, 900, 0},
+       1000},
       // CIDToGIDMap stream: CID 5 is glyph 2, CID 6 glyph 1.
       {"truetype cid map",
        cid_font("CIDFontType2", "FontFile2", "/CIDToGIDMap 13 0 R", "symbol.ttf") +
            hex_stream_obj(13, base::ByteVec{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1}),
-       ProgramFormat::TrueType, 5, {0, -200.2, 1000, 799.8}, 1000},
+       ProgramFormat::TrueType,
+       5,
+       {0, -200.2, 1000, 799.8},
+       1000},
       // Without a map the CID is the glyph index.
-      {"truetype cid identity", cid_font("CIDFontType2", "FontFile2", "", "symbol.ttf"),
-       ProgramFormat::TrueType, 1, {99.6, 0, 599.6, 500}, 700.2},
+      {"truetype cid identity",
+       cid_font("CIDFontType2", "FontFile2", "", "symbol.ttf"),
+       ProgramFormat::TrueType,
+       1,
+       {99.6, 0, 599.6, 500},
+       700.2},
   };
   for (const Case& c : cases) {
     const auto program = load_program(c.objects);
@@ -154,12 +198,10 @@ TEST(GlyphSource, CodesWithoutGlyphsDrawNothing) {
       // .notdef by the program's own encoding.
       {"pfa unencoded", simple_font("Type1", "FontFile", "", "box.pfa"), 66},
       // A name the program lacks.
-      {"pfa unknown name",
-       simple_font("Type1", "FontFile", "/Encoding << /Differences [65 /zzz] >>", "box.pfa"), 65},
+      {"pfa unknown name", simple_font("Type1", "FontFile", "/Encoding << /Differences [65 /zzz] >>", "box.pfa"), 65},
       {"truetype unmapped", simple_font("TrueType", "FontFile2", "", "symbol.ttf"), 0x43},
       // WinAnsi 0x41 names A, which neither map of the font holds.
-      {"truetype missing name",
-       simple_font("TrueType", "FontFile2", "/Encoding /WinAnsiEncoding", "latin.ttf"), 0x41},
+      {"truetype missing name", simple_font("TrueType", "FontFile2", "/Encoding /WinAnsiEncoding", "latin.ttf"), 0x41},
       // Codes of simple fonts are single bytes.
       {"truetype wide code", simple_font("TrueType", "FontFile2", "", "symbol.ttf"), 0x141},
       {"cff missing cid", cid_font("CIDFontType0", "FontFile3", "", "cid.cff"), 150},
@@ -196,8 +238,8 @@ TEST(GlyphSource, CodesWithoutGlyphsDrawNothing) {
 
 TEST(GlyphSource, OutlinesAreKeptPerGlyphAndReplayedExactly) {
   // Codes 65 and 97 both name bar.
-  const auto program = load_program(
-      simple_font("Type1", "FontFile", "/Encoding << /Differences [65 /bar 97 /bar] >>", "box.pfa"));
+  const auto program =
+      load_program(simple_font("Type1", "FontFile", "/Encoding << /Differences [65 /bar 97 /bar] >>", "box.pfa"));
   GlyphSource source(program);
   const auto first = source.outline(65);
   ASSERT_TRUE(first);
@@ -216,8 +258,7 @@ TEST(GlyphSource, OutlinesAreKeptPerGlyphAndReplayedExactly) {
   ASSERT_TRUE(source.draw(65, recorder));
   // bar: a rectangle 100..200 x -200..800, drawn counter-clockwise from
   // its lower left corner back to it, then closed.
-  const std::vector<double> expected = {-1, 100, -200, -2, 200, -200, -2, 200, 800,
-                                        -2, 100, 800,  -2, 100, -200, -5};
+  const std::vector<double> expected = {-1, 100, -200, -2, 200, -200, -2, 200, 800, -2, 100, 800, -2, 100, -200, -5};
   ASSERT_EQ(recorder.values.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_NEAR(recorder.values[i], expected[i], kTolerance) << i;

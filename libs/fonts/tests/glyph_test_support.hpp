@@ -22,13 +22,11 @@ inline base::ByteVec glyph_fixture(std::string_view name) {
 // Object `number`: a stream of the bytes, hex-encoded so that the document
 // template never meets binary data, with further dictionary entries.
 inline std::string hex_stream_obj(int number, base::ByteSpan bytes, std::string_view entries = "") {
-  return stream_obj(number, testkit::to_hex(bytes) + ">",
-                    "/Filter /ASCIIHexDecode " + std::string(entries));
+  return stream_obj(number, testkit::to_hex(bytes) + ">", "/Filter /ASCIIHexDecode " + std::string(entries));
 }
 
 // Object `number`: the fixture as a font file stream.
-inline std::string fixture_obj(int number, std::string_view fixture,
-                               std::string_view entries = "") {
+inline std::string fixture_obj(int number, std::string_view fixture, std::string_view entries = "") {
   return hex_stream_obj(number, glyph_fixture(fixture), entries);
 }
 

@@ -46,9 +46,7 @@ TEST_F(SignatureFont, GlyphsFollowEachOtherByTheirAdvances) {
   ASSERT_FALSE(one.contours.empty());
   EXPECT_DOUBLE_EQ(one.advance, advance_of(U'J'));
   EXPECT_NEAR(name.advance,
-              advance_of(U'J') + advance_of(U'o') + advance_of(U' ') + advance_of(U'D') +
-                  advance_of(U'o'),
-              1e-12);
+              advance_of(U'J') + advance_of(U'o') + advance_of(U' ') + advance_of(U'D') + advance_of(U'o'), 1e-12);
   // The second glyph starts where the first one's advance ends.
   EXPECT_EQ(name.contours.front(), one.contours.front());
   const Box box = name.bounds();
@@ -66,7 +64,9 @@ TEST_F(SignatureFont, SpaceAddsAdvanceButNoContour) {
 
 TEST_F(SignatureFont, CharactersWithoutGlyphAddNothing) {
   ASSERT_FALSE(font->glyph_index(U'\u4E2D'));
-  const Outline with = outline_text("a\u4E2D" "b");
+  const Outline with = outline_text(
+      "a\u4E2D"
+      "b");
   const Outline without = outline_text("ab");
   EXPECT_EQ(with.contours, without.contours);
   EXPECT_EQ(with.advance, without.advance);

@@ -71,9 +71,8 @@ class DejaVuOutline : public testing::Test {
 TEST_F(DejaVuOutline, BoxMatchesTheFontsGlyphExtents) {
   const base::ByteSpan data = face.data();
   ASSERT_FALSE(data.empty());
-  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(data.data()),
-                                   static_cast<unsigned>(data.size()), HB_MEMORY_MODE_READONLY,
-                                   nullptr, nullptr);
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(data.data()), static_cast<unsigned>(data.size()),
+                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   hb_face_t* hb_face = hb_face_create(blob, 0);
   hb_font_t* font = hb_font_create(hb_face);
   const double upem = hb_face_get_upem(hb_face);

@@ -58,9 +58,9 @@ TEST(PdfFont, SimpleFontWidths) {
       {"<< /FirstChar 32 /Widths [250 300] >>", 34, 0},
       {"<< /FirstChar 32 /Widths [250] /FontDescriptor 10 0 R >>", 31, 0.333},
       {"<< /FirstChar 32 /Widths [250 /x 10 0 R] >>", 33, 0},  // not a number: 0
-      {"<< /FirstChar 32.7 /Widths [250] >>", 32, 0.25},      // fraction dropped
+      {"<< /FirstChar 32.7 /Widths [250] >>", 32, 0.25},       // fraction dropped
       {"<< /FirstChar -5 /Widths [250] >>", 0, 0.25},
-      {"<< /Widths 11 0 R >>", 1, 0.6},                         // by reference
+      {"<< /Widths 11 0 R >>", 1, 0.6},  // by reference
       // Without /Widths, by family.
       {"<< /BaseFont /Courier-Bold >>", 65, 0.6},
       {"<< /BaseFont /ABCDEF+CourierNewPSMT >>", 7, 0.6},
@@ -98,16 +98,12 @@ TEST(PdfFont, Type3Metrics) {
   };
   const Case cases[] = {
       {"<< /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /Widths [50] >>", 0.01, 0.9, -0.25},
-      {"<< /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 -300 1000 2000] >>",
-       0.001, 2.0, -0.3},
-      {"<< /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 -10 1000 100] >>",
-       0.001, 0.5, -0.1},
+      {"<< /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 -300 1000 2000] >>", 0.001, 2.0, -0.3},
+      {"<< /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 -10 1000 100] >>", 0.001, 0.5, -0.1},
       // FontMatrix[3] of 0 keeps the standard metrics.
-      {"<< /Subtype /Type3 /FontMatrix [0.001 0 0 0 0 0] /FontBBox [0 -300 1000 2000] >>", 0.001,
-       0.9, -0.25},
+      {"<< /Subtype /Type3 /FontMatrix [0.001 0 0 0 0 0] /FontBBox [0 -300 1000 2000] >>", 0.001, 0.9, -0.25},
       // Not six entries: no scale from it.
-      {"<< /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0] /FontBBox [0 -300 1000 2000] >>", 0.001,
-       0.9, -0.25},
+      {"<< /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0] /FontBBox [0 -300 1000 2000] >>", 0.001, 0.9, -0.25},
       // The descriptor's metrics, when it gives them, win over FontBBox.
       {"<< /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 -300 1000 2000] "
        "/FontDescriptor << /Ascent 800 >> >>",
@@ -123,9 +119,7 @@ TEST(PdfFont, Type3Metrics) {
     EXPECT_DOUBLE_EQ(font.descent(), c.descent) << c.font;
   }
   EXPECT_DOUBLE_EQ(
-      load_font("<< /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FirstChar 7 /Widths [50] >>")
-          .char_width(7),
-      0.5);
+      load_font("<< /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FirstChar 7 /Widths [50] >>").char_width(7), 0.5);
 }
 
 TEST(PdfFont, DescriptorMetricsAndStyle) {
@@ -144,8 +138,8 @@ TEST(PdfFont, DescriptorMetricsAndStyle) {
       {"<< /Flags 64 >>", 0.9, -0.25, false, true},
       {"<< /Flags 262144 >>", 0.9, -0.25, true, false},
       {"<< /Flags 262208.0 >>", 0.9, -0.25, true, true},
-      {"<< /Flags -1 >>", 0.9, -0.25, false, false},           // does not fit 32 bits
-      {"<< /Flags 4294967296 >>", 0.9, -0.25, false, false},   // nor does this
+      {"<< /Flags -1 >>", 0.9, -0.25, false, false},          // does not fit 32 bits
+      {"<< /Flags 4294967296 >>", 0.9, -0.25, false, false},  // nor does this
       {"<< /ItalicAngle -12 >>", 0.9, -0.25, false, true},
       {"<< /ItalicAngle 0.05 >>", 0.9, -0.25, false, false},
       {"<< /FontWeight 600 >>", 0.9, -0.25, true, false},
@@ -153,8 +147,7 @@ TEST(PdfFont, DescriptorMetricsAndStyle) {
       {"<< /FontWeight 10 0 R >>", 0.9, -0.25, true, false},
   };
   for (const Case& c : cases) {
-    const std::string font =
-        "<< /BaseFont /Plain /FontDescriptor " + std::string(c.descriptor) + " >>";
+    const std::string font = "<< /BaseFont /Plain /FontDescriptor " + std::string(c.descriptor) + " >>";
     const PdfFont f = load_font(font, obj(10, "700"));
     EXPECT_DOUBLE_EQ(f.ascent(), c.ascent) << c.descriptor;
     EXPECT_DOUBLE_EQ(f.descent(), c.descent) << c.descriptor;
@@ -185,8 +178,7 @@ TEST(PdfFont, NameSubsetTagAndStyleWords) {
       {"<< /BaseFont /A#20B >>", "A B", false, false, false},
       {"<< /BaseFont /A#FFB >>", "A\uFFFDB", false, false, false},  // not UTF-8
       {"<< /BaseFont (Arial-Bold) >>", "", false, false, false},
-      {"<< /Subtype /Type3 /FontDescriptor << /FontName /T3-Bold >> >>", "T3-Bold", false, true,
-       false},
+      {"<< /Subtype /Type3 /FontDescriptor << /FontName /T3-Bold >> >>", "T3-Bold", false, true, false},
       {"<< /Subtype /Type1 /FontDescriptor << /FontName /T1-Bold >> >>", "", false, false, false},
   };
   for (const Case& c : cases) {
@@ -208,19 +200,19 @@ TEST(PdfFont, CompositeWidths) {
       {"<< /W [1 [500] 1 [700]] >>", {{1, 0.7}}},
       {"<< /DW 400 /W [5 [200 /x 300]] >>", {{5, 0.2}, {6, 0.4}, {7, 0.3}, {4, 0.4}}},
       {"<< /W [10 20 300 5 5 100] >>", {{5, 0.1}, {15, 0.3}}},
-      {"<< /W [10 20 300 10 20 100] >>", {{15, 0.3}}},  // the first range wins
-      {"<< /W [3 [100] 3 3 900] >>", {{3, 0.1}}},        // single widths win
+      {"<< /W [10 20 300 10 20 100] >>", {{15, 0.3}}},        // the first range wins
+      {"<< /W [3 [100] 3 3 900] >>", {{3, 0.1}}},             // single widths win
       {"<< /W [1 [100] /x 2 [200]] >>", {{1, 0.1}, {2, 1}}},  // stops at a CID that is no number
       {"<< /W [1 [100] 2] >>", {{1, 0.1}, {2, 1}}},
-      {"<< /W [1 5] >>", {{1, 1}}},                      // a range without width
-      {"<< /W [20 10 300] >>", {{15, 1}, {20, 1}}},      // last < first covers nothing
+      {"<< /W [1 5] >>", {{1, 1}}},                  // a range without width
+      {"<< /W [20 10 300] >>", {{15, 1}, {20, 1}}},  // last < first covers nothing
       {"<< /W [4294967295 [100 200]] >>", {{0xFFFFFFFF, 0.1}, {0, 1}}},
       {"<< /W 10 0 R /DW 10 0 R >>", {{1, 0.25}, {2, 0.25}}},
   };
   for (const Case& c : cases) {
-    const PdfFont font = load_font(
-        "<< /Subtype /Type0 /Encoding /Identity-H /DescendantFonts [" + std::string(c.descendant) + "] >>",
-        obj(10, "250"));
+    const PdfFont font =
+        load_font("<< /Subtype /Type0 /Encoding /Identity-H /DescendantFonts [" + std::string(c.descendant) + "] >>",
+                  obj(10, "250"));
     EXPECT_TRUE(font.composite());
     for (const auto& [cid, width] : c.widths) {
       EXPECT_DOUBLE_EQ(font.char_width(cid), width) << c.descendant << " CID " << cid;
@@ -228,18 +220,17 @@ TEST(PdfFont, CompositeWidths) {
   }
   // Without a descendant: DW 1000.
   EXPECT_DOUBLE_EQ(load_font("<< /Subtype /Type0 >>").char_width(5), 1.0);
-  EXPECT_DOUBLE_EQ(load_font("<< /Subtype /Type0 /DescendantFonts 11 0 R >>",
-                             obj(11, "[12 0 R]") + obj(12, "<< /DW 300 >>"))
-                       .char_width(5),
-                   0.3);
+  EXPECT_DOUBLE_EQ(
+      load_font("<< /Subtype /Type0 /DescendantFonts 11 0 R >>", obj(11, "[12 0 R]") + obj(12, "<< /DW 300 >>"))
+          .char_width(5),
+      0.3);
 }
 
 TEST(PdfFont, CodesOfTwoByteFonts) {
   const PdfFont font = load_font("<< /Subtype /Type0 /Encoding /Identity-H >>");
   EXPECT_EQ(font.code_space().kind, CodeSpace::Kind::TwoByte);
   EXPECT_EQ(font.bytes_per_code(), 2u);
-  EXPECT_EQ(font.char_codes(bytes({0x00, 0x41, 0x00})),
-            (std::vector<CharCode>{{0x0041, 2}, {0x00, 1}}));
+  EXPECT_EQ(font.char_codes(bytes({0x00, 0x41, 0x00})), (std::vector<CharCode>{{0x0041, 2}, {0x00, 1}}));
   EXPECT_EQ(font.code_to_cid(0x1234), 0x1234u);
   EXPECT_TRUE(font.char_codes({}).empty());
 }
@@ -250,9 +241,8 @@ TEST(PdfFont, EmbeddedCMapCodeSpaceAndCids) {
       "2 begincodespacerange\n<8140> <9FFC>\n<00> <80>\nendcodespacerange\n"
       "2 begincidrange\n<0000> <00FF> 0\n<8140> <817F> 300\nendcidrange\n"
       "1 begincidchar\n<41> 7\nendcidchar\n";
-  const PdfFont font =
-      load_font("<< /Subtype /Type0 /Encoding 10 0 R /DescendantFonts [<< /W [7 [444] 301 [555]] >>] >>",
-                stream_obj(10, cmap));
+  const PdfFont font = load_font(
+      "<< /Subtype /Type0 /Encoding 10 0 R /DescendantFonts [<< /W [7 [444] 301 [555]] >>] >>", stream_obj(10, cmap));
   ASSERT_EQ(font.code_space().kind, CodeSpace::Kind::Ranges);
   ASSERT_EQ(font.code_space().ranges.size(), 2u);
   EXPECT_EQ(font.code_space().ranges[0].length, 1u);  // shortest first
@@ -358,19 +348,17 @@ TEST(PdfFont, GlyphPresence) {
   };
   const Case cases[] = {
       {"<< /FirstChar 32 /Widths [250 0 300] >>", 32, true},
-      {"<< /FirstChar 32 /Widths [0 0 300] >>", 32, true},   // width 0, but the space
+      {"<< /FirstChar 32 /Widths [0 0 300] >>", 32, true},     // width 0, but the space
       {"<< /FirstChar 32 /Widths [250 0 300] >>", 33, false},  // width 0
       {"<< /FirstChar 32 /Widths [250 0 300] >>", 34, true},
       {"<< /FirstChar 32 /Widths [250 0 300] >>", 35, false},  // outside /Widths
-      {"<< /BaseFont /Helvetica >>", 35, true},                 // no /Widths, not a subset
+      {"<< /BaseFont /Helvetica >>", 35, true},                // no /Widths, not a subset
       {"<< /BaseFont /ABCDEF+Helvetica >>", 35, false},
       {"<< /Subtype /Type0 /DescendantFonts [<< /W [5 [0] 10 12 300] >>] >>", 5, true},
       {"<< /Subtype /Type0 /DescendantFonts [<< /W [5 [0] 10 12 300] >>] >>", 11, true},
       {"<< /Subtype /Type0 /DescendantFonts [<< /W [5 [0] 10 12 300] >>] >>", 13, true},
-      {"<< /Subtype /Type0 /BaseFont /ABCDEF+X /DescendantFonts [<< /W [5 [0] 10 12 300] >>] >>",
-       13, false},
-      {"<< /Subtype /Type0 /BaseFont /ABCDEF+X /DescendantFonts [<< /W [5 [0] 10 12 300] >>] >>",
-       12, true},
+      {"<< /Subtype /Type0 /BaseFont /ABCDEF+X /DescendantFonts [<< /W [5 [0] 10 12 300] >>] >>", 13, false},
+      {"<< /Subtype /Type0 /BaseFont /ABCDEF+X /DescendantFonts [<< /W [5 [0] 10 12 300] >>] >>", 12, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(load_font(c.font).has_glyph(c.code), c.expected) << c.font << " code " << c.code;

@@ -18,16 +18,15 @@ using testkit::obj;
 
 // A stream object holding data, with further dictionary entries.
 inline std::string stream_obj(int number, std::string_view data, std::string_view entries = "") {
-  return obj(number, "<< /Length " + std::to_string(data.size()) + " " + std::string(entries) +
-                         " >>\nstream\n" + std::string(data) + "\nendstream");
+  return obj(number, "<< /Length " + std::to_string(data.size()) + " " + std::string(entries) + " >>\nstream\n" +
+                         std::string(data) + "\nendstream");
 }
 
 struct FontFixture {
   explicit FontFixture(std::string_view font, std::string_view extra = "") {
-    const std::string text =
-        "%PDF-1.7\n" + obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-        obj(2, "<< /Type /Pages /Kids [] /Count 0 >>") + obj(3, font) + std::string(extra) +
-        "{{xref}}trailer\n<< /Size 1000 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n";
+    const std::string text = "%PDF-1.7\n" + obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                             obj(2, "<< /Type /Pages /Kids [] /Count 0 >>") + obj(3, font) + std::string(extra) +
+                             "{{xref}}trailer\n<< /Size 1000 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n";
     auto loaded = cos::Document::load(testkit::pdf_bytes(text));
     if (!loaded.ok()) {
       ADD_FAILURE() << "test document does not load: " << loaded.error().fmt();
@@ -51,8 +50,6 @@ struct FontFixture {
   cos::Document::ObjectPtr object;
 };
 
-inline PdfFont load_font(std::string_view font, std::string_view extra = "") {
-  return FontFixture(font, extra).load();
-}
+inline PdfFont load_font(std::string_view font, std::string_view extra = "") { return FontFixture(font, extra).load(); }
 
 }  // namespace vl::fonts::test

@@ -16,8 +16,8 @@ base::ByteVec bytes(std::initializer_list<std::uint8_t> list) { return base::Byt
 
 // A ToUnicode CMap of the given bfchar and bfrange lines.
 std::string to_unicode(std::string_view chars, std::string_view ranges = "") {
-  return "begincmap\n1 beginbfchar\n" + std::string(chars) + "\nendbfchar\n1 beginbfrange\n" +
-         std::string(ranges) + "\nendbfrange\nendcmap\n";
+  return "begincmap\n1 beginbfchar\n" + std::string(chars) + "\nendbfchar\n1 beginbfrange\n" + std::string(ranges) +
+         "\nendbfrange\nendcmap\n";
 }
 
 TEST(PdfFontText, DecodeJoinsTheTextsOfTheCodes) {
@@ -25,11 +25,9 @@ TEST(PdfFontText, DecodeJoinsTheTextsOfTheCodes) {
   EXPECT_EQ(simple.decode(bytes({'H', 'i', 0x80, 0x81, ' '})), "Hi\u20AC ");
   EXPECT_EQ(simple.decode(bytes({0x01, 0x81})), "");  // codes without text
 
-  const PdfFont composite = load_font(
-      "<< /Subtype /Type0 /Encoding /Identity-H /ToUnicode 10 0 R >>",
-      stream_obj(10, to_unicode("<0001> <0066006C>", "<0010> <0012> <D83DDE00>")));
-  EXPECT_EQ(composite.decode(bytes({0x00, 0x01, 0x00, 0x11, 0x00, 0x05, 0x00})),
-            "fl\U0001F601");
+  const PdfFont composite = load_font("<< /Subtype /Type0 /Encoding /Identity-H /ToUnicode 10 0 R >>",
+                                      stream_obj(10, to_unicode("<0001> <0066006C>", "<0010> <0012> <D83DDE00>")));
+  EXPECT_EQ(composite.decode(bytes({0x00, 0x01, 0x00, 0x11, 0x00, 0x05, 0x00})), "fl\U0001F601");
 }
 
 // A CID font of an Adobe CJK collection without a ToUnicode CMap takes the
@@ -87,8 +85,7 @@ TEST(PdfFontText, EncodeIntoASimpleFont) {
 
 TEST(PdfFontText, EncodeSkipsCodesWithoutGlyphs) {
   // 'B' is shown only by code 0x42, whose width is 0.
-  const PdfFont font =
-      load_font("<< /Encoding /WinAnsiEncoding /FirstChar 65 /Widths [500 0 500] >>");
+  const PdfFont font = load_font("<< /Encoding /WinAnsiEncoding /FirstChar 65 /Widths [500 0 500] >>");
   EXPECT_EQ(font.encode("AC"), bytes({0x41, 0x43}));
   EXPECT_EQ(font.encode("AB"), std::nullopt);
   EXPECT_FALSE(font.can_encode(0x42, U'B'));
@@ -98,8 +95,8 @@ TEST(PdfFontText, EncodeSkipsCodesWithoutGlyphs) {
 
 TEST(PdfFontText, EncodeTakesTheLowestCode) {
   // Encoding and ToUnicode show 'A' at both 0x41 and 0x61.
-  const PdfFont font = load_font("<< /Encoding /WinAnsiEncoding /ToUnicode 10 0 R >>",
-                                 stream_obj(10, to_unicode("<61> <0041>")));
+  const PdfFont font =
+      load_font("<< /Encoding /WinAnsiEncoding /ToUnicode 10 0 R >>", stream_obj(10, to_unicode("<61> <0041>")));
   EXPECT_EQ(font.encode("A"), bytes({0x41}));
   // ToUnicode wins: 0x41 no longer shows 'A', 0x61 does.
   const PdfFont moved = load_font("<< /Encoding /WinAnsiEncoding /ToUnicode 10 0 R >>",
@@ -110,20 +107,18 @@ TEST(PdfFontText, EncodeTakesTheLowestCode) {
 }
 
 TEST(PdfFontText, EncodeIntoTwoByteFonts) {
-  const PdfFont font = load_font(
-      "<< /Subtype /Type0 /Encoding /Identity-H /ToUnicode 10 0 R >>",
-      stream_obj(10, to_unicode("<0102> <00E9>", "<0003> <0010> <0041>\n<0100> <0101> <D83DDE00>")));
+  const PdfFont font =
+      load_font("<< /Subtype /Type0 /Encoding /Identity-H /ToUnicode 10 0 R >>",
+                stream_obj(10, to_unicode("<0102> <00E9>", "<0003> <0010> <0041>\n<0100> <0101> <D83DDE00>")));
   EXPECT_EQ(font.encode("\u00E9CA"), bytes({0x01, 0x02, 0x00, 0x05, 0x00, 0x03}));
   EXPECT_EQ(font.encode("\U0001F601"), bytes({0x01, 0x01}));
   EXPECT_EQ(font.encode("Z"), std::nullopt);  // past the range's last code
 }
 
 TEST(PdfFontText, EncodeWritesEveryCodeWithTheLongestLength) {
-  const std::string cmap =
-      "2 begincodespacerange\n<00> <7F>\n<8000> <FFFF>\nendcodespacerange\n";
-  const PdfFont font =
-      load_font("<< /Subtype /Type0 /Encoding 10 0 R /ToUnicode 11 0 R >>",
-                stream_obj(10, cmap) + stream_obj(11, to_unicode("<41> <0041>\n<8001> <00E9>")));
+  const std::string cmap = "2 begincodespacerange\n<00> <7F>\n<8000> <FFFF>\nendcodespacerange\n";
+  const PdfFont font = load_font("<< /Subtype /Type0 /Encoding 10 0 R /ToUnicode 11 0 R >>",
+                                 stream_obj(10, cmap) + stream_obj(11, to_unicode("<41> <0041>\n<8001> <00E9>")));
   EXPECT_EQ(font.bytes_per_code(), 2u);
   EXPECT_EQ(font.encode("A\u00E9"), bytes({0x00, 0x41, 0x80, 0x01}));
   EXPECT_EQ(font.decode(bytes({0x41, 0x80, 0x01})), "A\u00E9");

@@ -33,46 +33,40 @@ class JapaneseTable : public testing::Test {
 
 TEST_F(JapaneseTable, SansFallbackPrefersTheGothicOfTheWeight) {
   EXPECT_EQ(names(detail::japanese_fallback(table, false, true)),
-            (std::vector<std::string>{"BIZ UDPGothic Bold", "BIZ UDPGothic Regular",
-                                      "Shippori Mincho Regular", "BIZ UDMincho Regular"}));
+            (std::vector<std::string>{"BIZ UDPGothic Bold", "BIZ UDPGothic Regular", "Shippori Mincho Regular",
+                                      "BIZ UDMincho Regular"}));
   EXPECT_EQ(names(detail::japanese_fallback(table, false, false)),
-            (std::vector<std::string>{"BIZ UDPGothic Regular", "Shippori Mincho Regular",
-                                      "BIZ UDMincho Regular", "BIZ UDPGothic Bold"}));
+            (std::vector<std::string>{"BIZ UDPGothic Regular", "Shippori Mincho Regular", "BIZ UDMincho Regular",
+                                      "BIZ UDPGothic Bold"}));
 }
 
 TEST_F(JapaneseTable, SerifFallbackStartsWithTheMinchos) {
   const auto list = detail::japanese_fallback(table, true, false);
-  EXPECT_EQ(names(list),
-            (std::vector<std::string>{"Shippori Mincho Regular", "BIZ UDMincho Regular",
-                                      "BIZ UDPGothic Regular", "BIZ UDPGothic Bold"}));
+  EXPECT_EQ(names(list), (std::vector<std::string>{"Shippori Mincho Regular", "BIZ UDMincho Regular",
+                                                   "BIZ UDPGothic Regular", "BIZ UDPGothic Bold"}));
   // Lists refer to the table's entries themselves.
   EXPECT_EQ(list[0], &table[3]);
 }
 
 TEST_F(JapaneseTable, GothicFirstAmongJapaneseFaces) {
-  std::vector<Face> reordered = {fake("Other", "Regular", {"Jpan"}),
-                                 fake("BIZ UDPGothic", "Bold", {"Jpan"}),
-                                 fake("Arabic", "Regular", {"Arab"}),
-                                 fake("BIZ UDPGothic", "Regular", {"Jpan"})};
+  std::vector<Face> reordered = {fake("Other", "Regular", {"Jpan"}), fake("BIZ UDPGothic", "Bold", {"Jpan"}),
+                                 fake("Arabic", "Regular", {"Arab"}), fake("BIZ UDPGothic", "Regular", {"Jpan"})};
   EXPECT_EQ(names(detail::japanese_faces(reordered)),
-            (std::vector<std::string>{"BIZ UDPGothic Bold", "BIZ UDPGothic Regular",
-                                      "Other Regular"}));
+            (std::vector<std::string>{"BIZ UDPGothic Bold", "BIZ UDPGothic Regular", "Other Regular"}));
 }
 
 TEST(CjkFaces, PreferredScriptFirstThenGothicThenTableOrder) {
   const std::vector<Face> table = {
-      fake("Sans SC", "Regular", {"Hans"}),
-      fake("Other JP", "Regular", {"Jpan"}),
-      fake("BIZ UDPGothic", "Regular", {"Jpan"}),
-      fake("Pan CJK", "Regular", {"Hans", "Jpan"}),
+      fake("Sans SC", "Regular", {"Hans"}),       fake("Other JP", "Regular", {"Jpan"}),
+      fake("BIZ UDPGothic", "Regular", {"Jpan"}), fake("Pan CJK", "Regular", {"Hans", "Jpan"}),
       fake("Telugu", "Regular", {"Telu"}),
   };
-  EXPECT_EQ(names(detail::cjk_faces(table, true)),
-            (std::vector<std::string>{"Sans SC Regular", "Pan CJK Regular",
-                                      "BIZ UDPGothic Regular", "Other JP Regular"}));
-  EXPECT_EQ(names(detail::cjk_faces(table, false)),
-            (std::vector<std::string>{"BIZ UDPGothic Regular", "Other JP Regular",
-                                      "Pan CJK Regular", "Sans SC Regular"}));
+  EXPECT_EQ(
+      names(detail::cjk_faces(table, true)),
+      (std::vector<std::string>{"Sans SC Regular", "Pan CJK Regular", "BIZ UDPGothic Regular", "Other JP Regular"}));
+  EXPECT_EQ(
+      names(detail::cjk_faces(table, false)),
+      (std::vector<std::string>{"BIZ UDPGothic Regular", "Other JP Regular", "Pan CJK Regular", "Sans SC Regular"}));
   EXPECT_EQ(names(detail::faces_listing(table, "Telu")), (std::vector<std::string>{"Telugu Regular"}));
 }
 
@@ -84,9 +78,7 @@ TEST(FaceQueries, EmptyTableFindsNothing) {
   EXPECT_TRUE(detail::japanese_fallback(empty, false, true).empty());
 }
 
-TEST(FaceData, UnreadableFileGivesNoBytes) {
-  EXPECT_TRUE(fake("X", "Regular", {}).data().empty());
-}
+TEST(FaceData, UnreadableFileGivesNoBytes) { EXPECT_TRUE(fake("X", "Regular", {}).data().empty()); }
 
 // A character each script's faces must have.
 char32_t sample_char(const Face& face) {

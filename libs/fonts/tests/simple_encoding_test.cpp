@@ -21,8 +21,7 @@ struct Expect {
   std::optional<std::string> text;
 };
 
-void check(std::string_view font, std::string_view extra, bool composite,
-           const std::vector<Expect>& expected) {
+void check(std::string_view font, std::string_view extra, bool composite, const std::vector<Expect>& expected) {
   const test::FontFixture fixture(font, extra);
   ASSERT_TRUE(fixture.document);
   const UnicodeMap map = read_encoding(*fixture.document, fixture.dictionary(), composite);
@@ -38,15 +37,20 @@ TEST(SimpleEncoding, BaseTables) {
   };
   const Case cases[] = {
       {"<< /Subtype /TrueType /Encoding /WinAnsiEncoding >>",
-       {{0x80, "\u20AC"}, {0x81, std::nullopt}, {0x27, "'"}, {0x60, "`"}, {0xA0, "\u00A0"},
-        {0xAD, "\u00AD"}, {0x1F, std::nullopt}, {0x7F, std::nullopt}, {0x9D, std::nullopt},
+       {{0x80, "\u20AC"},
+        {0x81, std::nullopt},
+        {0x27, "'"},
+        {0x60, "`"},
+        {0xA0, "\u00A0"},
+        {0xAD, "\u00AD"},
+        {0x1F, std::nullopt},
+        {0x7F, std::nullopt},
+        {0x9D, std::nullopt},
         {0xFF, "\u00FF"}}},
       {"<< /Subtype /Type1 >>",
-       {{0x27, "\u2019"}, {0x60, "\u2018"}, {0xE9, "\u00D8"}, {0x41, "A"}, {0x80, std::nullopt},
-        {0xAE, "\uFB01"}}},
+       {{0x27, "\u2019"}, {0x60, "\u2018"}, {0xE9, "\u00D8"}, {0x41, "A"}, {0x80, std::nullopt}, {0xAE, "\uFB01"}}},
       {"<< /Subtype /Type1 /Encoding /MacRomanEncoding >>",
-       {{0xDB, "\u20AC"}, {0xF0, "\uF8FF"}, {0xCA, "\u00A0"}, {0x80, "\u00C4"},
-        {0x7F, std::nullopt}}},
+       {{0xDB, "\u20AC"}, {0xF0, "\uF8FF"}, {0xCA, "\u00A0"}, {0x80, "\u00C4"}, {0x7F, std::nullopt}}},
       // Other names, and values that are no name, read as the standard table.
       {"<< /Subtype /Type1 /Encoding /MacExpertEncoding >>", {{0x27, "\u2019"}}},
       {"<< /Subtype /Type1 /Encoding /winansiencoding >>", {{0x27, "\u2019"}}},
@@ -67,41 +71,38 @@ TEST(SimpleEncoding, Differences) {
   const Case cases[] = {
       {"[128 /Euro /bullet 200 /uni2126]", {{128, "\u20AC"}, {129, "\u2022"}, {200, "\u2126"}}},
       {"[65 /a.sc]", {{65, std::nullopt}, {66, "B"}}},  // unknown name: no text
-      {"[/space]", {{0, " "}}},                          // starts at code 0
+      {"[/space]", {{0, " "}}},                         // starts at code 0
       {"[-5 /A]", {{0, "A"}}},
-      {"[4294967296 /A /B]", {{0xFFFFFFFF, "B"}}},  // held at the last code
+      {"[4294967296 /A /B]", {{0xFFFFFFFF, "B"}}},      // held at the last code
       {"[65 66.0 /B (x) /C]", {{65, "B"}, {66, "C"}}},  // other kinds skipped
       {"[65 /B 97 /a.sc /uni00E9]", {{65, "B"}, {97, std::nullopt}, {98, "\u00E9"}}},
       {"11 0 R", {{65, "Z"}}},  // by reference
       {"/NotAnArray", {{65, "A"}}},
   };
   for (const Case& c : cases) {
-    check("<< /Subtype /Type1 /Encoding << /BaseEncoding /MacRomanEncoding /Differences " +
-              std::string(c.differences) + " >> >>",
+    check("<< /Subtype /Type1 /Encoding << /BaseEncoding /MacRomanEncoding /Differences " + std::string(c.differences) +
+              " >> >>",
           obj(11, "[65 /Z]"), false, c.expected);
   }
 }
 
 TEST(SimpleEncoding, ToUnicodeWinsOverTheEncoding) {
-  const std::string cmap =
-      "begincmap\n2 beginbfchar\n<41> <0078>\n<42> <00410042>\nendbfchar\nendcmap\n";
-  check("<< /Subtype /Type1 /Encoding /WinAnsiEncoding /ToUnicode 10 0 R >>",
-        stream_obj(10, cmap), false,
+  const std::string cmap = "begincmap\n2 beginbfchar\n<41> <0078>\n<42> <00410042>\nendbfchar\nendcmap\n";
+  check("<< /Subtype /Type1 /Encoding /WinAnsiEncoding /ToUnicode 10 0 R >>", stream_obj(10, cmap), false,
         {{0x41, "x"}, {0x42, "AB"}, {0x43, "C"}, {0x80, "\u20AC"}});
 }
 
 TEST(SimpleEncoding, CompositeFontsHaveOnlyToUnicode) {
   const std::string cmap = "1 beginbfrange\n<0003> <0005> <0061>\nendbfrange\n";
-  check("<< /Subtype /Type0 /Encoding /WinAnsiEncoding /ToUnicode 10 0 R >>",
-        stream_obj(10, cmap), true,
+  check("<< /Subtype /Type0 /Encoding /WinAnsiEncoding /ToUnicode 10 0 R >>", stream_obj(10, cmap), true,
         {{0x41, std::nullopt}, {0x80, std::nullopt}, {3, "a"}, {5, "c"}, {6, std::nullopt}});
 }
 
 TEST(SimpleEncoding, ToUnicodeThatIsNoStreamAddsNothing) {
   check("<< /Subtype /Type1 /ToUnicode /Identity-H >>", "", false, {{0x41, "A"}});
   // Data that cannot be decoded: the encoding text alone.
-  check("<< /Subtype /Type1 /ToUnicode 10 0 R >>",
-        stream_obj(10, "not flate data", "/Filter /FlateDecode"), false, {{0x41, "A"}});
+  check("<< /Subtype /Type1 /ToUnicode 10 0 R >>", stream_obj(10, "not flate data", "/Filter /FlateDecode"), false,
+        {{0x41, "A"}});
 }
 
 TEST(SimpleEncoding, BaseTableContents) {

@@ -13,25 +13,25 @@ struct WidthCase {
 class StandardCharWidth : public testing::TestWithParam<WidthCase> {};
 
 TEST_P(StandardCharWidth, FirstMatchingRowApplies) {
-  EXPECT_EQ(standard_char_width(GetParam().ch), GetParam().width) << std::hex << static_cast<std::uint32_t>(GetParam().ch);
+  EXPECT_EQ(standard_char_width(GetParam().ch), GetParam().width)
+      << std::hex << static_cast<std::uint32_t>(GetParam().ch);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, StandardCharWidth,
-    testing::Values(WidthCase{U' ', 260}, WidthCase{U'!', 260}, WidthCase{U'\'', 260},
-                    WidthCase{U'I', 260}, WidthCase{U'l', 260}, WidthCase{U'|', 260},
-                    WidthCase{U'"', 333}, WidthCase{U'(', 333}, WidthCase{U'f', 333},
-                    WidthCase{U't', 333}, WidthCase{U'-', 333}, WidthCase{U'M', 833},
-                    WidthCase{U'm', 833}, WidthCase{U'w', 722}, WidthCase{U'W', 944},
-                    WidthCase{U'J', 500}, WidthCase{U'z', 500}, WidthCase{U'0', 556},
-                    WidthCase{U'a', 556}, WidthCase{U'#', 556}, WidthCase{U'_', 556},
-                    WidthCase{U'@', 1015}, WidthCase{U'A', 680}, WidthCase{U'Z', 680},
-                    // White_Space characters other than the space.
-                    WidthCase{U'\t', 260}, WidthCase{U'\n', 260}, WidthCase{0xA0, 260},
-                    WidthCase{0x2003, 260}, WidthCase{0x3000, 260},
-                    // Everything else.
-                    WidthCase{U'%', 584}, WidthCase{U'+', 584}, WidthCase{0xE9, 584},
-                    WidthCase{0x4E2D, 584}, WidthCase{0x200B, 584}, WidthCase{0, 584}));
+INSTANTIATE_TEST_SUITE_P(Table, StandardCharWidth,
+                         testing::Values(WidthCase{U' ', 260}, WidthCase{U'!', 260}, WidthCase{U'\'', 260},
+                                         WidthCase{U'I', 260}, WidthCase{U'l', 260}, WidthCase{U'|', 260},
+                                         WidthCase{U'"', 333}, WidthCase{U'(', 333}, WidthCase{U'f', 333},
+                                         WidthCase{U't', 333}, WidthCase{U'-', 333}, WidthCase{U'M', 833},
+                                         WidthCase{U'm', 833}, WidthCase{U'w', 722}, WidthCase{U'W', 944},
+                                         WidthCase{U'J', 500}, WidthCase{U'z', 500}, WidthCase{U'0', 556},
+                                         WidthCase{U'a', 556}, WidthCase{U'#', 556}, WidthCase{U'_', 556},
+                                         WidthCase{U'@', 1015}, WidthCase{U'A', 680}, WidthCase{U'Z', 680},
+                                         // White_Space characters other than the space.
+                                         WidthCase{U'\t', 260}, WidthCase{U'\n', 260}, WidthCase{0xA0, 260},
+                                         WidthCase{0x2003, 260}, WidthCase{0x3000, 260},
+                                         // Everything else.
+                                         WidthCase{U'%', 584}, WidthCase{U'+', 584}, WidthCase{0xE9, 584},
+                                         WidthCase{0x4E2D, 584}, WidthCase{0x200B, 584}, WidthCase{0, 584}));
 
 TEST(StandardTextWidth, SumsCharactersTimesSize) {
   EXPECT_DOUBLE_EQ(standard_text_width("Hello", 10), 23.12);
@@ -50,7 +50,7 @@ TEST(CjkWidth, HalfWideAndStandard) {
   EXPECT_FALSE(is_wide(0xFF61));
   EXPECT_FALSE(is_wide(0x3FFFE));
   EXPECT_DOUBLE_EQ(cjk_char_width(0x4E2D, 12), 12);
-  EXPECT_DOUBLE_EQ(cjk_char_width(0xFF71, 12), 6);   // half-width katakana
+  EXPECT_DOUBLE_EQ(cjk_char_width(0xFF71, 12), 6);  // half-width katakana
   EXPECT_DOUBLE_EQ(cjk_char_width(0xFFE8, 12), 6);
   EXPECT_DOUBLE_EQ(cjk_char_width(0xFFE6, 12), 12);  // full-width won sign
   EXPECT_DOUBLE_EQ(cjk_char_width(U'A', 10), 6.8);
@@ -80,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"TwoWords", "aaa bbb", 10, 20, {"aaa", "bbb"}},
         WrapCase{"FitsOnOneLine", "aaa bbb", 10, 40, {"aaa bbb"}},
         // 18.88 per two W.
-        WrapCase{"LongWordBrokenBetweenCharacters", "WWWWWWWWWW", 10, 20,
-                 {"WW", "WW", "WW", "WW", "WW"}},
+        WrapCase{"LongWordBrokenBetweenCharacters", "WWWWWWWWWW", 10, 20, {"WW", "WW", "WW", "WW", "WW"}},
         WrapCase{"CarriageReturnLineFeed", "ab\r\ncd", 10, 100, {"ab", "", "cd"}},
         WrapCase{"EmptyLinesKept", "a\n\nb\n", 10, 100, {"a", "", "b", ""}},
         WrapCase{"LeadingSpacesDisappear", "  a", 10, 100, {"a"}},
@@ -90,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A word that fits on a line of its own starts the new line whole.
         WrapCase{"WordMovesWhole", "a bbbbbb", 10, 35, {"a", "bbbbbb"}},
         WrapCase{"CharacterWiderThanLine", "WW", 10, 5, {"W", "W"}},
-        WrapCase{"MultibyteCharactersStayWhole", "\xC3\xA9\xC3\xA9\xC3\xA9", 10, 12,
-                 {"\xC3\xA9\xC3\xA9", "\xC3\xA9"}}),
+        WrapCase{"MultibyteCharactersStayWhole", "\xC3\xA9\xC3\xA9\xC3\xA9", 10, 12, {"\xC3\xA9\xC3\xA9", "\xC3\xA9"}}),
     [](const testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
 
 TEST(WinAnsi, CodesOfCharacters) {
@@ -112,9 +110,10 @@ TEST(WinAnsi, CodesOfCharacters) {
 }
 
 TEST(WinAnsi, EncodesOneBytePerCharacter) {
-  EXPECT_EQ(encode_winansi("\xE2\x82\xAC\t\xC3\xA9\xE4\xB8\xAD"),
-            (base::ByteVec{0x80, 0x20, 0xE9, 0x3F}));
-  EXPECT_EQ(first_unencodable("ab\xE4\xB8\xAD" "c\n"), char32_t{0x4E2D});
+  EXPECT_EQ(encode_winansi("\xE2\x82\xAC\t\xC3\xA9\xE4\xB8\xAD"), (base::ByteVec{0x80, 0x20, 0xE9, 0x3F}));
+  EXPECT_EQ(first_unencodable("ab\xE4\xB8\xAD"
+                              "c\n"),
+            char32_t{0x4E2D});
   EXPECT_EQ(first_unencodable("ab\tc"), std::nullopt);
   // Every character of 0x80..0x9F with a Windows-1252 assignment round-trips.
   int assigned = 0;

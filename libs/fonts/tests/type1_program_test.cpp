@@ -21,8 +21,7 @@ TEST(Type1Program, SegmentsAreJoinedAndJunkDropped) {
     std::string expected;
   };
   const Case cases[] = {
-      {"pfb segments", header(1, 4) + "%!PS" + header(2, 3) + "bin" + header(1, 2) + "00" + "\x80\x03",
-       "%!PSbin00"},
+      {"pfb segments", header(1, 4) + "%!PS" + header(2, 3) + "bin" + header(1, 2) + "00" + "\x80\x03", "%!PSbin00"},
       // A length past the end takes what is left.
       {"pfb cut short", header(1, 4) + "%!PS" + header(2, 100) + "bin", "%!PSbin"},
       // A header of an unknown type ends the walk.

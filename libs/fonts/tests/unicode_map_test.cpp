@@ -25,8 +25,8 @@ UnicodeMap build(const std::vector<Def>& defs) {
   for (const Def& d : defs) {
     std::string text;
     for (auto u : d.units) text += static_cast<char>(u);  // ASCII units only for singles
-    const bool ok = d.range ? map.add_range(budget, order, d.first, d.last, d.units)
-                            : map.add_single(budget, order, d.first, text);
+    const bool ok =
+        d.range ? map.add_range(budget, order, d.first, d.last, d.units) : map.add_single(budget, order, d.first, text);
     EXPECT_TRUE(ok);
   }
   map.build_index();
@@ -76,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"LoneSurrogate", {range(0, 3, {0xD7FF})}, 1, "\xEF\xBF\xBD"},
         // Codes beyond the directly indexed area use the segment search.
         LookupCase{"LargeCodeRange", {range(0x12340, 0x12350, {0x61})}, 0x12342, "c"},
-        LookupCase{"LargeCodeSingleOverRange",
-                   {range(0x12340, 0x12350, {0x61}), single(0x12342, 'z')}, 0x12342, "z"},
+        LookupCase{"LargeCodeSingleOverRange", {range(0x12340, 0x12350, {0x61}), single(0x12342, 'z')}, 0x12342, "z"},
         LookupCase{"RangeAcrossDirectBound", {range(0xFFF0, 0x10010, {0x41})}, 0x10001, "R"},
         LookupCase{"RangeAcrossDirectBoundLow", {range(0xFFF0, 0x10010, {0x41})}, 0xFFFF, "P"},
         LookupCase{"SingleRedefined", {single(7, 'a'), range(5, 9, {0x41}), single(7, 'c')}, 7, "c"}),

@@ -87,8 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AnnotationPass, HiddenAndNoViewFlagsHideInvisibleDoesNot) {
   EXPECT_EQ(annotations({"<< /Subtype /Square /F 2 /Rect [100 100 120 140] /AP << /N %A >> >>"}).text, "");
   EXPECT_EQ(annotations({"<< /Subtype /Square /F 32 /Rect [100 100 120 140] /AP << /N %A >> >>"}).text, "");
-  EXPECT_NE(annotations({"<< /Subtype /Square /F 1 /Rect [100 100 120 140] /AP << /N %A >> >>"}).text.find(kSquareDrawn),
-            std::string::npos);
+  EXPECT_NE(
+      annotations({"<< /Subtype /Square /F 1 /Rect [100 100 120 140] /AP << /N %A >> >>"}).text.find(kSquareDrawn),
+      std::string::npos);
 }
 
 TEST(AnnotationPass, FieldsAndLinksOnlyLeavesCommentsOut) {
@@ -114,8 +115,9 @@ TEST(AnnotationPass, BadEntryDoesNotHideLaterAnnotations) {
 TEST(AnnotationPass, AppearanceWithoutBoxFallsBack) {
   PdfBuilder builder;
   const auto stream = builder.add_stream("<< /Subtype /Form >>", "0 0 10 10 re f");
-  const auto annot = builder.add("<< /Subtype /Highlight /QuadPoints [0 200 10 200 0 190 10 190] /C [1 1 0] /AP << /N " +
-                                 std::to_string(stream.number) + " 0 R >> >>");
+  const auto annot =
+      builder.add("<< /Subtype /Highlight /QuadPoints [0 200 10 200 0 190 10 190] /C [1 1 0] /AP << /N " +
+                  std::to_string(stream.number) + " 0 R >> >>");
   builder.add_page("", "/MediaBox [0 0 200 200] /Annots [" + std::to_string(annot.number) + " 0 R]");
   EXPECT_EQ(trace_page(*builder.document()).text, kOpaque);
 }

@@ -5,9 +5,9 @@
 #include <array>
 #include <cmath>
 
-#include "testkit/pdf_template.hpp"
 #include "crypt/security_options.hpp"
 #include "test_pdf.hpp"
+#include "testkit/pdf_template.hpp"
 
 namespace vl::interp {
 namespace {

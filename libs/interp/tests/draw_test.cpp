@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         TraceCase{"0 0 m 5 5 10 0 v 15 5 20 0 y S",
                   "stroke w 1 cap 0 join 0 rgb(0 0 0 1) M 0 200 C 0 200 5 195 10 200 C 15 195 20 200 20 200\n"},
         // CMYK black is a press black, not pure black.
-        TraceCase{"0 0 0 1 k 0 0 1 1 re f", "fill nonzero rgb(0.137 0.122 0.125 1) M 0 200 L 1 200 L 1 199 L 0 199 Z\n"},
+        TraceCase{"0 0 0 1 k 0 0 1 1 re f",
+                  "fill nonzero rgb(0.137 0.122 0.125 1) M 0 200 L 1 200 L 1 199 L 0 199 Z\n"},
         // Operands of the wrong kind skip the operator and keep the old colour.
         TraceCase{"/Name rg 0 0 1 1 re f", "fill nonzero rgb(0 0 0 1) M 0 200 L 1 200 L 1 199 L 0 199 Z\n"},
         // Marked content reaches the device, balanced even without its EMC.
@@ -80,8 +81,8 @@ TEST(Draw, FormIsClippedToItsBoxAndUsesItsMatrix) {
   PdfBuilder builder;
   const auto form = builder.add_stream("<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [2 0 0 2 0 0] >>",
                                        "0 0 20 20 re f");
-  builder.add_page("/F1 Do", "/MediaBox [0 0 200 200] /Resources << /XObject << /F1 " +
-                                 std::to_string(form.number) + " 0 R >> >>");
+  builder.add_page(
+      "/F1 Do", "/MediaBox [0 0 200 200] /Resources << /XObject << /F1 " + std::to_string(form.number) + " 0 R >> >>");
   const auto traced = trace_page(*builder.document());
   EXPECT_EQ(traced.text,
             "clip nonzero M 0 200 L 20 200 L 20 180 L 0 180 Z\n"
@@ -91,8 +92,8 @@ TEST(Draw, FormIsClippedToItsBoxAndUsesItsMatrix) {
 
 TEST(Draw, TransparencyGroupFormGetsALayerOnlyWhenItNeedsOne) {
   PdfBuilder builder;
-  const auto form = builder.add_stream(
-      "<< /Subtype /Form /BBox [0 0 10 10] /Group << /S /Transparency >> >>", "0 0 1 1 re f");
+  const auto form =
+      builder.add_stream("<< /Subtype /Form /BBox [0 0 10 10] /Group << /S /Transparency >> >>", "0 0 1 1 re f");
   builder.add_page("/F1 Do /G1 gs /F1 Do", "/MediaBox [0 0 200 200] /Resources << /XObject << /F1 " +
                                                std::to_string(form.number) +
                                                " 0 R >> /ExtGState << /G1 << /ca 0.5 >> >> >>");
@@ -113,8 +114,8 @@ TEST(Draw, FormThatDrawsItselfStopsAtTheNestingLimit) {
   cos::Dictionary dict = test::dict("<< /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /F1 " +
                                     std::to_string(form.number) + " 0 R >> >> >>");
   builder.set(form, cos::Object(cos::Stream(dict, base::to_vec("/F1 Do 0 0 1 1 re f"))));
-  builder.add_page("/F1 Do", "/MediaBox [0 0 200 200] /Resources << /XObject << /F1 " +
-                                 std::to_string(form.number) + " 0 R >> >>");
+  builder.add_page(
+      "/F1 Do", "/MediaBox [0 0 200 200] /Resources << /XObject << /F1 " + std::to_string(form.number) + " 0 R >> >>");
   const auto traced = trace_page(*builder.document());
   EXPECT_TRUE(traced.balanced);
   bool limited = false;
@@ -163,9 +164,9 @@ TEST(Draw, HiddenOptionalContentDrawsNothingButKeepsState) {
                                    std::to_string(off.number) + " 0 R] /P /AllOn >>");
   const auto not_off = builder.add("<< /Type /OCMD /VE [/Not " + std::to_string(off.number) + " 0 R] >>");
   cos::Dictionary catalog = *builder.file().object(2)->as_dict();
-  catalog.set("OCProperties", test::obj("<< /OCGs [" + std::to_string(on.number) + " 0 R " +
-                                        std::to_string(off.number) + " 0 R] /D << /OFF [" +
-                                        std::to_string(off.number) + " 0 R] >> >>"));
+  catalog.set("OCProperties",
+              test::obj("<< /OCGs [" + std::to_string(on.number) + " 0 R " + std::to_string(off.number) +
+                        " 0 R] /D << /OFF [" + std::to_string(off.number) + " 0 R] >> >>"));
   builder.set(cos::ObjectId{2, 0}, cos::Object(catalog));
   builder.add_page(
       "/OC /On BDC 0 0 1 1 re f EMC /OC /Off BDC 1 0 0 rg 0 0 2 2 re f EMC 0 0 3 3 re f "

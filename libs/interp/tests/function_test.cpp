@@ -53,33 +53,44 @@ INSTANTIATE_TEST_SUITE_P(
         // Stitching: two halves of a ramp, the second encoded backwards.
         FunctionCase{"<< /FunctionType 3 /Domain [0 1] /Functions [<< /FunctionType 2 /Domain [0 1] /N 1 >> "
                      "<< /FunctionType 2 /Domain [0 1] /N 1 >>] /Bounds [0.5] /Encode [0 1 1 0] >>",
-                     "", {0.75}, {0.5}},
+                     "",
+                     {0.75},
+                     {0.5}},
         // Sampled, 8 bits, interpolated between its two samples.
-        FunctionCase{"<< /FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 8 >>", std::string("\x00\xff", 2), {0.25},
+        FunctionCase{"<< /FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 8 >>",
+                     std::string("\x00\xff", 2),
+                     {0.25},
                      {0.25}},
         // Sampled, two inputs: bilinear between four samples.
         FunctionCase{"<< /FunctionType 0 /Domain [0 1 0 1] /Range [0 1] /Size [2 2] /BitsPerSample 8 >>",
-                     std::string("\x00\xff\xff\x00", 4), {0.5, 0.5}, {0.5}},
+                     std::string("\x00\xff\xff\x00", 4),
+                     {0.5, 0.5},
+                     {0.5}},
         // Calculator: arithmetic and stack operators.
-        FunctionCase{"<< /FunctionType 4 /Domain [0 10 0 10] /Range [0 100 0 100] >>", "{ 2 copy mul 3 1 roll add }",
-                     {3, 4}, {12, 7}},
+        FunctionCase{"<< /FunctionType 4 /Domain [0 10 0 10] /Range [0 100 0 100] >>",
+                     "{ 2 copy mul 3 1 roll add }",
+                     {3, 4},
+                     {12, 7}},
         // Calculator: ifelse picks the branch, comparisons give booleans.
-        FunctionCase{"<< /FunctionType 4 /Domain [0 1] /Range [0 1] >>", "{ dup 0.5 gt { pop 1 } { pop 0 } ifelse }",
-                     {0.7}, {1}},
+        FunctionCase{"<< /FunctionType 4 /Domain [0 1] /Range [0 1] >>",
+                     "{ dup 0.5 gt { pop 1 } { pop 0 } ifelse }",
+                     {0.7},
+                     {1}},
         // Calculator: trigonometry in degrees, the result clipped to the range.
         FunctionCase{"<< /FunctionType 4 /Domain [0 360] /Range [-1 1] >>", "{ sin 2 mul }", {90}, {1}}));
 
 TEST(Function, BrokenCalculatorProgramsDoNotCompile) {
   EXPECT_FALSE(detail::PostScriptFunction::compile(base::as_bytes("{ 1 2 add")));  // unclosed
-  EXPECT_FALSE(detail::PostScriptFunction::compile(base::as_bytes("{ { 1 } }")));   // brace without if
-  EXPECT_FALSE(detail::PostScriptFunction::compile(base::as_bytes("{ frob }")));    // unknown operator
+  EXPECT_FALSE(detail::PostScriptFunction::compile(base::as_bytes("{ { 1 } }")));  // brace without if
+  EXPECT_FALSE(detail::PostScriptFunction::compile(base::as_bytes("{ frob }")));   // unknown operator
   EXPECT_TRUE(detail::PostScriptFunction::compile(base::as_bytes("{ }")));
 }
 
 // Operators that underflow the stack end the run without harm.
 TEST(Function, CalculatorStackUnderflowIsHarmless) {
   PdfBuilder builder;
-  const auto id = builder.add_stream("<< /FunctionType 4 /Domain [0 1] /Range [0 1 0 1] >>", "{ pop pop pop add roll index }");
+  const auto id =
+      builder.add_stream("<< /FunctionType 4 /Domain [0 1] /Range [0 1 0 1] >>", "{ pop pop pop add roll index }");
   builder.add_page("", "/MediaBox [0 0 10 10] /Keep " + std::to_string(id.number) + " 0 R");
   const auto doc = builder.document();
   Cache cache;

@@ -11,8 +11,8 @@
 
 #include "base/bytes.hpp"
 #include "cos/document.hpp"
-#include "cos/object_parser.hpp"
 #include "cos/object.hpp"
+#include "cos/object_parser.hpp"
 #include "interp/document.hpp"
 
 namespace vl::interp::test {

@@ -34,33 +34,32 @@ TEST_P(ShowsText, AsTraced) {
 }
 
 // Helvetica's A is 667/1000 wide and V 667; the space 278.
-INSTANTIATE_TEST_SUITE_P(
-    Operators, ShowsText,
-    ::testing::Values(
-        // Each glyph advances by its width times the size.
-        TextCase{"BT /F1 10 Tf 20 30 Td (AV) Tj ET",
-                 "glyph fill code 65 at 20 170 size 10 text \"A\" rgb(0 0 0 1)\n"
-                 "glyph fill code 86 at 26.67 170 size 10 text \"V\" rgb(0 0 0 1)\n"},
-        // TJ numbers move back by thousandths of the size; Tc adds to every glyph.
-        TextCase{"BT /F1 10 Tf 1 Tc [(A) 1000 (V)] TJ ET",
-                 "glyph fill code 65 at 0 200 size 10 text \"A\" rgb(0 0 0 1)\n"
-                 "glyph fill code 86 at -2.33 200 size 10 text \"V\" rgb(0 0 0 1)\n"},
-        // Tw adds to the single-byte space only; Tz scales the advance.
-        TextCase{"BT /F1 10 Tf 5 Tw 50 Tz ( A) Tj ET",
-                 "glyph fill code 32 at 0 200 size 10 text \" \" rgb(0 0 0 1)\n"
-                 "glyph fill code 65 at 3.89 200 size 10 text \"A\" rgb(0 0 0 1)\n"},
-        // Rise lifts the glyph; TL and T* move down a line.
-        TextCase{"BT /F1 10 Tf 12 TL 3 Ts (A) Tj T* (A) Tj ET",
-                 "glyph fill code 65 at 0 197 size 10 text \"A\" rgb(0 0 0 1)\n"
-                 "glyph fill code 65 at 0 209 size 10 text \"A\" rgb(0 0 0 1)\n"},
-        // Invisible text is reported; fill-and-stroke is reported twice.
-        TextCase{"BT /F1 10 Tf 3 Tr (A) Tj 2 Tr 1 0 0 RG (A) Tj ET",
-                 "glyph invisible code 65 at 0 200 size 10 text \"A\" rgb(0 0 0 1)\n"
-                 "glyph fill code 65 at 6.67 200 size 10 text \"A\" rgb(0 0 0 1)\n"
-                 "glyph stroke code 65 at 6.67 200 size 10 text \"A\" rgb(1 0 0 1)\n"},
-        // Tm sets the matrix: size 2 × 10 and a mirrored y axis.
-        TextCase{"BT /F1 10 Tf 2 0 0 -2 50 50 Tm (A) Tj ET",
-                 "glyph fill code 65 at 50 150 size 20 text \"A\" rgb(0 0 0 1)\n"}));
+INSTANTIATE_TEST_SUITE_P(Operators, ShowsText,
+                         ::testing::Values(
+                             // Each glyph advances by its width times the size.
+                             TextCase{"BT /F1 10 Tf 20 30 Td (AV) Tj ET",
+                                      "glyph fill code 65 at 20 170 size 10 text \"A\" rgb(0 0 0 1)\n"
+                                      "glyph fill code 86 at 26.67 170 size 10 text \"V\" rgb(0 0 0 1)\n"},
+                             // TJ numbers move back by thousandths of the size; Tc adds to every glyph.
+                             TextCase{"BT /F1 10 Tf 1 Tc [(A) 1000 (V)] TJ ET",
+                                      "glyph fill code 65 at 0 200 size 10 text \"A\" rgb(0 0 0 1)\n"
+                                      "glyph fill code 86 at -2.33 200 size 10 text \"V\" rgb(0 0 0 1)\n"},
+                             // Tw adds to the single-byte space only; Tz scales the advance.
+                             TextCase{"BT /F1 10 Tf 5 Tw 50 Tz ( A) Tj ET",
+                                      "glyph fill code 32 at 0 200 size 10 text \" \" rgb(0 0 0 1)\n"
+                                      "glyph fill code 65 at 3.89 200 size 10 text \"A\" rgb(0 0 0 1)\n"},
+                             // Rise lifts the glyph; TL and T* move down a line.
+                             TextCase{"BT /F1 10 Tf 12 TL 3 Ts (A) Tj T* (A) Tj ET",
+                                      "glyph fill code 65 at 0 197 size 10 text \"A\" rgb(0 0 0 1)\n"
+                                      "glyph fill code 65 at 0 209 size 10 text \"A\" rgb(0 0 0 1)\n"},
+                             // Invisible text is reported; fill-and-stroke is reported twice.
+                             TextCase{"BT /F1 10 Tf 3 Tr (A) Tj 2 Tr 1 0 0 RG (A) Tj ET",
+                                      "glyph invisible code 65 at 0 200 size 10 text \"A\" rgb(0 0 0 1)\n"
+                                      "glyph fill code 65 at 6.67 200 size 10 text \"A\" rgb(0 0 0 1)\n"
+                                      "glyph stroke code 65 at 6.67 200 size 10 text \"A\" rgb(1 0 0 1)\n"},
+                             // Tm sets the matrix: size 2 × 10 and a mirrored y axis.
+                             TextCase{"BT /F1 10 Tf 2 0 0 -2 50 50 Tm (A) Tj ET",
+                                      "glyph fill code 65 at 50 150 size 20 text \"A\" rgb(0 0 0 1)\n"}));
 
 TEST(Text, ClipModeClipsLaterPainting) {
   PdfBuilder builder;
@@ -93,7 +92,8 @@ TEST(Text, Type3GlyphProgramsRun) {
   const auto square = builder.add_stream("<< >>", "1000 0 0 0 750 750 d1 0 1 0 rg 0 0 750 750 re f");
   builder.add_page("BT 1 0 0 rg /T3 10 Tf 20 20 Td (a) Tj ET",
                    page_with("/Font << /T3 << /Type /Font /Subtype /Type3 /FontBBox [0 0 750 750] "
-                             "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /sq " + std::to_string(square.number) +
+                             "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /sq " +
+                             std::to_string(square.number) +
                              " 0 R >> /Encoding << /Differences [97 /sq] >> /FirstChar 97 /LastChar 97 "
                              "/Widths [1000] >> >>"));
   const auto traced = trace_page(*builder.document());
@@ -109,8 +109,8 @@ TEST(Text, Type3GlyphShowingItselfEnds) {
   const auto loop = builder.add_stream("<< >>", "0 0 d0 BT /T3 1 Tf (a) Tj ET");
   builder.add_page("BT /T3 10 Tf (a) Tj ET",
                    page_with("/Font << /T3 << /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] "
-                             "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /a " + std::to_string(loop.number) +
-                             " 0 R >> /Encoding << /Differences [97 /a] >> >> >>"));
+                             "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /a " +
+                             std::to_string(loop.number) + " 0 R >> /Encoding << /Differences [97 /a] >> >> >>"));
   Settings settings;
   const auto traced = trace_page(*builder.document(), 0, settings);
   EXPECT_TRUE(traced.balanced);

@@ -44,14 +44,10 @@ double user_unit(const cos::Dictionary& page, const cos::Document& document) {
 
 content::Matrix rotation_matrix(int rotation, const cos::Rect& r) {
   switch (rotation) {
-    case 90:
-      return content::Matrix{0, 1, -1, 0, r.x1, r.y0};
-    case 180:
-      return content::Matrix{-1, 0, 0, -1, r.x1, r.y1};
-    case 270:
-      return content::Matrix{0, -1, 1, 0, r.x0, r.y1};
-    default:
-      return content::Matrix{1, 0, 0, 1, r.x0, r.y0};
+    case 90: return content::Matrix{0, 1, -1, 0, r.x1, r.y0};
+    case 180: return content::Matrix{-1, 0, 0, -1, r.x1, r.y1};
+    case 270: return content::Matrix{0, -1, 1, 0, r.x0, r.y1};
+    default: return content::Matrix{1, 0, 0, 1, r.x0, r.y0};
   }
 }
 
@@ -67,8 +63,7 @@ content::Matrix page_matrix(const cos::Dictionary& page, const cos::Document& do
   return m;
 }
 
-std::pair<double, double> display_size(const cos::Dictionary& page,
-                                       const cos::Document& document) {
+std::pair<double, double> display_size(const cos::Dictionary& page, const cos::Document& document) {
   const cos::Rect box = crop_box(page, document);
   const double unit = user_unit(page, document);
   const double width = (box.x1 - box.x0) * unit;

@@ -22,7 +22,6 @@
 namespace vl::model {
 namespace {
 
-
 constexpr unsigned kSecondsPerFile = 30;
 
 struct PageFacts {
@@ -47,8 +46,8 @@ std::string our_report(const std::filesystem::path& path) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     const cos::Dictionary& d = list[i].dictionary;
     const cos::Rect media = cos::rect(doc, d, "MediaBox").value_or(kDefaultMediaBox);
-    out += "page " + std::to_string(i + 1) + " " + rect_text(media) + " " +
-           rect_text(crop_box(d, doc)) + " " + std::to_string(rotation(d, doc)) + "\n";
+    out += "page " + std::to_string(i + 1) + " " + rect_text(media) + " " + rect_text(crop_box(d, doc)) + " " +
+           std::to_string(rotation(d, doc)) + "\n";
   }
   return out;
 }
@@ -65,8 +64,8 @@ std::map<int, PageFacts> poppler_facts(const std::filesystem::path& path, int co
     char what[32] = {};
     cos::Rect r;
     int rot = 0;
-    if (std::sscanf(line.c_str(), "Page %d %31[A-Za-z]: %lf %lf %lf %lf", &page, what, &r.x0,
-                    &r.y0, &r.x1, &r.y1) == 6) {
+    if (std::sscanf(line.c_str(), "Page %d %31[A-Za-z]: %lf %lf %lf %lf", &page, what, &r.x0, &r.y0, &r.x1, &r.y1) ==
+        6) {
       if (std::string(what) == "MediaBox") facts[page].media = r;
       if (std::string(what) == "CropBox") facts[page].crop = r;
     } else if (std::sscanf(line.c_str(), "Page %d rot: %d", &page, &rot) == 2) {
@@ -120,9 +119,8 @@ TEST(PagesCorpus, CountBoxesAndRotationAgreeWithPoppler) {
     for (int i = 0; i < count; ++i) {
       int page = 0;
       PageFacts ours;
-      report >> word >> page >> ours.media.x0 >> ours.media.y0 >> ours.media.x1 >>
-          ours.media.y1 >> ours.crop.x0 >> ours.crop.y0 >> ours.crop.x1 >> ours.crop.y1 >>
-          ours.rotation;
+      report >> word >> page >> ours.media.x0 >> ours.media.y0 >> ours.media.x1 >> ours.media.y1 >> ours.crop.x0 >>
+          ours.crop.y0 >> ours.crop.x1 >> ours.crop.y1 >> ours.rotation;
       const auto found = theirs.find(page);
       if (found == theirs.end()) continue;
       // Poppler replaces a media box without area by US Letter and keeps a
@@ -131,13 +129,11 @@ TEST(PagesCorpus, CountBoxesAndRotationAgreeWithPoppler) {
       // for such a crop box. Boxes without area are not compared.
       if (has_area(ours.media) && has_area(found->second.media)) {
         EXPECT_TRUE(near(ours.media, found->second.media))
-            << "page " << page << " media " << rect_text(ours.media) << " vs "
-            << rect_text(found->second.media);
+            << "page " << page << " media " << rect_text(ours.media) << " vs " << rect_text(found->second.media);
       }
       if (has_area(ours.crop) && has_area(found->second.crop)) {
         EXPECT_TRUE(near(ours.crop, found->second.crop))
-            << "page " << page << " crop " << rect_text(ours.crop) << " vs "
-            << rect_text(found->second.crop);
+            << "page " << page << " crop " << rect_text(ours.crop) << " vs " << rect_text(found->second.crop);
       }
       EXPECT_EQ(ours.rotation, found->second.rotation) << "page " << page;
       ++compared;

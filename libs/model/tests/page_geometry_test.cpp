@@ -16,12 +16,10 @@ using test::obj;
 // A document whose only page is object 3 with the given entries (the page
 // tree object 2 holds parent_entries); objects 10 and up are extra.
 struct OnePage {
-  explicit OnePage(std::string_view entries, std::string_view parent_entries = "",
-                   std::string_view extra = "")
-      : document(test::load_objects(
-            obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-            obj(2, "<< /Type /Pages /Kids [3 0 R] " + std::string(parent_entries) + " >>") +
-            obj(3, "<< /Type /Page " + std::string(entries) + " >>") + std::string(extra))) {
+  explicit OnePage(std::string_view entries, std::string_view parent_entries = "", std::string_view extra = "")
+      : document(test::load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                                    obj(2, "<< /Type /Pages /Kids [3 0 R] " + std::string(parent_entries) + " >>") +
+                                    obj(3, "<< /Type /Page " + std::string(entries) + " >>") + std::string(extra))) {
     const std::vector<Page> list = pages(document);
     if (list.size() == 1) {
       dictionary = list[0].dictionary;
@@ -33,8 +31,7 @@ struct OnePage {
   cos::Dictionary dictionary;
 };
 
-const std::string kExtra = obj(10, "[0 0 200 100]") + obj(11, "90") + obj(12, "50") +
-                           obj(13, "2") + obj(14, "(text)");
+const std::string kExtra = obj(10, "[0 0 200 100]") + obj(11, "90") + obj(12, "50") + obj(13, "2") + obj(14, "(text)");
 
 TEST(CropBox, ClipsToTheMediaBox) {
   struct Case {
@@ -64,9 +61,8 @@ TEST(Rotation, ReducesToQuarterTurns) {
     int expected;
   };
   const Case cases[] = {
-      {"0", 0},     {"90", 90},   {"-90", 270},  {"45", 0},       {"135", 90},  {"450", 90},
-      {"90.0", 90}, {"90.5", 0},  {"-450", 270}, {"/R90", 0},     {"11 0 R", 90}, {"(90)", 0},
-      {"720", 0},   {"-1", 270},
+      {"0", 0},    {"90", 90},    {"-90", 270}, {"45", 0},      {"135", 90}, {"450", 90}, {"90.0", 90},
+      {"90.5", 0}, {"-450", 270}, {"/R90", 0},  {"11 0 R", 90}, {"(90)", 0}, {"720", 0},  {"-1", 270},
   };
   for (const Case& c : cases) {
     const OnePage page(std::string("/Rotate ") + c.value, "", kExtra);
@@ -82,7 +78,7 @@ TEST(UserUnit, ConfinedToItsRange) {
     double expected;
   };
   const Case cases[] = {
-      {"2", 2},         {"1.5", 1.5},  {"0.5", 1},    {"0", 1},  {"-3", 1},
+      {"2", 2},          {"1.5", 1.5},     {"0.5", 1},  {"0", 1},      {"-3", 1},
       {"100000", 75000}, {"75000", 75000}, {"/Two", 1}, {"13 0 R", 2},
   };
   for (const Case& c : cases) {
@@ -100,7 +96,7 @@ TEST(RotationMatrix, MapsTheDisplayedPageOntoTheBox) {
     content::Matrix expected;
   };
   const Case cases[] = {
-      {0, {1, 0, 0, 1, 10, 20}},   {90, {0, 1, -1, 0, 110, 20}}, {180, {-1, 0, 0, -1, 110, 220}},
+      {0, {1, 0, 0, 1, 10, 20}},     {90, {0, 1, -1, 0, 110, 20}}, {180, {-1, 0, 0, -1, 110, 220}},
       {270, {0, -1, 1, 0, 10, 220}}, {45, {1, 0, 0, 1, 10, 20}},
   };
   for (const Case& c : cases) {
@@ -117,8 +113,7 @@ TEST(RotationMatrix, MapsTheDisplayedPageOntoTheBox) {
 TEST(PageGeometry, UserUnitAndRotationTogether) {
   const OnePage page("/UserUnit 2 /MediaBox [0 0 100 200] /Rotate 90");
   EXPECT_EQ(display_size(page.dictionary, page.document), std::make_pair(400.0, 200.0));
-  EXPECT_EQ(page_matrix(page.dictionary, page.document),
-            (content::Matrix{0, 0.5, -0.5, 0, 100, 0}));
+  EXPECT_EQ(page_matrix(page.dictionary, page.document), (content::Matrix{0, 0.5, -0.5, 0, 100, 0}));
 }
 
 TEST(PageGeometry, InheritedValuesCount) {

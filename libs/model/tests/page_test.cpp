@@ -38,10 +38,8 @@ TEST(Pages, NoPageTreeGivesNoPages) {
   const cos::Dictionary page = cos::Dictionary::from_iter({{"Type", cos::Object::name("Page")}});
   const Case cases[] = {
       {"no /Root", [](cos::Document& d) { d.trailer_mut().remove("Root"); }},
-      {"/Root not a reference",
-       [](cos::Document& d) { d.trailer_mut().set("Root", cos::Object::name("Catalog")); }},
-      {"catalog not a dictionary",
-       [](cos::Document& d) { d.set_object(1, 0, cos::Object(cos::Object::Array{})); }},
+      {"/Root not a reference", [](cos::Document& d) { d.trailer_mut().set("Root", cos::Object::name("Catalog")); }},
+      {"catalog not a dictionary", [](cos::Document& d) { d.set_object(1, 0, cos::Object(cos::Object::Array{})); }},
       {"/Pages a direct dictionary",
        [&](cos::Document& d) {
          const cos::Dictionary tree = cos::Dictionary::from_iter(
@@ -72,21 +70,21 @@ TEST(Pages, BranchOrLeafByTypeAndKids) {
     std::vector<std::uint32_t> expected;
   };
   const Case cases[] = {
-      {"<< >>", {3}},                                  // neither /Type nor /Kids: a page
-      {"<< /Type /Page /Kids [4 0 R] >>", {3}},        // /Kids with /Type /Page: a page
-      {"<< /Kids [4 0 R] >>", {4}},                    // /Kids without /Type: a branch
-      {"<< /Type /Other /Kids [4 0 R] >>", {4}},       // any other /Type: a branch
-      {"<< /Type /Pages >>", {}},                      // a branch without kids
-      {"<< /Type /Pages /Kids 5 0 R >>", {4}},         // /Kids by reference
-      {"<< /Type /Pages /Kids 6 0 R >>", {}},          // /Kids not an array
+      {"<< >>", {3}},                                               // neither /Type nor /Kids: a page
+      {"<< /Type /Page /Kids [4 0 R] >>", {3}},                     // /Kids with /Type /Page: a page
+      {"<< /Kids [4 0 R] >>", {4}},                                 // /Kids without /Type: a branch
+      {"<< /Type /Other /Kids [4 0 R] >>", {4}},                    // any other /Type: a branch
+      {"<< /Type /Pages >>", {}},                                   // a branch without kids
+      {"<< /Type /Pages /Kids 5 0 R >>", {4}},                      // /Kids by reference
+      {"<< /Type /Pages /Kids 6 0 R >>", {}},                       // /Kids not an array
       {"<< /Type /Pages /Kids [<< /Type /Page >> 4 0 R] >>", {4}},  // direct kid skipped
-      {"<< /Type /Pages /Kids [9 0 R 4 0 R] >>", {4}},  // missing kid skipped
-      {"<< /Type /Pages /Kids [7 0 R] >>", {}},         // a kid that is a number
+      {"<< /Type /Pages /Kids [9 0 R 4 0 R] >>", {4}},              // missing kid skipped
+      {"<< /Type /Pages /Kids [7 0 R] >>", {}},                     // a kid that is a number
   };
   for (const Case& c : cases) {
-    const cos::Document doc = load_objects(
-        kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R] >>") + obj(3, c.node) +
-        obj(4, "<< /Type /Page >>") + obj(5, "[4 0 R]") + obj(6, "42") + obj(7, "12"));
+    const cos::Document doc =
+        load_objects(kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R] >>") + obj(3, c.node) +
+                     obj(4, "<< /Type /Page >>") + obj(5, "[4 0 R]") + obj(6, "42") + obj(7, "12"));
     EXPECT_EQ(page_numbers(doc), c.expected) << c.node;
   }
 }
@@ -110,17 +108,15 @@ TEST(Pages, RootIsAPageOnlyWhenTypedSo) {
 TEST(Pages, DepthFirstInKidsOrder) {
   const cos::Document doc = load_objects(
       kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 6 0 R 7 0 R] >>") +
-      obj(3, "<< /Type /Pages /Kids [4 0 R 5 0 R] >>") + obj(4, "<< /Type /Page >>") +
-      obj(5, "<< /Type /Page >>") + obj(6, "<< /Type /Page >>") +
-      obj(7, "<< /Type /Pages /Kids [8 0 R] >>") + obj(8, "<< /Type /Page >>"));
+      obj(3, "<< /Type /Pages /Kids [4 0 R 5 0 R] >>") + obj(4, "<< /Type /Page >>") + obj(5, "<< /Type /Page >>") +
+      obj(6, "<< /Type /Page >>") + obj(7, "<< /Type /Pages /Kids [8 0 R] >>") + obj(8, "<< /Type /Page >>"));
   EXPECT_EQ(page_numbers(doc), (std::vector<std::uint32_t>{4, 5, 6, 8}));
 }
 
 TEST(Pages, RepeatedAndCyclicKidsAreVisitedOnce) {
   const cos::Document doc = load_objects(
-      kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 3 0 R 4 0 R 2 0 R] >>") +
-      obj(3, "<< /Type /Page >>") + obj(4, "<< /Type /Pages /Kids [2 0 R 5 0 R 3 0 R] >>") +
-      obj(5, "<< /Type /Page >>"));
+      kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 3 0 R 4 0 R 2 0 R] >>") + obj(3, "<< /Type /Page >>") +
+      obj(4, "<< /Type /Pages /Kids [2 0 R 5 0 R 3 0 R] >>") + obj(5, "<< /Type /Page >>"));
   EXPECT_EQ(page_numbers(doc), (std::vector<std::uint32_t>{3, 5}));
 }
 
@@ -152,8 +148,8 @@ TEST(Pages, KidsArraySharedByManyBranches) {
   std::string kids = "[";
   for (int i = 0; i < kBranches; ++i) kids += std::to_string(10 + i) + " 0 R ";
   kids += "3 0 R]";
-  std::string objects = kCatalog + obj(2, "<< /Type /Pages /Kids 4 0 R >>") +
-                        obj(3, "<< /Type /Page >>") + obj(4, kids);
+  std::string objects =
+      kCatalog + obj(2, "<< /Type /Pages /Kids 4 0 R >>") + obj(3, "<< /Type /Page >>") + obj(4, kids);
   for (int i = 0; i < kBranches; ++i) objects += obj(10 + i, "<< /Type /Pages /Kids 4 0 R >>");
   EXPECT_EQ(page_numbers(load_objects(objects)), (std::vector<std::uint32_t>{3}));
 }
@@ -165,24 +161,22 @@ TEST(Pages, DeepTreeNeedsNoRecursion) {
     objects += obj(2 + i, "<< /Type /Pages /Kids [" + std::to_string(3 + i) + " 0 R] >>");
   }
   objects += obj(2 + kDepth, "<< /Type /Page >>");
-  EXPECT_EQ(page_numbers(load_objects(objects)),
-            (std::vector<std::uint32_t>{static_cast<std::uint32_t>(2 + kDepth)}));
+  EXPECT_EQ(page_numbers(load_objects(objects)), (std::vector<std::uint32_t>{static_cast<std::uint32_t>(2 + kDepth)}));
 }
 
 TEST(Pages, InheritedAttributesAreAppendedInOrder) {
-  const cos::Document doc = load_objects(
-      kCatalog +
-      obj(2, "<< /Type /Pages /Kids [3 0 R] /Rotate 90 /MediaBox [0 0 595 842] "
-             "/Resources 9 0 R /CropBox [0 0 10 10] >>") +
-      obj(3, "<< /Type /Pages /Kids [4 0 R] /CropBox [1 1 20 20] >>") +
-      obj(4, "<< /Type /Page /MediaBox [0 0 300 300] /Contents 8 0 R >>") +
-      obj(9, "<< /Font << >> >>"));
+  const cos::Document doc =
+      load_objects(kCatalog +
+                   obj(2,
+                       "<< /Type /Pages /Kids [3 0 R] /Rotate 90 /MediaBox [0 0 595 842] "
+                       "/Resources 9 0 R /CropBox [0 0 10 10] >>") +
+                   obj(3, "<< /Type /Pages /Kids [4 0 R] /CropBox [1 1 20 20] >>") +
+                   obj(4, "<< /Type /Page /MediaBox [0 0 300 300] /Contents 8 0 R >>") + obj(9, "<< /Font << >> >>"));
   const std::vector<Page> list = pages(doc);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].id, (cos::ObjectId{4, 0}));
   const cos::Dictionary& d = list[0].dictionary;
-  EXPECT_EQ(keys_of(d), (std::vector<std::string>{"Type", "MediaBox", "Contents", "Resources",
-                                                  "CropBox", "Rotate"}));
+  EXPECT_EQ(keys_of(d), (std::vector<std::string>{"Type", "MediaBox", "Contents", "Resources", "CropBox", "Rotate"}));
   // The page's own box wins; the nearest ancestor's crop box; references
   // stay references.
   EXPECT_EQ(d.get("MediaBox")->as_array()->at(2), cos::Object(300));
@@ -192,18 +186,16 @@ TEST(Pages, InheritedAttributesAreAppendedInOrder) {
 }
 
 TEST(Pages, OtherKeysAreNotInherited) {
-  const cos::Document doc = load_objects(
-      kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R] /UserUnit 2 /Annots [] >>") +
-      obj(3, "<< /Type /Page >>"));
+  const cos::Document doc = load_objects(kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R] /UserUnit 2 /Annots [] >>") +
+                                         obj(3, "<< /Type /Page >>"));
   const std::vector<Page> list = pages(doc);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(keys_of(list[0].dictionary), (std::vector<std::string>{"Type"}));
 }
 
 TEST(Pages, StreamPageObjectGivesItsDictionary) {
-  const cos::Document doc =
-      load_objects(kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R] /Rotate 180 >>") +
-                   obj(3, "<< /Type /Page /Length 3 >>\nstream\nabc\nendstream"));
+  const cos::Document doc = load_objects(kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R] /Rotate 180 >>") +
+                                         obj(3, "<< /Type /Page /Length 3 >>\nstream\nabc\nendstream"));
   const std::vector<Page> list = pages(doc);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].dictionary.get("Rotate")->as_i64(), 180);

@@ -25,7 +25,6 @@
 namespace vl::model {
 namespace {
 
-
 constexpr unsigned kSecondsPerFile = 60;
 // Form XObjects nested deeper than this are not followed.
 constexpr int kMaxFormDepth = 8;
@@ -129,10 +128,9 @@ std::string page_text(const cos::Document& doc) {
 // Ligatures written out, white space and bidirectional controls removed.
 std::string normalised(std::string_view text) {
   static constexpr std::pair<std::string_view, std::string_view> kReplacements[] = {
-      {"\xEF\xAC\x80", "ff"}, {"\xEF\xAC\x81", "fi"},  {"\xEF\xAC\x82", "fl"},
-      {"\xEF\xAC\x83", "ffi"}, {"\xEF\xAC\x84", "ffl"}, {"\xEF\xAC\x86", "st"},
-      {"\xE2\x80\x8E", ""},    {"\xE2\x80\x8F", ""},    {"\xE2\x80\xAA", ""},
-      {"\xE2\x80\xAB", ""},    {"\xE2\x80\xAC", ""},    {"\xE2\x80\xAD", ""},
+      {"\xEF\xAC\x80", "ff"},  {"\xEF\xAC\x81", "fi"}, {"\xEF\xAC\x82", "fl"}, {"\xEF\xAC\x83", "ffi"},
+      {"\xEF\xAC\x84", "ffl"}, {"\xEF\xAC\x86", "st"}, {"\xE2\x80\x8E", ""},   {"\xE2\x80\x8F", ""},
+      {"\xE2\x80\xAA", ""},    {"\xE2\x80\xAB", ""},   {"\xE2\x80\xAC", ""},   {"\xE2\x80\xAD", ""},
       {"\xE2\x80\xAE", ""},
   };
   std::string out;
@@ -166,8 +164,8 @@ std::vector<std::string> utf8_chars(std::string_view text) {
 std::set<std::string> long_words(const std::string& text) {
   std::set<std::string> words;
   std::string spaced = text;
-  for (const std::string_view control : {"\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC",
-                                         "\xE2\x80\xAD", "\xE2\x80\xAE"}) {
+  for (const std::string_view control :
+       {"\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE"}) {
     for (std::size_t at; (at = spaced.find(control)) != std::string::npos;) {
       spaced.replace(at, control.size(), " ");
     }
@@ -244,8 +242,7 @@ TEST(PageTextCorpus, DecodedWordsMatchPdftotext) {
       }
     }
     EXPECT_GE(found * 10, words.size() * 9)
-        << found << " of " << words.size() << " words found; missing: " << missing
-        << "\nours: " << ours.substr(0, 400);
+        << found << " of " << words.size() << " words found; missing: " << missing << "\nours: " << ours.substr(0, 400);
     ++compared;
   }
   std::cout << "[ compared ] " << compared << "\n";

@@ -24,9 +24,9 @@ CryptError crypt_error(Kind kind) { return CryptError{kind, {}}; }
 Error decryption(Kind kind) { return Error::decryption(crypt_error(kind)); }
 
 // Algorithm 2 step (a): pads passwords to 32 bytes.
-constexpr std::array<std::uint8_t, 32> kPadding = {
-    0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E, 0x56, 0xFF, 0xFA, 0x01, 0x08,
-    0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68, 0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
+constexpr std::array<std::uint8_t, 32> kPadding = {0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E,
+                                                   0x56, 0xFF, 0xFA, 0x01, 0x08, 0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68,
+                                                   0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
 // Algorithm 2 step (f): mixed in when metadata stays in clear (revision 4+).
 constexpr std::array<std::uint8_t, 4> kMetadataInClear = {0xFF, 0xFF, 0xFF, 0xFF};
 constexpr std::size_t kRc4RoundsAfterFirst = 19;
@@ -104,7 +104,7 @@ const base::ByteVec* string_entry(const Dictionary& dict, std::string_view key) 
 
 // /O or /U: 32 bytes for revisions up to 4, the first 48 of at least 48 above.
 base::Result<base::ByteVec, Error> hash_entry(const Dictionary& dict, std::string_view key, Kind missing,
-                                               std::int64_t revision) {
+                                              std::int64_t revision) {
   const Object* value = dict.find(key);
   if (value == nullptr) return base::err(decryption(missing));
   const auto* str = value->get_if<Object::String>();
@@ -122,7 +122,7 @@ base::Result<base::ByteVec, Error> hash_entry(const Dictionary& dict, std::strin
 // /OE, /UE, /Perms: an absent or non-string value counts as empty; exact
 // length required from revision 5 on.
 base::Result<base::ByteVec, Error> cipher_entry(const Dictionary& dict, std::string_view key, std::size_t length,
-                                                 std::int64_t revision) {
+                                                std::int64_t revision) {
   const auto* bytes = string_entry(dict, key);
   base::ByteVec out = bytes ? *bytes : base::ByteVec{};
   if (revision >= 5 && out.size() != length) return base::err(decryption(Kind::InvalidCipherTextLength));

@@ -55,12 +55,10 @@ class StandardHandler {
 
   // The /U value a password would produce (revisions 2 to 4); for 3 and 4
   // the last 16 of its 32 bytes are random.
-  base::Result<base::ByteVec, CryptError> compute_user_value(const Document& doc,
-                                                             base::ByteSpan password) const;
+  base::Result<base::ByteVec, CryptError> compute_user_value(const Document& doc, base::ByteSpan password) const;
   // The 32-byte hash of revisions 5 (plain SHA-256) and 6 (Algorithm 2.B).
   // `salt` has 8 bytes; `user_data` is empty or the 48 bytes of /U.
-  std::array<std::uint8_t, 32> hash(base::ByteSpan password, base::ByteSpan salt,
-                                    base::ByteSpan user_data) const;
+  std::array<std::uint8_t, 32> hash(base::ByteSpan password, base::ByteSpan salt, base::ByteSpan user_data) const;
   // Success when /Perms, decrypted with the file key, agrees with /P and
   // /EncryptMetadata.
   base::Status<CryptError> check_perms(base::ByteSpan file_key) const;

@@ -22,9 +22,7 @@ void require(int openssl_status) {
 
 }  // namespace
 
-void random_bytes(std::span<std::uint8_t> out) {
-  require(RAND_bytes(out.data(), static_cast<int>(out.size())));
-}
+void random_bytes(std::span<std::uint8_t> out) { require(RAND_bytes(out.data(), static_cast<int>(out.size()))); }
 
 }  // namespace detail
 
@@ -36,10 +34,9 @@ constexpr std::size_t kAesBlock = 16;
 // object number and the low two of the generation (little-endian), and the
 // AES salt when asked for.
 base::ByteVec md5_object_key(base::ByteSpan file_key, ObjectId id, bool aes_salt) {
-  const std::uint8_t suffix[5] = {
-      static_cast<std::uint8_t>(id.number), static_cast<std::uint8_t>(id.number >> 8),
-      static_cast<std::uint8_t>(id.number >> 16), static_cast<std::uint8_t>(id.generation),
-      static_cast<std::uint8_t>(id.generation >> 8)};
+  const std::uint8_t suffix[5] = {static_cast<std::uint8_t>(id.number), static_cast<std::uint8_t>(id.number >> 8),
+                                  static_cast<std::uint8_t>(id.number >> 16), static_cast<std::uint8_t>(id.generation),
+                                  static_cast<std::uint8_t>(id.generation >> 8)};
   static constexpr std::uint8_t kSalt[4] = {'s', 'A', 'l', 'T'};
   const auto hash = crypt::md5({file_key, suffix, aes_salt ? base::ByteSpan(kSalt) : base::ByteSpan()});
   const std::size_t n = std::min<std::size_t>(file_key.size() + 5, hash.size());
@@ -53,12 +50,10 @@ class IdentityCryptFilter final : public CryptFilter {
   base::ByteVec object_key(base::ByteSpan file_key, ObjectId) const override {
     return base::ByteVec(file_key.begin(), file_key.end());
   }
-  base::Result<base::ByteVec, CryptError> encrypt(base::ByteSpan,
-                                                  base::ByteSpan data) const override {
+  base::Result<base::ByteVec, CryptError> encrypt(base::ByteSpan, base::ByteSpan data) const override {
     return base::ByteVec(data.begin(), data.end());
   }
-  base::Result<base::ByteVec, CryptError> decrypt(base::ByteSpan,
-                                                  base::ByteSpan data) const override {
+  base::Result<base::ByteVec, CryptError> decrypt(base::ByteSpan, base::ByteSpan data) const override {
     return base::ByteVec(data.begin(), data.end());
   }
 };
@@ -70,12 +65,10 @@ class Rc4CryptFilter final : public CryptFilter {
   base::ByteVec object_key(base::ByteSpan file_key, ObjectId id) const override {
     return md5_object_key(file_key, id, false);
   }
-  base::Result<base::ByteVec, CryptError> encrypt(base::ByteSpan key,
-                                                  base::ByteSpan data) const override {
+  base::Result<base::ByteVec, CryptError> encrypt(base::ByteSpan key, base::ByteSpan data) const override {
     return crypt::rc4::apply(key, data);
   }
-  base::Result<base::ByteVec, CryptError> decrypt(base::ByteSpan key,
-                                                  base::ByteSpan data) const override {
+  base::Result<base::ByteVec, CryptError> decrypt(base::ByteSpan key, base::ByteSpan data) const override {
     return crypt::rc4::apply(key, data);
   }
 };
@@ -86,8 +79,7 @@ class AesCryptFilter : public CryptFilter {
  public:
   explicit AesCryptFilter(std::size_t key_length) : key_length_(key_length) {}
 
-  base::Result<base::ByteVec, CryptError> encrypt(base::ByteSpan key,
-                                                  base::ByteSpan data) const override {
+  base::Result<base::ByteVec, CryptError> encrypt(base::ByteSpan key, base::ByteSpan data) const override {
     if (key.size() != key_length_) return base::err(CryptError{CryptError::Kind::InvalidKeyLength, {}});
     std::array<std::uint8_t, kAesBlock> iv{};
     detail::random_bytes(iv);
@@ -101,8 +93,7 @@ class AesCryptFilter : public CryptFilter {
     return out;
   }
 
-  base::Result<base::ByteVec, CryptError> decrypt(base::ByteSpan key,
-                                                  base::ByteSpan data) const override {
+  base::Result<base::ByteVec, CryptError> decrypt(base::ByteSpan key, base::ByteSpan data) const override {
     if (key.size() != key_length_) return base::err(CryptError{CryptError::Kind::InvalidKeyLength, {}});
     if (data.size() % kAesBlock != 0) {
       return base::err(CryptError{CryptError::Kind::InvalidCipherTextLength, {}});

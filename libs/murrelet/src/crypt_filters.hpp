@@ -29,10 +29,8 @@ class CryptFilter {
   virtual std::string_view cfm_name() const = 0;
   virtual base::ByteVec object_key(base::ByteSpan file_key, ObjectId id) const = 0;
   // Nothing is encrypted by the reader itself; kept for symmetry and tests.
-  virtual base::Result<base::ByteVec, CryptError> encrypt(base::ByteSpan key,
-                                                          base::ByteSpan data) const = 0;
-  virtual base::Result<base::ByteVec, CryptError> decrypt(base::ByteSpan key,
-                                                          base::ByteSpan data) const = 0;
+  virtual base::Result<base::ByteVec, CryptError> encrypt(base::ByteSpan key, base::ByteSpan data) const = 0;
+  virtual base::Result<base::ByteVec, CryptError> decrypt(base::ByteSpan key, base::ByteSpan data) const = 0;
 };
 
 using SharedCryptFilter = std::shared_ptr<const CryptFilter>;

@@ -70,8 +70,7 @@ class ObjectDecryptor {
       case Object::Kind::Array:
         for (auto& item : *object.get_if<Object::Array>()) VL_CHECK(run(item));
         return base::Unit{};
-      case Object::Kind::Dictionary:
-        return run_dictionary(*object.get_if<Dictionary>());
+      case Object::Kind::Dictionary: return run_dictionary(*object.get_if<Dictionary>());
       case Object::Kind::Stream: {
         auto& stream = *object.get_if<Stream>();
         const auto filter = stream_override(stream);
@@ -85,8 +84,7 @@ class ObjectDecryptor {
         VL_TRY(str.bytes, apply(*string_filter_, str.bytes));
         return base::Unit{};
       }
-      default:
-        return base::Unit{};
+      default: return base::Unit{};
     }
   }
 
@@ -106,8 +104,8 @@ class ObjectDecryptor {
   std::shared_ptr<const CryptFilter> stream_override(const Stream& stream) const {
     const auto names = stream.filters();
     if (!names.ok()) return nullptr;
-    const bool has_crypt = std::any_of(names->begin(), names->end(),
-                                       [](const base::ByteVec& n) { return base::as_chars(n) == "Crypt"; });
+    const bool has_crypt =
+        std::any_of(names->begin(), names->end(), [](const base::ByteVec& n) { return base::as_chars(n) == "Crypt"; });
     const Object* parms = stream.dict.find("DecodeParms");
     const auto* parms_dict = parms ? parms->get_if<Dictionary>() : nullptr;
     if (!has_crypt || parms_dict == nullptr) return nullptr;
@@ -188,13 +186,9 @@ Result<CryptState> CryptState::from_document(const Document& doc, std::string_vi
   return state;
 }
 
-std::shared_ptr<const CryptFilter> CryptState::stream_filter() const {
-  return named_filter(*this, stream_filter_name);
-}
+std::shared_ptr<const CryptFilter> CryptState::stream_filter() const { return named_filter(*this, stream_filter_name); }
 
-std::shared_ptr<const CryptFilter> CryptState::string_filter() const {
-  return named_filter(*this, string_filter_name);
-}
+std::shared_ptr<const CryptFilter> CryptState::string_filter() const { return named_filter(*this, string_filter_name); }
 
 base::Status<CryptError> CryptState::decrypt(ObjectId id, Object& object) const {
   return ObjectDecryptor(*this, id).run(object);

@@ -115,9 +115,7 @@ Error Error::object_not_found(ObjectId id) { return Error(Kind::ObjectNotFound, 
 Error Error::reference_cycle(ObjectId id) { return Error(Kind::ReferenceCycle, id); }
 Error Error::invalid_offset(std::uint64_t offset) { return Error(Kind::InvalidOffset, offset); }
 Error Error::indirect_object(std::uint64_t offset) { return Error(Kind::IndirectObject, offset); }
-Error Error::page_number_not_found(std::uint32_t page) {
-  return Error(Kind::PageNumberNotFound, std::uint64_t{page});
-}
+Error Error::page_number_not_found(std::uint32_t page) { return Error(Kind::PageNumberNotFound, std::uint64_t{page}); }
 Error Error::invalid_encoding_difference_code(std::int64_t code) {
   return Error(Kind::InvalidEncodingDifferenceCode, code);
 }
@@ -202,8 +200,8 @@ std::string Error::debug() const {
         } else if constexpr (std::is_same_v<P, ObjectId>) {
           out += id_debug(p);
         } else if constexpr (std::is_same_v<P, std::uint64_t>) {
-          out += kind_ == Kind::IndirectObject ? " { offset: " + std::to_string(p) + " }"
-                                               : "(" + std::to_string(p) + ")";
+          out +=
+              kind_ == Kind::IndirectObject ? " { offset: " + std::to_string(p) + " }" : "(" + std::to_string(p) + ")";
         } else if constexpr (std::is_same_v<P, std::int64_t>) {
           out += " { code: " + std::to_string(p) + " }";
         } else if constexpr (std::is_same_v<P, base::ByteVec>) {

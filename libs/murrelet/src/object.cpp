@@ -4,8 +4,8 @@ namespace vl::murrelet {
 
 namespace {
 
-constexpr std::string_view kTypeNames[] = {"Null", "Boolean", "Integer", "Real",   "Name",
-                                           "String", "Array", "Dictionary", "Stream", "Reference"};
+constexpr std::string_view kTypeNames[] = {"Null",   "Boolean", "Integer",    "Real",   "Name",
+                                           "String", "Array",   "Dictionary", "Stream", "Reference"};
 
 }  // namespace
 

@@ -77,7 +77,8 @@ Result<ObjectStream> ObjectStream::create(const Stream& stream, std::optional<st
 
   VL_TRY(const Object* n_object, stream.dict.get("N"));
   VL_TRY(std::int64_t n, n_object->as_i64());
-  const bool count_overflows = n > std::numeric_limits<std::int64_t>::max() / 2 || n < std::numeric_limits<std::int64_t>::min() / 2;
+  const bool count_overflows =
+      n > std::numeric_limits<std::int64_t>::max() / 2 || n < std::numeric_limits<std::int64_t>::min() / 2;
   if (count_overflows || static_cast<std::int64_t>(tokens.size()) != 2 * n) {
     VL_LOG(Warn, kTarget, "object stream: the object stream dictionary specifies a wrong number of objects");
   }

@@ -213,7 +213,8 @@ Outcome Grammar::literal_string(Object& out) {
   std::size_t start = pos_;
   if (!tag("(")) return Outcome::Mismatch;
   base::ByteVec bytes;
-  if (literal_body(bytes, kMaxStringParens) != Outcome::Value) return restore_unless_value(*this, start, Outcome::Mismatch);
+  if (literal_body(bytes, kMaxStringParens) != Outcome::Value)
+    return restore_unless_value(*this, start, Outcome::Mismatch);
   ++pos_;
   out = Object::string(std::move(bytes), StringFormat::Literal);
   return Outcome::Value;
@@ -358,8 +359,7 @@ Outcome Grammar::direct_object(Object& out, int child_budget) {
       out = Object::name(std::move(bytes));
       return Outcome::Value;
     }
-    case '(':
-      return literal_string(out);
+    case '(': return literal_string(out);
     case '<': {
       if (hex_string(out) == Outcome::Value) return Outcome::Value;
       Dictionary dict;
@@ -367,10 +367,8 @@ Outcome Grammar::direct_object(Object& out, int child_budget) {
       if (r == Outcome::Value) out = Object::dictionary(std::move(dict));
       return r;
     }
-    case '[':
-      return array(out, child_budget);
-    default:
-      break;
+    case '[': return array(out, child_budget);
+    default: break;
   }
   if (is_digit(b) && reference(out) == Outcome::Value) return Outcome::Value;
   if (real(out) == Outcome::Value) return Outcome::Value;

@@ -40,7 +40,6 @@ bool separators(base::ByteSpan b, std::size_t& p) {
   return p > start;
 }
 
-
 constexpr std::size_t kNone = std::string_view::npos;
 
 // The first match at or after a position, for positions that never

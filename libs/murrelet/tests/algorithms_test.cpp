@@ -166,13 +166,17 @@ TEST(StandardHandler, Revision6PasswordsGoThroughSaslPrep) {
     const char* out;
   };
   // RFC 4013 section 3 examples, plus a non-ASCII space and a compatibility form.
-  for (const Row row : {Row{"I\xC2\xADX", "IX"}, Row{"user", "user"}, Row{"\xC2\xAA", "a"},
-                        Row{"\xE2\x85\xA8", "IX"}, Row{"a\xC2\xA0" "b", "a b"}, Row{"", ""},
-                        Row{"\xC3\xA6\xC3\xB8\xC3\xA5", "\xC3\xA6\xC3\xB8\xC3\xA5"}}) {
+  for (const Row row : {Row{"I\xC2\xADX", "IX"}, Row{"user", "user"}, Row{"\xC2\xAA", "a"}, Row{"\xE2\x85\xA8", "IX"},
+                        Row{"a\xC2\xA0"
+                            "b",
+                            "a b"},
+                        Row{"", ""}, Row{"\xC3\xA6\xC3\xB8\xC3\xA5", "\xC3\xA6\xC3\xB8\xC3\xA5"}}) {
     EXPECT_EQ(base::as_chars(prepared(h, row.in)), row.out) << row.in;
   }
   // Prohibited output (a control character) and a bidi violation.
-  for (const char* bad : {"\x07", "\xD8\xA7" "1"}) {
+  for (const char* bad : {"\x07",
+                          "\xD8\xA7"
+                          "1"}) {
     auto p = h.prepare_password(bad);
     ASSERT_FALSE(p.ok());
     EXPECT_EQ(p.error().kind, Kind::StringPrep);
@@ -194,28 +198,45 @@ TEST(StandardHandler, ParameterErrors) {
        Error::Kind::ObjectType},
       {"Length negative", [](Dictionary& d) { d.set("Length", -8); }, std::nullopt, Error::Kind::TryFromInt},
       {"no V", [](Dictionary& d) { d.remove("V"); }, Kind::MissingVersion},
-      {"V reference", [](Dictionary& d) { d.set("V", Object::reference({3, 0})); }, Kind::InvalidType},
+      {"V reference",
+       [](Dictionary& d) {
+         d.set("V", Object::reference({3, 0}));
+       },
+       Kind::InvalidType},
       {"V 0", [](Dictionary& d) { d.set("V", 0); }, Kind::InvalidVersion},
       {"V 3", [](Dictionary& d) { d.set("V", 3); }, Kind::InvalidVersion},
       {"V 6", [](Dictionary& d) { d.set("V", 6); }, Kind::UnsupportedVersion},
       {"V -1", [](Dictionary& d) { d.set("V", -1); }, Kind::UnsupportedVersion},
       {"V 4 Length 40", [](Dictionary& d) { d.set("Length", 40); }, Kind::InvalidKeyLength},
-      {"V 2 Length 44", [](Dictionary& d) { d.set("V", 2); d.set("Length", 44); }, Kind::InvalidKeyLength},
-      {"V 2 Length 136", [](Dictionary& d) { d.set("V", 2); d.set("Length", 136); }, Kind::InvalidKeyLength},
+      {"V 2 Length 44",
+       [](Dictionary& d) {
+         d.set("V", 2);
+         d.set("Length", 44);
+       },
+       Kind::InvalidKeyLength},
+      {"V 2 Length 136",
+       [](Dictionary& d) {
+         d.set("V", 2);
+         d.set("Length", 136);
+       },
+       Kind::InvalidKeyLength},
       {"V 1 Length 128", [](Dictionary& d) { d.set("V", 1); }, Kind::InvalidKeyLength},
       {"no R", [](Dictionary& d) { d.remove("R"); }, Kind::MissingRevision},
       {"R name", [](Dictionary& d) { d.set("R", Object::name("4")); }, Kind::InvalidType},
       {"no O", [](Dictionary& d) { d.remove("O"); }, Kind::MissingOwnerPassword},
       {"O integer", [](Dictionary& d) { d.set("O", 1); }, Kind::InvalidType},
-      {"O 33 bytes", [](Dictionary& d) { d.set("O", Object::string(base::ByteVec(33, 1))); },
-       Kind::InvalidHashLength},
+      {"O 33 bytes", [](Dictionary& d) { d.set("O", Object::string(base::ByteVec(33, 1))); }, Kind::InvalidHashLength},
       {"no U", [](Dictionary& d) { d.remove("U"); }, Kind::MissingUserPassword},
-      {"U 31 bytes", [](Dictionary& d) { d.set("U", Object::string(base::ByteVec(31, 1))); },
-       Kind::InvalidHashLength},
+      {"U 31 bytes", [](Dictionary& d) { d.set("U", Object::string(base::ByteVec(31, 1))); }, Kind::InvalidHashLength},
       {"no P", [](Dictionary& d) { d.remove("P"); }, Kind::MissingPermissions},
       {"P real", [](Dictionary& d) { d.set("P", Object::real(-4)); }, Kind::InvalidType},
       // Order: /V is read before /O.
-      {"no V and no O", [](Dictionary& d) { d.remove("V"); d.remove("O"); }, Kind::MissingVersion},
+      {"no V and no O",
+       [](Dictionary& d) {
+         d.remove("V");
+         d.remove("O");
+       },
+       Kind::MissingVersion},
   };
   for (const auto& row : rows) {
     auto dict = test::encrypt_dictionary(fixture("r4_aes"));

@@ -97,7 +97,8 @@ TEST(Corpus, EveryFileLoadsOrFailsWithinTheLimit) {
   ASSERT_GT(files.size(), 200u);
 
   std::vector<ChildResult> results(files.size());
-  testkit::run_parallel(files.size(), 4, [&](std::size_t i) { results[i] = run_child(files[i].path, files[i].user_password); });
+  testkit::run_parallel(files.size(), 4,
+                        [&](std::size_t i) { results[i] = run_child(files[i].path, files[i].user_password); });
 
   std::size_t loaded = 0, compared = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {

@@ -32,10 +32,10 @@ TEST(CryptFilter, NamesOfTheFourKinds) {
     std::string_view name;
     std::string_view cfm;
   };
-  for (const auto& row : {Row{identity_crypt_filter(), "IdentityCryptFilter", "Identity"},
-                          Row{rc4_crypt_filter(), "Rc4CryptFilter", "V2"},
-                          Row{aes128_crypt_filter(), "Aes128CryptFilter", "AESV2"},
-                          Row{aes256_crypt_filter(), "Aes256CryptFilter", "AESV3"}}) {
+  for (const auto& row :
+       {Row{identity_crypt_filter(), "IdentityCryptFilter", "Identity"},
+        Row{rc4_crypt_filter(), "Rc4CryptFilter", "V2"}, Row{aes128_crypt_filter(), "Aes128CryptFilter", "AESV2"},
+        Row{aes256_crypt_filter(), "Aes256CryptFilter", "AESV3"}}) {
     EXPECT_EQ(row.filter->name(), row.name);
     EXPECT_EQ(row.filter->cfm_name(), row.cfm);
   }
@@ -48,8 +48,7 @@ TEST(CryptFilter, ObjectKeys) {
   EXPECT_EQ(to_hex(rc4_crypt_filter()->object_key(key5, {12, 0})), "1e30c88e24471b281f19");
   EXPECT_EQ(to_hex(rc4_crypt_filter()->object_key(kKey16, {7, 2})), "ad09f01268dbb84eb82aea8cca68f9d0");
   EXPECT_EQ(to_hex(aes128_crypt_filter()->object_key(kKey16, {7, 2})), "fd139c2a57e555a0c32e245fc2c4b309");
-  EXPECT_EQ(to_hex(aes128_crypt_filter()->object_key(kKey16, {0x123456, 0xabcd})),
-            "45c2c8e265a7ca396deb1f32fc47e72e");
+  EXPECT_EQ(to_hex(aes128_crypt_filter()->object_key(kKey16, {0x123456, 0xabcd})), "45c2c8e265a7ca396deb1f32fc47e72e");
   // Only the three low bytes of the number count.
   EXPECT_EQ(rc4_crypt_filter()->object_key(key5, {1, 0}), rc4_crypt_filter()->object_key(key5, {16777217, 0}));
   EXPECT_NE(rc4_crypt_filter()->object_key(key5, {1, 0}), rc4_crypt_filter()->object_key(key5, {1, 1}));
@@ -111,8 +110,8 @@ TEST(CryptFilter, AesRejectsMalformedPadding) {
   struct Row {
     const char* last_block;  // plaintext of the last block
   };
-  for (const Row row : {Row{"41414141414141414141414141414111"},   // 0x11 exceeds the block
-                        Row{"41414141414141414141414141414103"},   // 03 not repeated
+  for (const Row row : {Row{"41414141414141414141414141414111"},     // 0x11 exceeds the block
+                        Row{"41414141414141414141414141414103"},     // 03 not repeated
                         Row{"41414141414141414141414141414100"}}) {  // zero
     const auto cipher =
         crypt::aes_cbc::encrypt(kKey16, base::ByteSpan(kIv).first<16>(), from_hex(row.last_block), false);
@@ -124,7 +123,8 @@ TEST(CryptFilter, AesRejectsMalformedPadding) {
 TEST(CryptFilter, AesEncryptionSizesAndRoundTrip) {
   for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 100u}) {
     base::ByteVec plain(length, 0x5c);
-    for (const auto& [filter, key] : {std::pair{aes128_crypt_filter(), kKey16}, std::pair{aes256_crypt_filter(), kKey32}}) {
+    for (const auto& [filter, key] :
+         {std::pair{aes128_crypt_filter(), kKey16}, std::pair{aes256_crypt_filter(), kKey32}}) {
       auto enc = filter->encrypt(key, plain);
       ASSERT_TRUE(enc.ok());
       EXPECT_EQ(enc->size(), 16 * (length / 16 + 2)) << length;

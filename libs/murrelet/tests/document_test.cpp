@@ -184,8 +184,10 @@ TEST(Document, PageResourcesAndFonts) {
 }
 
 TEST(Document, ParentChainLimits) {
-  Document cycle = make({{3, "<< /Type /Page /Parent 4 0 R >>"}, {4, "<< /Type /Pages /Parent 3 0 R >>"},
-                         });
+  Document cycle = make({
+      {3, "<< /Type /Page /Parent 4 0 R >>"},
+      {4, "<< /Type /Pages /Parent 3 0 R >>"},
+  });
   EXPECT_EQ(cycle.get_page_resources(id(3)).error(), Error::reference_cycle(id(4)));
   EXPECT_EQ(cycle.get_page_fonts(id(3)).error(), Error::reference_cycle(id(4)));
 

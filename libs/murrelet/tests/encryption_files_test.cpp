@@ -41,7 +41,8 @@ std::optional<std::string> qpdf(std::vector<std::string> args) {
 }
 
 std::string qpdf_key(const fs::path& file, std::string_view password) {
-  const auto out = qpdf({"--show-encryption", "--show-encryption-key", "--password=" + std::string(password), file.string()});
+  const auto out =
+      qpdf({"--show-encryption", "--show-encryption-key", "--password=" + std::string(password), file.string()});
   const std::string marker = "Encryption key = ";
   const auto at = out ? out->find(marker) : std::string::npos;
   if (at == std::string::npos) return "";
@@ -243,7 +244,8 @@ TEST_F(QpdfEncrypted, EmptyUserPasswordOpensWithoutPassword) {
     const auto expected_key = qpdf_key(made.file, "");
     const auto bytes = testkit::read_file(made.file);
     for (const std::optional<std::string>& password :
-         {std::optional<std::string>(), std::optional<std::string>("anything"), std::optional<std::string>("owner-pw")}) {
+         {std::optional<std::string>(), std::optional<std::string>("anything"),
+          std::optional<std::string>("owner-pw")}) {
       LoadOptions options;
       options.password = password;
       auto doc = Document::load_with_options(bytes, options);
@@ -365,7 +367,7 @@ TEST(EncryptedCorpus, UnicodePasswordsAreNormalisedWithSaslPrep) {
       {"safedocs__unicode-test-U2F874-correct.pdf", "Password\xF0\xAF\xA1\xB4!", true},  // U+2F874
       {"safedocs__unicode-test-U2F874-correct.pdf", "Password\xE5\xBC\xB3!", true},      // U+5F33
       {"safedocs__unicode-test-U2F874-wrong.pdf", "Password\xF0\xAF\xA1\xB4!", false},
-      {"safedocs__unicode-test-U2F874-wrong.pdf", "Password\xE5\xBD\x93!", true},        // U+5F53
+      {"safedocs__unicode-test-U2F874-wrong.pdf", "Password\xE5\xBD\x93!", true},  // U+5F53
       {"safedocs__unicode-corrigendum5-unicode32-once.pdf", "\xEA\xB0\x80\xCC\x80\xCC\xA3", false},
       {"safedocs__unicode-corrigendum5-unicode32-twice.pdf", "\xEA\xB0\x80\xCC\x80\xCC\xA3", true},
       {"safedocs__unicode-corrigendum5-unicode32-twice.pdf", "\xEA\xB0\x80\xCC\xA3\xCC\x80", true},

@@ -174,11 +174,11 @@ TEST(CryptFilterTable, ReadsOnlyUsableEntries) {
   std::map<std::string, std::string> names;
   for (const auto& [name, filter] : table) names[name] = std::string(filter->cfm_name());
   EXPECT_EQ(names, (std::map<std::string, std::string>{{"A", "AESV2"},
-                                                         {"B", "V2"},
-                                                         {"C", "AESV3"},
-                                                         {"D", "Identity"},
-                                                         {"E", "Identity"},
-                                                         {"StringCfm", "Identity"}}));
+                                                       {"B", "V2"},
+                                                       {"C", "AESV3"},
+                                                       {"D", "Identity"},
+                                                       {"E", "Identity"},
+                                                       {"StringCfm", "Identity"}}));
 }
 
 // A state made by hand, as from_document would fill it for a V 4 file.
@@ -206,9 +206,9 @@ TEST(CryptStateFilters, DefaultsWhenTheTableLacksTheName) {
     const char* name;
     std::string_view expected;
   };
-  for (const Row row : {Row{4, "Identity", "Identity"}, Row{4, "", "Identity"}, Row{5, "", "Identity"},
-                        Row{4, "Missing", "V2"}, Row{2, "", "V2"}, Row{1, "", "V2"}, Row{2, "Identity", "Identity"},
-                        Row{4, "StdCF", "AESV2"}}) {
+  for (const Row row :
+       {Row{4, "Identity", "Identity"}, Row{4, "", "Identity"}, Row{5, "", "Identity"}, Row{4, "Missing", "V2"},
+        Row{2, "", "V2"}, Row{1, "", "V2"}, Row{2, "Identity", "Identity"}, Row{4, "StdCF", "AESV2"}}) {
     CryptState s = aes_state();
     s.version = row.version;
     s.stream_filter_name = row.name;
@@ -320,9 +320,9 @@ TEST(CryptStateDecrypt, FailureStopsTheWalkAndKeepsTheRest) {
   const CryptState s = aes_state();
   const ObjectId id{3, 0};
   const auto good = encrypt_with(*aes128_crypt_filter(), s, id, "first");
-  Object array = Object::array({Object::string(good), Object::string(base::ByteVec{}),
-                                Object::string(base::ByteVec(16, 0x33)), Object::string(base::ByteVec(17, 0x44)),
-                                Object::string(good)});
+  Object array =
+      Object::array({Object::string(good), Object::string(base::ByteVec{}), Object::string(base::ByteVec(16, 0x33)),
+                     Object::string(base::ByteVec(17, 0x44)), Object::string(good)});
   auto result = s.decrypt(id, array);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().kind, CryptError::Kind::InvalidCipherTextLength);

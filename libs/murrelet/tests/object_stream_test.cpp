@@ -40,7 +40,11 @@ TEST(ObjectStream, ToleratesDamage) {
     std::string warning;  // empty: none
   };
   const Case cases[] = {
-      {"wrong count", 3, 8, "1 0 2 5 (one)(two)", {1, 2},
+      {"wrong count",
+       3,
+       8,
+       "1 0 2 5 (one)(two)",
+       {1, 2},
        "object stream: the object stream dictionary specifies a wrong number of objects"},
       {"duplicate offset", 2, 8, "1 0 2 0 (one)", {1}, "duplicate offset in object stream"},
       {"offset at content end", 2, 8, "1 0 2 5 (one)", {1}, "out-of-bounds offset in object stream"},

@@ -150,10 +150,14 @@ TEST(Dictionary, LargeDictionaryKeepsOrderThroughItsIndex) {
 
 TEST(Dictionary, MissingKeyNamesItWithReplacementCharacters) {
   Dictionary d;
-  auto r = d.get(std::string_view("A\xFF" "B"));
+  auto r =
+      d.get(std::string_view("A\xFF"
+                             "B"));
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().kind(), Error::Kind::DictKey);
-  EXPECT_EQ(r.error().message(), "missing required dictionary key \"A\xEF\xBF\xBD" "B\"");
+  EXPECT_EQ(r.error().message(),
+            "missing required dictionary key \"A\xEF\xBF\xBD"
+            "B\"");
 }
 
 TEST(Dictionary, HasTypeComparesNameBytes) {

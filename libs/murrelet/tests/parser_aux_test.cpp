@@ -93,9 +93,9 @@ Stream xref_stream_with(const std::string& dict_text, base::ByteVec rows) {
 
 TEST(XrefStream, ReadsRowsOfEachType) {
   // /W [1 2 1], no /Index, /Size 3: rows for objects 0, 1 and 2.
-  auto r = xref_stream(xref_stream_with("<< /Type /XRef /Size 3 /W [1 2 1] >>",
-                                        {0, 0, 0, 0xFF, 1, 0x01, 0x00, 0, 2, 0, 7, 3}),
-                       std::nullopt);
+  auto r = xref_stream(
+      xref_stream_with("<< /Type /XRef /Size 3 /W [1 2 1] >>", {0, 0, 0, 0xFF, 1, 0x01, 0x00, 0, 2, 0, 7, 3}),
+      std::nullopt);
   ASSERT_TRUE(r.ok()) << r.error().debug();
   EXPECT_EQ(r.value().first.entries, (Xref::Entries{{1, XrefEntry::normal(256, 0)}, {2, XrefEntry::compressed(7, 3)}}));
   EXPECT_FALSE(r.value().second.has("W"));
@@ -109,8 +109,8 @@ TEST(XrefStream, ZeroTypeWidthMeansType1AndUnknownTypesAreDropped) {
   auto typeless = xref_stream(xref_stream_with("<< /Size 2 /W [0 2 0] >>", {0, 5, 0, 6, 0, 0}), std::nullopt);
   EXPECT_EQ(typeless.value().first.entries,
             (Xref::Entries{{0, XrefEntry::normal(5, 0)}, {1, XrefEntry::normal(6, 0)}}));
-  auto typed = xref_stream(xref_stream_with("<< /Size 3 /Index [4 3] /W [1 1 1] >>", {1, 9, 0, 3, 9, 9, 1, 8, 0}),
-                           std::nullopt);
+  auto typed =
+      xref_stream(xref_stream_with("<< /Size 3 /Index [4 3] /W [1 1 1] >>", {1, 9, 0, 3, 9, 9, 1, 8, 0}), std::nullopt);
   EXPECT_EQ(typed.value().first.entries, (Xref::Entries{{4, XrefEntry::normal(9, 0)}, {6, XrefEntry::normal(8, 0)}}));
   EXPECT_EQ(typed.value().first.size, 7u);
 }
@@ -136,9 +136,9 @@ TEST(XrefStream, StructuralProblemsAreInvalidXref) {
 
 TEST(XrefStream, DecodesFiltersAndDropsThem) {
   // Rows in hexadecimal: 01 0010 00 and 02 0005 01.
-  auto r = xref_stream(xref_stream_with("<< /Size 2 /W [1 2 1] /Filter /ASCIIHexDecode /DecodeParms << >> >>",
-                                        vec("0100100002000501>")),
-                       std::nullopt);
+  auto r = xref_stream(
+      xref_stream_with("<< /Size 2 /W [1 2 1] /Filter /ASCIIHexDecode /DecodeParms << >> >>", vec("0100100002000501>")),
+      std::nullopt);
   ASSERT_TRUE(r.ok()) << r.error().debug();
   EXPECT_EQ(r.value().first.entries, (Xref::Entries{{0, XrefEntry::normal(16, 0)}, {1, XrefEntry::compressed(5, 1)}}));
   EXPECT_FALSE(r.value().second.has("Filter"));

@@ -46,7 +46,8 @@ TEST(Parser, DirectObjects) {
       {"(a\\\r\nb)", Object::string("ab")},
       {"(x\\101)", Object::string("xA")},
       {"(\\777)", Object::string("\xFF")},
-      {"(\\0053)", Object::string("\x05" "3")},
+      {"(\\0053)", Object::string("\x05"
+                                  "3")},
       {"(a(b)c)", Object::string("a(b)c")},
       {"(a\\)b)", Object::string("a)b")},
       {"(a\\qb)", Object::string("aqb")},
@@ -68,14 +69,14 @@ TEST(Parser, DirectObjects) {
 
 TEST(Parser, RejectedObjects) {
   const char* cases[] = {
-      "[1e5]",                      // no exponent form: "e5" ends nothing
-      "<4G>",                       // not hexadecimal
-      "(unbalanced",                // no closing parenthesis
-      "[1 2",                       // no closing bracket
-      "<< /A >>",                   // key without value
-      "<< /A 1",                    // no closing brackets
-      "99999999999999999999",       // beyond 64 bits
-      "",                           // nothing
+      "[1e5]",                 // no exponent form: "e5" ends nothing
+      "<4G>",                  // not hexadecimal
+      "(unbalanced",           // no closing parenthesis
+      "[1 2",                  // no closing bracket
+      "<< /A >>",              // key without value
+      "<< /A 1",               // no closing brackets
+      "99999999999999999999",  // beyond 64 bits
+      "",                      // nothing
       ")",
   };
   for (const char* text : cases) EXPECT_FALSE(direct_object(bytes(text))) << text;
@@ -154,8 +155,7 @@ TEST(IndirectObject, ErrorsNameTheOffsetOrTheMismatch) {
 TEST(IndirectObject, BodyAllowsOneMoreLevel) {
   const std::string arrays = nested("[", "", "]", 100);
   EXPECT_TRUE(indirect_object(bytes("1 0 obj " + arrays + " endobj"), 0, std::nullopt, plain_context()).ok());
-  EXPECT_FALSE(
-      indirect_object(bytes("1 0 obj [" + arrays + "] endobj"), 0, std::nullopt, plain_context()).ok());
+  EXPECT_FALSE(indirect_object(bytes("1 0 obj [" + arrays + "] endobj"), 0, std::nullopt, plain_context()).ok());
 }
 
 TEST(IndirectObject, StreamLengthRecovery) {
@@ -168,8 +168,9 @@ TEST(IndirectObject, StreamLengthRecovery) {
   const Stream* s = r.value().second.get_if<Stream>();
   EXPECT_EQ(test::str(s->content), body);
   EXPECT_EQ(s->dict.get("Length").value()->as_i64().value(), 20);
-  EXPECT_EQ(log.messages(), std::vector<std::string>{"Stream Length is 10, but the unambiguous object boundary gives 20 "
-                                                     "bytes; using the recovered length."});
+  EXPECT_EQ(log.messages(),
+            std::vector<std::string>{"Stream Length is 10, but the unambiguous object boundary gives 20 "
+                                     "bytes; using the recovered length."});
 
   // Two candidate boundaries: no recovery.
   const std::string twice = "4 0 obj\n<< /Length 3 >>\nstream\nabcdef\nendstream\nendobj\nxyz\nendstream\nendobj\n";
@@ -179,9 +180,9 @@ TEST(IndirectObject, StreamLengthRecovery) {
   strict.allow_recovery = false;
   EXPECT_FALSE(indirect_object(bytes(file), 0, std::nullopt, strict).ok());
   // A negative length fails outright.
-  EXPECT_FALSE(indirect_object(bytes("1 0 obj << /Length -1 >> stream\nx\nendstream endobj"), 0, std::nullopt,
-                               plain_context())
-                   .ok());
+  EXPECT_FALSE(
+      indirect_object(bytes("1 0 obj << /Length -1 >> stream\nx\nendstream endobj"), 0, std::nullopt, plain_context())
+          .ok());
 }
 
 TEST(IndirectObject, UnresolvedLengthKeepsStartPosition) {

@@ -61,12 +61,12 @@ TEST(PngPredictor, RejectsMalformedData) {
 
 TEST(PngPredictor, PaethPrefersLeftThenAbove) {
   EXPECT_EQ(paeth(9, 9, 9), 9);
-  EXPECT_EQ(paeth(10, 20, 10), 20);   // e = 20: above is exact
-  EXPECT_EQ(paeth(20, 10, 10), 20);   // e = 20: left is exact
-  EXPECT_EQ(paeth(10, 10, 0), 10);    // e = 20: a and b tie, a wins
-  EXPECT_EQ(paeth(20, 10, 30), 10);   // e = 0: b and c tie, b wins
-  EXPECT_EQ(paeth(10, 20, 15), 15);   // e = 15: upper left is exact
-  EXPECT_EQ(paeth(100, 0, 101), 0);   // e = -1: above is nearest
+  EXPECT_EQ(paeth(10, 20, 10), 20);  // e = 20: above is exact
+  EXPECT_EQ(paeth(20, 10, 10), 20);  // e = 20: left is exact
+  EXPECT_EQ(paeth(10, 10, 0), 10);   // e = 20: a and b tie, a wins
+  EXPECT_EQ(paeth(20, 10, 30), 10);  // e = 0: b and c tie, b wins
+  EXPECT_EQ(paeth(10, 20, 15), 15);  // e = 15: upper left is exact
+  EXPECT_EQ(paeth(100, 0, 101), 0);  // e = -1: above is nearest
 }
 
 }  // namespace

@@ -21,16 +21,9 @@ TEST(ObjectMarker, Forms) {
     bool marker;
   };
   const Case cases[] = {
-      {"12 0 obj", true},
-      {"12\t0\r\nobj<<", true},
-      {"12 0 obj1", false},
-      {"12 0 objx", false},
-      {"12 0obj", false},
-      {"12 65536 obj", false},
-      {"12 65535 obj", true},
-      {"4294967295 0 obj", true},
-      {"4294967296 0 obj", false},
-      {"00000000001 0 obj", false},  // eleven digits
+      {"12 0 obj", true},          {"12\t0\r\nobj<<", true},     {"12 0 obj1", false},   {"12 0 objx", false},
+      {"12 0obj", false},          {"12 65536 obj", false},      {"12 65535 obj", true}, {"4294967295 0 obj", true},
+      {"4294967296 0 obj", false}, {"00000000001 0 obj", false},  // eleven digits
       {"12\f0 obj", false},
   };
   for (const Case& c : cases) EXPECT_EQ(Reader::parse_object_marker(bytes(c.text)).has_value(), c.marker) << c.text;

@@ -78,8 +78,7 @@ TEST(Load, StartxrefNearMissIsRepaired) {
   const std::string good = PdfBuilder::simple_document(1);
   const std::uint64_t xref = startxref_of(good);
   LogCapture log;
-  auto doc = load(replace_once(good, "startxref\n" + std::to_string(xref),
-                               "startxref\n" + std::to_string(xref - 10)));
+  auto doc = load(replace_once(good, "startxref\n" + std::to_string(xref), "startxref\n" + std::to_string(xref - 10)));
   ASSERT_TRUE(doc.ok()) << doc.error().debug();
   EXPECT_EQ(doc.value().xref_start, xref);
   EXPECT_EQ(log.count_containing("Cross-reference offset " + std::to_string(xref - 10) +
@@ -94,8 +93,8 @@ TEST(Load, StartxrefKeywordIsNoSection) {
   const std::string good = PdfBuilder::simple_document(1);
   const std::size_t keyword = good.rfind("startxref");
   LogCapture log;
-  auto doc = load(replace_once(good, "startxref\n" + std::to_string(startxref_of(good)),
-                               "startxref\n" + std::to_string(keyword)));
+  auto doc = load(
+      replace_once(good, "startxref\n" + std::to_string(startxref_of(good)), "startxref\n" + std::to_string(keyword)));
   ASSERT_TRUE(doc.ok());
   EXPECT_EQ(doc.value().xref_start, 0u);
   EXPECT_EQ(log.count_containing("recovered by scanning for indirect objects"), 1u);
@@ -113,8 +112,8 @@ TEST(Load, LaterEofMarkerAndPrevChainWithNewerEntriesWinning) {
   const std::size_t second_xref = text.size();
   char entry[32];
   std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", update);
-  text += "xref\n3 1\n" + std::string(entry) + "trailer\n<< /Size 4 /Root 1 0 R /Prev " +
-          std::to_string(first_xref) + " >>\nstartxref\n" + std::to_string(second_xref) + "\n%%EOF\n";
+  text += "xref\n3 1\n" + std::string(entry) + "trailer\n<< /Size 4 /Root 1 0 R /Prev " + std::to_string(first_xref) +
+          " >>\nstartxref\n" + std::to_string(second_xref) + "\n%%EOF\n";
   auto doc = load(text);
   ASSERT_TRUE(doc.ok()) << doc.error().debug();
   EXPECT_EQ(doc.value().xref_start, second_xref);
@@ -217,10 +216,10 @@ TEST(Load, DamagedObjectIsSkippedWithError) {
 }
 
 // A file with a cross-reference stream (W [1 4 2]) listing the given rows.
-std::string xref_stream_file(const std::string& body, std::size_t xref_number,
-                             const std::vector<std::tuple<std::uint32_t, std::uint8_t, std::uint32_t, std::uint16_t>>&
-                                 rows,
-                             const std::string& extra_trailer) {
+std::string xref_stream_file(
+    const std::string& body, std::size_t xref_number,
+    const std::vector<std::tuple<std::uint32_t, std::uint8_t, std::uint32_t, std::uint16_t>>& rows,
+    const std::string& extra_trailer) {
   std::string text = body;
   const std::size_t xref_offset = text.size();
   std::string data;
@@ -247,8 +246,7 @@ TEST(Load, ObjectStreamsDecideMembersByTheTable) {
   const std::string header = "2 0 3 13 4 21 5 28 ";
   const std::size_t stream_offset = body.size();
   body += "10 0 obj\n<< /Type /ObjStm /N 4 /First " + std::to_string(header.size()) + " /Length " +
-          std::to_string(header.size() + members.size()) + " >>\nstream\n" + header + members +
-          "\nendstream\nendobj\n";
+          std::to_string(header.size() + members.size()) + " >>\nstream\n" + header + members + "\nendstream\nendobj\n";
   const std::string text = xref_stream_file(
       body, 20, {{2, 2, 10, 0}, {3, 0, 0, 0}, {5, 2, 11, 0}, {10, 1, static_cast<std::uint32_t>(stream_offset), 0}},
       "/Root 2 0 R");
@@ -283,8 +281,9 @@ TEST(Load, HybridFileReadsItsXrefStream) {
   std::snprintf(line[0], 32, "%010d 65535 f \n", 0);
   std::snprintf(line[1], 32, "%010zu 00000 n \n", catalog);
   std::snprintf(line[2], 32, "%010zu 00000 n \n", ostream);
-  text += std::string("xref\n0 2\n") + line[0] + line[1] + "10 1\n" + line[2] + "trailer\n<< /Size 12 /Root 1 0 R /XRefStm " +
-          std::to_string(stm_offset) + " >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+  text += std::string("xref\n0 2\n") + line[0] + line[1] + "10 1\n" + line[2] +
+          "trailer\n<< /Size 12 /Root 1 0 R /XRefStm " + std::to_string(stm_offset) + " >>\nstartxref\n" +
+          std::to_string(table) + "\n%%EOF\n";
   auto doc = load(text);
   ASSERT_TRUE(doc.ok()) << doc.error().debug();
   EXPECT_EQ(doc.value().get_pages().size(), 1u);

@@ -111,8 +111,19 @@ TEST(StreamDecoding, TextFilters) {
       {"ASCIIHexDecode", "48656C6C6F>", "Hello"},
       {"ASCIIHexDecode", "4>", "@"},
       {"ASCIIHexDecode", "48 65\n6c>ff", "Hel"},
-      {"RunLengthDecode", std::string("\x02" "abc" "\xFE" "x" "\x80", 7), "abcxxx"},
-      {"RunLengthDecode", std::string("\x05" "ab", 3), "ab"},
+      {"RunLengthDecode",
+       std::string("\x02"
+                   "abc"
+                   "\xFE"
+                   "x"
+                   "\x80",
+                   7),
+       "abcxxx"},
+      {"RunLengthDecode",
+       std::string("\x05"
+                   "ab",
+                   3),
+       "ab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.filter) + " " + c.input);

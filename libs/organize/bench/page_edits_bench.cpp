@@ -33,8 +33,7 @@ std::shared_ptr<const base::ByteVec> form_file(std::size_t pages) {
   cos::Object::Array fields;
   for (std::size_t i = 0; i < pages; ++i) {
     const std::string text = "0 0 1 rg 72 72 " + std::to_string(100 + i % 300) + " 100 re f";
-    const cos::ObjectId content =
-        doc.add_object(cos::Stream(cos::Dictionary(), base::to_vec(text))).value();
+    const cos::ObjectId content = doc.add_object(cos::Stream(cos::Dictionary(), base::to_vec(text))).value();
     const cos::ObjectId widget =
         doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name("Annot")},
                                                    {names::kSubtype, cos::Object::name(names::kWidget)},
@@ -107,9 +106,9 @@ void BM_DeleteVersusQpdf(benchmark::State& state) {
     if (!delete_pages(doc, odd).ok()) state.SkipWithError("delete failed");
     testkit::write_file(dir / "ours.pdf", doc.save(cos::SaveOptions::defaults()).value().bytes);
     const auto t1 = Clock::now();
-    const testkit::ProcessResult qpdf = testkit::run_tool(
-        {"qpdf", (dir / "in.pdf").string(), "--pages", (dir / "in.pdf").string(), "1-z:odd", "--",
-         (dir / "qpdf.pdf").string()});
+    const testkit::ProcessResult qpdf =
+        testkit::run_tool({"qpdf", (dir / "in.pdf").string(), "--pages", (dir / "in.pdf").string(), "1-z:odd", "--",
+                           (dir / "qpdf.pdf").string()});
     const auto t2 = Clock::now();
     if (!qpdf.ok()) state.SkipWithError(("qpdf: " + qpdf.describe()).c_str());
     ours_s += std::chrono::duration<double>(t1 - t0).count();

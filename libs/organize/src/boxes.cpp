@@ -54,8 +54,7 @@ base::Result<std::optional<cos::Rect>, Error> planned_rect(BoxKind kind, const B
     return std::optional<cos::Rect>(kind == BoxKind::MediaBox ? rect : rect.intersect(m));
   }
   if (const auto* g = std::get_if<BoxChange::Margins>(&change.value())) {
-    if (!finite({g->left, g->bottom, g->right, g->top}) || g->left < 0 || g->bottom < 0 || g->right < 0 ||
-        g->top < 0) {
+    if (!finite({g->left, g->bottom, g->right, g->top}) || g->left < 0 || g->bottom < 0 || g->right < 0 || g->top < 0) {
       return base::err(Error::invalid_box("margins must be zero or more"));
     }
     return std::optional<cos::Rect>(cos::Rect{m.x0 + g->left, m.y0 + g->bottom, m.x1 - g->right, m.y1 - g->top});

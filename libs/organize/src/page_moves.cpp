@@ -26,8 +26,7 @@ base::Status<Error> check_position(std::uint64_t position, std::uint64_t count) 
 
 }  // namespace
 
-base::Status<Error> rotate_pages(cos::Document& document, std::span<const std::uint64_t> indices,
-                                 std::int64_t angle) {
+base::Status<Error> rotate_pages(cos::Document& document, std::span<const std::uint64_t> indices, std::int64_t angle) {
   if (angle % 90 != 0) return base::err(Error::invalid("rotation must be a multiple of 90 degrees"));
   VL_TRY(const std::vector<PageEntry> pages, read_pages(document));
   VL_CHECK(check_page_indices(indices, pages.size()));
@@ -45,8 +44,7 @@ base::Status<Error> rotate_pages(cos::Document& document, std::span<const std::u
   return base::ok_status<Error>();
 }
 
-base::Status<Error> move_pages(cos::Document& document, std::span<const std::uint64_t> indices,
-                               std::uint64_t target) {
+base::Status<Error> move_pages(cos::Document& document, std::span<const std::uint64_t> indices, std::uint64_t target) {
   VL_TRY(std::vector<PageEntry> pages, read_pages(document));
   VL_CHECK(check_page_indices(indices, pages.size()));
   VL_CHECK(check_position(target, pages.size()));
@@ -66,8 +64,8 @@ base::Status<Error> move_pages(cos::Document& document, std::span<const std::uin
   return labels::detail::carry_labels(document, page_labels, order);
 }
 
-base::Result<cos::ObjectId, Error> insert_blank_page(cos::Document& document, std::uint64_t position,
-                                                     double width, double height) {
+base::Result<cos::ObjectId, Error> insert_blank_page(cos::Document& document, std::uint64_t position, double width,
+                                                     double height) {
   VL_TRY(std::vector<PageEntry> pages, read_pages(document));
   VL_CHECK(check_position(position, pages.size()));
   VL_TRY(const cos::ObjectId root, page_tree_root(document));

@@ -34,17 +34,21 @@ TEST(PageBoxes, EffectiveBoxesAsAViewerUsesThem) {
   };
   const R letter{0, 0, 612, 792};
   const Case cases[] = {
-      {"", "", {letter, letter, letter, letter, letter}},  // nothing anywhere
+      {"", "", {letter, letter, letter, letter, letter}},                        // nothing anywhere
       {"", "/CropBox [612 792 0 0]", {letter, letter, letter, letter, letter}},  // normalised
-      {"/MediaBox [0 0 612 792]", "/CropBox [-10 -10 300 300]",
+      {"/MediaBox [0 0 612 792]",
+       "/CropBox [-10 -10 300 300]",
        {letter, R{0, 0, 300, 300}, R{0, 0, 300, 300}, R{0, 0, 300, 300}, R{0, 0, 300, 300}}},
-      {"/TrimBox [10 10 20 20]", "", {letter, letter, letter, letter, letter}},  // trim is not inherited
+      {"/TrimBox [10 10 20 20]", "", {letter, letter, letter, letter, letter}},      // trim is not inherited
       {"", "/MediaBox [0 0 /x 612 792]", {letter, letter, letter, letter, letter}},  // the name is skipped
-      {"/MediaBox 9 0 R", "/BleedBox [5 5 300 90] /ArtBox [1 2 3]",
+      {"/MediaBox 9 0 R",
+       "/BleedBox [5 5 300 90] /ArtBox [1 2 3]",
        {R{0, 0, 200, 100}, R{0, 0, 200, 100}, R{5, 5, 200, 90}, R{0, 0, 200, 100}, R{0, 0, 200, 100}}},
-      {"/MediaBox [0 0 200 100]", "/MediaBox [0 0 1 (x)]",  // unreadable own box hides the ancestor's
+      {"/MediaBox [0 0 200 100]",
+       "/MediaBox [0 0 1 (x)]",  // unreadable own box hides the ancestor's
        {letter, letter, letter, letter, letter}},
-      {"", "/MediaBox [0 0 612 792] /TrimBox [700 0 800 100]",  // not checked: inverted
+      {"",
+       "/MediaBox [0 0 612 792] /TrimBox [700 0 800 100]",  // not checked: inverted
        {letter, letter, letter, R{700, 0, 612, 100}, letter}},
   };
   for (const Case& c : cases) {
@@ -78,10 +82,8 @@ TEST(SetPageBoxes, WritesRectanglesAndMargins) {
       {"removing an inherited crop box hides it", "/CropBox [1 1 100 100]", "", BoxKind::CropBox, BoxChange::Remove{},
        "[0 0 612 792]"},
       {"removing a crop box that is nowhere writes nothing", "", "", BoxKind::CropBox, BoxChange::Remove{}, "-"},
-      {"removing a trim box inherited only", "/TrimBox [1 1 100 100]", "", BoxKind::TrimBox, BoxChange::Remove{},
-       "-"},
-      {"removing the page's own bleed box", "", "/BleedBox [1 1 100 100]", BoxKind::BleedBox, BoxChange::Remove{},
-       "-"},
+      {"removing a trim box inherited only", "/TrimBox [1 1 100 100]", "", BoxKind::TrimBox, BoxChange::Remove{}, "-"},
+      {"removing the page's own bleed box", "", "/BleedBox [1 1 100 100]", BoxKind::BleedBox, BoxChange::Remove{}, "-"},
   };
   for (const Case& c : cases) {
     cos::Document doc = box_document(c.root, c.page);

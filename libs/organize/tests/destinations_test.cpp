@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "organize/page_edits.hpp"
 #include "organize/outline.hpp"
+#include "organize/page_edits.hpp"
 #include "test_document.hpp"
 
 namespace vl::organize {
@@ -59,19 +59,17 @@ TEST(RepairDestinations, JumpsToRemovedPagesGoOthersStay) {
        "<</S /GoTo/D [4 0 R /Fit]>>"},
       {"bookmark jumping to a removed name loses /A, keeps its title",
        "/Names << /Dests << /Names [(ch2) [4 0 R /Fit]] >> >>",
-       links + obj(10, "<< >>") + obj(21, "<< /Title (b) /Parent 20 0 R /A << /S /GoTo /D (ch2) >> >>"), 21, "A",
-       "-"},
+       links + obj(10, "<< >>") + obj(21, "<< /Title (b) /Parent 20 0 R /A << /S /GoTo /D (ch2) >> >>"), 21, "A", "-"},
       {"named destination in the catalog's /Dests goes", "/Dests << /a [4 0 R /Fit] /b [3 0 R /Fit] >>",
        bookmark + links + obj(10, "<< >>"), 1, "Dests", "<</b [3 0 R /Fit]>>"},
       {"a link by name to a removed /Dests entry goes", "/Dests 30 0 R",
-       bookmark + links + obj(10, "<< /Subtype /Link /Dest /a >>") + obj(30, "<< /a << /D [4 0 R /Fit] >> >>"),
-       10, "Dest", "-"},
+       bookmark + links + obj(10, "<< /Subtype /Link /Dest /a >>") + obj(30, "<< /a << /D [4 0 R /Fit] >> >>"), 10,
+       "Dest", "-"},
       {"a link by name to a kept destination stays", "/Dests 30 0 R",
-       bookmark + links + obj(10, "<< /Subtype /Link /Dest /b >>") + obj(30, "<< /a [4 0 R] /b [3 0 R] >>"), 10,
-       "Dest", "/b"},
+       bookmark + links + obj(10, "<< /Subtype /Link /Dest /b >>") + obj(30, "<< /a [4 0 R] /b [3 0 R] >>"), 10, "Dest",
+       "/b"},
       {"destination dictionary recognised in /Dests", "/Dests 30 0 R",
-       bookmark + links + obj(10, "<< >>") + obj(30, "<< /a << /D [4 0 R /Fit] >> /b [3 0 R] >>"), 30, "b",
-       "[3 0 R]"},
+       bookmark + links + obj(10, "<< >>") + obj(30, "<< /a << /D [4 0 R /Fit] >> /b [3 0 R] >>"), 30, "b", "[3 0 R]"},
       {"name tree leaf emptied keeps /Names and /Limits", "/Names << /Dests 31 0 R >>",
        bookmark + links + obj(10, "<< >>") + obj(31, "<< /Kids [32 0 R] >>") +
            obj(32, "<< /Limits [(a) (b)] /Names [(a) [4 0 R] (b) 33 0 R] >>") + obj(33, "<< /D [4 0 R /Fit] >>"),
@@ -119,14 +117,14 @@ TEST(RepairDestinations, DeepNameTreeAndLongOutlineAreWalkedWithoutRecursion) {
     objects += obj(n, "<< /Title (t) /First " + std::to_string(n + 1) + " 0 R /Dest [4 0 R] >>");
   }
   objects += obj(items + kDepth, "<< /Title (last) >>");
-  cos::Document doc = load_objects(
-      obj(1, "<< /Type /Catalog /Pages 2 0 R /Names << /Dests 100 0 R >> /Outlines 20 0 R >>") +
-      obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>") + obj(3, "<< /Type /Page >>") + obj(4, "<< /Type /Page >>") +
-      obj(20, "<< /First " + std::to_string(items) + " 0 R >>") + objects);
+  cos::Document doc =
+      load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R /Names << /Dests 100 0 R >> /Outlines 20 0 R >>") +
+                   obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>") + obj(3, "<< /Type /Page >>") +
+                   obj(4, "<< /Type /Page >>") + obj(20, "<< /First " + std::to_string(items) + " 0 R >>") + objects);
   EXPECT_EQ(outline::all_item_ids(doc).size(), static_cast<std::size_t>(kDepth + 1));
   ASSERT_TRUE(delete_pages(doc, Indices{1}).ok());
   EXPECT_EQ(entry(doc, 100, "Names"), "[]");
-  EXPECT_EQ(entry(doc, 132, "Names"), "[]");            // depth 32: still read
+  EXPECT_EQ(entry(doc, 132, "Names"), "[]");               // depth 32: still read
   EXPECT_EQ(entry(doc, 133, "Names"), "[(n33) [4 0 R]]");  // deeper: left out
   EXPECT_EQ(entry(doc, items, "Dest"), "-");
   EXPECT_EQ(entry(doc, items + kDepth - 1, "Dest"), "-");

@@ -28,7 +28,7 @@ TEST(InfoText, ReadsTextStringsOnly) {
       {"<< /Title 11 0 R >>", "Referenced"},  // followed
       {"<< /Title 5 >>", std::nullopt},
       {"<< /Author (x) >>", std::nullopt},
-      {"12 0 R", std::nullopt},               // not a dictionary
+      {"12 0 R", std::nullopt},  // not a dictionary
       {"", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -44,7 +44,8 @@ TEST(InfoText, SetsTrimmedTextOrRemoves) {
   ASSERT_TRUE(set_info_text(doc, "Author", " \t ").ok());
   // Non-ASCII text as UTF-16BE with its mark, appended after the entries kept.
   EXPECT_EQ(testkit::to_hex(doc.object(10)->as_dict()->get("Title")->as_string()->bytes),
-            "feff005200e90073007500" "6d00e9");
+            "feff005200e90073007500"
+            "6d00e9");
   std::string keys;
   for (const auto& [key, value] : *doc.object(10)->as_dict()) keys += std::string(key.begin(), key.end()) + " ";
   EXPECT_EQ(keys, "Producer Title ");

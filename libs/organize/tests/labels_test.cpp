@@ -32,12 +32,12 @@ TEST(LabelNumbers, NumberTextOfEachStyle) {
     std::string text;
   };
   const Case cases[] = {
-      {S::UpperAlpha, 28, "BB"},             // letters repeat: no AB
+      {S::UpperAlpha, 28, "BB"},  // letters repeat: no AB
       {S::LowerAlpha, 27, "aa"},
       {S::LowerAlpha, 26, "z"},
       {S::LowerAlpha, 53, "aaa"},
-      {S::LowerAlpha, 0, "a"},               // 0 taken as 1
-      {S::LowerRoman, 4000, "mmmm"},         // every thousand one m
+      {S::LowerAlpha, 0, "a"},        // 0 taken as 1
+      {S::LowerRoman, 4000, "mmmm"},  // every thousand one m
       {S::UpperRoman, 1999, "MCMXCIX"},
       {S::LowerRoman, 0, ""},
       {S::Decimal, 7, "7"},
@@ -72,9 +72,9 @@ TEST(LabelNumbers, WidestRomanNumeralWithoutWalkingEveryNumber) {
     std::uint64_t width;
   };
   const Case cases[] = {
-      {1, 10, 4},              // viii
-      {1, 4000, 15},           // 3888: mmmdccclxxxviii
-      {3999, 4000, 9},         // mmmcmxcix, mmmm
+      {1, 10, 4},                      // viii
+      {1, 4000, 15},                   // 3888: mmmdccclxxxviii
+      {3999, 4000, 9},                 // mmmcmxcix, mmmm
       {1, 4294967295u, 4294967 + 11},  // 4294966888 ends in 888 in the block before last's
   };
   for (const Case& c : cases) {
@@ -115,10 +115,11 @@ TEST(WritePageLabels, RefusedListsLeaveTheDocumentAlone) {
   const Case cases[] = {
       {{{"", 3, 1, S::Decimal}, {"", 3, 2, S::LowerRoman}}, "range start pages must be unique"},
       {{{"", 0, 0, S::Decimal}}, "range starts and first numbers must be valid positive PDF integers"},
-      {{{"", 9223372036854775808ULL, 1, S::Decimal}}, "range starts and first numbers must be valid positive PDF integers"},
+      {{{"", 9223372036854775808ULL, 1, S::Decimal}},
+       "range starts and first numbers must be valid positive PDF integers"},
       {{{std::string(1025, 'x'), 0, 1, S::None}}, "a prefix exceeds 1024 UTF-8 bytes"},
       {{{std::string(1024, 'x'), 0, 1, S::Decimal}}, "a label exceeds 1024 UTF-8 bytes"},
-      {{{"", 0, 4294967290u, S::Decimal}}, "a page number overflows"},   // runs past 2^32-1 by page 9
+      {{{"", 0, 4294967290u, S::Decimal}}, "a page number overflows"},  // runs past 2^32-1 by page 9
       {{{std::string(1022, 'x'), 0, 95, S::Decimal}}, "a label exceeds 1024 UTF-8 bytes"},  // 104 needs 3 digits
       {std::vector<LabelRange>(200000, LabelRange{}), "the number tree has too many entries"},
   };
@@ -155,21 +156,29 @@ TEST(ReadPageLabels, LenientWithJunkStrictWithLimits) {
     std::vector<LabelRange> ranges;
   };
   const Case cases[] = {
-      {"later duplicate start wins", "<< /Nums [2 << /S /A >> 0 << /S /D >> 2 << /S /r >>] >>", "",
+      {"later duplicate start wins",
+       "<< /Nums [2 << /S /A >> 0 << /S /D >> 2 << /S /r >>] >>",
+       "",
        {{"", 0, 1, S::Decimal}, {"", 2, 1, S::LowerRoman}}},
       {"odd element ignored, bad keys skipped, 3.0 counts",
-       "<< /Nums [-1 << /S /A >> 2.5 << /S /A >> 3.0 << /S /a /St 0 >> 7] >>", "", {{"", 3, 1, S::LowerAlpha}}},
-      {"unknown style reads as none, negative first as 1", "<< /Nums [0 << /S /Dx /St -7 /P (p) >>] >>", "",
+       "<< /Nums [-1 << /S /A >> 2.5 << /S /A >> 3.0 << /S /a /St 0 >> 7] >>",
+       "",
+       {{"", 3, 1, S::LowerAlpha}}},
+      {"unknown style reads as none, negative first as 1",
+       "<< /Nums [0 << /S /Dx /St -7 /P (p) >>] >>",
+       "",
        {{"p", 0, 1, S::None}}},
-      {"unnumbered first number capped", "<< /Nums [0 << /St 4294967296 >>] >>", "",
-       {{"", 0, 4294967295u, S::None}}},
-      {"kids, references and chains followed", "10 0 R",
+      {"unnumbered first number capped", "<< /Nums [0 << /St 4294967296 >>] >>", "", {{"", 0, 4294967295u, S::None}}},
+      {"kids, references and chains followed",
+       "10 0 R",
        obj(10, "<< /Kids [11 0 R << /Nums 13 0 R >>] >>") + obj(11, "<< /Nums [0 12 0 R] >>") +
            obj(12, "<< /S /R /P 14 0 R >>") + obj(13, "[5 << /S /D >>]") + obj(14, "15 0 R") + obj(15, "(A-)"),
        {{"A-", 0, 1, S::UpperRoman}, {"", 5, 1, S::Decimal}}},
       {"junk nodes passed over", "<< /Kids [(x) 10 0 R] /Nums 5 >>", obj(10, "<< /Nums [0 (label)] >>"), {}},
       {"a chain of 33 nodes reads", "10 0 R", "", {{"", 32, 1, S::Decimal}}},
-      {"a prefix of 2050 raw bytes reads", "<< /Nums [0 << /P " + utf16_hex(1024, "0041") + " >>] >>", "",
+      {"a prefix of 2050 raw bytes reads",
+       "<< /Nums [0 << /P " + utf16_hex(1024, "0041") + " >>] >>",
+       "",
        {{std::string(1024, 'A'), 0, 1, S::None}}},
   };
   for (const Case& c : cases) {
@@ -257,7 +266,8 @@ TEST(SetPageLabels, LabelsARunAndKeepsTheRest) {
   EXPECT_EQ(labels_of(doc),
             (std::vector<std::string>{"i", "ii", "iii", "iv", "App-A", "App-B", "App-C", "App-D", "App-E", "App-F"}));
   ASSERT_TRUE(set_page_labels(doc, 2, 5, S::Decimal, "", 0).ok());  // 0 stored as 1
-  EXPECT_EQ(labels_of(doc), (std::vector<std::string>{"i", "ii", "1", "2", "3", "4", "App-C", "App-D", "App-E", "App-F"}));
+  EXPECT_EQ(labels_of(doc),
+            (std::vector<std::string>{"i", "ii", "1", "2", "3", "4", "App-C", "App-D", "App-E", "App-F"}));
 
   ASSERT_TRUE(set_page_labels(doc, 0, 9, S::Decimal, "", 1).ok());  // only the default left: removed
   EXPECT_EQ(entry(doc, 1, "PageLabels"), "-");

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "organize/outline.hpp"
-#include "testkit/hex.hpp"
 #include "outline_support.hpp"
+#include "testkit/hex.hpp"
 
 namespace vl::organize::outline {
 namespace {
@@ -74,18 +74,28 @@ TEST(EditOutline, RefusedEditsWriteNothing) {
        Error::page_out_of_range(7)},
       {"no such parent", [&](cos::Document& d) { return status(add_item(d, {4}, 0, "x", 0)); },
        OutlineError::NoBookmark{{4}}},
-      {"no such bookmark", [&](cos::Document& d) { return delete_item(d, {0, 2}); }, OutlineError::NoBookmark{{0, 2}}},
+      {"no such bookmark",
+       [&](cos::Document& d) {
+         return delete_item(d, {0, 2});
+       },
+       OutlineError::NoBookmark{{0, 2}}},
       {"the empty path", [&](cos::Document& d) { return rename_item(d, {}, "x"); }, OutlineError::NoBookmark{{}}},
       {"move into itself", [&](cos::Document& d) { return status(move_item(d, {0}, {0}, 0)); },
        OutlineError::MovedIntoItself{}},
-      {"move below itself", [&](cos::Document& d) { return status(move_item(d, {1}, {1, 1}, 0)); },
+      {"move below itself",
+       [&](cos::Document& d) {
+         return status(move_item(d, {1}, {1, 1}, 0));
+       },
        OutlineError::MovedIntoItself{}},
       {"move the root", [&](cos::Document& d) { return status(move_item(d, {}, {2}, 0)); },
        OutlineError::MovedIntoItself{}},
       // The new parent is looked up before the bookmark leaves its place.
       {"move under a parent that is not there", [&](cos::Document& d) { return status(move_item(d, {0}, {7}, 0)); },
        OutlineError::NoBookmark{{6}}},
-      {"move under a child position past the end", [&](cos::Document& d) { return status(move_item(d, {1, 0}, {1, 5}, 0)); },
+      {"move under a child position past the end",
+       [&](cos::Document& d) {
+         return status(move_item(d, {1, 0}, {1, 5}, 0));
+       },
        OutlineError::NoBookmark{{1, 4}}},
   };
   for (const Case& c : cases) {
@@ -106,9 +116,9 @@ TEST(EditOutline, DeleteAndRename) {
   };
   const Case cases[] = {
       {"a b c", {0}, "{2}[b c]"},
-      {"a+(x y) b c", {0}, "{2}[b c]"},      // the count drops by 1 plus the visible descendants
+      {"a+(x y) b c", {0}, "{2}[b c]"},  // the count drops by 1 plus the visible descendants
       {"a b+(c d) e", {1, 1}, "{4}[a b{1}[c] e]"},
-      {"a", {0}, ""},                        // the root keeps only its type
+      {"a", {0}, ""},  // the root keeps only its type
   };
   for (const Case& c : cases) {
     cos::Document doc = test::outline_document(c.outline);
@@ -135,9 +145,9 @@ TEST(EditOutline, MoveItem) {
     const char* shape;
   };
   const Case cases[] = {
-      {"a b c d", {0}, {}, 2, {2}, "{4}[b c a d]"},              // position after the removal
+      {"a b c d", {0}, {}, 2, {2}, "{4}[b c a d]"},  // position after the removal
       {"a b c", {1}, {}, 0, {0}, "{3}[b a c]"},
-      {"a b c+(x)", {0}, {2}, 0, {1, 0}, "{4}[b c{2}[a x]]"},     // parent path corrected for the removal
+      {"a b c+(x)", {0}, {2}, 0, {1, 0}, "{4}[b c{2}[a x]]"},           // parent path corrected for the removal
       {"a+(x y) b c", {0}, {2}, 9, {1, 0}, "{2}[b c{-3}[a{2}[x y]]]"},  // the subtree moves along; c stays closed
       {"a+(x y) b", {0, 1}, {}, 0, {0}, "{4}[y a{1}[x] b]"},
       {"a+(x y) b", {0, 0}, {0}, 1, {0, 1}, "{4}[a{2}[y x] b]"},  // within one parent
@@ -159,10 +169,10 @@ TEST(EditOutline, SetItemPageKeepsAValidView) {
   };
   const Case cases[] = {
       {"/Dest [4 0 R /FitH 700]", "[7 0 R /FitH 700]"},
-      {"/A << /S /URI /URI (http://x) >>", "[7 0 R /XYZ null null null]"},        // the link gives way
+      {"/A << /S /URI /URI (http://x) >>", "[7 0 R /XYZ null null null]"},  // the link gives way
       {"/A << /S /GoTo /D [4 0 R /FitR 1 2 3 4] >>", "[7 0 R /FitR 1 2 3 4]"},
-      {"/Dest [4 0 R /XYZ 0 0]", "[7 0 R /XYZ null null null]"},                  // four elements: no view
-      {"/Dest (n)", "[7 0 R /Fit]"},                                              // through a name
+      {"/Dest [4 0 R /XYZ 0 0]", "[7 0 R /XYZ null null null]"},  // four elements: no view
+      {"/Dest (n)", "[7 0 R /Fit]"},                              // through a name
       {"", "[7 0 R /XYZ null null null]"},
   };
   for (const Case& c : cases) {
@@ -179,12 +189,13 @@ TEST(EditOutline, SetItemPageKeepsAValidView) {
 TEST(EditOutline, RecountRepairsCountsAndLoops) {
   // A closed item whose open children have children; siblings whose last
   // points back to the first; a root count that is wrong.
-  cos::Document doc = load_objects(
-      test::pages_objects(1, "/Outlines 20 0 R") + obj(20, "<< /First 21 0 R /Last 22 0 R /Count 99 >>") +
-      obj(21, "<< /Title (a) /Parent 20 0 R /Next 22 0 R /First 23 0 R /Last 23 0 R /Count -1 >>") +
-      obj(22, "<< /Title (b) /Parent 20 0 R /Prev 21 0 R /Next 21 0 R >>") +
-      obj(23, "<< /Title (c) /Parent 21 0 R /First 24 0 R /Last 25 0 R /Count 2 >>") +
-      obj(24, "<< /Title (d) /Parent 23 0 R /Next 25 0 R >>") + obj(25, "<< /Title (e) /Parent 23 0 R /Prev 24 0 R >>"));
+  cos::Document doc =
+      load_objects(test::pages_objects(1, "/Outlines 20 0 R") + obj(20, "<< /First 21 0 R /Last 22 0 R /Count 99 >>") +
+                   obj(21, "<< /Title (a) /Parent 20 0 R /Next 22 0 R /First 23 0 R /Last 23 0 R /Count -1 >>") +
+                   obj(22, "<< /Title (b) /Parent 20 0 R /Prev 21 0 R /Next 21 0 R >>") +
+                   obj(23, "<< /Title (c) /Parent 21 0 R /First 24 0 R /Last 25 0 R /Count 2 >>") +
+                   obj(24, "<< /Title (d) /Parent 23 0 R /Next 25 0 R >>") +
+                   obj(25, "<< /Title (e) /Parent 23 0 R /Prev 24 0 R >>"));
   ASSERT_TRUE(add_item(doc, {}, 2, "f", 0).ok());
   EXPECT_EQ(outline_shape(doc), "{3}[a{-3}[c{2}[d e]] b f]");
   EXPECT_EQ(entry(doc, 22, "Next"), entry(doc, 20, "Last"));
@@ -201,9 +212,11 @@ TEST(ItemsFromHeadings, NestedByLevelBeforeTheExistingBookmarks) {
        {{"A", 0, std::nullopt, 1}, {"B", 1, std::nullopt, 2}, {"C", 1, std::nullopt, 2}, {"D", 2, std::nullopt, 1}},
        "{8}[Untitled{4}[A{2}[B C] D] old1 old2{1}[k]]"},
       {"a first heading of level 2 is not nested",
-       {{"X", 0, std::nullopt, 2}, {"Y", 0, std::nullopt, 1}}, "{6}[Untitled{2}[X Y] old1 old2{1}[k]]"},
+       {{"X", 0, std::nullopt, 2}, {"Y", 0, std::nullopt, 1}},
+       "{6}[Untitled{2}[X Y] old1 old2{1}[k]]"},
       {"a jump from level 1 to 3 nests directly",
-       {{"A", 0, std::nullopt, 1}, {"B", 0, std::nullopt, 3}}, "{6}[Untitled{2}[A{1}[B]] old1 old2{1}[k]]"},
+       {{"A", 0, std::nullopt, 1}, {"B", 0, std::nullopt, 3}},
+       "{6}[Untitled{2}[A{1}[B]] old1 old2{1}[k]]"},
       {"an empty text gives an empty title", {{"", 0, std::nullopt, 1}}, "{5}[Untitled{1}[] old1 old2{1}[k]]"},
   };
   for (const Case& c : cases) {

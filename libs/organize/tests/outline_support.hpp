@@ -81,8 +81,7 @@ inline std::string outline_objects(const std::string& description) {
 
 // A document of `pages` pages (objects 3, 4, ...) whose outline is the one
 // described.
-inline cos::Document outline_document(const std::string& description, int pages = 3,
-                                      const std::string& more = "") {
+inline cos::Document outline_document(const std::string& description, int pages = 3, const std::string& more = "") {
   return load_objects(pages_objects(pages, "/Outlines 20 0 R") + outline_objects(description) + more);
 }
 

@@ -24,10 +24,10 @@ TEST(DeletePages, RemovesThePagesAndRewritesTheTreeFlat) {
     std::vector<std::uint32_t> remaining;  // page objects 3, 4, 5
   };
   const Case cases[] = {
-      {{0, 2}, {4}},        // two of three
-      {{1, 1}, {3, 5}},     // a repeat has no extra effect
-      {{2, 0}, {4}},        // any order
-      {{}, {3, 4, 5}},      // nothing removed, still rewritten flat
+      {{0, 2}, {4}},     // two of three
+      {{1, 1}, {3, 5}},  // a repeat has no extra effect
+      {{2, 0}, {4}},     // any order
+      {{}, {3, 4, 5}},   // nothing removed, still rewritten flat
   };
   for (const Case& c : cases) {
     cos::Document doc = test::pages_document(3);
@@ -104,15 +104,15 @@ TEST(DeletePages, WidgetsOfRemovedPagesLeaveTheFieldTree) {
            obj(20, "<< /Fields [10 0 R] >>"),
        20, "Fields", "[]"},
       {"an AcroForm in the catalog is updated in the catalog", "/AcroForm << /Fields [10 0 R 12 0 R] /DA (x) >>",
-       obj(10, "<< /Subtype /Widget >>") + obj(11, "<< >>") + obj(12, "<< /Subtype /Widget >>"),
-       1, "AcroForm", "<</Fields [12 0 R]/DA (x)>>"},
+       obj(10, "<< /Subtype /Widget >>") + obj(11, "<< >>") + obj(12, "<< /Subtype /Widget >>"), 1, "AcroForm",
+       "<</Fields [12 0 R]/DA (x)>>"},
       {"/Fields given by reference becomes a direct array", form,
        obj(10, "<< /Subtype /Widget >>") + obj(11, "<< >>") + obj(12, "<< >>") + obj(20, "<< /Fields 21 0 R >>") +
            obj(21, "[12 0 R 10 0 R]"),
        20, "Fields", "[12 0 R]"},
       {"a widget written into /Annots directly is no field's kid", form,
-       obj(10, "<< /Subtype /Text >>") + obj(11, "<< >>") + obj(12, "<< >>") + obj(20, "<< /Fields [10 0 R] >>"),
-       20, "Fields", "[10 0 R]"},
+       obj(10, "<< /Subtype /Text >>") + obj(11, "<< >>") + obj(12, "<< >>") + obj(20, "<< /Fields [10 0 R] >>"), 20,
+       "Fields", "[10 0 R]"},
   };
   for (const Case& c : cases) {
     cos::Document doc = form_document(c.catalog_form, c.objects);
@@ -152,29 +152,29 @@ TEST(RemoveWidgetFields, ThousandsOfWidgetsLeaveOneFieldsArray) {
 
 TEST(RotatePages, AddsTheAngleToTheEffectiveRotation) {
   struct Case {
-    const char* page;     // page 3's own entries
-    const char* parent;   // the root's entries
+    const char* page;    // page 3's own entries
+    const char* parent;  // the root's entries
     Indices indices;
     std::int64_t angle;
-    const char* rotate;   // page 3's /Rotate afterwards
+    const char* rotate;  // page 3's /Rotate afterwards
   };
   const Case cases[] = {
-      {"", "/Rotate 90", {0}, 180, "270"},             // inherited, written on the page
+      {"", "/Rotate 90", {0}, 180, "270"},  // inherited, written on the page
       {"", "", {0}, -270, "90"},
-      {"/Rotate 450", "", {0}, 90, "180"},             // the current value used unreduced
+      {"/Rotate 450", "", {0}, 90, "180"},  // the current value used unreduced
       {"/Rotate 270", "", {0}, 90, "0"},
-      {"/Rotate 0", "", {0, 0}, 90, "180"},            // repeats turn again
-      {"/Rotate 90", "", {0}, 360, "90"},              // written also when unchanged
+      {"/Rotate 0", "", {0, 0}, 90, "180"},  // repeats turn again
+      {"/Rotate 90", "", {0}, 360, "90"},    // written also when unchanged
       {"", "/Rotate 90", {0}, 0, "90"},
-      {"/Rotate 90.0", "", {0}, -90, "0"},             // a whole real counts
-      {"/Rotate (x)", "/Rotate 180", {0}, 90, "90"},   // an unreadable own value hides the ancestor's
+      {"/Rotate 90.0", "", {0}, -90, "0"},            // a whole real counts
+      {"/Rotate (x)", "/Rotate 180", {0}, 90, "90"},  // an unreadable own value hides the ancestor's
       {"/Rotate 9223372036854775807", "", {0}, 9223372036854775800, "7"},  // no overflow
   };
   for (const Case& c : cases) {
-    cos::Document doc = load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-                                     obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] " + std::string(c.parent) + " >>") +
-                                     obj(3, "<< /Type /Page " + std::string(c.page) + " >>") +
-                                     obj(4, "<< /Type /Page >>"));
+    cos::Document doc =
+        load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                     obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] " + std::string(c.parent) + " >>") +
+                     obj(3, "<< /Type /Page " + std::string(c.page) + " >>") + obj(4, "<< /Type /Page >>"));
     ASSERT_TRUE(rotate_pages(doc, c.indices, c.angle).ok()) << c.page << " " << c.angle;
     EXPECT_EQ(entry(doc, 3, "Rotate"), c.rotate) << c.page << " " << c.parent << " " << c.angle;
     EXPECT_EQ(entry(doc, 4, "Rotate"), "-");
@@ -265,8 +265,7 @@ TEST(InsertBlankPage, NewPageAtThePositionOrLast) {
     cos::Document doc = test::pages_document(3);
     const auto added = insert_blank_page(doc, c.position, 595.28, 841.89);
     ASSERT_TRUE(added.ok());
-    EXPECT_EQ(text_of(doc, added->number),
-              "<</Type /Page/Parent 2 0 R/MediaBox [0 0 595.28 841.89]/Resources <<>>>>");
+    EXPECT_EQ(text_of(doc, added->number), "<</Type /Page/Parent 2 0 R/MediaBox [0 0 595.28 841.89]/Resources <<>>>>");
     const std::vector<std::uint32_t> order = page_numbers(doc);
     ASSERT_EQ(order.size(), 4u);
     EXPECT_EQ(order[c.index], added->number);

@@ -28,12 +28,18 @@ TEST(PageList, NoPageTreeIsAnErrorAnUnreadableRootAnEmptyList) {
       {"no /Root", [](cos::Document& d) { d.trailer_mut().remove("Root"); }, true},
       {"/Pages a direct dictionary",
        [](cos::Document& d) {
-         d.set_object(1, 0, cos::Dictionary::from_iter({{"Pages", cos::Dictionary::from_iter({{"Kids", cos::Object::Array{}}})}}));
+         d.set_object(
+             1, 0,
+             cos::Dictionary::from_iter({{"Pages", cos::Dictionary::from_iter({{"Kids", cos::Object::Array{}}})}}));
        },
        true},
       {"catalog not a dictionary", [](cos::Document& d) { d.set_object(1, 0, cos::Object(5)); }, true},
       {"root not a dictionary", [](cos::Document& d) { d.set_object(2, 0, cos::Object(5)); }, false},
-      {"root without /Kids", [](cos::Document& d) { d.set_object(2, 0, cos::Dictionary::from_iter({{"Type", cos::Object::name("Pages")}})); }, false},
+      {"root without /Kids",
+       [](cos::Document& d) {
+         d.set_object(2, 0, cos::Dictionary::from_iter({{"Type", cos::Object::name("Pages")}}));
+       },
+       false},
   };
   for (const Case& c : cases) {
     cos::Document doc = test::pages_document(2);
@@ -58,8 +64,7 @@ TEST(PageList, InheritedAttributesComeFromTheNearestNode) {
       obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
       obj(2, "<< /Type /Pages /Kids [3 0 R] /Rotate 90 /MediaBox [0 0 10 10] /Resources 9 0 R >>") +
       obj(3, "<< /Type /Pages /Kids [4 0 R 5 0 R] /MediaBox [0 0 20 20] >>") +
-      obj(4, "<< /Type /Page /CropBox [1 1 5 5] >>") + obj(5, "<< /Type /Page /Rotate 180 >>") +
-      obj(9, "<< >>"));
+      obj(4, "<< /Type /Page /CropBox [1 1 5 5] >>") + obj(5, "<< /Type /Page /Rotate 180 >>") + obj(9, "<< >>"));
   const auto pages = read_pages(doc);
   ASSERT_TRUE(pages.ok());
   ASSERT_EQ(pages->size(), 2u);
@@ -72,10 +77,10 @@ TEST(PageList, InheritedAttributesComeFromTheNearestNode) {
 TEST(PageList, HostileTreesAreWalkedOnce) {
   // A /Kids array that lists an ancestor, a page twice, a direct dictionary
   // and a number: each node taken once, no error.
-  const cos::Document doc = load_objects(
-      obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-      obj(2, "<< /Type /Pages /Kids [3 0 R 3 0 R << /Type /Page >> 7 4 0 R] >>") + obj(3, "<< /Type /Page >>") +
-      obj(4, "<< /Kids [2 0 R 5 0 R 3 0 R] >>") + obj(5, "<< >>"));
+  const cos::Document doc =
+      load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                   obj(2, "<< /Type /Pages /Kids [3 0 R 3 0 R << /Type /Page >> 7 4 0 R] >>") +
+                   obj(3, "<< /Type /Page >>") + obj(4, "<< /Kids [2 0 R 5 0 R 3 0 R] >>") + obj(5, "<< >>"));
   EXPECT_EQ(page_numbers(doc), (std::vector<std::uint32_t>{3, 5}));
 }
 
@@ -92,11 +97,11 @@ TEST(PageList, IndexCheckNamesTheFirstIndexOutOfRange) {
 TEST(PageTreeWriter, FlattensWithCopiedAttributes) {
   // Pages A (4) and B (5) under an intermediate node with a MediaBox,
   // written as [B, A].
-  cos::Document doc = load_objects(
-      obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-      obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 2 /Rotate 90 /Parent 8 0 R >>") +
-      obj(3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 400] >>") +
-      obj(4, "<< /Type /Page /Parent 3 0 R >>") + obj(5, "<< /Type /Page /Parent 3 0 R /Rotate 0 >>"));
+  cos::Document doc =
+      load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                   obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 2 /Rotate 90 /Parent 8 0 R >>") +
+                   obj(3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 400] >>") +
+                   obj(4, "<< /Type /Page /Parent 3 0 R >>") + obj(5, "<< /Type /Page /Parent 3 0 R /Rotate 0 >>"));
   auto pages = read_pages(doc);
   ASSERT_TRUE(pages.ok());
   std::swap((*pages)[0], (*pages)[1]);
@@ -115,18 +120,16 @@ TEST(PageRotation, EffectiveRotateReducedInto0To359) {
     int degrees;
   };
   const Case cases[] = {
-      {"/Rotate -90", 270},   // Euclidean remainder
-      {"/Rotate 90.0", 90},   // a whole real
-      {"/Rotate 45", 45},     // not rounded to a multiple of 90
-      {"/Rotate 450", 90},
-      {"/Rotate 90.5", 0},    // not a whole number
-      {"/Rotate /R", 0},
-      {"", 0},
+      {"/Rotate -90", 270},                       // Euclidean remainder
+      {"/Rotate 90.0", 90},                       // a whole real
+      {"/Rotate 45", 45},                         // not rounded to a multiple of 90
+      {"/Rotate 450", 90},  {"/Rotate 90.5", 0},  // not a whole number
+      {"/Rotate /R", 0},    {"", 0},
   };
   for (const Case& c : cases) {
-    const cos::Document doc = load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-                                           obj(2, "<< /Type /Pages /Kids [3 0 R] >>") +
-                                           obj(3, "<< /Type /Page " + std::string(c.rotate) + " >>"));
+    const cos::Document doc =
+        load_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [3 0 R] >>") +
+                     obj(3, "<< /Type /Page " + std::string(c.rotate) + " >>"));
     EXPECT_EQ(page_rotation(doc, 0).value_or(-1), c.degrees) << c.rotate;
   }
   const cos::Document doc = test::pages_document(1);
@@ -144,7 +147,9 @@ TEST(PageSelection, ResolvesToCoveringRanges) {
       {10, PageSelection::Every{3}, {R{0, 3}, R{3, 6}, R{6, 9}, R{9, 10}}},
       {10, PageSelection::At{{7, 3, 3, 0, 12}}, {R{0, 3}, R{3, 7}, R{7, 10}}},  // sorted, repeats and ends dropped
       {10, PageSelection::Every{20}, {R{0, 10}}},
-      {10, PageSelection::Every{0}, {R{0, 1}, R{1, 2}, R{2, 3}, R{3, 4}, R{4, 5}, R{5, 6}, R{6, 7}, R{7, 8}, R{8, 9}, R{9, 10}}},
+      {10,
+       PageSelection::Every{0},
+       {R{0, 1}, R{1, 2}, R{2, 3}, R{3, 4}, R{4, 5}, R{5, 6}, R{6, 7}, R{7, 8}, R{8, 9}, R{9, 10}}},
       {0, PageSelection::Every{3}, {}},
       {5, PageSelection::At{{}}, {R{0, 5}}},
   };

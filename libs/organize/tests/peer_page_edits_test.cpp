@@ -50,16 +50,30 @@ std::vector<std::string> select_pages(const Indices& pages) {
 
 const EditCase kCases[] = {
     {"TracemonkeyDelete", "pdfjs__tracemonkey.pdf",
-     [](cos::Document& d, std::uint64_t) { return delete_pages(d, Indices{13, 0, 5}); },
-     [](std::uint64_t n) { return select_pages(all_but(n, {0, 5, 13})); },
-     [](std::uint64_t n) { return all_but(n, {0, 5, 13}); }},
+     [](cos::Document& d, std::uint64_t) {
+       return delete_pages(d, Indices{13, 0, 5});
+     },
+     [](std::uint64_t n) {
+       return select_pages(all_but(n, {0, 5, 13}));
+     },
+     [](std::uint64_t n) {
+       return all_but(n, {0, 5, 13});
+     }},
     {"TracemonkeyMove", "pdfjs__tracemonkey.pdf",
-     [](cos::Document& d, std::uint64_t) { return move_pages(d, Indices{3, 0}, 1); },
-     [](std::uint64_t) { return select_pages({1, 0, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}); },
+     [](cos::Document& d, std::uint64_t) {
+       return move_pages(d, Indices{3, 0}, 1);
+     },
+     [](std::uint64_t) {
+       return select_pages({1, 0, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+     },
      [](std::uint64_t) { return Indices{1, 0, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}; }},
     {"TracemonkeyRotate", "pdfjs__tracemonkey.pdf",
-     [](cos::Document& d, std::uint64_t) { return rotate_pages(d, Indices{1, 13, 1}, -90); },
-     [](std::uint64_t) { return std::vector<std::string>{"IN", "OUT", "--rotate=180:2", "--rotate=-90:14"}; },
+     [](cos::Document& d, std::uint64_t) {
+       return rotate_pages(d, Indices{1, 13, 1}, -90);
+     },
+     [](std::uint64_t) {
+       return std::vector<std::string>{"IN", "OUT", "--rotate=180:2", "--rotate=-90:14"};
+     },
      nullptr},
     {"FreecultureDelete", "pdfjs__freeculture.pdf",
      [](cos::Document& d, std::uint64_t n) {
@@ -95,7 +109,10 @@ const EditCase kCases[] = {
        std::iota(all.begin(), all.end(), 0);
        return rotate_pages(d, all, 90);
      },
-     [](std::uint64_t) { return std::vector<std::string>{"IN", "OUT", "--rotate=+90"}; }, nullptr},
+     [](std::uint64_t) {
+       return std::vector<std::string>{"IN", "OUT", "--rotate=+90"};
+     },
+     nullptr},
 };
 
 class PageEditsAgainstQpdf : public ::testing::TestWithParam<EditCase> {};

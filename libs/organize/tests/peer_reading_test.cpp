@@ -40,7 +40,8 @@ TEST(OutlineReadByQpdf, LoopingOutlineListsEveryBookmarkOnce) {
     const nlohmann::json& item = *stack.back();
     stack.pop_back();
     if (seen.insert(item["object"].get<std::string>()).second) {
-      theirs.push_back(item["title"].get<std::string>() + " @" + std::to_string(item["destpageposfrom1"].get<int>() - 1));
+      theirs.push_back(item["title"].get<std::string>() + " @" +
+                       std::to_string(item["destpageposfrom1"].get<int>() - 1));
     }
     for (auto kid = item["kids"].rbegin(); kid != item["kids"].rend(); ++kid) stack.push_back(&*kid);
   }

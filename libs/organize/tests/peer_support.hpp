@@ -22,9 +22,9 @@ namespace fs = std::filesystem;
 inline constexpr unsigned kToolSeconds = 300;
 
 // Skips the test without the corpus or one of the tools.
-#define VL_SKIP_WITHOUT_PEERS(...)                                                        \
-  VL_SKIP_WITHOUT_CORPUS();                                                               \
-  for (const char* tool : {__VA_ARGS__}) {                                                \
+#define VL_SKIP_WITHOUT_PEERS(...)                                                         \
+  VL_SKIP_WITHOUT_CORPUS();                                                                \
+  for (const char* tool : {__VA_ARGS__}) {                                                 \
     if (!::vl::testkit::tool_available(tool)) GTEST_SKIP() << tool << " is not installed"; \
   }
 

@@ -37,8 +37,9 @@ TEST(ReadInitialView, CatalogEntriesIntoOneRecord) {
       {"/PageMode /UseOC /PageLayout /TwoPageRight", "",
        with([](InitialView& v) { v.page_mode = PageMode::UseOC, v.page_layout = PageLayout::TwoPageRight; })},
       {"/PageMode /Bogus /PageLayout /twopageright", "", InitialView{}},  // compared byte for byte
-      {"/OpenAction [6 0 R /XYZ 0 0 2]", "",
-       with([](InitialView& v) { v.page = 3, v.magnification = {Kind::Percent, 200}; })},
+      {"/OpenAction [6 0 R /XYZ 0 0 2]", "", with([](InitialView& v) {
+         v.page = 3, v.magnification = {Kind::Percent, 200};
+       })},
       {"/OpenAction [6 0 R /XYZ null null 0]", "", with([](InitialView& v) { v.page = 3; })},
       {"/OpenAction [4 0 R /XYZ 10 20 1.0000005]", "",
        with([](InitialView& v) { v.page = 1, v.magnification = {Kind::ActualSize}; })},
@@ -76,8 +77,9 @@ TEST(ApplyInitialView, WritesWhatTheRecordCovers) {
     return v;
   };
   const Case cases[] = {
-      {"full screen wins over the mode", "", with([](InitialView& v) { v.full_screen = true, v.page_mode = PageMode::UseOutlines; }),
-       "PageMode", "/FullScreen"},
+      {"full screen wins over the mode", "",
+       with([](InitialView& v) { v.full_screen = true, v.page_mode = PageMode::UseOutlines; }), "PageMode",
+       "/FullScreen"},
       {"UseNone removes the mode", "/PageMode /UseThumbs", InitialView{}, "PageMode", "-"},
       {"layout", "", with([](InitialView& v) { v.page_layout = PageLayout::TwoColumnLeft; }), "PageLayout",
        "/TwoColumnLeft"},
@@ -90,19 +92,26 @@ TEST(ApplyInitialView, WritesWhatTheRecordCovers) {
        "[3 0 R /FitB]"},
       {"actual size", "", with([](InitialView& v) { v.magnification = {Kind::ActualSize}; }), "OpenAction",
        "[3 0 R /XYZ null null 1]"},
-      {"percent", "", with([](InitialView& v) { v.magnification = {Kind::Percent, 150}; }), "OpenAction",
-       "[3 0 R /XYZ null null 1.5]"},
-      {"percent clamped high", "", with([](InitialView& v) { v.magnification = {Kind::Percent, 10000}; }),
+      {"percent", "", with([](InitialView& v) {
+         v.magnification = {Kind::Percent, 150};
+       }),
+       "OpenAction", "[3 0 R /XYZ null null 1.5]"},
+      {"percent clamped high", "", with([](InitialView& v) {
+         v.magnification = {Kind::Percent, 10000};
+       }),
        "OpenAction", "[3 0 R /XYZ null null 64]"},
-      {"percent clamped low", "", with([](InitialView& v) { v.magnification = {Kind::Percent, 0.5}; }), "OpenAction",
-       "[3 0 R /XYZ null null 0.01]"},
-      {"percent not a number keeps the viewer's zoom", "",
-       with([](InitialView& v) { v.magnification = {Kind::Percent, std::numeric_limits<double>::quiet_NaN()}; }),
+      {"percent clamped low", "", with([](InitialView& v) {
+         v.magnification = {Kind::Percent, 0.5};
+       }),
+       "OpenAction", "[3 0 R /XYZ null null 0.01]"},
+      {"percent not a number keeps the viewer's zoom", "", with([](InitialView& v) {
+         v.magnification = {Kind::Percent, std::numeric_limits<double>::quiet_NaN()};
+       }),
        "OpenAction", "[3 0 R /XYZ null null null]"},
       {"default on a later page", "", with([](InitialView& v) { v.page = 2; }), "OpenAction",
        "[5 0 R /XYZ null null null]"},
-      {"default on the first page removes a go-to", "/OpenAction << /S /GoTo /D (name) >>", InitialView{},
-       "OpenAction", "-"},
+      {"default on the first page removes a go-to", "/OpenAction << /S /GoTo /D (name) >>", InitialView{}, "OpenAction",
+       "-"},
       {"default on the first page keeps a script", "/OpenAction << /S /JavaScript /JS (x) >>", InitialView{},
        "OpenAction", "<</S /JavaScript/JS (x)>>"},
       {"a destination replaces a script", "/OpenAction << /S /JavaScript /JS (x) >>",

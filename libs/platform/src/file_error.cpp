@@ -7,7 +7,8 @@ FileError FileError::from_errno(int error, const std::filesystem::path& path) {
   std::string message = code.message();
   // The system's texts start with a capital ("Permission denied"); ours are
   // lower-case sentences.
-  if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z') message[0] = static_cast<char>(message[0] - 'A' + 'a');
+  if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z')
+    message[0] = static_cast<char>(message[0] - 'A' + 'a');
   return FileError{code, path, message + ": " + path.string()};
 }
 

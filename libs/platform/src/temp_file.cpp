@@ -61,9 +61,8 @@ base::Status<FileError> TempFile::close() {
   return base::ok_status<FileError>();
 }
 
-base::Result<TempFile, FileError> create_temp_file(const std::filesystem::path& folder,
-                                                   std::string_view target_name, NameForm form,
-                                                   std::span<const std::uint64_t> numbers) {
+base::Result<TempFile, FileError> create_temp_file(const std::filesystem::path& folder, std::string_view target_name,
+                                                   NameForm form, std::span<const std::uint64_t> numbers) {
   const std::string stem = temp_file_stem(target_name);
   for (std::size_t i = 0; i < numbers.size() && i < kMaxNames; ++i) {
     const std::filesystem::path path = folder / temp_file_name(stem, form, numbers[i]);
@@ -77,15 +76,15 @@ base::Result<TempFile, FileError> create_temp_file(const std::filesystem::path& 
     if ((error == EACCES || error == EPERM) && ::lstat(path.c_str(), &info) == 0) continue;
     return base::err(FileError::from_errno(error, folder));
   }
-  return base::err(FileError{std::make_error_code(std::errc::file_exists), folder,
-                             "every temporary file name tried is taken"});
+  return base::err(
+      FileError{std::make_error_code(std::errc::file_exists), folder, "every temporary file name tried is taken"});
 }
 
 base::Result<std::array<std::uint64_t, kMaxNames>, FileError> random_name_numbers() {
   std::array<std::uint64_t, kMaxNames> numbers{};
   if (!random_bytes(std::span(reinterpret_cast<std::uint8_t*>(numbers.data()), sizeof numbers))) {
-    return base::err(FileError{std::make_error_code(std::errc::io_error), {},
-                               "the system's random number generator failed"});
+    return base::err(
+        FileError{std::make_error_code(std::errc::io_error), {}, "the system's random number generator failed"});
   }
   return numbers;
 }

@@ -62,10 +62,10 @@ TEST(TempFileName, StemAndForms) {
     std::string stem;
   };
   const Row rows[] = {
-      {"report.pdf", "report.pdf"},                // short names stay whole
-      {long_ascii, std::string(128, 'a')},         // cut at 128 bytes
-      {split, std::string(127, 'b')},              // never splits a character
-      {"", ""},                                    // an empty name gives an empty stem
+      {"report.pdf", "report.pdf"},                                              // short names stay whole
+      {long_ascii, std::string(128, 'a')},                                       // cut at 128 bytes
+      {split, std::string(127, 'b')},                                            // never splits a character
+      {"", ""},                                                                  // an empty name gives an empty stem
       {std::string(126, 'c') + "\xC3\xA9", std::string(126, 'c') + "\xC3\xA9"},  // exactly 128 bytes fit
   };
   for (const Row& row : rows) EXPECT_EQ(temp_file_stem(row.target), row.stem) << row.target;

@@ -103,7 +103,8 @@ std::vector<BenchPage> bench_pages(bool only_images_and_shadings) {
     if (file.user_password && !file.user_password->empty()) password = *file.user_password;
     auto doc = interp::Document::parse(std::make_shared<const base::ByteVec>(testkit::read_file(file.path)), password);
     if (!doc.ok()) continue;
-    for (std::size_t i = 0; i < std::min((*doc)->page_count(), kPagesPerFile); ++i) pages.push_back({file.path, password, i});
+    for (std::size_t i = 0; i < std::min((*doc)->page_count(), kPagesPerFile); ++i)
+      pages.push_back({file.path, password, i});
   }
   return pages;
 }
@@ -172,7 +173,8 @@ int run_benchmarks(int argc, char** argv) {
                            "pdfjs__S2.pdf", "pdfjs__personwithdog.pdf", "pdfjs__issue13372.pdf"}) {
     const std::filesystem::path file = testkit::corpus_dir() / name;
     if (std::filesystem::exists(file)) {
-      benchmark::RegisterBenchmark((std::string("Render/page/") + name).c_str(), BM_Page, BenchPage{file, std::nullopt, 0})
+      benchmark::RegisterBenchmark((std::string("Render/page/") + name).c_str(), BM_Page,
+                                   BenchPage{file, std::nullopt, 0})
           ->Unit(benchmark::kMillisecond);
     }
   }

@@ -54,9 +54,7 @@ void emit(cairo_t* cr, const interp::Path& path, const content::Matrix& m) {
         current = {x, y};
         break;
       }
-      case interp::Path::Verb::Close:
-        cairo_close_path(cr);
-        break;
+      case interp::Path::Verb::Close: cairo_close_path(cr); break;
     }
   }
 }
@@ -93,12 +91,8 @@ std::vector<Polyline> flatten(const interp::Path& path, const content::Matrix& m
   };
   for (const interp::Path::Verb verb : path.verbs()) {
     switch (verb) {
-      case interp::Path::Verb::Move:
-        out.push_back({{map(p++)}, false});
-        break;
-      case interp::Path::Verb::Line:
-        out.back().points.push_back(map(p++));
-        break;
+      case interp::Path::Verb::Move: out.push_back({{map(p++)}, false}); break;
+      case interp::Path::Verb::Line: out.back().points.push_back(map(p++)); break;
       case interp::Path::Verb::Quad: {
         const Point c0 = out.back().points.back();
         const Point c = map(p), e = map(p + 1);
@@ -113,9 +107,7 @@ std::vector<Polyline> flatten(const interp::Path& path, const content::Matrix& m
         p += 3;
         break;
       }
-      case interp::Path::Verb::Close:
-        out.back().closed = true;
-        break;
+      case interp::Path::Verb::Close: out.back().closed = true; break;
     }
   }
   return out;
@@ -147,10 +139,14 @@ std::vector<Point> clip_polygon(std::vector<Point> poly, const cos::Rect& b) {
     const double t = (y - a.y) / (c.y - a.y);
     return Point{a.x + t * (c.x - a.x), y};
   };
-  poly = clip_edge(poly, [&](Point p) { return p.x - b.x0; }, [&](Point a, Point c) { return at_x(a, c, b.x0); });
-  poly = clip_edge(poly, [&](Point p) { return b.x1 - p.x; }, [&](Point a, Point c) { return at_x(a, c, b.x1); });
-  poly = clip_edge(poly, [&](Point p) { return p.y - b.y0; }, [&](Point a, Point c) { return at_y(a, c, b.y0); });
-  poly = clip_edge(poly, [&](Point p) { return b.y1 - p.y; }, [&](Point a, Point c) { return at_y(a, c, b.y1); });
+  poly = clip_edge(
+      poly, [&](Point p) { return p.x - b.x0; }, [&](Point a, Point c) { return at_x(a, c, b.x0); });
+  poly = clip_edge(
+      poly, [&](Point p) { return b.x1 - p.x; }, [&](Point a, Point c) { return at_x(a, c, b.x1); });
+  poly = clip_edge(
+      poly, [&](Point p) { return p.y - b.y0; }, [&](Point a, Point c) { return at_y(a, c, b.y0); });
+  poly = clip_edge(
+      poly, [&](Point p) { return b.y1 - p.y; }, [&](Point a, Point c) { return at_y(a, c, b.y1); });
   return poly;
 }
 
@@ -194,8 +190,8 @@ void append_fill_path(cairo_t* cr, const interp::Path& path, const content::Matr
   if (!box) return;
   const cos::Rect band = guard_band(width, height);
   const cos::Rect device = transform.transform_rect(*box);
-  const bool finite_box = std::isfinite(device.x0) && std::isfinite(device.y0) && std::isfinite(device.x1) &&
-                          std::isfinite(device.y1);
+  const bool finite_box =
+      std::isfinite(device.x0) && std::isfinite(device.y0) && std::isfinite(device.x1) && std::isfinite(device.y1);
   if (finite_box && inside(band, device)) {
     emit(cr, path, transform);
     return;
@@ -215,8 +211,8 @@ bool append_user_path(cairo_t* cr, const interp::Path& path, const content::Matr
   const std::optional<cos::Rect> box = path.bounds();
   if (!box) return true;
   const cos::Rect device = transform.transform_rect(*box);
-  const bool finite_box = std::isfinite(device.x0) && std::isfinite(device.y0) && std::isfinite(device.x1) &&
-                          std::isfinite(device.y1);
+  const bool finite_box =
+      std::isfinite(device.x0) && std::isfinite(device.y0) && std::isfinite(device.x1) && std::isfinite(device.y1);
   if (!finite_box || !inside(guard_band(width, height), device)) return false;
   emit(cr, path, content::Matrix::identity());
   return true;

@@ -15,7 +15,8 @@ constexpr double kMaxEmPixels = 160;
 }  // namespace
 
 std::size_t GlyphMasks::KeyHash::operator()(const Key& k) const {
-  std::uint64_t h = k.font * 0x9e3779b97f4a7c15ULL ^ (std::uint64_t{k.glyph} << 3) ^ static_cast<std::uint64_t>(k.phase);
+  std::uint64_t h =
+      k.font * 0x9e3779b97f4a7c15ULL ^ (std::uint64_t{k.glyph} << 3) ^ static_cast<std::uint64_t>(k.phase);
   for (const double v : k.linear) h = (h ^ std::bit_cast<std::uint64_t>(v)) * 0xff51afd7ed558ccdULL;
   return static_cast<std::size_t>(h ^ (h >> 29));
 }

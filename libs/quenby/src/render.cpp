@@ -35,11 +35,10 @@ void render_tile(const interp::Document& document, const interp::Page& page, Int
   detail::Surface surface(cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_ARGB32, static_cast<int>(w),
                                                               static_cast<int>(h), static_cast<int>(stride)));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
-  const content::Matrix base =
-      page.initial_transform()
-          .multiply(content::Matrix{settings.x_scale, 0, 0, settings.y_scale, 0, 0})
-          .multiply(content::Matrix::translate(-static_cast<double>(settings.origin_x) - x,
-                                               -static_cast<double>(settings.origin_y) - y));
+  const content::Matrix base = page.initial_transform()
+                                   .multiply(content::Matrix{settings.x_scale, 0, 0, settings.y_scale, 0, 0})
+                                   .multiply(content::Matrix::translate(-static_cast<double>(settings.origin_x) - x,
+                                                                        -static_cast<double>(settings.origin_y) - y));
   {
     detail::Renderer renderer(surface.get(), static_cast<int>(w), static_cast<int>(h), cache.outlines(),
                               cache.glyph_masks());
@@ -112,7 +111,8 @@ void render(const interp::Document& document, const interp::Page& page, Interpre
   for (std::uint32_t y = 0; y < height; y += kMaxSurfaceSide) {
     for (std::uint32_t x = 0; x < width; x += kMaxSurfaceSide) {
       render_tile(document, page, cache, interpreter_settings, settings, target, width, x, y,
-                  std::min<std::uint32_t>(kMaxSurfaceSide, width - x), std::min<std::uint32_t>(kMaxSurfaceSide, height - y));
+                  std::min<std::uint32_t>(kMaxSurfaceSide, width - x),
+                  std::min<std::uint32_t>(kMaxSurfaceSide, height - y));
     }
   }
   if (!aligned.empty()) std::memcpy(buffer.data(), target.data(), buffer.size());

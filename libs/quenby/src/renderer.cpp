@@ -24,23 +24,17 @@ double axis_scale(const content::Matrix& m) { return std::max(std::hypot(m.a, m.
 
 cairo_line_cap_t cap_of(interp::LineCap cap) {
   switch (cap) {
-    case interp::LineCap::Round:
-      return CAIRO_LINE_CAP_ROUND;
-    case interp::LineCap::Square:
-      return CAIRO_LINE_CAP_SQUARE;
-    default:
-      return CAIRO_LINE_CAP_BUTT;
+    case interp::LineCap::Round: return CAIRO_LINE_CAP_ROUND;
+    case interp::LineCap::Square: return CAIRO_LINE_CAP_SQUARE;
+    default: return CAIRO_LINE_CAP_BUTT;
   }
 }
 
 cairo_line_join_t join_of(interp::LineJoin join) {
   switch (join) {
-    case interp::LineJoin::Round:
-      return CAIRO_LINE_JOIN_ROUND;
-    case interp::LineJoin::Bevel:
-      return CAIRO_LINE_JOIN_BEVEL;
-    default:
-      return CAIRO_LINE_JOIN_MITER;
+    case interp::LineJoin::Round: return CAIRO_LINE_JOIN_ROUND;
+    case interp::LineJoin::Bevel: return CAIRO_LINE_JOIN_BEVEL;
+    default: return CAIRO_LINE_JOIN_MITER;
   }
 }
 
@@ -48,10 +42,12 @@ cairo_line_join_t join_of(interp::LineJoin join) {
 
 cairo_operator_t blend_operator(interp::BlendMode mode) {
   static constexpr cairo_operator_t kOperators[] = {
-      CAIRO_OPERATOR_OVER,        CAIRO_OPERATOR_MULTIPLY,    CAIRO_OPERATOR_SCREEN,     CAIRO_OPERATOR_OVERLAY,
-      CAIRO_OPERATOR_DARKEN,      CAIRO_OPERATOR_LIGHTEN,     CAIRO_OPERATOR_COLOR_DODGE, CAIRO_OPERATOR_COLOR_BURN,
-      CAIRO_OPERATOR_HARD_LIGHT,  CAIRO_OPERATOR_SOFT_LIGHT,  CAIRO_OPERATOR_DIFFERENCE, CAIRO_OPERATOR_EXCLUSION,
-      CAIRO_OPERATOR_HSL_HUE,     CAIRO_OPERATOR_HSL_SATURATION, CAIRO_OPERATOR_HSL_COLOR, CAIRO_OPERATOR_HSL_LUMINOSITY,
+      CAIRO_OPERATOR_OVER,           CAIRO_OPERATOR_MULTIPLY,       CAIRO_OPERATOR_SCREEN,
+      CAIRO_OPERATOR_OVERLAY,        CAIRO_OPERATOR_DARKEN,         CAIRO_OPERATOR_LIGHTEN,
+      CAIRO_OPERATOR_COLOR_DODGE,    CAIRO_OPERATOR_COLOR_BURN,     CAIRO_OPERATOR_HARD_LIGHT,
+      CAIRO_OPERATOR_SOFT_LIGHT,     CAIRO_OPERATOR_DIFFERENCE,     CAIRO_OPERATOR_EXCLUSION,
+      CAIRO_OPERATOR_HSL_HUE,        CAIRO_OPERATOR_HSL_SATURATION, CAIRO_OPERATOR_HSL_COLOR,
+      CAIRO_OPERATOR_HSL_LUMINOSITY,
   };
   const auto index = static_cast<std::size_t>(mode);
   return index < std::size(kOperators) ? kOperators[index] : CAIRO_OPERATOR_OVER;
@@ -59,8 +55,12 @@ cairo_operator_t blend_operator(interp::BlendMode mode) {
 
 Renderer::Renderer(cairo_surface_t* surface, int width, int height, std::shared_ptr<OutlineCache> outlines,
                    std::shared_ptr<GlyphMasks> glyph_masks, bool inside_pattern)
-    : cr_(cairo_create(surface)), width_(width), height_(height), outlines_(std::move(outlines)),
-      glyph_masks_(std::move(glyph_masks)), inside_pattern_(inside_pattern) {
+    : cr_(cairo_create(surface)),
+      width_(width),
+      height_(height),
+      outlines_(std::move(outlines)),
+      glyph_masks_(std::move(glyph_masks)),
+      inside_pattern_(inside_pattern) {
   cairo_set_tolerance(cr_.get(), 0.1);
 }
 
@@ -81,8 +81,7 @@ void Renderer::fill_canvas(const std::array<float, 4>& rgba) { paint_canvas(rgba
 void Renderer::fill_canvas_beneath(const std::array<float, 4>& rgba) { paint_canvas(rgba, CAIRO_OPERATOR_DEST_OVER); }
 
 bool Renderer::needs_translucency() const {
-  return current_mask_ != nullptr || (!groups_.empty() && groups_.back().translucent) ||
-         blend_ != CAIRO_OPERATOR_OVER;
+  return current_mask_ != nullptr || (!groups_.empty() && groups_.back().translucent) || blend_ != CAIRO_OPERATOR_OVER;
 }
 
 void Renderer::warn(interp::Warning::Kind kind, const std::string& text) {
@@ -144,8 +143,8 @@ double Renderer::apply_stroke(const interp::StrokeStyle& style, bool thin, const
   } else {
     cairo_set_dash(cr, nullptr, 0, 0);
   }
-  const double f = std::isfinite(style.miter_limit) ? std::max<double>(std::abs(style.miter_limit), std::sqrt(2.0))
-                                                    : INFINITY;
+  const double f =
+      std::isfinite(style.miter_limit) ? std::max<double>(std::abs(style.miter_limit), std::sqrt(2.0)) : INFINITY;
   return w * 0.5 * f;
 }
 

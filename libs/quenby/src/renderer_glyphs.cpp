@@ -40,7 +40,8 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
   if (mode.kind == interp::GlyphMode::Kind::Fill) {
     const content::Matrix m = glyph_transform.multiply(transform);
     if (const auto placement = GlyphMasks::place(m)) {
-      if (placement->x < -1000 || placement->y < -1000 || placement->x > width_ + 1000 || placement->y > height_ + 1000) {
+      if (placement->x < -1000 || placement->y < -1000 || placement->x > width_ + 1000 ||
+          placement->y > height_ + 1000) {
         return;
       }
       // Held by value: a pattern paint draws its cell inside composite,

@@ -64,7 +64,8 @@ void Renderer::do_set_soft_mask(const interp::SoftMask* mask) {
 
 void Renderer::do_push_transparency_group(float opacity, const interp::SoftMask* mask, interp::BlendMode mode) {
   Group group;
-  group.translucent = mask != nullptr || mode != interp::BlendMode::Normal || (!groups_.empty() && groups_.back().translucent);
+  group.translucent =
+      mask != nullptr || mode != interp::BlendMode::Normal || (!groups_.empty() && groups_.back().translucent);
   group.opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) : 1.0f;
   if (mask) group.mask = soft_mask_surface(*mask);
   group.op = blend_operator(mode);

@@ -47,9 +47,7 @@ std::pair<std::uint64_t, double> path_hull_length(const interp::Path& path) {
         current = start = points[p++];
         count();
         break;
-      case interp::Path::Verb::Line:
-        add(points[p++]);
-        break;
+      case interp::Path::Verb::Line: add(points[p++]); break;
       case interp::Path::Verb::Quad:
         add(points[p]);
         add(points[p + 1]);

@@ -40,11 +40,11 @@ struct FidelityOptions {
 struct PageResult {
   std::string file;
   std::vector<std::string> kinds;  // of the file, from the manifest
-  std::size_t page = 0;  // from 1
-  bool crashed = false;  // our render crashed, hung or ran out of memory
-  std::string problem;   // why the page was not compared
-  bool features = false;  // images, patterns or shadings
-  double pdftoppm = 1;    // differing share against each peer
+  std::size_t page = 0;            // from 1
+  bool crashed = false;            // our render crashed, hung or ran out of memory
+  std::string problem;             // why the page was not compared
+  bool features = false;           // images, patterns or shadings
+  double pdftoppm = 1;             // differing share against each peer
   double mutool = 1;
   bool compared = false;
 
@@ -67,8 +67,9 @@ class FeatureDevice final : public interp::Device {
   void do_pop_clip_path() override {}
   void do_push_transparency_group(float, const interp::SoftMask*, interp::BlendMode) override {}
   void do_pop_transparency_group() override {}
-  void do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& transform, const content::Matrix& glyph_transform,
-                     const interp::Paint& paint, const interp::GlyphMode&) override {
+  void do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& transform,
+                     const content::Matrix& glyph_transform, const interp::Paint& paint,
+                     const interp::GlyphMode&) override {
     note(paint);
     if (glyph.kind == interp::Glyph::Kind::Type3) glyph.run(*this, transform, glyph_transform);
   }
@@ -119,7 +120,8 @@ inline std::string peer_render(const FidelityOptions& o, const testkit::CorpusFi
 
 // Ours, pdftoppm's and the difference map side by side: red where ours
 // differs from the peer beyond the tolerance.
-inline void write_difference(const FidelityOptions& o, const std::string& name, const Pixmap& ours, const Pixmap& peer) {
+inline void write_difference(const FidelityOptions& o, const std::string& name, const Pixmap& ours,
+                             const Pixmap& peer) {
   const int w = std::max(ours.width, peer.width);
   const int h = std::max(ours.height, peer.height);
   Pixmap out{w * 3, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * 3 * h * 3, 255)};
@@ -264,7 +266,7 @@ struct FidelitySummary {
   std::size_t compared = 0;
   std::size_t within = 0;
   std::map<std::string, KindShare> kinds;  // reported kinds only
-  std::size_t plain_compared = 0;  // without images, patterns or shadings
+  std::size_t plain_compared = 0;          // without images, patterns or shadings
   std::size_t plain_within = 0;
   std::size_t crashed = 0;
   std::size_t skipped = 0;  // not compared: unreadable, or no peer could render it
@@ -311,15 +313,18 @@ inline FidelitySummary summarise(const FidelityOptions& o, const std::vector<Pag
   };
   list(ranked, "without images, patterns or shadings");
   list(ranked_features, "with images, patterns or shadings");
-  const auto percent = [](std::size_t a, std::size_t b) { return b ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 0.0; };
+  const auto percent = [](std::size_t a, std::size_t b) {
+    return b ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 0.0;
+  };
   out << "pages within tolerance by corpus kind:\n";
   for (const std::string& kind : reported_kinds()) {
     const KindShare& k = s.kinds[kind];
     out << "  " << kind << ": " << k.within << " of " << k.compared << " (" << percent(k.within, k.compared) << " %)\n";
   }
-  out << "pages within tolerance: " << s.within << " of " << s.compared << " (" << percent(s.within, s.compared) << " %)\n";
-  out << "pages without images, patterns or shadings within tolerance: " << s.plain_within << " of "
-      << s.plain_compared << " (" << percent(s.plain_within, s.plain_compared) << " %)\n";
+  out << "pages within tolerance: " << s.within << " of " << s.compared << " (" << percent(s.within, s.compared)
+      << " %)\n";
+  out << "pages without images, patterns or shadings within tolerance: " << s.plain_within << " of " << s.plain_compared
+      << " (" << percent(s.plain_within, s.plain_compared) << " %)\n";
   out << "not compared (unreadable, or no peer rendered them): " << s.skipped << "\n";
   out << "crashed, hung or out of memory: " << s.crashed << "\n";
   return s;

@@ -58,7 +58,8 @@ inline std::optional<Pixmap> render_page(const interp::Document& doc, std::size_
   for (std::size_t i = 0, n = static_cast<std::size_t>(w) * h; i < n; ++i) {
     // Premultiplied over white: c + (255 - a).
     const int a = rgba[i * 4 + 3];
-    for (int c = 0; c < 3; ++c) out.rgb[i * 3 + c] = static_cast<std::uint8_t>(std::min(255, rgba[i * 4 + c] + 255 - a));
+    for (int c = 0; c < 3; ++c)
+      out.rgb[i * 3 + c] = static_cast<std::uint8_t>(std::min(255, rgba[i * 4 + c] + 255 - a));
   }
   return out;
 }
@@ -89,7 +90,8 @@ inline std::optional<Pixmap> read_ppm(const std::string& path) {
   if (!(in >> magic >> w >> h >> maxval) || magic != "P6" || maxval != 255 || w <= 0 || h <= 0) return std::nullopt;
   in.get();
   Pixmap out{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 3)};
-  if (!in.read(reinterpret_cast<char*>(out.rgb.data()), static_cast<std::streamsize>(out.rgb.size()))) return std::nullopt;
+  if (!in.read(reinterpret_cast<char*>(out.rgb.data()), static_cast<std::streamsize>(out.rgb.size())))
+    return std::nullopt;
   return out;
 }
 

@@ -6,9 +6,9 @@
 
 #include <array>
 
-#include "test_pdf.hpp"
 #include "pixmap.hpp"
 #include "quenby/stroke_geometry.hpp"
+#include "test_pdf.hpp"
 
 namespace vl::quenby {
 namespace {
@@ -59,32 +59,47 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"/H gs 0 g 0 0 100 100 re f", "/ExtGState << /H << /ca 0.5 >> >>", 50, 50, {127, 127, 127}},
         // Multiply: red over yellow gives red.
         PixelCase{"1 1 0 rg 0 0 100 100 re f /M gs 1 0 0 rg 0 0 100 100 re f",
-                  "/ExtGState << /M << /BM /Multiply >> >>", 50, 50, {255, 0, 0}},
+                  "/ExtGState << /M << /BM /Multiply >> >>",
+                  50,
+                  50,
+                  {255, 0, 0}},
         // Screen: red over blue gives magenta.
         PixelCase{"0 0 1 rg 0 0 100 100 re f /S gs 1 0 0 rg 0 0 100 100 re f",
-                  "/ExtGState << /S << /BM /Screen >> >>", 50, 50, {255, 0, 255}},
+                  "/ExtGState << /S << /BM /Screen >> >>",
+                  50,
+                  50,
+                  {255, 0, 255}},
         // A hairline is drawn one pixel wide.
         PixelCase{"0 w 0 G 0 50.5 m 100 50.5 l S", "", 50, 49, {0, 0, 0}},
         // Separation None never marks the page.
-        PixelCase{"/N cs 1 scn 0 0 100 100 re f", "/ColorSpace << /N [/Separation /None /DeviceGray {}] >>", 50,
-                  50, {255, 255, 255}},
-        // ... even with an alternate space and a function that cannot be read.
-        PixelCase{"/N cs 1 scn 0 0 100 100 re f", "/ColorSpace << /N [/Separation /None /Foo 7] >>", 50, 50,
+        PixelCase{"/N cs 1 scn 0 0 100 100 re f",
+                  "/ColorSpace << /N [/Separation /None /DeviceGray {}] >>",
+                  50,
+                  50,
                   {255, 255, 255}},
+        // ... even with an alternate space and a function that cannot be read.
+        PixelCase{
+            "/N cs 1 scn 0 0 100 100 re f", "/ColorSpace << /N [/Separation /None /Foo 7] >>", 50, 50, {255, 255, 255}},
         // Lab white (L 100) is white.
         PixelCase{"/L cs 100 0 0 scn 0 0 100 100 re f",
-                  "/ColorSpace << /L [/Lab << /WhitePoint [0.9505 1 1.089] >>] >>", 50, 50, {255, 255, 255}},
+                  "/ColorSpace << /L [/Lab << /WhitePoint [0.9505 1 1.089] >>] >>",
+                  50,
+                  50,
+                  {255, 255, 255}},
         // An Indexed palette entry.
-        PixelCase{"/I cs 1 sc 0 0 100 100 re f", "/ColorSpace << /I [/Indexed /DeviceRGB 1 <000000FF8000>] >>", 50,
-                  50, {255, 128, 0}}));
+        PixelCase{"/I cs 1 sc 0 0 100 100 re f",
+                  "/ColorSpace << /I [/Indexed /DeviceRGB 1 <000000FF8000>] >>",
+                  50,
+                  50,
+                  {255, 128, 0}}));
 
 // A luminosity soft mask from a group that is white on the left half and
 // black on the right lets the fill show only on the left.
 TEST(Render, LuminositySoftMaskMasksTheFill) {
   PdfBuilder builder;
-  const auto group = builder.add_stream(
-      "<< /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency /CS /DeviceGray >> >>",
-      "1 g 0 0 50 100 re f 0 g 50 0 50 100 re f");
+  const auto group =
+      builder.add_stream("<< /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency /CS /DeviceGray >> >>",
+                         "1 g 0 0 50 100 re f 0 g 50 0 50 100 re f");
   builder.add_page("/SM gs 0 0 1 rg 0 0 100 100 re f",
                    "/MediaBox [0 0 100 100] /Resources << /ExtGState << /SM << /SMask << /S /Luminosity /G " +
                        std::to_string(group.number) + " 0 R >> >> >> >>");
@@ -110,8 +125,10 @@ TEST(Render, TransparentFormGroupIsCompositedAsAWhole) {
   PdfBuilder builder;
   const auto form = builder.add_stream("<< /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> >>",
                                        "0 g 0 0 60 100 re f 40 0 60 100 re f");
-  builder.add_page("/H gs /F Do", "/MediaBox [0 0 100 100] /Resources << /ExtGState << /H << /ca 0.5 >> >> "
-                                  "/XObject << /F " + std::to_string(form.number) + " 0 R >> >>");
+  builder.add_page("/H gs /F Do",
+                   "/MediaBox [0 0 100 100] /Resources << /ExtGState << /H << /ca 0.5 >> >> "
+                   "/XObject << /F " +
+                       std::to_string(form.number) + " 0 R >> >>");
   const auto p = *test::render_page(*builder.document(), 0, 72);
   EXPECT_EQ(p.pixel(20, 50), p.pixel(50, 50));
   EXPECT_EQ(p.pixel(50, 50), (Rgb{127, 127, 127}));
@@ -122,7 +139,8 @@ TEST(Render, HighlightFallbackMultipliesOntoThePage) {
   PdfBuilder builder;
   const auto annot = builder.add(
       "<< /Type /Annot /Subtype /Highlight /Rect [0 0 100 50] /QuadPoints [0 50 100 50 0 0 100 0] /C [1 1 0] >>");
-  builder.add_page("0 g 0 0 10 10 re f", "/MediaBox [0 0 100 100] /Annots [null " + std::to_string(annot.number) + " 0 R]");
+  builder.add_page("0 g 0 0 10 10 re f",
+                   "/MediaBox [0 0 100 100] /Annots [null " + std::to_string(annot.number) + " 0 R]");
   const auto p = *test::render_page(*builder.document(), 0, 72);
   EXPECT_EQ(p.pixel(50, 75), (Rgb{255, 255, 0}));
   EXPECT_EQ(p.pixel(5, 95), (Rgb{0, 0, 0}));

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
   settings.warnings = [](const interp::Warning& w) {
     std::cerr << "warning: " << interp::Warning::kind_name(w.kind) << ": " << w.message << "\n";
   };
-  const auto pixmap = quenby::test::render_page(**doc, static_cast<std::size_t>(page - 1), std::atof(argv[3]), settings);
+  const auto pixmap =
+      quenby::test::render_page(**doc, static_cast<std::size_t>(page - 1), std::atof(argv[3]), settings);
   if (!pixmap) {
     std::cerr << "no page " << page << "\n";
     return 1;

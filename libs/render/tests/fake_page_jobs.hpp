@@ -51,8 +51,8 @@ struct FakeScratch : JobScratch {};
 struct Run {
   std::uint64_t page = 0;
   bool text_only = false;
-  int parse = 0;        // FakeParse::number
-  std::string thread;   // the worker's whole name
+  int parse = 0;       // FakeParse::number
+  std::string thread;  // the worker's whole name
 };
 
 class FakeJobs : public PageJobs {
@@ -115,15 +115,11 @@ class FakeJobs : public PageJobs {
     } leave{running_};
     if (request.text_only) return text_answer(request);
     switch (behaviour) {
-      case Behaviour::Answer:
-        break;
+      case Behaviour::Answer: break;
       case Behaviour::Crash:
         return JobOutcome::failure("renderer crashed on page " + std::to_string(request.page + 1) + ": boom", true);
-      case Behaviour::Throw:
-        throw std::runtime_error("thrown");
-      case Behaviour::Hang:
-        hang_gate_.wait();
-        break;
+      case Behaviour::Throw: throw std::runtime_error("thrown");
+      case Behaviour::Hang: hang_gate_.wait(); break;
       case Behaviour::UntilCancelled:
         while (!control.cancel->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         {

@@ -54,7 +54,8 @@ class FieldWalk {
 
     SignatureField out{name, id.value_or(cos::ObjectId{}), false, false};
     const auto value = cos::resolve(document_, *dict, names::kV);
-    if (const cos::Dictionary* signature = value->as_dict(); signature && cos::security::is_signature_dictionary(*signature)) {
+    if (const cos::Dictionary* signature = value->as_dict();
+        signature && cos::security::is_signature_dictionary(*signature)) {
       out.is_signed = true;
       const cos::Object* type = signature->get(names::kType);
       out.is_timestamp = type && type->is_name(names::kDocTimeStamp);

@@ -62,9 +62,9 @@ cos::Document form_document() {
   cos::Dictionary form;
   form.set(names::kFields, cos::Object(cos::Object::Array{ref(approval), ref(empty), ref(name), ref(parent)}));
   const cos::ObjectId form_id = add(std::move(form));
-  EXPECT_TRUE(doc.update_dictionary(doc.root_id()->number, 0, [&](cos::Dictionary& catalog) {
-                   catalog.set(names::kAcroForm, ref(form_id));
-                 }).ok());
+  EXPECT_TRUE(doc.update_dictionary(doc.root_id()->number, 0,
+                                    [&](cos::Dictionary& catalog) { catalog.set(names::kAcroForm, ref(form_id)); })
+                  .ok());
   return doc;
 }
 
@@ -108,7 +108,8 @@ TEST(SignatureFieldsCorpus, SignedCountMatchesPdfsig) {
     argv.push_back(file.path.string());
     const testkit::ProcessResult peer = testkit::run_tool(argv);
     std::size_t expected = 0;
-    for (std::size_t at = peer.out.find("Signature #"); at != std::string::npos; at = peer.out.find("Signature #", at + 1)) {
+    for (std::size_t at = peer.out.find("Signature #"); at != std::string::npos;
+         at = peer.out.find("Signature #", at + 1)) {
       ++expected;
     }
     std::size_t listed = 0;

@@ -16,8 +16,8 @@ namespace vl::testkit {
 ProcessResult run_test_in_child(std::string_view test_name, std::vector<std::string> environment, unsigned seconds) {
   ToolOptions options{.seconds = seconds};
   options.environment = std::move(environment);
-  return run_tool({std::filesystem::read_symlink("/proc/self/exe").string(),
-                   "--gtest_filter=" + std::string(test_name), "--gtest_brief=1"},
+  return run_tool({std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + std::string(test_name),
+                   "--gtest_brief=1"},
                   options);
 }
 

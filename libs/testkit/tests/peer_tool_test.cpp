@@ -54,11 +54,10 @@ TEST(PeerTool, HangIsKilledAtTheTimeLimit) {
 TEST(PeerTool, FileLargerThanTheLimitIsRefused) {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("vl-peer-tool-" + std::to_string(getpid()));
-  const ProcessResult r =
-      run_tool({"head", "-c", "2000000", "/dev/zero"}, {.file_size_limit = 1 << 20});
+  const ProcessResult r = run_tool({"head", "-c", "2000000", "/dev/zero"}, {.file_size_limit = 1 << 20});
   EXPECT_TRUE(r.ok()) << "standard output is a pipe, not a file: " << r.describe();
-  const ProcessResult written = run_tool({"dd", "if=/dev/zero", "of=" + file.string(), "bs=1000000", "count=2"},
-                                         {.file_size_limit = 1 << 20});
+  const ProcessResult written =
+      run_tool({"dd", "if=/dev/zero", "of=" + file.string(), "bs=1000000", "count=2"}, {.file_size_limit = 1 << 20});
   EXPECT_FALSE(written.ok()) << written.describe();
   EXPECT_LE(std::filesystem::file_size(file), std::uintmax_t{1} << 20);
   std::filesystem::remove(file);

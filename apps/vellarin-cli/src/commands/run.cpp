@@ -30,8 +30,8 @@ PrintStatus print_tool_result(automation::Session& session, const std::vector<au
       if (out) {
         auto written = session.write_output(*out, image.png);
         if (!written.ok()) return base::err(written.error().message());
-        printed = print_line(automation::compact_json(
-            Json{{"height", image.height}, {"image", base::utf8::lossy(written.value().string())}, {"width", image.width}}));
+        printed = print_line(automation::compact_json(Json{
+            {"height", image.height}, {"image", base::utf8::lossy(written.value().string())}, {"width", image.width}}));
       } else {
         printed = print_line(automation::compact_json(Json{{"bytes", image.png.size()},
                                                            {"height", image.height},

@@ -49,8 +49,8 @@ class Error {
   using Variant = std::variant<NoPageTree, PageOutOfRange, NoComment, Invalid, CannotRestyle, cos::Error>;
 
   template <typename V>
-    requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, Error>)
-  Error(V&& v) : value_(std::forward<V>(v)) {}
+  requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Error>)Error(V&& v)
+      : value_(std::forward<V>(v)) {}
 
   static Error invalid(std::string message) { return Invalid{std::move(message)}; }
 

@@ -70,8 +70,8 @@ struct LinkStyle {
 
 // One link annotation of a document.
 struct LinkInfo {
-  std::size_t page = 0;   // 0-based
-  std::size_t index = 0;  // position in the page's Annots
+  std::size_t page = 0;             // 0-based
+  std::size_t index = 0;            // position in the page's Annots
   std::optional<cos::ObjectId> id;  // none for a dictionary written into Annots
   cos::Rect rect;                   // normalised
   LinkTarget target;

@@ -28,16 +28,11 @@ ColorEntry read_color(const cos::Dictionary& dict, cos::KeyView key) {
     c.push_back(*v);
   }
   switch (c.size()) {
-    case 0:
-      return {};
-    case 1:
-      return {ColorEntry::Kind::Rgb, {c[0], c[0], c[0]}};
-    case 3:
-      return {ColorEntry::Kind::Rgb, {c[0], c[1], c[2]}};
-    case 4:
-      return {ColorEntry::Kind::Rgb, {(1 - c[0]) * (1 - c[3]), (1 - c[1]) * (1 - c[3]), (1 - c[2]) * (1 - c[3])}};
-    default:
-      return {ColorEntry::Kind::Invalid, {}};
+    case 0: return {};
+    case 1: return {ColorEntry::Kind::Rgb, {c[0], c[0], c[0]}};
+    case 3: return {ColorEntry::Kind::Rgb, {c[0], c[1], c[2]}};
+    case 4: return {ColorEntry::Kind::Rgb, {(1 - c[0]) * (1 - c[3]), (1 - c[1]) * (1 - c[3]), (1 - c[2]) * (1 - c[3])}};
+    default: return {ColorEntry::Kind::Invalid, {}};
   }
 }
 

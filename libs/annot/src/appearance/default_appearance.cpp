@@ -48,8 +48,8 @@ bool overflows(std::string_view digits) {
   if (first == std::string_view::npos) return false;
   // The decimal magnitude of the first significant digit, saturated far
   // beyond any double.
-  std::int64_t magnitude = first < point ? static_cast<std::int64_t>(point - first)
-                                         : -static_cast<std::int64_t>(first - point - 1);
+  std::int64_t magnitude =
+      first < point ? static_cast<std::int64_t>(point - first) : -static_cast<std::int64_t>(first - point - 1);
   if (exponent_at != std::string_view::npos) {
     std::int64_t exponent = 0;
     std::string_view e = digits.substr(exponent_at + 1);

@@ -46,7 +46,6 @@ bool is_cloudy(const cos::Dictionary& annotation);
 // The I of BE; 1 when absent or not a number.
 double cloud_intensity(const cos::Dictionary& annotation);
 // IC, or fallback when IC is absent or unusable.
-std::optional<Rgb> interior_color(const cos::Dictionary& annotation,
-                                         std::optional<Rgb> fallback);
+std::optional<Rgb> interior_color(const cos::Dictionary& annotation, std::optional<Rgb> fallback);
 
 }  // namespace vl::annot::appearance

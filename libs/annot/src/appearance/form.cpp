@@ -13,13 +13,13 @@ cos::Stream form_xobject(const cos::Rect& box, std::string_view content, cos::Di
   dict.set(names::kType, cos::Object::name(names::kXObject));
   dict.set(names::kSubtype, cos::Object::name(names::kForm));
   dict.set(names::kFormType, cos::Object(1));
-  dict.set(names::kBBox, cos::Object(cos::Object::Array{cos::Object(box.x0), cos::Object(box.y0),
-                                                        cos::Object(box.x1), cos::Object(box.y1)}));
+  dict.set(names::kBBox, cos::Object(cos::Object::Array{cos::Object(box.x0), cos::Object(box.y0), cos::Object(box.x1),
+                                                        cos::Object(box.y1)}));
   dict.set(names::kResources, cos::Object(std::move(resources)));
   if (matrix) {
-    dict.set(names::kMatrix, cos::Object(cos::Object::Array{cos::Object(matrix->a), cos::Object(matrix->b),
-                                                            cos::Object(matrix->c), cos::Object(matrix->d),
-                                                            cos::Object(matrix->e), cos::Object(matrix->f)}));
+    dict.set(names::kMatrix,
+             cos::Object(cos::Object::Array{cos::Object(matrix->a), cos::Object(matrix->b), cos::Object(matrix->c),
+                                            cos::Object(matrix->d), cos::Object(matrix->e), cos::Object(matrix->f)}));
   }
   return cos::Stream::new_compressed(std::move(dict), base::as_bytes(content));
 }

@@ -18,12 +18,12 @@ namespace vl::annot::appearance {
 struct Frame {
   const cos::Dictionary& annotation;
   std::string_view subtype;
-  cos::Rect rect;                  // Rect normalised
-  double opacity = 1;              // CA in 0..1
+  cos::Rect rect;            // Rect normalised
+  double opacity = 1;        // CA in 0..1
   std::optional<Rgb> color;  // C, when it holds a colour
-  double width = 1;                // border width, never negative
+  double width = 1;          // border width, never negative
   cos::Dictionary resources;
-  std::string content;             // "/GS0 gs\n" first when translucent
+  std::string content;  // "/GS0 gs\n" first when translucent
 
   // The form over the working rectangle with the content and resources.
   cos::Stream finish();

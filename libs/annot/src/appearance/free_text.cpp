@@ -38,7 +38,8 @@ bool draw_leader(Frame& frame, const Rgb& text_color, double border, cos::Rect& 
   const std::optional<std::vector<double>> cl = number_list(annotation, names::kCL);
   const std::optional<std::vector<double>> rd = number_list(annotation, names::kRD);
   if (!cl || (cl->size() != 4 && cl->size() != 6)) return false;
-  if (!rd || rd->size() != 4 || !all_finite(*rd) || std::any_of(rd->begin(), rd->end(), [](double v) { return v < 0; })) {
+  if (!rd || rd->size() != 4 || !all_finite(*rd) ||
+      std::any_of(rd->begin(), rd->end(), [](double v) { return v < 0; })) {
     return false;
   }
   const cos::Rect& r = frame.rect;
@@ -92,7 +93,8 @@ std::optional<cos::Stream> draw_free_text(Frame& frame) {
   const std::int64_t align = annotation.get_i64(names::kQ).value_or(0);
   const std::string text = string_text(annotation, names::kContents).value_or("");
   // An empty text has no line to show.
-  const std::vector<std::string> lines = text.empty() ? std::vector<std::string>() : fonts::wrap_text(text, da.size, avail);
+  const std::vector<std::string> lines =
+      text.empty() ? std::vector<std::string>() : fonts::wrap_text(text, da.size, avail);
   double y = inner.y1 - pad - 0.9 * da.size;
   for (const std::string& line : lines) {
     // Lines falling more than one size below the box are left out; the

@@ -30,8 +30,8 @@ bool line_ending(std::string& out, LineEnding style, Point e, Point neighbour, d
   if (length == 0) return true;
   const double t = 6 + 3 * (std::isnan(width) ? 0 : std::fmax(width, 0));
   if (!std::isfinite(t)) return false;
-  const Point u = d / length;                // from the end into the line
-  const Point n{-u.y, u.x};                  // across the line
+  const Point u = d / length;  // from the end into the line
+  const Point n{-u.y, u.x};    // across the line
   const auto local = [&](double a, double b) { return Point{e.x + u.x * a - u.y * b, e.y + u.y * a + u.x * b}; };
   const double half = t / 2;
   switch (style.style()) {
@@ -64,14 +64,9 @@ bool line_ending(std::string& out, LineEnding style, Point e, Point neighbour, d
       emit(out, "{} {} m {} {} l {} {} l {} {} l h B\n", {a.x, a.y, b.x, b.y, c.x, c.y, f.x, f.y});
       break;
     }
-    case LineEnding::Butt:
-      bar(out, e, n, t);
-      break;
-    case LineEnding::Slash:
-      bar(out, e, {kHalfSqrt2 * (n.x - n.y), kHalfSqrt2 * (n.x + n.y)}, t);
-      break;
-    case LineEnding::None:
-      break;
+    case LineEnding::Butt: bar(out, e, n, t); break;
+    case LineEnding::Slash: bar(out, e, {kHalfSqrt2 * (n.x - n.y), kHalfSqrt2 * (n.x + n.y)}, t); break;
+    case LineEnding::None: break;
   }
   return true;
 }

@@ -102,8 +102,7 @@ std::optional<cos::Stream> draw_poly(Frame& frame) {
   }
   const std::vector<Point> points = points_of(*vertices);
   const bool polygon = frame.subtype == names::kPolygon;
-  const std::optional<Rgb> interior =
-      polygon ? interior_color(annotation, std::nullopt) : std::optional<Rgb>();
+  const std::optional<Rgb> interior = polygon ? interior_color(annotation, std::nullopt) : std::optional<Rgb>();
   std::optional<Endings> endings;
   if (!polygon && annotation.contains_key(names::kLE)) {
     endings = read_endings(annotation);

@@ -61,8 +61,8 @@ std::optional<cos::Stream> draw_caret(Frame& frame) {
   // Concave sides, the tip at the top middle, the base on the bottom edge.
   frame.content += fill_color(frame.color.value_or(kCaretBlue));
   emit(frame.content, "{} {} m {} {} {} {} {} {} c {} {} {} {} {} {} c h f\n",
-       {r.x0, r.y0, mx - 0.1 * w, r.y0 + 0.2 * h, mx, r.y1 - 0.25 * h, mx, r.y1, mx, r.y1 - 0.25 * h,
-        mx + 0.1 * w, r.y0 + 0.2 * h, r.x1, r.y0});
+       {r.x0, r.y0, mx - 0.1 * w, r.y0 + 0.2 * h, mx, r.y1 - 0.25 * h, mx, r.y1, mx, r.y1 - 0.25 * h, mx + 0.1 * w,
+        r.y0 + 0.2 * h, r.x1, r.y0});
   return frame.finish();
 }
 

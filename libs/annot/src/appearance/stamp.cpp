@@ -47,8 +47,7 @@ cos::Stream draw_outline(Frame& frame, const cos::Object::Array& contours) {
     }
     const std::vector<Point> points = points_of(numbers);
     for (std::size_t k = 0; k < points.size(); ++k) {
-      emit(frame.content, k == 0 ? "{} {} m\n" : "{} {} l\n",
-           {r.x0 + points[k].x * w, r.y0 + points[k].y * h});
+      emit(frame.content, k == 0 ? "{} {} m\n" : "{} {} l\n", {r.x0 + points[k].x * w, r.y0 + points[k].y * h});
     }
     if (numbers.size() > 5) frame.content += "h\n";
   }
@@ -104,8 +103,8 @@ std::optional<cos::Stream> draw_mark(Frame& frame, std::string_view name) {
   } else if (name == names::kVLCross) {
     out += stroke_color(color);
     emit(out, "{} w 1 J\n{} {} m {} {} l {} {} m {} {} l S\n",
-         {lw, r.x0 + 0.18 * w, r.y0 + 0.18 * h, r.x1 - 0.18 * w, r.y1 - 0.18 * h, r.x0 + 0.18 * w,
-          r.y1 - 0.18 * h, r.x1 - 0.18 * w, r.y0 + 0.18 * h});
+         {lw, r.x0 + 0.18 * w, r.y0 + 0.18 * h, r.x1 - 0.18 * w, r.y1 - 0.18 * h, r.x0 + 0.18 * w, r.y1 - 0.18 * h,
+          r.x1 - 0.18 * w, r.y0 + 0.18 * h});
   } else if (name == names::kVLDot) {
     const double radius = 0.3 * std::min(w, h);
     const double cx = r.x0 + 0.5 * w;

@@ -43,10 +43,9 @@ void rounded_frame(std::string& out, const cos::Rect& b, double lw, double a, co
   emit(out,
        "{} w\n{} {} m {} {} l {} {} {} {} {} {} c {} {} l {} {} {} {} {} {} c {} {} l {} {} {} {} {} {} c "
        "{} {} l {} {} {} {} {} {} c h B\n",
-       {lw,        L + r, B,         R - r,     B,         R - r + k, B,     R,         B + r - k, R,
-        B + r,     R,     T - r,     R,         T - r + k, R - r + k, T,     R - r,     T,         L + r,
-        T,         L + r - k, T,     L,         T - r + k, L,         T - r, L,         B + r,     L,
-        B + r - k, L + r - k, B,     L + r,     B});
+       {lw,        L + r, B,         R - r,     B,     R - r + k, B,         R,         B + r - k, R,         B + r, R,
+        T - r,     R,     T - r + k, R - r + k, T,     R - r,     T,         L + r,     T,         L + r - k, T,     L,
+        T - r + k, L,     T - r,     L,         B + r, L,         B + r - k, L + r - k, B,         L + r,     B});
 }
 
 }  // namespace

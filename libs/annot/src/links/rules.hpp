@@ -45,8 +45,8 @@ bool page_not_chosen(const std::optional<std::span<const std::size_t>>& chosen, 
 std::optional<std::vector<double>> numbers_in(const cos::Document& document, const cos::Object& value);
 
 // Web-address character classes.
-bool is_boundary_char(char32_t c);  // not a letter or digit
-bool is_address_char(char32_t c);   // not white space, not one of < > " ' ( ) [ ] { }
+bool is_boundary_char(char32_t c);         // not a letter or digit
+bool is_address_char(char32_t c);          // not white space, not one of < > " ' ( ) [ ] { }
 bool is_trailing_punctuation(char32_t c);  // . , ; : ! ?
 // Whether prefix (ASCII) stands at position at, ASCII case ignored.
 bool prefix_at(std::u32string_view text, std::size_t at, std::string_view prefix);

@@ -120,7 +120,7 @@ class Session {
     std::unique_ptr<render::raster::Renderer> renderer;
   };
   struct TextIndexEntry {
-    engine::FileBytes snapshot;          // the bytes the texts were read from
+    engine::FileBytes snapshot;         // the bytes the texts were read from
     std::vector<SharedPageText> pages;  // one slot per page; null until read
   };
 

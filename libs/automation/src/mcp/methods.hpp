@@ -40,5 +40,4 @@ Json list_resources(Server& server);
 Json resource_templates();
 MethodResult read_resource(Server& server, const Json& params);
 
-
 }  // namespace vl::automation::mcp

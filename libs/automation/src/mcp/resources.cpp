@@ -124,7 +124,8 @@ Json text_item(std::string_view uri, std::string_view mime, std::string text) {
 base::Result<Json, RpcError> read_item(Server& server, std::string_view uri) {
   Session& session = server.session;
   if (uri == "vellarin://document" || uri == "vellarin://commands") {
-    VL_TRY(const auto items, run_tool(session, uri == "vellarin://document" ? "doc_inspect" : "command_list", Json::object()));
+    VL_TRY(const auto items,
+           run_tool(session, uri == "vellarin://document" ? "doc_inspect" : "command_list", Json::object()));
     for (const ToolContent& item : items) {
       if (const auto* value = std::get_if<Json>(&item)) return text_item(uri, "application/json", compact_json(*value));
     }
@@ -172,7 +173,9 @@ Json list_resources(Server& server) {
   const auto documents = value.is_object() ? value.find("documents") : value.end();
   if (value.is_object() && documents != value.end() && documents->is_array()) {
     for (const Json& entry : *documents) {
-      const auto field = [&](const char* key) { return entry.is_object() && entry.contains(key) ? entry[key] : Json(); };
+      const auto field = [&](const char* key) {
+        return entry.is_object() && entry.contains(key) ? entry[key] : Json();
+      };
       const std::uint64_t id = field("doc").is_number_unsigned() ? field("doc").get<std::uint64_t>() : 0;
       const std::string name = field("name").is_string() ? field("name").get<std::string>() : "document";
       const std::uint64_t pages = field("pages").is_number_unsigned() ? field("pages").get<std::uint64_t>() : 0;

@@ -80,8 +80,11 @@ MethodResult handle_method(Server& server, const std::string& method, const Json
                    [](std::string text) -> MethodResult { return error_result(text); });
   }
   if (method == "resources/list") {
-    return guarded([&]() -> MethodResult { return Json{{"resources", list_resources(server)}}; },
-                   [](std::string text) -> MethodResult { return invalid_params(std::move(text)); });
+    return guarded(
+        [&]() -> MethodResult {
+          return Json{{"resources", list_resources(server)}};
+        },
+        [](std::string text) -> MethodResult { return invalid_params(std::move(text)); });
   }
   if (method == "resources/templates/list") return Json{{"resourceTemplates", resource_templates()}};
   if (method == "resources/read") {

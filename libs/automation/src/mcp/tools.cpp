@@ -18,8 +18,8 @@ namespace vl::automation::mcp {
 namespace {
 
 constexpr std::string_view kCoreTools[] = {
-    "doc_open",    "doc_info",     "doc_save",    "doc_close",   "page_render",
-    "text_extract", "text_find",   "doc_combine", "doc_split",   "edit_undo",
+    "doc_open",     "doc_info",    "doc_save",      "doc_close",   "page_render",
+    "text_extract", "text_find",   "doc_combine",   "doc_split",   "edit_undo",
     "command_list", "command_run", "command_batch", "doc_inspect", "render_preview",
 };
 
@@ -131,7 +131,8 @@ Json output_result(std::string_view name, const std::vector<ToolContent>& items)
     const auto* value = std::get_if<Json>(&item);
     if (value == nullptr || !value->is_object()) continue;
     const auto failed = value->find("failed");
-    if (failed != value->end() && failed->is_number_unsigned() && failed->get<std::uint64_t>() > 0) out["isError"] = true;
+    if (failed != value->end() && failed->is_number_unsigned() && failed->get<std::uint64_t>() > 0)
+      out["isError"] = true;
   }
   return out;
 }
@@ -163,7 +164,8 @@ std::string first_sentence(std::string_view description) {
 bool query_matches(const std::vector<std::string>& words, const tools::Tool& tool) {
   const std::string text =
       lower(std::string(tool.name) + " " + std::string(tool.title) + " " + std::string(tool.description));
-  return std::all_of(words.begin(), words.end(), [&](const std::string& w) { return text.find(w) != std::string::npos; });
+  return std::all_of(words.begin(), words.end(),
+                     [&](const std::string& w) { return text.find(w) != std::string::npos; });
 }
 
 base::Result<std::optional<std::string>, std::string> optional_string(const Json& args, const char* name) {
@@ -187,8 +189,8 @@ base::Result<Json, std::string> tool_search(const Json& args) {
   VL_TRY(const auto name, optional_string(args, "name"));
   const std::vector<tools::Tool> catalogue = tools::catalogue();
   if (name) {
-    const auto found = std::find_if(catalogue.begin(), catalogue.end(),
-                                    [&](const tools::Tool& tool) { return tool.name == *name; });
+    const auto found =
+        std::find_if(catalogue.begin(), catalogue.end(), [&](const tools::Tool& tool) { return tool.name == *name; });
     if (found == catalogue.end()) {
       return base::err("unknown tool " + *name + "; call tool_search without name to list the tools");
     }
@@ -268,8 +270,8 @@ Json list_tools(const Server& server) {
     return out;
   }
   for (const std::string_view name : kCoreTools) {
-    const auto found = std::find_if(catalogue.begin(), catalogue.end(),
-                                    [&](const tools::Tool& tool) { return tool.name == name; });
+    const auto found =
+        std::find_if(catalogue.begin(), catalogue.end(), [&](const tools::Tool& tool) { return tool.name == name; });
     if (found != catalogue.end()) out.push_back(tool_json(*found));
   }
   for (Json& meta : meta_tools()) out.push_back(std::move(meta));

@@ -89,8 +89,8 @@ base::Status<ToolError> check_arguments(const Tool& tool, const Json& args) {
     if (!name.is_string()) continue;
     const auto it = args.find(name.get_ref<const std::string&>());
     if (it == args.end() || it->is_null()) {
-      return base::err(ToolError::invalid_argument(std::string(tool.name) + ": missing argument " +
-                                                   name.get<std::string>()));
+      return base::err(
+          ToolError::invalid_argument(std::string(tool.name) + ": missing argument " + name.get<std::string>()));
     }
   }
   return base::ok_status<ToolError>();

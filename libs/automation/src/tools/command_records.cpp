@@ -1,7 +1,7 @@
 // Catalogue entries of the initial-view tool and of the tools that reach the
 // desktop program's commands.
-#include "tools/records.hpp"
 #include "automation/tools/schema.hpp"
+#include "tools/records.hpp"
 
 namespace vl::automation::tools {
 

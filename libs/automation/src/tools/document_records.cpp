@@ -1,7 +1,7 @@
 // Catalogue entries of the tools that open, list, inspect, save, close,
 // render and undo documents.
-#include "tools/records.hpp"
 #include "automation/tools/schema.hpp"
+#include "tools/records.hpp"
 
 namespace vl::automation::tools {
 
@@ -17,10 +17,10 @@ Tool doc_open_record() {
   return ToolDraft("doc_open", "Open a PDF",
                    "Open a PDF file and return its document id, page count and whether it can be edited.")
       .command("file.open")
-      .with_schema(object_schema({{"path", {{"type", "string"}}},
-                                  {"password",
-                                   {{"type", "string"}, {"description", "User or owner password for encrypted files."}}}},
-                                 {"path"}));
+      .with_schema(object_schema(
+          {{"path", {{"type", "string"}}},
+           {"password", {{"type", "string"}, {"description", "User or owner password for encrypted files."}}}},
+          {"path"}));
 }
 
 Tool doc_list_record() {
@@ -96,7 +96,9 @@ Tool page_render_record() {
 }
 
 Tool edit_undo_record() {
-  return ToolDraft("edit_undo", "Undo", "Undo the last edit of a document.").command("edit.undo").with_schema(doc_only());
+  return ToolDraft("edit_undo", "Undo", "Undo the last edit of a document.")
+      .command("edit.undo")
+      .with_schema(doc_only());
 }
 
 Tool edit_redo_record() {

@@ -1,6 +1,6 @@
 // Catalogue entries of the tools that read and search page text.
-#include "tools/records.hpp"
 #include "automation/tools/schema.hpp"
+#include "tools/records.hpp"
 
 namespace vl::automation::tools {
 
@@ -31,11 +31,11 @@ Tool text_find_record() {
                    "line rectangles in points (origin top-left).")
       .read_only()
       .command("edit.find")
-      .with_schema(
-          object_schema({{"doc", doc_property()},
-                         {"query", {{"type", "string"}, {"minLength", 1}}},
-                         {"limit", {{"type", "integer"}, {"minimum", 1}, {"description", "Maximum matches (default 500)."}}}},
-                        {"doc", "query"}));
+      .with_schema(object_schema(
+          {{"doc", doc_property()},
+           {"query", {{"type", "string"}, {"minLength", 1}}},
+           {"limit", {{"type", "integer"}, {"minimum", 1}, {"description", "Maximum matches (default 500)."}}}},
+          {"doc", "query"}));
 }
 
 }  // namespace vl::automation::tools

@@ -17,8 +17,8 @@ class ErrorOf {
 
   // From any kind (or what converts to exactly one of them).
   template <typename V>
-    requires std::is_constructible_v<Variant, V&&> && (!std::is_base_of_v<ErrorOf, std::remove_cvref_t<V>>)
-  ErrorOf(V&& v) : value_(std::forward<V>(v)) {}
+  requires std::is_constructible_v<Variant, V&&> &&(!std::is_base_of_v<ErrorOf, std::remove_cvref_t<V>>)ErrorOf(V&& v)
+      : value_(std::forward<V>(v)) {}
 
   const Variant& value() const { return value_; }
   template <typename T>

@@ -50,11 +50,11 @@ void write(Level level, std::string_view target, std::string_view message);
 
 // VL_LOG(Level, "vellarin::cos", "text " << value): the message is only built
 // when the level is enabled for the target.
-#define VL_LOG(level, target, stream_expr)                                        \
-  do {                                                                            \
-    if (::vl::base::log::enabled(::vl::base::log::Level::level, target)) {                \
-      std::ostringstream vl_log_os_;                                              \
-      vl_log_os_ << stream_expr;                                                  \
-      ::vl::base::log::write(::vl::base::log::Level::level, target, vl_log_os_.str());    \
-    }                                                                             \
+#define VL_LOG(level, target, stream_expr)                                             \
+  do {                                                                                 \
+    if (::vl::base::log::enabled(::vl::base::log::Level::level, target)) {             \
+      std::ostringstream vl_log_os_;                                                   \
+      vl_log_os_ << stream_expr;                                                       \
+      ::vl::base::log::write(::vl::base::log::Level::level, target, vl_log_os_.str()); \
+    }                                                                                  \
   } while (0)

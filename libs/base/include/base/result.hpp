@@ -32,9 +32,9 @@ class [[nodiscard]] Result {
 
   Result(const T& v) : v_(std::in_place_index<0>, v) {}
   Result(T&& v) : v_(std::in_place_index<0>, std::move(v)) {}
-  template <typename U, typename = std::enable_if_t<std::is_constructible_v<T, U&&> &&
-                                                    !std::is_same_v<std::decay_t<U>, Result> &&
-                                                    !std::is_same_v<std::decay_t<U>, T>>>
+  template <typename U,
+            typename = std::enable_if_t<std::is_constructible_v<T, U&&> && !std::is_same_v<std::decay_t<U>, Result> &&
+                                        !std::is_same_v<std::decay_t<U>, T>>>
   Result(U&& v) : v_(std::in_place_index<0>, std::forward<U>(v)) {}
   template <typename F>
   Result(Err<F> e) : v_(std::in_place_index<1>, std::move(e.error)) {}
@@ -80,15 +80,15 @@ inline Status<E> ok_status() {
 // VL_TRY(auto x, expr): evaluates expr (a Result); on error returns the error
 // from the enclosing function, otherwise binds the value to x.
 #define VL_TRY(decl, expr) VL_TRY_IMPL(VL_CONCAT(vl_try_, __LINE__), decl, expr)
-#define VL_TRY_IMPL(tmp, decl, expr)                   \
-  auto tmp = (expr);                                   \
+#define VL_TRY_IMPL(tmp, decl, expr)                             \
+  auto tmp = (expr);                                             \
   if (!tmp.ok()) return ::vl::base::err(std::move(tmp).error()); \
   decl = std::move(tmp).value()
 
 // VL_CHECK(expr): propagates the error of a Result whose value is not needed.
 #define VL_CHECK(expr) VL_CHECK_IMPL(VL_CONCAT(vl_chk_, __LINE__), expr)
-#define VL_CHECK_IMPL(tmp, expr)    \
-  do {                              \
-    auto tmp = (expr);              \
+#define VL_CHECK_IMPL(tmp, expr)                                   \
+  do {                                                             \
+    auto tmp = (expr);                                             \
     if (!tmp.ok()) return ::vl::base::err(std::move(tmp).error()); \
   } while (0)

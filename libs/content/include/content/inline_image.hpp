@@ -13,8 +13,8 @@ namespace vl::content {
 // A plain value. Abbreviated keys and values (/W, /BPC, /CS /G ...) are
 // neither expanded nor validated; the data is never decoded.
 struct InlineImage {
-  cos::Dictionary dictionary;      // the entries between BI and ID, in order
-  base::ByteVec data;              // the raw bytes between ID and EI
+  cos::Dictionary dictionary;  // the entries between BI and ID, in order
+  base::ByteVec data;          // the raw bytes between ID and EI
 
   bool operator==(const InlineImage&) const = default;
 };

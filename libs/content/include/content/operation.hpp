@@ -22,11 +22,11 @@ struct Operation {
   // Built in memory: no inline image, span 0..0.
   Operation(std::string_view op, std::vector<cos::Object> operands);
 
-  std::string op;  // the keyword as it stood ("cm", "Tj", "'", "BI")
+  std::string op;                           // the keyword as it stood ("cm", "Tj", "'", "BI")
   std::vector<cos::Object> operands;        // in the order they stood
   std::optional<InlineImage> inline_image;  // only on "BI"
-  std::size_t start = 0;  // first byte of the first operand, else of the operator
-  std::size_t end = 0;    // just past the operator, or past the EI of an inline image
+  std::size_t start = 0;                    // first byte of the first operand, else of the operator
+  std::size_t end = 0;                      // just past the operator, or past the EI of an inline image
 
   // The operator's bytes equal keyword's exactly.
   bool is(std::string_view keyword) const;

@@ -13,8 +13,8 @@
 
 #include "base/bytes.hpp"
 #include "content/inline_image.hpp"
-#include "cos/object_parser.hpp"
 #include "cos/object.hpp"
+#include "cos/object_parser.hpp"
 
 namespace vl::content {
 

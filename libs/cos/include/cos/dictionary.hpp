@@ -53,7 +53,7 @@ class Dictionary {
 
   // Calls set for each pair in order: a repeated key keeps the position of
   // its first occurrence and the value of its last.
-  static Dictionary from_iter(std::initializer_list<std::pair<KeyView, Object>> pairs);
+  static Dictionary from_iter(std::initializer_list<std::pair<KeyView, Object> > pairs);
   template <typename Range>
   static Dictionary from_iter(Range&& pairs);
 

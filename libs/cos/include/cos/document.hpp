@@ -37,7 +37,7 @@
 namespace vl::cos {
 
 namespace detail {
-class LoadContext;  // the per-read stack of object numbers being loaded
+class LoadContext;      // the per-read stack of object numbers being loaded
 class HeaderIndexSlot;  // the object-header index, built once per file
 }  // namespace detail
 
@@ -64,9 +64,7 @@ struct XrefEntry {
   std::uint64_t position = 0;
 
   static XrefEntry free(std::uint16_t generation) { return {kFree, generation, 0, 0}; }
-  static XrefEntry in_file(std::uint64_t offset, std::uint16_t generation) {
-    return {kInFile, generation, 0, offset};
-  }
+  static XrefEntry in_file(std::uint64_t offset, std::uint16_t generation) { return {kInFile, generation, 0, offset}; }
   static XrefEntry in_object_stream(std::uint32_t stream, std::uint32_t index) {
     return {kInObjectStream, 0, stream, index};
   }
@@ -171,12 +169,10 @@ class Document {
 
   // No password, decode limit 1 GiB.
   static base::Result<Document, Error> load(FileBytes bytes);
-  static base::Result<Document, Error> load_with_password(FileBytes bytes,
-                                                          std::optional<std::string_view> password);
+  static base::Result<Document, Error> load_with_password(FileBytes bytes, std::optional<std::string_view> password);
   // The stored limit is the smaller of decode_limit and 1 GiB; below 1 GiB
   // the document is read-only for its whole life.
-  static base::Result<Document, Error> load_with_limit(FileBytes bytes,
-                                                       std::optional<std::string_view> password,
+  static base::Result<Document, Error> load_with_limit(FileBytes bytes, std::optional<std::string_view> password,
                                                        std::uint64_t decode_limit);
   // A new empty document: object 1 an empty /Pages, object 2 the /Catalog
   // naming it, both in the change table; version 1.7. Never fails.
@@ -222,9 +218,7 @@ class Document {
   bool has_changes() const { return !changes_.empty(); }
   const ChangeTable& changes() const { return changes_; }
 
-  const std::shared_ptr<const crypt::SecurityHandler>& security_handler() const {
-    return security_handler_;
-  }
+  const std::shared_ptr<const crypt::SecurityHandler>& security_handler() const { return security_handler_; }
   // The loaded handler's permissions; none when the file is not encrypted.
   std::optional<crypt::Permissions> permissions() const;
   EffectiveSecurity effective_security() const;
@@ -266,8 +260,7 @@ class Document {
   // A copy with caches of its own.
   DocumentSnapshot snapshot() const;
   // Reads through the snapshot, whose caches keep within their bounds.
-  static base::Result<ObjectPtr, Error> read_bounded(DocumentSnapshot& snapshot,
-                                                     std::uint32_t number);
+  static base::Result<ObjectPtr, Error> read_bounded(DocumentSnapshot& snapshot, std::uint32_t number);
   static ObjectPtr object_or_null(DocumentSnapshot& snapshot, std::uint32_t number);
   SnapshotObjects read_objects(std::vector<std::uint32_t> numbers) const;
   SnapshotObjects read_all_objects() const;
@@ -315,8 +308,7 @@ class Document {
   // under (number, generation). Anything else, including a missing or
   // unreadable object, fails with NotADictionary and runs nothing.
   using DictionaryEdit = std::function<void(Dictionary&)>;
-  base::Status<Error> update_dictionary(std::uint32_t number, std::uint16_t generation,
-                                        const DictionaryEdit& edit);
+  base::Status<Error> update_dictionary(std::uint32_t number, std::uint16_t generation, const DictionaryEdit& edit);
   // A stream viewing part of a foreign buffer gets a buffer of its own
   // holding just the viewed bytes, so storing it does not pin that buffer.
   Object prepare_object(Object object) const;
@@ -356,15 +348,14 @@ class Document {
   // Object reading.
   base::Result<ObjectPtr, Error> try_object_in(std::uint32_t number, detail::LoadContext& ctx) const;
   base::Result<Object, Error> load_object(std::uint32_t number, detail::LoadContext& ctx) const;
-  std::optional<Object> parse_object_at(std::uint32_t number, std::uint64_t offset,
-                                        detail::LoadContext& ctx) const;
+  std::optional<Object> parse_object_at(std::uint32_t number, std::uint64_t offset, detail::LoadContext& ctx) const;
   std::optional<Object> parse_object_at_shifted(std::uint32_t number, std::uint64_t offset,
                                                 detail::LoadContext& ctx) const;
   std::optional<Object> find_object_header(std::uint32_t number) const;
   // The single point where objects read from the file are decrypted.
   Object decrypt_object(std::uint32_t number, std::uint16_t generation, Object object) const;
-  base::Result<std::shared_ptr<const ObjectStream>, Error> object_stream(
-      std::uint32_t number, detail::LoadContext& ctx) const;
+  base::Result<std::shared_ptr<const ObjectStream>, Error> object_stream(std::uint32_t number,
+                                                                         detail::LoadContext& ctx) const;
   std::optional<std::int64_t> resolve_length(ObjectId id, detail::LoadContext& ctx) const;
   // Makes handler pending with a new /Encrypt object; new_id, when given,
   // becomes the trailer's /ID.

@@ -53,11 +53,10 @@ struct ReadOnly {
 
 }  // namespace error_kinds
 
-class Error
-    : public base::ErrorOf<error_kinds::NotPdf, error_kinds::Syntax, error_kinds::MissingObject,
-                           error_kinds::NotADictionary, error_kinds::Decode, error_kinds::PasswordRequired,
-                           error_kinds::WrongPassword, error_kinds::UnsupportedSecurity, error_kinds::LockPoisoned,
-                           error_kinds::ReadOnly> {
+class Error : public base::ErrorOf<error_kinds::NotPdf, error_kinds::Syntax, error_kinds::MissingObject,
+                                   error_kinds::NotADictionary, error_kinds::Decode, error_kinds::PasswordRequired,
+                                   error_kinds::WrongPassword, error_kinds::UnsupportedSecurity,
+                                   error_kinds::LockPoisoned, error_kinds::ReadOnly> {
  public:
   using NotPdf = error_kinds::NotPdf;
   using Syntax = error_kinds::Syntax;
@@ -72,9 +71,7 @@ class Error
 
   using ErrorOf::ErrorOf;
 
-  static Error syntax(std::string message, std::uint64_t offset) {
-    return Syntax{std::move(message), offset};
-  }
+  static Error syntax(std::string message, std::uint64_t offset) { return Syntax{std::move(message), offset}; }
   // Decode holding the filter error's own display text.
   static Error from_filter_error(const filters::FilterError& e) { return Decode{e.fmt()}; }
 

@@ -26,13 +26,11 @@ struct IndirectObject {
 // Reads "N G obj <object>" at offset; a dictionary followed by `stream`
 // becomes a Stream whose /Length is set to the data's real length. endobj
 // is not required. Stream data is copied into a new buffer.
-base::Result<IndirectObject, Error> parse_indirect_object_copied(base::ByteSpan data,
-                                                                 std::size_t offset,
+base::Result<IndirectObject, Error> parse_indirect_object_copied(base::ByteSpan data, std::size_t offset,
                                                                  const LengthResolver& resolve);
 // The same over the file's shared buffer: stream data is a view of it.
-base::Result<IndirectObject, Error> parse_indirect_object_shared(
-    const std::shared_ptr<const base::ByteVec>& buffer, std::size_t offset,
-    const LengthResolver& resolve);
+base::Result<IndirectObject, Error> parse_indirect_object_shared(const std::shared_ptr<const base::ByteVec>& buffer,
+                                                                 std::size_t offset, const LengthResolver& resolve);
 
 // Whether a declared length L fits: L >= 0, start + L within data, and the
 // keyword endstream follows (after white space and comments).

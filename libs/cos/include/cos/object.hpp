@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "cos/dictionary.hpp"
 #include "cos/object_id.hpp"
 #include "cos/pdf_string.hpp"
-#include "cos/dictionary.hpp"
 #include "cos/stream.hpp"
 
 namespace vl::cos {
@@ -63,13 +63,13 @@ class Object {
   template <std::same_as<bool> B>
   Object(B b) : v_(std::in_place_index<1>, b) {}
   template <std::integral I>
-    requires(!std::same_as<I, bool> && (std::is_signed_v<I> || sizeof(I) < sizeof(std::int64_t)))
-  Object(I i) : v_(std::in_place_index<2>, static_cast<std::int64_t>(i)) {}
+  requires(!std::same_as<I, bool> && (std::is_signed_v<I> || sizeof(I) < sizeof(std::int64_t))) Object(I i)
+      : v_(std::in_place_index<2>, static_cast<std::int64_t>(i)) {}
   // Unsigned 64-bit values must be converted by the caller, so that they
   // are neither wrapped nor silently turned into reals.
   template <std::integral I>
-    requires(!std::same_as<I, bool> && std::is_unsigned_v<I> && sizeof(I) >= sizeof(std::int64_t))
-  Object(I) = delete;
+  requires(!std::same_as<I, bool> && std::is_unsigned_v<I> && sizeof(I) >= sizeof(std::int64_t)) Object(I)
+  = delete;
   Object(double r) : v_(std::in_place_index<3>, r) {}
   Object(PdfString s) : v_(std::in_place_index<4>, std::move(s)) {}
   Object(Array a) : v_(std::in_place_index<6>, std::move(a)) {}

@@ -16,8 +16,7 @@ namespace vl::cos::writer {
 // parsed ones, so containers are written without recursion.
 void write_object(const Object& object, base::ByteVec& out);
 // "N G obj\n", the object, "\nendobj\n".
-void write_indirect(std::uint32_t number, std::uint16_t generation, const Object& object,
-                    base::ByteVec& out);
+void write_indirect(std::uint32_t number, std::uint16_t generation, const Object& object, base::ByteVec& out);
 
 // Where each reference points in the file being written; none writes the
 // reference as null. Lets a save renumber while it writes, without copying
@@ -41,8 +40,6 @@ void write_dictionary(const Dictionary& dict, base::ByteVec& out);
 void write_stream(const Stream& stream, base::ByteVec& out);
 
 // Outside 0x20..0x7E and not TAB, LF or CR.
-constexpr bool is_unprintable(std::uint8_t b) {
-  return (b < 0x20 || b > 0x7E) && b != 0x09 && b != 0x0A && b != 0x0D;
-}
+constexpr bool is_unprintable(std::uint8_t b) { return (b < 0x20 || b > 0x7E) && b != 0x09 && b != 0x0A && b != 0x0D; }
 
 }  // namespace vl::cos::writer

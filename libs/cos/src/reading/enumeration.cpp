@@ -17,8 +17,7 @@ constexpr std::string_view kEofMarker = "%%EOF";
 constexpr int kMaxEolAfterEof = 2;
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()
-                                                          : a + b;
+  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
 }  // namespace
@@ -65,8 +64,8 @@ std::vector<std::uint64_t> Document::revision_ends() const {
   const auto marker = base::as_bytes(kEofMarker);
   for (const XrefOffset& section : *xref_offsets_) {
     const std::uint64_t s = std::min<std::uint64_t>(saturating_add(section.offset, offset_base_), bytes.size());
-    const auto it = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(s), bytes.end(), marker.begin(),
-                                marker.end());
+    const auto it =
+        std::search(bytes.begin() + static_cast<std::ptrdiff_t>(s), bytes.end(), marker.begin(), marker.end());
     if (it == bytes.end()) continue;
     std::size_t e = static_cast<std::size_t>(it - bytes.begin()) + marker.size();
     for (int taken = 0; taken < kMaxEolAfterEof && e < bytes.size() && (bytes[e] == '\n' || bytes[e] == '\r');
@@ -80,8 +79,7 @@ std::vector<std::uint64_t> Document::revision_ends() const {
 
 DocumentSnapshot Document::snapshot() const { return DocumentSnapshot(*this); }
 
-base::Result<Document::ObjectPtr, Error> Document::read_bounded(DocumentSnapshot& snapshot,
-                                                                std::uint32_t number) {
+base::Result<Document::ObjectPtr, Error> Document::read_bounded(DocumentSnapshot& snapshot, std::uint32_t number) {
   // The snapshot's caches bound themselves as they are filled.
   return snapshot.document.try_object(number);
 }
@@ -95,9 +93,7 @@ SnapshotObjects Document::read_objects(std::vector<std::uint32_t> numbers) const
   return SnapshotObjects(snapshot(), std::move(numbers));
 }
 
-SnapshotObjects Document::read_all_objects() const {
-  return SnapshotObjects(snapshot(), object_numbers());
-}
+SnapshotObjects Document::read_all_objects() const { return SnapshotObjects(snapshot(), object_numbers()); }
 
 SnapshotObjects Document::read_stored_objects(std::vector<std::uint32_t> numbers) const {
   DocumentSnapshot snap = snapshot();

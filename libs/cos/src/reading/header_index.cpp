@@ -24,9 +24,7 @@ using filters::is_whitespace;
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 bool is_line_end(std::uint8_t b) { return b == '\r' || b == '\n'; }
 
-bool all_digits(base::ByteSpan t) {
-  return !t.empty() && std::all_of(t.begin(), t.end(), is_digit);
-}
+bool all_digits(base::ByteSpan t) { return !t.empty() && std::all_of(t.begin(), t.end(), is_digit); }
 
 // The first position at or after pos whose byte satisfies Stop, or the end.
 // Every byte is examined at most once over all calls: scanned stretches are
@@ -118,9 +116,7 @@ class Skipper {
 
 // The object parser's header field: digits with one optional leading '+',
 // within 64 bits.
-bool is_parser_header_number(base::ByteSpan token) {
-  return parse_unsigned<std::uint64_t>(token, true).has_value();
-}
+bool is_parser_header_number(base::ByteSpan token) { return parse_unsigned<std::uint64_t>(token, true).has_value(); }
 
 // Digits of a 32-bit number as the search writes it: no leading zero.
 std::optional<std::uint32_t> canonical_number(base::ByteSpan token) {
@@ -166,10 +162,9 @@ HeaderScan scan_headers(base::ByteSpan data) {
       if (auto number = canonical_number(t1)) out.search_headers.push_back({*number, p, body});
     }
   }
-  std::sort(out.search_headers.begin(), out.search_headers.end(),
-            [](const SearchHeader& a, const SearchHeader& b) {
-              return a.number != b.number ? a.number < b.number : a.position < b.position;
-            });
+  std::sort(out.search_headers.begin(), out.search_headers.end(), [](const SearchHeader& a, const SearchHeader& b) {
+    return a.number != b.number ? a.number < b.number : a.position < b.position;
+  });
   return out;
 }
 
@@ -224,8 +219,7 @@ const HeaderScan& HeaderIndexSlot::scan(const FileBytes& data) {
   return scan_;
 }
 
-std::optional<std::uint64_t> HeaderIndexSlot::search_winner(const FileBytes& data,
-                                                            std::uint32_t number) {
+std::optional<std::uint64_t> HeaderIndexSlot::search_winner(const FileBytes& data, std::uint32_t number) {
   const HeaderScan& headers = scan(data);
   std::call_once(winners_once_, [&] {
     if (!data) return;

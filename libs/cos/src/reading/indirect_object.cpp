@@ -30,8 +30,7 @@ std::optional<std::uint64_t> header_number(base::ByteSpan token) {
 using MakeData = std::function<std::optional<StreamData>(std::size_t start, std::size_t end)>;
 
 base::Result<IndirectObject, Error> parse_indirect(base::ByteSpan data, std::size_t offset,
-                                                   const LengthResolver& resolve,
-                                                   const MakeData& make_data) {
+                                                   const LengthResolver& resolve, const MakeData& make_data) {
   ObjectParser parser(data, offset);
   parser.skip_space_and_comments();
   const base::ByteSpan first = parser.read_token();
@@ -105,24 +104,20 @@ std::optional<std::size_t> find_endstream(base::ByteSpan data, std::size_t start
   return end;
 }
 
-base::Result<IndirectObject, Error> parse_indirect_object_copied(base::ByteSpan data,
-                                                                 std::size_t offset,
+base::Result<IndirectObject, Error> parse_indirect_object_copied(base::ByteSpan data, std::size_t offset,
                                                                  const LengthResolver& resolve) {
-  return parse_indirect(data, offset, resolve,
-                        [&](std::size_t start, std::size_t end) -> std::optional<StreamData> {
-                          if (start > end || end > data.size()) return std::nullopt;
-                          const base::ByteSpan part = data.subspan(start, end - start);
-                          return StreamData::from_vec(base::ByteVec(part.begin(), part.end()));
-                        });
+  return parse_indirect(data, offset, resolve, [&](std::size_t start, std::size_t end) -> std::optional<StreamData> {
+    if (start > end || end > data.size()) return std::nullopt;
+    const base::ByteSpan part = data.subspan(start, end - start);
+    return StreamData::from_vec(base::ByteVec(part.begin(), part.end()));
+  });
 }
 
-base::Result<IndirectObject, Error> parse_indirect_object_shared(
-    const std::shared_ptr<const base::ByteVec>& buffer, std::size_t offset,
-    const LengthResolver& resolve) {
+base::Result<IndirectObject, Error> parse_indirect_object_shared(const std::shared_ptr<const base::ByteVec>& buffer,
+                                                                 std::size_t offset, const LengthResolver& resolve) {
   const base::ByteSpan data = buffer ? base::ByteSpan(*buffer) : base::ByteSpan();
-  return parse_indirect(data, offset, resolve, [&](std::size_t start, std::size_t end) {
-    return StreamData::view(buffer, start, end);
-  });
+  return parse_indirect(data, offset, resolve,
+                        [&](std::size_t start, std::size_t end) { return StreamData::view(buffer, start, end); });
 }
 
 }  // namespace vl::cos

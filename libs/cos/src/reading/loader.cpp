@@ -34,9 +34,7 @@ std::optional<std::size_t> find_in_prefix(base::ByteSpan bytes, std::size_t wind
 
 // The bytes after "%PDF-" as text, trimmed of Unicode white space, invalid
 // UTF-8 replaced.
-std::string version_text(base::ByteSpan bytes) {
-  return base::utf8::lossy(base::utf8::trim(base::as_chars(bytes)));
-}
+std::string version_text(base::ByteSpan bytes) { return base::utf8::lossy(base::utf8::trim(base::as_chars(bytes))); }
 
 // /Size minus one, as the highest number the trailer claims; negative
 // values count as 0 and the value is cut to its low 32 bits.
@@ -60,13 +58,11 @@ base::Result<Document, Error> Document::load(FileBytes bytes) {
   return load_with_limit(std::move(bytes), std::nullopt, kDecodeLimit);
 }
 
-base::Result<Document, Error> Document::load_with_password(FileBytes bytes,
-                                                           std::optional<std::string_view> password) {
+base::Result<Document, Error> Document::load_with_password(FileBytes bytes, std::optional<std::string_view> password) {
   return load_with_limit(std::move(bytes), password, kDecodeLimit);
 }
 
-base::Result<Document, Error> Document::load_with_limit(FileBytes bytes,
-                                                        std::optional<std::string_view> password,
+base::Result<Document, Error> Document::load_with_limit(FileBytes bytes, std::optional<std::string_view> password,
                                                         std::uint64_t decode_limit) {
   if (!bytes) bytes = std::make_shared<const base::ByteVec>();
   const base::ByteSpan b(*bytes);
@@ -92,8 +88,7 @@ base::Result<Document, Error> Document::load_with_limit(FileBytes bytes,
   bool catalog_valid = false;
   auto chain = doc.read_xref_chain(warnings);
   if (!chain.ok()) {
-    warnings.push_back("cross-reference data unreadable (" + chain.error().fmt() +
-                       "); rebuilding from object headers");
+    warnings.push_back("cross-reference data unreadable (" + chain.error().fmt() + "); rebuilding from object headers");
   } else {
     doc.trailer_ = std::move(chain->trailer);
     doc.xref_ = std::make_shared<const XrefMap>(std::move(chain->map));
@@ -105,8 +100,7 @@ base::Result<Document, Error> Document::load_with_limit(FileBytes bytes,
     }
     catalog_valid = doc.has_catalog();
     if (!catalog_valid && !doc.xref_->empty()) {
-      warnings.push_back(
-          "cross-reference data does not lead to a valid catalog; rebuilding from object headers");
+      warnings.push_back("cross-reference data does not lead to a valid catalog; rebuilding from object headers");
     }
   }
   if (!catalog_valid) {
@@ -147,9 +141,11 @@ base::Result<Document, Error> Document::load_with_limit(FileBytes bytes,
 Document Document::new_document() {
   Document doc;
   doc.version_ = kNewDocumentVersion;
-  Object pages(Dictionary::from_iter(
-      {{names::kType, Object::name(names::kPages)}, {names::kKids, Object(Object::Array{})}, {names::kCount, Object(0)}}));
-  Object catalog(Dictionary::from_iter({{names::kType, Object::name(names::kCatalog)}, {names::kPages, Object(ObjectId{1, 0})}}));
+  Object pages(Dictionary::from_iter({{names::kType, Object::name(names::kPages)},
+                                      {names::kKids, Object(Object::Array{})},
+                                      {names::kCount, Object(0)}}));
+  Object catalog(
+      Dictionary::from_iter({{names::kType, Object::name(names::kCatalog)}, {names::kPages, Object(ObjectId{1, 0})}}));
   // A new document has numbers to spare: adding cannot fail here.
   (void)doc.add_object(std::move(pages));
   (void)doc.add_object(std::move(catalog));
@@ -167,8 +163,7 @@ bool Document::has_catalog() const {
   return (type && type->is_name(names::kCatalog)) || dict.contains_key(names::kPages);
 }
 
-base::Status<Error> Document::load_security(const Object& encrypt,
-                                            std::optional<std::string_view> password,
+base::Status<Error> Document::load_security(const Object& encrypt, std::optional<std::string_view> password,
                                             std::vector<std::string>& warnings) {
   identity_ = std::make_shared<const IdentityToken>();
   // After a repair this runs a second time: the /Encrypt dictionary must be
@@ -186,8 +181,7 @@ base::Status<Error> Document::load_security(const Object& encrypt,
     dict = *encrypt.as_dict();
   }
   if (!dict) {
-    warnings.push_back(
-        "the trailer names an /Encrypt dictionary that does not exist; reading the file as unencrypted");
+    warnings.push_back("the trailer names an /Encrypt dictionary that does not exist; reading the file as unencrypted");
     trailer_.remove(names::kEncrypt);
     security_handler_ = std::move(previous);
     encrypt_object_ = previous_number;

@@ -46,8 +46,7 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 
 }  // namespace
 
-ObjectParser::ObjectParser(base::ByteSpan data, std::size_t start)
-    : data_(data), pos_(std::min(start, data.size())) {}
+ObjectParser::ObjectParser(base::ByteSpan data, std::size_t start) : data_(data), pos_(std::min(start, data.size())) {}
 
 void ObjectParser::set_pos(std::size_t pos) { pos_ = std::min(pos, data_.size()); }
 
@@ -102,9 +101,7 @@ base::Result<Object, Error> ObjectParser::parse_object_at_depth(std::uint32_t de
   if (pos_ >= data_.size()) return base::err(error("unexpected end of data"));
   const std::uint8_t b = data_[pos_];
   switch (b) {
-    case '(':
-      ++pos_;
-      return parse_literal_string();
+    case '(': ++pos_; return parse_literal_string();
     case '/': {
       ++pos_;
       base::ByteVec scratch;
@@ -117,11 +114,8 @@ base::Result<Object, Error> ObjectParser::parse_object_at_depth(std::uint32_t de
       }
       ++pos_;
       return parse_hex_string();
-    case '[':
-      ++pos_;
-      return parse_array(depth);
-    default:
-      break;
+    case '[': ++pos_; return parse_array(depth);
+    default: break;
   }
   if (is_digit(b) || b == '+' || b == '-' || b == '.') return parse_number_or_reference();
   const std::size_t p = pos_;
@@ -172,8 +166,7 @@ base::Result<Object, Error> ObjectParser::parse_number() {
 
 base::Result<Object, Error> ObjectParser::parse_number_or_reference() {
   VL_TRY(Object n, parse_number());
-  const std::optional<std::int64_t> value =
-      n.kind() == Object::Kind::Integer ? n.as_i64() : std::nullopt;
+  const std::optional<std::int64_t> value = n.kind() == Object::Kind::Integer ? n.as_i64() : std::nullopt;
   if (!value || *value < 0) return n;
   const std::size_t mark = pos_;
   skip_space_and_comments();
@@ -187,8 +180,8 @@ base::Result<Object, Error> ObjectParser::parse_number_or_reference() {
     std::uint32_t gen = 0;
     const char* first = reinterpret_cast<const char*>(data_.data() + g);
     if (std::from_chars(first, first + (g_end - g), gen).ec != std::errc()) gen = 0;
-    return Object(ObjectId{static_cast<std::uint32_t>(*value),
-                           static_cast<std::uint16_t>(std::min<std::uint32_t>(gen, 65535))});
+    return Object(
+        ObjectId{static_cast<std::uint32_t>(*value), static_cast<std::uint16_t>(std::min<std::uint32_t>(gen, 65535))});
   }
   pos_ = mark;
   return n;
@@ -229,26 +222,15 @@ base::Result<Object, Error> ObjectParser::parse_literal_string() {
         if (pos_ >= n) return base::err(error("unterminated string"));
         const std::uint8_t e = data_[pos_++];
         switch (e) {
-          case '\n':
-            break;
+          case '\n': break;
           case '\r':
             if (pos_ < n && data_[pos_] == '\n') ++pos_;
             break;
-          case 'n':
-            out.push_back('\n');
-            break;
-          case 'r':
-            out.push_back('\r');
-            break;
-          case 't':
-            out.push_back('\t');
-            break;
-          case 'b':
-            out.push_back(0x08);
-            break;
-          case 'f':
-            out.push_back(0x0C);
-            break;
+          case 'n': out.push_back('\n'); break;
+          case 'r': out.push_back('\r'); break;
+          case 't': out.push_back('\t'); break;
+          case 'b': out.push_back(0x08); break;
+          case 'f': out.push_back(0x0C); break;
           default:
             if (e >= '0' && e <= '7') {
               unsigned v = e - '0';
@@ -355,9 +337,7 @@ base::Result<Object, Error> ObjectParser::parse_array(std::uint32_t depth) {
 base::Result<Object, Error> ObjectParser::parse_dictionary(std::uint32_t depth) {
   Dictionary dict;
   base::ByteVec key_scratch;  // a key with #xx escapes, decoded
-  auto at_dict_end = [&] {
-    return pos_ + 1 < data_.size() && data_[pos_] == '>' && data_[pos_ + 1] == '>';
-  };
+  auto at_dict_end = [&] { return pos_ + 1 < data_.size() && data_[pos_] == '>' && data_[pos_ + 1] == '>'; };
   while (true) {
     skip_space_and_comments();
     if (pos_ >= data_.size()) return base::err(error("unterminated dictionary"));

@@ -31,8 +31,7 @@ base::Result<Document::ObjectPtr, Error> Document::try_object(std::uint32_t numb
   return try_object_in(number, ctx);
 }
 
-base::Result<Document::ObjectPtr, Error> Document::try_object_in(std::uint32_t number,
-                                                                 detail::LoadContext& ctx) const {
+base::Result<Document::ObjectPtr, Error> Document::try_object_in(std::uint32_t number, detail::LoadContext& ctx) const {
   if (auto it = changes_.find(number); it != changes_.end()) {
     return it->second.is_deletion() ? shared_null() : it->second.object;
   }
@@ -87,8 +86,7 @@ base::Result<Object, Error> Document::load_object(std::uint32_t number, detail::
       container->position_of(number, static_cast<std::uint32_t>(entry.position));
   if (!position) return base::err(Error(Error::MissingObject{number}));
   const base::ByteSpan decoded(*container->decoded);
-  ObjectParser parser(decoded,
-                      static_cast<std::size_t>(std::min<std::uint64_t>(*position, decoded.size())));
+  ObjectParser parser(decoded, static_cast<std::size_t>(std::min<std::uint64_t>(*position, decoded.size())));
   // Members are not decrypted: their object stream was, when it was read.
   return parser.parse_object();
 }
@@ -113,8 +111,7 @@ std::optional<Object> Document::parse_object_at_shifted(std::uint32_t number, st
 std::optional<Object> Document::find_object_header(std::uint32_t number) const {
   const auto position = header_index_->search_winner(data_, number);
   if (!position) return std::nullopt;
-  auto parsed =
-      parse_indirect_object_shared(data_, static_cast<std::size_t>(*position), detail::kNoLength);
+  auto parsed = parse_indirect_object_shared(data_, static_cast<std::size_t>(*position), detail::kNoLength);
   if (!parsed.ok() || parsed->id.number != number) return std::nullopt;
   return decrypt_object(parsed->id.number, parsed->id.generation, std::move(parsed->object));
 }

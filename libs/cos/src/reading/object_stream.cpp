@@ -26,8 +26,8 @@ std::optional<std::uint64_t> ObjectStream::position_of(std::uint32_t number, std
   return members[first->second].second;
 }
 
-base::Result<std::shared_ptr<const ObjectStream>, Error> Document::object_stream(
-    std::uint32_t number, detail::LoadContext& ctx) const {
+base::Result<std::shared_ptr<const ObjectStream>, Error> Document::object_stream(std::uint32_t number,
+                                                                                 detail::LoadContext& ctx) const {
   VL_TRY(auto cached, object_stream_cache_->find(number));
   if (cached) return cached;
   // The full read path: a container inside another object stream, or one
@@ -44,8 +44,8 @@ base::Result<std::shared_ptr<const ObjectStream>, Error> Document::object_stream
   auto result = std::make_shared<ObjectStream>();
   // /N is only a claim: each pair takes at least four bytes ("1 0 "), so
   // the data bounds what can really be there.
-  result->members.reserve(static_cast<std::size_t>(
-      std::min<std::uint64_t>(static_cast<std::uint64_t>(n), decoded.size() / 4 + 1)));
+  result->members.reserve(
+      static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), decoded.size() / 4 + 1)));
   ObjectParser parser(decoded);
   for (std::int64_t k = 0; k < n; ++k) {
     auto member = parser.parse_object();
@@ -53,8 +53,8 @@ base::Result<std::shared_ptr<const ObjectStream>, Error> Document::object_stream
     auto offset = parser.parse_object();
     if (!offset.ok() || offset->kind() != Object::Kind::Integer) break;
     const auto member_number = static_cast<std::uint32_t>(std::max<std::int64_t>(*member->as_i64(), 0));
-    const auto position = static_cast<std::uint64_t>(first) +
-                          static_cast<std::uint64_t>(std::max<std::int64_t>(*offset->as_i64(), 0));
+    const auto position =
+        static_cast<std::uint64_t>(first) + static_cast<std::uint64_t>(std::max<std::int64_t>(*offset->as_i64(), 0));
     result->members.emplace_back(member_number, position);
   }
   result->index_members();

@@ -10,7 +10,7 @@
 namespace vl::cos::detail {
 
 inline void remove_section_keys(Dictionary& trailer) {
-  constexpr std::string_view kKeys[] = {names::kPrev, names::kXRefStm, names::kType,        names::kW,
+  constexpr std::string_view kKeys[] = {names::kPrev,  names::kXRefStm, names::kType,        names::kW,
                                         names::kIndex, names::kFilter,  names::kDecodeParms, names::kLength};
   for (std::string_view key : kKeys) trailer.remove(key);
 }

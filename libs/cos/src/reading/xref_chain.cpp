@@ -36,8 +36,7 @@ std::optional<std::uint64_t> non_negative(const Dictionary& d, std::string_view 
 }
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()
-                                                          : a + b;
+  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
 // Whether a token (the keyword xref, or a stream's object number) starts
@@ -100,8 +99,7 @@ base::Result<XrefChain, Error> Document::read_xref_chain(std::vector<std::string
       } else if (chain.sections.empty()) {
         return base::err(std::move(read).error());
       } else {
-        warnings.push_back("older cross-reference section at " + std::to_string(off) +
-                           " is unreadable: " + reason);
+        warnings.push_back("older cross-reference section at " + std::to_string(off) + " is unreadable: " + reason);
         break;
       }
     }

@@ -48,8 +48,8 @@ std::vector<TrailerCandidate> trailer_keyword_dictionaries(base::ByteSpan bytes,
     const auto it = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(f), bytes.end(), searcher);
     if (it == bytes.end()) break;
     f = static_cast<std::size_t>(it - bytes.begin()) + kw.size();
-    const std::size_t window_end = static_cast<std::size_t>(
-        std::min<std::uint64_t>(bytes.size(), f + (budget > spent ? budget - spent : 0)));
+    const std::size_t window_end =
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), f + (budget > spent ? budget - spent : 0)));
     ObjectParser parser(bytes.first(window_end), f);
     auto parsed = parser.parse_object();
     if (parser.pos() >= window_end && window_end < bytes.size()) {
@@ -249,8 +249,7 @@ base::Status<Error> Document::rebuild_xref(std::optional<std::string_view> passw
   }
   trailer_ = std::move(*trailer);
   xref_offsets_ = std::make_shared<const std::vector<XrefOffset>>();
-  warnings.push_back("rebuilt cross-reference index from " + std::to_string(xref_->size()) +
-                     " object headers");
+  warnings.push_back("rebuilt cross-reference index from " + std::to_string(xref_->size()) + " object headers");
   return base::ok_status<Error>();
 }
 

@@ -41,9 +41,7 @@ std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
   return a * b;
 }
 
-Error syntax_at(std::string message, std::uint64_t offset) {
-  return Error::syntax(std::move(message), offset);
-}
+Error syntax_at(std::string message, std::uint64_t offset) { return Error::syntax(std::move(message), offset); }
 
 base::Result<XrefSectionInfo, Error> read_table(ObjectParser& parser, XrefMap& map) {
   for (;;) {
@@ -93,8 +91,7 @@ base::Result<XrefSectionInfo, Error> read_table(ObjectParser& parser, XrefMap& m
 
 }  // namespace
 
-base::Result<XrefSectionInfo, Error> Document::read_xref_section(std::uint64_t offset,
-                                                                 XrefMap& map) const {
+base::Result<XrefSectionInfo, Error> Document::read_xref_section(std::uint64_t offset, XrefMap& map) const {
   const base::ByteSpan bytes(*data_);
   const std::size_t off = static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes.size()));
   ObjectParser parser(bytes, off);
@@ -112,7 +109,8 @@ base::Result<XrefSectionInfo, Error> Document::read_xref_section(std::uint64_t o
   std::vector<std::size_t> widths;
   if (const auto* w = dict.get_array(names::kW)) {
     for (const Object& e : *w) {
-      widths.push_back(static_cast<std::size_t>(std::clamp<std::int64_t>(e.as_i64().value_or(0), 0, kMaxXrefFieldWidth)));
+      widths.push_back(
+          static_cast<std::size_t>(std::clamp<std::int64_t>(e.as_i64().value_or(0), 0, kMaxXrefFieldWidth)));
     }
   }
   if (widths.size() < 3) return base::err(syntax_at("xref stream /W invalid", offset));

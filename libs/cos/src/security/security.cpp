@@ -91,20 +91,16 @@ class Walker {
 
   Object value(const Object& object) const {
     switch (object.kind()) {
-      case Object::Kind::String:
-        return Object(string(*object.as_string()));
+      case Object::Kind::String: return Object(string(*object.as_string()));
       case Object::Kind::Array: {
         Object::Array out;
         out.reserve(object.as_array()->size());
         for (const Object& element : *object.as_array()) out.push_back(value(element));
         return Object(std::move(out));
       }
-      case Object::Kind::Dictionary:
-        return Object(dictionary(*object.as_dict(), true));
-      case Object::Kind::Stream:
-        return Object(stream(*object.as_stream()));
-      default:
-        return object;
+      case Object::Kind::Dictionary: return Object(dictionary(*object.as_dict(), true));
+      case Object::Kind::Stream: return Object(stream(*object.as_stream()));
+      default: return object;
     }
   }
 

@@ -20,14 +20,14 @@ base::Result<ObjectId, Error> Document::add_object(Object value) {
     return base::err(Error::syntax("too many objects", 0));
   }
   if (n != kLastNumber) next_object_number_ = n + 1;
-  changes_.insert_or_assign(
-      n, Change::replacement(0, std::make_shared<const Object>(prepare_object(std::move(value)))));
+  changes_.insert_or_assign(n,
+                            Change::replacement(0, std::make_shared<const Object>(prepare_object(std::move(value)))));
   return ObjectId{n, 0};
 }
 
 void Document::set_object(std::uint32_t number, std::uint16_t generation, Object value) {
-  changes_.insert_or_assign(number, Change::replacement(generation, std::make_shared<const Object>(
-                                                                        prepare_object(std::move(value)))));
+  changes_.insert_or_assign(
+      number, Change::replacement(generation, std::make_shared<const Object>(prepare_object(std::move(value)))));
   if (number >= next_object_number_) next_object_number_ = number == kLastNumber ? kLastNumber : number + 1;
 }
 

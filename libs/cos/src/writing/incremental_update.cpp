@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "cos/names.hpp"
 #include "cos/writer.hpp"

@@ -30,11 +30,18 @@ void append_hex_byte(std::uint8_t b, base::ByteVec& out) {
 
 bool name_byte_needs_escape(std::uint8_t b) {
   switch (b) {
-    case '#': case '%': case '(': case ')': case '/': case '<':
-    case '>': case '[': case ']': case '{': case '}':
-      return true;
-    default:
-      return b < 0x21 || b > 0x7E;
+    case '#':
+    case '%':
+    case '(':
+    case ')':
+    case '/':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}': return true;
+    default: return b < 0x21 || b > 0x7E;
   }
 }
 
@@ -86,7 +93,9 @@ void write_string(const PdfString& string, base::ByteVec& out) {
       case 0x0A: append("\\n", out); break;
       case 0x0C: append("\\f", out); break;
       case 0x0D: append("\\r", out); break;
-      case '(': case ')': case '\\':
+      case '(':
+      case ')':
+      case '\\':
         out.push_back('\\');
         out.push_back(b);
         break;

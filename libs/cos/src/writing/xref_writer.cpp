@@ -36,12 +36,9 @@ void append_decimal(std::uint64_t value, base::ByteVec& out) { append_padded(val
 // (type, second field, third field) of one stream row.
 std::tuple<std::uint8_t, std::uint64_t, std::uint64_t> stream_fields(const XrefEntry& e) {
   switch (e.kind) {
-    case XrefEntry::kInFile:
-      return {1, e.position, e.generation};
-    case XrefEntry::kInObjectStream:
-      return {2, e.stream_number, e.position};
-    default:
-      return {0, 0, e.generation};
+    case XrefEntry::kInFile: return {1, e.position, e.generation};
+    case XrefEntry::kInObjectStream: return {2, e.stream_number, e.position};
+    default: return {0, 0, e.generation};
   }
 }
 
@@ -87,8 +84,8 @@ void write_xref_table(base::ByteVec& out, std::span<const XrefRow> rows, bool wi
   }
 }
 
-void write_xref_stream(base::ByteVec& out, std::uint64_t base_offset, Dictionary& trailer,
-                       XrefMap entries, std::uint32_t stream_number) {
+void write_xref_stream(base::ByteVec& out, std::uint64_t base_offset, Dictionary& trailer, XrefMap entries,
+                       std::uint32_t stream_number) {
   const std::uint64_t position = base_offset + out.size();
   entries.insert_or_assign(stream_number, XrefEntry::in_file(position, 0));
   if (!trailer.contains_key(names::kPrev)) entries.try_emplace(0, XrefEntry::free(kHeadGeneration));
@@ -138,9 +135,10 @@ void write_xref_stream(base::ByteVec& out, std::uint64_t base_offset, Dictionary
   dict.set(names::kW, Object(Object::Array{Object(1), Object(w2), Object(w3)}));
   dict.set(names::kIndex, Object(std::move(index)));
   Stream stream = Stream::new_compressed(std::move(dict), predicted);
-  stream.dict.set(names::kDecodeParms,
-                  Object(Dictionary::from_iter({{cos::names::kPredictor, Object(kPngUpPredictor)},
-                                                {cos::names::kColumns, Object(static_cast<std::int64_t>(row_width))}})));
+  stream.dict.set(
+      names::kDecodeParms,
+      Object(Dictionary::from_iter({{cos::names::kPredictor, Object(kPngUpPredictor)},
+                                    {cos::names::kColumns, Object(static_cast<std::int64_t>(row_width))}})));
   trailer.set(names::kSize, size);
 
   writer::write_indirect(stream_number, 0, Object(std::move(stream)), out);

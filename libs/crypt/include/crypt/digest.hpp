@@ -15,12 +15,8 @@ enum class DigestKind { Md5, Sha256, Sha384, Sha512 };
 // allocate; that ends the process, as a skipped digest would give wrong keys.
 base::ByteVec digest(DigestKind kind, std::initializer_list<base::ByteSpan> parts);
 
-inline base::ByteVec md5(std::initializer_list<base::ByteSpan> parts) {
-  return digest(DigestKind::Md5, parts);
-}
+inline base::ByteVec md5(std::initializer_list<base::ByteSpan> parts) { return digest(DigestKind::Md5, parts); }
 
-inline base::ByteVec sha256(std::initializer_list<base::ByteSpan> parts) {
-  return digest(DigestKind::Sha256, parts);
-}
+inline base::ByteVec sha256(std::initializer_list<base::ByteSpan> parts) { return digest(DigestKind::Sha256, parts); }
 
 }  // namespace vl::crypt

@@ -37,21 +37,21 @@ struct CryptFilter {
 // Plain value; the empty default has every string empty, every number 0 and
 // encrypt_metadata false.
 struct EncryptionDictionary {
-  std::string filter;         // /Filter name
-  std::int64_t v = 0;         // /V
-  std::int64_t r = 0;         // /R, the revision
-  std::int64_t length = 0;    // key length in bits
-  base::ByteVec o;            // /O
-  base::ByteVec u;            // /U
-  base::ByteVec oe;           // /OE
-  base::ByteVec ue;           // /UE
-  base::ByteVec perms;        // /Perms
+  std::string filter;                      // /Filter name
+  std::int64_t v = 0;                      // /V
+  std::int64_t r = 0;                      // /R, the revision
+  std::int64_t length = 0;                 // key length in bits
+  base::ByteVec o;                         // /O
+  base::ByteVec u;                         // /U
+  base::ByteVec oe;                        // /OE
+  base::ByteVec ue;                        // /UE
+  base::ByteVec perms;                     // /Perms
   std::vector<CryptFilter> crypt_filters;  // /CF, in stored order
-  std::string stream_filter;         // /StmF
-  std::string string_filter;         // /StrF
-  std::string embedded_file_filter;  // /EFF
-  std::int32_t p = 0;                // /P, low 32 bits as a signed value
-  bool encrypt_metadata = false;     // /EncryptMetadata
+  std::string stream_filter;               // /StmF
+  std::string string_filter;               // /StrF
+  std::string embedded_file_filter;        // /EFF
+  std::int32_t p = 0;                      // /P, low 32 bits as a signed value
+  bool encrypt_metadata = false;           // /EncryptMetadata
 
   bool operator==(const EncryptionDictionary&) const = default;
 };

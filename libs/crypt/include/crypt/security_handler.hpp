@@ -48,8 +48,7 @@ class SecurityHandler {
   // or empty. Fails with Unsupported for a foreign /Filter or a revision
   // outside 2..6, Malformed for revision 5/6 values too short to check, and
   // IncorrectPassword when no form of the password matches.
-  static base::Result<SecurityHandler, Error> open(const EncryptionDictionary& dict,
-                                                   base::ByteSpan file_id,
+  static base::Result<SecurityHandler, Error> open(const EncryptionDictionary& dict, base::ByteSpan file_id,
                                                    std::optional<std::string_view> password);
 
   // Makes the handler and /Encrypt values of new security settings for the
@@ -90,21 +89,19 @@ class SecurityHandler {
   // front; the IV is derived from the key, the object and the plaintext, so
   // the same input always gives the same bytes. Never fails: undecryptable
   // AES data gives an empty or unpadded result.
-  base::ByteVec crypt_bytes(CryptMethod method, std::uint32_t number, std::uint16_t generation,
-                            base::ByteSpan bytes, Direction direction) const;
+  base::ByteVec crypt_bytes(CryptMethod method, std::uint32_t number, std::uint16_t generation, base::ByteSpan bytes,
+                            Direction direction) const;
 
-  base::ByteVec decrypt_string(std::uint32_t number, std::uint16_t generation,
-                               base::ByteSpan bytes) const;
-  base::ByteVec encrypt_string(std::uint32_t number, std::uint16_t generation,
-                               base::ByteSpan bytes) const;
+  base::ByteVec decrypt_string(std::uint32_t number, std::uint16_t generation, base::ByteSpan bytes) const;
+  base::ByteVec encrypt_string(std::uint32_t number, std::uint16_t generation, base::ByteSpan bytes) const;
   base::ByteVec decrypt_stream(std::uint32_t number, std::uint16_t generation, base::ByteSpan bytes,
                                const StreamFilter& filter) const;
   base::ByteVec encrypt_stream(std::uint32_t number, std::uint16_t generation, base::ByteSpan bytes,
                                const StreamFilter& filter) const;
 
  private:
-  SecurityHandler(EncryptionDictionary dictionary, base::ByteVec file_key,
-                  std::optional<base::ByteVec> user_password, bool opened_as_user);
+  SecurityHandler(EncryptionDictionary dictionary, base::ByteVec file_key, std::optional<base::ByteVec> user_password,
+                  bool opened_as_user);
 
   EncryptionDictionary dictionary_;
   base::ByteVec file_key_;

@@ -19,8 +19,8 @@ struct SecurityOptions {
   // Unpredictable bytes from the caller: every salt, file key and filler
   // byte of the new handler is derived from them.
   std::array<std::uint8_t, 32> seed{};
-  std::string user_password;   // UTF-8; opens the file with the permissions
-  std::string owner_password;  // UTF-8; opens it with full access; empty = the user password
+  std::string user_password;      // UTF-8; opens the file with the permissions
+  std::string owner_password;     // UTF-8; opens it with full access; empty = the user password
   std::uint32_t permissions = 0;  // bits numbered as in /P
   EncryptionMethod method = EncryptionMethod::Aes256;
   bool encrypt_metadata = true;  // honoured by the AES methods only

@@ -20,7 +20,6 @@ struct DispatchResult {
 
 // Runs the edit's handler on working. The first error of a batch ends it;
 // the working copy may then hold half a change and must be dropped.
-base::Result<DispatchResult, EngineError> dispatch_edit(cos::Document& working, const Edit& edit,
-                                                        EditContext& context);
+base::Result<DispatchResult, EngineError> dispatch_edit(cos::Document& working, const Edit& edit, EditContext& context);
 
 }  // namespace vl::engine

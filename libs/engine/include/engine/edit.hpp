@@ -59,8 +59,8 @@ class Edit {
                    ProtectWithPassword, RemoveSecurity, Batch>;
 
   template <typename V>
-    requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, Edit>)
-  Edit(V&& v) : value_(std::forward<V>(v)) {}
+  requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)
+      : value_(std::forward<V>(v)) {}
 
   const Variant& value() const { return value_; }
 

@@ -103,10 +103,8 @@ class Engine {
   // a file only the viewing reader can read opens for viewing only. A
   // decode limit below cos::kDecodeLimit makes the session read-only: it
   // can be viewed and listed but never saved.
-  base::Result<DocumentId, render::inspect::OpenError> open(std::string name,
-                                                            std::optional<std::filesystem::path> path,
-                                                            FileBytes bytes,
-                                                            std::optional<std::string> password,
+  base::Result<DocumentId, render::inspect::OpenError> open(std::string name, std::optional<std::filesystem::path> path,
+                                                            FileBytes bytes, std::optional<std::string> password,
                                                             std::uint64_t decode_limit = cos::kDecodeLimit);
   // For documents made in memory: changed, at revision 1. The password is
   // that of a new file that kept a source's security.
@@ -207,10 +205,8 @@ class Engine {
   base::Result<FileBytes, EngineError> extract_pages(DocumentId id, std::span<const std::uint64_t> pages) const;
 
  private:
-  base::Result<DocumentId, render::inspect::OpenError> load(std::string name,
-                                                            std::optional<std::filesystem::path> path,
-                                                            FileBytes bytes,
-                                                            std::optional<std::string> password,
+  base::Result<DocumentId, render::inspect::OpenError> load(std::string name, std::optional<std::filesystem::path> path,
+                                                            FileBytes bytes, std::optional<std::string> password,
                                                             std::uint64_t decode_limit);
   cos::SaveOptions save_options() const;
   // The session's document when its security lets pages be copied out;

@@ -81,8 +81,9 @@ class EngineError {
                                CantUse, NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave, Other>;
 
   template <typename V>
-    requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, EngineError>)
-  EngineError(V&& v) : value_(std::forward<V>(v)) {}
+  requires std::is_constructible_v<Variant, V&&> &&
+      (!std::same_as<std::remove_cvref_t<V>, EngineError>)EngineError(V&& v)
+      : value_(std::forward<V>(v)) {}
 
   // The text users see, e.g. "nothing to undo".
   std::string message() const;

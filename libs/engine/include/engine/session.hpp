@@ -125,8 +125,7 @@ class Document {
   // A displacement measured on the displayed page, in page space; fails
   // with "the page no longer exists" or "the move must be finite and
   // non-zero".
-  base::Result<std::pair<double, double>, std::string> page_displacement(std::size_t page, double dx,
-                                                                         double dy) const;
+  base::Result<std::pair<double, double>, std::string> page_displacement(std::size_t page, double dx, double dy) const;
 
   // ---- Drawing pages ----
   // The renderer of the canvas: render_worker_count() workers over the
@@ -151,7 +150,11 @@ class Document {
   friend class Engine;
   Document(DocumentId id, std::string name, std::optional<std::filesystem::path> path, FileBytes bytes,
            render::inspect::OpenedDocument view)
-      : id_(id), name_(std::move(name)), path_(std::move(path)), source_bytes_(std::move(bytes)), view_(std::move(view)) {}
+      : id_(id),
+        name_(std::move(name)),
+        path_(std::move(path)),
+        source_bytes_(std::move(bytes)),
+        view_(std::move(view)) {}
 
   // The bytes of the parsed document's current state: the loaded bytes, or
   // an incremental update of them.

@@ -36,8 +36,9 @@ class InputRefusal {
   using Variant = std::variant<PasswordProtected, WrongPassword, CopyNotAllowed, Unreadable>;
 
   template <typename V>
-    requires std::is_constructible_v<Variant, V&&> && (!std::same_as<std::remove_cvref_t<V>, InputRefusal>)
-  InputRefusal(V&& v) : value_(std::forward<V>(v)) {}
+  requires std::is_constructible_v<Variant, V&&> &&
+      (!std::same_as<std::remove_cvref_t<V>, InputRefusal>)InputRefusal(V&& v)
+      : value_(std::forward<V>(v)) {}
 
   // "it is password-protected", "the password is wrong", "its security
   // settings don't allow copying pages", or the reading error's text.

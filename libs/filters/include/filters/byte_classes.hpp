@@ -14,8 +14,8 @@ constexpr bool is_whitespace(std::uint8_t b) {
 }
 // % ( ) / < > [ ] { }
 constexpr bool is_delimiter(std::uint8_t b) {
-  return b == '%' || b == '(' || b == ')' || b == '/' || b == '<' || b == '>' || b == '[' ||
-         b == ']' || b == '{' || b == '}';
+  return b == '%' || b == '(' || b == ')' || b == '/' || b == '<' || b == '>' || b == '[' || b == ']' || b == '{' ||
+         b == '}';
 }
 // Everything else, 0x0B and 0x80..0xFF included.
 constexpr bool is_regular(std::uint8_t b) { return !is_whitespace(b) && !is_delimiter(b); }

@@ -12,10 +12,10 @@ struct FilterError {
   enum class Kind { Corrupt, LimitExceeded, Unsupported };
 
   Kind kind = Kind::Corrupt;
-  std::string filter;   // Corrupt: full name of the decoding filter
-  std::string message;  // Corrupt: what was wrong
+  std::string filter;       // Corrupt: full name of the decoding filter
+  std::string message;      // Corrupt: what was wrong
   std::uint64_t limit = 0;  // LimitExceeded: the caller's limit
-  std::string name;     // Unsupported: the refused filter's name
+  std::string name;         // Unsupported: the refused filter's name
 
   static FilterError corrupt(std::string filter, std::string message);
   static FilterError limit_exceeded(std::uint64_t limit);

@@ -36,8 +36,7 @@ bool has_glyph(char32_t ch);
 // Clusters in page order (left to right, also for right-to-left text).
 // NoFont without an Arabic face; NoGlyph when the face lacks a character of
 // the text; TooComplex for a text longer than kMaxShapedTextBytes.
-base::Result<std::vector<ShapedCluster>, script::OutlineError> shape(std::string_view text,
-                                                                     bool rtl);
+base::Result<std::vector<ShapedCluster>, script::OutlineError> shape(std::string_view text, bool rtl);
 
 // The outline of a glyph of the Arabic face; glyphs without an outline
 // (spaces) give no contours. Advances of 0 (marks) up to 8 em are accepted.

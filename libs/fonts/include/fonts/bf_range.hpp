@@ -26,8 +26,7 @@ struct BfRange {
 
   // The lowest code of this range whose text is exactly ch and that accept
   // takes (the font checks that it can draw the code), or none.
-  std::optional<std::uint32_t> code_for(char32_t ch,
-                                        const std::function<bool(std::uint32_t)>& accept) const;
+  std::optional<std::uint32_t> code_for(char32_t ch, const std::function<bool(std::uint32_t)>& accept) const;
 };
 
 }  // namespace vl::fonts

@@ -81,8 +81,7 @@ class FontProgram {
   // Reads the font dictionary (PdfFont::load) and its program, following
   // references anywhere in it. resolver, when set, is asked before the
   // built-in choice for every font that needs a substitute.
-  static std::shared_ptr<const FontProgram> load(const cos::Document& document,
-                                                 const cos::Dictionary& font,
+  static std::shared_ptr<const FontProgram> load(const cos::Document& document, const cos::Dictionary& font,
                                                  const FontResolver& resolver = {});
   // The program of PdfFont::default_font (a Helvetica substitute), drawn
   // when a font resource is missing.

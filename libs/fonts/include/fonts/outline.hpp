@@ -37,7 +37,7 @@ struct GlyphOutline {
 base::Result<GlyphOutline, OutlineError> glyph_outline(const Face& face, char32_t ch);
 
 // The outline of a glyph by id, with the advance (em) the caller measured.
-base::Result<GlyphOutline, OutlineError> glyph_outline_by_id(const ParsedFont& font,
-                                                             std::uint32_t glyph, double advance);
+base::Result<GlyphOutline, OutlineError> glyph_outline_by_id(const ParsedFont& font, std::uint32_t glyph,
+                                                             double advance);
 
 }  // namespace vl::fonts::script

@@ -129,8 +129,7 @@ class PdfFont {
                       cos::Resolved<cos::Dictionary>& descriptor);
   void read_simple(const cos::Document& document, const cos::Dictionary& font, std::string_view subtype,
                    cos::Resolved<cos::Dictionary>& descriptor);
-  void read_descriptor(const cos::Document& document, const cos::Dictionary& descriptor,
-                       bool type3);
+  void read_descriptor(const cos::Document& document, const cos::Dictionary& descriptor, bool type3);
   // Width of a code that has no /Widths entry, by width class.
   double estimated_width(std::uint32_t code) const;
   // The /Widths entry of a simple font's code, if it has one.

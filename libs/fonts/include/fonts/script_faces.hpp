@@ -22,8 +22,7 @@ struct FaceFile;
 class Face {
  public:
   // A face read from a font file; index selects a face of a collection.
-  Face(std::string family, std::string style, std::vector<std::string> scripts, std::string path,
-       unsigned index = 0);
+  Face(std::string family, std::string style, std::vector<std::string> scripts, std::string path, unsigned index = 0);
 
   const std::string& family() const { return family_; }
   const std::string& style() const { return style_; }

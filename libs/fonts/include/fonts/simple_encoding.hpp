@@ -22,7 +22,6 @@ extern const std::array<char32_t, 256> kMacRomanEncoding;
 // A composite font gets only its ToUnicode mappings. Any base encoding name
 // other than WinAnsiEncoding and MacRomanEncoding, and none, reads as the
 // standard table.
-UnicodeMap read_encoding(const cos::Document& document, const cos::Dictionary& font,
-                         bool composite);
+UnicodeMap read_encoding(const cos::Document& document, const cos::Dictionary& font, bool composite);
 
 }  // namespace vl::fonts

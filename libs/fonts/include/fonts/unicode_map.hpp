@@ -33,12 +33,11 @@ class UnicodeMap {
   // Adds a single mapping (cost 1 of budget). A code defined again replaces
   // the earlier text and order. order counts definitions (saturating); false,
   // with nothing added, when the budget cannot pay.
-  bool add_single(std::uint32_t& budget, std::uint32_t& order, std::uint32_t code,
-                  std::string text);
+  bool add_single(std::uint32_t& budget, std::uint32_t& order, std::uint32_t code, std::string text);
   // Adds a range (cost 2 of budget). Ranges must have first_code < last_code
   // and span at most kMaxBfRangeSpan codes; others are ignored (true).
-  bool add_range(std::uint32_t& budget, std::uint32_t& order, std::uint32_t first_code,
-                 std::uint32_t last_code, std::vector<std::uint16_t> destination);
+  bool add_range(std::uint32_t& budget, std::uint32_t& order, std::uint32_t first_code, std::uint32_t last_code,
+                 std::vector<std::uint16_t> destination);
   // Builds the lookup index; run once after the ToUnicode CMap was read.
   void build_index();
 
@@ -54,9 +53,7 @@ class UnicodeMap {
 
   const std::vector<BfRange>& ranges() const { return ranges_; }
   const std::vector<Segment>& segments() const { return segments_; }
-  const std::unordered_map<std::uint32_t, std::string>& encoding_text() const {
-    return encoding_text_;
-  }
+  const std::unordered_map<std::uint32_t, std::string>& encoding_text() const { return encoding_text_; }
   const std::unordered_map<std::uint32_t, SingleMapping>& singles() const { return singles_; }
 
  private:

@@ -46,8 +46,7 @@ class Device {
   void set_soft_mask(const SoftMask* mask);
   void set_blend_mode(BlendMode mode);
   // The path is in user space; transform maps it to the device.
-  void draw_path(const Path& path, const content::Matrix& transform, const Paint& paint,
-                 const DrawMode& mode);
+  void draw_path(const Path& path, const content::Matrix& transform, const Paint& paint, const DrawMode& mode);
   void draw_rect(const cos::Rect& rect, const content::Matrix& transform, const Paint& paint, const DrawMode& mode);
   // The path is in device space.
   void push_clip_path(const Path& path, FillRule rule);
@@ -56,8 +55,8 @@ class Device {
   void pop_transparency_group();
   // glyph_transform maps glyph space to user space, transform user space
   // to the device.
-  void draw_glyph(const Glyph& glyph, const content::Matrix& transform,
-                  const content::Matrix& glyph_transform, const Paint& paint, const GlyphMode& mode);
+  void draw_glyph(const Glyph& glyph, const content::Matrix& transform, const content::Matrix& glyph_transform,
+                  const Paint& paint, const GlyphMode& mode);
   void draw_image(const Image& image, const content::Matrix& transform);
   // properties: the inline dictionary or the resolved /Properties entry.
   void begin_marked_content(std::string_view tag, const cos::Dictionary* properties);
@@ -82,8 +81,7 @@ class Device {
   virtual void do_push_transparency_group(float opacity, const SoftMask* mask, BlendMode mode) = 0;
   virtual void do_pop_transparency_group() = 0;
   virtual void do_draw_glyph(const Glyph& glyph, const content::Matrix& transform,
-                             const content::Matrix& glyph_transform, const Paint& paint,
-                             const GlyphMode& mode) = 0;
+                             const content::Matrix& glyph_transform, const Paint& paint, const GlyphMode& mode) = 0;
   virtual void do_draw_image(const Image& image, const content::Matrix& transform) = 0;
   virtual void do_begin_marked_content(std::string_view tag, const cos::Dictionary* properties);
   virtual void do_end_marked_content();

@@ -27,8 +27,8 @@ class Document {
   // Loads the file (with repair) and flattens its page tree. Fails only when
   // nothing readable is found or the security cannot be opened; damaged
   // objects are met later, page by page.
-  static base::Result<std::shared_ptr<const Document>, ParseError> parse(
-      Bytes bytes, std::optional<std::string_view> password);
+  static base::Result<std::shared_ptr<const Document>, ParseError> parse(Bytes bytes,
+                                                                         std::optional<std::string_view> password);
   // The same over a file the file layer already loaded (as parse loads it:
   // with repair, under the full decode limit); the document keeps a copy,
   // which shares the file's caches.

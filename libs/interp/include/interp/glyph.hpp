@@ -46,8 +46,7 @@ class Glyph {
   virtual std::shared_ptr<const Path> outline() const = 0;
   // Type3 glyphs: runs the glyph's program into device, glyph space mapped
   // by glyph_transform then transform.
-  virtual void run(Device& device, const content::Matrix& transform,
-                   const content::Matrix& glyph_transform) const = 0;
+  virtual void run(Device& device, const content::Matrix& transform, const content::Matrix& glyph_transform) const = 0;
 };
 
 }  // namespace vl::interp

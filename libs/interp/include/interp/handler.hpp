@@ -25,22 +25,22 @@ namespace vl::interp {
 
 // How a path-painting operator ends the path.
 enum class PathPaint {
-  Stroke,                   // S
-  CloseStroke,              // s
-  Fill,                     // f and F
-  FillEvenOdd,              // f*
-  FillStroke,               // B
-  FillStrokeEvenOdd,        // B*
-  CloseFillStroke,          // b
-  CloseFillStrokeEvenOdd,   // b*
-  EndPath,                  // n
+  Stroke,                  // S
+  CloseStroke,             // s
+  Fill,                    // f and F
+  FillEvenOdd,             // f*
+  FillStroke,              // B
+  FillStrokeEvenOdd,       // B*
+  CloseFillStroke,         // b
+  CloseFillStrokeEvenOdd,  // b*
+  EndPath,                 // n
 };
 
 // One element of a TJ array: a string to show, or an adjustment in
 // thousandths of a text-space unit.
 struct TextItem {
   bool is_string = false;
-  base::ByteSpan bytes;  // is_string
+  base::ByteSpan bytes;   // is_string
   double adjustment = 0;  // otherwise
 };
 
@@ -63,8 +63,8 @@ class OperatorHandler {
   virtual void malformed(std::string_view /*keyword*/) {}
 
   // General graphics state.
-  virtual void save() {}                                 // q
-  virtual void restore() {}                              // Q
+  virtual void save() {}                                // q
+  virtual void restore() {}                             // Q
   virtual void concat(const content::Matrix& /*m*/) {}  // cm
   virtual void line_width(double /*w*/) {}
   virtual void line_cap(int /*cap*/) {}
@@ -78,8 +78,7 @@ class OperatorHandler {
   // Path construction.
   virtual void move_to(double /*x*/, double /*y*/) {}
   virtual void line_to(double /*x*/, double /*y*/) {}
-  virtual void curve_to(double /*x1*/, double /*y1*/, double /*x2*/, double /*y2*/, double /*x3*/,
-                        double /*y3*/) {}
+  virtual void curve_to(double /*x1*/, double /*y1*/, double /*x2*/, double /*y2*/, double /*x3*/, double /*y3*/) {}
   // v: the first control point is the current point.
   virtual void curve_to_v(double /*x2*/, double /*y2*/, double /*x3*/, double /*y3*/) {}
   // y: the second control point is the end point.
@@ -101,32 +100,30 @@ class OperatorHandler {
   virtual void font(base::ByteSpan /*name*/, double /*size*/) {}
   virtual void render_mode(int /*mode*/) {}
   virtual void rise(double /*rise*/) {}
-  virtual void move_text(double /*tx*/, double /*ty*/) {}                 // Td
-  virtual void move_text_set_leading(double /*tx*/, double /*ty*/) {}     // TD
-  virtual void text_matrix(const content::Matrix& /*m*/) {}               // Tm
-  virtual void next_line() {}                                             // T*
-  virtual void show_text(base::ByteSpan /*bytes*/) {}                     // Tj
-  virtual void show_text_array(std::span<const TextItem> /*items*/) {}    // TJ
-  virtual void next_line_show_text(base::ByteSpan /*bytes*/) {}           // '
-  virtual void next_line_show_text_spaced(double /*word*/, double /*chr*/,
-                                          base::ByteSpan /*bytes*/) {}     // "
+  virtual void move_text(double /*tx*/, double /*ty*/) {}                                                // Td
+  virtual void move_text_set_leading(double /*tx*/, double /*ty*/) {}                                    // TD
+  virtual void text_matrix(const content::Matrix& /*m*/) {}                                              // Tm
+  virtual void next_line() {}                                                                            // T*
+  virtual void show_text(base::ByteSpan /*bytes*/) {}                                                    // Tj
+  virtual void show_text_array(std::span<const TextItem> /*items*/) {}                                   // TJ
+  virtual void next_line_show_text(base::ByteSpan /*bytes*/) {}                                          // '
+  virtual void next_line_show_text_spaced(double /*word*/, double /*chr*/, base::ByteSpan /*bytes*/) {}  // "
 
   // Type3 glyph metrics.
   virtual void glyph_width(double /*wx*/, double /*wy*/) {}  // d0
-  virtual void glyph_width_and_box(double /*wx*/, double /*wy*/, double /*llx*/, double /*lly*/,
-                                   double /*urx*/, double /*ury*/) {}  // d1
+  virtual void glyph_width_and_box(double /*wx*/, double /*wy*/, double /*llx*/, double /*lly*/, double /*urx*/,
+                                   double /*ury*/) {}  // d1
 
   // Colour.
   virtual void colour_space(bool /*stroke*/, base::ByteSpan /*name*/) {}  // CS, cs
   // SC, sc, SCN, scn: the numbers, and for a pattern the pattern's name.
-  virtual void colour(bool /*stroke*/, std::span<const double> /*components*/,
-                      const base::ByteVec* /*pattern*/) {}
+  virtual void colour(bool /*stroke*/, std::span<const double> /*components*/, const base::ByteVec* /*pattern*/) {}
   virtual void gray(bool /*stroke*/, double /*g*/) {}
   virtual void rgb(bool /*stroke*/, double /*r*/, double /*g*/, double /*b*/) {}
   virtual void cmyk(bool /*stroke*/, double /*c*/, double /*m*/, double /*y*/, double /*k*/) {}
 
   // Shadings, external objects, inline images.
-  virtual void shade(base::ByteSpan /*name*/) {}   // sh
+  virtual void shade(base::ByteSpan /*name*/) {}    // sh
   virtual void xobject(base::ByteSpan /*name*/) {}  // Do
   virtual void inline_image(const content::InlineImage& /*image*/) {}
 

@@ -54,8 +54,8 @@ class Image {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   int bits_per_component = 8;
-  int components = 1;      // of its colour space (1 for a stencil mask)
-  bool is_mask = false;    // a stencil mask painted with the fill paint
+  int components = 1;    // of its colour space (1 for a stencil mask)
+  bool is_mask = false;  // a stencil mask painted with the fill paint
   bool interpolate = false;
   bool has_alpha = false;  // a soft mask, a mask image or a colour-key mask
   bool is_inline = false;

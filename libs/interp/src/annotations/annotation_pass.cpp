@@ -87,17 +87,10 @@ void draw_highlight_fallback(const cos::Dictionary& annotation, Context& context
   if (!colour) return;
   std::shared_ptr<const detail::ColourSpace> space;
   switch (colour->size()) {
-    case 1:
-      space = detail::device_gray();
-      break;
-    case 3:
-      space = detail::device_rgb();
-      break;
-    case 4:
-      space = detail::device_cmyk();
-      break;
-    default:
-      return;
+    case 1: space = detail::device_gray(); break;
+    case 3: space = detail::device_rgb(); break;
+    case 4: space = detail::device_cmyk(); break;
+    default: return;
   }
   Path path;
   for (std::size_t i = 0; i < quads->size(); i += 8) {

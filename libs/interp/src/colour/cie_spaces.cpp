@@ -92,7 +92,10 @@ Rgb xyz_to_srgb(const Xyz& xyz, const Xyz& white) {
   const Xyz source = mul3(kBradford, white);
   const Xyz target = mul3(kBradford, kD65);
   Xyz cone = mul3(kBradford, xyz);
-  for (int i = 0; i < 3; ++i) cone[static_cast<std::size_t>(i)] *= source[static_cast<std::size_t>(i)] != 0 ? target[static_cast<std::size_t>(i)] / source[static_cast<std::size_t>(i)] : 1.0;
+  for (int i = 0; i < 3; ++i)
+    cone[static_cast<std::size_t>(i)] *= source[static_cast<std::size_t>(i)] != 0
+                                             ? target[static_cast<std::size_t>(i)] / source[static_cast<std::size_t>(i)]
+                                             : 1.0;
   const Xyz adapted = mul3(kBradfordInverse, cone);
   constexpr Matrix3 kToSrgb{3.2404542, -1.5371385, -0.4985314, -0.9692660, 1.8760108,
                             0.0415560, 0.0556434,  -0.2040259, 1.0572252};

@@ -24,9 +24,7 @@ class DeviceGray final : public ColourSpace {
 class DeviceRgb final : public ColourSpace {
  public:
   DeviceRgb() : ColourSpace(Family::DeviceRGB, 3) {}
-  Rgb to_rgb(std::span<const float> in) const override {
-    return {clamp01(in[0]), clamp01(in[1]), clamp01(in[2])};
-  }
+  Rgb to_rgb(std::span<const float> in) const override { return {clamp01(in[0]), clamp01(in[1]), clamp01(in[2])}; }
   bool convert_bytes(std::span<const std::uint8_t> in, std::span<std::uint8_t> rgb) const override {
     std::copy_n(in.begin(), std::min(in.size(), rgb.size()), rgb.begin());
     return true;
@@ -65,10 +63,10 @@ class DeviceCmyk final : public ColourSpace {
 // sRGB (0..255) of each ink combination, indexed by c*8 + m*4 + y*2 + k:
 // the colours a coated press prints them in.
 constexpr float kCorners[16][3] = {
-    {255, 255, 255}, {35, 31, 32}, {255, 242, 0}, {28, 26, 0},   // -, K, Y, YK
-    {236, 0, 140},   {36, 0, 0},   {237, 28, 36}, {34, 0, 0},    // M, MK, MY, MYK
-    {0, 173, 239},   {0, 15, 36},  {0, 166, 80},  {0, 19, 0},    // C, CK, CY, CYK
-    {46, 49, 146},   {0, 0, 2},    {54, 54, 57},  {0, 0, 0},     // CM, CMK, CMY, CMYK
+    {255, 255, 255}, {35, 31, 32}, {255, 242, 0}, {28, 26, 0},  // -, K, Y, YK
+    {236, 0, 140},   {36, 0, 0},   {237, 28, 36}, {34, 0, 0},   // M, MK, MY, MYK
+    {0, 173, 239},   {0, 15, 36},  {0, 166, 80},  {0, 19, 0},   // C, CK, CY, CYK
+    {46, 49, 146},   {0, 0, 2},    {54, 54, 57},  {0, 0, 0},    // CM, CMK, CMY, CMYK
 };
 
 }  // namespace

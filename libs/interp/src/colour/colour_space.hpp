@@ -24,7 +24,17 @@ using content::Rgb;
 class ColourSpace {
  public:
   enum class Family {
-    DeviceGray, DeviceRGB, DeviceCMYK, CalGray, CalRGB, Lab, ICCBased, Indexed, Separation, DeviceN, Pattern,
+    DeviceGray,
+    DeviceRGB,
+    DeviceCMYK,
+    CalGray,
+    CalRGB,
+    Lab,
+    ICCBased,
+    Indexed,
+    Separation,
+    DeviceN,
+    Pattern,
   };
 
   ColourSpace(Family family, std::size_t components) : family_(family), components_(components) {}

@@ -122,13 +122,11 @@ std::shared_ptr<const ColourSpace> make_icc_space(base::ByteSpan data, std::size
       format = TYPE_Lab_FLT;
       lab = true;
       break;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
   Profile srgb(cmsCreate_sRGBProfile());
   if (!srgb) return nullptr;
-  Transform transform(cmsCreateTransform(profile.get(), format, srgb.get(), TYPE_RGB_FLT,
-                                         INTENT_RELATIVE_COLORIMETRIC,
+  Transform transform(cmsCreateTransform(profile.get(), format, srgb.get(), TYPE_RGB_FLT, INTENT_RELATIVE_COLORIMETRIC,
                                          cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE));
   if (!transform) return nullptr;
   ranges.resize(n, {0.0f, 1.0f});

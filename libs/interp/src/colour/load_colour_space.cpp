@@ -32,7 +32,8 @@ std::shared_ptr<const ColourSpace> with_default(RunState& state, std::shared_ptr
                                                 std::string_view default_key, const Resources* resources, int depth) {
   if (!resources || depth > 0) return device;
   Holder holder;
-  const cos::Object* replacement = resources->find(Resources::Category::ColorSpace, base::as_bytes(default_key), holder);
+  const cos::Object* replacement =
+      resources->find(Resources::Category::ColorSpace, base::as_bytes(default_key), holder);
   if (!replacement) return device;
   auto space = load_colour_space(state, replacement, nullptr, depth + 1);
   if (!space || space->components() != device->components() || space->family() == ColourSpace::Family::Pattern) {
@@ -72,8 +73,10 @@ std::shared_ptr<const ColourSpace> icc_based(RunState& state, const cos::Object*
   if (!stream) return nullptr;
   const std::int64_t n = integer_entry(state.file, stream->dict, names::kN).value_or(0);
   std::vector<std::pair<float, float>> ranges;
-  if (const auto r = numbers_entry(state.file, stream->dict, names::kRange); r && r->size() == 2 * static_cast<std::size_t>(std::max<std::int64_t>(n, 0))) {
-    for (std::size_t i = 0; i + 1 < r->size(); i += 2) ranges.emplace_back(static_cast<float>((*r)[i]), static_cast<float>((*r)[i + 1]));
+  if (const auto r = numbers_entry(state.file, stream->dict, names::kRange);
+      r && r->size() == 2 * static_cast<std::size_t>(std::max<std::int64_t>(n, 0))) {
+    for (std::size_t i = 0; i + 1 < r->size(); i += 2)
+      ranges.emplace_back(static_cast<float>((*r)[i]), static_cast<float>((*r)[i + 1]));
   }
   if (n == 1 || n == 3 || n == 4) {
     if (const std::optional<base::ByteVec> profile = state.decode(*stream, "ICC profile")) {
@@ -130,7 +133,8 @@ std::shared_ptr<const ColourSpace> tint(RunState& state, const cos::Object::Arra
     if (!names_value || !names_value->as_name()) return nullptr;
     colourants.emplace_back(base::as_chars(*names_value->as_name()));
   }
-  const bool none = std::all_of(colourants.begin(), colourants.end(), [](const std::string& s) { return s == names::kNone; });
+  const bool none =
+      std::all_of(colourants.begin(), colourants.end(), [](const std::string& s) { return s == names::kNone; });
   const bool all = !device_n && colourants.front() == names::kAll;
   auto alternate = load_colour_space(state, &a[2], resources, depth + 1);
   auto function = load_function(state, &a[3]);
@@ -166,9 +170,12 @@ std::shared_ptr<const ColourSpace> from_array(RunState& state, const cos::Object
 std::shared_ptr<const ColourSpace> load_named_colour_space(RunState& state, base::ByteSpan name,
                                                            const Resources* resources, int depth) {
   const std::string_view n = base::as_chars(name);
-  if (n == names::kDeviceGray || n == names::kG) return with_default(state, device_gray(), names::kDefaultGray, resources, depth);
-  if (n == names::kDeviceRGB || n == names::kRGB) return with_default(state, device_rgb(), names::kDefaultRGB, resources, depth);
-  if (n == names::kDeviceCMYK || n == names::kCMYK) return with_default(state, device_cmyk(), names::kDefaultCMYK, resources, depth);
+  if (n == names::kDeviceGray || n == names::kG)
+    return with_default(state, device_gray(), names::kDefaultGray, resources, depth);
+  if (n == names::kDeviceRGB || n == names::kRGB)
+    return with_default(state, device_rgb(), names::kDefaultRGB, resources, depth);
+  if (n == names::kDeviceCMYK || n == names::kCMYK)
+    return with_default(state, device_cmyk(), names::kDefaultCMYK, resources, depth);
   if (n == names::kPattern) return make_pattern_space(nullptr);
   if (!resources || depth > kMaxDepth) return nullptr;
   Holder holder;

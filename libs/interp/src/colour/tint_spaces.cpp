@@ -42,8 +42,11 @@ class TintSpace final : public ColourSpace {
  public:
   TintSpace(std::size_t n, bool none, bool all, std::shared_ptr<const ColourSpace> alternate,
             std::shared_ptr<const Function> tint)
-      : ColourSpace(n == 1 ? Family::Separation : Family::DeviceN, n), none_(none), all_(all),
-        alternate_(std::move(alternate)), tint_(std::move(tint)) {}
+      : ColourSpace(n == 1 ? Family::Separation : Family::DeviceN, n),
+        none_(none),
+        all_(all),
+        alternate_(std::move(alternate)),
+        tint_(std::move(tint)) {}
 
   void initial_colour(std::span<float> out) const override {
     std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(components()), 1.0f);

@@ -118,15 +118,10 @@ bool Dispatcher::marked(std::span<const cos::Object> o, bool begin, bool with_pr
   return true;
 }
 
-bool Dispatcher::dispatch(Operator op, std::span<const cos::Object> o,
-                          const content::OperationReader& reader) {
+bool Dispatcher::dispatch(Operator op, std::span<const cos::Object> o, const content::OperationReader& reader) {
   switch (op) {
-    case Operator::kSave:
-      h_.save();
-      return true;
-    case Operator::kRestore:
-      h_.restore();
-      return true;
+    case Operator::kSave: h_.save(); return true;
+    case Operator::kRestore: h_.restore(); return true;
     case Operator::kConcatMatrix: {
       const auto n = numbers<6>(o);
       if (!n) return false;
@@ -186,24 +181,12 @@ bool Dispatcher::dispatch(Operator op, std::span<const cos::Object> o,
       const base::ByteVec* name = last_name(o);
       if (!name) return false;
       switch (op) {
-        case Operator::kRenderingIntent:
-          h_.rendering_intent(*name);
-          break;
-        case Operator::kGraphicsState:
-          h_.graphics_state(*name);
-          break;
-        case Operator::kStrokeColorSpace:
-          h_.colour_space(true, *name);
-          break;
-        case Operator::kFillColorSpace:
-          h_.colour_space(false, *name);
-          break;
-        case Operator::kShade:
-          h_.shade(*name);
-          break;
-        default:
-          h_.xobject(*name);
-          break;
+        case Operator::kRenderingIntent: h_.rendering_intent(*name); break;
+        case Operator::kGraphicsState: h_.graphics_state(*name); break;
+        case Operator::kStrokeColorSpace: h_.colour_space(true, *name); break;
+        case Operator::kFillColorSpace: h_.colour_space(false, *name); break;
+        case Operator::kShade: h_.shade(*name); break;
+        default: h_.xobject(*name); break;
       }
       return true;
     }
@@ -241,55 +224,27 @@ bool Dispatcher::dispatch(Operator op, std::span<const cos::Object> o,
       }
       return true;
     }
-    case Operator::kClosePath:
-      h_.close_path();
-      return true;
+    case Operator::kClosePath: h_.close_path(); return true;
     case Operator::kRectangle: {
       const auto n = numbers<4>(o);
       if (!n) return false;
       h_.rectangle((*n)[0], (*n)[1], (*n)[2], (*n)[3]);
       return true;
     }
-    case Operator::kStroke:
-      h_.paint_path(PathPaint::Stroke);
-      return true;
-    case Operator::kCloseStroke:
-      h_.paint_path(PathPaint::CloseStroke);
-      return true;
+    case Operator::kStroke: h_.paint_path(PathPaint::Stroke); return true;
+    case Operator::kCloseStroke: h_.paint_path(PathPaint::CloseStroke); return true;
     case Operator::kFill:
-    case Operator::kFillObsolete:
-      h_.paint_path(PathPaint::Fill);
-      return true;
-    case Operator::kFillEvenOdd:
-      h_.paint_path(PathPaint::FillEvenOdd);
-      return true;
-    case Operator::kFillStroke:
-      h_.paint_path(PathPaint::FillStroke);
-      return true;
-    case Operator::kFillStrokeEvenOdd:
-      h_.paint_path(PathPaint::FillStrokeEvenOdd);
-      return true;
-    case Operator::kCloseFillStroke:
-      h_.paint_path(PathPaint::CloseFillStroke);
-      return true;
-    case Operator::kCloseFillStrokeEvenOdd:
-      h_.paint_path(PathPaint::CloseFillStrokeEvenOdd);
-      return true;
-    case Operator::kEndPath:
-      h_.paint_path(PathPaint::EndPath);
-      return true;
-    case Operator::kClip:
-      h_.clip(FillRule::NonZero);
-      return true;
-    case Operator::kClipEvenOdd:
-      h_.clip(FillRule::EvenOdd);
-      return true;
-    case Operator::kBeginText:
-      h_.begin_text();
-      return true;
-    case Operator::kEndText:
-      h_.end_text();
-      return true;
+    case Operator::kFillObsolete: h_.paint_path(PathPaint::Fill); return true;
+    case Operator::kFillEvenOdd: h_.paint_path(PathPaint::FillEvenOdd); return true;
+    case Operator::kFillStroke: h_.paint_path(PathPaint::FillStroke); return true;
+    case Operator::kFillStrokeEvenOdd: h_.paint_path(PathPaint::FillStrokeEvenOdd); return true;
+    case Operator::kCloseFillStroke: h_.paint_path(PathPaint::CloseFillStroke); return true;
+    case Operator::kCloseFillStrokeEvenOdd: h_.paint_path(PathPaint::CloseFillStrokeEvenOdd); return true;
+    case Operator::kEndPath: h_.paint_path(PathPaint::EndPath); return true;
+    case Operator::kClip: h_.clip(FillRule::NonZero); return true;
+    case Operator::kClipEvenOdd: h_.clip(FillRule::EvenOdd); return true;
+    case Operator::kBeginText: h_.begin_text(); return true;
+    case Operator::kEndText: h_.end_text(); return true;
     case Operator::kCharSpacing:
     case Operator::kWordSpacing:
     case Operator::kHorizontalScaling:
@@ -331,9 +286,7 @@ bool Dispatcher::dispatch(Operator op, std::span<const cos::Object> o,
       h_.text_matrix(content::Matrix{(*n)[0], (*n)[1], (*n)[2], (*n)[3], (*n)[4], (*n)[5]});
       return true;
     }
-    case Operator::kNextLine:
-      h_.next_line();
-      return true;
+    case Operator::kNextLine: h_.next_line(); return true;
     case Operator::kShowText:
     case Operator::kNextLineShowText: {
       const cos::PdfString* s = last_string(o);
@@ -355,8 +308,7 @@ bool Dispatcher::dispatch(Operator op, std::span<const cos::Object> o,
       h_.next_line_show_text_spaced(*aw, *ac, s->bytes);
       return true;
     }
-    case Operator::kShowTextArray:
-      return text_array(o);
+    case Operator::kShowTextArray: return text_array(o);
     case Operator::kGlyphWidth: {
       const auto n = numbers<2>(o);
       if (!n) return false;
@@ -370,11 +322,9 @@ bool Dispatcher::dispatch(Operator op, std::span<const cos::Object> o,
       return true;
     }
     case Operator::kStrokeColor:
-    case Operator::kFillColor:
-      return colour_operands(op == Operator::kStrokeColor, o, false);
+    case Operator::kFillColor: return colour_operands(op == Operator::kStrokeColor, o, false);
     case Operator::kStrokeColorN:
-    case Operator::kFillColorN:
-      return colour_operands(op == Operator::kStrokeColorN, o, true);
+    case Operator::kFillColorN: return colour_operands(op == Operator::kStrokeColorN, o, true);
     case Operator::kStrokeGray:
     case Operator::kFillGray: {
       const auto n = numbers<1>(o);
@@ -400,17 +350,11 @@ bool Dispatcher::dispatch(Operator op, std::span<const cos::Object> o,
       if (!reader.inline_image()) return false;
       h_.inline_image(*reader.inline_image());
       return true;
-    case Operator::kMarkedPoint:
-      return marked(o, false, false);
-    case Operator::kMarkedPointProps:
-      return marked(o, false, true);
-    case Operator::kBeginMarkedContent:
-      return marked(o, true, false);
-    case Operator::kBeginMarkedContentProps:
-      return marked(o, true, true);
-    case Operator::kEndMarkedContent:
-      h_.end_marked();
-      return true;
+    case Operator::kMarkedPoint: return marked(o, false, false);
+    case Operator::kMarkedPointProps: return marked(o, false, true);
+    case Operator::kBeginMarkedContent: return marked(o, true, false);
+    case Operator::kBeginMarkedContentProps: return marked(o, true, true);
+    case Operator::kEndMarkedContent: h_.end_marked(); return true;
     case Operator::kBeginCompatibility:
       ++compatibility_;
       h_.begin_compatibility();
@@ -421,8 +365,7 @@ bool Dispatcher::dispatch(Operator op, std::span<const cos::Object> o,
       return true;
     case Operator::kInlineImageData:
     case Operator::kEndInlineImage:
-    case Operator::kUnknown:
-      return false;
+    case Operator::kUnknown: return false;
   }
   return false;
 }

@@ -41,8 +41,8 @@ constexpr auto kTable = [] {
 Operator operator_from_keyword(std::string_view keyword) {
   if (keyword.empty() || keyword.size() > 3) return Operator::kUnknown;
   const std::uint32_t key = pack(keyword);
-  const auto* found = std::lower_bound(kTable.begin(), kTable.end(), key,
-                                       [](const Entry& e, std::uint32_t k) { return e.key < k; });
+  const auto* found =
+      std::lower_bound(kTable.begin(), kTable.end(), key, [](const Entry& e, std::uint32_t k) { return e.key < k; });
   return found != kTable.end() && found->key == key ? found->op : Operator::kUnknown;
 }
 

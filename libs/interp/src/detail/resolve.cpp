@@ -12,31 +12,30 @@ const cos::Object* resolve(const cos::Document& doc, const cos::Object* value, H
   return value && !value->as_reference() ? value : nullptr;
 }
 
-const cos::Object* entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key,
-                         Holder& holder) {
+const cos::Object* entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key, Holder& holder) {
   return resolve(doc, dict.get(key), holder);
 }
 
-const cos::Dictionary* dict_entry(const cos::Document& doc, const cos::Dictionary& dict,
-                                  std::string_view key, Holder& holder) {
+const cos::Dictionary* dict_entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key,
+                                  Holder& holder) {
   const cos::Object* o = entry(doc, dict, key, holder);
   return o && o->kind() == cos::Object::Kind::Dictionary ? o->as_dict() : nullptr;
 }
 
-const cos::Object::Array* array_entry(const cos::Document& doc, const cos::Dictionary& dict,
-                                      std::string_view key, Holder& holder) {
+const cos::Object::Array* array_entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key,
+                                      Holder& holder) {
   const cos::Object* o = entry(doc, dict, key, holder);
   return o ? o->as_array() : nullptr;
 }
 
-const cos::Stream* stream_entry(const cos::Document& doc, const cos::Dictionary& dict,
-                                std::string_view key, Holder& holder) {
+const cos::Stream* stream_entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key,
+                                Holder& holder) {
   const cos::Object* o = entry(doc, dict, key, holder);
   return o ? o->as_stream() : nullptr;
 }
 
-const base::ByteVec* name_entry(const cos::Document& doc, const cos::Dictionary& dict,
-                                std::string_view key, Holder& holder) {
+const base::ByteVec* name_entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key,
+                                Holder& holder) {
   const cos::Object* o = entry(doc, dict, key, holder);
   return o ? o->as_name() : nullptr;
 }
@@ -50,20 +49,17 @@ std::optional<double> number(const cos::Document& doc, const cos::Object* value)
   return std::nullopt;
 }
 
-std::optional<double> number_entry(const cos::Document& doc, const cos::Dictionary& dict,
-                                   std::string_view key) {
+std::optional<double> number_entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key) {
   return number(doc, dict.get(key));
 }
 
-std::optional<std::int64_t> integer_entry(const cos::Document& doc, const cos::Dictionary& dict,
-                                          std::string_view key) {
+std::optional<std::int64_t> integer_entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key) {
   Holder holder;
   const cos::Object* o = entry(doc, dict, key, holder);
   return o ? o->as_i64() : std::nullopt;
 }
 
-std::optional<bool> bool_entry(const cos::Document& doc, const cos::Dictionary& dict,
-                               std::string_view key) {
+std::optional<bool> bool_entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key) {
   Holder holder;
   const cos::Object* o = entry(doc, dict, key, holder);
   return o ? o->as_bool() : std::nullopt;

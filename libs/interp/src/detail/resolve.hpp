@@ -25,22 +25,18 @@ inline constexpr int kMaxReferenceSteps = 8;
 const cos::Object* resolve(const cos::Document& doc, const cos::Object* value, Holder& holder);
 
 // An entry of a dictionary, resolved.
-const cos::Object* entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key,
-                         Holder& holder);
-const cos::Dictionary* dict_entry(const cos::Document& doc, const cos::Dictionary& dict,
-                                  std::string_view key, Holder& holder);
-const cos::Object::Array* array_entry(const cos::Document& doc, const cos::Dictionary& dict,
-                                      std::string_view key, Holder& holder);
-const cos::Stream* stream_entry(const cos::Document& doc, const cos::Dictionary& dict,
-                                std::string_view key, Holder& holder);
-const base::ByteVec* name_entry(const cos::Document& doc, const cos::Dictionary& dict,
-                                std::string_view key, Holder& holder);
-std::optional<double> number_entry(const cos::Document& doc, const cos::Dictionary& dict,
-                                   std::string_view key);
-std::optional<std::int64_t> integer_entry(const cos::Document& doc, const cos::Dictionary& dict,
-                                          std::string_view key);
-std::optional<bool> bool_entry(const cos::Document& doc, const cos::Dictionary& dict,
-                               std::string_view key);
+const cos::Object* entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key, Holder& holder);
+const cos::Dictionary* dict_entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key,
+                                  Holder& holder);
+const cos::Object::Array* array_entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key,
+                                      Holder& holder);
+const cos::Stream* stream_entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key,
+                                Holder& holder);
+const base::ByteVec* name_entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key,
+                                Holder& holder);
+std::optional<double> number_entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key);
+std::optional<std::int64_t> integer_entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key);
+std::optional<bool> bool_entry(const cos::Document& doc, const cos::Dictionary& dict, std::string_view key);
 
 // Integer or real, references followed.
 std::optional<double> number(const cos::Document& doc, const cos::Object* value);

@@ -14,9 +14,7 @@ std::optional<cos::Rect> intersect(const std::optional<cos::Rect>& a, const cos:
   return r;
 }
 
-double scale_of(const content::Matrix& m) {
-  return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
-}
+double scale_of(const content::Matrix& m) { return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)); }
 
 }  // namespace
 
@@ -42,8 +40,9 @@ void BboxDevice::do_draw_path(const Path& path, const content::Matrix& transform
   if (!user) return;
   cos::Rect box = transform.transform_rect(*user);
   if (const Stroke* stroke = std::get_if<Stroke>(&mode)) {
-    const double reach = std::max(stroke->style.width, 0.0f) * scale_of(transform) / 2 *
-                         (stroke->style.join == LineJoin::Miter ? std::max<double>(stroke->style.miter_limit, 1.0) : 1.0);
+    const double reach =
+        std::max(stroke->style.width, 0.0f) * scale_of(transform) / 2 *
+        (stroke->style.join == LineJoin::Miter ? std::max<double>(stroke->style.miter_limit, 1.0) : 1.0);
     box = cos::Rect{box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach};
   }
   add(box);

@@ -16,8 +16,7 @@ void Device::set_blend_mode(BlendMode mode) {
   if (enabled_) do_set_blend_mode(mode);
 }
 
-void Device::draw_path(const Path& path, const content::Matrix& transform, const Paint& paint,
-                       const DrawMode& mode) {
+void Device::draw_path(const Path& path, const content::Matrix& transform, const Paint& paint, const DrawMode& mode) {
   if (enabled_) do_draw_path(path, transform, paint, mode);
 }
 
@@ -53,9 +52,8 @@ void Device::pop_transparency_group() {
   if (pop(Layer::Group)) do_pop_transparency_group();
 }
 
-void Device::draw_glyph(const Glyph& glyph, const content::Matrix& transform,
-                        const content::Matrix& glyph_transform, const Paint& paint,
-                        const GlyphMode& mode) {
+void Device::draw_glyph(const Glyph& glyph, const content::Matrix& transform, const content::Matrix& glyph_transform,
+                        const Paint& paint, const GlyphMode& mode) {
   if (enabled_) do_draw_glyph(glyph, transform, glyph_transform, paint, mode);
 }
 
@@ -77,8 +75,7 @@ void Device::do_end_marked_content() {}
 bool Device::pop(Layer layer) {
   if (!enabled_) return false;
   if (layers_.empty() || layers_.back() != layer) {
-    VL_LOG(Error, kTarget, "unmatched " << (layer == Layer::Clip ? "clip" : "group")
-                                        << " pop; the device is disabled");
+    VL_LOG(Error, kTarget, "unmatched " << (layer == Layer::Clip ? "clip" : "group") << " pop; the device is disabled");
     enabled_ = false;
     return false;
   }

@@ -30,12 +30,8 @@ std::string path_text(const Path& path, const content::Matrix& m) {
   for (const Path::Verb verb : path.verbs()) {
     if (!out.empty()) out += ' ';
     switch (verb) {
-      case Path::Verb::Move:
-        out += "M " + point(p++);
-        break;
-      case Path::Verb::Line:
-        out += "L " + point(p++);
-        break;
+      case Path::Verb::Move: out += "M " + point(p++); break;
+      case Path::Verb::Line: out += "L " + point(p++); break;
       case Path::Verb::Quad:
         out += "Q " + point(p) + " " + point(p + 1);
         p += 2;
@@ -44,18 +40,16 @@ std::string path_text(const Path& path, const content::Matrix& m) {
         out += "C " + point(p) + " " + point(p + 1) + " " + point(p + 2);
         p += 3;
         break;
-      case Path::Verb::Close:
-        out += "Z";
-        break;
+      case Path::Verb::Close: out += "Z"; break;
     }
   }
   return out;
 }
 
 const char* blend_name(BlendMode mode) {
-  static const char* const kNames[] = {"Normal",    "Multiply",  "Screen",     "Overlay",   "Darken",  "Lighten",
-                                       "ColorDodge", "ColorBurn", "HardLight", "SoftLight", "Difference",
-                                       "Exclusion", "Hue",       "Saturation", "Color",     "Luminosity"};
+  static const char* const kNames[] = {"Normal",     "Multiply",   "Screen",    "Overlay",   "Darken",     "Lighten",
+                                       "ColorDodge", "ColorBurn",  "HardLight", "SoftLight", "Difference", "Exclusion",
+                                       "Hue",        "Saturation", "Color",     "Luminosity"};
   return kNames[static_cast<int>(mode)];
 }
 
@@ -144,7 +138,9 @@ void TraceDevice::do_draw_glyph(const Glyph& glyph, const content::Matrix& trans
                                 const content::Matrix& glyph_transform, const Paint& paint, const GlyphMode& mode) {
   const content::Matrix m = glyph_transform.multiply(transform);
   const auto [x, y] = m.apply(0, 0);
-  const char* how = mode.kind == GlyphMode::Kind::Fill ? "fill" : mode.kind == GlyphMode::Kind::Stroke ? "stroke" : "invisible";
+  const char* how = mode.kind == GlyphMode::Kind::Fill     ? "fill"
+                    : mode.kind == GlyphMode::Kind::Stroke ? "stroke"
+                                                           : "invisible";
   std::string line = std::string("glyph ") + how + (glyph.kind == Glyph::Kind::Type3 ? " type3" : "") + " code " +
                      std::to_string(glyph.glyph_id) + " at " + num(x) + " " + num(y) + " size " +
                      num(std::hypot(m.c, m.d) * (glyph.kind == Glyph::Kind::Type3 ? 1 : 1000));

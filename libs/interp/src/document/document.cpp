@@ -21,8 +21,7 @@ ParseError from_file_error(const cos::Error& error) {
     // The security layer says "malformed ..." for a broken dictionary and
     // "unsupported ..." for what it does not implement.
     const bool malformed = security->message.find("malformed") != std::string::npos;
-    return ParseError{malformed ? Kind::InvalidEncryption : Kind::UnsupportedAlgorithm,
-                      security->message};
+    return ParseError{malformed ? Kind::InvalidEncryption : Kind::UnsupportedAlgorithm, security->message};
   }
   return ParseError{Kind::Unreadable, error.fmt()};
 }
@@ -55,8 +54,8 @@ Page make_page(std::size_t index, model::Page page, const cos::Document& file) {
 Document::Document(cos::Document file, std::vector<Page> pages, std::vector<std::string> page_tree_warnings)
     : file_(std::move(file)), pages_(std::move(pages)), page_tree_warnings_(std::move(page_tree_warnings)) {}
 
-base::Result<std::shared_ptr<const Document>, ParseError> Document::parse(
-    Bytes bytes, std::optional<std::string_view> password) {
+base::Result<std::shared_ptr<const Document>, ParseError> Document::parse(Bytes bytes,
+                                                                          std::optional<std::string_view> password) {
   if (!bytes) bytes = std::make_shared<const base::ByteVec>();
   auto loaded = cos::Document::load_with_password(bytes, password);
   if (!loaded.ok()) return base::err(from_file_error(loaded.error()));
@@ -66,8 +65,8 @@ base::Result<std::shared_ptr<const Document>, ParseError> Document::parse(
 base::Result<std::shared_ptr<const Document>, ParseError> Document::from_file(cos::Document file) {
   model::PageTree tree = model::page_tree(file);
   if (tree.pages.empty() && !file.has_catalog()) {
-    return base::err(ParseError{ParseError::Kind::Unreadable,
-                                "no readable page tree or cross-reference data was found"});
+    return base::err(
+        ParseError{ParseError::Kind::Unreadable, "no readable page tree or cross-reference data was found"});
   }
   std::vector<Page> pages;
   pages.reserve(tree.pages.size());
@@ -81,8 +80,6 @@ std::vector<std::string> Document::warnings() const {
   return all;
 }
 
-const Page* Document::page(std::size_t index) const {
-  return index < pages_.size() ? &pages_[index] : nullptr;
-}
+const Page* Document::page(std::size_t index) const { return index < pages_.size() ? &pages_[index] : nullptr; }
 
 }  // namespace vl::interp

@@ -4,14 +4,10 @@ namespace vl::interp {
 
 std::string_view ParseError::name() const {
   switch (kind) {
-    case Kind::Unreadable:
-      return "Unreadable";
-    case Kind::PasswordRequired:
-      return "PasswordRequired";
-    case Kind::InvalidEncryption:
-      return "InvalidEncryption";
-    case Kind::UnsupportedAlgorithm:
-      return "UnsupportedAlgorithm";
+    case Kind::Unreadable: return "Unreadable";
+    case Kind::PasswordRequired: return "PasswordRequired";
+    case Kind::InvalidEncryption: return "InvalidEncryption";
+    case Kind::UnsupportedAlgorithm: return "UnsupportedAlgorithm";
   }
   return "Unreadable";
 }

@@ -122,10 +122,8 @@ std::shared_ptr<const Function> read(RunState& state, const cos::Object& object,
   switch (*type) {
     case 0:
       return object.as_stream() ? sampled(state, *object.as_stream(), std::move(*domain), std::move(range)) : nullptr;
-    case 2:
-      return exponential(state, *d, std::move(*domain), std::move(range));
-    case 3:
-      return stitching(state, *d, std::move(*domain), std::move(range), depth);
+    case 2: return exponential(state, *d, std::move(*domain), std::move(range));
+    case 3: return stitching(state, *d, std::move(*domain), std::move(range), depth);
     case 4: {
       if (!object.as_stream() || range.empty()) return nullptr;
       const std::optional<base::ByteVec> text = state.decode(*object.as_stream(), "calculator function");
@@ -134,8 +132,7 @@ std::shared_ptr<const Function> read(RunState& state, const cos::Object& object,
       if (!program) return nullptr;
       return std::make_shared<PostScriptFunction>(std::move(*domain), std::move(range), std::move(*program));
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

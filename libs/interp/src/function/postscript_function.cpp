@@ -26,16 +26,46 @@ constexpr std::size_t kMaxInstructions = 65536;
 constexpr int kMaxBraceDepth = 64;
 
 constexpr std::pair<std::string_view, Op> kOperators[] = {
-    {"abs", Op::Abs},         {"add", Op::Add},     {"atan", Op::Atan},   {"ceiling", Op::Ceiling},
-    {"cos", Op::Cos},         {"cvi", Op::Cvi},     {"cvr", Op::Cvr},     {"div", Op::Div},
-    {"exp", Op::Exp},         {"floor", Op::Floor}, {"idiv", Op::Idiv},   {"ln", Op::Ln},
-    {"log", Op::Log},         {"mod", Op::Mod},     {"mul", Op::Mul},     {"neg", Op::Neg},
-    {"round", Op::Round},     {"sin", Op::Sin},     {"sqrt", Op::Sqrt},   {"sub", Op::Sub},
-    {"truncate", Op::Truncate}, {"and", Op::And},   {"or", Op::Or},       {"not", Op::Not},
-    {"xor", Op::Xor},         {"bitshift", Op::Bitshift}, {"eq", Op::Eq}, {"ge", Op::Ge},
-    {"gt", Op::Gt},           {"le", Op::Le},       {"lt", Op::Lt},       {"ne", Op::Ne},
-    {"true", Op::True},       {"false", Op::False}, {"copy", Op::Copy},   {"dup", Op::Dup},
-    {"exch", Op::Exch},       {"index", Op::Index}, {"pop", Op::Pop},     {"roll", Op::Roll},
+    {"abs", Op::Abs},
+    {"add", Op::Add},
+    {"atan", Op::Atan},
+    {"ceiling", Op::Ceiling},
+    {"cos", Op::Cos},
+    {"cvi", Op::Cvi},
+    {"cvr", Op::Cvr},
+    {"div", Op::Div},
+    {"exp", Op::Exp},
+    {"floor", Op::Floor},
+    {"idiv", Op::Idiv},
+    {"ln", Op::Ln},
+    {"log", Op::Log},
+    {"mod", Op::Mod},
+    {"mul", Op::Mul},
+    {"neg", Op::Neg},
+    {"round", Op::Round},
+    {"sin", Op::Sin},
+    {"sqrt", Op::Sqrt},
+    {"sub", Op::Sub},
+    {"truncate", Op::Truncate},
+    {"and", Op::And},
+    {"or", Op::Or},
+    {"not", Op::Not},
+    {"xor", Op::Xor},
+    {"bitshift", Op::Bitshift},
+    {"eq", Op::Eq},
+    {"ge", Op::Ge},
+    {"gt", Op::Gt},
+    {"le", Op::Le},
+    {"lt", Op::Lt},
+    {"ne", Op::Ne},
+    {"true", Op::True},
+    {"false", Op::False},
+    {"copy", Op::Copy},
+    {"dup", Op::Dup},
+    {"exch", Op::Exch},
+    {"index", Op::Index},
+    {"pop", Op::Pop},
+    {"roll", Op::Roll},
 };
 
 class Compiler {
@@ -169,15 +199,21 @@ void PostScriptFunction::compute(const double* in, double* out) const {
   for (std::size_t pc = 0; ok && pc < program_.size(); ++pc) {
     const Instruction& ins = program_[pc];
     switch (ins.op) {
-      case Op::Push:
-        ok = sp < kStackLimit && push(ins.value);
-        break;
+      case Op::Push: ok = sp < kStackLimit && push(ins.value); break;
       case Op::True:
-      case Op::False:
-        ok = sp < kStackLimit && push(ins.op == Op::True ? 1 : 0, true);
-        break;
-      case Op::Abs: case Op::Ceiling: case Op::Cos: case Op::Cvi: case Op::Cvr: case Op::Floor:
-      case Op::Ln: case Op::Log: case Op::Neg: case Op::Round: case Op::Sin: case Op::Sqrt:
+      case Op::False: ok = sp < kStackLimit && push(ins.op == Op::True ? 1 : 0, true); break;
+      case Op::Abs:
+      case Op::Ceiling:
+      case Op::Cos:
+      case Op::Cvi:
+      case Op::Cvr:
+      case Op::Floor:
+      case Op::Ln:
+      case Op::Log:
+      case Op::Neg:
+      case Op::Round:
+      case Op::Sin:
+      case Op::Sqrt:
       case Op::Truncate: {
         if (!(ok = need(1))) break;
         double& x = stack[sp - 1].v;
@@ -199,8 +235,15 @@ void PostScriptFunction::compute(const double* in, double* out) const {
         stack[sp - 1].boolean = false;
         break;
       }
-      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Idiv: case Op::Mod:
-      case Op::Exp: case Op::Atan: case Op::Bitshift: {
+      case Op::Add:
+      case Op::Sub:
+      case Op::Mul:
+      case Op::Div:
+      case Op::Idiv:
+      case Op::Mod:
+      case Op::Exp:
+      case Op::Atan:
+      case Op::Bitshift: {
         if (!(ok = need(2))) break;
         const double b = stack[--sp].v;
         double& a = stack[sp - 1].v;
@@ -234,7 +277,9 @@ void PostScriptFunction::compute(const double* in, double* out) const {
         stack[sp - 1].boolean = false;
         break;
       }
-      case Op::And: case Op::Or: case Op::Xor: {
+      case Op::And:
+      case Op::Or:
+      case Op::Xor: {
         if (!(ok = need(2))) break;
         const Value b = stack[--sp];
         Value& a = stack[sp - 1];
@@ -250,7 +295,12 @@ void PostScriptFunction::compute(const double* in, double* out) const {
         a.v = a.boolean ? (a.v != 0 ? 0 : 1) : static_cast<double>(~as_int(a.v));
         break;
       }
-      case Op::Eq: case Op::Ne: case Op::Ge: case Op::Gt: case Op::Le: case Op::Lt: {
+      case Op::Eq:
+      case Op::Ne:
+      case Op::Ge:
+      case Op::Gt:
+      case Op::Le:
+      case Op::Lt: {
         if (!(ok = need(2))) break;
         const double b = stack[--sp].v;
         const double a = stack[sp - 1].v;
@@ -281,8 +331,11 @@ void PostScriptFunction::compute(const double* in, double* out) const {
       case Op::Copy: {
         if (!(ok = need(1))) break;
         const std::int64_t n = as_int(stack[--sp].v);
-        if (!(ok = n >= 0 && static_cast<std::size_t>(n) <= sp && sp + static_cast<std::size_t>(n) <= kStackLimit)) break;
-        for (std::int64_t i = 0; i < n; ++i) stack[sp + static_cast<std::size_t>(i)] = stack[sp - static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
+        if (!(ok = n >= 0 && static_cast<std::size_t>(n) <= sp && sp + static_cast<std::size_t>(n) <= kStackLimit))
+          break;
+        for (std::int64_t i = 0; i < n; ++i)
+          stack[sp + static_cast<std::size_t>(i)] =
+              stack[sp - static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
         sp += static_cast<std::size_t>(n);
         break;
       }
@@ -312,9 +365,7 @@ void PostScriptFunction::compute(const double* in, double* out) const {
         if (!condition) pc = static_cast<std::size_t>(ins.target) - 1;
         break;
       }
-      case Op::Jump:
-        pc = static_cast<std::size_t>(ins.target) - 1;
-        break;
+      case Op::Jump: pc = static_cast<std::size_t>(ins.target) - 1; break;
     }
   }
   // The outputs are the values left on top of the stack, in order.

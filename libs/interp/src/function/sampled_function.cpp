@@ -14,8 +14,7 @@ constexpr std::size_t kMaxInterpolatedInputs = 8;
 
 SampledFunction::SampledFunction(std::vector<Interval> domain, std::vector<Interval> range,
                                  std::vector<std::uint32_t> size, std::vector<Interval> encode,
-                                 std::vector<Interval> decode, int bits_per_sample,
-                                 std::vector<std::uint32_t> samples)
+                                 std::vector<Interval> decode, int bits_per_sample, std::vector<std::uint32_t> samples)
     : Function(std::move(domain), std::move(range)),
       size_(std::move(size)),
       encode_(std::move(encode)),

@@ -15,8 +15,6 @@ std::uint8_t quantise(float c) {
 
 }  // namespace
 
-std::array<std::uint8_t, 4> Colour::rgba8() const {
-  return {quantise(r), quantise(g), quantise(b), quantise(alpha)};
-}
+std::array<std::uint8_t, 4> Colour::rgba8() const { return {quantise(r), quantise(g), quantise(b), quantise(alpha)}; }
 
 }  // namespace vl::interp

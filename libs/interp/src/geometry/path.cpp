@@ -73,8 +73,7 @@ void Path::clear() {
 const Point* Path::current_point() const { return verbs_.empty() ? nullptr : &current_; }
 
 std::size_t Path::segment_count() const {
-  return static_cast<std::size_t>(
-      std::count_if(verbs_.begin(), verbs_.end(), [](Verb v) { return v != Verb::Move; }));
+  return static_cast<std::size_t>(std::count_if(verbs_.begin(), verbs_.end(), [](Verb v) { return v != Verb::Move; }));
 }
 
 void Path::transform(const content::Matrix& m) {
@@ -115,8 +114,7 @@ std::optional<cos::Rect> Path::as_rect() const {
   }
   const Point* p = points_.data();
   if (n == 5 && !(p[4] == p[0])) return std::nullopt;
-  const bool across_first =
-      p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+  const bool across_first = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
   const bool up_first = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
   if (!across_first && !up_first) return std::nullopt;
   return cos::Rect{std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y), std::max(p[0].x, p[2].x),

@@ -54,7 +54,8 @@ bool OptionalContent::dictionary_visible(const cos::Object* value, int depth) {
   const std::optional<cos::ObjectId> id = value->as_reference();
   Holder holder;
   const cos::Object* resolved = resolve(file_, value, holder);
-  const cos::Dictionary* dict = resolved && resolved->kind() == cos::Object::Kind::Dictionary ? resolved->as_dict() : nullptr;
+  const cos::Dictionary* dict =
+      resolved && resolved->kind() == cos::Object::Kind::Dictionary ? resolved->as_dict() : nullptr;
   if (!dict) return true;
   const cos::Object* type = dict->get(names::kType);
   const bool membership = (type && type->is_name(names::kOCMD)) ||

@@ -63,8 +63,9 @@ class TilingResource final : public PatternResource {
   std::optional<Paint> make_paint(Painter& painter, float alpha, std::optional<Colour> colour,
                                   std::vector<std::shared_ptr<const void>>& keep) const override {
     if (!coloured && !colour) return std::nullopt;
-    auto cell = std::make_shared<TilingCell>(painter.state(), content, resources.empty() ? painter.resources() : resources,
-                                             coloured ? std::nullopt : colour);
+    auto cell =
+        std::make_shared<TilingCell>(painter.state(), content, resources.empty() ? painter.resources() : resources,
+                                     coloured ? std::nullopt : colour);
     cell->bbox = bbox;
     cell->matrix = matrix.multiply(painter.state().pattern_bases.back());
     cell->x_step = x_step;

@@ -22,8 +22,7 @@ class PatternResource {
 
   // The named pattern of the resources, read once per run; nullptr (with a
   // warning) when it cannot be used.
-  static std::shared_ptr<const PatternResource> load(RunState& state, const Resources& resources,
-                                                     base::ByteSpan name);
+  static std::shared_ptr<const PatternResource> load(RunState& state, const Resources& resources, base::ByteSpan name);
 
   // A paint for the painter's current state; colour is the colour an
   // uncoloured pattern paints with. Objects the paint points to are put in

@@ -64,7 +64,8 @@ std::shared_ptr<const Shading> Shading::load(RunState& state, const cos::Object*
   shading->type = static_cast<int>(integer_entry(doc, *d, names::kShadingType).value_or(0));
   if (shading->type < 1 || shading->type > 7) return fail("unknown shading type");
   shading->space = load_colour_space(state, d->get(names::kColorSpace), resources);
-  if (!shading->space || shading->space->family() == ColourSpace::Family::Pattern) return fail("no usable colour space");
+  if (!shading->space || shading->space->family() == ColourSpace::Family::Pattern)
+    return fail("no usable colour space");
   if (const auto bbox = numbers_entry(doc, *d, names::kBBox); bbox && bbox->size() == 4) {
     shading->bbox = cos::Rect{std::min((*bbox)[0], (*bbox)[2]), std::min((*bbox)[1], (*bbox)[3]),
                               std::max((*bbox)[0], (*bbox)[2]), std::max((*bbox)[1], (*bbox)[3])};
@@ -73,7 +74,8 @@ std::shared_ptr<const Shading> Shading::load(RunState& state, const cos::Object*
   shading->coords = numbers_entry(doc, *d, names::kCoords).value_or(std::vector<double>{});
   shading->decode = numbers_entry(doc, *d, names::kDecode).value_or(std::vector<double>{});
   Holder extend_holder;
-  if (const cos::Object::Array* extend = array_entry(doc, *d, names::kExtend, extend_holder); extend && extend->size() == 2) {
+  if (const cos::Object::Array* extend = array_entry(doc, *d, names::kExtend, extend_holder);
+      extend && extend->size() == 2) {
     shading->extend = {(*extend)[0].as_bool().value_or(false), (*extend)[1].as_bool().value_or(false)};
   }
   Holder function_holder;

@@ -73,8 +73,7 @@ std::shared_ptr<const SoftMaskGroup> SoftMaskGroup::load(RunState& state, const 
         const double in[1] = {v / 255.0};
         std::vector<double> result(f->outputs());
         f->evaluate(in, result);
-        table[static_cast<std::size_t>(v)] =
-            static_cast<std::uint8_t>(std::clamp(result[0] * 255 + 0.5, 0.0, 255.0));
+        table[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(std::clamp(result[0] * 255 + 0.5, 0.0, 255.0));
         h = mix(h, table[static_cast<std::size_t>(v)]);
       }
       out->transfer = table;

@@ -10,20 +10,13 @@ namespace {
 
 std::string_view key_of(Resources::Category category) {
   switch (category) {
-    case Resources::Category::Font:
-      return names::kFont;
-    case Resources::Category::ExtGState:
-      return names::kExtGState;
-    case Resources::Category::ColorSpace:
-      return names::kColorSpace;
-    case Resources::Category::Pattern:
-      return names::kPattern;
-    case Resources::Category::Shading:
-      return names::kShading;
-    case Resources::Category::XObject:
-      return names::kXObject;
-    default:
-      return names::kProperties;
+    case Resources::Category::Font: return names::kFont;
+    case Resources::Category::ExtGState: return names::kExtGState;
+    case Resources::Category::ColorSpace: return names::kColorSpace;
+    case Resources::Category::Pattern: return names::kPattern;
+    case Resources::Category::Shading: return names::kShading;
+    case Resources::Category::XObject: return names::kXObject;
+    default: return names::kProperties;
   }
 }
 

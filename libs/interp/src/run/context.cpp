@@ -4,8 +4,8 @@
 
 namespace vl::interp {
 
-Context::Context(const Document& document, const content::Matrix& base_transform, const cos::Rect& canvas,
-                 Cache& cache, Settings settings)
+Context::Context(const Document& document, const content::Matrix& base_transform, const cos::Rect& canvas, Cache& cache,
+                 Settings settings)
     : state_(std::make_unique<detail::RunState>(document, base_transform, canvas, cache.impl(), std::move(settings))) {}
 
 Context::~Context() = default;

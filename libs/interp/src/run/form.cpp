@@ -9,8 +9,8 @@ namespace vl::interp::detail {
 
 namespace names = cos::names;
 
-void run_form(RunState& state, Device& device, const cos::Stream& form, const Holder& holder,
-              const Resources& fallback, const FormOptions& options) {
+void run_form(RunState& state, Device& device, const cos::Stream& form, const Holder& holder, const Resources& fallback,
+              const FormOptions& options) {
   const cos::Document& doc = state.file;
   const cos::Dictionary& dict = form.dict;
   std::optional<base::ByteVec> decoded;

@@ -28,7 +28,7 @@ struct FormOptions {
 // Draws form (a stream) with the current graphics state. fallback serves
 // a form without resources of its own; holder keeps form loaded. The caller
 // checks optional content and nesting.
-void run_form(RunState& state, Device& device, const cos::Stream& form, const Holder& holder,
-              const Resources& fallback, const FormOptions& options = {});
+void run_form(RunState& state, Device& device, const cos::Stream& form, const Holder& holder, const Resources& fallback,
+              const FormOptions& options = {});
 
 }  // namespace vl::interp::detail

@@ -16,9 +16,7 @@ namespace names = cos::names;
 
 namespace {
 
-float finite_or(double v, float fallback) {
-  return std::isfinite(v) ? static_cast<float>(v) : fallback;
-}
+float finite_or(double v, float fallback) { return std::isfinite(v) ? static_cast<float>(v) : fallback; }
 
 float unit(double v) { return std::isfinite(v) ? static_cast<float>(std::clamp(v, 0.0, 1.0)) : 1.0f; }
 
@@ -144,8 +142,10 @@ void Painter::graphics_state(base::ByteSpan name) {
   const cos::Document& doc = state_.file;
   GraphicsState& g = gs();
   if (const auto w = number_entry(doc, *d, names::kLW)) line_width(*w);
-  if (const auto cap = integer_entry(doc, *d, names::kLC)) line_cap(static_cast<int>(std::clamp<std::int64_t>(*cap, -1, 3)));
-  if (const auto join = integer_entry(doc, *d, names::kLJ)) line_join(static_cast<int>(std::clamp<std::int64_t>(*join, -1, 3)));
+  if (const auto cap = integer_entry(doc, *d, names::kLC))
+    line_cap(static_cast<int>(std::clamp<std::int64_t>(*cap, -1, 3)));
+  if (const auto join = integer_entry(doc, *d, names::kLJ))
+    line_join(static_cast<int>(std::clamp<std::int64_t>(*join, -1, 3)));
   if (const auto limit = number_entry(doc, *d, names::kML)) miter_limit(*limit);
   {
     Holder dash_holder;
@@ -209,8 +209,8 @@ void Painter::begin_marked(base::ByteSpan tag, const MarkedProperties& propertie
   bool hides = false;
   if (base::as_chars(tag) == names::kOC) {
     // The properties are the OCG or OCMD itself.
-    const cos::Object* oc = properties.name ? resources_.find(Resources::Category::Properties, *properties.name, holder)
-                                            : nullptr;
+    const cos::Object* oc =
+        properties.name ? resources_.find(Resources::Category::Properties, *properties.name, holder) : nullptr;
     if (properties.name) {
       if (const auto id = resources_.id_of(Resources::Category::Properties, *properties.name)) {
         const cos::Object reference(*id);

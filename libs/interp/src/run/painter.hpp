@@ -125,8 +125,8 @@ class Painter final : public OperatorHandler {
   RunState& state_;
   Device& device_;
   Resources resources_;
-  std::size_t level_;          // index of this painter's graphics-state level
-  std::size_t device_depth_;   // the device's depth when the painter began
+  std::size_t level_;         // index of this painter's graphics-state level
+  std::size_t device_depth_;  // the device's depth when the painter began
   bool uncoloured_ = false;
   std::size_t ignored_saves_ = 0;  // saves past the limit, matched by restores first
 

@@ -13,7 +13,8 @@ void Painter::set_colour(bool stroke, std::shared_ptr<const ColourSpace> space, 
   Components next{};
   std::copy_n(components.begin(), std::min(n, components.size()), next.begin());
   // Setting the colour it already has is common and costs no conversion.
-  if (c.space == space && std::equal(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(n), c.components.begin())) {
+  if (c.space == space &&
+      std::equal(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(n), c.components.begin())) {
     return;
   }
   c.components = next;

@@ -79,25 +79,15 @@ void Painter::draw_current_path(bool fill, FillRule rule, bool stroke) {
 
 void Painter::paint_path(PathPaint how) {
   switch (how) {
-    case PathPaint::Stroke:
-      draw_current_path(false, FillRule::NonZero, true);
-      break;
+    case PathPaint::Stroke: draw_current_path(false, FillRule::NonZero, true); break;
     case PathPaint::CloseStroke:
       path_.close();
       draw_current_path(false, FillRule::NonZero, true);
       break;
-    case PathPaint::Fill:
-      draw_current_path(true, FillRule::NonZero, false);
-      break;
-    case PathPaint::FillEvenOdd:
-      draw_current_path(true, FillRule::EvenOdd, false);
-      break;
-    case PathPaint::FillStroke:
-      draw_current_path(true, FillRule::NonZero, true);
-      break;
-    case PathPaint::FillStrokeEvenOdd:
-      draw_current_path(true, FillRule::EvenOdd, true);
-      break;
+    case PathPaint::Fill: draw_current_path(true, FillRule::NonZero, false); break;
+    case PathPaint::FillEvenOdd: draw_current_path(true, FillRule::EvenOdd, false); break;
+    case PathPaint::FillStroke: draw_current_path(true, FillRule::NonZero, true); break;
+    case PathPaint::FillStrokeEvenOdd: draw_current_path(true, FillRule::EvenOdd, true); break;
     case PathPaint::CloseFillStroke:
       path_.close();
       draw_current_path(true, FillRule::NonZero, true);
@@ -106,8 +96,7 @@ void Painter::paint_path(PathPaint how) {
       path_.close();
       draw_current_path(true, FillRule::EvenOdd, true);
       break;
-    case PathPaint::EndPath:
-      break;
+    case PathPaint::EndPath: break;
   }
   end_path();
 }

@@ -79,9 +79,9 @@ void Painter::show_text_array(std::span<const TextItem> items) {
     const TextState& t = gs().text;
     const double shift = -finite(item.adjustment) / 1000 * t.size;
     const bool vertical = t.font && t.font->vertical;
-    text_matrix_ = (vertical ? content::Matrix::translate(0, shift)
-                             : content::Matrix::translate(shift * t.horizontal_scaling, 0))
-                       .multiply(text_matrix_);
+    text_matrix_ =
+        (vertical ? content::Matrix::translate(0, shift) : content::Matrix::translate(shift * t.horizontal_scaling, 0))
+            .multiply(text_matrix_);
   }
 }
 
@@ -135,7 +135,8 @@ void Painter::show(base::ByteSpan bytes) {
       if (font.type3) {
         const content::Matrix glyph_transform = font.font_matrix.multiply(to_user);
         Type3Glyph glyph(state_, font, c.code, resources_);
-        if (fill_paint && fills(mode)) device_.draw_glyph(glyph, ctm, glyph_transform, *fill_paint, {GlyphMode::Kind::Fill, {}});
+        if (fill_paint && fills(mode))
+          device_.draw_glyph(glyph, ctm, glyph_transform, *fill_paint, {GlyphMode::Kind::Fill, {}});
         if (stroke_paint) {
           device_.draw_glyph(glyph, ctm, glyph_transform, *stroke_paint, {GlyphMode::Kind::Stroke, line});
         }
@@ -145,7 +146,8 @@ void Painter::show(base::ByteSpan bytes) {
         if (font.vertical) glyph_transform = glyph_transform.multiply(content::Matrix::translate(-vm.vx, -vm.vy));
         glyph_transform = glyph_transform.multiply(to_user);
         OutlineGlyph glyph(font, c.code);
-        if (fill_paint && fills(mode)) device_.draw_glyph(glyph, ctm, glyph_transform, *fill_paint, {GlyphMode::Kind::Fill, {}});
+        if (fill_paint && fills(mode))
+          device_.draw_glyph(glyph, ctm, glyph_transform, *fill_paint, {GlyphMode::Kind::Fill, {}});
         if (stroke_paint) {
           device_.draw_glyph(glyph, ctm, glyph_transform, *stroke_paint, {GlyphMode::Kind::Stroke, line});
         }

@@ -24,7 +24,8 @@ void Painter::xobject(base::ByteSpan name) {
   const cos::Object* value = resources_.find(Resources::Category::XObject, name, holder);
   const cos::Stream* stream = value ? value->as_stream() : nullptr;
   if (!stream) {
-    state_.warn(Warning::Kind::DamagedContent, "the external object " + std::string(base::as_chars(name)) + " is missing");
+    state_.warn(Warning::Kind::DamagedContent,
+                "the external object " + std::string(base::as_chars(name)) + " is missing");
     return;
   }
   if (!visible(stream->dict.get(names::kOC))) return;

@@ -104,8 +104,8 @@ RunState::DeviceSync& RunState::attach(const Device& device) {
 void RunState::detach(const Device& device) {
   DeviceSync& sync = sync_of(device);
   if (--sync.users == 0) {
-    devices_.erase(std::find_if(devices_.begin(), devices_.end(),
-                                [&](const DeviceSync& d) { return d.device == &device; }));
+    devices_.erase(
+        std::find_if(devices_.begin(), devices_.end(), [&](const DeviceSync& d) { return d.device == &device; }));
   }
 }
 

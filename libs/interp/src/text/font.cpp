@@ -37,7 +37,8 @@ void read_vertical_widths(const cos::Document& doc, const cos::Dictionary& cid_f
       if (!values) break;
       auto cid = static_cast<std::uint32_t>(*first);
       for (std::size_t k = 0; k + 2 < values->size() && font.vertical_ranges.size() < kMaxRanges; k += 3, ++cid) {
-        font.vertical_ranges.push_back({cid, cid, (*values)[k] / 1000, (*values)[k + 1] / 1000, (*values)[k + 2] / 1000});
+        font.vertical_ranges.push_back(
+            {cid, cid, (*values)[k] / 1000, (*values)[k + 1] / 1000, (*values)[k + 2] / 1000});
       }
       i += 2;
       continue;
@@ -48,8 +49,9 @@ void read_vertical_widths(const cos::Document& doc, const cos::Dictionary& cid_f
     const std::optional<double> vx = number(doc, &(*w2)[i + 3]);
     const std::optional<double> vy = number(doc, &(*w2)[i + 4]);
     if (!last || !w1 || !vx || !vy || *last < *first) break;
-    font.vertical_ranges.push_back({static_cast<std::uint32_t>(*first), static_cast<std::uint32_t>(std::min(*last, 4294967295.0)),
-                                    *w1 / 1000, *vx / 1000, *vy / 1000});
+    font.vertical_ranges.push_back({static_cast<std::uint32_t>(*first),
+                                    static_cast<std::uint32_t>(std::min(*last, 4294967295.0)), *w1 / 1000, *vx / 1000,
+                                    *vy / 1000});
     i += 5;
   }
 }
@@ -90,7 +92,8 @@ void read_type3(const cos::Document& doc, const cos::Dictionary& dict, Font& fon
     if (const auto n = element.as_i64()) {
       code = *n;
     } else if (const base::ByteVec* name = element.as_name()) {
-      if (code >= 0 && code < 256) font.glyph_names[static_cast<std::uint32_t>(code)] = std::string(base::as_chars(*name));
+      if (code >= 0 && code < 256)
+        font.glyph_names[static_cast<std::uint32_t>(code)] = std::string(base::as_chars(*name));
       ++code;
     }
   }
@@ -181,9 +184,7 @@ std::shared_ptr<const Path> Font::outline(std::uint32_t code) {
           out->cubic_to(x(i), xy[i + 1], x(i + 2), xy[i + 3], x(i + 4), xy[i + 5]);
           i += 6;
           break;
-        case fonts::GlyphPath::Verb::Close:
-          out->close();
-          break;
+        case fonts::GlyphPath::Verb::Close: out->close(); break;
       }
     }
     path = std::move(out);
@@ -217,7 +218,8 @@ std::shared_ptr<Font> load_font(RunState& state, const cos::Object* value, Holde
       Holder descendants_holder;
       const cos::Object::Array* descendants = array_entry(doc, *dict, names::kDescendantFonts, descendants_holder);
       Holder cid_holder;
-      const cos::Object* cid = descendants && !descendants->empty() ? resolve(doc, &descendants->front(), cid_holder) : nullptr;
+      const cos::Object* cid =
+          descendants && !descendants->empty() ? resolve(doc, &descendants->front(), cid_holder) : nullptr;
       if (font->vertical && cid && cid->as_dict()) read_vertical_widths(doc, *cid->as_dict(), *font);
     }
   }

@@ -60,7 +60,7 @@ struct Font {
   Holder dict_holder;  // keeps the font dictionary loaded
   Holder char_procs_holder;
   const cos::Dictionary* char_procs = nullptr;
-  Resources resources;                       // empty: the caller's resources apply
+  Resources resources;                                         // empty: the caller's resources apply
   std::unordered_map<std::uint32_t, std::string> glyph_names;  // from /Encoding /Differences
 
   // Decoded Type3 glyph programs, by code (null: none or undecodable).

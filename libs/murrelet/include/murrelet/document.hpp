@@ -113,7 +113,7 @@ class Document {
   // Page number (from 1, in tree order) to page object id (walk_page_tree).
   std::map<std::uint32_t, ObjectId> get_pages() const;
   struct PageResources {
-    const Dictionary* own = nullptr;  // the page's direct /Resources
+    const Dictionary* own = nullptr;   // the page's direct /Resources
     std::vector<ObjectId> referenced;  // /Resources references, page first, then ancestors
   };
   Result<PageResources> get_page_resources(ObjectId page) const;

@@ -83,8 +83,8 @@ class Error {
     bool operator==(const TypeMismatch&) const = default;
   };
 
-  using Payload = std::variant<std::monostate, std::string, TypeMismatch, DecompressError, ParseError,
-                               CryptError, XrefError, ObjectId, std::uint64_t, std::int64_t, base::ByteVec>;
+  using Payload = std::variant<std::monostate, std::string, TypeMismatch, DecompressError, ParseError, CryptError,
+                               XrefError, ObjectId, std::uint64_t, std::int64_t, base::ByteVec>;
 
   // Variants without payload (AlreadyEncrypted, CharacterEncoding, NoOutline,
   // NotEncrypted, InvalidPassword, MissingXrefEntry, ReferenceLimit,

@@ -62,8 +62,7 @@ class Dictionary {
   bool has_type(std::string_view name) const;
   // get(key), then references followed through the document: the id of the
   // last reference followed (if any) and the final object.
-  Result<std::pair<std::optional<ObjectId>, const Object*>> get_deref(std::string_view key,
-                                                                      const Document& doc) const;
+  Result<std::pair<std::optional<ObjectId>, const Object*>> get_deref(std::string_view key, const Document& doc) const;
 
   std::size_t size() const;
   bool empty() const { return size() == 0; }

@@ -36,9 +36,9 @@ LabelStyle style_from_name(base::ByteSpan name);
 std::optional<std::string_view> style_name(LabelStyle style);
 
 struct LabelRange {
-  std::string prefix;              // UTF-8, at most 1024 bytes; may be empty
-  std::uint64_t start = 0;         // the range's first page (0-based)
-  std::uint32_t first = 1;         // the number its first page gets, at least 1
+  std::string prefix;       // UTF-8, at most 1024 bytes; may be empty
+  std::uint64_t start = 0;  // the range's first page (0-based)
+  std::uint32_t first = 1;  // the number its first page gets, at least 1
   LabelStyle style = LabelStyle::Decimal;
 
   // Decimal numbers from 1 at page 0: how a document without labels reads.

@@ -79,8 +79,8 @@ struct OutlineItem {
 };
 
 struct OutlinePage {
-  std::vector<OutlineItem> items;      // document order
-  std::optional<std::uint64_t> next;   // the offset that reads on; none at the end
+  std::vector<OutlineItem> items;     // document order
+  std::optional<std::uint64_t> next;  // the offset that reads on; none at the end
 };
 
 // ---- Reading -----------------------------------------------------------
@@ -122,10 +122,10 @@ base::Status<OutlineError> set_item_page(cos::Document& document, const Path& pa
 // ---- Bookmarks from tagged headings --------------------------------------
 
 struct Heading {
-  std::string text;                       // the title, as given
-  std::uint64_t page = 0;                 // index in the page list
-  std::optional<cos::ObjectId> element;   // its structure element, when an object of its own
-  std::uint8_t level = 1;                 // 1 for the outermost
+  std::string text;                      // the title, as given
+  std::uint64_t page = 0;                // index in the page list
+  std::optional<cos::ObjectId> element;  // its structure element, when an object of its own
+  std::uint8_t level = 1;                // 1 for the outermost
 };
 
 // Adds one new first top-level bookmark titled `title` holding a bookmark

@@ -35,21 +35,19 @@ base::Status<Error> remove_widget_fields(cos::Document& document, std::vector<co
 // Turns each listed page (repeats turn again) by angle degrees clockwise;
 // the page's own /Rotate is always written. Invalid "rotation must be a
 // multiple of 90 degrees" before the document is read.
-base::Status<Error> rotate_pages(cos::Document& document, std::span<const std::uint64_t> indices,
-                                 std::int64_t angle);
+base::Status<Error> rotate_pages(cos::Document& document, std::span<const std::uint64_t> indices, std::int64_t angle);
 
 // Moves the listed pages, in document order, before the page now at target
 // among the pages not moved (from there to the page count: last). A target
 // past the page count is PageOutOfRange, as a missing page is.
-base::Status<Error> move_pages(cos::Document& document, std::span<const std::uint64_t> indices,
-                               std::uint64_t target);
+base::Status<Error> move_pages(cos::Document& document, std::span<const std::uint64_t> indices, std::uint64_t target);
 
 // Adds an empty page of width x height points (taken as given) so that it
 // becomes page `position` (the page count: last); returns its object id.
 // A position past the page count is PageOutOfRange, before anything is
 // added.
-base::Result<cos::ObjectId, Error> insert_blank_page(cos::Document& document, std::uint64_t position,
-                                                     double width, double height);
+base::Result<cos::ObjectId, Error> insert_blank_page(cos::Document& document, std::uint64_t position, double width,
+                                                     double height);
 
 // Inserts independent copies of the listed pages (each once, in document
 // order) right after the last of them: content and resources shared, their

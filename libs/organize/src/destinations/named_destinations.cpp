@@ -60,7 +60,7 @@ std::optional<cos::Object::Array> prune_names(const cos::Document& document, con
 // store; nodes written directly into a /Kids array are read but not
 // rewritten.
 base::Result<std::optional<cos::Dictionary>, Error> prune_name_tree(cos::Document& document, const cos::Object& root,
-                                                                   RemovedTargets& removed) {
+                                                                    RemovedTargets& removed) {
   std::optional<cos::Dictionary> changed_root;
   std::vector<std::pair<cos::ObjectId, cos::Object::Array>> writes;
   walk_name_tree(document, root, [&](const NameTreeNode& node) {

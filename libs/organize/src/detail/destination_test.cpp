@@ -30,11 +30,11 @@ bool targets_removed_page(const cos::Document& document, const cos::Object* dest
   return destination && explicit_hits(document, *cos::resolve(document, *destination), removed);
 }
 
-bool destination_hits(const cos::Document& document, const cos::Object* destination,
-                      const RemovedTargets& removed) {
+bool destination_hits(const cos::Document& document, const cos::Object* destination, const RemovedTargets& removed) {
   if (!destination) return false;
   const cos::Resolved<cos::Object> value = cos::resolve(document, *destination);
-  if (const cos::PdfString* s = value->as_string()) return removed.names.contains(std::string(base::as_chars(s->bytes)));
+  if (const cos::PdfString* s = value->as_string())
+    return removed.names.contains(std::string(base::as_chars(s->bytes)));
   if (const base::ByteVec* n = value->as_name()) return removed.names.contains(std::string(base::as_chars(*n)));
   return explicit_hits(document, *value, removed);
 }

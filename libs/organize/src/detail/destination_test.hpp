@@ -17,11 +17,9 @@ struct RemovedTargets {
 
 // An explicit destination (an array, or a dictionary's /D) whose first
 // element is a reference to a removed page.
-bool targets_removed_page(const cos::Document& document, const cos::Object* destination,
-                          const RemovedTargets& removed);
+bool targets_removed_page(const cos::Document& document, const cos::Object* destination, const RemovedTargets& removed);
 // The same, or a name or string naming a removed destination.
-bool destination_hits(const cos::Document& document, const cos::Object* destination,
-                      const RemovedTargets& removed);
+bool destination_hits(const cos::Document& document, const cos::Object* destination, const RemovedTargets& removed);
 // A /GoTo action whose /D hits.
 bool action_hits(const cos::Document& document, const cos::Object* action, const RemovedTargets& removed);
 

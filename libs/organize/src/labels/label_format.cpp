@@ -21,35 +21,23 @@ std::string upper(std::string text) {
 LabelStyle style_from_name(base::ByteSpan name) {
   if (name.size() != 1) return LabelStyle::None;
   switch (name[0]) {
-    case 'D':
-      return LabelStyle::Decimal;
-    case 'R':
-      return LabelStyle::UpperRoman;
-    case 'r':
-      return LabelStyle::LowerRoman;
-    case 'A':
-      return LabelStyle::UpperAlpha;
-    case 'a':
-      return LabelStyle::LowerAlpha;
-    default:
-      return LabelStyle::None;
+    case 'D': return LabelStyle::Decimal;
+    case 'R': return LabelStyle::UpperRoman;
+    case 'r': return LabelStyle::LowerRoman;
+    case 'A': return LabelStyle::UpperAlpha;
+    case 'a': return LabelStyle::LowerAlpha;
+    default: return LabelStyle::None;
   }
 }
 
 std::optional<std::string_view> style_name(LabelStyle style) {
   switch (style) {
-    case LabelStyle::Decimal:
-      return "D";
-    case LabelStyle::UpperRoman:
-      return "R";
-    case LabelStyle::LowerRoman:
-      return "r";
-    case LabelStyle::UpperAlpha:
-      return "A";
-    case LabelStyle::LowerAlpha:
-      return "a";
-    case LabelStyle::None:
-      break;
+    case LabelStyle::Decimal: return "D";
+    case LabelStyle::UpperRoman: return "R";
+    case LabelStyle::LowerRoman: return "r";
+    case LabelStyle::UpperAlpha: return "A";
+    case LabelStyle::LowerAlpha: return "a";
+    case LabelStyle::None: break;
   }
   return std::nullopt;
 }
@@ -61,20 +49,12 @@ Error label_error(std::string_view message) {
 base::Result<std::string, Error> format_number(LabelStyle style, std::uint32_t number, std::size_t limit) {
   std::optional<std::string> text;
   switch (style) {
-    case LabelStyle::Decimal:
-      text = std::to_string(number);
-      break;
+    case LabelStyle::Decimal: text = std::to_string(number); break;
     case LabelStyle::UpperRoman:
-    case LabelStyle::LowerRoman:
-      text = cos::page_labels::roman(number, limit);
-      break;
+    case LabelStyle::LowerRoman: text = cos::page_labels::roman(number, limit); break;
     case LabelStyle::UpperAlpha:
-    case LabelStyle::LowerAlpha:
-      text = cos::page_labels::alphabetic(number, limit);
-      break;
-    case LabelStyle::None:
-      text.emplace();
-      break;
+    case LabelStyle::LowerAlpha: text = cos::page_labels::alphabetic(number, limit); break;
+    case LabelStyle::None: text.emplace(); break;
   }
   if (!text || text->size() > limit) return base::err(label_error("a label exceeds 1024 UTF-8 bytes"));
   if (style == LabelStyle::UpperRoman || style == LabelStyle::UpperAlpha) return upper(std::move(*text));

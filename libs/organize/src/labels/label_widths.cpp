@@ -34,21 +34,18 @@ std::uint64_t roman_length(std::uint64_t n) {
 std::uint64_t max_width(LabelStyle style, std::uint32_t first, std::uint32_t last) {
   if (first > last) std::swap(first, last);
   switch (style) {
-    case LabelStyle::Decimal:
-      return digit_count(last);
+    case LabelStyle::Decimal: return digit_count(last);
     case LabelStyle::UpperAlpha:
-    case LabelStyle::LowerAlpha:
-      return (std::max<std::uint32_t>(last, 1) - 1) / 26 + 1;
-    case LabelStyle::None:
-      return 0;
+    case LabelStyle::LowerAlpha: return (std::max<std::uint32_t>(last, 1) - 1) / 26 + 1;
+    case LabelStyle::None: return 0;
     case LabelStyle::UpperRoman:
-    case LabelStyle::LowerRoman:
-      break;
+    case LabelStyle::LowerRoman: break;
   }
   const std::uint64_t first_block = first / 1000;
   const std::uint64_t last_block = last / 1000;
   if (first_block == last_block) return longest_roman(first, last);
-  std::uint64_t longest = std::max(longest_roman(first, first_block * 1000 + 999), longest_roman(last_block * 1000, last));
+  std::uint64_t longest =
+      std::max(longest_roman(first, first_block * 1000 + 999), longest_roman(last_block * 1000, last));
   // The numeral ending in 888 in the block before last's is the longest of
   // every block in between.
   if (last_block - first_block > 1) longest = std::max(longest, last_block - 1 + 12);
@@ -72,12 +69,13 @@ base::Status<Error> check_widths(std::span<const LabelRange> ranges, std::uint64
                                           : range.first + offset;
     if (range.prefix.size() > kMaxLabelBytes) return base::err(label_error("a prefix exceeds 1024 UTF-8 bytes"));
     const std::uint64_t room = kMaxLabelBytes - range.prefix.size();
-    const auto capped = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(last_number, std::numeric_limits<std::uint32_t>::max()));
+    const auto capped =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(last_number, std::numeric_limits<std::uint32_t>::max()));
     if (max_width(range.style, range.first, capped) > room) {
       return base::err(label_error("a label exceeds 1024 UTF-8 bytes"));
     }
-    if (last_number > std::numeric_limits<std::uint32_t>::max()) return base::err(label_error("a page number overflows"));
+    if (last_number > std::numeric_limits<std::uint32_t>::max())
+      return base::err(label_error("a page number overflows"));
   }
   return base::ok_status<Error>();
 }

@@ -19,8 +19,8 @@ base::Result<Path, OutlineError> items_from_headings(cos::Document& document, st
     if (heading.page >= pages.size()) return base::err(OutlineError(Error::page_out_of_range(heading.page)));
   }
 
-  VL_TRY(const cos::ObjectId top, document.add_object(cos::Dictionary::from_iter(
-                                      {{names::kTitle, cos::PdfString::from_text(title)}})));
+  VL_TRY(const cos::ObjectId top,
+         document.add_object(cos::Dictionary::from_iter({{names::kTitle, cos::PdfString::from_text(title)}})));
   struct Group {
     cos::ObjectId id;
     std::uint8_t level;

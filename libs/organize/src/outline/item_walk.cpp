@@ -9,8 +9,7 @@ namespace vl::organize::outline::detail {
 
 namespace names = cos::names;
 
-ItemWalk::ItemWalk(const cos::Document& document, std::size_t max_depth)
-    : document_(document), max_depth_(max_depth) {
+ItemWalk::ItemWalk(const cos::Document& document, std::size_t max_depth) : document_(document), max_depth_(max_depth) {
   const std::optional<cos::ObjectId> root = outline_root(document);
   if (!root) return;
   const cos::Document::ObjectPtr object = document.object(root->number);

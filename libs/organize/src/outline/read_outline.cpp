@@ -62,9 +62,7 @@ std::optional<cos::ObjectId> outline_root(const cos::Document& document) {
   return catalog ? catalog->dict().get_reference(names::kOutlines) : std::nullopt;
 }
 
-std::vector<OutlineItem> top_items(const cos::Document& document) {
-  return read_outline(document, 0, 0).items;
-}
+std::vector<OutlineItem> top_items(const cos::Document& document) { return read_outline(document, 0, 0).items; }
 
 OutlinePage read_outline(const cos::Document& document, std::size_t max_depth, std::uint64_t offset,
                          std::uint64_t limit) {
@@ -81,9 +79,8 @@ OutlinePage read_outline(const cos::Document& document, std::size_t max_depth, s
   }
   if (walk.next()) {
     const std::uint64_t read = result.items.size();
-    result.next = offset > std::numeric_limits<std::uint64_t>::max() - read
-                      ? std::numeric_limits<std::uint64_t>::max()
-                      : offset + read;
+    result.next = offset > std::numeric_limits<std::uint64_t>::max() - read ? std::numeric_limits<std::uint64_t>::max()
+                                                                            : offset + read;
   }
   return result;
 }

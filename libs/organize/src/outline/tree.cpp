@@ -115,8 +115,7 @@ base::Status<OutlineError> set_entries(cos::Document& document, cos::ObjectId id
   return base::ok_status<OutlineError>();
 }
 
-base::Status<OutlineError> relink(cos::Document& document, cos::ObjectId parent,
-                                  std::span<const cos::ObjectId> kids) {
+base::Status<OutlineError> relink(cos::Document& document, cos::ObjectId parent, std::span<const cos::ObjectId> kids) {
   for (std::size_t i = 0; i < kids.size(); ++i) {
     VL_CHECK(set_entries(document, kids[i],
                          {{names::kParent, cos::Object(parent)},

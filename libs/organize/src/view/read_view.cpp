@@ -41,7 +41,8 @@ cos::Resolved<cos::Object> open_destination(const cos::Document& document, const
 }
 
 std::uint64_t destination_page(const cos::Document& document, const cos::Object& first) {
-  if (first.kind() == cos::Object::Kind::Integer) return static_cast<std::uint64_t>(std::max<std::int64_t>(*first.as_i64(), 0));
+  if (first.kind() == cos::Object::Kind::Integer)
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(*first.as_i64(), 0));
   const std::optional<cos::ObjectId> id = first.as_reference();
   if (!id) return 0;
   const auto pages = read_pages(document);

@@ -26,16 +26,11 @@ std::optional<cos::Object::Array> destination_for(const InitialView& view, cos::
   using Kind = Magnification::Kind;
   const cos::Object null;
   switch (view.magnification.kind) {
-    case Kind::ActualSize:
-      return cos::Object::Array{page, view_name(names::kXYZ), null, null, 1.0};
-    case Kind::FitPage:
-      return cos::Object::Array{page, view_name(names::kFit)};
-    case Kind::FitWidth:
-      return cos::Object::Array{page, view_name(names::kFitH), null};
-    case Kind::FitHeight:
-      return cos::Object::Array{page, view_name(names::kFitV), null};
-    case Kind::FitVisible:
-      return cos::Object::Array{page, view_name(names::kFitB)};
+    case Kind::ActualSize: return cos::Object::Array{page, view_name(names::kXYZ), null, null, 1.0};
+    case Kind::FitPage: return cos::Object::Array{page, view_name(names::kFit)};
+    case Kind::FitWidth: return cos::Object::Array{page, view_name(names::kFitH), null};
+    case Kind::FitHeight: return cos::Object::Array{page, view_name(names::kFitV), null};
+    case Kind::FitVisible: return cos::Object::Array{page, view_name(names::kFitB)};
     case Kind::Percent: {
       // A zoom that is not a number keeps the viewer's own.
       const double percent = view.magnification.percent;
@@ -43,8 +38,7 @@ std::optional<cos::Object::Array> destination_for(const InitialView& view, cos::
           std::isnan(percent) ? null : cos::Object(std::clamp(percent / 100, kMinOpenZoom, kMaxOpenZoom));
       return cos::Object::Array{page, view_name(names::kXYZ), null, null, zoom};
     }
-    case Kind::Default:
-      break;
+    case Kind::Default: break;
   }
   if (view.page == 0) return std::nullopt;
   return cos::Object::Array{page, view_name(names::kXYZ), null, null, null};
@@ -105,8 +99,7 @@ base::Status<Error> apply_initial_view(cos::Document& document, const InitialVie
     set_or_remove(d, names::kViewerPreferences,
                   prefs.is_empty() ? std::nullopt : std::optional<cos::Object>(std::move(prefs)));
     set_or_remove(d, names::kLang,
-                  language.empty() ? std::nullopt
-                                   : std::optional<cos::Object>(cos::PdfString::from_text(language)));
+                  language.empty() ? std::nullopt : std::optional<cos::Object>(cos::PdfString::from_text(language)));
     if (destination) {
       d.set(names::kOpenAction, std::move(*destination));
     } else if (replaceable) {

@@ -63,9 +63,8 @@ class TempFile {
 // folder) is skipped; any other failure, such as a folder without write
 // permission, is returned at once. After kMaxNames taken names: an
 // already-exists error "every temporary file name tried is taken".
-base::Result<TempFile, FileError> create_temp_file(const std::filesystem::path& folder,
-                                                   std::string_view target_name, NameForm form,
-                                                   std::span<const std::uint64_t> numbers);
+base::Result<TempFile, FileError> create_temp_file(const std::filesystem::path& folder, std::string_view target_name,
+                                                   NameForm form, std::span<const std::uint64_t> numbers);
 
 // kMaxNames numbers from the operating system's generator: unpredictable
 // from one write, run or machine to the next.

@@ -53,7 +53,8 @@ void BM_RenderServicePages(benchmark::State& state) {
     return;
   }
   std::vector<RenderRequest> requests;
-  for (std::uint64_t page = 0; page < kPages; ++page) requests.push_back(RenderRequest{page, 0, std::nullopt, kScale, false});
+  for (std::uint64_t page = 0; page < kPages; ++page)
+    requests.push_back(RenderRequest{page, 0, std::nullopt, kScale, false});
   bool identical = true;
   std::size_t failed = 0;
   for (auto _ : state) {
@@ -78,7 +79,14 @@ void BM_RenderServicePages(benchmark::State& state) {
   state.counters["identical"] = identical ? 1 : 0;
   state.counters["failed"] = static_cast<double>(failed);
 }
-BENCHMARK(BM_RenderServicePages)->Arg(1)->Arg(4)->Arg(8)->Arg(16)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RenderServicePages)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace vl::render::raster

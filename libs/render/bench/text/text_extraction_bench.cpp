@@ -70,8 +70,8 @@ void BM_CorpusTextAgainstPdftotext(benchmark::State& state) {
         ours.push_back(ms_since(start));
         if (page == 0) cold.push_back(parse_ms + ours.back());
 
-        std::vector<std::string> argv{"pdftotext", "-raw", "-f", std::to_string(page + 1), "-l",
-                                      std::to_string(page + 1)};
+        std::vector<std::string> argv{
+            "pdftotext", "-raw", "-f", std::to_string(page + 1), "-l", std::to_string(page + 1)};
         if (file.user_password) argv.insert(argv.end(), {"-upw", *file.user_password});
         argv.insert(argv.end(), {file.path.string(), "-"});
         start = Clock::now();

@@ -17,8 +17,8 @@ using vl::render::text::CapturedGlyph;
 
 // Texts a glyph may carry: Latin, space, Hebrew, CJK, a combining mark, a
 // ligature, Devanagari, and the letters search folds specially.
-constexpr const char* kTexts[] = {"a", "b", " ", "\u05d0", "\u05d1", "\u4e00", "\u0301", "fi", "\u0915", "I",
-                                  "\u0130", "\u0131", "1", ".", "\t", "ab"};
+constexpr const char* kTexts[] = {"a",      "b", " ",      "\u05d0", "\u05d1", "\u4e00", "\u0301", "fi",
+                                  "\u0915", "I", "\u0130", "\u0131", "1",      ".",      "\t",     "ab"};
 
 struct Reader {
   const std::uint8_t* data;

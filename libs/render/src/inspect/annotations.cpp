@@ -24,9 +24,9 @@ constexpr int kLockedFlag = 128;
 
 // Annotations that are neither comments nor links.
 bool is_skipped_subtype(std::string_view subtype) {
-  static constexpr std::array<std::string_view, 9> kSkipped{
-      names::kWidget,    names::kPopup,       names::kScreen,  names::kMovie,    names::kRichMedia,
-      names::k3D,        names::kPrinterMark, names::kTrapNet, names::kWatermark};
+  static constexpr std::array<std::string_view, 9> kSkipped{names::kWidget,      names::kPopup,     names::kScreen,
+                                                            names::kMovie,       names::kRichMedia, names::k3D,
+                                                            names::kPrinterMark, names::kTrapNet,   names::kWatermark};
   return std::find(kSkipped.begin(), kSkipped.end(), subtype) != kSkipped.end();
 }
 
@@ -186,10 +186,11 @@ void Inspector::read_annotations(OpenedDocument& doc) const {
       doc.annotations.push_back(read_comment(*annotation, std::move(*subtype), page, position));
     }
   }
-  std::stable_sort(doc.annotations.begin(), doc.annotations.end(), [](const AnnotationInfo& a, const AnnotationInfo& b) {
-    if (a.page != b.page) return a.page < b.page;
-    return a.rect.y1 > b.rect.y1;
-  });
+  std::stable_sort(doc.annotations.begin(), doc.annotations.end(),
+                   [](const AnnotationInfo& a, const AnnotationInfo& b) {
+                     if (a.page != b.page) return a.page < b.page;
+                     return a.rect.y1 > b.rect.y1;
+                   });
   // Annotation-borne attachments come before the name tree's.
   doc.attachments.insert(doc.attachments.begin(), attachments.begin(), attachments.end());
 }

@@ -2,9 +2,9 @@
 // of the tree reaches. Each node is visited once per inspection.
 #include <algorithm>
 
+#include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
-#include "base/utf8.hpp"
 #include "inspect/inspector.hpp"
 #include "render/limits.hpp"
 
@@ -130,7 +130,8 @@ void Inspector::read_field(const Object& node, const Inherited& inherited, int d
     }
   }
 
-  const Dictionary* widget = dict->has(names::kRect) ? dict : (kids && !kids->empty() ? resolve(&kids->front()) : nullptr);
+  const Dictionary* widget =
+      dict->has(names::kRect) ? dict : (kids && !kids->empty() ? resolve(&kids->front()) : nullptr);
   if (widget) {
     if (const Object* p = widget->find(names::kP)) {
       if (const auto* page_id = p->get_if<murrelet::ObjectId>()) {

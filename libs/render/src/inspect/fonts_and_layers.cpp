@@ -25,7 +25,8 @@ constexpr std::size_t kSubsetTagLength = 6;  // "ABCDEF+"
 
 bool has_subset_tag(base::ByteSpan name) {
   if (name.size() < kSubsetTagLength + 2 || name[kSubsetTagLength] != '+') return false;
-  return std::all_of(name.begin(), name.begin() + kSubsetTagLength, [](std::uint8_t c) { return c >= 'A' && c <= 'Z'; });
+  return std::all_of(name.begin(), name.begin() + kSubsetTagLength,
+                     [](std::uint8_t c) { return c >= 'A' && c <= 'Z'; });
 }
 
 }  // namespace
@@ -69,7 +70,8 @@ void Inspector::read_fonts(OpenedDocument& doc) const {
       if (seen.emplace(info.name, info.subtype, info.embedded).second) doc.fonts.push_back(std::move(info));
     }
   }
-  std::stable_sort(doc.fonts.begin(), doc.fonts.end(), [](const FontInfo& a, const FontInfo& b) { return a.name < b.name; });
+  std::stable_sort(doc.fonts.begin(), doc.fonts.end(),
+                   [](const FontInfo& a, const FontInfo& b) { return a.name < b.name; });
 }
 
 void Inspector::read_layers(const Dictionary& catalog, OpenedDocument& doc) const {
@@ -114,7 +116,8 @@ void Inspector::read_layer_radio_groups(const Dictionary& catalog, OpenedDocumen
     std::vector<cos::ObjectId> group;
     for (const Object& member : *members) {
       if (group.size() == budget) break;
-      if (const auto* id = member.get_if<murrelet::ObjectId>()) group.push_back(cos::ObjectId{id->number, id->generation});
+      if (const auto* id = member.get_if<murrelet::ObjectId>())
+        group.push_back(cos::ObjectId{id->number, id->generation});
     }
     budget -= group.size();
     if (group.size() >= 2) doc.layer_radio_groups.push_back(std::move(group));

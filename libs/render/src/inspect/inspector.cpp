@@ -167,8 +167,8 @@ void Inspector::inspect(OpenedDocument& doc) const {
 
   const Dictionary* acro_form = resolve(catalog.find(names::kAcroForm));
   if (acro_form) read_fields(*acro_form, doc);
-  doc.has_javascript = doc.has_javascript ||
-                       std::any_of(doc.fields.begin(), doc.fields.end(), [](const FieldInfo& f) { return f.has_actions; });
+  doc.has_javascript = doc.has_javascript || std::any_of(doc.fields.begin(), doc.fields.end(),
+                                                         [](const FieldInfo& f) { return f.has_actions; });
   if (acro_form && acro_form->has(names::kXFA)) {
     const Object* needs = follow(catalog.find(names::kNeedsRendering));
     const bool needs_rendering = needs && needs->as_bool().value_or(false);

@@ -18,17 +18,10 @@ std::pair<double, double> PageGeometry::page_to_pixel(double x, double y) const 
   double a = (x - page_box.x0) / w;
   double b = (page_box.y1 - y) / h;
   switch (rotation) {
-    case 90:
-      std::tie(a, b) = std::pair(1 - b, a);
-      break;
-    case 180:
-      std::tie(a, b) = std::pair(1 - a, 1 - b);
-      break;
-    case 270:
-      std::tie(a, b) = std::pair(b, 1 - a);
-      break;
-    default:
-      break;
+    case 90: std::tie(a, b) = std::pair(1 - b, a); break;
+    case 180: std::tie(a, b) = std::pair(1 - a, 1 - b); break;
+    case 270: std::tie(a, b) = std::pair(b, 1 - a); break;
+    default: break;
   }
   return {a * width, b * height};
 }
@@ -37,17 +30,10 @@ std::pair<double, double> PageGeometry::pixel_to_page(double u, double v) const 
   double a = u / std::max<double>(width, kFloor);
   double b = v / std::max<double>(height, kFloor);
   switch (rotation) {
-    case 90:
-      std::tie(a, b) = std::pair(b, 1 - a);
-      break;
-    case 180:
-      std::tie(a, b) = std::pair(1 - a, 1 - b);
-      break;
-    case 270:
-      std::tie(a, b) = std::pair(1 - b, a);
-      break;
-    default:
-      break;
+    case 90: std::tie(a, b) = std::pair(b, 1 - a); break;
+    case 180: std::tie(a, b) = std::pair(1 - a, 1 - b); break;
+    case 270: std::tie(a, b) = std::pair(1 - b, a); break;
+    default: break;
   }
   return {page_box.x0 + a * (page_box.x1 - page_box.x0), page_box.y1 - b * (page_box.y1 - page_box.y0)};
 }
@@ -70,19 +56,15 @@ std::pair<std::optional<double>, std::optional<double>> PageGeometry::fraction_o
     if (!value) return std::nullopt;
     return 1 - *value;
   };
-  const std::optional<double> fu =
-      fraction(x ? std::optional(( *x - page_box.x0) / std::max<double>(page_box.x1 - page_box.x0, kFloor)) : std::nullopt);
-  const std::optional<double> fv =
-      fraction(y ? std::optional((page_box.y1 - *y) / std::max<double>(page_box.y1 - page_box.y0, kFloor)) : std::nullopt);
+  const std::optional<double> fu = fraction(
+      x ? std::optional((*x - page_box.x0) / std::max<double>(page_box.x1 - page_box.x0, kFloor)) : std::nullopt);
+  const std::optional<double> fv = fraction(
+      y ? std::optional((page_box.y1 - *y) / std::max<double>(page_box.y1 - page_box.y0, kFloor)) : std::nullopt);
   switch ((rotation + extra_rotation) % 360) {
-    case 90:
-      return {flip(fv), fu};
-    case 180:
-      return {flip(fu), flip(fv)};
-    case 270:
-      return {fv, flip(fu)};
-    default:
-      return {fu, fv};
+    case 90: return {flip(fv), fu};
+    case 180: return {flip(fu), flip(fv)};
+    case 270: return {fv, flip(fu)};
+    default: return {fu, fv};
   }
 }
 

@@ -76,16 +76,10 @@ std::optional<std::string> numeral(char style, std::int64_t number, std::size_t 
   std::optional<std::string> text;
   const auto n = static_cast<std::uint64_t>(number);
   switch (style) {
-    case 'D':
-      text = std::to_string(number);
-      break;
+    case 'D': text = std::to_string(number); break;
     case 'A':
-    case 'a':
-      text = cos::page_labels::alphabetic(n, room);
-      break;
-    default:
-      text = cos::page_labels::roman(n, room);
-      break;
+    case 'a': text = cos::page_labels::alphabetic(n, room); break;
+    default: text = cos::page_labels::roman(n, room); break;
   }
   if (!text || text->size() > room) return std::nullopt;
   if (style == 'A' || style == 'R') {
@@ -118,7 +112,8 @@ LabelResult Inspector::read_page_labels(const Dictionary& catalog, std::vector<P
     stack.pop_back();
     if (!spend(1)) return base::err(error_text(kTooManyEntries));
     if (depth > kMaxTreeDepth) return base::err(error_text(kTooDeep));
-    if (!visited.insert(node).second) return base::err(std::string("the number tree repeats a node or contains a cycle"));
+    if (!visited.insert(node).second)
+      return base::err(std::string("the number tree repeats a node or contains a cycle"));
     if (const Object* nums_entry = node->find(names::kNums)) {
       VL_TRY(const Object* nums_object, reach(source_, *nums_entry));
       if (const auto* nums = nums_object->get_if<Object::Array>()) {
@@ -130,7 +125,8 @@ LabelResult Inspector::read_page_labels(const Dictionary& catalog, std::vector<P
           const Dictionary* range = as_node(value);
           if (!start || !range || *start < 0) continue;
           if (!ranges.insert_or_assign(*start, range).second) {
-            warnings.push_back("a range starts on page " + std::to_string(*start + 1) + " twice; the later one is used");
+            warnings.push_back("a range starts on page " + std::to_string(*start + 1) +
+                               " twice; the later one is used");
           }
         }
       }
@@ -140,7 +136,8 @@ LabelResult Inspector::read_page_labels(const Dictionary& catalog, std::vector<P
       if (const auto* kids = kids_object->get_if<Object::Array>()) {
         const auto n = static_cast<std::int64_t>(kids->size());
         if (!spend(n)) return base::err(error_text(kTooManyEntries));
-        const std::int64_t pending_room = std::max<std::int64_t>(kPageLabelEntryBudget - static_cast<std::int64_t>(stack.size()), 0);
+        const std::int64_t pending_room =
+            std::max<std::int64_t>(kPageLabelEntryBudget - static_cast<std::int64_t>(stack.size()), 0);
         if (n > pending_room) return base::err(std::string("the number tree has too many pending nodes"));
         if (n != 0 && depth == kMaxTreeDepth) return base::err(error_text(kTooDeep));
         for (const Object& kid : *kids) {

@@ -28,8 +28,7 @@ base::Result<std::shared_ptr<const interp::Document>, OpenError> parse_for_pages
     case interp::ParseError::Kind::InvalidEncryption:
     case interp::ParseError::Kind::UnsupportedAlgorithm:
       return base::err(OpenError(OpenError::Unsupported{"encryption not supported: " + std::string(error.name())}));
-    case interp::ParseError::Kind::Unreadable:
-      break;
+    case interp::ParseError::Kind::Unreadable: break;
   }
   return base::err(OpenError(OpenError::Unreadable{"no readable page tree or cross-reference data was found"}));
 }

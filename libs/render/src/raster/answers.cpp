@@ -8,12 +8,13 @@
 
 namespace vl::render::raster {
 
-PageImage build_answer(const RenderRequest& request, std::chrono::steady_clock::time_point start,
-                       JobOutcome outcome, std::vector<RenderWarning> warnings) {
+PageImage build_answer(const RenderRequest& request, std::chrono::steady_clock::time_point start, JobOutcome outcome,
+                       std::vector<RenderWarning> warnings) {
   PageImage answer;
   answer.request = request;
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  answer.elapsed_ms = static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed.count(), 0)));
+  answer.elapsed_ms =
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed.count(), 0)));
   answer.warnings = std::move(warnings);
   if (JobOutcome::Success* success = std::get_if<JobOutcome::Success>(&outcome.result)) {
     answer.pixels = std::move(success->pixels);

@@ -13,8 +13,8 @@
 namespace vl::render::raster {
 
 // The answer to request from the outcome of its job started at start.
-PageImage build_answer(const RenderRequest& request, std::chrono::steady_clock::time_point start,
-                       JobOutcome outcome, std::vector<RenderWarning> warnings);
+PageImage build_answer(const RenderRequest& request, std::chrono::steady_clock::time_point start, JobOutcome outcome,
+                       std::vector<RenderWarning> warnings);
 // A failure answered without running a job: no warnings, elapsed 0.
 PageImage failure_answer(const RenderRequest& request, std::string message);
 

@@ -5,7 +5,9 @@ namespace vl::render::raster {
 std::size_t RenderRequestHash::operator()(const RenderRequest& r) const {
   // Same fields, same order as equality.
   std::size_t h = std::hash<std::uint64_t>{}(r.page);
-  const auto mix = [&](std::uint64_t v) { h ^= std::hash<std::uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  const auto mix = [&](std::uint64_t v) {
+    h ^= std::hash<std::uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  };
   mix(r.text_only);
   mix(r.region.has_value());
   if (r.region) {

@@ -44,8 +44,8 @@ PageImage Renderer::render(const RenderRequest& request) {
       if (!scratch_) scratch_ = jobs_->scratch();
       return jobs_->run(*parse_, *scratch_, control, request);
     } catch (...) {
-      return JobOutcome::failure(
-          message::renderer_crashed(request.page, failure_message(std::current_exception())), true);
+      return JobOutcome::failure(message::renderer_crashed(request.page, failure_message(std::current_exception())),
+                                 true);
     }
   }();
   if (outcome.failed() && outcome.failed()->crashed) {

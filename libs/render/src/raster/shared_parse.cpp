@@ -16,17 +16,11 @@ SharedParse::Answer SharedParse::get_or_parse(const PageJobs& jobs, const Docume
   for (;;) {
     if (stop()) return Answer{true, nullptr};
     switch (state_) {
-      case State::Parsing:
-        changed_.wait_for(lock, kStopCheck);
-        continue;
-      case State::Ready:
-        return Answer{true, parse_};
-      case State::Retired:
-        return Answer{false, nullptr};
-      case State::Unavailable:
-        return Answer{true, nullptr};
-      case State::Empty:
-        break;
+      case State::Parsing: changed_.wait_for(lock, kStopCheck); continue;
+      case State::Ready: return Answer{true, parse_};
+      case State::Retired: return Answer{false, nullptr};
+      case State::Unavailable: return Answer{true, nullptr};
+      case State::Empty: break;
     }
     state_ = State::Parsing;
     lock.unlock();

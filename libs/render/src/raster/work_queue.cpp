@@ -30,8 +30,7 @@ std::uint64_t answer_size(const PageImage& answer) {
 }
 
 bool WorkQueue::valid(const std::vector<Token>& tokens) {
-  return std::all_of(tokens.begin(), tokens.end(),
-                     [](const Token& t) { return t->load(std::memory_order_acquire); });
+  return std::all_of(tokens.begin(), tokens.end(), [](const Token& t) { return t->load(std::memory_order_acquire); });
 }
 
 bool WorkQueue::full() const { return answers_.size() >= kAnswerLimit || stored_bytes_ >= kByteBudget; }
@@ -161,8 +160,8 @@ void WorkQueue::requeue_locked(const RenderRequest& request) {
   if (std::find(pending_.begin(), pending_.end(), request) != pending_.end()) return;
   // pending_ descends by wanted position; requests no longer wanted count
   // as later than every wanted one.
-  const auto place = std::partition_point(pending_.begin(), pending_.end(),
-                                          [&](const RenderRequest& r) { return position(r) > at; });
+  const auto place =
+      std::partition_point(pending_.begin(), pending_.end(), [&](const RenderRequest& r) { return position(r) > at; });
   pending_.insert(place, request);
 }
 

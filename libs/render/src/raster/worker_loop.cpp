@@ -93,8 +93,7 @@ class Worker {
   template <typename Stop>
   WorkerParse obtain_parse(const Stop& stop) {
     WorkerShared& shared = *s_.shared;
-    const SharedParse::Answer answer =
-        shared.parse.get_or_parse(*s_.jobs, s_.bytes, s_.options.password.get(), stop);
+    const SharedParse::Answer answer = shared.parse.get_or_parse(*s_.jobs, s_.bytes, s_.options.password.get(), stop);
     WorkerParse made;
     made.scratch = s_.jobs->scratch();
     if (answer.usable) {

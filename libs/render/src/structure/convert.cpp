@@ -17,21 +17,16 @@ murrelet::Result<murrelet::Object> convert_object(const cos::Object& object, int
   if (depth > kMaxConvertDepth) return base::err(recursion_limit());
   const cos::Object::Variant& v = object.value();
   switch (object.kind()) {
-    case Kind::Null:
-      return murrelet::Object::null();
-    case Kind::Boolean:
-      return murrelet::Object::boolean(std::get<bool>(v));
-    case Kind::Integer:
-      return murrelet::Object::integer(std::get<std::int64_t>(v));
-    case Kind::Real:
-      return murrelet::Object::real(static_cast<float>(std::get<double>(v)));
+    case Kind::Null: return murrelet::Object::null();
+    case Kind::Boolean: return murrelet::Object::boolean(std::get<bool>(v));
+    case Kind::Integer: return murrelet::Object::integer(std::get<std::int64_t>(v));
+    case Kind::Real: return murrelet::Object::real(static_cast<float>(std::get<double>(v)));
     case Kind::String: {
       const cos::PdfString& s = std::get<cos::PdfString>(v);
-      return murrelet::Object::string(s.bytes, s.hex ? murrelet::StringFormat::Hexadecimal
-                                                     : murrelet::StringFormat::Literal);
+      return murrelet::Object::string(s.bytes,
+                                      s.hex ? murrelet::StringFormat::Hexadecimal : murrelet::StringFormat::Literal);
     }
-    case Kind::Name:
-      return murrelet::Object::name(*object.as_name());
+    case Kind::Name: return murrelet::Object::name(*object.as_name());
     case Kind::Array: {
       murrelet::Object::Array items;
       items.reserve(object.as_array()->size());

@@ -53,7 +53,9 @@ murrelet::Result<const murrelet::Object*> CosSource::get_object(murrelet::Object
   return &*slot.object;
 }
 
-bool CosSource::is_encrypted() const { return document_.security_handler() != nullptr || trailer_.has(names::kEncrypt); }
+bool CosSource::is_encrypted() const {
+  return document_.security_handler() != nullptr || trailer_.has(names::kEncrypt);
+}
 
 PageMap CosSource::get_pages() const {
   auto root = catalog();
@@ -76,7 +78,8 @@ murrelet::Result<FontMap> CosSource::get_page_fonts(murrelet::ObjectId page) con
   murrelet::ObjectId current = page;
   for (;;) {
     if (!visited.insert(current).second) return base::err(murrelet::Error::reference_cycle(current));
-    if (visited.size() > kMaxParentChain) return base::err(murrelet::Error::plain(murrelet::Error::Kind::RecursionLimit));
+    if (visited.size() > kMaxParentChain)
+      return base::err(murrelet::Error::plain(murrelet::Error::Kind::RecursionLimit));
     VL_TRY(const murrelet::Dictionary* node, get_dictionary(current));
     if (const murrelet::Object* entry = node->find(names::kResources)) {
       if (const auto* direct = entry->get_if<murrelet::Dictionary>()) {

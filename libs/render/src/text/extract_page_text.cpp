@@ -15,8 +15,7 @@ std::optional<PageText> extract_page_text(const interp::Document& document, std:
   const auto height = static_cast<float>(page->height);
   TextCollector collector;
   {
-    interp::Context context(document, page->initial_transform(), cos::Rect{0, 0, width, height}, cache,
-                            settings);
+    interp::Context context(document, page->initial_transform(), cos::Rect{0, 0, width, height}, cache, settings);
     interp::draw_page_annotations(*page, context, collector);
   }
   return assemble_page_text(collector.captured(), width, height);

@@ -90,8 +90,7 @@ void emit_line(const std::vector<Kept>& kept, const TextLine& line, std::uint32_
       continue;
     }
     std::size_t end = i + 1;
-    while (end < c.size() &&
-           (kept[c[end]].rtl || (kept[c[end]].blank && end + 1 < c.size() && kept[c[end + 1]].rtl))) {
+    while (end < c.size() && (kept[c[end]].rtl || (kept[c[end]].blank && end + 1 < c.size() && kept[c[end + 1]].rtl))) {
       ++end;
     }
     std::reverse(c.begin() + static_cast<std::ptrdiff_t>(i), c.begin() + static_cast<std::ptrdiff_t>(end));
@@ -100,7 +99,8 @@ void emit_line(const std::vector<Kept>& kept, const TextLine& line, std::uint32_
 
   std::vector<float> gaps;
   gaps.reserve(x_sorted.size());
-  for (std::size_t i = 1; i < x_sorted.size(); ++i) gaps.push_back(kept[x_sorted[i]].box.x0 - kept[x_sorted[i - 1]].box.x1);
+  for (std::size_t i = 1; i < x_sorted.size(); ++i)
+    gaps.push_back(kept[x_sorted[i]].box.x0 - kept[x_sorted[i - 1]].box.x1);
   std::vector<float> sorted_gaps = gaps;
   std::stable_sort(sorted_gaps.begin(), sorted_gaps.end(), total_less);
   const float q = sorted_gaps.empty() ? 0.0f : sorted_gaps[sorted_gaps.size() / 3];

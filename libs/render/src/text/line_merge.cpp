@@ -24,8 +24,7 @@ float centre(const TextLine& line) { return (line.box.y0 + line.box.y1) / 2; }
 bool mergeable(const TextLine& u, const TextLine& v) {
   const float m = u.height < v.height ? u.height : v.height;
   const float gap = std::fmax(v.box.x0 - u.box.x1, u.box.x0 - v.box.x1);
-  return std::fabs(centre(u) - centre(v)) < 0.3f * m && std::fabs(u.height / v.height - 1) < 0.35f &&
-         gap < 1.2f * m;
+  return std::fabs(centre(u) - centre(v)) < 0.3f * m && std::fabs(u.height / v.height - 1) < 0.35f && gap < 1.2f * m;
 }
 
 struct ByCentre {

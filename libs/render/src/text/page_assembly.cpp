@@ -18,14 +18,10 @@ Rect to_rect(const Extent& e) {
 // The page box turned so that text of class k reads left to right.
 Rect turned(const Rect& b, DirectionClass k, float width, float height) {
   switch (k) {
-    case DirectionClass::LeftToRight:
-      return b;
-    case DirectionClass::TopToBottom:
-      return Rect{b.y0, width - b.x1, b.y1, width - b.x0};
-    case DirectionClass::RightToLeft:
-      return Rect{width - b.x1, height - b.y1, width - b.x0, height - b.y0};
-    case DirectionClass::BottomToTop:
-      return Rect{height - b.y1, b.x0, height - b.y0, b.x1};
+    case DirectionClass::LeftToRight: return b;
+    case DirectionClass::TopToBottom: return Rect{b.y0, width - b.x1, b.y1, width - b.x0};
+    case DirectionClass::RightToLeft: return Rect{width - b.x1, height - b.y1, width - b.x0, height - b.y0};
+    case DirectionClass::BottomToTop: return Rect{height - b.y1, b.x0, height - b.y0, b.x1};
   }
   return b;
 }

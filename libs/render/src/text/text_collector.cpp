@@ -27,7 +27,7 @@ constexpr double kLeastOutlineAdvance = 500;
 double advance_of(const interp::Glyph& glyph) {
   if (glyph.kind == interp::Glyph::Kind::Type3) {
     return glyph.advance && std::isfinite(*glyph.advance) && *glyph.advance > 0 ? *glyph.advance
-                                                                                 : kType3Advance * glyph.units_per_em;
+                                                                                : kType3Advance * glyph.units_per_em;
   }
   if (glyph.advance && *glyph.advance > 0) return *glyph.advance;
   const std::optional<cos::Rect> bounds = glyph.outline()->bounds();

@@ -23,8 +23,7 @@ class TextCollector : public interp::Device {
   void do_set_blend_mode(interp::BlendMode) override {}
   void do_draw_path(const interp::Path&, const content::Matrix&, const interp::Paint&,
                     const interp::DrawMode&) override {}
-  void do_draw_rect(const cos::Rect&, const content::Matrix&, const interp::Paint&,
-                    const interp::DrawMode&) override {}
+  void do_draw_rect(const cos::Rect&, const content::Matrix&, const interp::Paint&, const interp::DrawMode&) override {}
   void do_push_clip_path(const interp::Path&, interp::FillRule) override {}
   void do_pop_clip_path() override {}
   void do_push_transparency_group(float, const interp::SoftMask*, interp::BlendMode) override {}

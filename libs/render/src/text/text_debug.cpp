@@ -23,10 +23,8 @@ bool printable(char32_t c) {
     case U_UNASSIGNED:
     case U_SPACE_SEPARATOR:
     case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-      return false;
-    default:
-      return true;
+    case U_PARAGRAPH_SEPARATOR: return false;
+    default: return true;
   }
 }
 
@@ -68,24 +66,12 @@ std::string debug_quote(std::string_view text) {
   while (at < text.size()) {
     const char32_t c = base::utf8::next_char(text, at);
     switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case 0:
-        out += "\\0";
-        break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case 0: out += "\\0"; break;
       default:
         if (printable(c)) {
           base::utf8::append(out, c);

@@ -20,10 +20,12 @@ TEST(Annotations, CommentsAreReadAndSortedTopDownPerPage) {
   const OpenedDocument doc = test::open(
       two_pages("10 0 R 11 0 R << /Subtype /Popup /Rect [0 0 1 1] >>", "12 0 R") +
       obj(10, "<< /Subtype /Text /Rect [10 400 30 500] /T (Ann) /Contents (low) /M (D:20240102030405Z) /F 128 >>") +
-      obj(11, "<< /Subtype /FreeText /Rect [10 700 30 680] /C [1 0 0] /DA (0 0 1 rg /Helv 12 Tf) /NM (top) "
-              "/IT /FreeTextTypeWriter /IRT 10 0 R /State (Marked) >>") +
-      obj(12, "<< /Subtype /Highlight /Rect [0 0 9 9] /QuadPoints [1 2 3 4 5 6 7 8 9 10 11 12] "
-              "/C [0 1] /IRT 11 0 R >>"));
+      obj(11,
+          "<< /Subtype /FreeText /Rect [10 700 30 680] /C [1 0 0] /DA (0 0 1 rg /Helv 12 Tf) /NM (top) "
+          "/IT /FreeTextTypeWriter /IRT 10 0 R /State (Marked) >>") +
+      obj(12,
+          "<< /Subtype /Highlight /Rect [0 0 9 9] /QuadPoints [1 2 3 4 5 6 7 8 9 10 11 12] "
+          "/C [0 1] /IRT 11 0 R >>"));
   ASSERT_EQ(doc.annotations.size(), 3u);  // the popup is not a comment
   const AnnotationInfo& top = doc.annotations[0];
   EXPECT_EQ(top.subtype, "FreeText");
@@ -47,14 +49,14 @@ TEST(Annotations, CommentsAreReadAndSortedTopDownPerPage) {
 }
 
 TEST(Annotations, LinksReportTheirTargetsAsTheyAre) {
-  const OpenedDocument doc = test::open(
-      two_pages("<< /Subtype /Link /Rect [0 0 1 1] /Dest [4 0 R /Fit] >>"
-                "<< /Subtype /Link /Rect [0 0 1 1] /A << /S /URI /URI (file:///etc/passwd) >> >>"
-                "<< /Subtype /Link /Rect [0 0 1 1] /A << /S /JavaScript /JS (app.alert(1)) >> >>"
-                "<< /Subtype /Link /Rect [0 0 1 1] >>"
-                "<< /Subtype /Link /Dest [4 0 R /Fit] >>",
-                "<< /Subtype /Link /Rect [5 5 6 6] /A << /S /SetOCGState /State [/OFF 20 0 R /Toggle 21 0 R /Bad 20 0 R] "
-                "/PreserveRB false >> >>"));
+  const OpenedDocument doc = test::open(two_pages(
+      "<< /Subtype /Link /Rect [0 0 1 1] /Dest [4 0 R /Fit] >>"
+      "<< /Subtype /Link /Rect [0 0 1 1] /A << /S /URI /URI (file:///etc/passwd) >> >>"
+      "<< /Subtype /Link /Rect [0 0 1 1] /A << /S /JavaScript /JS (app.alert(1)) >> >>"
+      "<< /Subtype /Link /Rect [0 0 1 1] >>"
+      "<< /Subtype /Link /Dest [4 0 R /Fit] >>",
+      "<< /Subtype /Link /Rect [5 5 6 6] /A << /S /SetOCGState /State [/OFF 20 0 R /Toggle 21 0 R /Bad 20 0 R] "
+      "/PreserveRB false >> >>"));
   ASSERT_EQ(doc.links.size(), 4u);  // no action, or no /Rect: not listed
   EXPECT_EQ(doc.links[0].action, LinkAction(link::GoTo{Destination{1, view::Fit{}}}));
   EXPECT_EQ(doc.links[1].action, LinkAction(link::Uri{"file:///etc/passwd"}));
@@ -74,13 +76,13 @@ TEST(Annotations, FillAndSignMarks) {
     bool mark;
   };
   const Case cases[] = {
-      {"<< /Subtype /Square /VLFillSign true >>", true},                          // flagged outright
-      {"<< /Subtype /Stamp /Name /VLCheck >>", true},                             // a check mark stamp
-      {"<< /Subtype /Stamp /Name /VLCustomSignature >>", false},                  // a picture stamp needs its flag
+      {"<< /Subtype /Square /VLFillSign true >>", true},                             // flagged outright
+      {"<< /Subtype /Stamp /Name /VLCheck >>", true},                                // a check mark stamp
+      {"<< /Subtype /Stamp /Name /VLCustomSignature >>", false},                     // a picture stamp needs its flag
       {"<< /Subtype /Stamp /Name /VLCustomInitials /VLPictureImage true >>", true},  // ... and has it here
-      {"<< /Subtype /Ink /Subj (Signature) >>", true},                            // a drawn signature
-      {"<< /Subtype /Ink /Subj (Sketch) >>", false},                              // a plain drawing
-      {"<< /Subtype /Stamp /Name /Approved >>", false},                           // a standard stamp
+      {"<< /Subtype /Ink /Subj (Signature) >>", true},                               // a drawn signature
+      {"<< /Subtype /Ink /Subj (Sketch) >>", false},                                 // a plain drawing
+      {"<< /Subtype /Stamp /Name /Approved >>", false},                              // a standard stamp
   };
   for (const Case& c : cases) {
     const OpenedDocument doc = test::open(two_pages(c.annotation, ""));
@@ -93,13 +95,13 @@ TEST(Fields, TreeNamesKindsValuesAndPlaces) {
   const OpenedDocument doc = test::open(
       two_pages("30 0 R", "32 0 R", "/AcroForm << /Fields [20 0 R 25 0 R 26 0 R 27 0 R 20 0 R] >>") +
       // a -> b -> widget, with the type inherited.
-      obj(20, "<< /T (a) /FT /Tx /Kids [21 0 R] >>") + obj(21, "<< /T (b) /Parent 20 0 R /Kids [30 0 R] /V (hello) >>") +
+      obj(20, "<< /T (a) /FT /Tx /Kids [21 0 R] >>") +
+      obj(21, "<< /T (b) /Parent 20 0 R /Kids [30 0 R] /V (hello) >>") +
       obj(30, "<< /Subtype /Widget /Parent 21 0 R /Rect [1 2 3 4] /P 3 0 R >>") +
       // A check box whose flags also say push button is a push button.
       obj(25, "<< /T (btn) /FT /Btn /Ff 98304 /AA << >> /Rect [0 0 1 1] >>") +
       // A signed signature, and a list box with mixed values placed by /Annots.
-      obj(26, "<< /T (sig) /FT /Sig /V << /Type /Sig >> /TU (Sign here) >>") +
-      obj(27, "<< /T () /Kids [28 0 R] >>") +
+      obj(26, "<< /T (sig) /FT /Sig /V << /Type /Sig >> /TU (Sign here) >>") + obj(27, "<< /T () /Kids [28 0 R] >>") +
       obj(28, "<< /T (x) /Parent 27 0 R /FT /Ch /V [(one) /Two (three)] /Kids [32 0 R] >>") +
       obj(32, "<< /Subtype /Widget /Parent 28 0 R /Rect [5 5 6 6] >>"));
   ASSERT_EQ(doc.fields.size(), 4u);  // the repeated root is walked once
@@ -122,14 +124,15 @@ TEST(Fields, TreeNamesKindsValuesAndPlaces) {
 }
 
 TEST(Fields, OrphanWidgetsAreListedOnce) {
-  const OpenedDocument doc = test::open(
-      two_pages("40 0 R 41 0 R", "42 0 R", "/AcroForm << /Fields [41 0 R] /XFA (x) >>") +
-      // Reached by no field: listed with its parent's name.
-      obj(40, "<< /Subtype /Widget /Parent 43 0 R /Rect [0 0 1 1] >>") + obj(43, "<< /T (orphan) /FT /Tx /Kids [40 0 R] >>") +
-      // Reached from /Fields: not listed again.
-      obj(41, "<< /Subtype /Widget /T (listed) /FT /Tx /Rect [0 0 1 1] >>") +
-      // A merged field and widget with a parent the tree reaches.
-      obj(42, "<< /Subtype /Widget /T (merged) /FT /Tx /Parent 41 0 R /Rect [0 0 1 1] >>"));
+  const OpenedDocument doc =
+      test::open(two_pages("40 0 R 41 0 R", "42 0 R", "/AcroForm << /Fields [41 0 R] /XFA (x) >>") +
+                 // Reached by no field: listed with its parent's name.
+                 obj(40, "<< /Subtype /Widget /Parent 43 0 R /Rect [0 0 1 1] >>") +
+                 obj(43, "<< /T (orphan) /FT /Tx /Kids [40 0 R] >>") +
+                 // Reached from /Fields: not listed again.
+                 obj(41, "<< /Subtype /Widget /T (listed) /FT /Tx /Rect [0 0 1 1] >>") +
+                 // A merged field and widget with a parent the tree reaches.
+                 obj(42, "<< /Subtype /Widget /T (merged) /FT /Tx /Parent 41 0 R /Rect [0 0 1 1] >>"));
   std::vector<std::string> names;
   for (const FieldInfo& f : doc.fields) names.push_back(f.name);
   EXPECT_EQ(names, (std::vector<std::string>{"listed", "orphan"}));

@@ -26,14 +26,14 @@ std::string attachment_document() {
          // Kids two levels deep; the parent's own names come first.
          obj(20, "<< /Names [(b) 21 0 R] /Kids [22 0 R] >>") + obj(22, "<< /Kids [23 0 R] >>") +
          obj(23, "<< /Names [(c) 24 0 R /name 25 0 R] >>") +
-         obj(21, "<< /Type /Filespec /F (plain.txt) /UF <FEFF00E90074002E007400780074> /Desc (An accent) "
-                 "/EF << /F 26 0 R >> >>") +
+         obj(21,
+             "<< /Type /Filespec /F (plain.txt) /UF <FEFF00E90074002E007400780074> /Desc (An accent) "
+             "/EF << /F 26 0 R >> >>") +
          obj(26, "<< /Length 5 >>\nstream\nbytes\nendstream") +
          obj(24, "<< /F (../../etc/evil.sh) /EF << /F 27 0 R >> >>") +
-         obj(27, "<< /Length " + std::to_string(packed.size()) + " /Filter /FlateDecode /Params << /Size 17 >> >>\nstream\n" +
-                     packed + "\nendstream") +
-         obj(25, "<< /F (C:\\\\Users\\\\x\\\\external.doc) >>") +
-         obj(30, "<< /F (..) /EF << /F 26 0 R >> >>");
+         obj(27, "<< /Length " + std::to_string(packed.size()) +
+                     " /Filter /FlateDecode /Params << /Size 17 >> >>\nstream\n" + packed + "\nendstream") +
+         obj(25, "<< /F (C:\\\\Users\\\\x\\\\external.doc) >>") + obj(30, "<< /F (..) /EF << /F 26 0 R >> >>");
 }
 
 TEST(Attachments, ListedFromAnnotationsThenTheNameTree) {
@@ -47,7 +47,7 @@ TEST(Attachments, ListedFromAnnotationsThenTheNameTree) {
   EXPECT_EQ(doc.attachments[1].size, 5u);
   EXPECT_EQ(doc.attachments[1].origin, AttachmentOrigin(origin::NameTree{"b"}));
   EXPECT_EQ(doc.attachments[2].file_name, "evil.sh");  // never a path
-  EXPECT_EQ(doc.attachments[2].size, 17u);              // /Params /Size, not the stored length
+  EXPECT_EQ(doc.attachments[2].size, 17u);             // /Params /Size, not the stored length
   EXPECT_EQ(doc.attachments[3].file_name, "external.doc");
   EXPECT_EQ(doc.attachments[3].origin, AttachmentOrigin(origin::NameTree{""}));  // a name key reads as empty
   EXPECT_FALSE(doc.attachments[3].size);

@@ -139,7 +139,8 @@ TEST(Corpus, EveryFileOpensOrFailsWithinTheLimits) {
   const std::vector<testkit::CorpusFile> files = testkit::corpus_manifest();
   ASSERT_GT(files.size(), 200u);
   std::vector<ChildResult> results(files.size());
-  testkit::run_parallel(files.size(), 4, [&](std::size_t i) { results[i] = run_child(files[i].path, files[i].user_password); });
+  testkit::run_parallel(files.size(), 4,
+                        [&](std::size_t i) { results[i] = run_child(files[i].path, files[i].user_password); });
   std::size_t opened = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
     EXPECT_TRUE(results[i].finished) << files[i].name << ": " << results[i].detail;
@@ -301,8 +302,10 @@ std::string label_from_qpdf(const json& label, std::size_t index) {
   const std::string style = label.value("/S", "");
   std::string numeral;
   if (style == "/D") numeral = std::to_string(start);
-  if (style == "/r" || style == "/R") numeral = cos::page_labels::roman(static_cast<std::uint64_t>(start), 1024).value_or("");
-  if (style == "/a" || style == "/A") numeral = cos::page_labels::alphabetic(static_cast<std::uint64_t>(start), 1024).value_or("");
+  if (style == "/r" || style == "/R")
+    numeral = cos::page_labels::roman(static_cast<std::uint64_t>(start), 1024).value_or("");
+  if (style == "/a" || style == "/A")
+    numeral = cos::page_labels::alphabetic(static_cast<std::uint64_t>(start), 1024).value_or("");
   if (style == "/R" || style == "/A") {
     std::transform(numeral.begin(), numeral.end(), numeral.begin(), [](unsigned char c) { return std::toupper(c); });
   }
@@ -360,7 +363,8 @@ TEST_F(CorpusPeers, OutlinesAgreeWithMutool) {
   for (const Inspected* i : opened()) {
     if (kOutlineExceptions.count(i->file.name)) continue;
     std::vector<std::string> argv{"mutool", "show"};
-    if (i->file.user_password && !i->file.user_password->empty()) argv.insert(argv.end(), {"-p", *i->file.user_password});
+    if (i->file.user_password && !i->file.user_password->empty())
+      argv.insert(argv.end(), {"-p", *i->file.user_password});
     argv.insert(argv.end(), {i->file.path.string(), "outline"});
     const testkit::ProcessResult peer = testkit::run_tool(argv);
     // mutool drops a whole outline that loops; the walk here lists each item once.
@@ -376,7 +380,8 @@ TEST_F(CorpusPeers, OutlinesAgreeWithMutool) {
       std::smatch page;
       const std::string target = m[3];
       const bool has_page = std::regex_search(target, page, std::regex("^#page=(\\d+)"));
-      expected.push_back({static_cast<int>(m[1].length()) - 1, title, has_page ? json(std::stoul(page[1]) - 1) : json()});
+      expected.push_back(
+          {static_cast<int>(m[1].length()) - 1, title, has_page ? json(std::stoul(page[1]) - 1) : json()});
     }
     json ours = i->result.summary["outline"];
     // mutool shows no target where we found none, and a page where we did.

@@ -58,12 +58,12 @@ TEST(OpenDocument, ViewReadsTheFileLayersLoadOnlyWhenItIsWhatTheParseLoads) {
 }
 
 TEST(OpenDocument, PageTableFromTheInterpretersParse) {
-  const OpenedDocument doc = test::open(
-      obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-      obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /Rotate 90 >>") +
-      obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /CropBox [10 20 300 400] >>") +
-      obj(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 200] /Rotate 0 /UserUnit 2 >>") +
-      obj(5, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 0.5 0.5] /Rotate 0 >>"));
+  const OpenedDocument doc =
+      test::open(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                 obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /Rotate 90 >>") +
+                 obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /CropBox [10 20 300 400] >>") +
+                 obj(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 200] /Rotate 0 /UserUnit 2 >>") +
+                 obj(5, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 0.5 0.5] /Rotate 0 >>"));
   ASSERT_EQ(doc.pages.size(), 3u);
   EXPECT_EQ(doc.pages[0].label, "1");
   EXPECT_EQ(doc.pages[0].page_box, (Rect{10, 20, 300, 400}));  // crop box within the media box
@@ -88,10 +88,10 @@ TEST(OpenDocument, PageTreeLoopKeepsThePagesFoundWithAWarning) {
 }
 
 TEST(OpenDocument, SummaryFromInformationAndCatalog) {
-  const OpenedDocument doc = test::open(
-      test::document("/MarkInfo << /Marked true >> /Names << /JavaScript << /Names [] >> >>") +
-          obj(9, "<< /Title (\\000  \\000) /Author <FEFF004A006F> /Producer /Prod#20One /Subject 12 >>"),
-      "/Root 1 0 R /Info 9 0 R");
+  const OpenedDocument doc =
+      test::open(test::document("/MarkInfo << /Marked true >> /Names << /JavaScript << /Names [] >> >>") +
+                     obj(9, "<< /Title (\\000  \\000) /Author <FEFF004A006F> /Producer /Prod#20One /Subject 12 >>"),
+                 "/Root 1 0 R /Info 9 0 R");
   EXPECT_FALSE(doc.title);  // only NUL characters and spaces
   EXPECT_EQ(doc.author, "Jo");
   EXPECT_EQ(doc.producer, "Prod One");  // a name reads as text too
@@ -123,13 +123,13 @@ TEST(OpenDocument, FontsAreListedOnceAndSorted) {
     bool embedded, subset;
   };
   const std::vector<Expected> expected{
-      {"(unnamed)", "Type3", std::nullopt, true, false},                // Type3 is always embedded
-      {"ABCDE+Helvetica", "Type1", "Custom", false, false},             // five letters: no subset tag
-      {"Arial", "TrueType", std::nullopt, true, false},                 // embedded and not: listed twice
+      {"(unnamed)", "Type3", std::nullopt, true, false},     // Type3 is always embedded
+      {"ABCDE+Helvetica", "Type1", "Custom", false, false},  // five letters: no subset tag
+      {"Arial", "TrueType", std::nullopt, true, false},      // embedded and not: listed twice
       {"Arial", "TrueType", std::nullopt, false, false},
-      {"Helvetica", "Type1", std::nullopt, false, true},                // the tag is dropped
-      {"Zapf", "Type0", "Embedded CMap", true, false},                  // the descendant's descriptor
-      {"abcdef+Helvetica", "Type1", "WinAnsiEncoding", false, false},   // lower case: no tag
+      {"Helvetica", "Type1", std::nullopt, false, true},               // the tag is dropped
+      {"Zapf", "Type0", "Embedded CMap", true, false},                 // the descendant's descriptor
+      {"abcdef+Helvetica", "Type1", "WinAnsiEncoding", false, false},  // lower case: no tag
   };
   ASSERT_EQ(doc.fonts.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -152,14 +152,15 @@ TEST(OpenDocument, LayersWithDefaultVisibilityAndRadioGroups) {
                       obj(22, "<< /Type /OCG /Name (Neither) >>"));
   };
   const OpenedDocument on = open_with("<< /ON [20 0 R 21 0 R] /OFF [20 0 R] /RBGroups [[20 0 R] [20 0 R 21 0 R]] >>");
-  ASSERT_EQ(on.layers.size(), 3u);  // the direct group has no id: not listed
+  ASSERT_EQ(on.layers.size(), 3u);                                            // the direct group has no id: not listed
   EXPECT_EQ(on.layers[0], (LayerInfo{cos::ObjectId{20, 0}, "Both", false}));  // OFF wins over ON
   EXPECT_EQ(on.layers[1], (LayerInfo{cos::ObjectId{21, 0}, "Layer", true}));
   EXPECT_TRUE(on.layers[2].visible);
   // Groups of one are dropped.
   EXPECT_EQ(on.layer_radio_groups, (std::vector<std::vector<cos::ObjectId>>{{{20, 0}, {21, 0}}}));
 
-  const OpenedDocument off = open_with("<< /BaseState /OFF /ON [21 0 R] /RBGroups [[" + big_group + "] [21 0 R 22 0 R]] >>");
+  const OpenedDocument off =
+      open_with("<< /BaseState /OFF /ON [21 0 R] /RBGroups [[" + big_group + "] [21 0 R 22 0 R]] >>");
   EXPECT_FALSE(off.layers[2].visible);  // in neither list, base state off
   EXPECT_TRUE(off.layers[1].visible);
   // One group of 5000 is cut to 4096 and uses up the budget.
@@ -171,7 +172,8 @@ TEST(InspectStructure, RepairedFilesAreReadByTheTolerantReader) {
   // A wrong startxref makes the file layer rebuild the table: the structure
   // still comes out, through the other reader.
   const std::string text = "%PDF-1.7\n" + test::document("/Outlines 9 0 R") + obj(9, "<< /First 10 0 R >>") +
-                           obj(10, "<< /Title (found) >>") + "trailer\n<< /Size 11 /Root 1 0 R >>\nstartxref\n999999\n%%EOF\n";
+                           obj(10, "<< /Title (found) >>") +
+                           "trailer\n<< /Size 11 /Root 1 0 R >>\nstartxref\n999999\n%%EOF\n";
   const OpenedDocument doc = open_document(testkit::raw_bytes(text), std::nullopt).value();
   ASSERT_EQ(doc.outline.size(), 1u);
   EXPECT_EQ(doc.outline[0].title, "found");

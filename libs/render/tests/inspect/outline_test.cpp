@@ -45,8 +45,7 @@ TEST(Outline, DestinationsInAllTheirForms) {
     const std::string objects =
         with_outline("100 0 R", obj(100, "<< /Title (x) /Dest " + c.dest + " >>"), 3,
                      "/Names << /Dests 50 0 R >> /Dests << /both [3 0 R /Fit] /old [4 0 R /Fit] >>") +
-        obj(50, "<< /Kids [51 0 R] >>") +
-        obj(51, "<< /Names [(both) [5 0 R /Fit] (loop) << /D /loop >>] >>");
+        obj(50, "<< /Kids [51 0 R] >>") + obj(51, "<< /Names [(both) [5 0 R /Fit] (loop) << /D /loop >>] >>");
     const OpenedDocument doc = test::open(objects);
     ASSERT_EQ(doc.outline.size(), 1u);
     EXPECT_EQ(doc.outline[0].destination, c.expected);
@@ -55,10 +54,9 @@ TEST(Outline, DestinationsInAllTheirForms) {
 
 TEST(Outline, ItemsKeepTheirOrderNestingAndOpenState) {
   const OpenedDocument doc = test::open(with_outline(
-      "100 0 R",
-      obj(100, "<< /Title (\\000  One \\000) /Next 101 0 R /First 102 0 R /Count 1 /Dest [3 0 R /Fit] >>") +
-          obj(101, "<< /Title <FEFF00540077006F> /A << /S /URI /URI (x) /D [4 0 R /Fit] >> >>") +
-          obj(102, "<< /Title (Child) /Count -2 >>")));
+      "100 0 R", obj(100, "<< /Title (\\000  One \\000) /Next 101 0 R /First 102 0 R /Count 1 /Dest [3 0 R /Fit] >>") +
+                     obj(101, "<< /Title <FEFF00540077006F> /A << /S /URI /URI (x) /D [4 0 R /Fit] >> >>") +
+                     obj(102, "<< /Title (Child) /Count -2 >>")));
   ASSERT_EQ(doc.outline.size(), 2u);
   EXPECT_EQ(doc.outline[0].title, "One");  // NUL and white space trimmed
   EXPECT_TRUE(doc.outline[0].open);

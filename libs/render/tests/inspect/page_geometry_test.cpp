@@ -25,12 +25,12 @@ TEST(PageGeometry, PageToPixelPlacesTheBoxCornersByRotation) {
     double u, v;  // expected display point
   };
   const Case cases[] = {
-      {0, 10, 320, 0, 0},       // unrotated: top-left corner at the origin
-      {0, 210, 20, 200, 300},   // unrotated: bottom-right corner at the far end
-      {90, 10, 320, 300, 0},    // turned clockwise: the top-left corner goes to the top-right
-      {180, 10, 320, 200, 300}, // upside down: top-left goes to bottom-right
-      {270, 10, 320, 0, 200},   // turned anticlockwise: top-left goes to bottom-left
-      {45, 10, 320, 0, 0},      // not a quarter turn: treated as unrotated
+      {0, 10, 320, 0, 0},        // unrotated: top-left corner at the origin
+      {0, 210, 20, 200, 300},    // unrotated: bottom-right corner at the far end
+      {90, 10, 320, 300, 0},     // turned clockwise: the top-left corner goes to the top-right
+      {180, 10, 320, 200, 300},  // upside down: top-left goes to bottom-right
+      {270, 10, 320, 0, 200},    // turned anticlockwise: top-left goes to bottom-left
+      {45, 10, 320, 0, 0},       // not a quarter turn: treated as unrotated
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rotation);

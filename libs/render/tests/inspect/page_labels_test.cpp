@@ -58,7 +58,8 @@ TEST(PageLabels, LetterStyleAtPageThirtyOne) {
 TEST(PageLabels, RepeatedStartWarnsAndUsesTheLaterRange) {
   const OpenedDocument doc = with_labels("<< /Nums [3 << /S /r >> 3 << /S /D /St 9 >>] >>", 5);
   EXPECT_EQ(labels_of(doc), (std::vector<std::string>{"1", "2", "3", "9", "10"}));
-  EXPECT_EQ(doc.warnings, std::vector<std::string>{"Page labels: a range starts on page 4 twice; the later one is used."});
+  EXPECT_EQ(doc.warnings,
+            std::vector<std::string>{"Page labels: a range starts on page 4 twice; the later one is used."});
 }
 
 TEST(PageLabels, BrokenTreesKeepPhysicalNumbers) {
@@ -107,9 +108,9 @@ TEST(PageLabels, OversizedNumeralsWarnOncePerRange) {
   EXPECT_EQ(doc.pages[0].label, prefix + "1");
   EXPECT_EQ(doc.pages[1].label, "2");
   EXPECT_EQ(doc.pages[2].label, "3");
-  EXPECT_EQ(doc.warnings, std::vector<std::string>{
-                              "Page labels: labels from page 2 exceed 1024 UTF-8 bytes; those pages show their "
-                              "physical page numbers."});
+  EXPECT_EQ(doc.warnings,
+            std::vector<std::string>{"Page labels: labels from page 2 exceed 1024 UTF-8 bytes; those pages show their "
+                                     "physical page numbers."});
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // pdftotext -raw as multisets, searches checked against the extracted text,
 // and a two-column paper read column by column as pdftotext reads it.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,7 +77,8 @@ std::size_t common_words(const std::vector<std::string>& a, const std::vector<st
 // Non-overlapping occurrences of needle in haystack.
 std::size_t occurrences(const std::string& haystack, const std::string& needle) {
   std::size_t count = 0;
-  for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + needle.size())) {
+  for (std::size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + needle.size())) {
     ++count;
   }
   return count;
@@ -117,8 +118,8 @@ TEST(CorpusTextChild, ExtractOne) {
   RenderOptions options;
   if (const char* p = std::getenv(kChildPassword)) options.password = std::make_shared<const std::string>(p);
   json out;
-  const auto parsed = interp::Document::parse(bytes, options.password ? std::optional<std::string_view>(*options.password)
-                                                                     : std::nullopt);
+  const auto parsed = interp::Document::parse(
+      bytes, options.password ? std::optional<std::string_view>(*options.password) : std::nullopt);
   if (!parsed) {
     out["error"] = parsed.error().fmt();
   } else {
@@ -209,7 +210,9 @@ TEST_F(CorpusText, WordsAgreeWithPdftotext) {
     std::size_t ours = 0;
     std::size_t theirs = 0;
     std::size_t common = 0;
-    double f1() const { return ours + theirs == 0 ? 1.0 : 2.0 * static_cast<double>(common) / static_cast<double>(ours + theirs); }
+    double f1() const {
+      return ours + theirs == 0 ? 1.0 : 2.0 * static_cast<double>(common) / static_cast<double>(ours + theirs);
+    }
   };
   std::vector<Score> scores;
   Score total{"all files"};
@@ -293,8 +296,8 @@ TEST_F(CorpusText, TwoColumnPagesReadColumnByColumn) {
   std::size_t words = 0;
   std::size_t in_order_words = 0;
   for (std::size_t p = 0; p < pages.size(); ++p) {
-    const testkit::ProcessResult poppler = testkit::run_tool(
-        {"pdftotext", "-enc", "UTF-8", "-f", std::to_string(p + 1), "-l", std::to_string(p + 1), it->path.string(), "-"});
+    const testkit::ProcessResult poppler = testkit::run_tool({"pdftotext", "-enc", "UTF-8", "-f", std::to_string(p + 1),
+                                                              "-l", std::to_string(p + 1), it->path.string(), "-"});
     ASSERT_TRUE(poppler.ok());
     const std::vector<std::string> theirs = words_of(poppler.out);
     const std::vector<std::string> ours = words_of(pages[p].get<std::string>());

@@ -162,13 +162,15 @@ TEST(PageJob, OptionsSwitchLayersAndHideComments) {
               interp::test::obj("<< /OCGs [" + std::to_string(layer.number) + " 0 R " + std::to_string(notes.number) +
                                 " 0 R] /D << /OFF [" + std::to_string(notes.number) + " 0 R] >> >>"));
   builder.set(cos::ObjectId{2, 0}, cos::Object(catalog));
-  const auto square = builder.add("<< /Type /Annot /Subtype /Square /Rect [100 0 200 100] /C [0 0 0] /IC [0 0 0] "
-                                  "/AP << /N " +
-                                  std::to_string(builder.add_stream("<< /Type /XObject /Subtype /Form /BBox [0 0 100 "
-                                                                    "100] >>",
-                                                                    "0 0 0 rg 0 0 100 100 re f")
-                                                     .number) +
-                                  " 0 R >> >>");
+  const auto square = builder.add(
+      "<< /Type /Annot /Subtype /Square /Rect [100 0 200 100] /C [0 0 0] /IC [0 0 0] "
+      "/AP << /N " +
+      std::to_string(builder
+                         .add_stream("<< /Type /XObject /Subtype /Form /BBox [0 0 100 "
+                                     "100] >>",
+                                     "0 0 0 rg 0 0 100 100 re f")
+                         .number) +
+      " 0 R >> >>");
   builder.add_page("/OC /L BDC 0 0 0 rg 0 0 100 100 re f EMC /OC /N BDC 0 0 0 rg 0 100 100 100 re f EMC",
                    "/MediaBox [0 0 200 200] /Resources << /Properties << /L " + std::to_string(layer.number) +
                        " 0 R /N " + std::to_string(notes.number) + " 0 R >> >> /Annots [" +

@@ -132,8 +132,8 @@ TEST(RenderWorkers, CrashRetiresTheSharedParseAndSkipsThePage) {
     service.submit({image(4)});
     const std::vector<PageImage> first = collect(service, 1);
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0].error, crash == Behaviour::Crash ? "renderer crashed on page 5: boom"
-                                                        : "renderer crashed on page 5: thrown");
+    EXPECT_EQ(first[0].error,
+              crash == Behaviour::Crash ? "renderer crashed on page 5: boom" : "renderer crashed on page 5: thrown");
     RenderRequest again = image(4);
     again.tag = 1;
     service.submit({again, text_of(4), image(5)});

@@ -54,13 +54,13 @@ TEST(RenderScale, PixelExtent) {
     std::uint32_t expected;
   };
   const Case cases[] = {
-      {612, 2, 1224},                                            // US Letter at 2: ceil(1223.99)
-      {792, 2, 1584},                                            //
-      {0, 1, 1},                                                 // never below one pixel
-      {1e30f, 1e10f, 1},                                         // overflow to infinity
-      {std::numeric_limits<float>::quiet_NaN(), 1, 1},           // not finite
-      {4e9f, 2, std::numeric_limits<std::uint32_t>::max()},      // saturates
-      {14400, 0.5555556f, 8000},                                 // the area-limited page below
+      {612, 2, 1224},                                        // US Letter at 2: ceil(1223.99)
+      {792, 2, 1584},                                        //
+      {0, 1, 1},                                             // never below one pixel
+      {1e30f, 1e10f, 1},                                     // overflow to infinity
+      {std::numeric_limits<float>::quiet_NaN(), 1, 1},       // not finite
+      {4e9f, 2, std::numeric_limits<std::uint32_t>::max()},  // saturates
+      {14400, 0.5555556f, 8000},                             // the area-limited page below
   };
   for (const Case& c : cases) EXPECT_EQ(pixel_extent(c.length, c.scale), c.expected) << c.length << " " << c.scale;
 }
@@ -72,13 +72,13 @@ TEST(RenderScale, MaxScaleKeepsSideAndArea) {
     float width, height, requested, expected;
   };
   const Case cases[] = {
-      {612, 792, 2, 2},                     // within limits: unchanged
-      {14400, 14400, 1, 0.5555556f},        // the area limit is below the side limit (0.5689)
-      {100, 20000, 1, 8192.0f / 20000},     // the side limit
-      {612, 792, 0, 8192.0f / 792},         // zero: the largest allowed scale
-      {612, 792, -3, 8192.0f / 792},        // negative
-      {612, 792, nan, 8192.0f / 792},       // NaN
-      {612, 792, inf, 8192.0f / 792},       // infinite
+      {612, 792, 2, 2},                  // within limits: unchanged
+      {14400, 14400, 1, 0.5555556f},     // the area limit is below the side limit (0.5689)
+      {100, 20000, 1, 8192.0f / 20000},  // the side limit
+      {612, 792, 0, 8192.0f / 792},      // zero: the largest allowed scale
+      {612, 792, -3, 8192.0f / 792},     // negative
+      {612, 792, nan, 8192.0f / 792},    // NaN
+      {612, 792, inf, 8192.0f / 792},    // infinite
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(max_scale(c.width, c.height, c.requested), c.expected) << c.width << " " << c.requested;

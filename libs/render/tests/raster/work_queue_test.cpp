@@ -170,7 +170,7 @@ TEST(WorkQueue, AnswerSizeCountsPixelsAndText) {
   text::TextGlyph glyph;
   glyph.text = std::string(100, 'x');
   with_text.text = std::make_shared<const text::PageText>(std::vector<text::TextGlyph>{glyph},
-                                                           std::vector<std::uint32_t>{0}, std::vector<bool>{false});
+                                                          std::vector<std::uint32_t>{0}, std::vector<bool>{false});
   EXPECT_GT(answer_size(with_text), answer_size(small) + 100);
 }
 

@@ -118,7 +118,8 @@ TEST(CosSource, ReferenceChainsStopAtTheStepLimit) {
 
 TEST(CosSource, RefusesFilesThatNeededRepair) {
   // The startxref offset points nowhere, so the file layer rebuilds it.
-  std::string text = "%PDF-1.7\n" + test::document("") + "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Root 1 0 R >>\n"
+  std::string text = "%PDF-1.7\n" + test::document("") +
+                     "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Root 1 0 R >>\n"
                      "startxref\n99999\n%%EOF\n";
   auto source = CosSource::open(testkit::raw_bytes(text), std::nullopt);
   ASSERT_FALSE(source.ok());
@@ -146,8 +147,7 @@ TEST(CosSource, PageFontsPreferTheNearestDefinition) {
       obj(3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Resources << /Font << /F3 12 0 R >> >> >>") +
       obj(4, "<< /Type /Page /Parent 3 0 R /Resources << /Font << /F1 10 0 R >> >> >>") +
       obj(10, "<< /Type /Font /BaseFont /PageOwn >>") + obj(11, "<< /Type /Font /BaseFont /FromRoot >>") +
-      obj(12, "<< /Type /Font /BaseFont /FromMiddle >>") +
-      obj(20, "<< /Font << /F1 11 0 R /F2 11 0 R >> >>"));
+      obj(12, "<< /Type /Font /BaseFont /FromMiddle >>") + obj(20, "<< /Font << /F1 11 0 R /F2 11 0 R >> >>"));
   ASSERT_TRUE(source);
   auto fonts = source->get_page_fonts(ObjectId{4, 0});
   ASSERT_TRUE(fonts.ok());
@@ -157,9 +157,9 @@ TEST(CosSource, PageFontsPreferTheNearestDefinition) {
 }
 
 TEST(CosSource, ParentLoopFailsNamingThePage) {
-  auto source = open_source(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-                            obj(2, "<< /Type /Pages /Kids [3 0 R] /Parent 3 0 R >>") +
-                            obj(3, "<< /Type /Page /Parent 2 0 R >>"));
+  auto source =
+      open_source(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                  obj(2, "<< /Type /Pages /Kids [3 0 R] /Parent 3 0 R >>") + obj(3, "<< /Type /Page /Parent 2 0 R >>"));
   ASSERT_TRUE(source);
   auto fonts = source->get_page_fonts(ObjectId{3, 0});
   ASSERT_FALSE(fonts.ok());

@@ -56,8 +56,7 @@ TEST(ExtractPageText, Cases) {
   };
   const Case cases[] = {
       {"one line", "BT /F1 12 Tf 20 150 Td (Hello World) Tj ET", "Hello World"},
-      {"two lines", "BT /F1 12 Tf 20 150 Td (First line) Tj 0 -14 Td (Second line) Tj ET",
-       "First line\nSecond line"},
+      {"two lines", "BT /F1 12 Tf 20 150 Td (First line) Tj 0 -14 Td (Second line) Tj ET", "First line\nSecond line"},
       {"words placed apart get a word space", "BT /F1 12 Tf 20 150 Td (one) Tj 30 0 Td (two) Tj ET", "one two"},
       {"invisible text is extracted, clip-only text is not, fill and stroke once",
        "BT /F1 12 Tf 20 150 Td 3 Tr (Inv) Tj 0 -14 Td 7 Tr (Clip) Tj 0 -14 Td 2 Tr (Both) Tj ET", "Inv\nBoth"},
@@ -124,10 +123,11 @@ TEST(ExtractPageText, Type3GlyphWithoutWidthIs600UnitsWide) {
 // em tall, not a thousand, and its text is kept.
 TEST(ExtractPageText, Type3GlyphBoxFollowsTheFontMatrix) {
   PdfBuilder builder;
-  builder.add_page("BT /T3 14 Tf 20 20 Td (aa) Tj ET",
-                   page_with("/Font << /T3 " + type3_font(builder, "a", "1 0 0 1 0 0", "/FirstChar 97 /LastChar 97 "
-                                                                                       "/Widths [0.5]") +
-                             " >>"));
+  builder.add_page("BT /T3 14 Tf 20 20 Td (aa) Tj ET", page_with("/Font << /T3 " +
+                                                                 type3_font(builder, "a", "1 0 0 1 0 0",
+                                                                            "/FirstChar 97 /LastChar 97 "
+                                                                            "/Widths [0.5]") +
+                                                                 " >>"));
   const auto text = extract(*builder.document());
   ASSERT_TRUE(text);
   ASSERT_EQ(text->text(), "aa");

@@ -11,8 +11,8 @@ using test::glyph;
 
 // Glyphs of `text` from x on a line at y, each w wide and h tall; a space
 // in `text` is not a glyph but a gap of `word_gap`.
-void add_line(std::vector<TextGlyph>& out, std::string_view text, float x, float y, float word_gap = 4,
-              float w = 6, float h = 10) {
+void add_line(std::vector<TextGlyph>& out, std::string_view text, float x, float y, float word_gap = 4, float w = 6,
+              float h = 10) {
   for (const char c : text) {
     if (c == ' ') {
       x += word_gap;
@@ -101,9 +101,9 @@ TEST(LineLayout, WordSpacesFollowTheLineGaps) {
 
 TEST(LineLayout, RightToLeftRunsComeOutInLogicalOrder) {
   // Hebrew words captured right to left, with a space glyph between them.
-  const std::vector<TextGlyph> with_space = {
-      glyph("\u05d0", 30, 0, 36, 10), glyph("\u05d1", 24, 0, 30, 10), glyph(" ", 18, 0, 24, 10),
-      glyph("\u05d2", 12, 0, 18, 10), glyph("\u05d3", 6, 0, 12, 10)};
+  const std::vector<TextGlyph> with_space = {glyph("\u05d0", 30, 0, 36, 10), glyph("\u05d1", 24, 0, 30, 10),
+                                             glyph(" ", 18, 0, 24, 10), glyph("\u05d2", 12, 0, 18, 10),
+                                             glyph("\u05d3", 6, 0, 12, 10)};
   EXPECT_EQ(layout_text(with_space), "\u05d0\u05d1 \u05d2\u05d3");
   EXPECT_EQ(layout_lines(with_space).order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
 

@@ -39,8 +39,7 @@ TEST(PageText, ListsOfDifferentLengthsAreCutToTheShortest) {
 TEST(PageText, SelectionRectsMergeRunsOnOneLine) {
   const PageText page = page_of({{"abc"}, {"de", "f"}});  // glyphs 0-2 on line 0, 3-5 on line 1
   // Consecutive indices on different lines: one rectangle per line.
-  EXPECT_EQ(page.selection_rects(1, 5),
-            (std::vector<Rect>{{16, 10, 28, 20}, {10, 22, 22, 32}}));
+  EXPECT_EQ(page.selection_rects(1, 5), (std::vector<Rect>{{16, 10, 28, 20}, {10, 22, 22, 32}}));
   // A hole in the list splits a line's run.
   EXPECT_EQ(page.rects_for_glyphs({3, 4, 0, 5}),
             (std::vector<Rect>{{10, 22, 22, 32}, {10, 10, 16, 20}, {28, 22, 34, 32}}));
@@ -67,10 +66,10 @@ TEST(PageText, GlyphAtWeighsVerticalDistanceThreeTimes) {
     std::size_t expected;
   };
   const Case cases[] = {
-      {7, 15, 0},    // inside A and C: the earlier glyph wins
-      {35, 35, 1},   // 5 right of B
-      {5, 8, 0},     // 2 above A
-      {200, 200, 1}, // far from everything: still the nearest
+      {7, 15, 0},     // inside A and C: the earlier glyph wins
+      {35, 35, 1},    // 5 right of B
+      {5, 8, 0},      // 2 above A
+      {200, 200, 1},  // far from everything: still the nearest
   };
   for (const Case& c : cases) EXPECT_EQ(page.glyph_at(c.x, c.y), c.expected) << c.x << "," << c.y;
   EXPECT_EQ(PageText().glyph_at(1, 1), std::nullopt);

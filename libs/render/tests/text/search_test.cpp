@@ -22,8 +22,8 @@ PageText page_of_glyphs(const std::vector<std::string>& texts) {
 }
 
 TEST(PageTextFind, Cases) {
-  const PageText lines = page_of({{"the", "big"}, {"cat"}});         // the(0-2) big(3-5) / cat(6-8)
-  const PageText cats = page_of({{"cat", "CAT", "Cat"}});           // 0-2, 3-5, 6-8
+  const PageText lines = page_of({{"the", "big"}, {"cat"}});  // the(0-2) big(3-5) / cat(6-8)
+  const PageText cats = page_of({{"cat", "CAT", "Cat"}});     // 0-2, 3-5, 6-8
   const PageText words = page_of({{"cat", "concatenate", "cat5", "cat."}, {"cat"}});
   const PageText dots = page_of_glyphs({"\u0131", "x", "\u0130"});  // dotless i, x, dotted I
   const PageText ligature = page_of_glyphs({"o", "ffi", "c", "e"});
@@ -45,7 +45,11 @@ TEST(PageTextFind, Cases) {
       {"dotless and dotted i fold to i", dots, "i", false, false, {{0, 1}, {2, 3}}},
       {"capital I finds them too", dots, "I", false, false, {{0, 1}, {2, 3}}},
       {"whole word: start, before a full stop, end", words, "cat", false, true, {{0, 3}, {18, 21}, {22, 25}}},
-      {"without whole word inside words too", words, "cat", false, false,
+      {"without whole word inside words too",
+       words,
+       "cat",
+       false,
+       false,
        {{0, 3}, {6, 9}, {14, 17}, {18, 21}, {22, 25}}},
       {"a ligature glyph matches its letters", ligature, "office", false, false, {{0, 4}}},
       {"inside a ligature gives the whole glyph", ligature, "f", false, false, {{1, 2}, {1, 2}}},

@@ -14,9 +14,9 @@ namespace vl::sign {
 
 // One terminal field of type /Sig. A plain value.
 struct SignatureField {
-  std::string name;      // the /T entries from the root down, joined by "."
-  cos::ObjectId field;   // the field dictionary; 0 0 when it is a direct object
-  bool is_signed = false;  // /V holds a signature or document timestamp dictionary
+  std::string name;           // the /T entries from the root down, joined by "."
+  cos::ObjectId field;        // the field dictionary; 0 0 when it is a direct object
+  bool is_signed = false;     // /V holds a signature or document timestamp dictionary
   bool is_timestamp = false;  // that dictionary is a /DocTimeStamp
 
   bool operator==(const SignatureField&) const = default;

@@ -3,9 +3,9 @@
 // one check instead of hanging or killing the whole test binary.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <cstddef>
 #include <string>
 #include <vector>
 

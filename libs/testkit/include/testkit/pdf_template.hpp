@@ -206,9 +206,8 @@ class Filler {
         for (int b = 1; b >= 0; --b) data += static_cast<char>((r.field3 >> (8 * b)) & 0xFF);
       }
     }
-    out_ += std::to_string(self) + " 0 obj\n<< /Type /XRef /W [1 4 2] /Index [" + index +
-            "] /Size " + std::to_string(rows.rbegin()->first + 1) + " /Length " +
-            std::to_string(data.size());
+    out_ += std::to_string(self) + " 0 obj\n<< /Type /XRef /W [1 4 2] /Index [" + index + "] /Size " +
+            std::to_string(rows.rbegin()->first + 1) + " /Length " + std::to_string(data.size());
     // Markers inside the entries ({{section K}}) are filled like others.
     std::size_t i = 0;
     while (i < entries.size()) {
@@ -262,9 +261,9 @@ inline std::string object_stream(std::uint32_t number,
   }
   const std::string data = header + body;
   return "%objstm " + std::to_string(number) + ":" + listed + "\n" + std::to_string(number) +
-         " 0 obj\n<< /Type /ObjStm /N " + std::to_string(members.size()) + " /First " +
-         std::to_string(header.size()) + " /Length " + std::to_string(data.size()) +
-         std::string(extra_entries) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+         " 0 obj\n<< /Type /ObjStm /N " + std::to_string(members.size()) + " /First " + std::to_string(header.size()) +
+         " /Length " + std::to_string(data.size()) + std::string(extra_entries) + " >>\nstream\n" + data +
+         "\nendstream\nendobj\n";
 }
 
 }  // namespace vl::testkit

@@ -20,7 +20,7 @@ struct FontInfo {
 
 struct LayerInfo {
   cos::ObjectId id;
-  std::string name;  // "Layer" when the group has none
+  std::string name;     // "Layer" when the group has none
   bool visible = true;  // in the default configuration
   bool operator==(const LayerInfo&) const = default;
 };

@@ -42,8 +42,7 @@ class OpenError {
   using Variant = std::variant<Unreadable, PasswordRequired, WrongPassword, Unsupported>;
 
   template <typename V>
-    requires std::is_constructible_v<Variant, V&&>
-  OpenError(V&& v) : value_(std::forward<V>(v)) {}
+  requires std::is_constructible_v<Variant, V&&> OpenError(V&& v) : value_(std::forward<V>(v)) {}
 
   const Variant& value() const { return value_; }
   template <typename T>

@@ -16,8 +16,7 @@ namespace vl::render::text {
 
 // Receives the page's characters and answers (start, end) positions into
 // them, end exclusive.
-using Matcher =
-    std::function<std::vector<std::pair<std::size_t, std::size_t>>(std::span<const char32_t> characters)>;
+using Matcher = std::function<std::vector<std::pair<std::size_t, std::size_t>>(std::span<const char32_t> characters)>;
 
 // Hits in the matcher's order; empty hits and hits running past the end are
 // dropped. White space inside glyph texts becomes spaces; nothing is folded.

@@ -136,17 +136,6 @@ base::ByteVec protected_pdf(std::optional<std::string> open_password) {
   return *engine.save_full_bytes(id).value();
 }
 
-// qpdf's account of a file's security as read with the password, or
-// "refused" when the password does not open it.
-std::string qpdf_security(const std::string& path, const std::optional<std::string>& password) {
-  std::vector<std::string> argv = {"qpdf", "--show-encryption"};
-  if (password) argv.push_back("--password=" + *password);
-  argv.push_back(path);
-  const testkit::ProcessResult run = testkit::run_tool(argv);
-  const bool refused = run.exit_code != 0 || run.out.starts_with("Incorrect password supplied");
-  return refused ? "refused" : run.out;
-}
-
 // extract, split and combine of a protected file read without owner rights
 // write files protected the same way; with the owner password, plain ones.
 TEST(NewFileCommands, NewFilesKeepTheSecurityOfTheirSource) {
@@ -157,7 +146,7 @@ TEST(NewFileCommands, NewFilesKeepTheSecurityOfTheirSource) {
     const ScratchDir folder;
     const std::string in = write_in(folder, "in.pdf", protected_pdf(open_password));
     const std::string plain = write_in(folder, "plain.pdf", testkit::numbered_pdf(1));
-    const std::string expected = qpdf_security(in, open_password);
+    const std::string expected = testkit::qpdf_security(in, open_password);
     ASSERT_NE(expected.find("print low resolution: not allowed"), std::string::npos) << expected;
     std::vector<std::string> password_args;
     if (open_password) password_args = {"--password", *open_password};
@@ -181,16 +170,16 @@ TEST(NewFileCommands, NewFilesKeepTheSecurityOfTheirSource) {
     }
     for (const std::string& path : made) {
       SCOPED_TRACE(path);
-      EXPECT_EQ(qpdf_security(path, open_password), expected);
+      EXPECT_EQ(testkit::qpdf_security(path, open_password), expected);
       if (open_password) {
-        EXPECT_EQ(qpdf_security(path, std::nullopt), "refused");
+        EXPECT_EQ(testkit::qpdf_security(path, std::nullopt), "refused");
       }
     }
 
     const std::string owned = test::path_in(folder, "owned.pdf");
     r = run_cli({"extract", in, "--pages", "1", "--out", owned, "--password", "owner"});
     ASSERT_TRUE(r.ok()) << r.err;
-    EXPECT_EQ(qpdf_security(owned, std::nullopt), "File is not encrypted\n");
+    EXPECT_EQ(testkit::qpdf_security(owned, std::nullopt), "File is not encrypted\n");
   }
 }
 

@@ -30,17 +30,6 @@ struct Workspace {
   }
 };
 
-// qpdf's account of a file's security as read with the password, or
-// "refused" when the password does not open it.
-std::string qpdf_security(const fs::path& path, const std::optional<std::string>& password) {
-  std::vector<std::string> argv = {"qpdf", "--show-encryption"};
-  if (password) argv.push_back("--password=" + *password);
-  argv.push_back(path.string());
-  const testkit::ProcessResult run = testkit::run_tool(argv);
-  const bool refused = run.exit_code != 0 || run.out.starts_with("Incorrect password supplied");
-  return refused ? "refused" : run.out;
-}
-
 // Files the tools make from a protected file read without owner rights are
 // protected the same way; opened in the session, they keep the restrictions.
 TEST(NewDocumentTools, NewFilesKeepTheSecurityOfTheirSource) {
@@ -54,7 +43,7 @@ TEST(NewDocumentTools, NewFilesKeepTheSecurityOfTheirSource) {
     if (open_password) protect["open_password"] = *open_password;
     call(w.session, "doc_protect", protect);
     call(w.session, "doc_save", {{"doc", author}, {"path", "locked.pdf"}});
-    const std::string expected = qpdf_security(w.root / "locked.pdf", open_password);
+    const std::string expected = testkit::qpdf_security(w.root / "locked.pdf", open_password);
     ASSERT_NE(expected.find("print low resolution: not allowed"), std::string::npos) << expected;
 
     Json open = {{"path", "locked.pdf"}};
@@ -69,9 +58,9 @@ TEST(NewDocumentTools, NewFilesKeepTheSecurityOfTheirSource) {
     for (const char* made :
          {"extract.pdf", "pages/locked-page3.pdf", "parts/locked-part1.pdf", "parts/locked-part2.pdf", "joined.pdf"}) {
       SCOPED_TRACE(made);
-      EXPECT_EQ(qpdf_security(w.root / made, open_password), expected);
+      EXPECT_EQ(testkit::qpdf_security(w.root / made, open_password), expected);
       if (open_password) {
-        EXPECT_EQ(qpdf_security(w.root / made, std::nullopt), "refused");
+        EXPECT_EQ(testkit::qpdf_security(w.root / made, std::nullopt), "refused");
       }
     }
 

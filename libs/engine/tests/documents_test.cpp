@@ -240,19 +240,12 @@ TEST(Documents, KeysShareOneFileAndItsBookmark) {
   EXPECT_EQ(top_bookmarks(merged), (std::vector<std::string>{"a.pdf", "b.pdf", "again.pdf"}));
 }
 
-// qpdf's account of a file's security as read with the password (method,
-// permissions, which password matched), or "refused" when the password
-// does not open it.
+// qpdf's account of the bytes' security as read with the password.
 std::string qpdf_security(const FileBytes& bytes, const std::optional<std::string>& password) {
   const testkit::ScratchDir dir;
   const std::string path = (dir / "file.pdf").string();
   if (!testkit::write_file(path, *bytes)) return "not written";
-  std::vector<std::string> argv = {"qpdf", "--show-encryption"};
-  if (password) argv.push_back("--password=" + *password);
-  argv.push_back(path);
-  const testkit::ProcessResult run = testkit::run_tool(argv);
-  const bool refused = run.exit_code != 0 || run.out.starts_with("Incorrect password supplied");
-  return refused ? "refused" : run.out;
+  return testkit::qpdf_security(path, password);
 }
 
 ProtectWithPassword protection(std::optional<std::string> open, std::uint8_t compatibility, bool encrypt_metadata) {

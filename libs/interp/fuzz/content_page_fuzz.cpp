@@ -22,16 +22,14 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto bytes = interp::fuzz::page_from_input(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!bytes) return 0;
-  auto doc = interp::Document::parse(bytes, std::nullopt);
-  if (!doc.ok() || (*doc)->page_count() != 1) return 0;
-  const interp::Page& page = *(*doc)->page(0);
+  const auto doc = interp::fuzz::document_from_input(data, size);
+  if (!doc) return 0;
+  const interp::Page& page = *doc->page(0);
   interp::Cache cache;
   interp::Settings settings;
   settings.limits.operators = 200000;
   settings.limits.glyphs = 100000;
-  interp::Context context(**doc, page.initial_transform(), {0, 0, page.width, page.height}, cache, settings);
+  interp::Context context(*doc, page.initial_transform(), {0, 0, page.width, page.height}, cache, settings);
   interp::TraceDevice device;
   interp::draw_page_annotations(page, context, device);
   check(device.depth() == 0);

@@ -3,12 +3,16 @@
 // its document.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "cos/document.hpp"
 #include "cos/object.hpp"
 #include "cos/object_parser.hpp"
+#include "interp/document.hpp"
 
 namespace vl::interp::fuzz {
 
@@ -48,6 +52,15 @@ inline std::shared_ptr<const base::ByteVec> page_from_input(std::string_view inp
   cos::ObjectParser parser(base::as_bytes(resources_text));
   auto resources = parser.parse_object();
   return save_page(cos::Document::new_document(), resources ? std::move(resources).value() : cos::Object(), content);
+}
+
+// The interpreter's parse of that page; null unless it parses into one page.
+inline std::shared_ptr<const Document> document_from_input(const std::uint8_t* data, std::size_t size) {
+  const auto bytes = page_from_input(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!bytes) return nullptr;
+  auto doc = Document::parse(bytes, std::nullopt);
+  if (!doc.ok() || (*doc)->page_count() != 1) return nullptr;
+  return std::move(doc).value();
 }
 
 }  // namespace vl::interp::fuzz

@@ -36,20 +36,18 @@ void draw(const interp::Document& doc, const interp::Page& page, quenby::Interpr
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto bytes = interp::fuzz::page_from_input(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!bytes) return 0;
-  auto doc = interp::Document::parse(bytes, std::nullopt);
-  if (!doc.ok() || (*doc)->page_count() != 1) return 0;
-  const interp::Page& page = *(*doc)->page(0);
+  const auto doc = interp::fuzz::document_from_input(data, size);
+  if (!doc) return 0;
+  const interp::Page& page = *doc->page(0);
   quenby::InterpreterCache cache;
   quenby::RenderSettings whole;
   whole.x_scale = whole.y_scale = 0.25f;
   whole.background = {1, 1, 1, 1};
-  draw(**doc, page, cache, whole);
+  draw(*doc, page, cache, whole);
   quenby::RenderSettings tile;
   tile.x_scale = tile.y_scale = 4;
   tile.width = tile.height = 48;
   tile.origin_x = tile.origin_y = 300;
-  draw(**doc, page, cache, tile);
+  draw(*doc, page, cache, tile);
   return 0;
 }

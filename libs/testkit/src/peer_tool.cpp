@@ -110,4 +110,13 @@ std::optional<std::vector<base::ByteVec>> render_pages_at_30_dpi(const std::file
   return pages;
 }
 
+std::string qpdf_security(const std::filesystem::path& pdf, const std::optional<std::string>& password) {
+  std::vector<std::string> argv = {"qpdf", "--show-encryption"};
+  if (password) argv.push_back("--password=" + *password);
+  argv.push_back(pdf.string());
+  const ProcessResult run = run_tool(argv);
+  const bool refused = run.exit_code != 0 || run.out.starts_with("Incorrect password supplied");
+  return refused ? "refused" : run.out;
+}
+
 }  // namespace vl::testkit

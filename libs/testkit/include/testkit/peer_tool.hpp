@@ -42,4 +42,8 @@ std::optional<std::vector<base::ByteVec>> render_pages_at_30_dpi(const std::file
                                                                  const std::filesystem::path& dir,
                                                                  const std::string& prefix, unsigned seconds);
 
+// qpdf's account of the file's security (--show-encryption) as read with
+// the password, or "refused" when the password does not open it.
+std::string qpdf_security(const std::filesystem::path& pdf, const std::optional<std::string>& password);
+
 }  // namespace vl::testkit

@@ -214,8 +214,9 @@ const std::map<std::string, std::string> kDifferentByDesign = {
 // Files where one reader is wrong, reported and not mended yet.
 const std::map<std::string, std::string> kKnownFaults = {
     {"qpdf__xref-compressed-in-compressed.pdf",
-     "the file layer finds 29 pages where qpdf, mutool and the tolerant reader find 30: an entry that places an "
-     "object stream inside another object stream loses objects 26 and 69-82 their page"},
+     "the table lists object stream 69 inside 81 and 81 inside 69; 69 also stands plainly in the file, where the "
+     "file layer finds it. The tolerant reader reads only the listed places and lacks 69 and its members 70-82, "
+     "and it drops 26, whose stream has a damaged endstream keyword"},
     {"qpdf__incremental-3.pdf", "the update frees object 4; the tolerant reader still holds the older revision's copy"},
     {"pdfjs__bug1782186.pdf",
      "opened with its password, the tolerant reader holds 17 objects where the file layer holds 27 (objects 1-4 "

@@ -186,9 +186,6 @@ const std::map<std::string, std::string> kDifferentByDesign = {
     {"qpdf__bad35.pdf",
      "an entry names an object stream that is not one: the file layer rebuilds the table and finds the page (as "
      "qpdf and mutool do), the tolerant reader loses the objects"},
-    {"pdfjs__prefilled_f1040.pdf",
-     "the last update appends objects 2005-2007 but its table lists none: the file layer (like qpdf) reads only "
-     "listed objects, the tolerant reader also takes the unlisted ones"},
     {"qpdf__object-stream-self-ref.pdf",
      "two header pairs of the object stream claim one offset; the tolerant reader gives it to the stream itself, "
      "so it reads no catalog"},
@@ -217,7 +214,6 @@ const std::map<std::string, std::string> kKnownFaults = {
      "the table lists object stream 69 inside 81 and 81 inside 69; 69 also stands plainly in the file, where the "
      "file layer finds it. The tolerant reader reads only the listed places and lacks 69 and its members 70-82, "
      "and it drops 26, whose stream has a damaged endstream keyword"},
-    {"qpdf__incremental-3.pdf", "the update frees object 4; the tolerant reader still holds the older revision's copy"},
     {"pdfjs__bug1782186.pdf",
      "opened with its password, the tolerant reader holds 17 objects where the file layer holds 27 (objects 1-4 "
      "among those missing); not yet explained"},

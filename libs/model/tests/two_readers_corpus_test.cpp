@@ -214,9 +214,6 @@ const std::map<std::string, std::string> kKnownFaults = {
      "the table lists object stream 69 inside 81 and 81 inside 69; 69 also stands plainly in the file, where the "
      "file layer finds it. The tolerant reader reads only the listed places and lacks 69 and its members 70-82, "
      "and it drops 26, whose stream has a damaged endstream keyword"},
-    {"pdfjs__bug1782186.pdf",
-     "opened with its password, the tolerant reader holds 17 objects where the file layer holds 27 (objects 1-4 "
-     "among those missing); not yet explained"},
 };
 
 TEST(TwoReadersCorpus, ReadEveryFileBothLoadAlike) {

@@ -211,9 +211,8 @@ const std::map<std::string, std::string> kDifferentByDesign = {
 // Files where one reader is wrong, reported and not mended yet.
 const std::map<std::string, std::string> kKnownFaults = {
     {"qpdf__xref-compressed-in-compressed.pdf",
-     "the table lists object stream 69 inside 81 and 81 inside 69; 69 also stands plainly in the file, where the "
-     "file layer finds it. The tolerant reader reads only the listed places and lacks 69 and its members 70-82, "
-     "and it drops 26, whose stream has a damaged endstream keyword"},
+     "object 26's stream ends in a damaged endstream keyword: the file layer reads on to the next endstream "
+     "(across object 27), qpdf stops before endobj, the tolerant reader drops the object"},
 };
 
 TEST(TwoReadersCorpus, ReadEveryFileBothLoadAlike) {

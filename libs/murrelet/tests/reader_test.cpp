@@ -260,6 +260,26 @@ TEST(Load, ANewerSectionFreeingAnObjectHidesTheOlderCopy) {
   }
 }
 
+TEST(Load, ContainerListedInALoopIsReadWhereItStandsInTheFile) {
+  // Object stream 20 stands plainly in the file, but the rows list it as a
+  // member of 22, which they list as a member of 20.
+  std::string body = "%PDF-1.5\n";
+  const std::size_t catalog_offset = body.size();
+  body += "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+  const std::string members = "(twenty-one) (twenty-two)";
+  const std::string header = "21 0 22 12 ";
+  body += "20 0 obj\n<< /Type /ObjStm /N 2 /First " + std::to_string(header.size()) + " /Length " +
+          std::to_string(header.size() + members.size()) + " >>\nstream\n" + header + members + "\nendstream\nendobj\n";
+  const std::string text = xref_stream_file(
+      body, 30, {{1, 1, static_cast<std::uint32_t>(catalog_offset), 0}, {20, 2, 22, 0}, {21, 2, 20, 0}, {22, 2, 20, 1}},
+      "/Root 1 0 R");
+  auto doc = load(text);
+  ASSERT_TRUE(doc.ok()) << doc.error().debug();
+  EXPECT_TRUE(doc.value().objects.count({20, 0}));
+  EXPECT_EQ(*doc.value().get_object({21, 0}).value(), Object::string("twenty-one"));
+  EXPECT_EQ(*doc.value().get_object({22, 0}).value(), Object::string("twenty-two"));
+}
+
 TEST(Load, ObjectStreamsDecideMembersByTheTable) {
   // Object stream 10 holds 2 (catalog, listed in 10), 3 (listed as free),
   // 4 (not listed) and 5 (listed in container 11).

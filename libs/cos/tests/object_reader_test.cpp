@@ -154,6 +154,20 @@ TEST(ObjectReader, ObjectStreamCyclesAreRefused) {
   EXPECT_EQ(doc.try_object(32).error(), Error::syntax("reference cycle while loading object 31", 0));
 }
 
+TEST(ObjectReader, ContainerListedInALoopIsReadWhereItStandsInTheFile) {
+  // Object stream 20 stands plainly in the file, but the rows list it as a
+  // member of 22, which is itself a member of 20: the loop is refused and
+  // 20 is found by its header, so its members read.
+  const std::string pdf =
+      stream_pdf(test::object_stream(20, {{21, "(twenty-one)"}, {22, "(twenty-two)"}}) + "%objstm 22: 20\n");
+  const Document doc = load_ok(pdf);
+  ASSERT_EQ(doc.xref().at(20), XrefEntry::in_object_stream(22, 0));
+  EXPECT_EQ(string_of(doc, 21), "twenty-one");
+  EXPECT_EQ(string_of(doc, 22), "twenty-two");
+  ASSERT_TRUE(doc.try_object(20).ok());
+  EXPECT_TRUE(doc.object(20)->as_stream());
+}
+
 TEST(ObjectReader, LengthReferringToItsOwnStreamIsFoundByEndstream) {
   const std::string pdf = simple_pdf(std::string(test::kCatalogAndPages) +
                                          "7 0 obj\n<< /Length 7 0 R >>\nstream\nabcdef\nendstream\nendobj\n"

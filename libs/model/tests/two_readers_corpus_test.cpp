@@ -186,9 +186,6 @@ const std::map<std::string, std::string> kDifferentByDesign = {
     {"qpdf__bad35.pdf",
      "an entry names an object stream that is not one: the file layer rebuilds the table and finds the page (as "
      "qpdf and mutool do), the tolerant reader loses the objects"},
-    {"pdfjs__prefilled_f1040.pdf",
-     "the last update appends objects 2005-2007 but its table lists none: the file layer (like qpdf) reads only "
-     "listed objects, the tolerant reader also takes the unlisted ones"},
     {"qpdf__object-stream-self-ref.pdf",
      "two header pairs of the object stream claim one offset; the tolerant reader gives it to the stream itself, "
      "so it reads no catalog"},
@@ -214,12 +211,8 @@ const std::map<std::string, std::string> kDifferentByDesign = {
 // Files where one reader is wrong, reported and not mended yet.
 const std::map<std::string, std::string> kKnownFaults = {
     {"qpdf__xref-compressed-in-compressed.pdf",
-     "the file layer finds 29 pages where qpdf, mutool and the tolerant reader find 30: an entry that places an "
-     "object stream inside another object stream loses objects 26 and 69-82 their page"},
-    {"qpdf__incremental-3.pdf", "the update frees object 4; the tolerant reader still holds the older revision's copy"},
-    {"pdfjs__bug1782186.pdf",
-     "opened with its password, the tolerant reader holds 17 objects where the file layer holds 27 (objects 1-4 "
-     "among those missing); not yet explained"},
+     "object 26's stream ends in a damaged endstream keyword: the file layer reads on to the next endstream "
+     "(across object 27), qpdf stops before endobj, the tolerant reader drops the object"},
 };
 
 TEST(TwoReadersCorpus, ReadEveryFileBothLoadAlike) {

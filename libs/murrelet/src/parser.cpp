@@ -510,6 +510,8 @@ Result<std::pair<ObjectId, Object>> indirect_object(base::ByteSpan file, std::si
   if (g.object_id(id) != Outcome::Value || !g.tag("obj")) return base::err(bad);
   g.space();
   if (expected && *expected != id) return base::err(Error::plain(Error::Kind::ObjectIdMismatch));
+  // "N G obj endobj" with nothing between holds the null object.
+  if (g.tag("endobj")) return std::make_pair(id, Object::null());
   Object body;
   if (object_with_stream(g, body, context) != Outcome::Value) return base::err(bad);
   g.space();

@@ -103,13 +103,16 @@ std::optional<Result<std::pair<Xref, Dictionary>>> xref_table(base::ByteSpan fil
       const std::uint64_t number = *first + index;
       const bool overflow = number < *first;
       ++index;
-      if (!entry->in_use || entry->generation > 0xFFFF) continue;
+      if (entry->in_use && entry->generation > 0xFFFF) continue;
       if (overflow || number > kU32Max) {
         ++skipped;
         continue;
       }
+      // A free row stays in the table so that, merged with older sections,
+      // it hides the copy an older revision still lists.
       rows.emplace_back(static_cast<std::uint32_t>(number),
-                        XrefEntry::normal(entry->offset, static_cast<std::uint16_t>(entry->generation)));
+                        entry->in_use ? XrefEntry::normal(entry->offset, static_cast<std::uint16_t>(entry->generation))
+                                      : XrefEntry::free());
     }
     if (skipped > 0) {
       VL_LOG(Warn, "murrelet::parser",
@@ -247,7 +250,9 @@ Result<std::pair<Xref, Dictionary>> xref_stream(Stream stream, std::optional<std
         continue;
       }
       const auto n = static_cast<std::uint32_t>(number);
-      if (type == 1) {
+      if (type == 0) {
+        rows.emplace_back(n, XrefEntry::free());
+      } else if (type == 1) {
         rows.emplace_back(n, XrefEntry::normal(field2, static_cast<std::uint16_t>(widths[2] == 0 ? 0 : field3)));
       } else if (type == 2) {
         rows.emplace_back(n, XrefEntry::compressed(field2, static_cast<std::uint16_t>(field3)));

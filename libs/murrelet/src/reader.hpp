@@ -78,8 +78,9 @@ class Reader {
   // Reads every listed offset into the document; returns the offsets where
   // no object, or not the object the table lists there, was found.
   std::vector<std::uint64_t> read_objects();
-  // Moves the table entries at `missed` offsets to where a scan for object
-  // markers finds their objects; true when any entry moved.
+  // Moves the table entries at `missed` offsets, and members of containers
+  // that are themselves members, to where a scan for object markers finds
+  // their objects; true when any entry moved.
   bool relocate_missed_objects(const std::vector<std::uint64_t>& missed);
   // True when the table lists object `id` at `offset`.
   bool listed_at(ObjectId id, std::uint64_t offset) const;

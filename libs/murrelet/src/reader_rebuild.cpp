@@ -226,19 +226,34 @@ std::optional<Dictionary> Reader::find_trailer(base::ByteSpan bytes, const Xref&
 }
 
 bool Reader::relocate_missed_objects(const std::vector<std::uint64_t>& missed) {
-  if (missed.empty() || bytes_.size() > std::numeric_limits<std::uint32_t>::max()) return false;
+  Xref& table = document_.reference_table;
+  // Members listed in a container that is itself listed as a member (a loop
+  // of containers, say) cannot be reached; the file may hold them plainly.
+  std::vector<std::uint32_t> nested;
+  for (const auto& [number, entry] : table.entries) {
+    if (entry.kind != XrefEntry::Kind::Compressed) continue;
+    const XrefEntry* container = table.get(entry.container);
+    if (container && container->kind == XrefEntry::Kind::Compressed) nested.push_back(number);
+  }
+  if ((missed.empty() && nested.empty()) || bytes_.size() > std::numeric_limits<std::uint32_t>::max()) return false;
   // The newest marker of each object, as the file's order gives it.
   std::map<ObjectId, std::uint32_t> found;
   for (const Marker& m : scan_object_markers(bytes_))
     found.insert_or_assign(ObjectId{m.number, m.generation}, m.offset);
   std::size_t moved = 0;
-  for (auto& [number, entry] : document_.reference_table.entries) {
+  for (auto& [number, entry] : table.entries) {
     if (entry.kind != XrefEntry::Kind::Normal || !std::binary_search(missed.begin(), missed.end(), entry.offset)) {
       continue;
     }
     auto at = found.find(ObjectId{number, entry.generation});
     if (at == found.end() || at->second == entry.offset) continue;
     entry.offset = at->second;
+    ++moved;
+  }
+  for (std::uint32_t number : nested) {
+    auto at = found.find(ObjectId{number, 0});
+    if (at == found.end()) continue;
+    table.insert(number, XrefEntry::normal(at->second, 0));
     ++moved;
   }
   if (moved == 0) return false;

@@ -38,9 +38,9 @@ TEST(XrefTable, SubsectionsAndEntries) {
     std::uint32_t size;
   };
   const Case cases[] = {
-      {"free, used, free: only the used entry, as object 1",
+      {"free, used, free: the free rows stay as free entries",
        "xref\n0 3\n0000000000 65535 f \n0000000017 00000 n \n0000000000 00001 f \ntrailer\n<< /Size 3 >>",
-       {{1, XrefEntry::normal(17, 0)}},
+       {{0, XrefEntry::free()}, {1, XrefEntry::normal(17, 0)}, {2, XrefEntry::free()}},
        3},
       {"count says 2, three entries follow",
        "xref\n5 2\n0000000010 00000 n\r\n0000000020 00002 n\r0000000030 00000 n\ntrailer << /Size 8 >>",
@@ -97,7 +97,8 @@ TEST(XrefStream, ReadsRowsOfEachType) {
       xref_stream_with("<< /Type /XRef /Size 3 /W [1 2 1] >>", {0, 0, 0, 0xFF, 1, 0x01, 0x00, 0, 2, 0, 7, 3}),
       std::nullopt);
   ASSERT_TRUE(r.ok()) << r.error().debug();
-  EXPECT_EQ(r.value().first.entries, (Xref::Entries{{1, XrefEntry::normal(256, 0)}, {2, XrefEntry::compressed(7, 3)}}));
+  EXPECT_EQ(r.value().first.entries,
+            (Xref::Entries{{0, XrefEntry::free()}, {1, XrefEntry::normal(256, 0)}, {2, XrefEntry::compressed(7, 3)}}));
   EXPECT_FALSE(r.value().second.has("W"));
   EXPECT_FALSE(r.value().second.has("Length"));
   EXPECT_TRUE(r.value().second.has("Type"));

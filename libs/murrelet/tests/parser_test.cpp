@@ -142,6 +142,16 @@ TEST(IndirectObject, MissingEndobjIsAccepted) {
   EXPECT_EQ(r.value().second, Object::string("a"));
 }
 
+TEST(IndirectObject, NothingBeforeEndobjIsTheNullObject) {
+  for (const char* file : {"3 0 obj endobj", "3 0 obj\r\nendobj\r\n", "3 0 obj % a comment\r\nendobj\r\n"}) {
+    SCOPED_TRACE(file);
+    auto r = indirect_object(bytes(file), 0, std::nullopt, plain_context());
+    ASSERT_TRUE(r.ok()) << r.error().debug();
+    EXPECT_EQ(r.value().first, (ObjectId{3, 0}));
+    EXPECT_EQ(r.value().second, Object::null());
+  }
+}
+
 TEST(IndirectObject, ErrorsNameTheOffsetOrTheMismatch) {
   const std::string file = "7 0 obj\n(a\nendobj\n";
   auto unbalanced = indirect_object(bytes(file), 0, std::nullopt, plain_context());

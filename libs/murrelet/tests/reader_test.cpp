@@ -238,6 +238,48 @@ std::string xref_stream_file(
   return text;
 }
 
+TEST(Load, ANewerSectionFreeingAnObjectHidesTheOlderCopy) {
+  // The first revision holds object 4; the update's section, a table or a
+  // stream, lists 4 as free and names the older section in /Prev.
+  PdfBuilder b;
+  b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  b.object(3, "<< /Type /Page /Parent 2 0 R >>");
+  b.object(4, "(gone)");
+  const std::string older = b.finish();
+  const std::string prev = std::to_string(startxref_of(older));
+  const std::string table_update = older + "xref\n4 1\n0000000000 00001 f \ntrailer\n<< /Size 5 /Root 1 0 R /Prev " +
+                                   prev + " >>\nstartxref\n" + std::to_string(older.size()) + "\n%%EOF\n";
+  const std::string stream_update = xref_stream_file(older, 5, {{4, 0, 0, 1}}, "/Root 1 0 R /Prev " + prev);
+  for (const std::string& text : {table_update, stream_update}) {
+    auto doc = load(text);
+    ASSERT_TRUE(doc.ok()) << doc.error().debug();
+    EXPECT_FALSE(doc.value().objects.count({4, 0}));
+    EXPECT_TRUE(doc.value().objects.count({3, 0}));
+    EXPECT_EQ(doc.value().reference_table.get(4)->kind, XrefEntry::Kind::Free);
+  }
+}
+
+TEST(Load, ContainerListedInALoopIsReadWhereItStandsInTheFile) {
+  // Object stream 20 stands plainly in the file, but the rows list it as a
+  // member of 22, which they list as a member of 20.
+  std::string body = "%PDF-1.5\n";
+  const std::size_t catalog_offset = body.size();
+  body += "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+  const std::string members = "(twenty-one) (twenty-two)";
+  const std::string header = "21 0 22 12 ";
+  body += "20 0 obj\n<< /Type /ObjStm /N 2 /First " + std::to_string(header.size()) + " /Length " +
+          std::to_string(header.size() + members.size()) + " >>\nstream\n" + header + members + "\nendstream\nendobj\n";
+  const std::string text = xref_stream_file(
+      body, 30, {{1, 1, static_cast<std::uint32_t>(catalog_offset), 0}, {20, 2, 22, 0}, {21, 2, 20, 0}, {22, 2, 20, 1}},
+      "/Root 1 0 R");
+  auto doc = load(text);
+  ASSERT_TRUE(doc.ok()) << doc.error().debug();
+  EXPECT_TRUE(doc.value().objects.count({20, 0}));
+  EXPECT_EQ(*doc.value().get_object({21, 0}).value(), Object::string("twenty-one"));
+  EXPECT_EQ(*doc.value().get_object({22, 0}).value(), Object::string("twenty-two"));
+}
+
 TEST(Load, ObjectStreamsDecideMembersByTheTable) {
   // Object stream 10 holds 2 (catalog, listed in 10), 3 (listed as free),
   // 4 (not listed) and 5 (listed in container 11).

@@ -81,14 +81,21 @@ base::Result<Object, Error> Document::load_object(std::uint32_t number, detail::
     return base::err(Error(Error::MissingObject{number}));
   }
 
-  VL_TRY(auto container, object_stream(entry.stream_number, ctx));
-  const std::optional<std::uint64_t> position =
-      container->position_of(number, static_cast<std::uint32_t>(entry.position));
-  if (!position) return base::err(Error(Error::MissingObject{number}));
-  const base::ByteSpan decoded(*container->decoded);
-  ObjectParser parser(decoded, static_cast<std::size_t>(std::min<std::uint64_t>(*position, decoded.size())));
-  // Members are not decrypted: their object stream was, when it was read.
-  return parser.parse_object();
+  auto member = [&]() -> base::Result<Object, Error> {
+    VL_TRY(auto container, object_stream(entry.stream_number, ctx));
+    const std::optional<std::uint64_t> position =
+        container->position_of(number, static_cast<std::uint32_t>(entry.position));
+    if (!position) return base::err(Error(Error::MissingObject{number}));
+    const base::ByteSpan decoded(*container->decoded);
+    ObjectParser parser(decoded, static_cast<std::size_t>(std::min<std::uint64_t>(*position, decoded.size())));
+    // Members are not decrypted: their object stream was, when it was read.
+    return parser.parse_object();
+  }();
+  if (member.ok()) return member;
+  // A container that cannot be read (listed inside a loop of containers, or
+  // damaged) may leave the object standing plainly in the file.
+  if (auto o = find_object_header(number)) return std::move(*o);
+  return member;
 }
 
 std::optional<Object> Document::parse_object_at(std::uint32_t number, std::uint64_t offset,

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 # Seconds, before anything is built: includes and links follow the layer
-# order, and the lines changed since the last landing follow .clang-format.
+# order, and every C++ file follows .clang-format.
 python3 scripts/check_layers
 bash scripts/check_format
 

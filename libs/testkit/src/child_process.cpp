@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "detail/child_wait.hpp"
+#include "testkit/time_limit.hpp"
 
 namespace vl::testkit {
 
@@ -68,7 +69,7 @@ ProcessResult run_in_child(const std::function<std::string()>& work, const Child
   int fd = -1;
   const pid_t pid = start_child(work, limits, fd);
   if (pid < 0) return result;
-  detail::collect(pid, {{fd, &result.out}}, limits.seconds, result);
+  detail::collect(pid, {{fd, &result.out}}, scaled_seconds(limits.seconds), result);
   return result;
 }
 
@@ -82,7 +83,7 @@ std::vector<ProcessResult> run_in_children(std::size_t count, const std::functio
       const std::size_t item = next++;
       int fd = -1;
       const pid_t pid = start_child([&] { return work(item); }, limits, fd);
-      if (pid >= 0) running.push_back(detail::watch(pid, fd, limits.seconds, results[item]));
+      if (pid >= 0) running.push_back(detail::watch(pid, fd, scaled_seconds(limits.seconds), results[item]));
     }
     detail::collect_any(running);
   }

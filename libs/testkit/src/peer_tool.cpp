@@ -76,7 +76,12 @@ ProcessResult run_tool(const std::vector<std::string>& argv, const ToolOptions& 
     close(err[0]);
     return result;
   }
-  detail::collect(pid, {{out[0], &result.out}, {err[0], &result.err}}, options.seconds, result);
+  // A program named by path is one of ours, built like this test with any
+  // sanitizers; a peer found on PATH runs at full speed, and a longer limit
+  // would only let a runaway peer fill memory with its output.
+  const bool ours = argv[0].find('/') != std::string::npos;
+  const unsigned seconds = ours ? scaled_seconds(options.seconds) : options.seconds;
+  detail::collect(pid, {{out[0], &result.out}, {err[0], &result.err}}, seconds, result);
   return result;
 }
 

@@ -17,7 +17,7 @@
 namespace vl::testkit {
 
 struct ToolOptions {
-  unsigned seconds = 60;  // scaled by time_limit_scale()
+  unsigned seconds = 60;  // scaled by time_limit_scale() for a program named by path
   // Largest file the program may write, so that a runaway output cannot
   // fill the disk; 0 for no cap.
   std::uint64_t file_size_limit = std::uint64_t{512} << 20;

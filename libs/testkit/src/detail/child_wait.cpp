@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <chrono>
 
-#include "testkit/time_limit.hpp"
-
 namespace vl::testkit::detail {
 namespace {
 
@@ -34,7 +32,7 @@ void record_end(int status, bool timed_out, ProcessResult& result) {
 }  // namespace
 
 void collect(pid_t pid, const std::vector<PipeSink>& pipes, unsigned seconds, ProcessResult& result) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(scaled_seconds(seconds));
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
   std::vector<pollfd> polled;
   for (const PipeSink& p : pipes) polled.push_back({p.fd, POLLIN, 0});
   std::size_t open = polled.size();
@@ -79,7 +77,7 @@ void collect(pid_t pid, const std::vector<PipeSink>& pipes, unsigned seconds, Pr
 }
 
 Watched watch(pid_t pid, int fd, unsigned seconds, ProcessResult& result) {
-  return {pid, fd, Clock::now() + std::chrono::seconds(scaled_seconds(seconds)), &result};
+  return {pid, fd, Clock::now() + std::chrono::seconds(seconds), &result};
 }
 
 void collect_any(std::vector<Watched>& running) {

@@ -19,8 +19,8 @@ struct PipeSink {
   std::string* into;
 };
 
-// Takes ownership of the pipes' read ends and reaps pid. Every time limit
-// given in seconds here is scaled by time_limit_scale().
+// Takes ownership of the pipes' read ends and reaps pid. Time limits are
+// taken as given: the callers scale those of our own instrumented programs.
 void collect(pid_t pid, const std::vector<PipeSink>& pipes, unsigned seconds, ProcessResult& result);
 
 // A running child whose one pipe is read into result.out.

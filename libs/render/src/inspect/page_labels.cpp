@@ -3,7 +3,6 @@
 // error drops every label, while a range whose labels do not fit only loses
 // its own.
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <map>
 
@@ -66,23 +65,6 @@ base::Result<Range, std::string> read_range(const Inspector& inspector, const Di
     if (c == 'A' || c == 'D' || c == 'R' || c == 'a' || c == 'r') range.style = c;
   }
   return range;
-}
-
-// The numeric part of a label within room bytes; none when it does not fit.
-std::optional<std::string> numeral(char style, std::int64_t number, std::size_t room) {
-  std::optional<std::string> text;
-  const auto n = static_cast<std::uint64_t>(number);
-  switch (style) {
-    case 'D': text = std::to_string(number); break;
-    case 'A':
-    case 'a': text = cos::page_labels::alphabetic(n, room); break;
-    default: text = cos::page_labels::roman(n, room); break;
-  }
-  if (!text || text->size() > room) return std::nullopt;
-  if (style == 'A' || style == 'R') {
-    std::transform(text->begin(), text->end(), text->begin(), [](unsigned char c) { return std::toupper(c); });
-  }
-  return text;
 }
 
 }  // namespace
@@ -167,7 +149,7 @@ LabelResult Inspector::read_page_labels(const Dictionary& catalog, std::vector<P
         return base::err(std::string("a page number overflows"));
       }
       const std::size_t room = kMaxLabelBytes - range.prefix.size();
-      auto part = numeral(*range.style, number, room);
+      auto part = cos::page_labels::numeral(*range.style, static_cast<std::uint64_t>(number), room);
       if (!part) {
         const std::string warning = "labels from page " + std::to_string(start + 1) + " exceed " +
                                     std::to_string(kMaxLabelBytes) +

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <compare>
 #include <string_view>
+#include <utility>
 
 #include "annot/addressing.hpp"
 #include "annot/appearance.hpp"
@@ -142,17 +143,23 @@ bool has_stroke_width(std::string_view subtype) {
          subtype == names::kPolygon || subtype == names::kPolyLine;
 }
 
-// Every page's annotation entries in order, with their page and position.
+// The annotation entries of the pages in order, with their page and
+// position.
 template <typename Visit>
-void for_each_entry(const cos::Document& document, Visit&& visit) {
-  const auto pages = page_ids(document);
-  if (!pages.ok()) return;
-  for (std::size_t p = 0; p < pages->size(); ++p) {
-    const std::vector<cos::Object> annots = page_annots(document, (*pages)[p]);
+void for_each_entry(const cos::Document& document, std::span<const cos::ObjectId> pages, Visit&& visit) {
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    const std::vector<cos::Object> annots = page_annots(document, pages[p]);
     for (std::size_t i = 0; i < annots.size(); ++i) {
       if (!visit(p, i, annots[i])) return;
     }
   }
+}
+
+// The same over every page of the page tree.
+template <typename Visit>
+void for_each_entry(const cos::Document& document, Visit&& visit) {
+  const auto pages = page_ids(document);
+  if (pages.ok()) for_each_entry(document, *pages, std::forward<Visit>(visit));
 }
 
 }  // namespace
@@ -232,8 +239,15 @@ bool has_visible_fill_sign_items(const cos::Document& document) {
 }
 
 std::optional<cos::Document> with_missing_appearances(const cos::Document& document) {
+  const auto pages = page_ids(document);
+  if (!pages.ok()) return std::nullopt;
+  return with_missing_appearances(document, *pages);
+}
+
+std::optional<cos::Document> with_missing_appearances(const cos::Document& document,
+                                                      std::span<const cos::ObjectId> pages) {
   std::optional<cos::Document> copy;
-  for_each_entry(document, [&](std::size_t, std::size_t, const cos::Object& entry) {
+  for_each_entry(document, pages, [&](std::size_t, std::size_t, const cos::Object& entry) {
     const std::optional<cos::ObjectId> id = entry.as_reference();
     if (!id) return true;
     const cos::Resolved<cos::Object> resolved = cos::resolve(document, entry);

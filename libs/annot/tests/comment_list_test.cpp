@@ -144,5 +144,22 @@ TEST(FillSignAndAppearances, DocumentWidePasses) {
   EXPECT_EQ(with_missing_appearances(*copy), std::nullopt);  // nothing left missing
 }
 
+// Given the pages, the pass reads those and no others: a caller that has the
+// page list already spares the second walk of the tree.
+TEST(FillSignAndAppearances, MissingAppearancesOfTheGivenPagesOnly) {
+  const char* highlight = "<< /Subtype /Highlight /Rect [0 0 9 9] /QuadPoints [0 9 9 9 0 0 9 0] /C [1 1 0] >>";
+  const cos::Document doc = document_of({{1, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>"},
+                                         {3, "<< /Type /Page /Annots [5 0 R] >>"},
+                                         {4, "<< /Type /Page /Annots [6 0 R] >>"},
+                                         {5, highlight},
+                                         {6, highlight}});
+  const cos::ObjectId second_page{4, 0};
+  const std::optional<cos::Document> copy = with_missing_appearances(doc, std::span(&second_page, 1));
+  ASSERT_TRUE(copy.has_value());
+  EXPECT_FALSE(test::dict_at(*copy, 5).contains_key(names::kAP));
+  EXPECT_TRUE(test::dict_at(*copy, 6).contains_key(names::kAP));
+  EXPECT_EQ(with_missing_appearances(doc, {}), std::nullopt);
+}
+
 }  // namespace
 }  // namespace vl::annot

@@ -55,4 +55,21 @@ std::optional<std::string> alphabetic(std::uint64_t n, std::size_t limit) {
   return std::string(static_cast<std::size_t>(repeat), letter);
 }
 
+std::optional<std::string> numeral(char style, std::uint64_t n, std::size_t limit) {
+  std::optional<std::string> text;
+  switch (style) {
+    case 'D': text = std::to_string(n); break;
+    case 'r':
+    case 'R': text = roman(n, limit); break;
+    case 'a':
+    case 'A': text = alphabetic(n, limit); break;
+    default: return std::nullopt;
+  }
+  if (!text || text->size() > limit) return std::nullopt;
+  if (style == 'R' || style == 'A') {
+    std::transform(text->begin(), text->end(), text->begin(), [](char c) { return c - 'a' + 'A'; });
+  }
+  return text;
+}
+
 }  // namespace vl::cos::page_labels

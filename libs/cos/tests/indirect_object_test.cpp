@@ -151,9 +151,37 @@ TEST(IndirectObject, KeywordRuleAppliesToDeclaredLengthOnly) {
   EXPECT_FALSE(length_reaches_endstream(base::as_bytes("ab endstreamX"), 0, 2));
   EXPECT_FALSE(length_reaches_endstream(base::as_bytes("ab endstream"), 0, -1));
   EXPECT_FALSE(length_reaches_endstream(base::as_bytes("ab"), 0, INT64_MAX));
-  EXPECT_EQ(find_endstream(base::as_bytes("xx\r\nendstream"), 0), std::optional<std::size_t>(2));
-  EXPECT_EQ(find_endstream(base::as_bytes("\nendstream"), 1), std::optional<std::size_t>(1));
-  EXPECT_EQ(find_endstream(base::as_bytes("endstrea"), 0), std::nullopt);
+  EXPECT_EQ(find_stream_end(base::as_bytes("xx\r\nendstream"), 0), std::optional<std::size_t>(2));
+  EXPECT_EQ(find_stream_end(base::as_bytes("\nendstream"), 1), std::optional<std::size_t>(1));
+  EXPECT_EQ(find_stream_end(base::as_bytes("endstrea"), 0), std::nullopt);
+}
+
+// A stream whose endstream is damaged ends where its object does, with
+// every byte before endobj kept (what qpdf reads); it never runs on into
+// the next object's data.
+TEST(IndirectObject, DamagedEndstreamEndsTheDataAtEndobj) {
+  struct Case {
+    std::string_view data;
+    std::optional<std::size_t> end;
+  };
+  const Case cases[] = {
+      {"ab\nendstre\xa7m\nendobj\n2 0 obj<<>>stream\nx\nendstream", 13},  // endobj before the next endstream
+      {"ab\nendobj", 3},                                                  // no endstream at all
+      {"ab endobjx\nendstream", 10},                                      // endobjx is no keyword
+      {"ab\nendstream\nendobj", 2},                                       // endstream first: as before
+      {"ab", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.data));
+    EXPECT_EQ(find_stream_end(base::as_bytes(c.data), 0), c.end);
+  }
+  // Object 26 of qpdf__xref-compressed-in-compressed.pdf in small: the
+  // data keeps the damaged keyword and the line end before endobj.
+  auto r = parse_copied(
+      "26 0 obj\n<< /Length 3 >>\nstream\nBT\nendstre\xa7m\nendobj\n27 0 obj\n<< >>\nendobj\n"
+      "28 0 obj\n<< /Length 1 >>\nstream\nx\nendstream\nendobj\n");
+  ASSERT_TRUE(r.ok()) << r.error().fmt();
+  EXPECT_EQ(test::str(r->object.as_stream()->data.bytes()), "BT\nendstre\xa7m\n");
 }
 
 TEST(IndirectObject, SharedFormViewsTheFileBuffer) {

@@ -28,6 +28,21 @@ TEST(PageLabels, RomanRespectsTheCap) {
   EXPECT_EQ(page_labels::roman(1, 0), std::nullopt);
 }
 
+TEST(PageLabels, NumeralByStyle) {
+  struct Row {
+    char style;
+    std::uint64_t n;
+    std::size_t limit;
+    Opt text;
+  };
+  const Row rows[] = {
+      {'D', 1994, 1024, "1994"}, {'r', 1994, 1024, "mcmxciv"}, {'R', 1994, 1024, "MCMXCIV"},
+      {'a', 28, 1024, "bb"},     {'A', 28, 1024, "BB"},        {'D', 12345, 4, std::nullopt},  // longer than the limit
+      {'R', 8, 3, std::nullopt}, {'x', 1, 1024, std::nullopt},                                 // no such style
+  };
+  for (const Row& r : rows) EXPECT_EQ(page_labels::numeral(r.style, r.n, r.limit), r.text) << r.style << r.n;
+}
+
 TEST(PageLabels, Alphabetic) {
   const std::pair<std::uint64_t, std::string> rows[] = {
       {0, "a"}, {1, "a"}, {26, "z"}, {27, "aa"}, {52, "zz"}, {53, "aaa"}, {702, std::string(27, 'z')}};

@@ -79,7 +79,8 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
   if (file_layer.document) {
     session->parsed_.emplace(
         ParsedDocument{std::move(*file_layer.document), {}, {}, Passwords{view_password, password}});
-    session->set_render_bytes(engine::render_bytes(session->parsed_->document, session->source_bytes_), view->parse);
+    session->set_render_bytes(
+        engine::render_bytes(session->parsed_->document, session->source_bytes_, view->parse.get()), view->parse);
   } else {
     session->not_editable_reason_ = std::move(file_layer.failure);
     session->set_render_bytes(session->source_bytes_, view->parse);

@@ -11,8 +11,16 @@
 
 namespace vl::engine {
 
-FileBytes render_bytes(const cos::Document& document, const FileBytes& source) {
-  const std::optional<cos::Document> display = annot::with_missing_appearances(document);
+FileBytes render_bytes(const cos::Document& document, const FileBytes& source, const interp::Document* parse) {
+  std::optional<cos::Document> display;
+  if (parse) {
+    std::vector<cos::ObjectId> pages;
+    pages.reserve(parse->page_count());
+    for (const interp::Page& page : parse->pages()) pages.push_back(page.id);
+    display = annot::with_missing_appearances(document, pages);
+  } else {
+    display = annot::with_missing_appearances(document);
+  }
   if (!display) return source;
   auto saved = display->save_incremental(cos::SaveOptions::defaults());
   if (!saved.ok()) return source;

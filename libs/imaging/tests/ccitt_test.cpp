@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "fax_samples.hpp"
 #include "imaging/ccitt.hpp"
 #include "pdf_images.hpp"
+#include "testkit/fax_samples.hpp"
 
 namespace vl::imaging {
 namespace {
@@ -179,7 +179,7 @@ CcittParams parms(std::int32_t k, bool eol, bool align, bool rows_given, bool en
 TEST(CcittRoundTrip, LibtiffStripsDecodeBitForBit) {
   TIFFSetWarningHandler(nullptr);
   TIFFSetErrorHandler(nullptr);
-  const fixtures::FaxLayout layouts[] = {
+  const testkit::FaxLayout layouts[] = {
       // Group 4 ending with EOFB; /Rows absent.
       {"G4", COMPRESSION_CCITTFAX4, 0, FAXMODE_CLASSIC, parms(-1, false, false, false, true)},
       // Group 4 without EOFB; /Rows given.
@@ -206,11 +206,11 @@ TEST(CcittRoundTrip, LibtiffStripsDecodeBitForBit) {
   };
   fixtures::TempFolder folder;
   std::uint32_t seed = 0;
-  for (const fixtures::FaxLayout& layout : layouts) {
+  for (const testkit::FaxLayout& layout : layouts) {
     for (const auto& [width, height] : sizes) {
       SCOPED_TRACE(std::string(layout.name) + " " + std::to_string(width) + "x" + std::to_string(height));
-      const BilevelImage image = fixtures::shapes(width, height, ++seed);
-      const auto strip = fixtures::encode_with_libtiff(image, layout, folder.path() / "strip.tif");
+      const BilevelImage image = testkit::bilevel_shapes(width, height, ++seed);
+      const auto strip = testkit::encode_with_libtiff(image, layout, folder.path() / "strip.tif");
       ASSERT_TRUE(strip);
       CcittParams params = layout.params;
       params.columns = width;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "fax_samples.hpp"
 #include "imaging/jbig2.hpp"
 #include "pdf_images.hpp"
 #include "refusals.hpp"
 #include "testkit/child_process.hpp"
+#include "testkit/fax_samples.hpp"
 
 namespace vl::imaging {
 namespace {
@@ -63,10 +63,10 @@ struct Built {
 
 Built page_with_region(std::uint32_t width, std::uint32_t height, std::uint32_t seed, bool end_of_page) {
   Built b;
-  b.picture = fixtures::shapes(width, height, seed);
+  b.picture = testkit::bilevel_shapes(width, height, seed);
   fixtures::TempFolder folder;
-  const fixtures::FaxLayout g4{"G4", COMPRESSION_CCITTFAX4, 0, FAXMODE_NORTC, {}};
-  const auto mmr = fixtures::encode_with_libtiff(b.picture, g4, folder.path() / "region.tif");
+  const testkit::FaxLayout g4{"G4", COMPRESSION_CCITTFAX4, 0, FAXMODE_NORTC, {}};
+  const auto mmr = testkit::encode_with_libtiff(b.picture, g4, folder.path() / "region.tif");
   segment(b.stream, 0, 48, page_information(width, height));
   segment(b.stream, 1, 39, generic_region(width, height, mmr.value_or(base::ByteVec{})));
   if (end_of_page) segment(b.stream, 2, 49, {});

@@ -7,8 +7,8 @@
 namespace vl::interp {
 namespace {
 
-using test::PdfBuilder;
 using test::trace_page;
+using testkit::PdfBuilder;
 
 // A page whose /Annots holds the given entries (PDF syntax, %A stands for a
 // 10 x 10 appearance stream that fills its box).

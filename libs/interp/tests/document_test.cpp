@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "crypt/security_options.hpp"
-#include "test_pdf.hpp"
+#include "testkit/pdf_builder.hpp"
 #include "testkit/pdf_template.hpp"
 
 namespace vl::interp {
 namespace {
 
-using test::PdfBuilder;
+using testkit::PdfBuilder;
 
 struct GeometryCase {
   const char* extra;  // page entries

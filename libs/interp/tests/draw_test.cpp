@@ -9,9 +9,9 @@
 namespace vl::interp {
 namespace {
 
-using test::PdfBuilder;
 using test::trace_content;
 using test::trace_page;
+using testkit::PdfBuilder;
 
 struct TraceCase {
   const char* content;
@@ -111,8 +111,8 @@ TEST(Draw, TransparencyGroupFormGetsALayerOnlyWhenItNeedsOne) {
 TEST(Draw, FormThatDrawsItselfStopsAtTheNestingLimit) {
   PdfBuilder builder;
   const auto form = builder.add_stream("<< /Subtype /Form /BBox [0 0 10 10] >>", "/F1 Do");
-  cos::Dictionary dict = test::dict("<< /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /F1 " +
-                                    std::to_string(form.number) + " 0 R >> >> >>");
+  cos::Dictionary dict = testkit::cos_dictionary("<< /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /F1 " +
+                                                 std::to_string(form.number) + " 0 R >> >> >>");
   builder.set(form, cos::Object(cos::Stream(dict, base::to_vec("/F1 Do 0 0 1 1 re f"))));
   builder.add_page(
       "/F1 Do", "/MediaBox [0 0 200 200] /Resources << /XObject << /F1 " + std::to_string(form.number) + " 0 R >> >>");
@@ -165,8 +165,8 @@ TEST(Draw, HiddenOptionalContentDrawsNothingButKeepsState) {
   const auto not_off = builder.add("<< /Type /OCMD /VE [/Not " + std::to_string(off.number) + " 0 R] >>");
   cos::Dictionary catalog = *builder.file().object(2)->as_dict();
   catalog.set("OCProperties",
-              test::obj("<< /OCGs [" + std::to_string(on.number) + " 0 R " + std::to_string(off.number) +
-                        " 0 R] /D << /OFF [" + std::to_string(off.number) + " 0 R] >> >>"));
+              testkit::cos_object("<< /OCGs [" + std::to_string(on.number) + " 0 R " + std::to_string(off.number) +
+                                  " 0 R] /D << /OFF [" + std::to_string(off.number) + " 0 R] >> >>"));
   builder.set(cos::ObjectId{2, 0}, cos::Object(catalog));
   builder.add_page(
       "/OC /On BDC 0 0 1 1 re f EMC /OC /Off BDC 1 0 0 rg 0 0 2 2 re f EMC 0 0 3 3 re f "

@@ -8,12 +8,12 @@
 #include "function/postscript_function.hpp"
 #include "interp/context.hpp"
 #include "run/run_state.hpp"
-#include "test_pdf.hpp"
+#include "testkit/pdf_builder.hpp"
 
 namespace vl::interp {
 namespace {
 
-using test::PdfBuilder;
+using testkit::PdfBuilder;
 
 struct FunctionCase {
   const char* dictionary;  // the function, or its stream dictionary

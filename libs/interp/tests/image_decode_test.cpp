@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "fax_samples.hpp"
 #include "quiet_device.hpp"
+#include "testkit/fax_samples.hpp"
 #include "testkit/hex.hpp"
 #include "testkit/jpeg_samples.hpp"
 #include "testkit/jpx_samples.hpp"
@@ -19,7 +19,7 @@
 namespace vl::interp {
 namespace {
 
-using test::PdfBuilder;
+using testkit::PdfBuilder;
 
 // Decodes every image drawn, with a hint, and keeps what came out.
 class ImageCapture final : public test::QuietDevice {
@@ -70,7 +70,7 @@ std::string hex(const base::ByteVec& bytes) { return testkit::to_hex(bytes); }
 
 // An image XObject of a dictionary (without its /Subtype) and data.
 cos::Object image_stream(const std::string& dict, base::ByteVec data) {
-  cos::Dictionary d = test::dict(dict);
+  cos::Dictionary d = testkit::cos_dictionary(dict);
   d.set("Subtype", cos::Object::name("Image"));
   return cos::Object(cos::Stream(std::move(d), std::move(data)));
 }
@@ -389,10 +389,10 @@ TEST(ImageDecode, JpxIndexedSamplesPickTheirPaletteEntries) {
 // decoded rows are the picture, and rows the data does not reach, under a
 // taller /Height, are white paper.
 TEST(ImageDecode, FaxImagesFollowTheirParameters) {
-  const imaging::BilevelImage picture = imaging::fixtures::shapes(100, 40, 7);
+  const imaging::BilevelImage picture = testkit::bilevel_shapes(100, 40, 7);
   testkit::ScratchDir dir;
-  const imaging::fixtures::FaxLayout g4{"g4", COMPRESSION_CCITTFAX4, 0, -1, {}};
-  const auto data = imaging::fixtures::encode_with_libtiff(picture, g4, dir.path() / "g4.tif");
+  const testkit::FaxLayout g4{"g4", COMPRESSION_CCITTFAX4, 0, -1, {}};
+  const auto data = testkit::encode_with_libtiff(picture, g4, dir.path() / "g4.tif");
   ASSERT_TRUE(data);
   // Black as 0 bits by default; as 1 bits shown through /Decode [1 0].
   for (const char* polarity : {"", "/Decode [1 0] /DecodeParms << /K -1 /Columns 100 /BlackIs1 true >>"}) {

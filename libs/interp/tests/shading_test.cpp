@@ -12,7 +12,7 @@
 namespace vl::interp {
 namespace {
 
-using test::PdfBuilder;
+using testkit::PdfBuilder;
 
 // Samples the first shading paint drawn at device points.
 class ShadingProbe final : public test::QuietDevice {

@@ -7,8 +7,8 @@
 namespace vl::interp {
 namespace {
 
-using test::PdfBuilder;
 using test::trace_page;
+using testkit::PdfBuilder;
 
 constexpr std::string_view kHelvetica = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>";
 

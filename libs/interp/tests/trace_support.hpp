@@ -8,7 +8,7 @@
 #include "interp/context.hpp"
 #include "interp/draw.hpp"
 #include "interp/trace_device.hpp"
-#include "test_pdf.hpp"
+#include "testkit/pdf_builder.hpp"
 
 namespace vl::interp::test {
 
@@ -36,7 +36,7 @@ inline Traced trace_page(const Document& doc, std::size_t index = 0, Settings se
 // A one-page document of 200 x 200 points with content and extra page
 // entries, traced.
 inline Traced trace_content(std::string_view content, std::string_view extra = "/MediaBox [0 0 200 200]") {
-  PdfBuilder builder;
+  testkit::PdfBuilder builder;
   builder.add_page(content, extra);
   return trace_page(*builder.document());
 }

@@ -208,13 +208,6 @@ const std::map<std::string, std::string> kDifferentByDesign = {
      "tolerant reader takes no stream for a page"},
 };
 
-// Files where one reader is wrong, reported and not mended yet.
-const std::map<std::string, std::string> kKnownFaults = {
-    {"qpdf__xref-compressed-in-compressed.pdf",
-     "object 26's stream ends in a damaged endstream keyword: the file layer reads on to the next endstream "
-     "(across object 27), qpdf stops before endobj, the tolerant reader drops the object"},
-};
-
 TEST(TwoReadersCorpus, ReadEveryFileBothLoadAlike) {
   VL_SKIP_WITHOUT_CORPUS();
   const std::vector<testkit::CorpusFile> files = testkit::corpus_manifest();
@@ -228,7 +221,7 @@ TEST(TwoReadersCorpus, ReadEveryFileBothLoadAlike) {
       continue;
     }
     const std::string& report = ended[i].out;
-    const bool listed = kDifferentByDesign.count(name) || kKnownFaults.count(name);
+    const bool listed = kDifferentByDesign.count(name) > 0;
     if (report == "SAME") {
       ++same;
       EXPECT_FALSE(listed) << name << " now reads alike: drop it from the list";

@@ -84,11 +84,28 @@ std::map<std::uint32_t, ObjectId> Document::get_pages() const {
   const Object* pages_entry = root.value()->find("Pages");
   const ObjectId* root_id = pages_entry ? pages_entry->get_if<ObjectId>() : nullptr;
   if (!root_id) return {};
-  const PageTreeReader reader{[this](ObjectId id) { return get_dictionary(id); },
-                              [this](const Object& value) -> Result<const Object*> {
-                                VL_TRY(auto followed, dereference(value));
-                                return followed.second;
-                              }};
+  const PageTreeReader reader = [this](ObjectId id) {
+    PageTreeNode node;
+    auto dict = get_dictionary(id);
+    if (!dict.ok()) return node;
+    auto type = dict.value()->get_type();
+    if (!type.ok()) return node;
+    const std::string_view type_name = base::as_chars(type.value());
+    if (type_name == "Page") node.type = PageTreeNode::Type::Page;
+    if (type_name != "Pages") return node;
+    node.type = PageTreeNode::Type::Pages;
+    const Object* kids_entry = dict.value()->find("Kids");
+    if (!kids_entry) return node;
+    auto kids = dereference(*kids_entry);
+    const Object::Array* list = kids.ok() ? kids.value().second->get_if<Object::Array>() : nullptr;
+    if (!list) return node;
+    node.kids.reserve(list->size());
+    for (const Object& kid : *list) {
+      const ObjectId* kid_id = kid.get_if<ObjectId>();
+      node.kids.push_back(kid_id ? std::optional(*kid_id) : std::nullopt);
+    }
+    return node;
+  };
   return walk_page_tree(*root_id, reader);
 }
 

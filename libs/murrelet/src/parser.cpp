@@ -8,6 +8,7 @@
 
 #include "base/log.hpp"
 #include "filters/byte_classes.hpp"
+#include "filters/find_keyword.hpp"
 #include "murrelet/limits.hpp"
 
 namespace vl::murrelet::parser {
@@ -480,6 +481,12 @@ Outcome object_with_stream(Grammar& g, Object& out, const StreamContext& ctx) {
   if (ctx.end_boundary && *ctx.end_boundary < region_end) region_end = *ctx.end_boundary;
   if (region_end < content_start) return Outcome::Failure;
   auto boundary = unambiguous_boundary(in, content_start, region_end);
+  // Where endobj comes before any endstream, the endstream is damaged or
+  // missing: the data ends where the object does, every byte before endobj
+  // kept (as qpdf and the file layer read it).
+  const std::size_t first_endstream = find_text(in, content_start, region_end, kEndstream);
+  const std::size_t endobj = filters::find_keyword(in, content_start, first_endstream, "endobj");
+  if (endobj < first_endstream) boundary = std::make_pair(endobj, endobj);
   if (!boundary) return Outcome::Failure;
   const std::size_t recovered = boundary->first - content_start;
   VL_LOG(Warn, "murrelet::parser",

@@ -195,6 +195,21 @@ TEST(IndirectObject, StreamLengthRecovery) {
           .ok());
 }
 
+// A damaged endstream (object 26 of qpdf__xref-compressed-in-compressed.pdf
+// in small): the data ends where the object does, every byte before endobj
+// kept, as qpdf and the file layer read it, instead of the object being
+// lost.
+TEST(IndirectObject, DamagedEndstreamEndsTheDataAtEndobj) {
+  const std::string file =
+      "26 0 obj\n<< /Length 3 >>\nstream\nBT\nendstre\xa7m\nendobj\n27 0 obj\n<< /Length 1 >>\nstream\nx\nendstream\n"
+      "endobj\n";
+  auto r = indirect_object(bytes(file), 0, std::nullopt, plain_context());
+  ASSERT_TRUE(r.ok()) << r.error().debug();
+  const Stream* s = r.value().second.get_if<Stream>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(test::str(s->content), "BT\nendstre\xa7m\n");
+}
+
 TEST(IndirectObject, UnresolvedLengthKeepsStartPosition) {
   const std::string file = "%PDF\n9 0 obj\n<< /Length 8 0 R >>\nstream\nDATA\nendstream\nendobj\n";
   auto r = indirect_object(bytes(file), 5, std::nullopt, plain_context());

@@ -9,8 +9,8 @@
 
 #include "interp/document.hpp"
 #include "quenby/render.hpp"
-#include "test_pdf.hpp"
 #include "testkit/corpus.hpp"
+#include "testkit/pdf_builder.hpp"
 
 namespace vl::quenby {
 namespace {
@@ -81,7 +81,7 @@ TEST(InterpreterCacheReuse, MixedPagesAndScalesMatchFreshCaches) {
 // mask cache that starts afresh there must not take that mask away. The
 // cache keeps no bytes here, so every new mask empties it.
 TEST(InterpreterCacheReuse, GlyphMasksEmptiedInsideAPatternCellLeaveTheOuterGlyph) {
-  interp::test::PdfBuilder builder;
+  testkit::PdfBuilder builder;
   const auto pattern = builder.add_stream(
       "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
       "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
@@ -106,7 +106,7 @@ TEST(InterpreterCacheReuse, GlyphMasksEmptiedInsideAPatternCellLeaveTheOuterGlyp
 // A cache kept from page to page holds its outlines within its byte bound,
 // and drawing from it still gives the page a roomy cache gives.
 TEST(InterpreterCacheReuse, OutlinesStayWithinTheirByteBound) {
-  interp::test::PdfBuilder builder;
+  testkit::PdfBuilder builder;
   builder.add_page("BT /F1 20 Tf 5 60 Td (ABCDEFGHIJKLM) Tj 0 -30 Td (NOPQRSTUVWXYZ) Tj ET",
                    "/MediaBox [0 0 200 100] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
                    "/BaseFont /Helvetica >> >> >>");

@@ -11,20 +11,20 @@
 
 #include "image_raster.hpp"
 #include "pixmap.hpp"
-#include "test_pdf.hpp"
 #include "testkit/child_process.hpp"
 #include "testkit/hex.hpp"
 #include "testkit/jpeg_samples.hpp"
 #include "testkit/jpx_samples.hpp"
+#include "testkit/pdf_builder.hpp"
 
 namespace vl::quenby {
 namespace {
 
-using interp::test::PdfBuilder;
 using test::Rgb;
+using testkit::PdfBuilder;
 
 cos::Object image(const std::string& dict, base::ByteVec data) {
-  cos::Dictionary d = interp::test::dict(dict);
+  cos::Dictionary d = testkit::cos_dictionary(dict);
   d.set("Subtype", cos::Object::name("Image"));
   return cos::Object(cos::Stream(std::move(d), std::move(data)));
 }

@@ -9,13 +9,13 @@
 
 #include "pixmap.hpp"
 #include "quenby/pattern_geometry.hpp"
-#include "test_pdf.hpp"
+#include "testkit/pdf_builder.hpp"
 
 namespace vl::quenby {
 namespace {
 
-using interp::test::PdfBuilder;
 using test::Rgb;
+using testkit::PdfBuilder;
 
 // A 100 × 100 point page at 72 dpi over white, with a pattern /P (a stream
 // of dictionary and cell content) and resources.

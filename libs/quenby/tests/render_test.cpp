@@ -8,12 +8,12 @@
 
 #include "pixmap.hpp"
 #include "quenby/stroke_geometry.hpp"
-#include "test_pdf.hpp"
+#include "testkit/pdf_builder.hpp"
 
 namespace vl::quenby {
 namespace {
 
-using interp::test::PdfBuilder;
+using testkit::PdfBuilder;
 
 // A 100 x 100 point page with content (and resources), rendered at 72 dpi
 // over white.

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,5 +81,9 @@ bool has_visible_fill_sign_items(const cos::Document& document);
 // has no normal appearance but can be drawn gets one; none when nothing was
 // missing (and then no copy is made).
 std::optional<cos::Document> with_missing_appearances(const cos::Document& document);
+// The same over the given pages (ids in page order), for a caller that has
+// walked the page tree already.
+std::optional<cos::Document> with_missing_appearances(const cos::Document& document,
+                                                      std::span<const cos::ObjectId> pages);
 
 }  // namespace vl::annot

@@ -36,8 +36,11 @@ base::Result<IndirectObject, Error> parse_indirect_object_shared(const std::shar
 // keyword endstream follows (after white space and comments).
 bool length_reaches_endstream(base::ByteSpan data, std::size_t start, std::int64_t length);
 // End of the data by search: the first "endstream" at or after start, less
-// one LF before it and then one CR before that (never before start); none
-// when there is no such occurrence.
-std::optional<std::size_t> find_endstream(base::ByteSpan data, std::size_t start);
+// one LF before it and then one CR before that (never before start). When
+// the keyword endobj comes first (the stream's endstream is damaged or
+// missing), the data ends there and keeps every byte before it, as qpdf
+// reads it, rather than running on into the next object. None when there
+// is neither.
+std::optional<std::size_t> find_stream_end(base::ByteSpan data, std::size_t start);
 
 }  // namespace vl::cos

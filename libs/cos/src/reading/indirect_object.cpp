@@ -8,12 +8,14 @@
 
 #include "cos/names.hpp"
 #include "cos/object_parser.hpp"
+#include "filters/find_keyword.hpp"
 
 namespace vl::cos {
 
 namespace {
 
 constexpr std::string_view kEndstream = "endstream";
+constexpr std::string_view kEndobj = "endobj";
 
 // Digits with an optional leading '+', within 64 bits.
 std::optional<std::uint64_t> header_number(base::ByteSpan token) {
@@ -72,7 +74,7 @@ base::Result<IndirectObject, Error> parse_indirect(base::ByteSpan data, std::siz
   std::size_t end = 0;
   if (declared && length_reaches_endstream(data, d, *declared)) {
     end = d + static_cast<std::size_t>(*declared);
-  } else if (auto found = find_endstream(data, d)) {
+  } else if (auto found = find_stream_end(data, d)) {
     end = *found;
   } else {
     return base::err(Error::syntax("stream without endstream", d));
@@ -92,13 +94,16 @@ bool length_reaches_endstream(base::ByteSpan data, std::size_t start, std::int64
   return parser.eat_keyword(kEndstream);
 }
 
-std::optional<std::size_t> find_endstream(base::ByteSpan data, std::size_t start) {
+std::optional<std::size_t> find_stream_end(base::ByteSpan data, std::size_t start) {
   if (start > data.size()) return std::nullopt;
   const base::ByteSpan kw = base::as_bytes(kEndstream);
   const auto from = data.begin() + static_cast<std::ptrdiff_t>(start);
   const auto it = std::search(from, data.end(), std::boyer_moore_horspool_searcher(kw.begin(), kw.end()));
+  const auto endstream = static_cast<std::size_t>(it - data.begin());
+  const std::size_t endobj = filters::find_keyword(data, start, endstream, kEndobj);
+  if (endobj < endstream) return endobj;
   if (it == data.end()) return std::nullopt;
-  std::size_t end = static_cast<std::size_t>(it - data.begin());
+  std::size_t end = endstream;
   if (end > start && data[end - 1] == '\n') --end;
   if (end > start && data[end - 1] == '\r') --end;
   return end;

@@ -18,8 +18,9 @@ namespace vl::engine {
 // The bytes a session's pages are drawn from: when a comment lacks an
 // appearance of its own, the document with generated ones saved as an
 // incremental update; else (or when that save fails) the source bytes,
-// shared.
-FileBytes render_bytes(const cos::Document& document, const FileBytes& source);
+// shared. parse: the content interpreter's parse of the same unedited
+// bytes, whose pages are taken instead of walking the page tree again.
+FileBytes render_bytes(const cos::Document& document, const FileBytes& source, const interp::Document* parse = nullptr);
 
 // Worker threads of a session's renderer: the processors the system
 // reports (4 when it reports none), clamped to 2..8, minus one.

@@ -1,23 +1,29 @@
-// The page-tree walk shared by every reader that presents objects as the
-// tolerant reader's: pages in depth-first /Kids order, each node taken once.
+// The page-tree walk shared by both readers (each reads the nodes from its
+// own objects): pages in depth-first /Kids order, each node taken once.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <vector>
 
-#include "murrelet/error.hpp"
-#include "murrelet/object.hpp"
 #include "murrelet/object_id.hpp"
 
 namespace vl::murrelet {
 
-// How the walk reads the tree: a node's dictionary by id, and a value (the
-// /Kids entry) with its references followed.
-struct PageTreeReader {
-  std::function<Result<const Dictionary*>(ObjectId)> node;
-  std::function<Result<const Object*>(const Object&)> follow;
+// A node of the tree as the walk needs it.
+struct PageTreeNode {
+  // Other: unreadable, untyped, or of another /Type.
+  enum class Type { Page, Pages, Other };
+  Type type = Type::Other;
+  // A Pages node's /Kids in order, none for a kid that is no reference;
+  // empty when /Kids is missing or no array.
+  std::vector<std::optional<ObjectId>> kids;
 };
+
+// How the walk reads a node by id.
+using PageTreeReader = std::function<PageTreeNode(ObjectId)>;
 
 // Page number (from 1) to page id, from the root node given. A node whose
 // /Type is Page is a page; one whose /Type is Pages has its /Kids (kids that

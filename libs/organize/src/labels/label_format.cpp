@@ -7,17 +7,6 @@
 
 namespace vl::organize::labels {
 
-namespace {
-
-std::string upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
-}  // namespace
-
 LabelStyle style_from_name(base::ByteSpan name) {
   if (name.size() != 1) return LabelStyle::None;
   switch (name[0]) {
@@ -47,17 +36,9 @@ Error label_error(std::string_view message) {
 }
 
 base::Result<std::string, Error> format_number(LabelStyle style, std::uint32_t number, std::size_t limit) {
-  std::optional<std::string> text;
-  switch (style) {
-    case LabelStyle::Decimal: text = std::to_string(number); break;
-    case LabelStyle::UpperRoman:
-    case LabelStyle::LowerRoman: text = cos::page_labels::roman(number, limit); break;
-    case LabelStyle::UpperAlpha:
-    case LabelStyle::LowerAlpha: text = cos::page_labels::alphabetic(number, limit); break;
-    case LabelStyle::None: text.emplace(); break;
-  }
-  if (!text || text->size() > limit) return base::err(label_error("a label exceeds 1024 UTF-8 bytes"));
-  if (style == LabelStyle::UpperRoman || style == LabelStyle::UpperAlpha) return upper(std::move(*text));
+  if (style == LabelStyle::None) return std::string();
+  std::optional<std::string> text = cos::page_labels::numeral(style_name(style)->front(), number, limit);
+  if (!text) return base::err(label_error("a label exceeds 1024 UTF-8 bytes"));
   return std::move(*text);
 }
 

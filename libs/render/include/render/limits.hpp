@@ -16,7 +16,7 @@ namespace vl::render {
 inline constexpr std::uint64_t kStructureDecodeLimit = std::uint64_t{256} << 20;
 // Output of one extracted attachment: a larger file is refused, not truncated.
 inline constexpr std::uint64_t kAttachmentDecodeLimit = std::uint64_t{1} << 30;
-// Nesting of one object converted from the file layer: stops runaway
+// Nesting of one object converted from the tolerant reader: stops runaway
 // recursion on deeply nested arrays and dictionaries.
 inline constexpr int kMaxConvertDepth = 100;
 // References followed in a row: a chain this long is a loop in practice.

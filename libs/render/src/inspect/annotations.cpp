@@ -14,8 +14,10 @@
 namespace vl::render::inspect {
 
 namespace names = cos::names;
-using murrelet::Dictionary;
-using murrelet::Object;
+using cos::Dictionary;
+using cos::Object;
+using structure::integer_of;
+using structure::reference_of;
 
 namespace {
 
@@ -56,7 +58,7 @@ bool is_true(const Object* value) { return value && value->as_bool().value_or(fa
 bool AnnotationInfo::is_marked_state() const { return state == names::kMarked || state == names::kUnmarked; }
 
 bool Inspector::is_fill_sign_mark(const Dictionary& annotation, std::string_view subtype) const {
-  if (is_true(follow(annotation.find(names::kVLFillSign)))) return true;
+  if (is_true(follow(annotation.get(names::kVLFillSign)))) return true;
   if (subtype == names::kFreeText) return name(annotation, names::kIT) == names::kFreeTextTypeWriter;
   if (subtype == names::kStamp) {
     const std::optional<std::string> stamp = name(annotation, names::kName);
@@ -66,7 +68,7 @@ bool Inspector::is_fill_sign_mark(const Dictionary& annotation, std::string_view
       return true;
     }
     return (*stamp == names::kVLCustomSignature || *stamp == names::kVLCustomInitials) &&
-           is_true(follow(annotation.find(names::kVLPictureImage)));
+           is_true(follow(annotation.get(names::kVLPictureImage)));
   }
   if (subtype == names::kInk) return text(annotation, names::kSubj) == names::kSignature;
   return false;
@@ -75,7 +77,7 @@ bool Inspector::is_fill_sign_mark(const Dictionary& annotation, std::string_view
 AnnotationInfo Inspector::read_comment(const Dictionary& annotation, std::string subtype, std::size_t page,
                                        std::size_t position) const {
   AnnotationInfo info;
-  if (const Object::Array* c = resolve_array(annotation.find(names::kC)); c && c->size() == 3) {
+  if (const Object::Array* c = resolve_array(annotation.get(names::kC)); c && c->size() == 3) {
     info.color = std::array<float, 3>{number_or_zero((*c)[0]), number_or_zero((*c)[1]), number_or_zero((*c)[2])};
   }
   if (subtype == names::kFreeText) {
@@ -83,14 +85,14 @@ AnnotationInfo Inspector::read_comment(const Dictionary& annotation, std::string
       if (auto colour = appearance_colour(*da)) info.color = colour;
     }
   }
-  if (const Object::Array* quads = resolve_array(annotation.find(names::kQuadPoints))) {
+  if (const Object::Array* quads = resolve_array(annotation.get(names::kQuadPoints))) {
     for (std::size_t i = 0; i + 8 <= quads->size(); i += 8) {
       std::array<float, 8> quad{};
       for (std::size_t k = 0; k < 8; ++k) quad[k] = number_or_zero((*quads)[i + k]);
       info.quad_points.push_back(quad);
     }
   }
-  if (const Dictionary* parent = resolve(annotation.find(names::kIRT))) info.in_reply_to = text(*parent, names::kNM);
+  if (const Dictionary* parent = resolve(annotation.get(names::kIRT))) info.in_reply_to = text(*parent, names::kNM);
   info.author = text(annotation, names::kT);
   info.contents = text(annotation, names::kContents);
   if (auto modified = text(annotation, names::kM)) info.modified = format_pdf_date(*modified);
@@ -98,59 +100,60 @@ AnnotationInfo Inspector::read_comment(const Dictionary& annotation, std::string
   info.state = text(annotation, names::kState);
   info.intent = name(annotation, names::kIT);
   info.page = page;
-  info.rect = read_rect(follow(annotation.find(names::kRect)));
+  info.rect = read_rect(follow(annotation.get(names::kRect)));
   info.index = position;
-  const Object* flags = follow(annotation.find(names::kF));
-  info.locked = flags && (flags->as_i64().value_or(0) & kLockedFlag) != 0;
+  const Object* flags = follow(annotation.get(names::kF));
+  const std::int64_t* flag_bits = flags ? integer_of(*flags) : nullptr;
+  info.locked = flag_bits && (*flag_bits & kLockedFlag) != 0;
   info.fill_sign_mark = is_fill_sign_mark(annotation, subtype);
   info.subtype = std::move(subtype);
   return info;
 }
 
 std::optional<LinkInfo> Inspector::read_link(const Dictionary& annotation, std::size_t page) const {
-  const Object* rect = annotation.find(names::kRect);
+  const Object* rect = annotation.get(names::kRect);
   if (!rect) return std::nullopt;
   LinkInfo link{link::Other{}, read_rect(follow(rect)), page};
-  if (const Object* dest = annotation.find(names::kDest)) {
+  if (const Object* dest = annotation.get(names::kDest)) {
     auto target = destination(*dest, 0);
     if (!target) return std::nullopt;
     link.action = link::GoTo{*target};
     return link;
   }
-  const Dictionary* action = resolve(annotation.find(names::kA));
+  const Dictionary* action = resolve(annotation.get(names::kA));
   if (!action) return std::nullopt;
   const std::optional<std::string> type = name(*action, names::kS);
   if (!type) return std::nullopt;
   if (*type == names::kGoTo) {
-    const Object* d = action->find(names::kD);
+    const Object* d = action->get(names::kD);
     auto target = d ? destination(*d, 0) : std::nullopt;
     if (!target) return std::nullopt;
     link.action = link::GoTo{*target};
   } else if (*type == names::kURI) {
-    const Object* uri = follow(action->find(names::kURI));
-    const auto* s = uri ? uri->get_if<Object::String>() : nullptr;
+    const Object* uri = follow(action->get(names::kURI));
+    const auto* s = uri ? uri->as_string() : nullptr;
     if (!s) return std::nullopt;
     link.action = link::Uri{base::utf8::lossy(s->bytes)};
   } else if (*type == names::kSetOCGState) {
     link::SetLayerState state;
-    if (const Object::Array* entries = resolve_array(action->find(names::kState))) {
+    if (const Object::Array* entries = resolve_array(action->get(names::kState))) {
       std::optional<LayerMode> mode;
       const std::size_t count = std::min(entries->size(), kMaxLayerStateEntries);
       for (std::size_t i = 0; i < count; ++i) {
         const Object& entry = (*entries)[i];
-        if (const auto* n = entry.get_if<Object::Name>()) {
-          const std::string_view word = base::as_chars(n->bytes);
+        if (const auto* n = entry.as_name()) {
+          const std::string_view word = base::as_chars(*n);
           mode = word == names::kON       ? std::optional(LayerMode::On)
                  : word == names::kOFF    ? std::optional(LayerMode::Off)
                  : word == names::kToggle ? std::optional(LayerMode::Toggle)
                                           : std::nullopt;
-        } else if (const auto* id = entry.get_if<murrelet::ObjectId>()) {
-          state.changes.emplace_back(mode, cos::ObjectId{id->number, id->generation});
+        } else if (const auto* id = reference_of(entry)) {
+          state.changes.emplace_back(mode, *id);
         }
       }
     }
-    const Object* preserve = follow(action->find(names::kPreserveRB));
-    state.preserve_radio_groups = !(preserve && preserve->get_if<bool>() && !*preserve->get_if<bool>());
+    const Object* preserve = follow(action->get(names::kPreserveRB));
+    state.preserve_radio_groups = !(preserve && preserve->as_bool() == false);
     link.action = std::move(state);
   } else {
     link.action = link::Other{*type};
@@ -169,7 +172,7 @@ void Inspector::read_annotations(OpenedDocument& doc) const {
       std::optional<std::string> subtype = name(*annotation, names::kSubtype);
       if (!subtype) continue;
       if (*subtype == names::kFileAttachment) {
-        if (const Object* fs = annotation->find(names::kFS)) {
+        if (const Object* fs = annotation->get(names::kFS)) {
           const std::string given = text(*annotation, names::kContents).value_or(std::string(kDefaultAttachmentName));
           attachments.push_back(describe_attachment(given, fs, origin::Annotation{page, position}));
         }

@@ -12,8 +12,9 @@
 namespace vl::render::inspect {
 
 namespace names = cos::names;
-using murrelet::Dictionary;
-using murrelet::Object;
+using cos::Dictionary;
+using cos::Object;
+using structure::integer_of;
 
 namespace {
 
@@ -43,18 +44,18 @@ AttachmentInfo Inspector::describe_attachment(const std::string& name, const Obj
   if (!file_name) file_name = text(*spec, names::kF);
   info.file_name = base_name(file_name.value_or(name));
   info.description = text(*spec, names::kDesc);
-  if (const Dictionary* ef = resolve(spec->find(names::kEF))) {
-    const Object* entry = ef->find(names::kF);
-    if (!entry) entry = ef->find(names::kUF);
+  if (const Dictionary* ef = resolve(spec->get(names::kEF))) {
+    const Object* entry = ef->get(names::kF);
+    if (!entry) entry = ef->get(names::kUF);
     const Object* target = follow(entry);
-    if (const auto* stream = target ? target->get_if<murrelet::Stream>() : nullptr) {
-      const Dictionary* params = resolve(stream->dict.find(names::kParams));
-      const Object* size = params ? follow(params->find(names::kSize)) : nullptr;
-      const auto* stated = size ? size->get_if<std::int64_t>() : nullptr;
+    if (const auto* stream = target ? target->as_stream() : nullptr) {
+      const Dictionary* params = resolve(stream->dict.get(names::kParams));
+      const Object* size = params ? follow(params->get(names::kSize)) : nullptr;
+      const auto* stated = size ? integer_of(*size) : nullptr;
       if (stated && *stated >= 0) {
         info.size = static_cast<std::uint64_t>(*stated);
       } else {
-        info.size = stream->content.size();
+        info.size = stream->data.size();
       }
     }
   }
@@ -65,7 +66,7 @@ std::vector<std::pair<std::string, const Object*>> Inspector::read_name_tree(con
   std::vector<std::pair<std::string, const Object*>> entries;
   std::set<const Dictionary*> visited;
   walk_name_tree(root, 0, visited, [&entries](const Object* key, const Object& value) {
-    const auto* s = key ? key->get_if<Object::String>() : nullptr;
+    const auto* s = key ? key->as_string() : nullptr;
     entries.emplace_back(s ? cos::PdfString::to_text(s->bytes) : std::string(), &value);
   });
   return entries;
@@ -80,22 +81,22 @@ std::string text_of(std::string_view text) { return std::string(text); }
 
 // The /Filespec dictionary an annotation carries.
 Found annotation_file_spec(const Inspector& inspector, const origin::Annotation& where) {
-  std::optional<murrelet::ObjectId> page;
+  std::optional<cos::ObjectId> page;
   for (const auto& [index, id] : inspector.pages_in_order()) {
     if (index == where.page) page = id;
   }
   if (!page) return base::err(text_of("page not found"));
   auto page_dict = inspector.source().get_dictionary(*page);
   if (!page_dict.ok()) return base::err(page_dict.error().message());
-  auto annots_entry = page_dict.value()->get(names::kAnnots);
-  if (!annots_entry.ok()) return base::err(annots_entry.error().message());
-  auto annots = inspector.source().dereference(*annots_entry.value());
+  const Object* annots_entry = page_dict.value()->get(names::kAnnots);
+  if (!annots_entry) return base::err(murrelet::Error::dict_key(base::as_bytes(names::kAnnots)).message());
+  auto annots = inspector.source().dereference(*annots_entry);
   if (!annots.ok()) return base::err(annots.error().message());
-  auto list = annots.value().second->as_array();
-  if (!list.ok()) return base::err(list.error().message());
-  if (where.position >= list.value()->size()) return base::err(text_of("annotation not found"));
-  const Dictionary* annotation = inspector.resolve(&(*list.value())[where.position]);
-  const Object* fs = annotation ? annotation->find(names::kFS) : nullptr;
+  const Object::Array* list = annots.value().second->as_array();
+  if (!list) return base::err(structure::wrong_kind("Array", *annots.value().second).message());
+  if (where.position >= list->size()) return base::err(text_of("annotation not found"));
+  const Dictionary* annotation = inspector.resolve(&(*list)[where.position]);
+  const Object* fs = annotation ? annotation->get(names::kFS) : nullptr;
   if (!fs) return base::err(text_of("annotation has no file"));
   return fs;
 }
@@ -104,9 +105,9 @@ Found annotation_file_spec(const Inspector& inspector, const origin::Annotation&
 Found name_tree_file_spec(const Inspector& inspector, const origin::NameTree& where) {
   auto catalog = inspector.source().catalog();
   if (!catalog.ok()) return base::err(catalog.error().message());
-  const Dictionary* names_dict = inspector.resolve(catalog.value()->find(names::kNames));
+  const Dictionary* names_dict = inspector.resolve(catalog.value()->get(names::kNames));
   if (!names_dict) return base::err(text_of("no /Names"));
-  const Object* embedded = names_dict->find(names::kEmbeddedFiles);
+  const Object* embedded = names_dict->get(names::kEmbeddedFiles);
   if (!embedded || !inspector.resolve(embedded)) return base::err(text_of("no /EmbeddedFiles"));
   for (const auto& [key, value] : inspector.read_name_tree(*embedded)) {
     if (key == where.key) return value;
@@ -114,7 +115,8 @@ Found name_tree_file_spec(const Inspector& inspector, const origin::NameTree& wh
   return base::err(text_of("attachment not found"));
 }
 
-Bytes extract_from(const Inspector& inspector, const AttachmentInfo& attachment) {
+Bytes extract_from(const structure::MurreletSource& source, const AttachmentInfo& attachment) {
+  const Inspector inspector(source);
   const Found spec_value = std::visit(
       [&](const auto& where) -> Found {
         if constexpr (std::is_same_v<std::decay_t<decltype(where)>, origin::Annotation>) {
@@ -127,18 +129,16 @@ Bytes extract_from(const Inspector& inspector, const AttachmentInfo& attachment)
   if (!spec_value.ok()) return base::err(spec_value.error());
   const Dictionary* spec = inspector.resolve(spec_value.value());
   if (!spec) return base::err(text_of("bad file specification"));
-  const Dictionary* ef = inspector.resolve(spec->find(names::kEF));
+  const Dictionary* ef = inspector.resolve(spec->get(names::kEF));
   if (!ef) return base::err(text_of("the file is not embedded (external reference)"));
-  const Object* entry = ef->find(names::kUF);
-  if (!entry) entry = ef->find(names::kF);
-  const Object* target = inspector.follow(entry);
-  if (!target) return base::err(text_of("no embedded stream"));
-  auto stream = target->as_stream();
-  if (!stream.ok()) return base::err(stream.error().message());
-  if (!stream.value()->dict.has(names::kFilter)) return stream.value()->content;
-  auto decoded = stream.value()->decompressed_content(kAttachmentDecodeLimit);
-  if (!decoded.ok()) return base::err(decoded.error().message());
-  return std::move(decoded).value();
+  const Object* entry = ef->get(names::kUF);
+  if (!entry) entry = ef->get(names::kF);
+  if (!entry) return base::err(text_of("no embedded stream"));
+  auto target = source.dereference(*entry);
+  if (!target.ok()) return base::err(text_of("no embedded stream"));
+  // A stream is always an indirect object: the tolerant reader decodes it by id.
+  if (!target.value().first) return base::err(structure::wrong_kind("Stream", *target.value().second).message());
+  return source.stream_content(*target.value().first, kAttachmentDecodeLimit);
 }
 
 }  // namespace
@@ -148,8 +148,7 @@ base::Result<base::ByteVec, std::string> extract_attachment(FileBytes bytes, std
   try {
     auto source = structure::MurreletSource::load(bytes, password);
     if (!source.ok()) return base::err(std::move(source).error());
-    const Inspector inspector(*source.value());
-    return extract_from(inspector, attachment);
+    return extract_from(*source.value(), attachment);
   } catch (const std::exception& e) {
     return base::err("reading the attachment crashed: " + std::string(e.what()));
   } catch (...) {

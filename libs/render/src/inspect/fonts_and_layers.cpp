@@ -12,8 +12,10 @@
 namespace vl::render::inspect {
 
 namespace names = cos::names;
-using murrelet::Dictionary;
-using murrelet::Object;
+using cos::Dictionary;
+using cos::Object;
+using structure::plain_dictionary;
+using structure::reference_of;
 
 namespace {
 
@@ -38,35 +40,35 @@ void Inspector::read_fonts(OpenedDocument& doc) const {
     if (!fonts.ok()) continue;
     for (const auto& [resource_name, font] : fonts.value()) {
       FontInfo info;
-      const Object* base_font = font->find(names::kBaseFont);
-      const auto* base_name = base_font ? base_font->get_if<Object::Name>() : nullptr;
+      const Object* base_font = font->get(names::kBaseFont);
+      const base::ByteVec* base_name = base_font ? base_font->as_name() : nullptr;
       if (!base_name) {
         info.name = std::string(kUnnamed);
-      } else if (has_subset_tag(base_name->bytes)) {
+      } else if (has_subset_tag(*base_name)) {
         info.subset = true;
-        info.name = base::utf8::lossy(base::ByteSpan(base_name->bytes).subspan(kSubsetTagLength + 1));
+        info.name = base::utf8::lossy(base::ByteSpan(*base_name).subspan(kSubsetTagLength + 1));
       } else {
-        info.name = base::utf8::lossy(base_name->bytes);
+        info.name = base::utf8::lossy(*base_name);
       }
       info.subtype = name(*font, names::kSubtype).value_or("");
-      if (const Object* encoding = follow(font->find(names::kEncoding))) {
-        if (const auto* n = encoding->get_if<Object::Name>()) {
-          info.encoding = base::utf8::lossy(n->bytes);
-        } else if (encoding->get_if<Dictionary>()) {
+      if (const Object* encoding = follow(font->get(names::kEncoding))) {
+        if (const auto* n = encoding->as_name()) {
+          info.encoding = base::utf8::lossy(*n);
+        } else if (plain_dictionary(*encoding)) {
           info.encoding = std::string(kCustomEncoding);
-        } else if (encoding->get_if<murrelet::Stream>()) {
+        } else if (encoding->as_stream()) {
           info.encoding = std::string(kEmbeddedCMap);
         }
       }
-      const Dictionary* descriptor = resolve(font->find(names::kFontDescriptor));
+      const Dictionary* descriptor = resolve(font->get(names::kFontDescriptor));
       if (!descriptor) {
-        const Object::Array* descendants = resolve_array(font->find(names::kDescendantFonts));
+        const Object::Array* descendants = resolve_array(font->get(names::kDescendantFonts));
         const Dictionary* descendant = descendants && !descendants->empty() ? resolve(&descendants->front()) : nullptr;
-        if (descendant) descriptor = resolve(descendant->find(names::kFontDescriptor));
+        if (descendant) descriptor = resolve(descendant->get(names::kFontDescriptor));
       }
-      info.embedded = info.subtype == names::kType3 ||
-                      (descriptor && (descriptor->has(names::kFontFile) || descriptor->has(names::kFontFile2) ||
-                                      descriptor->has(names::kFontFile3)));
+      info.embedded = info.subtype == names::kType3 || (descriptor && (descriptor->contains_key(names::kFontFile) ||
+                                                                       descriptor->contains_key(names::kFontFile2) ||
+                                                                       descriptor->contains_key(names::kFontFile3)));
       if (seen.emplace(info.name, info.subtype, info.embedded).second) doc.fonts.push_back(std::move(info));
     }
   }
@@ -75,15 +77,15 @@ void Inspector::read_fonts(OpenedDocument& doc) const {
 }
 
 void Inspector::read_layers(const Dictionary& catalog, OpenedDocument& doc) const {
-  const Dictionary* properties = resolve(catalog.find(names::kOCProperties));
+  const Dictionary* properties = resolve(catalog.get(names::kOCProperties));
   if (!properties) return;
-  std::set<murrelet::ObjectId> on, off;
+  std::set<cos::ObjectId> on, off;
   bool base_off = false;
-  if (const Dictionary* config = resolve(properties->find(names::kD))) {
-    const auto collect = [&](std::string_view key, std::set<murrelet::ObjectId>& into) {
-      if (const Object::Array* list = resolve_array(config->find(key))) {
+  if (const Dictionary* config = resolve(properties->get(names::kD))) {
+    const auto collect = [&](std::string_view key, std::set<cos::ObjectId>& into) {
+      if (const Object::Array* list = resolve_array(config->get(key))) {
         for (const Object& entry : *list) {
-          if (const auto* id = entry.get_if<murrelet::ObjectId>()) into.insert(*id);
+          if (const auto* id = reference_of(entry)) into.insert(*id);
         }
       }
     };
@@ -91,22 +93,21 @@ void Inspector::read_layers(const Dictionary& catalog, OpenedDocument& doc) cons
     collect(names::kON, on);
     base_off = name(*config, names::kBaseState) == names::kOFF;
   }
-  const Object::Array* groups = resolve_array(properties->find(names::kOCGs));
+  const Object::Array* groups = resolve_array(properties->get(names::kOCGs));
   if (!groups) return;
   for (const Object& entry : *groups) {
-    const auto* id = entry.get_if<murrelet::ObjectId>();
+    const auto* id = reference_of(entry);
     const Dictionary* group = resolve(&entry);
     if (!id || !group) continue;
     const bool visible = off.count(*id) ? false : on.count(*id) ? true : !base_off;
-    doc.layers.push_back(LayerInfo{cos::ObjectId{id->number, id->generation},
-                                   text(*group, names::kName).value_or(std::string(kDefaultLayerName)), visible});
+    doc.layers.push_back(LayerInfo{*id, text(*group, names::kName).value_or(std::string(kDefaultLayerName)), visible});
   }
 }
 
 void Inspector::read_layer_radio_groups(const Dictionary& catalog, OpenedDocument& doc) const {
-  const Dictionary* properties = resolve(catalog.find(names::kOCProperties));
-  const Dictionary* config = properties ? resolve(properties->find(names::kD)) : nullptr;
-  const Object::Array* groups = config ? resolve_array(config->find(names::kRBGroups)) : nullptr;
+  const Dictionary* properties = resolve(catalog.get(names::kOCProperties));
+  const Dictionary* config = properties ? resolve(properties->get(names::kD)) : nullptr;
+  const Object::Array* groups = config ? resolve_array(config->get(names::kRBGroups)) : nullptr;
   if (!groups) return;
   std::size_t budget = kMaxRadioGroupReferences;
   for (const Object& entry : *groups) {
@@ -116,8 +117,7 @@ void Inspector::read_layer_radio_groups(const Dictionary& catalog, OpenedDocumen
     std::vector<cos::ObjectId> group;
     for (const Object& member : *members) {
       if (group.size() == budget) break;
-      if (const auto* id = member.get_if<murrelet::ObjectId>())
-        group.push_back(cos::ObjectId{id->number, id->generation});
+      if (const auto* id = reference_of(member)) group.push_back(*id);
     }
     budget -= group.size();
     if (group.size() >= 2) doc.layer_radio_groups.push_back(std::move(group));

@@ -10,8 +10,11 @@
 namespace vl::render::inspect {
 
 namespace names = cos::names;
-using murrelet::Dictionary;
-using murrelet::Object;
+using cos::Dictionary;
+using cos::Object;
+using structure::integer_of;
+using structure::plain_dictionary;
+using structure::reference_of;
 
 namespace {
 
@@ -38,13 +41,16 @@ std::optional<std::string> trimmed(const std::string& text) {
 
 }  // namespace
 
-float number_or_zero(const Object& value) {
-  auto n = value.as_float();
-  return n.ok() ? n.value() : 0.0f;
+std::optional<float> float_of(const Object& value) {
+  if (const std::int64_t* i = integer_of(value)) return static_cast<float>(*i);
+  if (const double* r = std::get_if<double>(&value.value())) return static_cast<float>(*r);
+  return std::nullopt;
 }
 
+float number_or_zero(const Object& value) { return float_of(value).value_or(0.0f); }
+
 Rect read_rect(const Object* value) {
-  const Object::Array* array = value ? value->get_if<Object::Array>() : nullptr;
+  const Object::Array* array = value ? value->as_array() : nullptr;
   if (!array || array->size() != 4) return Rect{};
   const float a = number_or_zero((*array)[0]);
   const float b = number_or_zero((*array)[1]);
@@ -58,28 +64,28 @@ Inspector::Inspector(const structure::StructureSource& source) : source_(source)
   auto catalog = source_.catalog();
   if (!catalog.ok()) return;
   catalog_ = catalog.value();
-  if (const Dictionary* names_dict = resolve(catalog_->find(names::kNames))) {
-    if (const Object* dests = names_dict->find(names::kDests)) {
+  if (const Dictionary* names_dict = resolve(catalog_->get(names::kNames))) {
+    if (const Object* dests = names_dict->get(names::kDests)) {
       // A later pair with the same key replaces an earlier one.
       std::set<const Dictionary*> visited;
       walk_name_tree(*dests, 0, visited, [this](const Object* key, const Object& value) {
         const base::ByteVec* bytes = nullptr;
-        if (const auto* s = key ? key->get_if<Object::String>() : nullptr) bytes = &s->bytes;
-        if (const auto* n = key ? key->get_if<Object::Name>() : nullptr) bytes = &n->bytes;
+        if (const auto* s = key ? key->as_string() : nullptr) bytes = &s->bytes;
+        if (const auto* n = key ? key->as_name() : nullptr) bytes = n;
         if (bytes) named_destinations_.insert_or_assign(*bytes, &value);
       });
     }
   }
 }
 
-std::optional<std::size_t> Inspector::page_of(murrelet::ObjectId id) const {
+std::optional<std::size_t> Inspector::page_of(cos::ObjectId id) const {
   const auto it = page_index_.find(id);
   if (it == page_index_.end()) return std::nullopt;
   return it->second;
 }
 
-std::vector<std::pair<std::size_t, murrelet::ObjectId>> Inspector::pages_in_order() const {
-  std::vector<std::pair<std::size_t, murrelet::ObjectId>> pages;
+std::vector<std::pair<std::size_t, cos::ObjectId>> Inspector::pages_in_order() const {
+  std::vector<std::pair<std::size_t, cos::ObjectId>> pages;
   pages.reserve(page_index_.size());
   for (const auto& [id, index] : page_index_) pages.emplace_back(index, id);
   std::sort(pages.begin(), pages.end());
@@ -95,44 +101,42 @@ const Object* Inspector::follow(const Object* value) const {
 const Dictionary* Inspector::resolve(const Object* value) const {
   const Object* object = follow(value);
   if (!object) return nullptr;
-  if (const auto* dict = object->get_if<Dictionary>()) return dict;
-  if (const auto* stream = object->get_if<murrelet::Stream>()) return &stream->dict;
-  return nullptr;
+  return object->as_dict();
 }
 
 const Object::Array* Inspector::resolve_array(const Object* value) const {
   const Object* object = follow(value);
-  return object ? object->get_if<Object::Array>() : nullptr;
+  return object ? object->as_array() : nullptr;
 }
 
 std::optional<std::string> Inspector::text_of(const Object* value) const {
   const Object* object = follow(value);
   if (!object) return std::nullopt;
-  if (const auto* s = object->get_if<Object::String>()) return trimmed(cos::PdfString::to_text(s->bytes));
-  if (const auto* n = object->get_if<Object::Name>()) return trimmed(base::utf8::lossy(n->bytes));
+  if (const auto* s = object->as_string()) return trimmed(cos::PdfString::to_text(s->bytes));
+  if (const auto* n = object->as_name()) return trimmed(base::utf8::lossy(*n));
   return std::nullopt;
 }
 
 std::optional<std::string> Inspector::text(const Dictionary& dict, std::string_view key) const {
-  return text_of(dict.find(key));
+  return text_of(dict.get(key));
 }
 
 std::optional<std::string> Inspector::name(const Dictionary& dict, std::string_view key) const {
-  const Object* object = follow(dict.find(key));
-  const auto* n = object ? object->get_if<Object::Name>() : nullptr;
+  const Object* object = follow(dict.get(key));
+  const auto* n = object ? object->as_name() : nullptr;
   if (!n) return std::nullopt;
-  return base::utf8::lossy(n->bytes);
+  return base::utf8::lossy(*n);
 }
 
-const Object::Array* Inspector::page_annotations(murrelet::ObjectId page) const {
+const Object::Array* Inspector::page_annotations(cos::ObjectId page) const {
   auto dict = source_.get_dictionary(page);
   if (!dict.ok()) return nullptr;
-  return resolve_array(dict.value()->find(names::kAnnots));
+  return resolve_array(dict.value()->get(names::kAnnots));
 }
 
 void Inspector::inspect(OpenedDocument& doc) const {
   doc.encrypted = source_.is_encrypted();
-  if (const Object* info_entry = source_.trailer().find(names::kInfo)) {
+  if (const Object* info_entry = source_.trailer().get(names::kInfo)) {
     if (const Dictionary* info = resolve(info_entry)) {
       doc.title = text(*info, names::kTitle);
       doc.author = text(*info, names::kAuthor);
@@ -145,8 +149,8 @@ void Inspector::inspect(OpenedDocument& doc) const {
   if (!catalog_) return;
   const Dictionary& catalog = *catalog_;
 
-  if (const Dictionary* mark_info = resolve(catalog.find(names::kMarkInfo))) {
-    const Object* marked = mark_info->find(names::kMarked);
+  if (const Dictionary* mark_info = resolve(catalog.get(names::kMarkInfo))) {
+    const Object* marked = mark_info->get(names::kMarked);
     doc.tagged = marked && marked->as_bool().value_or(false);
   }
 
@@ -157,20 +161,20 @@ void Inspector::inspect(OpenedDocument& doc) const {
     doc.warnings.push_back("Page labels were skipped: " + labels.error() + "; using physical page numbers.");
   }
 
-  if (const Dictionary* outlines = resolve(catalog.find(names::kOutlines))) {
-    Outline outline = read_outline(outlines->find(names::kFirst));
+  if (const Dictionary* outlines = resolve(catalog.get(names::kOutlines))) {
+    Outline outline = read_outline(outlines->get(names::kFirst));
     doc.outline = std::move(outline.items);
     doc.outline_truncated = outline.truncated;
   }
 
   read_annotations(doc);
 
-  const Dictionary* acro_form = resolve(catalog.find(names::kAcroForm));
+  const Dictionary* acro_form = resolve(catalog.get(names::kAcroForm));
   if (acro_form) read_fields(*acro_form, doc);
   doc.has_javascript = doc.has_javascript || std::any_of(doc.fields.begin(), doc.fields.end(),
                                                          [](const FieldInfo& f) { return f.has_actions; });
-  if (acro_form && acro_form->has(names::kXFA)) {
-    const Object* needs = follow(catalog.find(names::kNeedsRendering));
+  if (acro_form && acro_form->contains_key(names::kXFA)) {
+    const Object* needs = follow(catalog.get(names::kNeedsRendering));
     const bool needs_rendering = needs && needs->as_bool().value_or(false);
     doc.xfa = needs_rendering || doc.fields.empty();
   }
@@ -179,13 +183,13 @@ void Inspector::inspect(OpenedDocument& doc) const {
   read_layer_radio_groups(catalog, doc);
   read_fonts(doc);
 
-  if (const Dictionary* names_dict = resolve(catalog.find(names::kNames))) {
-    if (const Object* embedded = names_dict->find(names::kEmbeddedFiles); embedded && resolve(embedded)) {
+  if (const Dictionary* names_dict = resolve(catalog.get(names::kNames))) {
+    if (const Object* embedded = names_dict->get(names::kEmbeddedFiles); embedded && resolve(embedded)) {
       for (auto& [key, value] : read_name_tree(*embedded)) {
         doc.attachments.push_back(describe_attachment(key, value, origin::NameTree{key}));
       }
     }
-    if (names_dict->has(names::kJavaScript)) doc.has_javascript = true;
+    if (names_dict->contains_key(names::kJavaScript)) doc.has_javascript = true;
   }
 }
 

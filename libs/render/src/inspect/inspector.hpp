@@ -20,7 +20,7 @@
 
 #include "base/bytes.hpp"
 #include "base/result.hpp"
-#include "murrelet/object.hpp"
+#include "cos/object.hpp"
 #include "render/inspect/opened_document.hpp"
 #include "structure/structure_source.hpp"
 
@@ -28,9 +28,12 @@ namespace vl::render::inspect {
 
 // A normalised rectangle from an array of exactly four elements (a
 // non-number counts as 0); (0, 0, 0, 0) for anything else.
-Rect read_rect(const murrelet::Object* value);
-// A number as stored (Integer or Real); 0 for anything else.
-float number_or_zero(const murrelet::Object& value);
+Rect read_rect(const cos::Object* value);
+// A number as stored (Integer or Real) as the nearest float; none for
+// anything else.
+std::optional<float> float_of(const cos::Object& value);
+// float_of, 0 for anything else.
+float number_or_zero(const cos::Object& value);
 
 class Inspector {
  public:
@@ -42,54 +45,54 @@ class Inspector {
   const structure::StructureSource& source() const { return source_; }
   // How many distinct page objects the page tree lists.
   std::size_t page_count() const { return page_index_.size(); }
-  std::optional<std::size_t> page_of(murrelet::ObjectId id) const;
+  std::optional<std::size_t> page_of(cos::ObjectId id) const;
   // Page ids ordered by page index.
-  std::vector<std::pair<std::size_t, murrelet::ObjectId>> pages_in_order() const;
+  std::vector<std::pair<std::size_t, cos::ObjectId>> pages_in_order() const;
 
   // ---- Shared readers ------------------------------------------------------
   // References followed; nullptr when that fails.
-  const murrelet::Object* follow(const murrelet::Object* value) const;
+  const cos::Object* follow(const cos::Object* value) const;
   // A dictionary, or a stream's dictionary, after references; else nullptr.
-  const murrelet::Dictionary* resolve(const murrelet::Object* value) const;
-  const murrelet::Object::Array* resolve_array(const murrelet::Object* value) const;
+  const cos::Dictionary* resolve(const cos::Object* value) const;
+  const cos::Object::Array* resolve_array(const cos::Object* value) const;
   // A text string (decoded) or a name (as UTF-8), trimmed of NUL characters
   // and then white space; none when empty or of another kind.
-  std::optional<std::string> text(const murrelet::Dictionary& dict, std::string_view key) const;
-  std::optional<std::string> text_of(const murrelet::Object* value) const;
+  std::optional<std::string> text(const cos::Dictionary& dict, std::string_view key) const;
+  std::optional<std::string> text_of(const cos::Object* value) const;
   // A name as UTF-8, untrimmed.
-  std::optional<std::string> name(const murrelet::Dictionary& dict, std::string_view key) const;
+  std::optional<std::string> name(const cos::Dictionary& dict, std::string_view key) const;
 
   // ---- Outline and destinations ----------------------------------------------
-  std::optional<Destination> destination(const murrelet::Object& value, int depth) const;
+  std::optional<Destination> destination(const cos::Object& value, int depth) const;
   // The value a destination name stands for, unresolved.
-  const murrelet::Object* named_destination(base::ByteSpan name) const;
+  const cos::Object* named_destination(base::ByteSpan name) const;
   struct Outline {
     std::vector<OutlineItem> items;
     bool truncated = false;
   };
-  Outline read_outline(const murrelet::Object* first) const;
+  Outline read_outline(const cos::Object* first) const;
 
   // ---- Page labels -------------------------------------------------------------
   // Labels written into pages, and the warnings; on error nothing changes.
-  base::Result<std::vector<std::string>, std::string> read_page_labels(const murrelet::Dictionary& catalog,
+  base::Result<std::vector<std::string>, std::string> read_page_labels(const cos::Dictionary& catalog,
                                                                        std::vector<PageGeometry>& pages) const;
 
   // ---- Comments, links and fields ----------------------------------------------
   void read_annotations(OpenedDocument& doc) const;
-  bool is_fill_sign_mark(const murrelet::Dictionary& annotation, std::string_view subtype) const;
+  bool is_fill_sign_mark(const cos::Dictionary& annotation, std::string_view subtype) const;
   // The field tree from the AcroForm's /Fields, then widgets no field reaches.
-  void read_fields(const murrelet::Dictionary& acro_form, OpenedDocument& doc) const;
+  void read_fields(const cos::Dictionary& acro_form, OpenedDocument& doc) const;
 
   // ---- Attachments -----------------------------------------------------------------
-  AttachmentInfo describe_attachment(const std::string& name, const murrelet::Object* file_spec,
+  AttachmentInfo describe_attachment(const std::string& name, const cos::Object* file_spec,
                                      AttachmentOrigin origin) const;
   // (key text, unresolved value) pairs in tree order.
-  std::vector<std::pair<std::string, const murrelet::Object*>> read_name_tree(const murrelet::Object& root) const;
+  std::vector<std::pair<std::string, const cos::Object*>> read_name_tree(const cos::Object& root) const;
 
   // ---- Fonts and layers ------------------------------------------------------------
   void read_fonts(OpenedDocument& doc) const;
-  void read_layers(const murrelet::Dictionary& catalog, OpenedDocument& doc) const;
-  void read_layer_radio_groups(const murrelet::Dictionary& catalog, OpenedDocument& doc) const;
+  void read_layers(const cos::Dictionary& catalog, OpenedDocument& doc) const;
+  void read_layer_radio_groups(const cos::Dictionary& catalog, OpenedDocument& doc) const;
 
  private:
   struct FieldWalk;
@@ -99,24 +102,24 @@ class Inspector {
     std::optional<std::int64_t> flags;
   };
 
-  void read_field(const murrelet::Object& node, const Inherited& inherited, int depth, FieldWalk& walk) const;
+  void read_field(const cos::Object& node, const Inherited& inherited, int depth, FieldWalk& walk) const;
   void read_orphan_widgets(FieldWalk& walk) const;
-  std::optional<LinkInfo> read_link(const murrelet::Dictionary& annotation, std::size_t page) const;
-  AnnotationInfo read_comment(const murrelet::Dictionary& annotation, std::string subtype, std::size_t page,
+  std::optional<LinkInfo> read_link(const cos::Dictionary& annotation, std::size_t page) const;
+  AnnotationInfo read_comment(const cos::Dictionary& annotation, std::string subtype, std::size_t page,
                               std::size_t position) const;
   // Calls visit(key, value) for each complete pair of a name tree in tree
   // order (a node's own /Names before its kids'); the key is followed
   // (nullptr when that fails), the value is not. Depth kMaxTreeDepth, each
   // node once.
-  void walk_name_tree(const murrelet::Object& node, int depth, std::set<const murrelet::Dictionary*>& visited,
-                      const std::function<void(const murrelet::Object*, const murrelet::Object&)>& visit) const;
+  void walk_name_tree(const cos::Object& node, int depth, std::set<const cos::Dictionary*>& visited,
+                      const std::function<void(const cos::Object*, const cos::Object&)>& visit) const;
   // Each page's /Annots as an array; nullptr when it has none.
-  const murrelet::Object::Array* page_annotations(murrelet::ObjectId page) const;
+  const cos::Object::Array* page_annotations(cos::ObjectId page) const;
 
   const structure::StructureSource& source_;
-  const murrelet::Dictionary* catalog_ = nullptr;
-  std::map<murrelet::ObjectId, std::size_t> page_index_;
-  std::map<base::ByteVec, const murrelet::Object*> named_destinations_;
+  const cos::Dictionary* catalog_ = nullptr;
+  std::map<cos::ObjectId, std::size_t> page_index_;
+  std::map<base::ByteVec, const cos::Object*> named_destinations_;
 };
 
 }  // namespace vl::render::inspect

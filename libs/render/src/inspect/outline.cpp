@@ -9,22 +9,25 @@
 namespace vl::render::inspect {
 
 namespace names = cos::names;
-using murrelet::Dictionary;
-using murrelet::Object;
+using cos::Dictionary;
+using cos::Object;
+using structure::integer_of;
+using structure::plain_dictionary;
+using structure::reference_of;
 
 namespace {
 
 std::optional<float> parameter(const Object::Array& array, std::size_t at) {
   if (at >= array.size()) return std::nullopt;
-  auto n = array[at].as_float();
-  if (!n.ok() || !std::isfinite(n.value())) return std::nullopt;
-  return n.value();
+  const std::optional<float> n = float_of(array[at]);
+  if (!n || !std::isfinite(*n)) return std::nullopt;
+  return n;
 }
 
 DestinationView view_of(const Object::Array& array) {
-  const auto* kind = array.size() > 1 ? array[1].get_if<Object::Name>() : nullptr;
+  const base::ByteVec* kind = array.size() > 1 ? array[1].as_name() : nullptr;
   if (!kind) return view::PageOnly{};
-  const std::string_view k = base::as_chars(kind->bytes);
+  const std::string_view k = base::as_chars(*kind);
   // Parameters are the (at most four) elements after the kind name.
   const auto p = [&](std::size_t i) { return parameter(array, 2 + i); };
   if (k == names::kXYZ) {
@@ -50,25 +53,25 @@ std::optional<Destination> Inspector::destination(const Object& value, int depth
   if (depth > kMaxDestinationDepth) return std::nullopt;
   const Object* object = follow(&value);
   if (!object) return std::nullopt;
-  if (const auto* array = object->get_if<Object::Array>()) {
+  if (const auto* array = object->as_array()) {
     if (array->empty()) return std::nullopt;
     const Object& target = array->front();
     std::optional<std::size_t> page;
-    if (const auto* id = target.get_if<murrelet::ObjectId>()) {
+    if (const auto* id = reference_of(target)) {
       page = page_of(*id);
-    } else if (const auto* index = target.get_if<std::int64_t>(); index && *index >= 0) {
+    } else if (const auto* index = integer_of(target); index && *index >= 0) {
       page = static_cast<std::size_t>(*index);
     }
     if (!page) return std::nullopt;
     return Destination{*page, view_of(*array)};
   }
-  if (const auto* dict = object->get_if<Dictionary>()) {
-    const Object* d = dict->find(names::kD);
+  if (const auto* dict = plain_dictionary(*object)) {
+    const Object* d = dict->get(names::kD);
     return d ? destination(*d, depth + 1) : std::nullopt;
   }
   const base::ByteVec* bytes = nullptr;
-  if (const auto* n = object->get_if<Object::Name>()) bytes = &n->bytes;
-  if (const auto* s = object->get_if<Object::String>()) bytes = &s->bytes;
+  if (const auto* n = object->as_name()) bytes = n;
+  if (const auto* s = object->as_string()) bytes = &s->bytes;
   if (!bytes) return std::nullopt;
   const Object* found = named_destination(*bytes);
   return found ? destination(*found, depth + 1) : std::nullopt;
@@ -78,8 +81,8 @@ const Object* Inspector::named_destination(base::ByteSpan name) const {
   const auto it = named_destinations_.find(base::ByteVec(name.begin(), name.end()));
   if (it != named_destinations_.end()) return it->second;
   if (!catalog_) return nullptr;
-  const Dictionary* dests = resolve(catalog_->find(names::kDests));
-  return dests ? dests->find(base::as_chars(name)) : nullptr;
+  const Dictionary* dests = resolve(catalog_->get(names::kDests));
+  return dests ? dests->get(name) : nullptr;
 }
 
 void Inspector::walk_name_tree(const Object& node, int depth, std::set<const Dictionary*>& visited,
@@ -87,10 +90,10 @@ void Inspector::walk_name_tree(const Object& node, int depth, std::set<const Dic
   if (depth > kMaxTreeDepth) return;
   const Dictionary* dict = resolve(&node);
   if (!dict || !visited.insert(dict).second) return;
-  if (const Object::Array* pairs = resolve_array(dict->find(names::kNames))) {
+  if (const Object::Array* pairs = resolve_array(dict->get(names::kNames))) {
     for (std::size_t i = 0; i + 1 < pairs->size(); i += 2) visit(follow(&(*pairs)[i]), (*pairs)[i + 1]);
   }
-  if (const Object::Array* kids = resolve_array(dict->find(names::kKids))) {
+  if (const Object::Array* kids = resolve_array(dict->get(names::kKids))) {
     for (const Object& kid : *kids) {
       if (resolve(&kid)) walk_name_tree(kid, depth + 1, visited, visit);
     }
@@ -136,7 +139,7 @@ Inspector::Outline Inspector::read_outline(const Object* first) const {
   };
   std::vector<Frame> stack{{first, 0}};
   std::vector<FlatItem> flat;
-  std::set<murrelet::ObjectId> visited;
+  std::set<cos::ObjectId> visited;
   while (!stack.empty()) {
     Frame& frame = stack.back();
     const Object* node = frame.next;
@@ -145,7 +148,7 @@ Inspector::Outline Inspector::read_outline(const Object* first) const {
       continue;
     }
     const int level = frame.level;
-    if (const auto* id = node->get_if<murrelet::ObjectId>(); id && !visited.insert(*id).second) {
+    if (const auto* id = reference_of(*node); id && !visited.insert(*id).second) {
       frame.next = nullptr;
       continue;
     }
@@ -158,18 +161,19 @@ Inspector::Outline Inspector::read_outline(const Object* first) const {
       outline.truncated = true;
       break;
     }
-    frame.next = dict->find(names::kNext);
+    frame.next = dict->get(names::kNext);
 
     std::optional<Destination> target;
-    if (const Object* dest = dict->find(names::kDest)) target = destination(*dest, 0);
+    if (const Object* dest = dict->get(names::kDest)) target = destination(*dest, 0);
     if (!target) {
-      if (const Dictionary* action = resolve(dict->find(names::kA))) {
-        if (const Object* d = action->find(names::kD)) target = destination(*d, 0);
+      if (const Dictionary* action = resolve(dict->get(names::kA))) {
+        if (const Object* d = action->get(names::kD)) target = destination(*d, 0);
       }
     }
-    const Object* count = dict->find(names::kCount);
-    const bool open = count && count->as_i64().value_or(0) > 0;
-    if (const Object* child = dict->find(names::kFirst)) {
+    const Object* count = dict->get(names::kCount);
+    const std::int64_t* count_value = count ? integer_of(*count) : nullptr;
+    const bool open = count_value && *count_value > 0;
+    if (const Object* child = dict->get(names::kFirst)) {
       if (level < kMaxTreeDepth) {
         stack.push_back({child, level + 1});  // frame is not used past this point
       } else {

@@ -3,7 +3,6 @@
 // error drops every label, while a range whose labels do not fit only loses
 // its own.
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <map>
 
@@ -15,8 +14,9 @@
 namespace vl::render::inspect {
 
 namespace names = cos::names;
-using murrelet::Dictionary;
-using murrelet::Object;
+using cos::Dictionary;
+using cos::Object;
+using structure::integer_of;
 
 namespace {
 
@@ -35,11 +35,7 @@ base::Result<const Object*, std::string> reach(const structure::StructureSource&
   return reached.value().second;
 }
 
-const Dictionary* as_node(const Object* object) {
-  if (const auto* dict = object->get_if<Dictionary>()) return dict;
-  if (const auto* stream = object->get_if<murrelet::Stream>()) return &stream->dict;
-  return nullptr;
-}
+const Dictionary* as_node(const Object* object) { return object->as_dict(); }
 
 struct Range {
   std::int64_t first_number = 1;
@@ -49,13 +45,13 @@ struct Range {
 
 base::Result<Range, std::string> read_range(const Inspector& inspector, const Dictionary& dict) {
   Range range;
-  if (const Object* st = inspector.follow(dict.find(names::kSt))) {
-    if (const auto* n = st->get_if<std::int64_t>()) range.first_number = std::max<std::int64_t>(*n, 1);
+  if (const Object* st = inspector.follow(dict.get(names::kSt))) {
+    if (const auto* n = integer_of(*st)) range.first_number = std::max<std::int64_t>(*n, 1);
   }
-  if (const Object* p = inspector.follow(dict.find(names::kP))) {
+  if (const Object* p = inspector.follow(dict.get(names::kP))) {
     const base::ByteVec* raw = nullptr;
-    if (const auto* s = p->get_if<Object::String>()) raw = &s->bytes;
-    if (const auto* n = p->get_if<Object::Name>()) raw = &n->bytes;
+    if (const auto* s = p->as_string()) raw = &s->bytes;
+    if (const auto* n = p->as_name()) raw = n;
     if (raw) {
       if (raw->size() > kMaxRawLabelPrefix) return base::err(std::string("a raw prefix exceeds 2050 bytes"));
       range.prefix = inspector.text_of(p).value_or("");
@@ -71,28 +67,11 @@ base::Result<Range, std::string> read_range(const Inspector& inspector, const Di
   return range;
 }
 
-// The numeric part of a label within room bytes; none when it does not fit.
-std::optional<std::string> numeral(char style, std::int64_t number, std::size_t room) {
-  std::optional<std::string> text;
-  const auto n = static_cast<std::uint64_t>(number);
-  switch (style) {
-    case 'D': text = std::to_string(number); break;
-    case 'A':
-    case 'a': text = cos::page_labels::alphabetic(n, room); break;
-    default: text = cos::page_labels::roman(n, room); break;
-  }
-  if (!text || text->size() > room) return std::nullopt;
-  if (style == 'A' || style == 'R') {
-    std::transform(text->begin(), text->end(), text->begin(), [](unsigned char c) { return std::toupper(c); });
-  }
-  return text;
-}
-
 }  // namespace
 
 LabelResult Inspector::read_page_labels(const Dictionary& catalog, std::vector<PageGeometry>& pages) const {
   std::vector<std::string> warnings;
-  const Object* entry = catalog.find(names::kPageLabels);
+  const Object* entry = catalog.get(names::kPageLabels);
   if (!entry) return warnings;
   VL_TRY(const Object* root_object, reach(source_, *entry));
   const Dictionary* root = as_node(root_object);
@@ -114,14 +93,14 @@ LabelResult Inspector::read_page_labels(const Dictionary& catalog, std::vector<P
     if (depth > kMaxTreeDepth) return base::err(error_text(kTooDeep));
     if (!visited.insert(node).second)
       return base::err(std::string("the number tree repeats a node or contains a cycle"));
-    if (const Object* nums_entry = node->find(names::kNums)) {
+    if (const Object* nums_entry = node->get(names::kNums)) {
       VL_TRY(const Object* nums_object, reach(source_, *nums_entry));
-      if (const auto* nums = nums_object->get_if<Object::Array>()) {
+      if (const auto* nums = nums_object->as_array()) {
         if (!spend(static_cast<std::int64_t>(nums->size() / 2))) return base::err(error_text(kTooManyEntries));
         for (std::size_t i = 0; i + 1 < nums->size(); i += 2) {
           VL_TRY(const Object* key, reach(source_, (*nums)[i]));
           VL_TRY(const Object* value, reach(source_, (*nums)[i + 1]));
-          const auto* start = key->get_if<std::int64_t>();
+          const auto* start = integer_of(*key);
           const Dictionary* range = as_node(value);
           if (!start || !range || *start < 0) continue;
           if (!ranges.insert_or_assign(*start, range).second) {
@@ -131,9 +110,9 @@ LabelResult Inspector::read_page_labels(const Dictionary& catalog, std::vector<P
         }
       }
     }
-    if (const Object* kids_entry = node->find(names::kKids)) {
+    if (const Object* kids_entry = node->get(names::kKids)) {
       VL_TRY(const Object* kids_object, reach(source_, *kids_entry));
-      if (const auto* kids = kids_object->get_if<Object::Array>()) {
+      if (const auto* kids = kids_object->as_array()) {
         const auto n = static_cast<std::int64_t>(kids->size());
         if (!spend(n)) return base::err(error_text(kTooManyEntries));
         const std::int64_t pending_room =
@@ -170,7 +149,7 @@ LabelResult Inspector::read_page_labels(const Dictionary& catalog, std::vector<P
         return base::err(std::string("a page number overflows"));
       }
       const std::size_t room = kMaxLabelBytes - range.prefix.size();
-      auto part = numeral(*range.style, number, room);
+      auto part = cos::page_labels::numeral(*range.style, static_cast<std::uint64_t>(number), room);
       if (!part) {
         const std::string warning = "labels from page " + std::to_string(start + 1) + " exceed " +
                                     std::to_string(kMaxLabelBytes) +

@@ -1,7 +1,5 @@
 #include "structure/convert.hpp"
 
-#include <string_view>
-
 #include "render/limits.hpp"
 
 namespace vl::render::structure {
@@ -12,54 +10,53 @@ murrelet::Error recursion_limit() { return murrelet::Error::plain(murrelet::Erro
 
 }  // namespace
 
-murrelet::Result<murrelet::Object> convert_object(const cos::Object& object, int depth) {
-  using Kind = cos::Object::Kind;
+murrelet::Result<cos::Object> convert_object(const murrelet::Object& object, int depth) {
+  using Kind = murrelet::Object::Kind;
   if (depth > kMaxConvertDepth) return base::err(recursion_limit());
-  const cos::Object::Variant& v = object.value();
   switch (object.kind()) {
-    case Kind::Null: return murrelet::Object::null();
-    case Kind::Boolean: return murrelet::Object::boolean(std::get<bool>(v));
-    case Kind::Integer: return murrelet::Object::integer(std::get<std::int64_t>(v));
-    case Kind::Real: return murrelet::Object::real(static_cast<float>(std::get<double>(v)));
+    case Kind::Null: return cos::Object();
+    case Kind::Boolean: return cos::Object(*object.get_if<bool>());
+    case Kind::Integer: return cos::Object(*object.get_if<std::int64_t>());
+    // Widened exactly, so that reading it back as a float gives the value read.
+    case Kind::Real: return cos::Object(static_cast<double>(*object.get_if<float>()));
     case Kind::String: {
-      const cos::PdfString& s = std::get<cos::PdfString>(v);
-      return murrelet::Object::string(s.bytes,
-                                      s.hex ? murrelet::StringFormat::Hexadecimal : murrelet::StringFormat::Literal);
+      const auto& s = *object.get_if<murrelet::Object::String>();
+      return cos::Object(cos::PdfString{s.bytes, s.format == murrelet::StringFormat::Hexadecimal});
     }
-    case Kind::Name: return murrelet::Object::name(*object.as_name());
+    case Kind::Name: return cos::Object::name(base::ByteSpan(object.get_if<murrelet::Object::Name>()->bytes));
     case Kind::Array: {
-      murrelet::Object::Array items;
-      items.reserve(object.as_array()->size());
-      for (const cos::Object& element : *object.as_array()) {
-        VL_TRY(murrelet::Object item, convert_object(element, depth + 1));
+      const murrelet::Object::Array& array = *object.get_if<murrelet::Object::Array>();
+      cos::Object::Array items;
+      items.reserve(array.size());
+      for (const murrelet::Object& element : array) {
+        VL_TRY(cos::Object item, convert_object(element, depth + 1));
         items.push_back(std::move(item));
       }
-      return murrelet::Object::array(std::move(items));
+      return cos::Object(std::move(items));
     }
     case Kind::Dictionary: {
-      VL_TRY(murrelet::Dictionary dict, convert_dictionary(*object.as_dict(), depth + 1));
-      return murrelet::Object::dictionary(std::move(dict));
+      VL_TRY(cos::Dictionary dict, convert_dictionary(*object.get_if<murrelet::Dictionary>(), depth + 1));
+      return cos::Object(std::move(dict));
     }
     case Kind::Stream: {
-      const cos::Stream& stream = *object.as_stream();
-      VL_TRY(murrelet::Dictionary dict, convert_dictionary(stream.dict, depth + 1));
-      const base::ByteSpan raw = stream.data.bytes();
-      return murrelet::Object::stream(murrelet::Stream(std::move(dict), base::ByteVec(raw.begin(), raw.end())));
+      const murrelet::Stream& stream = *object.get_if<murrelet::Stream>();
+      VL_TRY(cos::Dictionary dict, convert_dictionary(stream.dict, depth + 1));
+      return cos::Object(cos::Stream(std::move(dict), stream.content));
     }
     case Kind::Reference: {
-      const cos::ObjectId id = *object.as_reference();
-      return murrelet::Object::reference(murrelet::ObjectId{id.number, id.generation});
+      const murrelet::ObjectId id = *object.get_if<murrelet::ObjectId>();
+      return cos::Object(cos::ObjectId{id.number, id.generation});
     }
   }
-  return murrelet::Object::null();
+  return cos::Object();
 }
 
-murrelet::Result<murrelet::Dictionary> convert_dictionary(const cos::Dictionary& dictionary, int depth) {
+murrelet::Result<cos::Dictionary> convert_dictionary(const murrelet::Dictionary& dictionary, int depth) {
   if (depth > kMaxConvertDepth) return base::err(recursion_limit());
-  murrelet::Dictionary out;
-  for (const auto& [key, value] : dictionary.iter()) {
-    VL_TRY(murrelet::Object converted, convert_object(value, depth + 1));
-    out.set(base::as_chars(key), std::move(converted));
+  cos::Dictionary out;
+  for (const auto& entry : dictionary) {
+    VL_TRY(cos::Object converted, convert_object(entry.value, depth + 1));
+    out.set(entry.key, std::move(converted));
   }
   return out;
 }

@@ -1,4 +1,4 @@
-// File-layer objects presented as tolerant-reader objects, so that one
+// Tolerant-reader objects presented as file-layer objects, so that one
 // inspection reads both readers.
 #pragma once
 
@@ -10,10 +10,9 @@ namespace vl::render::structure {
 
 // Fails with RecursionLimit past kMaxConvertDepth. An array's elements are
 // converted one level deeper than the array; a dictionary's values two
-// levels deeper than the value that holds it. Reals become the nearest
-// 32-bit float; a stream keeps its raw (still encoded) bytes and gets the
-// /Length of what was copied.
-murrelet::Result<murrelet::Object> convert_object(const cos::Object& object, int depth);
-murrelet::Result<murrelet::Dictionary> convert_dictionary(const cos::Dictionary& dictionary, int depth);
+// levels deeper than the value that holds it. A stream keeps its raw (still
+// encoded) bytes.
+murrelet::Result<cos::Object> convert_object(const murrelet::Object& object, int depth);
+murrelet::Result<cos::Dictionary> convert_dictionary(const murrelet::Dictionary& dictionary, int depth);
 
 }  // namespace vl::render::structure

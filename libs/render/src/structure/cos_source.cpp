@@ -7,14 +7,12 @@
 #include "cos/names.hpp"
 #include "murrelet/page_walk.hpp"
 #include "render/limits.hpp"
-#include "structure/convert.hpp"
 
 namespace vl::render::structure {
 
 namespace names = cos::names;
 
-CosSource::CosSource(cos::Document document, murrelet::Dictionary trailer)
-    : document_(std::move(document)), trailer_(std::move(trailer)), numbers_(document_.object_numbers()) {
+CosSource::CosSource(cos::Document document) : document_(std::move(document)), numbers_(document_.object_numbers()) {
   slots_ = std::make_unique<Slot[]>(numbers_.size());
 }
 
@@ -27,87 +25,101 @@ base::Result<std::unique_ptr<CosSource>, std::string> CosSource::open(FileBytes 
 
 base::Result<std::unique_ptr<CosSource>, std::string> CosSource::over(cos::Document document) {
   if (!document.warnings().empty()) return base::err(std::string("the structure requires compatibility repair"));
-  auto trailer = convert_dictionary(document.trailer(), 0);
-  if (!trailer.ok()) return base::err(trailer.error().message());
-  return std::unique_ptr<CosSource>(new CosSource(std::move(document), std::move(trailer).value()));
+  return std::unique_ptr<CosSource>(new CosSource(std::move(document)));
 }
 
-murrelet::Result<const murrelet::Object*> CosSource::get_object(murrelet::ObjectId id) const {
+murrelet::Result<const cos::Object*> CosSource::get_object(cos::ObjectId id) const {
   const auto it = std::lower_bound(numbers_.begin(), numbers_.end(), id.number);
   if (it == numbers_.end() || *it != id.number || document_.generation(id.number) != id.generation) {
-    return base::err(murrelet::Error::object_not_found(id));
+    return base::err(murrelet::Error::object_not_found(error_id(id)));
   }
   Slot& slot = slots_[static_cast<std::size_t>(it - numbers_.begin())];
   std::call_once(slot.filled, [&] {
     auto object = document_.try_object(id.number);
     if (object.ok() && object.value()) {
-      auto converted = convert_object(*object.value(), 0);
-      if (converted.ok()) {
-        slot.object = std::move(converted).value();
-        return;
-      }
+      slot.object = std::move(object).value();
+      return;
     }
     unreadable_.store(true, std::memory_order_relaxed);
   });
-  if (!slot.object) return base::err(murrelet::Error::object_not_found(id));
-  return &*slot.object;
+  if (!slot.object) return base::err(murrelet::Error::object_not_found(error_id(id)));
+  return slot.object.get();
 }
 
 bool CosSource::is_encrypted() const {
-  return document_.security_handler() != nullptr || trailer_.has(names::kEncrypt);
+  return document_.security_handler() != nullptr || document_.trailer().contains_key(names::kEncrypt);
 }
 
 PageMap CosSource::get_pages() const {
   auto root = catalog();
   if (!root.ok()) return {};
-  const murrelet::Object* pages_entry = root.value()->find(names::kPages);
-  const murrelet::ObjectId* pages_id = pages_entry ? pages_entry->get_if<murrelet::ObjectId>() : nullptr;
+  const cos::Object* pages_entry = root.value()->get(names::kPages);
+  const cos::ObjectId* pages_id = pages_entry ? reference_of(*pages_entry) : nullptr;
   if (!pages_id) return {};
-  const murrelet::PageTreeReader reader{
-      [this](murrelet::ObjectId id) { return get_dictionary(id); },
-      [this](const murrelet::Object& value) -> murrelet::Result<const murrelet::Object*> {
-        VL_TRY(const Dereferenced followed, dereference(value));
-        return followed.second;
-      }};
-  return murrelet::walk_page_tree(*pages_id, reader);
+  const murrelet::PageTreeReader reader = [this](murrelet::ObjectId id) {
+    murrelet::PageTreeNode node;
+    auto dict = get_dictionary(cos::ObjectId{id.number, id.generation});
+    const base::ByteVec* type = dict.ok() ? dict.value()->get_name(names::kType) : nullptr;
+    if (!type) return node;
+    const std::string_view type_name = base::as_chars(*type);
+    if (type_name == names::kPage) node.type = murrelet::PageTreeNode::Type::Page;
+    if (type_name != names::kPages) return node;
+    node.type = murrelet::PageTreeNode::Type::Pages;
+    const cos::Object* kids_entry = dict.value()->get(names::kKids);
+    if (!kids_entry) return node;
+    auto kids = dereference(*kids_entry);
+    const cos::Object::Array* list = kids.ok() ? kids.value().second->as_array() : nullptr;
+    if (!list) return node;
+    node.kids.reserve(list->size());
+    for (const cos::Object& kid : *list) {
+      const cos::ObjectId* kid_id = reference_of(kid);
+      node.kids.push_back(kid_id ? std::optional(error_id(*kid_id)) : std::nullopt);
+    }
+    return node;
+  };
+  PageMap pages;
+  for (const auto& [number, id] : murrelet::walk_page_tree(error_id(*pages_id), reader)) {
+    pages.emplace_hint(pages.end(), number, cos::ObjectId{id.number, id.generation});
+  }
+  return pages;
 }
 
-murrelet::Result<FontMap> CosSource::get_page_fonts(murrelet::ObjectId page) const {
-  std::set<murrelet::ObjectId> visited;
-  std::vector<const murrelet::Dictionary*> resources;
-  murrelet::ObjectId current = page;
+murrelet::Result<FontMap> CosSource::get_page_fonts(cos::ObjectId page) const {
+  std::set<cos::ObjectId> visited;
+  std::vector<const cos::Dictionary*> resources;
+  cos::ObjectId current = page;
   for (;;) {
-    if (!visited.insert(current).second) return base::err(murrelet::Error::reference_cycle(current));
+    if (!visited.insert(current).second) return base::err(murrelet::Error::reference_cycle(error_id(current)));
     if (visited.size() > kMaxParentChain)
       return base::err(murrelet::Error::plain(murrelet::Error::Kind::RecursionLimit));
-    VL_TRY(const murrelet::Dictionary* node, get_dictionary(current));
-    if (const murrelet::Object* entry = node->find(names::kResources)) {
-      if (const auto* direct = entry->get_if<murrelet::Dictionary>()) {
+    VL_TRY(const cos::Dictionary* node, get_dictionary(current));
+    if (const cos::Object* entry = node->get(names::kResources)) {
+      if (const cos::Dictionary* direct = plain_dictionary(*entry)) {
         // Direct resources count only on the page itself.
         if (current == page) resources.push_back(direct);
-      } else if (const auto* id = entry->get_if<murrelet::ObjectId>()) {
+      } else if (const cos::ObjectId* id = reference_of(*entry)) {
         if (auto referenced = get_dictionary(*id); referenced.ok()) resources.push_back(referenced.value());
       }
     }
-    const murrelet::Object* parent = node->find(names::kParent);
-    const murrelet::ObjectId* parent_id = parent ? parent->get_if<murrelet::ObjectId>() : nullptr;
+    const cos::Object* parent = node->get(names::kParent);
+    const cos::ObjectId* parent_id = parent ? reference_of(*parent) : nullptr;
     if (!parent_id) break;
     current = *parent_id;
   }
 
   FontMap fonts;
-  for (const murrelet::Dictionary* resource : resources) {
-    const murrelet::Object* font_entry = resource->find(names::kFont);
+  for (const cos::Dictionary* resource : resources) {
+    const cos::Object* font_entry = resource->get(names::kFont);
     if (!font_entry) continue;
     auto font_dict = dereference(*font_entry);
     if (!font_dict.ok()) continue;
-    const auto* dict = font_dict.value().second->get_if<murrelet::Dictionary>();
+    const cos::Dictionary* dict = plain_dictionary(*font_dict.value().second);
     if (!dict) continue;
-    for (const auto& entry : *dict) {
-      auto font = dereference(entry.value);
+    for (const auto& [key, value] : *dict) {
+      auto font = dereference(value);
       if (!font.ok()) continue;
-      if (const auto* font_dictionary = font.value().second->get_if<murrelet::Dictionary>()) {
-        fonts.try_emplace(base::to_vec(entry.key), font_dictionary);
+      if (const cos::Dictionary* font_dictionary = plain_dictionary(*font.value().second)) {
+        fonts.try_emplace(key, font_dictionary);
       }
     }
   }

@@ -1,5 +1,7 @@
 #include "structure/structure_source.hpp"
 
+#include <array>
+
 #include "cos/names.hpp"
 #include "render/limits.hpp"
 
@@ -7,11 +9,19 @@ namespace vl::render::structure {
 
 namespace names = cos::names;
 
-murrelet::Result<Dereferenced> StructureSource::dereference(const murrelet::Object& object) const {
-  const murrelet::Object* current = &object;
-  std::optional<murrelet::ObjectId> last;
+murrelet::Error wrong_kind(std::string expected, const cos::Object& found) {
+  // In the file layer's kind order.
+  static constexpr std::array<std::string_view, 10> kKindNames{"Null", "Boolean", "Integer",    "Real",   "String",
+                                                               "Name", "Array",   "Dictionary", "Stream", "Reference"};
+  return murrelet::Error::object_type(std::move(expected),
+                                      std::string(kKindNames[static_cast<std::size_t>(found.kind())]));
+}
+
+murrelet::Result<Dereferenced> StructureSource::dereference(const cos::Object& object) const {
+  const cos::Object* current = &object;
+  std::optional<cos::ObjectId> last;
   for (int step = 0; step < kMaxReferenceSteps; ++step) {
-    const murrelet::ObjectId* id = current->get_if<murrelet::ObjectId>();
+    const cos::ObjectId* id = reference_of(*current);
     if (!id) return Dereferenced{last, current};
     last = *id;
     VL_TRY(current, get_object(*id));
@@ -19,16 +29,20 @@ murrelet::Result<Dereferenced> StructureSource::dereference(const murrelet::Obje
   return base::err(murrelet::Error::plain(murrelet::Error::Kind::ReferenceLimit));
 }
 
-murrelet::Result<const murrelet::Dictionary*> StructureSource::get_dictionary(murrelet::ObjectId id) const {
-  VL_TRY(const murrelet::Object* object, get_object(id));
+murrelet::Result<const cos::Dictionary*> StructureSource::get_dictionary(cos::ObjectId id) const {
+  VL_TRY(const cos::Object* object, get_object(id));
   VL_TRY(const Dereferenced reached, dereference(*object));
-  return reached.second->as_dict();
+  const cos::Dictionary* dict = plain_dictionary(*reached.second);
+  if (!dict) return base::err(wrong_kind("Dictionary", *reached.second));
+  return dict;
 }
 
-murrelet::Result<const murrelet::Dictionary*> StructureSource::catalog() const {
-  VL_TRY(const murrelet::Object* root, trailer().get(names::kRoot));
-  VL_TRY(const murrelet::ObjectId id, root->as_reference());
-  return get_dictionary(id);
+murrelet::Result<const cos::Dictionary*> StructureSource::catalog() const {
+  const cos::Object* root = trailer().get(names::kRoot);
+  if (!root) return base::err(murrelet::Error::dict_key(base::as_bytes(names::kRoot)));
+  const cos::ObjectId* id = reference_of(*root);
+  if (!id) return base::err(wrong_kind("Reference", *root));
+  return get_dictionary(*id);
 }
 
 }  // namespace vl::render::structure

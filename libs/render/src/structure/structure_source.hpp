@@ -1,47 +1,66 @@
 // render::structure::StructureSource: the one interface through which the
 // document inspection reads a document's structure, whichever reader holds
-// it. Everything handed out is borrowed from the source and lives as long as
-// it does; the inspection never changes a source.
+// it, as the file layer's objects. Everything handed out is borrowed from the
+// source and lives as long as it does; the inspection never changes a source.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "base/bytes.hpp"
+#include "cos/object.hpp"
 #include "murrelet/error.hpp"
-#include "murrelet/object.hpp"
-#include "murrelet/object_id.hpp"
 
 namespace vl::render::structure {
 
 // Page number (from 1, in page-tree order) to the page's object id.
-using PageMap = std::map<std::uint32_t, murrelet::ObjectId>;
+using PageMap = std::map<std::uint32_t, cos::ObjectId>;
 // Font resource name to font dictionary.
-using FontMap = std::map<base::ByteVec, const murrelet::Dictionary*>;
+using FontMap = std::map<base::ByteVec, const cos::Dictionary*>;
 // The id of the last reference followed (absent when the value was not a
 // reference) and the object reached.
-using Dereferenced = std::pair<std::optional<murrelet::ObjectId>, const murrelet::Object*>;
+using Dereferenced = std::pair<std::optional<cos::ObjectId>, const cos::Object*>;
 
 class StructureSource {
  public:
   virtual ~StructureSource() = default;
 
-  virtual const murrelet::Dictionary& trailer() const = 0;
-  virtual murrelet::Result<const murrelet::Object*> get_object(murrelet::ObjectId id) const = 0;
+  virtual const cos::Dictionary& trailer() const = 0;
+  virtual murrelet::Result<const cos::Object*> get_object(cos::ObjectId id) const = 0;
   virtual bool is_encrypted() const = 0;
 
   // Shared by every source, over trailer and get_object.
   // Follows references, at most kMaxReferenceSteps steps in all.
-  murrelet::Result<Dereferenced> dereference(const murrelet::Object& object) const;
-  murrelet::Result<const murrelet::Dictionary*> get_dictionary(murrelet::ObjectId id) const;
+  murrelet::Result<Dereferenced> dereference(const cos::Object& object) const;
+  // A Dictionary object (not a stream's), after references.
+  murrelet::Result<const cos::Dictionary*> get_dictionary(cos::ObjectId id) const;
   // The trailer's /Root, which must be a reference to a dictionary.
-  murrelet::Result<const murrelet::Dictionary*> catalog() const;
+  murrelet::Result<const cos::Dictionary*> catalog() const;
 
   // Never fails: bad nodes are skipped.
   virtual PageMap get_pages() const = 0;
-  virtual murrelet::Result<FontMap> get_page_fonts(murrelet::ObjectId page) const = 0;
+  virtual murrelet::Result<FontMap> get_page_fonts(cos::ObjectId page) const = 0;
 };
+
+// The Dictionary an object is, not a stream's; nullptr for any other kind.
+inline const cos::Dictionary* plain_dictionary(const cos::Object& object) {
+  return std::get_if<cos::Dictionary>(&object.value());
+}
+
+// The Integer an object is (a Real is not one); nullptr for any other kind.
+inline const std::int64_t* integer_of(const cos::Object& object) { return std::get_if<std::int64_t>(&object.value()); }
+
+// The id as the error type spells it.
+inline murrelet::ObjectId error_id(cos::ObjectId id) { return murrelet::ObjectId{id.number, id.generation}; }
+// ObjectType naming the kind expected and the kind found.
+murrelet::Error wrong_kind(std::string expected, const cos::Object& found);
+
+// The reference an object is; nullptr for any other kind.
+inline const cos::ObjectId* reference_of(const cos::Object& object) {
+  return std::get_if<cos::ObjectId>(&object.value());
+}
 
 }  // namespace vl::render::structure

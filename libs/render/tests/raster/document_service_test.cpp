@@ -5,13 +5,13 @@
 #include "fake_page_jobs.hpp"
 #include "render/raster/render_service.hpp"
 #include "render/raster/renderer.hpp"
-#include "test_pdf.hpp"
+#include "testkit/pdf_builder.hpp"
 
 namespace vl::render::raster {
 namespace {
 
 TEST(RenderServiceDocument, WorkersSharingOneParseDrawWhatTheRendererDraws) {
-  interp::test::PdfBuilder builder;
+  testkit::PdfBuilder builder;
   for (int page = 0; page < 8; ++page) {
     builder.add_page("0 0 " + std::to_string(page % 2) + " rg 10 10 " + std::to_string(20 + 10 * page) +
                          " 50 re f BT /F1 12 Tf 20 150 Td (Page " + std::to_string(page + 1) + ") Tj ET",

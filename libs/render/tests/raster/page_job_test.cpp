@@ -6,13 +6,13 @@
 #include <string>
 
 #include "render/raster/renderer.hpp"
-#include "test_pdf.hpp"
 #include "testkit/child_process.hpp"
+#include "testkit/pdf_builder.hpp"
 
 namespace vl::render::raster {
 namespace {
 
-using interp::test::PdfBuilder;
+using testkit::PdfBuilder;
 
 RenderRequest request(std::uint64_t page, float scale, bool text_only = false) {
   return RenderRequest{page, 0, std::nullopt, scale, text_only};
@@ -159,8 +159,8 @@ TEST(PageJob, OptionsSwitchLayersAndHideComments) {
   const auto notes = builder.add("<< /Type /OCG /Name (Notes) >>");
   cos::Dictionary catalog = *builder.file().object(2)->as_dict();
   catalog.set("OCProperties",
-              interp::test::obj("<< /OCGs [" + std::to_string(layer.number) + " 0 R " + std::to_string(notes.number) +
-                                " 0 R] /D << /OFF [" + std::to_string(notes.number) + " 0 R] >> >>"));
+              testkit::cos_object("<< /OCGs [" + std::to_string(layer.number) + " 0 R " + std::to_string(notes.number) +
+                                  " 0 R] /D << /OFF [" + std::to_string(notes.number) + " 0 R] >> >>"));
   builder.set(cos::ObjectId{2, 0}, cos::Object(catalog));
   const auto square = builder.add(
       "<< /Type /Annot /Subtype /Square /Rect [100 0 200 100] /C [0 0 0] /IC [0 0 0] "

@@ -11,7 +11,7 @@
 namespace vl::render::structure {
 namespace {
 
-using murrelet::ObjectId;
+using cos::ObjectId;
 using test::obj;
 using ::testing::ElementsAre;
 using ::testing::Pair;
@@ -37,7 +37,7 @@ TEST(MurreletSource, ReadsAFileThatNeedsRepair) {
   EXPECT_FALSE(s.is_encrypted());
   auto catalog = s.catalog();
   ASSERT_TRUE(catalog.ok());
-  EXPECT_EQ(base::as_chars(catalog.value()->find("Type")->as_name().value()), "Catalog");
+  EXPECT_EQ(base::as_chars(*catalog.value()->get_name("Type")), "Catalog");
   EXPECT_THAT(s.get_pages(), ElementsAre(Pair(1u, ObjectId{3, 0}), Pair(2u, ObjectId{4, 0})));
 
   auto none = s.get_page_fonts(ObjectId{3, 0});
@@ -47,7 +47,36 @@ TEST(MurreletSource, ReadsAFileThatNeedsRepair) {
   ASSERT_TRUE(fonts.ok());
   ASSERT_EQ(fonts.value().size(), 1u);
   EXPECT_EQ(base::as_chars(fonts.value().begin()->first), "F1");
-  EXPECT_EQ(base::as_chars(fonts.value().begin()->second->find("BaseFont")->as_name().value()), "Helvetica");
+  EXPECT_EQ(base::as_chars(*fonts.value().begin()->second->get_name("BaseFont")), "Helvetica");
+}
+
+// Each kind of value comes out in the file layer's form, once per object.
+TEST(MurreletSource, ConvertsValuesKindByKind) {
+  const std::string text =
+      "%PDF-1.7\n" + obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [] /Count 0 >>") +
+      obj(3, "<< /R 0.1 /H <48656c6c6f> /L (Hi) /N /Name#20X /B true /Z null /I -7 /A [1 2 0 R] >>") +
+      obj(4, "<< /Length 10 /Filter /FlateDecode >>\nstream\n0123456789\nendstream") +
+      "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n999999\n%%EOF\n";
+  auto source = MurreletSource::load(testkit::raw_bytes(text), std::nullopt);
+  ASSERT_TRUE(source.ok()) << source.error();
+  auto dict = source.value()->get_dictionary(ObjectId{3, 0});
+  ASSERT_TRUE(dict.ok());
+  const cos::Dictionary& d = *dict.value();
+  EXPECT_EQ(d.get_f64("R"), static_cast<double>(0.1f));  // the reader's float, widened exactly
+  EXPECT_TRUE(d.get("H")->as_string()->hex);
+  EXPECT_EQ(base::as_chars(d.get("H")->as_string()->bytes), "Hello");
+  EXPECT_FALSE(d.get("L")->as_string()->hex);
+  EXPECT_EQ(base::as_chars(*d.get_name("N")), "Name X");
+  EXPECT_EQ(d.get("B")->as_bool(), true);
+  EXPECT_TRUE(d.get("Z")->is_null());
+  EXPECT_EQ(d.get_i64("I"), -7);
+  ASSERT_EQ(d.get_array("A")->size(), 2u);
+  EXPECT_EQ((*d.get_array("A"))[1].as_reference(), (ObjectId{2, 0}));
+
+  auto stream = source.value()->get_object(ObjectId{4, 0});
+  ASSERT_TRUE(stream.ok());
+  EXPECT_EQ(base::as_chars(stream.value()->as_stream()->data.bytes()), "0123456789");
+  EXPECT_EQ(source.value()->get_object(ObjectId{4, 0}).value(), stream.value());
 }
 
 // A file the reader cannot load fails with the reader's own text.

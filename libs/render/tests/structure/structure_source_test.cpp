@@ -1,16 +1,15 @@
-// The file-layer structure source: conversion of objects, refusal of
-// repaired files, lookups by generation, the page-tree walk and page fonts.
+// The file-layer structure source: objects as read, refusal of repaired
+// files, lookups by generation, the page-tree walk and page fonts.
 #include <gtest/gtest.h>
 
 #include "inspect_test_support.hpp"
-#include "structure/convert.hpp"
 #include "structure/cos_source.hpp"
 
 namespace vl::render::structure {
 namespace {
 
-using murrelet::Object;
-using murrelet::ObjectId;
+using cos::Object;
+using cos::ObjectId;
 using test::obj;
 
 std::unique_ptr<CosSource> open_source(std::string_view objects, std::string_view trailer = "/Root 1 0 R") {
@@ -22,58 +21,50 @@ std::unique_ptr<CosSource> open_source(std::string_view objects, std::string_vie
   return std::move(source).value();
 }
 
-std::string nested_arrays(int count, std::string_view inner) {
-  return std::string(count, '[') + std::string(inner) + std::string(count, ']');
-}
-
-TEST(CosSource, ConvertsValuesKindByKind) {
-  auto source = open_source(test::document("") +
-                            obj(10, "<< /R 0.1 /H <48656c6c6f> /L (Hi) /N /Name#20X /B true /Z null /I -7 >>") +
+TEST(CosSource, ReadsObjectsAsTheFileLayerHoldsThem) {
+  auto source = open_source(test::document("") + obj(10, "<< /R 0.1 /N /Name#20X /I -7 >>") +
                             obj(11, "<< /Length 999 /Filter /FlateDecode >>\nstream\n0123456789\nendstream"));
   ASSERT_TRUE(source);
   auto dict = source->get_dictionary(ObjectId{10, 0});
   ASSERT_TRUE(dict.ok());
-  const murrelet::Dictionary& d = *dict.value();
-  EXPECT_EQ(d.find("R")->as_f32().value(), 0.1f);  // the float nearest to 0.1
-  EXPECT_EQ(d.find("H")->get_if<Object::String>()->format, murrelet::StringFormat::Hexadecimal);
-  EXPECT_EQ(d.find("L")->get_if<Object::String>()->format, murrelet::StringFormat::Literal);
-  EXPECT_EQ(base::as_chars(d.find("N")->as_name().value()), "Name X");
-  EXPECT_EQ(d.find("B")->as_bool().value(), true);
-  EXPECT_TRUE(d.find("Z")->is(Object::Kind::Null));
-  EXPECT_EQ(d.find("I")->as_i64().value(), -7);
+  const cos::Dictionary& d = *dict.value();
+  EXPECT_EQ(d.get_f64("R"), 0.1);  // kept in double precision
+  EXPECT_EQ(base::as_chars(*d.get_name("N")), "Name X");
+  EXPECT_EQ(d.get_i64("I"), -7);
 
-  // The stream keeps the bytes the file holds, still encoded, and the
-  // length of what was copied.
+  // The stream keeps the bytes the file holds, still encoded; asked again,
+  // the same object comes back.
   auto stream = source->get_object(ObjectId{11, 0});
   ASSERT_TRUE(stream.ok());
-  const murrelet::Stream& s = *stream.value()->as_stream().value();
-  EXPECT_EQ(base::as_chars(s.content), "0123456789");
-  EXPECT_EQ(s.dict.find("Length")->as_i64().value(), 10);
+  EXPECT_EQ(base::as_chars(stream.value()->as_stream()->data.bytes()), "0123456789");
+  EXPECT_EQ(source->get_object(ObjectId{11, 0}).value(), stream.value());
+  // A stream is no dictionary object.
+  EXPECT_FALSE(source->get_dictionary(ObjectId{11, 0}).ok());
   EXPECT_FALSE(source->had_unreadable_objects());
 }
 
-TEST(CosSource, NestingBeyondTheLimitIsUnreadable) {
+// What the file layer reads is handed out as it is, however deep; what it
+// cannot read marks the source, so that the inspection goes to the tolerant
+// reader.
+TEST(CosSource, ObjectsTheFileLayerCannotReadMarkTheSource) {
   struct Case {
-    int arrays;
-    std::string_view inner;
-    bool converts;
+    std::string body;
+    bool readable;
   };
   const Case cases[] = {
-      {101, "", true},    // innermost empty array at depth 100
-      {102, "", false},   // one level more
-      {100, "1", true},   // an integer at depth 100
-      {101, "1", false},  // an integer at depth 101
+      {std::string(101, '[') + std::string(101, ']'), true},  // deeper than any limit of the inspection
+      {"<< /A 1", false},                                     // endobj before the dictionary ends
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.arrays) + " arrays around '" + std::string(c.inner) + "'");
-    auto source = open_source(test::document("") + obj(10, nested_arrays(c.arrays, c.inner)));
+    SCOPED_TRACE(c.body);
+    auto source = open_source(test::document("") + obj(10, c.body));
     ASSERT_TRUE(source);
     auto object = source->get_object(ObjectId{10, 0});
-    EXPECT_EQ(object.ok(), c.converts);
-    if (!c.converts) {
+    EXPECT_EQ(object.ok(), c.readable);
+    if (!c.readable) {
       EXPECT_EQ(object.error().kind(), murrelet::Error::Kind::ObjectNotFound);
     }
-    EXPECT_EQ(source->had_unreadable_objects(), !c.converts);
+    EXPECT_EQ(source->had_unreadable_objects(), !c.readable);
   }
 }
 
@@ -89,12 +80,12 @@ TEST(CosSource, AnotherGenerationIsNotFoundAndNotUnreadable) {
 TEST(CosSource, DereferenceReportsTheLastReferenceFollowed) {
   auto source = open_source(test::document("") + obj(5, "6 0 R") + obj(6, "<< /Kind /Target >>"));
   ASSERT_TRUE(source);
-  auto reached = source->dereference(Object::reference(ObjectId{5, 0}));
+  auto reached = source->dereference(Object(ObjectId{5, 0}));
   ASSERT_TRUE(reached.ok());
   EXPECT_EQ(reached.value().first, (ObjectId{6, 0}));
-  EXPECT_TRUE(reached.value().second->get_if<murrelet::Dictionary>());
+  EXPECT_TRUE(plain_dictionary(*reached.value().second));
   // A value that is no reference comes back as it is.
-  const Object direct = Object::integer(3);
+  const Object direct(3);
   EXPECT_FALSE(source->dereference(direct).value().first);
 }
 
@@ -108,10 +99,10 @@ TEST(CosSource, ReferenceChainsStopAtTheStepLimit) {
   // 127 references in all (the one passed in and 126 stored) resolve; 128 do not.
   auto resolves = open_source(chain(126));
   ASSERT_TRUE(resolves);
-  EXPECT_TRUE(resolves->dereference(Object::reference(ObjectId{10, 0})).ok());
+  EXPECT_TRUE(resolves->dereference(Object(ObjectId{10, 0})).ok());
   auto too_long = open_source(chain(127));
   ASSERT_TRUE(too_long);
-  auto failed = too_long->dereference(Object::reference(ObjectId{10, 0}));
+  auto failed = too_long->dereference(Object(ObjectId{10, 0}));
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().kind(), murrelet::Error::Kind::ReferenceLimit);
 }
@@ -152,8 +143,8 @@ TEST(CosSource, PageFontsPreferTheNearestDefinition) {
   auto fonts = source->get_page_fonts(ObjectId{4, 0});
   ASSERT_TRUE(fonts.ok());
   ASSERT_EQ(fonts.value().size(), 2u);  // F3 sits in direct resources of an ancestor
-  EXPECT_EQ(base::as_chars(fonts.value().at(base::to_vec("F1"))->find("BaseFont")->as_name().value()), "PageOwn");
-  EXPECT_EQ(base::as_chars(fonts.value().at(base::to_vec("F2"))->find("BaseFont")->as_name().value()), "FromRoot");
+  EXPECT_EQ(base::as_chars(*fonts.value().at(base::to_vec("F1"))->get_name("BaseFont")), "PageOwn");
+  EXPECT_EQ(base::as_chars(*fonts.value().at(base::to_vec("F2"))->get_name("BaseFont")), "FromRoot");
 }
 
 TEST(CosSource, ParentLoopFailsNamingThePage) {
@@ -163,7 +154,7 @@ TEST(CosSource, ParentLoopFailsNamingThePage) {
   ASSERT_TRUE(source);
   auto fonts = source->get_page_fonts(ObjectId{3, 0});
   ASSERT_FALSE(fonts.ok());
-  EXPECT_EQ(fonts.error(), murrelet::Error::reference_cycle(ObjectId{3, 0}));
+  EXPECT_EQ(fonts.error(), murrelet::Error::reference_cycle(murrelet::ObjectId{3, 0}));
 }
 
 }  // namespace

@@ -7,16 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "test_pdf.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/hex.hpp"
+#include "testkit/pdf_builder.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 
 namespace vl::render::text {
 namespace {
 
-using interp::test::PdfBuilder;
+using testkit::PdfBuilder;
 
 constexpr std::string_view kFonts =
     "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> "

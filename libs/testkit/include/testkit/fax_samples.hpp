@@ -14,13 +14,13 @@
 #include "imaging/ccitt.hpp"
 #include "imaging/sample_image.hpp"
 
-namespace vl::imaging::fixtures {
+namespace vl::testkit {
 
 // A bitmap of text-like shapes: runs of random lengths, each row mostly the
 // row above with its edges moved a little (what two-dimensional coding is
 // for), sometimes a fresh row; 1 bits are black.
-inline BilevelImage shapes(std::uint32_t width, std::uint32_t height, std::uint32_t seed) {
-  BilevelImage image;
+inline imaging::BilevelImage bilevel_shapes(std::uint32_t width, std::uint32_t height, std::uint32_t seed) {
+  imaging::BilevelImage image;
   image.width = width;
   image.height = height;
   image.rows.assign(image.stride() * height, 0);
@@ -53,12 +53,12 @@ struct FaxLayout {
   const char* name;
   int compression;
   std::uint32_t group3_options;
-  int fax_mode;        // -1: libtiff's own for the compression
-  CcittParams params;  // columns, rows and black_is_1 are filled in
+  int fax_mode;                 // -1: libtiff's own for the compression
+  imaging::CcittParams params;  // columns, rows and black_is_1 are filled in
 };
 
 // The strip libtiff writes for `image` (1 bits black), or nothing.
-inline std::optional<base::ByteVec> encode_with_libtiff(const BilevelImage& image, const FaxLayout& layout,
+inline std::optional<base::ByteVec> encode_with_libtiff(const imaging::BilevelImage& image, const FaxLayout& layout,
                                                         const std::filesystem::path& path) {
   TIFF* out = TIFFOpen(path.c_str(), "w");
   if (out == nullptr) return std::nullopt;
@@ -91,4 +91,4 @@ inline std::optional<base::ByteVec> encode_with_libtiff(const BilevelImage& imag
   return strip;
 }
 
-}  // namespace vl::imaging::fixtures
+}  // namespace vl::testkit

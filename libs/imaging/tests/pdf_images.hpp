@@ -130,7 +130,9 @@ inline std::vector<PdfImage> list_images(const testkit::CorpusFile& file) {
     list_argv.push_back(*file.user_password);
   }
   list_argv.push_back(file.path.string());
-  const auto listed = testkit::run_tool(list_argv, {.seconds = 10});
+  // A loaded machine can take several seconds over a big file; the limit
+  // only has to stop a peer that hangs.
+  const auto listed = testkit::run_tool(list_argv, {.seconds = 60});
   if (!listed.ok()) return {};
 
   const nlohmann::json objects = qpdf_objects(file);

@@ -194,6 +194,9 @@ TEST(Pkcs12, InputForms) {
     auto r = decode_input(base::as_bytes(c.input));
     EXPECT_EQ(r.ok() ? to_hex(r->bytes()) : r.error().fmt(), c.result) << c.input;
   }
+  // DER whose own last byte is a white-space value keeps it.
+  const std::string ends_in_space = std::string("0\x03\x04\x01\x20") + "\n";
+  EXPECT_EQ(to_hex(decode_input(base::as_bytes(ends_in_space))->bytes()), "3003040120");
   EXPECT_EQ(to_hex(bmp_password("")), "0000");
   EXPECT_EQ(to_hex(bmp_password("A\xC3\xA9")), "004100e90000");
 }

@@ -208,9 +208,10 @@ TEST(Chain, VerdictsAgreeWithOpensslVerify) {
             "used to vouch for Leaf2.");
 
   const std::string both = pki.path("path0_sub.pem");
-  testkit::write_file(
-      both, base::as_bytes(std::string(test::read(pki.pem("Path0")).begin(), test::read(pki.pem("Path0")).end()) +
-                           std::string(test::read(pki.pem("Sub")).begin(), test::read(pki.pem("Sub")).end())));
+  base::ByteVec joined = test::read(pki.pem("Path0"));
+  const base::ByteVec sub = test::read(pki.pem("Sub"));
+  joined.insert(joined.end(), sub.begin(), sub.end());
+  testkit::write_file(both, joined);
   EXPECT_FALSE(verify("Leaf3", both));
   const Certificate leaf3 = pki.certificate("Leaf3");
   const Chain path = build_chain(leaf3, pool, now);

@@ -1,4 +1,6 @@
 // The three forms a PKCS #12 file arrives in: DER, a PEM block, bare base64.
+#include <algorithm>
+
 #include "base/utf8.hpp"
 #include "sign/pkcs12.hpp"
 
@@ -71,7 +73,14 @@ Result<der::Octets> decode_input(base::ByteSpan file) {
   while (start < end && is_space(file[start])) ++start;
   while (end > start && is_space(file[end - 1])) --end;
   const base::ByteSpan trimmed = file.subspan(start, end - start);
-  if (!trimmed.empty() && trimmed[0] == 0x30) return der::Octets(trimmed);
+  if (!trimmed.empty() && trimmed[0] == 0x30) {
+    // A DER file may end in a byte that looks like white space (a file
+    // without MAC ends in ciphertext): keep the element whole when only
+    // white space follows it.
+    auto next = der::read_next(file.subspan(start), true);
+    if (next.ok() && std::all_of(next->rest.begin(), next->rest.end(), is_space)) return der::Octets(next->element.raw);
+    return der::Octets(trimmed);
+  }
   if (base::as_chars(trimmed).starts_with("-----BEGIN")) {
     VL_TRY(const std::string body, pem_body(trimmed));
     VL_TRY(base::ByteVec der, decode_base64(body));

@@ -39,6 +39,9 @@ class PrivateKey {
   // SHA-256, SHA-384 or SHA-512 only. ECDSA signatures are deterministic
   // (RFC 6979): the same message gives the same value.
   Result<base::ByteVec> sign(HashAlgorithm hash, base::ByteSpan message) const;
+  // The same over a digest already made with the hash (keys held in the
+  // program only; an external key signs messages).
+  Result<base::ByteVec> sign_digest(HashAlgorithm hash, base::ByteSpan digest) const;
 
   bool operator==(const PrivateKey& other) const;
 

@@ -1,6 +1,7 @@
 #include "sign/private_key.hpp"
 
 #include <openssl/crypto.h>
+#include <openssl/rsa.h>
 #include <openssl/x509.h>
 
 #include "keys/curves.hpp"
@@ -137,35 +138,42 @@ base::ByteVec PrivateKey::signature_algorithm(HashAlgorithm hash) const {
   return der::encode_algorithm_identifier(oid);
 }
 
+namespace {
+
+bool signing_hash(HashAlgorithm hash) {
+  return hash == HashAlgorithm::Sha256 || hash == HashAlgorithm::Sha384 || hash == HashAlgorithm::Sha512;
+}
+
+}  // namespace
+
 Result<base::ByteVec> PrivateKey::sign(HashAlgorithm hash, base::ByteSpan message) const {
-  if (hash != HashAlgorithm::Sha256 && hash != HashAlgorithm::Sha384 && hash != HashAlgorithm::Sha512)
-    return base::err(Error::unsupported(std::string(hash_name(hash)) + " for new signatures"));
-  if (!material_) return base::err(Error::failed("no key"));
-  switch (material_->signer) {
-    case Material::Signer::External: return material_->external->sign(hash, message);
-    case Material::Signer::Rsa: {
-      detail::MdCtxPtr ctx(EVP_MD_CTX_new());
-      std::size_t len = 0;
-      bool ok = ctx &&
-                EVP_DigestSignInit(ctx.get(), nullptr, detail::evp_md(hash), nullptr, material_->rsa.get()) == 1 &&
-                EVP_DigestSign(ctx.get(), nullptr, &len, message.data(), message.size()) == 1;
-      base::ByteVec out(len);
-      ok = ok && EVP_DigestSign(ctx.get(), out.data(), &len, message.data(), message.size()) == 1;
-      if (!ok) return base::err(Error::failed("RSA signing failed"));
-      out.resize(len);
-      return out;
-    }
-    case Material::Signer::P256:
-    case Material::Signer::P384: {
-      const bool p256 = material_->signer == Material::Signer::P256;
-      const detail::CurveInfo* info = detail::curve_by_kind(p256 ? Kind::P256 : Kind::P384);
-      detail::EcGroupPtr group = detail::group_of(*info);
-      const base::ByteVec d = digest(hash, {message});
-      return detail::sign_deterministic(group.get(), material_->scalar, d,
-                                        p256 ? HashAlgorithm::Sha256 : HashAlgorithm::Sha384);
-    }
+  if (!signing_hash(hash)) return base::err(Error::unsupported(std::string(hash_name(hash)) + " for new signatures"));
+  if (material_ && material_->signer == Material::Signer::External) return material_->external->sign(hash, message);
+  return sign_digest(hash, digest(hash, {message}));
+}
+
+Result<base::ByteVec> PrivateKey::sign_digest(HashAlgorithm hash, base::ByteSpan digest) const {
+  if (!signing_hash(hash)) return base::err(Error::unsupported(std::string(hash_name(hash)) + " for new signatures"));
+  if (!material_ || material_->signer == Material::Signer::External)
+    return base::err(Error::unsupported("signing a digest with an external key"));
+  if (material_->signer == Material::Signer::Rsa) {
+    detail::PkeyCtxPtr ctx(EVP_PKEY_CTX_new(material_->rsa.get(), nullptr));
+    std::size_t len = 0;
+    bool ok = ctx && EVP_PKEY_sign_init(ctx.get()) == 1 &&
+              EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) == 1 &&
+              EVP_PKEY_CTX_set_signature_md(ctx.get(), detail::evp_md(hash)) == 1 &&
+              EVP_PKEY_sign(ctx.get(), nullptr, &len, digest.data(), digest.size()) == 1;
+    base::ByteVec out(len);
+    ok = ok && EVP_PKEY_sign(ctx.get(), out.data(), &len, digest.data(), digest.size()) == 1;
+    if (!ok) return base::err(Error::failed("RSA signing failed"));
+    out.resize(len);
+    return out;
   }
-  return base::err(Error::failed("no key"));
+  const bool p256 = material_->signer == Material::Signer::P256;
+  const detail::CurveInfo* info = detail::curve_by_kind(p256 ? Kind::P256 : Kind::P384);
+  detail::EcGroupPtr group = detail::group_of(*info);
+  return detail::sign_deterministic(group.get(), material_->scalar, digest,
+                                    p256 ? HashAlgorithm::Sha256 : HashAlgorithm::Sha384);
 }
 
 bool PrivateKey::operator==(const PrivateKey& other) const {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "base/utf8.hpp"
+#include "base64_digit.hpp"
 #include "sign/pkcs12.hpp"
 
 namespace vl::sign::pkcs12 {
@@ -11,15 +12,6 @@ bool is_space(std::uint8_t c) { return c == 0x09 || c == 0x0A || c == 0x0C || c 
 
 bool is_base64_char(std::uint8_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
-}
-
-int value_of(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
 }
 
 Error base64_error(const std::string& fault) { return error("base64: " + fault); }
@@ -39,7 +31,7 @@ Result<base::ByteVec> decode_base64(std::string_view text) {
     const bool last = g + 4 == chars.size();
     const std::size_t data_chars = last ? 4 - padding : 4;
     for (std::size_t i = 0; i < 4; ++i) {
-      const int d = i < data_chars ? value_of(chars[g + i]) : 0;
+      const int d = i < data_chars ? sign::detail::base64_digit(chars[g + i]) : 0;
       if (d < 0) return base::err(base64_error("invalid character at offset " + std::to_string(g + i)));
       v = (v << 6) | static_cast<std::uint32_t>(d);
     }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "pkcs12/iterations.hpp"
+#include "pkcs12/mac_hashes.hpp"
 #include "sign/pkcs12.hpp"
 
 namespace vl::sign::pkcs12 {
@@ -9,11 +10,6 @@ namespace {
 
 constexpr std::string_view kData = "1.2.840.113549.1.7.1";
 constexpr std::string_view kEncryptedData = "1.2.840.113549.1.7.6";
-
-bool mac_hash(HashAlgorithm h) {
-  return h == HashAlgorithm::Sha1 || h == HashAlgorithm::Sha224 || h == HashAlgorithm::Sha256 ||
-         h == HashAlgorithm::Sha384 || h == HashAlgorithm::Sha512;
-}
 
 // The MAC is checked before any bag is decrypted: a wrong password stops
 // here, and nothing is decrypted under it.
@@ -27,7 +23,7 @@ base::Status<Error> verify_mac(const der::Element& mac_data, base::ByteSpan auth
   if (alg.empty()) return base::err(error("MAC algorithm"));
   VL_TRY(const std::string oid, alg[0].oid_text());
   const auto hash = hash_from_oid(oid);
-  if (!hash || !mac_hash(*hash)) return base::err(Error::unsupported("MAC digest " + oid));
+  if (!hash || !detail::is_mac_hash(*hash)) return base::err(Error::unsupported("MAC digest " + oid));
   if (digest_info.size() < 2) return base::err(error("MAC"));
   VL_TRY(const der::Octets stored, digest_info[1].octet_string("MAC"));
   if (parts.size() < 2) return base::err(error("MAC salt"));

@@ -2,21 +2,13 @@
 
 #include "base/base64.hpp"
 #include "base/utf8.hpp"
+#include "base64_digit.hpp"
 
 namespace vl::sign::x509 {
 namespace {
 
 constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----";
 constexpr std::string_view kEnd = "-----END CERTIFICATE-----";
-
-int base64_value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
 
 }  // namespace
 
@@ -29,7 +21,7 @@ std::optional<base::ByteVec> decode_pem_base64(std::string_view body) {
     const std::size_t n = std::min<std::size_t>(4, chars.size() - g);
     std::uint32_t v = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      const int d = base64_value(chars[g + i]);
+      const int d = detail::base64_digit(chars[g + i]);
       if (d < 0) return std::nullopt;
       v |= static_cast<std::uint32_t>(d) << (18 - 6 * i);
     }

@@ -1,7 +1,11 @@
 #include "keys/curves.hpp"
 
-#include <openssl/hmac.h>
+#include <openssl/core_names.h>
+#include <openssl/params.h>
+
 #include <openssl/obj_mac.h>
+#include <cstdlib>
+#include <string>
 
 #include "sign/der_writer.hpp"
 
@@ -19,15 +23,35 @@ constexpr CurveInfo kCurves[] = {
     {Kind::BrainpoolP512r1, "1.3.36.3.3.2.8.1.1.13", NID_brainpoolP512r1, 64, "brainpoolP512r1 key"},
 };
 
-base::ByteVec hmac(HashAlgorithm h, base::ByteSpan key, std::initializer_list<base::ByteSpan> parts) {
-  base::ByteVec data;
-  for (auto p : parts) data.insert(data.end(), p.begin(), p.end());
-  base::ByteVec out(EVP_MAX_MD_SIZE);
-  unsigned int len = 0;
-  if (!HMAC(evp_md(h), key.data(), static_cast<int>(key.size()), data.data(), data.size(), out.data(), &len)) return {};
-  out.resize(len);
-  return out;
-}
+// HMAC over joined parts, with the algorithm fetched once per nonce rather
+// than once per call (the fetch costs more than the hashing here).
+class Hmac {
+ public:
+  explicit Hmac(HashAlgorithm h)
+      : mac_(EVP_MAC_fetch(nullptr, "HMAC", nullptr)), digest_(EVP_MD_get0_name(evp_md(h))) {}
+  ~Hmac() { EVP_MAC_free(mac_); }
+  Hmac(const Hmac&) = delete;
+  Hmac& operator=(const Hmac&) = delete;
+
+  base::ByteVec operator()(base::ByteSpan key, std::initializer_list<base::ByteSpan> parts) const {
+    std::unique_ptr<EVP_MAC_CTX, Deleter<EVP_MAC_CTX_free>> ctx(mac_ ? EVP_MAC_CTX_new(mac_) : nullptr);
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", const_cast<char*>(digest_.c_str()), 0),
+                           OSSL_PARAM_construct_end()};
+    base::ByteVec out(EVP_MAX_MD_SIZE);
+    std::size_t len = 0;
+    bool ok = ctx && EVP_MAC_init(ctx.get(), key.data(), key.size(), params) == 1;
+    for (auto p : parts) ok = ok && EVP_MAC_update(ctx.get(), p.data(), p.size()) == 1;
+    ok = ok && EVP_MAC_final(ctx.get(), out.data(), &len, out.size()) == 1;
+    // Fails only without memory; the nonce loop cannot go on without it.
+    if (!ok) std::abort();
+    out.resize(len);
+    return out;
+  }
+
+ private:
+  EVP_MAC* mac_;
+  std::string digest_;
+};
 
 // The leftmost bits of the bytes as a number below 2^qlen (RFC 6979 bits2int).
 BnPtr bits2int(base::ByteSpan bytes, int qlen) {
@@ -78,24 +102,25 @@ BnPtr rfc6979_nonce(const EC_GROUP* group, const BIGNUM* x, base::ByteSpan diges
   if (BN_cmp(h.get(), n) >= 0) BN_sub(h.get(), h.get(), n);
   const base::ByteVec h_octets = bn_bytes(h.get(), rlen);
   const std::size_t hlen = digest_len(hmac_hash);
+  const Hmac hmac(hmac_hash);
   base::ByteVec v(hlen, 0x01);
   base::ByteVec k(hlen, 0x00);
   const std::uint8_t zero = 0x00;
   const std::uint8_t one = 0x01;
-  k = hmac(hmac_hash, k, {v, {&zero, 1}, x_octets, h_octets});
-  v = hmac(hmac_hash, k, {v});
-  k = hmac(hmac_hash, k, {v, {&one, 1}, x_octets, h_octets});
-  v = hmac(hmac_hash, k, {v});
+  k = hmac(k, {v, {&zero, 1}, x_octets, h_octets});
+  v = hmac(k, {v});
+  k = hmac(k, {v, {&one, 1}, x_octets, h_octets});
+  v = hmac(k, {v});
   while (true) {
     base::ByteVec t;
     while (t.size() < rlen) {
-      v = hmac(hmac_hash, k, {v});
+      v = hmac(k, {v});
       t.insert(t.end(), v.begin(), v.end());
     }
     BnPtr candidate = bits2int(t, qlen);
     if (!BN_is_zero(candidate.get()) && BN_cmp(candidate.get(), n) < 0) return candidate;
-    k = hmac(hmac_hash, k, {v, {&zero, 1}});
-    v = hmac(hmac_hash, k, {v});
+    k = hmac(k, {v, {&zero, 1}});
+    v = hmac(k, {v});
   }
 }
 

@@ -15,6 +15,7 @@ struct PrivateKey::Material {
   Signer signer = Signer::External;
   detail::PkeyPtr rsa;
   base::ByteVec scalar;
+  detail::EcGroupPtr group;  // made once per key: making it costs more than a signature
   base::ByteVec pkcs8;
   std::shared_ptr<const ExternalSigner> external;
 
@@ -96,12 +97,13 @@ Result<PrivateKey> PrivateKey::from_pkcs8(base::ByteSpan der_bytes) {
     VL_TRY(const std::string curve, ec_curve(alg, ec_parts));
     if (curve != oids::kP256 && curve != oids::kP384) return base::err(Error::unsupported("elliptic curve " + curve));
     const detail::CurveInfo* info = detail::curve_by_oid(curve);
-    detail::EcGroupPtr group = detail::group_of(*info);
-    VL_TRY(material->scalar, ec_scalar(ec_parts[1].contents, *info, group.get()));
+    material->group = detail::group_of(*info);
+    const EC_GROUP* group = material->group.get();
+    VL_TRY(material->scalar, ec_scalar(ec_parts[1].contents, *info, group));
     detail::BnPtr d = detail::bn_from(material->scalar);
     material->signer = info->kind == Kind::P256 ? Material::Signer::P256 : Material::Signer::P384;
     key.public_key_.kind = info->kind;
-    key.public_key_.point = detail::public_point(group.get(), d.get());
+    key.public_key_.point = detail::public_point(group, d.get());
   } else {
     return base::err(Error::unsupported("private key algorithm " + oid));
   }
@@ -170,9 +172,7 @@ Result<base::ByteVec> PrivateKey::sign_digest(HashAlgorithm hash, base::ByteSpan
     return out;
   }
   const bool p256 = material_->signer == Material::Signer::P256;
-  const detail::CurveInfo* info = detail::curve_by_kind(p256 ? Kind::P256 : Kind::P384);
-  detail::EcGroupPtr group = detail::group_of(*info);
-  return detail::sign_deterministic(group.get(), material_->scalar, digest,
+  return detail::sign_deterministic(material_->group.get(), material_->scalar, digest,
                                     p256 ? HashAlgorithm::Sha256 : HashAlgorithm::Sha384);
 }
 

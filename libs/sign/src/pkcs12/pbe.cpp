@@ -4,19 +4,17 @@
 #include <openssl/crypto.h>
 #include <openssl/hmac.h>
 
+#include <cstdlib>
+
 #include "base/utf8.hpp"
 #include "ossl.hpp"
 #include "pkcs12/iterations.hpp"
+#include "pkcs12/mac_hashes.hpp"
 #include "pkcs12/rc2.hpp"
 #include "sign/pkcs12.hpp"
 
 namespace vl::sign::pkcs12 {
 namespace {
-
-bool mac_hash(HashAlgorithm h) {
-  return h == HashAlgorithm::Sha1 || h == HashAlgorithm::Sha224 || h == HashAlgorithm::Sha256 ||
-         h == HashAlgorithm::Sha384 || h == HashAlgorithm::Sha512;
-}
 
 std::string with_thousands(std::uint64_t n) {
   std::string digits = std::to_string(n);
@@ -199,7 +197,7 @@ base::ByteVec bmp_password(std::string_view password) {
 
 base::ByteVec derive_key(HashAlgorithm hash, base::ByteSpan password, base::ByteSpan salt, std::uint8_t id,
                          std::uint32_t iterations, std::size_t length) {
-  if (!mac_hash(hash)) return {};
+  if (!detail::is_mac_hash(hash)) return {};
   const std::size_t v = hash == HashAlgorithm::Sha384 || hash == HashAlgorithm::Sha512 ? 128 : 64;
   const base::ByteVec d(v, id);
   base::ByteVec i;
@@ -207,9 +205,18 @@ base::ByteVec derive_key(HashAlgorithm hash, base::ByteSpan password, base::Byte
   fill_blocks(password, v, i);
   base::ByteVec out;
   const std::uint32_t rounds = std::max<std::uint32_t>(iterations, 1);
+  sign::detail::MdCtxPtr ctx(EVP_MD_CTX_new());
+  const EVP_MD* md = sign::detail::evp_md(hash);
   while (out.size() < length) {
     base::ByteVec a = digest(hash, {d, i});
-    for (std::uint32_t r = 1; r < rounds; ++r) a = digest(hash, {a});
+    unsigned int a_len = static_cast<unsigned int>(a.size());
+    // One context for the whole chain: a fresh one per round costs more
+    // than the hashing.
+    for (std::uint32_t r = 1; r < rounds; ++r) {
+      if (!ctx || EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1 ||
+          EVP_DigestUpdate(ctx.get(), a.data(), a.size()) != 1 || EVP_DigestFinal_ex(ctx.get(), a.data(), &a_len) != 1)
+        std::abort();
+    }
     base::ByteVec b(v);
     for (std::size_t k = 0; k < v; ++k) b[k] = a[k % a.size()];
     for (std::size_t block = 0; block < i.size(); block += v) {
@@ -227,7 +234,8 @@ base::ByteVec derive_key(HashAlgorithm hash, base::ByteSpan password, base::Byte
 }
 
 Result<base::ByteVec> hmac(HashAlgorithm hash, base::ByteSpan key, base::ByteSpan data) {
-  if (!mac_hash(hash)) return base::err(Error::unsupported(std::string(hash_name(hash)) + " in a PKCS #12 MAC"));
+  if (!detail::is_mac_hash(hash))
+    return base::err(Error::unsupported(std::string(hash_name(hash)) + " in a PKCS #12 MAC"));
   base::ByteVec out(EVP_MAX_MD_SIZE);
   unsigned int len = 0;
   if (!HMAC(sign::detail::evp_md(hash), key.data(), static_cast<int>(key.size()), data.data(), data.size(), out.data(),
@@ -239,7 +247,7 @@ Result<base::ByteVec> hmac(HashAlgorithm hash, base::ByteSpan key, base::ByteSpa
 
 Result<base::ByteVec> pbkdf2(HashAlgorithm hash, base::ByteSpan password, base::ByteSpan salt, std::uint32_t iterations,
                              std::size_t length) {
-  if (!mac_hash(hash)) return base::err(Error::unsupported("PBKDF2 with " + std::string(hash_name(hash))));
+  if (!detail::is_mac_hash(hash)) return base::err(Error::unsupported("PBKDF2 with " + std::string(hash_name(hash))));
   base::ByteVec out(length);
   // PKCS5_PBKDF2_HMAC takes an int count: the limit keeps it in range.
   if (PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(password.data()), static_cast<int>(password.size()), salt.data(),

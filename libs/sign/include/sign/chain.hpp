@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "sign/limits.hpp"
 #include "sign/x509.hpp"
 
 namespace vl::sign::x509 {
-
-// A chain never grows past this many certificates: pools come from
-// signatures, and a longer one is a loop or an attack.
-inline constexpr std::size_t kMaxChainLength = 10;
 
 struct Chain {
   std::vector<const Certificate*> certificates;  // the certificate first; points into the inputs

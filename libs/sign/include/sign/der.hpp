@@ -17,6 +17,7 @@
 #include "base/bytes.hpp"
 #include "sign/der_time.hpp"
 #include "sign/error.hpp"
+#include "sign/limits.hpp"
 
 namespace vl::sign::der {
 
@@ -42,11 +43,6 @@ inline constexpr std::uint8_t kConstructed = 0x20;
 constexpr std::uint8_t context(unsigned n) { return static_cast<std::uint8_t>(0xA0 + n); }
 constexpr std::uint8_t context_primitive(unsigned n) { return static_cast<std::uint8_t>(0x80 + n); }
 }  // namespace tag
-
-// Bounds on hostile BER: each nested indefinite length and each nested
-// segment level is one more frame of recursion.
-inline constexpr unsigned kMaxIndefiniteDepth = 48;
-inline constexpr unsigned kMaxSegmentDepth = 16;
 
 // OCTET STRING contents: a view of the input, or of the bytes joined from
 // BER segments (kept alive by the value, so copies stay valid).

@@ -15,13 +15,12 @@
 #include "sign/der.hpp"
 #include "sign/hash_algorithm.hpp"
 #include "sign/identity.hpp"
+#include "sign/limits.hpp"
 
 namespace vl::sign::pkcs12 {
 
 struct Limits {
-  // A file asking for 4,294,967,295 iterations would hold the load for
-  // hours; real files use 2,048 to about 600,000.
-  std::uint32_t max_iterations = 10'000'000;
+  std::uint32_t max_iterations = kMaxPkcs12Iterations;
 };
 
 // Error::Malformed "PKCS #12: {text}".

@@ -8,11 +8,10 @@
 
 #include <optional>
 
+#include "sign/limits.hpp"
 #include "sign/signature.hpp"
 
 namespace vl::sign::rsa_pad {
-
-inline constexpr std::size_t kMaxModulusBits = 8192;
 
 Result<bool> verify_pkcs1v15(base::ByteSpan modulus, base::ByteSpan exponent, HashAlgorithm hash, base::ByteSpan digest,
                              base::ByteSpan signature, keys::Notes& notes);

@@ -18,7 +18,7 @@ base::ByteSpan strip_zeros(base::ByteSpan b) {
 std::optional<std::string> refusal(base::ByteSpan n, base::ByteSpan e) {
   const base::ByteSpan nn = strip_zeros(n);
   const base::ByteSpan ee = strip_zeros(e);
-  if (modulus_bits(nn) > kMaxModulusBits) return "modulus too large";
+  if (modulus_bits(nn) > kMaxRsaModulusBits) return "modulus too large";
   const bool n_greater = nn.size() != ee.size()
                              ? nn.size() > ee.size()
                              : std::lexicographical_compare(ee.begin(), ee.end(), nn.begin(), nn.end());

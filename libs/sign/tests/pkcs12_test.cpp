@@ -145,6 +145,27 @@ TEST(Pkcs12, IterationCountsAboveTheLimitAreRefused) {
   EXPECT_TRUE(load(with_mac_iterations(file, 0x100000001ull), "wrong", small).error().is<Error::BadPassword>());
 }
 
+// RFC 6070's vectors, and openssl kdf for the other hashes and a password
+// longer than the hash's block.
+TEST(Pkcs12, Pbkdf2) {
+  const auto pw = base::as_bytes("password");
+  const auto salt = base::as_bytes("salt");
+  EXPECT_EQ(to_hex(*pbkdf2(HashAlgorithm::Sha1, pw, salt, 1, 20)), "0c60c80f961f0e71f3a9b524af6012062fe037a6");
+  EXPECT_EQ(to_hex(*pbkdf2(HashAlgorithm::Sha1, pw, salt, 4096, 20)), "4b007901b765489abead49d926f721d065a429c1");
+  const std::string long_password(200, 'p');
+  for (const auto& [hash, name] :
+       {std::pair{HashAlgorithm::Sha256, "SHA256"}, std::pair{HashAlgorithm::Sha512, "SHA512"}}) {
+    const std::string theirs =
+        openssl({"kdf", "-keylen", "80", "-kdfopt", std::string("digest:") + name, "-kdfopt", "pass:" + long_password,
+                 "-kdfopt", "salt:salt", "-kdfopt", "iter:3", "PBKDF2"});
+    std::string hex;
+    for (char c : theirs)
+      if (std::isxdigit(static_cast<unsigned char>(c))) hex += static_cast<char>(std::tolower(c));
+    EXPECT_EQ(to_hex(*pbkdf2(hash, base::as_bytes(long_password), salt, 3, 80)), hex) << name;
+  }
+  EXPECT_EQ(pbkdf2(HashAlgorithm::Sha3_256, pw, salt, 1, 32).error().fmt(), "not supported: PBKDF2 with SHA3-256");
+}
+
 TEST(Pkcs12, Rc2MeetsRfc2268Vectors) {
   struct Case {
     const char* key;

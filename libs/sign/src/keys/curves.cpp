@@ -1,12 +1,10 @@
 #include "keys/curves.hpp"
 
-#include <openssl/core_names.h>
-#include <openssl/params.h>
-
 #include <openssl/obj_mac.h>
-#include <cstdlib>
-#include <string>
 
+#include <cstdlib>
+
+#include "hmac.hpp"
 #include "sign/der_writer.hpp"
 
 namespace vl::sign::detail {
@@ -23,34 +21,19 @@ constexpr CurveInfo kCurves[] = {
     {Kind::BrainpoolP512r1, "1.3.36.3.3.2.8.1.1.13", NID_brainpoolP512r1, 64, "brainpoolP512r1 key"},
 };
 
-// HMAC over joined parts, with the algorithm fetched once per nonce rather
-// than once per call (the fetch costs more than the hashing here).
-class Hmac {
+// HMAC_K(parts) of RFC 6979, which keys a new HMAC whenever K changes.
+class NonceMac {
  public:
-  explicit Hmac(HashAlgorithm h)
-      : mac_(EVP_MAC_fetch(nullptr, "HMAC", nullptr)), digest_(EVP_MD_get0_name(evp_md(h))) {}
-  ~Hmac() { EVP_MAC_free(mac_); }
-  Hmac(const Hmac&) = delete;
-  Hmac& operator=(const Hmac&) = delete;
-
-  base::ByteVec operator()(base::ByteSpan key, std::initializer_list<base::ByteSpan> parts) const {
-    std::unique_ptr<EVP_MAC_CTX, Deleter<EVP_MAC_CTX_free>> ctx(mac_ ? EVP_MAC_CTX_new(mac_) : nullptr);
-    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", const_cast<char*>(digest_.c_str()), 0),
-                           OSSL_PARAM_construct_end()};
-    base::ByteVec out(EVP_MAX_MD_SIZE);
-    std::size_t len = 0;
-    bool ok = ctx && EVP_MAC_init(ctx.get(), key.data(), key.size(), params) == 1;
-    for (auto p : parts) ok = ok && EVP_MAC_update(ctx.get(), p.data(), p.size()) == 1;
-    ok = ok && EVP_MAC_final(ctx.get(), out.data(), &len, out.size()) == 1;
+  explicit NonceMac(HashAlgorithm h) : hmac_(h) {}
+  base::ByteVec operator()(base::ByteSpan key, std::initializer_list<base::ByteSpan> parts) {
+    base::ByteVec out;
     // Fails only without memory; the nonce loop cannot go on without it.
-    if (!ok) std::abort();
-    out.resize(len);
+    if (!hmac_.set_key(key) || !hmac_.mac(parts, out)) std::abort();
     return out;
   }
 
  private:
-  EVP_MAC* mac_;
-  std::string digest_;
+  Hmac hmac_;
 };
 
 // The leftmost bits of the bytes as a number below 2^qlen (RFC 6979 bits2int).
@@ -115,7 +98,7 @@ BnPtr rfc6979_nonce(const EC_GROUP* group, const BIGNUM* x, base::ByteSpan diges
   if (BN_cmp(h.get(), n) >= 0) BN_sub(h.get(), h.get(), n);
   const base::ByteVec h_octets = bn_bytes(h.get(), rlen);
   const std::size_t hlen = digest_len(hmac_hash);
-  const Hmac hmac(hmac_hash);
+  NonceMac hmac(hmac_hash);
   base::ByteVec v(hlen, 0x01);
   base::ByteVec k(hlen, 0x00);
   const std::uint8_t zero = 0x00;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/utf8.hpp"
+#include "hmac.hpp"
 #include "ossl.hpp"
 #include "pkcs12/iterations.hpp"
 #include "pkcs12/mac_hashes.hpp"
@@ -251,46 +252,17 @@ Result<base::ByteVec> hmac(HashAlgorithm hash, base::ByteSpan key, base::ByteSpa
 Result<base::ByteVec> pbkdf2(HashAlgorithm hash, base::ByteSpan password, base::ByteSpan salt, std::uint32_t iterations,
                              std::size_t length) {
   if (!detail::is_mac_hash(hash)) return base::err(Error::unsupported("PBKDF2 with " + std::string(hash_name(hash))));
-  // HMAC with the keyed inner and outer states made once and copied for
-  // each round: PKCS5_PBKDF2_HMAC goes through the MAC provider every round,
-  // which costs more than the two compressions.
-  using MdPtr = std::unique_ptr<EVP_MD, sign::detail::Deleter<EVP_MD_free>>;
-  const MdPtr md(EVP_MD_fetch(nullptr, EVP_MD_get0_name(sign::detail::evp_md(hash)), nullptr));
-  const std::size_t block = md ? static_cast<std::size_t>(EVP_MD_get_block_size(md.get())) : 0;
-  const std::size_t h_len = digest_len(hash);
-  base::ByteVec key(password.begin(), password.end());
-  if (key.size() > block) key = digest(hash, {password});
-  key.resize(block, 0);
-  base::ByteVec ipad(block), opad(block);
-  for (std::size_t i = 0; i < block; ++i) {
-    ipad[i] = key[i] ^ 0x36;
-    opad[i] = key[i] ^ 0x5C;
-  }
-  OPENSSL_cleanse(key.data(), key.size());
-  sign::detail::MdCtxPtr inner(EVP_MD_CTX_new()), outer(EVP_MD_CTX_new()), work(EVP_MD_CTX_new());
-  bool ok = md && inner && outer && work && EVP_DigestInit_ex(inner.get(), md.get(), nullptr) == 1 &&
-            EVP_DigestUpdate(inner.get(), ipad.data(), block) == 1 &&
-            EVP_DigestInit_ex(outer.get(), md.get(), nullptr) == 1 &&
-            EVP_DigestUpdate(outer.get(), opad.data(), block) == 1;
-  OPENSSL_cleanse(ipad.data(), ipad.size());
-  OPENSSL_cleanse(opad.data(), opad.size());
-  base::ByteVec u(h_len), t(h_len), out;
-  unsigned int len = 0;
-  const auto mac = [&](std::initializer_list<base::ByteSpan> parts) {
-    ok = ok && EVP_MD_CTX_copy_ex(work.get(), inner.get()) == 1;
-    for (auto p : parts) ok = ok && EVP_DigestUpdate(work.get(), p.data(), p.size()) == 1;
-    ok = ok && EVP_DigestFinal_ex(work.get(), u.data(), &len) == 1 &&
-         EVP_MD_CTX_copy_ex(work.get(), outer.get()) == 1 && EVP_DigestUpdate(work.get(), u.data(), h_len) == 1 &&
-         EVP_DigestFinal_ex(work.get(), u.data(), &len) == 1;
-  };
+  sign::detail::Hmac hmac(hash);
+  bool ok = hmac.set_key(password);
+  base::ByteVec u, t, out;
   for (std::uint32_t index = 1; ok && out.size() < length; ++index) {
     const std::uint8_t counter[4] = {static_cast<std::uint8_t>(index >> 24), static_cast<std::uint8_t>(index >> 16),
                                      static_cast<std::uint8_t>(index >> 8), static_cast<std::uint8_t>(index)};
-    mac({salt, counter});
+    ok = ok && hmac.mac({salt, counter}, u);
     t = u;
     for (std::uint32_t round = 1; ok && round < iterations; ++round) {
-      mac({u});
-      for (std::size_t i = 0; i < h_len; ++i) t[i] ^= u[i];
+      ok = hmac.mac({u}, u);
+      for (std::size_t i = 0; i < t.size(); ++i) t[i] ^= u[i];
     }
     out.insert(out.end(), t.begin(), t.end());
   }

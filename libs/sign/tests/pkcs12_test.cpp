@@ -102,6 +102,37 @@ TEST(Pkcs12, WrongPasswordIsRefusedAtTheMac) {
   }
 }
 
+TEST(Pkcs12, RefusesFilesItCannotUse) {
+  OpensslIdentity id;
+  const auto data_info = [](const base::ByteVec& safe) {
+    return der::encode_sequence(
+        {der::encode_oid("1.2.840.113549.1.7.1"), der::encode_explicit(0, der::encode_octet_string(safe))});
+  };
+  const base::ByteVec empty_safe = der::encode_sequence({});
+  const base::ByteVec sha3_mac =
+      der::encode_sequence({der::encode_sequence({der::encode_algorithm_identifier("2.16.840.1.101.3.4.2.8"),
+                                                  der::encode_octet_string(base::ByteVec(32))}),
+                            der::encode_octet_string(base::ByteVec(8))});
+  struct Case {
+    std::string name;
+    base::ByteVec file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"not DER", base::to_vec("\x01"), "malformed data: PKCS #12: not a PKCS #12 file: truncated DER length"},
+      {"no authSafe", der::encode_sequence({der::encode_u64(3)}), "malformed data: PKCS #12: authSafe"},
+      {"enveloped",
+       der::encode_sequence({der::encode_u64(3), der::encode_sequence({der::encode_oid("1.2.840.113549.1.7.3")})}),
+       "not supported: public-key protected PKCS #12 files"},
+      {"SHA3 MAC", der::encode_sequence({der::encode_u64(3), data_info(empty_safe), sha3_mac}),
+       "not supported: MAC digest 2.16.840.1.101.3.4.2.8"},
+      {"no bags", der::encode_sequence({der::encode_u64(3), data_info(empty_safe)}),
+       "malformed data: PKCS #12: no private key"},
+      {"certificates only", id.export_p12({"-nokeys"}), "malformed data: PKCS #12: no private key"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(load(c.file, kPassword).error().fmt(), c.message) << c.name;
+}
+
 // A PFX whose MacData asks for the given iteration count.
 base::ByteVec with_mac_iterations(base::ByteSpan pfx, std::uint64_t count) {
   auto e = der::parse_lenient(pfx);

@@ -44,16 +44,19 @@ BnPtr bits2int(base::ByteSpan bytes, int qlen) {
   return v;
 }
 
-// k^-1 mod n, blinded: the nonce is secret and the binary inverse's
-// running time depends on its input, so the inverse is taken of k·b for a
-// random b and multiplied by b again (faster than a constant-time power).
-bool inverse_of_nonce(BIGNUM* out, const BIGNUM* k, const BIGNUM* n, BN_CTX* ctx) {
-  BnPtr blind(BN_new()), blinded(BN_new());
-  if (!blind || !blinded) return false;
+// k^-1 mod n, blinded: the nonce is secret and the exponentiation's running
+// time is not constant, so the inverse is taken of k·b for a random b and
+// multiplied by b again. Fermat's k^(n-2) on the group's own Montgomery
+// form of n is several times faster than OpenSSL's binary inverse.
+bool inverse_of_nonce(BIGNUM* out, const BIGNUM* k, const EC_GROUP* group, BN_CTX* ctx) {
+  const BIGNUM* n = EC_GROUP_get0_order(group);
+  BnPtr blind(BN_new()), blinded(BN_new()), exponent(BN_dup(n));
+  if (!blind || !blinded || !exponent || BN_sub_word(exponent.get(), 2) != 1) return false;
   do {
     if (BN_priv_rand_range(blind.get(), n) != 1) return false;
   } while (BN_is_zero(blind.get()));
-  return BN_mod_mul(blinded.get(), k, blind.get(), n, ctx) == 1 && BN_mod_inverse(out, blinded.get(), n, ctx) &&
+  return BN_mod_mul(blinded.get(), k, blind.get(), n, ctx) == 1 &&
+         BN_mod_exp_mont(out, blinded.get(), exponent.get(), n, ctx, EC_GROUP_get_mont_data(group)) == 1 &&
          BN_mod_mul(out, out, blind.get(), n, ctx) == 1;
 }
 
@@ -137,7 +140,7 @@ Result<base::ByteVec> sign_deterministic(const EC_GROUP* group, base::ByteSpan s
   // with the fixed curves here that has probability about 2^-256.
   ok = ok && EC_POINT_mul(group, p.get(), k.get(), nullptr, nullptr, ctx.get()) == 1 &&
        EC_POINT_get_affine_coordinates(group, p.get(), px.get(), nullptr, ctx.get()) == 1 &&
-       BN_nnmod(r.get(), px.get(), n, ctx.get()) == 1 && inverse_of_nonce(kinv.get(), k.get(), n, ctx.get()) &&
+       BN_nnmod(r.get(), px.get(), n, ctx.get()) == 1 && inverse_of_nonce(kinv.get(), k.get(), group, ctx.get()) &&
        BN_mod_mul(s.get(), r.get(), x.get(), n, ctx.get()) == 1 &&
        BN_mod_add(s.get(), s.get(), e.get(), n, ctx.get()) == 1 &&
        BN_mod_mul(s.get(), s.get(), kinv.get(), n, ctx.get()) == 1;

@@ -1,7 +1,9 @@
-// Bounds on walking a hostile form's field tree.
+// Bounds on hostile input: a form's field tree, BER nesting, certificate
+// chains, RSA keys and PKCS #12 key derivation.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vl::sign {
 
@@ -9,5 +11,19 @@ namespace vl::sign {
 inline constexpr std::size_t kMaxFieldDepth = 64;
 // Far above any real form; bounds the work a crafted /Kids array can cause.
 inline constexpr std::size_t kMaxFieldNodes = 100'000;
+
+// Each nested indefinite length is a frame of recursion; real BER from
+// CMS and PKCS #12 writers nests a few.
+inline constexpr unsigned kMaxIndefiniteDepth = 48;
+// The same for segmented OCTET STRINGs, which real writers nest once.
+inline constexpr unsigned kMaxSegmentDepth = 16;
+// Real chains are three or four long; a longer one is a loop or an attack.
+inline constexpr std::size_t kMaxChainLength = 10;
+// Larger moduli make the public-key operation arbitrarily slow, and no
+// signer uses them.
+inline constexpr std::size_t kMaxRsaModulusBits = 8192;
+// A file asking for 4,294,967,295 iterations would hold a load for hours;
+// real files use 2,048 to about 600,000.
+inline constexpr std::uint32_t kMaxPkcs12Iterations = 10'000'000;
 
 }  // namespace vl::sign

@@ -1,0 +1,106 @@
+// Certificate and key work against OpenSSL in the same run: P-256 signing
+// with RFC 6979 nonces against EVP's random-nonce signing in process, and
+// loading a PKCS #12 file and parsing the system CA bundle against the
+// whole openssl program doing the same (a process per iteration).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ossl.hpp"
+#include "sign/certificate_file.hpp"
+#include "sign/pkcs12.hpp"
+#include "sign/private_key.hpp"
+
+extern char** environ;
+
+namespace vl::sign {
+namespace {
+
+const std::filesystem::path kCaBundle = "/etc/ssl/certs/ca-certificates.crt";
+const std::filesystem::path kPkcs12 = std::filesystem::path(VL_SIGN_SEEDS) / "pkcs12/default.p12";
+const base::ByteVec kMessage(1024, 0x5A);
+
+base::ByteVec read(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return base::ByteVec(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the program to its end with output discarded; false when it fails.
+bool run(std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_P256SignRfc6979(benchmark::State& state) {
+  const auto key = keys::generate_p256();
+  for (auto _ : state) benchmark::DoNotOptimize(key->sign(HashAlgorithm::Sha256, kMessage));
+}
+BENCHMARK(BM_P256SignRfc6979);
+
+void BM_P256SignEvpRandomNonce(benchmark::State& state) {
+  detail::PkeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
+  for (auto _ : state) {
+    detail::MdCtxPtr ctx(EVP_MD_CTX_new());
+    std::size_t len = 80;
+    unsigned char sig[80];
+    EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha256(), nullptr, key.get());
+    EVP_DigestSign(ctx.get(), sig, &len, kMessage.data(), kMessage.size());
+    benchmark::DoNotOptimize(sig);
+  }
+}
+BENCHMARK(BM_P256SignEvpRandomNonce);
+
+void BM_Pkcs12Load(benchmark::State& state) {
+  const base::ByteVec file = read(kPkcs12);
+  for (auto _ : state) {
+    auto id = pkcs12::load(file, "fuzz");
+    if (!id.ok()) state.SkipWithError(id.error().fmt().c_str());
+    benchmark::DoNotOptimize(id);
+  }
+}
+BENCHMARK(BM_Pkcs12Load)->Unit(benchmark::kMillisecond);
+
+void BM_OpensslPkcs12Info(benchmark::State& state) {
+  for (auto _ : state)
+    if (!run({"openssl", "pkcs12", "-info", "-noout", "-in", kPkcs12.string(), "-passin", "pass:fuzz"}))
+      state.SkipWithError("openssl pkcs12 failed");
+}
+BENCHMARK(BM_OpensslPkcs12Info)->Unit(benchmark::kMillisecond);
+
+void BM_ParseCaBundle(benchmark::State& state) {
+  const base::ByteVec bundle = read(kCaBundle);
+  for (auto _ : state) {
+    auto certs = x509::parse_certificates(bundle);
+    if (!certs.ok()) state.SkipWithError(certs.error().fmt().c_str());
+    state.counters["certificates"] = static_cast<double>(certs.ok() ? certs->size() : 0);
+  }
+}
+BENCHMARK(BM_ParseCaBundle)->Unit(benchmark::kMillisecond);
+
+void BM_OpensslStoreutlCaBundle(benchmark::State& state) {
+  for (auto _ : state)
+    if (!run({"openssl", "storeutl", "-noout", "-certs", kCaBundle.string()}))
+      state.SkipWithError("openssl storeutl failed");
+}
+BENCHMARK(BM_OpensslStoreutlCaBundle)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vl::sign
+BENCHMARK_MAIN();

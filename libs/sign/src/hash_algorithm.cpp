@@ -1,0 +1,112 @@
+#include "sign/hash_algorithm.hpp"
+
+#include <openssl/err.h>
+
+#include <cstdlib>
+
+#include "ossl.hpp"
+#include "sign/der_writer.hpp"
+
+namespace vl::sign {
+namespace {
+
+struct Row {
+  std::string_view name;
+  std::string_view oid;
+  std::size_t length;
+};
+
+constexpr Row kRows[] = {
+    {"SHA-1", "1.3.14.3.2.26", 20},
+    {"SHA-224", "2.16.840.1.101.3.4.2.4", 28},
+    {"SHA-256", "2.16.840.1.101.3.4.2.1", 32},
+    {"SHA-384", "2.16.840.1.101.3.4.2.2", 48},
+    {"SHA-512", "2.16.840.1.101.3.4.2.3", 64},
+    {"SHA-512/224", "2.16.840.1.101.3.4.2.5", 28},
+    {"SHA-512/256", "2.16.840.1.101.3.4.2.6", 32},
+    {"SHA3-224", "2.16.840.1.101.3.4.2.7", 28},
+    {"SHA3-256", "2.16.840.1.101.3.4.2.8", 32},
+    {"SHA3-384", "2.16.840.1.101.3.4.2.9", 48},
+    {"SHA3-512", "2.16.840.1.101.3.4.2.10", 64},
+    {"RIPEMD-160", "1.3.36.3.2.1", 20},
+};
+
+const Row& row(HashAlgorithm h) { return kRows[static_cast<std::size_t>(h)]; }
+
+}  // namespace
+
+namespace detail {
+
+const EVP_MD* evp_md(HashAlgorithm h) {
+  switch (h) {
+    case HashAlgorithm::Sha1: return EVP_sha1();
+    case HashAlgorithm::Sha224: return EVP_sha224();
+    case HashAlgorithm::Sha256: return EVP_sha256();
+    case HashAlgorithm::Sha384: return EVP_sha384();
+    case HashAlgorithm::Sha512: return EVP_sha512();
+    case HashAlgorithm::Sha512_224: return EVP_sha512_224();
+    case HashAlgorithm::Sha512_256: return EVP_sha512_256();
+    case HashAlgorithm::Sha3_224: return EVP_sha3_224();
+    case HashAlgorithm::Sha3_256: return EVP_sha3_256();
+    case HashAlgorithm::Sha3_384: return EVP_sha3_384();
+    case HashAlgorithm::Sha3_512: return EVP_sha3_512();
+    case HashAlgorithm::Ripemd160: return EVP_ripemd160();
+  }
+  return EVP_sha256();
+}
+
+base::ByteVec bn_bytes(const BIGNUM* n, std::size_t width) {
+  base::ByteVec out(width);
+  if (BN_bn2binpad(n, out.data(), static_cast<int>(width)) < 0) return {};
+  return out;
+}
+
+std::string last_error_text() {
+  const unsigned long code = ERR_get_error();
+  ERR_clear_error();
+  if (code == 0) return "unknown error";
+  const char* reason = ERR_reason_error_string(code);
+  return reason ? reason : "unknown error";
+}
+
+}  // namespace detail
+
+std::string_view hash_name(HashAlgorithm h) { return row(h).name; }
+std::string_view hash_oid(HashAlgorithm h) { return row(h).oid; }
+std::size_t digest_len(HashAlgorithm h) { return row(h).length; }
+
+std::optional<HashAlgorithm> hash_from_oid(std::string_view oid) {
+  for (HashAlgorithm h : kAllHashes)
+    if (row(h).oid == oid) return h;
+  return std::nullopt;
+}
+
+base::ByteVec digest(HashAlgorithm h, std::initializer_list<base::ByteSpan> parts) {
+  detail::MdCtxPtr ctx(EVP_MD_CTX_new());
+  // OpenSSL fails here only when it cannot allocate; a wrong digest would
+  // be worse than stopping.
+  bool ok = ctx && EVP_DigestInit_ex(ctx.get(), detail::evp_md(h), nullptr) == 1;
+  for (const auto& part : parts) ok = ok && EVP_DigestUpdate(ctx.get(), part.data(), part.size()) == 1;
+  base::ByteVec out(EVP_MAX_MD_SIZE);
+  unsigned int size = 0;
+  ok = ok && EVP_DigestFinal_ex(ctx.get(), out.data(), &size) == 1;
+  if (!ok) std::abort();
+  out.resize(size);
+  return out;
+}
+
+base::ByteVec hash_algorithm_identifier(HashAlgorithm h) { return der::encode_algorithm_identifier(hash_oid(h)); }
+
+std::string_view weak_note(HashAlgorithm h) {
+  switch (h) {
+    case HashAlgorithm::Sha1:
+      return "This signature uses SHA-1, a weak hash algorithm: collisions in it have been demonstrated. It still "
+             "validates because many documents signed years ago use it, but it should not be relied on.";
+    case HashAlgorithm::Ripemd160:
+      return "This signature uses RIPEMD-160, a legacy 160-bit hash algorithm that is no longer recommended for "
+             "signatures. It still validates, but it should not be relied on.";
+    default: return {};
+  }
+}
+
+}  // namespace vl::sign

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "base/log.hpp"
 #include "base/overloaded.hpp"
 
 namespace vl::shell {
@@ -200,6 +201,7 @@ void Shell::run_frame(Application& app) {
   }
   present();
   ++frames_;
+  VL_LOG(Trace, "vellarin_shell", "frame " << frames_ << (had_events ? " with input" : ""));
   app.after_frame(*this);
   // One more frame lets the toolkit act on what the events changed.
   if (had_events) wake_->wake();

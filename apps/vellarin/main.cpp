@@ -29,13 +29,17 @@ constexpr const char* kLogTarget = "vellarin";
 
 struct Creation {
   desktop::StartArgs args;
+  // Made before the window, so the files are read and page 1 drawn while
+  // the window and its renderer start.
+  std::unique_ptr<desktop::App> app;
   std::shared_ptr<desktop::InstanceInbox> inbox;
   bool begun = false;
 };
 
 base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creation& creation, shell::Context& context) {
   creation.begun = true;
-  auto app = std::make_unique<desktop::App>();
+  std::unique_ptr<desktop::App> app = std::move(creation.app);
+  if (!app) return base::err(std::string("the application was made already"));
   if (creation.inbox) {
     std::shared_ptr<shell::Waker> waker = context.waker();
     creation.inbox->set_wake([waker] { waker->wake(); });
@@ -60,11 +64,13 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
   }
   const std::string renderer = context.renderer_name();
   VL_LOG(Info, kLogTarget, "renderer: " << renderer);
-  if (renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos) {
+  // A file that could not be opened keeps its own notice.
+  const bool software =
+      renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+  if (software && !app->notice()) {
     app->set_notice(
         "Vellarin is drawing without a graphics processor, so it may be slow. Updating the graphics driver may help.");
   }
-  for (const std::string& file : creation.args.files) app->open_file(file);
   for (const auto& [name, value] : creation.args.overrides) {
     VL_LOG(Warn, kLogTarget, "--" << name << " " << value << ": no setting of that name");
   }
@@ -103,6 +109,10 @@ int main(int argc, char** argv) {
   const desktop::InstanceStart instance = desktop::start_single_instance(creation.args.files, args.may_hand_over());
   if (instance.outcome == desktop::HandOff::HandedOver) return 0;
   creation.inbox = instance.inbox;
+
+  creation.app = std::make_unique<desktop::App>();
+  for (const std::string& file : creation.args.files) creation.app->open_file(file);
+  creation.app->prefetch(shell::WindowOptions{}.inner_size, 1);
 
   const char* variable = std::getenv("VELLARIN_RENDERER");
   const desktop::RendererChoice choice =

@@ -79,7 +79,10 @@ void App::after_frame(shell::Context& context) {
 
 void App::frame(shell::Context& context) {
   context_ = &context;
-  if (!waker_) waker_ = context.waker();
+  if (!waker_) {
+    waker_ = context.waker();
+    wake_->attach(waker_);
+  }
   for (const shell::TextureId texture : retired_textures_) context.destroy_texture(texture);
   retired_textures_.clear();
   frame_logic(context);
@@ -117,8 +120,7 @@ void App::frame_ui(shell::Context& context) {
                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
   widgets_.begin_frame(context.input(), size);
   draw_toolbar(context);
-  const Rect area{kMargin, kToolbarHeight + kMargin, size.width - kMargin, size.height - kMargin};
-  draw_document(context, area);
+  draw_document(context, central_area(size));
   handle_keys();
   draw_password_prompt();
   draw_notice(context);
@@ -163,40 +165,52 @@ void App::forget_texture(DocView& view) {
   if (view.service) view.service->set_ready_hook(nullptr);
 }
 
+Rect App::central_area(shell::Size window) {
+  return {kMargin, kToolbarHeight + kMargin, window.width - kMargin, window.height - kMargin};
+}
+
+std::optional<PageFit> App::request_page(DocView& view, shell::Size window, float pixels_per_point) {
+  auto document = engine_.document_mut(view.id);
+  if (!document.ok()) return std::nullopt;
+  engine::Document& session = *document.value();
+  const auto& pages = session.view().pages;
+  if (view.page >= pages.size()) return std::nullopt;
+  std::shared_ptr<render::raster::RenderService> service = session.render_service();
+  if (service != view.service) {
+    view.service = service;
+    view.wanted.reset();
+    if (service) {
+      service->set_ready_hook([wake = wake_] { wake->wake(); });
+    }
+  }
+  if (!service) return std::nullopt;
+  const PageFit fit = fit_page(pages[view.page].width, pages[view.page].height, central_area(window), pixels_per_point);
+  render::raster::RenderRequest request;
+  request.page = view.page;
+  request.scale = fit.scale;
+  request.tag = session.version_key();
+  if (view.wanted != request) {
+    view.wanted = request;
+    service->submit({request});
+  }
+  return fit;
+}
+
+void App::prefetch(shell::Size window, float pixels_per_point) {
+  if (DocView* view = active_view()) request_page(*view, window, pixels_per_point);
+}
+
 void App::draw_document(shell::Context& context, Rect area) {
   DocView* view = active_view();
   if (!view) return;
-  auto document = engine_.document_mut(view->id);
-  if (!document.ok()) return;
-  engine::Document& session = *document.value();
   view->viewport = area;
   view->pages_on_screen.clear();
-  const auto& pages = session.view().pages;
-  if (view->page >= pages.size()) return;
-
-  std::shared_ptr<render::raster::RenderService> service = session.render_service();
-  if (service != view->service) {
-    view->service = service;
-    view->wanted.reset();
-    if (service) {
-      std::weak_ptr<shell::Waker> waker = waker_;
-      service->set_ready_hook([waker] {
-        if (auto w = waker.lock()) w->wake();
-      });
-    }
-  }
-  if (!service) return;
-
   const float ppp = context.pixels_per_point();
-  const PageFit fit = fit_page(pages[view->page].width, pages[view->page].height, area, ppp);
-  render::raster::RenderRequest request;
-  request.page = view->page;
-  request.scale = fit.scale;
-  request.tag = session.version_key();
-  if (view->wanted != request) {
-    view->wanted = request;
-    service->submit({request});
-  }
+  const std::optional<PageFit> requested = request_page(*view, context.window_size(), ppp);
+  if (!requested) return;
+  const PageFit fit = *requested;
+  const render::raster::RenderRequest request = *view->wanted;
+  const std::shared_ptr<render::raster::RenderService> service = view->service;
   while (std::optional<render::raster::PageImage> answer = service->poll()) {
     if (!(answer->request == request)) continue;
     std::erase_if(view->page_errors, [&](const PageError& e) { return e.page == request.page; });

@@ -91,7 +91,7 @@ base::Status<std::string> App::open_pdf_bytes(std::string name, std::optional<st
   view.id = opened.value();
   documents_.push_back(std::move(view));
   active_ = documents_.size() - 1;
-  if (waker_) waker_->wake();
+  wake_->wake();
   return base::ok_status<std::string>();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,11 @@ class App : public shell::Application {
   void answer_password_prompt(std::optional<std::string> password);
   void close_document_at(std::size_t index);
 
+  // Asks for the active page's picture at the size a window of that size
+  // will show it, before the window exists, so drawing it overlaps the
+  // window's start.
+  void prefetch(shell::Size window, float pixels_per_point);
+
   // ---- Notices ----------------------------------------------------------------
   void set_notice(std::string text);
 
@@ -100,6 +106,9 @@ class App : public shell::Application {
   void update_title(shell::Context& context);
   void draw_toolbar(shell::Context& context);
   void draw_document(shell::Context& context, Rect area);
+  static Rect central_area(shell::Size window);
+  // Asks the view's renderer for its page fitted to the window; the fit.
+  std::optional<PageFit> request_page(DocView& view, shell::Size window, float pixels_per_point);
   void draw_password_prompt();
   void draw_notice(shell::Context& context);
   void handle_keys();
@@ -118,6 +127,23 @@ class App : public shell::Application {
   shell::Context* context_ = nullptr;  // the frame's, for textures while it runs
   std::vector<shell::TextureId> retired_textures_;
   std::shared_ptr<shell::Waker> waker_;
+  // Wakes the window once it exists; renderers made before it hold this.
+  class LateWaker : public shell::Waker {
+   public:
+    void wake() override {
+      std::lock_guard lock(mutex_);
+      if (target_) target_->wake();
+    }
+    void attach(std::shared_ptr<shell::Waker> target) {
+      std::lock_guard lock(mutex_);
+      target_ = std::move(target);
+    }
+
+   private:
+    std::mutex mutex_;
+    std::shared_ptr<shell::Waker> target_;
+  };
+  std::shared_ptr<LateWaker> wake_ = std::make_shared<LateWaker>();
 };
 
 // Reads a document file: regular files only, within the size limit.

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "testkit/line_client.hpp"
+
 namespace vl::gui_test {
 
 using Json = nlohmann::json;
@@ -50,24 +52,15 @@ class AppProcess {
 // Waits (at most 10 s) for the control file to appear and be complete.
 std::optional<Json> wait_for_control_file(const std::filesystem::path& path);
 
-class Client {
+class Client : public testkit::LineClient {
  public:
-  explicit Client(std::uint16_t port);
-  ~Client();
-  bool connected() const { return connected_; }
-  void send(const std::string& text);
-  std::optional<std::string> line();
+  using LineClient::LineClient;
   // The reply object of one request.
   Json call(const std::string& method, const Json& params = nullptr);
   // Connects and authenticates with the control file's details.
   static std::optional<Client> authenticated(const Json& control);
 
-  Client(Client&& other) noexcept;
-
  private:
-  int fd_ = -1;
-  bool connected_ = false;
-  std::string buffer_;
   int next_id_ = 1;
 };
 

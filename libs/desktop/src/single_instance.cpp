@@ -16,9 +16,12 @@
 
 #include "base/log.hpp"
 #include "base/thread_name.hpp"
+#include "socket_io.hpp"
 
 namespace vl::desktop {
 namespace {
+
+using detail::send_all;
 
 constexpr const char* kLogTarget = "vellarin::single_instance";
 constexpr auto kIoTimeLimit = std::chrono::seconds(5);
@@ -47,16 +50,6 @@ bool peer_is_us(int fd) {
   ucred peer{};
   socklen_t length = sizeof(peer);
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
-}
-
-bool send_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t sent = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(sent));
-  }
-  return true;
 }
 
 // One line of at most cap bytes (line feed included); none on error, time-out

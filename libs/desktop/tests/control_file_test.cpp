@@ -1,8 +1,10 @@
 #include "desktop/control_file.hpp"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include "testkit/scratch_dir.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -11,13 +13,7 @@
 namespace vl::desktop {
 namespace {
 
-struct Folder {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("vl-control-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  Folder() { std::filesystem::create_directories(path); }
-  ~Folder() { std::filesystem::remove_all(path); }
-};
+using Folder = testkit::ScratchDir;
 
 std::string read(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -28,7 +24,7 @@ std::string read(const std::filesystem::path& path) {
 
 TEST(ControlFile, WrittenCompactWithoutLineFeedAndPrivate) {
   Folder folder;
-  const std::string path = (folder.path / "c.json").string();
+  const std::string path = (folder.path() / "c.json").string();
   const std::string token = "0123456789abcdef0123456789abcdef";
   ASSERT_TRUE(write_control_file(path, 4242, token).ok());
   EXPECT_EQ(read(path), "{\"pid\":" + std::to_string(::getpid()) + ",\"port\":4242,\"token\":\"" + token + "\"}");
@@ -38,19 +34,19 @@ TEST(ControlFile, WrittenCompactWithoutLineFeedAndPrivate) {
   // Replaced by a later write; no temporary copy stays behind.
   ASSERT_TRUE(write_control_file(path, 7, token).ok());
   EXPECT_NE(read(path).find("\"port\":7,"), std::string::npos);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 TEST(ControlFile, FailuresStopTheStartWithTheHint) {
   Folder folder;
-  const std::string missing = (folder.path / "no" / "c.json").string();
+  const std::string missing = (folder.path() / "no" / "c.json").string();
   const auto failed = start_control_channel(missing, std::pair<std::string, std::uint16_t>{"t", 1});
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(), "--control " + missing +
                                 ": No such file or directory. Use a control file in a folder only you can write, "
                                 "such as ~/.vellarin-control.json");
   EXPECT_EQ(write_control_file("/", 1, "t").error(), "not a file name");
-  EXPECT_EQ(write_control_file((folder.path / "..").string(), 1, "t").error(), "not a file name");
+  EXPECT_EQ(write_control_file((folder.path() / "..").string(), 1, "t").error(), "not a file name");
   const auto server_failed = start_control_channel("c.json", base::err(std::string("bind failed")));
   EXPECT_EQ(server_failed.error(),
             "--control c.json: bind failed. Use a control file in a folder only you can write, "

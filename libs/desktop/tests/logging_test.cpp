@@ -1,7 +1,9 @@
 #include "desktop/logging.hpp"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "testkit/scratch_dir.hpp"
 
 #include <fstream>
 #include <sstream>
@@ -21,12 +23,7 @@ std::string read(const std::filesystem::path& path) {
   return text.str();
 }
 
-struct Folder {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("vl-logs-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  ~Folder() { std::filesystem::remove_all(path); }
-};
+using Folder = testkit::ScratchDir;
 
 TEST(LogLines, FormatTable) {
   struct Row {
@@ -53,9 +50,9 @@ TEST(LogSink, LinesBeforeTheFileWaitThenTheDroppedNote) {
   Folder folder;
   LogSink sink;
   for (int i = 0; i < 600; ++i) sink.write("line " + std::to_string(i) + "\n");
-  ASSERT_TRUE(attach_log_file(sink, folder.path).ok());
+  ASSERT_TRUE(attach_log_file(sink, folder.path()).ok());
   sink.write("after\n");
-  const std::string text = read(folder.path / "vellarin.log");
+  const std::string text = read(folder.path() / "vellarin.log");
   EXPECT_EQ(text.rfind("line 0\nline 1\n", 0), 0u);
   EXPECT_NE(text.find("line 511\n88 earlier log lines were dropped before the log file was opened\nafter\n"),
             std::string::npos);
@@ -65,12 +62,12 @@ TEST(LogSink, LinesBeforeTheFileWaitThenTheDroppedNote) {
 TEST(LogSink, FileStopsAtSixteenMebibytes) {
   Folder folder;
   LogSink sink;
-  ASSERT_TRUE(attach_log_file(sink, folder.path).ok());
+  ASSERT_TRUE(attach_log_file(sink, folder.path()).ok());
   const std::string line(1024 * 1024 - 1, 'x');
   for (int i = 0; i < 16; ++i) sink.write(line + "\n");  // exactly 16 MiB: kept
   sink.write("over\n");
   sink.write("more\n");
-  const std::string text = read(folder.path / "vellarin.log");
+  const std::string text = read(folder.path() / "vellarin.log");
   EXPECT_EQ(text.size(), kMaxLogFileBytes + std::string_view("log file reached 16777216 bytes; later records go to "
                                                              "standard error only\n")
                                                 .size());
@@ -81,13 +78,13 @@ TEST(LogSink, EachStartRotatesTheTwoPreviousLogs) {
   Folder folder;
   for (int run = 1; run <= 4; ++run) {
     LogSink sink;
-    ASSERT_TRUE(attach_log_file(sink, folder.path).ok());
+    ASSERT_TRUE(attach_log_file(sink, folder.path()).ok());
     sink.write("run " + std::to_string(run) + "\n");
   }
-  EXPECT_EQ(read(folder.path / "vellarin.log"), "run 4\n");
-  EXPECT_EQ(read(folder.path / "vellarin.1.log"), "run 3\n");
-  EXPECT_EQ(read(folder.path / "vellarin.2.log"), "run 2\n");
-  EXPECT_FALSE(std::filesystem::exists(folder.path / "vellarin.3.log"));
+  EXPECT_EQ(read(folder.path() / "vellarin.log"), "run 4\n");
+  EXPECT_EQ(read(folder.path() / "vellarin.1.log"), "run 3\n");
+  EXPECT_EQ(read(folder.path() / "vellarin.2.log"), "run 2\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "vellarin.3.log"));
 }
 
 }  // namespace

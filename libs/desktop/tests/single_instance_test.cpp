@@ -1,18 +1,15 @@
 #include "desktop/single_instance.hpp"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::desktop {
 namespace {
 
-struct Folder {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("vl-si-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  ~Folder() { std::filesystem::remove_all(path); }
-};
+using Folder = testkit::ScratchDir;
 
 TEST(SingleInstance, SocketNames) {
   const std::pair<const char*, const char*> rows[] = {
@@ -36,17 +33,17 @@ TEST(SingleInstance, OpenRequests) {
 
 TEST(SingleInstance, FolderMustBeOwnedAndClosedToOthers) {
   Folder base;
-  std::filesystem::create_directories(base.path);
-  const std::filesystem::path made = base.path / "made";
+  std::filesystem::create_directories(base.path());
+  const std::filesystem::path made = base.path() / "made";
   ASSERT_TRUE(secure_folder(made).ok());
   struct stat info {};
   ASSERT_EQ(::stat(made.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  const std::filesystem::path open = base.path / "open";
+  const std::filesystem::path open = base.path() / "open";
   ::mkdir(open.c_str(), 0777);
   ::chmod(open.c_str(), 0777);
   EXPECT_EQ(secure_folder(open).error(), open.string() + " is open to other users");
-  const std::filesystem::path link = base.path / "link";
+  const std::filesystem::path link = base.path() / "link";
   std::filesystem::create_directory_symlink(made, link);
   EXPECT_EQ(secure_folder(link).error(), link.string() + " is a symbolic link");
   // A socket in a folder that others can enter is not used.
@@ -55,8 +52,8 @@ TEST(SingleInstance, FolderMustBeOwnedAndClosedToOthers) {
 
 TEST(SingleInstance, SecondStartHandsItsFilesToTheFirst) {
   Folder base;
-  std::filesystem::create_directories(base.path);
-  const std::filesystem::path socket = base.path / "Vellarin" / "instance.sock";
+  std::filesystem::create_directories(base.path());
+  const std::filesystem::path socket = base.path() / "Vellarin" / "instance.sock";
   const InstanceStart first = hand_off_files(socket, {}, false);
   ASSERT_EQ(first.outcome, HandOff::Listening);
   int wakes = 0;
@@ -74,7 +71,7 @@ TEST(SingleInstance, SecondStartHandsItsFilesToTheFirst) {
 
 TEST(SingleInstance, StaleSocketIsReplaced) {
   Folder base;
-  const std::filesystem::path folder = base.path / "Vellarin";
+  const std::filesystem::path folder = base.path() / "Vellarin";
   std::filesystem::create_directories(folder);
   ::chmod(folder.c_str(), 0700);
   const std::filesystem::path socket = folder / "instance.sock";

@@ -14,9 +14,12 @@
 #include "base/log.hpp"
 #include "base/thread_name.hpp"
 #include "base/utf8.hpp"
+#include "socket_io.hpp"
 
 namespace vl::desktop::control {
 namespace {
+
+using detail::send_all;
 
 constexpr const char* kLogTarget = "vellarin::control";
 
@@ -65,16 +68,6 @@ class LineReader {
   int fd_;
   std::string buffer_;
 };
-
-bool send_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t sent = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(sent));
-  }
-  return true;
-}
 
 std::string_view trim(std::string_view s) {
   const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };

@@ -65,6 +65,24 @@ TEST_F(ControlFixture, ClickByLabelIgnoresCaseAndSkipsDisabledButtons) {
   EXPECT_EQ(ok("ui.state")["active"]["page"], 3);
 }
 
+TEST_F(ControlFixture, ClickAtAPointPressesTheButtonThere) {
+  VL_SKIP_WITHOUT_CORPUS();
+  ok("ui.open", {{"path", tracemonkey()}});
+  shell_.request_repaint();
+  shell_.pump_until_idle(app_);
+  const Json found = ok("ui.inspect", {{"role", "button"}, {"query", "next page"}});
+  ASSERT_EQ(found["count"], 1);
+  const Json rect = found["widgets"][0]["rect"];
+  const float x = (rect[0].get<float>() + rect[2].get<float>()) / 2;
+  const float y = (rect[1].get<float>() + rect[3].get<float>()) / 2;
+  // Pressed and released in frames of their own, as a user's click.
+  ok("ui.click", {{"x", x}, {"y", y}});
+  EXPECT_EQ(ok("ui.state")["active"]["page"], 2);
+  // The secondary button does not press it.
+  ok("ui.click", {{"x", x}, {"y", y}, {"button", "right"}});
+  EXPECT_EQ(ok("ui.state")["active"]["page"], 2);
+}
+
 TEST_F(ControlFixture, InspectFiltersByRoleQueryFocusAndLimit) {
   shell_.request_repaint();
   shell_.pump_until_idle(app_);

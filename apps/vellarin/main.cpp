@@ -4,8 +4,10 @@
 // to the compatible one when it cannot start.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@ struct Creation {
   // Made before the window, so the files are read and page 1 drawn while
   // the window and its renderer start.
   std::unique_ptr<desktop::App> app;
+  std::shared_ptr<desktop::control::Channel> channel;
   std::shared_ptr<desktop::InstanceInbox> inbox;
   bool begun = false;
 };
@@ -51,8 +54,8 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
     });
   }
   if (creation.args.control_file) {
-    auto channel = desktop::control::enable_control(*app, context);
-    auto server = desktop::control::start_server(std::move(channel));
+    creation.channel = desktop::control::enable_control(*app, context);
+    auto server = desktop::control::start_server(creation.channel);
     base::Result<std::pair<std::string, std::uint16_t>, std::string> started =
         server.ok() ? base::Result<std::pair<std::string, std::uint16_t>, std::string>(
                           std::pair{server.value().token, server.value().port})
@@ -84,11 +87,31 @@ base::Status<shell::RunError> run(Creation& creation, shell::Renderer renderer) 
   return shell::run_window(options, [&creation](shell::Context& context) { return create_app(creation, context); });
 }
 
+// A failure nothing caught is logged before the process ends.
+[[noreturn]] void report_failure() {
+  std::string what = "unknown error";
+  if (const std::exception_ptr failure = std::current_exception()) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+  }
+  if (base::log::enabled(base::log::Level::Error, kLogTarget)) {
+    VL_LOG(Error, kLogTarget, "internal error: " << what);
+  } else {
+    std::fprintf(stderr, "vellarin: internal error: %s\n", what.c_str());
+  }
+  std::abort();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   base::set_thread_name("main");
   desktop::LogSink* sink = desktop::init_logging();
+  std::set_terminate(report_failure);
   const desktop::StartArgs args = desktop::parse_start_args(std::vector<std::string>(argv + 1, argv + argc));
   if (args.version) {
     std::printf("%s\n", desktop::kVersionLine.data());
@@ -126,6 +149,11 @@ int main(int argc, char** argv) {
                                                          << "); starting with OpenGL 3.0 instead. Setting "
                                                             "VELLARIN_RENDERER to gl skips the first attempt.");
     result = run(creation, shell::Renderer::Compatible);
+  }
+  if (creation.channel) {
+    // Replies given in the last frames (ui.quit's) reach their clients.
+    creation.channel->close();
+    creation.channel->drain(std::chrono::seconds(2));
   }
   if (!result.ok()) {
     std::fprintf(stderr, "Error: %s\n", result.error().message.c_str());

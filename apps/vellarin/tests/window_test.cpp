@@ -217,6 +217,15 @@ TEST(Window, IdleWindowDrawsNoFrames) {
   EXPECT_EQ(frames(), before);
 }
 
+TEST(Window, QuitAnswersAndEndsTheProgram) {
+  VL_NEED_DISPLAY();
+  Started started({});
+  ASSERT_TRUE(started.ready());
+  EXPECT_EQ(started.call("ui.quit", Json::object())["result"],
+            (Json{{"needs_confirmation", false}, {"quitting", true}}));
+  EXPECT_EQ(started.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
 TEST(Window, CommandLineClientWritesTheScreenshot) {
   VL_NEED_DISPLAY();
   Started started({corpus_file("pdfjs__tracemonkey.pdf").string()});

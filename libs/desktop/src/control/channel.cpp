@@ -50,4 +50,20 @@ void Channel::close() {
   for (Request& request : dropped) request.reply->put(base::err(std::string("the app has closed")));
 }
 
+void Channel::hold() {
+  std::lock_guard lock(mutex_);
+  ++held_;
+}
+
+void Channel::release() {
+  std::lock_guard lock(mutex_);
+  --held_;
+  released_.notify_all();
+}
+
+void Channel::drain(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  released_.wait_for(lock, limit, [this] { return held_ == 0; });
+}
+
 }  // namespace vl::desktop::control

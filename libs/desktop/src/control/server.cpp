@@ -125,6 +125,11 @@ void serve_connection(int fd, const std::shared_ptr<Channel>& channel, const std
       if (!send_all(fd, result_reply(request.id, Json{{"ok", true}}))) return;
       continue;
     }
+    channel->hold();
+    struct Release {
+      Channel& channel;
+      ~Release() { channel.release(); }
+    } release{*channel};
     const std::shared_ptr<ReplySlot> slot = channel->submit(std::move(request.method), std::move(request.params));
     const std::optional<Answer> answer = slot->wait(limits.answer_time);
     std::string reply;

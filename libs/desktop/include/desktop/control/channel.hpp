@@ -59,11 +59,21 @@ class Channel {
   // The UI side is gone: waiting and later requests are answered so.
   void close();
 
+  // A connection holds a request from reading it until its reply is
+  // written, so that a program that ends (ui.quit) can first let the
+  // replies it gave reach their clients.
+  void hold();
+  void release();
+  // Waits until nothing is held, at most for the limit.
+  void drain(std::chrono::milliseconds limit);
+
  private:
   std::shared_ptr<shell::Waker> waker_;
   std::mutex mutex_;
   std::deque<Request> waiting_;
   bool closed_ = false;
+  std::size_t held_ = 0;
+  std::condition_variable released_;
 };
 
 }  // namespace vl::desktop::control

@@ -40,6 +40,7 @@ std::vector<std::string> Home::environment(const std::string& log_filter) const 
   if (const char* display = std::getenv("DISPLAY")) env.push_back(std::string("DISPLAY=") + display);
   if (const char* auth = std::getenv("XAUTHORITY")) env.push_back(std::string("XAUTHORITY=") + auth);
   if (!log_filter.empty()) env.push_back("VELLARIN_LOG=" + log_filter);
+  env.insert(env.end(), extra_.begin(), extra_.end());
   return env;
 }
 

@@ -30,9 +30,12 @@ class Home {
   std::filesystem::path log_file() const { return path_ / "data" / "Vellarin" / "data" / "logs" / "vellarin.log"; }
   std::filesystem::path runtime() const { return path_ / "run"; }
   std::vector<std::string> environment(const std::string& log_filter = "") const;
+  // More NAME=value settings for the programs started in this home.
+  void add_environment(std::string setting) { extra_.push_back(std::move(setting)); }
 
  private:
   std::filesystem::path path_;
+  std::vector<std::string> extra_;
 };
 
 class AppProcess {

@@ -34,7 +34,9 @@ struct Started {
   Json control;
   std::optional<Client> client;
 
-  explicit Started(std::vector<std::string> files, const std::string& log_filter = "") {
+  explicit Started(std::vector<std::string> files, const std::string& log_filter = "",
+                   std::vector<std::string> environment = {}) {
+    for (std::string& setting : environment) home.add_environment(std::move(setting));
     std::vector<std::string> args = {"--control", home.control_file().string()};
     args.insert(args.end(), files.begin(), files.end());
     app.emplace(home, args, log_filter);
@@ -215,6 +217,35 @@ TEST(Window, IdleWindowDrawsNoFrames) {
   EXPECT_GT(before, 0u);
   std::this_thread::sleep_for(std::chrono::seconds(2));
   EXPECT_EQ(frames(), before);
+}
+
+TEST(Window, CompatibleRendererDrawsThePageToo) {
+  VL_NEED_DISPLAY();
+  Started started({corpus_file("pdfjs__tracemonkey.pdf").string()}, "", {"VELLARIN_RENDERER=gl"});
+  ASSERT_TRUE(started.ready());
+  const Json state = wait_for_page(*started.client);
+  EXPECT_EQ(state["active"]["raster_memory"]["page_count"], 1);
+  const Json shot = started.call("ui.screenshot", {{"region", state["active"]["pages_on_screen"][0]["rect"]}});
+  const auto png = base::base64_decode(shot["result"]["png_base64"].get<std::string>());
+  ASSERT_TRUE(png);
+  const std::optional<Picture> picture = decode_png(*png);
+  ASSERT_TRUE(picture);
+  // The page's top-left corner is the white paper, not the window's grey.
+  EXPECT_EQ(picture->rgba[0], 255);
+  EXPECT_NE(read_text(started.home.log_file()).find("renderer: OpenGL"), std::string::npos);
+}
+
+TEST(Window, ControlFileThatCannotBeWrittenStopsTheStart) {
+  VL_NEED_DISPLAY();
+  Home home;
+  const std::string path = (home.path() / "missing" / "c.json").string();
+  AppProcess app(home, {"--control", path});
+  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 1);
+  EXPECT_NE(read_text(home.log_file())
+                .find("--control " + path +
+                      ": No such file or directory. Use a control file in a folder only you "
+                      "can write, such as ~/.vellarin-control.json"),
+            std::string::npos);
 }
 
 TEST(Window, QuitAnswersAndEndsTheProgram) {

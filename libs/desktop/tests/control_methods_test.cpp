@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "control_test_support.hpp"
+#include "desktop/limits.hpp"
 #include "testkit/corpus.hpp"
 
 namespace vl::desktop {
@@ -206,6 +208,11 @@ TEST_F(ControlFixture, OpenRefusesWhatIsNotARegularFile) {
   EXPECT_EQ(error("ui.open", {{"path", folder.string()}}).rfind("Couldn't read ", 0), 0u);
   EXPECT_EQ(error("ui.open", {{"path", (folder / "missing.pdf").string()}}),
             "Couldn't read missing.pdf: No such file or directory");
+  // A sparse file past the size limit is refused before anything is read.
+  const std::filesystem::path huge = folder / "huge.pdf";
+  { std::ofstream(huge).put('%'); }
+  std::filesystem::resize_file(huge, kMaxDocumentFileBytes + 1);
+  EXPECT_EQ(error("ui.open", {{"path", huge.string()}}), "Couldn't read huge.pdf: the file is larger than 1024 MiB");
   std::filesystem::remove_all(folder);
 }
 

@@ -15,8 +15,9 @@ jobs=$(nproc)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900 -LE gui
-# The desktop program's window tests, each with its own virtual display
-# and Mesa's software renderer.
+# The desktop program's window tests, on one virtual display (each test
+# starts its programs with a home folder of its own) and Mesa's software
+# renderer.
 xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" env LIBGL_ALWAYS_SOFTWARE=1 \
   ctest --test-dir build/release --output-on-failure --timeout 900 -L gui
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,9 +32,10 @@ constexpr const char* kLogTarget = "vellarin";
 
 struct Creation {
   desktop::StartArgs args;
-  // Made before the window, so the files are read and page 1 drawn while
-  // the window and its renderer start.
-  std::unique_ptr<desktop::App> app;
+  // Made on a thread of its own while the window and its renderer start
+  // on this one, so the files are read and page 1 is drawn meanwhile; the
+  // application is the UI thread's alone once taken.
+  std::future<std::unique_ptr<desktop::App>> prepared;
   std::shared_ptr<desktop::control::Channel> channel;
   std::shared_ptr<desktop::InstanceInbox> inbox;
   bool begun = false;
@@ -41,8 +43,8 @@ struct Creation {
 
 base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creation& creation, shell::Context& context) {
   creation.begun = true;
-  std::unique_ptr<desktop::App> app = std::move(creation.app);
-  if (!app) return base::err(std::string("the application was made already"));
+  if (!creation.prepared.valid()) return base::err(std::string("the application was made already"));
+  std::unique_ptr<desktop::App> app = creation.prepared.get();
   if (creation.inbox) {
     std::shared_ptr<shell::Waker> waker = context.waker();
     creation.inbox->set_wake([waker] { waker->wake(); });
@@ -133,9 +135,13 @@ int main(int argc, char** argv) {
   if (instance.outcome == desktop::HandOff::HandedOver) return 0;
   creation.inbox = instance.inbox;
 
-  creation.app = std::make_unique<desktop::App>();
-  for (const std::string& file : creation.args.files) creation.app->open_file(file);
-  creation.app->prefetch(shell::WindowOptions{}.inner_size, 1);
+  creation.prepared = std::async(std::launch::async, [files = creation.args.files] {
+    base::set_thread_name("vellarin-open");
+    auto app = std::make_unique<desktop::App>();
+    for (const std::string& file : files) app->open_file(file);
+    app->prefetch(shell::WindowOptions{}.inner_size, 1);
+    return app;
+  });
 
   const char* variable = std::getenv("VELLARIN_RENDERER");
   const desktop::RendererChoice choice =

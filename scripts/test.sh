@@ -14,18 +14,26 @@ bash scripts/check_format
 jobs=$(nproc)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$jobs"
-ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900
+ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900 -LE gui
+# The desktop program's window tests, on one virtual display (each test
+# starts its programs with a home folder of its own) and Mesa's software
+# renderer.
+xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" env LIBGL_ALWAYS_SOFTWARE=1 \
+  ctest --test-dir build/release --output-on-failure --timeout 900 -L gui
 
 # Every library reads untrusted bytes somewhere: run the tests again under
 # the sanitizers.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE=ON -DVL_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 1800
+  ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 1800 -LE gui
 
-# The render service's workers, queue and time limits under ThreadSanitizer:
-# only those tests, so the build stays short.
+# The render service's workers, queue and time limits, and the desktop
+# program's channel threads, hand-off listener and page wake-up, under
+# ThreadSanitizer: only those tests, so the build stays short.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE_THREAD=ON -DVL_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target render_raster_tests
+cmake --build build/tsan -j "$jobs" --target render_raster_tests desktop_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/render/render_raster_tests \
   --gtest_filter='RenderService*:RenderWorkers*:RenderTimeLimits*:WorkQueue*:Renderer*'
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/desktop/desktop_tests \
+  --gtest_filter='ControlServer*:ControlExpiry*:SingleInstance*:App.ReadyPage*'

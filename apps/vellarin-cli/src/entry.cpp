@@ -23,10 +23,11 @@ Status print_usage(Args) { return print_line(kUsage); }
 Status print_version(Args) { return print_line(kVersionBanner); }
 
 constexpr CommandRow kCommands[] = {
-    {"help", print_usage},    {"--help", print_usage}, {"-h", print_usage},  {"info", cmd_info},
-    {"render", cmd_render},   {"text", cmd_text},      {"edit", cmd_edit},   {"combine", cmd_combine},
-    {"extract", cmd_extract}, {"split", cmd_split},    {"check", cmd_check}, {"check-one", cmd_check_one},
-    {"tools", cmd_tools},     {"run", cmd_run},        {"mcp", cmd_mcp},     {"--version", print_version},
+    {"help", print_usage},        {"--help", print_usage}, {"-h", print_usage},  {"info", cmd_info},
+    {"render", cmd_render},       {"text", cmd_text},      {"edit", cmd_edit},   {"combine", cmd_combine},
+    {"extract", cmd_extract},     {"split", cmd_split},    {"check", cmd_check}, {"check-one", cmd_check_one},
+    {"tools", cmd_tools},         {"run", cmd_run},        {"mcp", cmd_mcp},     {"ui", cmd_ui},
+    {"--version", print_version},
 };
 
 Status dispatch(const std::vector<std::string>& args) {

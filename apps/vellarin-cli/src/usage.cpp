@@ -20,6 +20,7 @@ const std::string_view kUsage =
     "vellarin-cli run    --script steps.json [--root DIR]      [{\"tool\": \"doc_open\", \"args\": {…}}, …]\n"
     "vellarin-cli mcp    [--root DIR] [--compact]              MCP server on stdin/stdout (opt-in)\n"
     "                                                           --compact lists a core set of tools plus tool_search and tool_call\n"
+    "vellarin-cli ui     --control FILE <method> [key=value …] [--out shot.png]   drive a running vellarin\n"
     "vellarin-cli --version";
 // clang-format on
 

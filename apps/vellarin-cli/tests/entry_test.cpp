@@ -42,19 +42,19 @@ std::vector<std::size_t> space_runs(std::string_view line) {
   return out;
 }
 
-TEST(Usage, FifteenLinesWithTheirColumns) {
+TEST(Usage, SixteenLinesWithTheirColumns) {
   const std::vector<std::string> lines = lines_of(kUsageText);
-  ASSERT_EQ(lines.size(), 15u);
+  ASSERT_EQ(lines.size(), 16u);
   EXPECT_FALSE(kUsageText.ends_with('\n'));
   // Runs of spaces per line keep the columns aligned.
   const std::vector<std::vector<std::size_t>> runs = {
-      {3, 12}, {3}, {3, 18}, {3}, {22}, {}, {}, {3}, {2}, {39}, {4}, {4, 6}, {4, 14}, {59}, {},
+      {3, 12}, {3}, {3, 18}, {3}, {22}, {}, {}, {3}, {2}, {39}, {4}, {4, 6}, {4, 14}, {59}, {5, 3}, {},
   };
   const std::string ellipsis = "\xE2\x80\xA6";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(space_runs(lines[i]), runs[i]) << "line " << i + 1;
-    // Only lines 6, 9, 11 and 12 leave ASCII, and only for an ellipsis.
-    const bool has_ellipsis = i == 5 || i == 8 || i == 10 || i == 11;
+    // Only lines 6, 9, 11, 12 and 15 leave ASCII, and only for an ellipsis.
+    const bool has_ellipsis = i == 5 || i == 8 || i == 10 || i == 11 || i == 14;
     EXPECT_EQ(lines[i].find(ellipsis) != std::string::npos, has_ellipsis) << "line " << i + 1;
     std::string ascii = lines[i];
     for (std::size_t at; (at = ascii.find(ellipsis)) != std::string::npos;) ascii.erase(at, ellipsis.size());
@@ -65,7 +65,10 @@ TEST(Usage, FifteenLinesWithTheirColumns) {
       lines[11],
       "vellarin-cli run    --script steps.json [--root DIR]      [{\"tool\": \"doc_open\", \"args\": {\xE2\x80\xA6}}, "
       "\xE2\x80\xA6]");
-  EXPECT_EQ(lines[14], "vellarin-cli --version");
+  EXPECT_EQ(lines[14],
+            "vellarin-cli ui     --control FILE <method> [key=value \xE2\x80\xA6] [--out shot.png]   drive a running "
+            "vellarin");
+  EXPECT_EQ(lines[15], "vellarin-cli --version");
   EXPECT_EQ(kUsageText.find("check-one"), std::string::npos);
 }
 
@@ -79,7 +82,7 @@ TEST(Usage, EveryCommandItNamesDispatches) {
     const std::string rest = line.substr(kProgram.size());
     words.push_back(rest.substr(0, rest.find(' ')));
   }
-  ASSERT_EQ(words.size(), 13u);
+  ASSERT_EQ(words.size(), 14u);
   for (const std::string& word : words) {
     const testkit::ProcessResult r = run_cli({word});
     EXPECT_EQ(r.err.find("unknown command"), std::string::npos) << word << ": " << r.err;

@@ -11,12 +11,16 @@ namespace vl::base::log {
 namespace {
 
 std::optional<Level> parse_level(std::string_view s) {
-  if (s == "off") return Level::Off;
-  if (s == "error") return Level::Error;
-  if (s == "warn") return Level::Warn;
-  if (s == "info") return Level::Info;
-  if (s == "debug") return Level::Debug;
-  if (s == "trace") return Level::Trace;
+  std::string lower(s);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (lower == "off") return Level::Off;
+  if (lower == "error") return Level::Error;
+  if (lower == "warn") return Level::Warn;
+  if (lower == "info") return Level::Info;
+  if (lower == "debug") return Level::Debug;
+  if (lower == "trace") return Level::Trace;
   return std::nullopt;
 }
 
@@ -65,20 +69,27 @@ Filter Filter::parse(std::string_view text) {
     text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
     if (item.empty()) continue;
     auto eq = item.find('=');
-    if (eq == std::string_view::npos) {
-      if (auto l = parse_level(item)) f.default_level_ = *l;
-      continue;
-    }
-    auto level = parse_level(trim(item.substr(eq + 1)));
-    if (!level) continue;
     Directive d;
-    std::string_view target = trim(item.substr(0, eq));
-    if (!target.empty() && target.back() == '*') {
+    std::string_view target = item;
+    if (eq == std::string_view::npos) {
+      if (auto l = parse_level(item)) {
+        f.default_level_ = *l;
+        continue;
+      }
+      // A bare target name lets everything of it through.
+      d.level = Level::Trace;
+    } else {
+      auto level = parse_level(trim(item.substr(eq + 1)));
+      target = trim(item.substr(0, eq));
+      if (!level || target.empty()) continue;
+      d.level = *level;
+    }
+    d.length = target.size();
+    if (target.back() == '*') {
       d.wildcard = true;
       target.remove_suffix(1);
     }
     d.prefix = std::string(target);
-    d.level = *level;
     f.directives_.push_back(std::move(d));
   }
   return f;
@@ -89,10 +100,13 @@ Level Filter::level_for(std::string_view target) const {
   size_t best_len = 0;
   bool found = false;
   for (const auto& d : directives_) {
-    bool match = d.wildcard ? target.substr(0, d.prefix.size()) == d.prefix : target == d.prefix;
-    if (match && (!found || d.prefix.size() >= best_len)) {
+    // "a" covers "a" and its modules "a::b"; "a*" every target beginning with "a".
+    const bool match = d.wildcard ? target.starts_with(d.prefix)
+                                  : target == d.prefix || (target.starts_with(d.prefix) &&
+                                                           target.substr(d.prefix.size()).starts_with("::"));
+    if (match && (!found || d.length >= best_len)) {
       best = d.level;
-      best_len = d.prefix.size();
+      best_len = d.length;
       found = true;
     }
   }

@@ -19,8 +19,36 @@ TEST(LogFilter, DefaultFilterRaisesOwnTargetsToInfo) {
 TEST(LogFilter, MostSpecificDirectiveWins) {
   Filter f = Filter::parse("error, vellarin*=info, vellarin::cos=trace, junk=nonsense");
   EXPECT_EQ(f.level_for("vellarin::cos"), Level::Trace);
-  EXPECT_EQ(f.level_for("vellarin::cos::parser"), Level::Info);
+  // A target's rule covers its modules.
+  EXPECT_EQ(f.level_for("vellarin::cos::parser"), Level::Trace);
+  EXPECT_EQ(f.level_for("vellarin::cosmos"), Level::Info);
   EXPECT_EQ(f.level_for("other"), Level::Error);
+}
+
+TEST(LogFilter, PrecedenceTable) {
+  struct Row {
+    const char* filter;
+    const char* target;
+    Level level;
+  };
+  const Row rows[] = {
+      {"warn,vellarin*=info", "vellarin", Level::Info},
+      {"warn,vellarin*=info", "vellarin_render::raster", Level::Info},
+      {"warn,vellarin*=info", "tbb", Level::Warn},
+      {"debug,vellarin=warn", "vellarin::single_instance", Level::Warn},
+      {"debug,vellarin=warn", "vellarin_render::raster", Level::Debug},
+      {"a=info,a=debug", "a", Level::Debug},
+      {"vellarin=info,vellarin::sub=off", "vellarin::sub", Level::Off},
+      {"vellarin=info,vellarin::sub=off", "vellarin::other", Level::Info},
+      {"=info,x=loud", "x", Level::Error},
+      {"WARN", "x", Level::Warn},
+      {"info,warn", "x", Level::Warn},
+      {"noisy", "noisy::part", Level::Trace},
+      {"", "x", Level::Error},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(Filter::parse(row.filter).level_for(row.target), row.level) << row.filter << " / " << row.target;
+  }
 }
 
 TEST(LogSink, MessagesBelowTheFilterAreNotBuilt) {

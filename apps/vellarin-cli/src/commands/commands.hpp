@@ -18,5 +18,6 @@ Status cmd_check_one(Args args);
 Status cmd_tools(Args args);
 Status cmd_run(Args args);
 Status cmd_mcp(Args args);
+Status cmd_ui(Args args);
 
 }  // namespace vl::cli

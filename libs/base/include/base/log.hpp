@@ -16,9 +16,12 @@ enum class Level { Off = 0, Error = 1, Warn = 2, Info = 3, Debug = 4, Trace = 5 
 std::string_view level_name(Level level);
 
 // Parses a filter such as "warn,vellarin*=info,vellarin::cos=trace". A
-// directive without '=' sets the default level; "target=level" sets the level
-// of every target equal to it, or starting with it when it ends in '*'.
-// The most specific (longest) matching directive wins.
+// level name alone (any letter case) sets the default level, which is
+// error without one; "target=level" sets the level of the target and its
+// modules ("target::..."), or of every target starting with it when it
+// ends in '*'; a target name alone lets everything of it through. Bad
+// directives are skipped. The longest matching directive wins, the later
+// one among equally long ones.
 class Filter {
  public:
   static Filter parse(std::string_view text);
@@ -28,9 +31,10 @@ class Filter {
   struct Directive {
     std::string prefix;
     bool wildcard = false;
+    std::size_t length = 0;  // of the directive's target text, '*' included
     Level level = Level::Warn;
   };
-  Level default_level_ = Level::Warn;
+  Level default_level_ = Level::Error;
   std::vector<Directive> directives_;
 };
 

@@ -112,6 +112,8 @@ void RenderService::submit(std::vector<RenderRequest> requests) {
   wake_workers();
 }
 
+void RenderService::set_ready_hook(std::function<void()> hook) { queue_->set_ready_hook(std::move(hook)); }
+
 std::optional<PageImage> RenderService::poll() {
   if (inline_renderer_) {
     const std::optional<RenderRequest> request = queue_->pop();

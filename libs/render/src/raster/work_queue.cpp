@@ -124,6 +124,9 @@ bool WorkQueue::store(PageImage answer, std::vector<Token> tokens) {
       stored_bytes_ = add_saturating(stored_bytes_, size);
       answers_.push_back(Stored{std::move(answer), size, std::move(tokens)});
       changed_.notify_all();
+      const std::function<void()> hook = ready_hook_locked();
+      lock.unlock();
+      if (hook) hook();
       return false;
     }
     changed_.wait_for(lock, kStoreWait);
@@ -132,7 +135,7 @@ bool WorkQueue::store(PageImage answer, std::vector<Token> tokens) {
 
 void WorkQueue::store_unchecked(PageImage answer) {
   const std::uint64_t size = answer_size(answer);
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   in_flight_.erase(answer.request);
   if (closed_ || !wanted_.contains(answer.request)) return;
   while (!answers_.empty() && !has_room(size)) {
@@ -144,6 +147,14 @@ void WorkQueue::store_unchecked(PageImage answer) {
   stored_bytes_ = add_saturating(stored_bytes_, size);
   answers_.push_back(Stored{std::move(answer), size, {}});
   changed_.notify_all();
+  const std::function<void()> hook = ready_hook_locked();
+  lock.unlock();
+  if (hook) hook();
+}
+
+void WorkQueue::set_ready_hook(std::function<void()> hook) {
+  std::lock_guard lock(mutex_);
+  ready_hook_ = std::move(hook);
 }
 
 void WorkQueue::requeue(const RenderRequest& request) {

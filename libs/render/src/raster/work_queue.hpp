@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -57,8 +58,14 @@ class WorkQueue {
   // The waiting answer earliest in the wanted list.
   std::optional<PageImage> take_answer();
   void close();
+  // Called, on the storing thread and without the queue's lock, after each
+  // answer is stored; replaces the previous hook.
+  void set_ready_hook(std::function<void()> hook);
 
  private:
+  // The hook to call now that an answer is stored (under the lock).
+  std::function<void()> ready_hook_locked() const { return ready_hook_; }
+
   struct Stored {
     PageImage answer;
     std::uint64_t size;
@@ -80,6 +87,7 @@ class WorkQueue {
   std::unordered_set<RenderRequest, RenderRequestHash> in_flight_;
   std::uint64_t stored_bytes_ = 0;
   bool closed_ = false;
+  std::function<void()> ready_hook_;
 };
 
 }  // namespace vl::render::raster::work_queue

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -53,6 +55,26 @@ TEST(RenderService, OneWorkerRunsAndAnswersInListOrder) {
     EXPECT_EQ(a.rgba(1, 0), (std::array<std::uint8_t, 4>{byte, byte, byte, byte}));
     EXPECT_FALSE(a.rgba(2, 0));
   }
+}
+
+TEST(RenderService, ReadyHookWakesTheCallerOncePerAnswer) {
+  const auto jobs = std::make_shared<FakeJobs>();
+  RenderService service(FakeJobs::pdf_bytes(), 2, {}, setup_with(jobs));
+  std::mutex mutex;
+  std::condition_variable woken;
+  std::size_t calls = 0;
+  service.set_ready_hook([&] {
+    std::lock_guard lock(mutex);
+    ++calls;
+    woken.notify_all();
+  });
+  service.submit({image(0), image(1), image(2)});
+  {
+    // The caller sleeps until the hook says there is something to poll.
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(woken.wait_for(lock, std::chrono::seconds(30), [&] { return calls == 3; }));
+  }
+  EXPECT_EQ(pages_of(collect(service, 3)), (std::vector<std::uint64_t>{0, 1, 2}));
 }
 
 // Jobs that take any parse the caller made as a parse of their own kind.

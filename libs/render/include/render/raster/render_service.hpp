@@ -100,6 +100,10 @@ class RenderService {
   std::vector<WorkerHandle> shutdown();
   // Worker threads that have not finished.
   std::size_t running_workers() const;
+  // Called from a worker thread each time an answer becomes ready for
+  // poll, so that an idle caller (a window that draws no frames of its own)
+  // can wake up; it must not block or call back into the service.
+  void set_ready_hook(std::function<void()> hook);
   // No replacement worker is started for abandoned ones from now on.
   void disable_replacements();
 

@@ -1,0 +1,169 @@
+// vellarin: the desktop program's entry. Logging first, then the
+// arguments, the log file, the hand-off to a running window, and the window
+// shell with the application state; the modern OpenGL renderer falls back
+// to the compatible one when it cannot start.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/log.hpp"
+#include "base/thread_name.hpp"
+#include "desktop/app.hpp"
+#include "desktop/control/pump.hpp"
+#include "desktop/control/server.hpp"
+#include "desktop/control_file.hpp"
+#include "desktop/logging.hpp"
+#include "desktop/single_instance.hpp"
+#include "desktop/start_args.hpp"
+#include "shell/window.hpp"
+
+namespace {
+
+using namespace vl;
+
+constexpr const char* kLogTarget = "vellarin";
+
+struct Creation {
+  desktop::StartArgs args;
+  // Made on a thread of its own while the window and its renderer start
+  // on this one, so the files are read and page 1 is drawn meanwhile; the
+  // application is the UI thread's alone once taken.
+  std::future<std::unique_ptr<desktop::App>> prepared;
+  std::shared_ptr<desktop::control::Channel> channel;
+  std::shared_ptr<desktop::InstanceInbox> inbox;
+  bool begun = false;
+};
+
+base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creation& creation, shell::Context& context) {
+  creation.begun = true;
+  if (!creation.prepared.valid()) return base::err(std::string("the application was made already"));
+  std::unique_ptr<desktop::App> app = creation.prepared.get();
+  if (creation.inbox) {
+    std::shared_ptr<shell::Waker> waker = context.waker();
+    creation.inbox->set_wake([waker] { waker->wake(); });
+    app->add_frame_hook([inbox = creation.inbox](desktop::App& app, shell::Context& ui) {
+      const std::vector<std::string> paths = inbox->take();
+      if (paths.empty()) return;
+      ui.focus_window();
+      for (const std::string& path : paths) app.open_file(path);
+    });
+  }
+  if (creation.args.control_file) {
+    creation.channel = desktop::control::enable_control(*app, context);
+    auto server = desktop::control::start_server(creation.channel);
+    base::Result<std::pair<std::string, std::uint16_t>, std::string> started =
+        server.ok() ? base::Result<std::pair<std::string, std::uint16_t>, std::string>(
+                          std::pair{server.value().token, server.value().port})
+                    : base::err(server.error());
+    if (auto channel_started = desktop::start_control_channel(*creation.args.control_file, started);
+        !channel_started.ok()) {
+      return base::err(channel_started.error());
+    }
+  }
+  const std::string renderer = context.renderer_name();
+  VL_LOG(Info, kLogTarget, "renderer: " << renderer);
+  // A file that could not be opened keeps its own notice.
+  const bool software =
+      renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+  if (software && !app->notice()) {
+    app->set_notice(
+        "Vellarin is drawing without a graphics processor, so it may be slow. Updating the graphics driver may help.");
+  }
+  for (const auto& [name, value] : creation.args.overrides) {
+    VL_LOG(Warn, kLogTarget, "--" << name << " " << value << ": no setting of that name");
+  }
+  return std::unique_ptr<shell::Application>(std::move(app));
+}
+
+base::Status<shell::RunError> run(Creation& creation, shell::Renderer renderer) {
+  shell::WindowOptions options;
+  options.app_id = "local.vellarin.app";
+  options.renderer = renderer;
+  return shell::run_window(options, [&creation](shell::Context& context) { return create_app(creation, context); });
+}
+
+// A failure nothing caught is logged before the process ends.
+[[noreturn]] void report_failure() {
+  std::string what = "unknown error";
+  if (const std::exception_ptr failure = std::current_exception()) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+  }
+  if (base::log::enabled(base::log::Level::Error, kLogTarget)) {
+    VL_LOG(Error, kLogTarget, "internal error: " << what);
+  } else {
+    std::fprintf(stderr, "vellarin: internal error: %s\n", what.c_str());
+  }
+  std::abort();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  base::set_thread_name("main");
+  desktop::LogSink* sink = desktop::init_logging();
+  std::set_terminate(report_failure);
+  const desktop::StartArgs args = desktop::parse_start_args(std::vector<std::string>(argv + 1, argv + argc));
+  if (args.version) {
+    std::printf("%s\n", desktop::kVersionLine.data());
+    return 0;
+  }
+  if (const auto folder = desktop::data_folder(); sink && folder) {
+    const auto attached = desktop::attach_log_file(*sink, *folder / "logs");
+    if (attached.ok()) {
+      VL_LOG(Info, kLogTarget, desktop::kVersionLine << ", log file " << attached.value().string());
+    } else {
+      VL_LOG(Warn, kLogTarget, "no log file: " << attached.error());
+    }
+  }
+
+  Creation creation;
+  creation.args = args;
+  creation.args.files = desktop::absolute_path_texts(args.files);
+  const desktop::InstanceStart instance = desktop::start_single_instance(creation.args.files, args.may_hand_over());
+  if (instance.outcome == desktop::HandOff::HandedOver) return 0;
+  creation.inbox = instance.inbox;
+
+  creation.prepared = std::async(std::launch::async, [files = creation.args.files] {
+    base::set_thread_name("vellarin-open");
+    auto app = std::make_unique<desktop::App>();
+    for (const std::string& file : files) app->open_file(file);
+    app->prefetch(shell::WindowOptions{}.inner_size, 1);
+    return app;
+  });
+
+  const char* variable = std::getenv("VELLARIN_RENDERER");
+  const desktop::RendererChoice choice =
+      desktop::parse_renderer(variable ? std::optional<std::string_view>(variable) : std::nullopt);
+  auto result = run(
+      creation, choice == desktop::RendererChoice::Compatible ? shell::Renderer::Compatible : shell::Renderer::Modern);
+  if (!result.ok() && result.error().kind == shell::RunError::Kind::ModernFailed &&
+      choice == desktop::RendererChoice::Default && !creation.begun) {
+    VL_LOG(Error, kLogTarget,
+           "the OpenGL 3.3 core renderer didn't start (" << result.error().message
+                                                         << "); starting with OpenGL 3.0 instead. Setting "
+                                                            "VELLARIN_RENDERER to gl skips the first attempt.");
+    result = run(creation, shell::Renderer::Compatible);
+  }
+  if (creation.channel) {
+    // Replies given in the last frames (ui.quit's) reach their clients.
+    creation.channel->close();
+    creation.channel->drain(std::chrono::seconds(2));
+  }
+  if (!result.ok()) {
+    std::fprintf(stderr, "Error: %s\n", result.error().message.c_str());
+    return 1;
+  }
+  return 0;
+}

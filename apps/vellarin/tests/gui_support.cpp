@@ -1,0 +1,165 @@
+#include "gui_support.hpp"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace vl::gui_test {
+
+Home::Home() {
+  char pattern[] = "/tmp/vl-gui-XXXXXX";
+  path_ = ::mkdtemp(pattern);
+  std::filesystem::create_directories(runtime());
+  ::chmod(runtime().c_str(), 0700);
+}
+
+Home::~Home() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> Home::environment(const std::string& log_filter) const {
+  std::vector<std::string> env = {
+      "HOME=" + path_.string(),
+      "XDG_DATA_HOME=" + (path_ / "data").string(),
+      "XDG_RUNTIME_DIR=" + runtime().string(),
+      "LIBGL_ALWAYS_SOFTWARE=1",
+      "PATH=/usr/bin:/bin",
+  };
+  if (const char* display = std::getenv("DISPLAY")) env.push_back(std::string("DISPLAY=") + display);
+  if (const char* auth = std::getenv("XAUTHORITY")) env.push_back(std::string("XAUTHORITY=") + auth);
+  if (!log_filter.empty()) env.push_back("VELLARIN_LOG=" + log_filter);
+  env.insert(env.end(), extra_.begin(), extra_.end());
+  return env;
+}
+
+AppProcess::AppProcess(const Home& home, const std::vector<std::string>& args, const std::string& log_filter) {
+  std::vector<std::string> argv = {VL_VELLARIN};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const std::vector<std::string> env = home.environment(log_filter);
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    std::vector<char*> a;
+    for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    std::vector<char*> e;
+    for (const std::string& s : env) e.push_back(const_cast<char*>(s.c_str()));
+    e.push_back(nullptr);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    ::chdir(home.path().c_str());
+    ::execve(a[0], a.data(), e.data());
+    ::_exit(127);
+  }
+}
+
+AppProcess::~AppProcess() {
+  if (pid_ > 0 && !reaped_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::optional<int> AppProcess::wait_exit(std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      reaped_ = true;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+bool AppProcess::running() {
+  if (reaped_) return false;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+    reaped_ = true;
+    return false;
+  }
+  return true;
+}
+
+std::optional<Json> wait_for_control_file(const std::filesystem::path& path) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    Json value = Json::parse(text.str(), nullptr, false);
+    if (value.is_object() && value.contains("port")) return value;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+Json Client::call(const std::string& method, const Json& params) {
+  Json request = {{"id", next_id_++}, {"jsonrpc", "2.0"}, {"method", method}, {"params", params}};
+  send(request.dump() + "\n");
+  const std::optional<std::string> reply = line();
+  return reply ? Json::parse(*reply, nullptr, false) : Json();
+}
+
+std::optional<Client> Client::authenticated(const Json& control) {
+  Client client(control["port"].get<std::uint16_t>());
+  if (!client.connected()) return std::nullopt;
+  const Json reply = client.call("auth", {{"token", control["token"]}});
+  if (!reply.is_object() || !reply.contains("result")) return std::nullopt;
+  return client;
+}
+
+std::optional<Picture> decode_png(const std::vector<std::uint8_t>& bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
+  image.format = PNG_FORMAT_RGBA;
+  Picture picture;
+  picture.width = image.width;
+  picture.height = image.height;
+  picture.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) return std::nullopt;
+  return picture;
+}
+
+std::optional<Picture> read_png(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return decode_png(bytes);
+}
+
+Json wait_for_page(Client& client) {
+  Json state;
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    state = client.call("ui.state")["result"];
+    const Json& active = state["active"];
+    if (active.is_object() && active["raster_memory"]["page_count"] == 1 &&
+        active["raster_memory"]["pending_requests"] == 0) {
+      return state;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return state;
+}
+
+std::filesystem::path corpus_file(const std::string& name) { return std::filesystem::path(VL_CORPUS_DIR) / name; }
+
+bool have_display() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+}  // namespace vl::gui_test

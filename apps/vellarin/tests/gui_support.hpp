@@ -1,0 +1,85 @@
+// Running the built desktop program in a test: its own home and XDG
+// folders, the control file, a control-channel client and PNG decoding.
+// The tests need an X display (scripts/test.sh gives them Xvfb).
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "testkit/line_client.hpp"
+
+namespace vl::gui_test {
+
+using Json = nlohmann::json;
+
+// A home folder of its own with private XDG folders under it.
+class Home {
+ public:
+  Home();
+  ~Home();
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path control_file() const { return path_ / "control.json"; }
+  std::filesystem::path log_file() const { return path_ / "data" / "Vellarin" / "data" / "logs" / "vellarin.log"; }
+  std::filesystem::path runtime() const { return path_ / "run"; }
+  std::vector<std::string> environment(const std::string& log_filter = "") const;
+  // More NAME=value settings for the programs started in this home.
+  void add_environment(std::string setting) { extra_.push_back(std::move(setting)); }
+
+ private:
+  std::filesystem::path path_;
+  std::vector<std::string> extra_;
+};
+
+class AppProcess {
+ public:
+  AppProcess(const Home& home, const std::vector<std::string>& args, const std::string& log_filter = "");
+  ~AppProcess();
+  pid_t pid() const { return pid_; }
+  // The exit status when it ended within the time; none otherwise.
+  std::optional<int> wait_exit(std::chrono::seconds limit);
+  bool running();
+
+ private:
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+};
+
+// Waits (at most 10 s) for the control file to appear and be complete.
+std::optional<Json> wait_for_control_file(const std::filesystem::path& path);
+
+class Client : public testkit::LineClient {
+ public:
+  using LineClient::LineClient;
+  // The reply object of one request.
+  Json call(const std::string& method, const Json& params = nullptr);
+  // Connects and authenticates with the control file's details.
+  static std::optional<Client> authenticated(const Json& control);
+
+ private:
+  int next_id_ = 1;
+};
+
+struct Picture {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+std::optional<Picture> decode_png(const std::vector<std::uint8_t>& bytes);
+std::optional<Picture> read_png(const std::filesystem::path& path);
+
+// Asks ui.state until the active page's picture is on screen (at most
+// about 30 s); the last state.
+Json wait_for_page(Client& client);
+
+std::filesystem::path corpus_file(const std::string& name);
+bool have_display();
+
+}  // namespace vl::gui_test

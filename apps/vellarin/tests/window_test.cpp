@@ -1,0 +1,290 @@
+// The desktop program end to end in a real window: what it shows, what
+// its control channel answers and refuses, the hand-off between starts,
+// and that an idle window draws nothing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "base/base64.hpp"
+#include "gui_support.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::gui_test {
+namespace {
+
+#define VL_NEED_DISPLAY() \
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)"
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The running program, started on files with a control file, and an
+// authenticated client.
+struct Started {
+  Home home;
+  std::optional<AppProcess> app;
+  Json control;
+  std::optional<Client> client;
+
+  explicit Started(std::vector<std::string> files, const std::string& log_filter = "",
+                   std::vector<std::string> environment = {}) {
+    for (std::string& setting : environment) home.add_environment(std::move(setting));
+    std::vector<std::string> args = {"--control", home.control_file().string()};
+    args.insert(args.end(), files.begin(), files.end());
+    app.emplace(home, args, log_filter);
+    if (auto details = wait_for_control_file(home.control_file())) {
+      control = *details;
+      if (auto made = Client::authenticated(control)) client.emplace(std::move(*made));
+    }
+  }
+  bool ready() const { return client.has_value(); }
+  Json call(const std::string& method, const Json& params = nullptr) { return client->call(method, params); }
+};
+
+// Waits until the start-up notice (a software renderer draws this window)
+// has gone, so it covers nothing.
+void wait_for_no_notice(Started& started) {
+  for (int attempt = 0; attempt < 100 && !started.call("ui.state")["result"]["notice"].is_null(); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+std::uint64_t page_count(const std::filesystem::path& file) {
+  const testkit::ProcessResult result = testkit::run_tool({"qpdf", "--show-npages", file.string()}, {.seconds = 60});
+  return std::stoull(result.out);
+}
+
+TEST(Window, ShowsPageOneFittedAsMutoolDrawsIt) {
+  VL_NEED_DISPLAY();
+  const std::filesystem::path file = corpus_file("pdfjs__tracemonkey.pdf");
+  Started started({file.string()});
+  ASSERT_TRUE(started.ready());
+  const Json state = wait_for_page(*started.client);
+  ASSERT_EQ(state["documents"].size(), 1u);
+  EXPECT_EQ(state["documents"][0]["name"], "pdfjs__tracemonkey.pdf");
+  EXPECT_EQ(state["documents"][0]["pages"], page_count(file));
+  EXPECT_EQ(state["active"]["page"], 1);
+  EXPECT_EQ(state["active"]["fit"], "Page");
+  EXPECT_EQ(state["window"]["width"], 1440);
+  EXPECT_EQ(state["window"]["height"], 920);
+
+  wait_for_no_notice(started);
+  const Json rect = state["active"]["pages_on_screen"][0]["rect"];
+  const Json shot = started.call("ui.screenshot", {{"region", rect}})["result"];
+  ASSERT_TRUE(shot.is_object()) << shot.dump();
+  const auto png = base::base64_decode(shot["png_base64"].get<std::string>());
+  ASSERT_TRUE(png);
+  const std::optional<Picture> ours = decode_png(*png);
+  ASSERT_TRUE(ours);
+  EXPECT_EQ(ours->width, shot["width"]);
+  EXPECT_EQ(ours->height, shot["height"]);
+
+  testkit::ScratchDir scratch;
+  const std::filesystem::path theirs_path = scratch / "mutool.png";
+  const testkit::ProcessResult drawn =
+      testkit::run_tool({"mutool", "draw", "-q", "-w", std::to_string(ours->width), "-h", std::to_string(ours->height),
+                         "-o", theirs_path.string(), file.string(), "1"},
+                        {.seconds = 120});
+  ASSERT_TRUE(drawn.ok()) << drawn.describe();
+  const std::optional<Picture> theirs = read_png(theirs_path);
+  ASSERT_TRUE(theirs);
+  const std::uint32_t width = std::min(ours->width, theirs->width);
+  const std::uint32_t height = std::min(ours->height, theirs->height);
+  EXPECT_LE(std::max(ours->width, theirs->width) - width, 1u);
+  EXPECT_LE(std::max(ours->height, theirs->height) - height, 1u);
+  std::uint64_t off = 0;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint8_t* a = &ours->rgba[(std::size_t{y} * ours->width + x) * 4];
+      const std::uint8_t* b = &theirs->rgba[(std::size_t{y} * theirs->width + x) * 4];
+      int worst = 0;
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int{a[c]} - int{b[c]}));
+      if (worst > 48) ++off;
+    }
+  }
+  EXPECT_LE(off, std::uint64_t{width} * height / 100) << off << " of " << width * height << " pixels differ";
+}
+
+TEST(Window, EncryptedFileWaitsForItsPassword) {
+  VL_NEED_DISPLAY();
+  Started started({});
+  ASSERT_TRUE(started.ready());
+  const Json zero = started.call("ui.open", {{"path", "/dev/zero"}});
+  EXPECT_EQ(zero["error"]["message"], "Couldn't read zero: not a regular file") << zero.dump();
+  const std::string path = corpus_file("qpdf__enc-XI-R6,V5,U=view,O=master.pdf").string();
+  const Json opened = started.call("ui.open", {{"path", path}});
+  EXPECT_EQ(opened["result"], (Json{{"opened", path}, {"password_prompt", true}})) << opened.dump();
+  const Json state = started.call("ui.state")["result"];
+  EXPECT_EQ(state["password_prompt"], true);
+  EXPECT_EQ(state["documents"], Json::array());
+}
+
+TEST(Window, ChannelRefusesWhatComesBeforeAuth) {
+  VL_NEED_DISPLAY();
+  Started started({});
+  ASSERT_TRUE(started.ready());
+  const std::uint16_t port = started.control["port"].get<std::uint16_t>();
+  Client early(port);
+  early.send("{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"ui.state\"}\n");
+  const Json refused = Json::parse(early.line().value_or("null"), nullptr, false);
+  EXPECT_EQ(refused["error"]["code"], -32001);
+  EXPECT_FALSE(early.line());
+  Client flood(port);
+  flood.send(std::string(70 * 1024, 'x'));
+  const std::optional<std::string> cut = flood.line();
+  EXPECT_TRUE(!cut || cut->find("request line too long") != std::string::npos);
+  EXPECT_FALSE(flood.line());
+  // The channel still serves the authenticated client.
+  EXPECT_TRUE(started.call("ui.state").contains("result"));
+}
+
+TEST(Window, PrivateFilesAndLoopbackOnly) {
+  VL_NEED_DISPLAY();
+  Started started({});
+  ASSERT_TRUE(started.ready());
+  struct stat info {};
+  ASSERT_EQ(::stat(started.home.control_file().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat((started.home.runtime() / "Vellarin").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  const std::string control = read_text(started.home.control_file());
+  EXPECT_EQ(control.find('\n'), std::string::npos);
+  EXPECT_EQ(control.find(' '), std::string::npos);
+  // The listening socket: 127.0.0.1 and the port, state 0A (listen).
+  char local[32];
+  std::snprintf(local, sizeof(local), ":%04X", started.control["port"].get<unsigned>());
+  const std::string tcp = read_text("/proc/net/tcp");
+  bool listening = false;
+  std::istringstream lines(tcp);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string slot, local_address, remote, state;
+    fields >> slot >> local_address >> remote >> state;
+    if (local_address.ends_with(local) && state == "0A") {
+      EXPECT_EQ(local_address, std::string("0100007F") + local);
+      listening = true;
+    }
+  }
+  EXPECT_TRUE(listening);
+  started.call("ui.state");
+  const std::string log = read_text(started.home.log_file());
+  EXPECT_NE(log.find("UI control channel on 127.0.0.1:"), std::string::npos);
+  EXPECT_EQ(log.find(started.control["token"].get<std::string>()), std::string::npos);
+}
+
+TEST(Window, SecondStartHandsItsFileOverAndNewWindowDoesNot) {
+  VL_NEED_DISPLAY();
+  Started started({corpus_file("pdfjs__tracemonkey.pdf").string()});
+  ASSERT_TRUE(started.ready());
+  AppProcess second(started.home, {corpus_file("pdfjs__freeculture.pdf").string()});
+  EXPECT_EQ(second.wait_exit(std::chrono::seconds(30)), 0);
+  const Json state = started.call("ui.state")["result"];
+  ASSERT_EQ(state["documents"].size(), 2u);
+  EXPECT_EQ(state["documents"][1]["name"], "pdfjs__freeculture.pdf");
+  EXPECT_EQ(state["documents"][1]["active"], true);
+
+  AppProcess own(started.home, {"--new-window", corpus_file("pdfjs__freeculture.pdf").string()});
+  EXPECT_FALSE(own.wait_exit(std::chrono::seconds(3)));
+  EXPECT_TRUE(own.running());
+  EXPECT_EQ(started.call("ui.state")["result"]["documents"].size(), 2u);
+}
+
+TEST(Window, IdleWindowDrawsNoFrames) {
+  VL_NEED_DISPLAY();
+  Started started({corpus_file("pdfjs__tracemonkey.pdf").string()}, "warn,vellarin*=info,vellarin_shell=trace");
+  ASSERT_TRUE(started.ready());
+  wait_for_page(*started.client);
+  wait_for_no_notice(started);
+  const auto frames = [&started] {
+    const std::string log = read_text(started.home.log_file());
+    std::size_t count = 0;
+    for (std::size_t at = log.find("vellarin_shell: frame"); at != std::string::npos;
+         at = log.find("vellarin_shell: frame", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::size_t before = frames();
+  EXPECT_GT(before, 0u);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_EQ(frames(), before);
+}
+
+TEST(Window, CompatibleRendererDrawsThePageToo) {
+  VL_NEED_DISPLAY();
+  Started started({corpus_file("pdfjs__tracemonkey.pdf").string()}, "", {"VELLARIN_RENDERER=gl"});
+  ASSERT_TRUE(started.ready());
+  const Json state = wait_for_page(*started.client);
+  EXPECT_EQ(state["active"]["raster_memory"]["page_count"], 1);
+  const Json shot = started.call("ui.screenshot", {{"region", state["active"]["pages_on_screen"][0]["rect"]}});
+  const auto png = base::base64_decode(shot["result"]["png_base64"].get<std::string>());
+  ASSERT_TRUE(png);
+  const std::optional<Picture> picture = decode_png(*png);
+  ASSERT_TRUE(picture);
+  // The page's top-left corner is the white paper, not the window's grey.
+  EXPECT_EQ(picture->rgba[0], 255);
+  EXPECT_NE(read_text(started.home.log_file()).find("renderer: OpenGL"), std::string::npos);
+}
+
+TEST(Window, ControlFileThatCannotBeWrittenStopsTheStart) {
+  VL_NEED_DISPLAY();
+  Home home;
+  const std::string path = (home.path() / "missing" / "c.json").string();
+  AppProcess app(home, {"--control", path});
+  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 1);
+  EXPECT_NE(read_text(home.log_file())
+                .find("--control " + path +
+                      ": No such file or directory. Use a control file in a folder only you "
+                      "can write, such as ~/.vellarin-control.json"),
+            std::string::npos);
+}
+
+TEST(Window, QuitAnswersAndEndsTheProgram) {
+  VL_NEED_DISPLAY();
+  Started started({});
+  ASSERT_TRUE(started.ready());
+  EXPECT_EQ(started.call("ui.quit", Json::object())["result"],
+            (Json{{"needs_confirmation", false}, {"quitting", true}}));
+  EXPECT_EQ(started.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
+TEST(Window, CommandLineClientWritesTheScreenshot) {
+  VL_NEED_DISPLAY();
+  Started started({corpus_file("pdfjs__tracemonkey.pdf").string()});
+  ASSERT_TRUE(started.ready());
+  wait_for_page(*started.client);
+  const std::filesystem::path out = started.home.path() / "s.png";
+  const testkit::ProcessResult result = testkit::run_tool(
+      {VL_VELLARIN_CLI, "ui", "--control", started.home.control_file().string(), "screenshot", "--out", out.string()},
+      {.seconds = 60});
+  ASSERT_TRUE(result.ok()) << result.describe() << result.err;
+  const Json printed = Json::parse(result.out, nullptr, false);
+  EXPECT_EQ(printed["png_base64"], "written to " + out.string());
+  const std::optional<Picture> picture = read_png(out);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, printed["width"]);
+  EXPECT_EQ(picture->height, printed["height"]);
+  EXPECT_EQ(picture->width, 1440u);
+  const testkit::ProcessResult key = testkit::run_tool(
+      {VL_VELLARIN_CLI, "ui", "--control", started.home.control_file().string(), "key", "key=PageDown"},
+      {.seconds = 60});
+  ASSERT_TRUE(key.ok()) << key.err;
+  EXPECT_EQ(started.call("ui.state")["result"]["active"]["page"], 2);
+  const testkit::ProcessResult click = testkit::run_tool(
+      {VL_VELLARIN_CLI, "ui", "--control", started.home.control_file().string(), "click", "label=Open"},
+      {.seconds = 60});
+  ASSERT_TRUE(click.ok()) << click.err;
+  EXPECT_EQ(started.call("ui.state")["result"]["notice"], "file.open is disabled right now");
+}
+
+}  // namespace
+}  // namespace vl::gui_test

@@ -1,0 +1,155 @@
+// desktop::App: the desktop program's whole state for the life of the
+// window, built once on the UI thread and called by the window shell once
+// per frame. Background threads never touch it: they hand their results
+// over through channels that frame hooks drain.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/result.hpp"
+#include "desktop/doc_view.hpp"
+#include "desktop/widgets.hpp"
+#include "engine/engine.hpp"
+#include "shell/context.hpp"
+
+namespace vl::desktop {
+
+// The one message toast. shown_at is 0 until it is first drawn.
+struct Notice {
+  std::string text;
+  double shown_at = 0;
+};
+
+// A protected file waiting for its password.
+struct PasswordPrompt {
+  std::string name;
+  std::optional<std::string> path;
+  engine::FileBytes bytes;
+  std::optional<std::string> error;
+};
+
+// What plugs into every frame before and after it is drawn (automation).
+class FramePlugin {
+ public:
+  virtual ~FramePlugin() = default;
+  virtual void input_hook(shell::Context& context, std::vector<shell::Event>& events) = 0;
+  virtual void output_hook(shell::Context& context, const a11y::Tree& tree) = 0;
+};
+
+class App : public shell::Application {
+ public:
+  using FrameHook = std::function<void(App&, shell::Context&)>;
+
+  App();
+  ~App() override;
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  engine::Engine& engine() { return engine_; }
+  const engine::Engine& engine() const { return engine_; }
+  const std::vector<DocView>& documents() const { return documents_; }
+  std::optional<std::size_t> active() const { return active_; }
+  DocView* active_view();
+  const std::optional<Notice>& notice() const { return notice_; }
+  bool password_prompt() const { return prompt_.has_value(); }
+  const a11y::Tree& tree() const { return widgets_.tree(); }
+
+  // ---- Opening --------------------------------------------------------------
+  // Reads and opens the file as a new active tab; failures become the
+  // notice ("Couldn't read {name}: {e}", "Couldn't open {name}: {e}").
+  void open_file(const std::string& path);
+  // Success also when the file needs a password (the prompt then shows).
+  base::Status<std::string> open_pdf_bytes(std::string name, std::optional<std::string> path, engine::FileBytes bytes,
+                                           std::optional<std::string> password);
+  // The prompt's answer: the password, or none for Cancel.
+  void answer_password_prompt(std::optional<std::string> password);
+  void close_document_at(std::size_t index);
+
+  // Asks for the active page's picture at the size a window of that size
+  // will show it, before the window exists, so drawing it overlaps the
+  // window's start.
+  void prefetch(shell::Size window, float pixels_per_point);
+
+  // ---- Notices ----------------------------------------------------------------
+  void set_notice(std::string text);
+
+  // ---- Page navigation of the active tab ----------------------------------------
+  void go_to_page(std::uint64_t page);
+
+  // ---- Commands ------------------------------------------------------------------
+  // Whether a registry command has an action here and may run now.
+  bool command_enabled(std::string_view id) const;
+  // Runs it; "unknown command ..." or "{id} is disabled right now".
+  base::Status<std::string> run_command(std::string_view id);
+  // Closes the window after this frame.
+  void quit(shell::Context& context);
+
+  // ---- Hooks ------------------------------------------------------------------------
+  // Runs at the start of every frame, before anything is drawn.
+  void add_frame_hook(FrameHook hook) { hooks_.push_back(std::move(hook)); }
+  void set_plugin(std::shared_ptr<FramePlugin> plugin) { plugin_ = std::move(plugin); }
+
+  // ---- shell::Application --------------------------------------------------------------
+  void raw_input(shell::Context& context, std::vector<shell::Event>& events) override;
+  void frame(shell::Context& context) override;
+  void after_frame(shell::Context& context) override;
+
+ private:
+  void frame_logic(shell::Context& context);
+  void frame_ui(shell::Context& context);
+  void update_title(shell::Context& context);
+  void draw_toolbar(shell::Context& context);
+  void draw_document(shell::Context& context, Rect area);
+  static Rect central_area(shell::Size window);
+  // Asks the view's renderer for its page fitted to the window; the fit.
+  std::optional<PageFit> request_page(DocView& view, shell::Size window, float pixels_per_point);
+  void draw_password_prompt();
+  void draw_notice(shell::Context& context);
+  void handle_keys();
+  void forget_texture(DocView& view);
+
+  engine::Engine engine_;
+  std::vector<DocView> documents_;
+  std::optional<std::size_t> active_;
+  std::optional<Notice> notice_;
+  std::optional<PasswordPrompt> prompt_;
+  std::string typed_password_;
+  std::string title_;
+  Widgets widgets_;
+  std::vector<FrameHook> hooks_;
+  std::shared_ptr<FramePlugin> plugin_;
+  shell::Context* context_ = nullptr;  // the frame's, for textures while it runs
+  std::vector<shell::TextureId> retired_textures_;
+  std::shared_ptr<shell::Waker> waker_;
+  // Wakes the window once it exists; renderers made before it hold this.
+  class LateWaker : public shell::Waker {
+   public:
+    void wake() override {
+      std::lock_guard lock(mutex_);
+      if (target_) target_->wake();
+    }
+    void attach(std::shared_ptr<shell::Waker> target) {
+      std::lock_guard lock(mutex_);
+      target_ = std::move(target);
+    }
+
+   private:
+    std::mutex mutex_;
+    std::shared_ptr<shell::Waker> target_;
+  };
+  std::shared_ptr<LateWaker> wake_ = std::make_shared<LateWaker>();
+};
+
+// Reads a document file: regular files only, within the size limit.
+base::Result<engine::FileBytes, std::string> read_document_file(const std::string& path);
+
+// "{title} — Vellarin", or "Vellarin" without a title.
+std::string window_title(const std::string& document_title);
+
+}  // namespace vl::desktop

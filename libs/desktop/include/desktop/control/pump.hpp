@@ -1,0 +1,93 @@
+// The channel's UI half. Once per frame, before anything is drawn, the pump
+// answers the replies that are due and runs every waiting request against
+// the application. Methods that inject input queue it as batches, one
+// batch entering each later frame through the plugin's input hook, and
+// answer once those frames and one more have been drawn; screenshots are
+// answered when the tagged picture arrives. Either fails after 5 s of
+// frames that did not come.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "desktop/app.hpp"
+#include "desktop/control/channel.hpp"
+#include "desktop/doc_view.hpp"
+
+namespace vl::desktop::control {
+
+// Shared by the plugin's hooks and the methods, behind its mutex.
+struct ControlState {
+  std::mutex mutex;
+  a11y::Tree tree;  // of the last frame
+  std::deque<shell::Batch> input;
+  std::uint64_t frames = 0;
+};
+
+struct AfterFrames {
+  std::uint32_t frames = 0;
+  Json value;
+};
+struct ScreenshotOf {
+  std::optional<Rect> region;
+};
+// What a method answers: now, after frames, or with a screenshot.
+using Outcome = std::variant<Answer, AfterFrames, ScreenshotOf>;
+
+// Appends the batches in order; the frames to wait: batches plus one.
+std::uint32_t enqueue_input(ControlState& state, std::vector<shell::Batch> batches);
+
+// Everything a method may use.
+struct MethodContext {
+  App& app;
+  shell::Context& ui;
+  ControlState& state;
+};
+
+// Runs one method by name.
+Outcome dispatch(const std::string& method, const Json& params, MethodContext& context);
+
+class ControlPump {
+ public:
+  ControlPump(std::shared_ptr<Channel> channel, std::shared_ptr<ControlState> state)
+      : channel_(std::move(channel)), state_(std::move(state)) {}
+  ~ControlPump() { channel_->close(); }
+
+  void pump(App& app, shell::Context& ui);
+
+ private:
+  struct Pending {
+    std::shared_ptr<ReplySlot> reply;
+    double created = 0;
+    std::variant<std::pair<std::uint64_t, Json>, std::pair<std::uint64_t, std::optional<Rect>>> kind;
+  };
+  void resolve_pending(shell::Context& ui);
+
+  std::shared_ptr<Channel> channel_;
+  std::shared_ptr<ControlState> state_;
+  std::vector<Pending> pending_;
+  std::uint64_t next_screenshot_ = 1;
+};
+
+// Feeds one queued batch into each frame and counts frames, keeping the
+// frame's accessibility tree.
+class ControlPlugin : public FramePlugin {
+ public:
+  explicit ControlPlugin(std::shared_ptr<ControlState> state) : state_(std::move(state)) {}
+  void input_hook(shell::Context& context, std::vector<shell::Event>& events) override;
+  void output_hook(shell::Context& context, const a11y::Tree& tree) override;
+
+ private:
+  std::shared_ptr<ControlState> state_;
+};
+
+// Attaches the channel's UI half to the application: the plugin and a frame
+// hook that pumps. The channel is what the server half submits to.
+std::shared_ptr<Channel> enable_control(App& app, shell::Context& context);
+
+}  // namespace vl::desktop::control

@@ -1,0 +1,69 @@
+// Single-instance hand-off: the first start of a login session listens on a
+// Unix socket; a later start with files sends them there and ends, and the
+// first window opens them. The socket lives in a folder only the user can
+// enter, and each side checks that the other runs as the same user, so no
+// other account can open files in the user's window. An election lock
+// keeps simultaneous starts from racing.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/result.hpp"
+
+namespace vl::desktop {
+
+// Longest request line a listener reads.
+inline constexpr std::size_t kMaxHandOffLine = 1024 * 1024;
+
+// Files handed over, waiting for the next frame. Thread-safety: locks.
+class InstanceInbox {
+ public:
+  void deliver(std::vector<std::string> paths);
+  // Runs after each delivery (a repaint request, so an idle window wakes).
+  void set_wake(std::function<void()> wake);
+  std::vector<std::string> take();
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> pending_;
+  std::function<void()> wake_;
+};
+
+enum class HandOff { HandedOver, Listening, Alone };
+
+struct InstanceStart {
+  HandOff outcome = HandOff::Alone;
+  std::shared_ptr<InstanceInbox> inbox;  // when listening
+};
+
+// "instance-{tag}.sock": the tag's letters, digits and '-' (at most 32),
+// "instance.sock" without any.
+std::string instance_socket_name(const std::string& session);
+// $LOCALAPPDATA/Vellarin or $XDG_RUNTIME_DIR/Vellarin, with the name for
+// XDG_SESSION_ID (else DISPLAY, else WAYLAND_DISPLAY); none without a folder.
+std::optional<std::filesystem::path> instance_socket_path();
+
+// The folder exists, is no symbolic link, belongs to the user and lets no
+// one else in (made so when missing); the reason when it does not.
+base::Status<std::string> secure_folder(const std::filesystem::path& folder);
+
+// {"open":[...]} and a line feed; the paths of a request, or none.
+std::string open_request_line(const std::vector<std::string>& paths);
+std::optional<std::vector<std::string>> parse_open_request(const std::string& line);
+
+// The whole procedure at start-up: hand the files over when allowed and a
+// first instance answers, else listen when none does.
+InstanceStart start_single_instance(const std::vector<std::string>& paths, bool hand_over_allowed);
+InstanceStart hand_off_files(const std::filesystem::path& socket, const std::vector<std::string>& paths,
+                             bool hand_over_allowed);
+
+// Relative paths made absolute against the current folder.
+std::vector<std::string> absolute_path_texts(const std::vector<std::string>& paths);
+
+}  // namespace vl::desktop

@@ -1,0 +1,43 @@
+// The desktop program's command line: options, setting overrides and files,
+// read left to right; nothing is rejected here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vl::desktop {
+
+inline constexpr std::string_view kVersionLine = "Vellarin 0.1.0-preview.2";
+
+struct StartArgs {
+  bool version = false;  // --version: print it and stop
+  std::vector<std::string> files;
+  std::vector<std::pair<std::string, std::string>> overrides;
+  std::optional<std::string> control_file;
+  bool create_images = false;
+  bool new_window = false;
+
+  // Only plain starts with files hand them to a running instance.
+  bool may_hand_over() const {
+    return !new_window && !files.empty() && overrides.empty() && !control_file && !create_images;
+  }
+};
+
+StartArgs parse_start_args(const std::vector<std::string>& args);
+
+// A file URL as a local path (file:///home/u/a%20b.pdf gives
+// /home/u/a b.pdf); anything else, or a URL that does not decode to UTF-8,
+// unchanged.
+std::string file_argument_path(const std::string& argument);
+
+// Which OpenGL draws the window, from VELLARIN_RENDERER: the modern core
+// profile by default (falling back to the compatible one when it does not
+// start), "core" to insist on it, "gl", "opengl" or "gl30" for the
+// compatible one.
+enum class RendererChoice { Default, Core, Compatible };
+RendererChoice parse_renderer(std::optional<std::string_view> value);
+
+}  // namespace vl::desktop

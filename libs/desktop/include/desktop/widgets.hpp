@@ -1,0 +1,39 @@
+// The only way the program draws an interactive widget: each wrapper draws
+// the toolkit's widget, records it in the frame's accessibility tree and
+// obeys the accessibility actions (click, focus) aimed at its id. A lint
+// (scripts/check_widgets) flags toolkit widgets called anywhere else.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "desktop/a11y.hpp"
+#include "shell/context.hpp"
+
+namespace vl::desktop {
+
+class Widgets {
+ public:
+  // Starts the frame's tree under a root for the window.
+  void begin_frame(const shell::FrameInput& input, shell::Size window);
+  // The tree the frame recorded; the next begin_frame starts a new one.
+  const a11y::Tree& tree() const { return tree_; }
+
+  // Whether the button was pressed, by the pointer or by a click action.
+  bool button(std::string_view label, bool enabled = true);
+  // A one-line text field editing text; password hides what is typed.
+  void text_input(std::string_view label, std::string& text, bool password);
+  // Text that is read, not acted on.
+  void label(std::string_view text);
+  // A picture of the given size at the cursor, recorded with its label.
+  void image(shell::TextureId texture, float width, float height, std::string_view label);
+
+ private:
+  a11y::Node& add(a11y::NodeId id, std::string role);
+  bool action_for(a11y::NodeId id, shell::WidgetActionKind kind) const;
+
+  a11y::Tree tree_;
+  std::vector<shell::WidgetAction> actions_;
+};
+
+}  // namespace vl::desktop

@@ -1,0 +1,274 @@
+#include "desktop/app.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "command_table/commands.hpp"
+#include "render/raster/render_service.hpp"
+
+namespace vl::desktop {
+namespace {
+
+// A notice lives this long from its first display.
+constexpr double kNoticeSeconds = 3.5;
+constexpr float kToolbarHeight = 40;
+constexpr float kMargin = 8;
+
+}  // namespace
+
+std::string window_title(const std::string& document_title) {
+  if (document_title.empty()) return "Vellarin";
+  return document_title + " \u2014 Vellarin";
+}
+
+App::App() = default;
+
+App::~App() {
+  // The page renderers' workers must not wake a window that is gone.
+  for (DocView& view : documents_) {
+    if (view.service) view.service->set_ready_hook(nullptr);
+  }
+}
+
+DocView* App::active_view() {
+  if (!active_ || *active_ >= documents_.size()) return nullptr;
+  return &documents_[*active_];
+}
+
+void App::set_notice(std::string text) { notice_ = Notice{std::move(text), 0}; }
+
+void App::go_to_page(std::uint64_t page) {
+  DocView* view = active_view();
+  if (!view) return;
+  const engine::Document* document = engine_.document(view->id);
+  if (!document) return;
+  const std::uint64_t count = document->view().pages.size();
+  if (count == 0) return;
+  view->page = std::min(page, count - 1);
+}
+
+bool App::command_enabled(std::string_view id) const {
+  const command_table::Command* command = command_table::find(id);
+  if (!command) return false;
+  std::optional<engine::DocumentId> document;
+  if (active_ && *active_ < documents_.size()) document = documents_[*active_].id;
+  // Only the commands that have an action in this program can run.
+  const bool has_action = id == "file.close";
+  return has_action && command_table::is_available(*command, engine_, document);
+}
+
+base::Status<std::string> App::run_command(std::string_view id) {
+  if (!command_table::find(id)) {
+    return base::err("unknown command \"" + std::string(id) + "\" (see ui.commands)");
+  }
+  if (!command_enabled(id)) return base::err(std::string(id) + " is disabled right now");
+  if (id == "file.close" && active_) close_document_at(*active_);
+  return base::ok_status<std::string>();
+}
+
+void App::quit(shell::Context& context) { context.close(); }
+
+void App::raw_input(shell::Context& context, std::vector<shell::Event>& events) {
+  if (plugin_) plugin_->input_hook(context, events);
+}
+
+void App::after_frame(shell::Context& context) {
+  if (plugin_) plugin_->output_hook(context, widgets_.tree());
+}
+
+void App::frame(shell::Context& context) {
+  context_ = &context;
+  if (!waker_) {
+    waker_ = context.waker();
+    wake_->attach(waker_);
+  }
+  for (const shell::TextureId texture : retired_textures_) context.destroy_texture(texture);
+  retired_textures_.clear();
+  frame_logic(context);
+  frame_ui(context);
+  context_ = nullptr;
+}
+
+void App::frame_logic(shell::Context& context) {
+  for (const FrameHook& hook : hooks_) hook(*this, context);
+  for (const shell::Event& event : context.input().events) {
+    if (std::holds_alternative<shell::CloseRequested>(event)) quit(context);
+  }
+}
+
+void App::update_title(shell::Context& context) {
+  std::string document_title;
+  if (const DocView* view = active_view()) {
+    if (const engine::Document* document = engine_.document(view->id)) document_title = document->display_title();
+  }
+  const std::string title = window_title(document_title);
+  if (title != title_) {
+    context.set_title(title);
+    title_ = title;
+  }
+}
+
+void App::frame_ui(shell::Context& context) {
+  update_title(context);
+  const shell::Size size = context.window_size();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(size.width, size.height));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kMargin, kMargin));
+  ImGui::Begin("##workspace", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
+  widgets_.begin_frame(context.input(), size);
+  draw_toolbar(context);
+  draw_document(context, central_area(size));
+  handle_keys();
+  draw_password_prompt();
+  draw_notice(context);
+  ImGui::End();
+  ImGui::PopStyleVar();
+}
+
+void App::draw_toolbar(shell::Context&) {
+  if (widgets_.button("Open")) {
+    if (const auto ran = run_command("file.open"); !ran.ok()) set_notice(ran.error());
+  }
+  DocView* view = active_view();
+  const engine::Document* document = view ? engine_.document(view->id) : nullptr;
+  const std::uint64_t count = document ? document->view().pages.size() : 0;
+  ImGui::SameLine();
+  if (widgets_.button("Previous page", view && view->page > 0)) go_to_page(view->page - 1);
+  ImGui::SameLine();
+  if (widgets_.button("Next page", view && view->page + 1 < count)) go_to_page(view->page + 1);
+  if (view && count > 0) {
+    ImGui::SameLine();
+    widgets_.label("Page " + std::to_string(view->page + 1) + " of " + std::to_string(count));
+  }
+}
+
+void App::handle_keys() {
+  DocView* view = active_view();
+  if (!view || ImGui::GetIO().WantTextInput || prompt_) return;
+  const auto pressed = [](shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); };
+  const engine::Document* document = engine_.document(view->id);
+  const std::uint64_t count = document ? document->view().pages.size() : 0;
+  if (count == 0) return;
+  if (pressed(shell::Key::PageDown) && view->page + 1 < count) go_to_page(view->page + 1);
+  if (pressed(shell::Key::PageUp) && view->page > 0) go_to_page(view->page - 1);
+  if (pressed(shell::Key::Home)) go_to_page(0);
+  if (pressed(shell::Key::End)) go_to_page(count - 1);
+}
+
+void App::forget_texture(DocView& view) {
+  if (view.texture) retired_textures_.push_back(view.texture);
+  view.texture = 0;
+  view.shown.reset();
+  if (view.service) view.service->set_ready_hook(nullptr);
+}
+
+Rect App::central_area(shell::Size window) {
+  return {kMargin, kToolbarHeight + kMargin, window.width - kMargin, window.height - kMargin};
+}
+
+std::optional<PageFit> App::request_page(DocView& view, shell::Size window, float pixels_per_point) {
+  auto document = engine_.document_mut(view.id);
+  if (!document.ok()) return std::nullopt;
+  engine::Document& session = *document.value();
+  const auto& pages = session.view().pages;
+  if (view.page >= pages.size()) return std::nullopt;
+  std::shared_ptr<render::raster::RenderService> service = session.render_service();
+  if (service != view.service) {
+    view.service = service;
+    view.wanted.reset();
+    if (service) {
+      service->set_ready_hook([wake = wake_] { wake->wake(); });
+    }
+  }
+  if (!service) return std::nullopt;
+  const PageFit fit = fit_page(pages[view.page].width, pages[view.page].height, central_area(window), pixels_per_point);
+  render::raster::RenderRequest request;
+  request.page = view.page;
+  request.scale = fit.scale;
+  request.tag = session.version_key();
+  if (view.wanted != request) {
+    view.wanted = request;
+    service->submit({request});
+  }
+  return fit;
+}
+
+void App::prefetch(shell::Size window, float pixels_per_point) {
+  if (DocView* view = active_view()) request_page(*view, window, pixels_per_point);
+}
+
+void App::draw_document(shell::Context& context, Rect area) {
+  DocView* view = active_view();
+  if (!view) return;
+  view->viewport = area;
+  view->pages_on_screen.clear();
+  const float ppp = context.pixels_per_point();
+  const std::optional<PageFit> requested = request_page(*view, context.window_size(), ppp);
+  if (!requested) return;
+  const PageFit fit = *requested;
+  const render::raster::RenderRequest request = *view->wanted;
+  const std::shared_ptr<render::raster::RenderService> service = view->service;
+  while (std::optional<render::raster::PageImage> answer = service->poll()) {
+    if (!(answer->request == request)) continue;
+    std::erase_if(view->page_errors, [&](const PageError& e) { return e.page == request.page; });
+    if (!answer->ok()) {
+      view->page_errors.push_back(PageError{request.page, *answer->error});
+      continue;
+    }
+    const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels);
+    if (!texture) continue;
+    if (view->texture) context.destroy_texture(view->texture);
+    view->texture = texture;
+    view->texture_width = answer->width;
+    view->texture_height = answer->height;
+    view->shown = request;
+  }
+  view->zoom = fit.scale / ppp;
+  view->pages_on_screen.push_back(PageOnScreen{view->page, fit.rect});
+  ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(fit.rect[0], fit.rect[1]), ImVec2(fit.rect[2], fit.rect[3]),
+                                            IM_COL32(255, 255, 255, 255));
+  if (view->texture) {
+    ImGui::SetCursorScreenPos(ImVec2(fit.rect[0], fit.rect[1]));
+    widgets_.image(view->texture, fit.rect[2] - fit.rect[0], fit.rect[3] - fit.rect[1],
+                   "Page " + std::to_string(view->page + 1));
+  }
+}
+
+void App::draw_password_prompt() {
+  if (!prompt_) return;
+  ImGui::OpenPopup("Password");
+  if (!ImGui::BeginPopupModal("Password", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+  widgets_.label(prompt_->name + " is protected. Enter its password to open it.");
+  if (prompt_->error) widgets_.label(*prompt_->error);
+  widgets_.text_input("Password##field", typed_password_, true);
+  std::optional<std::optional<std::string>> answer;
+  if (widgets_.button("OK")) answer = std::optional<std::string>(typed_password_);
+  ImGui::SameLine();
+  if (widgets_.button("Cancel")) answer = std::optional<std::string>();
+  ImGui::EndPopup();
+  if (answer) answer_password_prompt(*answer);
+}
+
+void App::draw_notice(shell::Context& context) {
+  if (!notice_) return;
+  const double now = context.now();
+  if (notice_->shown_at == 0) notice_->shown_at = now;
+  if (now - notice_->shown_at > kNoticeSeconds) {
+    notice_.reset();
+    return;
+  }
+  const shell::Size size = context.window_size();
+  ImGui::SetNextWindowPos(ImVec2(size.width / 2, size.height - 28), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+  ImGui::Begin("##toast", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+  widgets_.label(notice_->text);
+  ImGui::End();
+  // Wakes the idle window when the notice is due to go.
+  context.request_repaint_after(std::max(notice_->shown_at + kNoticeSeconds - now, 0.0) + 0.01);
+}
+
+}  // namespace vl::desktop

@@ -1,0 +1,134 @@
+// The method table and the methods that act on the application as a whole.
+#include "command_table/commands.hpp"
+#include "desktop/control/methods.hpp"
+#include "desktop/control/screenshot.hpp"
+
+namespace vl::desktop::control {
+namespace {
+
+Answer fail(std::string message) { return base::err(std::move(message)); }
+
+Outcome state(MethodContext& context) {
+  Json result = state_json(context.app);
+  const shell::Size size = context.ui.window_size();
+  result["window"] =
+      Json{{"width", size.width}, {"height", size.height}, {"pixels_per_point", context.ui.pixels_per_point()}};
+  return Answer(std::move(result));
+}
+
+Outcome commands(MethodContext& context) {
+  Json list = Json::array();
+  for (const command_table::Command& command : command_table::all()) {
+    Json entry = Json::object();
+    entry["id"] = std::string(command.id);
+    entry["label"] = std::string(command.label);
+    entry["menu"] = command.menu ? Json(std::string(*command.menu)) : Json(nullptr);
+    entry["enabled"] = context.app.command_enabled(command.id);
+    entry["shortcut"] = command.shortcut ? Json(command_table::shortcut_text(*command.shortcut, false)) : Json(nullptr);
+    list.push_back(std::move(entry));
+  }
+  return Answer(Json{{"commands", std::move(list)}});
+}
+
+Outcome command(const Json& params, MethodContext& context) {
+  auto id = string_param(params, "ui.command", "id");
+  if (!id.ok()) return fail(id.error());
+  const auto ran = context.app.run_command(id.value());
+  if (!ran.ok()) return fail(ran.error());
+  return Answer(Json{{"ran", id.value()}});
+}
+
+Outcome open(const Json& params, MethodContext& context) {
+  auto path = string_param(params, "ui.open", "path");
+  if (!path.ok()) return fail(path.error());
+  const std::size_t before = context.app.documents().size();
+  context.app.open_file(path.value());
+  if (context.app.documents().size() > before || context.app.password_prompt()) {
+    return Answer(Json{{"opened", path.value()}, {"password_prompt", context.app.password_prompt()}});
+  }
+  if (const auto& notice = context.app.notice()) return fail(notice->text);
+  return fail("couldn't open " + path.value());
+}
+
+Outcome quit(const Json& params, MethodContext& context) {
+  if (auto checked = check_params(params, "ui.quit", {}); !checked.ok()) return fail(checked.error());
+  context.app.quit(context.ui);
+  return Answer(Json{{"quitting", true}, {"needs_confirmation", false}});
+}
+
+Outcome resize(const Json& params, MethodContext& context) {
+  if (auto checked = check_params(params, "ui.resize", {"width", "height"}); !checked.ok()) {
+    return fail(checked.error());
+  }
+  float size[2] = {0, 0};
+  const char* names[2] = {"width", "height"};
+  for (int i = 0; i < 2; ++i) {
+    const auto member = params.find(names[i]);
+    const bool usable =
+        member != params.end() && member->is_number() && member->get<double>() >= 320 && member->get<double>() <= 8192;
+    if (!usable) return fail(std::string("ui.resize: ") + names[i] + " must be between 320 and 8192 logical points");
+    size[i] = member->get<float>();
+  }
+  context.ui.set_inner_size({size[0], size[1]});
+  context.ui.request_repaint();
+  return AfterFrames{2, Json{{"requested", {size[0], size[1]}}}};
+}
+
+Outcome screenshot(const Json& params, MethodContext& context) {
+  std::optional<Rect> region;
+  if (params.is_object()) {
+    if (const auto member = params.find("region"); member != params.end() && !member->is_null()) {
+      auto parsed = parse_region(*member);
+      if (!parsed.ok()) return fail(parsed.error());
+      region = parsed.value();
+    }
+  }
+  context.ui.request_repaint();
+  return ScreenshotOf{region};
+}
+
+}  // namespace
+
+base::Result<std::string, std::string> string_param(const Json& params, std::string_view method,
+                                                    std::string_view name) {
+  if (params.is_object()) {
+    if (const auto member = params.find(std::string(name)); member != params.end() && member->is_string()) {
+      return member->get<std::string>();
+    }
+  }
+  return base::err(std::string(method) + ": missing string parameter " + std::string(name));
+}
+
+base::Status<std::string> check_params(const Json& params, std::string_view method,
+                                       std::initializer_list<std::string_view> allowed) {
+  if (params.is_null() && allowed.size() == 0) return base::ok_status<std::string>();
+  if (!params.is_object()) return base::err(std::string(method) + ": params must be an object");
+  for (const auto& [name, value] : params.items()) {
+    if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
+      return base::err(std::string(method) + ": unknown parameter " + json_quoted(name));
+    }
+  }
+  return base::ok_status<std::string>();
+}
+
+Outcome dispatch(const std::string& method, const Json& params, MethodContext& context) {
+  if (method == "ui.state") return state(context);
+  if (method == "ui.commands") return commands(context);
+  if (method == "ui.command") return command(params, context);
+  if (method == "ui.open") return open(params, context);
+  if (method == "ui.inspect") return inspect(params, context);
+  if (method == "ui.click") return click(params, context);
+  if (method == "ui.focus") return focus(params, context);
+  if (method == "ui.resize") return resize(params, context);
+  if (method == "ui.quit") return quit(params, context);
+  if (method == "ui.drag") return drag(params, context);
+  if (method == "ui.move") return move(params, context);
+  if (method == "ui.type") return type(params, context);
+  if (method == "ui.key") return key(params, context);
+  if (method == "ui.screenshot") return screenshot(params, context);
+  return fail("unknown method " + json_quoted(method) +
+              " (ui.state, ui.inspect, ui.click, ui.focus, ui.resize, ui.quit, ui.move, ui.drag, ui.type, ui.key, "
+              "ui.command, ui.commands, ui.set, ui.open, ui.screenshot)");
+}
+
+}  // namespace vl::desktop::control

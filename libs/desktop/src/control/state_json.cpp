@@ -1,0 +1,104 @@
+// ui.state: what the program shows right now, from the live state. Members
+// whose source this program does not have yet are null or their start
+// values.
+#include <cmath>
+
+#include "desktop/control/methods.hpp"
+
+namespace vl::desktop::control {
+namespace {
+
+Json rect_json(const Rect& r) { return Json::array({r[0], r[1], r[2], r[3]}); }
+
+Json document_json(const App& app, std::size_t tab) {
+  const DocView& view = app.documents()[tab];
+  const engine::Document* document = app.engine().document(view.id);
+  if (!document) return nullptr;
+  Json entry = Json::object();
+  entry["tab"] = tab;
+  entry["doc"] = view.id;
+  entry["name"] = document->name();
+  entry["path"] = document->path() ? Json(document->path()->string()) : Json(nullptr);
+  entry["pages"] = document->view().pages.size();
+  entry["dirty"] = document->changed();
+  entry["active"] = app.active() == tab;
+  return entry;
+}
+
+Json active_view_json(const DocView& view) {
+  Json active = Json::object();
+  active["doc"] = view.id;
+  active["page"] = view.page + 1;
+  active["zoom_percent"] = std::lround(view.zoom * 100);
+  active["fit"] = view.fit;
+  active["layout"] = "Single";
+  active["organize"] = false;
+  active["grid_zoom"] = 1;
+  active["selected_pages"] = Json::array();
+  active["auto_scrolling"] = false;
+  const std::uint64_t page_bytes = std::uint64_t{view.texture_width} * view.texture_height * 4;
+  active["raster_memory"] = Json{{"thumbnail_count", 0},
+                                 {"thumbnail_bytes", 0},
+                                 {"page_count", view.texture ? 1 : 0},
+                                 {"page_bytes", view.texture ? page_bytes : 0},
+                                 {"tile_count", 0},
+                                 {"tile_bytes", 0},
+                                 {"thumbnail_demand", 0},
+                                 {"pending_requests", view.wanted && view.wanted != view.shown ? 1 : 0}};
+  active["viewport"] = rect_json(view.viewport);
+  active["find_open"] = false;
+  Json errors = Json::array();
+  for (const PageError& e : view.page_errors) errors.push_back(Json{{"page", e.page + 1}, {"error", e.error}});
+  active["page_errors"] = std::move(errors);
+  Json on_screen = Json::array();
+  for (const PageOnScreen& p : view.pages_on_screen) {
+    on_screen.push_back(Json{{"page", p.page + 1}, {"rect", rect_json(p.rect)}});
+  }
+  active["pages_on_screen"] = std::move(on_screen);
+  active["selected_comment"] = nullptr;
+  active["comment_composer_open"] = false;
+  return active;
+}
+
+}  // namespace
+
+Json state_json(const App& app) {
+  Json state = Json::object();
+  state["docking"] = nullptr;
+  Json documents = Json::array();
+  for (std::size_t tab = 0; tab < app.documents().size(); ++tab) {
+    Json entry = document_json(app, tab);
+    if (!entry.is_null()) documents.push_back(std::move(entry));
+  }
+  state["documents"] = std::move(documents);
+  const std::optional<std::size_t> active = app.active();
+  state["active"] = active ? active_view_json(app.documents()[*active]) : Json(nullptr);
+  state["combine"] = Json{{"showing", false},
+                          {"view", "grid"},
+                          {"zoom", 1},
+                          {"files", Json::array()},
+                          {"selected", Json::array()},
+                          {"thumbnails", Json::array()},
+                          {"expanded", Json::array()},
+                          {"preview", nullptr}};
+  state["quick_tool"] = "select";
+  state["home"] = !active.has_value();
+  state["mode"] = "AllTools";
+  state["default_mode"] = "all";
+  state["autosave_enabled"] = true;
+  state["autosave_minutes"] = 1;
+  state["left_panel"] = "AllTools";
+  state["right_panel"] = nullptr;
+  state["dialog"] = nullptr;
+  state["palette_open"] = false;
+  state["theme"] = "Light";
+  state["theme_preference"] = "Light";
+  state["language"] = "en";
+  state["notice"] = app.notice() ? Json(app.notice()->text) : Json(nullptr);
+  state["progress"] = nullptr;
+  state["password_prompt"] = app.password_prompt();
+  state["close_prompt"] = false;
+  return state;
+}
+
+}  // namespace vl::desktop::control

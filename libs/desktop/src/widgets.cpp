@@ -1,0 +1,100 @@
+#include "desktop/widgets.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+namespace vl::desktop {
+namespace {
+
+std::array<float, 4> last_item_rect() {
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  return {min.x, min.y, max.x, max.y};
+}
+
+}  // namespace
+
+void Widgets::begin_frame(const shell::FrameInput& input, shell::Size window) {
+  tree_ = a11y::Tree{};
+  actions_.clear();
+  for (const shell::Event& event : input.events) {
+    if (const auto* action = std::get_if<shell::WidgetAction>(&event)) actions_.push_back(*action);
+  }
+  const a11y::NodeId root = ImGui::GetID("##window");
+  a11y::Node& node = tree_.nodes[root];
+  node.id = root;
+  node.role = "Window";
+  node.label = "Vellarin";
+  node.rect = std::array<float, 4>{0, 0, window.width, window.height};
+  tree_.root = root;
+}
+
+a11y::Node& Widgets::add(a11y::NodeId id, std::string role) {
+  a11y::Node& node = tree_.nodes[id];
+  node.id = id;
+  node.role = std::move(role);
+  node.rect = last_item_rect();
+  if (tree_.root) tree_.nodes[*tree_.root].children.push_back(id);
+  return node;
+}
+
+bool Widgets::action_for(a11y::NodeId id, shell::WidgetActionKind kind) const {
+  for (const shell::WidgetAction& action : actions_) {
+    if (action.target == id && action.action == kind) return true;
+  }
+  return false;
+}
+
+bool Widgets::button(std::string_view label, bool enabled) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  if (enabled && action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
+  if (!enabled) ImGui::BeginDisabled();
+  bool pressed = ImGui::Button(text.c_str());
+  if (!enabled) ImGui::EndDisabled();
+  a11y::Node& node = add(id, "Button");
+  node.label = text.substr(0, text.find("##"));
+  node.disabled = !enabled;
+  node.clickable = true;
+  node.focusable = true;
+  // The toolkit keeps a navigation id even when no keyboard focus shows.
+  if (enabled && ImGui::IsItemFocused() && ImGui::GetIO().NavVisible) tree_.focus = id;
+  if (enabled && action_for(id, shell::WidgetActionKind::Click)) pressed = true;
+  return pressed && enabled;
+}
+
+void Widgets::text_input(std::string_view label, std::string& text, bool password) {
+  const std::string name(label);
+  const a11y::NodeId id = ImGui::GetID(name.c_str());
+  if (action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
+  // The field's own buffer: what a user can type into one line.
+  char buffer[1024];
+  const std::size_t length = std::min(text.size(), sizeof(buffer) - 1);
+  std::copy_n(text.data(), length, buffer);
+  buffer[length] = '\0';
+  if (ImGui::InputText(name.c_str(), buffer, sizeof(buffer), password ? ImGuiInputTextFlags_Password : 0)) {
+    text = buffer;
+  }
+  a11y::Node& node = add(id, "TextInput");
+  node.label = name.substr(0, name.find("##"));
+  node.focusable = true;
+  if (!password) node.value = text;
+  if (ImGui::IsItemFocused() || ImGui::IsItemActive()) tree_.focus = id;
+}
+
+void Widgets::label(std::string_view text) {
+  const std::string copy(text);
+  ImGui::TextUnformatted(copy.c_str());
+  const a11y::NodeId id = ImGui::GetID(("##label:" + copy).c_str());
+  add(id, "Label").label = copy;
+}
+
+void Widgets::image(shell::TextureId texture, float width, float height, std::string_view label) {
+  ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)), ImVec2(width, height));
+  const std::string text(label);
+  add(ImGui::GetID(("##image:" + text).c_str()), "Image").label = text;
+}
+
+}  // namespace vl::desktop

@@ -1,0 +1,95 @@
+#include "desktop/app.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "shell/test_shell.hpp"
+#include "testkit/corpus.hpp"
+
+namespace vl::desktop {
+namespace {
+
+TEST(App, NoticeLivesThreeAndAHalfSecondsFromItsFirstDrawAndWakesTheWindowToGo) {
+  shell::TestShell shell;
+  App app;
+  app.set_notice("first");
+  app.set_notice("second");  // replaces the first, which is never shown
+  shell.advance(10);         // not drawn yet: its time has not started
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "second");
+  shell.advance(3.4);
+  EXPECT_FALSE(shell.frame_due());
+  EXPECT_TRUE(app.notice());
+  // The window sleeps until the notice is due to go, then one frame ends it.
+  shell.advance(0.2);
+  EXPECT_TRUE(shell.frame_due());
+  shell.pump_until_idle(app);
+  EXPECT_FALSE(app.notice());
+  EXPECT_FALSE(shell.frame_due());
+}
+
+TEST(App, TitleFollowsTheActiveDocument) {
+  EXPECT_EQ(window_title(""), "Vellarin");
+  EXPECT_EQ(window_title("report.pdf"), "report.pdf \u2014 Vellarin");
+  VL_SKIP_WITHOUT_CORPUS();
+  shell::TestShell shell;
+  App app;
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+  EXPECT_EQ(shell.title(), "Vellarin");
+  app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+  EXPECT_EQ(shell.title(), "pdfjs__tracemonkey.pdf \u2014 Vellarin");
+  app.close_document_at(0);
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+  EXPECT_EQ(shell.title(), "Vellarin");
+  EXPECT_FALSE(app.active());
+}
+
+TEST(App, ReadyPageWakesTheIdleWindowAndIsShownAsATexture) {
+  VL_SKIP_WITHOUT_CORPUS();
+  shell::TestShell shell;
+  App app;
+  app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+  // The page is drawn on the renderer's threads; its answer wakes the
+  // window, which then shows it and goes idle again.
+  for (int wait = 0; wait < 3000 && !app.documents()[0].texture; ++wait) {
+    if (!shell.pump(app)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(app.documents()[0].texture, 0u);
+  EXPECT_EQ(shell.texture_count(), 1u);
+  EXPECT_EQ(app.documents()[0].texture_height, 864u);
+  shell.pump_until_idle(app);
+  EXPECT_FALSE(shell.frame_due());
+}
+
+TEST(PageFit, WholePageCentredOnWholePixels) {
+  struct Row {
+    float width, height;
+    Rect area;
+    float factor;
+    std::uint32_t pixel_width, pixel_height;
+    Rect rect;
+  };
+  const Row rows[] = {
+      {612, 792, {8, 48, 1432, 912}, 1, 668, 864, {386, 48, 1054, 912}},
+      {792, 612, {0, 0, 792, 612}, 1, 792, 612, {0, 0, 792, 612}},
+      {100, 100, {0, 0, 200, 100}, 2, 200, 200, {50, 0, 150, 100}},
+  };
+  for (const Row& row : rows) {
+    const PageFit fit = fit_page(row.width, row.height, row.area, row.factor);
+    EXPECT_EQ(fit.pixel_width, row.pixel_width);
+    EXPECT_EQ(fit.pixel_height, row.pixel_height);
+    EXPECT_EQ(fit.rect, row.rect);
+  }
+}
+
+}  // namespace
+}  // namespace vl::desktop

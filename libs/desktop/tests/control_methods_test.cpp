@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "control_test_support.hpp"
+#include "desktop/limits.hpp"
+#include "testkit/corpus.hpp"
+
+namespace vl::desktop {
+namespace {
+
+using control::Json;
+using test::ControlFixture;
+
+std::string tracemonkey() { return (testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string(); }
+
+TEST_F(ControlFixture, StateWithoutDocumentsShowsHome) {
+  const Json state = ok("ui.state");
+  EXPECT_EQ(state["documents"], Json::array());
+  EXPECT_TRUE(state["active"].is_null());
+  EXPECT_EQ(state["home"], true);
+  EXPECT_EQ(state["window"], (Json{{"width", 1440}, {"height", 920}, {"pixels_per_point", 1}}));
+  EXPECT_EQ(state["password_prompt"], false);
+}
+
+TEST_F(ControlFixture, OpenShowsPageOneFittedAndKeysMoveThroughPages) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const Json opened = ok("ui.open", {{"path", tracemonkey()}});
+  EXPECT_EQ(opened, (Json{{"opened", tracemonkey()}, {"password_prompt", false}}));
+  shell_.request_repaint();
+  Json state = ok("ui.state");
+  ASSERT_EQ(state["documents"].size(), 1u);
+  EXPECT_EQ(state["documents"][0]["name"], "pdfjs__tracemonkey.pdf");
+  EXPECT_EQ(state["documents"][0]["pages"], 14);
+  EXPECT_EQ(state["documents"][0]["doc"], 1);
+  EXPECT_EQ(state["active"]["page"], 1);
+  EXPECT_EQ(state["active"]["fit"], "Page");
+  ASSERT_EQ(state["active"]["pages_on_screen"].size(), 1u);
+  EXPECT_EQ(state["active"]["pages_on_screen"][0]["page"], 1);
+  EXPECT_EQ(shell_.title(), "pdfjs__tracemonkey.pdf \u2014 Vellarin");
+
+  struct Step {
+    const char* key;
+    int page;
+  };
+  for (const Step& step : {Step{"PageDown", 2}, Step{"PageDown", 3}, Step{"PageUp", 2}, Step{"End", 14},
+                           Step{"PageDown", 14}, Step{"Home", 1}, Step{"PageUp", 1}}) {
+    EXPECT_EQ(ok("ui.key", {{"key", step.key}}), (Json{{"key", step.key}}));
+    EXPECT_EQ(ok("ui.state")["active"]["page"], step.page) << step.key;
+  }
+}
+
+TEST_F(ControlFixture, ClickByLabelIgnoresCaseAndSkipsDisabledButtons) {
+  VL_SKIP_WITHOUT_CORPUS();
+  ok("ui.open", {{"path", tracemonkey()}});
+  shell_.request_repaint();
+  shell_.pump_until_idle(app_);
+  EXPECT_EQ(error("ui.click", {{"label", "Previous page"}}),
+            "ui.click: no enabled clickable widget labelled \"Previous page\" (try ui.inspect with query)");
+  const Json clicked = ok("ui.click", {{"label", "NEXT PAGE"}});
+  EXPECT_EQ(clicked["label"], "Next page");
+  EXPECT_EQ(ok("ui.state")["active"]["page"], 2);
+  // By id, given as digits.
+  ok("ui.click", {{"id", std::to_string(clicked["clicked"].get<std::uint64_t>())}});
+  EXPECT_EQ(ok("ui.state")["active"]["page"], 3);
+}
+
+TEST_F(ControlFixture, ClickAtAPointPressesTheButtonThere) {
+  VL_SKIP_WITHOUT_CORPUS();
+  ok("ui.open", {{"path", tracemonkey()}});
+  shell_.request_repaint();
+  shell_.pump_until_idle(app_);
+  const Json found = ok("ui.inspect", {{"role", "button"}, {"query", "next page"}});
+  ASSERT_EQ(found["count"], 1);
+  const Json rect = found["widgets"][0]["rect"];
+  const float x = (rect[0].get<float>() + rect[2].get<float>()) / 2;
+  const float y = (rect[1].get<float>() + rect[3].get<float>()) / 2;
+  // Pressed and released in frames of their own, as a user's click.
+  ok("ui.click", {{"x", x}, {"y", y}});
+  EXPECT_EQ(ok("ui.state")["active"]["page"], 2);
+  // The secondary button does not press it.
+  ok("ui.click", {{"x", x}, {"y", y}, {"button", "right"}});
+  EXPECT_EQ(ok("ui.state")["active"]["page"], 2);
+}
+
+TEST_F(ControlFixture, InspectFiltersByRoleQueryFocusAndLimit) {
+  shell_.request_repaint();
+  shell_.pump_until_idle(app_);
+  const Json buttons = ok("ui.inspect", {{"role", "button"}});
+  EXPECT_EQ(buttons["count"], 3);
+  EXPECT_EQ(buttons["truncated"], false);
+  for (const Json& widget : buttons["widgets"]) {
+    EXPECT_EQ(widget["role"], "Button");
+    EXPECT_EQ(widget["depth"], 1);
+    EXPECT_LT(widget["id"].get<std::uint64_t>(), std::uint64_t{1} << 53);
+  }
+  EXPECT_EQ(ok("ui.inspect", {{"role", "button"}, {"query", "PAGE"}})["count"], 2);
+  const Json none = ok("ui.inspect", {{"limit", 0}});
+  EXPECT_EQ(none["widgets"], Json::array());
+  EXPECT_EQ(none["truncated"], true);
+  EXPECT_EQ(ok("ui.inspect", {{"focused", true}})["count"], 0);
+  // The root window is never listed.
+  EXPECT_EQ(ok("ui.inspect", {{"role", "window"}})["count"], 0);
+}
+
+TEST_F(ControlFixture, ParameterMessages) {
+  struct Row {
+    const char* method;
+    Json params;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"ui.foo", nullptr,
+       "unknown method \"ui.foo\" (ui.state, ui.inspect, ui.click, ui.focus, ui.resize, ui.quit, ui.move, ui.drag, "
+       "ui.type, ui.key, ui.command, ui.commands, ui.set, ui.open, ui.screenshot)"},
+      {"auth",
+       {{"token", "x"}},
+       "unknown method \"auth\" (ui.state, ui.inspect, ui.click, ui.focus, ui.resize, "
+       "ui.quit, ui.move, ui.drag, ui.type, ui.key, ui.command, ui.commands, ui.set, "
+       "ui.open, ui.screenshot)"},
+      {"ui.quit", {{"force", true}}, "ui.quit: unknown parameter \"force\""},
+      {"ui.quit", Json::array(), "ui.quit: params must be an object"},
+      {"ui.resize", nullptr, "ui.resize: params must be an object"},
+      {"ui.resize",
+       {{"width", 319.5}, {"height", 600}},
+       "ui.resize: width must be between 320 and 8192 logical points"},
+      {"ui.resize", {{"width", 400}}, "ui.resize: height must be between 320 and 8192 logical points"},
+      {"ui.move", {{"x", 1e40}, {"y", 1}}, "ui.move: x must be a finite coordinate in points"},
+      {"ui.move", {{"x", 1}}, "ui.move: y must be a finite coordinate in points"},
+      {"ui.type", Json::object(), "ui.type: missing string parameter text"},
+      {"ui.open", Json::object(), "ui.open: missing string parameter path"},
+      {"ui.key",
+       {{"key", "enter"}},
+       "ui.key: unknown key \"enter\" (for example A, Enter, Escape, ArrowDown, F5, ...)"},
+      {"ui.key",
+       {{"key", "Enter"}, {"modifiers", {"Ctrl"}}},
+       "ui.key: unknown modifier \"Ctrl\" (command, shift, alt, ctrl)"},
+      {"ui.drag", {{"from", {0, 0, 0}}, {"to", {1, 1}}}, "ui.drag: from must be [x, y] in points"},
+      {"ui.drag", {{"from", {0, 0}}}, "ui.drag: to must be [x, y] in points"},
+      {"ui.drag",
+       {{"from", {0, 0}}, {"to", {1, 1}}, {"modifiers", {"hyper"}}},
+       "ui.key: unknown modifier \"hyper\" (command, shift, alt, ctrl)"},
+      {"ui.drag",
+       {{"from", {0, 0}}, {"to", {1, 1}}, {"button", "back"}},
+       "ui.drag: unknown button \"back\" (primary, secondary, middle)"},
+      {"ui.click",
+       {{"x", 1}, {"y", 2}, {"button", "back"}},
+       "ui.click: unknown button \"back\" (primary, secondary, middle)"},
+      {"ui.click", {{"x", 1}}, "ui.click: pass id, label, or x and y"},
+      {"ui.click", {{"id", -1}}, "ui.click: id must be a widget id from ui.inspect"},
+      {"ui.click", {{"id", 1.5}}, "ui.click: id must be a widget id from ui.inspect"},
+      {"ui.click", {{"id", 12}}, "ui.click: no widget with id 12 on screen (run ui.inspect again)"},
+      {"ui.focus", {{"id", 1}, {"label", "a"}}, "ui.focus: pass exactly one widget id or label"},
+      {"ui.focus", Json::object(), "ui.focus: pass exactly one widget id or label"},
+      {"ui.focus", {{"label", "a"}, {"x", 1}}, "ui.focus: unknown parameter \"x\""},
+      {"ui.focus", {{"label", "open"}}, "ui.focus: no enabled focusable widget labelled \"open\""},
+      {"ui.screenshot", {{"region", {10, 10, 10, 20}}}, "region must be [x0, y0, x1, y1] in points"},
+      {"ui.screenshot", {{"region", {0, 0, 10}}}, "region must be [x0, y0, x1, y1] in points"},
+      {"ui.command", {{"id", "no.such"}}, "unknown command \"no.such\" (see ui.commands)"},
+      {"ui.command", {{"id", "page.rotate"}}, "page.rotate is disabled right now"},
+  };
+  shell_.request_repaint();
+  shell_.pump_until_idle(app_);
+  for (const Row& row : rows) {
+    const std::uint64_t frames = shell_.frame_count();
+    EXPECT_EQ(error(row.method, row.params), row.message) << row.method << " " << row.params.dump();
+    // A failed method queues nothing: one frame runs the request, no more.
+    EXPECT_LE(shell_.frame_count() - frames, 1u) << row.method;
+  }
+}
+
+TEST_F(ControlFixture, InputMethodsAnswerAfterTheirBatchesAndOneMoreFrame) {
+  shell_.request_repaint();
+  shell_.pump_until_idle(app_);
+  struct Row {
+    const char* method;
+    Json params;
+    Json result;
+    std::uint64_t frames;  // after the one that ran the request
+  };
+  const Row rows[] = {
+      {"ui.click", {{"x", 10}, {"y", 20.5}}, {{"clicked", {10, 20.5}}}, 4},
+      {"ui.move", {{"x", 3}, {"y", 4}}, {{"moved", {3, 4}}}, 2},
+      {"ui.type", {{"text", "abc"}}, {{"typed", true}}, 2},
+      {"ui.key", {{"key", "A"}, {"modifiers", "shift"}}, {{"key", "A"}}, 3},
+      {"ui.drag", {{"from", {10, 10}}, {"to", {110, 10}}, {"steps", 4}}, {{"dragged", {{10, 10}, {110, 10}}}}, 8},
+      {"ui.drag", {{"from", {0, 0}}, {"to", {1, 1}}, {"steps", 0}}, {{"dragged", {{0, 0}, {1, 1}}}}, 5},
+      {"ui.drag", {{"from", {0, 0}}, {"to", {1, 1}}, {"steps", 2.5}}, {{"dragged", {{0, 0}, {1, 1}}}}, 12},
+  };
+  for (const Row& row : rows) {
+    const std::uint64_t before = shell_.frame_count();
+    EXPECT_EQ(ok(row.method, row.params), row.result) << row.method;
+    // The frame that ran the request, the batches' frames, one more, and
+    // the frame whose pump sent the answer.
+    EXPECT_EQ(shell_.frame_count() - before, row.frames + 1) << row.method << " " << row.params.dump();
+  }
+}
+
+TEST_F(ControlFixture, OpenRefusesWhatIsNotARegularFile) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vl-open-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string fifo = (folder / "pipe.pdf").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(error("ui.open", {{"path", "/dev/zero"}}), "Couldn't read zero: not a regular file");
+  EXPECT_EQ(error("ui.open", {{"path", fifo}}), "Couldn't read pipe.pdf: not a regular file");
+  EXPECT_EQ(error("ui.open", {{"path", folder.string()}}).rfind("Couldn't read ", 0), 0u);
+  EXPECT_EQ(error("ui.open", {{"path", (folder / "missing.pdf").string()}}),
+            "Couldn't read missing.pdf: No such file or directory");
+  // A sparse file past the size limit is refused before anything is read.
+  const std::filesystem::path huge = folder / "huge.pdf";
+  { std::ofstream(huge).put('%'); }
+  std::filesystem::resize_file(huge, kMaxDocumentFileBytes + 1);
+  EXPECT_EQ(error("ui.open", {{"path", huge.string()}}), "Couldn't read huge.pdf: the file is larger than 1024 MiB");
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(ControlFixture, EncryptedFileAsksForItsPasswordBeforeItIsListed) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const std::string path = (testkit::corpus_dir() / "qpdf__enc-XI-R6,V5,U=view,O=master.pdf").string();
+  EXPECT_EQ(ok("ui.open", {{"path", path}}), (Json{{"opened", path}, {"password_prompt", true}}));
+  const Json state = ok("ui.state");
+  EXPECT_EQ(state["password_prompt"], true);
+  EXPECT_EQ(state["documents"], Json::array());
+  app_.answer_password_prompt(std::string("view"));
+  EXPECT_EQ(ok("ui.state")["documents"].size(), 1u);
+}
+
+TEST_F(ControlFixture, CommandsListTheRegistryWithWhatCanRun) {
+  const Json commands = ok("ui.commands")["commands"];
+  ASSERT_FALSE(commands.empty());
+  bool found_open = false;
+  for (const Json& entry : commands) {
+    if (entry["id"] == "file.open") {
+      found_open = true;
+      EXPECT_EQ(entry["enabled"], false);
+      EXPECT_EQ(entry["shortcut"], "Ctrl+O");
+    }
+  }
+  EXPECT_TRUE(found_open);
+}
+
+}  // namespace
+}  // namespace vl::desktop

@@ -1,0 +1,79 @@
+// shell::Shell: the frame loop every window shell shares. Events wait in
+// one list; a frame takes them in order, except that a second change of
+// the same pointer button or key waits for the next frame, so a press and
+// its release that arrived together are seen as a click. A frame is due
+// when events wait, when a wake-up was asked for from any thread, or when a
+// deadline asked for on the UI thread has passed; otherwise the window
+// sleeps until one of those. After a frame with events one more frame
+// follows, so the toolkit settles; then nothing is drawn until asked.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "shell/context.hpp"
+
+struct ImDrawData;
+struct ImGuiContext;
+
+namespace vl::shell {
+
+// The events of one frame taken from the front of the list.
+std::vector<Event> take_frame_events(std::deque<Event>& waiting);
+
+class Shell : public Context {
+ public:
+  ~Shell() override;
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  double now() const override { return clock_(); }
+  std::shared_ptr<Waker> waker() override;
+  void request_repaint_after(double seconds) override;
+  void request_screenshot(std::uint64_t tag) override;
+  const FrameInput& input() const override { return input_; }
+  std::uint64_t frame_count() const override { return frames_; }
+
+  // Whether a frame should be drawn now, and otherwise when one is due
+  // (none: only an event or a wake-up starts one).
+  bool frame_due() const;
+  std::optional<double> next_deadline() const;
+
+ protected:
+  class Wake;
+  // clock: seconds; poke: called by wake() after the flag is set, from any
+  // thread, to interrupt the wait for events (may be empty).
+  Shell(std::function<double()> clock, std::function<void()> poke);
+
+  // Appends an event of the window system (UI thread).
+  void push_event(Event event);
+  // Runs one frame: input, the application, drawing, screenshots.
+  void run_frame(Application& app);
+  // No more pokes; called before the window system goes away.
+  void silence();
+
+  virtual void render(ImDrawData* data) = 0;
+  // The pixels just drawn, before they are shown.
+  virtual WindowImage read_window() = 0;
+  virtual void present() = 0;
+
+ private:
+  void apply_events(const std::vector<Event>& events);
+
+  std::function<double()> clock_;
+  std::shared_ptr<Wake> wake_;
+  ImGuiContext* imgui_ = nullptr;
+  std::deque<Event> waiting_;
+  std::optional<double> deadline_;
+  std::vector<std::uint64_t> screenshot_tags_;
+  std::vector<WindowImage> delivered_;
+  FrameInput input_;
+  double last_frame_time_ = -1;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace vl::shell

@@ -1,0 +1,61 @@
+// shell::TestShell: the frame loop without a display or a renderer, on a
+// clock the test moves. Frames run only when pump() is called and one is
+// due, exactly as the window shell would draw them; screenshots are
+// pictures of a known pattern the size of the window.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "shell/shell.hpp"
+
+namespace vl::shell {
+
+class TestShell : public Shell {
+ public:
+  explicit TestShell(Size size = {1440, 920}, float pixels_per_point = 1);
+  ~TestShell() override;
+
+  // Moves the clock on.
+  void advance(double seconds) { clock_ += seconds; }
+  // Events as if the window system had sent them.
+  void send(const Batch& events);
+  // Runs one frame when one is due; whether it ran.
+  bool pump(Application& app);
+  // Frames until none is due (at most max_frames); how many ran.
+  int pump_until_idle(Application& app, int max_frames = 1000);
+
+  Size window_size() const override { return size_; }
+  float pixels_per_point() const override { return pixels_per_point_; }
+  void set_title(const std::string& title) override { title_ = title; }
+  std::string renderer_name() const override { return "none (test shell)"; }
+  void set_inner_size(Size size) override { size_ = size; }
+  void focus_window() override { ++focus_requests_; }
+  void close() override { closed_ = true; }
+  TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override;
+  void destroy_texture(TextureId texture) override { textures_.erase(texture); }
+
+  const std::string& title() const { return title_; }
+  bool closed() const { return closed_; }
+  int focus_requests() const { return focus_requests_; }
+  std::size_t texture_count() const { return textures_.size(); }
+  // The colour the fake screenshot has at a physical pixel.
+  static std::uint32_t pattern(std::uint32_t x, std::uint32_t y) { return (x & 0xFF) | ((y & 0xFF) << 8); }
+
+ protected:
+  void render(ImDrawData*) override {}
+  WindowImage read_window() override;
+  void present() override {}
+
+ private:
+  double clock_ = 1000;
+  Size size_;
+  float pixels_per_point_ = 1;
+  std::string title_;
+  bool closed_ = false;
+  int focus_requests_ = 0;
+  TextureId next_texture_ = 1;
+  std::map<TextureId, std::pair<std::uint32_t, std::uint32_t>> textures_;
+};
+
+}  // namespace vl::shell

@@ -1,0 +1,189 @@
+#include "gl_renderer.hpp"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <imgui.h>
+
+#include <string>
+
+namespace vl::shell::detail {
+namespace {
+
+constexpr const char* kVertex = R"(
+in vec2 position;
+in vec2 uv;
+in vec4 colour;
+uniform mat4 projection;
+out vec2 frag_uv;
+out vec4 frag_colour;
+void main() {
+  frag_uv = uv;
+  frag_colour = colour;
+  gl_Position = projection * vec4(position, 0, 1);
+})";
+
+constexpr const char* kFragment = R"(
+in vec2 frag_uv;
+in vec4 frag_colour;
+uniform sampler2D sampler;
+out vec4 out_colour;
+void main() {
+  out_colour = frag_colour * texture(sampler, frag_uv);
+})";
+
+unsigned compile(GLenum kind, const char* version, const char* body) {
+  const GLuint shader = glCreateShader(kind);
+  const char* parts[] = {version, body};
+  glShaderSource(shader, 2, parts, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+bool GlRenderer::start(Renderer renderer) {
+  const char* version = renderer == Renderer::Modern ? "#version 330 core\n" : "#version 130\n";
+  const GLuint vertex = compile(GL_VERTEX_SHADER, version, kVertex);
+  const GLuint fragment = compile(GL_FRAGMENT_SHADER, version, kFragment);
+  if (!vertex || !fragment) return false;
+  program_ = glCreateProgram();
+  glAttachShader(program_, vertex);
+  glAttachShader(program_, fragment);
+  glBindAttribLocation(program_, 0, "position");
+  glBindAttribLocation(program_, 1, "uv");
+  glBindAttribLocation(program_, 2, "colour");
+  glLinkProgram(program_);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint linked = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+  if (!linked) return false;
+  projection_ = glGetUniformLocation(program_, "projection");
+  sampler_ = glGetUniformLocation(program_, "sampler");
+
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ebo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+  glBindVertexArray(0);
+
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  font_ = static_cast<unsigned>(
+      create_texture(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                     std::span<const std::uint8_t>(pixels, static_cast<std::size_t>(width) * height * 4)));
+  ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(font_)));
+  return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::stop() {
+  if (font_) glDeleteTextures(1, &font_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ebo_) glDeleteBuffers(1, &ebo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (program_) glDeleteProgram(program_);
+  font_ = vbo_ = ebo_ = vao_ = program_ = 0;
+}
+
+void GlRenderer::draw(ImDrawData* data, int framebuffer_width, int framebuffer_height) {
+  glViewport(0, 0, framebuffer_width, framebuffer_height);
+  glClearColor(0.94f, 0.94f, 0.95f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (!data || framebuffer_width <= 0 || framebuffer_height <= 0) return;
+
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_SCISSOR_TEST);
+
+  const float left = data->DisplayPos.x;
+  const float right = data->DisplayPos.x + data->DisplaySize.x;
+  const float top = data->DisplayPos.y;
+  const float bottom = data->DisplayPos.y + data->DisplaySize.y;
+  const float projection[4][4] = {
+      {2.0f / (right - left), 0, 0, 0},
+      {0, 2.0f / (top - bottom), 0, 0},
+      {0, 0, -1, 0},
+      {(right + left) / (left - right), (top + bottom) / (bottom - top), 0, 1},
+  };
+  glUseProgram(program_);
+  glUniform1i(sampler_, 0);
+  glUniformMatrix4fv(projection_, 1, GL_FALSE, &projection[0][0]);
+  glBindVertexArray(vao_);
+  glActiveTexture(GL_TEXTURE0);
+
+  const ImVec2 scale = data->FramebufferScale;
+  for (int n = 0; n < data->CmdListsCount; ++n) {
+    const ImDrawList* list = data->CmdLists[n];
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * sizeof(ImDrawVert),
+                 list->VtxBuffer.Data, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size) * sizeof(ImDrawIdx),
+                 list->IdxBuffer.Data, GL_STREAM_DRAW);
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      if (cmd.UserCallback) {
+        cmd.UserCallback(list, &cmd);
+        continue;
+      }
+      const float x0 = (cmd.ClipRect.x - left) * scale.x;
+      const float y0 = (cmd.ClipRect.y - top) * scale.y;
+      const float x1 = (cmd.ClipRect.z - left) * scale.x;
+      const float y1 = (cmd.ClipRect.w - top) * scale.y;
+      if (x1 <= x0 || y1 <= y0) continue;
+      glScissor(static_cast<int>(x0), static_cast<int>(framebuffer_height - y1), static_cast<int>(x1 - x0),
+                static_cast<int>(y1 - y0));
+      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID())));
+      glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                               sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),
+                               static_cast<GLint>(cmd.VtxOffset));
+    }
+  }
+  glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+TextureId GlRenderer::create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) {
+  if (rgba.size() != std::size_t{width} * height * 4) return 0;
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, rgba.data());
+  return texture;
+}
+
+void GlRenderer::destroy_texture(TextureId texture) {
+  const GLuint id = static_cast<GLuint>(texture);
+  if (id) glDeleteTextures(1, &id);
+}
+
+}  // namespace vl::shell::detail

@@ -1,0 +1,264 @@
+// The window shell over GLFW: callbacks turn the window system's input into
+// events, the loop sleeps in glfwWaitEventsTimeout until the next deadline,
+// and other threads interrupt it with glfwPostEmptyEvent.
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "base/log.hpp"
+#include "gl_renderer.hpp"
+#include "shell/shell.hpp"
+#include "shell/window.hpp"
+
+namespace vl::shell {
+namespace {
+
+constexpr const char* kLogTarget = "vellarin_shell";
+
+double steady_seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+Modifiers modifiers_of(int mods) {
+  Modifiers m;
+  m.alt = (mods & GLFW_MOD_ALT) != 0;
+  m.ctrl = (mods & GLFW_MOD_CONTROL) != 0;
+  m.shift = (mods & GLFW_MOD_SHIFT) != 0;
+  return m;
+}
+
+std::string utf8_of(unsigned codepoint) {
+  std::string out;
+  if (codepoint < 0x80) {
+    out += static_cast<char>(codepoint);
+  } else if (codepoint < 0x800) {
+    out += static_cast<char>(0xC0 | (codepoint >> 6));
+    out += static_cast<char>(0x80 | (codepoint & 0x3F));
+  } else if (codepoint < 0x10000) {
+    out += static_cast<char>(0xE0 | (codepoint >> 12));
+    out += static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codepoint & 0x3F));
+  } else if (codepoint < 0x110000) {
+    out += static_cast<char>(0xF0 | (codepoint >> 18));
+    out += static_cast<char>(0x80 | ((codepoint >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codepoint & 0x3F));
+  }
+  return out;
+}
+
+class GlfwShell : public Shell {
+ public:
+  GlfwShell(GLFWwindow* window, Renderer renderer)
+      : Shell(steady_seconds, [] { glfwPostEmptyEvent(); }), window_(window), renderer_kind_(renderer) {
+    glfwSetWindowUserPointer(window_, this);
+    glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
+      self(w)->push_event(PointerMoved{static_cast<float>(x), static_cast<float>(y)});
+    });
+    glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int mods) {
+      if (button > GLFW_MOUSE_BUTTON_MIDDLE) return;
+      double x = 0;
+      double y = 0;
+      glfwGetCursorPos(w, &x, &y);
+      const PointerButton which = button == GLFW_MOUSE_BUTTON_LEFT    ? PointerButton::Primary
+                                  : button == GLFW_MOUSE_BUTTON_RIGHT ? PointerButton::Secondary
+                                                                      : PointerButton::Middle;
+      self(w)->push_event(PointerButtonEvent{static_cast<float>(x), static_cast<float>(y), which, action == GLFW_PRESS,
+                                             modifiers_of(mods)});
+    });
+    glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int mods) {
+      const std::optional<Key> known = key_from_code(key);
+      if (!known) return;
+      self(w)->push_event(KeyEvent{*known, action != GLFW_RELEASE, action == GLFW_REPEAT, modifiers_of(mods)});
+    });
+    glfwSetCharCallback(window_,
+                        [](GLFWwindow* w, unsigned codepoint) { self(w)->push_event(TextEvent{utf8_of(codepoint)}); });
+    glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
+      self(w)->push_event(ScrollEvent{static_cast<float>(dx), static_cast<float>(dy)});
+    });
+    glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { self(w)->request_repaint(); });
+    glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int, int) { self(w)->request_repaint(); });
+    glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) { self(w)->request_repaint(); });
+  }
+
+  ~GlfwShell() override {
+    silence();
+    for (const TextureId texture : textures_) renderer_.destroy_texture(texture);
+    renderer_.stop();
+  }
+
+  bool start() {
+    if (!renderer_.start(renderer_kind_)) return false;
+    const auto text = [](GLenum name) {
+      const auto* s = reinterpret_cast<const char*>(glGetString(name));
+      return std::string(s ? s : "");
+    };
+    renderer_name_ = "OpenGL " + text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
+    return true;
+  }
+
+  void run(Application& app) {
+    request_repaint();
+    while (!glfwWindowShouldClose(window_) && !closing_) {
+      if (!frame_due()) {
+        if (const std::optional<double> deadline = next_deadline()) {
+          glfwWaitEventsTimeout(std::max(*deadline - now(), 0.001));
+        } else {
+          glfwWaitEvents();
+        }
+      } else {
+        glfwPollEvents();
+      }
+      if (frame_due()) run_frame(app);
+    }
+  }
+
+  Size window_size() const override {
+    int width = 0;
+    int height = 0;
+    glfwGetWindowSize(window_, &width, &height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+  }
+  float pixels_per_point() const override {
+    int window_width = 0;
+    int window_height = 0;
+    int pixel_width = 0;
+    int pixel_height = 0;
+    glfwGetWindowSize(window_, &window_width, &window_height);
+    glfwGetFramebufferSize(window_, &pixel_width, &pixel_height);
+    return window_width > 0 ? static_cast<float>(pixel_width) / static_cast<float>(window_width) : 1.0f;
+  }
+  void set_title(const std::string& title) override { glfwSetWindowTitle(window_, title.c_str()); }
+  std::string renderer_name() const override { return renderer_name_; }
+  void set_inner_size(Size size) override {
+    glfwSetWindowSize(window_, static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
+  }
+  void focus_window() override {
+    glfwRestoreWindow(window_);
+    glfwFocusWindow(window_);
+  }
+  void close() override { closing_ = true; }
+  TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override {
+    const TextureId texture = renderer_.create_texture(width, height, rgba);
+    if (texture) textures_.push_back(texture);
+    return texture;
+  }
+  void destroy_texture(TextureId texture) override {
+    std::erase(textures_, texture);
+    renderer_.destroy_texture(texture);
+  }
+
+ protected:
+  void render(ImDrawData* data) override {
+    glfwGetFramebufferSize(window_, &framebuffer_width_, &framebuffer_height_);
+    renderer_.draw(data, framebuffer_width_, framebuffer_height_);
+  }
+
+  WindowImage read_window() override {
+    WindowImage image;
+    if (framebuffer_width_ <= 0 || framebuffer_height_ <= 0) return image;
+    image.width = static_cast<std::uint32_t>(framebuffer_width_);
+    image.height = static_cast<std::uint32_t>(framebuffer_height_);
+    const std::size_t row = std::size_t{image.width} * 4;
+    std::vector<std::uint8_t> bottom_up(row * image.height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, framebuffer_width_, framebuffer_height_, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+    // OpenGL's rows run from the bottom; the window has no transparency.
+    image.rgba.resize(bottom_up.size());
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+      const std::uint8_t* from = &bottom_up[(image.height - 1 - y) * row];
+      std::uint8_t* to = &image.rgba[y * row];
+      std::copy(from, from + row, to);
+      for (std::size_t x = 3; x < row; x += 4) to[x] = 255;
+    }
+    return image;
+  }
+
+  void present() override { glfwSwapBuffers(window_); }
+
+ private:
+  static GlfwShell* self(GLFWwindow* w) { return static_cast<GlfwShell*>(glfwGetWindowUserPointer(w)); }
+
+  GLFWwindow* window_;
+  Renderer renderer_kind_;
+  detail::GlRenderer renderer_;
+  std::vector<TextureId> textures_;
+  std::string renderer_name_;
+  int framebuffer_width_ = 0;
+  int framebuffer_height_ = 0;
+  bool closing_ = false;
+};
+
+GLFWwindow* make_window(const WindowOptions& options) {
+  glfwDefaultWindowHints();
+  if (options.renderer == Renderer::Modern) {
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  } else {
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  }
+  if (!options.app_id.empty()) {
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_id.c_str());
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_id.c_str());
+  }
+  GLFWwindow* window =
+      glfwCreateWindow(static_cast<int>(options.inner_size.width), static_cast<int>(options.inner_size.height),
+                       options.title.c_str(), nullptr, nullptr);
+  if (!window) return nullptr;
+  glfwSetWindowSizeLimits(window, static_cast<int>(options.min_inner_size.width),
+                          static_cast<int>(options.min_inner_size.height), GLFW_DONT_CARE, GLFW_DONT_CARE);
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(0);
+  return window;
+}
+
+std::string glfw_error() {
+  const char* description = nullptr;
+  glfwGetError(&description);
+  return description ? description : "unknown error";
+}
+
+}  // namespace
+
+base::Status<RunError> run_window(const WindowOptions& options, const CreateApp& create) {
+  if (!glfwInit()) return base::err(RunError{RunError::Kind::NoWindowSystem, "no window system: " + glfw_error()});
+  struct Terminate {
+    ~Terminate() { glfwTerminate(); }
+  } terminate;
+
+  GLFWwindow* window = make_window(options);
+  const RunError::Kind failed =
+      options.renderer == Renderer::Modern ? RunError::Kind::ModernFailed : RunError::Kind::Window;
+  if (!window) return base::err(RunError{failed, "the window could not be made: " + glfw_error()});
+  struct Destroy {
+    GLFWwindow* window;
+    ~Destroy() { glfwDestroyWindow(window); }
+  } destroy{window};
+
+  std::unique_ptr<Application> app;
+  {
+    GlfwShell shell(window, options.renderer);
+    if (!shell.start()) return base::err(RunError{failed, "the OpenGL shaders did not compile"});
+    auto made = create(shell);
+    if (!made.ok()) return base::err(RunError{RunError::Kind::AppCreation, std::move(made).error()});
+    app = std::move(made).value();
+    glfwShowWindow(window);
+    // Without a window manager nothing gives a new window the keyboard.
+    glfwFocusWindow(window);
+    VL_LOG(Debug, kLogTarget, "window shown");
+    shell.run(*app);
+    app.reset();
+  }
+  return base::ok_status<RunError>();
+}
+
+}  // namespace vl::shell

@@ -1,0 +1,210 @@
+#include "shell/shell.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "base/log.hpp"
+#include "base/overloaded.hpp"
+
+namespace vl::shell {
+
+class Shell::Wake : public Waker {
+ public:
+  explicit Wake(std::function<void()> poke) : poke_(std::move(poke)) {}
+
+  void wake() override {
+    flag_.store(true, std::memory_order_release);
+    std::lock_guard lock(mutex_);
+    if (poke_) poke_();
+  }
+  bool take() { return flag_.exchange(false, std::memory_order_acq_rel); }
+  bool pending() const { return flag_.load(std::memory_order_acquire); }
+  void silence() {
+    std::lock_guard lock(mutex_);
+    poke_ = nullptr;
+  }
+
+ private:
+  std::atomic<bool> flag_{false};
+  std::mutex mutex_;
+  std::function<void()> poke_;
+};
+
+namespace {
+
+// Which button or key an event changes, for telling when a second change
+// must wait for the next frame.
+std::optional<int> changed_input(const Event& event) {
+  if (const auto* button = std::get_if<PointerButtonEvent>(&event)) return -1 - static_cast<int>(button->button);
+  if (const auto* key = std::get_if<KeyEvent>(&event)) {
+    if (!key->repeat) return static_cast<int>(key->key);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<Event> take_frame_events(std::deque<Event>& waiting) {
+  std::vector<Event> taken;
+  std::set<int> changed;
+  while (!waiting.empty()) {
+    if (const std::optional<int> input = changed_input(waiting.front())) {
+      if (!changed.insert(*input).second) break;
+    }
+    taken.push_back(std::move(waiting.front()));
+    waiting.pop_front();
+  }
+  return taken;
+}
+
+Shell::Shell(std::function<double()> clock, std::function<void()> poke)
+    : clock_(std::move(clock)), wake_(std::make_shared<Wake>(std::move(poke))) {
+  imgui_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(imgui_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  const std::pair<ImGuiKey_, Key> keymap[] = {
+      {ImGuiKey_Tab, Key::Tab},
+      {ImGuiKey_LeftArrow, Key::ArrowLeft},
+      {ImGuiKey_RightArrow, Key::ArrowRight},
+      {ImGuiKey_UpArrow, Key::ArrowUp},
+      {ImGuiKey_DownArrow, Key::ArrowDown},
+      {ImGuiKey_PageUp, Key::PageUp},
+      {ImGuiKey_PageDown, Key::PageDown},
+      {ImGuiKey_Home, Key::Home},
+      {ImGuiKey_End, Key::End},
+      {ImGuiKey_Insert, Key::Insert},
+      {ImGuiKey_Delete, Key::Delete},
+      {ImGuiKey_Backspace, Key::Backspace},
+      {ImGuiKey_Space, Key::Space},
+      {ImGuiKey_Enter, Key::Enter},
+      {ImGuiKey_Escape, Key::Escape},
+      {ImGuiKey_A, Key::A},
+      {ImGuiKey_C, Key::C},
+      {ImGuiKey_V, Key::V},
+      {ImGuiKey_X, Key::X},
+      {ImGuiKey_Y, Key::Y},
+      {ImGuiKey_Z, Key::Z},
+  };
+  for (const auto& [imgui_key, key] : keymap) io.KeyMap[imgui_key] = static_cast<int>(key);
+}
+
+Shell::~Shell() {
+  silence();
+  ImGui::DestroyContext(imgui_);
+}
+
+std::shared_ptr<Waker> Shell::waker() { return wake_; }
+
+void Shell::silence() { wake_->silence(); }
+
+void Shell::request_repaint_after(double seconds) {
+  const double at = now() + std::max(seconds, 0.0);
+  if (!deadline_ || at < *deadline_) deadline_ = at;
+}
+
+void Shell::request_screenshot(std::uint64_t tag) { screenshot_tags_.push_back(tag); }
+
+bool Shell::frame_due() const {
+  if (!waiting_.empty() || wake_->pending() || !delivered_.empty()) return true;
+  return deadline_ && *deadline_ <= now();
+}
+
+std::optional<double> Shell::next_deadline() const { return deadline_; }
+
+void Shell::push_event(Event event) { waiting_.push_back(std::move(event)); }
+
+void Shell::apply_events(const std::vector<Event>& events) {
+  ImGuiIO& io = ImGui::GetIO();
+  Modifiers injected;
+  auto add = [&injected](const Modifiers& m) {
+    injected.alt |= m.alt;
+    injected.ctrl |= m.ctrl || m.command;
+    injected.shift |= m.shift;
+    injected.mac_cmd |= m.mac_cmd;
+  };
+  for (const Event& event : events) {
+    std::visit(
+        base::Overloaded{
+            [&](const PointerMoved& e) { io.MousePos = ImVec2(e.x, e.y); },
+            [&](const PointerButtonEvent& e) {
+              io.MousePos = ImVec2(e.x, e.y);
+              const int index = e.button == PointerButton::Primary ? 0 : e.button == PointerButton::Secondary ? 1 : 2;
+              io.MouseDown[index] = e.pressed;
+              add(e.modifiers);
+            },
+            [&](const KeyEvent& e) {
+              const int code = static_cast<int>(e.key);
+              if (code >= 0 && code < IM_ARRAYSIZE(io.KeysDown)) io.KeysDown[code] = e.pressed;
+              add(e.modifiers);
+            },
+            [&](const TextEvent& e) { io.AddInputCharactersUTF8(e.text.c_str()); },
+            [&](const ScrollEvent& e) {
+              io.MouseWheelH += e.dx;
+              io.MouseWheel += e.dy;
+            },
+            [](const WidgetAction&) {},
+            [](const CloseRequested&) {},
+        },
+        event);
+  }
+  auto down = [&io](std::initializer_list<Key> keys) {
+    return std::any_of(keys.begin(), keys.end(), [&io](Key k) { return io.KeysDown[static_cast<int>(k)]; });
+  };
+  io.KeyCtrl = injected.ctrl || down({Key::LeftControl, Key::RightControl});
+  io.KeyShift = injected.shift || down({Key::LeftShift, Key::RightShift});
+  io.KeyAlt = injected.alt || down({Key::LeftAlt, Key::RightAlt});
+  io.KeySuper = injected.mac_cmd || down({Key::LeftSuper, Key::RightSuper});
+}
+
+void Shell::run_frame(Application& app) {
+  ImGui::SetCurrentContext(imgui_);
+  wake_->take();
+  const double time = now();
+  if (deadline_ && *deadline_ <= time) deadline_.reset();
+
+  input_ = FrameInput{};
+  input_.time = time;
+  input_.events = take_frame_events(waiting_);
+  input_.screenshots = std::move(delivered_);
+  delivered_.clear();
+  app.raw_input(*this, input_.events);
+  const bool had_events = !input_.events.empty();
+
+  ImGuiIO& io = ImGui::GetIO();
+  const Size size = window_size();
+  const float scale = pixels_per_point();
+  io.DisplaySize = ImVec2(size.width, size.height);
+  io.DisplayFramebufferScale = ImVec2(scale, scale);
+  io.DeltaTime = last_frame_time_ < 0 ? 1.0f / 60 : static_cast<float>(std::max(time - last_frame_time_, 1e-4));
+  last_frame_time_ = time;
+  apply_events(input_.events);
+
+  ImGui::NewFrame();
+  app.frame(*this);
+  ImGui::Render();
+  render(ImGui::GetDrawData());
+  if (!screenshot_tags_.empty()) {
+    const WindowImage image = read_window();
+    for (const std::uint64_t tag : screenshot_tags_) {
+      WindowImage copy = image;
+      copy.tag = tag;
+      delivered_.push_back(std::move(copy));
+    }
+    screenshot_tags_.clear();
+  }
+  present();
+  ++frames_;
+  VL_LOG(Trace, "vellarin_shell", "frame " << frames_ << (had_events ? " with input" : ""));
+  app.after_frame(*this);
+  // One more frame lets the toolkit act on what the events changed.
+  if (had_events) wake_->wake();
+}
+
+}  // namespace vl::shell

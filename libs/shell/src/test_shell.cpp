@@ -1,0 +1,61 @@
+#include "shell/test_shell.hpp"
+
+#include <imgui.h>
+
+#include <cmath>
+
+namespace vl::shell {
+
+TestShell::TestShell(Size size, float pixels_per_point)
+    : Shell([this] { return clock_; }, nullptr), size_(size), pixels_per_point_(pixels_per_point) {
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(std::intptr_t{1}));
+}
+
+TestShell::~TestShell() = default;
+
+void TestShell::send(const Batch& events) {
+  for (const Event& event : events) push_event(event);
+}
+
+bool TestShell::pump(Application& app) {
+  if (closed_ || !frame_due()) return false;
+  run_frame(app);
+  return true;
+}
+
+int TestShell::pump_until_idle(Application& app, int max_frames) {
+  int frames = 0;
+  while (frames < max_frames && pump(app)) ++frames;
+  return frames;
+}
+
+TextureId TestShell::create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) {
+  if (rgba.size() != std::size_t{width} * height * 4) return 0;
+  const TextureId id = ++next_texture_;
+  textures_[id] = {width, height};
+  return id;
+}
+
+WindowImage TestShell::read_window() {
+  WindowImage image;
+  image.width = static_cast<std::uint32_t>(std::lround(size_.width * pixels_per_point_));
+  image.height = static_cast<std::uint32_t>(std::lround(size_.height * pixels_per_point_));
+  image.rgba.resize(std::size_t{image.width} * image.height * 4);
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    for (std::uint32_t x = 0; x < image.width; ++x) {
+      const std::uint32_t colour = pattern(x, y);
+      std::uint8_t* p = &image.rgba[(std::size_t{y} * image.width + x) * 4];
+      p[0] = colour & 0xFF;
+      p[1] = (colour >> 8) & 0xFF;
+      p[2] = 0;
+      p[3] = 255;
+    }
+  }
+  return image;
+}
+
+}  // namespace vl::shell

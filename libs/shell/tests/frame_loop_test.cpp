@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <thread>
+
+#include "shell/test_shell.hpp"
+
+namespace vl::shell {
+namespace {
+
+// Records what each frame saw.
+class Recorder : public Application {
+ public:
+  void frame(Context& context) override {
+    frames.push_back(context.input().events);
+    mouse_down.push_back(ImGui::GetIO().MouseDown[0]);
+    clicked.push_back(ImGui::IsMouseClicked(0));
+    for (const WindowImage& image : context.input().screenshots) images.push_back(image);
+    if (on_frame) on_frame(context);
+  }
+  std::vector<std::vector<Event>> frames;
+  std::vector<bool> mouse_down;
+  std::vector<bool> clicked;
+  std::vector<WindowImage> images;
+  std::function<void(Context&)> on_frame;
+};
+
+PointerButtonEvent press(bool down) { return PointerButtonEvent{10, 20, PointerButton::Primary, down, {}}; }
+
+TEST(FrameEvents, SecondChangeOfOneButtonOrKeyWaitsForTheNextFrame) {
+  struct Row {
+    const char* what;
+    std::vector<Event> events;
+    std::vector<std::size_t> frame_sizes;
+  };
+  const KeyEvent key_down{Key::A, true, false, {}};
+  const KeyEvent key_up{Key::A, false, false, {}};
+  const KeyEvent repeat{Key::A, true, true, {}};
+  const Row rows[] = {
+      {"press and release", {press(true), press(false)}, {1, 1}},
+      {"move, press, move, release", {PointerMoved{1, 1}, press(true), PointerMoved{2, 2}, press(false)}, {3, 1}},
+      {"two buttons change together", {press(true), PointerButtonEvent{0, 0, PointerButton::Secondary, true, {}}}, {2}},
+      {"key down and up", {key_down, key_up}, {1, 1}},
+      {"repeats do not split", {key_down, repeat, repeat}, {3}},
+      {"click, click", {press(true), press(false), press(true), press(false)}, {1, 1, 1, 1}},
+      {"text and moves stay together", {TextEvent{"a"}, PointerMoved{1, 2}, TextEvent{"b"}}, {3}},
+  };
+  for (const Row& row : rows) {
+    std::deque<Event> waiting(row.events.begin(), row.events.end());
+    std::vector<std::size_t> sizes;
+    while (!waiting.empty()) sizes.push_back(take_frame_events(waiting).size());
+    EXPECT_EQ(sizes, row.frame_sizes) << row.what;
+  }
+}
+
+TEST(TestShell, PressAndReleaseInOneBatchMakeAClick) {
+  TestShell shell;
+  Recorder app;
+  shell.send({press(true), press(false)});
+  EXPECT_TRUE(shell.pump(app));
+  EXPECT_TRUE(shell.pump(app));
+  EXPECT_EQ(app.mouse_down, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(app.clicked[0]);
+}
+
+TEST(TestShell, IdleWindowDrawsNoFrames) {
+  TestShell shell;
+  Recorder app;
+  EXPECT_FALSE(shell.pump(app));
+  shell.request_repaint();
+  EXPECT_EQ(shell.pump_until_idle(app), 1);
+  shell.advance(10);
+  EXPECT_FALSE(shell.pump(app));
+  EXPECT_EQ(shell.frame_count(), 1u);
+}
+
+TEST(TestShell, AFrameWithEventsIsFollowedByOneMore) {
+  TestShell shell;
+  Recorder app;
+  shell.send({PointerMoved{3, 4}});
+  EXPECT_EQ(shell.pump_until_idle(app), 2);
+  EXPECT_TRUE(app.frames[1].empty());
+}
+
+TEST(TestShell, DeadlineStartsAFrameOnlyWhenItPasses) {
+  TestShell shell;
+  Recorder app;
+  shell.request_repaint_after(0.5);
+  shell.request_repaint_after(2);  // the earlier deadline stays
+  EXPECT_FALSE(shell.pump(app));
+  shell.advance(0.49);
+  EXPECT_FALSE(shell.pump(app));
+  shell.advance(0.02);
+  EXPECT_TRUE(shell.pump(app));
+  EXPECT_FALSE(shell.next_deadline().has_value());
+}
+
+TEST(TestShell, WakeFromAnotherThreadMakesAFrameDue) {
+  TestShell shell;
+  Recorder app;
+  std::shared_ptr<Waker> waker = shell.waker();
+  std::thread([waker] { waker->wake(); }).join();
+  EXPECT_TRUE(shell.frame_due());
+  EXPECT_TRUE(shell.pump(app));
+  EXPECT_FALSE(shell.frame_due());
+}
+
+TEST(TestShell, ScreenshotArrivesWithTheNextFrameUnderItsTag) {
+  TestShell shell({100, 50}, 1.5f);
+  Recorder app;
+  app.on_frame = [](Context& context) {
+    if (context.frame_count() == 0) context.request_screenshot(7);
+  };
+  shell.request_repaint();
+  EXPECT_EQ(shell.pump_until_idle(app), 2);
+  ASSERT_EQ(app.images.size(), 1u);
+  EXPECT_EQ(app.images[0].tag, 7u);
+  EXPECT_EQ(app.images[0].width, 150u);
+  EXPECT_EQ(app.images[0].height, 75u);
+  EXPECT_EQ(app.images[0].rgba.size(), 150u * 75u * 4u);
+}
+
+TEST(TestShell, InjectedModifiersHoldOnlyForTheirFrame) {
+  TestShell shell;
+  std::vector<bool> ctrl;
+  Recorder app;
+  app.on_frame = [&ctrl](Context&) { ctrl.push_back(ImGui::GetIO().KeyCtrl); };
+  Modifiers command;
+  command.command = true;
+  shell.send({KeyEvent{Key::S, true, false, command}});
+  shell.pump_until_idle(app);
+  EXPECT_EQ(ctrl, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+}  // namespace vl::shell

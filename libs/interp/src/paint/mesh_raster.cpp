@@ -1,25 +1,20 @@
 #include "paint/mesh_raster.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
-#include "base/fallible.hpp"
+#include "interp/colour.hpp"
 #include "interp/limits.hpp"
 
 namespace vl::interp::detail {
 
 namespace {
 
-// Pixels a mesh may be rasterised over: the image pixel budget.
-constexpr std::uint64_t kMaxMeshPixels = std::uint64_t{1} << 28;
 // Device pixels between two cuts of a patch, and the most cuts a side.
 constexpr double kPatchStepPixels = 3;
 constexpr int kMaxPatchSteps = 64;
-
-std::uint32_t pack(const Colour& c) {
-  const auto q = c.rgba8();
-  return std::uint32_t{q[0]} | std::uint32_t{q[1]} << 8 | std::uint32_t{q[2]} << 16 | std::uint32_t{255} << 24;
-}
 
 double bernstein(int i, double t) {
   const double s = 1 - t;
@@ -31,69 +26,79 @@ double bernstein(int i, double t) {
   }
 }
 
-MeshColour mix(const MeshColour& a, const MeshColour& b, const MeshColour& c, double wa, double wb, double wc) {
-  MeshColour out;
-  for (std::size_t k = 0; k < 3; ++k) out[k] = static_cast<float>(a[k] * wa + b[k] * wb + c[k] * wc);
-  return out;
-}
+struct Corner {
+  double x = 0;
+  double y = 0;
+  std::array<double, 3> c{};
+};
 
-}  // namespace
+// x where the edge from p to q (p above q) crosses the horizontal line at
+// y. Both triangles sharing an edge order its ends the same way, so they
+// find the same x and leave no gap between them.
+double edge_x(const Corner& p, const Corner& q, double y) { return p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y); }
 
-std::optional<MeshRaster> MeshRaster::over(const cos::Rect& area) {
-  const double x0 = std::floor(area.x0);
-  const double y0 = std::floor(area.y0);
-  const double x1 = std::ceil(area.x1);
-  const double y1 = std::ceil(area.y1);
-  if (!(x1 > x0) || !(y1 > y0) || std::abs(x0) > 1e9 || std::abs(y0) > 1e9) return std::nullopt;
-  const double pixels = (x1 - x0) * (y1 - y0);
-  if (!(pixels <= static_cast<double>(kMaxMeshPixels))) return std::nullopt;
-  MeshRaster raster(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
-  if (!base::try_resize(raster.pixels_, static_cast<std::size_t>(pixels))) return std::nullopt;
-  return raster;
-}
+class MeshPainter {
+ public:
+  MeshPainter(DeviceRaster& raster, const MeshShade& shade) : raster_(raster), shade_(shade) {}
 
-Colour MeshRaster::at(double x, double y) const {
-  const double fx = std::floor(x) - x0_;
-  const double fy = std::floor(y) - y0_;
-  if (!(fx >= 0 && fy >= 0 && fx < width_ && fy < height_)) return Colour{0, 0, 0, 0};
-  const std::uint32_t p =
-      pixels_[static_cast<std::size_t>(fy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(fx)];
-  if (p == 0) return Colour{0, 0, 0, 0};
-  return Colour{(p & 0xff) / 255.0f, ((p >> 8) & 0xff) / 255.0f, ((p >> 16) & 0xff) / 255.0f, 1};
-}
+  bool triangle(Corner a, Corner b, Corner c);
+  bool patch(const MeshPatch& patch, const content::Matrix& to_device, int steps);
 
-bool MeshRaster::draw(const Mesh& mesh, const content::Matrix& to_device, const Shade& shade) {
-  for (const MeshTriangle& t : mesh.triangles) {
-    Corner c[3];
-    for (std::size_t k = 0; k < 3; ++k) {
-      const auto [x, y] = to_device.apply(t.v[k].x, t.v[k].y);
-      c[k] = Corner{x, y, t.v[k].colour};
-    }
-    if (!triangle(c[0], c[1], c[2], shade)) return false;
+ private:
+  DeviceRaster& raster_;
+  const MeshShade& shade_;
+  std::uint64_t painted_ = 0;
+  std::size_t triangles_ = 0;
+};
+
+bool MeshPainter::triangle(Corner a, Corner b, Corner c) {
+  if (++triangles_ > kMaxMeshTriangles) return false;
+  const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+  if (!std::isfinite(area) || std::abs(area) < 1e-12) return true;
+  // Colour is a plane over the triangle: its change per pixel across and
+  // down, found once.
+  std::array<double, 3> per_x{};
+  std::array<double, 3> per_y{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const double db = b.c[k] - a.c[k];
+    const double dc = c.c[k] - a.c[k];
+    per_x[k] = (db * (c.y - a.y) - dc * (b.y - a.y)) / area;
+    per_y[k] = (dc * (b.x - a.x) - db * (c.x - a.x)) / area;
   }
-  if (mesh.patches.empty()) return true;
-  // Patches are cut by their size on the device, within the triangle budget
-  // shared by all of them.
-  const double per_patch = static_cast<double>(kMaxMeshTriangles) / (2.0 * static_cast<double>(mesh.patches.size()));
-  const int most = std::clamp(static_cast<int>(std::sqrt(per_patch)), 1, kMaxPatchSteps);
-  for (const MeshPatch& p : mesh.patches) {
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (std::size_t k = 0; k < 16; ++k) {
-      const auto [x, y] = to_device.apply(p.points[2 * k], p.points[2 * k + 1]);
-      x0 = std::min(x0, x), x1 = std::max(x1, x);
-      y0 = std::min(y0, y), y1 = std::max(y1, y);
+  if (b.y < a.y) std::swap(a, b);
+  if (c.y < a.y) std::swap(a, c);
+  if (c.y < b.y) std::swap(b, c);
+  // Rows whose pixel centres lie from the top corner down to (not
+  // including) the bottom one, within the raster.
+  const int top = std::max<int>(static_cast<int>(std::max(std::ceil(a.y - 0.5), -1e9)), raster_.y0());
+  const int bottom =
+      std::min<int>(static_cast<int>(std::min(std::ceil(c.y - 0.5), 1e9)), raster_.y0() + raster_.height());
+  const int left_edge = raster_.x0();
+  const int right_edge = raster_.x0() + raster_.width();
+  for (int y = top; y < bottom; ++y) {
+    const double cy = y + 0.5;
+    const double long_x = edge_x(a, c, cy);
+    const double short_x = cy < b.y ? edge_x(a, b, cy) : edge_x(b, c, cy);
+    const double xl = std::min(long_x, short_x);
+    const double xr = std::max(long_x, short_x);
+    // Pixels whose centres lie in [xl, xr).
+    const int first = std::max<int>(static_cast<int>(std::max(std::ceil(xl - 0.5), -1e9)), left_edge);
+    const int last = std::min<int>(static_cast<int>(std::min(std::ceil(xr - 0.5), 1e9)), right_edge);
+    if (last <= first) continue;
+    painted_ += static_cast<std::uint64_t>(last - first);
+    if (painted_ > kMaxMeshPixelVisits) return false;
+    std::array<double, 3> k;
+    for (std::size_t i = 0; i < 3; ++i) k[i] = a.c[i] + per_x[i] * (first + 0.5 - a.x) + per_y[i] * (cy - a.y);
+    Rgba8* out = raster_.line(y) + (first - raster_.x0());
+    for (int x = first; x < last; ++x, ++out) {
+      *out = shade_(k[0], k[1], k[2]);
+      for (std::size_t i = 0; i < 3; ++i) k[i] += per_x[i];
     }
-    // Patches entirely off the grid cost nothing.
-    if (!(x1 >= x0_ && x0 <= x0_ + width_ && y1 >= y0_ && y0 <= y0_ + height_)) continue;
-    const double extent = std::max(x1 - x0, y1 - y0);
-    const int steps =
-        std::isfinite(extent) ? std::clamp(static_cast<int>(std::ceil(extent / kPatchStepPixels)), 1, most) : 1;
-    if (!patch(p, to_device, steps, shade)) return false;
   }
   return true;
 }
 
-bool MeshRaster::patch(const MeshPatch& p, const content::Matrix& to_device, int steps, const Shade& shade) {
+bool MeshPainter::patch(const MeshPatch& p, const content::Matrix& to_device, int steps) {
   // The surface point and colour at each grid node, row by row in v.
   std::vector<Corner> grid(static_cast<std::size_t>((steps + 1) * (steps + 1)));
   for (int a = 0; a <= steps; ++a) {
@@ -111,52 +116,63 @@ bool MeshRaster::patch(const MeshPatch& p, const content::Matrix& to_device, int
       }
       const auto [dx, dy] = to_device.apply(x, y);
       // Colours at (u, v) = (0, 0), (0, 1), (1, 1), (1, 0), bilinear.
-      MeshColour c;
+      Corner& node = grid[static_cast<std::size_t>(a * (steps + 1) + b)];
+      node.x = dx;
+      node.y = dy;
       for (std::size_t k = 0; k < 3; ++k) {
-        c[k] = static_cast<float>((1 - u) * (1 - v) * p.colours[0][k] + (1 - u) * v * p.colours[1][k] +
-                                  u * v * p.colours[2][k] + u * (1 - v) * p.colours[3][k]);
+        node.c[k] = (1 - u) * (1 - v) * p.colours[0][k] + (1 - u) * v * p.colours[1][k] + u * v * p.colours[2][k] +
+                    u * (1 - v) * p.colours[3][k];
       }
-      grid[static_cast<std::size_t>(a * (steps + 1) + b)] = Corner{dx, dy, c};
     }
   }
+  const auto node = [&](int i, int j) -> const Corner& { return grid[static_cast<std::size_t>(i * (steps + 1) + j)]; };
   for (int a = 0; a < steps; ++a) {
     for (int b = 0; b < steps; ++b) {
-      const auto node = [&](int i, int j) -> const Corner& {
-        return grid[static_cast<std::size_t>(i * (steps + 1) + j)];
-      };
-      if (!triangle(node(a, b), node(a + 1, b), node(a + 1, b + 1), shade)) return false;
-      if (!triangle(node(a, b), node(a + 1, b + 1), node(a, b + 1), shade)) return false;
+      if (!triangle(node(a, b), node(a + 1, b), node(a + 1, b + 1))) return false;
+      if (!triangle(node(a, b), node(a + 1, b + 1), node(a, b + 1))) return false;
     }
   }
   return true;
 }
 
-bool MeshRaster::triangle(const Corner& a, const Corner& b, const Corner& c, const Shade& shade) {
-  if (++triangles_ > kMaxMeshTriangles) return false;
-  const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-  if (!std::isfinite(area) || std::abs(area) < 1e-12) return true;
-  // Pixels whose centre lies in the triangle, within the grid.
-  const double left = std::max<double>(std::floor(std::min({a.x, b.x, c.x}) - 0.5), x0_);
-  const double right = std::min<double>(std::ceil(std::max({a.x, b.x, c.x}) + 0.5), x0_ + width_);
-  const double top = std::max<double>(std::floor(std::min({a.y, b.y, c.y}) - 0.5), y0_);
-  const double bottom = std::min<double>(std::ceil(std::max({a.y, b.y, c.y}) + 0.5), y0_ + height_);
-  if (!(right > left) || !(bottom > top)) return true;
-  visits_ += static_cast<std::uint64_t>((right - left) * (bottom - top));
-  if (visits_ > kMaxMeshPixelVisits) return false;
-  const double inverse = 1 / area;
-  for (int y = static_cast<int>(top); y < static_cast<int>(bottom); ++y) {
-    const double py = y + 0.5;
-    std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y - y0_) * static_cast<std::size_t>(width_);
-    for (int x = static_cast<int>(left); x < static_cast<int>(right); ++x) {
-      const double px = x + 0.5;
-      // Barycentric weights of a, b and c.
-      const double wa = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) * inverse;
-      const double wb = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) * inverse;
-      const double wc = 1 - wa - wb;
-      constexpr double kEdge = -1e-9;
-      if (wa < kEdge || wb < kEdge || wc < kEdge) continue;
-      row[x - x0_] = pack(shade(mix(a.c, b.c, c.c, wa, wb, wc)));
+}  // namespace
+
+Rgba8 MeshShade::operator()(double c0, double c1, double c2) const {
+  if (table) return table->at(t1 != t0 ? (c0 - t0) / (t1 - t0) : 0);
+  return Colour{static_cast<float>(c0), static_cast<float>(c1), static_cast<float>(c2), 1}.rgba8();
+}
+
+bool draw_mesh(DeviceRaster& raster, const Mesh& mesh, const content::Matrix& to_device, const MeshShade& shade) {
+  MeshPainter painter(raster, shade);
+  for (const MeshTriangle& t : mesh.triangles) {
+    std::array<Corner, 3> c;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const auto [x, y] = to_device.apply(t.v[k].x, t.v[k].y);
+      c[k] = Corner{x, y, {t.v[k].colour[0], t.v[k].colour[1], t.v[k].colour[2]}};
     }
+    if (!painter.triangle(c[0], c[1], c[2])) return false;
+  }
+  if (mesh.patches.empty()) return true;
+  // Patches are cut by their size on the device, within the triangle budget
+  // shared by all of them.
+  const double per_patch = static_cast<double>(kMaxMeshTriangles) / (2.0 * static_cast<double>(mesh.patches.size()));
+  const int most = std::clamp(static_cast<int>(std::sqrt(per_patch)), 1, kMaxPatchSteps);
+  for (const MeshPatch& p : mesh.patches) {
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (std::size_t k = 0; k < 16; ++k) {
+      const auto [x, y] = to_device.apply(p.points[2 * k], p.points[2 * k + 1]);
+      x0 = std::min(x0, x), x1 = std::max(x1, x);
+      y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    // Patches entirely off the raster cost nothing.
+    if (!(x1 >= raster.x0() && x0 <= raster.x0() + raster.width() && y1 >= raster.y0() &&
+          y0 <= raster.y0() + raster.height())) {
+      continue;
+    }
+    const double extent = std::max(x1 - x0, y1 - y0);
+    const int steps =
+        std::isfinite(extent) ? std::clamp(static_cast<int>(std::ceil(extent / kPatchStepPixels)), 1, most) : 1;
+    if (!painter.patch(p, to_device, steps)) return false;
   }
   return true;
 }

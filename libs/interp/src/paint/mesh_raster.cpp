@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "interp/colour.hpp"
 #include "interp/limits.hpp"
 
 namespace vl::interp::detail {
@@ -13,7 +12,9 @@ namespace vl::interp::detail {
 namespace {
 
 // Device pixels between two cuts of a patch, and the most cuts a side.
-constexpr double kPatchStepPixels = 3;
+// Colours are bilinear over a patch and each triangle mixes them linearly:
+// over 6 pixels the two differ by a small fraction of a level.
+constexpr double kPatchStepPixels = 6;
 constexpr int kMaxPatchSteps = 64;
 
 double bernstein(int i, double t) {
@@ -26,22 +27,54 @@ double bernstein(int i, double t) {
   }
 }
 
+// A channel from 0..1 to 8 bits as Colour::rgba8 does it (NaN gives 0).
+std::uint8_t quantise(double c) {
+  const double v = 255 * c + 0.5;
+  return static_cast<std::uint8_t>(v > 0 ? (v < 255 ? v : 255) : 0);
+}
+
+// The least whole number not below v, held within ±1e9 (NaN gives the
+// low end); std::ceil is a library call on the baseline instruction set and
+// this runs for every row of every triangle.
+int ceil_int(double v) {
+  if (!(v > -1e9)) return -1000000000;
+  if (!(v < 1e9)) return 1000000000;
+  const int i = static_cast<int>(v);
+  return i + (i < v ? 1 : 0);
+}
+
 struct Corner {
   double x = 0;
   double y = 0;
   std::array<double, 3> c{};
 };
 
-// x where the edge from p to q (p above q) crosses the horizontal line at
-// y. Both triangles sharing an edge order its ends the same way, so they
-// find the same x and leave no gap between them.
-double edge_x(const Corner& p, const Corner& q, double y) { return p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y); }
+// The edge from p to q (p above q), where it crosses horizontal lines.
+// Both triangles sharing an edge order its ends the same way, so they find
+// the same x and leave no gap between them.
+struct Edge {
+  Edge(const Corner& p, const Corner& q) : x(p.x), y(p.y), slope((q.x - p.x) / (q.y - p.y)) {}
+  double at(double row) const { return x + (row - y) * slope; }
+  double x, y, slope;
+};
 
 class MeshPainter {
  public:
   MeshPainter(DeviceRaster& raster, const MeshShade& shade) : raster_(raster), shade_(shade) {}
 
   bool triangle(Corner a, Corner b, Corner c);
+  // count pixels from out, the colour k stepping by step from one to the next.
+  void span(Rgba8* out, int count, std::array<double, 3> k, const std::array<double, 3>& step) const {
+    if (const ColourTable* table = shade_.table) {
+      const double scale = shade_.t1 != shade_.t0 ? 1 / (shade_.t1 - shade_.t0) : 0;
+      for (int i = 0; i < count; ++i, k[0] += step[0]) out[i] = table->at((k[0] - shade_.t0) * scale);
+      return;
+    }
+    for (int i = 0; i < count; ++i) {
+      out[i] = {quantise(k[0]), quantise(k[1]), quantise(k[2]), 255};
+      for (std::size_t c = 0; c < 3; ++c) k[c] += step[c];
+    }
+  }
   bool patch(const MeshPatch& patch, const content::Matrix& to_device, int steps);
 
  private:
@@ -59,59 +92,65 @@ bool MeshPainter::triangle(Corner a, Corner b, Corner c) {
   // down, found once.
   std::array<double, 3> per_x{};
   std::array<double, 3> per_y{};
+  const double inverse = 1 / area;
   for (std::size_t k = 0; k < 3; ++k) {
     const double db = b.c[k] - a.c[k];
     const double dc = c.c[k] - a.c[k];
-    per_x[k] = (db * (c.y - a.y) - dc * (b.y - a.y)) / area;
-    per_y[k] = (dc * (b.x - a.x) - db * (c.x - a.x)) / area;
+    per_x[k] = (db * (c.y - a.y) - dc * (b.y - a.y)) * inverse;
+    per_y[k] = (dc * (b.x - a.x) - db * (c.x - a.x)) * inverse;
   }
   if (b.y < a.y) std::swap(a, b);
   if (c.y < a.y) std::swap(a, c);
   if (c.y < b.y) std::swap(b, c);
   // Rows whose pixel centres lie from the top corner down to (not
   // including) the bottom one, within the raster.
-  const int top = std::max<int>(static_cast<int>(std::max(std::ceil(a.y - 0.5), -1e9)), raster_.y0());
-  const int bottom =
-      std::min<int>(static_cast<int>(std::min(std::ceil(c.y - 0.5), 1e9)), raster_.y0() + raster_.height());
+  const int top = std::max(ceil_int(a.y - 0.5), raster_.y0());
+  const int bottom = std::min(ceil_int(c.y - 0.5), raster_.y0() + raster_.height());
   const int left_edge = raster_.x0();
   const int right_edge = raster_.x0() + raster_.width();
+  const Edge long_edge(a, c);
+  const Edge upper(a, b);
+  const Edge lower(b, c);
   for (int y = top; y < bottom; ++y) {
     const double cy = y + 0.5;
-    const double long_x = edge_x(a, c, cy);
-    const double short_x = cy < b.y ? edge_x(a, b, cy) : edge_x(b, c, cy);
+    const double long_x = long_edge.at(cy);
+    const double short_x = cy < b.y ? upper.at(cy) : lower.at(cy);
     const double xl = std::min(long_x, short_x);
     const double xr = std::max(long_x, short_x);
     // Pixels whose centres lie in [xl, xr).
-    const int first = std::max<int>(static_cast<int>(std::max(std::ceil(xl - 0.5), -1e9)), left_edge);
-    const int last = std::min<int>(static_cast<int>(std::min(std::ceil(xr - 0.5), 1e9)), right_edge);
+    const int first = std::max(ceil_int(xl - 0.5), left_edge);
+    const int last = std::min(ceil_int(xr - 0.5), right_edge);
     if (last <= first) continue;
     painted_ += static_cast<std::uint64_t>(last - first);
     if (painted_ > kMaxMeshPixelVisits) return false;
     std::array<double, 3> k;
     for (std::size_t i = 0; i < 3; ++i) k[i] = a.c[i] + per_x[i] * (first + 0.5 - a.x) + per_y[i] * (cy - a.y);
-    Rgba8* out = raster_.line(y) + (first - raster_.x0());
-    for (int x = first; x < last; ++x, ++out) {
-      *out = shade_(k[0], k[1], k[2]);
-      for (std::size_t i = 0; i < 3; ++i) k[i] += per_x[i];
-    }
+    span(raster_.line(y) + (first - raster_.x0()), last - first, k, per_x);
   }
   return true;
 }
 
 bool MeshPainter::patch(const MeshPatch& p, const content::Matrix& to_device, int steps) {
+  // The four cubic weights at each cut, the same along u and v.
+  std::vector<std::array<double, 4>> weights(static_cast<std::size_t>(steps + 1));
+  for (int a = 0; a <= steps; ++a) {
+    for (int i = 0; i < 4; ++i)
+      weights[static_cast<std::size_t>(a)][static_cast<std::size_t>(i)] = bernstein(i, static_cast<double>(a) / steps);
+  }
   // The surface point and colour at each grid node, row by row in v.
   std::vector<Corner> grid(static_cast<std::size_t>((steps + 1) * (steps + 1)));
   for (int a = 0; a <= steps; ++a) {
     const double u = static_cast<double>(a) / steps;
+    const std::array<double, 4>& wu = weights[static_cast<std::size_t>(a)];
     for (int b = 0; b <= steps; ++b) {
       const double v = static_cast<double>(b) / steps;
+      const std::array<double, 4>& wv = weights[static_cast<std::size_t>(b)];
       double x = 0, y = 0;
-      for (int i = 0; i < 4; ++i) {
-        const double bu = bernstein(i, u);
-        for (int j = 0; j < 4; ++j) {
-          const double w = bu * bernstein(j, v);
-          x += w * p.points[static_cast<std::size_t>(2 * (4 * i + j))];
-          y += w * p.points[static_cast<std::size_t>(2 * (4 * i + j) + 1)];
+      for (std::size_t i = 0; i < 4; ++i) {
+        for (std::size_t j = 0; j < 4; ++j) {
+          const double w = wu[i] * wv[j];
+          x += w * p.points[2 * (4 * i + j)];
+          y += w * p.points[2 * (4 * i + j) + 1];
         }
       }
       const auto [dx, dy] = to_device.apply(x, y);
@@ -136,11 +175,6 @@ bool MeshPainter::patch(const MeshPatch& p, const content::Matrix& to_device, in
 }
 
 }  // namespace
-
-Rgba8 MeshShade::operator()(double c0, double c1, double c2) const {
-  if (table) return table->at(t1 != t0 ? (c0 - t0) / (t1 - t0) : 0);
-  return Colour{static_cast<float>(c0), static_cast<float>(c1), static_cast<float>(c2), 1}.rgba8();
-}
 
 bool draw_mesh(DeviceRaster& raster, const Mesh& mesh, const content::Matrix& to_device, const MeshShade& shade) {
   MeshPainter painter(raster, shade);

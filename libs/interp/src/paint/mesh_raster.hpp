@@ -16,8 +16,6 @@ struct MeshShade {
   const ColourTable* table = nullptr;
   double t0 = 0;
   double t1 = 1;
-
-  Rgba8 operator()(double c0, double c1, double c2) const;
 };
 
 // Draws the mesh mapped to the device by to_device into the raster's

@@ -10,10 +10,11 @@
 # Prints the median time per page, the total and the files on which a tool
 # hit the 60 s cap, and our ratios to each peer.
 #   bash scripts/bench_cli.sh [folder of PDFs]   (default: ../shared/corpus)
+# VL_CLI=path runs another build of vellarin-cli (to compare two builds).
 # Expects build/release (scripts/bench.sh builds it).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-cli="$root/build/release/apps/vellarin-cli/vellarin-cli"
+cli="${VL_CLI:-$root/build/release/apps/vellarin-cli/vellarin-cli}"
 corpus="${1:-$root/../shared/corpus}"
 cap=60
 dpi=150

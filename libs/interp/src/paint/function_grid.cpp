@@ -108,26 +108,24 @@ class FunctionGrid {
 
   // The block's pixels mixed bilinearly from its corners: down each side,
   // then across, in 16.16 fixed point (exact: n is at most 16, a power of
-  // two).
+  // two). Channels are named, not looped over, so that they stay in
+  // registers.
   void fill(int x, int y, int n, const std::array<Sample, 4>& c) {
     const int shift = std::countr_zero(static_cast<unsigned>(n));
     const int width = std::min(n, raster_.x0() + raster_.width() - x);
     const int height = std::min(n, raster_.y0() + raster_.height() - y);
+    const auto side = [&](const Sample& top, const Sample& bottom, std::size_t k, int j) {
+      return static_cast<std::int32_t>((top[k] * (n - j) + bottom[k] * j) << (16 - shift));
+    };
     for (int j = 0; j < height; ++j) {
-      std::array<std::int32_t, 4> value;
-      std::array<std::int32_t, 4> step;
-      for (std::size_t k = 0; k < 4; ++k) {
-        const std::int32_t left = (c[0][k] * (n - j) + c[2][k] * j) << (16 - shift);
-        const std::int32_t right = (c[1][k] * (n - j) + c[3][k] * j) << (16 - shift);
-        value[k] = left + (1 << 15);
-        step[k] = (right - left) >> shift;
-      }
+      const auto left = [&](std::size_t k) { return side(c[0], c[2], k, j); };
+      const auto step = [&](std::size_t k) { return (side(c[1], c[3], k, j) - left(k)) >> shift; };
+      std::int32_t r = left(0) + (1 << 15), g = left(1) + (1 << 15), b = left(2) + (1 << 15), a = left(3) + (1 << 15);
+      const std::int32_t dr = step(0), dg = step(1), db = step(2), da = step(3);
       Rgba8* out = raster_.line(y + j) + (x - raster_.x0());
-      for (int i = 0; i < width; ++i) {
-        for (std::size_t k = 0; k < 4; ++k) {
-          out[i][k] = static_cast<std::uint8_t>(value[k] >> 16);
-          value[k] += step[k];
-        }
+      for (int i = 0; i < width; ++i, r += dr, g += dg, b += db, a += da) {
+        out[i] = {static_cast<std::uint8_t>(r >> 16), static_cast<std::uint8_t>(g >> 16),
+                  static_cast<std::uint8_t>(b >> 16), static_cast<std::uint8_t>(a >> 16)};
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "cairo_path.hpp"
@@ -190,17 +191,18 @@ bool Renderer::set_shading_source(const interp::ShadingPattern& shading, float o
     for (int x = 0; x < w; ++x) {
       const auto& q = colours[static_cast<std::size_t>(x)];
       std::uint32_t a = q[3];
-      if (fade != 255) {
-        const std::uint32_t t = a * fade + 128;
-        a = (t + (t >> 8)) >> 8;
-      }
-      if (a == 255) {
-        row[x] = 0xff000000u | std::uint32_t{q[0]} << 16 | std::uint32_t{q[1]} << 8 | q[2];
+      if (a == 255 && fade == 255) {
+        // Opaque: RGBA bytes to the native ARGB word, red and blue swapped.
+        std::uint32_t word;
+        std::memcpy(&word, q.data(), 4);
+        row[x] = (word & 0xff00ff00u) | ((word >> 16) & 0xffu) | ((word & 0xffu) << 16);
         continue;
       }
+      const std::uint32_t t = a * fade + 128;
+      a = (t + (t >> 8)) >> 8;
       const auto mul = [a](std::uint32_t v) {
-        const std::uint32_t t = v * a + 128;
-        return (t + (t >> 8)) >> 8;
+        const std::uint32_t u = v * a + 128;
+        return (u + (u >> 8)) >> 8;
       };
       row[x] = a << 24 | mul(q[0]) << 16 | mul(q[1]) << 8 | mul(q[2]);
     }

@@ -122,6 +122,7 @@ class RadialSampler final : public Sampler {
         cdy_(shading_->coords[4] - y0_),
         dr_(shading_->coords[5] - r0_),
         a_(cdx_ * cdx_ + cdy_ * cdy_ - dr_ * dr_),
+        inverse_a_(1 / a_),
         // Neighbouring circles lie at most |dr| + |centre step| apart for
         // each unit of s.
         table_(*shading_, domain_of(*shading_).first, domain_of(*shading_).second,
@@ -148,8 +149,8 @@ class RadialSampler final : public Sampler {
       const double discriminant = b * b - a_ * c;
       if (discriminant < 0) return outside_;
       const double root = std::sqrt(discriminant);
-      const double s1 = (b + root) / a_;
-      const double s2 = (b - root) / a_;
+      const double s1 = (b + root) * inverse_a_;
+      const double s2 = (b - root) * inverse_a_;
       roots[count++] = std::max(s1, s2);
       roots[count++] = std::min(s1, s2);
     }
@@ -169,6 +170,7 @@ class RadialSampler final : public Sampler {
   }
 
   double x0_, y0_, r0_, cdx_, cdy_, dr_, a_;
+  double inverse_a_;  // used only where a_ is not near 0
   ColourTable table_;
 };
 

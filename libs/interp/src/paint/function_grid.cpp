@@ -17,7 +17,9 @@ constexpr int kBlock = 16;
 // mixed rather than split.
 constexpr int kAgree = 2;
 
-// A colour computed at a pixel centre; alpha 0 outside the domain.
+// A colour computed at a pixel centre, opaque. Centres outside the domain
+// take the colour of its nearest point, so that blocks across its edge mix
+// like any other and only the pixels inside it are kept.
 using Sample = Rgba8;
 
 class FunctionGrid {
@@ -55,9 +57,16 @@ class FunctionGrid {
   // The colour at the centre of pixel (x, y).
   Sample sample(int x, int y) const {
     const auto [u, v] = to_domain_.apply(x + 0.5, y + 0.5);
-    if (!(u >= domain_[0] && u <= domain_[1] && v >= domain_[2] && v <= domain_[3])) return Sample{};
-    const double in[2] = {u, v};
+    const double in[2] = {std::clamp(u, domain_[0], domain_[1]), std::clamp(v, domain_[2], domain_[3])};
     return shading_.colour_of(in).rgba8();
+  }
+
+  bool inside(double u, double v) const {
+    return u >= domain_[0] && u <= domain_[1] && v >= domain_[2] && v <= domain_[3];
+  }
+  bool inside(int x, int y) const {
+    const auto [u, v] = to_domain_.apply(x + 0.5, y + 0.5);
+    return inside(u, v);
   }
 
   static bool agree(const Sample& s, const Sample& a, const Sample& b) {
@@ -71,6 +80,8 @@ class FunctionGrid {
   // of pixels (x, y), (x + n, y), (x, y + n) and (x + n, y + n): top left,
   // top right, bottom left, bottom right.
   void block(int x, int y, int n, const std::array<Sample, 4>& c) {
+    // Blocks away from the domain stay unpainted.
+    if (!(reach_.x1 >= x && reach_.x0 <= x + n && reach_.y1 >= y && reach_.y0 <= y + n)) return;
     const int h = n / 2;
     const Sample top = sample(x + h, y);
     const Sample left = sample(x, y + h);
@@ -84,13 +95,8 @@ class FunctionGrid {
     }
     const Sample right = sample(x + n, y + h);
     const Sample bottom = sample(x + h, y + n);
-    bool mix = agree(top, c[0], c[1]) && agree(bottom, c[2], c[3]) && agree(left, c[0], c[2]) &&
-               agree(right, c[1], c[3]) && agree(middle, left, right) && agree(middle, top, bottom);
-    // Corners all outside the domain can still have the domain between them.
-    if (mix && c[0][3] == 0 && reach_.x1 >= x && reach_.x0 <= x + n && reach_.y1 >= y && reach_.y0 <= y + n) {
-      mix = false;
-    }
-    if (mix) {
+    if (agree(top, c[0], c[1]) && agree(bottom, c[2], c[3]) && agree(left, c[0], c[2]) && agree(right, c[1], c[3]) &&
+        agree(middle, left, right) && agree(middle, top, bottom)) {
       fill(x, y, n, c);
       return;
     }
@@ -101,7 +107,7 @@ class FunctionGrid {
   }
 
   void put(int x, int y, const Sample& s) {
-    if (x < raster_.x0() + raster_.width() && y < raster_.y0() + raster_.height()) {
+    if (x < raster_.x0() + raster_.width() && y < raster_.y0() + raster_.height() && inside(x, y)) {
       raster_.line(y)[x - raster_.x0()] = s;
     }
   }
@@ -114,6 +120,11 @@ class FunctionGrid {
     const int shift = std::countr_zero(static_cast<unsigned>(n));
     const int width = std::min(n, raster_.x0() + raster_.width() - x);
     const int height = std::min(n, raster_.y0() + raster_.height() - y);
+    // The domain is convex: with the block's corner pixels inside it, all
+    // its pixels are; otherwise each is tested.
+    const bool whole =
+        inside(x, y) && inside(x + width - 1, y) && inside(x, y + height - 1) && inside(x + width - 1, y + height - 1);
+    const content::Matrix& m = to_domain_;
     const auto side = [&](const Sample& top, const Sample& bottom, std::size_t k, int j) {
       return static_cast<std::int32_t>((top[k] * (n - j) + bottom[k] * j) << (16 - shift));
     };
@@ -123,9 +134,12 @@ class FunctionGrid {
       std::int32_t r = left(0) + (1 << 15), g = left(1) + (1 << 15), b = left(2) + (1 << 15), a = left(3) + (1 << 15);
       const std::int32_t dr = step(0), dg = step(1), db = step(2), da = step(3);
       Rgba8* out = raster_.line(y + j) + (x - raster_.x0());
-      for (int i = 0; i < width; ++i, r += dr, g += dg, b += db, a += da) {
-        out[i] = {static_cast<std::uint8_t>(r >> 16), static_cast<std::uint8_t>(g >> 16),
-                  static_cast<std::uint8_t>(b >> 16), static_cast<std::uint8_t>(a >> 16)};
+      auto [u, v] = m.apply(x + 0.5, y + j + 0.5);
+      for (int i = 0; i < width; ++i, r += dr, g += dg, b += db, a += da, u += m.a, v += m.b) {
+        if (whole || inside(u, v)) {
+          out[i] = {static_cast<std::uint8_t>(r >> 16), static_cast<std::uint8_t>(g >> 16),
+                    static_cast<std::uint8_t>(b >> 16), static_cast<std::uint8_t>(a >> 16)};
+        }
       }
     }
   }

@@ -1,8 +1,9 @@
 // A function-based shading drawn into device pixels. Its colour is
 // computed on a coarse grid of blocks, and a block is mixed from its
 // corners when the colours at its middle and the middles of its sides agree
-// with that mix; where neighbouring colours differ (steps, curves, the edge
-// of the domain) the block is split, down to single pixels.
+// with that mix; where neighbouring colours differ (steps, curves) the
+// block is split, down to single pixels. Only pixels whose centres lie in
+// the domain are painted.
 #pragma once
 
 #include "content/matrix.hpp"

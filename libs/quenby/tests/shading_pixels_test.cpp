@@ -33,6 +33,7 @@ struct ShadingCase {
   std::string shading;  // a dictionary, or a stream's dictionary when data is given
   std::string data;
   ExactAt exact;  // at a point of the 100 × 100 page, y up
+  std::string content = "/S sh";
 };
 
 void PrintTo(const ShadingCase& c, std::ostream* os) { *os << c.comment; }
@@ -140,7 +141,7 @@ TEST_P(ShadingPixels, MatchTheirExactColours) {
     shading.replace(fn, 2, std::to_string(f.number) + " 0 R");
   }
   const auto s = c.data.empty() ? builder.add(shading) : builder.add_stream(shading, c.data);
-  builder.add_page("/S sh",
+  builder.add_page(c.content,
                    "/MediaBox [0 0 100 100] /Resources << /Shading << /S " + std::to_string(s.number) + " 0 R >> >>");
   const test::Rendered r = test::render_with_warnings(*builder.document(), 0, kDpi);
   ASSERT_EQ(r.pixmap.width, 150);
@@ -186,6 +187,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 "/Function ") +
                         kStepFunction + " >>",
                     "", [](double x, double) { return axial(x, false); }},
+        // Clipped to a strip across the middle of the axis: the table spans
+        // only the part of the axis the strip reaches.
+        ShadingCase{"axial over [2 4] clipped to a strip",
+                    std::string("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [20 0 80 0] /Domain [2 4] "
+                                "/Extend [true true] /Function ") +
+                        kStepFunction + " >>",
+                    "",
+                    [](double x, double) -> Exact {
+                      if (x < 45 || x > 65) return std::nullopt;
+                      return axial(x, true);
+                    },
+                    "45 0 20 100 re W n /S sh"},
         // The focal point inside the end circle, extended: every point is
         // on some circle.
         ShadingCase{"radial, focal point inside", radial_dictionary(kFocalInside, true), "",

@@ -60,14 +60,19 @@ class Sampler : public ShadingSampler {
   content::Matrix to_shading_;
 };
 
-// Type 2: t along the axis from (x0, y0) to (x1, y1).
+// Type 2: t along the axis from (x0, y0) to (x1, y1). The colour table
+// spans only the part of the axis the area reaches, so a small area (a
+// glyph, a clip) pays for few entries.
 class AxialSampler final : public Sampler {
  public:
-  AxialSampler(std::shared_ptr<const Shading> shading, bool use_background, const content::Matrix& to_shading)
+  AxialSampler(std::shared_ptr<const Shading> shading, bool use_background, const content::Matrix& to_shading,
+               const cos::Rect& area)
       : Sampler(std::move(shading), use_background, to_shading),
         geometry_(shading_->coords),
-        table_(*shading_, domain_of(*shading_).first, domain_of(*shading_).second,
-               ColourTable::entries_for(geometry_.device_extent(to_shading))) {}
+        reach_(geometry_.reach(to_shading, area)),
+        scale_(reach_.second > reach_.first ? 1 / (reach_.second - reach_.first) : 0),
+        table_(*shading_, t_of(reach_.first), t_of(reach_.second),
+               ColourTable::entries_for((reach_.second - reach_.first) * geometry_.device_extent(to_shading))) {}
 
   Colour at(double x, double y) const override { return colour_of(colour(x, y)); }
   void row(int x, int y, std::span<Rgba8> out) const override {
@@ -78,6 +83,7 @@ class AxialSampler final : public Sampler {
   struct Geometry {
     explicit Geometry(const std::vector<double>& c)
         : x0(c[0]), y0(c[1]), dx(c[2] - c[0]), dy(c[3] - c[1]), length2(dx * dx + dy * dy) {}
+    double s_at(double x, double y) const { return ((x - x0) * dx + (y - y0) * dy) / length2; }
     // Device pixels over which t runs from start to end where it changes
     // fastest: one over the length of its gradient on the device.
     double device_extent(const content::Matrix& to_shading) const {
@@ -85,13 +91,32 @@ class AxialSampler final : public Sampler {
       const double gy = dy / length2;
       return 1 / std::hypot(gx * to_shading.a + gy * to_shading.b, gx * to_shading.c + gy * to_shading.d);
     }
+    // The least and greatest s (within 0 to 1) over the device area: s is
+    // linear, so its corners bound it.
+    std::pair<double, double> reach(const content::Matrix& to_shading, const cos::Rect& area) const {
+      double low = INFINITY, high = -INFINITY;
+      for (const auto& [x, y] :
+           {std::pair{area.x0, area.y0}, {area.x1, area.y0}, {area.x0, area.y1}, {area.x1, area.y1}}) {
+        const auto [sx, sy] = to_shading.apply(x, y);
+        const double s = std::clamp(s_at(sx, sy), 0.0, 1.0);
+        low = std::min(low, s);
+        high = std::max(high, s);
+      }
+      if (!(low <= high)) return {0, 1};
+      return {low, high};
+    }
     double x0, y0, dx, dy, length2;
   };
+
+  double t_of(double s) const {
+    const auto [t0, t1] = domain_of(*shading_);
+    return t0 + (t1 - t0) * s;
+  }
 
   Rgba8 colour(double x, double y) const {
     const Geometry& g = geometry_;
     if (!(g.length2 > 0) || !std::isfinite(g.length2)) return outside_;
-    double s = ((x - g.x0) * g.dx + (y - g.y0) * g.dy) / g.length2;
+    double s = g.s_at(x, y);
     if (s < 0) {
       if (!shading_->extend[0]) return outside_;
       s = 0;
@@ -101,10 +126,12 @@ class AxialSampler final : public Sampler {
     } else if (!std::isfinite(s)) {
       return outside_;
     }
-    return table_.at(s);
+    return table_.at((s - reach_.first) * scale_);
   }
 
   Geometry geometry_;
+  std::pair<double, double> reach_;  // of s over the area, which the table spans
+  double scale_;
   ColourTable table_;
 };
 
@@ -254,7 +281,7 @@ std::unique_ptr<ShadingSampler> make_shading_sampler(RunState& state, std::share
   const std::optional<content::Matrix> to_shading = to_device.invert();
   if (!to_shading) return nullptr;
   switch (shading->type) {
-    case 2: return std::make_unique<AxialSampler>(std::move(shading), use_background, *to_shading);
+    case 2: return std::make_unique<AxialSampler>(std::move(shading), use_background, *to_shading, area);
     case 3: return std::make_unique<RadialSampler>(std::move(shading), use_background, to_device, *to_shading);
     default: return raster_sampler(state, std::move(shading), to_device, *to_shading, area, use_background);
   }

@@ -33,9 +33,10 @@ class ColourTable {
     const auto w = static_cast<float>(position - static_cast<double>(i));
     const Entry& a = entries_[i];
     const Entry& b = entries_[i + 1];
-    Rgba8 out{0, 0, 0, 255};
-    for (std::size_t k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>(a[k] + (b[k] - a[k]) * w + 0.5f);
-    return out;
+    // Entries lie within 0..255, and so do their mixes. Channels are named,
+    // not looped over: this runs for every pixel.
+    const auto mix = [w](float from, float to) { return static_cast<std::uint8_t>(from + (to - from) * w + 0.5f); };
+    return {mix(a[0], b[0]), mix(a[1], b[1]), mix(a[2], b[2]), 255};
   }
   std::size_t size() const { return entries_.size(); }
 

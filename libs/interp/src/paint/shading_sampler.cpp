@@ -82,8 +82,13 @@ class AxialSampler final : public Sampler {
  private:
   struct Geometry {
     explicit Geometry(const std::vector<double>& c)
-        : x0(c[0]), y0(c[1]), dx(c[2] - c[0]), dy(c[3] - c[1]), length2(dx * dx + dy * dy) {}
-    double s_at(double x, double y) const { return ((x - x0) * dx + (y - y0) * dy) / length2; }
+        : x0(c[0]),
+          y0(c[1]),
+          dx(c[2] - c[0]),
+          dy(c[3] - c[1]),
+          length2(dx * dx + dy * dy),
+          inverse_length2(1 / length2) {}
+    double s_at(double x, double y) const { return ((x - x0) * dx + (y - y0) * dy) * inverse_length2; }
     // Device pixels over which t runs from start to end where it changes
     // fastest: one over the length of its gradient on the device.
     double device_extent(const content::Matrix& to_shading) const {
@@ -105,7 +110,7 @@ class AxialSampler final : public Sampler {
       if (!(low <= high)) return {0, 1};
       return {low, high};
     }
-    double x0, y0, dx, dy, length2;
+    double x0, y0, dx, dy, length2, inverse_length2;
   };
 
   double t_of(double s) const {

@@ -63,16 +63,17 @@ class MeshPainter {
   MeshPainter(DeviceRaster& raster, const MeshShade& shade) : raster_(raster), shade_(shade) {}
 
   bool triangle(Corner a, Corner b, Corner c);
-  // count pixels from out, the colour k stepping by step from one to the next.
-  void span(Rgba8* out, int count, std::array<double, 3> k, const std::array<double, 3>& step) const {
+  // count pixels from out, the colour (k0, k1, k2) stepping by step from
+  // one to the next (scalars, so that they stay in registers).
+  void span(Rgba8* out, int count, double k0, double k1, double k2, const std::array<double, 3>& step) const {
     if (const ColourTable* table = shade_.table) {
       const double scale = shade_.t1 != shade_.t0 ? 1 / (shade_.t1 - shade_.t0) : 0;
-      for (int i = 0; i < count; ++i, k[0] += step[0]) out[i] = table->at((k[0] - shade_.t0) * scale);
+      for (int i = 0; i < count; ++i, k0 += step[0]) out[i] = table->at((k0 - shade_.t0) * scale);
       return;
     }
-    for (int i = 0; i < count; ++i) {
-      out[i] = {quantise(k[0]), quantise(k[1]), quantise(k[2]), 255};
-      for (std::size_t c = 0; c < 3; ++c) k[c] += step[c];
+    const double s0 = step[0], s1 = step[1], s2 = step[2];
+    for (int i = 0; i < count; ++i, k0 += s0, k1 += s1, k2 += s2) {
+      out[i] = {quantise(k0), quantise(k1), quantise(k2), 255};
     }
   }
   bool patch(const MeshPatch& patch, const content::Matrix& to_device, int steps);
@@ -123,9 +124,10 @@ bool MeshPainter::triangle(Corner a, Corner b, Corner c) {
     if (last <= first) continue;
     painted_ += static_cast<std::uint64_t>(last - first);
     if (painted_ > kMaxMeshPixelVisits) return false;
-    std::array<double, 3> k;
-    for (std::size_t i = 0; i < 3; ++i) k[i] = a.c[i] + per_x[i] * (first + 0.5 - a.x) + per_y[i] * (cy - a.y);
-    span(raster_.line(y) + (first - raster_.x0()), last - first, k, per_x);
+    const double dx = first + 0.5 - a.x;
+    const double dy = cy - a.y;
+    span(raster_.line(y) + (first - raster_.x0()), last - first, a.c[0] + per_x[0] * dx + per_y[0] * dy,
+         a.c[1] + per_x[1] * dx + per_y[1] * dy, a.c[2] + per_x[2] * dx + per_y[2] * dy, per_x);
   }
   return true;
 }

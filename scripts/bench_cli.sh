@@ -3,14 +3,18 @@
 # process as a user would start it, all timed in the same run:
 #   render: vellarin-cli render, mutool draw and pdftoppm, one process per
 #           page at 150 dpi to PNG;
+#   raw:    the same to uncompressed pixels (our PAM, mutool's PAM,
+#           pdftoppm's PPM), so that the raster core decides, not the PNG
+#           encoders' settings;
 #   text:   vellarin-cli text and pdftotext, one process per file.
 # Prints the median time per page, the total and the files on which a tool
 # hit the 60 s cap, and our ratios to each peer.
 #   bash scripts/bench_cli.sh [folder of PDFs]   (default: ../shared/corpus)
+# VL_CLI=path runs another build of vellarin-cli (to compare two builds).
 # Expects build/release (scripts/bench.sh builds it).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-cli="$root/build/release/apps/vellarin-cli/vellarin-cli"
+cli="${VL_CLI:-$root/build/release/apps/vellarin-cli/vellarin-cli}"
 corpus="${1:-$root/../shared/corpus}"
 cap=60
 dpi=150
@@ -19,7 +23,8 @@ dpi=150
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-times="$work/times.tsv"  # kind, tool, file, pages, milliseconds or "cap"
+times="$work/times.tsv"  # kind, tool, file, pages, milliseconds or "cap", page (or -)
+page=-
 
 # Runs the command under the cap with its output thrown away; appends one
 # line for it. A failing run still counts its time: peers and we alike
@@ -32,14 +37,15 @@ timed() {
   timeout -k 5 "$cap" "$@" >/dev/null 2>&1 || status=$?
   end=$(date +%s%N)
   if [ "$status" -eq 137 ] || [ "$status" -eq 124 ]; then
-    printf '%s\t%s\t%s\t%s\tcap\n' "$kind" "$tool" "$file" "$pages" >>"$times"
+    printf '%s\t%s\t%s\t%s\tcap\t%s\n' "$kind" "$tool" "$file" "$pages" "$page" >>"$times"
   else
-    printf '%s\t%s\t%s\t%s\t%s\n' "$kind" "$tool" "$file" "$pages" $(((end - start) / 1000000)) >>"$times"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$tool" "$file" "$pages" $(((end - start) / 1000000)) "$page" >>"$times"
   fi
 }
 
-# A tool that hit the cap on a file is not run on that file's later pages.
-capped() { grep -q -P "^render\t$1\t\Q$2\E\t.*\tcap$" "$times" 2>/dev/null; }
+# A tool that hit the cap on a file (in that kind) is not run on that
+# file's later pages.
+capped() { grep -q -P "^$1\t$2\t\Q$3\E\t.*\tcap$" "$times" 2>/dev/null; }
 
 files=0
 while IFS= read -r -d '' pdf; do
@@ -48,10 +54,15 @@ while IFS= read -r -d '' pdf; do
   [ -n "$pages" ] && [ "$pages" -gt 0 ] || continue
   files=$((files + 1))
   for ((p = 1; p <= pages; p++)); do
-    capped vellarin "$pdf" || timed render vellarin "$pdf" 1 "$cli" render "$pdf" --page "$p" --dpi "$dpi" --out "$work/v.png"
-    capped mutool "$pdf" || timed render mutool "$pdf" 1 mutool draw -q -r "$dpi" -o "$work/m.png" "$pdf" "$p"
-    capped pdftoppm "$pdf" || timed render pdftoppm "$pdf" 1 pdftoppm -png -r "$dpi" -f "$p" -l "$p" -singlefile "$pdf" "$work/p"
+    page=$p
+    capped render vellarin "$pdf" || timed render vellarin "$pdf" 1 "$cli" render "$pdf" --page "$p" --dpi "$dpi" --out "$work/v.png"
+    capped render mutool "$pdf" || timed render mutool "$pdf" 1 mutool draw -q -r "$dpi" -o "$work/m.png" "$pdf" "$p"
+    capped render pdftoppm "$pdf" || timed render pdftoppm "$pdf" 1 pdftoppm -png -r "$dpi" -f "$p" -l "$p" -singlefile "$pdf" "$work/p"
+    capped raw vellarin "$pdf" || timed raw vellarin "$pdf" 1 "$cli" render "$pdf" --page "$p" --dpi "$dpi" --out "$work/v.pam"
+    capped raw mutool "$pdf" || timed raw mutool "$pdf" 1 mutool draw -q -r "$dpi" -o "$work/m.pam" "$pdf" "$p"
+    capped raw pdftoppm "$pdf" || timed raw pdftoppm "$pdf" 1 pdftoppm -r "$dpi" -f "$p" -l "$p" -singlefile "$pdf" "$work/p"
   done
+  page=-
   timed text vellarin "$pdf" "$pages" "$cli" text "$pdf"
   timed text pdftotext "$pdf" "$pages" pdftotext "$pdf" -
 done < <(find "$corpus" -maxdepth 1 -type f -iname '*.pdf' -print0 | sort -z)
@@ -66,6 +77,17 @@ summary() {
     $1 == kind && $2 == tool {t += ($5 == "cap" ? cap * 1000 : $5)} END {print t / 1000}' "$times")
   count=$(awk -F'\t' -v kind="$kind" -v tool="$tool" '$1 == kind && $2 == tool && $5 == "cap" {print $3}' "$times" | sort -u | wc -l)
   printf '%s\t%.1f\t%.1f\t%d\n' "$tool" "$median" "$total" "$count"
+}
+
+# The median over pages (or files) of ours over the peer's time, where
+# both finished.
+page_ratio() {
+  local kind=$1 peer=$2
+  awk -F'\t' -v kind="$kind" -v peer="$peer" '
+    $1 == kind && $5 != "cap" && $2 == "vellarin" {ours[$3 "\t" $6] = $5}
+    $1 == kind && $5 != "cap" && $2 == peer {theirs[$3 "\t" $6] = $5}
+    END {for (k in ours) if ((k in theirs) && theirs[k] > 0) print ours[k] / theirs[k]}' "$times" |
+    sort -g | awk '{v[NR] = $1} END {if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
 }
 
 report() {
@@ -84,7 +106,8 @@ report() {
     else
       awk -v o="$ours" -v m="$median" -v t="$total" -v n="$name" 'BEGIN {
         split(o, a, " ");
-        printf "  vellarin / %s: median %.2f, total %.2f\n", n, (m > 0 ? a[1] / m : 0), (t > 0 ? a[2] / t : 0) }'
+        printf "  vellarin / %s: median %.2f, total %.2f", n, (m > 0 ? a[1] / m : 0), (t > 0 ? a[2] / t : 0) }'
+      printf ', median of per-page ratios %.2f\n' "$(page_ratio "$kind" "$name")"
     fi
   done
   for tool in "$@"; do
@@ -94,4 +117,5 @@ report() {
 
 echo "vellarin-cli against its peers on $files files of $corpus (cap ${cap} s per process)"
 report render "render, one process per page at $dpi dpi to PNG:" vellarin mutool pdftoppm
+report raw "render, one process per page at $dpi dpi to uncompressed pixels (PAM, PPM):" vellarin mutool pdftoppm
 report text "text, one process per file:" vellarin pdftotext

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "paint/device_raster.hpp"
 #include "paint/mesh.hpp"
 #include "paint/mesh_raster.hpp"
 
@@ -39,12 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto mesh = read_mesh(base::ByteSpan(data + 6, size - 6), p, colour, 4096);
   if (!mesh) return 0;
   if (mesh->triangles.size() > 4096 || mesh->patches.size() > 4096) std::abort();
-  auto raster = MeshRaster::over(cos::Rect{0, 0, 64, 64});
+  auto raster = DeviceRaster::over(cos::Rect{0, 0, 64, 64});
   if (!raster) std::abort();
-  raster->draw(*mesh, content::Matrix::identity(), [](const MeshColour& c) {
-    return interp::Colour{c[0], c[1], c[2], 1};
-  });
-  const interp::Colour middle = raster->at(32, 32);
-  if (!(middle.alpha == 0 || middle.alpha == 1)) std::abort();
+  draw_mesh(*raster, *mesh, content::Matrix::identity(), MeshShade{});
+  const Rgba8 middle = raster->at(32, 32);
+  if (!(middle[3] == 0 || middle[3] == 255)) std::abort();
   return 0;
 }

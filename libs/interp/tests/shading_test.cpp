@@ -96,8 +96,8 @@ TEST(Shading, AxialAlongItsAxisWithAndWithoutExtend) {
   // Before the start and past the end: nothing without /Extend.
   EXPECT_EQ(rgb(plain[0]), "0 0 0 0");
   EXPECT_EQ(rgb(plain[1]), "255 0 0 255");
-  // The middle of a gradient is sampled from its colour ramp.
-  EXPECT_EQ(rgb(plain[2]), "127 0 128 255");
+  // The middle of a gradient: the colour of t = 0.5, rounded once.
+  EXPECT_EQ(rgb(plain[2]), "128 0 128 255");
   EXPECT_EQ(rgb(plain[3]), "0 0 255 255");
   EXPECT_EQ(rgb(plain[4]), "0 0 0 0");
   const auto extended = sample("/S sh", axial + " /Extend [true true] >>", points);
@@ -111,7 +111,7 @@ TEST(Shading, RadialTakesTheLargestCircleThroughAPoint) {
                              "/Function << " + kRedToBlue + " >> >>";
   const auto c = sample("/S sh", radial, {{50, 50}, {70, 50}, {90, 50}, {99, 99}});
   EXPECT_EQ(rgb(c[0]), "255 0 0 255");
-  EXPECT_EQ(rgb(c[1]), "127 0 128 255");
+  EXPECT_EQ(rgb(c[1]), "128 0 128 255");
   EXPECT_EQ(rgb(c[2]), "0 0 255 255");
   EXPECT_EQ(rgb(c[3]), "0 0 0 0");
 }
@@ -123,8 +123,10 @@ TEST(Shading, FunctionBasedOverItsDomainThroughItsMatrix) {
                         "/Function FN >>",
                         {{0.5, 50}, {25, 50}, {75, 50}}, {}, "{ pop }");
   ASSERT_EQ(c.size(), 3u);
+  // Computed per device pixel: a point takes its pixel's centre (x 0.5
+  // and 25.5 here).
   EXPECT_EQ(rgb(c[0]), "3 3 3 255");
-  EXPECT_EQ(rgb(c[1]), "128 128 128 255");
+  EXPECT_EQ(rgb(c[1]), "130 130 130 255");
   // Outside the domain: nothing.
   EXPECT_EQ(rgb(c[2]), "0 0 0 0");
 }

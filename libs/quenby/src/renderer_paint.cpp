@@ -1,8 +1,11 @@
 // Paints: solid colours, tiling patterns (a cell drawn once at device
-// resolution and repeated) and shadings (evaluated at each pixel centre of
-// the area the drawing can touch) as cairo sources.
+// resolution and repeated) and shadings (sampled row by row at the pixel
+// centres of the area the drawing can touch) as cairo sources.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "cairo_path.hpp"
 #include "quenby/limits.hpp"
@@ -168,8 +171,6 @@ bool Renderer::set_shading_source(const interp::ShadingPattern& shading, float o
   const double x1 = std::ceil(std::min({reach.x1, cx1, double(width_)}));
   const double y1 = std::ceil(std::min({reach.y1, cy1, double(height_)}));
   if (!(x1 > x0) || !(y1 > y0)) return false;
-  const std::optional<content::Matrix> to_shading = shading.matrix.invert();
-  if (!to_shading) return false;
   const std::unique_ptr<interp::ShadingSampler> sampler = shading.prepare(cos::Rect{x0 - 1, y0 - 1, x1 + 1, y1 + 1});
   if (!sampler) return false;
   const int w = static_cast<int>(x1 - x0);
@@ -181,18 +182,27 @@ bool Renderer::set_shading_source(const interp::ShadingPattern& shading, float o
   }
   unsigned char* data = cairo_image_surface_get_data(surface.get());
   const int stride = cairo_image_surface_get_stride(surface.get());
-  const content::Matrix& m = *to_shading;
+  // Opacity, in 8 bits, scales the alpha of every pixel.
+  const auto fade = static_cast<std::uint32_t>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f + 0.5f);
+  std::vector<std::array<std::uint8_t, 4>> colours(static_cast<std::size_t>(w));
   for (int y = 0; y < h; ++y) {
+    sampler->row(static_cast<int>(x0), static_cast<int>(y0) + y, colours);
     auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    auto [sx, sy] = m.apply(x0 + 0.5, y0 + y + 0.5);
-    for (int x = 0; x < w; ++x, sx += m.a, sy += m.b) {
-      interp::Colour c = sampler->at(sx, sy);
-      c.alpha *= opacity;
-      const auto q = c.rgba8();
-      const std::uint32_t a = q[3];
+    for (int x = 0; x < w; ++x) {
+      const auto& q = colours[static_cast<std::size_t>(x)];
+      std::uint32_t a = q[3];
+      if (a == 255 && fade == 255) {
+        // Opaque: RGBA bytes to the native ARGB word, red and blue swapped.
+        std::uint32_t word;
+        std::memcpy(&word, q.data(), 4);
+        row[x] = (word & 0xff00ff00u) | ((word >> 16) & 0xffu) | ((word & 0xffu) << 16);
+        continue;
+      }
+      const std::uint32_t t = a * fade + 128;
+      a = (t + (t >> 8)) >> 8;
       const auto mul = [a](std::uint32_t v) {
-        const std::uint32_t t = v * a + 128;
-        return (t + (t >> 8)) >> 8;
+        const std::uint32_t u = v * a + 128;
+        return (u + (u >> 8)) >> 8;
       };
       row[x] = a << 24 | mul(q[0]) << 16 | mul(q[1]) << 8 | mul(q[2]);
     }

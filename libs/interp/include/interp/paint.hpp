@@ -2,9 +2,11 @@
 // tiling pattern or a shading pattern.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <variant>
 
 #include "content/matrix.hpp"
@@ -47,6 +49,10 @@ class ShadingSampler {
   // paints nothing (outside its extent, unless a pattern's /Background
   // fills it).
   virtual Colour at(double x, double y) const = 0;
+  // The colours of a run of device pixels, for devices that fill whole
+  // rows: out[i] is the pixel whose centre is (x + i + 0.5, y + 0.5), as
+  // Colour::rgba8 gives it, alpha 0 where the shading paints nothing.
+  virtual void row(int x, int y, std::span<std::array<std::uint8_t, 4>> out) const = 0;
 };
 
 // A shading used as a paint (a shading pattern, or the area of sh).

@@ -63,16 +63,19 @@ std::shared_ptr<const Function> sampled(RunState& state, const cos::Stream& stre
   const std::optional<base::ByteVec> data = state.decode(stream, "function samples");
   if (!data) return nullptr;
   std::vector<std::uint32_t> samples(static_cast<std::size_t>(count), 0);
-  // Big-endian samples of bps bits; missing bytes read 0.
+  // Big-endian samples of bps bits; missing bytes read 0. A sample spans
+  // at most five bytes (32 bits from any bit of the first), read as one
+  // 40-bit window.
+  const std::uint64_t mask = (std::uint64_t{1} << bps) - 1;
   std::uint64_t bit = 0;
   for (std::uint32_t& sample : samples) {
-    std::uint64_t v = 0;
-    for (int b = 0; b < bps; ++b, ++bit) {
-      const std::size_t byte = static_cast<std::size_t>(bit / 8);
-      const int shift = 7 - static_cast<int>(bit % 8);
-      v = (v << 1) | (byte < data->size() ? ((*data)[byte] >> shift) & 1 : 0);
+    const std::size_t first = static_cast<std::size_t>(bit / 8);
+    std::uint64_t window = 0;
+    for (std::size_t k = 0; k < 5; ++k) {
+      window = window << 8 | (first + k < data->size() ? (*data)[first + k] : 0);
     }
-    sample = static_cast<std::uint32_t>(v);
+    sample = static_cast<std::uint32_t>(window >> (40 - bit % 8 - static_cast<std::uint64_t>(bps)) & mask);
+    bit += static_cast<std::uint64_t>(bps);
   }
   return std::make_shared<SampledFunction>(std::move(domain), std::move(range), std::move(size), std::move(encode),
                                            std::move(decode), bps, std::move(samples));

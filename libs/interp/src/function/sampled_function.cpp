@@ -32,11 +32,12 @@ void SampledFunction::compute(const double* in, double* out) const {
     const double top = static_cast<double>(size_[i] - 1);
     double e = interpolate(in[i], domain()[i].first, domain()[i].second, encode_[i].first, encode_[i].second);
     e = std::isnan(e) ? 0.0 : std::clamp(e, 0.0, top);
-    lower[i] = static_cast<std::size_t>(std::floor(e));
+    // e is at least 0: truncation is its floor, without a library call.
+    lower[i] = static_cast<std::size_t>(e);
     if (lower[i] >= size_[i] - 1 && size_[i] > 1) lower[i] = size_[i] - 2;
     fraction[i] = size_[i] > 1 ? e - static_cast<double>(lower[i]) : 0.0;
     if (m > kMaxInterpolatedInputs) {
-      lower[i] = static_cast<std::size_t>(std::lround(e));
+      lower[i] = static_cast<std::size_t>(e + 0.5);
       fraction[i] = 0;
     }
   }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
+#include <optional>
 
+#include "paint/colour_table.hpp"
+#include "paint/device_raster.hpp"
+#include "paint/function_grid.hpp"
 #include "paint/mesh_raster.hpp"
 #include "run/run_state.hpp"
 
@@ -12,29 +15,9 @@ namespace vl::interp::detail {
 
 namespace {
 
-constexpr Colour kNothing{0, 0, 0, 0};
+constexpr Rgba8 kNothing{0, 0, 0, 0};
 
-// Colours of t over [t0, t1] taken once at evenly spaced points: more
-// steps than 8-bit colour shows along any gradient.
-class ColourRamp {
- public:
-  static constexpr std::size_t kSteps = 1024;
-
-  ColourRamp(const Shading& shading, double t0, double t1) {
-    for (std::size_t i = 0; i < kSteps; ++i) {
-      const double t = t0 + (t1 - t0) * static_cast<double>(i) / (kSteps - 1);
-      colours_[i] = shading.colour_of(std::span<const double>(&t, 1));
-    }
-  }
-  // s in [0, 1] along the ramp.
-  const Colour& at(double s) const {
-    const double i = std::round(std::clamp(s, 0.0, 1.0) * (kSteps - 1));
-    return colours_[static_cast<std::size_t>(i)];
-  }
-
- private:
-  std::array<Colour, kSteps> colours_{};
-};
+Colour colour_of(const Rgba8& c) { return Colour{c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f}; }
 
 std::pair<double, double> domain_of(const Shading& s) {
   if (s.domain.size() == 2 && std::isfinite(s.domain[0]) && std::isfinite(s.domain[1])) {
@@ -43,56 +26,102 @@ std::pair<double, double> domain_of(const Shading& s) {
   return {0, 1};
 }
 
+// The most a length of shading space grows on the device: the larger
+// singular value of the matrix's linear part.
+double largest_scale(const content::Matrix& m) {
+  const double sum = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d;
+  const double det = m.a * m.d - m.b * m.c;
+  return std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
+}
+
 class Sampler : public ShadingSampler {
  public:
-  Sampler(std::shared_ptr<const Shading> shading, bool use_background)
+  Sampler(std::shared_ptr<const Shading> shading, bool use_background, const content::Matrix& to_shading)
       : shading_(std::move(shading)),
-        outside_(use_background && shading_->background ? *shading_->background : kNothing) {}
+        outside_(use_background && shading_->background ? shading_->background->rgba8() : kNothing),
+        to_shading_(to_shading) {}
 
  protected:
-  std::shared_ptr<const Shading> shading_;
-  Colour outside_;  // where the shading does not reach
-};
-
-// Type 1: the function of (x, y) over its domain, placed by /Matrix.
-class FunctionSampler final : public Sampler {
- public:
-  FunctionSampler(std::shared_ptr<const Shading> shading, bool use_background, const content::Matrix& inverse)
-      : Sampler(std::move(shading), use_background), inverse_(inverse) {
-    const std::vector<double>& d = shading_->domain;
-    if (d.size() == 4) domain_ = {d[0], d[1], d[2], d[3]};
+  // Calls colour(x, y) at each pixel centre of the run, mapped to shading
+  // space, and stores what it gives.
+  template <typename ColourAt>
+  void each_pixel(int x, int y, std::span<Rgba8> out, const ColourAt& colour) const {
+    const content::Matrix& m = to_shading_;
+    auto [sx, sy] = m.apply(x + 0.5, y + 0.5);
+    for (Rgba8& pixel : out) {
+      pixel = colour(sx, sy);
+      sx += m.a;
+      sy += m.b;
+    }
   }
 
-  Colour at(double x, double y) const override {
-    const auto [u, v] = inverse_.apply(x, y);
-    if (!(u >= std::min(domain_[0], domain_[1]) && u <= std::max(domain_[0], domain_[1]) &&
-          v >= std::min(domain_[2], domain_[3]) && v <= std::max(domain_[2], domain_[3]))) {
-      return outside_;
-    }
-    const double in[2] = {u, v};
-    return shading_->colour_of(in);
+  std::shared_ptr<const Shading> shading_;
+  Rgba8 outside_;  // where the shading does not reach
+  content::Matrix to_shading_;
+};
+
+// Type 2: t along the axis from (x0, y0) to (x1, y1). The colour table
+// spans only the part of the axis the area reaches, so a small area (a
+// glyph, a clip) pays for few entries.
+class AxialSampler final : public Sampler {
+ public:
+  AxialSampler(std::shared_ptr<const Shading> shading, bool use_background, const content::Matrix& to_shading,
+               const cos::Rect& area)
+      : Sampler(std::move(shading), use_background, to_shading),
+        geometry_(shading_->coords),
+        reach_(geometry_.reach(to_shading, area)),
+        scale_(reach_.second > reach_.first ? 1 / (reach_.second - reach_.first) : 0),
+        table_(*shading_, t_of(reach_.first), t_of(reach_.second),
+               ColourTable::entries_for((reach_.second - reach_.first) * geometry_.device_extent(to_shading))) {}
+
+  Colour at(double x, double y) const override { return colour_of(colour(x, y)); }
+  void row(int x, int y, std::span<Rgba8> out) const override {
+    each_pixel(x, y, out, [this](double sx, double sy) { return colour(sx, sy); });
   }
 
  private:
-  content::Matrix inverse_;
-  std::array<double, 4> domain_{0, 1, 0, 1};
-};
+  struct Geometry {
+    explicit Geometry(const std::vector<double>& c)
+        : x0(c[0]),
+          y0(c[1]),
+          dx(c[2] - c[0]),
+          dy(c[3] - c[1]),
+          length2(dx * dx + dy * dy),
+          inverse_length2(1 / length2) {}
+    double s_at(double x, double y) const { return ((x - x0) * dx + (y - y0) * dy) * inverse_length2; }
+    // Device pixels over which t runs from start to end where it changes
+    // fastest: one over the length of its gradient on the device.
+    double device_extent(const content::Matrix& to_shading) const {
+      const double gx = dx / length2;
+      const double gy = dy / length2;
+      return 1 / std::hypot(gx * to_shading.a + gy * to_shading.b, gx * to_shading.c + gy * to_shading.d);
+    }
+    // The least and greatest s (within 0 to 1) over the device area: s is
+    // linear, so its corners bound it.
+    std::pair<double, double> reach(const content::Matrix& to_shading, const cos::Rect& area) const {
+      double low = INFINITY, high = -INFINITY;
+      for (const auto& [x, y] :
+           {std::pair{area.x0, area.y0}, {area.x1, area.y0}, {area.x0, area.y1}, {area.x1, area.y1}}) {
+        const auto [sx, sy] = to_shading.apply(x, y);
+        const double s = std::clamp(s_at(sx, sy), 0.0, 1.0);
+        low = std::min(low, s);
+        high = std::max(high, s);
+      }
+      if (!(low <= high)) return {0, 1};
+      return {low, high};
+    }
+    double x0, y0, dx, dy, length2, inverse_length2;
+  };
 
-// Type 2: t along the axis from (x0, y0) to (x1, y1).
-class AxialSampler final : public Sampler {
- public:
-  AxialSampler(std::shared_ptr<const Shading> shading, bool use_background)
-      : Sampler(std::move(shading), use_background),
-        ramp_(*shading_, domain_of(*shading_).first, domain_of(*shading_).second) {
-    const std::vector<double>& c = shading_->coords;
-    x0_ = c[0], y0_ = c[1];
-    dx_ = c[2] - c[0], dy_ = c[3] - c[1];
-    length2_ = dx_ * dx_ + dy_ * dy_;
+  double t_of(double s) const {
+    const auto [t0, t1] = domain_of(*shading_);
+    return t0 + (t1 - t0) * s;
   }
 
-  Colour at(double x, double y) const override {
-    if (!(length2_ > 0) || !std::isfinite(length2_)) return outside_;
-    double s = ((x - x0_) * dx_ + (y - y0_) * dy_) / length2_;
+  Rgba8 colour(double x, double y) const {
+    const Geometry& g = geometry_;
+    if (!(g.length2 > 0) || !std::isfinite(g.length2)) return outside_;
+    double s = g.s_at(x, y);
     if (s < 0) {
       if (!shading_->extend[0]) return outside_;
       s = 0;
@@ -102,28 +131,42 @@ class AxialSampler final : public Sampler {
     } else if (!std::isfinite(s)) {
       return outside_;
     }
-    return ramp_.at(s);
+    return table_.at((s - reach_.first) * scale_);
   }
 
- private:
-  ColourRamp ramp_;
-  double x0_ = 0, y0_ = 0, dx_ = 0, dy_ = 0, length2_ = 0;
+  Geometry geometry_;
+  std::pair<double, double> reach_;  // of s over the area, which the table spans
+  double scale_;
+  ColourTable table_;
 };
 
 // Type 3: the circles from (x0, y0, r0) to (x1, y1, r1); a point takes the
 // largest s whose circle passes through it with a radius of at least 0.
 class RadialSampler final : public Sampler {
  public:
-  RadialSampler(std::shared_ptr<const Shading> shading, bool use_background)
-      : Sampler(std::move(shading), use_background),
-        ramp_(*shading_, domain_of(*shading_).first, domain_of(*shading_).second) {
-    const std::vector<double>& c = shading_->coords;
-    x0_ = c[0], y0_ = c[1], r0_ = c[2];
-    cdx_ = c[3] - c[0], cdy_ = c[4] - c[1], dr_ = c[5] - c[2];
-    a_ = cdx_ * cdx_ + cdy_ * cdy_ - dr_ * dr_;
+  RadialSampler(std::shared_ptr<const Shading> shading, bool use_background, const content::Matrix& to_device,
+                const content::Matrix& to_shading)
+      : Sampler(std::move(shading), use_background, to_shading),
+        x0_(shading_->coords[0]),
+        y0_(shading_->coords[1]),
+        r0_(shading_->coords[2]),
+        cdx_(shading_->coords[3] - x0_),
+        cdy_(shading_->coords[4] - y0_),
+        dr_(shading_->coords[5] - r0_),
+        a_(cdx_ * cdx_ + cdy_ * cdy_ - dr_ * dr_),
+        inverse_a_(1 / a_),
+        // Neighbouring circles lie at most |dr| + |centre step| apart for
+        // each unit of s.
+        table_(*shading_, domain_of(*shading_).first, domain_of(*shading_).second,
+               ColourTable::entries_for(largest_scale(to_device) * (std::abs(dr_) + std::hypot(cdx_, cdy_)))) {}
+
+  Colour at(double x, double y) const override { return colour_of(colour(x, y)); }
+  void row(int x, int y, std::span<Rgba8> out) const override {
+    each_pixel(x, y, out, [this](double sx, double sy) { return colour(sx, sy); });
   }
 
-  Colour at(double x, double y) const override {
+ private:
+  Rgba8 colour(double x, double y) const {
     const double pdx = x - x0_;
     const double pdy = y - y0_;
     // |p − c(s)| = r(s): a s² − 2 b s + c = 0.
@@ -138,8 +181,8 @@ class RadialSampler final : public Sampler {
       const double discriminant = b * b - a_ * c;
       if (discriminant < 0) return outside_;
       const double root = std::sqrt(discriminant);
-      const double s1 = (b + root) / a_;
-      const double s2 = (b - root) / a_;
+      const double s1 = (b + root) * inverse_a_;
+      const double s2 = (b - root) * inverse_a_;
       roots[count++] = std::max(s1, s2);
       roots[count++] = std::min(s1, s2);
     }
@@ -153,55 +196,86 @@ class RadialSampler final : public Sampler {
         if (!shading_->extend[0]) continue;
         s = 0;
       }
-      return ramp_.at(s);
+      return table_.at(s);
     }
     return outside_;
   }
 
- private:
-  ColourRamp ramp_;
-  double x0_ = 0, y0_ = 0, r0_ = 0, cdx_ = 0, cdy_ = 0, dr_ = 0, a_ = 0;
+  double x0_, y0_, r0_, cdx_, cdy_, dr_, a_;
+  double inverse_a_;  // used only where a_ is not near 0
+  ColourTable table_;
 };
 
-// Types 4 to 7: the mesh rasterised over the area, looked up by pixel.
-class MeshSampler final : public Sampler {
+// Types 1 and 4 to 7: drawn once into device pixels over the area, then
+// looked up.
+class RasterSampler final : public Sampler {
  public:
-  MeshSampler(std::shared_ptr<const Shading> shading, bool use_background, MeshRaster raster,
-              const content::Matrix& to_device)
-      : Sampler(std::move(shading), use_background), raster_(std::move(raster)), to_device_(to_device) {}
+  RasterSampler(std::shared_ptr<const Shading> shading, bool use_background, DeviceRaster raster,
+                const content::Matrix& to_device, const content::Matrix& to_shading)
+      : Sampler(std::move(shading), use_background, to_shading), raster_(std::move(raster)), to_device_(to_device) {}
 
   Colour at(double x, double y) const override {
     const auto [dx, dy] = to_device_.apply(x, y);
-    const Colour c = raster_.at(dx, dy);
-    return c.alpha > 0 ? c : outside_;
+    const Rgba8 c = raster_.at(dx, dy);
+    return colour_of(c[3] > 0 ? c : outside_);
+  }
+  void row(int x, int y, std::span<Rgba8> out) const override {
+    raster_.row(x, y, out);
+    if (outside_[3] == 0) return;
+    for (Rgba8& pixel : out) {
+      if (pixel[3] == 0) pixel = outside_;
+    }
   }
 
  private:
-  MeshRaster raster_;
+  DeviceRaster raster_;
   content::Matrix to_device_;
 };
 
-std::unique_ptr<ShadingSampler> mesh_sampler(RunState& state, std::shared_ptr<const Shading> shading,
-                                             const content::Matrix& to_device, const cos::Rect& area,
-                                             bool use_background) {
-  std::optional<MeshRaster> raster = MeshRaster::over(area);
+// The device extent of a mesh: its largest t step never spans more pixels
+// than the diagonal of its box on the device.
+double mesh_extent(const Mesh& mesh, const content::Matrix& to_device) {
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  const auto add = [&](double x, double y) {
+    const auto [dx, dy] = to_device.apply(x, y);
+    x0 = std::min(x0, dx), x1 = std::max(x1, dx);
+    y0 = std::min(y0, dy), y1 = std::max(y1, dy);
+  };
+  for (const MeshTriangle& t : mesh.triangles) {
+    for (const MeshVertex& v : t.v) add(v.x, v.y);
+  }
+  for (const MeshPatch& p : mesh.patches) {
+    for (std::size_t k = 0; k < 16; ++k) add(p.points[2 * k], p.points[2 * k + 1]);
+  }
+  return std::hypot(x1 - x0, y1 - y0);
+}
+
+std::unique_ptr<ShadingSampler> raster_sampler(RunState& state, std::shared_ptr<const Shading> shading,
+                                               const content::Matrix& to_device, const content::Matrix& to_shading,
+                                               const cos::Rect& area, bool use_background) {
+  std::optional<DeviceRaster> raster = DeviceRaster::over(area);
   if (!raster) {
-    state.limit("a mesh shading is too large to draw");
+    state.limit("a shading is too large to draw");
     return nullptr;
   }
   const Shading& s = *shading;
-  MeshRaster::Shade shade;
-  std::optional<ColourRamp> ramp;
-  if (!s.functions.empty()) {
-    const double t0 = s.decode.size() >= 6 ? s.decode[4] : 0;
-    const double t1 = s.decode.size() >= 6 ? s.decode[5] : 1;
-    ramp.emplace(s, t0, t1);
-    shade = [&ramp, t0, t1](const MeshColour& c) { return ramp->at(t1 != t0 ? (c[0] - t0) / (t1 - t0) : 0); };
+  if (s.type == 1) {
+    if (!draw_function_shading(*raster, s, to_device)) return nullptr;
   } else {
-    shade = [](const MeshColour& c) { return Colour{c[0], c[1], c[2], 1}; };
+    if (!s.mesh) return nullptr;
+    MeshShade shade;
+    std::optional<ColourTable> table;
+    if (!s.functions.empty()) {
+      shade.t0 = s.decode.size() >= 6 ? s.decode[4] : 0;
+      shade.t1 = s.decode.size() >= 6 ? s.decode[5] : 1;
+      table.emplace(s, shade.t0, shade.t1, ColourTable::entries_for(mesh_extent(*s.mesh, to_device)));
+      shade.table = &*table;
+    }
+    if (!draw_mesh(*raster, *s.mesh, to_device, shade)) {
+      state.limit("a mesh shading was cut short by its drawing budget");
+    }
   }
-  if (!raster->draw(*s.mesh, to_device, shade)) state.limit("a mesh shading was cut short by its drawing budget");
-  return std::make_unique<MeshSampler>(std::move(shading), use_background, std::move(*raster), to_device);
+  return std::make_unique<RasterSampler>(std::move(shading), use_background, std::move(*raster), to_device, to_shading);
 }
 
 }  // namespace
@@ -209,17 +283,12 @@ std::unique_ptr<ShadingSampler> mesh_sampler(RunState& state, std::shared_ptr<co
 std::unique_ptr<ShadingSampler> make_shading_sampler(RunState& state, std::shared_ptr<const Shading> shading,
                                                      const content::Matrix& to_device, const cos::Rect& area,
                                                      bool use_background) {
+  const std::optional<content::Matrix> to_shading = to_device.invert();
+  if (!to_shading) return nullptr;
   switch (shading->type) {
-    case 1: {
-      const std::optional<content::Matrix> inverse = shading->matrix.invert();
-      if (!inverse) return nullptr;
-      return std::make_unique<FunctionSampler>(std::move(shading), use_background, *inverse);
-    }
-    case 2: return std::make_unique<AxialSampler>(std::move(shading), use_background);
-    case 3: return std::make_unique<RadialSampler>(std::move(shading), use_background);
-    default:
-      if (!shading->mesh) return nullptr;
-      return mesh_sampler(state, std::move(shading), to_device, area, use_background);
+    case 2: return std::make_unique<AxialSampler>(std::move(shading), use_background, *to_shading, area);
+    case 3: return std::make_unique<RadialSampler>(std::move(shading), use_background, to_device, *to_shading);
+    default: return raster_sampler(state, std::move(shading), to_device, *to_shading, area, use_background);
   }
 }
 

@@ -1,0 +1,169 @@
+#include "paint/function_grid.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace vl::interp::detail {
+
+namespace {
+
+// Pixels a side of the coarsest block (a power of two).
+constexpr int kBlock = 16;
+// Most an 8-bit channel may differ from the corners' mix for a block to be
+// mixed rather than split.
+constexpr int kAgree = 2;
+
+// A colour computed at a pixel centre, opaque. Centres outside the domain
+// take the colour of its nearest point, so that blocks across its edge mix
+// like any other and only the pixels inside it are kept.
+using Sample = Rgba8;
+
+class FunctionGrid {
+ public:
+  FunctionGrid(DeviceRaster& raster, const Shading& shading, const content::Matrix& to_domain,
+               const cos::Rect& domain_on_device)
+      : raster_(raster), shading_(shading), to_domain_(to_domain), reach_(domain_on_device) {
+    const std::vector<double>& d = shading.domain;
+    if (d.size() == 4)
+      domain_ = {std::min(d[0], d[1]), std::max(d[0], d[1]), std::min(d[2], d[3]), std::max(d[2], d[3])};
+  }
+
+  void draw() {
+    const int x0 = raster_.x0();
+    const int y0 = raster_.y0();
+    const int columns = (raster_.width() + kBlock - 1) / kBlock;
+    const int rows = (raster_.height() + kBlock - 1) / kBlock;
+    // The corners of the coarse blocks, each computed once.
+    std::vector<Sample> corners(static_cast<std::size_t>((columns + 1) * (rows + 1)));
+    for (int j = 0; j <= rows; ++j) {
+      for (int i = 0; i <= columns; ++i) {
+        corners[static_cast<std::size_t>(j * (columns + 1) + i)] = sample(x0 + i * kBlock, y0 + j * kBlock);
+      }
+    }
+    const auto corner = [&](int i, int j) { return corners[static_cast<std::size_t>(j * (columns + 1) + i)]; };
+    for (int j = 0; j < rows; ++j) {
+      for (int i = 0; i < columns; ++i) {
+        block(x0 + i * kBlock, y0 + j * kBlock, kBlock,
+              {corner(i, j), corner(i + 1, j), corner(i, j + 1), corner(i + 1, j + 1)});
+      }
+    }
+  }
+
+ private:
+  // The colour at the centre of pixel (x, y).
+  Sample sample(int x, int y) const {
+    const auto [u, v] = to_domain_.apply(x + 0.5, y + 0.5);
+    const double in[2] = {std::clamp(u, domain_[0], domain_[1]), std::clamp(v, domain_[2], domain_[3])};
+    return shading_.colour_of(in).rgba8();
+  }
+
+  bool inside(double u, double v) const {
+    return u >= domain_[0] && u <= domain_[1] && v >= domain_[2] && v <= domain_[3];
+  }
+  bool inside(int x, int y) const {
+    const auto [u, v] = to_domain_.apply(x + 0.5, y + 0.5);
+    return inside(u, v);
+  }
+
+  static bool agree(const Sample& s, const Sample& a, const Sample& b) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (std::abs(2 * s[k] - a[k] - b[k]) > 2 * kAgree) return false;
+    }
+    return true;
+  }
+
+  // The block of n × n pixels from (x, y), given the colours at the centres
+  // of pixels (x, y), (x + n, y), (x, y + n) and (x + n, y + n): top left,
+  // top right, bottom left, bottom right.
+  void block(int x, int y, int n, const std::array<Sample, 4>& c) {
+    // Blocks away from the domain stay unpainted.
+    if (!(reach_.x1 >= x && reach_.x0 <= x + n && reach_.y1 >= y && reach_.y0 <= y + n)) return;
+    const int h = n / 2;
+    const Sample top = sample(x + h, y);
+    const Sample left = sample(x, y + h);
+    const Sample middle = sample(x + h, y + h);
+    if (n == 2) {
+      put(x, y, c[0]);
+      put(x + 1, y, top);
+      put(x, y + 1, left);
+      put(x + 1, y + 1, middle);
+      return;
+    }
+    const Sample right = sample(x + n, y + h);
+    const Sample bottom = sample(x + h, y + n);
+    if (agree(top, c[0], c[1]) && agree(bottom, c[2], c[3]) && agree(left, c[0], c[2]) && agree(right, c[1], c[3]) &&
+        agree(middle, left, right) && agree(middle, top, bottom)) {
+      fill(x, y, n, c);
+      return;
+    }
+    block(x, y, h, {c[0], top, left, middle});
+    block(x + h, y, h, {top, c[1], middle, right});
+    block(x, y + h, h, {left, middle, c[2], bottom});
+    block(x + h, y + h, h, {middle, right, bottom, c[3]});
+  }
+
+  void put(int x, int y, const Sample& s) {
+    if (x < raster_.x0() + raster_.width() && y < raster_.y0() + raster_.height() && inside(x, y)) {
+      raster_.line(y)[x - raster_.x0()] = s;
+    }
+  }
+
+  // The block's pixels mixed bilinearly from its corners: down each side,
+  // then across, in 16.16 fixed point (exact: n is at most 16, a power of
+  // two). Channels are named, not looped over, so that they stay in
+  // registers.
+  void fill(int x, int y, int n, const std::array<Sample, 4>& c) {
+    const int shift = std::countr_zero(static_cast<unsigned>(n));
+    const int width = std::min(n, raster_.x0() + raster_.width() - x);
+    const int height = std::min(n, raster_.y0() + raster_.height() - y);
+    // The domain is convex: with the block's corner pixels inside it, all
+    // its pixels are; otherwise each is tested.
+    const bool whole =
+        inside(x, y) && inside(x + width - 1, y) && inside(x, y + height - 1) && inside(x + width - 1, y + height - 1);
+    const content::Matrix& m = to_domain_;
+    const auto side = [&](const Sample& top, const Sample& bottom, std::size_t k, int j) {
+      return static_cast<std::int32_t>((top[k] * (n - j) + bottom[k] * j) << (16 - shift));
+    };
+    for (int j = 0; j < height; ++j) {
+      const auto left = [&](std::size_t k) { return side(c[0], c[2], k, j); };
+      const auto step = [&](std::size_t k) { return (side(c[1], c[3], k, j) - left(k)) >> shift; };
+      std::int32_t r = left(0) + (1 << 15), g = left(1) + (1 << 15), b = left(2) + (1 << 15), a = left(3) + (1 << 15);
+      const std::int32_t dr = step(0), dg = step(1), db = step(2), da = step(3);
+      Rgba8* out = raster_.line(y + j) + (x - raster_.x0());
+      auto [u, v] = m.apply(x + 0.5, y + j + 0.5);
+      for (int i = 0; i < width; ++i, r += dr, g += dg, b += db, a += da, u += m.a, v += m.b) {
+        if (whole || inside(u, v)) {
+          out[i] = {static_cast<std::uint8_t>(r >> 16), static_cast<std::uint8_t>(g >> 16),
+                    static_cast<std::uint8_t>(b >> 16), static_cast<std::uint8_t>(a >> 16)};
+        }
+      }
+    }
+  }
+
+  DeviceRaster& raster_;
+  const Shading& shading_;
+  content::Matrix to_domain_;
+  cos::Rect reach_;  // the domain's box on the device
+  std::array<double, 4> domain_{0, 1, 0, 1};
+};
+
+}  // namespace
+
+bool draw_function_shading(DeviceRaster& raster, const Shading& shading, const content::Matrix& to_device) {
+  // Domain to device: the shading's matrix, then the placement.
+  const content::Matrix domain_to_device = shading.matrix.multiply(to_device);
+  const std::optional<content::Matrix> to_domain = domain_to_device.invert();
+  if (!to_domain) return false;
+  const std::vector<double>& d = shading.domain;
+  const cos::Rect domain =
+      d.size() == 4 ? cos::Rect{std::min(d[0], d[1]), std::min(d[2], d[3]), std::max(d[0], d[1]), std::max(d[2], d[3])}
+                    : cos::Rect{0, 0, 1, 1};
+  FunctionGrid(raster, shading, *to_domain, domain_to_device.transform_rect(domain)).draw();
+  return true;
+}
+
+}  // namespace vl::interp::detail

@@ -59,6 +59,24 @@ bool skip_hex_string(ObjectParser& parser) {
   return false;
 }
 
+// A token of at most nine digits at pos, ending where a regular byte
+// cannot follow: always an integer to the parser, and one that may start a
+// reference.
+bool at_small_unsigned(ObjectParser& parser) {
+  const base::ByteSpan data = parser.data();
+  std::size_t pos = parser.pos();
+  const std::size_t start = pos;
+  while (pos < data.size() && data[pos] >= '0' && data[pos] <= '9') ++pos;
+  if (pos == start || pos - start > 9) return false;
+  const std::size_t token_end = pos;
+  parser.set_pos(start);
+  if (parser.read_token().size() != token_end - start) {
+    parser.set_pos(start);
+    return false;
+  }
+  return true;
+}
+
 bool skip_value(ObjectParser& parser, std::uint32_t depth);
 
 // Key and value pairs up to the closing ">>", from just after "<<".
@@ -115,6 +133,15 @@ bool skip_value(ObjectParser& parser, std::uint32_t depth) {
     parser.set_pos(parser.pos() + 1);
     return skip_array(parser, depth);
   }
+  // Small unsigned integers and "n g R", the bulk of most dictionaries,
+  // read here as the parser reads them.
+  if (at_small_unsigned(parser)) {
+    const std::size_t after_first = parser.pos();
+    parser.skip_space_and_comments();
+    if (at_small_unsigned(parser) && parser.eat_keyword("R")) return true;
+    parser.set_pos(after_first);
+    return true;
+  }
   const auto value = parser.parse_object_at_depth(depth);
   if (!value.ok()) return false;
   const Object::Kind kind = value->kind();
@@ -148,13 +175,23 @@ std::optional<Dictionary> Document::peek_entries(std::uint32_t number, std::span
     parser.skip_space_and_comments();
     if (at_dict_end(parser)) break;
     if (!at(parser, '/')) return std::nullopt;
-    // The key as the parser reads it (#xx escapes decoded).
-    const auto key = parser.parse_object();
-    if (!key.ok() || key->kind() != Object::Kind::Name) return std::nullopt;
-    const bool wanted = std::any_of(keys.begin(), keys.end(), [&](std::string_view k) { return key->is_name(k); });
+    const std::size_t key_start = parser.pos();
+    parser.set_pos(key_start + 1);
+    base::ByteSpan key = parser.read_token();
+    // A key with #xx escapes is read as the parser reads names.
+    std::optional<Object> escaped;
+    if (std::find(key.begin(), key.end(), '#') != key.end()) {
+      parser.set_pos(key_start);
+      auto name = parser.parse_object();
+      if (!name.ok() || !name->as_name()) return std::nullopt;
+      escaped = std::move(name).value();
+      key = *escaped->as_name();
+    }
+    const bool wanted =
+        std::any_of(keys.begin(), keys.end(), [&](std::string_view k) { return base::as_chars(key) == k; });
     parser.skip_space_and_comments();
     if (at_dict_end(parser)) {
-      if (wanted) found.set(*key->as_name(), Object());
+      if (wanted) found.set(key, Object());
       continue;
     }
     if (!wanted) {
@@ -164,7 +201,7 @@ std::optional<Dictionary> Document::peek_entries(std::uint32_t number, std::span
     auto value = parser.parse_object_at_depth(1);
     if (!value.ok()) return std::nullopt;
     // A later entry with the same key wins, as in the full reading.
-    found.set(*key->as_name(),
+    found.set(key,
               decrypt_object(number, static_cast<std::uint16_t>(std::min<std::int64_t>(*generation_number, 0xFFFF)),
                              std::move(value).value()));
   }

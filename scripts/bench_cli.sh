@@ -51,11 +51,11 @@ if [ "${1:-}" = "--pages" ]; then
     pt=$(cut -d' ' -f1 "$work/peer" | median)
     pm=$(cut -d' ' -f2 "$work/peer" | median)
     awk -v l="$label" -v ot="$ot" -v om="$om" -v pt="$pt" -v pm="$pm" 'BEGIN {
-      printf "  %-22s %8.0f ms %8.1f MiB   %8.0f ms %8.1f MiB   %5.2f %5.2f\n", l, ot, om / 1024, pt, pm / 1024,
+      printf "  %-26s %8.0f ms %8.1f MiB   %8.0f ms %8.1f MiB   %5.2f %5.2f\n", l, ot, om / 1024, pt, pm / 1024,
         (pt > 0 ? ot / pt : 0), (pm > 0 ? om / pm : 0) }'
   }
   echo "opening as the page count grows (medians of $runs runs; ratio = ours / peer)"
-  printf '  %-22s %20s   %20s   %11s\n' case "vellarin time, peak" "peer time, peak" "time mem"
+  printf '  %-26s %20s   %20s   %11s\n' case "vellarin time, peak" "peer time, peak" "time mem"
   for n in "${counts[@]}"; do
     pdf="$work/pages_$n.pdf"
     "$writer" "$pdf" "$n"

@@ -10,11 +10,67 @@
 # Prints the median time per page, the total and the files on which a tool
 # hit the 60 s cap, and our ratios to each peer.
 #   bash scripts/bench_cli.sh [folder of PDFs]   (default: ../shared/corpus)
+# With --pages, opening as the page count grows instead: generated files of
+# each count (default 1000 10000 100000 pages), vellarin-cli render of the
+# first and of the last page against mutool draw, vellarin-cli info against
+# pdfinfo; median time and peak memory of each, ours beside the peer's.
+#   bash scripts/bench_cli.sh --pages [count...]
 # VL_CLI=path runs another build of vellarin-cli (to compare two builds).
 # Expects build/release (scripts/bench.sh builds it).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cli="${VL_CLI:-$root/build/release/apps/vellarin-cli/vellarin-cli}"
+
+if [ "${1:-}" = "--pages" ]; then
+  shift
+  writer="$root/build/release/libs/cos/write_pages_file"
+  [ -x "$cli" ] && [ -x "$writer" ] || { echo "build vellarin-cli and write_pages_file first" >&2; exit 1; }
+  counts=("$@")
+  [ ${#counts[@]} -gt 0 ] || counts=(1000 10000 100000)
+  runs=5
+  dpi_pages=150
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+  # Milliseconds and peak KiB of one run, output thrown away.
+  measure() {
+    local start end
+    start=$(date +%s%N)
+    /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    echo "$(((end - start) / 1000000)) $(tail -n 1 "$work/peak")"
+  }
+  median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+  # One case: ours and the peer's command alternate, runs times each.
+  compare() {
+    local label=$1 ours=$2 peer=$3
+    : >"$work/ours"
+    : >"$work/peer"
+    for ((r = 0; r < runs; r++)); do
+      measure $ours >>"$work/ours"
+      measure $peer >>"$work/peer"
+    done
+    local ot om pt pm
+    ot=$(cut -d' ' -f1 "$work/ours" | median)
+    om=$(cut -d' ' -f2 "$work/ours" | median)
+    pt=$(cut -d' ' -f1 "$work/peer" | median)
+    pm=$(cut -d' ' -f2 "$work/peer" | median)
+    awk -v l="$label" -v ot="$ot" -v om="$om" -v pt="$pt" -v pm="$pm" 'BEGIN {
+      printf "  %-26s %8.0f ms %8.1f MiB   %8.0f ms %8.1f MiB   %5.2f %5.2f\n", l, ot, om / 1024, pt, pm / 1024,
+        (pt > 0 ? ot / pt : 0), (pm > 0 ? om / pm : 0) }'
+  }
+  echo "opening as the page count grows (medians of $runs runs; ratio = ours / peer)"
+  printf '  %-26s %20s   %20s   %11s\n' case "vellarin time, peak" "peer time, peak" "time mem"
+  for n in "${counts[@]}"; do
+    pdf="$work/pages_$n.pdf"
+    "$writer" "$pdf" "$n"
+    for p in 1 "$n"; do
+      compare "$n pages: render p$p" "$cli render $pdf --page $p --dpi $dpi_pages --out $work/v.png" \
+        "mutool draw -q -r $dpi_pages -o $work/m.png $pdf $p"
+    done
+    compare "$n pages: info" "$cli info $pdf" "pdfinfo $pdf"
+  done
+  exit 0
+fi
 corpus="${1:-$root/../shared/corpus}"
 cap=60
 dpi=150

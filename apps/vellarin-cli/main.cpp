@@ -1,10 +1,35 @@
 // vellarin-cli: the command-line program. Everything happens in cli::main.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "entry.hpp"
 
+namespace {
+
+// Sanitizer builds end the usual way, so that the leak check sees every
+// object of the command freed.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return vl::cli::main(args);
+  if (kSanitized) return vl::cli::main(args);
+  const int status = vl::cli::main(args, vl::cli::Ending::ProcessExit);
+  // Output is written through stdio and flushed per write; this is the
+  // last word on it. No teardown follows (see process_end.hpp).
+  std::fflush(nullptr);
+  std::_Exit(status);
 }

@@ -7,6 +7,7 @@
 #include "base/log.hpp"
 #include "commands/commands.hpp"
 #include "output.hpp"
+#include "process_end.hpp"
 #include "usage.hpp"
 
 namespace vl::cli {
@@ -41,9 +42,7 @@ Status dispatch(const std::vector<std::string>& args) {
   return fail("unknown command '" + std::string(word) + "'; see vellarin-cli --help");
 }
 
-}  // namespace
-
-int main(const std::vector<std::string>& args) {
+int run(const std::vector<std::string>& args) {
   // A reader that closes the pipe early makes writes fail with EPIPE, which
   // ends the command quietly, instead of killing the process.
   std::signal(SIGPIPE, SIG_IGN);
@@ -57,6 +56,14 @@ int main(const std::vector<std::string>& args) {
   if (status.error().is_broken_pipe()) return 0;
   print_diagnostic("vellarin-cli: " + status.error().message());
   return 1;
+}
+
+}  // namespace
+
+int main(const std::vector<std::string>& args, Ending ending) {
+  const int status = run(args);
+  if (ending == Ending::Return) release_left();
+  return status;
 }
 
 }  // namespace vl::cli

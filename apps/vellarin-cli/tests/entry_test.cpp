@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli_test_support.hpp"
+#include "entry.hpp"
+#include "process_end.hpp"
 #include "testkit/corpus.hpp"
 #include "usage.hpp"
 
@@ -144,6 +147,19 @@ TEST(Entry, MessagesAndExitStatusesAreExact) {
 // An encrypted file opened without its password makes the tolerant reader
 // log on the way to the command's error; by default only the command's own
 // message reaches standard error, and VELLARIN_LOG still shows the rest.
+// What a command leaves to the end of the process stays only when the
+// caller ends the process next; a caller that goes on (these tests, the
+// sanitizer builds' program) gets it released when cli::main returns.
+TEST(Entry, WhatIsLeftToTheProcessEndIsReleasedUnlessTheProcessEnds) {
+  auto object = std::make_shared<int>(7);
+  const std::weak_ptr<int> watch = object;
+  leave_to_process_end(std::move(object));
+  ASSERT_EQ(main({"--version"}, Ending::ProcessExit), 0);
+  EXPECT_FALSE(watch.expired());
+  ASSERT_EQ(main({"--version"}), 0);
+  EXPECT_TRUE(watch.expired());
+}
+
 TEST(Entry, LibraryLogsStayOutOfStandardErrorUnlessAsked) {
   VL_SKIP_WITHOUT_CORPUS();
   const std::string locked = (testkit::corpus_dir() / "pdfjs__issue19484_1.pdf").string();

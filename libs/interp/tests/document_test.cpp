@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "crypt/security_options.hpp"
 #include "testkit/pdf_builder.hpp"
@@ -91,6 +94,52 @@ TEST(Document, PageTreeLoopKeepsThePagesFoundAndSaysSo) {
   EXPECT_DOUBLE_EQ(doc.value()->page(2)->width, 300.0);
   ASSERT_EQ(doc.value()->page_tree_warnings().size(), 1u);
   EXPECT_EQ(doc.value()->warnings(), doc.value()->page_tree_warnings());  // the file itself needed no repair
+}
+
+// Pages are found when asked for: the last before the first, from many
+// threads at once, each built once and kept at one address; the count is
+// what the tree holds, not its /Count.
+TEST(Document, PagesFoundOnDemandInAnyOrderAndFromManyThreads) {
+  std::string objects =
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 50 60] >>\nendobj\n"
+      "3 0 obj\n<< /Type /Pages /Kids [5 0 R 6 0 R 7 0 R] /Rotate 90 >>\nendobj\n"
+      "4 0 obj\n<< /Type /Page /MediaBox [0 0 400 100] >>\nendobj\n";
+  for (int i = 5; i <= 7; ++i) {
+    objects += std::to_string(i) + " 0 obj\n<< /Type /Page /MediaBox [0 0 " + std::to_string(100 * (i - 4)) +
+               " 100] >>\nendobj\n";
+  }
+  const std::string file =
+      testkit::fill_pdf("%PDF-1.7\n" + objects + "{{xref}}trailer\n<< /Size 8 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
+  const auto parsed = Document::parse(std::make_shared<const base::ByteVec>(base::to_vec(file)), std::nullopt);
+  ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+  const Document& doc = *parsed.value();
+  const Page* last = doc.page(3);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->id.number, 4u);
+  EXPECT_EQ(last->rotation, 0);  // not under the rotated branch
+  EXPECT_DOUBLE_EQ(last->width, 400.0);
+  const Page* first = doc.page(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->rotation, 90);  // inherited
+  EXPECT_DOUBLE_EQ(first->width, 100.0);
+  EXPECT_EQ(doc.page(3), last);
+
+  std::vector<std::thread> threads;
+  std::vector<std::array<const Page*, 4>> seen(8);
+  for (std::size_t t = 0; t < seen.size(); ++t) {
+    threads.emplace_back([&doc, &seen, t] {
+      for (std::size_t i = 0; i < 4; ++i) seen[t][(i + t) % 4] = doc.page((i + t) % 4);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& pages : seen) {
+    EXPECT_EQ(pages[0], first);
+    EXPECT_EQ(pages[3], last);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(pages[i]->index, i);
+  }
+  EXPECT_EQ(doc.page_count(), 4u);
+  EXPECT_EQ(doc.page(4), nullptr);
 }
 
 TEST(Document, ParseErrors) {

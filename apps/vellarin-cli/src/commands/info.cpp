@@ -9,6 +9,7 @@
 #include "commands/commands.hpp"
 #include "files.hpp"
 #include "output.hpp"
+#include "process_end.hpp"
 #include "render/inspect/open_document.hpp"
 
 namespace vl::cli {
@@ -69,9 +70,11 @@ Status cmd_info(Args args) {
   if (files.empty()) return fail("info: missing file");
   VL_TRY(const FileBytes bytes, read_input(files[0]));
   const std::optional<std::string> password = option_value(args, "--password");
-  auto opened = render::inspect::open_document(bytes, password);
+  auto opened = render::inspect::open_view(bytes, password);
   if (!opened.ok()) return fail(opened.error().message());
-  return print_json(summary(files[0], bytes, opened.value()));
+  // The parse holds every page read: the process's end takes it back.
+  leave_to_process_end(opened->parse);
+  return print_json(summary(files[0], bytes, opened->document));
 }
 
 }  // namespace vl::cli

@@ -13,6 +13,7 @@
 #include "open_failure.hpp"
 #include "output.hpp"
 #include "pam.hpp"
+#include "process_end.hpp"
 #include "render/raster/renderer.hpp"
 
 namespace vl::cli {
@@ -77,8 +78,10 @@ Status cmd_render(Args args) {
   if (password) options.password = std::make_shared<const std::string>(*password);
   // A resolution the page cannot be drawn at is refused, not reduced.
   options.strict_scale = true;
-  render::raster::Renderer renderer(bytes, std::move(options));
-  if (renderer.page_count() == 0) {
+  const auto kept = std::make_shared<render::raster::Renderer>(bytes, std::move(options));
+  leave_to_process_end(kept);
+  render::raster::Renderer& renderer = *kept;
+  if (!renderer.has_pages()) {
     if (const std::optional<std::string> why = open_failure(bytes, password)) return fail(*why);
   }
   const render::raster::PageImage image =

@@ -1,6 +1,7 @@
 // text: the extracted text of one page or of every page on standard output,
 // pages separated by a line holding a form feed. Pages that fail are
 // reported and listed at the end; the others are still printed.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "files.hpp"
 #include "open_failure.hpp"
 #include "output.hpp"
+#include "process_end.hpp"
 #include "render/raster/renderer.hpp"
 
 namespace vl::cli {
@@ -44,9 +46,10 @@ Status cmd_text(Args args) {
 
   render::RenderOptions options;
   if (password) options.password = std::make_shared<const std::string>(*password);
-  render::raster::Renderer renderer(bytes, std::move(options));
-  const std::uint64_t count = renderer.page_count();
-  if (count == 0) {
+  const auto kept = std::make_shared<render::raster::Renderer>(bytes, std::move(options));
+  leave_to_process_end(kept);
+  render::raster::Renderer& renderer = *kept;
+  if (!renderer.has_pages()) {
     // Tell an unreadable file from one that merely has no pages.
     if (const std::optional<std::string> why = open_failure(bytes, password)) return fail("text: " + *why);
   }
@@ -55,6 +58,7 @@ Status cmd_text(Args args) {
   if (selected) {
     pages.push_back(*selected);
   } else {
+    const std::uint64_t count = renderer.page_count();
     for (std::uint64_t p = 0; p < count; ++p) pages.push_back(p);
   }
   std::string failed;

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -241,6 +242,13 @@ class Document {
   // Missing and free numbers and deleted objects read as Null; damaged or
   // unreadable ones as an error.
   base::Result<ObjectPtr, Error> try_object(std::uint32_t number) const;
+  // Only the entries under keys of the dictionary object number, read
+  // straight from the file without building or caching the rest. For
+  // walks that look at a key or two of very many objects. None whenever
+  // the quick reading cannot vouch that object() reads the same: the
+  // object is changed, in an object stream, not where the table says, not
+  // a plain dictionary, nested deeply or oddly written; object() then.
+  std::optional<Dictionary> peek_entries(std::uint32_t number, std::span<const std::string_view> keys) const;
   // Values that may be references are read with the getters of
   // cos/resolve.hpp.
 

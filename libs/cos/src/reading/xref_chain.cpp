@@ -121,8 +121,12 @@ base::Result<XrefChain, Error> Document::read_xref_chain(std::vector<std::string
         }
       }
     }
-    // Sections read earlier are newer and win.
-    chain.map.merge(section);
+    // Sections read earlier are newer and win. The first is taken whole.
+    if (chain.map.empty()) {
+      chain.map.swap(section);
+    } else {
+      chain.map.merge(section);
+    }
     next = non_negative(info.trailer, names::kPrev);
     if (!trailer) trailer = std::move(info.trailer);
   }

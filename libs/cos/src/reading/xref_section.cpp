@@ -1,6 +1,7 @@
 // Reading one cross-reference section: a classic table or a stream.
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "cos/document.hpp"
 #include "cos/indirect_object.hpp"
@@ -43,6 +44,40 @@ std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
 
 Error syntax_at(std::string message, std::uint64_t offset) { return Error::syntax(std::move(message), offset); }
 
+bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+bool is_row_end(std::uint8_t c) { return c == ' ' || c == '\r' || c == '\n'; }
+
+std::uint64_t digits_value(const std::uint8_t* digits, std::size_t count) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < count; ++i) v = v * 10 + (digits[i] - '0');
+  return v;
+}
+
+// One table row as written nearly everywhere, "oooooooooo ggggg n" and two
+// bytes of line end, read without the tokenizer: a large table is
+// hundreds of thousands of rows. pos moves past the type letter; none, and
+// pos unchanged, for any other form, which the tokenizer then reads.
+struct Row {
+  std::uint64_t offset;
+  std::uint32_t generation;
+  std::uint8_t type;
+};
+std::optional<Row> fixed_row(ObjectParser& parser) {
+  const base::ByteSpan bytes = parser.data();
+  const std::size_t at = parser.pos();
+  if (bytes.size() - at < 20) return std::nullopt;
+  const std::uint8_t* r = bytes.data() + at;
+  for (std::size_t i = 0; i < 10; ++i) {
+    if (!is_digit(r[i])) return std::nullopt;
+  }
+  if (r[10] != ' ' || r[16] != ' ' || (r[17] != 'n' && r[17] != 'f') || !is_row_end(r[18])) return std::nullopt;
+  for (std::size_t i = 11; i < 16; ++i) {
+    if (!is_digit(r[i])) return std::nullopt;
+  }
+  parser.set_pos(at + 18);
+  return Row{digits_value(r, 10), static_cast<std::uint32_t>(digits_value(r + 11, 5)), r[17]};
+}
+
 base::Result<XrefSectionInfo, Error> read_table(ObjectParser& parser, XrefMap& map) {
   for (;;) {
     parser.skip_space_and_comments();
@@ -66,6 +101,15 @@ base::Result<XrefSectionInfo, Error> read_table(ObjectParser& parser, XrefMap& m
       return base::err(parser.error("invalid xref object range"));
     }
     for (std::int64_t i = 0; i < c; ++i) {
+      parser.skip_space_and_comments();
+      // Numbers mostly ascend, so the map's end is the place to try first.
+      if (const std::optional<Row> row = fixed_row(parser)) {
+        if (row->type == 'n' && row->offset == 0) continue;
+        const std::uint16_t generation = clamp_generation(row->generation);
+        map.emplace_hint(map.end(), static_cast<std::uint32_t>(f + i),
+                         row->type == 'n' ? XrefEntry::in_file(row->offset, generation) : XrefEntry::free(generation));
+        continue;
+      }
       base::ByteSpan fields[3];
       for (base::ByteSpan& field : fields) {
         parser.skip_space_and_comments();
@@ -84,7 +128,7 @@ base::Result<XrefSectionInfo, Error> read_table(ObjectParser& parser, XrefMap& m
       } else {
         return base::err(parser.error("bad xref entry"));
       }
-      map.emplace(static_cast<std::uint32_t>(f + i), entry);
+      map.emplace_hint(map.end(), static_cast<std::uint32_t>(f + i), entry);
     }
   }
 }
@@ -144,12 +188,13 @@ base::Result<XrefSectionInfo, Error> Document::read_xref_section(std::uint64_t o
       const auto number = static_cast<std::uint32_t>(first + i);
       constexpr std::uint64_t kMaxU32 = std::numeric_limits<std::uint32_t>::max();
       if (kind == 0) {
-        map.emplace(number, XrefEntry::free(clamp_generation(third)));
+        map.emplace_hint(map.end(), number, XrefEntry::free(clamp_generation(third)));
       } else if (kind == 1) {
-        if (second != 0) map.emplace(number, XrefEntry::in_file(second, clamp_generation(third)));
+        if (second != 0) map.emplace_hint(map.end(), number, XrefEntry::in_file(second, clamp_generation(third)));
       } else if (kind == 2) {
-        map.emplace(number, XrefEntry::in_object_stream(static_cast<std::uint32_t>(std::min(second, kMaxU32)),
-                                                        static_cast<std::uint32_t>(std::min(third, kMaxU32))));
+        map.emplace_hint(map.end(), number,
+                         XrefEntry::in_object_stream(static_cast<std::uint32_t>(std::min(second, kMaxU32)),
+                                                     static_cast<std::uint32_t>(std::min(third, kMaxU32))));
       }
     }
   }

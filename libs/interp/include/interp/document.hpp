@@ -1,15 +1,21 @@
 // interp::Document: a document parsed for interpretation, with its pages.
+// Pages are found on demand: asking for page i walks the page tree only as
+// far as page i, and builds that page alone, so opening costs the same
+// whatever the page count; counting the pages walks the whole tree.
 //
-// Thread-safety: immutable after parse; any number of threads may read one
-// document at once (object reads go through the file layer's locked caches).
+// Thread-safety: any number of threads may read one document at once (the
+// page walk and the built pages are under the document's lock, object reads
+// go through the file layer's locked caches). A page once built stays at
+// its address for the document's life.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/bytes.hpp"
@@ -17,6 +23,7 @@
 #include "cos/document.hpp"
 #include "interp/page.hpp"
 #include "interp/parse_error.hpp"
+#include "model/page_index.hpp"
 
 namespace vl::interp {
 
@@ -24,9 +31,9 @@ class Document {
  public:
   using Bytes = std::shared_ptr<const base::ByteVec>;
 
-  // Loads the file (with repair) and flattens its page tree. Fails only when
-  // nothing readable is found or the security cannot be opened; damaged
-  // objects are met later, page by page.
+  // Loads the file (with repair). Fails only when nothing readable is found
+  // or the security cannot be opened; damaged objects are met later, page
+  // by page.
   static base::Result<std::shared_ptr<const Document>, ParseError> parse(Bytes bytes,
                                                                          std::optional<std::string_view> password);
   // The same over a file the file layer already loaded (as parse loads it:
@@ -38,22 +45,24 @@ class Document {
   // The header version as read ("1.7", "2.0").
   const std::string& version() const { return file_.version(); }
   // Repairs and complaints of the file layer while loading, then those of
-  // the page-tree walk.
+  // the page-tree walk (which this completes).
   std::vector<std::string> warnings() const;
-  // What the page-tree walk passed over (a loop, a repeated node); the
-  // pages it found are there all the same.
-  const std::vector<std::string>& page_tree_warnings() const { return page_tree_warnings_; }
-  std::span<const Page> pages() const { return pages_; }
-  std::size_t page_count() const { return pages_.size(); }
+  // What the whole page-tree walk passed over (a loop, a repeated node);
+  // the pages it found are there all the same.
+  std::vector<std::string> page_tree_warnings() const;
+  // Walks the whole page tree: the pages really found, whatever /Count says.
+  std::size_t page_count() const;
   // nullptr past the last page.
   const Page* page(std::size_t index) const;
 
  private:
-  Document(cos::Document file, std::vector<Page> pages, std::vector<std::string> page_tree_warnings);
+  explicit Document(cos::Document file);
 
   cos::Document file_;
-  std::vector<Page> pages_;
-  std::vector<std::string> page_tree_warnings_;
+  mutable model::PageIndex index_;
+  mutable std::mutex mutex_;
+  // Pages built so far, by index; unique_ptr keeps each at its address.
+  mutable std::unordered_map<std::size_t, std::unique_ptr<const Page>> pages_;
 };
 
 }  // namespace vl::interp

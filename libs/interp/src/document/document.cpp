@@ -51,8 +51,7 @@ Page make_page(std::size_t index, model::Page page, const cos::Document& file) {
 
 }  // namespace
 
-Document::Document(cos::Document file, std::vector<Page> pages, std::vector<std::string> page_tree_warnings)
-    : file_(std::move(file)), pages_(std::move(pages)), page_tree_warnings_(std::move(page_tree_warnings)) {}
+Document::Document(cos::Document file) : file_(std::move(file)) {}
 
 base::Result<std::shared_ptr<const Document>, ParseError> Document::parse(Bytes bytes,
                                                                           std::optional<std::string_view> password) {
@@ -63,23 +62,35 @@ base::Result<std::shared_ptr<const Document>, ParseError> Document::parse(Bytes 
 }
 
 base::Result<std::shared_ptr<const Document>, ParseError> Document::from_file(cos::Document file) {
-  model::PageTree tree = model::page_tree(file);
-  if (tree.pages.empty() && !file.has_catalog()) {
+  auto document = std::shared_ptr<const Document>(new Document(std::move(file)));
+  // Only a file without a catalog needs its first page found to be accepted.
+  if (!document->file_.has_catalog() && !document->index_.page_id(document->file_, 0)) {
     return base::err(
         ParseError{ParseError::Kind::Unreadable, "no readable page tree or cross-reference data was found"});
   }
-  std::vector<Page> pages;
-  pages.reserve(tree.pages.size());
-  for (std::size_t i = 0; i < tree.pages.size(); ++i) pages.push_back(make_page(i, std::move(tree.pages[i]), file));
-  return std::shared_ptr<const Document>(new Document(std::move(file), std::move(pages), std::move(tree.warnings)));
+  return document;
 }
 
 std::vector<std::string> Document::warnings() const {
   std::vector<std::string> all = file_.warnings();
-  all.insert(all.end(), page_tree_warnings_.begin(), page_tree_warnings_.end());
+  const std::vector<std::string> walk = page_tree_warnings();
+  all.insert(all.end(), walk.begin(), walk.end());
   return all;
 }
 
-const Page* Document::page(std::size_t index) const { return index < pages_.size() ? &pages_[index] : nullptr; }
+std::vector<std::string> Document::page_tree_warnings() const { return index_.warnings(file_); }
+
+std::size_t Document::page_count() const { return index_.count(file_); }
+
+const Page* Document::page(std::size_t index) const {
+  const std::lock_guard lock(mutex_);
+  if (const auto it = pages_.find(index); it != pages_.end()) return it->second.get();
+  std::optional<model::Page> found = index_.page(file_, index);
+  if (!found) return nullptr;
+  auto page = std::make_unique<const Page>(make_page(index, std::move(*found), file_));
+  const Page* address = page.get();
+  pages_.emplace(index, std::move(page));
+  return address;
+}
 
 }  // namespace vl::interp

@@ -37,9 +37,10 @@ struct PageTree {
   std::vector<std::string> warnings;
 };
 
-// Every page of the document's page tree, depth-first in /Kids order. Never
-// fails: empty when no page tree is found; unreadable or repeated nodes are
-// skipped; at most kMaxPageTreeNodes nodes are visited.
+// Every page of the document's page tree, depth-first in /Kids order: the
+// whole walk of a PageIndex (page_index.hpp). Never fails: empty when no
+// page tree is found; unreadable or repeated nodes are skipped; at most
+// kMaxPageTreeNodes nodes are visited.
 PageTree page_tree(const cos::Document& document);
 // page_tree's pages alone.
 std::vector<Page> pages(const cos::Document& document);

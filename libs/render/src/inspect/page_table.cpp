@@ -44,8 +44,12 @@ std::string pdf_version(const interp::Document& document) {
 
 std::vector<PageGeometry> page_table(const interp::Document& document) {
   std::vector<PageGeometry> pages;
-  pages.reserve(document.page_count());
-  for (const interp::Page& page : document.pages()) {
+  const std::size_t count = document.page_count();
+  pages.reserve(count);
+  for (std::size_t index = 0; index < count; ++index) {
+    const interp::Page* found = document.page(index);
+    if (!found) break;
+    const interp::Page& page = *found;
     PageGeometry geometry;
     geometry.label = std::to_string(pages.size() + 1);
     const cos::Rect& box = page.visible_box;

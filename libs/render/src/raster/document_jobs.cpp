@@ -12,6 +12,7 @@ namespace {
 struct DocumentParse : ParsedDocument {
   explicit DocumentParse(std::shared_ptr<const interp::Document> d) : document(std::move(d)) {}
   std::size_t page_count() const override { return document->page_count(); }
+  bool has_pages() const override { return document->page(0) != nullptr; }
   std::shared_ptr<const interp::Document> document;
 };
 

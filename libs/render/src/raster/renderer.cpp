@@ -62,4 +62,6 @@ PageImage Renderer::render(const RenderRequest& request) {
 
 std::size_t Renderer::page_count() const { return parse_ ? parse_->page_count() : 0; }
 
+bool Renderer::has_pages() const { return parse_ && parse_->has_pages(); }
+
 }  // namespace vl::render::raster

@@ -34,6 +34,9 @@ class ParsedDocument {
  public:
   virtual ~ParsedDocument() = default;
   virtual std::size_t page_count() const = 0;
+  // Whether there is a first page; a parse that finds pages on demand
+  // answers without counting them all.
+  virtual bool has_pages() const { return page_count() > 0; }
 };
 
 // What one thread keeps between jobs over one parse (font faces, colour

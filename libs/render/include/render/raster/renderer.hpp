@@ -34,6 +34,8 @@ class Renderer {
   PageImage render(const RenderRequest& request);
   // The pages of the parse; 0 when the bytes could not be parsed.
   std::size_t page_count() const;
+  // page_count() > 0, found without counting every page.
+  bool has_pages() const;
 
  private:
   DocumentBytes bytes_;

@@ -1,0 +1,92 @@
+// The quick reading of a few dictionary entries: whenever it answers, it
+// answers what the full reading of the object holds under those keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "cos/document.hpp"
+#include "document_fixtures.hpp"
+
+namespace vl::cos {
+namespace {
+
+using test::load_ok;
+using test::simple_pdf;
+
+constexpr std::string_view kKeys[] = {"Type", "Kids", "T"};
+
+Document with_object_3(std::string_view body) {
+  return load_ok(simple_pdf(std::string(test::kCatalogAndPages) + "3 0 obj\n" + std::string(body) + "\nendobj\n",
+                            "/Size 4 /Root 1 0 R"));
+}
+
+TEST(PeekEntries, AnswersAsTheFullReadingOrNotAtAll) {
+  struct Case {
+    const char* body;
+    bool answers;
+  };
+  const Case cases[] = {
+      // A page as generators write it: answered.
+      {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> "
+       "/Contents 4 0 R >>",
+       true},
+      {"<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 >>", true},
+      {"<<>>", true},
+      // Keys and values written unusually, still answered alike.
+      {"<< /Ty#70e /Pag#65 >>", true},                                // escapes in key and value
+      {"<< /Type /Page /Type /Pages >>", true},                       // the later duplicate wins
+      {"<< /Kids >>", true},                                          // a key without value is null
+      {"<< /Kids null /Type /Page >>", true},                         // null stays a present key
+      {"<< /A (a \\) b (c) d) /B <41 42\n43> /Type /Page >>", true},  // strings stepped over
+      {"<< /A [1 -2.5 +3 .5 true false null /N] /B 7 0 R /Type /Page >>", true},
+      {"<< % a comment\n/Type /Page >>", true},
+      {"<< /T (text) >>", true},  // a wanted string
+      // Declined: the full reading decides.
+      {"<< /Type /Page /Length 3 >>\nstream\nabc\nendstream", false},            // a stream
+      {"<< /Type /Page /A [[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]] >>", false},  // nested deep
+      {"<< /Type /Page /A ) >>", false},                                         // garbage as a value
+      {"<< /Type /Page 12 /B 1 >>", false},                                      // garbage where a key belongs
+      {"<< /Type /Page /A <4G> >>", false},                                      // a broken hex string
+      {"<< /Type /Page /A (unclosed >>", false},                                 // a string to the end
+      {"[/Type /Page]", false},                                                  // not a dictionary
+      {"<< /Type /Page", false},                                                 // unterminated
+  };
+  for (const Case& c : cases) {
+    const Document doc = with_object_3(c.body);
+    const std::optional<Dictionary> peeked = doc.peek_entries(3, kKeys);
+    EXPECT_EQ(peeked.has_value(), c.answers) << c.body;
+    if (!peeked) continue;
+    const Dictionary* full = doc.object(3)->as_dict();
+    ASSERT_NE(full, nullptr) << c.body;
+    for (const std::string_view key : kKeys) {
+      const Object* want = full->get(key);
+      const Object* got = peeked->get(key);
+      ASSERT_EQ(got == nullptr, want == nullptr) << c.body << " /" << key;
+      if (want) {
+        EXPECT_EQ(*got, *want) << c.body << " /" << key;
+      }
+    }
+    EXPECT_LE(peeked->len(), std::size(kKeys)) << c.body;
+  }
+}
+
+TEST(PeekEntries, DeclinesWhatTheFileDoesNotHoldAsTheTableSays) {
+  // Changed in memory: the change table is the truth.
+  Document changed = with_object_3("<< /Type /Page >>");
+  changed.set_object(3, 0, Dictionary::from_iter({{"Type", Object::name("Pages")}}));
+  EXPECT_FALSE(changed.peek_entries(3, kKeys));
+  // Another object's header where the table points.
+  std::string body = std::string(test::kCatalogAndPages) + "3 0 obj\n<< /Type /Page >>\nendobj\n";
+  std::string file = simple_pdf(body, "/Size 5 /Root 1 0 R");
+  const std::size_t at = file.find("3 0 obj");
+  file.replace(at, 1, "4");
+  const Document moved = load_ok(file);
+  EXPECT_FALSE(moved.peek_entries(3, kKeys));
+  // Missing and free numbers.
+  EXPECT_FALSE(moved.peek_entries(40, kKeys));
+  EXPECT_FALSE(moved.peek_entries(0, kKeys));
+}
+
+}  // namespace
+}  // namespace vl::cos

@@ -1,0 +1,93 @@
+// model::PageIndex: the page tree read only as far as asked. Finding page i
+// walks the tree depth-first until its i-th page and stops there, keeping
+// where it stopped; the count walks the rest. The walk is page_tree's own
+// (same order, same repair of loops and untyped nodes, same bounds and
+// warning), paused, so a page found lazily is the page the full walk gives.
+//
+// The index does not keep the document: every call takes the one document
+// it was first used with. Thread-safety: any number of threads may call it
+// at once; the walk runs under the index's lock.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "cos/document.hpp"
+#include "cos/object.hpp"
+#include "cos/object_id.hpp"
+#include "model/page.hpp"
+
+namespace vl::model {
+
+class PageIndex {
+ public:
+  PageIndex() = default;
+  PageIndex(const PageIndex&) = delete;
+  PageIndex& operator=(const PageIndex&) = delete;
+
+  // Page index (from 0) with its inherited attributes filled in; none past
+  // the last page, or when its object can no longer be read as a
+  // dictionary.
+  std::optional<Page> page(const cos::Document& document, std::size_t index);
+  // The id of page index, without building its dictionary.
+  std::optional<cos::ObjectId> page_id(const cos::Document& document, std::size_t index);
+  // Every page, found by walking the whole tree.
+  std::size_t count(const cos::Document& document);
+  // What the whole walk passed over (see PageTree::warnings).
+  std::vector<std::string> warnings(const cos::Document& document);
+  // Every page in order, built as the walk finds them (pages found before
+  // are read again).
+  std::vector<Page> all_pages(const cos::Document& document);
+
+ private:
+  // One pending node with the attributes it inherits. Siblings share one
+  // inherited set, so queuing a kid costs no copy of large /Resources.
+  struct WorkItem {
+    cos::ObjectId id;
+    std::shared_ptr<const cos::Dictionary> inherited;
+  };
+  // Nodes taken: a bit per object number for generation 0 (nearly every
+  // node; a set of ids costs more than reading a page's two keys), a set
+  // for the rest.
+  class Visited {
+   public:
+    bool contains(cos::ObjectId id) const;
+    void insert(cos::ObjectId id);
+    std::size_t size() const { return size_; }
+
+   private:
+    std::vector<bool> numbers_;
+    std::unordered_set<cos::ObjectId> others_;
+    std::size_t size_ = 0;
+  };
+  // A page found: its id and what its parent passes down.
+  struct Found {
+    cos::ObjectId id;
+    std::shared_ptr<const cos::Dictionary> inherited;
+  };
+
+  // Walks until more than `pages` pages are found or the tree ends; each
+  // page found is also built into built when given. Called with the lock
+  // held.
+  void walk_until(const cos::Document& document, std::size_t pages, std::vector<Page>* built = nullptr);
+  // Takes the next pending node. Called with the lock held.
+  void step(const cos::Document& document, std::vector<Page>* built);
+  void reached_again(cos::ObjectId id);
+  std::optional<Page> build(const cos::Document& document, const Found& found) const;
+
+  std::mutex mutex_;
+  bool started_ = false;
+  std::optional<cos::ObjectId> tree_root_;
+  std::vector<WorkItem> stack_;
+  std::size_t queued_ = 0;
+  Visited visited_;
+  std::vector<Found> found_;
+  std::vector<std::string> warnings_;
+};
+
+}  // namespace vl::model

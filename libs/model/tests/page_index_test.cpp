@@ -1,0 +1,141 @@
+#include "model/page_index.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/page.hpp"
+#include "test_document.hpp"
+
+namespace vl::model {
+namespace {
+
+using test::load_objects;
+using test::obj;
+
+const std::string kCatalog = obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+
+std::vector<std::uint32_t> numbers_of(const std::vector<Page>& pages) {
+  std::vector<std::uint32_t> numbers;
+  for (const Page& page : pages) numbers.push_back(page.id.number);
+  return numbers;
+}
+
+// The pages found one by one from the last to the first, as a viewer asked
+// for page N before page 1 finds them, then counted.
+std::vector<Page> backwards(const cos::Document& doc, PageIndex& index, std::size_t expected) {
+  std::vector<Page> pages(expected);
+  for (std::size_t i = expected; i-- > 0;) {
+    std::optional<Page> page = index.page(doc, i);
+    if (!page) {
+      ADD_FAILURE() << "page " << i << " not found";
+      return {};
+    }
+    pages[i] = std::move(*page);
+  }
+  EXPECT_FALSE(index.page(doc, expected)) << "a page past the last";
+  EXPECT_EQ(index.count(doc), expected);
+  return pages;
+}
+
+// Every kind of tree the full walk repairs: pages found on demand, last
+// first, are the full walk's pages with the same dictionaries, and the
+// walk ends with the same warnings.
+TEST(PageIndex, OnDemandPagesAreTheFullWalksPages) {
+  struct Case {
+    const char* what;
+    std::string objects;
+  };
+  const Case cases[] = {
+      {"two levels, /Count right", kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 3 >>") +
+                                       obj(3, "<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 >>") +
+                                       obj(4, "<< /Type /Page >>") + obj(5, "<< /Type /Page >>") +
+                                       obj(6, "<< /Type /Page >>")},
+      {"/Count says more than there are", kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 9 >>") +
+                                              obj(3, "<< /Type /Pages /Kids [5 0 R] /Count 7 >>") +
+                                              obj(4, "<< /Type /Page >>") + obj(5, "<< /Type /Page >>")},
+      {"/Count says fewer than there are", kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 >>") +
+                                               obj(3, "<< /Type /Pages /Kids [5 0 R 6 0 R 7 0 R] /Count 0 >>") +
+                                               obj(4, "<< /Type /Page >>") + obj(5, "<< /Type /Page >>") +
+                                               obj(6, "<< /Type /Page >>") + obj(7, "<< /Type /Page >>")},
+      {"a loop back to the root, met after two pages",
+       kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 6 0 R] /Count 3 >>") + obj(3, "<< /Type /Page >>") +
+           obj(4, "<< /Type /Page >>") + obj(5, "<< /Type /Page >>") +
+           obj(6, "<< /Type /Pages /Kids [5 0 R 2 0 R 6 0 R] /Count 1 >>")},
+      {"a page listed twice and a branch listing itself",
+       kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 3 0 R 4 0 R] >>") + obj(3, "<< /Type /Page >>") +
+           obj(4, "<< /Type /Pages /Kids [4 0 R 5 0 R 3 0 R] >>") + obj(5, "<< /Type /Page >>")},
+      {"untyped nodes: a branch by its /Kids, a page without", kCatalog + obj(2, "<< /Kids [3 0 R 4 0 R] >>") +
+                                                                   obj(3, "<< /Kids [5 0 R] >>") + obj(4, "<< >>") +
+                                                                   obj(5, "<< /MediaBox [0 0 5 5] >>")},
+      {"pages written as the quick reading declines them",
+       kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R] >>") +
+           obj(3, "<< /Type /Page /Length 3 >>\nstream\nabc\nendstream") +            // a stream
+           obj(4, "<< /Type /Page /A [[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]] >>") +  // nested deep
+           obj(5, "<< /Type /Page /Junk ) >>") +                                      // garbage where a value belongs
+           obj(6, "<< /Ty#70e /Pag#65 /T (a \\) b (c)) /H <41 42> >>") + obj(7, "<< /Type /Page /Kids >>")},
+      {"a later /Type wins, and a /Kids without value still makes a branch",
+       kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>") +
+           obj(3, "<< /Type /Pages /Kids [5 0 R] /Type /Page >>") + obj(4, "<< /Kids >>") +
+           obj(5, "<< /Type /Page >>")},
+  };
+  for (const Case& c : cases) {
+    const cos::Document doc = load_objects(c.objects);
+    const PageTree full = page_tree(doc);
+    PageIndex index;
+    const std::vector<Page> lazy = backwards(doc, index, full.pages.size());
+    EXPECT_EQ(numbers_of(lazy), numbers_of(full.pages)) << c.what;
+    for (std::size_t i = 0; i < lazy.size() && i < full.pages.size(); ++i) {
+      EXPECT_EQ(lazy[i].dictionary, full.pages[i].dictionary) << c.what << ", page " << i;
+    }
+    EXPECT_EQ(index.warnings(doc), full.warnings) << c.what;
+  }
+}
+
+// A page found on demand, with no page before it built, still gets every
+// attribute its ancestors pass down, the nearest winning.
+TEST(PageIndex, LazilyFoundPageInheritsFromEveryAncestor) {
+  const cos::Document doc =
+      load_objects(kCatalog +
+                   obj(2,
+                       "<< /Type /Pages /Kids [3 0 R 4 0 R] /Rotate 90 /MediaBox [0 0 595 842] /Resources 9 0 R "
+                       "/CropBox [0 0 10 10] >>") +
+                   obj(3, "<< /Type /Page >>") + obj(4, "<< /Type /Pages /Kids [5 0 R 6 0 R] /CropBox [1 1 20 20] >>") +
+                   obj(5, "<< /Type /Page >>") + obj(6, "<< /Type /Page /MediaBox [0 0 300 300] /Rotate 0 >>") +
+                   obj(9, "<< /Font << >> >>"));
+  PageIndex index;
+  const std::optional<Page> last = index.page(doc, 2);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->id, (cos::ObjectId{6, 0}));
+  const cos::Dictionary& d = last->dictionary;
+  EXPECT_EQ(d.get("MediaBox")->as_array()->at(2), cos::Object(300));  // its own
+  EXPECT_EQ(d.get("Rotate")->as_i64(), 0);                            // its own, though 0
+  EXPECT_EQ(d.get("CropBox")->as_array()->at(0), cos::Object(1));     // the nearest ancestor's
+  EXPECT_EQ(d.get("Resources")->as_reference(), (cos::ObjectId{9, 0}));
+  const std::optional<Page> first = index.page(doc, 0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->dictionary.get("CropBox")->as_array()->at(0), cos::Object(0));
+  EXPECT_EQ(first->dictionary.get("Rotate")->as_i64(), 90);
+}
+
+// The count is what the walk finds; /Count decides nothing.
+TEST(PageIndex, CountIsThePagesFoundNotTheStoredCount) {
+  struct Case {
+    const char* count;
+    std::size_t pages;
+  };
+  const Case cases[] = {{"1", 3}, {"3", 3}, {"100", 3}, {"-4", 3}, {"(x)", 3}};
+  for (const Case& c : cases) {
+    const cos::Document doc = load_objects(
+        kCatalog + obj(2, std::string("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count ") + c.count + " >>") +
+        obj(3, "<< /Type /Page >>") + obj(4, "<< /Type /Page >>") + obj(5, "<< /Type /Page >>"));
+    PageIndex index;
+    EXPECT_EQ(index.page_id(doc, 2), (cos::ObjectId{5, 0})) << c.count;
+    EXPECT_FALSE(index.page_id(doc, 3)) << c.count;
+    EXPECT_EQ(index.count(doc), c.pages) << c.count;
+  }
+}
+
+}  // namespace
+}  // namespace vl::model

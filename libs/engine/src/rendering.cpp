@@ -15,8 +15,7 @@ FileBytes render_bytes(const cos::Document& document, const FileBytes& source, c
   std::optional<cos::Document> display;
   if (parse) {
     std::vector<cos::ObjectId> pages;
-    pages.reserve(parse->page_count());
-    for (const interp::Page& page : parse->pages()) pages.push_back(page.id);
+    for (std::size_t i = 0; const auto id = parse->page_id(i); ++i) pages.push_back(*id);
     display = annot::with_missing_appearances(document, pages);
   } else {
     display = annot::with_missing_appearances(document);

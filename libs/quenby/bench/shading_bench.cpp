@@ -16,7 +16,7 @@
 
 #include "interp/document.hpp"
 #include "quenby/render.hpp"
-#include "test_pdf.hpp"
+#include "testkit/pdf_builder.hpp"
 #include "testkit/peer_tool.hpp"
 
 namespace vl::quenby {
@@ -112,7 +112,7 @@ std::string patch_data(bool tensor) {
 
 // A page painted by one shading of the type (0: none, the peer's floor).
 std::shared_ptr<const base::ByteVec> shading_page(int type) {
-  interp::test::PdfBuilder builder;
+  testkit::PdfBuilder builder;
   std::string shading;
   std::string data;
   switch (type) {

@@ -13,12 +13,12 @@
 #include <string>
 
 #include "pixmap.hpp"
-#include "test_pdf.hpp"
+#include "testkit/pdf_builder.hpp"
 
 namespace vl::quenby {
 namespace {
 
-using interp::test::PdfBuilder;
+using testkit::PdfBuilder;
 
 constexpr double kDpi = 108;  // 1.5 pixels a point: the shadings are placed by a scale
 constexpr double kScale = kDpi / 72;

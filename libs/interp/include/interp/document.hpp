@@ -54,6 +54,8 @@ class Document {
   std::size_t page_count() const;
   // nullptr past the last page.
   const Page* page(std::size_t index) const;
+  // A page's object id without building the page; nothing past the last page.
+  std::optional<cos::ObjectId> page_id(std::size_t index) const;
 
  private:
   explicit Document(cos::Document file);

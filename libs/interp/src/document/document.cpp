@@ -82,6 +82,8 @@ std::vector<std::string> Document::page_tree_warnings() const { return index_.wa
 
 std::size_t Document::page_count() const { return index_.count(file_); }
 
+std::optional<cos::ObjectId> Document::page_id(std::size_t index) const { return index_.page_id(file_, index); }
+
 const Page* Document::page(std::size_t index) const {
   const std::lock_guard lock(mutex_);
   if (const auto it = pages_.find(index); it != pages_.end()) return it->second.get();

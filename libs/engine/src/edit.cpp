@@ -27,6 +27,22 @@ constexpr bool kCommentEdit =
 template <typename T>
 constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks>;
 
+// The edits of what pages draw.
+template <typename T>
+constexpr bool kContentEdit = kOneOf<T, HeaderFooter, Watermark, Background, RemovePageDecoration>;
+
+// "Header & footer", "watermark" or "background": as the removal names it.
+std::string decoration_words(edit::DecorationKind kind) {
+  switch (kind) {
+    case edit::DecorationKind::Watermark: return "watermark";
+    case edit::DecorationKind::Background: return "background";
+    case edit::DecorationKind::HeaderFooter: break;
+  }
+  return "header & footer";
+}
+
+std::string add_or_update(bool update, const std::string& what) { return (update ? "Update " : "Add ") + what; }
+
 // The text as written for exactly one element, else with a final "s".
 std::string counted(std::string text, std::size_t count) { return count == 1 ? text : text + "s"; }
 
@@ -73,6 +89,10 @@ std::string Edit::label() const {
           [](const FillComment&) { return std::string("Change comment properties"); },
           [](const SetCommentInfo&) { return std::string("Change comment properties"); },
           [](const SetInitialView&) { return std::string("Change initial view"); },
+          [](const HeaderFooter& e) { return add_or_update(e.update, "header & footer"); },
+          [](const Watermark& e) { return add_or_update(e.update, "watermark"); },
+          [](const Background& e) { return add_or_update(e.update, "background"); },
+          [](const RemovePageDecoration& e) { return "Remove " + decoration_words(e.kind); },
           [](const AddLink&) { return std::string("Add link"); },
           [](const EditLink&) { return std::string("Change link properties"); },
           [](const DeleteLink&) { return std::string("Delete link"); },
@@ -119,7 +139,7 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
           return refuse_unless(perms.can_assemble(), "page changes");
         } else if constexpr (std::is_same_v<T, AddComment> || kCommentEdit<T>) {
           return refuse_unless(perms.can_annotate(), "comments");
-        } else if constexpr (kLinkEdit<T> || kOneOf<T, SetInfo, SetInitialView>) {
+        } else if constexpr (kLinkEdit<T> || kContentEdit<T> || kOneOf<T, SetInfo, SetInitialView>) {
           return refuse_unless(perms.can_modify(), "changes to the document");
         } else if constexpr (std::is_same_v<T, Batch>) {
           for (const Edit& edit : e.edits) VL_CHECK(edit.required_permission(perms));

@@ -1,0 +1,47 @@
+// The edits of what pages draw: headers and footers, watermarks,
+// backgrounds and their removal. They join engine::Edit (engine/edit.hpp)
+// with their handlers, undo labels, scopes and permission rows; the page
+// editing library does the work.
+#pragma once
+
+#include "edit/decorations.hpp"
+#include "edit/header_footer.hpp"
+#include "edit/watermark.hpp"
+#include "engine/page_edits.hpp"
+
+namespace vl::engine {
+
+// "Add header & footer", or with update (the pages' old ones replaced)
+// "Update header & footer". Date tokens show the context's day.
+struct HeaderFooter {
+  PageList pages;
+  edit::HeaderFooterOptions options;
+  bool update = false;
+  bool operator==(const HeaderFooter&) const = default;
+};
+
+// "Add watermark" or "Update watermark".
+struct Watermark {
+  PageList pages;
+  edit::WatermarkOptions options;
+  bool update = false;
+  bool operator==(const Watermark&) const = default;
+};
+
+// "Add background" or "Update background".
+struct Background {
+  PageList pages;
+  edit::BackgroundOptions options;
+  bool update = false;
+  bool operator==(const Background&) const = default;
+};
+
+// "Remove header & footer", "Remove watermark" or "Remove background", on
+// every page; refused with "there is nothing to remove" when no page
+// carries one.
+struct RemovePageDecoration {
+  edit::DecorationKind kind = edit::DecorationKind::HeaderFooter;
+  bool operator==(const RemovePageDecoration&) const = default;
+};
+
+}  // namespace vl::engine

@@ -198,7 +198,7 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   EXPECT_EQ(all["count"], tools::catalogue().size());
   EXPECT_EQ(all["categories"], Json::parse(R"j(["bookmark","command","doc","edit","page","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
-  EXPECT_EQ(docs["count"], 14);
+  EXPECT_EQ(docs["count"], 18);
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
   ASSERT_EQ(words["count"], 1);

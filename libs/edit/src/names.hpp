@@ -15,4 +15,16 @@ inline constexpr std::string_view kVLPic = "VLPic";
 inline constexpr std::string_view kTimesRoman = "Times-Roman";
 inline constexpr std::string_view kCourier = "Courier";
 
+// Added items: the label, the record and its keys.
+inline constexpr std::string_view kAdded = "Added";
+inline constexpr std::string_view kVLAdded = "VLAdded";
+inline constexpr std::string_view kKind = "Kind";
+inline constexpr std::string_view kSize = "Size";
+inline constexpr std::string_view kColor = "Color";
+inline constexpr std::string_view kAlign = "Align";
+inline constexpr std::string_view kFlipH = "FlipH";
+inline constexpr std::string_view kFlipV = "FlipV";
+inline constexpr std::string_view kCrop = "Crop";
+inline constexpr std::string_view kVLImg = "VLImg";
+
 }  // namespace vl::edit::detail::names

@@ -1,5 +1,6 @@
 #include "content_handlers.hpp"
 
+#include <limits>
 #include <numeric>
 
 #include "model/page.hpp"
@@ -7,9 +8,16 @@
 namespace vl::engine::detail {
 namespace {
 
-Handled done(base::Status<edit::Error> status) {
-  if (!status.ok()) return base::err(EngineError(std::move(status).error()));
+template <typename T>
+Handled done(base::Result<T, edit::Error> result) {
+  if (!result.ok()) return base::err(EngineError(std::move(result).error()));
   return DispatchResult{};
+}
+
+// A page or item index past the word size names nothing.
+std::size_t word(std::uint64_t v) {
+  return v > std::numeric_limits<std::size_t>::max() ? std::numeric_limits<std::size_t>::max()
+                                                     : static_cast<std::size_t>(v);
 }
 
 }  // namespace
@@ -34,6 +42,18 @@ Handled apply_edit(cos::Document& working, const RemovePageDecoration& edit, Edi
   if (!removed.ok()) return base::err(EngineError(std::move(removed).error()));
   if (*removed == 0) return base::err(EngineError(edit::Error::message("there is nothing to remove")));
   return DispatchResult{};
+}
+
+Handled apply_edit(cos::Document& working, const AddText& edit, EditContext&) {
+  return done(edit::added::add_item(working, word(edit.page), edit.item));
+}
+
+Handled apply_edit(cos::Document& working, const EditAddedItem& edit, EditContext&) {
+  return done(edit::added::update_item(working, word(edit.page), word(edit.index), edit.item));
+}
+
+Handled apply_edit(cos::Document& working, const DeleteAddedItem& edit, EditContext&) {
+  return done(edit::added::delete_item(working, word(edit.page), word(edit.index)));
 }
 
 }  // namespace vl::engine::detail

@@ -19,4 +19,8 @@ Handled apply_edit(cos::Document& working, const Background& edit, EditContext& 
 // Every page; "there is nothing to remove" when none carried the kind.
 Handled apply_edit(cos::Document& working, const RemovePageDecoration& edit, EditContext& context);
 
+Handled apply_edit(cos::Document& working, const AddText& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const EditAddedItem& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const DeleteAddedItem& edit, EditContext& context);
+
 }  // namespace vl::engine::detail

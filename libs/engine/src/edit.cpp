@@ -29,7 +29,8 @@ constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLin
 
 // The edits of what pages draw.
 template <typename T>
-constexpr bool kContentEdit = kOneOf<T, HeaderFooter, Watermark, Background, RemovePageDecoration>;
+constexpr bool kContentEdit =
+    kOneOf<T, HeaderFooter, Watermark, Background, RemovePageDecoration, AddText, EditAddedItem, DeleteAddedItem>;
 
 // "Header & footer", "watermark" or "background": as the removal names it.
 std::string decoration_words(edit::DecorationKind kind) {
@@ -93,6 +94,9 @@ std::string Edit::label() const {
           [](const Watermark& e) { return add_or_update(e.update, "watermark"); },
           [](const Background& e) { return add_or_update(e.update, "background"); },
           [](const RemovePageDecoration& e) { return "Remove " + decoration_words(e.kind); },
+          [](const AddText&) { return std::string("Add text"); },
+          [](const EditAddedItem&) { return std::string("Edit content"); },
+          [](const DeleteAddedItem&) { return std::string("Delete content"); },
           [](const AddLink&) { return std::string("Add link"); },
           [](const EditLink&) { return std::string("Change link properties"); },
           [](const DeleteLink&) { return std::string("Delete link"); },

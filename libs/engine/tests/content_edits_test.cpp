@@ -42,6 +42,9 @@ TEST(ContentEdits, LabelsScopesAndPermissions) {
       {RemovePageDecoration{DecorationKind::HeaderFooter}, "Remove header & footer"},
       {RemovePageDecoration{DecorationKind::Watermark}, "Remove watermark"},
       {RemovePageDecoration{DecorationKind::Background}, "Remove background"},
+      {AddText{}, "Add text"},
+      {EditAddedItem{}, "Edit content"},
+      {DeleteAddedItem{}, "Delete content"},
   };
   const crypt::Permissions annotate_only{0xFFFFF0C0u | (1u << 5), false};
   const crypt::Permissions modify_only{0xFFFFF0C0u | (1u << 3), false};
@@ -103,6 +106,27 @@ TEST(ContentEdits, AddUndoRemoveAndTheDateOfTheContext) {
   EXPECT_EQ(test::text(o.engine.undo(o.id)), "Remove watermark");
   EXPECT_EQ(test::text(o.engine.undo(o.id)), "Add watermark");
   EXPECT_EQ(test::text(o.engine.undo(o.id)), "Add header & footer");
+}
+
+TEST(ContentEdits, AddedTextEditAndDelete) {
+  Opened o;
+  test::open(o, test::pages_pdf({"BT ET", "BT ET"}));
+  edit::added::TextItem text;
+  text.text = "Hello";
+  text.rect = {72, 600, 300, 700};
+  EXPECT_EQ(o.apply(AddText{text, 1}), "ok");
+  edit::added::TextItem bigger = text;
+  bigger.size = 20;
+  EXPECT_EQ(o.apply(EditAddedItem{edit::added::ImageItem::with_image({0, 0, 9, 9}, {1, 0}), 1, 0}),
+            "an item can't change between text and image");
+  EXPECT_EQ(o.apply(EditAddedItem{bigger, 1, 0}), "ok");
+  EXPECT_EQ(o.apply(DeleteAddedItem{0, 0}), "page 1 has no added item 1");
+  EXPECT_EQ(o.apply(DeleteAddedItem{1, 0}), "ok");
+  EXPECT_EQ(o.apply(DeleteAddedItem{1, 0}), "page 2 has no added item 1");
+  EXPECT_EQ(o.apply(AddText{text, 2}), "page 2 does not exist");
+  EXPECT_EQ(test::text(o.engine.undo(o.id)), "Delete content");
+  EXPECT_EQ(test::text(o.engine.undo(o.id)), "Edit content");
+  EXPECT_EQ(test::text(o.engine.undo(o.id)), "Add text");
 }
 
 }  // namespace

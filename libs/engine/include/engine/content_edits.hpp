@@ -1,9 +1,10 @@
 // The edits of what pages draw: headers and footers, watermarks,
-// backgrounds and their removal. They join engine::Edit (engine/edit.hpp)
+// backgrounds and their removal, and the text and images the program adds. They join engine::Edit (engine/edit.hpp)
 // with their handlers, undo labels, scopes and permission rows; the page
 // editing library does the work.
 #pragma once
 
+#include "edit/added.hpp"
 #include "edit/decorations.hpp"
 #include "edit/header_footer.hpp"
 #include "edit/watermark.hpp"
@@ -42,6 +43,29 @@ struct Background {
 struct RemovePageDecoration {
   edit::DecorationKind kind = edit::DecorationKind::HeaderFooter;
   bool operator==(const RemovePageDecoration&) const = default;
+};
+
+// "Add text": a new text item on page `page`.
+struct AddText {
+  edit::added::AddedItem item{edit::added::TextItem{}};
+  std::uint64_t page = 0;
+  bool operator==(const AddText&) const = default;
+};
+
+// "Edit content": the item at `index` among the page's added items takes
+// the new one's place (same kind only).
+struct EditAddedItem {
+  edit::added::AddedItem item{edit::added::TextItem{}};
+  std::uint64_t page = 0;
+  std::uint64_t index = 0;
+  bool operator==(const EditAddedItem&) const = default;
+};
+
+// "Delete content".
+struct DeleteAddedItem {
+  std::uint64_t page = 0;
+  std::uint64_t index = 0;
+  bool operator==(const DeleteAddedItem&) const = default;
 };
 
 }  // namespace vl::engine

@@ -56,8 +56,9 @@ class Edit {
                    SetInfo, InsertPagesFrom, AddBookmark, RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage,
                    BookmarksFromStructure, NumberPages, AddComment, DeleteComment, EditComment, Reply, SetReviewStatus,
                    Erase, ReplaceText, SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment, FillComment,
-                   SetCommentInfo, SetInitialView, HeaderFooter, Watermark, Background, RemovePageDecoration, AddLink,
-                   EditLink, DeleteLink, RemoveAllLinks, CreateLinks, ProtectWithPassword, RemoveSecurity, Batch>;
+                   SetCommentInfo, SetInitialView, HeaderFooter, Watermark, Background, RemovePageDecoration, AddText,
+                   EditAddedItem, DeleteAddedItem, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks,
+                   ProtectWithPassword, RemoveSecurity, Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

@@ -35,6 +35,12 @@ Tool page_replace_record();
 Tool page_duplicate_record();
 Tool page_set_box_record();
 
+// Added content (content_records.cpp).
+Tool content_list_record();
+Tool page_add_text_record();
+Tool content_update_record();
+Tool content_delete_record();
+
 // Headers, footers, watermarks and backgrounds (page_mark_records.cpp).
 Tool doc_header_footer_record();
 Tool doc_watermark_record();

@@ -20,6 +20,21 @@ std::size_t word(std::uint64_t v) {
                                                      : static_cast<std::size_t>(v);
 }
 
+std::vector<std::uint64_t> every_page(const cos::Document& document) {
+  std::vector<std::uint64_t> every(model::pages(document).size());
+  std::iota(every.begin(), every.end(), std::uint64_t{0});
+  return every;
+}
+
+Handled flattened(cos::Document& working, base::Result<edit::FlattenOutcome, edit::Error> outcome) {
+  if (!outcome.ok()) return base::err(EngineError(std::move(outcome).error()));
+  if (outcome->kept > 0) {
+    working.add_warning(std::to_string(outcome->kept) + (outcome->kept == 1 ? " annotation has" : " annotations have") +
+                        " no appearance that can be drawn and stayed on the page");
+  }
+  return DispatchResult{};
+}
+
 }  // namespace
 
 Handled apply_edit(cos::Document& working, const HeaderFooter& edit, EditContext& context) {
@@ -36,8 +51,7 @@ Handled apply_edit(cos::Document& working, const Background& edit, EditContext&)
 }
 
 Handled apply_edit(cos::Document& working, const RemovePageDecoration& edit, EditContext&) {
-  std::vector<std::uint64_t> every(model::pages(working).size());
-  std::iota(every.begin(), every.end(), std::uint64_t{0});
+  const std::vector<std::uint64_t> every = every_page(working);
   auto removed = edit::remove_decorations(working, every, edit.kind);
   if (!removed.ok()) return base::err(EngineError(std::move(removed).error()));
   if (*removed == 0) return base::err(EngineError(edit::Error::message("there is nothing to remove")));
@@ -54,6 +68,14 @@ Handled apply_edit(cos::Document& working, const EditAddedItem& edit, EditContex
 
 Handled apply_edit(cos::Document& working, const DeleteAddedItem& edit, EditContext&) {
   return done(edit::added::delete_item(working, word(edit.page), word(edit.index)));
+}
+
+Handled apply_edit(cos::Document& working, const Flatten& edit, EditContext&) {
+  return flattened(working, edit::flatten_annotations_flags(working, every_page(working), edit.comments, edit.fields));
+}
+
+Handled apply_edit(cos::Document& working, const FlattenFillSign&, EditContext&) {
+  return flattened(working, edit::flatten_fill_sign(working, every_page(working)));
 }
 
 }  // namespace vl::engine::detail

@@ -23,4 +23,8 @@ Handled apply_edit(cos::Document& working, const AddText& edit, EditContext& con
 Handled apply_edit(cos::Document& working, const EditAddedItem& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const DeleteAddedItem& edit, EditContext& context);
 
+// Every page; annotations that cannot be drawn stay, named in a warning.
+Handled apply_edit(cos::Document& working, const Flatten& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const FlattenFillSign& edit, EditContext& context);
+
 }  // namespace vl::engine::detail

@@ -29,8 +29,8 @@ constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLin
 
 // The edits of what pages draw.
 template <typename T>
-constexpr bool kContentEdit =
-    kOneOf<T, HeaderFooter, Watermark, Background, RemovePageDecoration, AddText, EditAddedItem, DeleteAddedItem>;
+constexpr bool kContentEdit = kOneOf<T, HeaderFooter, Watermark, Background, RemovePageDecoration, AddText,
+                                     EditAddedItem, DeleteAddedItem, Flatten, FlattenFillSign>;
 
 // "Header & footer", "watermark" or "background": as the removal names it.
 std::string decoration_words(edit::DecorationKind kind) {
@@ -102,6 +102,11 @@ std::string Edit::label() const {
           [](const DeleteLink&) { return std::string("Delete link"); },
           [](const RemoveAllLinks&) { return std::string("Remove all links"); },
           [](const CreateLinks& e) { return counted("Create link", e.links.size()); },
+          [](const Flatten& e) {
+            if (e.comments == e.fields) return std::string("Flatten");
+            return std::string(e.comments ? "Flatten comments" : "Flatten form fields");
+          },
+          [](const FlattenFillSign&) { return std::string("Flatten Fill & Sign"); },
           [](const ProtectWithPassword&) { return std::string("Protect with password"); },
           [](const RemoveSecurity&) { return std::string("Remove security"); },
           [](const Batch& b) { return b.label; },

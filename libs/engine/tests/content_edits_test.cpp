@@ -45,6 +45,11 @@ TEST(ContentEdits, LabelsScopesAndPermissions) {
       {AddText{}, "Add text"},
       {EditAddedItem{}, "Edit content"},
       {DeleteAddedItem{}, "Delete content"},
+      {Flatten{true, false}, "Flatten comments"},
+      {Flatten{false, true}, "Flatten form fields"},
+      {Flatten{true, true}, "Flatten"},
+      {Flatten{false, false}, "Flatten"},
+      {FlattenFillSign{}, "Flatten Fill & Sign"},
   };
   const crypt::Permissions annotate_only{0xFFFFF0C0u | (1u << 5), false};
   const crypt::Permissions modify_only{0xFFFFF0C0u | (1u << 3), false};
@@ -127,6 +132,25 @@ TEST(ContentEdits, AddedTextEditAndDelete) {
   EXPECT_EQ(test::text(o.engine.undo(o.id)), "Delete content");
   EXPECT_EQ(test::text(o.engine.undo(o.id)), "Edit content");
   EXPECT_EQ(test::text(o.engine.undo(o.id)), "Add text");
+}
+
+TEST(ContentEdits, FlattenNamesWhatStayed) {
+  // A square with an appearance of its own, and one that refers to a
+  // missing appearance stream.
+  cos::Dictionary drawn;
+  drawn.set("Type", cos::Object::name("Annot"));
+  drawn.set("Subtype", cos::Object::name("Widget"));
+  drawn.set("Rect", cos::Object(cos::Object::Array{0.0, 0.0, 10.0, 10.0}));
+  Opened o;
+  test::open(o, test::pages_pdf({"BT ET"}, "t", {drawn}));
+  EXPECT_EQ(o.apply(Flatten{false, true}), "ok");
+  const auto parsed = o.engine.parsed_document(o.id);
+  ASSERT_TRUE(parsed.ok());
+  const auto warnings = (*parsed)->warnings();
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                      "1 annotation has no appearance that can be drawn and stayed on the page"),
+            warnings.end());
+  EXPECT_EQ(test::text(o.engine.undo(o.id)), "Flatten form fields");
 }
 
 }  // namespace

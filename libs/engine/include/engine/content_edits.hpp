@@ -6,6 +6,7 @@
 
 #include "edit/added.hpp"
 #include "edit/decorations.hpp"
+#include "edit/flatten.hpp"
 #include "edit/header_footer.hpp"
 #include "edit/watermark.hpp"
 #include "engine/page_edits.hpp"
@@ -66,6 +67,20 @@ struct DeleteAddedItem {
   std::uint64_t page = 0;
   std::uint64_t index = 0;
   bool operator==(const DeleteAddedItem&) const = default;
+};
+
+// "Flatten comments", "Flatten form fields" or, with both or neither,
+// "Flatten": every page's chosen annotations drawn into its content. What
+// cannot be drawn stays and is named in the document's warnings.
+struct Flatten {
+  bool comments = false;
+  bool fields = false;
+  bool operator==(const Flatten&) const = default;
+};
+
+// "Flatten Fill & Sign": the fill-and-sign marks of every page.
+struct FlattenFillSign {
+  bool operator==(const FlattenFillSign&) const = default;
 };
 
 }  // namespace vl::engine

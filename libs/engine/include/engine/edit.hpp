@@ -57,8 +57,8 @@ class Edit {
                    BookmarksFromStructure, NumberPages, AddComment, DeleteComment, EditComment, Reply, SetReviewStatus,
                    Erase, ReplaceText, SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment, FillComment,
                    SetCommentInfo, SetInitialView, HeaderFooter, Watermark, Background, RemovePageDecoration, AddText,
-                   EditAddedItem, DeleteAddedItem, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks,
-                   ProtectWithPassword, RemoveSecurity, Batch>;
+                   EditAddedItem, DeleteAddedItem, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, Flatten,
+                   FlattenFillSign, ProtectWithPassword, RemoveSecurity, Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

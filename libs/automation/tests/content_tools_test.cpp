@@ -13,12 +13,6 @@ using Json = nlohmann::json;
 using test::call;
 using test::refusal;
 
-Json open_bytes(Session& session, base::ByteVec bytes) {
-  auto id = session.engine().open_bytes("book.pdf", std::make_shared<base::ByteVec>(std::move(bytes)));
-  EXPECT_TRUE(id.ok());
-  return id.ok() ? Json(id.value()) : Json(nullptr);
-}
-
 // Two numbered pages; the first carries an added 2 × 2 image item.
 base::ByteVec with_image_item() {
   auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(test::numbered_pdf(2)));
@@ -37,7 +31,7 @@ base::ByteVec with_image_item() {
 
 TEST(ContentTools, AddListUpdateDelete) {
   Session session;
-  const Json doc = open_bytes(session, test::numbered_pdf(2));
+  const Json doc = test::open_pdf(session, test::numbered_pdf(2));
   Json added = call(session, "page_add_text", {{"doc", doc}, {"page", 2}, {"text", "Note"}, {"at", {72, 72}}});
   EXPECT_EQ(added["undo"], "Add text");
   EXPECT_EQ(added["index"], 1);
@@ -70,7 +64,7 @@ TEST(ContentTools, AddListUpdateDelete) {
 
 TEST(ContentTools, RefusalsRecordNothing) {
   Session session;
-  const Json doc = open_bytes(session, test::numbered_pdf(2));
+  const Json doc = test::open_pdf(session, test::numbered_pdf(2));
   call(session, "page_add_text", {{"doc", doc}, {"page", 1}, {"text", "Note"}, {"at", {72, 72}}});
   const struct {
     const char* tool;
@@ -111,7 +105,7 @@ TEST(ContentTools, RefusalsRecordNothing) {
 
 TEST(ContentTools, ImageTurnsFlipsAndCrops) {
   Session session;
-  const Json doc = open_bytes(session, with_image_item());
+  const Json doc = test::open_pdf(session, with_image_item());
   EXPECT_EQ(refusal(session, "content_update", {{"doc", doc}, {"page", 1}, {"index", 1}, {"text", "x"}}),
             "images have no text");
   EXPECT_EQ(refusal(session, "content_update", {{"doc", doc}, {"page", 1}, {"index", 1}, {"rotate", 45}}),

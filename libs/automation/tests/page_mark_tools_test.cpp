@@ -14,15 +14,9 @@ using test::call;
 using test::page_texts;
 using test::refusal;
 
-Json open_numbered(Session& session, std::size_t pages) {
-  auto id = session.engine().open_bytes("book.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(pages)));
-  EXPECT_TRUE(id.ok());
-  return id.ok() ? Json(id.value()) : Json(nullptr);
-}
-
 TEST(PageMarkTools, RefusalsLeaveTheDocumentUnchanged) {
   Session session;
-  const Json doc = open_numbered(session, 3);
+  const Json doc = test::open_pdf(session, test::numbered_pdf(3));
   const struct {
     const char* tool;
     Json args;
@@ -47,7 +41,7 @@ TEST(PageMarkTools, RefusalsLeaveTheDocumentUnchanged) {
 
 TEST(PageMarkTools, MarkReplaceAndRemove) {
   Session session;
-  const Json doc = open_numbered(session, 3);
+  const Json doc = test::open_pdf(session, test::numbered_pdf(3));
   Json added = call(session, "doc_header_footer", {{"doc", doc}, {"footer_center", "Page <<1>> of <<n>>"}});
   EXPECT_EQ(added["undo"], "Add header & footer");
   EXPECT_EQ(page_texts(session, doc)[2], "Page 3\nPage 3 of 3");

@@ -6,6 +6,7 @@
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "dictionary_copy.hpp"
 #include "edit/added.hpp"
 #include "edit/program_content.hpp"
 #include "fonts/standard_text.hpp"
@@ -18,6 +19,7 @@ namespace vl::edit::added {
 namespace {
 
 namespace cn = cos::names;
+using detail::dictionary_copy;
 namespace en = detail::names;
 
 constexpr double kMinSize = 1;
@@ -33,11 +35,6 @@ base::Status<Error> check_text_chars(std::string_view text) {
     if (!fonts::is_encodable(c)) return base::err(undrawable_char_error(c));
   }
   return base::ok_status<Error>();
-}
-
-cos::Dictionary dictionary_copy(const cos::Document& document, const cos::Dictionary& dict, cos::KeyView key) {
-  const cos::Resolved<cos::Dictionary> found = cos::dictionary(document, cos::Resolved<cos::Dictionary>(dict), key);
-  return found ? *found : cos::Dictionary();
 }
 
 // Each category of the drawing's resources merged name by name into the

@@ -15,10 +15,13 @@
 #include "edit/program_content.hpp"
 #include "model/page.hpp"
 
+#include "dictionary_copy.hpp"
+
 namespace vl::edit {
 namespace {
 
 namespace cn = cos::names;
+using detail::dictionary_copy;
 
 constexpr std::string_view kLabel = "Flattened";
 constexpr std::string_view kNamePrefix = "VLFl";
@@ -90,11 +93,6 @@ std::string fresh_name(const cos::Dictionary& existing, const cos::Dictionary& a
     std::string name = std::string(kNamePrefix) + std::to_string(counter++);
     if (!existing.contains_key(name) && !added.contains_key(name)) return name;
   }
-}
-
-cos::Dictionary dictionary_copy(const cos::Document& document, const cos::Dictionary& dict, std::string_view key) {
-  const cos::Resolved<cos::Dictionary> found = cos::dictionary(document, cos::Resolved<cos::Dictionary>(dict), key);
-  return found ? *found : cos::Dictionary();
 }
 
 // What one page's pass decided.

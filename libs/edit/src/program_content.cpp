@@ -7,6 +7,7 @@
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "dictionary_copy.hpp"
 #include "fonts/standard_text.hpp"
 #include "model/page.hpp"
 #include "names.hpp"
@@ -15,17 +16,11 @@ namespace vl::edit {
 namespace {
 
 namespace cn = cos::names;
+using detail::dictionary_copy;
 namespace en = detail::names;
 
 constexpr std::string_view kOpenBracket = "q %Vellarin\n";
 constexpr std::string_view kCloseBracket = "Q %Vellarin\n";
-
-// A dictionary value of dict (a reference followed) as a copy; empty when
-// absent or of another kind.
-cos::Dictionary dictionary_copy(const cos::Document& document, const cos::Dictionary& dict, std::string_view key) {
-  const cos::Resolved<cos::Dictionary> found = cos::dictionary(document, cos::Resolved<cos::Dictionary>(dict), key);
-  return found ? *found : cos::Dictionary();
-}
 
 // The label's dictionary: the single entry VLMark.
 cos::Dictionary labelled(std::string_view label) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "cos/resolve.hpp"
@@ -168,6 +170,40 @@ TEST(FlattenCorpus, CommentsAndFieldsOfRealFiles) {
     const auto json = testkit::run_tool({"qpdf", "--json", "--json-key=pages", path.string()});
     EXPECT_EQ(json.out.find(c.comments ? "/Popup" : "/Widget"), std::string::npos) << c.file;
   }
+}
+
+// Same size and every byte within 2 of the other's.
+bool renders_alike(const std::vector<base::ByteVec>& a, const std::vector<base::ByteVec>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t page = 0; page < a.size(); ++page) {
+    if (a[page].size() != b[page].size()) return false;
+    for (std::size_t i = 0; i < a[page].size(); ++i) {
+      if (std::abs(int(a[page][i]) - int(b[page][i])) > 2) return false;
+    }
+  }
+  return true;
+}
+
+TEST(FlattenCorpus, DrawsAsQpdfFlattens) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftoppm")) GTEST_SKIP() << "no peer tools";
+  testkit::ScratchDir dir;
+  const auto original = testkit::corpus_dir() / "pdfjs__issue14438.pdf";
+  cos::Document doc = test::load(testkit::read_file(original));
+  ASSERT_TRUE(flatten_annotations_flags(doc, test::all_pages(doc), true, false).ok());
+  const auto ours = test::save(doc, dir, "ours.pdf");
+  const auto theirs = dir / "qpdf.pdf";
+  ASSERT_TRUE(
+      testkit::run_tool({"qpdf", "--flatten-annotations=all", original.string(), theirs.string()}).exited_with(0) ||
+      std::filesystem::exists(theirs));
+  const auto render = [&](const std::filesystem::path& pdf, const std::string& name) {
+    return testkit::render_pages_at_30_dpi(pdf, dir.path(), name, 60).value_or(std::vector<base::ByteVec>{});
+  };
+  // Against the unflattened render both differ where a note icon with
+  // NoZoom and NoRotate is drawn; against each other they agree.
+  const auto drawn = render(ours, "ours");
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_TRUE(renders_alike(drawn, render(theirs, "theirs")));
 }
 
 }  // namespace

@@ -226,5 +226,28 @@ TEST(HeaderFooterCorpus, HeadersSitAtTheMarginsOfEveryRotatedAndCroppedPage) {
   }
 }
 
+TEST(HeaderFooterCorpus, PageNumbersAndBatesNumbersOfALongBook) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("pdftotext") || !testkit::tool_available("qpdf")) GTEST_SKIP() << "no peer tools";
+  cos::Document doc = test::load(testkit::read_file(testkit::corpus_dir() / "pdfjs__freeculture.pdf"));
+  const std::vector<std::uint64_t> pages = test::all_pages(doc);
+  ASSERT_EQ(pages.size(), 352u);
+  HeaderFooterOptions o;
+  o.texts[4] = "Page <<1>> of <<n>>";
+  o.texts[5] = "<<Bates Number#6#41#FC-#>>";
+  ASSERT_TRUE(add_header_footer(doc, pages, o, false, kMarch5).ok());
+  testkit::ScratchDir dir;
+  const auto path = test::save(doc, dir, "freeculture.pdf");
+  EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", path.string()}).ok());
+  for (const std::size_t page : {std::size_t{1}, std::size_t{200}, std::size_t{352}}) {
+    const std::string number = std::to_string(page);
+    const auto text = testkit::run_tool({"pdftotext", "-f", number, "-l", number, path.string(), "-"});
+    std::string bates = std::to_string(40 + page);
+    bates.insert(0, 6 - bates.size(), '0');
+    EXPECT_NE(text.out.find("Page " + number + " of 352"), std::string::npos) << page;
+    EXPECT_NE(text.out.find("FC-" + bates), std::string::npos) << page;
+  }
+}
+
 }  // namespace
 }  // namespace vl::edit

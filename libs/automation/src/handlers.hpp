@@ -50,6 +50,18 @@ JsonResult page_insert_blank(Session& session, const Json& args);
 JsonResult page_set_box(Session& session, const Json& args);
 JsonResult page_number(Session& session, const Json& args);
 
+// Text the program adds to pages (content_tools.cpp).
+JsonResult content_list(Session& session, const Json& args);
+JsonResult page_add_text(Session& session, const Json& args);
+JsonResult content_update(Session& session, const Json& args);
+JsonResult content_delete(Session& session, const Json& args);
+
+// Headers, footers, watermarks and backgrounds (page_mark_tools.cpp).
+JsonResult doc_header_footer(Session& session, const Json& args);
+JsonResult doc_watermark(Session& session, const Json& args);
+JsonResult doc_background(Session& session, const Json& args);
+JsonResult doc_remove_marks(Session& session, const Json& args);
+
 // Pages of another file (page_file_tools.cpp).
 JsonResult page_insert_file(Session& session, const Json& args);
 JsonResult page_replace(Session& session, const Json& args);

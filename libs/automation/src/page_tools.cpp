@@ -9,6 +9,7 @@
 #include "automation/json_text.hpp"
 #include "choices.hpp"
 #include "handlers.hpp"
+#include "page_selection.hpp"
 
 namespace vl::automation {
 namespace {
@@ -23,15 +24,6 @@ constexpr double kLetterWidth = 612;
 constexpr double kLetterHeight = 792;
 
 engine::PageList page_list(const std::vector<std::size_t>& pages) { return {pages.begin(), pages.end()}; }
-
-// The page list argument when given, else every page.
-ToolRead<std::vector<std::size_t>> pages_or_all(const Session& session, const Json& args) {
-  if (args::get(args, "pages") != nullptr) return session.doc_pages(args, "pages");
-  VL_TRY(const engine::Document* document, session.doc_arg(args));
-  std::vector<std::size_t> all(document->view().pages.size());
-  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-  return all;
-}
 
 // The numbers of an array argument, other items skipped; exactly four
 // must remain ("{name} must be 4 numbers"). None when absent or null.

@@ -14,11 +14,7 @@ using test::page_texts;
 using test::refusal;
 
 // A session with one document of numbered pages; its id.
-Json open_numbered(Session& session, std::size_t pages) {
-  auto id = session.engine().open_bytes("book.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(pages)));
-  EXPECT_TRUE(id.ok());
-  return id.ok() ? Json(id.value()) : Json(nullptr);
-}
+Json open_numbered(Session& session, std::size_t pages) { return test::open_pdf(session, test::numbered_pdf(pages)); }
 
 TEST(PageTools, RefusalsLeaveTheDocumentUnchanged) {
   Session session;

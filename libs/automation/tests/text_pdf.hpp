@@ -6,11 +6,13 @@
 
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "automation/dispatch.hpp"
 #include "automation/json_text.hpp"
+#include "automation/session.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -18,6 +20,13 @@ namespace vl::automation::test {
 
 using testkit::numbered_pdf;
 using testkit::text_pdf;
+
+// The bytes opened in the session as "book.pdf"; the document's id.
+inline nlohmann::json open_pdf(Session& session, base::ByteVec bytes) {
+  auto id = session.engine().open_bytes("book.pdf", std::make_shared<base::ByteVec>(std::move(bytes)));
+  EXPECT_TRUE(id.ok());
+  return id.ok() ? nlohmann::json(id.value()) : nlohmann::json(nullptr);
+}
 
 // The one JSON item of a successful call; a failure fails the test.
 inline nlohmann::json call(Session& session, std::string_view tool, nlohmann::json args) {

@@ -27,6 +27,23 @@ constexpr bool kCommentEdit =
 template <typename T>
 constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks>;
 
+// The edits of what pages draw.
+template <typename T>
+constexpr bool kContentEdit = kOneOf<T, HeaderFooter, Watermark, Background, RemovePageDecoration, AddText,
+                                     EditAddedItem, DeleteAddedItem, Flatten, FlattenFillSign>;
+
+// "Header & footer", "watermark" or "background": as the removal names it.
+std::string decoration_words(edit::DecorationKind kind) {
+  switch (kind) {
+    case edit::DecorationKind::Watermark: return "watermark";
+    case edit::DecorationKind::Background: return "background";
+    case edit::DecorationKind::HeaderFooter: break;
+  }
+  return "header & footer";
+}
+
+std::string add_or_update(bool update, const std::string& what) { return (update ? "Update " : "Add ") + what; }
+
 // The text as written for exactly one element, else with a final "s".
 std::string counted(std::string text, std::size_t count) { return count == 1 ? text : text + "s"; }
 
@@ -73,11 +90,23 @@ std::string Edit::label() const {
           [](const FillComment&) { return std::string("Change comment properties"); },
           [](const SetCommentInfo&) { return std::string("Change comment properties"); },
           [](const SetInitialView&) { return std::string("Change initial view"); },
+          [](const HeaderFooter& e) { return add_or_update(e.update, "header & footer"); },
+          [](const Watermark& e) { return add_or_update(e.update, "watermark"); },
+          [](const Background& e) { return add_or_update(e.update, "background"); },
+          [](const RemovePageDecoration& e) { return "Remove " + decoration_words(e.kind); },
+          [](const AddText&) { return std::string("Add text"); },
+          [](const EditAddedItem&) { return std::string("Edit content"); },
+          [](const DeleteAddedItem&) { return std::string("Delete content"); },
           [](const AddLink&) { return std::string("Add link"); },
           [](const EditLink&) { return std::string("Change link properties"); },
           [](const DeleteLink&) { return std::string("Delete link"); },
           [](const RemoveAllLinks&) { return std::string("Remove all links"); },
           [](const CreateLinks& e) { return counted("Create link", e.links.size()); },
+          [](const Flatten& e) {
+            if (e.comments == e.fields) return std::string("Flatten");
+            return std::string(e.comments ? "Flatten comments" : "Flatten form fields");
+          },
+          [](const FlattenFillSign&) { return std::string("Flatten Fill & Sign"); },
           [](const ProtectWithPassword&) { return std::string("Protect with password"); },
           [](const RemoveSecurity&) { return std::string("Remove security"); },
           [](const Batch& b) { return b.label; },
@@ -119,7 +148,7 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
           return refuse_unless(perms.can_assemble(), "page changes");
         } else if constexpr (std::is_same_v<T, AddComment> || kCommentEdit<T>) {
           return refuse_unless(perms.can_annotate(), "comments");
-        } else if constexpr (kLinkEdit<T> || kOneOf<T, SetInfo, SetInitialView>) {
+        } else if constexpr (kLinkEdit<T> || kContentEdit<T> || kOneOf<T, SetInfo, SetInitialView>) {
           return refuse_unless(perms.can_modify(), "changes to the document");
         } else if constexpr (std::is_same_v<T, Batch>) {
           for (const Edit& edit : e.edits) VL_CHECK(edit.required_permission(perms));

@@ -35,6 +35,18 @@ Tool page_replace_record();
 Tool page_duplicate_record();
 Tool page_set_box_record();
 
+// Added content (content_records.cpp).
+Tool content_list_record();
+Tool page_add_text_record();
+Tool content_update_record();
+Tool content_delete_record();
+
+// Headers, footers, watermarks and backgrounds (page_mark_records.cpp).
+Tool doc_header_footer_record();
+Tool doc_watermark_record();
+Tool doc_background_record();
+Tool doc_remove_marks_record();
+
 // New documents from files (combine_records.cpp).
 Tool doc_combine_record();
 Tool doc_split_record();

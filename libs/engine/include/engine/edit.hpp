@@ -12,6 +12,7 @@
 #include "base/result.hpp"
 #include "crypt/permissions.hpp"
 #include "engine/comment_edits.hpp"
+#include "engine/content_edits.hpp"
 #include "engine/error.hpp"
 #include "engine/page_edits.hpp"
 #include "engine/protection.hpp"
@@ -55,8 +56,9 @@ class Edit {
                    SetInfo, InsertPagesFrom, AddBookmark, RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage,
                    BookmarksFromStructure, NumberPages, AddComment, DeleteComment, EditComment, Reply, SetReviewStatus,
                    Erase, ReplaceText, SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment, FillComment,
-                   SetCommentInfo, SetInitialView, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks,
-                   ProtectWithPassword, RemoveSecurity, Batch>;
+                   SetCommentInfo, SetInitialView, HeaderFooter, Watermark, Background, RemovePageDecoration, AddText,
+                   EditAddedItem, DeleteAddedItem, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, Flatten,
+                   FlattenFillSign, ProtectWithPassword, RemoveSecurity, Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

@@ -1,0 +1,47 @@
+#include "colour_text.hpp"
+
+#include <cctype>
+#include <string>
+#include <utility>
+
+#include "automation/json_text.hpp"
+
+namespace vl::automation::conventions {
+namespace {
+
+constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+    {"yellow", "#FFEF00"}, {"red", "#E32222"},    {"orange", "#FF8A00"}, {"green", "#2E9E5C"},
+    {"blue", "#0078D6"},   {"purple", "#8A3FD1"}, {"pink", "#FF5FA2"},   {"black", "#000000"},
+    {"gray", "#808080"},   {"grey", "#808080"},   {"white", "#FFFFFF"},
+};
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+base::Result<std::array<double, 3>, ToolError> parse_color(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string_view digits = text;
+  for (const auto& [name, value] : kNames) {
+    if (lower == name) digits = value;
+  }
+  while (digits.starts_with('#')) digits.remove_prefix(1);
+  std::array<double, 3> colour{};
+  bool valid = digits.size() == 6;
+  for (std::size_t i = 0; valid && i < 3; ++i) {
+    const int high = hex_value(digits[2 * i]);
+    const int low = hex_value(digits[2 * i + 1]);
+    valid = high >= 0 && low >= 0;
+    colour[i] = (high * 16 + low) / 255.0;
+  }
+  if (!valid) return base::err(ToolError::invalid_argument(quoted(text) + " is not a colour (use #RRGGBB or a name)"));
+  return colour;
+}
+
+}  // namespace vl::automation::conventions

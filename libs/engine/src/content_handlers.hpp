@@ -1,0 +1,30 @@
+// Handlers of the edits of what pages draw: each calls the page editing
+// library on the working copy and passes its error on as it is.
+#pragma once
+
+#include "base/result.hpp"
+#include "cos/document.hpp"
+#include "engine/content_edits.hpp"
+#include "engine/dispatch.hpp"
+#include "engine/edit_context.hpp"
+
+namespace vl::engine::detail {
+
+using Handled = base::Result<DispatchResult, EngineError>;
+
+// Date tokens show the context's day.
+Handled apply_edit(cos::Document& working, const HeaderFooter& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const Watermark& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const Background& edit, EditContext& context);
+// Every page; "there is nothing to remove" when none carried the kind.
+Handled apply_edit(cos::Document& working, const RemovePageDecoration& edit, EditContext& context);
+
+Handled apply_edit(cos::Document& working, const AddText& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const EditAddedItem& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const DeleteAddedItem& edit, EditContext& context);
+
+// Every page; annotations that cannot be drawn stay, named in a warning.
+Handled apply_edit(cos::Document& working, const Flatten& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const FlattenFillSign& edit, EditContext& context);
+
+}  // namespace vl::engine::detail

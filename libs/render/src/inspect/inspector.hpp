@@ -32,6 +32,9 @@ Rect read_rect(const cos::Object* value);
 // A number as stored (Integer or Real) as the nearest float; none for
 // anything else.
 std::optional<float> float_of(const cos::Object& value);
+// NUL characters off both ends, then white space; none when nothing is left.
+// How texts are shown.
+std::optional<std::string> trimmed(const std::string& text);
 // float_of, 0 for anything else.
 float number_or_zero(const cos::Object& value);
 

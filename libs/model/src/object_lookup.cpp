@@ -1,11 +1,22 @@
 #include "model/object_lookup.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "cos/limits.hpp"
 
 namespace vl::model {
+
+ObjectLookup document_lookup(const cos::Document& document) {
+  auto held = std::make_shared<std::vector<cos::Document::ObjectPtr>>();
+  return [&document, held](cos::ObjectId id) -> const cos::Object* {
+    auto object = document.try_object(id.number);
+    if (!object.ok() || object.value()->is_null()) return nullptr;
+    held->push_back(std::move(object).value());
+    return held->back().get();
+  };
+}
 
 std::optional<Followed> follow(const ObjectLookup& lookup, const cos::Object& value) {
   static const cos::Object kNull;

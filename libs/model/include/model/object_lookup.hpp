@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "cos/document.hpp"
 #include "cos/object.hpp"
 #include "cos/object_id.hpp"
 
@@ -13,6 +14,10 @@ namespace vl::model {
 // The object an id names, valid for as long as the read that asked for it;
 // nullptr when the file lacks it, it cannot be read or it is Null.
 using ObjectLookup = std::function<const cos::Object*(cos::ObjectId)>;
+
+// Looks objects up in an editing document; the lookup keeps each object it
+// returned alive for as long as it lives.
+ObjectLookup document_lookup(const cos::Document& document);
 
 struct Followed {
   const cos::Object* object = nullptr;  // never nullptr: a missing object reads as Null

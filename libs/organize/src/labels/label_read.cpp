@@ -15,15 +15,7 @@ base::Result<std::vector<LabelRange>, Error> read_page_labels(const cos::Documen
   const std::optional<organize::detail::Catalog> catalog = organize::detail::find_catalog(document);
   const cos::Object* tree = catalog ? catalog->dict().get(cos::names::kPageLabels) : nullptr;
   if (!tree) return std::vector<LabelRange>();
-  // Keeps every object looked up alive for the read.
-  std::vector<cos::Document::ObjectPtr> held;
-  const model::ObjectLookup lookup = [&](cos::ObjectId id) -> const cos::Object* {
-    auto object = document.try_object(id.number);
-    if (!object.ok() || object.value()->is_null()) return nullptr;
-    held.push_back(std::move(object).value());
-    return held.back().get();
-  };
-  auto read = model::read_page_labels(*tree, lookup);
+  auto read = model::read_page_labels(*tree, model::document_lookup(document));
   if (!read.ok()) return base::err(label_error(read.error()));
   for (const std::string& warning : read.value().warnings) {
     VL_LOG(Warn, "vellarin::organize", "Page labels: " << warning);

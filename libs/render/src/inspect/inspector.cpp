@@ -58,7 +58,11 @@ Rect read_rect(const Object* value) {
   return Rect{std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d)};
 }
 
-Inspector::Inspector(const structure::StructureSource& source) : source_(source) {
+Inspector::Inspector(const structure::StructureSource& source)
+    : source_(source), lookup_([&source](cos::ObjectId id) -> const Object* {
+        auto object = source.get_object(id);
+        return object.ok() && !object.value()->is_null() ? object.value() : nullptr;
+      }) {
   for (const auto& [number, id] : source_.get_pages()) page_index_.insert_or_assign(id, number - 1);
   auto catalog = source_.catalog();
   if (!catalog.ok()) return;

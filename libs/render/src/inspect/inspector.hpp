@@ -21,6 +21,7 @@
 #include "base/bytes.hpp"
 #include "base/result.hpp"
 #include "cos/object.hpp"
+#include "model/object_lookup.hpp"
 #include "render/inspect/opened_document.hpp"
 #include "structure/structure_source.hpp"
 
@@ -82,7 +83,6 @@ class Inspector {
 
   // ---- Comments, links and fields ----------------------------------------------
   void read_annotations(OpenedDocument& doc) const;
-  bool is_fill_sign_mark(const cos::Dictionary& annotation, std::string_view subtype) const;
   // The field tree from the AcroForm's /Fields, then widgets no field reaches.
   void read_fields(const cos::Dictionary& acro_form, OpenedDocument& doc) const;
 
@@ -120,6 +120,8 @@ class Inspector {
   const cos::Object::Array* page_annotations(cos::ObjectId page) const;
 
   const structure::StructureSource& source_;
+  // The source's objects for the page model's readers; Null reads as missing.
+  model::ObjectLookup lookup_;
   const cos::Dictionary* catalog_ = nullptr;
   std::map<cos::ObjectId, std::size_t> page_index_;
   std::map<base::ByteVec, const cos::Object*> named_destinations_;

@@ -21,11 +21,7 @@ using LabelResult = base::Result<std::vector<std::string>, std::string>;
 LabelResult Inspector::read_page_labels(const Dictionary& catalog, std::vector<PageGeometry>& pages) const {
   const Object* tree = catalog.get(names::kPageLabels);
   if (!tree) return std::vector<std::string>();
-  const model::ObjectLookup lookup = [this](cos::ObjectId id) -> const Object* {
-    auto object = source_.get_object(id);
-    return object.ok() && !object.value()->is_null() ? object.value() : nullptr;
-  };
-  VL_TRY(model::PageLabelRead read, model::read_page_labels(*tree, lookup));
+  VL_TRY(model::PageLabelRead read, model::read_page_labels(*tree, lookup_));
   std::vector<std::string>& warnings = read.warnings;
   std::map<std::int64_t, model::PageLabelRange> ranges;
   for (model::PageLabelRange& range : read.ranges) {

@@ -1,6 +1,6 @@
-// Bounds of page organisation: what a hostile page tree, outline, name tree
-// or number tree can make an operation do. The page walk itself is the page
-// model's (model/limits.hpp: at most 1,000,000 distinct nodes).
+// Bounds of page organisation: what a hostile page tree, outline or name
+// tree can make an operation do. The page walk and the page-label number
+// tree are the page model's (model/limits.hpp).
 #pragma once
 
 #include <cstddef>

@@ -50,11 +50,16 @@ TEST(LabelsByPage, EditsOfLabelledDocuments) {
   const Case cases[] = {
       // A page without a number continues a range of them that ends there.
       {"blank after a cover", "0 << /P (Cover) >> 1 << /S /D >>", blank_at(1), {"Cover", "Cover", "1", "2"}},
-      // The largest number has no successor: the new page shows its place.
-      {"blank after the last number",
-       "0 << /S /D /St 4294967295 >> 1 << /S /r >>",
+      // The largest first number a file may state; beyond it the range
+      // starts at 1.
+      {"blank after the largest first number",
+       "0 << /S /D /St 2147483647 >> 1 << /S /r >>",
        blank_at(1),
-       {"4294967295", "2", "i", "ii"}},
+       {"2147483647", "2147483648", "i", "ii"}},
+      {"blank after a first number read as 1",
+       "0 << /S /D /St 2147483648 >> 1 << /S /r >>",
+       blank_at(1),
+       {"1", "2", "i", "ii"}},
       {"blank inside a range", "0 << /S /D /St 7 >>", blank_at(1), {"7", "2", "8", "9"}},
       // Pages before the first range keep the numbers they showed.
       {"delete before the first range",

@@ -168,7 +168,18 @@ TEST(ReadPageLabels, LenientWithJunkStrictWithLimits) {
        "<< /Nums [0 << /S /Dx /St -7 /P (p) >>] >>",
        "",
        {{"p", 0, 1, S::None}}},
-      {"unnumbered first number capped", "<< /Nums [0 << /St 4294967296 >>] >>", "", {{"", 0, 4294967295u, S::None}}},
+      {"first numbers past 2^31-1 read as 1, a whole real and a reference count",
+       "<< /Nums [0 << /St 4294967296 >> 1 << /S /D /St 2147483648 >> 2 << /St 2147483647.0 >> 3 << /St 10 0 R >>] >>",
+       obj(10, "9"),
+       {{"", 0, 1, S::None}, {"", 1, 1, S::Decimal}, {"", 2, 2147483647u, S::None}, {"", 3, 9, S::None}}},
+      {"a name prefix reads, untrimmed",
+       "<< /Nums [0 << /P /A-#20 >> 1 << /P ( B ) >>] >>",
+       "",
+       {{"A- ", 0, 1, S::None}, {" B ", 1, 1, S::None}}},
+      {"a reference to nothing reads as null",
+       "<< /Kids [77 0 R << /Nums [0 78 0 R 1 << /P 79 0 R /S /r >>] >>] >>",
+       "",
+       {{"", 1, 1, S::LowerRoman}}},
       {"kids, references and chains followed",
        "10 0 R",
        obj(10, "<< /Kids [11 0 R << /Nums 13 0 R >>] >>") + obj(11, "<< /Nums [0 12 0 R] >>") +
@@ -215,9 +226,9 @@ TEST(ReadPageLabels, EveryLimitHasItsMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {"10 0 R", obj(10, "<< /Kids [10 0 R] >>"), "the number tree repeats a node or contains a cycle"},
-      {"<< /Kids [10 0 R 10 0 R] >>", obj(10, "<< >>"), "the number tree repeats a node or contains a cycle"},
-      {"10 0 R", deep, "the number tree is too deep"},
+      {"10 0 R", obj(10, "<< /Kids [10 0 R] >>"), "a number tree reference is cyclic or too deeply nested"},
+      {"<< /Kids [10 0 R 10 0 R] >>", obj(10, "<< >>"), "a number tree reference is cyclic or too deeply nested"},
+      {"10 0 R", deep, "a number tree reference is cyclic or too deeply nested"},
       {"<< /Nums [0 10 0 R] >>", obj(10, "10 0 R"), "a number tree reference is cyclic or too deeply nested"},
       {"<< /Nums [0 51 0 R] >>", chain, "a number tree reference is cyclic or too deeply nested"},
       {"<< /Nums [0 52 0 R] >>", chain, ""},  // 32 references: fine
@@ -225,7 +236,7 @@ TEST(ReadPageLabels, EveryLimitHasItsMessage) {
       {nums(199999), "", ""},
       {"<< /Nums [0 << /P " + utf16_hex(1025, "0041") + " >>] >>", "", "a raw prefix exceeds 2050 bytes"},
       {"<< /Nums [0 << /P " + utf16_hex(1024, "00E9") + " >>] >>", "", "a decoded prefix exceeds 1024 UTF-8 bytes"},
-      {"<< /Nums [0 << /S /D /St 4294967296 >>] >>", "", "a first number exceeds the supported integer range"},
+      {"<< /Nums [0 << /S /D /St 4294967296 >>] >>", "", ""},  // read as 1
   };
   for (const Case& c : cases) {
     const auto read = read_page_labels(labelled(c.tree, c.objects));
@@ -285,7 +296,7 @@ TEST(SetPageLabels, RefusalsAndTheirOrder) {
             "a prefix exceeds 1024 UTF-8 bytes");  // before the pages are counted
   cos::Document damaged = labelled("10 0 R", obj(10, "<< /Kids [10 0 R] >>"));
   EXPECT_EQ(message(set_page_labels(damaged, 0, 0, S::Decimal, "", 1).error()),
-            "the number tree repeats a node or contains a cycle");
+            "a number tree reference is cyclic or too deeply nested");
   EXPECT_FALSE(doc.has_changes());
   EXPECT_FALSE(damaged.has_changes());
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cos/limits.hpp"
 #include "model/limits.hpp"
 
 namespace vl::organize {
@@ -20,11 +21,11 @@ TEST(Limits, PromisedBounds) {
       {"page-tree nodes one walk visits", static_cast<double>(model::kMaxPageTreeNodes), 1'000'000},
       {"name-tree levels below the root", static_cast<double>(kMaxNameTreeDepth), 32},
       {"steps from a bookmark to its page", static_cast<double>(kMaxDestinationDepth), 8},
-      {"work units of one number-tree read", static_cast<double>(kNumberTreeBudget), 200'000},
-      {"deepest number-tree node with kids", static_cast<double>(kMaxNumberTreeDepth), 32},
-      {"references in one number-tree chain", static_cast<double>(kMaxReferenceChain), 32},
+      {"work units of one number-tree read", static_cast<double>(model::kNumberTreeBudget), 200'000},
+      {"deepest number-tree node with kids", static_cast<double>(model::kMaxNumberTreeDepth), 32},
+      {"references in one number-tree chain", static_cast<double>(cos::kMaxReferenceChain), 32},
       {"bytes of a page label", static_cast<double>(kMaxLabelBytes), 1024},
-      {"raw bytes of a label prefix", static_cast<double>(kMaxRawPrefixBytes), 2050},
+      {"raw bytes of a label prefix", static_cast<double>(model::kMaxRawLabelPrefix), 2050},
       {"label ranges written (exclusive)", static_cast<double>(kMaxLabelRanges), 200'000},
       {"largest label start page", static_cast<double>(kMaxLabelStart), 9223372036854775807.0},
       {"steps from a copied link to its page", static_cast<double>(kMaxCopiedDestinationDepth) + 1, 5},

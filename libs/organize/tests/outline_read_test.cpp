@@ -95,9 +95,9 @@ TEST(ReadOutline, TitlesAndOpenState) {
     bool open;
   };
   const Case cases[] = {
-      {"/Title (\\000Intro\\000) /Count 2", "Intro", true},  // NUL trimmed
-      {"/Title (  Intro ) /Count -2", "  Intro ", false},    // white space kept
-      {"/Title /Intro /Count 0", "Intro", false},            // a name
+      {"/Title (\\000In\\000tro\\000) /Count 2", "Intro", true},  // every NUL dropped
+      {"/Title (  Intro ) /Count -2", "  Intro ", false},         // white space kept
+      {"/Title /Intro /Count 0", "Intro", false},                 // a name
       {"/Title 5", "", false},
       {"/Title 30 0 R /Count 1.0", "Ref", true},  // followed once; a whole real counts
       {"/Title <FEFF00E9>", "\xC3\xA9", false},   // UTF-16BE

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vl::model {
 
@@ -17,5 +18,13 @@ inline constexpr std::size_t kMaxPageTreeEntries = 2 * kMaxPageTreeNodes;
 // the upper bound page sizes stop being meaningful.
 inline constexpr double kMinUserUnit = 1.0;
 inline constexpr double kMaxUserUnit = 75000.0;
+
+// Work units one read of a page-label number tree may spend (a node 1, a
+// /Nums array half its length, a /Kids array its length).
+inline constexpr std::uint64_t kNumberTreeBudget = 200'000;
+// Deepest number-tree node that may still have kids.
+inline constexpr std::size_t kMaxNumberTreeDepth = 32;
+// Longest stored /P of a label range: 1024 characters as UTF-16BE with a mark.
+inline constexpr std::size_t kMaxRawLabelPrefix = 2050;
 
 }  // namespace vl::model

@@ -1,6 +1,6 @@
-// Bounds of page organisation: what a hostile page tree, outline, name tree
-// or number tree can make an operation do. The page walk itself is the page
-// model's (model/limits.hpp: at most 1,000,000 distinct nodes).
+// Bounds of page organisation: what a hostile page tree, outline or name
+// tree can make an operation do. The page walk and the page-label number
+// tree are the page model's (model/limits.hpp).
 #pragma once
 
 #include <cstddef>
@@ -17,18 +17,9 @@ inline constexpr std::size_t kMaxNameTreeDepth = 32;
 // naming itself ends.
 inline constexpr std::uint8_t kMaxDestinationDepth = 8;
 
-// Work units one read of a page-label number tree may spend (a node 1, a
-// /Nums array half its length, a /Kids array its length).
-inline constexpr std::uint64_t kNumberTreeBudget = 200'000;
-// Deepest number-tree node that may still have kids.
-inline constexpr std::size_t kMaxNumberTreeDepth = 32;
-// References one chain may pass through in a number tree.
-inline constexpr std::size_t kMaxReferenceChain = 32;
 // Longest page label, prefix included, in UTF-8 bytes: a label is shown
 // and stored as text.
 inline constexpr std::size_t kMaxLabelBytes = cos::kPageLabelCap;
-// Longest stored /P string: 1024 characters as UTF-16BE with a mark.
-inline constexpr std::size_t kMaxRawPrefixBytes = 2050;
 // A label list written holds fewer ranges than this, as many as a number
 // tree read may collect.
 inline constexpr std::size_t kMaxLabelRanges = 200'000;

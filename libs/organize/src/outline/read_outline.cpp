@@ -3,11 +3,10 @@
 #include <limits>
 #include <utility>
 
-#include "base/utf8.hpp"
 #include "cos/names.hpp"
-#include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
 #include "detail/catalog.hpp"
+#include "model/outline_title.hpp"
 #include "outline/destination_resolver.hpp"
 #include "outline/item_walk.hpp"
 
@@ -16,21 +15,6 @@ namespace vl::organize::outline {
 namespace names = cos::names;
 
 namespace {
-
-// /Title (through references): a text string decoded, a name as UTF-8; NUL
-// characters trimmed from both ends, white space kept.
-std::string item_title(const cos::Document& document, const cos::Dictionary& item) {
-  const cos::Resolved<cos::Object> value = cos::resolve(document, item, names::kTitle);
-  std::string title;
-  if (value->as_string()) {
-    title = value->as_string()->to_text();
-  } else if (value->as_name()) {
-    title = base::utf8::lossy(*value->as_name());
-  }
-  const std::size_t first = title.find_first_not_of('\0');
-  if (first == std::string::npos) return {};
-  return title.substr(first, title.find_last_not_of('\0') - first + 1);
-}
 
 // /Dest, else the /D of the action /A (its type is not looked at).
 std::optional<std::uint64_t> item_page(const cos::Document& document, detail::DestinationResolver& resolver,
@@ -49,7 +33,7 @@ OutlineItem read_item(const cos::Document& document, detail::DestinationResolver
   const cos::Document::ObjectPtr object = document.object(id.number);
   const cos::Dictionary* dict = object->as_dict();
   if (!dict) return item;
-  item.title = item_title(document, *dict);
+  item.title = model::outline_title(*cos::resolve(document, *dict, names::kTitle));
   item.page = item_page(document, resolver, *dict);
   item.open = dict->get_i64(names::kCount).value_or(0) > 0;
   return item;

@@ -35,10 +35,8 @@ inline constexpr std::size_t kMaxFieldAncestors = 64;
 inline constexpr std::size_t kMaxLayerStateEntries = 1024;
 // Layer references in all radio-button groups together.
 inline constexpr std::size_t kMaxRadioGroupReferences = 4096;
-// Nodes, pairs and kids one page-label number tree may hold in all.
-inline constexpr std::int64_t kPageLabelEntryBudget = 200'000;
-// A page-label prefix as stored, and once decoded to UTF-8.
-inline constexpr std::size_t kMaxRawLabelPrefix = 2050;
+// A page label decoded to UTF-8 (the number tree's own bounds are the page
+// model's).
 inline constexpr std::size_t kMaxLabelBytes = cos::kPageLabelCap;
 // All custom page labels of one document together.
 inline constexpr std::uint64_t kMaxLabelTotal = std::uint64_t{4} << 20;

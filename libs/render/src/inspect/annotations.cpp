@@ -8,6 +8,7 @@
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "inspect/inspector.hpp"
+#include "model/fill_sign.hpp"
 #include "render/inspect/pdf_date.hpp"
 #include "render/limits.hpp"
 
@@ -51,28 +52,9 @@ std::optional<std::array<float, 3>> appearance_colour(const std::string& da) {
   return std::array<float, 3>{decimal_or_zero(*(rg - 3)), decimal_or_zero(*(rg - 2)), decimal_or_zero(*(rg - 1))};
 }
 
-bool is_true(const Object* value) { return value && value->as_bool().value_or(false); }
-
 }  // namespace
 
 bool AnnotationInfo::is_marked_state() const { return state == names::kMarked || state == names::kUnmarked; }
-
-bool Inspector::is_fill_sign_mark(const Dictionary& annotation, std::string_view subtype) const {
-  if (is_true(follow(annotation.get(names::kVLFillSign)))) return true;
-  if (subtype == names::kFreeText) return name(annotation, names::kIT) == names::kFreeTextTypeWriter;
-  if (subtype == names::kStamp) {
-    const std::optional<std::string> stamp = name(annotation, names::kName);
-    if (!stamp) return false;
-    if (*stamp == names::kVLCheck || *stamp == names::kVLCross || *stamp == names::kVLDot || *stamp == names::kVLLine ||
-        *stamp == names::kVLTypedSignature) {
-      return true;
-    }
-    return (*stamp == names::kVLCustomSignature || *stamp == names::kVLCustomInitials) &&
-           is_true(follow(annotation.get(names::kVLPictureImage)));
-  }
-  if (subtype == names::kInk) return text(annotation, names::kSubj) == names::kSignature;
-  return false;
-}
 
 AnnotationInfo Inspector::read_comment(const Dictionary& annotation, std::string subtype, std::size_t page,
                                        std::size_t position) const {
@@ -105,7 +87,7 @@ AnnotationInfo Inspector::read_comment(const Dictionary& annotation, std::string
   const Object* flags = follow(annotation.get(names::kF));
   const std::int64_t* flag_bits = flags ? integer_of(*flags) : nullptr;
   info.locked = flag_bits && (*flag_bits & kLockedFlag) != 0;
-  info.fill_sign_mark = is_fill_sign_mark(annotation, subtype);
+  info.fill_sign_mark = model::is_fill_sign_item(annotation, lookup_);
   info.subtype = std::move(subtype);
   return info;
 }

@@ -24,7 +24,8 @@ bool is_white_space(char32_t c) {
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-// NUL characters off both ends, then white space.
+}  // namespace
+
 std::optional<std::string> trimmed(const std::string& text) {
   std::u32string chars = base::utf8::decode(text);
   auto begin = chars.begin();
@@ -38,8 +39,6 @@ std::optional<std::string> trimmed(const std::string& text) {
   for (auto it = begin; it != end; ++it) base::utf8::append(out, *it);
   return out;
 }
-
-}  // namespace
 
 std::optional<float> float_of(const Object& value) {
   if (const std::int64_t* i = integer_of(value)) return static_cast<float>(*i);
@@ -59,7 +58,11 @@ Rect read_rect(const Object* value) {
   return Rect{std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d)};
 }
 
-Inspector::Inspector(const structure::StructureSource& source) : source_(source) {
+Inspector::Inspector(const structure::StructureSource& source)
+    : source_(source), lookup_([&source](cos::ObjectId id) -> const Object* {
+        auto object = source.get_object(id);
+        return object.ok() && !object.value()->is_null() ? object.value() : nullptr;
+      }) {
   for (const auto& [number, id] : source_.get_pages()) page_index_.insert_or_assign(id, number - 1);
   auto catalog = source_.catalog();
   if (!catalog.ok()) return;

@@ -21,6 +21,7 @@
 #include "base/bytes.hpp"
 #include "base/result.hpp"
 #include "cos/object.hpp"
+#include "model/object_lookup.hpp"
 #include "render/inspect/opened_document.hpp"
 #include "structure/structure_source.hpp"
 
@@ -32,6 +33,9 @@ Rect read_rect(const cos::Object* value);
 // A number as stored (Integer or Real) as the nearest float; none for
 // anything else.
 std::optional<float> float_of(const cos::Object& value);
+// NUL characters off both ends, then white space; none when nothing is left.
+// How texts are shown.
+std::optional<std::string> trimmed(const std::string& text);
 // float_of, 0 for anything else.
 float number_or_zero(const cos::Object& value);
 
@@ -79,7 +83,6 @@ class Inspector {
 
   // ---- Comments, links and fields ----------------------------------------------
   void read_annotations(OpenedDocument& doc) const;
-  bool is_fill_sign_mark(const cos::Dictionary& annotation, std::string_view subtype) const;
   // The field tree from the AcroForm's /Fields, then widgets no field reaches.
   void read_fields(const cos::Dictionary& acro_form, OpenedDocument& doc) const;
 
@@ -117,6 +120,8 @@ class Inspector {
   const cos::Object::Array* page_annotations(cos::ObjectId page) const;
 
   const structure::StructureSource& source_;
+  // The source's objects for the page model's readers; Null reads as missing.
+  model::ObjectLookup lookup_;
   const cos::Dictionary* catalog_ = nullptr;
   std::map<cos::ObjectId, std::size_t> page_index_;
   std::map<base::ByteVec, const cos::Object*> named_destinations_;

@@ -4,6 +4,7 @@
 
 #include "cos/names.hpp"
 #include "inspect/inspector.hpp"
+#include "model/outline_title.hpp"
 #include "render/limits.hpp"
 
 namespace vl::render::inspect {
@@ -180,7 +181,10 @@ Inspector::Outline Inspector::read_outline(const Object* first) const {
         outline.truncated = true;
       }
     }
-    flat.push_back({OutlineItem{text(*dict, names::kTitle).value_or(""), target, open, {}}, level});
+    // The title as shown, trimmed of white space.
+    const Object* title = follow(dict->get(names::kTitle));
+    std::string shown = trimmed(title ? model::outline_title(*title) : std::string()).value_or("");
+    flat.push_back({OutlineItem{std::move(shown), target, open, {}}, level});
   }
   outline.items = fold(std::move(flat));
   return outline;

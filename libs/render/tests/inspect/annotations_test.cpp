@@ -83,9 +83,17 @@ TEST(Annotations, FillAndSignMarks) {
       {"<< /Subtype /Ink /Subj (Signature) >>", true},                               // a drawn signature
       {"<< /Subtype /Ink /Subj (Sketch) >>", false},                                 // a plain drawing
       {"<< /Subtype /Stamp /Name /Approved >>", false},                              // a standard stamp
+      // The comment list's rule: the names count only as written in place,
+      // flags and the subject are followed, the subject is trimmed.
+      {"<< /Subtype /Stamp /Name 30 0 R >>", false},
+      {"<< /Subtype /FreeText /IT 33 0 R >>", false},
+      {"<< /Subtype /Ink /Subj 31 0 R >>", true},
+      {"<< /Subtype /Square /VLFillSign 32 0 R >>", true},
   };
   for (const Case& c : cases) {
-    const OpenedDocument doc = test::open(two_pages(c.annotation, ""));
+    const OpenedDocument doc =
+        test::open(two_pages(c.annotation, "") + obj(30, "/VLCheck") + obj(31, "( Signature\\000)") + obj(32, "true") +
+                   obj(33, "/FreeTextTypeWriter"));
     ASSERT_EQ(doc.annotations.size(), 1u) << c.annotation;
     EXPECT_EQ(doc.annotations[0].fill_sign_mark, c.mark) << c.annotation;
   }

@@ -54,11 +54,12 @@ TEST(Outline, DestinationsInAllTheirForms) {
 
 TEST(Outline, ItemsKeepTheirOrderNestingAndOpenState) {
   const OpenedDocument doc = test::open(with_outline(
-      "100 0 R", obj(100, "<< /Title (\\000  One \\000) /Next 101 0 R /First 102 0 R /Count 1 /Dest [3 0 R /Fit] >>") +
-                     obj(101, "<< /Title <FEFF00540077006F> /A << /S /URI /URI (x) /D [4 0 R /Fit] >> >>") +
-                     obj(102, "<< /Title (Child) /Count -2 >>")));
+      "100 0 R",
+      obj(100, "<< /Title (\\000  O\\000ne \\000) /Next 101 0 R /First 102 0 R /Count 1 /Dest [3 0 R /Fit] >>") +
+          obj(101, "<< /Title <FEFF00540077006F> /A << /S /URI /URI (x) /D [4 0 R /Fit] >> >>") +
+          obj(102, "<< /Title (Child) /Count -2 >>")));
   ASSERT_EQ(doc.outline.size(), 2u);
-  EXPECT_EQ(doc.outline[0].title, "One");  // NUL and white space trimmed
+  EXPECT_EQ(doc.outline[0].title, "One");  // NUL dropped, white space trimmed for display
   EXPECT_TRUE(doc.outline[0].open);
   ASSERT_EQ(doc.outline[0].children.size(), 1u);
   EXPECT_EQ(doc.outline[0].children[0].title, "Child");

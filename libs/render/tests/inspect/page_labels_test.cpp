@@ -27,8 +27,10 @@ TEST(PageLabels, StylesPrefixesAndStarts) {
   const Case cases[] = {
       // Roman, then decimal from the fifth page.
       {"<< /Nums [0 << /S /r >> 4 << /S /D >>] >>", 6, {"i", "ii", "iii", "iv", "1", "2"}},
-      // A prefix with a start; /St 0 counts as 1.
-      {"<< /Nums [0 << /P (A-) /S /D /St 5 >> 2 << /S /D /St 0 >>] >>", 3, {"A-5", "A-6", "1"}},
+      // A prefix with a start.
+      {"<< /Nums [0 << /P (A-) /S /D /St 5 >> 2 << /S /D >>] >>", 3, {"A-5", "A-6", "1"}},
+      // A prefix is the file's text, a name as well as a string, spaces kept.
+      {"<< /Nums [0 << /P ( A- ) /S /D >> 1 << /P /B#20 /S /r /St 2.0 >>] >>", 2, {" A- 1", "B ii"}},
       // A prefix alone labels every page of the range with it.
       {"<< /Nums [0 << /P (Cover) >> 1 << >>] >>", 3, {"Cover", "2", "3"}},
       // A style name longer than one byte is ignored.
@@ -77,17 +79,13 @@ TEST(PageLabels, BrokenTreesKeepPhysicalNumbers) {
   };
   const Case cases[] = {
       // Kids that hold their parent again.
-      {"20 0 R", obj(20, "<< /Kids [20 0 R] >>"), "the number tree repeats a node or contains a cycle"},
+      {"20 0 R", obj(20, "<< /Kids [20 0 R] >>"), "a number tree reference is cyclic or too deeply nested"},
       // A node 33 levels below the root.
-      {"20 0 R", chain(33, "/Kids [<< >>]"), "the number tree is too deep"},
-      // A reference to nothing.
-      {"<< /Kids [77 0 R] >>", "", "a number tree reference is missing or cyclic"},
+      {"20 0 R", chain(33, "/Kids [<< >>]"), "a number tree reference is cyclic or too deeply nested"},
       // A prefix over 2050 bytes as stored.
       {"<< /Nums [0 << /P (" + std::string(2051, 'x') + ") >>] >>", "", "a raw prefix exceeds 2050 bytes"},
       // A prefix over 1024 bytes once decoded.
       {"<< /Nums [0 << /P (" + std::string(1025, 'x') + ") >>] >>", "", "a decoded prefix exceeds 1024 UTF-8 bytes"},
-      // A start that overflows the page number.
-      {"<< /Nums [0 << /S /D /St 9223372036854775807 >>] >>", "", "a page number overflows"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -98,6 +96,39 @@ TEST(PageLabels, BrokenTreesKeepPhysicalNumbers) {
   }
   // Exactly 33 levels are fine.
   EXPECT_EQ(labels_of(with_labels("20 0 R", 2, chain(33, ""))), (std::vector<std::string>{"i", "ii"}));
+}
+
+TEST(PageLabels, WhatIsPassedOverWarnsAndTheRestReads) {
+  struct Case {
+    std::string tree;
+    std::vector<std::string> labels;
+    std::string warning;
+  };
+  const Case cases[] = {
+      // References to nothing read as null.
+      {"<< /Kids [77 0 R << /Nums [0 78 0 R 1 << /S /r /P 79 0 R >>] >>] >>",
+       {"1", "i"},
+       "a number tree reference names a missing object; it is read as null"},
+      // First numbers outside 1..2^31-1 are read as 1.
+      {"<< /Nums [0 << /S /D /St 0 >>] >>",
+       {"1", "2"},
+       "the range from page 1 starts at 0, outside 1 to 2147483647; it starts at 1"},
+      {"<< /Nums [1 << /S /D /St 9223372036854775807 >>] >>",
+       {"1", "1"},
+       "the range from page 2 starts at 9223372036854775807, outside 1 to 2147483647; it starts at 1"},
+      {"<< /Nums [0 << /S /D /St 2147483648.0 >>] >>",
+       {"1", "2"},
+       "the range from page 1 starts at 2147483648, outside 1 to 2147483647; it starts at 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tree);
+    const OpenedDocument doc = with_labels(c.tree, 2);
+    EXPECT_EQ(labels_of(doc), c.labels);
+    EXPECT_EQ(doc.warnings, std::vector<std::string>{"Page labels: " + c.warning + "."});
+  }
+  // The largest first number still reads.
+  EXPECT_EQ(labels_of(with_labels("<< /Nums [0 << /S /D /St 2147483647 >>] >>", 2)),
+            (std::vector<std::string>{"2147483647", "2147483648"}));
 }
 
 TEST(PageLabels, OversizedNumeralsWarnOncePerRange) {

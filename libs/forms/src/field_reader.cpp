@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "cos/names.hpp"
+#include "forms/appearance.hpp"
 #include "forms/limits.hpp"
 #include "forms/read_fields.hpp"
 #include "forms/texts.hpp"
@@ -194,7 +195,7 @@ class Reader {
     if (is_button(kind)) widget.on_state = on_state(document_, dict);
     if (const base::ByteVec* as = cos::name(document_, dict, names::kAS).get())
       widget.appearance_state = name_text(*as);
-    widget.rotation = detail::widget_rotation(document_, dict);
+    widget.rotation = appearance::widget_rotation(document_, *dict);
     return widget;
   }
 

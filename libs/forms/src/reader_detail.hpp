@@ -26,8 +26,6 @@ Placements widget_placements(const cos::Document& document, const std::vector<co
 
 // /Rect normalised, or all zero when it is not four finite numbers.
 std::array<double, 4> widget_rect(const cos::Document& document, const cos::Resolved<cos::Dictionary>& widget);
-// /MK /R as 0, 90, 180 or 270; 0 for anything else.
-std::int64_t widget_rotation(const cos::Document& document, const cos::Resolved<cos::Dictionary>& widget);
 
 FieldScripts read_field_scripts(const cos::Document& document, const cos::Resolved<cos::Dictionary>& field,
                                 const std::vector<cos::ObjectId>& widget_ids);

@@ -19,13 +19,4 @@ std::array<double, 4> widget_rect(const cos::Document& document, const cos::Reso
   return {x0, y0, x1, y1};
 }
 
-std::int64_t widget_rotation(const cos::Document& document, const cos::Resolved<cos::Dictionary>& widget) {
-  const cos::Resolved<cos::Dictionary> mk = cos::dictionary(document, widget, names::kMK);
-  if (!mk) return 0;
-  const std::optional<std::int64_t> r = cos::integer(document, mk, names::kR);
-  if (!r) return 0;
-  const std::int64_t turned = ((*r % 360) + 360) % 360;
-  return turned % 90 == 0 ? turned : 0;
-}
-
 }  // namespace vl::forms::detail

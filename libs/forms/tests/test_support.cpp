@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "cos/indirect_object.hpp"
+#include "cos/writer.hpp"
 
 namespace vl::forms::test {
 
@@ -44,6 +45,20 @@ cos::Document form_document(const FormSpec& spec) {
       2, "<< /Type /Catalog /Pages 1 0 R /AcroForm << /Fields " + spec.fields + " " + spec.acroform_extra + " >> >>");
   objects.insert(objects.end(), spec.objects.begin(), spec.objects.end());
   return document_of(objects);
+}
+
+std::string str(base::ByteSpan bytes) { return std::string(base::as_chars(bytes)); }
+
+std::string content_of(const cos::Stream& stream) {
+  auto decoded = stream.decoded_content();
+  if (!decoded.ok()) throw std::runtime_error("undecodable stream: " + decoded.error().fmt());
+  return str(decoded.value());
+}
+
+std::string text_of(const cos::Object& object) {
+  base::ByteVec bytes;
+  cos::writer::write_object(object, bytes);
+  return str(bytes);
 }
 
 cos::Dictionary dict_at(const cos::Document& document, std::uint32_t number) {

@@ -12,6 +12,7 @@
 #include "base/bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/object.hpp"
+#include "cos/stream.hpp"
 
 namespace vl::forms::test {
 
@@ -33,6 +34,12 @@ struct FormSpec {
   std::vector<std::pair<std::uint32_t, std::string>> objects;
 };
 cos::Document form_document(const FormSpec& spec);
+
+std::string str(base::ByteSpan bytes);
+// The decoded content of a stream.
+std::string content_of(const cos::Stream& stream);
+// An object written in PDF syntax.
+std::string text_of(const cos::Object& object);
 
 cos::Dictionary dict_at(const cos::Document& document, std::uint32_t number);
 base::ByteVec saved(const cos::Document& document);

@@ -72,6 +72,11 @@ base::ByteVec saved(const cos::Document& document) {
   return std::move(file.value().bytes);
 }
 
+base::ByteVec read_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return base::ByteVec(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::filesystem::path write_temp(std::string_view name, base::ByteSpan bytes) {
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "vl_forms_tests" /

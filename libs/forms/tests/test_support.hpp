@@ -43,6 +43,7 @@ std::string text_of(const cos::Object& object);
 
 cos::Dictionary dict_at(const cos::Document& document, std::uint32_t number);
 base::ByteVec saved(const cos::Document& document);
+base::ByteVec read_bytes(const std::filesystem::path& path);
 std::filesystem::path write_temp(std::string_view name, base::ByteSpan bytes);
 
 }  // namespace vl::forms::test

@@ -2,6 +2,7 @@
 
 #include "base/overloaded.hpp"
 #include "comment_handlers.hpp"
+#include "form_handlers.hpp"
 #include "page_handlers.hpp"
 #include "security_edits.hpp"
 
@@ -22,7 +23,7 @@ base::Result<DispatchResult, EngineError> dispatch_edit(cos::Document& working, 
             return result;
           },
           // Pages, bookmarks, labels, information and the initial view;
-          // comments, marks and links.
+          // comments, marks and links; form fields.
           [&](const auto& e) { return detail::apply_edit(working, e, context); },
       },
       edit.value());

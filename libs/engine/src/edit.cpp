@@ -27,6 +27,12 @@ constexpr bool kCommentEdit =
 template <typename T>
 constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks>;
 
+// The edits that author form fields: they change the document's structure,
+// not only the values a filler may set.
+template <typename T>
+constexpr bool kFieldAuthoring =
+    kOneOf<T, AddField, SetFieldProperties, DuplicateField, DeleteField, SetTabOrder, MoveFieldInTabOrder>;
+
 // The text as written for exactly one element, else with a final "s".
 std::string counted(std::string text, std::size_t count) { return count == 1 ? text : text + "s"; }
 
@@ -72,6 +78,12 @@ std::string Edit::label() const {
           [](const StyleComment&) { return std::string("Change comment properties"); },
           [](const FillComment&) { return std::string("Change comment properties"); },
           [](const SetCommentInfo&) { return std::string("Change comment properties"); },
+          [](const AddField&) { return std::string("Add field"); },
+          [](const SetFieldProperties&) { return std::string("Change field properties"); },
+          [](const DuplicateField&) { return std::string("Duplicate field"); },
+          [](const DeleteField&) { return std::string("Delete field"); },
+          [](const SetTabOrder&) { return std::string("Set tab order"); },
+          [](const MoveFieldInTabOrder&) { return std::string("Set tab order"); },
           [](const SetInitialView&) { return std::string("Change initial view"); },
           [](const AddLink&) { return std::string("Add link"); },
           [](const EditLink&) { return std::string("Change link properties"); },
@@ -119,7 +131,7 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
           return refuse_unless(perms.can_assemble(), "page changes");
         } else if constexpr (std::is_same_v<T, AddComment> || kCommentEdit<T>) {
           return refuse_unless(perms.can_annotate(), "comments");
-        } else if constexpr (kLinkEdit<T> || kOneOf<T, SetInfo, SetInitialView>) {
+        } else if constexpr (kLinkEdit<T> || kFieldAuthoring<T> || kOneOf<T, SetInfo, SetInitialView>) {
           return refuse_unless(perms.can_modify(), "changes to the document");
         } else if constexpr (std::is_same_v<T, Batch>) {
           for (const Edit& edit : e.edits) VL_CHECK(edit.required_permission(perms));

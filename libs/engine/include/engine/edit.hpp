@@ -13,6 +13,7 @@
 #include "crypt/permissions.hpp"
 #include "engine/comment_edits.hpp"
 #include "engine/error.hpp"
+#include "engine/form_edits.hpp"
 #include "engine/page_edits.hpp"
 #include "engine/protection.hpp"
 
@@ -55,7 +56,8 @@ class Edit {
                    SetInfo, InsertPagesFrom, AddBookmark, RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage,
                    BookmarksFromStructure, NumberPages, AddComment, DeleteComment, EditComment, Reply, SetReviewStatus,
                    Erase, ReplaceText, SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment, FillComment,
-                   SetCommentInfo, SetInitialView, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks,
+                   SetCommentInfo, AddField, SetFieldProperties, DuplicateField, DeleteField, SetTabOrder,
+                   SetInitialView, MoveFieldInTabOrder, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks,
                    ProtectWithPassword, RemoveSecurity, Batch>;
 
   template <typename V>

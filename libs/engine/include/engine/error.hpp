@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "annot/error.hpp"
+#include "forms/error.hpp"
 #include "organize/error.hpp"
 #include "organize/outline.hpp"
 
@@ -75,10 +76,11 @@ class EngineError {
 
   // The library errors edits pass on as they are, each showing its own
   // text: the page organisation's (page labels included), the bookmark
-  // outline's and the annotation library's.
-  using Variant = std::variant<NoSuchDocument, NotEditable, NotPermitted, organize::Error,
-                               organize::outline::OutlineError, annot::Error, Message, Input, WriteFailed, ReopenFailed,
-                               CantUse, NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave, Other>;
+  // outline's, the annotation library's and the form library's.
+  using Variant =
+      std::variant<NoSuchDocument, NotEditable, NotPermitted, organize::Error, organize::outline::OutlineError,
+                   annot::Error, forms::Error, Message, Input, WriteFailed, ReopenFailed, CantUse, NothingToUndo,
+                   NothingToRedo, SignedRewrite, SignedFullSave, Other>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&

@@ -5,6 +5,7 @@
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "edit_helpers.hpp"
 #include "forms/read_fields.hpp"
 
 namespace vl::forms {
@@ -12,12 +13,6 @@ namespace vl::forms {
 namespace names = cos::names;
 
 namespace {
-
-base::Status<Error> update(cos::Document& document, cos::ObjectId id, const cos::Document::DictionaryEdit& edit) {
-  auto done = document.update_dictionary(id.number, id.generation, edit);
-  if (!done.ok()) return base::err(Error(std::move(done).error()));
-  return base::ok_status<Error>();
-}
 
 std::string page_missing(std::uint64_t index) { return "page " + std::to_string(index + 1) + " does not exist"; }
 
@@ -33,7 +28,7 @@ base::Status<Error> set_tab_order(cos::Document& document, const std::vector<std
   const std::vector<cos::ObjectId> ids = page_ids(document);
   for (const std::uint64_t index : pages) {
     if (index >= ids.size()) return base::err(Error::invalid(page_missing(index)));
-    VL_CHECK(update(document, ids[index], [&](cos::Dictionary& d) {
+    VL_CHECK(detail::update(document, ids[index], [&](cos::Dictionary& d) {
       switch (order) {
         case TabOrder::Row: d.set(names::kTabs, cos::Object::name("R")); break;
         case TabOrder::Column: d.set(names::kTabs, cos::Object::name("C")); break;
@@ -47,8 +42,8 @@ base::Status<Error> set_tab_order(cos::Document& document, const std::vector<std
 
 base::Status<Error> move_field_tab(cos::Document& document, std::string_view name, bool earlier) {
   const std::vector<Field> fields = read_fields(document);
-  const auto field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
-  if (field == fields.end()) return base::err(Error(Error::NoSuchField{std::string(name)}));
+  const Field* field = detail::find_field(fields, name);
+  if (field == nullptr) return base::err(Error(Error::NoSuchField{std::string(name)}));
   const auto placed =
       std::find_if(field->widgets.begin(), field->widgets.end(), [](const Widget& w) { return w.page; });
   if (placed == field->widgets.end()) return base::err(Error::invalid(std::string(name) + " is not on a page"));
@@ -67,7 +62,7 @@ base::Status<Error> move_field_tab(cos::Document& document, std::string_view nam
   });
   // Entries are the fields themselves: two fields of one name are two
   // entries, and each keeps its own widgets.
-  const auto at = std::find_if(list.begin(), list.end(), [&](const PageField& e) { return e.field == &*field; });
+  const auto at = std::find_if(list.begin(), list.end(), [&](const PageField& e) { return e.field == field; });
   if (at == list.end()) return base::err(Error::invalid(std::string(name) + " is not on a page"));
   if (earlier ? at == list.begin() : at + 1 == list.end()) return base::ok_status<Error>();
   std::iter_swap(at, earlier ? at - 1 : at + 1);
@@ -101,9 +96,10 @@ base::Status<Error> move_field_tab(cos::Document& document, std::string_view nam
   if (const auto ref = annots_entry->as_reference()) {
     document.set_object(ref->number, ref->generation, cos::Object(std::move(annots)));
   } else {
-    VL_CHECK(update(document, page_id, [&](cos::Dictionary& d) { d.set(names::kAnnots, cos::Object(annots)); }));
+    VL_CHECK(
+        detail::update(document, page_id, [&](cos::Dictionary& d) { d.set(names::kAnnots, cos::Object(annots)); }));
   }
-  return update(document, page_id, [](cos::Dictionary& d) { d.remove(names::kTabs); });
+  return detail::update(document, page_id, [](cos::Dictionary& d) { d.remove(names::kTabs); });
 }
 
 }  // namespace vl::forms

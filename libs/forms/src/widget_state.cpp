@@ -4,6 +4,7 @@
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "edit_helpers.hpp"
 #include "forms/appearance.hpp"
 #include "forms/author/button_appearance.hpp"
 #include "forms/read_fields.hpp"
@@ -16,12 +17,6 @@ namespace names = cos::names;
 namespace {
 
 constexpr std::string_view kDefaultOnState = "Yes";
-
-base::Status<Error> update(cos::Document& document, cos::ObjectId id, const cos::Document::DictionaryEdit& edit) {
-  auto done = document.update_dictionary(id.number, id.generation, edit);
-  if (!done.ok()) return base::err(Error(std::move(done).error()));
-  return base::ok_status<Error>();
-}
 
 cos::Object state_name(std::string_view state) { return cos::Object::name(base::ByteSpan(decode_pdf_name(state))); }
 
@@ -39,7 +34,7 @@ cos::Dictionary normal_appearance(cos::Document& document, cos::Stream stream) {
 base::Status<Error> set_field_state(cos::Document& document, const Field& field,
                                     const std::optional<std::string>& state) {
   const std::string s = state.value_or(std::string(names::kOff));
-  VL_CHECK(update(document, field.id, [&](cos::Dictionary& d) { d.set(names::kV, state_name(s)); }));
+  VL_CHECK(detail::update(document, field.id, [&](cos::Dictionary& d) { d.set(names::kV, state_name(s)); }));
   for (const Widget& widget : field.widgets) {
     std::optional<std::string> on_state = widget.on_state;
     const cos::Document::ObjectPtr object = document.object(widget.id.number);
@@ -49,11 +44,11 @@ base::Status<Error> set_field_state(cos::Document& document, const Field& field,
       // says it is on.
       const std::string built = on_state.value_or(state.value_or(std::string(kDefaultOnState)));
       const cos::Dictionary ap = appearance::check_appearances(document, widget, field.kind, built);
-      VL_CHECK(update(document, widget.id, [&](cos::Dictionary& d) { d.set(names::kAP, cos::Object(ap)); }));
+      VL_CHECK(detail::update(document, widget.id, [&](cos::Dictionary& d) { d.set(names::kAP, cos::Object(ap)); }));
       on_state = built;
     }
     const std::string target = state && on_state == *state ? *on_state : std::string(names::kOff);
-    VL_CHECK(update(document, widget.id, [&](cos::Dictionary& d) { d.set(names::kAS, state_name(target)); }));
+    VL_CHECK(detail::update(document, widget.id, [&](cos::Dictionary& d) { d.set(names::kAS, state_name(target)); }));
   }
   return base::ok_status<Error>();
 }
@@ -93,8 +88,8 @@ cos::Dictionary merge_widget_appearance(const cos::Document& document, cos::Obje
 
 base::Status<Error> refresh_field_appearance(cos::Document& document, std::string_view name) {
   const std::vector<Field> fields = read_fields(document);
-  const auto field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
-  if (field == fields.end()) return base::err(Error(Error::NoSuchField{std::string(name)}));
+  const Field* field = detail::find_field(fields, name);
+  if (field == nullptr) return base::err(Error(Error::NoSuchField{std::string(name)}));
   for (const Widget& widget : field->widgets) {
     cos::Dictionary ap;
     switch (field->kind) {
@@ -114,7 +109,7 @@ base::Status<Error> refresh_field_appearance(cos::Document& document, std::strin
         break;
     }
     const cos::Dictionary merged = merge_widget_appearance(document, widget.id, ap);
-    VL_CHECK(update(document, widget.id, [&](cos::Dictionary& d) { d.set(names::kAP, cos::Object(merged)); }));
+    VL_CHECK(detail::update(document, widget.id, [&](cos::Dictionary& d) { d.set(names::kAP, cos::Object(merged)); }));
   }
   return base::ok_status<Error>();
 }

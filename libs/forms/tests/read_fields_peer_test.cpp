@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "cos/document.hpp"
 #include "forms/read_fields.hpp"
@@ -118,6 +121,73 @@ TEST(ReadFieldsPeer, AgreesWithQpdfOnCorpusForms) {
   }
   EXPECT_EQ(files, 18u);
   EXPECT_GE(widgets, 320u);
+}
+
+}  // namespace
+}  // namespace vl::forms
+
+namespace vl::forms {
+namespace {
+
+// Each widget mutool finds on a page: its field type and value.
+constexpr char kMutoolWidgets[] = R"js(
+var doc = new PDFDocument(scriptArgs[0]);
+for (var p = 0; p < doc.countPages(); ++p) {
+  var widgets = doc.loadPage(p).getWidgets();
+  for (var i = 0; i < widgets.length; ++i) {
+    print(p + "\t" + widgets[i].getFieldType() + "\t" + widgets[i].getValue());
+  }
+}
+)js";
+
+std::string mutool_type(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Text: return "text";
+    case FieldKind::CheckBox: return "checkbox";
+    case FieldKind::Radio: return "radiobutton";
+    case FieldKind::PushButton: return "button";
+    case FieldKind::Combo: return "combobox";
+    case FieldKind::List: return "listbox";
+    case FieldKind::Signature: return "signature";
+  }
+  return "";
+}
+
+TEST(ReadFieldsPeer, AgreesWithMutoolOnWidgetKindsAndValues) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("mutool")) GTEST_SKIP() << "mutool is not installed";
+  const auto script = std::filesystem::temp_directory_path() / "vl_forms_widgets.js";
+  std::ofstream(script) << kMutoolWidgets;
+  std::size_t compared = 0;
+  for (const char* name : {"qpdf__field-types.pdf", "qpdf__form-filled-by-acrobat.pdf", "pdfjs__prefilled_f1040.pdf",
+                           "pypdf__libreoffice-form.pdf", "pdfjs__annotation-tx3.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path path = testkit::corpus_dir() / name;
+    auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+    ASSERT_TRUE(loaded.ok());
+    std::multiset<std::string> ours;
+    for (const Field& f : read_fields(*loaded)) {
+      const std::string value = f.value.empty() ? "" : f.value[0];
+      for (const Widget& w : f.widgets) {
+        if (w.page) ours.insert(std::to_string(*w.page) + "\t" + mutool_type(f.kind) + "\t" + value);
+      }
+    }
+    const testkit::ProcessResult ran = testkit::run_tool({"mutool", "run", script.string(), path.string()});
+    ASSERT_TRUE(ran.ok()) << ran.describe() << ran.err;
+    std::multiset<std::string> theirs;
+    std::istringstream lines(ran.out);
+    for (std::string line; std::getline(lines, line);) {
+      // mutool shows a button whose /V is /Off as "Off" and one without /V
+      // as empty; both are off, which reads as no value.
+      const bool button =
+          line.find("\tcheckbox\t") != std::string::npos || line.find("\tradiobutton\t") != std::string::npos;
+      if (button && line.ends_with("\tOff")) line.resize(line.size() - 3);
+      theirs.insert(line);
+    }
+    EXPECT_EQ(ours, theirs);
+    compared += theirs.size();
+  }
+  EXPECT_GT(compared, 250u);
 }
 
 }  // namespace

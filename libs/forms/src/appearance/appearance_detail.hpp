@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/bytes.hpp"
 #include "cos/document.hpp"
@@ -11,6 +12,9 @@
 #include "forms/appearance.hpp"
 
 namespace vl::forms::appearance::detail {
+
+// A default-appearance text split at runs of white space.
+std::vector<std::string_view> da_tokens(std::string_view text);
 
 // The decimal number a DA operand spells (sign, digits, fraction,
 // exponent); none for anything else, "inf" and "nan" included.

@@ -11,7 +11,17 @@ namespace {
 // Sizes above this are hostile; no viewer draws field text that large.
 constexpr double kMaxFontSize = 300;
 
-std::vector<std::string_view> tokens_of(std::string_view text) {
+std::string joined(const std::vector<std::string_view>& tokens, std::size_t from, std::size_t to, std::string_view op) {
+  std::string out;
+  for (std::size_t i = from; i < to; ++i) out += std::string(tokens[i]) + " ";
+  return out + std::string(op);
+}
+
+}  // namespace
+
+namespace detail {
+
+std::vector<std::string_view> da_tokens(std::string_view text) {
   std::vector<std::string_view> tokens;
   std::size_t i = 0;
   const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\0'; };
@@ -23,16 +33,6 @@ std::vector<std::string_view> tokens_of(std::string_view text) {
   }
   return tokens;
 }
-
-std::string joined(const std::vector<std::string_view>& tokens, std::size_t from, std::size_t to, std::string_view op) {
-  std::string out;
-  for (std::size_t i = from; i < to; ++i) out += std::string(tokens[i]) + " ";
-  return out + std::string(op);
-}
-
-}  // namespace
-
-namespace detail {
 
 std::optional<double> decimal(std::string_view token) {
   std::size_t i = 0;
@@ -71,7 +71,7 @@ std::optional<double> decimal(std::string_view token) {
 
 DefaultAppearance parse_da(std::string_view text) {
   DefaultAppearance da;
-  const std::vector<std::string_view> tokens = tokens_of(text);
+  const std::vector<std::string_view> tokens = detail::da_tokens(text);
   const auto numeric = [&](std::size_t from, std::size_t to) {
     for (std::size_t j = from; j < to; ++j) {
       // An operand too large for a double would be written into content

@@ -8,6 +8,7 @@
 #include "content/number_text.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "edit_helpers.hpp"
 #include "fonts/standard_text.hpp"
 #include "forms/read_fields.hpp"
 #include "forms/widget_state.hpp"
@@ -127,8 +128,8 @@ cos::Stream push_button_appearance(const cos::Document& document, const Widget& 
 base::Status<Error> set_field_image(cos::Document& document, std::string_view name, cos::ObjectId image,
                                     std::uint32_t width, std::uint32_t height) {
   const std::vector<Field> fields = read_fields(document);
-  const auto field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
-  if (field == fields.end()) return base::err(Error(Error::NoSuchField{std::string(name)}));
+  const Field* field = forms::detail::find_field(fields, name);
+  if (field == nullptr) return base::err(Error(Error::NoSuchField{std::string(name)}));
   if (field->kind != FieldKind::PushButton) {
     return base::err(Error::invalid(std::string(name) + " is not a button or image field"));
   }

@@ -6,6 +6,7 @@
 #include "base/overloaded.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "edit_helpers.hpp"
 #include "forms/appearance.hpp"
 #include "forms/author/setup.hpp"
 #include "forms/author/structure.hpp"
@@ -40,13 +41,6 @@ cos::Object options_array(const std::vector<std::string>& options) {
   cos::Object::Array out;
   for (const std::string& o : options) out.push_back(text(o));
   return cos::Object(std::move(out));
-}
-
-std::string trim(std::string_view s) {
-  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return std::string(s);
 }
 
 void add_kind_keys(cos::Dictionary& w, const NewFieldKind& kind) {
@@ -157,7 +151,7 @@ base::Result<std::string, Error> create_field(cos::Document& document, std::uint
 
   std::optional<std::string> requested = given_name;
   if (!requested && radio != nullptr && radio->group) requested = radio->group;
-  std::string name = requested ? trim(*requested) : std::string();
+  std::string name = requested ? forms::detail::trim(*requested) : std::string();
   if (name.empty()) {
     name = unique_field_name(fields, label(kind));
   } else if (name.find('.') != std::string::npos) {
@@ -172,7 +166,7 @@ base::Result<std::string, Error> create_field(cos::Document& document, std::uint
   if (group == nullptr && std::any_of(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; })) {
     return base::err(Error::invalid("a field named " + name + " already exists"));
   }
-  if (radio != nullptr && (trim(radio->export_value).empty() || radio->export_value == names::kOff)) {
+  if (radio != nullptr && (forms::detail::trim(radio->export_value).empty() || radio->export_value == names::kOff)) {
     return base::err(Error::invalid("a radio button needs an export value other than Off"));
   }
 

@@ -30,16 +30,8 @@ bool valid(const Rgb& c) { return unit(c.r) && unit(c.g) && unit(c.b); }
 bool valid_width(double w) { return std::isfinite(w) && w >= 0 && w <= kMaxBorderWidth; }
 
 std::vector<std::string> tokens_of(std::string_view text) {
-  std::vector<std::string> tokens;
-  std::size_t i = 0;
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\0'; };
-  while (i < text.size()) {
-    while (i < text.size() && space(text[i])) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && !space(text[i])) ++i;
-    if (i > start) tokens.emplace_back(text.substr(start, i - start));
-  }
-  return tokens;
+  const std::vector<std::string_view> views = appearance::detail::da_tokens(text);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 // Numbers as the DA rewrite recognises colour operands.

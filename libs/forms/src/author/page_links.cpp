@@ -4,18 +4,13 @@
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "edit_helpers.hpp"
 
 namespace vl::forms::author::detail {
 
 namespace names = cos::names;
 
 namespace {
-
-base::Status<Error> update(cos::Document& document, cos::ObjectId id, const cos::Document::DictionaryEdit& edit) {
-  auto done = document.update_dictionary(id.number, id.generation, edit);
-  if (!done.ok()) return base::err(Error(std::move(done).error()));
-  return base::ok_status<Error>();
-}
 
 cos::Object::Array array_of(const cos::Document& document, const cos::Object* entry) {
   if (entry == nullptr) return {};
@@ -36,7 +31,7 @@ base::Status<Error> edit_annots(cos::Document& document, cos::ObjectId page,
     document.set_object(ref->number, ref->generation, cos::Object(std::move(annots)));
     return base::ok_status<Error>();
   }
-  return update(document, page, [&](cos::Dictionary& d) { d.set(names::kAnnots, cos::Object(annots)); });
+  return forms::detail::update(document, page, [&](cos::Dictionary& d) { d.set(names::kAnnots, cos::Object(annots)); });
 }
 
 base::Status<Error> add_to_page_annots(cos::Document& document, cos::ObjectId page, cos::ObjectId widget) {
@@ -48,7 +43,7 @@ base::Status<Error> add_to_page_annots(cos::Document& document, cos::ObjectId pa
     document.set_object(ref->number, ref->generation, cos::Object(std::move(annots)));
     return base::ok_status<Error>();
   }
-  return update(document, page, [&](cos::Dictionary& d) { d.set(names::kAnnots, cos::Object(annots)); });
+  return forms::detail::update(document, page, [&](cos::Dictionary& d) { d.set(names::kAnnots, cos::Object(annots)); });
 }
 
 base::Status<Error> append_kids(cos::Document& document, cos::ObjectId field, const std::vector<cos::ObjectId>& kids) {
@@ -56,7 +51,7 @@ base::Status<Error> append_kids(cos::Document& document, cos::ObjectId field, co
   cos::Object::Array list =
       array_of(document, object->as_dict() != nullptr ? object->as_dict()->get(names::kKids) : nullptr);
   for (const cos::ObjectId kid : kids) list.push_back(cos::Object(kid));
-  return update(document, field, [&](cos::Dictionary& d) { d.set(names::kKids, cos::Object(list)); });
+  return forms::detail::update(document, field, [&](cos::Dictionary& d) { d.set(names::kKids, cos::Object(list)); });
 }
 
 void add_to_form_fields(cos::Document& document, cos::ObjectId form, cos::ObjectId field) {

@@ -7,6 +7,7 @@
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "edit_helpers.hpp"
 #include "forms/appearance.hpp"
 #include "forms/author/setup.hpp"
 #include "forms/read_fields.hpp"
@@ -28,13 +29,6 @@ constexpr std::int64_t kLockedFlag = 128;
 
 Error invalid(std::string message) { return Error::invalid(std::move(message)); }
 
-std::string trim(std::string_view s) {
-  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
-
 std::optional<std::array<double, 4>> checked_rect(const std::array<double, 4>& r) {
   const auto [x0, x1] = std::minmax(r[0], r[2]);
   const auto [y0, y1] = std::minmax(r[1], r[3]);
@@ -54,12 +48,6 @@ bool only_locked(const FieldProps& p) {
   return rest == FieldProps{};
 }
 
-base::Status<Error> update(cos::Document& document, cos::ObjectId id, const cos::Document::DictionaryEdit& edit) {
-  auto done = document.update_dictionary(id.number, id.generation, edit);
-  if (!done.ok()) return base::err(Error(std::move(done).error()));
-  return base::ok_status<Error>();
-}
-
 // The widget's /MK (followed; new when missing) changed and written back
 // into the widget as a direct dictionary; removed when it ends up empty
 // and drop_empty is set.
@@ -71,7 +59,7 @@ base::Status<Error> edit_mk(cos::Document& document, cos::ObjectId widget, bool 
     if (const cos::Resolved<cos::Dictionary> old = cos::dictionary(document, dict, names::kMK)) mk = *old;
   }
   edit(mk);
-  return update(document, widget, [&](cos::Dictionary& d) {
+  return forms::detail::update(document, widget, [&](cos::Dictionary& d) {
     if (drop_empty && mk.is_empty()) {
       d.remove(names::kMK);
     } else {
@@ -135,7 +123,7 @@ base::Result<Plan, Error> check(const Field& field, const std::vector<Field>& fi
     return base::err(invalid(name + " is locked: unlock it first"));
   }
   if (p.name) {
-    const std::string wanted = trim(*p.name);
+    const std::string wanted = forms::detail::trim(*p.name);
     const std::size_t dot = name.rfind('.');
     const std::string prefix = dot == std::string::npos ? "" : name.substr(0, dot + 1);
     if (prefix + wanted != name) {
@@ -208,8 +196,8 @@ base::Result<std::string, Error> apply_field_props(cos::Document& document, std:
   }
   if (p.look) VL_CHECK(validate_look(*p.look));
   const std::vector<Field> fields = read_fields(document);
-  const auto found = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
-  if (found == fields.end()) return base::err(Error(Error::NoSuchField{std::string(name)}));
+  const Field* found = forms::detail::find_field(fields, name);
+  if (found == nullptr) return base::err(Error(Error::NoSuchField{std::string(name)}));
   const Field& field = *found;
   VL_TRY(const Plan plan, check(field, fields, p));
 
@@ -219,12 +207,12 @@ base::Result<std::string, Error> apply_field_props(cos::Document& document, std:
       const cos::Resolved<cos::Dictionary> dict = cos::dictionary(document, cos::Resolved<cos::Object>(object));
       const std::int64_t f = dict ? cos::integer(document, dict, names::kF).value_or(0) : 0;
       const std::int64_t next = *p.locked ? (f | kLockedFlag) : (f & ~kLockedFlag);
-      VL_CHECK(update(document, w.id, [&](cos::Dictionary& d) { d.set(names::kF, cos::Object(next)); }));
+      VL_CHECK(forms::detail::update(document, w.id, [&](cos::Dictionary& d) { d.set(names::kF, cos::Object(next)); }));
     }
     if (only_locked(p)) return field.name;
   }
   if (plan.new_partial) {
-    VL_CHECK(update(document, field.id, [&](cos::Dictionary& d) {
+    VL_CHECK(forms::detail::update(document, field.id, [&](cos::Dictionary& d) {
       d.set(names::kT, cos::Object(cos::PdfString::from_text(*plan.new_partial)));
     }));
   }
@@ -240,7 +228,7 @@ base::Result<std::string, Error> apply_field_props(cos::Document& document, std:
   const bool write_da = p.font_size || p.look || patch.font || (patch.text_colour && *patch.text_colour);
 
   const std::uint32_t flags = new_flags(field, p);
-  VL_CHECK(update(document, field.id, [&](cos::Dictionary& d) {
+  VL_CHECK(forms::detail::update(document, field.id, [&](cos::Dictionary& d) {
     d.set(names::kFf, cos::Object(std::int64_t{flags}));
     if (p.tooltip) {
       if (p.tooltip->empty()) {
@@ -293,7 +281,7 @@ base::Result<std::string, Error> apply_field_props(cos::Document& document, std:
         const cos::Object* own = object->as_dict() != nullptr ? object->as_dict()->get(names::kDA) : nullptr;
         if (own != nullptr && own->as_string() != nullptr) {
           const std::string merged = patch_default_appearance(own->as_string()->to_text(), p.font_size, patch);
-          VL_CHECK(update(document, w.id, [&](cos::Dictionary& d) {
+          VL_CHECK(forms::detail::update(document, w.id, [&](cos::Dictionary& d) {
             d.set(names::kDA, cos::Object(cos::PdfString::literal(merged)));
           }));
         }
@@ -317,7 +305,7 @@ base::Result<std::string, Error> apply_field_props(cos::Document& document, std:
       bs.set(names::kW, cos::Object(std::clamp(look.border_width, 0.0, 12.0)));
       bs.set(names::kS, cos::Object::name(pdf_name(look.border_style)));
       if (look.border_style == BorderStyle::Dashed) bs.set(names::kD, cos::Object(cos::Object::Array{cos::Object(3)}));
-      VL_CHECK(update(document, w.id, [&](cos::Dictionary& d) {
+      VL_CHECK(forms::detail::update(document, w.id, [&](cos::Dictionary& d) {
         d.set(names::kBS, cos::Object(bs));
         if (own_object && d.get(names::kDA) != nullptr) d.set(names::kDA, cos::Object(cos::PdfString::literal(da)));
       }));
@@ -328,11 +316,13 @@ base::Result<std::string, Error> apply_field_props(cos::Document& document, std:
       }));
     }
     if (p.rect && p.rect->widget == i) {
-      VL_CHECK(update(document, w.id, [&](cos::Dictionary& d) { d.set(names::kRect, rect_array(*plan.rect)); }));
+      VL_CHECK(forms::detail::update(document, w.id,
+                                     [&](cos::Dictionary& d) { d.set(names::kRect, rect_array(*plan.rect)); }));
     }
     if (p.rotation && p.rotation->widget == i) {
       if (plan.turned) {
-        VL_CHECK(update(document, w.id, [&](cos::Dictionary& d) { d.set(names::kRect, rect_array(*plan.turned)); }));
+        VL_CHECK(forms::detail::update(document, w.id,
+                                       [&](cos::Dictionary& d) { d.set(names::kRect, rect_array(*plan.turned)); }));
       }
       VL_CHECK(edit_mk(document, w.id, true, [&](cos::Dictionary& mk) {
         if (p.rotation->degrees == 0) {

@@ -5,6 +5,7 @@
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "edit_helpers.hpp"
 #include "forms/read_fields.hpp"
 #include "forms/widget_state.hpp"
 #include "page_links.hpp"
@@ -24,16 +25,11 @@ constexpr std::string_view kWidgetKeys[] = {
 constexpr std::string_view kWidgetTriggers[] = {names::kE,  names::kX,  names::kD,  names::kU,  names::kFo,
                                                 names::kBl, names::kPO, names::kPC, names::kPV, names::kPI};
 
-const Field* find_field(const std::vector<Field>& fields, std::string_view name) {
-  const auto it = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
-  return it == fields.end() ? nullptr : &*it;
-}
-
 }  // namespace
 
 base::Status<Error> delete_field(cos::Document& document, std::string_view name) {
   const std::vector<Field> fields = read_fields(document);
-  const Field* field = find_field(fields, name);
+  const Field* field = forms::detail::find_field(fields, name);
   if (field == nullptr) return base::err(Error(Error::NoSuchField{std::string(name)}));
   std::unordered_set<cos::ObjectId> widgets;
   for (const Widget& w : field->widgets) widgets.insert(w.id);
@@ -125,7 +121,7 @@ base::Result<cos::ObjectId, Error> split_merged_widget(cos::Document& document, 
 base::Result<std::uint64_t, Error> duplicate_field(cos::Document& document, std::string_view name,
                                                    const std::vector<std::uint64_t>& pages) {
   const std::vector<Field> fields = read_fields(document);
-  const Field* field = find_field(fields, name);
+  const Field* field = forms::detail::find_field(fields, name);
   if (field == nullptr) return base::err(Error(Error::NoSuchField{std::string(name)}));
   if (field->widgets.empty()) return base::err(Error::invalid(std::string(name) + " has no widget"));
   const std::vector<cos::ObjectId> page_list = page_ids(document);

@@ -45,11 +45,7 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 
 void refresh_and_save(const std::filesystem::path& out) {
   cos::Document doc = load(form_file());
-  std::set<std::string> names;
-  for (const Field& f : read_fields(doc)) names.insert(f.name);
-  for (const std::string& name : names) {
-    if (!refresh_field_appearance(doc, name).ok()) throw std::runtime_error("refresh failed: " + name);
-  }
+  if (!refresh_all_appearances(doc).ok()) throw std::runtime_error("refresh failed");
   const auto saved = doc.save(cos::SaveOptions::defaults());
   std::ofstream(out, std::ios::binary)
       .write(reinterpret_cast<const char*>(saved->bytes.data()), static_cast<std::streamsize>(saved->bytes.size()));

@@ -86,16 +86,16 @@ cos::Dictionary merge_widget_appearance(const cos::Document& document, cos::Obje
   return merged;
 }
 
-base::Status<Error> refresh_field_appearance(cos::Document& document, std::string_view name) {
-  const std::vector<Field> fields = read_fields(document);
-  const Field* field = detail::find_field(fields, name);
-  if (field == nullptr) return base::err(Error(Error::NoSuchField{std::string(name)}));
-  for (const Widget& widget : field->widgets) {
+namespace {
+
+// New normal appearances for every widget of one field record.
+base::Status<Error> refresh_widgets(cos::Document& document, const Field& field) {
+  for (const Widget& widget : field.widgets) {
     cos::Dictionary ap;
-    switch (field->kind) {
+    switch (field.kind) {
       case FieldKind::CheckBox:
       case FieldKind::Radio:
-        ap = appearance::check_appearances(document, widget, field->kind,
+        ap = appearance::check_appearances(document, widget, field.kind,
                                            widget.on_state.value_or(std::string(kDefaultOnState)));
         break;
       case FieldKind::PushButton:
@@ -105,12 +105,27 @@ base::Status<Error> refresh_field_appearance(cos::Document& document, std::strin
       case FieldKind::Text:
       case FieldKind::Combo:
       case FieldKind::List:
-        ap = normal_appearance(document, appearance::text_appearance(document, *field, widget, field->value));
+        ap = normal_appearance(document, appearance::text_appearance(document, field, widget, field.value));
         break;
     }
     const cos::Dictionary merged = merge_widget_appearance(document, widget.id, ap);
     VL_CHECK(detail::update(document, widget.id, [&](cos::Dictionary& d) { d.set(names::kAP, cos::Object(merged)); }));
   }
+  return base::ok_status<Error>();
+}
+
+}  // namespace
+
+base::Status<Error> refresh_field_appearance(cos::Document& document, std::string_view name) {
+  const std::vector<Field> fields = read_fields(document);
+  const Field* field = detail::find_field(fields, name);
+  if (field == nullptr) return base::err(Error(Error::NoSuchField{std::string(name)}));
+  return refresh_widgets(document, *field);
+}
+
+base::Status<Error> refresh_all_appearances(cos::Document& document) {
+  // One read serves every field: writing appearances changes no record.
+  for (const Field& field : read_fields(document)) VL_CHECK(refresh_widgets(document, field));
   return base::ok_status<Error>();
 }
 

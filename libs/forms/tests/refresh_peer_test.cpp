@@ -30,14 +30,12 @@ TEST(RefreshPeer, FilledFormShowsWhatQpdfShows) {
   auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(source)));
   ASSERT_TRUE(loaded.ok());
   cos::Document doc = std::move(loaded).value();
-  std::set<std::string> names;
   std::size_t text_widgets = 0;
   for (const Field& f : read_fields(doc)) {
     if (f.kind == FieldKind::Text) text_widgets += f.widgets.size();
-    names.insert(f.name);
   }
   EXPECT_GE(text_widgets, 197u);
-  for (const std::string& name : names) ASSERT_TRUE(refresh_field_appearance(doc, name).ok()) << name;
+  ASSERT_TRUE(refresh_all_appearances(doc).ok());
   const auto ours = test::write_temp("ours.pdf", test::saved(doc));
   const auto theirs = ours.parent_path() / "qpdf.pdf";
   const testkit::ProcessResult generated =

@@ -26,5 +26,7 @@ cos::Dictionary merge_widget_appearance(const cos::Document& document, cos::Obje
 
 // Rebuilds the normal appearance of every widget of the named field.
 base::Status<Error> refresh_field_appearance(cos::Document& document, std::string_view name);
+// The same for every field, reading the fields once.
+base::Status<Error> refresh_all_appearances(cos::Document& document);
 
 }  // namespace vl::forms

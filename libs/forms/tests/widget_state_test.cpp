@@ -191,6 +191,26 @@ TEST(WidgetState, SetFieldImage) {
   EXPECT_EQ(test::content_of(icon), "q 1 0 0 1 0 0 cm /Im0 Do Q");
 }
 
+TEST(WidgetState, NonFiniteFrameColoursDrawNothing) {
+  // A colour array from the file with an infinite component is no colour.
+  cos::Document doc = test::document_of({{10, "<< /Rect [0 0 100 20] /MK << /CA (Go) >> >>"}});
+  cos::Dictionary w = dict_at(doc, 10);
+  cos::Dictionary mk = *w.get_dict(names::kMK);
+  mk.set(names::kBG, cos::Object(cos::Object::Array{
+                         cos::Object(1.0), cos::Object(std::numeric_limits<double>::infinity()), cos::Object(1.0)}));
+  mk.set(names::kBC, cos::Object(cos::Object::Array{cos::Object(std::numeric_limits<double>::quiet_NaN()),
+                                                    cos::Object(0.0), cos::Object(0.0)}));
+  w.set(names::kMK, cos::Object(mk));
+  doc.set_object(10, 0, cos::Object(w));
+  Widget widget;
+  widget.id = {10, 0};
+  widget.rect = {0, 0, 100, 20};
+  const std::string c = test::content_of(author::push_button_appearance(doc, widget));
+  EXPECT_EQ(c.substr(0, 3), "BT ") << c;
+  EXPECT_EQ(c.find("nan"), std::string::npos);
+  EXPECT_EQ(c.find("inf"), std::string::npos);
+}
+
 TEST(WidgetState, NonFiniteRectDrawsCleanly) {
   // A NaN or infinite /Rect reads as empty: the appearance is a 1 x 1 box
   // and pdftoppm finds nothing to complain about.

@@ -84,6 +84,32 @@ TEST(WidgetState, CheckingABoxWithoutAppearance) {
   EXPECT_EQ(dark_outside, 0u);
 }
 
+TEST(WidgetState, RotatedTextRunsAlongTheWidget) {
+  // A tall widget turned a quarter: its text runs up the page, over far
+  // more rows than the widget is wide.
+  cos::Document doc = form_document({{"[10 0 R]"},
+                                     "[10 0 R]",
+                                     "",
+                                     {{10,
+                                       "<< /T (t) /FT /Tx /Subtype /Widget /Rect [100 40 130 260] /F 4 /MK << /R 90 >> "
+                                       "/DA (/Helv 20 Tf 0 g) /V (WWWWWWWW) >>"}}});
+  ASSERT_TRUE(refresh_field_appearance(doc, "t").ok());
+  if (!testkit::tool_available("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  const std::optional<Gray> page = render_gray(test::write_temp("turned.pdf", test::saved(doc)), nullptr);
+  ASSERT_TRUE(page.has_value());
+  std::size_t first = page->height;
+  std::size_t last = 0;
+  for (std::size_t y = 0; y < page->height; ++y) {
+    for (std::size_t x = 100; x < 130; ++x) {
+      if (page->at(x, y) < 128) first = std::min(first, y), last = std::max(last, y);
+    }
+  }
+  ASSERT_LT(first, last);
+  EXPECT_GT(last - first, 100u);
+  EXPECT_GE(first, 300u - 260u);
+  EXPECT_LT(last, 300u - 40u);
+}
+
 TEST(WidgetState, RadioGroupAndOff) {
   cos::Document doc = form_document(
       {{"[11 0 R 12 0 R]"},

@@ -34,6 +34,13 @@ JsonResult doc_set_info(Session& session, const Json& args);
 JsonResult doc_protect(Session& session, const Json& args);
 JsonResult doc_unprotect(Session& session, const Json& args);
 
+// Form fields (form_tools.cpp).
+JsonResult form_fields(Session& session, const Json& args);
+JsonResult form_add_field(Session& session, const Json& args);
+JsonResult form_set_props(Session& session, const Json& args);
+JsonResult form_tab_order(Session& session, const Json& args);
+JsonResult form_delete_field(Session& session, const Json& args);
+
 // How the document opens (initial_view_tool.cpp).
 JsonResult doc_initial_view(Session& session, const Json& args);
 

@@ -9,6 +9,7 @@
 #include "automation/json_text.hpp"
 #include "choices.hpp"
 #include "handlers.hpp"
+#include "inspection_records.hpp"
 #include "page_selection.hpp"
 
 namespace vl::automation {
@@ -55,22 +56,6 @@ std::optional<BoxKind> box_kind(std::string_view text) {
     if (name == box_name) return kind;
   }
   return std::nullopt;
-}
-
-// A rectangle in points from the top-left of the displayed page, in the
-// page's user space: both corners mapped (undoing the rotation), then
-// ordered in single precision.
-organize::boxes::BoxChange::Rect page_space_rect(const render::inspect::PageGeometry& page,
-                                                 const std::array<double, 4>& rect) {
-  const auto [ax, ay] = page.pixel_to_page(rect[0], rect[1]);
-  const auto [bx, by] = page.pixel_to_page(rect[2], rect[3]);
-  const auto low = [](double a, double b) {
-    return static_cast<double>(std::fmin(static_cast<float>(a), static_cast<float>(b)));
-  };
-  const auto high = [](double a, double b) {
-    return static_cast<double>(std::fmax(static_cast<float>(a), static_cast<float>(b)));
-  };
-  return {low(ax, bx), low(ay, by), high(ax, bx), high(ay, by)};
 }
 
 }  // namespace
@@ -151,7 +136,8 @@ JsonResult page_set_box(Session& session, const Json& args) {
       return base::err(ToolError::invalid_argument("rect applies to a single page; use margins for several"));
     }
     VL_TRY(const engine::Document* document, session.doc_arg(args));
-    change = page_space_rect(document->view().pages[pages[0]], *rect);
+    const std::array<double, 4> r = page_space_rect(document->view().pages[pages[0]], *rect);
+    change = organize::boxes::BoxChange::Rect{r[0], r[1], r[2], r[3]};
   }
   VL_TRY(Json summary,
          session.apply_edit(args, engine::SetPageBoxes{box, change, page_list(pages), box == BoxKind::CropBox}));

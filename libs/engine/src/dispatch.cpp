@@ -3,6 +3,7 @@
 #include "base/overloaded.hpp"
 #include "comment_handlers.hpp"
 #include "content_handlers.hpp"
+#include "form_handlers.hpp"
 #include "page_handlers.hpp"
 #include "security_edits.hpp"
 
@@ -23,7 +24,7 @@ base::Result<DispatchResult, EngineError> dispatch_edit(cos::Document& working, 
             return result;
           },
           // Pages, bookmarks, labels, information and the initial view;
-          // comments, marks and links; what pages draw.
+          // comments, marks and links; what pages draw; form fields.
           [&](const auto& e) { return detail::apply_edit(working, e, context); },
       },
       edit.value());

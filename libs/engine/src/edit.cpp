@@ -44,6 +44,12 @@ std::string decoration_words(edit::DecorationKind kind) {
 
 std::string add_or_update(bool update, const std::string& what) { return (update ? "Update " : "Add ") + what; }
 
+// The edits that author form fields: they change the document's structure,
+// not only the values a filler may set.
+template <typename T>
+constexpr bool kFieldAuthoring =
+    kOneOf<T, AddField, SetFieldProperties, DuplicateField, DeleteField, SetTabOrder, MoveFieldInTabOrder>;
+
 // The text as written for exactly one element, else with a final "s".
 std::string counted(std::string text, std::size_t count) { return count == 1 ? text : text + "s"; }
 
@@ -89,6 +95,12 @@ std::string Edit::label() const {
           [](const StyleComment&) { return std::string("Change comment properties"); },
           [](const FillComment&) { return std::string("Change comment properties"); },
           [](const SetCommentInfo&) { return std::string("Change comment properties"); },
+          [](const AddField&) { return std::string("Add field"); },
+          [](const SetFieldProperties&) { return std::string("Change field properties"); },
+          [](const DuplicateField&) { return std::string("Duplicate field"); },
+          [](const DeleteField&) { return std::string("Delete field"); },
+          [](const SetTabOrder&) { return std::string("Set tab order"); },
+          [](const MoveFieldInTabOrder&) { return std::string("Set tab order"); },
           [](const SetInitialView&) { return std::string("Change initial view"); },
           [](const HeaderFooter& e) { return add_or_update(e.update, "header & footer"); },
           [](const Watermark& e) { return add_or_update(e.update, "watermark"); },
@@ -148,7 +160,8 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
           return refuse_unless(perms.can_assemble(), "page changes");
         } else if constexpr (std::is_same_v<T, AddComment> || kCommentEdit<T>) {
           return refuse_unless(perms.can_annotate(), "comments");
-        } else if constexpr (kLinkEdit<T> || kContentEdit<T> || kOneOf<T, SetInfo, SetInitialView>) {
+        } else if constexpr (kLinkEdit<T> || kContentEdit<T> || kFieldAuthoring<T> ||
+                             kOneOf<T, SetInfo, SetInitialView>) {
           return refuse_unless(perms.can_modify(), "changes to the document");
         } else if constexpr (std::is_same_v<T, Batch>) {
           for (const Edit& edit : e.edits) VL_CHECK(edit.required_permission(perms));

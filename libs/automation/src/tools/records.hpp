@@ -65,6 +65,13 @@ Tool page_number_record();
 Tool doc_protect_record();
 Tool doc_unprotect_record();
 
+// Form fields (form_records.cpp).
+Tool form_fields_record();
+Tool form_add_field_record();
+Tool form_set_props_record();
+Tool form_tab_order_record();
+Tool form_delete_field_record();
+
 // The initial view and desktop commands (command_records.cpp).
 Tool doc_initial_view_record();
 Tool command_list_record();

@@ -14,6 +14,7 @@
 #include "engine/comment_edits.hpp"
 #include "engine/content_edits.hpp"
 #include "engine/error.hpp"
+#include "engine/form_edits.hpp"
 #include "engine/page_edits.hpp"
 #include "engine/protection.hpp"
 
@@ -56,9 +57,10 @@ class Edit {
                    SetInfo, InsertPagesFrom, AddBookmark, RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage,
                    BookmarksFromStructure, NumberPages, AddComment, DeleteComment, EditComment, Reply, SetReviewStatus,
                    Erase, ReplaceText, SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment, FillComment,
-                   SetCommentInfo, SetInitialView, HeaderFooter, Watermark, Background, RemovePageDecoration, AddText,
-                   EditAddedItem, DeleteAddedItem, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, Flatten,
-                   FlattenFillSign, ProtectWithPassword, RemoveSecurity, Batch>;
+                   SetCommentInfo, AddField, SetFieldProperties, DuplicateField, DeleteField, SetTabOrder,
+                   SetInitialView, MoveFieldInTabOrder, HeaderFooter, Watermark, Background, RemovePageDecoration,
+                   AddText, EditAddedItem, DeleteAddedItem, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks,
+                   Flatten, FlattenFillSign, ProtectWithPassword, RemoveSecurity, Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

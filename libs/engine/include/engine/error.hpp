@@ -10,6 +10,7 @@
 
 #include "annot/error.hpp"
 #include "edit/error.hpp"
+#include "forms/error.hpp"
 #include "organize/error.hpp"
 #include "organize/outline.hpp"
 
@@ -76,11 +77,12 @@ class EngineError {
 
   // The library errors edits pass on as they are, each showing its own
   // text: the page organisation's (page labels included), the bookmark
-  // outline's, the annotation library's and the page editing library's.
+  // outline's, the annotation library's, the page editing library's and the
+  // form library's.
   using Variant =
       std::variant<NoSuchDocument, NotEditable, NotPermitted, organize::Error, organize::outline::OutlineError,
-                   annot::Error, edit::Error, Message, Input, WriteFailed, ReopenFailed, CantUse, NothingToUndo,
-                   NothingToRedo, SignedRewrite, SignedFullSave, Other>;
+                   annot::Error, edit::Error, forms::Error, Message, Input, WriteFailed, ReopenFailed, CantUse,
+                   NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave, Other>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&

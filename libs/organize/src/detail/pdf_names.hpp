@@ -14,10 +14,8 @@ inline constexpr std::string_view kThumb = "Thumb";
 
 // Annotations, optional content and button icons.
 inline constexpr std::string_view kIX = "IX";
-inline constexpr std::string_view kMK = "MK";
 inline constexpr std::string_view kOCG = "OCG";
 inline constexpr std::string_view kRI = "RI";
-inline constexpr std::string_view kStructParent = "StructParent";
 
 // Resource objects deduplication recognises by /Type.
 inline constexpr std::string_view kCMap = "CMap";

@@ -63,8 +63,8 @@ void translate_dictionary(CopyState& state, cos::Document& target, cos::Dictiona
   std::vector<std::string_view> dropped;
   dict.for_each_mut([&](const base::ByteVec& key, cos::Object& value) {
     if (annotation) {
-      if (key_is(key, names::kP) || key_is(key, pdf_names::kStructParent)) {
-        dropped.push_back(key_is(key, names::kP) ? names::kP : pdf_names::kStructParent);
+      if (key_is(key, names::kP) || key_is(key, names::kStructParent)) {
+        dropped.push_back(key_is(key, names::kP) ? names::kP : names::kStructParent);
         return;
       }
       if (key_is(key, names::kDest) || key_is(key, names::kA)) {

@@ -65,7 +65,7 @@ class Reach {
           add(value);
         }
       }
-      const Value icons = entry_of(document_, annotation, pdf_names::kMK);
+      const Value icons = entry_of(document_, annotation, names::kMK);
       if (!icons->as_dict()) continue;
       for (const std::string_view icon : {names::kI, pdf_names::kRI, pdf_names::kIX}) {
         add(inside(icons, icons->as_dict()->get(icon)));

@@ -1,0 +1,301 @@
+#include "form_field_records.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "automation/args.hpp"
+#include "automation/json_text.hpp"
+#include "forms/author/setup.hpp"
+#include "forms/read_fields.hpp"
+#include "inspection_records.hpp"
+
+namespace vl::automation::forms_tools {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::uint32_t kRequired = 2;
+constexpr std::uint32_t kEdit = 0x40000;
+constexpr std::uint32_t kMultiSelect = 0x200000;
+// Coordinates past this are no page position; narrowed to single
+// precision they would become infinite.
+constexpr double kMaxCoordinate = 10'000'000;
+constexpr double kMaxFontSize = 400;
+constexpr std::int64_t kMaxLength = 10'000;
+
+const char* type_name(forms::FieldKind kind) {
+  switch (kind) {
+    case forms::FieldKind::Text: return "text";
+    case forms::FieldKind::CheckBox: return "checkbox";
+    case forms::FieldKind::Radio: return "radio";
+    case forms::FieldKind::PushButton: return "button";
+    case forms::FieldKind::Combo: return "combo";
+    case forms::FieldKind::List: return "list";
+    case forms::FieldKind::Signature: return "signature";
+  }
+  return "text";
+}
+
+Json value_of(const forms::Field& f) {
+  switch (f.kind) {
+    case forms::FieldKind::CheckBox: return !f.value.empty() && !f.value[0].empty();
+    case forms::FieldKind::Radio: {
+      if (f.value.empty()) return nullptr;
+      for (std::size_t i = 0; i < f.widgets.size(); ++i) {
+        if (f.widgets[i].on_state == f.value[0] && i < f.options.size()) return f.options[i].export_value;
+      }
+      return f.value[0];
+    }
+    case forms::FieldKind::List:
+      if (f.has_flag(kMultiSelect)) return f.value;
+      [[fallthrough]];
+    default: return f.value.empty() ? Json(nullptr) : Json(f.value[0]);
+  }
+}
+
+ToolError bad(std::string message) { return ToolError::invalid_argument(std::move(message)); }
+
+// "#RRGGBB" or one of the tool colour names.
+ToolRead<forms::author::Rgb> parse_color(const std::string& text) {
+  static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+      {"yellow", "#FFEF00"}, {"red", "#E32222"},    {"orange", "#FF8A00"}, {"green", "#2E9E5C"},
+      {"blue", "#0078D6"},   {"purple", "#8A3FD1"}, {"pink", "#FF5FA2"},   {"black", "#000000"},
+      {"gray", "#808080"},   {"grey", "#808080"},   {"white", "#FFFFFF"}};
+  std::string lower;
+  for (const char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string_view hex = text;
+  for (const auto& [name, value] : kNames) {
+    if (lower == name) hex = value;
+  }
+  while (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
+  const auto digit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  if (hex.size() != 6 || !std::all_of(hex.begin(), hex.end(), digit)) {
+    return base::err(bad(automation::quoted(text) + " is not a colour (use #RRGGBB or a name)"));
+  }
+  const auto byte = [&](std::size_t at) { return std::stoi(std::string(hex.substr(at, 2)), nullptr, 16) / 255.0; };
+  return forms::author::Rgb{byte(0), byte(2), byte(4)};
+}
+
+ToolRead<forms::author::ColourChange> read_colour(const Json& appearance, const std::string& key) {
+  const Json& v = appearance[key];
+  if (!v.is_string()) return base::err(bad(key + " must be a colour or \"none\""));
+  if (v.get<std::string>() == "none") return forms::author::ColourChange(std::optional<forms::author::Rgb>());
+  VL_TRY(const forms::author::Rgb rgb, parse_color(v.get<std::string>()));
+  return forms::author::ColourChange(std::optional<forms::author::Rgb>(rgb));
+}
+
+ToolRead<forms::author::AppearancePatch> read_appearance(const Json& a) {
+  if (!a.is_object()) return base::err(bad("appearance must be an object"));
+  forms::author::AppearancePatch patch;
+  for (const auto& [key, value] : a.items()) {
+    if (key == "border") {
+      VL_TRY(patch.border_colour, read_colour(a, key));
+    } else if (key == "fill") {
+      VL_TRY(patch.background_colour, read_colour(a, key));
+    } else if (key == "text_color") {
+      VL_TRY(patch.text_colour, read_colour(a, key));
+    } else if (key == "width") {
+      if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0 ||
+          value.get<double>() > 12) {
+        return base::err(bad("appearance.width must be between 0 and 12 points"));
+      }
+      patch.border_width = value.get<double>();
+    } else if (key == "style") {
+      if (!value.is_string()) return base::err(bad("appearance.style must be a string"));
+      static constexpr std::pair<std::string_view, forms::BorderStyle> kStyles[] = {
+          {"solid", forms::BorderStyle::Solid},
+          {"dashed", forms::BorderStyle::Dashed},
+          {"beveled", forms::BorderStyle::Beveled},
+          {"inset", forms::BorderStyle::Inset},
+          {"underline", forms::BorderStyle::Underline}};
+      const std::string s = value.get<std::string>();
+      const auto* found =
+          std::find_if(std::begin(kStyles), std::end(kStyles), [&](const auto& r) { return r.first == s; });
+      if (found == std::end(kStyles)) return base::err(bad("unknown style " + s));
+      patch.border_style = found->second;
+    } else if (key == "font") {
+      if (!value.is_string()) return base::err(bad("appearance.font must be a string"));
+      const std::string s = value.get<std::string>();
+      if (s == "helvetica") {
+        patch.font = forms::FieldFont::Helvetica;
+      } else if (s == "times") {
+        patch.font = forms::FieldFont::TimesRoman;
+      } else if (s == "courier") {
+        patch.font = forms::FieldFont::Courier;
+      } else {
+        return base::err(bad("unknown font " + s + " (helvetica, times, courier)"));
+      }
+    } else {
+      return base::err(bad("unknown appearance property " + key));
+    }
+  }
+  return patch;
+}
+
+}  // namespace
+
+std::vector<forms::Field> document_fields(const engine::Document& document) {
+  const engine::ParsedDocument* parsed = document.parsed();
+  return parsed != nullptr ? forms::read_fields(parsed->document) : std::vector<forms::Field>();
+}
+
+Json field_record(const engine::Document& document, const forms::Field& f) {
+  Json r = Json::object();
+  r["name"] = f.name;
+  r["type"] = type_name(f.kind);
+  r["value"] = value_of(f);
+  const forms::Widget* first = f.widgets.empty() ? nullptr : &f.widgets[0];
+  const bool placed = first != nullptr && first->page && *first->page < document.view().pages.size();
+  r["page"] = placed ? Json(*first->page + 1) : Json(nullptr);
+  r["rect"] = placed ? tool_rect(document.view(), *first->page,
+                                 render::Rect{static_cast<float>(first->rect[0]), static_cast<float>(first->rect[1]),
+                                              static_cast<float>(first->rect[2]), static_cast<float>(first->rect[3])})
+                     : Json(nullptr);
+  r["rotation"] = first != nullptr ? first->rotation : 0;
+  r["read_only"] = f.is_read_only();
+  r["required"] = f.has_flag(kRequired);
+  if (f.tooltip) r["tooltip"] = *f.tooltip;
+  if ((f.kind == forms::FieldKind::CheckBox || f.kind == forms::FieldKind::Radio) && document.parsed() != nullptr) {
+    r["check_style"] = std::string(forms::label(forms::author::field_check_style(document.parsed()->document, f)));
+  }
+  if (!f.scripts.unsupported.empty()) r["unsupported_scripts"] = f.scripts.unsupported;
+  if (f.kind == forms::FieldKind::Text) {
+    r["multiline"] = f.has_flag(forms::kFlagMultiline);
+    if (f.max_length) r["max_length"] = *f.max_length;
+  }
+  if (f.kind == forms::FieldKind::Radio) {
+    Json options = Json::array();
+    for (std::size_t i = 0; i < f.widgets.size(); ++i) {
+      if (!f.widgets[i].on_state) continue;
+      options.push_back(i < f.options.size() ? f.options[i].export_value : *f.widgets[i].on_state);
+    }
+    r["options"] = std::move(options);
+  }
+  if (f.kind == forms::FieldKind::Combo || f.kind == forms::FieldKind::List) {
+    Json options = Json::array();
+    for (const forms::FieldOption& o : f.options) options.push_back({{"value", o.export_value}, {"label", o.display}});
+    r["options"] = std::move(options);
+    r["multi_select"] = f.has_flag(kMultiSelect);
+    r["editable"] = f.has_flag(kEdit);
+  }
+  return r;
+}
+
+ToolRead<forms::FieldProps> read_field_props(const engine::Document& document, const Json& args,
+                                             const std::string& name) {
+  const std::vector<forms::Field> fields = document_fields(document);
+  const auto field = std::find_if(fields.begin(), fields.end(), [&](const forms::Field& f) { return f.name == name; });
+  if (field == fields.end()) return base::err(ToolError::msg("there is no field named " + name + " (see form_fields)"));
+  forms::FieldProps p;
+  if (const Json* rect = args::get(args, "rect")) {
+    if (!rect->is_array() || rect->size() != 4 ||
+        !std::all_of(rect->begin(), rect->end(), [](const Json& v) { return v.is_number(); })) {
+      return base::err(bad("rect must be 4 numbers"));
+    }
+    std::array<double, 4> r{};
+    for (std::size_t i = 0; i < 4; ++i) r[i] = (*rect)[i].get<double>();
+    if (!std::all_of(r.begin(), r.end(), [](double v) { return std::isfinite(v) && std::abs(v) <= kMaxCoordinate; })) {
+      return base::err(bad("rect must be finite and within 10,000,000 points"));
+    }
+    const forms::Widget* first = field->widgets.empty() ? nullptr : &field->widgets[0];
+    if (first == nullptr || !first->page || *first->page >= document.view().pages.size()) {
+      return base::err(ToolError::msg(name + " is not on a page"));
+    }
+    p.rect = forms::WidgetRect{0, page_space_rect(document.view().pages[*first->page], r)};
+  }
+  VL_TRY(const auto new_name, args::opt_str(args, "name"));
+  if (new_name) p.name = std::string(*new_name);
+  VL_TRY(const auto tooltip, args::opt_str(args, "tooltip"));
+  if (tooltip) p.tooltip = std::string(*tooltip);
+  VL_TRY(p.read_only, args::opt_bool(args, "read_only"));
+  VL_TRY(p.required, args::opt_bool(args, "required"));
+  VL_TRY(p.multiline, args::opt_bool(args, "multiline"));
+  VL_TRY(const auto max_length, args::opt_int(args, "max_length"));
+  if (max_length) {
+    if (*max_length < 0) return base::err(bad("max_length must be 0 (no limit) or more"));
+    if (*max_length > kMaxLength) return base::err(bad("max_length must be at most 10,000"));
+    p.max_length = *max_length == 0 ? std::optional<std::uint64_t>() : std::optional<std::uint64_t>(*max_length);
+  }
+  if (args::get(args, "options") != nullptr) {
+    VL_TRY(p.options, args::req_str_list(args, "options"));
+  }
+  if (const Json* size = args::get(args, "font_size")) {
+    if (!size->is_number()) return base::err(bad("font_size must be a number"));
+    const double s = size->get<double>();
+    if (!(s == 0 || (s >= 1 && s <= kMaxFontSize))) {
+      return base::err(bad("font_size must be 0 (automatic) or from 1 to 400"));
+    }
+    p.font_size = s;
+  }
+  if (const Json* appearance = args::get(args, "appearance")) {
+    VL_TRY(p.appearance, read_appearance(*appearance));
+  }
+  VL_TRY(const auto align, args::opt_str(args, "align"));
+  if (align) {
+    if (*align == "left") {
+      p.align = 0;
+    } else if (*align == "center" || *align == "centre") {
+      p.align = 1;
+    } else if (*align == "right") {
+      p.align = 2;
+    } else {
+      return base::err(bad("unknown alignment " + std::string(*align) + " (left, center, right)"));
+    }
+  }
+  VL_TRY(const auto default_value, args::opt_str(args, "default"));
+  if (default_value) {
+    p.default_value =
+        default_value->empty() ? std::optional<std::string>() : std::optional<std::string>(std::string(*default_value));
+  }
+  VL_TRY(p.locked, args::opt_bool(args, "locked"));
+  if (const Json* flags = args::get(args, "flags")) {
+    if (!flags->is_object()) return base::err(bad("flags must be an object of booleans"));
+    static constexpr std::tuple<std::string_view, std::uint32_t, bool> kFlags[] = {
+        {"scroll", 0x800000, true},
+        {"rich_text", 0x2000000, false},
+        {"password", 0x2000, false},
+        {"file_select", 0x100000, false},
+        {"spell_check", 0x400000, true},
+        {"comb", 0x1000000, false},
+        {"sort", 0x80000, false},
+        {"editable", 0x40000, false},
+        {"multi_select", 0x200000, false},
+        {"commit_immediately", 0x4000000, false},
+        {"radios_in_unison", 0x2000000, false}};
+    for (const auto& [key, value] : flags->items()) {
+      if (!value.is_boolean()) return base::err(bad("flags." + key + " must be true or false"));
+      const auto* row =
+          std::find_if(std::begin(kFlags), std::end(kFlags), [&](const auto& f) { return std::get<0>(f) == key; });
+      if (row == std::end(kFlags)) return base::err(bad("unknown flag " + key));
+      const bool on = value.get<bool>() != std::get<2>(*row);
+      p.flags.emplace_back(std::get<1>(*row), on);
+    }
+  }
+  VL_TRY(const auto rotation, args::opt_int(args, "rotation"));
+  if (rotation) {
+    if (*rotation != 0 && *rotation != 90 && *rotation != 180 && *rotation != 270) {
+      return base::err(bad("rotation must be 0, 90, 180 or 270, not " + std::to_string(*rotation)));
+    }
+    p.rotation = forms::WidgetRotation{0, *rotation};
+  }
+  VL_TRY(const auto style, args::opt_str(args, "check_style"));
+  if (style) {
+    std::string lower;
+    for (const char c : *style) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bool found = false;
+    for (const forms::CheckStyle s : forms::kCheckStyles) {
+      std::string label(forms::label(s));
+      std::transform(label.begin(), label.end(), label.begin(),
+                     [](char c) { return static_cast<char>(std::tolower(c)); });
+      if (label == lower) p.check_style = s, found = true;
+    }
+    if (!found) {
+      return base::err(
+          bad("unknown check style " + std::string(*style) + " (check, circle, cross, diamond, square, star)"));
+    }
+  }
+  return p;
+}
+
+}  // namespace vl::automation::forms_tools

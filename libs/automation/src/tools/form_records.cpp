@@ -1,0 +1,130 @@
+// Catalogue entries of the form field tools.
+#include "automation/tools/schema.hpp"
+#include "tools/records.hpp"
+
+namespace vl::automation::tools {
+
+using Json = nlohmann::json;
+
+namespace {
+
+Json string_type() { return {{"type", "string"}}; }
+Json boolean_type() { return {{"type", "boolean"}}; }
+Json described(Json schema, std::string_view description) {
+  schema["description"] = description;
+  return schema;
+}
+Json string_list() { return {{"type", "array"}, {"items", {{"type", "string"}}}}; }
+Json four_numbers() { return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 4}, {"maxItems", 4}}; }
+
+}  // namespace
+
+Tool form_fields_record() {
+  return ToolDraft("form_fields", "List form fields",
+                   "Every interactive form field: name, type (text, checkbox, radio, combo, list, button, signature), "
+                   "value, options, page, rect (top-left-origin points) and rotation (0, 90, 180 or 270 degrees "
+                   "counterclockwise), read-only and required flags.")
+      .read_only()
+      .with_schema(object_schema({{"doc", doc_property()}}, {"doc"}));
+}
+
+Tool form_add_field_record() {
+  return ToolDraft(
+             "form_add_field", "Prepare form: add a field",
+             "Add a form field on a page. type: text, date, checkbox, radio, combo, list, button, image (a picture "
+             "placeholder; fill it with form_set_image), signature. rect in points from the top-left of the displayed "
+             "page [x0, y0, x1, y1]. name defaults to Acrobat's next free name (Text1, Check Box1, Group1, Dropdown1, "
+             "List Box1, Button1, Image1, Signature1, Date1). Radio buttons join the radio group named by group (a new "
+             "group otherwise) with the export value export. Returns the field's name. Undoable.")
+      .with_schema(object_schema(
+          {{"doc", doc_property()},
+           {"page", {{"type", "integer"}, {"minimum", 1}}},
+           {"type",
+            {{"type", "string"},
+             {"enum", {"text", "date", "checkbox", "radio", "combo", "list", "button", "image", "signature"}}}},
+           {"rect", four_numbers()},
+           {"name", string_type()},
+           {"multiline", boolean_type()},
+           {"group", described(string_type(), "Radio group to join.")},
+           {"export", described(string_type(), "Radio button export value (default Choice1).")},
+           {"options", described(string_list(), "Combo box / list box items.")},
+           {"editable", described(boolean_type(), "Combo box accepts typed text.")},
+           {"multi_select", boolean_type()},
+           {"caption", described(string_type(), "Button label.")}},
+          {"doc", "page", "type", "rect"}));
+}
+
+Tool form_set_props_record() {
+  Json fields = string_list();
+  fields["minItems"] = 1;
+  fields["maxItems"] = 1000;
+  fields["uniqueItems"] = true;
+  Json schema = object_schema(
+      {{"doc", doc_property()},
+       {"field", described(string_type(), "The field's current name.")},
+       {"fields", described(fields,
+                            "Apply the same changes to these fields in one atomic edit. Use either field or "
+                            "fields.")},
+       {"name", string_type()},
+       {"tooltip", string_type()},
+       {"read_only", boolean_type()},
+       {"required", boolean_type()},
+       {"multiline", boolean_type()},
+       {"max_length", {{"type", "integer"}, {"minimum", 0}}},
+       {"options", string_list()},
+       {"align", {{"type", "string"}, {"enum", {"left", "center", "right"}}}},
+       {"locked", described(boolean_type(), "Lock the field's properties (only unlocking is accepted while locked).")},
+       {"default", string_type()},
+       {"check_style",
+        described({{"type", "string"}, {"enum", {"check", "circle", "cross", "diamond", "square", "star"}}},
+                  "Check boxes and radio buttons: the mark shown when on.")},
+       {"flags", {{"type", "object"}, {"additionalProperties", {{"type", "boolean"}}}}},
+       {"font_size", {{"type", "number"}, {"minimum", 0}}},
+       {"rect", described(four_numbers(), "Move/resize: points from the top-left of the displayed page.")},
+       {"rotation",
+        described({{"type", "integer"}, {"enum", {0, 90, 180, 270}}},
+                  "Widget rotation in degrees, counterclockwise. Changing between horizontal and vertical swaps the "
+                  "rectangle around its center.")},
+       {"appearance",
+        described({{"type", "object"}},
+                  "Appearance tab: border, fill, text_color (#RRGGBB, a name or \"none\"), width (0–12 points; 1 "
+                  "thin, 2 medium, 3 thick), style (solid, dashed, beveled, inset, underline), font (helvetica, "
+                  "times, courier).")}},
+      {"doc"});
+  schema["oneOf"] = Json::array({{{"required", {"field"}}}, {{"required", {"fields"}}}});
+  return ToolDraft("form_set_props", "Field properties",
+                   "Change field properties: give field for one field, or fields for a list of unique field names "
+                   "(1–1000). A bulk change is atomic and one Undo step; an invalid or locked field leaves every field "
+                   "unchanged. Only the given properties change, and partial appearance changes preserve each field's "
+                   "other colours and font. name (rename), rect (position) and rotation require a single field. "
+                   "General and Options: tooltip, read_only, required, multiline, max_length (0 = no limit, at most "
+                   "10000), options (combo/list items), font_size (0 = auto, else 1–400). Options: align (left, "
+                   "center, right), default (Reset form's value; check boxes/radio buttons use their on state, \"\" "
+                   "for off), flags { scroll, rich_text, password, file_select, spell_check, comb (needs max_length), "
+                   "sort, editable, multi_select, commit_immediately }, check_style (check boxes/radio buttons: check, "
+                   "circle, cross, diamond, square, star). rotation is 0, 90, 180 or 270 degrees counterclockwise and "
+                   "swaps width/height when the axis changes. Undoable.")
+      .with_schema(std::move(schema));
+}
+
+Tool form_tab_order_record() {
+  return ToolDraft("form_tab_order", "Set the tab order",
+                   "Set the tab order of pages (default all): row (top to bottom, left to right), column, structure, "
+                   "or annotations (unspecified). Or order tabs manually: `field` with `move` earlier|later moves that "
+                   "field one place on its page. Returns the resulting order of fields. Undoable.")
+      .with_schema(
+          object_schema({{"doc", doc_property()},
+                         {"order", {{"type", "string"}, {"enum", {"row", "column", "structure", "annotations"}}}},
+                         {"pages", page_list_property("to set (default: all)")},
+                         {"field", string_type()},
+                         {"move", {{"type", "string"}, {"enum", {"earlier", "later"}}}}},
+                        {"doc"}));
+}
+
+Tool form_delete_field_record() {
+  return ToolDraft("form_delete_field", "Delete a field", "Delete a form field and all its widgets. Undoable.")
+      .destructive()
+      .with_schema(object_schema({{"doc", doc_property()}, {"field", string_type()}}, {"doc", "field"}));
+}
+
+}  // namespace vl::automation::tools

@@ -1,0 +1,59 @@
+// The form-field edits: creating, changing, duplicating and deleting
+// fields, and the tab order of pages and fields.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "forms/author/create.hpp"
+#include "forms/field.hpp"
+#include "forms/field_props.hpp"
+
+namespace vl::engine {
+
+struct AddField {
+  std::optional<std::string> name;  // none: the library names it
+  forms::author::NewFieldKind field;
+  std::uint64_t page = 0;
+  std::array<double, 4> rect{};
+  bool operator==(const AddField&) const = default;
+};
+
+struct SetFieldProperties {
+  std::string field;
+  // Held behind one pointer: the patch is large and edits are copied.
+  std::shared_ptr<const forms::FieldProps> properties;
+  bool operator==(const SetFieldProperties& other) const {
+    return field == other.field &&
+           (properties == other.properties || (properties && other.properties && *properties == *other.properties));
+  }
+};
+
+struct DuplicateField {
+  std::string field;
+  std::vector<std::uint64_t> pages;  // the pages that get a copy
+  bool operator==(const DuplicateField&) const = default;
+};
+
+struct DeleteField {
+  std::string field;
+  bool operator==(const DeleteField&) const = default;
+};
+
+struct SetTabOrder {
+  std::vector<std::uint64_t> pages;
+  forms::TabOrder order = forms::TabOrder::Unspecified;
+  bool operator==(const SetTabOrder&) const = default;
+};
+
+struct MoveFieldInTabOrder {
+  std::string field;
+  bool later = false;  // false: one place earlier on its page
+  bool operator==(const MoveFieldInTabOrder&) const = default;
+};
+
+}  // namespace vl::engine

@@ -1,0 +1,49 @@
+#include "form_handlers.hpp"
+
+#include "forms/author/create.hpp"
+#include "forms/author/props.hpp"
+#include "forms/author/structure.hpp"
+#include "forms/tab_order.hpp"
+
+namespace vl::engine::detail {
+
+namespace {
+
+template <typename T>
+Handled done(base::Result<T, forms::Error> result) {
+  if (!result.ok()) return base::err(EngineError(std::move(result).error()));
+  return DispatchResult{};
+}
+
+}  // namespace
+
+Handled apply_edit(cos::Document& working, const AddField& edit, EditContext&) {
+  return done(forms::author::create_field(working, edit.page, edit.rect, edit.field, edit.name));
+}
+
+Handled apply_edit(cos::Document& working, const SetFieldProperties& edit, EditContext&) {
+  const forms::FieldProps none;
+  return done(forms::author::apply_field_props(working, edit.field, edit.properties ? *edit.properties : none));
+}
+
+Handled apply_edit(cos::Document& working, const DuplicateField& edit, EditContext&) {
+  auto added = forms::author::duplicate_field(working, edit.field, edit.pages);
+  if (!added.ok()) return base::err(EngineError(std::move(added).error()));
+  if (*added == 0) return base::err(EngineError(EngineError::Message{edit.field + " is already on those pages"}));
+  return DispatchResult{};
+}
+
+Handled apply_edit(cos::Document& working, const DeleteField& edit, EditContext&) {
+  return done(forms::author::delete_field(working, edit.field));
+}
+
+Handled apply_edit(cos::Document& working, const SetTabOrder& edit, EditContext&) {
+  return done(forms::set_tab_order(working, edit.pages, edit.order));
+}
+
+Handled apply_edit(cos::Document& working, const MoveFieldInTabOrder& edit, EditContext&) {
+  // The edit says "later"; the library moves "earlier": the flag turns over.
+  return done(forms::move_field_tab(working, edit.field, !edit.later));
+}
+
+}  // namespace vl::engine::detail

@@ -1,0 +1,21 @@
+// Bounds on the work the form code does for one document.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vl::forms::limits {
+
+// Field trees nest a few levels; a deeper chain is hostile.
+inline constexpr std::uint32_t kMaxFieldDepth = 64;
+// The same bound for climbing /Parent links from a widget.
+inline constexpr std::size_t kMaxParentClimb = 64;
+// Page-tree nodes visited when listing pages.
+inline constexpr std::size_t kMaxPageNodes = 1'000'000;
+// A field script or a value stream larger than this is not a usable script
+// or value: decoding it would let one field cost megabytes on every read.
+inline constexpr std::uint64_t kMaxScriptBytes = 262'144;
+// Elements of a /SetOCGState /State array that are read.
+inline constexpr std::size_t kMaxOcgStates = 1024;
+
+}  // namespace vl::forms::limits

@@ -1,0 +1,23 @@
+// Small steps every form edit takes: one read-modify-write of a dictionary
+// object with the file layer's error carried as the form error, a field
+// found by its full name, and names typed by a user with their surrounding
+// white space removed.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "cos/document.hpp"
+#include "forms/error.hpp"
+#include "forms/field.hpp"
+
+namespace vl::forms::detail {
+
+base::Status<Error> update(cos::Document& document, cos::ObjectId id, const cos::Document::DictionaryEdit& edit);
+// The first field of that full name; nullptr when there is none.
+const Field* find_field(const std::vector<Field>& fields, std::string_view name);
+std::string trim(std::string_view text);
+
+}  // namespace vl::forms::detail

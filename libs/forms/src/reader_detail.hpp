@@ -1,0 +1,43 @@
+// Steps of the field reader shared by its files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "cos/document.hpp"
+#include "cos/resolve.hpp"
+#include "forms/field.hpp"
+
+namespace vl::forms::detail {
+
+// The dictionary of an object by id; empty when it is none.
+cos::Resolved<cos::Dictionary> dict_at(const cos::Document& document, cos::ObjectId id);
+
+// Where each widget is listed first: page index and /Annots position.
+struct Placement {
+  std::uint64_t page = 0;
+  std::uint64_t position = 0;
+};
+using Placements = std::unordered_map<cos::ObjectId, Placement>;
+Placements widget_placements(const cos::Document& document, const std::vector<cos::ObjectId>& pages);
+
+// /Rect normalised, or all zero when it is not four finite numbers.
+std::array<double, 4> widget_rect(const cos::Document& document, const cos::Resolved<cos::Dictionary>& widget);
+
+FieldScripts read_field_scripts(const cos::Document& document, const cos::Resolved<cos::Dictionary>& field,
+                                const std::vector<cos::ObjectId>& widget_ids);
+std::optional<ButtonAction> read_button_action(const cos::Document& document,
+                                               const cos::Resolved<cos::Dictionary>& field,
+                                               const std::vector<cos::ObjectId>& widget_ids,
+                                               const std::vector<cos::ObjectId>& pages);
+
+// Numbers every placed widget's tab_order from 0 across the pages.
+void assign_tab_order(const cos::Document& document, const std::vector<cos::ObjectId>& pages,
+                      const Placements& placements, std::vector<Field>& fields);
+
+TabOrder page_tab_order(const cos::Document& document, cos::ObjectId page);
+
+}  // namespace vl::forms::detail

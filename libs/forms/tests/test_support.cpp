@@ -1,0 +1,91 @@
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "cos/indirect_object.hpp"
+#include "cos/writer.hpp"
+
+namespace vl::forms::test {
+
+cos::Object object_of(std::string_view pdf) {
+  const std::string text = "1 0 obj\n" + std::string(pdf) + "\nendobj\n";
+  auto parsed = cos::parse_indirect_object_copied(base::as_bytes(text), 0,
+                                                  [](cos::ObjectId) { return std::optional<std::int64_t>(); });
+  if (!parsed.ok()) throw std::runtime_error("bad test object: " + parsed.error().fmt());
+  return std::move(parsed.value().object);
+}
+
+cos::Dictionary dict_of(std::string_view pdf) {
+  const cos::Object o = object_of(pdf);
+  if (o.as_dict() == nullptr) throw std::runtime_error("not a dictionary: " + std::string(pdf));
+  return *o.as_dict();
+}
+
+cos::Document document_of(const std::vector<std::pair<std::uint32_t, std::string>>& objects) {
+  cos::Document doc = cos::Document::new_document();
+  for (const auto& [number, text] : objects) doc.set_object(number, 0, object_of(text));
+  return doc;
+}
+
+cos::Document form_document(const FormSpec& spec) {
+  std::vector<std::pair<std::uint32_t, std::string>> objects;
+  std::string kids;
+  for (std::size_t i = 0; i < spec.page_annots.size(); ++i) {
+    const std::uint32_t number = static_cast<std::uint32_t>(3 + i);
+    kids += std::to_string(number) + " 0 R ";
+    objects.emplace_back(number, "<< /Type /Page /Parent 1 0 R /MediaBox [0 0 300 300] /Resources << >> /Annots " +
+                                     spec.page_annots[i] + " >>");
+  }
+  objects.emplace_back(
+      1, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(spec.page_annots.size()) + " >>");
+  objects.emplace_back(
+      2, "<< /Type /Catalog /Pages 1 0 R /AcroForm << /Fields " + spec.fields + " " + spec.acroform_extra + " >> >>");
+  objects.insert(objects.end(), spec.objects.begin(), spec.objects.end());
+  return document_of(objects);
+}
+
+std::string str(base::ByteSpan bytes) { return std::string(base::as_chars(bytes)); }
+
+std::string content_of(const cos::Stream& stream) {
+  auto decoded = stream.decoded_content();
+  if (!decoded.ok()) throw std::runtime_error("undecodable stream: " + decoded.error().fmt());
+  return str(decoded.value());
+}
+
+std::string text_of(const cos::Object& object) {
+  base::ByteVec bytes;
+  cos::writer::write_object(object, bytes);
+  return str(bytes);
+}
+
+cos::Dictionary dict_at(const cos::Document& document, std::uint32_t number) {
+  const cos::Document::ObjectPtr object = document.object(number);
+  return object->as_dict() != nullptr ? *object->as_dict() : cos::Dictionary();
+}
+
+base::ByteVec saved(const cos::Document& document) {
+  auto file = document.save(cos::SaveOptions::defaults());
+  if (!file.ok()) throw std::runtime_error("save failed: " + file.error().fmt());
+  return std::move(file.value().bytes);
+}
+
+base::ByteVec read_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return base::ByteVec(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::filesystem::path write_temp(std::string_view name, base::ByteSpan bytes) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "vl_forms_tests" /
+                              (std::string(info->test_suite_name()) + "." + info->name());
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path path = dir / std::string(name);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+}  // namespace vl::forms::test

@@ -6,10 +6,16 @@
 #   raw:    the same to uncompressed pixels (our PAM, mutool's PAM,
 #           pdftoppm's PPM), so that the raster core decides, not the PNG
 #           encoders' settings;
-#   text:   vellarin-cli text and pdftotext, one process per file.
+#   text:   vellarin-cli text, mutool draw -F txt and pdftotext, one
+#           process per file;
+#   combine: vellarin-cli combine and mutool merge over the first 100 files
+#           both can combine, and over those 100 ten times (1,000 inputs),
+#           with peak memory and output size.
 # Prints the median time per page, the total and the files on which a tool
 # hit the 60 s cap, and our ratios to each peer.
-#   bash scripts/bench_cli.sh [folder of PDFs]   (default: ../shared/corpus)
+#   bash scripts/bench_cli.sh [folder of PDFs] [cases]
+# (default: ../shared/corpus, and every case of render,text,combine; render
+# includes the uncompressed pixels)
 # With --pages, opening as the page count grows instead: generated files of
 # each count (default 1000 10000 100000 pages), vellarin-cli render of the
 # first and of the last page against mutool draw, vellarin-cli info against
@@ -72,6 +78,8 @@ if [ "${1:-}" = "--pages" ]; then
   exit 0
 fi
 corpus="${1:-$root/../shared/corpus}"
+cases=",${2:-render,text,combine},"
+wants() { [[ "$cases" == *",$1,"* ]]; }
 cap=60
 dpi=150
 [ -x "$cli" ] || { echo "build vellarin-cli first (scripts/bench.sh)" >&2; exit 1; }
@@ -109,30 +117,39 @@ while IFS= read -r -d '' pdf; do
   pages=$(timeout 20 pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ {print $2}') || pages=""
   [ -n "$pages" ] && [ "$pages" -gt 0 ] || continue
   files=$((files + 1))
-  for ((p = 1; p <= pages; p++)); do
-    page=$p
-    capped render vellarin "$pdf" || timed render vellarin "$pdf" 1 "$cli" render "$pdf" --page "$p" --dpi "$dpi" --out "$work/v.png"
-    capped render mutool "$pdf" || timed render mutool "$pdf" 1 mutool draw -q -r "$dpi" -o "$work/m.png" "$pdf" "$p"
-    capped render pdftoppm "$pdf" || timed render pdftoppm "$pdf" 1 pdftoppm -png -r "$dpi" -f "$p" -l "$p" -singlefile "$pdf" "$work/p"
-    capped raw vellarin "$pdf" || timed raw vellarin "$pdf" 1 "$cli" render "$pdf" --page "$p" --dpi "$dpi" --out "$work/v.pam"
-    capped raw mutool "$pdf" || timed raw mutool "$pdf" 1 mutool draw -q -r "$dpi" -o "$work/m.pam" "$pdf" "$p"
-    capped raw pdftoppm "$pdf" || timed raw pdftoppm "$pdf" 1 pdftoppm -r "$dpi" -f "$p" -l "$p" -singlefile "$pdf" "$work/p"
-  done
+  if wants render; then
+    for ((p = 1; p <= pages; p++)); do
+      page=$p
+      capped render vellarin "$pdf" || timed render vellarin "$pdf" 1 "$cli" render "$pdf" --page "$p" --dpi "$dpi" --out "$work/v.png"
+      capped render mutool "$pdf" || timed render mutool "$pdf" 1 mutool draw -q -r "$dpi" -o "$work/m.png" "$pdf" "$p"
+      capped render pdftoppm "$pdf" || timed render pdftoppm "$pdf" 1 pdftoppm -png -r "$dpi" -f "$p" -l "$p" -singlefile "$pdf" "$work/p"
+      capped raw vellarin "$pdf" || timed raw vellarin "$pdf" 1 "$cli" render "$pdf" --page "$p" --dpi "$dpi" --out "$work/v.pam"
+      capped raw mutool "$pdf" || timed raw mutool "$pdf" 1 mutool draw -q -r "$dpi" -o "$work/m.pam" "$pdf" "$p"
+      capped raw pdftoppm "$pdf" || timed raw pdftoppm "$pdf" 1 pdftoppm -r "$dpi" -f "$p" -l "$p" -singlefile "$pdf" "$work/p"
+    done
+  fi
   page=-
+  wants text || continue
   timed text vellarin "$pdf" "$pages" "$cli" text "$pdf"
+  timed text mutool "$pdf" "$pages" mutool draw -q -F txt -o /dev/null "$pdf"
   timed text pdftotext "$pdf" "$pages" pdftotext "$pdf" -
 done < <(find "$corpus" -maxdepth 1 -type f -iname '*.pdf' -print0 | sort -z)
 
 # Per tool: median milliseconds per page (text: a file's time over its
-# pages), total seconds (a capped run counts as the cap), capped files.
+# pages), total seconds (a capped run counts as the cap), total seconds over
+# the files no tool hit the cap on, capped files.
 summary() {
-  local kind=$1 tool=$2 median total count
+  local kind=$1 tool=$2 median total uncapped count
   median=$(awk -F'\t' -v kind="$kind" -v tool="$tool" '$1 == kind && $2 == tool && $5 != "cap" {print $5 / $4}' "$times" |
     sort -g | awk '{v[NR] = $1} END {if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}')
   total=$(awk -F'\t' -v kind="$kind" -v tool="$tool" -v cap="$cap" '
     $1 == kind && $2 == tool {t += ($5 == "cap" ? cap * 1000 : $5)} END {print t / 1000}' "$times")
+  uncapped=$(awk -F'\t' -v kind="$kind" -v tool="$tool" '
+    $1 == kind && $5 == "cap" {capped[$3] = 1}
+    $1 == kind && $2 == tool && $5 != "cap" {t[$3] += $5}
+    END {for (f in t) if (!(f in capped)) sum += t[f]; print sum / 1000}' "$times")
   count=$(awk -F'\t' -v kind="$kind" -v tool="$tool" '$1 == kind && $2 == tool && $5 == "cap" {print $3}' "$times" | sort -u | wc -l)
-  printf '%s\t%.1f\t%.1f\t%d\n' "$tool" "$median" "$total" "$count"
+  printf '%s\t%.1f\t%.1f\t%.1f\t%d\n' "$tool" "$median" "$total" "$uncapped" "$count"
 }
 
 # The median over pages (or files) of ours over the peer's time, where
@@ -150,19 +167,20 @@ report() {
   local kind=$1 title=$2
   shift 2
   echo "$title"
-  printf '  %-10s %14s %10s %13s\n' tool "median/page" total "capped files"
+  printf '  %-10s %14s %10s %16s %13s\n' tool "median/page" total "total uncapped" "capped files"
   local ours=""
   for tool in "$@"; do
     local line
     line=$(summary "$kind" "$tool")
-    IFS=$'\t' read -r name median total count <<<"$line"
-    printf '  %-10s %11s ms %8s s %13s\n' "$name" "$median" "$total" "$count"
+    IFS=$'\t' read -r name median total uncapped count <<<"$line"
+    printf '  %-10s %11s ms %8s s %14s s %13s\n' "$name" "$median" "$total" "$uncapped" "$count"
     if [ -z "$ours" ]; then
-      ours="$median $total"
+      ours="$median $total $uncapped"
     else
-      awk -v o="$ours" -v m="$median" -v t="$total" -v n="$name" 'BEGIN {
+      awk -v o="$ours" -v m="$median" -v t="$total" -v u="$uncapped" -v n="$name" 'BEGIN {
         split(o, a, " ");
-        printf "  vellarin / %s: median %.2f, total %.2f", n, (m > 0 ? a[1] / m : 0), (t > 0 ? a[2] / t : 0) }'
+        printf "  vellarin / %s: median %.2f, total %.2f, total uncapped %.2f", n, (m > 0 ? a[1] / m : 0),
+          (t > 0 ? a[2] / t : 0), (u > 0 ? a[3] / u : 0) }'
       printf ', median of per-page ratios %.2f\n' "$(page_ratio "$kind" "$name")"
     fi
   done
@@ -172,6 +190,56 @@ report() {
 }
 
 echo "vellarin-cli against its peers on $files files of $corpus (cap ${cap} s per process)"
-report render "render, one process per page at $dpi dpi to PNG:" vellarin mutool pdftoppm
-report raw "render, one process per page at $dpi dpi to uncompressed pixels (PAM, PPM):" vellarin mutool pdftoppm
-report text "text, one process per file:" vellarin pdftotext
+! wants render || report render "render, one process per page at $dpi dpi to PNG:" vellarin mutool pdftoppm
+! wants render || report raw "render, one process per page at $dpi dpi to uncompressed pixels (PAM, PPM):" vellarin mutool pdftoppm
+! wants text || report text "text, one process per file:" vellarin mutool pdftotext
+wants combine || exit 0
+
+# Combine: inputs that qpdf checks clean and mutool merges on its own, so
+# that both tools do the same work. Each run is timed with its peak memory
+# (GNU time), the tools alternating, the median of three runs kept.
+combinable="$work/combinable"
+: >"$combinable"
+while IFS= read -r -d '' pdf; do
+  [ "$(wc -l <"$combinable")" -lt 100 ] || break
+  (timeout 20 qpdf --check "$pdf" >/dev/null 2>&1) 2>/dev/null || continue
+  timeout 20 qpdf --show-encryption "$pdf" 2>/dev/null | grep -q "R = " && continue
+  timeout 20 mutool merge -o "$work/one.pdf" "$pdf" 2>&1 | grep -q "error" && continue
+  printf '%s\n' "$pdf" >>"$combinable"
+done < <(find "$corpus" -maxdepth 1 -type f -iname '*.pdf' -print0 | sort -z)
+
+# One combine run: "seconds KiB bytes-out".
+combine_run() {
+  local out=$1
+  shift
+  /usr/bin/time -f "%e %M" -o "$work/time" timeout -k 5 "$cap" "$@" >/dev/null 2>&1 || true
+  printf '%s %s\n' "$(tail -1 "$work/time")" "$(stat -c %s "$out" 2>/dev/null || echo 0)"
+}
+
+# The median of the numbers on standard input.
+median() { sort -g | awk '{v[NR] = $1} END {print (NR ? v[int((NR + 1) / 2)] : 0)}'; }
+
+combine_case() {
+  local copies=$1 inputs=() runs="$work/combine_runs"
+  for ((c = 0; c < copies; c++)); do mapfile -t -O "${#inputs[@]}" inputs <"$combinable"; done
+  : >"$runs"
+  for ((run = 0; run < 3; run++)); do
+    echo "vellarin $(combine_run "$work/v.pdf" "$cli" combine "${inputs[@]}" --out "$work/v.pdf")" >>"$runs"
+    echo "mutool $(combine_run "$work/m.pdf" mutool merge -o "$work/m.pdf" "${inputs[@]}")" >>"$runs"
+  done
+  echo "combine, ${#inputs[@]} inputs (median of 3 runs):"
+  local tool seconds kib out
+  local -A took used
+  for tool in vellarin mutool; do
+    seconds=$(awk -v t="$tool" '$1 == t {print $2}' "$runs" | median)
+    kib=$(awk -v t="$tool" '$1 == t {print $3}' "$runs" | median)
+    out=$(awk -v t="$tool" '$1 == t {o = $4} END {print o}' "$runs")
+    printf '  %-10s %8.2f s %10.1f MiB %12d bytes out\n' "$tool" "$seconds" "$(awk -v k="$kib" 'BEGIN {print k / 1024}')" "$out"
+    took[$tool]=$seconds
+    used[$tool]=$kib
+  done
+  awk -v vs="${took[vellarin]}" -v ms="${took[mutool]}" -v vk="${used[vellarin]}" -v mk="${used[mutool]}" 'BEGIN {
+    printf "  vellarin / mutool: time %.2f, memory %.2f\n", (ms > 0 ? vs / ms : 0), (mk > 0 ? vk / mk : 0) }'
+}
+combine_case 1
+combine_case 10

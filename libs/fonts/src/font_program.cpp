@@ -82,7 +82,7 @@ struct ProgramBuilder {
 
   void find_dictionaries() {
     cos::Resolved<cos::Dictionary> holder_dict(font);
-    if (program.pdf_font_.composite()) {
+    if (program.pdf_font_->composite()) {
       const auto descendants = cos::array(document, font, names::kDescendantFonts);
       if (descendants && !descendants->empty()) {
         cid_font = font_dictionary(document, cos::Resolved<cos::Object>(descendants, &descendants->front()));
@@ -97,13 +97,13 @@ struct ProgramBuilder {
 
   FontQuery query() const {
     FontQuery q;
-    q.name = program.pdf_font_.base_font();
-    if (program.pdf_font_.subset()) q.name.erase(0, 7);
+    q.name = program.pdf_font_->base_font();
+    if (program.pdf_font_->subset()) q.name.erase(0, 7);
     q.flags = flags;
     if (descriptor) q.weight = cos::number(document, descriptor, names::kFontWeight).value_or(0);
-    q.bold = program.pdf_font_.bold();
-    q.italic = program.pdf_font_.italic();
-    q.composite = program.pdf_font_.composite();
+    q.bold = program.pdf_font_->bold();
+    q.italic = program.pdf_font_->italic();
+    q.composite = program.pdf_font_->composite();
     if (cid_font) {
       if (const auto dict = font_dictionary(document, cid_font, names::kCIDSystemInfo)) {
         q.registry = string_text(document, *dict, names::kRegistry);
@@ -131,7 +131,7 @@ struct ProgramBuilder {
       program.owner_ = embedded.bytes;
       if (auto face = parse()) {
         program.embedded_ = true;
-        program.face_name_ = program.pdf_font_.base_font();
+        program.face_name_ = program.pdf_font_->base_font();
         return face;
       }
       program.data_ = {};
@@ -156,7 +156,7 @@ struct ProgramBuilder {
     }
     program.substituted_ = true;
     const std::string shown =
-        program.pdf_font_.base_font().empty() ? std::string("(unnamed)") : program.pdf_font_.base_font();
+        program.pdf_font_->base_font().empty() ? std::string("(unnamed)") : program.pdf_font_->base_font();
     if (!parsed) {
       program.data_ = {};
       program.owner_.reset();
@@ -199,21 +199,24 @@ struct ProgramBuilder {
     }
   }
 
-  void build(const FontResolver& resolver) {
-    program.pdf_font_ = PdfFont::load(document, font);
+  // The face the program was read from; none for Type3 fonts and fonts
+  // no face can draw.
+  std::optional<ParsedFont> build(std::shared_ptr<const PdfFont> pdf_font, const FontResolver& resolver) {
+    program.pdf_font_ = std::move(pdf_font);
     const std::string subtype = name_text(document, font, names::kSubtype);
-    if (subtype == names::kType3) return;
+    if (subtype == names::kType3) return std::nullopt;
     find_dictionaries();
     std::optional<ParsedFont> face = use_embedded();
     if (!face) face = use_substitute(resolver);
-    if (!face) return;
+    if (!face) return std::nullopt;
     program.format_ = program_format(face->format());
     program.glyph_count_ = face->glyph_count();
-    if (program.pdf_font_.composite()) {
+    if (program.pdf_font_->composite()) {
       map_composite(*face);
     } else {
       map_simple(*face);
     }
+    return face;
   }
 };
 
@@ -221,14 +224,20 @@ struct ProgramBuilder {
 
 std::shared_ptr<const FontProgram> FontProgram::load(const cos::Document& document, const cos::Dictionary& font,
                                                      const FontResolver& resolver) {
+  return load_parsed(document, font, std::make_shared<const PdfFont>(PdfFont::load(document, font)), resolver).program;
+}
+
+FontProgram::Parsed FontProgram::load_parsed(const cos::Document& document, const cos::Dictionary& font,
+                                             std::shared_ptr<const PdfFont> pdf_font, const FontResolver& resolver) {
   detail::ProgramBuilder builder(document, font);
-  builder.build(resolver);
-  return std::make_shared<const FontProgram>(std::move(builder.program));
+  std::optional<ParsedFont> face = builder.build(std::move(pdf_font), resolver);
+  return {std::make_shared<const FontProgram>(std::move(builder.program)), std::move(face)};
 }
 
 std::shared_ptr<const FontProgram> FontProgram::default_program() {
   static const std::shared_ptr<const FontProgram> kDefault = [] {
     FontProgram program;
+    program.pdf_font_ = std::make_shared<const PdfFont>(PdfFont::default_font());
     FontQuery query;
     query.name = "Helvetica";
     if (auto face = resolve_builtin_font(query)) {

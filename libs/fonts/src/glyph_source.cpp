@@ -10,6 +10,9 @@ GlyphSource::GlyphSource(std::shared_ptr<const FontProgram> program) : program_(
   if (!program_->data_.empty()) face_ = ParsedFont::parse(program_->data_, program_->face_index_);
 }
 
+GlyphSource::GlyphSource(std::shared_ptr<const FontProgram> program, std::optional<ParsedFont> face)
+    : program_(std::move(program)), face_(std::move(face)) {}
+
 GlyphSource::GlyphSource(GlyphSource&&) noexcept = default;
 GlyphSource& GlyphSource::operator=(GlyphSource&&) noexcept = default;
 GlyphSource::~GlyphSource() = default;
@@ -17,11 +20,11 @@ GlyphSource::~GlyphSource() = default;
 std::optional<std::uint32_t> GlyphSource::find_glyph(std::uint32_t code) {
   const FontProgram& p = *program_;
   if (!face_) return std::nullopt;
-  if (!p.pdf_font_.composite()) {
+  if (!p.pdf_font_->composite()) {
     if (code >= p.simple_glyphs_.size() || p.simple_glyphs_[code] == 0) return std::nullopt;
     return p.simple_glyphs_[code];
   }
-  const std::uint32_t cid = p.pdf_font_.code_to_cid(code);
+  const std::uint32_t cid = p.pdf_font_->code_to_cid(code);
   std::uint32_t glyph = 0;
   switch (p.cid_mapping_) {
     case FontProgram::CidMapping::Identity: glyph = cid; break;
@@ -30,7 +33,7 @@ std::optional<std::uint32_t> GlyphSource::find_glyph(std::uint32_t code) {
       char32_t ch = 0;
       if (p.codes_are_unicode_) {
         ch = static_cast<char32_t>(code);
-      } else if (const auto text = p.pdf_font_.to_unicode(code); text && !text->empty()) {
+      } else if (const auto text = p.pdf_font_->to_unicode(code); text && !text->empty()) {
         ch = base::utf8::read(*text, 0).value;
       }
       glyph = ch != 0 ? face_->glyph_index(ch).value_or(0) : 0;
@@ -43,7 +46,7 @@ std::optional<std::uint32_t> GlyphSource::find_glyph(std::uint32_t code) {
 
 std::optional<std::uint32_t> GlyphSource::glyph(std::uint32_t code) {
   // Only the look-ups through the face cost enough to keep.
-  if (program_->cid_mapping_ != FontProgram::CidMapping::ByUnicode || !program_->pdf_font_.composite())
+  if (program_->cid_mapping_ != FontProgram::CidMapping::ByUnicode || !program_->pdf_font_->composite())
     return find_glyph(code);
   const auto known = code_glyphs_.find(code);
   if (known != code_glyphs_.end()) return known->second;

@@ -57,6 +57,14 @@ TEST(Dedupe, MergesIdenticalResources) {
            obj(11, "<< " + font + " /FontDescriptor 21 0 R >>") + obj(20, "<< /Type /FontDescriptor /Flags 32 >>") +
            obj(21, "<< /Type /FontDescriptor /Flags 32 >>"),
        2, "<</Font <</A 10 0 R/B 10 0 R>>>>"},
+      // 41 joins 40, so 12 equals 13, which 14 joined before: 15 (naming 14)
+      // must be compared afresh to find it equals 16 (naming 12).
+      {"a merge that reaches objects through an earlier one",
+       page_using("/ExtGState << /A 15 0 R /B 16 0 R >>") + obj(12, "<< /Type /ExtGState /Z 41 0 R >>") +
+           obj(13, "<< /Type /ExtGState /Z 40 0 R >>") + obj(14, "<< /Type /ExtGState /Z 40 0 R >>") +
+           obj(15, "<< /Type /ExtGState /W 14 0 R >>") + obj(16, "<< /Type /ExtGState /W 12 0 R >>") +
+           obj(40, "<< /Type /ExtGState /CA 1 >>") + obj(41, "<< /Type /ExtGState /CA 1 >>"),
+       4, "<</ExtGState <</A 15 0 R/B 15 0 R>>>>"},
       {"entries in another order",
        page_using("/ExtGState << /A 10 0 R /B 11 0 R >>") + obj(10, "<< /Type /ExtGState /CA 0.5 /ca 0.5 >>") +
            obj(11, "<< /ca 0.5 /Type /ExtGState /CA 0.5 >>"),

@@ -1,6 +1,7 @@
 // cos::Document::save: the whole document as a new, self-contained file.
 #include "cos/document.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <unordered_set>
@@ -21,6 +22,9 @@ namespace {
 constexpr std::array<std::string_view, 3> kRootKeys = {names::kRoot, names::kInfo, names::kEncrypt};
 // A comment of high bytes after the header marks the file as binary.
 constexpr std::string_view kBinaryComment = "%\xE2\xE3\xCF\xD3\n";
+// About what an object adds to the file besides its stream data: its
+// header, a short dictionary and its cross-reference entry.
+constexpr std::uint64_t kBytesPerObject = 64;
 
 void append(std::string_view text, base::ByteVec& out) { out.insert(out.end(), text.begin(), text.end()); }
 
@@ -83,8 +87,13 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
   }
   VL_TRY(detail::Collection walked, detail::collect_objects(snapshot, roots));
 
+  // Room for the whole file at once: growing by doubling would hold up to
+  // three times the file while the last copy is made (a combined document
+  // has a tiny file of its own and all its bytes in streams). Room never
+  // written costs no memory.
+  const std::uint64_t stored = std::max<std::uint64_t>(data_->size(), walked.stream_bytes);
   base::ByteVec out;
-  out.reserve(data_->size() + data_->size() / 8 + 4096);
+  out.reserve(stored + stored / 4 + kBytesPerObject * walked.order.size() + 4096);
   append("%PDF-", out);
   append(snapshot.document.version_for_save(options.object_streams), out);
   out.push_back('\n');

@@ -54,6 +54,7 @@ base::Result<Collection, Error> collect_objects(DocumentSnapshot& snapshot, cons
     VL_TRY(const std::uint32_t number, next_object_number(result.order.size()));
     result.numbers.set(id, number);
     result.order.push_back({id, object.as_stream() != nullptr});
+    if (const Stream* stream = object.as_stream()) result.stream_bytes += stream->data.size();
     object.for_each_reference([&](ObjectId ref) {
       if (result.numbers.find(ref) == nullptr) queue.push_back(ref);
     });

@@ -28,6 +28,8 @@ struct Collection {
   RenumberMap numbers{0};
   // One line per object that could not be read: it is left out.
   std::vector<std::string> warnings;
+  // The stored data of every stream found, in bytes.
+  std::uint64_t stream_bytes = 0;
 };
 
 // count + 1 as an object number; fails when it does not fit 32 bits.

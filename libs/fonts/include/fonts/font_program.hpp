@@ -23,6 +23,7 @@
 #include "base/bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/object.hpp"
+#include "fonts/parsed_font.hpp"
 #include "fonts/pdf_font.hpp"
 
 namespace vl::fonts {
@@ -83,11 +84,23 @@ class FontProgram {
   // built-in choice for every font that needs a substitute.
   static std::shared_ptr<const FontProgram> load(const cos::Document& document, const cos::Dictionary& font,
                                                  const FontResolver& resolver = {});
+  // A program with the face it was read from, which the loading thread's
+  // GlyphSource takes over instead of parsing the bytes a second time.
+  struct Parsed {
+    std::shared_ptr<const FontProgram> program;
+    std::optional<ParsedFont> face;
+  };
+  // The same for a font whose dictionary was read already (PdfFont::load
+  // of this very dictionary): text passes read the dictionary first and
+  // come back for the program only when a glyph's outline is asked for.
+  static Parsed load_parsed(const cos::Document& document, const cos::Dictionary& font,
+                            std::shared_ptr<const PdfFont> pdf_font, const FontResolver& resolver = {});
   // The program of PdfFont::default_font (a Helvetica substitute), drawn
   // when a font resource is missing.
   static std::shared_ptr<const FontProgram> default_program();
 
-  const PdfFont& pdf_font() const { return pdf_font_; }
+  const PdfFont& pdf_font() const { return *pdf_font_; }
+  const std::shared_ptr<const PdfFont>& shared_pdf_font() const { return pdf_font_; }
   ProgramFormat format() const { return format_; }
   // Drawn with the document's own program.
   bool embedded() const { return embedded_; }
@@ -112,7 +125,7 @@ class FontProgram {
 
   FontProgram() = default;
 
-  PdfFont pdf_font_ = PdfFont::default_font();
+  std::shared_ptr<const PdfFont> pdf_font_;
   ProgramFormat format_ = ProgramFormat::None;
   bool embedded_ = false;
   bool substituted_ = false;

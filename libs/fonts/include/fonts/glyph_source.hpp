@@ -46,6 +46,8 @@ class GlyphPath {
 class GlyphSource {
  public:
   explicit GlyphSource(std::shared_ptr<const FontProgram> program);
+  // face: the program's bytes parsed already (FontProgram::load_parsed).
+  GlyphSource(std::shared_ptr<const FontProgram> program, std::optional<ParsedFont> face);
   GlyphSource(GlyphSource&&) noexcept;
   GlyphSource& operator=(GlyphSource&&) noexcept;
   ~GlyphSource();

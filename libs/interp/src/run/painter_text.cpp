@@ -130,7 +130,7 @@ void Painter::show(base::ByteSpan bytes) {
     if (!state_.charge_glyph()) return;
     const content::Matrix to_user = text_space.multiply(text_matrix_);
     VerticalMetrics vm;
-    if (font.vertical) vm = font.vertical_metrics(c.code);
+    if (font.vertical) vm = font.vertical_metrics(state_, c.code);
     if (draw) {
       if (font.type3) {
         const content::Matrix glyph_transform = font.font_matrix.multiply(to_user);
@@ -145,7 +145,7 @@ void Painter::show(base::ByteSpan bytes) {
         content::Matrix glyph_transform{0.001, 0, 0, 0.001, 0, 0};
         if (font.vertical) glyph_transform = glyph_transform.multiply(content::Matrix::translate(-vm.vx, -vm.vy));
         glyph_transform = glyph_transform.multiply(to_user);
-        OutlineGlyph glyph(font, c.code);
+        OutlineGlyph glyph(state_, font, c.code);
         if (fill_paint && fills(mode))
           device_.draw_glyph(glyph, ctm, glyph_transform, *fill_paint, {GlyphMode::Kind::Fill, {}});
         if (stroke_paint) {
@@ -161,7 +161,7 @@ void Painter::show(base::ByteSpan bytes) {
       // Hidden text still clips.
       content::Matrix glyph_transform{0.001, 0, 0, 0.001, 0, 0};
       if (font.vertical) glyph_transform = glyph_transform.multiply(content::Matrix::translate(-vm.vx, -vm.vy));
-      text_clip_.append(font.outline(c.code)->transformed(glyph_transform.multiply(to_user).multiply(ctm)));
+      text_clip_.append(font.outline(state_, c.code)->transformed(glyph_transform.multiply(to_user).multiply(ctm)));
       text_clip_pending_ = true;
     }
     // Advance by the width, the character spacing and, for the single-byte
@@ -172,7 +172,7 @@ void Painter::show(base::ByteSpan bytes) {
       const double ty = vm.w1 * t.size + spacing;
       text_matrix_ = content::Matrix::translate(0, ty).multiply(text_matrix_);
     } else {
-      const double tx = (font.width(c.code) * t.size + spacing) * t.horizontal_scaling;
+      const double tx = (font.width(state_, c.code) * t.size + spacing) * t.horizontal_scaling;
       text_matrix_ = content::Matrix::translate(tx, 0).multiply(text_matrix_);
     }
   }

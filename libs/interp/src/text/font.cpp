@@ -108,22 +108,44 @@ bool Font::states_width(std::uint32_t code) const {
   return code >= font.first_char() && index < font.widths().size();
 }
 
-double Font::width(std::uint32_t code) {
+void Font::load_program(RunState& state) {
+  if (program_) return;
+  if (!dict) {
+    program_ = fonts::FontProgram::default_program();
+    source_ = std::make_unique<fonts::GlyphSource>(program_);
+    return;
+  }
+  fonts::FontProgram::Parsed parsed =
+      fonts::FontProgram::load_parsed(state.file, *dict, measures, state.settings.font_resolver);
+  program_ = std::move(parsed.program);
+  if (!program_->warning().empty()) state.warn(Warning::Kind::FontSubstituted, program_->warning());
+  source_ = std::make_unique<fonts::GlyphSource>(program_, std::move(parsed.face));
+}
+
+fonts::GlyphSource* Font::source(RunState& state) {
+  if (type3) return nullptr;
+  load_program(state);
+  return source_.get();
+}
+
+double Font::width(RunState& state, std::uint32_t code) {
   if (const auto found = widths.find(code); found != widths.end()) return found->second;
   double w = pdf().char_width(code);
-  if (!states_width(code) && source) {
-    if (const std::optional<double> own = source->advance(code)) w = *own / 1000;
+  if (!states_width(code)) {
+    if (fonts::GlyphSource* glyphs = source(state)) {
+      if (const std::optional<double> own = glyphs->advance(code)) w = *own / 1000;
+    }
   }
   widths.emplace(code, w);
   return w;
 }
 
-VerticalMetrics Font::vertical_metrics(std::uint32_t code) {
+VerticalMetrics Font::vertical_metrics(RunState& state, std::uint32_t code) {
   const std::uint32_t cid = pdf().code_to_cid(code);
   for (const VerticalRange& r : vertical_ranges) {
     if (r.first <= cid && cid <= r.last) return {r.w1, r.vx, r.vy};
   }
-  return {default_w1, width(code) / 2, default_vy};
+  return {default_w1, width(state, code) / 2, default_vy};
 }
 
 const cos::Stream* Font::char_proc(const cos::Document& doc, std::uint32_t code, Holder& holder) const {
@@ -147,19 +169,20 @@ std::shared_ptr<const base::ByteVec> Font::glyph_program(RunState& state, std::u
   return program;
 }
 
-std::shared_ptr<const Path> Font::outline(std::uint32_t code) {
+std::shared_ptr<const Path> Font::outline(RunState& state, std::uint32_t code) {
   const auto found = outlines.find(code);
   if (found != outlines.end()) return found->second;
   std::shared_ptr<const Path> path = empty_path();
-  const std::shared_ptr<const fonts::GlyphPath> glyph = source ? source->outline(code) : nullptr;
+  fonts::GlyphSource* glyphs = source(state);
+  const std::shared_ptr<const fonts::GlyphPath> glyph = glyphs ? glyphs->outline(code) : nullptr;
   if (glyph && !glyph->empty()) {
     // A substitute keeps the widths the document's font states: its glyph
     // is stretched to them.
     double stretch = 1;
-    if (program->substituted() && !pdf().composite() && states_width(code)) {
+    if (program_->substituted() && !pdf().composite() && states_width(code)) {
       const fonts::PdfFont& font = pdf();
       const double stated = font.widths()[code - font.first_char()];
-      const std::optional<double> own = source->advance(code);
+      const std::optional<double> own = glyphs->advance(code);
       if (stated > 0 && own && *own > 0) stretch = stated / *own;
     }
     auto out = std::make_shared<Path>();
@@ -205,10 +228,11 @@ std::shared_ptr<Font> load_font(RunState& state, const cos::Object* value, Holde
   const cos::Dictionary* dict = value && value->kind() == cos::Object::Kind::Dictionary ? value->as_dict() : nullptr;
   if (!dict) {
     state.warn(Warning::Kind::DamagedContent, "a font resource is not a dictionary; the default font is used");
+    font->measures = std::make_shared<const fonts::PdfFont>(fonts::PdfFont::default_font());
   } else {
     const cos::Document& doc = state.file;
-    font->program = fonts::FontProgram::load(doc, *dict, state.settings.font_resolver);
-    if (!font->program->warning().empty()) state.warn(Warning::Kind::FontSubstituted, font->program->warning());
+    font->dict = dict;
+    font->measures = std::make_shared<const fonts::PdfFont>(fonts::PdfFont::load(doc, *dict));
     Holder subtype_holder;
     const base::ByteVec* subtype = name_entry(doc, *dict, names::kSubtype, subtype_holder);
     if (subtype && base::as_chars(*subtype) == names::kType3) {
@@ -223,7 +247,6 @@ std::shared_ptr<Font> load_font(RunState& state, const cos::Object* value, Holde
       if (font->vertical && cid && cid->as_dict()) read_vertical_widths(doc, *cid->as_dict(), *font);
     }
   }
-  if (!font->type3) font->source = std::make_unique<fonts::GlyphSource>(font->program);
   if (id) state.cache.fonts.emplace(*id, font);
   return font;
 }

@@ -34,13 +34,20 @@ struct VerticalMetrics {
 
 struct Font {
   std::uint64_t id = 0;
-  // The font program (a substitute for an unembedded font; no glyphs of
-  // its own for Type3) and this thread's glyphs of it.
-  std::shared_ptr<const fonts::FontProgram> program = fonts::FontProgram::default_program();
-  std::unique_ptr<fonts::GlyphSource> source;
+  // The dictionary read for codes, widths and text; never null once
+  // loaded.
+  std::shared_ptr<const fonts::PdfFont> measures;
+  // The font dictionary; null for the default font.
+  const cos::Dictionary* dict = nullptr;
+  Holder dict_holder;  // keeps the font dictionary loaded
   bool vertical = false;
 
-  const fonts::PdfFont& pdf() const { return program->pdf_font(); }
+  const fonts::PdfFont& pdf() const { return *measures; }
+  // This thread's glyphs of the font program (a substitute for an
+  // unembedded font), null for Type3 fonts. The program is loaded on first
+  // use: text needs codes, widths and Unicode, and reads a program only for
+  // a glyph's outline or for an advance the dictionary does not state.
+  fonts::GlyphSource* source(RunState& state);
 
   // Vertical writing: /DW2 and /W2 of a CID font.
   double default_w1 = -1.0;
@@ -57,7 +64,6 @@ struct Font {
   // Type3 fonts.
   bool type3 = false;
   content::Matrix font_matrix{0.001, 0, 0, 0.001, 0, 0};
-  Holder dict_holder;  // keeps the font dictionary loaded
   Holder char_procs_holder;
   const cos::Dictionary* char_procs = nullptr;
   Resources resources;                                         // empty: the caller's resources apply
@@ -73,11 +79,11 @@ struct Font {
   // substitute's glyphs stretched to the widths the font states).
   std::unordered_map<std::uint32_t, std::shared_ptr<const Path>> outlines;
 
-  VerticalMetrics vertical_metrics(std::uint32_t code);
+  VerticalMetrics vertical_metrics(RunState& state, std::uint32_t code);
   // Horizontal advance of a code in text space per unit of font size: the
   // width the font states, else the program's own advance (standard fonts
   // without /Widths), else the estimate.
-  double width(std::uint32_t code);
+  double width(RunState& state, std::uint32_t code);
   // Whether the font states the code's width itself.
   bool states_width(std::uint32_t code) const;
   // The glyph program of a Type3 code, or nullptr.
@@ -85,7 +91,14 @@ struct Font {
   // The decoded Type3 program of a code, decoded once; null when none.
   std::shared_ptr<const base::ByteVec> glyph_program(RunState& state, std::uint32_t code);
   // The outline of a code; an empty path when the font has none for it.
-  std::shared_ptr<const Path> outline(std::uint32_t code);
+  std::shared_ptr<const Path> outline(RunState& state, std::uint32_t code);
+
+ private:
+  // Loads the program and this thread's source, once.
+  void load_program(RunState& state);
+
+  std::shared_ptr<const fonts::FontProgram> program_;
+  std::unique_ptr<fonts::GlyphSource> source_;
 };
 
 // The font of a resource entry: loaded once per thread cache when stored

@@ -7,17 +7,17 @@
 
 namespace vl::interp::detail {
 
-OutlineGlyph::OutlineGlyph(Font& font, std::uint32_t code) : font_(font) {
+OutlineGlyph::OutlineGlyph(RunState& state, Font& font, std::uint32_t code) : state_(state), font_(font) {
   kind = Kind::Outline;
   font_id = font.id;
   glyph_id = code;
   vertical = font.vertical;
-  advance = font.width(code) * 1000;
+  advance = font.width(state, code) * 1000;
 }
 
 std::optional<std::string> OutlineGlyph::unicode() const { return font_.pdf().to_unicode(glyph_id); }
 
-std::shared_ptr<const Path> OutlineGlyph::outline() const { return font_.outline(glyph_id); }
+std::shared_ptr<const Path> OutlineGlyph::outline() const { return font_.outline(state_, glyph_id); }
 
 Type3Glyph::Type3Glyph(RunState& state, Font& font, std::uint32_t code, const Resources& caller_resources)
     : state_(state), font_(font), caller_resources_(caller_resources) {

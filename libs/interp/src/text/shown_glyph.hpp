@@ -14,12 +14,14 @@ struct RunState;
 
 class OutlineGlyph final : public Glyph {
  public:
-  OutlineGlyph(Font& font, std::uint32_t code);
+  // state must outlive the glyph.
+  OutlineGlyph(RunState& state, Font& font, std::uint32_t code);
   std::optional<std::string> unicode() const override;
   std::shared_ptr<const Path> outline() const override;
   void run(Device&, const content::Matrix&, const content::Matrix&) const override {}
 
  private:
+  RunState& state_;
   Font& font_;
 };
 

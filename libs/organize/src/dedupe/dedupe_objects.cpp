@@ -1,6 +1,8 @@
 // Deduplication compares an object only with the objects kept so far under
 // the same hash, and hashes each stream's bytes once for the whole run, so
 // it grows with the objects and their stream bytes, not with their pairs.
+// An object is hashed again in a later pass only when a reference inside it
+// now leads elsewhere, so the passes after the first cost what they merge.
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -35,6 +37,39 @@ std::vector<Entry> read_entries(const cos::Document& document, const std::vector
   return entries;
 }
 
+// Which eligible objects refer to an id, and which ids were merged into
+// it: what must be hashed again when the id is merged away.
+class Referrers {
+ public:
+  explicit Referrers(const std::vector<Entry>& eligible) {
+    for (std::size_t i = 0; i < eligible.size(); ++i) {
+      eligible[i].object->for_each_reference([&](cos::ObjectId id) { pairs_.emplace_back(id, i); });
+    }
+    std::sort(pairs_.begin(), pairs_.end());
+    pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+  }
+
+  // `merged` now leads to `survivor`: marks stale every object whose
+  // references lead through `merged`.
+  void merge(cos::ObjectId merged, cos::ObjectId survivor, std::vector<bool>& stale) {
+    std::vector<cos::ObjectId> moved = {merged};
+    if (const auto found = merged_into_.find(merged); found != merged_into_.end()) {
+      moved.insert(moved.end(), found->second.begin(), found->second.end());
+      merged_into_.erase(found);
+    }
+    for (const cos::ObjectId id : moved) {
+      const auto first = std::lower_bound(pairs_.begin(), pairs_.end(), std::pair<cos::ObjectId, std::size_t>{id, 0});
+      for (auto it = first; it != pairs_.end() && it->first == id; ++it) stale[it->second] = true;
+    }
+    std::vector<cos::ObjectId>& into = merged_into_[survivor];
+    into.insert(into.end(), moved.begin(), moved.end());
+  }
+
+ private:
+  std::vector<std::pair<cos::ObjectId, std::size_t>> pairs_;  // (referenced id, eligible index), sorted
+  std::unordered_map<cos::ObjectId, std::vector<cos::ObjectId>> merged_into_;
+};
+
 }  // namespace
 
 std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::ObjectId> candidate_ids,
@@ -56,18 +91,26 @@ std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::Objec
 
   Replacements replacements;
   const ObjectIdentity identity(document, replacements);
+  Referrers referrers(eligible);
+  std::vector<std::uint64_t> hashes(eligible.size());
+  std::vector<bool> stale(eligible.size(), true);
   for (std::size_t pass = 0; pass < kMaxDedupePasses; ++pass) {
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> buckets;
     bool merged = false;
     for (std::size_t i = 0; i < eligible.size(); ++i) {
       const Entry& entry = eligible[i];
       if (replacements.contains(entry.id)) continue;
-      std::vector<std::size_t>& bucket = buckets[identity.hash(*entry.object, entry.data_hash)];
+      if (stale[i]) {
+        hashes[i] = identity.hash(*entry.object, entry.data_hash);
+        stale[i] = false;
+      }
+      std::vector<std::size_t>& bucket = buckets[hashes[i]];
       const auto same = std::find_if(bucket.begin(), bucket.end(), [&](std::size_t kept) {
         return identity.equal(*eligible[kept].object, *entry.object);
       });
       if (same != bucket.end() && entry.candidate) {
         replacements.emplace(entry.id, eligible[*same].id);
+        referrers.merge(entry.id, eligible[*same].id, stale);
         merged = true;
       } else {
         bucket.push_back(i);

@@ -109,6 +109,42 @@ TEST(ExtractPageText, GlyphWithoutWidthIsAsWideAsItsOutline) {
   EXPECT_LT(width, 8);
 }
 
+// Text needs a font's program only for what its dictionary leaves out: a
+// font that states the widths of the codes shown is measured without
+// reading its program (no substitute is chosen, so none is reported), and
+// a code beyond /Widths takes the substitute's own advance.
+TEST(ExtractPageText, FontProgramIsReadOnlyForWidthsTheDictionaryLacks) {
+  const std::string fonts =
+      "/Font << /A << /Type /Font /Subtype /TrueType /BaseFont /Arial,Bold /FirstChar 65 /LastChar 66 "
+      "/Widths [700 700] >> >>";
+  struct Case {
+    const char* what;
+    const char* shown;
+    std::size_t substitutions;
+    float last_width;
+  };
+  const Case cases[] = {
+      {"stated widths only", "(AB)", 0, 7},
+      {"C beyond /Widths: Nimbus Sans Bold's 722 units", "(AC)", 1, 7.22f},
+  };
+  for (const Case& c : cases) {
+    PdfBuilder builder;
+    builder.add_page("BT /A 10 Tf 20 150 Td " + std::string(c.shown) + " Tj ET", page_with(fonts));
+    std::size_t substitutions = 0;
+    interp::Settings settings;
+    settings.warnings = [&](const interp::Warning& warning) {
+      if (warning.kind == interp::Warning::Kind::FontSubstituted) ++substitutions;
+    };
+    interp::Cache cache;
+    const auto text = extract_page_text(*builder.document(), 0, settings, cache);
+    ASSERT_TRUE(text) << c.what;
+    ASSERT_EQ(text->size(), 2u) << c.what;
+    EXPECT_EQ(substitutions, c.substitutions) << c.what;
+    const TextGlyph& last = text->glyphs()[1];
+    EXPECT_NEAR(last.bbox.x1 - last.bbox.x0, c.last_width, 0.01) << c.what;
+  }
+}
+
 TEST(ExtractPageText, Type3GlyphWithoutWidthIs600UnitsWide) {
   PdfBuilder builder;
   builder.add_page("BT /T3 10 Tf 20 20 Td (a) Tj ET",

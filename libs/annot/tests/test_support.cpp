@@ -27,20 +27,6 @@ namespace vl::annot::test {
 
 namespace names = cos::names;
 
-cos::Object object_of(std::string_view pdf) {
-  const std::string text = "1 0 obj\n" + std::string(pdf) + "\nendobj\n";
-  auto parsed = cos::parse_indirect_object_copied(base::as_bytes(text), 0,
-                                                  [](cos::ObjectId) { return std::optional<std::int64_t>(); });
-  if (!parsed.ok()) throw std::runtime_error("bad test object: " + parsed.error().fmt());
-  return std::move(parsed.value().object);
-}
-
-cos::Dictionary dict_of(std::string_view pdf) {
-  const cos::Object o = object_of(pdf);
-  if (o.as_dict() == nullptr) throw std::runtime_error("not a dictionary: " + std::string(pdf));
-  return *o.as_dict();
-}
-
 std::string str(base::ByteSpan bytes) { return std::string(base::as_chars(bytes)); }
 
 std::string content_of(const cos::Stream& stream) {

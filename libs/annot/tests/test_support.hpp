@@ -17,6 +17,7 @@
 #include "cos/document.hpp"
 #include "cos/object.hpp"
 #include "cos/stream.hpp"
+#include "testkit/pdf_objects.hpp"
 
 namespace vl::cos {
 // Objects in failure messages as PDF text.
@@ -30,8 +31,8 @@ namespace vl::annot::test {
 inline const EditStamp kDated{"", "D:20260105150700Z"};
 
 // An object written in PDF syntax ("<< /Subtype /Square >>").
-cos::Object object_of(std::string_view pdf);
-cos::Dictionary dict_of(std::string_view pdf);
+using testkit::dict_of;
+using testkit::object_of;
 
 std::string str(base::ByteSpan bytes);
 // The decoded content of a stream.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "automation/json_text.hpp"
+#include "base/digit_value.hpp"
 
 namespace vl::automation::conventions {
 namespace {
@@ -14,13 +15,6 @@ constexpr std::pair<std::string_view, std::string_view> kNames[] = {
     {"blue", "#0078D6"},   {"purple", "#8A3FD1"}, {"pink", "#FF5FA2"},   {"black", "#000000"},
     {"gray", "#808080"},   {"grey", "#808080"},   {"white", "#FFFFFF"},
 };
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -35,8 +29,8 @@ base::Result<std::array<double, 3>, ToolError> parse_color(std::string_view text
   std::array<double, 3> colour{};
   bool valid = digits.size() == 6;
   for (std::size_t i = 0; valid && i < 3; ++i) {
-    const int high = hex_value(digits[2 * i]);
-    const int low = hex_value(digits[2 * i + 1]);
+    const int high = base::hex_digit_value(digits[2 * i]);
+    const int low = base::hex_digit_value(digits[2 * i + 1]);
     valid = high >= 0 && low >= 0;
     colour[i] = (high * 16 + low) / 255.0;
   }

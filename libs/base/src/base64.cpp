@@ -1,5 +1,7 @@
 #include "base/base64.hpp"
 
+#include "base/digit_value.hpp"
+
 namespace vl::base {
 
 std::string base64_encode(ByteSpan bytes) {
@@ -25,14 +27,6 @@ std::string base64_encode(ByteSpan bytes) {
 }
 
 std::optional<ByteVec> base64_decode(std::string_view text) {
-  const auto value = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-  };
   if (text.size() % 4 != 0) return std::nullopt;
   ByteVec out;
   out.reserve(text.size() / 4 * 3);
@@ -41,7 +35,7 @@ std::optional<ByteVec> base64_decode(std::string_view text) {
     const int pad = last ? (text[i + 3] == '=') + (text[i + 2] == '=' && text[i + 3] == '=') : 0;
     unsigned v = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-      const int d = k >= 4 - static_cast<std::size_t>(pad) ? 0 : value(text[i + k]);
+      const int d = k >= 4 - static_cast<std::size_t>(pad) ? 0 : base64_digit_value(text[i + k]);
       if (d < 0) return std::nullopt;
       v = (v << 6) | static_cast<unsigned>(d);
     }

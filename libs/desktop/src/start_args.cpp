@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/digit_value.hpp"
 #include "base/utf8.hpp"
 
 namespace vl::desktop {
-namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 StartArgs parse_start_args(const std::vector<std::string>& args) {
   StartArgs start;
@@ -53,8 +45,8 @@ std::string file_argument_path(const std::string& argument) {
   std::string decoded;
   for (std::size_t i = 0; i < rest.size(); ++i) {
     if (rest[i] == '%' && i + 2 < rest.size()) {
-      const int high = hex_value(rest[i + 1]);
-      const int low = hex_value(rest[i + 2]);
+      const int high = base::hex_digit_value(rest[i + 1]);
+      const int low = base::hex_digit_value(rest[i + 2]);
       if (high >= 0 && low >= 0) {
         decoded += static_cast<char>(high * 16 + low);
         i += 2;

@@ -1,5 +1,6 @@
 #include "forms/texts.hpp"
 
+#include "base/digit_value.hpp"
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
@@ -12,13 +13,6 @@ namespace names = cos::names;
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A stream's data decoded, or none when it fails or is longer than a form
 // value or script can usefully be.
@@ -52,8 +46,10 @@ base::ByteVec decode_pdf_name(std::string_view text) {
   base::ByteVec out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '#' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-      out.push_back(static_cast<std::uint8_t>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
+    if (text[i] == '#' && i + 2 < text.size() && base::hex_digit_value(text[i + 1]) >= 0 &&
+        base::hex_digit_value(text[i + 2]) >= 0) {
+      out.push_back(
+          static_cast<std::uint8_t>(base::hex_digit_value(text[i + 1]) * 16 + base::hex_digit_value(text[i + 2])));
       i += 2;
     } else {
       out.push_back(static_cast<std::uint8_t>(text[i]));

@@ -13,11 +13,12 @@
 #include "cos/document.hpp"
 #include "cos/object.hpp"
 #include "cos/stream.hpp"
+#include "testkit/pdf_objects.hpp"
 
 namespace vl::forms::test {
 
-cos::Object object_of(std::string_view pdf);
-cos::Dictionary dict_of(std::string_view pdf);
+using testkit::dict_of;
+using testkit::object_of;
 
 // A new document (object 1 its page tree, object 2 its catalog) in which
 // each given object, written in PDF syntax, replaces or adds the object of

@@ -1,8 +1,8 @@
 // The three forms a PKCS #12 file arrives in: DER, a PEM block, bare base64.
 #include <algorithm>
 
+#include "base/digit_value.hpp"
 #include "base/utf8.hpp"
-#include "base64_digit.hpp"
 #include "sign/pkcs12.hpp"
 
 namespace vl::sign::pkcs12 {
@@ -31,7 +31,7 @@ Result<base::ByteVec> decode_base64(std::string_view text) {
     const bool last = g + 4 == chars.size();
     const std::size_t data_chars = last ? 4 - padding : 4;
     for (std::size_t i = 0; i < 4; ++i) {
-      const int d = i < data_chars ? sign::detail::base64_digit(chars[g + i]) : 0;
+      const int d = i < data_chars ? base::base64_digit_value(chars[g + i]) : 0;
       if (d < 0) return base::err(base64_error("invalid character at offset " + std::to_string(g + i)));
       v = (v << 6) | static_cast<std::uint32_t>(d);
     }

@@ -1,8 +1,8 @@
 #include "sign/certificate_file.hpp"
 
 #include "base/base64.hpp"
+#include "base/digit_value.hpp"
 #include "base/utf8.hpp"
-#include "base64_digit.hpp"
 
 namespace vl::sign::x509 {
 namespace {
@@ -21,7 +21,7 @@ std::optional<base::ByteVec> decode_pem_base64(std::string_view body) {
     const std::size_t n = std::min<std::size_t>(4, chars.size() - g);
     std::uint32_t v = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      const int d = detail::base64_digit(chars[g + i]);
+      const int d = base::base64_digit_value(chars[g + i]);
       if (d < 0) return std::nullopt;
       v |= static_cast<std::uint32_t>(d) << (18 - 6 * i);
     }

@@ -76,8 +76,11 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
     app->set_notice(
         "Vellarin is drawing without a graphics processor, so it may be slow. Updating the graphics driver may help.");
   }
+  // Last, so they win over what the files' opening set.
   for (const auto& [name, value] : creation.args.overrides) {
-    VL_LOG(Warn, kLogTarget, "--" << name << " " << value << ": no setting of that name");
+    if (auto applied = app->apply_setting_override(name, value); !applied.ok()) {
+      VL_LOG(Warn, kLogTarget, "--" << name << " " << value << ": " << applied.error());
+    }
   }
   return std::unique_ptr<shell::Application>(std::move(app));
 }

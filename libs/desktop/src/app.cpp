@@ -69,6 +69,10 @@ base::Status<std::string> App::run_command(std::string_view id) {
 
 void App::quit(shell::Context& context) { context.close(); }
 
+base::Status<std::string> App::apply_setting_override(std::string_view name, std::string_view) {
+  return base::err("unknown option " + std::string(name));
+}
+
 void App::raw_input(shell::Context& context, std::vector<shell::Event>& events) {
   if (plugin_) plugin_->input_hook(context, events);
 }

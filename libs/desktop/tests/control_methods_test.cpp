@@ -67,6 +67,22 @@ TEST_F(ControlFixture, ClickByLabelIgnoresCaseAndSkipsDisabledButtons) {
   EXPECT_EQ(ok("ui.state")["active"]["page"], 3);
 }
 
+TEST_F(ControlFixture, DisabledAndUnfocusableWidgetsAreRefusedByTheirIds) {
+  VL_SKIP_WITHOUT_CORPUS();
+  ok("ui.open", {{"path", tracemonkey()}});
+  shell_.request_repaint();
+  shell_.pump_until_idle(app_);
+  const Json previous = ok("ui.inspect", {{"query", "previous page"}})["widgets"][0];
+  ASSERT_EQ(previous["enabled"], false);
+  const std::string id = std::to_string(previous["id"].get<std::uint64_t>());
+  EXPECT_EQ(error("ui.click", {{"id", previous["id"]}}), "ui.click: widget " + id + " (Previous page) is disabled");
+  EXPECT_EQ(error("ui.focus", {{"id", previous["id"]}}), "ui.focus: widget " + id + " is disabled or not focusable");
+  const Json label = ok("ui.inspect", {{"role", "label"}, {"query", "page 1 of 14"}})["widgets"][0];
+  EXPECT_EQ(error("ui.focus", {{"id", label["id"]}}),
+            "ui.focus: widget " + std::to_string(label["id"].get<std::uint64_t>()) + " is disabled or not focusable");
+  EXPECT_EQ(ok("ui.state")["active"]["page"], 1);
+}
+
 TEST_F(ControlFixture, ClickAtAPointPressesTheButtonThere) {
   VL_SKIP_WITHOUT_CORPUS();
   ok("ui.open", {{"path", tracemonkey()}});
@@ -159,6 +175,13 @@ TEST_F(ControlFixture, ParameterMessages) {
       {"ui.screenshot", {{"region", {10, 10, 10, 20}}}, "region must be [x0, y0, x1, y1] in points"},
       {"ui.screenshot", {{"region", {0, 0, 10}}}, "region must be [x0, y0, x1, y1] in points"},
       {"ui.command", {{"id", "no.such"}}, "unknown command \"no.such\" (see ui.commands)"},
+      {"ui.command", Json::object(), "ui.command: missing string parameter id"},
+      {"ui.resize",
+       {{"width", 800}, {"height", 8192.5}},
+       "ui.resize: height must be between 320 and 8192 logical points"},
+      {"ui.set", {{"key", "zoom"}}, "ui.set: missing parameter value"},
+      {"ui.set", {{"value", 1}}, "ui.set: missing string parameter key"},
+      {"ui.set", {{"key", "zoom"}, {"value", 125}}, "unknown option zoom"},
       {"ui.command", {{"id", "page.rotate"}}, "page.rotate is disabled right now"},
   };
   shell_.request_repaint();
@@ -223,8 +246,20 @@ TEST_F(ControlFixture, EncryptedFileAsksForItsPasswordBeforeItIsListed) {
   const Json state = ok("ui.state");
   EXPECT_EQ(state["password_prompt"], true);
   EXPECT_EQ(state["documents"], Json::array());
-  app_.answer_password_prompt(std::string("view"));
-  EXPECT_EQ(ok("ui.state")["documents"].size(), 1u);
+  // Typed into the prompt's field as a user would.
+  shell_.pump_until_idle(app_);
+  const Json field = ok("ui.focus", {{"label", "Password"}});
+  const Json focused = ok("ui.inspect", {{"focused", true}});
+  ASSERT_EQ(focused["count"], 1);
+  EXPECT_EQ(focused["widgets"][0]["id"], field["focus_requested"]);
+  EXPECT_EQ(focused["widgets"][0]["role"], "TextInput");
+  EXPECT_FALSE(focused["widgets"][0].contains("value"));  // a password is not shown
+  ok("ui.type", {{"text", "view"}});
+  ok("ui.click", {{"label", "OK"}});
+  const Json opened = ok("ui.state");
+  EXPECT_EQ(opened["password_prompt"], false);
+  ASSERT_EQ(opened["documents"].size(), 1u);
+  EXPECT_EQ(opened["documents"][0]["name"], "qpdf__enc-XI-R6,V5,U=view,O=master.pdf");
 }
 
 TEST_F(ControlFixture, CommandsListTheRegistryWithWhatCanRun) {

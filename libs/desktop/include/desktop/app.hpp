@@ -90,6 +90,12 @@ class App : public shell::Application {
   // Closes the window after this frame.
   void quit(shell::Context& context);
 
+  // ---- Settings ----------------------------------------------------------------
+  // A setting changed from outside the window (--name value at start-up,
+  // ui.set); the message when it is refused. No setting can be changed
+  // so yet: every name is unknown.
+  base::Status<std::string> apply_setting_override(std::string_view name, std::string_view value);
+
   // ---- Hooks ------------------------------------------------------------------------
   // Runs at the start of every frame, before anything is drawn.
   void add_frame_hook(FrameHook hook) { hooks_.push_back(std::move(hook)); }

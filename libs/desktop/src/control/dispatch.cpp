@@ -38,6 +38,19 @@ Outcome command(const Json& params, MethodContext& context) {
   return Answer(Json{{"ran", id.value()}});
 }
 
+Outcome set(const Json& params, MethodContext& context) {
+  const auto value = params.is_object() ? params.find("value") : params.end();
+  if (!params.is_object() || value == params.end()) return fail("ui.set: missing parameter value");
+  auto key = string_param(params, "ui.set", "key");
+  if (!key.ok()) return fail(key.error());
+  // A string as it is, anything else as its JSON text (125, true, null).
+  const std::string text = value->is_string() ? value->get<std::string>() : compact(*value);
+  if (auto applied = context.app.apply_setting_override(key.value(), text); !applied.ok()) {
+    return fail(applied.error());
+  }
+  return Answer(Json{{"set", key.value()}, {"value", text}});
+}
+
 Outcome open(const Json& params, MethodContext& context) {
   auto path = string_param(params, "ui.open", "path");
   if (!path.ok()) return fail(path.error());
@@ -115,6 +128,7 @@ Outcome dispatch(const std::string& method, const Json& params, MethodContext& c
   if (method == "ui.state") return state(context);
   if (method == "ui.commands") return commands(context);
   if (method == "ui.command") return command(params, context);
+  if (method == "ui.set") return set(params, context);
   if (method == "ui.open") return open(params, context);
   if (method == "ui.inspect") return inspect(params, context);
   if (method == "ui.click") return click(params, context);

@@ -61,6 +61,21 @@ TEST(ControlExpiry, RequestsAfterTheWindowIsGoneAreAnsweredSo) {
   }
 }
 
+TEST(ControlExpiry, RepliesStillWaitingForFramesAreGivenUpWhenTheWindowGoes) {
+  auto window = std::make_unique<StalledWindow>();
+  const auto waiting = window->channel->submit("ui.key", Json{{"key", "A"}});
+  window->pump.pump(window->app, window->shell);
+  const std::shared_ptr<Channel> channel = window->channel;
+  window.reset();
+  // No answer, and no 30 s wait for it either: the client gets -32002 now.
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(waiting->wait(std::chrono::seconds(10)));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  const auto later = channel->submit("ui.state", nullptr)->wait(std::chrono::milliseconds(0));
+  ASSERT_TRUE(later && !later->ok());
+  EXPECT_EQ(later->error(), "the app has closed");
+}
+
 shell::WindowImage pattern_image(std::uint32_t width, std::uint32_t height) {
   shell::WindowImage image;
   image.width = width;

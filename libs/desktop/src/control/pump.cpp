@@ -25,6 +25,11 @@ void ControlPlugin::output_hook(shell::Context&, const a11y::Tree& tree) {
   state_->tree = tree;
 }
 
+ControlPump::~ControlPump() {
+  for (Pending& pending : pending_) pending.reply->abandon();
+  channel_->close();
+}
+
 void ControlPump::resolve_pending(shell::Context& ui) {
   std::uint64_t frames = 0;
   {

@@ -56,7 +56,9 @@ class ControlPump {
  public:
   ControlPump(std::shared_ptr<Channel> channel, std::shared_ptr<ControlState> state)
       : channel_(std::move(channel)), state_(std::move(state)) {}
-  ~ControlPump() { channel_->close(); }
+  // Replies still waiting for frames are given up, so their clients hear
+  // at once that no answer will come.
+  ~ControlPump();
 
   void pump(App& app, shell::Context& ui);
 

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -52,17 +53,22 @@ bool peer_is_us(int fd) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
 }
 
-// One line of at most cap bytes (line feed included); none on error, time-out
-// or a longer line.
+// One line of at most cap bytes (line feed included); empty when the peer
+// sent nothing, none on error, time-out or a longer line. A connection
+// carries one line, so what follows it is dropped.
 std::optional<std::string> read_line(int fd, std::size_t cap) {
   std::string line;
-  char c = 0;
+  char chunk[64 * 1024];
   while (line.size() < cap) {
-    const ssize_t got = ::recv(fd, &c, 1, 0);
+    const ssize_t got = ::recv(fd, chunk, std::min(sizeof(chunk), cap - line.size()), 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return line.empty() ? std::optional<std::string>(std::string()) : std::nullopt;
-    line += c;
-    if (c == '\n') return line;
+    line.append(chunk, static_cast<std::size_t>(got));
+    if (const std::size_t end = line.find('\n', line.size() - static_cast<std::size_t>(got));
+        end != std::string::npos) {
+      line.resize(end + 1);
+      return line;
+    }
   }
   return std::nullopt;
 }

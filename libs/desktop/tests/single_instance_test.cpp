@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <thread>
+
 #include "testkit/scratch_dir.hpp"
 
 namespace vl::desktop {
@@ -67,6 +75,144 @@ TEST(SingleInstance, SecondStartHandsItsFilesToTheFirst) {
   EXPECT_EQ(wakes, 2);
   // Without files, or with --new-window, a start keeps its own window.
   EXPECT_EQ(hand_off_files(socket, {"/x/d.pdf"}, false).outcome, HandOff::Alone);
+}
+
+// A connected Unix socket to path; -1 when it cannot connect.
+int connect_to(const std::filesystem::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Everything the peer sends until it closes the connection.
+std::string read_to_end(int fd) {
+  std::string text;
+  char chunk[256];
+  for (ssize_t got; (got = ::recv(fd, chunk, sizeof(chunk), 0)) > 0;) text.append(chunk, static_cast<std::size_t>(got));
+  return text;
+}
+
+struct Primary {
+  Folder base;
+  std::filesystem::path socket = base.path() / "Vellarin" / "instance.sock";
+  InstanceStart start = hand_off_files(socket, {}, false);
+};
+
+TEST(SingleInstance, OverlongRequestIsRefusedAndTheNextLaunchIsServed) {
+  Primary primary;
+  ASSERT_EQ(primary.start.outcome, HandOff::Listening);
+  const int fd = connect_to(primary.socket);
+  ASSERT_GE(fd, 0);
+  // More than 1 MiB and no line feed: the primary reads no further.
+  const std::string request = "{\"open\":[\"" + std::string(kMaxHandOffLine, 'a');
+  std::thread writer([fd, &request] { ::send(fd, request.data(), request.size(), MSG_NOSIGNAL); });
+  EXPECT_EQ(read_to_end(fd), "");
+  ::shutdown(fd, SHUT_RDWR);
+  writer.join();
+  ::close(fd);
+  EXPECT_EQ(hand_off_files(primary.socket, {"/x/a.pdf"}, true).outcome, HandOff::HandedOver);
+  EXPECT_EQ(primary.start.inbox->take(), (std::vector<std::string>{"/x/a.pdf"}));
+}
+
+TEST(SingleInstance, ReplyOtherThanOkLineIsNoConfirmation) {
+  for (const std::string reply : {"ok", "okay\n", ""}) {
+    Folder base;
+    const std::filesystem::path folder = base.path() / "Vellarin";
+    ASSERT_TRUE(secure_folder(folder).ok());
+    const std::filesystem::path socket = folder / "instance.sock";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    std::thread fake([listener, reply] {
+      const int fd = ::accept(listener, nullptr, nullptr);
+      char line[4096];
+      (void)::recv(fd, line, sizeof(line), 0);
+      (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+      ::close(fd);
+    });
+    // The files then open in a window of this start's own.
+    EXPECT_EQ(hand_off_files(socket, {"/x/a.pdf"}, true).outcome, HandOff::Alone) << reply;
+    fake.join();
+    ::close(listener);
+  }
+}
+
+// The folder's rights keep other users away; behind them each end checks
+// who the other runs as. Needs root, to run a part of the test as nobody.
+constexpr uid_t kNobody = 65534;
+
+TEST(SingleInstance, LaunchFromAnotherUserIsNotServed) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  Primary primary;
+  ASSERT_EQ(primary.start.outcome, HandOff::Listening);
+  // Opened up, as if the folders' rights had been loosened.
+  ::chmod(primary.base.path().c_str(), 0711);
+  ::chmod(primary.socket.parent_path().c_str(), 0711);
+  ::chmod(primary.socket.c_str(), 0666);
+  const std::string request = open_request_line({"/x/theirs.pdf"});
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setuid(kNobody) != 0) ::_exit(2);
+    const int fd = connect_to(primary.socket);
+    if (fd < 0) ::_exit(3);
+    (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char reply[16];
+    const ssize_t got = ::recv(fd, reply, sizeof(reply), 0);
+    ::_exit(got > 0 ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's launch was answered";
+  EXPECT_TRUE(primary.start.inbox->take().empty());
+}
+
+TEST(SingleInstance, PrimaryOfAnotherUserIsNotHandedTheFiles) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  Folder base;
+  const std::filesystem::path folder = base.path() / "Vellarin";
+  ASSERT_TRUE(secure_folder(folder).ok());
+  const std::filesystem::path socket = folder / "instance.sock";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  // The other user listens (the listener's credentials are taken then) and
+  // would confirm anything.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setuid(kNobody) != 0 || ::listen(listener, 4) != 0) ::_exit(2);
+    for (;;) {
+      const int fd = ::accept(listener, nullptr, nullptr);
+      char line[4096];
+      if (::recv(fd, line, sizeof(line), 0) > 0) (void)::send(fd, "ok\n", 3, MSG_NOSIGNAL);
+      ::close(fd);
+    }
+  }
+  // Wait until it listens.
+  for (int wait = 0; wait < 500; ++wait) {
+    const int probe = connect_to(socket);
+    if (probe >= 0) {
+      ::close(probe);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(hand_off_files(socket, {"/x/mine.pdf"}, true).outcome, HandOff::Alone);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(listener);
 }
 
 TEST(SingleInstance, StaleSocketIsReplaced) {

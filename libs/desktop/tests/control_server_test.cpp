@@ -122,6 +122,29 @@ TEST(ControlServer, SilentConnectionIsClosedWhenItsTimeToAuthenticateIsUp) {
   EXPECT_TRUE(client.closed_by_server());
 }
 
+TEST(ControlServer, UnansweredRequestGetsNoAnswerErrorAndTheConnectionGoesOn) {
+  shell::TestShell shell;
+  const auto channel = std::make_shared<Channel>(shell.waker());
+  ServerLimits limits;
+  limits.answer_time = std::chrono::milliseconds(200);
+  const auto started = start_server(channel, limits);
+  ASSERT_TRUE(started.ok());
+  Client client(started.value().port);
+  client.send("{\"id\":1,\"method\":\"auth\",\"params\":{\"token\":\"" + started.value().token + "\"}}\n");
+  ASSERT_TRUE(client.line());
+  // Nothing takes the requests, as when the window is stuck.
+  for (int id = 2; id <= 3; ++id) {
+    client.send("{\"id\":" + std::to_string(id) + ",\"method\":\"ui.state\"}\n");
+    EXPECT_EQ(client.line(), "{\"error\":{\"code\":-32002,\"message\":\"the app did not answer within 30 s\"},\"id\":" +
+                                 std::to_string(id) + ",\"jsonrpc\":\"2.0\"}");
+  }
+  // The UI half gone: the handler's error, -32000.
+  channel->close();
+  client.send("{\"id\":5,\"method\":\"ui.state\"}\n");
+  EXPECT_EQ(client.line(),
+            "{\"error\":{\"code\":-32000,\"message\":\"the app has closed\"},\"id\":5,\"jsonrpc\":\"2.0\"}");
+}
+
 TEST(ControlServer, ConnectionsBeyondTheCapAreClosedAtOnce) {
   ServerLimits limits;
   limits.max_connections = 2;

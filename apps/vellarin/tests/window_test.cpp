@@ -57,6 +57,9 @@ void wait_for_no_notice(Started& started) {
   }
 }
 
+constexpr const char* kSoftwareNotice =
+    "Vellarin is drawing without a graphics processor, so it may be slow. Updating the graphics driver may help.";
+
 std::uint64_t page_count(const std::filesystem::path& file) {
   const testkit::ProcessResult result = testkit::run_tool({"qpdf", "--show-npages", file.string()}, {.seconds = 60});
   return std::stoull(result.out);
@@ -113,6 +116,18 @@ TEST(Window, ShowsPageOneFittedAsMutoolDrawsIt) {
   EXPECT_LE(off, std::uint64_t{width} * height / 100) << off << " of " << width * height << " pixels differ";
 }
 
+TEST(Program, VersionLineNeedsNoWindow) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"--new-window", "--version"}, {"--version", "a.pdf"}}) {
+    std::vector<std::string> command = {VL_VELLARIN};
+    command.insert(command.end(), args.begin(), args.end());
+    // No display: the version is told before any window is made.
+    const testkit::ProcessResult result = testkit::run_tool(command, {.seconds = 30, .environment = {"DISPLAY="}});
+    EXPECT_TRUE(result.exited_with(0)) << result.describe();
+    EXPECT_EQ(result.out, "Vellarin 0.1.0-preview.2\n");
+  }
+}
+
 TEST(Window, EncryptedFileWaitsForItsPassword) {
   VL_NEED_DISPLAY();
   Started started({});
@@ -150,6 +165,8 @@ TEST(Window, PrivateFilesAndLoopbackOnly) {
   VL_NEED_DISPLAY();
   Started started({});
   ASSERT_TRUE(started.ready());
+  // Mesa's software renderer draws this window, and the user is told.
+  EXPECT_EQ(started.call("ui.state")["result"]["notice"], kSoftwareNotice);
   struct stat info {};
   ASSERT_EQ(::stat(started.home.control_file().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -203,12 +220,17 @@ TEST(Window, IdleWindowDrawsNoFrames) {
   ASSERT_TRUE(started.ready());
   wait_for_page(*started.client);
   wait_for_no_notice(started);
+  // Frames of its own: not those drawn because another window (another
+  // test's, on the same display) moved off this one.
   const auto frames = [&started] {
-    const std::string log = read_text(started.home.log_file());
+    std::istringstream log(read_text(started.home.log_file()));
     std::size_t count = 0;
-    for (std::size_t at = log.find("vellarin_shell: frame"); at != std::string::npos;
-         at = log.find("vellarin_shell: frame", at + 1)) {
-      ++count;
+    bool uncovered = false;
+    for (std::string line; std::getline(log, line);) {
+      if (line.ends_with("vellarin_shell: window uncovered")) uncovered = true;
+      if (line.find("vellarin_shell: frame") == std::string::npos) continue;
+      if (!uncovered) ++count;
+      uncovered = false;
     }
     return count;
   };
@@ -216,7 +238,8 @@ TEST(Window, IdleWindowDrawsNoFrames) {
   const std::size_t before = frames();
   EXPECT_GT(before, 0u);
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  EXPECT_EQ(frames(), before);
+  const std::string log = read_text(started.home.log_file());
+  EXPECT_EQ(frames(), before) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
 }
 
 TEST(Window, CompatibleRendererDrawsThePageToo) {
@@ -235,6 +258,25 @@ TEST(Window, CompatibleRendererDrawsThePageToo) {
   EXPECT_NE(read_text(started.home.log_file()).find("renderer: OpenGL"), std::string::npos);
 }
 
+TEST(Window, CoreRendererThatCannotStartGivesWayUnlessForced) {
+  VL_NEED_DISPLAY();
+  // Mesa then offers no OpenGL 3.3 core context.
+  const std::string old_gl = "MESA_GL_VERSION_OVERRIDE=3.0";
+  Started started({corpus_file("pdfjs__tracemonkey.pdf").string()}, "", {old_gl});
+  ASSERT_TRUE(started.ready());
+  EXPECT_EQ(wait_for_page(*started.client)["active"]["raster_memory"]["page_count"], 1);
+  const std::string log = read_text(started.home.log_file());
+  EXPECT_NE(log.find("ERROR [main] vellarin: the OpenGL 3.3 core renderer didn't start ("), std::string::npos) << log;
+  EXPECT_NE(log.find("renderer: OpenGL 3.0 "), std::string::npos) << log;
+
+  Home forced;
+  forced.add_environment(old_gl);
+  forced.add_environment("VELLARIN_RENDERER=core");
+  AppProcess app(forced, {"--new-window"});
+  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 1);
+  EXPECT_EQ(read_text(forced.log_file()).find("starting with OpenGL 3.0"), std::string::npos);
+}
+
 TEST(Window, ControlFileThatCannotBeWrittenStopsTheStart) {
   VL_NEED_DISPLAY();
   Home home;
@@ -250,8 +292,10 @@ TEST(Window, ControlFileThatCannotBeWrittenStopsTheStart) {
 
 TEST(Window, QuitAnswersAndEndsTheProgram) {
   VL_NEED_DISPLAY();
-  Started started({});
+  // A setting the program does not know is logged, and the window opens.
+  Started started({"--zoom", "150"});
   ASSERT_TRUE(started.ready());
+  EXPECT_NE(read_text(started.home.log_file()).find("vellarin: --zoom 150: unknown option zoom"), std::string::npos);
   EXPECT_EQ(started.call("ui.quit", Json::object())["result"],
             (Json{{"needs_confirmation", false}, {"quitting", true}}));
   EXPECT_EQ(started.app->wait_exit(std::chrono::seconds(30)), 0);
@@ -274,6 +318,11 @@ TEST(Window, CommandLineClientWritesTheScreenshot) {
   EXPECT_EQ(picture->width, printed["width"]);
   EXPECT_EQ(picture->height, printed["height"]);
   EXPECT_EQ(picture->width, 1440u);
+  const testkit::ProcessResult buttons = testkit::run_tool(
+      {VL_VELLARIN_CLI, "ui", "--control", started.home.control_file().string(), "inspect", "role=button"},
+      {.seconds = 60});
+  ASSERT_TRUE(buttons.ok()) << buttons.err;
+  EXPECT_EQ(Json::parse(buttons.out, nullptr, false)["count"], 3);
   const testkit::ProcessResult key = testkit::run_tool(
       {VL_VELLARIN_CLI, "ui", "--control", started.home.control_file().string(), "key", "key=PageDown"},
       {.seconds = 60});

@@ -81,7 +81,11 @@ class GlfwShell : public Shell {
     glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
       self(w)->push_event(ScrollEvent{static_cast<float>(dx), static_cast<float>(dy)});
     });
-    glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { self(w)->request_repaint(); });
+    // Uncovered (another window moved off it, say): drawn again.
+    glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) {
+      VL_LOG(Trace, kLogTarget, "window uncovered");
+      self(w)->request_repaint();
+    });
     glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int, int) { self(w)->request_repaint(); });
     glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) { self(w)->request_repaint(); });
   }

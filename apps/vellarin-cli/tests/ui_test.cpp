@@ -1,9 +1,15 @@
 // The ui command's checks that come before any connection: the control
 // file, its privacy, its members and the key=value parameters.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "cli_test_support.hpp"
 
@@ -67,6 +73,121 @@ TEST(UiCommand, NothingListeningNamesThePort) {
   const testkit::ProcessResult result = run_cli({"ui", "--control", control, "state"});
   EXPECT_TRUE(result.exited_with(1));
   EXPECT_EQ(result.err.rfind("vellarin-cli: can't reach the app on port 1: ", 0), 0u) << result.err;
+}
+
+// One connection on a loopback port: records each request line and
+// answers it as the script says (none: close the connection).
+class FakeApp {
+ public:
+  using Script = std::function<std::optional<std::string>(std::size_t index, const std::string& line)>;
+
+  explicit FakeApp(Script script) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::listen(listener_, 1);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this, script = std::move(script)] {
+      const int fd = ::accept(listener_, nullptr, nullptr);
+      std::string buffer;
+      char chunk[4096];
+      for (;;) {
+        const std::size_t end = buffer.find('\n');
+        if (end == std::string::npos) {
+          const ssize_t got = ::recv(fd, chunk, sizeof(chunk), 0);
+          if (got <= 0) break;
+          buffer.append(chunk, static_cast<std::size_t>(got));
+          continue;
+        }
+        lines_.push_back(buffer.substr(0, end));
+        buffer.erase(0, end + 1);
+        const std::optional<std::string> reply = script(lines_.size() - 1, lines_.back());
+        if (!reply) break;
+        ::send(fd, reply->data(), reply->size(), MSG_NOSIGNAL);
+      }
+      ::close(fd);
+    });
+  }
+  ~FakeApp() {
+    ::shutdown(listener_, SHUT_RDWR);
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+  }
+  // The request lines once the client has gone.
+  std::vector<std::string> finish() {
+    thread_.join();
+    return lines_;
+  }
+  std::string control_file(const testkit::ScratchDir& folder) const {
+    return private_file(folder, "c.json", "{\"pid\":1,\"port\":" + std::to_string(port_) + ",\"token\":\"t0k\"}");
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+const std::string kAuthOk = "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{\"ok\":true}}\n";
+
+TEST(UiCommand, AuthenticatesThenSendsOneCompactRequestWithTypedParameters) {
+  testkit::ScratchDir folder;
+  FakeApp app([](std::size_t index, const std::string&) -> std::optional<std::string> {
+    if (index == 0) return kAuthOk;
+    if (index == 1) return std::string("{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{\"clicked\":[10,20.5]}}\n");
+    return std::nullopt;
+  });
+  const testkit::ProcessResult result = run_cli({"ui", "--control", app.control_file(folder), "click", "x=5", "y=20.5",
+                                                 "label=Open", "flag=true", "empty=", "x=10"});
+  EXPECT_TRUE(result.exited_with(0)) << result.describe() << result.err;
+  EXPECT_EQ(result.out, "{\n  \"clicked\": [\n    10,\n    20.5\n  ]\n}\n");
+  const std::vector<std::string> seen = app.finish();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"auth\",\"params\":{\"token\":\"t0k\"}}");
+  EXPECT_EQ(seen[1],
+            "{\"id\":2,\"jsonrpc\":\"2.0\",\"method\":\"ui.click\",\"params\":{\"empty\":\"\",\"flag\":true,\"label\":"
+            "\"Open\",\"x\":10,\"y\":20.5}}");
+}
+
+TEST(UiCommand, TheAppsRefusalOrSilenceEndsTheCommand) {
+  struct Row {
+    const char* what;
+    FakeApp::Script script;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"refused token",
+       [](std::size_t, const std::string&) -> std::optional<std::string> {
+         return std::string(
+             "{\"error\":{\"code\":-32001,\"message\":\"authenticate first: auth {token}\"},\"id\":1,\"jsonrpc\":"
+             "\"2.0\"}\n");
+       },
+       "authenticate first: auth {token}"},
+      {"closed before answering",
+       [](std::size_t index, const std::string&) -> std::optional<std::string> {
+         if (index == 0) return kAuthOk;
+         return std::nullopt;
+       },
+       "the app closed the connection"},
+      {"error without a message",
+       [](std::size_t index, const std::string&) -> std::optional<std::string> {
+         if (index == 0) return kAuthOk;
+         return std::string("{\"error\":{\"code\":-32000},\"id\":2,\"jsonrpc\":\"2.0\"}\n");
+       },
+       "error"},
+  };
+  for (const Row& row : rows) {
+    testkit::ScratchDir folder;
+    FakeApp app(row.script);
+    const testkit::ProcessResult result = run_cli({"ui", "--control", app.control_file(folder), "state"});
+    EXPECT_TRUE(result.exited_with(1)) << row.what;
+    EXPECT_EQ(result.err, "vellarin-cli: " + row.message + "\n") << row.what;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "base/utf8.hpp"
 
 namespace vl::desktop {
-namespace {}  // namespace
 
 StartArgs parse_start_args(const std::vector<std::string>& args) {
   StartArgs start;

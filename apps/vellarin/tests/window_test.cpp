@@ -104,9 +104,11 @@ TEST(Window, ShowsPageOneFittedAsMutoolDrawsIt) {
   EXPECT_LE(std::max(ours->width, theirs->width) - width, 1u);
   EXPECT_LE(std::max(ours->height, theirs->height) - height, 1u);
   std::uint64_t off = 0;
+  std::uint64_t translucent = 0;  // the window's pixels are opaque
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
       const std::uint8_t* a = &ours->rgba[(std::size_t{y} * ours->width + x) * 4];
+      if (a[3] != 255) ++translucent;
       const std::uint8_t* b = &theirs->rgba[(std::size_t{y} * theirs->width + x) * 4];
       int worst = 0;
       for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int{a[c]} - int{b[c]}));
@@ -114,6 +116,7 @@ TEST(Window, ShowsPageOneFittedAsMutoolDrawsIt) {
     }
   }
   EXPECT_LE(off, std::uint64_t{width} * height / 100) << off << " of " << width * height << " pixels differ";
+  EXPECT_EQ(translucent, 0u);
 }
 
 TEST(Program, VersionLineNeedsNoWindow) {

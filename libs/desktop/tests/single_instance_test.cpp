@@ -77,11 +77,16 @@ TEST(SingleInstance, SecondStartHandsItsFilesToTheFirst) {
   EXPECT_EQ(hand_off_files(socket, {"/x/d.pdf"}, false).outcome, HandOff::Alone);
 }
 
-// A connected Unix socket to path; -1 when it cannot connect.
-int connect_to(const std::filesystem::path& path) {
+sockaddr_un unix_address(const std::filesystem::path& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+  return address;
+}
+
+// A connected Unix socket to path; -1 when it cannot connect.
+int connect_to(const std::filesystem::path& path) {
+  const sockaddr_un address = unix_address(path);
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
     ::close(fd);
@@ -97,6 +102,20 @@ std::string read_to_end(int fd) {
   for (ssize_t got; (got = ::recv(fd, chunk, sizeof(chunk), 0)) > 0;) text.append(chunk, static_cast<std::size_t>(got));
   return text;
 }
+
+// A socket bound where the first instance's goes, not yet listening: a
+// stand-in for a first instance the test plays itself.
+struct StandIn {
+  StandIn() {
+    EXPECT_TRUE(secure_folder(socket.parent_path()).ok());
+    const sockaddr_un address = unix_address(socket);
+    EXPECT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  }
+  ~StandIn() { ::close(listener); }
+  Folder base;
+  std::filesystem::path socket = base.path() / "Vellarin" / "instance.sock";
+  int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+};
 
 struct Primary {
   Folder base;
@@ -122,17 +141,9 @@ TEST(SingleInstance, OverlongRequestIsRefusedAndTheNextLaunchIsServed) {
 
 TEST(SingleInstance, ReplyOtherThanOkLineIsNoConfirmation) {
   for (const std::string reply : {"ok", "okay\n", ""}) {
-    Folder base;
-    const std::filesystem::path folder = base.path() / "Vellarin";
-    ASSERT_TRUE(secure_folder(folder).ok());
-    const std::filesystem::path socket = folder / "instance.sock";
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    std::thread fake([listener, reply] {
+    StandIn stand_in;
+    ASSERT_EQ(::listen(stand_in.listener, 1), 0);
+    std::thread fake([listener = stand_in.listener, reply] {
       const int fd = ::accept(listener, nullptr, nullptr);
       char line[4096];
       (void)::recv(fd, line, sizeof(line), 0);
@@ -140,9 +151,8 @@ TEST(SingleInstance, ReplyOtherThanOkLineIsNoConfirmation) {
       ::close(fd);
     });
     // The files then open in a window of this start's own.
-    EXPECT_EQ(hand_off_files(socket, {"/x/a.pdf"}, true).outcome, HandOff::Alone) << reply;
+    EXPECT_EQ(hand_off_files(stand_in.socket, {"/x/a.pdf"}, true).outcome, HandOff::Alone) << reply;
     fake.join();
-    ::close(listener);
   }
 }
 
@@ -178,15 +188,9 @@ TEST(SingleInstance, LaunchFromAnotherUserIsNotServed) {
 
 TEST(SingleInstance, PrimaryOfAnotherUserIsNotHandedTheFiles) {
   if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  Folder base;
-  const std::filesystem::path folder = base.path() / "Vellarin";
-  ASSERT_TRUE(secure_folder(folder).ok());
-  const std::filesystem::path socket = folder / "instance.sock";
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
-  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  StandIn stand_in;
+  const int listener = stand_in.listener;
+  const std::filesystem::path& socket = stand_in.socket;
   // The other user listens (the listener's credentials are taken then) and
   // would confirm anything.
   const pid_t child = ::fork();
@@ -212,7 +216,6 @@ TEST(SingleInstance, PrimaryOfAnotherUserIsNotHandedTheFiles) {
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
-  ::close(listener);
 }
 
 TEST(SingleInstance, StaleSocketIsReplaced) {

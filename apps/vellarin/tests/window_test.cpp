@@ -299,6 +299,11 @@ TEST(Window, QuitAnswersAndEndsTheProgram) {
   Started started({"--zoom", "150"});
   ASSERT_TRUE(started.ready());
   EXPECT_NE(read_text(started.home.log_file()).find("vellarin: --zoom 150: unknown option zoom"), std::string::npos);
+  EXPECT_EQ(started.call("ui.resize", {{"width", 1000}, {"height", 700}})["result"],
+            (Json{{"requested", {1000, 700}}}));
+  const Json window = started.call("ui.state")["result"]["window"];
+  EXPECT_EQ(window["width"], 1000);
+  EXPECT_EQ(window["height"], 700);
   EXPECT_EQ(started.call("ui.quit", Json::object())["result"],
             (Json{{"needs_confirmation", false}, {"quitting", true}}));
   EXPECT_EQ(started.app->wait_exit(std::chrono::seconds(30)), 0);

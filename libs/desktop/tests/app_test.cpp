@@ -70,6 +70,29 @@ TEST(App, ReadyPageWakesTheIdleWindowAndIsShownAsATexture) {
   EXPECT_FALSE(shell.frame_due());
 }
 
+TEST(App, ClosingATabKeepsTheActiveDocumentWhereItCan) {
+  VL_SKIP_WITHOUT_CORPUS();
+  App app;
+  const std::string file = (testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string();
+  for (int i = 0; i < 3; ++i) app.open_file(file);  // three tabs of one file
+  ASSERT_EQ(app.documents().size(), 3u);
+  EXPECT_EQ(app.active(), 2u);
+  const engine::DocumentId last = app.documents()[2].id;
+  // A tab left of the active one: the same document stays active.
+  app.close_document_at(0);
+  EXPECT_EQ(app.active(), 1u);
+  EXPECT_EQ(app.documents()[1].id, last);
+  EXPECT_FALSE(app.engine().document(1));
+  app.close_document_at(5);  // past the end: nothing
+  EXPECT_EQ(app.documents().size(), 2u);
+  // The active last tab: the new last one becomes active.
+  app.close_document_at(1);
+  EXPECT_EQ(app.active(), 0u);
+  app.close_document_at(0);
+  EXPECT_FALSE(app.active());
+  EXPECT_TRUE(app.documents().empty());
+}
+
 TEST(PageFit, WholePageCentredOnWholePixels) {
   struct Row {
     float width, height;

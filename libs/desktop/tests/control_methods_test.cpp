@@ -211,6 +211,7 @@ TEST_F(ControlFixture, InputMethodsAnswerAfterTheirBatchesAndOneMoreFrame) {
       {"ui.drag", {{"from", {10, 10}}, {"to", {110, 10}}, {"steps", 4}}, {{"dragged", {{10, 10}, {110, 10}}}}, 8},
       {"ui.drag", {{"from", {0, 0}}, {"to", {1, 1}}, {"steps", 0}}, {{"dragged", {{0, 0}, {1, 1}}}}, 5},
       {"ui.drag", {{"from", {0, 0}}, {"to", {1, 1}}, {"steps", 2.5}}, {{"dragged", {{0, 0}, {1, 1}}}}, 12},
+      {"ui.drag", {{"from", {0, 0}}, {"to", {1, 1}}, {"steps", 1000}}, {{"dragged", {{0, 0}, {1, 1}}}}, 204},
   };
   for (const Row& row : rows) {
     const std::uint64_t before = shell_.frame_count();

@@ -31,6 +31,49 @@ TEST(SingleInstance, SocketNames) {
   for (const auto& [session, name] : rows) EXPECT_EQ(instance_socket_name(session), name) << session;
 }
 
+TEST(SingleInstance, SocketPathFromTheEnvironment) {
+  struct Row {
+    const char* local;
+    const char* runtime;
+    const char* session;
+    const char* display;
+    const char* wayland;
+    std::optional<std::string> path;
+  };
+  const Row rows[] = {
+      {nullptr, "/run/user/7", "c2", ":0", "wayland-0", "/run/user/7/Vellarin/instance-c2.sock"},
+      {"/l", "/run/user/7", nullptr, ":0", "wayland-0", "/l/Vellarin/instance-0.sock"},
+      {nullptr, "/r", "", nullptr, "wayland-0", "/r/Vellarin/instance-wayland-0.sock"},
+      {nullptr, "/r", nullptr, nullptr, nullptr, "/r/Vellarin/instance.sock"},
+      {"", "", "c2", ":0", nullptr, std::nullopt},
+  };
+  const char* names[] = {"LOCALAPPDATA", "XDG_RUNTIME_DIR", "XDG_SESSION_ID", "DISPLAY", "WAYLAND_DISPLAY"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  for (const Row& row : rows) {
+    const char* values[] = {row.local, row.runtime, row.session, row.display, row.wayland};
+    for (int i = 0; i < 5; ++i) {
+      if (values[i]) {
+        ::setenv(names[i], values[i], 1);
+      } else {
+        ::unsetenv(names[i]);
+      }
+    }
+    const auto path = instance_socket_path();
+    EXPECT_EQ(path ? std::optional<std::string>(path->string()) : std::nullopt, row.path) << row.path.value_or("none");
+  }
+  for (int i = 0; i < 5; ++i) {
+    if (saved[i]) {
+      ::setenv(names[i], saved[i]->c_str(), 1);
+    } else {
+      ::unsetenv(names[i]);
+    }
+  }
+}
+
 TEST(SingleInstance, OpenRequests) {
   EXPECT_EQ(open_request_line({"/a b.pdf", "/c\\\"d.pdf"}), "{\"open\":[\"/a b.pdf\",\"/c\\\\\\\"d.pdf\"]}\n");
   EXPECT_EQ(parse_open_request("{\"open\":[\"/a\",\"/b\"],\"x\":1}\n"), (std::vector<std::string>{"/a", "/b"}));

@@ -63,7 +63,14 @@ TEST(FormTools, AddListChangeReorderAndDelete) {
   changed = call(f.session, "form_set_props", f.args({{"fields", {"Name", "Group1"}}, {"required", true}}));
   EXPECT_EQ(changed["fields"], Json({"Name", "Group1"}));
   listed = call(f.session, "form_fields", f.args({}));
+  EXPECT_EQ(listed["fields"][0]["required"], true);
   EXPECT_EQ(listed["fields"][1]["required"], true);
+  // The change of both fields is one undo step; the rename before it stays.
+  call(f.session, "edit_undo", f.args({}));
+  listed = call(f.session, "form_fields", f.args({}));
+  EXPECT_EQ(listed["fields"][0]["name"], "Name");
+  EXPECT_EQ(listed["fields"][0]["required"], false);
+  EXPECT_EQ(listed["fields"][1]["required"], false);
 
   Json order = call(f.session, "form_tab_order", f.args({{"field", "Name"}, {"move", "later"}}));
   EXPECT_EQ(order["tab_order"], Json({"Group1", "Name"}));

@@ -1,10 +1,12 @@
 #include "form_field_records.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "automation/args.hpp"
 #include "automation/json_text.hpp"
+#include "colour_text.hpp"
 #include "forms/author/setup.hpp"
 #include "forms/read_fields.hpp"
 #include "inspection_records.hpp"
@@ -56,79 +58,68 @@ Json value_of(const forms::Field& f) {
 
 ToolError bad(std::string message) { return ToolError::invalid_argument(std::move(message)); }
 
-// "#RRGGBB" or one of the tool colour names.
-ToolRead<forms::author::Rgb> parse_color(const std::string& text) {
-  static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
-      {"yellow", "#FFEF00"}, {"red", "#E32222"},    {"orange", "#FF8A00"}, {"green", "#2E9E5C"},
-      {"blue", "#0078D6"},   {"purple", "#8A3FD1"}, {"pink", "#FF5FA2"},   {"black", "#000000"},
-      {"gray", "#808080"},   {"grey", "#808080"},   {"white", "#FFFFFF"}};
-  std::string lower;
-  for (const char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::string_view hex = text;
-  for (const auto& [name, value] : kNames) {
-    if (lower == name) hex = value;
-  }
-  while (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
-  const auto digit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-  if (hex.size() != 6 || !std::all_of(hex.begin(), hex.end(), digit)) {
-    return base::err(bad(automation::quoted(text) + " is not a colour (use #RRGGBB or a name)"));
-  }
-  const auto byte = [&](std::size_t at) { return std::stoi(std::string(hex.substr(at, 2)), nullptr, 16) / 255.0; };
-  return forms::author::Rgb{byte(0), byte(2), byte(4)};
+// "none" or a colour; none_colour is what "none" gives (no colour, or
+// black for the text).
+ToolRead<forms::author::ColourChange> read_colour(const Json& value, const std::string& key,
+                                                  std::optional<forms::author::Rgb> none_colour) {
+  if (!value.is_string()) return base::err(bad(key + " must be a colour or \"none\""));
+  if (value.get<std::string>() == "none") return forms::author::ColourChange(none_colour);
+  VL_TRY(const auto rgb, conventions::parse_color(value.get<std::string>()));
+  return forms::author::ColourChange(std::optional<forms::author::Rgb>(forms::author::Rgb{rgb[0], rgb[1], rgb[2]}));
 }
 
-ToolRead<forms::author::ColourChange> read_colour(const Json& appearance, const std::string& key) {
-  const Json& v = appearance[key];
-  if (!v.is_string()) return base::err(bad(key + " must be a colour or \"none\""));
-  if (v.get<std::string>() == "none") return forms::author::ColourChange(std::optional<forms::author::Rgb>());
-  VL_TRY(const forms::author::Rgb rgb, parse_color(v.get<std::string>()));
-  return forms::author::ColourChange(std::optional<forms::author::Rgb>(rgb));
+// The index of a text among names, or the refusal "unknown {key} {text
+// quoted}" with the list of names when list_names is set.
+template <std::size_t N>
+ToolRead<std::size_t> appearance_choice(const Json& value, const std::string& key,
+                                        const std::array<std::string_view, N>& names, bool list_names) {
+  if (!value.is_string()) return base::err(bad("appearance." + key + " must be a string"));
+  const std::string text = value.get<std::string>();
+  std::string listed;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (names[i] == text) return i;
+    listed += (i == 0 ? "" : ", ") + std::string(names[i]);
+  }
+  std::string message = "unknown " + key + " " + automation::quoted(text);
+  if (list_names) message += " (" + listed + ")";
+  return base::err(bad(std::move(message)));
 }
 
 ToolRead<forms::author::AppearancePatch> read_appearance(const Json& a) {
   if (!a.is_object()) return base::err(bad("appearance must be an object"));
-  forms::author::AppearancePatch patch;
+  static constexpr std::string_view kKeys[] = {"border", "fill", "text_color", "width", "style", "font"};
+  // Unknown keys first, in byte order (the order the object holds them).
   for (const auto& [key, value] : a.items()) {
-    if (key == "border") {
-      VL_TRY(patch.border_colour, read_colour(a, key));
-    } else if (key == "fill") {
-      VL_TRY(patch.background_colour, read_colour(a, key));
-    } else if (key == "text_color") {
-      VL_TRY(patch.text_colour, read_colour(a, key));
-    } else if (key == "width") {
-      if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0 ||
-          value.get<double>() > 12) {
-        return base::err(bad("appearance.width must be between 0 and 12 points"));
-      }
-      patch.border_width = value.get<double>();
-    } else if (key == "style") {
-      if (!value.is_string()) return base::err(bad("appearance.style must be a string"));
-      static constexpr std::pair<std::string_view, forms::BorderStyle> kStyles[] = {
-          {"solid", forms::BorderStyle::Solid},
-          {"dashed", forms::BorderStyle::Dashed},
-          {"beveled", forms::BorderStyle::Beveled},
-          {"inset", forms::BorderStyle::Inset},
-          {"underline", forms::BorderStyle::Underline}};
-      const std::string s = value.get<std::string>();
-      const auto* found =
-          std::find_if(std::begin(kStyles), std::end(kStyles), [&](const auto& r) { return r.first == s; });
-      if (found == std::end(kStyles)) return base::err(bad("unknown style " + s));
-      patch.border_style = found->second;
-    } else if (key == "font") {
-      if (!value.is_string()) return base::err(bad("appearance.font must be a string"));
-      const std::string s = value.get<std::string>();
-      if (s == "helvetica") {
-        patch.font = forms::FieldFont::Helvetica;
-      } else if (s == "times") {
-        patch.font = forms::FieldFont::TimesRoman;
-      } else if (s == "courier") {
-        patch.font = forms::FieldFont::Courier;
-      } else {
-        return base::err(bad("unknown font " + s + " (helvetica, times, courier)"));
-      }
-    } else {
-      return base::err(bad("unknown appearance property " + key));
+    if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
+      return base::err(bad("unknown appearance property " + automation::quoted(key)));
     }
+  }
+  forms::author::AppearancePatch patch;
+  if (a.contains("border")) {
+    VL_TRY(patch.border_colour, read_colour(a["border"], "border", std::nullopt));
+  }
+  if (a.contains("fill")) {
+    VL_TRY(patch.background_colour, read_colour(a["fill"], "fill", std::nullopt));
+  }
+  if (a.contains("text_color")) {
+    VL_TRY(patch.text_colour, read_colour(a["text_color"], "text_color", forms::author::Rgb{0, 0, 0}));
+  }
+  if (a.contains("width")) {
+    const Json& w = a["width"];
+    if (!w.is_number() || !std::isfinite(w.get<double>()) || w.get<double>() < 0 || w.get<double>() > 12) {
+      return base::err(bad("appearance.width must be between 0 and 12 points"));
+    }
+    patch.border_width = w.get<double>();
+  }
+  if (a.contains("style")) {
+    static constexpr std::array<std::string_view, 5> kStyles = {"solid", "dashed", "beveled", "inset", "underline"};
+    VL_TRY(const std::size_t style, appearance_choice(a["style"], "style", kStyles, false));
+    patch.border_style = static_cast<forms::BorderStyle>(style);
+  }
+  if (a.contains("font")) {
+    static constexpr std::array<std::string_view, 3> kFonts = {"helvetica", "times", "courier"};
+    VL_TRY(const std::size_t font, appearance_choice(a["font"], "font", kFonts, true));
+    patch.font = static_cast<forms::FieldFont>(font);
   }
   return patch;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "forms/read_fields.hpp"
 #include "text_pdf.hpp"
 
 namespace vl::automation {
@@ -62,7 +63,14 @@ TEST(FormTools, AddListChangeReorderAndDelete) {
   changed = call(f.session, "form_set_props", f.args({{"fields", {"Name", "Group1"}}, {"required", true}}));
   EXPECT_EQ(changed["fields"], Json({"Name", "Group1"}));
   listed = call(f.session, "form_fields", f.args({}));
+  EXPECT_EQ(listed["fields"][0]["required"], true);
   EXPECT_EQ(listed["fields"][1]["required"], true);
+  // The change of both fields is one undo step; the rename before it stays.
+  call(f.session, "edit_undo", f.args({}));
+  listed = call(f.session, "form_fields", f.args({}));
+  EXPECT_EQ(listed["fields"][0]["name"], "Name");
+  EXPECT_EQ(listed["fields"][0]["required"], false);
+  EXPECT_EQ(listed["fields"][1]["required"], false);
 
   Json order = call(f.session, "form_tab_order", f.args({{"field", "Name"}, {"move", "later"}}));
   EXPECT_EQ(order["tab_order"], Json({"Group1", "Name"}));
@@ -117,11 +125,27 @@ TEST(FormTools, ArgumentMessages) {
       {"form_set_props",
        {{"field", "T"}, {"appearance", {{"width", 12.5}}}},
        "appearance.width must be between 0 and 12 points"},
-      {"form_set_props", {{"field", "T"}, {"appearance", {{"style", "Dashed"}}}}, "unknown style Dashed"},
+      {"form_set_props", {{"field", "T"}, {"appearance", {{"style", "Dashed"}}}}, "unknown style \"Dashed\""},
+      {"form_set_props",
+       {{"field", "T"}, {"appearance", {{"font", "arial"}}}},
+       "unknown font \"arial\" (helvetica, times, courier)"},
+      {"form_set_props", {{"field", "T"}, {"appearance", {{"font", 1}}}}, "appearance.font must be a string"},
+      {"form_set_props", {{"field", "T"}, {"appearance", {{"fill", 1}}}}, "fill must be a colour or \"none\""},
+      // Unknown keys come first; then border, fill, text_color, width,
+      // style, font in that order.
+      {"form_set_props",
+       {{"field", "T"}, {"appearance", {{"border", "#12"}, {"glow", 1}}}},
+       "unknown appearance property \"glow\""},
+      {"form_set_props",
+       {{"field", "T"}, {"appearance", {{"font", "arial"}, {"width", 20}}}},
+       "appearance.width must be between 0 and 12 points"},
+      {"form_set_props",
+       {{"field", "T"}, {"appearance", {{"width", 20}, {"text_color", 3}}}},
+       "text_color must be a colour or \"none\""},
       {"form_set_props",
        {{"field", "T"}, {"appearance", {{"border", "#12"}}}},
        "\"#12\" is not a colour (use #RRGGBB or a name)"},
-      {"form_set_props", {{"field", "T"}, {"appearance", {{"glow", 1}}}}, "unknown appearance property glow"},
+      {"form_set_props", {{"field", "T"}, {"appearance", {{"glow", 1}}}}, "unknown appearance property \"glow\""},
       {"form_set_props", {{"field", "T"}, {"flags", {{"scroll", 1}}}}, "flags.scroll must be true or false"},
       {"form_set_props", {{"field", "T"}, {"flags", {{"bold", true}}}}, "unknown flag bold"},
       {"form_set_props", {{"field", "T"}, {"rotation", 45}}, "rotation must be 0, 90, 180 or 270, not 45"},
@@ -140,6 +164,21 @@ TEST(FormTools, ArgumentMessages) {
   }
   // Nothing above changed the document.
   EXPECT_EQ(call(f.session, "form_fields", f.args({}))["count"], 1);
+}
+
+TEST(FormTools, TextColourNoneIsBlack) {
+  FormSession f;
+  call(f.session, "form_add_field",
+       f.args({{"page", 1}, {"type", "text"}, {"rect", {10, 10, 110, 30}}, {"name", "T"}}));
+  const auto default_appearance = [&] {
+    const auto parsed = f.session.engine().parsed_document(f.doc.get<engine::DocumentId>());
+    return forms::read_fields(**parsed).at(0).default_appearance;
+  };
+  call(f.session, "form_set_props", f.args({{"field", "T"}, {"appearance", {{"text_color", "#FF0000"}}}}));
+  EXPECT_EQ(default_appearance(), "/Helv 12 Tf 1 0 0 rg");
+  // "none" is no colour for the text: it reads as black, not as "keep red".
+  call(f.session, "form_set_props", f.args({{"field", "T"}, {"appearance", {{"text_color", "none"}}}}));
+  EXPECT_EQ(default_appearance(), "/Helv 12 Tf 0 0 0 rg");
 }
 
 }  // namespace

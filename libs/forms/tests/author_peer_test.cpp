@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <sstream>
 
 #include "cos/names.hpp"
 #include "forms/author/create.hpp"
@@ -45,6 +46,20 @@ std::map<std::string, std::pair<std::string, std::uint32_t>> qpdf_fields(const s
   return out;
 }
 
+// The top-level keys of an object as mutool shows them, in its order.
+std::string mutool_keys(const std::filesystem::path& path, const std::string& object) {
+  const testkit::ProcessResult ran = testkit::run_tool({"mutool", "show", path.string(), object});
+  EXPECT_TRUE(ran.ok()) << ran.describe() << ran.err;
+  std::string keys;
+  std::istringstream lines(ran.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("  /")) continue;
+    const std::string key = line.substr(3, line.find(' ', 3) - 3);
+    keys += (keys.empty() ? "" : " ") + key;
+  }
+  return keys;
+}
+
 void create_nine(cos::Document& doc, std::uint64_t page) {
   const NewFieldKind kinds[] = {k::Text{true},
                                 k::Date{},
@@ -74,6 +89,27 @@ TEST(AuthorPeer, NineKindsReadBackInQpdf) {
   const auto path = test::write_temp("nine.pdf", test::saved(blank));
   expect_clean(path);
   EXPECT_EQ(qpdf_fields(path), expected);
+  if (testkit::tool_available("mutool")) {
+    // Base widget keys first, then each kind's own, then the name and the
+    // appearance the refresh adds.
+    const std::string base = "Type Subtype Rect P F MK BS ";
+    const std::map<std::string, std::string> keys{
+        {"Text1", base + "FT DA Ff T AP"},         {"Date1", base + "FT DA AA T AP"},
+        {"Check Box1", base + "FT V AS DA T AP"},  {"Group1", base + "AS Parent AP"},
+        {"Dropdown1", base + "FT DA Ff Opt T AP"}, {"List Box1", base + "FT DA Ff Opt T AP"},
+        {"Button1", base + "FT Ff DA T AP"},       {"Image1", base + "FT Ff DA A T AP"},
+        {"Signature1", base + "FT T AP"}};
+    const testkit::ProcessResult ran = testkit::run_tool({"qpdf", "--json=2", "--json-key=acroform", path.string()});
+    for (const auto& f : nlohmann::json::parse(ran.out)["acroform"]["fields"]) {
+      const std::string name = f["fullname"].get<std::string>();
+      const std::string widget = f["annotation"]["object"].get<std::string>();
+      const std::string number = widget.substr(0, widget.find(' '));
+      EXPECT_EQ(mutool_keys(path, number), keys.at(name)) << name;
+      if (name == "Group1") {
+        EXPECT_EQ(mutool_keys(path, number + "/Parent"), "FT Ff T V DA Kids");
+      }
+    }
+  }
 
   VL_SKIP_WITHOUT_CORPUS();
   cos::Document form = corpus_document("qpdf__field-types.pdf");
@@ -157,6 +193,11 @@ TEST(AuthorPeer, DeletingEveryFieldOfAFilledForm) {
     if (const auto* a = d.get_array(names::kAnnots)) annots_after += a->size();
   }
   EXPECT_EQ(annots_after, annots_before - widgets);
+  const std::optional<cos::Dictionary> form = acroform_dict(doc);
+  ASSERT_TRUE(form.has_value());
+  const cos::Object* fields = form->get(names::kFields);
+  ASSERT_NE(fields, nullptr);
+  EXPECT_EQ(test::text_of(fields->as_reference() ? *doc.object(fields->as_reference()->number) : *fields), "[]");
   if (testkit::tool_available("qpdf")) expect_clean(test::write_temp("deleted.pdf", test::saved(doc)));
 }
 

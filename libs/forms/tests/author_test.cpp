@@ -417,5 +417,23 @@ TEST(Author, DeleteAndDuplicate) {
   EXPECT_EQ(text_of(*dict_at(doc, 4).get(names::kAnnots)), "[" + m.widgets[0].id.fmt() + "]");
 }
 
+TEST(Author, StructureAndLookMessages) {
+  cos::Document doc = test::form_document(
+      {{"[]", "[]"}, "[10 0 R]", "", {{10, "<< /T (bare) /FT /Tx >>"}, {11, "(not a dictionary)"}}});
+  const std::size_t changed = doc.changed_number_list().size();
+  // A field without widgets has nothing to copy.
+  EXPECT_EQ(duplicate_field(doc, "bare", {1}).error().fmt(), "bare has no widget");
+  EXPECT_EQ(duplicate_field(doc, "none", {1}).error().fmt(), "there is no field named none");
+  EXPECT_EQ(doc.changed_number_list().size(), changed);
+  Widget widget;
+  widget.id = {11, 0};
+  AppearancePatch patch;
+  patch.border_width = 2;
+  EXPECT_EQ(apply_appearance_patch(doc, widget, patch).error().fmt(), "the widget is not a dictionary");
+  // A patch that touches neither /MK nor /BS reads nothing.
+  EXPECT_TRUE(apply_appearance_patch(doc, widget, AppearancePatch{}).ok());
+  EXPECT_EQ(doc.changed_number_list().size(), changed);
+}
+
 }  // namespace
 }  // namespace vl::forms::author

@@ -248,6 +248,40 @@ TEST(Chain, StopsAtTenCertificates) {
   EXPECT_EQ(build_chain(bottom, pool, std::nullopt).certificates.size(), kMaxChainLength);
 }
 
+// Two CAs that certify each other: the chain takes each once and stops,
+// where a walk without memory would go round until the length limit.
+TEST(Chain, CrossCertifiedPairIsWalkedOnce) {
+  testkit::ScratchDir dir;
+  const auto p = [&](const std::string& f) { return (dir / f).string(); };
+  testkit::write_file(dir / "ca.ext", base::as_bytes(std::string("[v3]\nbasicConstraints=critical,CA:TRUE\n"
+                                                                 "keyUsage=critical,keyCertSign\n")));
+  for (const char* k : {"x", "y", "leaf"})
+    openssl({"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", p(std::string(k) + ".key")});
+  openssl({"req", "-x509", "-key", p("y.key"), "-subj", "/CN=Y", "-days", "30", "-out", p("y0.pem")});
+  int serial = 1;
+  const auto issue = [&](const char* name, const char* subject, const char* ca, const char* ca_key, bool is_ca) {
+    openssl({"req", "-new", "-key", p(std::string(name) + ".key"), "-subj", subject, "-out", p("r.csr")});
+    std::vector<std::string> args{"x509",        "-req",
+                                  "-in",         p("r.csr"),
+                                  "-CA",         p(ca),
+                                  "-CAkey",      p(ca_key),
+                                  "-set_serial", std::to_string(++serial),
+                                  "-days",       "30",
+                                  "-out",        p(std::string(name) + ".pem")};
+    if (is_ca) args.insert(args.end(), {"-extfile", p("ca.ext"), "-extensions", "v3"});
+    openssl(args);
+  };
+  issue("x", "/CN=X", "y0.pem", "y.key", true);
+  issue("y", "/CN=Y", "x.pem", "x.key", true);
+  issue("leaf", "/CN=Leaf", "x.pem", "x.key", false);
+  const auto one = [&](const char* name) { return parse_certificates(test::read(dir / name))->front(); };
+  const std::vector<Certificate> pool{one("x.pem"), one("y.pem")};
+  const Certificate leaf = one("leaf.pem");
+  const Chain chain = build_chain(leaf, pool, std::nullopt);
+  EXPECT_EQ(chain_names(chain), "Leaf > X > Y");
+  EXPECT_FALSE(chain.message);
+}
+
 TEST(CertificateFile, PemBlocksInFileOrder) {
   test::TestPki pki;
   pki.issue("Inter", "root", {"basicConstraints=critical,CA:TRUE"});

@@ -33,7 +33,7 @@ Result<Listing> list_identities(const StorePlatform& platform);
 // The identity the id names, with its chain: the exact id anywhere in the
 // store first, then a subject common name equal to the id (without a
 // leading "windows:").
-Result<Identity> find_identity(const StorePlatform& platform, std::string_view id);
+Result<Identity> list_store_identities(const StorePlatform& platform, std::string_view id);
 
 std::string identity_id(const x509::Certificate& certificate);
 std::string thumbprint(base::ByteSpan der);

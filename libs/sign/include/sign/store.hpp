@@ -40,7 +40,8 @@ std::string thumbprint(base::ByteSpan der);
 // "{description} (Windows error 0x8009000D)", or the platform's own text.
 std::string describe_error(const PlatformError& error);
 
-// The store of this system: on Linux the folder stand-in.
+// The store of this system: on Windows the current user's personal store
+// (crypt32 and CNG), elsewhere the folder stand-in.
 std::unique_ptr<StorePlatform> system_store();
 
 }  // namespace vl::sign::windows

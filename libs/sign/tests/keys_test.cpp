@@ -70,6 +70,15 @@ TEST(Keys, RsaSizesFrom2048To8192Only) {
   auto small = PrivateKey::from_pkcs8(test::read(test::data_dir() / "rsa1024.p8.der"));
   ASSERT_FALSE(small.ok());
   EXPECT_TRUE(small.error().fmt().starts_with("malformed data: RSA private key: ")) << small.error().fmt();
+  // A modulus of 8200 bits (the other numbers are filler: the size is
+  // refused before the key is ever used).
+  std::vector<base::ByteVec> ints{der::encode_u64(0), der::encode_integer_bytes(base::ByteVec(1025, 0xFF)),
+                                  der::encode_u64(65537)};
+  for (int i = 0; i < 6; ++i) ints.push_back(der::encode_integer_bytes(base::ByteVec(513, 0x7F)));
+  const base::ByteVec huge = der::encode_sequence(
+      {der::encode_u64(0), der::encode_algorithm_identifier("1.2.840.113549.1.1.1", der::encode_null()),
+       der::encode_octet_string(der::encode_sequence(ints))});
+  EXPECT_EQ(PrivateKey::from_pkcs8(huge).error().fmt(), "malformed data: RSA private key: modulus too large");
 }
 
 TEST(Keys, RefusesWhatCannotSign) {

@@ -28,6 +28,32 @@ std::string iso(const der::Time& t) {
   return buf;
 }
 
+// The key usage, subject key identifier and path length as openssl x509
+// -text shows them, one line each.
+std::string key_usage_text(const Certificate& c) {
+  if (!c.key_usage) return {};
+  static constexpr const char* kNames[] = {"Digital Signature", "Non Repudiation", "Key Encipherment",
+                                           "Data Encipherment", "Key Agreement",   "Certificate Sign",
+                                           "CRL Sign",          "Encipher Only",   "Decipher Only"};
+  std::string out;
+  for (unsigned bit = 0; bit < std::size(kNames); ++bit)
+    if (*c.key_usage & (1u << bit)) out += (out.empty() ? "" : ", ") + std::string(kNames[bit]);
+  return "KU " + out + "\n";
+}
+
+std::string subject_key_id_text(const Certificate& c) {
+  if (!c.subject_key_id) return {};
+  std::string hex = testkit::to_hex(*c.subject_key_id), out;
+  for (std::size_t i = 0; i < hex.size(); i += 2)
+    out += (out.empty() ? "" : ":") +
+           std::string{static_cast<char>(std::toupper(hex[i])), static_cast<char>(std::toupper(hex[i + 1]))};
+  return "SKI " + out + "\n";
+}
+
+std::string path_len_text(const Certificate& c) {
+  return c.path_len ? "pathlen " + std::to_string(*c.path_len) + "\n" : std::string();
+}
+
 // Compares every certificate of a PEM file with openssl's reading of it.
 void expect_agrees_with_openssl(const std::filesystem::path& pem_file, const testkit::ScratchDir& dir) {
   auto certs = parse_certificates(test::read(pem_file));
@@ -52,6 +78,16 @@ void expect_agrees_with_openssl(const std::filesystem::path& pem_file, const tes
       EXPECT_EQ(c.public_key.name(), "RSA " + bits[1].str() + "-bit");
     }
     EXPECT_EQ(c.is_ca, text.find("CA:TRUE") != std::string::npos);
+    EXPECT_NE(text.find("Version: " + std::to_string(c.version + 1) + " "), std::string::npos);
+    const std::string ours_text = key_usage_text(c) + subject_key_id_text(c) + path_len_text(c);
+    std::string theirs_text;
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex("X509v3 Key Usage:[^\n]*\n *([^\n]*)")))
+      theirs_text += "KU " + m[1].str() + "\n";
+    if (std::regex_search(text, m, std::regex("Subject Key Identifier:[^\n]*\n *([^\n]*)")))
+      theirs_text += "SKI " + m[1].str() + "\n";
+    if (std::regex_search(text, m, std::regex("pathlen:(\\d+)"))) theirs_text += "pathlen " + m[1].str() + "\n";
+    EXPECT_EQ(ours_text, theirs_text);
     EXPECT_EQ(c.to_pem(), openssl({"x509", "-inform", "DER", "-in", one.string(), "-outform", "PEM"}));
   }
 }

@@ -231,6 +231,21 @@ TEST(RsaPad, LenientReadingsLeaveTheirNoteOnce) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_TRUE(notes[0].starts_with("The ECDSA signature is not in canonical DER"));
   auto rs = decode_ecdsa_signature(ec_sig, 32, notes);
+  // Padding in both INTEGERs and trailing zero bytes: still one note.
+  const auto integer = [](base::ByteSpan pad, base::ByteSpan value) {
+    base::ByteVec contents(pad.begin(), pad.end());
+    contents.insert(contents.end(), value.begin(), value.end());
+    return der::encode_tagged(0x02, contents);
+  };
+  const base::ByteSpan r = base::ByteSpan(*rs).first(32), s = base::ByteSpan(*rs).last(32);
+  base::ByteVec loose = der::encode_sequence({integer(base::ByteVec{0, 0}, r), integer(base::ByteVec{0, 0, 0}, s)});
+  loose.resize(loose.size() + 3, 0);
+  notes.clear();
+  EXPECT_TRUE(*verify_signature(p256->public_key(), ecdsa, HashAlgorithm::Sha256, ed, loose, notes));
+  EXPECT_EQ(notes.size(), 1u);
+  // r of 33 significant bytes is no P-256 value: false, not an error.
+  const base::ByteVec wide = der::encode_sequence({integer(base::ByteVec{1}, r), integer({}, s)});
+  EXPECT_FALSE(*verify_signature(p256->public_key(), ecdsa, HashAlgorithm::Sha256, ed, wide, notes));
   notes.clear();
   EXPECT_TRUE(*verify_signature(p256->public_key(), ecdsa, HashAlgorithm::Sha256, ed, *rs, notes));
   ASSERT_EQ(notes.size(), 1u);

@@ -147,6 +147,12 @@ TEST(Verifying, OpensslSignaturesPassOursAndAFlippedBitFails) {
     ASSERT_TRUE(ok.ok()) << key->name() << ": " << ok.error().fmt();
     EXPECT_TRUE(*ok) << key->name();
     EXPECT_TRUE(notes.empty()) << key->name();
+    if (c.scheme == pss32) {
+      // A 32-byte salt passes when no length is stated, not when 20 is.
+      const SignatureScheme any_salt{SignatureScheme::Kind::RsaPss, {std::nullopt, HashAlgorithm::Sha256}};
+      EXPECT_TRUE(*verify_signature_quietly(*key, any_salt, c.hash, d, sig));
+      EXPECT_FALSE(*verify_signature_quietly(*key, pss20, c.hash, d, sig));
+    }
     sig[sig.size() - 3] ^= 0x10;
     EXPECT_FALSE(*verify_signature_quietly(*key, c.scheme, c.hash, d, sig)) << key->name();
   }

@@ -95,7 +95,6 @@ BnPtr rfc6979_nonce(const EC_GROUP* group, const BIGNUM* x, base::ByteSpan diges
   const BIGNUM* n = EC_GROUP_get0_order(group);
   const int qlen = BN_num_bits(n);
   const std::size_t rlen = static_cast<std::size_t>((qlen + 7) / 8);
-  BnCtxPtr ctx(BN_CTX_new());
   const base::ByteVec x_octets = bn_bytes(x, rlen);
   BnPtr h = bits2int(digest, qlen);
   if (BN_cmp(h.get(), n) >= 0) BN_sub(h.get(), h.get(), n);

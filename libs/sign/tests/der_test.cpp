@@ -136,9 +136,15 @@ TEST(DerValues, SegmentedOctetStrings) {
   const auto definite = from_hex("2403040101");
   EXPECT_EQ(parse(definite)->octet_string("content").error().fmt(),
             "malformed data: content: expected an OCTET STRING, found tag 0x24");
-  // Seventeen segment levels, each a definite-length 0x24 inside the last.
+  // Sixteen segment levels read; seventeen, each a definite-length 0x24
+  // inside the last, do not.
   base::ByteVec deep = encode_octet_string(from_hex("01"));
-  for (int i = 0; i < 17; ++i) deep = encode_tagged(0x24, deep);
+  for (int i = 0; i < 16; ++i) deep = encode_tagged(0x24, deep);
+  auto sixteen = parse_lenient(deep);
+  ASSERT_TRUE(sixteen.ok());
+  ASSERT_TRUE(sixteen->octet_string("content").ok());
+  EXPECT_EQ(to_hex(sixteen->octet_string("content")->bytes()), "01");
+  deep = encode_tagged(0x24, deep);
   auto deep_e = parse_lenient(deep);
   ASSERT_TRUE(deep_e.ok());
   EXPECT_EQ(deep_e->octet_string("content").error().fmt(),

@@ -55,7 +55,12 @@ TEST(HashAlgorithm, WeakNotesOnlyForSha1AndRipemd160) {
     const bool weak = h == HashAlgorithm::Sha1 || h == HashAlgorithm::Ripemd160;
     EXPECT_EQ(!weak_note(h).empty(), weak) << hash_name(h);
   }
-  EXPECT_TRUE(weak_note(HashAlgorithm::Sha1).starts_with("This signature uses SHA-1, a weak hash algorithm"));
+  EXPECT_EQ(weak_note(HashAlgorithm::Sha1),
+            "This signature uses SHA-1, a weak hash algorithm: collisions in it have been demonstrated. It still "
+            "validates because many documents signed years ago use it, but it should not be relied on.");
+  EXPECT_EQ(weak_note(HashAlgorithm::Ripemd160),
+            "This signature uses RIPEMD-160, a legacy 160-bit hash algorithm that is no longer recommended for "
+            "signatures. It still validates, but it should not be relied on.");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <openssl/obj_mac.h>
+
+#include "keys/order_inverse.hpp"
 #include "openssl_oracle.hpp"
 #include "sign/der_writer.hpp"
 #include "sign/private_key.hpp"
@@ -70,6 +73,15 @@ TEST(Keys, RsaSizesFrom2048To8192Only) {
   auto small = PrivateKey::from_pkcs8(test::read(test::data_dir() / "rsa1024.p8.der"));
   ASSERT_FALSE(small.ok());
   EXPECT_TRUE(small.error().fmt().starts_with("malformed data: RSA private key: ")) << small.error().fmt();
+  // A modulus of 8200 bits (the other numbers are filler: the size is
+  // refused before the key is ever used).
+  std::vector<base::ByteVec> ints{der::encode_u64(0), der::encode_integer_bytes(base::ByteVec(1025, 0xFF)),
+                                  der::encode_u64(65537)};
+  for (int i = 0; i < 6; ++i) ints.push_back(der::encode_integer_bytes(base::ByteVec(513, 0x7F)));
+  const base::ByteVec huge = der::encode_sequence(
+      {der::encode_u64(0), der::encode_algorithm_identifier("1.2.840.113549.1.1.1", der::encode_null()),
+       der::encode_octet_string(der::encode_sequence(ints))});
+  EXPECT_EQ(PrivateKey::from_pkcs8(huge).error().fmt(), "malformed data: RSA private key: modulus too large");
 }
 
 TEST(Keys, RefusesWhatCannotSign) {
@@ -144,6 +156,37 @@ TEST(Keys, ShortP256ScalarIsPaddedAndWrongWidthsRefused) {
   for (std::size_t n : {23u, 33u})
     EXPECT_EQ(PrivateKey::from_pkcs8(pkcs8(base::ByteVec(n, 0x11))).error().fmt(), "malformed data: P-256 key") << n;
   EXPECT_EQ(PrivateKey::from_pkcs8(pkcs8(base::ByteVec(32, 0))).error().fmt(), "malformed data: P-256 key");
+}
+
+// The signing nonce's inverse against OpenSSL's, at the edges of the range
+// (where carries and the modular halving matter) and at random values, for
+// both signing curves.
+TEST(Keys, NonceInverseModuloTheOrder) {
+  for (int nid : {NID_X9_62_prime256v1, NID_secp384r1}) {
+    const detail::EcGroupPtr group(EC_GROUP_new_by_curve_name(nid));
+    const BIGNUM* n = EC_GROUP_get0_order(group.get());
+    const detail::BnCtxPtr ctx(BN_CTX_new());
+    const detail::BnPtr a(BN_new()), ours(BN_new()), theirs(BN_new());
+    const auto check = [&] {
+      ASSERT_TRUE(detail::inverse_mod_order(ours.get(), a.get(), n)) << nid;
+      ASSERT_TRUE(BN_mod_inverse(theirs.get(), a.get(), n, ctx.get()));
+      EXPECT_EQ(BN_cmp(ours.get(), theirs.get()), 0) << nid;
+    };
+    for (unsigned small : {1u, 2u, 3u}) {
+      BN_set_word(a.get(), small);
+      check();
+      BN_sub(a.get(), n, a.get());  // n - small
+      check();
+    }
+    for (int i = 0; i < 300; ++i) {
+      do BN_rand_range(a.get(), n);
+      while (BN_is_zero(a.get()));
+      check();
+    }
+    BN_zero(a.get());
+    EXPECT_FALSE(detail::inverse_mod_order(ours.get(), a.get(), n));
+    EXPECT_FALSE(detail::inverse_mod_order(ours.get(), n, n));
+  }
 }
 
 }  // namespace

@@ -133,6 +133,39 @@ TEST(Pkcs12, RefusesFilesItCannotUse) {
   for (const Case& c : cases) EXPECT_EQ(load(c.file, kPassword).error().fmt(), c.message) << c.name;
 }
 
+// The MAC is checked before any bag is decrypted: a file whose only bag is
+// encrypted with a scheme we refuse gives that refusal once the MAC holds
+// (or without a MAC), but "the password is incorrect" when the MAC fails.
+TEST(Pkcs12, MacIsCheckedBeforeAnyBagIsDecrypted) {
+  const base::ByteVec rc4 = der::encode_sequence(
+      {der::encode_oid("1.2.840.113549.1.12.1.1"),
+       der::encode_sequence({der::encode_octet_string(base::ByteVec(8, 1)), der::encode_u64(2048)})});
+  const base::ByteVec encrypted_data =
+      der::encode_sequence({der::encode_u64(0), der::encode_sequence({der::encode_oid("1.2.840.113549.1.7.1"), rc4,
+                                                                      der::encode_tagged(0x80, base::ByteVec(16))})});
+  const base::ByteVec safe = der::encode_sequence(
+      {der::encode_sequence({der::encode_oid("1.2.840.113549.1.7.6"), der::encode_explicit(0, encrypted_data)})});
+  const base::ByteVec auth_safe = der::encode_sequence(
+      {der::encode_oid("1.2.840.113549.1.7.1"), der::encode_explicit(0, der::encode_octet_string(safe))});
+  const base::ByteVec salt(8, 7);
+  const auto pfx = [&](base::ByteSpan mac) {
+    return der::encode_sequence(
+        {der::encode_u64(3), auth_safe,
+         der::encode_sequence(
+             {der::encode_sequence({hash_algorithm_identifier(HashAlgorithm::Sha256), der::encode_octet_string(mac)}),
+              der::encode_octet_string(salt), der::encode_u64(2048)})});
+  };
+  const base::ByteVec key = derive_key(HashAlgorithm::Sha256, bmp_password(kPassword), salt, 3, 2048, 32);
+  const base::ByteVec good_mac = *hmac(HashAlgorithm::Sha256, key, safe);
+  const char* refused = "not supported: PKCS #12 encryption 1.2.840.113549.1.12.1.1";
+  EXPECT_EQ(load(pfx(good_mac), kPassword).error().fmt(), refused);
+  EXPECT_EQ(load(der::encode_sequence({der::encode_u64(3), auth_safe}), kPassword).error().fmt(), refused);
+  EXPECT_EQ(load(pfx(good_mac), "wrong").error().fmt(), "the password is incorrect");
+  base::ByteVec bad_mac = good_mac;
+  bad_mac.back() ^= 1;
+  EXPECT_EQ(load(pfx(bad_mac), kPassword).error().fmt(), "the password is incorrect");
+}
+
 // A PFX whose MacData asks for the given iteration count.
 base::ByteVec with_mac_iterations(base::ByteSpan pfx, std::uint64_t count) {
   auto e = der::parse_lenient(pfx);
@@ -333,6 +366,55 @@ TEST(Pkcs12, WrittenStructureAndDrawOrder) {
   testkit::ScratchDir dir;
   testkit::write_file(dir / "f.p12", *file);
   openssl({"pkcs12", "-info", "-noout", "-in", (dir / "f.p12").string(), "-passin", std::string("pass:") + kPassword});
+}
+
+// The bag attributes in DER SET OF order: a short friendlyName sorts before
+// the localKeyId, a long one after it; chain certificates carry none.
+TEST(Pkcs12, WrittenBagAttributes) {
+  Identity identity = self_signed_identity();
+  OpensslIdentity other;
+  identity.chain.push_back(other.certificate("ca.pem"));
+  const std::string key_id = to_hex(digest(HashAlgorithm::Sha1, {identity.certificate.der}));
+  const std::string local_key_id =
+      "302306092a864886f70d0109153116"
+      "0414" +
+      key_id;
+  const auto friendly_name = [](std::string_view name) {
+    base::ByteVec bmp = bmp_password(name);
+    bmp.resize(bmp.size() - 2);
+    return to_hex(der::encode_sequence(
+        {der::encode_oid("1.2.840.113549.1.9.20"), der::encode_set_of({der::encode_tagged(0x1E, bmp)})}));
+  };
+  // The certificate bags, decrypted from the first ContentInfo.
+  const auto certificate_bags = [](base::ByteSpan file) {
+    auto pfx = der::parse(file);
+    auto auth_safe = *(*pfx->children())[1].children();
+    auto safe_bytes = *der::inner(auth_safe[1])->octet_string("authSafe");
+    auto safe = der::parse(safe_bytes.bytes());
+    auto encrypted = *der::inner((*safe->children())[0].children()->at(1))->children();
+    auto content_info = *encrypted[1].children();
+    auto plain = decrypt(content_info[1], kPassword, content_info[2].contents);
+    auto bags = der::parse(*plain);
+    std::vector<base::ByteVec> out;
+    for (const auto& bag : *bags->children()) out.emplace_back(bag.raw.begin(), bag.raw.end());
+    return out;
+  };
+  for (const std::string& name : {std::string("Ann"), std::string(40, 'N')}) {
+    identity.friendly_name = name;
+    auto file = write(identity, kPassword);
+    ASSERT_TRUE(file.ok());
+    const std::string hex = to_hex(*file);
+    const std::string expected =
+        name.size() < 10 ? friendly_name(name) + local_key_id : local_key_id + friendly_name(name);
+    const std::string set = to_hex(der::encode_tagged(0x31, testkit::from_hex(expected)));
+    // Clear on the key bag, and on the identity's certificate bag.
+    EXPECT_NE(hex.find(set), std::string::npos) << name;
+    const auto bags = certificate_bags(*file);
+    ASSERT_EQ(bags.size(), 2u);
+    EXPECT_NE(to_hex(bags[0]).find(set), std::string::npos) << name;
+    auto chain_bag = der::parse(bags[1]);
+    EXPECT_EQ(chain_bag->children()->size(), 2u) << name;
+  }
 }
 
 }  // namespace

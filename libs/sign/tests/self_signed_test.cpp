@@ -51,6 +51,11 @@ TEST(SelfSigned, RsaKeySignsWithSha256AndNull) {
   ASSERT_TRUE(cert.ok());
   EXPECT_EQ(to_hex(cert->signature_algorithm), "300d06092a864886f70d01010b0500");
   EXPECT_TRUE(cert->is_self_signed());
+  testkit::ScratchDir dir;
+  testkit::write_file(dir / "c.pem", base::as_bytes(cert->to_pem()));
+  EXPECT_TRUE(
+      test::openssl_accepts({"verify", "-partial_chain", "-attime", std::to_string(der::Time{2027, 1, 1}.to_unix()),
+                             "-trusted", (dir / "c.pem").string(), (dir / "c.pem").string()}));
 }
 
 TEST(SelfSigned, SerialsAndDates) {

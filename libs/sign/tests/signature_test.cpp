@@ -147,6 +147,12 @@ TEST(Verifying, OpensslSignaturesPassOursAndAFlippedBitFails) {
     ASSERT_TRUE(ok.ok()) << key->name() << ": " << ok.error().fmt();
     EXPECT_TRUE(*ok) << key->name();
     EXPECT_TRUE(notes.empty()) << key->name();
+    if (c.scheme == pss32) {
+      // A 32-byte salt passes when no length is stated, not when 20 is.
+      const SignatureScheme any_salt{SignatureScheme::Kind::RsaPss, {std::nullopt, HashAlgorithm::Sha256}};
+      EXPECT_TRUE(*verify_signature_quietly(*key, any_salt, c.hash, d, sig));
+      EXPECT_FALSE(*verify_signature_quietly(*key, pss20, c.hash, d, sig));
+    }
     sig[sig.size() - 3] ^= 0x10;
     EXPECT_FALSE(*verify_signature_quietly(*key, c.scheme, c.hash, d, sig)) << key->name();
   }
@@ -231,6 +237,21 @@ TEST(RsaPad, LenientReadingsLeaveTheirNoteOnce) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_TRUE(notes[0].starts_with("The ECDSA signature is not in canonical DER"));
   auto rs = decode_ecdsa_signature(ec_sig, 32, notes);
+  // Padding in both INTEGERs and trailing zero bytes: still one note.
+  const auto integer = [](base::ByteSpan pad, base::ByteSpan value) {
+    base::ByteVec contents(pad.begin(), pad.end());
+    contents.insert(contents.end(), value.begin(), value.end());
+    return der::encode_tagged(0x02, contents);
+  };
+  const base::ByteSpan r = base::ByteSpan(*rs).first(32), s = base::ByteSpan(*rs).last(32);
+  base::ByteVec loose = der::encode_sequence({integer(base::ByteVec{0, 0}, r), integer(base::ByteVec{0, 0, 0}, s)});
+  loose.resize(loose.size() + 3, 0);
+  notes.clear();
+  EXPECT_TRUE(*verify_signature(p256->public_key(), ecdsa, HashAlgorithm::Sha256, ed, loose, notes));
+  EXPECT_EQ(notes.size(), 1u);
+  // r of 33 significant bytes is no P-256 value: false, not an error.
+  const base::ByteVec wide = der::encode_sequence({integer(base::ByteVec{1}, r), integer({}, s)});
+  EXPECT_FALSE(*verify_signature(p256->public_key(), ecdsa, HashAlgorithm::Sha256, ed, wide, notes));
   notes.clear();
   EXPECT_TRUE(*verify_signature(p256->public_key(), ecdsa, HashAlgorithm::Sha256, ed, *rs, notes));
   ASSERT_EQ(notes.size(), 1u);

@@ -22,10 +22,12 @@ struct FakeKey : StoreKey {
   PlatformResult<std::string> group = std::string("RSA");
   PlatformResult<std::uint32_t> length = 2048u;
   std::optional<keys::PrivateKey> signer;  // signs for real when set
+  std::optional<PlatformError> sign_error;
 
   PlatformResult<std::string> algorithm_group() const override { return group; }
   PlatformResult<std::uint32_t> length_bits() const override { return length; }
   PlatformResult<base::ByteVec> sign_hash(base::ByteSpan digest, bool) const override {
+    if (sign_error) return base::err(*sign_error);
     auto der = signer->sign_digest(HashAlgorithm::Sha256, digest);
     keys::Notes notes;
     return *keys::decode_ecdsa_signature(*der, 32, notes);
@@ -92,6 +94,10 @@ TEST(StoreErrors, DescribedFromTheTable) {
       {PlatformError::of_code(0x80090036), "the request was cancelled (Windows error 0x80090036)"},
       {PlatformError::of_code(0x8009002E), "the key needs a prompt to open (Windows error 0x8009002E)"},
       {PlatformError::of_code(0x80100069), "the smart card isn't available (Windows error 0x80100069)"},
+      {PlatformError::of_code(0x80100000), "the smart card isn't available (Windows error 0x80100000)"},
+      {PlatformError::of_code(0x8010FFFF), "the smart card isn't available (Windows error 0x8010FFFF)"},
+      {PlatformError::of_code(0x80110000), "Windows error 0x80110000"},
+      {PlatformError::of_code(0x8009200B), "the certificate has no private key (Windows error 0x8009200B)"},
       {PlatformError::of_code(0x00000005), "Windows error 0x00000005"},
       {PlatformError::of_text("Invalid hash length"), "Invalid hash length"},
   };
@@ -177,14 +183,59 @@ TEST(StoreLookup, ExactIdFirstThenCommonName) {
     f->key.group = std::string("ECDSA");
     f->key.length = 256u;
   }
-  auto found = find_identity(store, id);
+  auto found = list_store_identities(store, id);
   ASSERT_TRUE(found.ok());
   EXPECT_EQ(found->certificate, target);
-  EXPECT_EQ(find_identity(store, "Target")->certificate, target);
-  EXPECT_EQ(find_identity(store, "windows:Target")->certificate, target);
+  EXPECT_EQ(list_store_identities(store, "Target")->certificate, target);
+  EXPECT_EQ(list_store_identities(store, "windows:Target")->certificate, target);
   std::string upper = id;
   for (char& c : upper) c = static_cast<char>(std::toupper(c));
-  EXPECT_EQ(find_identity(store, upper).error().fmt(), "no Windows certificate store identity " + upper);
+  EXPECT_EQ(list_store_identities(store, upper).error().fmt(), "no Windows certificate store identity " + upper);
+}
+
+// Two certificates with one common name: the first in store order wins a
+// lookup by name, and each id still finds its own.
+TEST(StoreLookup, SameCommonNameFirstInStoreOrder) {
+  auto key = keys::generate_p256();
+  const x509::Certificate first = self_signed(*key, "Ann");
+  const x509::Certificate second = *x509::create_self_signed(x509::Name::build("Ann", "", "Other", "", ""), *key,
+                                                             der::Time{2026, 1, 1}, 5, from_hex("02"));
+  FakeStore store;
+  for (const auto* c : {&first, &second}) {
+    auto f = store.add(*c);
+    f->key.group = std::string("ECDSA");
+    f->key.length = 256u;
+  }
+  EXPECT_EQ(list_store_identities(store, "Ann")->certificate, first);
+  EXPECT_EQ(list_store_identities(store, identity_id(second))->certificate, second);
+  EXPECT_EQ(list_store_identities(store, identity_id(first))->certificate, first);
+}
+
+// A key that needed a prompt while listing is usable there; signing then
+// names the failure to open it, and a store that refuses names that.
+TEST(StoreSigning, FailuresOfTheKeyStoreAreWorded) {
+  auto key = keys::generate_p256();
+  const x509::Certificate token = self_signed(*key, "Token");
+  const x509::Certificate refusing = self_signed(*key, "Refusing");
+  FakeStore store;
+  store.add(token)->acquire_error = PlatformError::of_code(codes::kSilentContext);
+  {
+    auto f = store.add(refusing);
+    f->key.group = std::string("ECDSA");
+    f->key.length = 256u;
+    f->key.sign_error = PlatformError::of_code(0x80090036);
+  }
+  auto listing = list_identities(store);
+  ASSERT_TRUE(listing.ok());
+  ASSERT_EQ(listing->identities.size(), 2u);
+  EXPECT_TRUE(listing->unavailable.empty());
+  const base::ByteVec message = base::to_vec("sample");
+  EXPECT_EQ(listing->identities[0].private_key.sign(HashAlgorithm::Sha256, message).error().fmt(),
+            "the Windows certificate store key couldn't be opened for signing (is the smart card or token "
+            "connected?): the key needs a prompt to open (Windows error 0x80090022)");
+  EXPECT_EQ(listing->identities[1].private_key.sign(HashAlgorithm::Sha384, message).error().fmt(),
+            "the Windows certificate store didn't sign (key use may have been cancelled): the request was cancelled "
+            "(Windows error 0x80090036)");
 }
 
 TEST(StoreLookup, ChainStopsBeforeTheSelfSignedRootAndSignaturesVerify) {
@@ -198,7 +249,7 @@ TEST(StoreLookup, ChainStopsBeforeTheSelfSignedRootAndSignaturesVerify) {
   f->key.length = 256u;
   f->key.signer = *key;
   f->links = std::vector<StoreCertificate::ChainLink>{{leaf.der, true}, {middle.der, false}, {root.der, true}};
-  auto found = find_identity(store, "Leaf");
+  auto found = list_store_identities(store, "Leaf");
   ASSERT_TRUE(found.ok());
   ASSERT_EQ(found->chain.size(), 1u);
   EXPECT_EQ(found->chain[0], middle);
@@ -256,7 +307,7 @@ TEST(FolderStore, ListsOpensslIdentitiesWithTheirReasons) {
 
   // Signing through the store gives signatures openssl accepts.
   for (const Identity& identity : listing->identities) {
-    auto found = find_identity(store, identity_id(identity.certificate));
+    auto found = list_store_identities(store, identity_id(identity.certificate));
     ASSERT_TRUE(found.ok());
     const base::ByteVec message = base::to_vec("sample");
     auto sig = found->private_key.sign(HashAlgorithm::Sha256, message);

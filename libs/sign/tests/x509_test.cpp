@@ -28,6 +28,32 @@ std::string iso(const der::Time& t) {
   return buf;
 }
 
+// The key usage, subject key identifier and path length as openssl x509
+// -text shows them, one line each.
+std::string key_usage_text(const Certificate& c) {
+  if (!c.key_usage) return {};
+  static constexpr const char* kNames[] = {"Digital Signature", "Non Repudiation", "Key Encipherment",
+                                           "Data Encipherment", "Key Agreement",   "Certificate Sign",
+                                           "CRL Sign",          "Encipher Only",   "Decipher Only"};
+  std::string out;
+  for (unsigned bit = 0; bit < std::size(kNames); ++bit)
+    if (*c.key_usage & (1u << bit)) out += (out.empty() ? "" : ", ") + std::string(kNames[bit]);
+  return "KU " + out + "\n";
+}
+
+std::string subject_key_id_text(const Certificate& c) {
+  if (!c.subject_key_id) return {};
+  std::string hex = testkit::to_hex(*c.subject_key_id), out;
+  for (std::size_t i = 0; i < hex.size(); i += 2)
+    out += (out.empty() ? "" : ":") +
+           std::string{static_cast<char>(std::toupper(hex[i])), static_cast<char>(std::toupper(hex[i + 1]))};
+  return "SKI " + out + "\n";
+}
+
+std::string path_len_text(const Certificate& c) {
+  return c.path_len ? "pathlen " + std::to_string(*c.path_len) + "\n" : std::string();
+}
+
 // Compares every certificate of a PEM file with openssl's reading of it.
 void expect_agrees_with_openssl(const std::filesystem::path& pem_file, const testkit::ScratchDir& dir) {
   auto certs = parse_certificates(test::read(pem_file));
@@ -52,6 +78,16 @@ void expect_agrees_with_openssl(const std::filesystem::path& pem_file, const tes
       EXPECT_EQ(c.public_key.name(), "RSA " + bits[1].str() + "-bit");
     }
     EXPECT_EQ(c.is_ca, text.find("CA:TRUE") != std::string::npos);
+    EXPECT_NE(text.find("Version: " + std::to_string(c.version + 1) + " "), std::string::npos);
+    const std::string ours_text = key_usage_text(c) + subject_key_id_text(c) + path_len_text(c);
+    std::string theirs_text;
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex("X509v3 Key Usage:[^\n]*\n *([^\n]*)")))
+      theirs_text += "KU " + m[1].str() + "\n";
+    if (std::regex_search(text, m, std::regex("Subject Key Identifier:[^\n]*\n *([^\n]*)")))
+      theirs_text += "SKI " + m[1].str() + "\n";
+    if (std::regex_search(text, m, std::regex("pathlen:(\\d+)"))) theirs_text += "pathlen " + m[1].str() + "\n";
+    EXPECT_EQ(ours_text, theirs_text);
     EXPECT_EQ(c.to_pem(), openssl({"x509", "-inform", "DER", "-in", one.string(), "-outform", "PEM"}));
   }
 }
@@ -246,6 +282,40 @@ TEST(Chain, StopsAtTenCertificates) {
   }
   const Certificate& bottom = pool.back();
   EXPECT_EQ(build_chain(bottom, pool, std::nullopt).certificates.size(), kMaxChainLength);
+}
+
+// Two CAs that certify each other: the chain takes each once and stops,
+// where a walk without memory would go round until the length limit.
+TEST(Chain, CrossCertifiedPairIsWalkedOnce) {
+  testkit::ScratchDir dir;
+  const auto p = [&](const std::string& f) { return (dir / f).string(); };
+  testkit::write_file(dir / "ca.ext", base::as_bytes(std::string("[v3]\nbasicConstraints=critical,CA:TRUE\n"
+                                                                 "keyUsage=critical,keyCertSign\n")));
+  for (const char* k : {"x", "y", "leaf"})
+    openssl({"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", p(std::string(k) + ".key")});
+  openssl({"req", "-x509", "-key", p("y.key"), "-subj", "/CN=Y", "-days", "30", "-out", p("y0.pem")});
+  int serial = 1;
+  const auto issue = [&](const char* name, const char* subject, const char* ca, const char* ca_key, bool is_ca) {
+    openssl({"req", "-new", "-key", p(std::string(name) + ".key"), "-subj", subject, "-out", p("r.csr")});
+    std::vector<std::string> args{"x509",        "-req",
+                                  "-in",         p("r.csr"),
+                                  "-CA",         p(ca),
+                                  "-CAkey",      p(ca_key),
+                                  "-set_serial", std::to_string(++serial),
+                                  "-days",       "30",
+                                  "-out",        p(std::string(name) + ".pem")};
+    if (is_ca) args.insert(args.end(), {"-extfile", p("ca.ext"), "-extensions", "v3"});
+    openssl(args);
+  };
+  issue("x", "/CN=X", "y0.pem", "y.key", true);
+  issue("y", "/CN=Y", "x.pem", "x.key", true);
+  issue("leaf", "/CN=Leaf", "x.pem", "x.key", false);
+  const auto one = [&](const char* name) { return parse_certificates(test::read(dir / name))->front(); };
+  const std::vector<Certificate> pool{one("x.pem"), one("y.pem")};
+  const Certificate leaf = one("leaf.pem");
+  const Chain chain = build_chain(leaf, pool, std::nullopt);
+  EXPECT_EQ(chain_names(chain), "Leaf > X > Y");
+  EXPECT_FALSE(chain.message);
 }
 
 TEST(CertificateFile, PemBlocksInFileOrder) {

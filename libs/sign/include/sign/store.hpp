@@ -33,14 +33,15 @@ Result<Listing> list_identities(const StorePlatform& platform);
 // The identity the id names, with its chain: the exact id anywhere in the
 // store first, then a subject common name equal to the id (without a
 // leading "windows:").
-Result<Identity> find_identity(const StorePlatform& platform, std::string_view id);
+Result<Identity> list_store_identities(const StorePlatform& platform, std::string_view id);
 
 std::string identity_id(const x509::Certificate& certificate);
 std::string thumbprint(base::ByteSpan der);
 // "{description} (Windows error 0x8009000D)", or the platform's own text.
 std::string describe_error(const PlatformError& error);
 
-// The store of this system: on Linux the folder stand-in.
+// The store of this system: on Windows the current user's personal store
+// (crypt32 and CNG), elsewhere the folder stand-in.
 std::unique_ptr<StorePlatform> system_store();
 
 }  // namespace vl::sign::windows

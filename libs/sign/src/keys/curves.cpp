@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "hmac.hpp"
+#include "keys/order_inverse.hpp"
 #include "sign/der_writer.hpp"
 
 namespace vl::sign::detail {
@@ -44,19 +45,17 @@ BnPtr bits2int(base::ByteSpan bytes, int qlen) {
   return v;
 }
 
-// k^-1 mod n, blinded: the nonce is secret and the exponentiation's running
-// time is not constant, so the inverse is taken of k·b for a random b and
-// multiplied by b again. Fermat's k^(n-2) on the group's own Montgomery
-// form of n is several times faster than OpenSSL's binary inverse.
+// k^-1 mod n, blinded: the nonce is secret and the inverse's running time
+// is not constant, so the inverse is taken of k·b for a random b and
+// multiplied by b again.
 bool inverse_of_nonce(BIGNUM* out, const BIGNUM* k, const EC_GROUP* group, BN_CTX* ctx) {
   const BIGNUM* n = EC_GROUP_get0_order(group);
-  BnPtr blind(BN_new()), blinded(BN_new()), exponent(BN_dup(n));
-  if (!blind || !blinded || !exponent || BN_sub_word(exponent.get(), 2) != 1) return false;
+  BnPtr blind(BN_new()), blinded(BN_new());
+  if (!blind || !blinded) return false;
   do {
     if (BN_priv_rand_range(blind.get(), n) != 1) return false;
   } while (BN_is_zero(blind.get()));
-  return BN_mod_mul(blinded.get(), k, blind.get(), n, ctx) == 1 &&
-         BN_mod_exp_mont(out, blinded.get(), exponent.get(), n, ctx, EC_GROUP_get_mont_data(group)) == 1 &&
+  return BN_mod_mul(blinded.get(), k, blind.get(), n, ctx) == 1 && inverse_mod_order(out, blinded.get(), n) &&
          BN_mod_mul(out, out, blind.get(), n, ctx) == 1;
 }
 
@@ -95,7 +94,6 @@ BnPtr rfc6979_nonce(const EC_GROUP* group, const BIGNUM* x, base::ByteSpan diges
   const BIGNUM* n = EC_GROUP_get0_order(group);
   const int qlen = BN_num_bits(n);
   const std::size_t rlen = static_cast<std::size_t>((qlen + 7) / 8);
-  BnCtxPtr ctx(BN_CTX_new());
   const base::ByteVec x_octets = bn_bytes(x, rlen);
   BnPtr h = bits2int(digest, qlen);
   if (BN_cmp(h.get(), n) >= 0) BN_sub(h.get(), h.get(), n);

@@ -139,6 +139,8 @@ PlatformResult<std::unique_ptr<OpenStore>> FolderStore::open() const {
   return std::unique_ptr<OpenStore>(std::make_unique<FolderOpenStore>(folder_));
 }
 
+#ifndef _WIN32
 std::unique_ptr<StorePlatform> system_store() { return std::make_unique<FolderStore>(FolderStore::default_folder()); }
+#endif
 
 }  // namespace vl::sign::windows

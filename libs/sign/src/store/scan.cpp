@@ -163,7 +163,7 @@ Result<Listing> list_identities(const StorePlatform& platform) {
   return std::move(scanned.listing);
 }
 
-Result<Identity> find_identity(const StorePlatform& platform, std::string_view id) {
+Result<Identity> list_store_identities(const StorePlatform& platform, std::string_view id) {
   VL_TRY(Scanned scanned, scan(platform));
   auto& identities = scanned.listing.identities;
   // The exact id over the whole listing first: an earlier certificate whose

@@ -1,6 +1,6 @@
-// content_list, page_add_text, content_update and content_delete: the text
-// the program adds to pages, listed, added, changed and removed, each change
-// one engine edit (one undo step). Rectangles are points from the top-left
+// content_list, page_add_text, page_add_image, content_update and
+// content_delete: the text and pictures the program adds to pages, listed,
+// added, changed and removed, each change one undo step. Rectangles are points from the top-left
 // of the page, turned into the item's frame (y up) with the page's displayed
 // height alone.
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "colour_text.hpp"
 #include "edit/added.hpp"
 #include "handlers.hpp"
+#include "output_files.hpp"
 
 namespace vl::automation {
 namespace {
@@ -66,6 +67,8 @@ ToolRead<std::optional<Rect>> tool_rect(const Json& args, double height) {
 }
 
 double two_decimals(double v) { return std::round(v * 100) / 100; }
+
+Json tool_rect_of(const Rect& r, double height) { return Json::array({r[0], height - r[3], r[2], height - r[1]}); }
 
 Json listed_rect(const Rect& r, double height) {
   return Json::array(
@@ -227,19 +230,46 @@ JsonResult page_add_text(Session& session, const Json& args) {
   return summary;
 }
 
+JsonResult page_add_image(Session& session, const Json& args) {
+  VL_TRY(const auto doc_page, session.doc_page(args));
+  const auto [document, page] = doc_page;
+  const double height = document->view().pages[page].height;
+  VL_TRY(const std::string_view path, args::req_str(args, "path"));
+  VL_TRY(PictureFile picture, picture_argument(session, path));
+  VL_TRY(const std::optional<Rect> rect, tool_rect(args, height));
+  VL_TRY(Json summary,
+         session.apply_edit(args, engine::AddImage{rect, std::move(picture.name), std::move(picture.bytes), page}));
+  VL_TRY(const std::vector<AddedEntry> items, added_items(session, *document));
+  std::size_t count = 0;
+  const AddedEntry* last = nullptr;
+  for (const AddedEntry& entry : items) {
+    if (entry.page != page) continue;
+    ++count;
+    last = &entry;
+  }
+  summary["index"] = count;
+  if (last != nullptr) summary["rect"] = tool_rect_of(last->item.rect(), height);
+  return summary;
+}
+
 JsonResult content_update(Session& session, const Json& args) {
   VL_TRY(const Found found, find_item(session, args));
   VL_TRY(const std::optional<Rect> rect, tool_rect(args, found.height));
   const AddedItem& old = found.entry.item;
   std::optional<AddedItem> changed;
+  std::optional<PictureFile> picture;
   if (const ImageItem* image = old.image()) {
     VL_TRY(changed, changed_image(args, *image));
+    VL_TRY(const std::optional<std::string_view> path, args::opt_str(args, "image"));
+    if (path) {
+      VL_TRY(picture, picture_argument(session, *path));
+    }
   } else {
     TextItem item = *old.text();
     VL_TRY(const std::optional<std::string_view> text, args::opt_str(args, "text"));
     if (text) item.text = std::string(*text);
     VL_CHECK(apply_style(args, item));
-    for (const char* image_only : {"rotate", "flip_h", "flip_v", "crop"}) {
+    for (const char* image_only : {"rotate", "flip_h", "flip_v", "crop", "image"}) {
       if (args::get(args, image_only) != nullptr) {
         return base::err(ToolError::invalid_argument("rotate, flip, crop and image apply to images"));
       }
@@ -249,8 +279,16 @@ JsonResult content_update(Session& session, const Json& args) {
   if (rect) changed = changed->with_rect(*rect);
   // A text's listed box is the one its text needs, so an unchanged item
   // compares equal: such a call would only add an undo step.
-  if (*changed == old) return base::err(ToolError::msg("nothing to change"));
-  return session.apply_edit(args, engine::EditAddedItem{*changed, found.entry.page, found.index});
+  const bool restyled = *changed != old;
+  if (!restyled && !picture) return base::err(ToolError::msg("nothing to change"));
+  engine::EditAddedItem edit{*changed, found.entry.page, found.index};
+  if (!picture) return session.apply_edit(args, std::move(edit));
+  // A new picture and the other changes are one undo step.
+  engine::Batch batch{"Edit content", {}};
+  if (restyled) batch.edits.emplace_back(std::move(edit));
+  batch.edits.emplace_back(
+      engine::ReplaceAddedImage{std::move(picture->name), std::move(picture->bytes), found.entry.page, found.index});
+  return session.apply_edit(args, std::move(batch));
 }
 
 JsonResult content_delete(Session& session, const Json& args) {

@@ -57,9 +57,14 @@ JsonResult page_insert_blank(Session& session, const Json& args);
 JsonResult page_set_box(Session& session, const Json& args);
 JsonResult page_number(Session& session, const Json& args);
 
-// Text the program adds to pages (content_tools.cpp).
+// Text and pictures the program adds to pages (content_tools.cpp).
 JsonResult content_list(Session& session, const Json& args);
 JsonResult page_add_text(Session& session, const Json& args);
+JsonResult page_add_image(Session& session, const Json& args);
+
+// The images a page's content draws (image_tools.cpp).
+JsonResult page_images(Session& session, const Json& args);
+JsonResult image_edit(Session& session, const Json& args);
 JsonResult content_update(Session& session, const Json& args);
 JsonResult content_delete(Session& session, const Json& args);
 

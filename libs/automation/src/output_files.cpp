@@ -55,4 +55,21 @@ ToolRead<engine::FileBytes> read_input_file(const fs::path& path) {
   return std::move(bytes).value();
 }
 
+ToolRead<engine::FileBytes> read_picture_file(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return base::err(path_error(path, "not a regular file"));
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > kMaxPictureBytes) return base::err(path_error(path, "larger than 64 MiB"));
+  VL_TRY(engine::FileBytes bytes, read_input_file(path));
+  // The file may have grown between the two looks.
+  if (bytes->size() > kMaxPictureBytes) return base::err(path_error(path, "larger than 64 MiB"));
+  return bytes;
+}
+
+ToolRead<PictureFile> picture_argument(const Session& session, std::string_view path_text) {
+  VL_TRY(const fs::path path, session.resolve_path(path_text, false));
+  VL_TRY(engine::FileBytes bytes, read_picture_file(path));
+  return PictureFile{base::utf8::lossy(path.filename().string()), std::move(bytes)};
+}
+
 }  // namespace vl::automation

@@ -2,6 +2,7 @@
 // messages every tool gives for them: "{path}: {error}".
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -28,5 +29,18 @@ base::Status<ToolError> write_output_file(const std::filesystem::path& path, bas
 
 // The whole file, shared; Failed "{path}: {error}".
 ToolRead<engine::FileBytes> read_input_file(const std::filesystem::path& path);
+
+// Picture files are read whole, so they must be regular files of at most
+// 64 MiB: "{path}: not a regular file", "{path}: larger than 64 MiB".
+inline constexpr std::uintmax_t kMaxPictureBytes = std::uintmax_t{64} << 20;
+ToolRead<engine::FileBytes> read_picture_file(const std::filesystem::path& path);
+
+// A picture file named by a tool argument: resolved with the session's
+// path rules, read as above; its file name for the engine's messages.
+struct PictureFile {
+  std::string name;
+  engine::FileBytes bytes;
+};
+ToolRead<PictureFile> picture_argument(const Session& session, std::string_view path_text);
 
 }  // namespace vl::automation

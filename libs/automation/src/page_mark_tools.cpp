@@ -1,7 +1,7 @@
 // doc_header_footer, doc_watermark, doc_background and doc_remove_marks:
 // marks the program puts on pages and takes off again, each one engine
-// edit (one undo step). Pictures as marks need the picture loader, which
-// the engine does not have yet: these tools draw text and colour only.
+// edit (one undo step). A watermark or background may be a picture: an
+// image file, or a page of a PDF file.
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -11,6 +11,7 @@
 #include "automation/json_text.hpp"
 #include "colour_text.hpp"
 #include "handlers.hpp"
+#include "output_files.hpp"
 #include "page_selection.hpp"
 
 namespace vl::automation {
@@ -63,6 +64,18 @@ ToolRead<std::optional<std::array<double, 4>>> margins(const Json& args) {
   return std::optional<std::array<double, 4>>(std::array{numbers[0], numbers[1], numbers[2], numbers[3]});
 }
 
+// "file" and "file_page" (1-based, below 1 counts as 1); none without a
+// file.
+ToolRead<std::optional<engine::PictureSource>> image_source(const Session& session, const Json& args) {
+  VL_TRY(const std::optional<std::string_view> file, args::opt_str(args, "file"));
+  if (!file) return std::optional<engine::PictureSource>();
+  VL_TRY(PictureFile picture, picture_argument(session, *file));
+  VL_TRY(const std::optional<std::int64_t> page, args::opt_int(args, "file_page"));
+  const std::uint64_t index = static_cast<std::uint64_t>(std::max<std::int64_t>(page.value_or(1), 1) - 1);
+  return std::optional<engine::PictureSource>(
+      engine::PictureSource{std::move(picture.name), std::move(picture.bytes), index});
+}
+
 }  // namespace
 
 JsonResult doc_header_footer(Session& session, const Json& args) {
@@ -86,10 +99,16 @@ JsonResult doc_header_footer(Session& session, const Json& args) {
 
 JsonResult doc_watermark(Session& session, const Json& args) {
   VL_TRY(Common marks, common(session, args));
-  engine::Watermark edit{std::move(marks.pages), {}, marks.replace};
+  engine::Watermark edit{std::move(marks.pages), {}, std::nullopt, marks.replace};
   edit::WatermarkOptions& o = edit.options;
-  VL_TRY(const std::string_view text, args::req_str(args, "text"));
-  o.text = std::string(text);
+  VL_TRY(edit.picture, image_source(session, args));
+  if (edit.picture) {
+    VL_TRY(const std::optional<std::string_view> text, args::opt_str(args, "text"));
+    o.text = std::string(text.value_or(""));
+  } else {
+    VL_TRY(const std::string_view text, args::req_str(args, "text"));
+    o.text = std::string(text);
+  }
   VL_TRY(o.scale, share_of_page(args, o.scale));
   VL_TRY(o.font_size, number(args, "font_size", o.font_size));
   VL_TRY(o.color, colour(args, o.color));
@@ -102,10 +121,11 @@ JsonResult doc_watermark(Session& session, const Json& args) {
 
 JsonResult doc_background(Session& session, const Json& args) {
   VL_TRY(Common marks, common(session, args));
-  engine::Background edit{std::move(marks.pages), {}, marks.replace};
+  engine::Background edit{std::move(marks.pages), {}, std::nullopt, marks.replace};
   VL_TRY(edit.options.color, colour(args, {1, 1, 1}));
   VL_TRY(edit.options.opacity, number(args, "opacity", 1));
   VL_TRY(edit.options.scale, share_of_page(args, 1));
+  VL_TRY(edit.picture, image_source(session, args));
   return session.apply_edit(args, std::move(edit));
 }
 

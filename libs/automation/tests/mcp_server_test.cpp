@@ -196,12 +196,13 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   };
   const Json all = call(Json::object())["structuredContent"];
   EXPECT_EQ(all["count"], tools::catalogue().size());
-  EXPECT_EQ(all["categories"], Json::parse(R"j(["bookmark","command","content","doc","edit","form","page","text"])j"));
+  EXPECT_EQ(all["categories"],
+            Json::parse(R"j(["bookmark","command","content","doc","edit","form","image","page","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
   EXPECT_EQ(docs["count"], 18);
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
-  ASSERT_EQ(words["count"], 1);
+  ASSERT_EQ(words["count"], 2);
   EXPECT_EQ(
       words["tools"][0],
       Json::parse(

@@ -1,9 +1,15 @@
 #include "content_handlers.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <numeric>
 
+#include "cos/names.hpp"
+#include "cos/resolve.hpp"
+#include "forms/read_fields.hpp"
+#include "forms/widget_state.hpp"
 #include "model/page.hpp"
+#include "model/page_geometry.hpp"
 
 namespace vl::engine::detail {
 namespace {
@@ -20,10 +26,39 @@ std::size_t word(std::uint64_t v) {
                                                      : static_cast<std::size_t>(v);
 }
 
+// A picture's natural size (a pixel a point) centred on the displayed page,
+// shrunk to at most this share of it either way, never enlarged.
+constexpr double kLargestShare = 0.8;
+
+edit::added::Rect natural_place(std::pair<double, double> page, const edit::PlacedArtwork& picture) {
+  const auto [width, height] = page;
+  const double w = std::max(picture.width, 1.0);
+  const double h = std::max(picture.height, 1.0);
+  const double s = std::min({kLargestShare * width / w, kLargestShare * height / h, 1.0});
+  return {(width - w * s) / 2, (height - h * s) / 2, (width + w * s) / 2, (height + h * s) / 2};
+}
+
 std::vector<std::uint64_t> every_page(const cos::Document& document) {
   std::vector<std::uint64_t> every(model::pages(document).size());
   std::iota(every.begin(), every.end(), std::uint64_t{0});
   return every;
+}
+
+// Widgets without a normal appearance get one from their field's value
+// first, so flattening draws what the form shows instead of keeping them.
+// A field whose appearance cannot be built stays as it is, and flattening
+// counts its widgets among those kept.
+void build_missing_appearances(cos::Document& working) {
+  for (const forms::Field& field : forms::read_fields(working)) {
+    const bool missing = std::any_of(field.widgets.begin(), field.widgets.end(), [&](const forms::Widget& widget) {
+      const cos::Object reference(widget.id);
+      const cos::Resolved<cos::Dictionary> dict = cos::dictionary(working, cos::Resolved<cos::Object>(reference));
+      const cos::Resolved<cos::Dictionary> appearance =
+          dict ? cos::dictionary(working, dict, cos::names::kAP) : cos::Resolved<cos::Dictionary>();
+      return dict && (!appearance || cos::resolve(working, appearance, cos::names::kN)->is_null());
+    });
+    if (missing) (void)forms::refresh_field_appearance(working, field.name);
+  }
 }
 
 Handled flattened(cos::Document& working, base::Result<edit::FlattenOutcome, edit::Error> outcome) {
@@ -43,11 +78,19 @@ Handled apply_edit(cos::Document& working, const HeaderFooter& edit, EditContext
 }
 
 Handled apply_edit(cos::Document& working, const Watermark& edit, EditContext&) {
-  return done(edit::add_watermark(working, edit.pages, edit.options, edit.update));
+  edit::WatermarkOptions options = edit.options;
+  if (edit.picture) {
+    VL_TRY(options.image, load_picture(working, *edit.picture));
+  }
+  return done(edit::add_watermark(working, edit.pages, options, edit.update));
 }
 
 Handled apply_edit(cos::Document& working, const Background& edit, EditContext&) {
-  return done(edit::add_background(working, edit.pages, edit.options, edit.update));
+  edit::BackgroundOptions options = edit.options;
+  if (edit.picture) {
+    VL_TRY(options.image, load_picture(working, *edit.picture));
+  }
+  return done(edit::add_background(working, edit.pages, options, edit.update));
 }
 
 Handled apply_edit(cos::Document& working, const RemovePageDecoration& edit, EditContext&) {
@@ -62,6 +105,30 @@ Handled apply_edit(cos::Document& working, const AddText& edit, EditContext&) {
   return done(edit::added::add_item(working, word(edit.page), edit.item));
 }
 
+Handled apply_edit(cos::Document& working, const AddImage& edit, EditContext&) {
+  const std::vector<model::Page> pages = model::pages(working);
+  if (edit.page >= pages.size()) return base::err(EngineError(edit::Error::no_such_page(word(edit.page))));
+  VL_TRY(const edit::PlacedArtwork picture, store_image(working, edit.picture_name, edit.picture));
+  edit::added::Rect rect;
+  if (edit.rect) {
+    rect = *edit.rect;
+  } else {
+    rect = natural_place(model::display_size(pages[edit.page].dictionary, working), picture);
+  }
+  return done(edit::added::add_item(working, word(edit.page), edit::added::ImageItem::with_image(rect, picture.id)));
+}
+
+Handled apply_edit(cos::Document& working, const ReplaceAddedImage& edit, EditContext&) {
+  auto found = edit::added::find_added_item(working, word(edit.page), word(edit.index));
+  if (!found.ok() || found->item.image() == nullptr) {
+    return base::err(EngineError(edit::Error::message("that item is not an image")));
+  }
+  edit::added::ImageItem item = *found->item.image();
+  VL_TRY(const edit::PlacedArtwork picture, store_image(working, edit.picture_name, edit.picture));
+  item.image = picture.id;
+  return done(edit::added::update_item(working, word(edit.page), word(edit.index), item));
+}
+
 Handled apply_edit(cos::Document& working, const EditAddedItem& edit, EditContext&) {
   return done(edit::added::update_item(working, word(edit.page), word(edit.index), edit.item));
 }
@@ -70,7 +137,34 @@ Handled apply_edit(cos::Document& working, const DeleteAddedItem& edit, EditCont
   return done(edit::added::delete_item(working, word(edit.page), word(edit.index)));
 }
 
+Handled apply_edit(cos::Document& working, const EditImage& edit, EditContext&) {
+  namespace images = edit::images;
+  auto listed = images::page_images(working, word(edit.page));
+  if (!listed.ok()) return base::err(EngineError(std::move(listed).error()));
+  if (edit.image >= listed->size()) {
+    return base::err(EngineError(images::no_such_image(word(edit.page), word(edit.image))));
+  }
+  const images::ImageObject& image = (*listed)[edit.image];
+  images::ImageEdit change = images::Delete{};
+  if (const auto* move = std::get_if<ImageAction::Move>(&edit.action.value)) {
+    change = images::Transform{images::rect_transform(image.rect, move->rect)};
+  } else if (const auto* rotate = std::get_if<ImageAction::Rotate>(&edit.action.value)) {
+    change = images::Transform{images::turn_flip_transform(image.rect, rotate->quarter_turns, false, false)};
+  } else if (const auto* flip = std::get_if<ImageAction::Flip>(&edit.action.value)) {
+    change = images::Transform{images::turn_flip_transform(image.rect, 0, flip->horizontal, !flip->horizontal)};
+  } else if (const auto* replace = std::get_if<ImageAction::Replace>(&edit.action.value)) {
+    // Refused before the picture is stored.
+    if (image.is_form) {
+      return base::err(EngineError(edit::Error::message("grouped Form artwork cannot be replaced with a bitmap")));
+    }
+    VL_TRY(const edit::PlacedArtwork picture, store_image(working, replace->picture_name, replace->picture));
+    change = images::Replace{picture.id};
+  }
+  return done(images::edit_image(working, word(edit.page), word(edit.image), change));
+}
+
 Handled apply_edit(cos::Document& working, const Flatten& edit, EditContext&) {
+  if (edit.fields) build_missing_appearances(working);
   return flattened(working, edit::flatten_annotations_flags(working, every_page(working), edit.comments, edit.fields));
 }
 

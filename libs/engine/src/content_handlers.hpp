@@ -20,8 +20,16 @@ Handled apply_edit(cos::Document& working, const Background& edit, EditContext& 
 Handled apply_edit(cos::Document& working, const RemovePageDecoration& edit, EditContext& context);
 
 Handled apply_edit(cos::Document& working, const AddText& edit, EditContext& context);
+// The picture stored first; without a rect centred at its natural size.
+Handled apply_edit(cos::Document& working, const AddImage& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const EditAddedItem& edit, EditContext& context);
+// "that item is not an image" for a text item or no item at all.
+Handled apply_edit(cos::Document& working, const ReplaceAddedImage& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const DeleteAddedItem& edit, EditContext& context);
+
+// "page {p} has no image {i}" (1-based) before anything is stored; form
+// artwork is never replaced by a picture.
+Handled apply_edit(cos::Document& working, const EditImage& edit, EditContext& context);
 
 // Every page; annotations that cannot be drawn stay, named in a warning.
 Handled apply_edit(cos::Document& working, const Flatten& edit, EditContext& context);

@@ -29,8 +29,9 @@ constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLin
 
 // The edits of what pages draw.
 template <typename T>
-constexpr bool kContentEdit = kOneOf<T, HeaderFooter, Watermark, Background, RemovePageDecoration, AddText,
-                                     EditAddedItem, DeleteAddedItem, Flatten, FlattenFillSign>;
+constexpr bool kContentEdit =
+    kOneOf<T, HeaderFooter, Watermark, Background, RemovePageDecoration, AddText, AddImage, EditAddedItem,
+           DeleteAddedItem, ReplaceAddedImage, EditImage, Flatten, FlattenFillSign>;
 
 // "Header & footer", "watermark" or "background": as the removal names it.
 std::string decoration_words(edit::DecorationKind kind) {
@@ -107,8 +108,20 @@ std::string Edit::label() const {
           [](const Background& e) { return add_or_update(e.update, "background"); },
           [](const RemovePageDecoration& e) { return "Remove " + decoration_words(e.kind); },
           [](const AddText&) { return std::string("Add text"); },
+          [](const AddImage&) { return std::string("Add image"); },
           [](const EditAddedItem&) { return std::string("Edit content"); },
           [](const DeleteAddedItem&) { return std::string("Delete content"); },
+          [](const ReplaceAddedImage&) { return std::string("Replace image"); },
+          [](const EditImage& e) {
+            return std::visit(base::Overloaded{
+                                  [](const ImageAction::Move&) { return std::string("Move image"); },
+                                  [](const ImageAction::Rotate&) { return std::string("Rotate image"); },
+                                  [](const ImageAction::Flip&) { return std::string("Flip image"); },
+                                  [](const ImageAction::Replace&) { return std::string("Replace image"); },
+                                  [](const ImageAction::Delete&) { return std::string("Delete image"); },
+                              },
+                              e.action.value);
+          },
           [](const AddLink&) { return std::string("Add link"); },
           [](const EditLink&) { return std::string("Change link properties"); },
           [](const DeleteLink&) { return std::string("Delete link"); },

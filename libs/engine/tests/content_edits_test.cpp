@@ -6,6 +6,7 @@
 
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 
@@ -36,14 +37,16 @@ TEST(ContentEdits, LabelsScopesAndPermissions) {
       {footer("x", {0}), "Add header & footer"},
       {footer("x", {0}, true), "Update header & footer"},
       {watermark("x"), "Add watermark"},
-      {Watermark{{0}, {}, true}, "Update watermark"},
+      {Watermark{{0}, {}, std::nullopt, true}, "Update watermark"},
       {Background{}, "Add background"},
-      {Background{{0}, {}, true}, "Update background"},
+      {Background{{0}, {}, std::nullopt, true}, "Update background"},
       {RemovePageDecoration{DecorationKind::HeaderFooter}, "Remove header & footer"},
       {RemovePageDecoration{DecorationKind::Watermark}, "Remove watermark"},
       {RemovePageDecoration{DecorationKind::Background}, "Remove background"},
       {AddText{}, "Add text"},
+      {AddImage{}, "Add image"},
       {EditAddedItem{}, "Edit content"},
+      {ReplaceAddedImage{}, "Replace image"},
       {DeleteAddedItem{}, "Delete content"},
       {Flatten{true, false}, "Flatten comments"},
       {Flatten{false, true}, "Flatten form fields"},
@@ -151,6 +154,27 @@ TEST(ContentEdits, FlattenNamesWhatStayed) {
                       "1 annotation has no appearance that can be drawn and stayed on the page"),
             warnings.end());
   EXPECT_EQ(test::text(o.engine.undo(o.id)), "Flatten form fields");
+}
+
+TEST(ContentEdits, FlattenDrawsFieldValuesThatHadNoAppearance) {
+  // A text field whose widget carries a value but no appearance: its value
+  // is drawn into the page instead of leaving with the widget.
+  if (!testkit::corpus_available()) GTEST_SKIP() << "no corpus";
+  Opened o;
+  test::open(
+      o, std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / "pdfium__bug_765384.pdf")));
+  EXPECT_EQ(o.apply(Flatten{false, true}), "ok");
+  const auto saved = o.engine.save_full_bytes(o.id);
+  ASSERT_TRUE(saved.ok());
+  const cos::Document flat = cos::Document::load(*saved).value();
+  std::string drawn;
+  for (std::uint32_t n = 1; n < flat.next_object_number(); ++n) {
+    const cos::Stream* stream = flat.object(n)->as_stream();
+    if (stream == nullptr) continue;
+    const auto bytes = stream->decoded_content();
+    if (bytes.ok()) drawn += std::string(base::as_chars(*bytes));
+  }
+  EXPECT_NE(drawn.find("(myfield_2) Tj"), std::string::npos);
 }
 
 }  // namespace

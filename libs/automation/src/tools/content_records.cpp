@@ -1,6 +1,5 @@
 // Catalogue entries of the tools that list, add, change and delete the text
-// and images the program puts on pages. Adding and replacing pictures join
-// together with the picture loader.
+// and images the program puts on pages.
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -51,6 +50,18 @@ Tool page_add_text_record() {
           {"doc", "page", "text"}));
 }
 
+Tool page_add_image_record() {
+  return ToolDraft("page_add_image", "Add an image to a page",
+                   "Add an image file (PNG, JPEG) as page content: in rect (points from the top-left of the page), "
+                   "or centred at its natural size (shrunk to fit). Undoable; movable with content_update.")
+      .command("edit.image")
+      .with_schema(object_schema({{"doc", doc_property()},
+                                  {"page", page_property()},
+                                  {"path", {{"type", "string"}}},
+                                  {"rect", rect_property()}},
+                                 {"doc", "page", "path"}));
+}
+
 Tool content_update_record() {
   Json properties = with_style({{"doc", doc_property()},
                                 {"page", page_property()},
@@ -64,11 +75,12 @@ Tool content_update_record() {
                         {"items", {{"type", "number"}, {"minimum", 0}, {"maximum", 0.49}}},
                         {"minItems", 4},
                         {"maxItems", 4}};
+  properties["image"] = {{"type", "string"}, {"description", "Replace the picture with this file."}};
   return ToolDraft("content_update", "Edit added content",
                    "Move/resize (rect), retype (text) or restyle (font, size, bold, italic, color, align) an added "
                    "item (page, index from content_list). Images: rotate (degrees, multiple of 90, "
                    "counter-clockwise), flip_h / flip_v (toggle), crop [left, bottom, right, top] as fractions "
-                   "trimmed. Undoable.")
+                   "trimmed, image (a file that replaces the picture). Undoable.")
       .with_schema(object_schema(properties, {"doc", "page", "index"}));
 }
 

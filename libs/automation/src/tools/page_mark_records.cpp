@@ -1,7 +1,5 @@
 // Catalogue entries of the tools that put headers, footers, watermarks and
-// backgrounds on pages and take them off again. The picture arguments
-// (file, file_page) join the watermark and background entries together
-// with the picture loader.
+// backgrounds on pages and take them off again.
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -15,6 +13,7 @@ Json number_property() { return {{"type", "number"}}; }
 Json string_property() { return {{"type", "string"}}; }
 Json share_property() { return {{"type", "number"}, {"exclusiveMinimum", 0}, {"maximum", 1}}; }
 Json opacity_property() { return {{"type", "number"}, {"minimum", 0}, {"maximum", 1}}; }
+Json file_page_property() { return {{"type", "integer"}, {"minimum", 1}}; }
 
 }  // namespace
 
@@ -48,7 +47,8 @@ Tool doc_header_footer_record() {
 
 Tool doc_watermark_record() {
   return ToolDraft("doc_watermark", "Add watermark",
-                   "Add a watermark to pages: text at `scale` of the page (default 0.5); rotated (degrees "
+                   "Add a watermark to pages: text, or a picture from `file` (an image, or page `file_page` of a "
+                   "PDF) at `scale` of the page (default 0.5); rotated (degrees "
                    "counter-clockwise, default 45), semi-transparent (opacity 0–1, default 0.5), text fitted to the "
                    "page unless font_size is given, on top unless behind: true. replace: true swaps out existing "
                    "ones. Undoable.")
@@ -56,6 +56,8 @@ Tool doc_watermark_record() {
       .with_schema(object_schema({{"doc", doc_property()},
                                   {"pages", page_list_property("to mark (default: all)")},
                                   {"text", {{"type", "string"}, {"minLength", 1}}},
+                                  {"file", string_property()},
+                                  {"file_page", file_page_property()},
                                   {"scale", share_property()},
                                   {"font_size", {{"type", "number"}, {"exclusiveMinimum", 0}}},
                                   {"color", string_property()},
@@ -68,11 +70,14 @@ Tool doc_watermark_record() {
 
 Tool doc_background_record() {
   return ToolDraft("doc_background", "Add background",
-                   "Fill page backgrounds with a colour behind the content. Undoable.")
+                   "Fill page backgrounds with a colour, or a picture from `file` (an image, or page `file_page` "
+                   "of a PDF) fitted at `scale` (default 1), behind the content. Undoable.")
       .command("edit.background")
       .with_schema(object_schema({{"doc", doc_property()},
                                   {"pages", page_list_property("to fill (default: all)")},
                                   {"color", string_property()},
+                                  {"file", string_property()},
+                                  {"file_page", file_page_property()},
                                   {"scale", share_property()},
                                   {"opacity", opacity_property()},
                                   {"replace", {{"type", "boolean"}}}},

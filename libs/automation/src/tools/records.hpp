@@ -38,6 +38,9 @@ Tool page_set_box_record();
 // Added content (content_records.cpp).
 Tool content_list_record();
 Tool page_add_text_record();
+Tool page_add_image_record();
+Tool page_images_record();
+Tool image_edit_record();
 Tool content_update_record();
 Tool content_delete_record();
 

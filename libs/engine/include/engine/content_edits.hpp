@@ -4,12 +4,18 @@
 // editing library does the work.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <variant>
+
 #include "edit/added.hpp"
 #include "edit/decorations.hpp"
 #include "edit/flatten.hpp"
 #include "edit/header_footer.hpp"
+#include "edit/images.hpp"
 #include "edit/watermark.hpp"
 #include "engine/page_edits.hpp"
+#include "engine/picture.hpp"
 
 namespace vl::engine {
 
@@ -22,10 +28,12 @@ struct HeaderFooter {
   bool operator==(const HeaderFooter&) const = default;
 };
 
-// "Add watermark" or "Update watermark".
+// "Add watermark" or "Update watermark"; a picture, when given, is drawn
+// instead of the text.
 struct Watermark {
   PageList pages;
   edit::WatermarkOptions options;
+  std::optional<PictureSource> picture;
   bool update = false;
   bool operator==(const Watermark&) const = default;
 };
@@ -34,6 +42,7 @@ struct Watermark {
 struct Background {
   PageList pages;
   edit::BackgroundOptions options;
+  std::optional<PictureSource> picture;
   bool update = false;
   bool operator==(const Background&) const = default;
 };
@@ -53,6 +62,19 @@ struct AddText {
   bool operator==(const AddText&) const = default;
 };
 
+// "Add image": the picture as a new image item on page `page`, in rect
+// (the page as displayed, y up) or, without one, centred at its natural
+// size shrunk to at most 80 % of the page either way.
+struct AddImage {
+  std::optional<edit::added::Rect> rect;
+  std::string picture_name;
+  FileBytes picture;
+  std::uint64_t page = 0;
+  bool operator==(const AddImage& o) const {
+    return rect == o.rect && picture_name == o.picture_name && same_bytes(picture, o.picture) && page == o.page;
+  }
+};
+
 // "Edit content": the item at `index` among the page's added items takes
 // the new one's place (same kind only).
 struct EditAddedItem {
@@ -67,6 +89,57 @@ struct DeleteAddedItem {
   std::uint64_t page = 0;
   std::uint64_t index = 0;
   bool operator==(const DeleteAddedItem&) const = default;
+};
+
+// "Replace image": the image item at `index` shows the new picture in its
+// box, crop, turns and flips; "that item is not an image" otherwise.
+struct ReplaceAddedImage {
+  std::string picture_name;
+  FileBytes picture;
+  std::uint64_t page = 0;
+  std::uint64_t index = 0;
+  bool operator==(const ReplaceAddedImage& o) const {
+    return picture_name == o.picture_name && same_bytes(picture, o.picture) && page == o.page && index == o.index;
+  }
+};
+
+// What to do with one of a page's images.
+struct ImageAction {
+  // Onto a new box (page space).
+  struct Move {
+    edit::images::Rect rect{};
+    bool operator==(const Move&) const = default;
+  };
+  // Quarter turns clockwise about its box.
+  struct Rotate {
+    std::int32_t quarter_turns = 1;
+    bool operator==(const Rotate&) const = default;
+  };
+  struct Flip {
+    bool horizontal = true;
+    bool operator==(const Flip&) const = default;
+  };
+  // A picture file drawn in the old one's place.
+  struct Replace {
+    std::string picture_name;
+    FileBytes picture;
+    bool operator==(const Replace& o) const { return picture_name == o.picture_name && same_bytes(picture, o.picture); }
+  };
+  struct Delete {
+    bool operator==(const Delete&) const = default;
+  };
+  std::variant<Move, Rotate, Flip, Replace, Delete> value{Delete{}};
+  bool operator==(const ImageAction&) const = default;
+};
+
+// "Move image", "Rotate image", "Flip image", "Replace image" or "Delete
+// image": image `image` of page `page` as the page image listing counts
+// them.
+struct EditImage {
+  ImageAction action;
+  std::uint64_t page = 0;
+  std::uint64_t image = 0;
+  bool operator==(const EditImage&) const = default;
 };
 
 // "Flatten comments", "Flatten form fields" or, with both or neither,

@@ -59,8 +59,9 @@ class Edit {
                    Erase, ReplaceText, SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment, FillComment,
                    SetCommentInfo, AddField, SetFieldProperties, DuplicateField, DeleteField, SetTabOrder,
                    SetInitialView, MoveFieldInTabOrder, HeaderFooter, Watermark, Background, RemovePageDecoration,
-                   AddText, EditAddedItem, DeleteAddedItem, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks,
-                   Flatten, FlattenFillSign, ProtectWithPassword, RemoveSecurity, Batch>;
+                   AddText, AddImage, EditAddedItem, DeleteAddedItem, ReplaceAddedImage, EditImage, AddLink, EditLink,
+                   DeleteLink, RemoveAllLinks, CreateLinks, Flatten, FlattenFillSign, ProtectWithPassword,
+                   RemoveSecurity, Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

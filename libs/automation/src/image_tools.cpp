@@ -1,0 +1,100 @@
+// page_images and image_edit: the raster images and form artwork a page's
+// content draws, numbered from 1 in drawing order, and the change of one of
+// them (one undo step). Boxes are points from the top-left of the page as
+// displayed.
+#include <algorithm>
+#include <cmath>
+
+#include "automation/args.hpp"
+#include "automation/json_text.hpp"
+#include "edit/images.hpp"
+#include "handlers.hpp"
+#include "inspection_records.hpp"
+#include "output_files.hpp"
+
+namespace vl::automation {
+namespace {
+
+namespace inspect = render::inspect;
+using edit::images::ImageObject;
+
+double round_hundredths(double v) { return std::round(v * 100) / 100; }
+Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+Json listed_rect(const inspect::PageGeometry& page, const edit::images::Rect& r) {
+  const auto [ax, ay] = page.page_to_pixel(static_cast<float>(r[0]), static_cast<float>(r[1]));
+  const auto [bx, by] = page.page_to_pixel(static_cast<float>(r[2]), static_cast<float>(r[3]));
+  return Json::array(
+      {number_or_null(round_hundredths(std::fmin(ax, bx))), number_or_null(round_hundredths(std::fmin(ay, by))),
+       number_or_null(round_hundredths(std::fmax(ax, bx))), number_or_null(round_hundredths(std::fmax(ay, by)))});
+}
+
+// The page's images; none when the document or the page cannot be read.
+std::vector<ImageObject> images_of(const Session& session, const engine::Document& document, std::size_t page) {
+  auto parsed = session.engine().parsed_document(document.id());
+  if (!parsed.ok()) return {};
+  auto listed = edit::images::page_images(**parsed, page);
+  return listed.ok() ? std::move(listed).value() : std::vector<ImageObject>();
+}
+
+}  // namespace
+
+JsonResult page_images(Session& session, const Json& args) {
+  VL_TRY(const auto doc_page, session.doc_page(args));
+  const auto [document, page] = doc_page;
+  const std::vector<ImageObject> images = images_of(session, *document, page);
+  const inspect::PageGeometry& geometry = document->view().pages[page];
+  Json records = Json::array();
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const ImageObject& image = images[i];
+    records.push_back(Json{{"image", i + 1},
+                           {"kind", image.is_form ? "form" : "image"},
+                           {"name", image.name},
+                           {"pixels", Json::array({image.width, image.height})},
+                           {"rect", listed_rect(geometry, image.rect)}});
+  }
+  return Json{{"count", images.size()}, {"images", std::move(records)}, {"page", page + 1}};
+}
+
+JsonResult image_edit(Session& session, const Json& args) {
+  VL_TRY(const auto doc_page, session.doc_page(args));
+  const auto [document, page] = doc_page;
+  VL_TRY(const std::int64_t number, args::req_int(args, "image"));
+  const std::size_t count = images_of(session, *document, page).size();
+  if (number < 1 || static_cast<std::uint64_t>(number) > count) {
+    return base::err(ToolError::invalid_argument("image " + std::to_string(number) + " is out of range: page " +
+                                                 std::to_string(page + 1) + " has " + std::to_string(count) +
+                                                 " images"));
+  }
+  VL_TRY(const std::string_view action, args::req_str(args, "action"));
+  engine::ImageAction change;
+  if (action == "move") {
+    const Json* rect = args::get(args, "rect");
+    std::vector<double> numbers;
+    if (rect != nullptr && rect->is_array()) {
+      for (const Json& item : *rect) {
+        if (item.is_number()) numbers.push_back(item.get<double>());
+      }
+    }
+    if (numbers.size() != 4) return base::err(ToolError::invalid_argument("move needs rect: 4 numbers"));
+    const auto box = page_space_rect(document->view().pages[page], {numbers[0], numbers[1], numbers[2], numbers[3]});
+    change.value = engine::ImageAction::Move{box};
+  } else if (action == "rotate") {
+    VL_TRY(const std::optional<std::int64_t> quarters, args::opt_int(args, "quarters"));
+    // Only the turn modulo 4 counts.
+    change.value = engine::ImageAction::Rotate{static_cast<std::int32_t>(quarters.value_or(1) % 4)};
+  } else if (action == "flip_horizontal" || action == "flip_vertical") {
+    change.value = engine::ImageAction::Flip{action == "flip_horizontal"};
+  } else if (action == "delete") {
+    change.value = engine::ImageAction::Delete{};
+  } else if (action == "replace") {
+    VL_TRY(const std::string_view path, args::req_str(args, "path"));
+    VL_TRY(PictureFile picture, picture_argument(session, path));
+    change.value = engine::ImageAction::Replace{std::move(picture.name), std::move(picture.bytes)};
+  } else {
+    return base::err(ToolError::invalid_argument("unknown action " + quoted(action)));
+  }
+  return session.apply_edit(args, engine::EditImage{std::move(change), page, static_cast<std::uint64_t>(number - 1)});
+}
+
+}  // namespace vl::automation

@@ -5,6 +5,9 @@
 namespace vl::base {
 
 Result<void*, std::string> open_system_library(const char* file_name) {
+  // dlopen takes an empty name for the program itself, whose names are not
+  // the library's.
+  if (file_name == nullptr || *file_name == '\0') return err(std::string("no library name"));
   // Local: its names must not stand in for another library's.
   void* handle = dlopen(file_name, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {

@@ -25,6 +25,9 @@ TEST(SystemLibrary, MissingLibrariesAndNamesAreErrors) {
   ASSERT_FALSE(absent.ok());
   EXPECT_NE(absent.error().find("libvellarin-no-such-library.so.0"), std::string::npos) << absent.error();
 
+  // An empty name would be the program itself.
+  EXPECT_FALSE(open_system_library("").ok());
+
   auto zlib = open_system_library("libz.so.1");
   ASSERT_TRUE(zlib.ok());
   auto missing = library_symbol(*zlib, "vl_no_such_function");

@@ -20,18 +20,37 @@
 
 namespace vl::crypt::detail {
 
-#define VL_LIBCRYPTO_CALLS(X)                                                                                          \
-  X(EVP_MD_CTX_new)                                                                                                    \
-  X(EVP_MD_CTX_free)                                                                                                   \
-  X(EVP_DigestInit_ex)                                                                                                 \
-  X(EVP_DigestUpdate) X(EVP_DigestFinal_ex) X(EVP_md5) X(EVP_sha256) X(EVP_sha384) X(EVP_sha512) X(EVP_CIPHER_CTX_new) \
-      X(EVP_CIPHER_CTX_free) X(EVP_CipherInit_ex) X(EVP_CIPHER_CTX_set_padding) X(EVP_CipherUpdate) X(EVP_aes_128_ecb) \
-          X(EVP_aes_256_ecb)
+// clang-format off
+#define VL_LIBCRYPTO_CALLS(X)   \
+  X(EVP_MD_CTX_new)             \
+  X(EVP_MD_CTX_free)            \
+  X(EVP_DigestInit_ex)          \
+  X(EVP_DigestUpdate)           \
+  X(EVP_DigestFinal_ex)         \
+  X(EVP_md5)                    \
+  X(EVP_sha256)                 \
+  X(EVP_sha384)                 \
+  X(EVP_sha512)                 \
+  X(EVP_CIPHER_CTX_new)         \
+  X(EVP_CIPHER_CTX_free)        \
+  X(EVP_CipherInit_ex)          \
+  X(EVP_CIPHER_CTX_set_padding) \
+  X(EVP_CipherUpdate)           \
+  X(EVP_aes_128_ecb)            \
+  X(EVP_aes_256_ecb)
+// clang-format on
 
 // ICU renames its functions by version (usprep_close_72); the names here
 // are the renamed ones.
+// clang-format off
 #define VL_LIBICUUC_CALLS(X) \
-  X(usprep_openByType) X(usprep_prepare) X(usprep_close) X(u_strFromUTF8) X(u_strToUTF8) X(u_errorName)
+  X(usprep_openByType)       \
+  X(usprep_prepare)          \
+  X(usprep_close)            \
+  X(u_strFromUTF8)           \
+  X(u_strToUTF8)             \
+  X(u_errorName)
+// clang-format on
 
 struct Libcrypto {
   VL_LIBCRYPTO_CALLS(VL_DECLARE_SYSTEM_CALL)

@@ -14,24 +14,60 @@
 
 namespace vl::quenby::detail {
 
-#define VL_CAIRO_CALLS(X)                                                                                             \
-  X(cairo_clip)                                                                                                       \
-  X(cairo_clip_extents) X(cairo_close_path) X(cairo_create) X(cairo_curve_to) X(cairo_destroy) X(cairo_fill)          \
-      X(cairo_get_line_width) X(cairo_identity_matrix) X(cairo_image_surface_create)                                  \
-          X(cairo_image_surface_create_for_data) X(cairo_image_surface_get_data) X(cairo_image_surface_get_height)    \
-              X(cairo_image_surface_get_stride) X(cairo_image_surface_get_width) X(cairo_line_to) X(cairo_mask)       \
-                  X(cairo_mask_surface) X(cairo_matrix_init_translate) X(cairo_move_to) X(cairo_new_path)             \
-                      X(cairo_paint) X(cairo_paint_with_alpha) X(cairo_pattern_create_for_surface)                    \
-                          X(cairo_pattern_destroy) X(cairo_pattern_set_extend) X(cairo_pattern_set_filter)            \
-                              X(cairo_pattern_set_matrix) X(cairo_pop_group) X(cairo_pop_group_to_source)             \
-                                  X(cairo_push_group) X(cairo_restore) X(cairo_save) X(cairo_set_antialias)           \
-                                      X(cairo_set_dash) X(cairo_set_fill_rule) X(cairo_set_line_cap)                  \
-                                          X(cairo_set_line_join) X(cairo_set_line_width) X(cairo_set_matrix)          \
-                                              X(cairo_set_miter_limit) X(cairo_set_operator) X(cairo_set_source)      \
-                                                  X(cairo_set_source_rgba) X(cairo_set_source_surface)                \
-                                                      X(cairo_set_tolerance) X(cairo_stroke) X(cairo_surface_destroy) \
-                                                          X(cairo_surface_flush) X(cairo_surface_mark_dirty)          \
-                                                              X(cairo_surface_status)
+// clang-format off
+#define VL_CAIRO_CALLS(X)                \
+  X(cairo_clip)                          \
+  X(cairo_clip_extents)                  \
+  X(cairo_close_path)                    \
+  X(cairo_create)                        \
+  X(cairo_curve_to)                      \
+  X(cairo_destroy)                       \
+  X(cairo_fill)                          \
+  X(cairo_get_line_width)                \
+  X(cairo_identity_matrix)               \
+  X(cairo_image_surface_create)          \
+  X(cairo_image_surface_create_for_data) \
+  X(cairo_image_surface_get_data)        \
+  X(cairo_image_surface_get_height)      \
+  X(cairo_image_surface_get_stride)      \
+  X(cairo_image_surface_get_width)       \
+  X(cairo_line_to)                       \
+  X(cairo_mask)                          \
+  X(cairo_mask_surface)                  \
+  X(cairo_matrix_init_translate)         \
+  X(cairo_move_to)                       \
+  X(cairo_new_path)                      \
+  X(cairo_paint)                         \
+  X(cairo_paint_with_alpha)              \
+  X(cairo_pattern_create_for_surface)    \
+  X(cairo_pattern_destroy)               \
+  X(cairo_pattern_set_extend)            \
+  X(cairo_pattern_set_filter)            \
+  X(cairo_pattern_set_matrix)            \
+  X(cairo_pop_group)                     \
+  X(cairo_pop_group_to_source)           \
+  X(cairo_push_group)                    \
+  X(cairo_restore)                       \
+  X(cairo_save)                          \
+  X(cairo_set_antialias)                 \
+  X(cairo_set_dash)                      \
+  X(cairo_set_fill_rule)                 \
+  X(cairo_set_line_cap)                  \
+  X(cairo_set_line_join)                 \
+  X(cairo_set_line_width)                \
+  X(cairo_set_matrix)                    \
+  X(cairo_set_miter_limit)               \
+  X(cairo_set_operator)                  \
+  X(cairo_set_source)                    \
+  X(cairo_set_source_rgba)               \
+  X(cairo_set_source_surface)            \
+  X(cairo_set_tolerance)                 \
+  X(cairo_stroke)                        \
+  X(cairo_surface_destroy)               \
+  X(cairo_surface_flush)                 \
+  X(cairo_surface_mark_dirty)            \
+  X(cairo_surface_status)
+// clang-format on
 
 struct Cairo {
   VL_CAIRO_CALLS(VL_DECLARE_SYSTEM_CALL)

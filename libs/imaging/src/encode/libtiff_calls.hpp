@@ -17,11 +17,18 @@
 
 namespace vl::imaging::detail {
 
-#define VL_LIBTIFF_CALLS(X)                                                                                       \
-  X(TIFFOpenOptionsAlloc)                                                                                         \
-  X(TIFFOpenOptionsFree)                                                                                          \
-  X(TIFFOpenOptionsSetErrorHandlerExtR) X(TIFFOpenOptionsSetWarningHandlerExtR) X(TIFFClientOpenExt) X(TIFFClose) \
-      X(TIFFSetField) X(TIFFDefaultStripSize) X(TIFFWriteScanline)
+// clang-format off
+#define VL_LIBTIFF_CALLS(X)               \
+  X(TIFFOpenOptionsAlloc)                 \
+  X(TIFFOpenOptionsFree)                  \
+  X(TIFFOpenOptionsSetErrorHandlerExtR)   \
+  X(TIFFOpenOptionsSetWarningHandlerExtR) \
+  X(TIFFClientOpenExt)                    \
+  X(TIFFClose)                            \
+  X(TIFFSetField)                         \
+  X(TIFFDefaultStripSize)                 \
+  X(TIFFWriteScanline)
+// clang-format on
 
 struct Libtiff {
   VL_LIBTIFF_CALLS(VL_DECLARE_SYSTEM_CALL)

@@ -3,7 +3,8 @@
 # directly or through another shared library: one it should carry inside.
 # shared: fails when PROGRAM does not load lib<name>.so for each of the
 # names: a library it should take from the system, so that the system's
-# updates reach it.
+# updates reach it; and when it loads lib<name>.so at start for one of
+# ON_DEMAND, which it should open only when a document needs it.
 cmake_minimum_required(VERSION 3.25)
 if(NOT MODE STREQUAL "static" AND NOT MODE STREQUAL "shared")
   message(FATAL_ERROR "MODE must be static or shared, not '${MODE}'")
@@ -39,6 +40,16 @@ if(MODE STREQUAL "shared")
   if(absent)
     list(JOIN absent ", " absent_text)
     message(FATAL_ERROR "${PROGRAM} does not load ${absent_text}: it carries a copy inside, which the system's updates miss")
+  endif()
+  set(eager)
+  foreach(name ${ON_DEMAND})
+    if(name IN_LIST loaded_names)
+      list(APPEND eager lib${name}.so)
+    endif()
+  endforeach()
+  if(eager)
+    list(JOIN eager ", " eager_text)
+    message(FATAL_ERROR "${PROGRAM} loads ${eager_text} at start: it should open them only when a document needs them")
   endif()
 endif()
 message(STATUS "${PROGRAM} loads ${loaded}")

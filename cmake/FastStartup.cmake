@@ -93,22 +93,24 @@ function(vl_link_items out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# vl_fast_startup(<program> [CXX_RUNTIME] LOADS names...): link <program>
-# with the static variants when VL_STATIC_DEPS is on; CXX_RUNTIME also puts
-# libstdc++ and libgcc inside, only for a program that loads no shared
-# library written in C++ (exceptions must not cross two copies of the
-# runtime). LOADS names the libraries (as in lib<name>.so) the program
-# loads from the system when linked shared. Either way a test,
-# <program>_static_deps, checks the program against its setting.
+# vl_fast_startup(<program> [CXX_RUNTIME] LOADS names... [ON_DEMAND names...]):
+# link <program> with the static variants when VL_STATIC_DEPS is on;
+# CXX_RUNTIME also puts libstdc++ and libgcc inside, only for a program that
+# loads no shared library written in C++ (exceptions must not cross two
+# copies of the runtime). LOADS names the libraries (as in lib<name>.so) the
+# program loads from the system at start when linked shared; ON_DEMAND those
+# it opens from the system only when a document needs them, which must not
+# be loaded at start. Either way a test, <program>_static_deps, checks the
+# program against its setting.
 function(vl_fast_startup target)
-  cmake_parse_arguments(ARG "CXX_RUNTIME" "" "LOADS" ${ARGN})
+  cmake_parse_arguments(ARG "CXX_RUNTIME" "" "LOADS;ON_DEMAND" ${ARGN})
   if(NOT VL_STATIC_DEPS)
     # Shared: the program loads the system's copies, so their updates reach
     # it; an archive linked in by mistake shows as one missing here.
     if(VL_TESTS)
       add_test(NAME ${target}_static_deps
-               COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DMODE=shared "-DNAMES=${ARG_LOADS}" -P
-                       ${PROJECT_SOURCE_DIR}/cmake/CheckStaticDeps.cmake)
+               COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DMODE=shared "-DNAMES=${ARG_LOADS}"
+                       "-DON_DEMAND=${ARG_ON_DEMAND}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckStaticDeps.cmake)
     endif()
     return()
   endif()

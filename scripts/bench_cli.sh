@@ -21,7 +21,8 @@
 # first and of the last page against mutool draw, vellarin-cli info against
 # pdfinfo; median time and peak memory of each, ours beside the peer's.
 #   bash scripts/bench_cli.sh --pages [count...]
-# VL_CLI=path runs another build of vellarin-cli (to compare two builds).
+# VL_CLI=path runs another build of vellarin-cli (to compare two builds);
+# VL_COMBINE_LIST=file keeps combine's inputs for the next run.
 # Expects build/release (scripts/bench.sh builds it).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -199,14 +200,23 @@ wants combine || exit 0
 # that both tools do the same work. Each run is timed with its peak memory
 # (GNU time), the tools alternating, the median of three runs kept.
 combinable="$work/combinable"
-: >"$combinable"
-while IFS= read -r -d '' pdf; do
-  [ "$(wc -l <"$combinable")" -lt 100 ] || break
-  (timeout 20 qpdf --check "$pdf" >/dev/null 2>&1) 2>/dev/null || continue
-  timeout 20 qpdf --show-encryption "$pdf" 2>/dev/null | grep -q "R = " && continue
-  timeout 20 mutool merge -o "$work/one.pdf" "$pdf" 2>&1 | grep -q "error" && continue
-  printf '%s\n' "$pdf" >>"$combinable"
-done < <(find "$corpus" -maxdepth 1 -type f -iname '*.pdf' -print0 | sort -z)
+# The checks run under time limits, so on a loaded machine two runs can pick
+# different inputs: VL_COMBINE_LIST names a file that keeps the list of the
+# first run for the next (to compare two builds on the same inputs).
+if [ -n "${VL_COMBINE_LIST:-}" ] && [ -s "$VL_COMBINE_LIST" ]; then
+  cp "$VL_COMBINE_LIST" "$combinable"
+else
+  : >"$combinable"
+  while IFS= read -r -d '' pdf; do
+    [ "$(wc -l <"$combinable")" -lt 100 ] || break
+    (timeout 20 qpdf --check "$pdf" >/dev/null 2>&1) 2>/dev/null || continue
+    timeout 20 qpdf --show-encryption "$pdf" 2>/dev/null | grep -q "R = " && continue
+    timeout 20 mutool merge -o "$work/one.pdf" "$pdf" 2>&1 | grep -q "error" && continue
+    printf '%s\n' "$pdf" >>"$combinable"
+  done < <(find "$corpus" -maxdepth 1 -type f -iname '*.pdf' -print0 | sort -z)
+  [ -z "${VL_COMBINE_LIST:-}" ] || cp "$combinable" "$VL_COMBINE_LIST"
+fi
+echo "combine inputs: $(wc -l <"$combinable") files, list $(md5sum <"$combinable" | cut -c1-12)"
 
 # One combine run: "seconds KiB bytes-out".
 combine_run() {

@@ -1,9 +1,9 @@
 #include "crypt/aes_cbc.hpp"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "system_calls.hpp"
 
 namespace vl::crypt::aes_cbc {
 namespace {
@@ -20,7 +20,7 @@ void xor_block(std::uint8_t* dst, const std::uint8_t* src) {
 
 }  // namespace
 
-void Cipher::CtxFree::operator()(evp_cipher_ctx_st* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+void Cipher::CtxFree::operator()(evp_cipher_ctx_st* ctx) const { detail::libcrypto().EVP_CIPHER_CTX_free(ctx); }
 
 Cipher::Cipher(base::ByteSpan key) {
   key_size_ = key.size() >= 32 ? 32 : 16;
@@ -32,19 +32,20 @@ Cipher::Cipher(Cipher&&) noexcept = default;
 Cipher& Cipher::operator=(Cipher&&) noexcept = default;
 
 Cipher::Ctx Cipher::make_context(bool encrypt) const {
-  Ctx ctx(EVP_CIPHER_CTX_new());
+  const detail::Libcrypto& c = detail::libcrypto();
+  Ctx ctx(c.EVP_CIPHER_CTX_new());
   require(ctx != nullptr);
-  const EVP_CIPHER* type = is_aes256() ? EVP_aes_256_ecb() : EVP_aes_128_ecb();
-  require(EVP_CipherInit_ex(ctx.get(), type, nullptr, key_.data(), nullptr, encrypt ? 1 : 0) == 1);
-  require(EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1);
+  const EVP_CIPHER* type = is_aes256() ? c.EVP_aes_256_ecb() : c.EVP_aes_128_ecb();
+  require(c.EVP_CipherInit_ex(ctx.get(), type, nullptr, key_.data(), nullptr, encrypt ? 1 : 0) == 1);
+  require(c.EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1);
   return ctx;
 }
 
 void Cipher::encrypt_block(std::span<std::uint8_t, kBlockSize> block) {
   if (!encrypt_ctx_) encrypt_ctx_ = make_context(true);
   int written = 0;
-  require(EVP_CipherUpdate(encrypt_ctx_.get(), block.data(), &written, block.data(), static_cast<int>(kBlockSize)) ==
-              1 &&
+  require(detail::libcrypto().EVP_CipherUpdate(encrypt_ctx_.get(), block.data(), &written, block.data(),
+                                               static_cast<int>(kBlockSize)) == 1 &&
           written == static_cast<int>(kBlockSize));
 }
 
@@ -52,11 +53,12 @@ void Cipher::decrypt_blocks(std::span<std::uint8_t> blocks) {
   if (!decrypt_ctx_) decrypt_ctx_ = make_context(false);
   // Bounded slices keep each call within OpenSSL's int length.
   constexpr std::size_t kSlice = std::size_t{1} << 24;
+  const detail::Libcrypto& c = detail::libcrypto();
   for (std::size_t at = 0; at < blocks.size(); at += kSlice) {
     const std::size_t n = std::min(kSlice, blocks.size() - at);
     int written = 0;
-    require(EVP_CipherUpdate(decrypt_ctx_.get(), blocks.data() + at, &written, blocks.data() + at,
-                             static_cast<int>(n)) == 1 &&
+    require(c.EVP_CipherUpdate(decrypt_ctx_.get(), blocks.data() + at, &written, blocks.data() + at,
+                               static_cast<int>(n)) == 1 &&
             written == static_cast<int>(n));
   }
 }

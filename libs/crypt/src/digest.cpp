@@ -1,40 +1,41 @@
 #include "crypt/digest.hpp"
 
-#include <openssl/evp.h>
-
 #include <cstdlib>
 #include <memory>
+
+#include "system_calls.hpp"
 
 namespace vl::crypt {
 namespace {
 
-const EVP_MD* algorithm(DigestKind kind) {
+const EVP_MD* algorithm(const detail::Libcrypto& c, DigestKind kind) {
   switch (kind) {
-    case DigestKind::Md5: return EVP_md5();
-    case DigestKind::Sha256: return EVP_sha256();
-    case DigestKind::Sha384: return EVP_sha384();
-    case DigestKind::Sha512: return EVP_sha512();
+    case DigestKind::Md5: return c.EVP_md5();
+    case DigestKind::Sha256: return c.EVP_sha256();
+    case DigestKind::Sha384: return c.EVP_sha384();
+    case DigestKind::Sha512: return c.EVP_sha512();
   }
-  return EVP_sha256();
+  return c.EVP_sha256();
 }
 
 struct MdCtxFree {
-  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+  void operator()(EVP_MD_CTX* ctx) const { detail::libcrypto().EVP_MD_CTX_free(ctx); }
 };
 
 }  // namespace
 
 base::ByteVec digest(DigestKind kind, std::initializer_list<base::ByteSpan> parts) {
-  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+  const detail::Libcrypto& c = detail::libcrypto();
+  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(c.EVP_MD_CTX_new());
   // OpenSSL fails here only when it cannot allocate; a digest cannot be
   // skipped without giving wrong keys, so that ends the process.
-  bool ok = ctx != nullptr && EVP_DigestInit_ex(ctx.get(), algorithm(kind), nullptr) == 1;
+  bool ok = ctx != nullptr && c.EVP_DigestInit_ex(ctx.get(), algorithm(c, kind), nullptr) == 1;
   for (const auto& part : parts) {
-    ok = ok && EVP_DigestUpdate(ctx.get(), part.data(), part.size()) == 1;
+    ok = ok && c.EVP_DigestUpdate(ctx.get(), part.data(), part.size()) == 1;
   }
   base::ByteVec out(EVP_MAX_MD_SIZE);
   unsigned int size = 0;
-  ok = ok && EVP_DigestFinal_ex(ctx.get(), out.data(), &size) == 1;
+  ok = ok && c.EVP_DigestFinal_ex(ctx.get(), out.data(), &size) == 1;
   if (!ok) std::abort();
   out.resize(size);
   return out;

@@ -1,7 +1,5 @@
 #include "crypt_filters.hpp"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -9,20 +7,17 @@
 #include "crypt/digest.hpp"
 #include "crypt/rc4.hpp"
 #include "pkcs5.hpp"
+#include "platform/os_random.hpp"
 
 namespace vl::murrelet {
 namespace detail {
-namespace {
 
-// OpenSSL fails on valid arguments only when it cannot allocate: treat that
-// as the allocation failure it is.
-void require(int openssl_status) {
-  if (openssl_status != 1) std::abort();
+// An IV or salt left predictable would weaken what is written with it; the
+// kernel's generator fails only when the system cannot give randomness at
+// all, and then there is no sound way on.
+void random_bytes(std::span<std::uint8_t> out) {
+  if (!platform::random_bytes(out)) std::abort();
 }
-
-}  // namespace
-
-void random_bytes(std::span<std::uint8_t> out) { require(RAND_bytes(out.data(), static_cast<int>(out.size()))); }
 
 }  // namespace detail
 

@@ -43,7 +43,8 @@ SharedCryptFilter aes256_crypt_filter();
 
 namespace detail {
 
-// Fills `out` from the platform's thread-safe random source.
+// Fills `out` from the kernel's generator (platform::random_bytes); ends
+// the process when that fails.
 void random_bytes(std::span<std::uint8_t> out);
 
 }  // namespace detail

@@ -1,20 +1,20 @@
 // Owning handles for cairo objects.
 #pragma once
 
-#include <cairo.h>
+#include "cairo_calls.hpp"
 
 #include <memory>
 
 namespace vl::quenby::detail {
 
 struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+  void operator()(cairo_surface_t* s) const { detail::cairo().cairo_surface_destroy(s); }
 };
 struct ContextDeleter {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
+  void operator()(cairo_t* c) const { detail::cairo().cairo_destroy(c); }
 };
 struct PatternDeleter {
-  void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+  void operator()(cairo_pattern_t* p) const { detail::cairo().cairo_pattern_destroy(p); }
 };
 
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;

@@ -25,13 +25,13 @@ void emit(cairo_t* cr, const interp::Path& path, const content::Matrix& m) {
     switch (verb) {
       case interp::Path::Verb::Move: {
         const auto [x, y] = map(p++);
-        cairo_move_to(cr, x, y);
+        detail::cairo().cairo_move_to(cr, x, y);
         current = {x, y};
         break;
       }
       case interp::Path::Verb::Line: {
         const auto [x, y] = map(p++);
-        cairo_line_to(cr, x, y);
+        detail::cairo().cairo_line_to(cr, x, y);
         current = {x, y};
         break;
       }
@@ -40,8 +40,9 @@ void emit(cairo_t* cr, const interp::Path& path, const content::Matrix& m) {
         const auto [x, y] = map(p + 1);
         p += 2;
         // The cubic with the same curve.
-        cairo_curve_to(cr, current.x + 2.0 / 3 * (cx - current.x), current.y + 2.0 / 3 * (cy - current.y),
-                       x + 2.0 / 3 * (cx - x), y + 2.0 / 3 * (cy - y), x, y);
+        detail::cairo().cairo_curve_to(cr, current.x + 2.0 / 3 * (cx - current.x),
+                                       current.y + 2.0 / 3 * (cy - current.y), x + 2.0 / 3 * (cx - x),
+                                       y + 2.0 / 3 * (cy - y), x, y);
         current = {x, y};
         break;
       }
@@ -50,11 +51,11 @@ void emit(cairo_t* cr, const interp::Path& path, const content::Matrix& m) {
         const auto [x2, y2] = map(p + 1);
         const auto [x, y] = map(p + 2);
         p += 3;
-        cairo_curve_to(cr, x1, y1, x2, y2, x, y);
+        detail::cairo().cairo_curve_to(cr, x1, y1, x2, y2, x, y);
         current = {x, y};
         break;
       }
-      case interp::Path::Verb::Close: cairo_close_path(cr); break;
+      case interp::Path::Verb::Close: detail::cairo().cairo_close_path(cr); break;
     }
   }
 }
@@ -200,9 +201,9 @@ void append_fill_path(cairo_t* cr, const interp::Path& path, const content::Matr
     if (!std::all_of(line.points.begin(), line.points.end(), finite)) continue;
     const std::vector<Point> clipped = clip_polygon(line.points, band);
     if (clipped.size() < 2) continue;
-    cairo_move_to(cr, clipped[0].x, clipped[0].y);
-    for (std::size_t i = 1; i < clipped.size(); ++i) cairo_line_to(cr, clipped[i].x, clipped[i].y);
-    cairo_close_path(cr);
+    detail::cairo().cairo_move_to(cr, clipped[0].x, clipped[0].y);
+    for (std::size_t i = 1; i < clipped.size(); ++i) detail::cairo().cairo_line_to(cr, clipped[i].x, clipped[i].y);
+    detail::cairo().cairo_close_path(cr);
   }
 }
 
@@ -227,8 +228,8 @@ void append_cut_segments(cairo_t* cr, const interp::Path& path, const content::M
     for (std::size_t i = 1; i < points.size(); ++i) {
       Point a = points[i - 1], b = points[i];
       if (!finite(a) || !finite(b) || !clip_segment(a, b, band)) continue;
-      cairo_move_to(cr, a.x, a.y);
-      cairo_line_to(cr, b.x, b.y);
+      detail::cairo().cairo_move_to(cr, a.x, a.y);
+      detail::cairo().cairo_line_to(cr, b.x, b.y);
     }
   }
 }

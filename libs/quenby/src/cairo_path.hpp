@@ -3,7 +3,7 @@
 // cairo keeps coordinates in 24.8 fixed point.
 #pragma once
 
-#include <cairo.h>
+#include "cairo_calls.hpp"
 
 #include "content/matrix.hpp"
 #include "cos/rect.hpp"

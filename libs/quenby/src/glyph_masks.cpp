@@ -24,9 +24,9 @@ std::size_t GlyphMasks::KeyHash::operator()(const Key& k) const {
 void GlyphMask::stamp(cairo_t* cr, double at_x, double at_y) const {
   // What cairo_mask_surface does, on the kept pattern.
   cairo_matrix_t m;
-  cairo_matrix_init_translate(&m, -at_x, -at_y);
-  cairo_pattern_set_matrix(pattern.get(), &m);
-  cairo_mask(cr, pattern.get());
+  detail::cairo().cairo_matrix_init_translate(&m, -at_x, -at_y);
+  detail::cairo().cairo_pattern_set_matrix(pattern.get(), &m);
+  detail::cairo().cairo_mask(cr, pattern.get());
 }
 
 std::optional<GlyphMasks::Placement> GlyphMasks::place(const content::Matrix& m) {
@@ -62,18 +62,19 @@ std::shared_ptr<const GlyphMask> GlyphMasks::mask(std::uint64_t font, std::uint3
     const int x1 = static_cast<int>(std::ceil(device.x1)) + 1;
     const int y1 = static_cast<int>(std::ceil(device.y1)) + 1;
     if (x1 > x0 && y1 > y0) {
-      cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
+      cairo_surface_t* surface = detail::cairo().cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
       out->surface = share(surface);
-      out->pattern.reset(cairo_pattern_create_for_surface(surface));
-      CairoContext cr(cairo_create(surface));
-      cairo_new_path(cr.get());
+      out->pattern.reset(detail::cairo().cairo_pattern_create_for_surface(surface));
+      CairoContext cr(detail::cairo().cairo_create(surface));
+      detail::cairo().cairo_new_path(cr.get());
       append_fill_path(cr.get(), outline, placed.multiply(content::Matrix::translate(-x0, -y0)), x1 - x0, y1 - y0);
-      cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
-      cairo_fill(cr.get());
-      cairo_surface_flush(surface);
+      detail::cairo().cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
+      detail::cairo().cairo_fill(cr.get());
+      detail::cairo().cairo_surface_flush(surface);
       out->x = x0;
       out->y = y0;
-      bytes_ += static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * static_cast<std::size_t>(y1 - y0);
+      bytes_ += static_cast<std::size_t>(detail::cairo().cairo_image_surface_get_stride(surface)) *
+                static_cast<std::size_t>(y1 - y0);
     }
   }
   masks_.emplace(key, out);

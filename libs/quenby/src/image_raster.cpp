@@ -91,32 +91,32 @@ Surface pack_surface(const HeldPixels& pixels, int border) {
   const bool opaque = pixels.channels != 4 && border == 0;
   const int w = static_cast<int>(pixels.width) + 2 * border;
   const int h = static_cast<int>(pixels.height) + 2 * border;
-  Surface surface(cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  unsigned char* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
+  Surface surface(detail::cairo().cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h));
+  if (detail::cairo().cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  unsigned char* data = detail::cairo().cairo_image_surface_get_data(surface.get());
+  const int stride = detail::cairo().cairo_image_surface_get_stride(surface.get());
   if (!data) return nullptr;
   // A fresh image surface is cleared already: the border stays transparent.
   for (std::uint32_t y = 0; y < pixels.height; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + border) * stride) + border;
     pack_row(pixels, y, row);
   }
-  cairo_surface_mark_dirty(surface.get());
+  detail::cairo().cairo_surface_mark_dirty(surface.get());
   return surface;
 }
 
 Surface pack_mask(const HeldPixels& pixels) {
-  Surface surface(
-      cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(pixels.width), static_cast<int>(pixels.height)));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  unsigned char* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
+  Surface surface(detail::cairo().cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(pixels.width),
+                                                             static_cast<int>(pixels.height)));
+  if (detail::cairo().cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  unsigned char* data = detail::cairo().cairo_image_surface_get_data(surface.get());
+  const int stride = detail::cairo().cairo_image_surface_get_stride(surface.get());
   if (!data) return nullptr;
   for (std::uint32_t y = 0; y < pixels.height; ++y) {
     std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride, pixels.view.data() + std::size_t{y} * pixels.width,
                 pixels.width);
   }
-  cairo_surface_mark_dirty(surface.get());
+  detail::cairo().cairo_surface_mark_dirty(surface.get());
   return surface;
 }
 

@@ -32,9 +32,9 @@ void render_tile(const interp::Document& document, const interp::Page& page, Int
   const std::size_t stride = std::size_t{full_width} * 4;
   std::uint8_t* origin = buffer.data() + y * stride + std::size_t{x} * 4;
   for (std::uint32_t row = 0; row < h; ++row) std::memset(origin + row * stride, 0, std::size_t{w} * 4);
-  detail::Surface surface(cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_ARGB32, static_cast<int>(w),
-                                                              static_cast<int>(h), static_cast<int>(stride)));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
+  detail::Surface surface(detail::cairo().cairo_image_surface_create_for_data(
+      origin, CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride)));
+  if (detail::cairo().cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
   const content::Matrix base = page.initial_transform()
                                    .multiply(content::Matrix{settings.x_scale, 0, 0, settings.y_scale, 0, 0})
                                    .multiply(content::Matrix::translate(-static_cast<double>(settings.origin_x) - x,
@@ -57,7 +57,7 @@ void render_tile(const interp::Document& document, const interp::Page& page, Int
     interp::LayerScope::unwind(renderer, 0);
     renderer.fill_canvas_beneath(settings.background);
   }
-  cairo_surface_flush(surface.get());
+  detail::cairo().cairo_surface_flush(surface.get());
   surface.reset();
   for (std::uint32_t row = 0; row < h; ++row) {
     // A R G B (native word) to the bytes R G B A: red and blue swap, two

@@ -55,25 +55,25 @@ cairo_operator_t blend_operator(interp::BlendMode mode) {
 
 Renderer::Renderer(cairo_surface_t* surface, int width, int height, std::shared_ptr<OutlineCache> outlines,
                    std::shared_ptr<GlyphMasks> glyph_masks, bool inside_pattern)
-    : cr_(cairo_create(surface)),
+    : cr_(detail::cairo().cairo_create(surface)),
       width_(width),
       height_(height),
       outlines_(std::move(outlines)),
       glyph_masks_(std::move(glyph_masks)),
       inside_pattern_(inside_pattern) {
-  cairo_set_tolerance(cr_.get(), 0.1);
+  detail::cairo().cairo_set_tolerance(cr_.get(), 0.1);
 }
 
 Renderer::~Renderer() = default;
 
 void Renderer::paint_canvas(const std::array<float, 4>& rgba, cairo_operator_t op) {
   cairo_t* cr = cr_.get();
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_set_operator(cr, op);
-  cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  detail::cairo().cairo_save(cr);
+  detail::cairo().cairo_identity_matrix(cr);
+  detail::cairo().cairo_set_operator(cr, op);
+  detail::cairo().cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
+  detail::cairo().cairo_paint(cr);
+  detail::cairo().cairo_restore(cr);
 }
 
 void Renderer::fill_canvas(const std::array<float, 4>& rgba) { paint_canvas(rgba, CAIRO_OPERATOR_OVER); }
@@ -95,29 +95,29 @@ void Renderer::composite_with(const interp::Path* clip, void (*run)(void*), void
   const auto draw = [&] { run(state); };
   const auto clipped_draw = [&] {
     if (clip) {
-      cairo_save(cr);
-      cairo_new_path(cr);
+      detail::cairo().cairo_save(cr);
+      detail::cairo().cairo_new_path(cr);
       append_fill_path(cr, *clip, content::Matrix::identity(), width_, height_);
-      cairo_clip(cr);
+      detail::cairo().cairo_clip(cr);
       draw();
-      cairo_restore(cr);
+      detail::cairo().cairo_restore(cr);
     } else {
       draw();
     }
   };
   if (!current_mask_) {
-    cairo_set_operator(cr, blend_);
+    detail::cairo().cairo_set_operator(cr, blend_);
     clipped_draw();
     return;
   }
   // cairo has no mask that stays in force: each draw goes into a group that
   // is then painted through the mask.
-  cairo_push_group(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  detail::cairo().cairo_push_group(cr);
+  detail::cairo().cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   clipped_draw();
-  cairo_pop_group_to_source(cr);
-  cairo_set_operator(cr, blend_);
-  cairo_mask_surface(cr, current_mask_.get(), 0, 0);
+  detail::cairo().cairo_pop_group_to_source(cr);
+  detail::cairo().cairo_set_operator(cr, blend_);
+  detail::cairo().cairo_mask_surface(cr, current_mask_.get(), 0, 0);
 }
 
 double Renderer::apply_stroke(const interp::StrokeStyle& style, bool thin, const interp::Path& path,
@@ -131,17 +131,17 @@ double Renderer::apply_stroke(const interp::StrokeStyle& style, bool thin, const
     const double cap = 4.0 * (width_ + height_);
     if (s * w > cap) w = cap / s;
   }
-  cairo_set_line_width(cr, w);
-  cairo_set_line_join(cr, join_of(style.join));
+  detail::cairo().cairo_set_line_width(cr, w);
+  detail::cairo().cairo_set_line_join(cr, join_of(style.join));
   const double miter = std::isfinite(style.miter_limit) ? std::max<double>(style.miter_limit, 1.0) : 10.0;
-  cairo_set_miter_limit(cr, miter);
-  cairo_set_line_cap(cr, cap_of(style.cap));
+  detail::cairo().cairo_set_miter_limit(cr, miter);
+  detail::cairo().cairo_set_line_cap(cr, cap_of(style.cap));
   if (const auto dash = dash_pattern_for(path, style.dash)) {
     std::vector<double> values(dash->begin(), dash->end());
     const double phase = std::isfinite(style.dash_phase) ? style.dash_phase : 0.0;
-    cairo_set_dash(cr, values.data(), static_cast<int>(values.size()), phase);
+    detail::cairo().cairo_set_dash(cr, values.data(), static_cast<int>(values.size()), phase);
   } else {
-    cairo_set_dash(cr, nullptr, 0, 0);
+    detail::cairo().cairo_set_dash(cr, nullptr, 0, 0);
   }
   const double f =
       std::isfinite(style.miter_limit) ? std::max<double>(std::abs(style.miter_limit), std::sqrt(2.0)) : INFINITY;
@@ -155,10 +155,11 @@ void Renderer::fill(const interp::Path& path, const content::Matrix& transform, 
   const std::optional<cos::Rect> box = path.bounds();
   const cos::Rect area = box ? transform.transform_rect(*box) : cos::Rect{0, 0, double(width_), double(height_)};
   composite(paint, area, [&] {
-    cairo_new_path(cr);
+    detail::cairo().cairo_new_path(cr);
     append_fill_path(cr, path, transform, width_, height_);
-    cairo_set_fill_rule(cr, rule == interp::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    cairo_fill(cr);
+    detail::cairo().cairo_set_fill_rule(
+        cr, rule == interp::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    detail::cairo().cairo_fill(cr);
   });
 }
 
@@ -171,22 +172,22 @@ void Renderer::stroke(const interp::Path& path, const content::Matrix& transform
   // A shading is evaluated over the path's box grown by the stroke's width.
   const std::optional<cos::Rect> box = path.bounds();
   cos::Rect area = box ? transform.transform_rect(*box) : cos::Rect{0, 0, double(width_), double(height_)};
-  const double grow = cairo_get_line_width(cr) * axis_scale(transform);
+  const double grow = detail::cairo().cairo_get_line_width(cr) * axis_scale(transform);
   area = cos::Rect{area.x0 - grow, area.y0 - grow, area.x1 + grow, area.y1 + grow};
   composite(paint, area, [&] {
-    cairo_new_path(cr);
+    detail::cairo().cairo_new_path(cr);
     const cairo_matrix_t m = to_cairo(transform);
-    cairo_set_matrix(cr, &m);
+    detail::cairo().cairo_set_matrix(cr, &m);
     if (!append_user_path(cr, path, transform, width_, height_)) {
       // Too far out for cairo: the segments cut to the band, in device space.
-      cairo_identity_matrix(cr);
-      cairo_set_line_width(cr, cairo_get_line_width(cr) * axis_scale(transform));
+      detail::cairo().cairo_identity_matrix(cr);
+      detail::cairo().cairo_set_line_width(cr, detail::cairo().cairo_get_line_width(cr) * axis_scale(transform));
       append_cut_segments(cr, path, transform, width_, height_);
-      cairo_stroke(cr);
+      detail::cairo().cairo_stroke(cr);
       return;
     }
-    cairo_stroke(cr);
-    cairo_identity_matrix(cr);
+    detail::cairo().cairo_stroke(cr);
+    detail::cairo().cairo_identity_matrix(cr);
   });
 }
 
@@ -210,14 +211,15 @@ void Renderer::do_draw_rect(const cos::Rect& rect, const content::Matrix& transf
 
 void Renderer::do_push_clip_path(const interp::Path& path, interp::FillRule rule) {
   cairo_t* cr = cr_.get();
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_new_path(cr);
+  detail::cairo().cairo_save(cr);
+  detail::cairo().cairo_identity_matrix(cr);
+  detail::cairo().cairo_new_path(cr);
   append_fill_path(cr, path, content::Matrix::identity(), width_, height_);
-  cairo_set_fill_rule(cr, rule == interp::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-  cairo_clip(cr);
+  detail::cairo().cairo_set_fill_rule(
+      cr, rule == interp::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  detail::cairo().cairo_clip(cr);
 }
 
-void Renderer::do_pop_clip_path() { cairo_restore(cr_.get()); }
+void Renderer::do_pop_clip_path() { detail::cairo().cairo_restore(cr_.get()); }
 
 }  // namespace vl::quenby::detail

@@ -52,8 +52,8 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
       cairo_t* cr = cr_.get();
       const double x = placement->x + mask->x;
       const double y = placement->y + mask->y;
-      const cos::Rect area{x, y, x + cairo_image_surface_get_width(mask->surface.get()),
-                           y + cairo_image_surface_get_height(mask->surface.get())};
+      const cos::Rect area{x, y, x + detail::cairo().cairo_image_surface_get_width(mask->surface.get()),
+                           y + detail::cairo().cairo_image_surface_get_height(mask->surface.get())};
       composite(paint, area, [&] { mask->stamp(cr, x, y); });
       return;
     }

@@ -46,11 +46,11 @@ Pattern image_pattern(cairo_surface_t* surface, const content::Matrix& placement
                       cairo_extend_t extend) {
   const std::optional<content::Matrix> inverse = placement.invert();
   if (!inverse) return nullptr;
-  Pattern pattern(cairo_pattern_create_for_surface(surface));
+  Pattern pattern(detail::cairo().cairo_pattern_create_for_surface(surface));
   const cairo_matrix_t m = to_cairo(*inverse);
-  cairo_pattern_set_matrix(pattern.get(), &m);
-  cairo_pattern_set_filter(pattern.get(), filter);
-  cairo_pattern_set_extend(pattern.get(), extend);
+  detail::cairo().cairo_pattern_set_matrix(pattern.get(), &m);
+  detail::cairo().cairo_pattern_set_filter(pattern.get(), filter);
+  detail::cairo().cairo_pattern_set_extend(pattern.get(), extend);
   return pattern;
 }
 
@@ -90,7 +90,7 @@ void Renderer::do_draw_image(const interp::Image& image, const content::Matrix& 
   const interp::Path box = unit_rect(image.width, image.height);
   if (!visible_on_canvas(box, transform, 0, width_, height_)) return;
   double cx0, cy0, cx1, cy1;
-  cairo_clip_extents(cr_.get(), &cx0, &cy0, &cx1, &cy1);
+  detail::cairo().cairo_clip_extents(cr_.get(), &cx0, &cy0, &cx1, &cy1);
   const cos::Rect device = transform.transform_rect(cos::Rect{0, 0, double(image.width), double(image.height)});
   if (device.x1 < cx0 || device.x0 > cx1 || device.y1 < cy0 || device.y0 > cy1) return;
   // Decoders may stop at the size the image is drawn at.
@@ -170,21 +170,21 @@ void Renderer::draw_with_alpha_mask(const content::Matrix& transform, const inte
   cairo_t* cr = cr_.get();
   const interp::Path rect = unit_rect(colour.width, colour.height);
   auto draw = [&] {
-    cairo_save(cr);
-    cairo_set_source(cr, source.get());
-    cairo_new_path(cr);
+    detail::cairo().cairo_save(cr);
+    detail::cairo().cairo_set_source(cr, source.get());
+    detail::cairo().cairo_new_path(cr);
     append_fill_path(cr, rect, transform, width_, height_);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_clip(cr);
+    detail::cairo().cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    detail::cairo().cairo_clip(cr);
     if (opacity >= 1) {
-      cairo_mask(cr, opacity_mask.get());
+      detail::cairo().cairo_mask(cr, opacity_mask.get());
     } else {
-      cairo_push_group(cr);
-      cairo_mask(cr, opacity_mask.get());
-      cairo_pop_group_to_source(cr);
-      cairo_paint_with_alpha(cr, opacity);
+      detail::cairo().cairo_push_group(cr);
+      detail::cairo().cairo_mask(cr, opacity_mask.get());
+      detail::cairo().cairo_pop_group_to_source(cr);
+      detail::cairo().cairo_paint_with_alpha(cr, opacity);
     }
-    cairo_restore(cr);
+    detail::cairo().cairo_restore(cr);
   };
   composite_source(nullptr, draw);
 }
@@ -208,7 +208,7 @@ void Renderer::draw_stencil_image(const content::Matrix& stencil_transform, cons
   cairo_t* cr = cr_.get();
   const cos::Rect area = transform.transform_rect(cos::Rect{0, 0, double(stencil.width), double(stencil.height)});
   // The paint (a colour, a pattern or a shading) through the coverage.
-  composite(paint, area, [&] { cairo_mask(cr, coverage.get()); });
+  composite(paint, area, [&] { detail::cairo().cairo_mask(cr, coverage.get()); });
 }
 
 std::optional<Renderer::PreparedImage> Renderer::prepare_image(HeldPixels pixels, bool interpolate,
@@ -278,19 +278,19 @@ void Renderer::fill_image_rect(const PreparedImage& image, float opacity) {
                                         image.padded ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
   if (!pattern) return;
   cairo_t* cr = cr_.get();
-  const interp::Path rect = unit_rect(cairo_image_surface_get_width(image.surface.get()),
-                                      cairo_image_surface_get_height(image.surface.get()));
+  const interp::Path rect = unit_rect(detail::cairo().cairo_image_surface_get_width(image.surface.get()),
+                                      detail::cairo().cairo_image_surface_get_height(image.surface.get()));
   // Pixel centres decide which pixels the image covers: images that meet
   // edge to edge leave no seam between them.
   auto draw = [&] {
-    cairo_save(cr);
-    cairo_set_source(cr, pattern.get());
-    cairo_new_path(cr);
+    detail::cairo().cairo_save(cr);
+    detail::cairo().cairo_set_source(cr, pattern.get());
+    detail::cairo().cairo_new_path(cr);
     append_fill_path(cr, rect, image.placement, width_, height_);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_clip(cr);
-    cairo_paint_with_alpha(cr, opacity);
-    cairo_restore(cr);
+    detail::cairo().cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    detail::cairo().cairo_clip(cr);
+    detail::cairo().cairo_paint_with_alpha(cr, opacity);
+    detail::cairo().cairo_restore(cr);
   };
   composite_source(nullptr, draw);
 }

@@ -20,7 +20,7 @@ std::uint8_t luminance(std::uint32_t argb) {
 
 SharedSurface Renderer::soft_mask_surface(const interp::SoftMask& mask) {
   if (const auto found = masks_.find(mask.identity); found != masks_.end()) return found->second;
-  Surface rendered(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
+  Surface rendered(detail::cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
   {
     Renderer nested(rendered.get(), width_, height_, std::make_shared<OutlineCache>(), glyph_masks_);
     nested.set_warnings(warnings_);
@@ -36,13 +36,13 @@ SharedSurface Renderer::soft_mask_surface(const interp::SoftMask& mask) {
     mask.run(nested);
     interp::LayerScope::unwind(nested, 0);
   }
-  cairo_surface_flush(rendered.get());
-  SharedSurface out = share(cairo_image_surface_create(CAIRO_FORMAT_A8, width_, height_));
-  const unsigned char* src = cairo_image_surface_get_data(rendered.get());
-  unsigned char* dst = cairo_image_surface_get_data(out.get());
+  detail::cairo().cairo_surface_flush(rendered.get());
+  SharedSurface out = share(detail::cairo().cairo_image_surface_create(CAIRO_FORMAT_A8, width_, height_));
+  const unsigned char* src = detail::cairo().cairo_image_surface_get_data(rendered.get());
+  unsigned char* dst = detail::cairo().cairo_image_surface_get_data(out.get());
   if (src && dst) {
-    const int src_stride = cairo_image_surface_get_stride(rendered.get());
-    const int dst_stride = cairo_image_surface_get_stride(out.get());
+    const int src_stride = detail::cairo().cairo_image_surface_get_stride(rendered.get());
+    const int dst_stride = detail::cairo().cairo_image_surface_get_stride(out.get());
     const bool alpha = mask.kind == interp::SoftMask::Kind::Alpha;
     for (int y = 0; y < height_; ++y) {
       const auto* row = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::ptrdiff_t>(y) * src_stride);
@@ -52,7 +52,7 @@ SharedSurface Renderer::soft_mask_surface(const interp::SoftMask& mask) {
         out_row[x] = mask.transfer ? (*mask.transfer)[v] : v;
       }
     }
-    cairo_surface_mark_dirty(out.get());
+    detail::cairo().cairo_surface_mark_dirty(out.get());
   }
   masks_.emplace(mask.identity, out);
   return out;
@@ -70,30 +70,30 @@ void Renderer::do_push_transparency_group(float opacity, const interp::SoftMask*
   if (mask) group.mask = soft_mask_surface(*mask);
   group.op = blend_operator(mode);
   groups_.push_back(std::move(group));
-  cairo_push_group(cr_.get());
+  detail::cairo().cairo_push_group(cr_.get());
 }
 
 void Renderer::do_pop_transparency_group() {
   cairo_t* cr = cr_.get();
   const Group group = std::move(groups_.back());
   groups_.pop_back();
-  Pattern content(cairo_pop_group(cr));
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
+  Pattern content(detail::cairo().cairo_pop_group(cr));
+  detail::cairo().cairo_save(cr);
+  detail::cairo().cairo_identity_matrix(cr);
   if (group.mask && group.opacity < 1) {
-    cairo_push_group(cr);
-    cairo_set_source(cr, content.get());
-    cairo_mask_surface(cr, group.mask.get(), 0, 0);
-    content.reset(cairo_pop_group(cr));
+    detail::cairo().cairo_push_group(cr);
+    detail::cairo().cairo_set_source(cr, content.get());
+    detail::cairo().cairo_mask_surface(cr, group.mask.get(), 0, 0);
+    content.reset(detail::cairo().cairo_pop_group(cr));
   }
-  cairo_set_operator(cr, group.op);
-  cairo_set_source(cr, content.get());
+  detail::cairo().cairo_set_operator(cr, group.op);
+  detail::cairo().cairo_set_source(cr, content.get());
   if (group.mask && group.opacity >= 1) {
-    cairo_mask_surface(cr, group.mask.get(), 0, 0);
+    detail::cairo().cairo_mask_surface(cr, group.mask.get(), 0, 0);
   } else {
-    cairo_paint_with_alpha(cr, group.opacity);
+    detail::cairo().cairo_paint_with_alpha(cr, group.opacity);
   }
-  cairo_restore(cr);
+  detail::cairo().cairo_restore(cr);
 }
 
 }  // namespace vl::quenby::detail

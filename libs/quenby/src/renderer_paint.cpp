@@ -38,11 +38,11 @@ bool finite(const cos::Rect& r) {
 // Scales every premultiplied channel of a surface by opacity, quantised to
 // 8 bits as colours' opacities are.
 void fade(cairo_surface_t* surface, float opacity) {
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const int w = cairo_image_surface_get_width(surface);
-  const int h = cairo_image_surface_get_height(surface);
+  detail::cairo().cairo_surface_flush(surface);
+  unsigned char* data = detail::cairo().cairo_image_surface_get_data(surface);
+  const int stride = detail::cairo().cairo_image_surface_get_stride(surface);
+  const int w = detail::cairo().cairo_image_surface_get_width(surface);
+  const int h = detail::cairo().cairo_image_surface_get_height(surface);
   const auto a = static_cast<std::uint32_t>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f + 0.5f);
   for (int y = 0; y < h; ++y) {
     unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
@@ -51,7 +51,7 @@ void fade(cairo_surface_t* surface, float opacity) {
       row[x] = static_cast<unsigned char>((t + (t >> 8)) >> 8);
     }
   }
-  cairo_surface_mark_dirty(surface);
+  detail::cairo().cairo_surface_mark_dirty(surface);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ bool Renderer::set_source(const interp::Paint& paint, const cos::Rect& area, con
   }
   const auto q = paint.as_colour()->rgba8();
   if (q[3] == 0) return false;
-  cairo_set_source_rgba(cr, q[0] / 255.0, q[1] / 255.0, q[2] / 255.0, q[3] / 255.0);
+  detail::cairo().cairo_set_source_rgba(cr, q[0] / 255.0, q[1] / 255.0, q[2] / 255.0, q[3] / 255.0);
   return true;
 }
 
@@ -87,12 +87,12 @@ bool Renderer::set_tiling_source(const interp::TilingPattern& tiling, const inte
   if (!surface) return false;
   if (paint.opacity < 1) {
     // The kept cell stays as drawn: the faded one is a copy.
-    Surface faded(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(cell->width), static_cast<int>(cell->height)));
-    if (cairo_surface_status(faded.get()) != CAIRO_STATUS_SUCCESS) return false;
-    CairoContext copy(cairo_create(faded.get()));
-    cairo_set_source_surface(copy.get(), surface.get(), 0, 0);
-    cairo_paint(copy.get());
+    Surface faded(detail::cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(cell->width),
+                                                             static_cast<int>(cell->height)));
+    if (detail::cairo().cairo_surface_status(faded.get()) != CAIRO_STATUS_SUCCESS) return false;
+    CairoContext copy(detail::cairo().cairo_create(faded.get()));
+    detail::cairo().cairo_set_source_surface(copy.get(), surface.get(), 0, 0);
+    detail::cairo().cairo_paint(copy.get());
     copy.reset();
     fade(faded.get(), paint.opacity);
     surface = share(faded.release());
@@ -100,12 +100,12 @@ bool Renderer::set_tiling_source(const interp::TilingPattern& tiling, const inte
   // Device pixels to cell pixels: back through the pattern matrix into
   // pattern space, then into the cell.
   const content::Matrix device_to_cell = to_device_inverse->multiply(cell->transform);
-  Pattern source(cairo_pattern_create_for_surface(surface.get()));
+  Pattern source(detail::cairo().cairo_pattern_create_for_surface(surface.get()));
   const cairo_matrix_t m = to_cairo(device_to_cell);
-  cairo_pattern_set_matrix(source.get(), &m);
-  cairo_pattern_set_extend(source.get(), CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(source.get(), CAIRO_FILTER_BILINEAR);
-  cairo_set_source(cr_.get(), source.get());
+  detail::cairo().cairo_pattern_set_matrix(source.get(), &m);
+  detail::cairo().cairo_pattern_set_extend(source.get(), CAIRO_EXTEND_REPEAT);
+  detail::cairo().cairo_pattern_set_filter(source.get(), CAIRO_FILTER_BILINEAR);
+  detail::cairo().cairo_set_source(cr_.get(), source.get());
   return true;
 }
 
@@ -122,9 +122,9 @@ SharedSurface Renderer::tiling_cell(const interp::TilingPattern& tiling, const i
     if (const auto found = cells_.find(key); found != cells_.end()) return found->second;
   }
   // The cell's pixels, allocated by cairo, which reports failure.
-  SharedSurface surface = share(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(cell.width), static_cast<int>(cell.height)));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+  SharedSurface surface = share(detail::cairo().cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, static_cast<int>(cell.width), static_cast<int>(cell.height)));
+  if (detail::cairo().cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
     warn(Kind::SafetyLimit, "Tiling pattern cell could not be allocated and the pattern was skipped");
     return nullptr;
   }
@@ -144,7 +144,7 @@ SharedSurface Renderer::tiling_cell(const interp::TilingPattern& tiling, const i
       tiling.run(nested, placement);
     }
   }
-  cairo_surface_flush(surface.get());
+  detail::cairo().cairo_surface_flush(surface.get());
   // Cells are kept up to a bound; past it those kept are dropped.
   const std::uint64_t bytes = std::uint64_t{cell.width} * cell.height * 4;
   if (tiling.identity != 0 && bytes <= kMaxKeptCellBytes) {
@@ -164,7 +164,7 @@ bool Renderer::set_shading_source(const interp::ShadingPattern& shading, float o
   // What can show: the area within the canvas and the clips, in whole
   // pixels so that each is evaluated at its centre.
   double cx0, cy0, cx1, cy1;
-  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  detail::cairo().cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
   const cos::Rect reach = finite(area) ? area : cos::Rect{0, 0, double(width_), double(height_)};
   const double x0 = std::floor(std::max({reach.x0, cx0, 0.0}));
   const double y0 = std::floor(std::max({reach.y0, cy0, 0.0}));
@@ -175,13 +175,13 @@ bool Renderer::set_shading_source(const interp::ShadingPattern& shading, float o
   if (!sampler) return false;
   const int w = static_cast<int>(x1 - x0);
   const int h = static_cast<int>(y1 - y0);
-  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+  Surface surface(detail::cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  if (detail::cairo().cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
     warn(Kind::SafetyLimit, "Shading pixels could not be allocated and the shading was skipped");
     return false;
   }
-  unsigned char* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
+  unsigned char* data = detail::cairo().cairo_image_surface_get_data(surface.get());
+  const int stride = detail::cairo().cairo_image_surface_get_stride(surface.get());
   // Opacity, in 8 bits, scales the alpha of every pixel.
   const auto fade = static_cast<std::uint32_t>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f + 0.5f);
   std::vector<std::array<std::uint8_t, 4>> colours(static_cast<std::size_t>(w));
@@ -207,13 +207,13 @@ bool Renderer::set_shading_source(const interp::ShadingPattern& shading, float o
       row[x] = a << 24 | mul(q[0]) << 16 | mul(q[1]) << 8 | mul(q[2]);
     }
   }
-  cairo_surface_mark_dirty(surface.get());
-  Pattern source(cairo_pattern_create_for_surface(surface.get()));
+  detail::cairo().cairo_surface_mark_dirty(surface.get());
+  Pattern source(detail::cairo().cairo_pattern_create_for_surface(surface.get()));
   const cairo_matrix_t placement = to_cairo(content::Matrix::translate(-x0, -y0));
-  cairo_pattern_set_matrix(source.get(), &placement);
-  cairo_pattern_set_extend(source.get(), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(source.get(), CAIRO_FILTER_NEAREST);
-  cairo_set_source(cr, source.get());
+  detail::cairo().cairo_pattern_set_matrix(source.get(), &placement);
+  detail::cairo().cairo_pattern_set_extend(source.get(), CAIRO_EXTEND_PAD);
+  detail::cairo().cairo_pattern_set_filter(source.get(), CAIRO_FILTER_NEAREST);
+  detail::cairo().cairo_set_source(cr, source.get());
   return true;
 }
 

@@ -1,10 +1,9 @@
 // TIFF through libtiff, writing into memory through client procedures. The
 // library's messages go to the handler of this one file, never to stderr.
-#include <tiffio.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "encode/libtiff_calls.hpp"
 #include "encode/writers.hpp"
 
 namespace vl::imaging::detail {
@@ -71,26 +70,27 @@ int silent_handler(TIFF*, void*, const char*, const char*, va_list) { return 1; 
 // Closes the TIFF (writing its directory) and frees the options.
 class Writer {
  public:
-  explicit Writer(MemoryFile& file) : options_(TIFFOpenOptionsAlloc()) {
-    TIFFOpenOptionsSetErrorHandlerExtR(options_, error_handler, &file);
-    TIFFOpenOptionsSetWarningHandlerExtR(options_, silent_handler, nullptr);
-    tiff_ = TIFFClientOpenExt("page.tif", "w", &file, read_proc, write_proc, seek_proc, close_proc, size_proc, map_proc,
-                              unmap_proc, options_);
+  Writer(const Libtiff& t, MemoryFile& file) : t_(t), options_(t.TIFFOpenOptionsAlloc()) {
+    t_.TIFFOpenOptionsSetErrorHandlerExtR(options_, error_handler, &file);
+    t_.TIFFOpenOptionsSetWarningHandlerExtR(options_, silent_handler, nullptr);
+    tiff_ = t_.TIFFClientOpenExt("page.tif", "w", &file, read_proc, write_proc, seek_proc, close_proc, size_proc,
+                                 map_proc, unmap_proc, options_);
   }
   ~Writer() {
     close();
-    TIFFOpenOptionsFree(options_);
+    t_.TIFFOpenOptionsFree(options_);
   }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
   TIFF* get() const { return tiff_; }
   void close() {
-    if (tiff_ != nullptr) TIFFClose(tiff_);
+    if (tiff_ != nullptr) t_.TIFFClose(tiff_);
     tiff_ = nullptr;
   }
 
  private:
+  const Libtiff& t_;
   TIFFOpenOptions* options_;
   TIFF* tiff_ = nullptr;
 };
@@ -102,24 +102,27 @@ std::string failure(const MemoryFile& file) {
 }  // namespace
 
 Encoded write_tiff(std::uint32_t width, std::uint32_t height, base::ByteSpan rgb) {
+  const auto& loaded = libtiff();
+  if (!loaded) return base::err("libtiff could not be loaded: " + loaded.error());
+  const Libtiff& t = *loaded;
   MemoryFile file;
-  Writer writer(file);
+  Writer writer(t, file);
   TIFF* tiff = writer.get();
   if (tiff == nullptr) return base::err(failure(file));
-  const bool tagged = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width) &&
-                      TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height) && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) &&
-                      TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) &&
-                      TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
-                      TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-                      TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
-                      TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+  const bool tagged =
+      t.TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width) && t.TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height) &&
+      t.TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) && t.TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+      t.TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+      t.TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+      t.TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
+      t.TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, t.TIFFDefaultStripSize(tiff, 0));
   if (!tagged) return base::err(failure(file));
   const std::size_t row = std::size_t{width} * 3;
   for (std::uint32_t y = 0; y < height; ++y) {
     // libtiff takes a non-const row but does not change it when nothing is
     // compressed.
     auto* line = const_cast<std::uint8_t*>(rgb.data() + row * y);
-    if (TIFFWriteScanline(tiff, line, y, 0) < 0) return base::err(failure(file));
+    if (t.TIFFWriteScanline(tiff, line, y, 0) < 0) return base::err(failure(file));
   }
   writer.close();
   if (!file.error.empty()) return base::err(file.error);

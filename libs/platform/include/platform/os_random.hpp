@@ -1,6 +1,6 @@
-// Unpredictable bytes from the operating system's generator (through
-// OpenSSL's RAND_bytes, which the system seeds). For keys, generated
-// passwords and temporary names; never a generator of our own.
+// Unpredictable bytes from the operating system's generator (the kernel's,
+// through getrandom, which waits only until it is first seeded). For keys,
+// generated passwords and temporary names; never a generator of our own.
 //
 // Thread-safety: any number of threads may call these at once.
 #pragma once

@@ -1,7 +1,9 @@
-// Pages per second of a render service over the first 300 pages of a long
-// book from the corpus, with 1, 4, 8 and 16 workers. Every run's images are
+// Pages per second of a render service over the 352 pages of a long book
+// from the corpus, with 1, 4, 8 and 16 workers. Every run's images are
 // compared with the first run's: the counter "identical" is 1 when every
-// page came out byte for byte the same.
+// page came out byte for byte the same. How evenly the workers shared the
+// work: "busiest" is the busiest worker's rendering time over the mean of
+// all workers' (1 when even), "busiest_pages" its share of the pages.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -17,7 +20,7 @@
 namespace vl::render::raster {
 namespace {
 
-constexpr std::uint64_t kPages = 300;
+constexpr std::uint64_t kPages = 352;
 constexpr float kScale = 1.5f;
 
 DocumentBytes book() {
@@ -57,6 +60,8 @@ void BM_RenderServicePages(benchmark::State& state) {
     requests.push_back(RenderRequest{page, 0, std::nullopt, kScale, false});
   bool identical = true;
   std::size_t failed = 0;
+  // Worker index to its rendering milliseconds and pages, over every run.
+  std::map<std::uint32_t, std::pair<double, std::size_t>> busy;
   for (auto _ : state) {
     RenderService service(bytes, static_cast<std::size_t>(state.range(0)), {});
     service.submit(requests);
@@ -70,6 +75,10 @@ void BM_RenderServicePages(benchmark::State& state) {
       }
       ++answered;
       if (answer->error) ++failed;
+      if (answer->worker) {
+        busy[*answer->worker].first += answer->elapsed_ms;
+        ++busy[*answer->worker].second;
+      }
       digests[answer->request.page] = digest(answer->pixels);
     }
     if (reference().empty()) reference() = digests;
@@ -78,6 +87,22 @@ void BM_RenderServicePages(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kPages));
   state.counters["identical"] = identical ? 1 : 0;
   state.counters["failed"] = static_cast<double>(failed);
+  double total_ms = 0;
+  double busiest_ms = 0;
+  std::size_t busiest_pages = 0;
+  std::size_t pages = 0;
+  for (const auto& [worker, work] : busy) {
+    total_ms += work.first;
+    pages += work.second;
+    if (work.first > busiest_ms) {
+      busiest_ms = work.first;
+      busiest_pages = work.second;
+    }
+  }
+  if (!busy.empty() && total_ms > 0) {
+    state.counters["busiest"] = busiest_ms / (total_ms / static_cast<double>(busy.size()));
+    state.counters["busiest_pages"] = static_cast<double>(busiest_pages) / static_cast<double>(pages);
+  }
 }
 BENCHMARK(BM_RenderServicePages)
     ->Arg(1)

@@ -79,6 +79,7 @@ class Worker {
     }
     const bool crashed = outcome.failed() && outcome.failed()->crashed;
     PageImage answer = build_answer(request, start, outcome, warnings_->take());
+    answer.worker = static_cast<std::uint32_t>(s_.index);
     if (crashed) {
       shared.parse.retire();
       shared.skip(request);

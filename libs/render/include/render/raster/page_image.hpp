@@ -33,6 +33,9 @@ struct PageImage {
   std::uint32_t height = 0;
   // From the start of the request to the answer (low 32 bits).
   std::uint32_t elapsed_ms = 0;
+  // The index of the service's worker whose job made the answer, for
+  // seeing how evenly the work spreads; none when no job ran.
+  std::optional<std::uint32_t> worker;
 
   bool ok() const { return !error.has_value(); }
   // The pixel at (x, y); none outside the image or when the buffer does not

@@ -1,0 +1,27 @@
+#include "base/system_library.hpp"
+
+#include <dlfcn.h>
+
+namespace vl::base {
+
+Result<void*, std::string> open_system_library(const char* file_name) {
+  // dlopen takes an empty name for the program itself, whose names are not
+  // the library's.
+  if (file_name == nullptr || *file_name == '\0') return err(std::string("no library name"));
+  // Local: its names must not stand in for another library's.
+  void* handle = dlopen(file_name, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    return err(std::string(why != nullptr ? why : file_name));
+  }
+  return handle;
+}
+
+Result<void*, std::string> library_symbol(void* library, const char* name) {
+  dlerror();
+  void* address = dlsym(library, name);
+  if (address == nullptr) return err(std::string("no ") + name + " in the system's library");
+  return address;
+}
+
+}  // namespace vl::base

@@ -40,8 +40,11 @@ base::Result<cos::ObjectId, Error> page_id(const cos::Document& document, std::u
 }
 
 std::vector<cos::Object> page_annots(const cos::Document& document, cos::ObjectId page) {
-  const cos::Document::ObjectPtr object = document.object(page.number);
-  const cos::Dictionary* dict = object->as_dict();
+  // Walks over every page read the one entry without building the page.
+  static constexpr std::string_view kKeys[] = {names::kAnnots};
+  const std::optional<cos::Dictionary> peeked = document.peek_entries(page.number, kKeys);
+  const cos::Document::ObjectPtr object = peeked ? nullptr : document.object(page.number);
+  const cos::Dictionary* dict = peeked ? &*peeked : object->as_dict();
   if (dict == nullptr) return {};
   const cos::Resolved<cos::Object::Array> array = cos::array(document, *dict, names::kAnnots);
   if (!array) return {};

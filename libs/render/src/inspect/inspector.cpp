@@ -132,9 +132,17 @@ std::optional<std::string> Inspector::name(const Dictionary& dict, std::string_v
 }
 
 const Object::Array* Inspector::page_annotations(cos::ObjectId page) const {
-  auto dict = source_.get_dictionary(page);
-  if (!dict.ok()) return nullptr;
-  return resolve_array(dict.value()->get(names::kAnnots));
+  const auto [known, inserted] = page_annotations_.try_emplace(page, nullptr);
+  if (!inserted) return known->second;
+  static constexpr std::string_view kKeys[] = {names::kAnnots};
+  const auto entries = source_.get_entries(page, kKeys);
+  if (!entries.ok()) return nullptr;
+  const Object* annots = entries.value().get(names::kAnnots);
+  const Object::Array* array = resolve_array(annots);
+  // Reached through a reference, the array is the source's.
+  if (array && !reference_of(*annots)) array = &direct_annotations_.emplace_back(*array);
+  known->second = array;
+  return array;
 }
 
 void Inspector::inspect(OpenedDocument& doc) const {

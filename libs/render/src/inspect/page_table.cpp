@@ -47,9 +47,9 @@ std::vector<PageGeometry> page_table(const interp::Document& document) {
   const std::size_t count = document.page_count();
   pages.reserve(count);
   for (std::size_t index = 0; index < count; ++index) {
-    const interp::Page* found = document.page(index);
+    const std::optional<interp::PageFrame> found = document.page_frame(index);
     if (!found) break;
-    const interp::Page& page = *found;
+    const interp::PageFrame& page = *found;
     PageGeometry geometry;
     geometry.label = std::to_string(pages.size() + 1);
     const cos::Rect& box = page.visible_box;

@@ -145,7 +145,7 @@ const Object::Array* Inspector::page_annotations(cos::ObjectId page) const {
   return array;
 }
 
-void Inspector::inspect(OpenedDocument& doc) const {
+void Inspector::inspect(OpenedDocument& doc, bool fonts) const {
   doc.encrypted = source_.is_encrypted();
   if (const Object* info_entry = source_.trailer().get(names::kInfo)) {
     if (const Dictionary* info = resolve(info_entry)) {
@@ -192,7 +192,7 @@ void Inspector::inspect(OpenedDocument& doc) const {
 
   read_layers(catalog, doc);
   read_layer_radio_groups(catalog, doc);
-  read_fonts(doc);
+  if (fonts) read_fonts(doc);
 
   if (const Dictionary* names_dict = resolve(catalog.get(names::kNames))) {
     if (const Object* embedded = names_dict->get(names::kEmbeddedFiles); embedded && resolve(embedded)) {

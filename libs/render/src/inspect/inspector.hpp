@@ -45,8 +45,9 @@ class Inspector {
  public:
   explicit Inspector(const structure::StructureSource& source);
 
-  // Fills doc, which already holds the page list.
-  void inspect(OpenedDocument& doc) const;
+  // Fills doc, which already holds the page list; the font list only when
+  // fonts is set.
+  void inspect(OpenedDocument& doc, bool fonts = true) const;
 
   const structure::StructureSource& source() const { return source_; }
   // How many distinct page objects the page tree lists.

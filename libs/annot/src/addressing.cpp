@@ -4,6 +4,7 @@
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
 #include "model/page.hpp"
+#include "model/page_index.hpp"
 
 namespace vl::annot {
 
@@ -20,28 +21,41 @@ cos::Object text_string(std::string_view text) { return cos::Object(cos::PdfStri
 
 }  // namespace
 
-base::Result<std::vector<cos::ObjectId>, Error> page_ids(const cos::Document& document) {
+namespace {
+
+bool has_page_tree(const cos::Document& document) {
   const std::optional<cos::ObjectId> root = document.trailer().get_reference(names::kRoot);
-  if (!root) return base::err(Error(Error::NoPageTree{}));
+  if (!root) return false;
   const cos::Document::ObjectPtr catalog = document.object(root->number);
   const cos::Dictionary* catalog_dict = catalog->as_dict();
-  if (catalog_dict == nullptr || !catalog_dict->get_reference(names::kPages)) {
-    return base::err(Error(Error::NoPageTree{}));
-  }
+  return catalog_dict != nullptr && catalog_dict->get_reference(names::kPages);
+}
+
+}  // namespace
+
+// Pages are found by the page index, which tells pages from branches
+// without building page dictionaries.
+base::Result<std::vector<cos::ObjectId>, Error> page_ids(const cos::Document& document) {
+  if (!has_page_tree(document)) return base::err(Error(Error::NoPageTree{}));
   std::vector<cos::ObjectId> ids;
-  for (const model::Page& page : model::pages(document)) ids.push_back(page.id);
+  model::PageIndex index;
+  for (std::size_t i = 0; const std::optional<cos::ObjectId> id = index.page_id(document, i); ++i) ids.push_back(*id);
   return ids;
 }
 
 base::Result<cos::ObjectId, Error> page_id(const cos::Document& document, std::uint64_t page) {
-  VL_TRY(const std::vector<cos::ObjectId> ids, page_ids(document));
-  if (page >= ids.size()) return base::err(Error(Error::PageOutOfRange{page}));
-  return ids[page];
+  if (!has_page_tree(document)) return base::err(Error(Error::NoPageTree{}));
+  const std::optional<cos::ObjectId> id = model::PageIndex().page_id(document, page);
+  if (!id) return base::err(Error(Error::PageOutOfRange{page}));
+  return *id;
 }
 
 std::vector<cos::Object> page_annots(const cos::Document& document, cos::ObjectId page) {
-  const cos::Document::ObjectPtr object = document.object(page.number);
-  const cos::Dictionary* dict = object->as_dict();
+  // Walks over every page read the one entry without building the page.
+  static constexpr std::string_view kKeys[] = {names::kAnnots};
+  const std::optional<cos::Dictionary> peeked = document.peek_entries(page.number, kKeys);
+  const cos::Document::ObjectPtr object = peeked ? nullptr : document.object(page.number);
+  const cos::Dictionary* dict = peeked ? &*peeked : object->as_dict();
   if (dict == nullptr) return {};
   const cos::Resolved<cos::Object::Array> array = cos::array(document, *dict, names::kAnnots);
   if (!array) return {};

@@ -53,7 +53,16 @@ TEST(Document, PageGeometry) {
     builder.add_page("", c.extra);
     const auto doc = builder.document();
     ASSERT_EQ(doc->page_count(), 1u) << c.extra;
+    // Asked first, the frame is read without the page being built.
+    const std::optional<PageFrame> frame = doc->page_frame(0);
     const Page& page = *doc->page(0);
+    ASSERT_TRUE(frame) << c.extra;
+    EXPECT_EQ(frame->media_box, page.media_box) << c.extra;
+    EXPECT_EQ(frame->visible_box, page.visible_box) << c.extra;
+    EXPECT_EQ(frame->rotation, page.rotation) << c.extra;
+    EXPECT_EQ(frame->user_unit, page.user_unit) << c.extra;
+    EXPECT_EQ(frame->width, page.width) << c.extra;
+    EXPECT_EQ(frame->height, page.height) << c.extra;
     EXPECT_DOUBLE_EQ(page.width, c.width) << c.extra;
     EXPECT_DOUBLE_EQ(page.height, c.height) << c.extra;
     EXPECT_EQ(page.rotation, c.rotation) << c.extra;

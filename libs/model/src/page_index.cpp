@@ -76,6 +76,25 @@ std::optional<Page> PageIndex::page(const cos::Document& document, std::size_t i
   return build(document, found_[index]);
 }
 
+std::optional<Page> PageIndex::page_entries(const cos::Document& document, std::size_t index,
+                                            std::span<const std::string_view> keys) {
+  Found found;
+  {
+    const std::lock_guard lock(mutex_);
+    walk_until(document, index);
+    if (index >= found_.size()) return std::nullopt;
+    found = found_[index];
+  }
+  std::optional<cos::Dictionary> own = document.peek_entries(found.id.number, keys);
+  if (!own) return build(document, found);
+  Page page{found.id, std::move(*own)};
+  for (const std::string_view key : kInheritableKeys) {
+    if (std::find(keys.begin(), keys.end(), key) == keys.end() || page.dictionary.contains_key(key)) continue;
+    if (const cos::Object* value = found.inherited->get(key)) page.dictionary.set(key, *value);
+  }
+  return page;
+}
+
 std::optional<cos::ObjectId> PageIndex::page_id(const cos::Document& document, std::size_t index) {
   const std::lock_guard lock(mutex_);
   walk_until(document, index);

@@ -75,6 +75,13 @@ TEST(PageIndex, OnDemandPagesAreTheFullWalksPages) {
            obj(4, "<< /Type /Page /A [[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]] >>") +  // nested deep
            obj(5, "<< /Type /Page /Junk ) >>") +                                      // garbage where a value belongs
            obj(6, "<< /Ty#70e /Pag#65 /T (a \\) b (c)) /H <41 42> >>") + obj(7, "<< /Type /Page /Kids >>")},
+      {"attributes inherited, some by reference", kCatalog +
+                                                      obj(2,
+                                                          "<< /Type /Pages /Kids [3 0 R 4 0 R] /Rotate 90 "
+                                                          "/MediaBox 8 0 R /Resources 9 0 R >>") +
+                                                      obj(3, "<< /Type /Page /Rotate 0 /UserUnit 2 >>") +
+                                                      obj(4, "<< /Type /Page /CropBox [0 0 5 5] /Rotate >>") +
+                                                      obj(8, "[0 0 595 842]") + obj(9, "<< /Font << >> >>")},
       {"a later /Type wins, and a /Kids without value still makes a branch",
        kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>") +
            obj(3, "<< /Type /Pages /Kids [5 0 R] /Type /Page >>") + obj(4, "<< /Kids >>") +
@@ -90,6 +97,21 @@ TEST(PageIndex, OnDemandPagesAreTheFullWalksPages) {
       EXPECT_EQ(lazy[i].dictionary, full.pages[i].dictionary) << c.what << ", page " << i;
     }
     EXPECT_EQ(index.warnings(doc), full.warnings) << c.what;
+    // A few entries of each page, read without building it where the quick
+    // reading allows, are the full page's.
+    static constexpr std::string_view kKeys[] = {"MediaBox", "CropBox", "Rotate", "UserUnit", "Type"};
+    PageIndex few_index;
+    for (std::size_t i = 0; i < full.pages.size(); ++i) {
+      const std::optional<Page> few = few_index.page_entries(doc, i, kKeys);
+      ASSERT_TRUE(few) << c.what << ", page " << i;
+      EXPECT_EQ(few->id, full.pages[i].id) << c.what << ", page " << i;
+      for (const std::string_view key : kKeys) {
+        const cos::Object* got = few->dictionary.get(key);
+        const cos::Object* want = full.pages[i].dictionary.get(key);
+        EXPECT_EQ(got ? std::optional(*got) : std::nullopt, want ? std::optional(*want) : std::nullopt)
+            << c.what << ", page " << i << ", " << key;
+      }
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "base/utf8.hpp"
 #include "crypt/aes_cbc.hpp"
 #include "crypt/digest.hpp"
+#include "crypt/key_derivation.hpp"
 #include "crypt/password.hpp"
 #include "crypt/pdfdoc.hpp"
 #include "crypt/rc4.hpp"
@@ -277,29 +278,11 @@ ByteResult StandardHandler::user_password_from_owner(base::ByteSpan password) co
 
 std::array<std::uint8_t, 32> StandardHandler::hash(base::ByteSpan password, base::ByteSpan salt,
                                                    base::ByteSpan user_data) const {
-  auto k = crypt::sha256({password, salt, user_data});
-  if (revision != 5) {
-    // Algorithm 2.B.
-    base::ByteVec k1;
-    for (std::uint32_t round = 1;; ++round) {
-      k1.clear();
-      for (int copy = 0; copy < 64; ++copy) {
-        k1.insert(k1.end(), password.begin(), password.end());
-        k1.insert(k1.end(), k.begin(), k.end());
-        k1.insert(k1.end(), user_data.begin(), user_data.end());
-      }
-      const auto e =
-          crypt::aes_cbc::encrypt(base::ByteSpan(k).first(16), base::ByteSpan(k).subspan<16, 16>(), k1, false);
-      unsigned sum = 0;
-      for (std::size_t i = 0; i < 16; ++i) sum += e[i];
-      constexpr crypt::DigestKind kNext[3] = {crypt::DigestKind::Sha256, crypt::DigestKind::Sha384,
-                                              crypt::DigestKind::Sha512};
-      k = crypt::digest(kNext[sum % 3], {e});
-      if (round >= 64 && e.back() <= round - 32) break;
-    }
-  }
+  // The file layer's hash: revision 5's plain SHA-256, else the rounds of
+  // revision 6.
+  const base::ByteVec k = crypt::password_hash(revision, password, salt, user_data);
   std::array<std::uint8_t, 32> out{};
-  std::copy_n(k.begin(), out.size(), out.begin());
+  std::copy_n(k.begin(), std::min(k.size(), out.size()), out.begin());
   return out;
 }
 

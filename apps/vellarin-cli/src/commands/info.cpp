@@ -1,5 +1,5 @@
 // info: a one-shot summary of a PDF file as one JSON object, read through
-// the document inspection alone.
+// the document inspection's summary reading alone.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@
 #include "files.hpp"
 #include "output.hpp"
 #include "process_end.hpp"
-#include "render/inspect/open_document.hpp"
+#include "render/inspect/summary.hpp"
 
 namespace vl::cli {
 namespace {
@@ -70,7 +70,7 @@ Status cmd_info(Args args) {
   if (files.empty()) return fail("info: missing file");
   VL_TRY(const FileBytes bytes, read_input(files[0]));
   const std::optional<std::string> password = option_value(args, "--password");
-  auto opened = render::inspect::open_view(bytes, password);
+  auto opened = render::inspect::open_summary(bytes, password);
   if (!opened.ok()) return fail(opened.error().message());
   // The parse holds every page read: the process's end takes it back.
   leave_to_process_end(opened->parse);

@@ -54,6 +54,10 @@ class Document {
   std::size_t page_count() const;
   // nullptr past the last page.
   const Page* page(std::size_t index) const;
+  // A page's frame, read from the few entries it needs without building or
+  // keeping the page: for listing every page. The same as page(index)
+  // gives; none past the last page.
+  std::optional<PageFrame> page_frame(std::size_t index) const;
   // A page's object id without building the page; nothing past the last page.
   std::optional<cos::ObjectId> page_id(std::size_t index) const;
 

@@ -10,12 +10,9 @@
 
 namespace vl::interp {
 
-// A plain value; the dictionary is the page's own with the inheritable
-// attributes (Resources, MediaBox, CropBox, Rotate) filled in.
-struct Page {
-  std::size_t index = 0;  // from 0, in page-tree order
-  cos::ObjectId id;
-  cos::Dictionary dictionary;
+// Where a page is and how it shows, without its content: what a page
+// table lists.
+struct PageFrame {
   cos::Rect media_box;
   // The crop box intersected with the media box (the media box when they
   // do not overlap): what is shown.
@@ -24,6 +21,21 @@ struct Page {
   double user_unit = 1.0;  // points per default user-space unit
   // Display size in points: the visible box times the user unit, width and
   // height exchanged for rotations 90 and 270.
+  double width = 0;
+  double height = 0;
+};
+
+// A plain value; the dictionary is the page's own with the inheritable
+// attributes (Resources, MediaBox, CropBox, Rotate) filled in.
+struct Page {
+  std::size_t index = 0;  // from 0, in page-tree order
+  cos::ObjectId id;
+  cos::Dictionary dictionary;
+  // As in PageFrame.
+  cos::Rect media_box;
+  cos::Rect visible_box;
+  int rotation = 0;
+  double user_unit = 1.0;
   double width = 0;
   double height = 0;
 

@@ -26,26 +26,44 @@ ParseError from_file_error(const cos::Error& error) {
   return ParseError{Kind::Unreadable, error.fmt()};
 }
 
+// What a page's frame is read from.
+constexpr std::string_view kFrameKeys[] = {cos::names::kMediaBox, cos::names::kCropBox, cos::names::kRotate,
+                                           cos::names::kUserUnit};
+
+// The frame of a page's dictionary, which gets the media box shown when its
+// own has no area.
+PageFrame frame_of(cos::Dictionary& dictionary, const cos::Document& file) {
+  PageFrame frame;
+  frame.media_box = cos::rect(file, dictionary, cos::names::kMediaBox).value_or(model::kDefaultMediaBox);
+  // A media box without area shows nothing; such pages are shown as US
+  // Letter, as other viewers do.
+  if (!(frame.media_box.x1 > frame.media_box.x0 && frame.media_box.y1 > frame.media_box.y0)) {
+    const cos::Rect& d = model::kDefaultMediaBox;
+    frame.media_box = d;
+    dictionary.set(cos::names::kMediaBox, cos::Object(cos::Object::Array{cos::Object(d.x0), cos::Object(d.y0),
+                                                                         cos::Object(d.x1), cos::Object(d.y1)}));
+  }
+  frame.visible_box = model::crop_box(dictionary, file);
+  frame.rotation = model::rotation(dictionary, file);
+  frame.user_unit = model::user_unit(dictionary, file);
+  const auto [width, height] = model::display_size(dictionary, file);
+  frame.width = width;
+  frame.height = height;
+  return frame;
+}
+
 Page make_page(std::size_t index, model::Page page, const cos::Document& file) {
   Page out;
   out.index = index;
   out.id = page.id;
   out.dictionary = std::move(page.dictionary);
-  out.media_box = cos::rect(file, out.dictionary, cos::names::kMediaBox).value_or(model::kDefaultMediaBox);
-  // A media box without area shows nothing; such pages are shown as US
-  // Letter, as other viewers do.
-  if (!(out.media_box.x1 > out.media_box.x0 && out.media_box.y1 > out.media_box.y0)) {
-    const cos::Rect& d = model::kDefaultMediaBox;
-    out.media_box = d;
-    out.dictionary.set(cos::names::kMediaBox, cos::Object(cos::Object::Array{cos::Object(d.x0), cos::Object(d.y0),
-                                                                             cos::Object(d.x1), cos::Object(d.y1)}));
-  }
-  out.visible_box = model::crop_box(out.dictionary, file);
-  out.rotation = model::rotation(out.dictionary, file);
-  out.user_unit = model::user_unit(out.dictionary, file);
-  const auto [width, height] = model::display_size(out.dictionary, file);
-  out.width = width;
-  out.height = height;
+  const PageFrame frame = frame_of(out.dictionary, file);
+  out.media_box = frame.media_box;
+  out.visible_box = frame.visible_box;
+  out.rotation = frame.rotation;
+  out.user_unit = frame.user_unit;
+  out.width = frame.width;
+  out.height = frame.height;
   return out;
 }
 
@@ -83,6 +101,19 @@ std::vector<std::string> Document::page_tree_warnings() const { return index_.wa
 std::size_t Document::page_count() const { return index_.count(file_); }
 
 std::optional<cos::ObjectId> Document::page_id(std::size_t index) const { return index_.page_id(file_, index); }
+
+std::optional<PageFrame> Document::page_frame(std::size_t index) const {
+  {
+    const std::lock_guard lock(mutex_);
+    if (const auto it = pages_.find(index); it != pages_.end()) {
+      const Page& page = *it->second;
+      return PageFrame{page.media_box, page.visible_box, page.rotation, page.user_unit, page.width, page.height};
+    }
+  }
+  std::optional<model::Page> found = index_.page_entries(file_, index, kFrameKeys);
+  if (!found) return std::nullopt;
+  return frame_of(found->dictionary, file_);
+}
 
 const Page* Document::page(std::size_t index) const {
   const std::lock_guard lock(mutex_);

@@ -13,7 +13,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -34,6 +36,13 @@ class PageIndex {
   // the last page, or when its object can no longer be read as a
   // dictionary.
   std::optional<Page> page(const cos::Document& document, std::size_t index);
+  // Page index with only the entries under keys: its own, else the
+  // inherited ones, read without building the rest of its dictionary (for
+  // reading an attribute or two of every page). When the quick reading
+  // cannot vouch for the object the whole page is built, so the dictionary
+  // holds at least those entries, with the values page() gives.
+  std::optional<Page> page_entries(const cos::Document& document, std::size_t index,
+                                   std::span<const std::string_view> keys);
   // The id of page index, without building its dictionary.
   std::optional<cos::ObjectId> page_id(const cos::Document& document, std::size_t index);
   // Every page, found by walking the whole tree.

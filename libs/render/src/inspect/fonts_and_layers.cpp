@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <tuple>
+#include <unordered_set>
 
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
@@ -35,10 +36,14 @@ bool has_subset_tag(base::ByteSpan name) {
 
 void Inspector::read_fonts(OpenedDocument& doc) const {
   std::set<std::tuple<std::string, std::string, bool>> seen;
+  // A font dictionary many pages share is described once: its description
+  // is already among the seen.
+  std::unordered_set<const Dictionary*> described;
   for (const auto& [page, id] : pages_in_order()) {
     auto fonts = source_.get_page_fonts(id);
     if (!fonts.ok()) continue;
     for (const auto& [resource_name, font] : fonts.value()) {
+      if (!described.insert(font).second) continue;
       FontInfo info;
       const Object* base_font = font->get(names::kBaseFont);
       const base::ByteVec* base_name = base_font ? base_font->as_name() : nullptr;

@@ -11,14 +11,14 @@ namespace {
 // The summary through the file layer, when it can be trusted.
 std::optional<OpenedDocument> inspect_through_file_layer(const std::vector<PageGeometry>& pages, const FileBytes& bytes,
                                                          std::optional<std::string_view> password,
-                                                         const cos::Document* file) {
+                                                         const cos::Document* file, bool fonts) {
   auto source = file ? structure::CosSource::over(*file) : structure::CosSource::open(bytes, password);
   if (!source.ok()) return std::nullopt;
   const Inspector inspector(*source.value());
   if (inspector.page_count() != pages.size()) return std::nullopt;
   OpenedDocument doc;
   doc.pages = pages;
-  inspector.inspect(doc);
+  inspector.inspect(doc, fonts);
   if (source.value()->had_unreadable_objects()) return std::nullopt;
   return doc;
 }
@@ -27,9 +27,9 @@ std::optional<OpenedDocument> inspect_through_file_layer(const std::vector<PageG
 
 base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<PageGeometry>& pages, FileBytes bytes,
                                                             std::optional<std::string_view> password,
-                                                            const cos::Document* file) {
+                                                            const cos::Document* file, bool fonts) {
   try {
-    if (auto doc = inspect_through_file_layer(pages, bytes, password, file)) return std::move(*doc);
+    if (auto doc = inspect_through_file_layer(pages, bytes, password, file, fonts)) return std::move(*doc);
   } catch (...) {
     // A failure inside the file layer only means the tolerant reader reads it.
   }
@@ -38,7 +38,7 @@ base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<Pa
   const Inspector inspector(*source.value());
   OpenedDocument doc;
   doc.pages = pages;
-  inspector.inspect(doc);
+  inspector.inspect(doc, fonts);
   return doc;
 }
 

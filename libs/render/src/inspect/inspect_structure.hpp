@@ -17,9 +17,10 @@ namespace vl::render::inspect {
 // A filled document holding the given pages, labelled; the error is the
 // tolerant reader's load error text. file: the bytes as the file layer
 // loaded them already with the password, read instead of loading them
-// again; null: the file layer loads them here.
+// again; null: the file layer loads them here. fonts: whether the font
+// list is read.
 base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<PageGeometry>& pages, FileBytes bytes,
                                                             std::optional<std::string_view> password,
-                                                            const cos::Document* file = nullptr);
+                                                            const cos::Document* file = nullptr, bool fonts = true);
 
 }  // namespace vl::render::inspect

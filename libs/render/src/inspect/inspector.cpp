@@ -132,12 +132,20 @@ std::optional<std::string> Inspector::name(const Dictionary& dict, std::string_v
 }
 
 const Object::Array* Inspector::page_annotations(cos::ObjectId page) const {
-  auto dict = source_.get_dictionary(page);
-  if (!dict.ok()) return nullptr;
-  return resolve_array(dict.value()->get(names::kAnnots));
+  const auto [known, inserted] = page_annotations_.try_emplace(page, nullptr);
+  if (!inserted) return known->second;
+  static constexpr std::string_view kKeys[] = {names::kAnnots};
+  const auto entries = source_.get_entries(page, kKeys);
+  if (!entries.ok()) return nullptr;
+  const Object* annots = entries.value().get(names::kAnnots);
+  const Object::Array* array = resolve_array(annots);
+  // Reached through a reference, the array is the source's.
+  if (array && !reference_of(*annots)) array = &direct_annotations_.emplace_back(*array);
+  known->second = array;
+  return array;
 }
 
-void Inspector::inspect(OpenedDocument& doc) const {
+void Inspector::inspect(OpenedDocument& doc, bool fonts) const {
   doc.encrypted = source_.is_encrypted();
   if (const Object* info_entry = source_.trailer().get(names::kInfo)) {
     if (const Dictionary* info = resolve(info_entry)) {
@@ -184,7 +192,7 @@ void Inspector::inspect(OpenedDocument& doc) const {
 
   read_layers(catalog, doc);
   read_layer_radio_groups(catalog, doc);
-  read_fonts(doc);
+  if (fonts) read_fonts(doc);
 
   if (const Dictionary* names_dict = resolve(catalog.get(names::kNames))) {
     if (const Object* embedded = names_dict->get(names::kEmbeddedFiles); embedded && resolve(embedded)) {

@@ -9,12 +9,14 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,8 +45,9 @@ class Inspector {
  public:
   explicit Inspector(const structure::StructureSource& source);
 
-  // Fills doc, which already holds the page list.
-  void inspect(OpenedDocument& doc) const;
+  // Fills doc, which already holds the page list; the font list only when
+  // fonts is set.
+  void inspect(OpenedDocument& doc, bool fonts = true) const;
 
   const structure::StructureSource& source() const { return source_; }
   // How many distinct page objects the page tree lists.
@@ -116,7 +119,8 @@ class Inspector {
   // node once.
   void walk_name_tree(const cos::Object& node, int depth, std::set<const cos::Dictionary*>& visited,
                       const std::function<void(const cos::Object*, const cos::Object&)>& visit) const;
-  // Each page's /Annots as an array; nullptr when it has none.
+  // Each page's /Annots as an array; nullptr when it has none. Read once
+  // per page and inspection: the lists walk every page up to three times.
   const cos::Object::Array* page_annotations(cos::ObjectId page) const;
 
   const structure::StructureSource& source_;
@@ -125,6 +129,10 @@ class Inspector {
   const cos::Dictionary* catalog_ = nullptr;
   std::map<cos::ObjectId, std::size_t> page_index_;
   std::map<base::ByteVec, const cos::Object*> named_destinations_;
+  // page_annotations' answers; arrays written in the page itself are kept
+  // in direct_annotations_ (a deque keeps them at their addresses).
+  mutable std::unordered_map<cos::ObjectId, const cos::Object::Array*> page_annotations_;
+  mutable std::deque<cos::Object::Array> direct_annotations_;
 };
 
 }  // namespace vl::render::inspect

@@ -5,6 +5,7 @@
 
 #include "cos/limits.hpp"
 #include "inspect/inspect_structure.hpp"
+#include "inspect/open_scoped.hpp"
 #include "inspect/page_table.hpp"
 
 namespace vl::render::inspect {
@@ -26,8 +27,8 @@ OpenError unreadable(std::string message) { return OpenError::Unreadable{std::mo
 
 }  // namespace
 
-base::Result<OpenedView, OpenError> open_view(FileBytes bytes, std::optional<std::string_view> password,
-                                              const cos::Document* file) {
+base::Result<OpenedView, OpenError> open_scoped(FileBytes bytes, std::optional<std::string_view> password,
+                                                const cos::Document* file, Scope scope) {
   if (file && (file->data() != bytes || file->decode_limit() != cos::kDecodeLimit)) file = nullptr;
   std::shared_ptr<const interp::Document> parsed;
   try {
@@ -42,14 +43,14 @@ base::Result<OpenedView, OpenError> open_view(FileBytes bytes, std::optional<std
   doc.file_size = bytes ? bytes->size() : 0;
   doc.pdf_version = pdf_version(*parsed);
   try {
-    doc.pages = page_table(*parsed);
+    doc.pages = page_table(*parsed, scope.framed_pages);
   } catch (...) {
     return base::err(unreadable("the page tree could not be read: " + failure_text(std::current_exception())));
   }
 
   try {
     // The structure is read from the parse's own load of the file.
-    auto inspected = inspect_structure(doc.pages, bytes, password, &parsed->file());
+    auto inspected = inspect_structure(doc.pages, bytes, password, &parsed->file(), scope.fonts);
     if (inspected.ok()) {
       std::string version = std::move(doc.pdf_version);
       const std::uint64_t size = doc.file_size;
@@ -72,6 +73,11 @@ base::Result<OpenedView, OpenError> open_view(FileBytes bytes, std::optional<std
   }
   if (doc.pages.empty()) return base::err(unreadable("the document has no pages"));
   return OpenedView{std::move(doc), std::move(parsed)};
+}
+
+base::Result<OpenedView, OpenError> open_view(FileBytes bytes, std::optional<std::string_view> password,
+                                              const cos::Document* file) {
+  return open_scoped(std::move(bytes), password, file, Scope{});
 }
 
 base::Result<OpenedDocument, OpenError> open_document(FileBytes bytes, std::optional<std::string_view> password) {

@@ -42,16 +42,20 @@ std::string pdf_version(const interp::Document& document) {
   return std::string{digits[0], '.', digits[1]};
 }
 
-std::vector<PageGeometry> page_table(const interp::Document& document) {
+std::vector<PageGeometry> page_table(const interp::Document& document, std::size_t framed) {
   std::vector<PageGeometry> pages;
   const std::size_t count = document.page_count();
   pages.reserve(count);
   for (std::size_t index = 0; index < count; ++index) {
-    const interp::Page* found = document.page(index);
-    if (!found) break;
-    const interp::Page& page = *found;
     PageGeometry geometry;
     geometry.label = std::to_string(pages.size() + 1);
+    if (index >= framed) {
+      pages.push_back(std::move(geometry));
+      continue;
+    }
+    const std::optional<interp::PageFrame> found = document.page_frame(index);
+    if (!found) break;
+    const interp::PageFrame& page = *found;
     const cos::Rect& box = page.visible_box;
     geometry.page_box = Rect{static_cast<float>(box.x0), static_cast<float>(box.y0), static_cast<float>(box.x1),
                              static_cast<float>(box.y1)};

@@ -2,6 +2,8 @@
 // parse, which also renders the pages: what is listed is what can be drawn.
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +27,10 @@ base::Result<std::shared_ptr<const interp::Document>, OpenError> parse_for_pages
 // else the version as read.
 std::string pdf_version(const interp::Document& document);
 
-// One entry per page in order, labelled with its number from 1.
-std::vector<PageGeometry> page_table(const interp::Document& document);
+// One entry per page in order, labelled with its number from 1. Only the
+// first `framed` pages get their geometry read; the others are listed with
+// a default PageGeometry (for a summary that shows the first page's size).
+std::vector<PageGeometry> page_table(const interp::Document& document,
+                                     std::size_t framed = std::numeric_limits<std::size_t>::max());
 
 }  // namespace vl::render::inspect

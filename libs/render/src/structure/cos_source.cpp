@@ -12,6 +12,15 @@ namespace vl::render::structure {
 
 namespace names = cos::names;
 
+namespace {
+
+// What the page tree walk reads of a node.
+constexpr std::string_view kNodeKeys[] = {names::kType, names::kKids};
+// What a page's fonts are found through.
+constexpr std::string_view kFontKeys[] = {names::kResources, names::kParent};
+
+}  // namespace
+
 CosSource::CosSource(cos::Document document) : document_(std::move(document)), numbers_(document_.object_numbers()) {
   slots_ = std::make_unique<Slot[]>(numbers_.size());
 }
@@ -28,12 +37,16 @@ base::Result<std::unique_ptr<CosSource>, std::string> CosSource::over(cos::Docum
   return std::unique_ptr<CosSource>(new CosSource(std::move(document)));
 }
 
-murrelet::Result<const cos::Object*> CosSource::get_object(cos::ObjectId id) const {
+CosSource::Slot* CosSource::slot_of(cos::ObjectId id) const {
   const auto it = std::lower_bound(numbers_.begin(), numbers_.end(), id.number);
-  if (it == numbers_.end() || *it != id.number || document_.generation(id.number) != id.generation) {
-    return base::err(murrelet::Error::object_not_found(error_id(id)));
-  }
-  Slot& slot = slots_[static_cast<std::size_t>(it - numbers_.begin())];
+  if (it == numbers_.end() || *it != id.number || document_.generation(id.number) != id.generation) return nullptr;
+  return &slots_[static_cast<std::size_t>(it - numbers_.begin())];
+}
+
+murrelet::Result<const cos::Object*> CosSource::get_object(cos::ObjectId id) const {
+  Slot* found = slot_of(id);
+  if (!found) return base::err(murrelet::Error::object_not_found(error_id(id)));
+  Slot& slot = *found;
   std::call_once(slot.filled, [&] {
     auto object = document_.try_object(id.number);
     if (object.ok() && object.value()) {
@@ -44,6 +57,14 @@ murrelet::Result<const cos::Object*> CosSource::get_object(cos::ObjectId id) con
   });
   if (!slot.object) return base::err(murrelet::Error::object_not_found(error_id(id)));
   return slot.object.get();
+}
+
+murrelet::Result<cos::Dictionary> CosSource::get_entries(cos::ObjectId id,
+                                                         std::span<const std::string_view> keys) const {
+  if (slot_of(id)) {
+    if (std::optional<cos::Dictionary> peeked = document_.peek_entries(id.number, keys)) return std::move(*peeked);
+  }
+  return StructureSource::get_entries(id, keys);
 }
 
 bool CosSource::is_encrypted() const {
@@ -58,14 +79,14 @@ PageMap CosSource::get_pages() const {
   if (!pages_id) return {};
   const murrelet::PageTreeReader reader = [this](murrelet::ObjectId id) {
     murrelet::PageTreeNode node;
-    auto dict = get_dictionary(cos::ObjectId{id.number, id.generation});
-    const base::ByteVec* type = dict.ok() ? dict.value()->get_name(names::kType) : nullptr;
+    auto dict = get_entries(cos::ObjectId{id.number, id.generation}, kNodeKeys);
+    const base::ByteVec* type = dict.ok() ? dict.value().get_name(names::kType) : nullptr;
     if (!type) return node;
     const std::string_view type_name = base::as_chars(*type);
     if (type_name == names::kPage) node.type = murrelet::PageTreeNode::Type::Page;
     if (type_name != names::kPages) return node;
     node.type = murrelet::PageTreeNode::Type::Pages;
-    const cos::Object* kids_entry = dict.value()->get(names::kKids);
+    const cos::Object* kids_entry = dict.value().get(names::kKids);
     if (!kids_entry) return node;
     auto kids = dereference(*kids_entry);
     const cos::Object::Array* list = kids.ok() ? kids.value().second->as_array() : nullptr;
@@ -85,18 +106,34 @@ PageMap CosSource::get_pages() const {
 }
 
 murrelet::Result<FontMap> CosSource::get_page_fonts(cos::ObjectId page) const {
-  std::set<cos::ObjectId> visited;
+  // The page's own two entries are read without building the page; a font
+  // dictionary written inside them would then point into that copy, and
+  // only then is the page read in full.
+  VL_TRY(const cos::Dictionary page_entries, get_entries(page, kFontKeys));
+  auto fonts = page_fonts(page, page_entries);
+  if (fonts.ok() && fonts.value().second) {
+    VL_TRY(const cos::Dictionary* whole, get_dictionary(page));
+    fonts = page_fonts(page, *whole);
+  }
+  if (!fonts.ok()) return base::err(std::move(fonts).error());
+  return std::move(fonts.value().first);
+}
+
+murrelet::Result<std::pair<FontMap, bool>> CosSource::page_fonts(cos::ObjectId page,
+                                                                 const cos::Dictionary& page_node) const {
+  std::set<cos::ObjectId> visited{page};
+  // The page's direct resources, and those reached by reference.
+  const cos::Dictionary* own = nullptr;
   std::vector<const cos::Dictionary*> resources;
-  cos::ObjectId current = page;
+  const cos::Dictionary* node = &page_node;
   for (;;) {
-    if (!visited.insert(current).second) return base::err(murrelet::Error::reference_cycle(error_id(current)));
-    if (visited.size() > kMaxParentChain)
-      return base::err(murrelet::Error::plain(murrelet::Error::Kind::RecursionLimit));
-    VL_TRY(const cos::Dictionary* node, get_dictionary(current));
     if (const cos::Object* entry = node->get(names::kResources)) {
       if (const cos::Dictionary* direct = plain_dictionary(*entry)) {
         // Direct resources count only on the page itself.
-        if (current == page) resources.push_back(direct);
+        if (node == &page_node) {
+          own = direct;
+          resources.push_back(direct);
+        }
       } else if (const cos::ObjectId* id = reference_of(*entry)) {
         if (auto referenced = get_dictionary(*id); referenced.ok()) resources.push_back(referenced.value());
       }
@@ -104,10 +141,14 @@ murrelet::Result<FontMap> CosSource::get_page_fonts(cos::ObjectId page) const {
     const cos::Object* parent = node->get(names::kParent);
     const cos::ObjectId* parent_id = parent ? reference_of(*parent) : nullptr;
     if (!parent_id) break;
-    current = *parent_id;
+    if (!visited.insert(*parent_id).second) return base::err(murrelet::Error::reference_cycle(error_id(*parent_id)));
+    if (visited.size() > kMaxParentChain)
+      return base::err(murrelet::Error::plain(murrelet::Error::Kind::RecursionLimit));
+    VL_TRY(node, get_dictionary(*parent_id));
   }
 
   FontMap fonts;
+  bool inside_page = false;
   for (const cos::Dictionary* resource : resources) {
     const cos::Object* font_entry = resource->get(names::kFont);
     if (!font_entry) continue;
@@ -119,11 +160,14 @@ murrelet::Result<FontMap> CosSource::get_page_fonts(cos::ObjectId page) const {
       auto font = dereference(value);
       if (!font.ok()) continue;
       if (const cos::Dictionary* font_dictionary = plain_dictionary(*font.value().second)) {
-        fonts.try_emplace(key, font_dictionary);
+        if (fonts.try_emplace(key, font_dictionary).second && resource == own && !font_dict.value().first &&
+            !font.value().first) {
+          inside_page = true;
+        }
       }
     }
   }
-  return fonts;
+  return std::pair{std::move(fonts), inside_page};
 }
 
 }  // namespace vl::render::structure

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/bytes.hpp"
@@ -41,6 +42,11 @@ class CosSource final : public StructureSource {
   const cos::Dictionary& trailer() const override { return document_.trailer(); }
   murrelet::Result<const cos::Object*> get_object(cos::ObjectId id) const override;
   bool is_encrypted() const override;
+  // Read straight from the file when the file layer can vouch for the quick
+  // reading (cos::Document::peek_entries), so that walks over every page
+  // neither build nor keep the pages.
+  murrelet::Result<cos::Dictionary> get_entries(cos::ObjectId id,
+                                                std::span<const std::string_view> keys) const override;
   PageMap get_pages() const override;
   murrelet::Result<FontMap> get_page_fonts(cos::ObjectId page) const override;
 
@@ -54,6 +60,12 @@ class CosSource final : public StructureSource {
   };
 
   explicit CosSource(cos::Document document);
+  // The fonts of a page read from page_node (the page's dictionary, or at
+  // least its /Resources and /Parent), and whether one of them lies inside
+  // page_node.
+  murrelet::Result<std::pair<FontMap, bool>> page_fonts(cos::ObjectId page, const cos::Dictionary& page_node) const;
+  // The slot of a live number of that generation; nullptr for any other id.
+  Slot* slot_of(cos::ObjectId id) const;
 
   cos::Document document_;
   std::vector<std::uint32_t> numbers_;  // live object numbers, ascending

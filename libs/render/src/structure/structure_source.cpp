@@ -37,6 +37,16 @@ murrelet::Result<const cos::Dictionary*> StructureSource::get_dictionary(cos::Ob
   return dict;
 }
 
+murrelet::Result<cos::Dictionary> StructureSource::get_entries(cos::ObjectId id,
+                                                               std::span<const std::string_view> keys) const {
+  VL_TRY(const cos::Dictionary* dict, get_dictionary(id));
+  cos::Dictionary entries;
+  for (const std::string_view key : keys) {
+    if (const cos::Object* value = dict->get(key)) entries.set(key, *value);
+  }
+  return entries;
+}
+
 murrelet::Result<const cos::Dictionary*> StructureSource::catalog() const {
   const cos::Object* root = trailer().get(names::kRoot);
   if (!root) return base::err(murrelet::Error::dict_key(base::as_bytes(names::kRoot)));

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/bytes.hpp"
@@ -37,6 +39,10 @@ class StructureSource {
   murrelet::Result<Dereferenced> dereference(const cos::Object& object) const;
   // A Dictionary object (not a stream's), after references.
   murrelet::Result<const cos::Dictionary*> get_dictionary(cos::ObjectId id) const;
+  // The entries under keys of the Dictionary get_dictionary reads, copied:
+  // for walks that read a key or two of every page. A source may read them
+  // without building the rest of the object.
+  virtual murrelet::Result<cos::Dictionary> get_entries(cos::ObjectId id, std::span<const std::string_view> keys) const;
   // The trailer's /Root, which must be a reference to a dictionary.
   murrelet::Result<const cos::Dictionary*> catalog() const;
 

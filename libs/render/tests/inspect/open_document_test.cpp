@@ -6,6 +6,7 @@
 #include "cos/limits.hpp"
 #include "inspect/inspect_structure.hpp"
 #include "inspect_test_support.hpp"
+#include "render/inspect/summary.hpp"
 
 namespace vl::render::inspect {
 namespace {
@@ -140,6 +141,36 @@ TEST(OpenDocument, FontsAreListedOnceAndSorted) {
     EXPECT_EQ(doc.fonts[i].embedded, expected[i].embedded);
     EXPECT_EQ(doc.fonts[i].subset, expected[i].subset);
   }
+}
+
+// The summary is the view less its font list and the geometry of every page
+// but the first: the same pages, labels, lists and warnings.
+TEST(OpenDocument, SummaryIsTheViewWithoutFontsOrLaterPagesGeometry) {
+  const FileBytes bytes = test::pdf(
+      test::document("/PageLabels << /Nums [0 << /S /r >> 2 << /P (x-) >>] >>", 3,
+                     "/MediaBox [0 0 300 400] /Rotate 90 /Resources << /Font << /F1 20 0 R >> >> /Annots [21 0 R]") +
+      obj(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") +
+      obj(21, "<< /Type /Annot /Subtype /Text /Rect [1 2 3 4] /Contents (note) >>"));
+  const auto view = open_view(bytes, std::nullopt);
+  const auto summary = open_summary(bytes, std::nullopt);
+  ASSERT_TRUE(view.ok());
+  ASSERT_TRUE(summary.ok());
+  const OpenedDocument& full = view->document;
+  const OpenedDocument& brief = summary->document;
+  ASSERT_EQ(brief.pages.size(), full.pages.size());
+  ASSERT_EQ(full.pages.size(), 3u);
+  for (std::size_t i = 0; i < full.pages.size(); ++i) EXPECT_EQ(brief.pages[i].label, full.pages[i].label) << i;
+  EXPECT_EQ(brief.pages[0].width, full.pages[0].width);
+  EXPECT_EQ(brief.pages[0].height, full.pages[0].height);
+  EXPECT_EQ(brief.pages[0].rotation, full.pages[0].rotation);
+  EXPECT_EQ(full.pages[0].width, 400);  // turned: the height is the width shown
+  EXPECT_EQ(brief.pages[2].width, 0);   // not read
+  EXPECT_FALSE(full.fonts.empty());
+  EXPECT_TRUE(brief.fonts.empty());
+  EXPECT_EQ(brief.annotations.size(), full.annotations.size());
+  EXPECT_EQ(full.annotations.size(), 3u);
+  EXPECT_EQ(brief.warnings, full.warnings);
+  EXPECT_EQ(brief.pdf_version, full.pdf_version);
 }
 
 TEST(OpenDocument, LayersWithDefaultVisibilityAndRadioGroups) {

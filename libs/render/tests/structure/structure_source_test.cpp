@@ -147,6 +147,55 @@ TEST(CosSource, PageFontsPreferTheNearestDefinition) {
   EXPECT_EQ(base::as_chars(*fonts.value().at(base::to_vec("F2"))->get_name("BaseFont")), "FromRoot");
 }
 
+// Fonts written inside the page itself are handed out from the source's own
+// copy of the page (they outlive the quick reading of its entries), fonts
+// by reference from the source's objects.
+TEST(CosSource, PageFontsWrittenInsideThePageStayReadable) {
+  auto source = open_source(
+      obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [3 0 R] >>") +
+      obj(3,
+          "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 << /Type /Font /BaseFont /Inline >> "
+          "/F2 10 0 R >> >> >>") +
+      obj(4, "<< /Type /Page /Resources << /Font 11 0 R >> >>") + obj(10, "<< /Type /Font /BaseFont /Referenced >>") +
+      obj(11, "<< /F3 << /Type /Font /BaseFont /InAFontDictionary >> >>"));
+  ASSERT_TRUE(source);
+  const auto inline_fonts = source->get_page_fonts(ObjectId{3, 0});
+  const auto listed_fonts = source->get_page_fonts(ObjectId{4, 0});
+  ASSERT_TRUE(inline_fonts.ok());
+  ASSERT_TRUE(listed_fonts.ok());
+  ASSERT_EQ(inline_fonts.value().size(), 2u);
+  EXPECT_EQ(base::as_chars(*inline_fonts.value().at(base::to_vec("F1"))->get_name("BaseFont")), "Inline");
+  EXPECT_EQ(base::as_chars(*inline_fonts.value().at(base::to_vec("F2"))->get_name("BaseFont")), "Referenced");
+  ASSERT_EQ(listed_fonts.value().size(), 1u);
+  EXPECT_EQ(base::as_chars(*listed_fonts.value().at(base::to_vec("F3"))->get_name("BaseFont")), "InAFontDictionary");
+}
+
+// A few entries of a dictionary, read quickly where the file layer vouches
+// for it, are get_dictionary's; what get_dictionary refuses they refuse.
+TEST(CosSource, EntriesAreTheDictionarysEntries) {
+  auto source = open_source(test::document("") + obj(10, "<< /A 1 /B [1 2] /C << /D 3 >> /A 4 >>") + obj(11, "12 0 R") +
+                            obj(12, "<< /B (text) >>") + obj(13, "<< /B 1 /Length 3 >>\nstream\nabc\nendstream"));
+  ASSERT_TRUE(source);
+  static constexpr std::string_view kKeys[] = {"A", "B", "Missing"};
+  for (const std::uint32_t number : {10u, 11u, 12u, 13u, 14u}) {
+    const ObjectId id{number, 0};
+    const auto entries = source->get_entries(id, kKeys);
+    const auto whole = source->get_dictionary(id);
+    ASSERT_EQ(entries.ok(), whole.ok()) << number;
+    if (!whole.ok()) {
+      EXPECT_EQ(entries.error(), whole.error()) << number;
+      continue;
+    }
+    for (const std::string_view key : kKeys) {
+      const Object* got = entries.value().get(key);
+      const Object* want = whole.value()->get(key);
+      EXPECT_EQ(got ? std::optional(*got) : std::nullopt, want ? std::optional(*want) : std::nullopt)
+          << number << " " << key;
+    }
+  }
+  EXPECT_FALSE(source->get_entries(ObjectId{10, 1}, kKeys).ok());  // another generation
+}
+
 TEST(CosSource, ParentLoopFailsNamingThePage) {
   auto source =
       open_source(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +

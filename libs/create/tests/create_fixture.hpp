@@ -24,6 +24,22 @@ inline base::ByteVec fixture(const std::string& name) {
   return base::ByteVec(std::istreambuf_iterator<char>(in), {});
 }
 
+// The pixels of the fixture images (make_fixtures.py): colour (40x, 50y,
+// 200) and gray 30x + 20y, each mod 256.
+inline base::ByteVec rgb_rule(std::uint32_t w, std::uint32_t h) {
+  base::ByteVec out;
+  for (std::uint32_t y = 0; y < h; ++y)
+    for (std::uint32_t x = 0; x < w; ++x) out.insert(out.end(), {std::uint8_t(40 * x), std::uint8_t(50 * y), 200});
+  return out;
+}
+
+inline base::ByteVec gray_rule(std::uint32_t w, std::uint32_t h) {
+  base::ByteVec out;
+  for (std::uint32_t y = 0; y < h; ++y)
+    for (std::uint32_t x = 0; x < w; ++x) out.push_back(std::uint8_t(30 * x + 20 * y));
+  return out;
+}
+
 // A JPEG made of SOI, the segments as given (marker, payload) and SOS.
 struct JpegSegment {
   std::uint8_t marker;

@@ -10,20 +10,8 @@ namespace vl::create {
 namespace {
 
 namespace n = cos::names;
-
-base::ByteVec rgb_rule(std::uint32_t w, std::uint32_t h) {
-  base::ByteVec out;
-  for (std::uint32_t y = 0; y < h; ++y)
-    for (std::uint32_t x = 0; x < w; ++x) out.insert(out.end(), {std::uint8_t(40 * x), std::uint8_t(50 * y), 200});
-  return out;
-}
-
-base::ByteVec gray_rule(std::uint32_t w, std::uint32_t h) {
-  base::ByteVec out;
-  for (std::uint32_t y = 0; y < h; ++y)
-    for (std::uint32_t x = 0; x < w; ++x) out.push_back(std::uint8_t(30 * x + 20 * y));
-  return out;
-}
+using test::gray_rule;
+using test::rgb_rule;
 
 // Alpha 0 in column 0, opaque elsewhere (rgba.png, rgba32-v5.bmp).
 base::ByteVec first_column_clear(std::uint32_t w, std::uint32_t h) {

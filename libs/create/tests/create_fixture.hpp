@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "base/bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/names.hpp"
+#include "create/source_image.hpp"
 
 namespace vl::create::test {
 
@@ -38,6 +40,13 @@ inline base::ByteVec gray_rule(std::uint32_t w, std::uint32_t h) {
   for (std::uint32_t y = 0; y < h; ++y)
     for (std::uint32_t x = 0; x < w; ++x) out.push_back(std::uint8_t(30 * x + 20 * y));
   return out;
+}
+
+// An input over bytes kept for the rest of the test run.
+inline InputFile input_file(std::string name, base::ByteVec bytes) {
+  static std::deque<base::ByteVec> kept;
+  kept.push_back(std::move(bytes));
+  return InputFile{std::move(name), kept.back()};
 }
 
 // A JPEG made of SOI, the segments as given (marker, payload) and SOS.

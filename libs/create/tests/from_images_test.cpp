@@ -14,10 +14,10 @@ namespace {
 namespace n = cos::names;
 using test::jpeg_of;
 
-InputFile file(std::string name, base::ByteVec bytes) { return InputFile{std::move(name), std::move(bytes)}; }
+using test::input_file;
 
 TEST(FromImages, PageSizeAndContentFromTheResolution) {
-  std::vector<InputFile> files = {file("wide.png", test::make_png(300, 150, 2, {9, 9, 9}))};
+  std::vector<InputFile> files = {input_file("wide.png", test::make_png(300, 150, 2, {9, 9, 9}))};
   auto doc = from_images(files, std::nullopt);
   ASSERT_TRUE(doc.ok()) << doc.error().fmt();
   auto pages = test::pages_of(*doc);
@@ -36,7 +36,7 @@ TEST(FromImages, PageSizeAndContentFromTheResolution) {
 TEST(FromImages, LongSideCappedAndPlacedImageNot) {
   // JPEG headers only: nothing of the 20000 × 10000 image is decoded.
   base::ByteVec big = jpeg_of({test::frame(20000, 10000, 3)});
-  std::vector<InputFile> files = {file("big.jpg", big)};
+  std::vector<InputFile> files = {input_file("big.jpg", big)};
   auto doc = from_images(files, 72.0);
   ASSERT_TRUE(doc.ok()) << doc.error().fmt();
   EXPECT_EQ(test::page_size(test::pages_of(*doc)[0]), (std::pair{14400.0, 7200.0}));
@@ -64,8 +64,8 @@ TEST(FromImages, DpiMustBeFiniteAndInRange) {
 }
 
 TEST(FromImages, EveryTiffImageThenTheNextFile) {
-  std::vector<InputFile> files = {file("scan.tif", test::fixture("three-pages.tif")),
-                                  file("photo.png", test::fixture("rgb.png"))};
+  std::vector<InputFile> files = {input_file("scan.tif", test::fixture("three-pages.tif")),
+                                  input_file("photo.png", test::fixture("rgb.png"))};
   auto doc = from_images_native_dpi(files);
   ASSERT_TRUE(doc.ok()) << doc.error().fmt();
   auto pages = test::pages_of(*doc);
@@ -80,8 +80,8 @@ TEST(FromImages, EveryTiffImageThenTheNextFile) {
 TEST(FromImages, ADamagedFileEndsTheCall) {
   base::ByteVec cut = test::fixture("rgb.png");
   cut.resize(40);
-  std::vector<InputFile> files = {file("a.png", test::fixture("rgb.png")), file("b.png", cut),
-                                  file("c.png", test::fixture("rgb.png"))};
+  std::vector<InputFile> files = {input_file("a.png", test::fixture("rgb.png")), input_file("b.png", cut),
+                                  input_file("c.png", test::fixture("rgb.png"))};
   auto doc = from_images_native_dpi(files);
   ASSERT_FALSE(doc.ok());
   EXPECT_EQ(doc.error().name, "b.png");
@@ -89,7 +89,7 @@ TEST(FromImages, ADamagedFileEndsTheCall) {
 
 TEST(FromImages, TitleFromTheFirstName) {
   for (auto [name, title] : {std::pair{"scan.01.png", "scan.01"}, {"README", "README"}, {".png", ""}}) {
-    std::vector<InputFile> files = {file(name, test::fixture("rgb.png"))};
+    std::vector<InputFile> files = {input_file(name, test::fixture("rgb.png"))};
     auto doc = from_images_native_dpi(files);
     ASSERT_TRUE(doc.ok());
     auto info = doc->object(doc->trailer().get_reference(n::kInfo)->number);
@@ -99,7 +99,7 @@ TEST(FromImages, TitleFromTheFirstName) {
 
 TEST(FromImages, SoftMaskOnlyWhenSomePixelIsTransparent) {
   for (auto [name, has_mask] : {std::pair{"rgba.png", true}, {"opaque-rgba.png", false}}) {
-    std::vector<InputFile> files = {file(name, test::fixture(name))};
+    std::vector<InputFile> files = {input_file(name, test::fixture(name))};
     auto doc = from_images_native_dpi(files);
     ASSERT_TRUE(doc.ok());
     const cos::Stream& image = test::page_image(*doc, test::pages_of(*doc)[0]);
@@ -120,7 +120,8 @@ TEST(FromImages, SoundProfilesSharedOthersDropped) {
     // One APP2 chunk holds the profile (it is far below 64 KiB).
     return jpeg_of({test::icc_chunk(1, 1, p), test::frame(8, 8, 3)});
   };
-  std::vector<InputFile> files = {file("a.jpg", with_profile(profile)), file("b.jpg", with_profile(profile))};
+  std::vector<InputFile> files = {input_file("a.jpg", with_profile(profile)),
+                                  input_file("b.jpg", with_profile(profile))};
   auto doc = from_images_native_dpi(files);
   ASSERT_TRUE(doc.ok());
   auto pages = test::pages_of(*doc);
@@ -140,7 +141,7 @@ TEST(FromImages, SoundProfilesSharedOthersDropped) {
   base::ByteVec no_magic = profile;
   no_magic[36] = 'x';
   for (const base::ByteVec& bad : {short_profile, gray_profile, no_magic}) {
-    std::vector<InputFile> one = {file("c.jpg", with_profile(bad))};
+    std::vector<InputFile> one = {input_file("c.jpg", with_profile(bad))};
     auto plain = from_images_native_dpi(one);
     ASSERT_TRUE(plain.ok());
     const cos::Stream& image = test::page_image(*plain, test::pages_of(*plain)[0]);

@@ -110,7 +110,7 @@ TEST_F(PeerCheck, ImagePagesShowTheirPixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    std::vector<InputFile> files = {{c.file, test::fixture(c.file)}};
+    std::vector<InputFile> files = {test::input_file(c.file, test::fixture(c.file))};
     auto doc = from_images_native_dpi(files);
     ASSERT_TRUE(doc.ok()) << doc.error().fmt();
     auto pdf = save(*doc, std::string(c.file) + ".pdf");
@@ -148,7 +148,7 @@ TEST_F(PeerCheck, ImagePagesShowTheirPixels) {
 TEST_F(PeerCheck, WhiteIsZeroScanShowsBlackWhereItsSamplesAreOne) {
   for (auto [file, black_at_one] :
        {std::pair{"bilevel-white-is-zero.tif", true}, {"bilevel-black-is-zero.tif", false}}) {
-    std::vector<InputFile> files = {{file, test::fixture(file)}};
+    std::vector<InputFile> files = {test::input_file(file, test::fixture(file))};
     auto doc = from_images_native_dpi(files);
     ASSERT_TRUE(doc.ok());
     auto [w, h, body] = render(save(*doc, std::string(file) + ".pdf"), 300);

@@ -14,10 +14,11 @@
 
 namespace vl::create {
 
-// One input file: the name shown to the user and the whole file.
+// One input file: the name shown to the user and the whole file, which the
+// caller keeps alive for the call.
 struct InputFile {
   std::string name;
-  base::ByteVec bytes;
+  base::ByteSpan bytes;
 };
 
 // The alpha channel of an image: one byte per pixel, 0 transparent.

@@ -36,7 +36,7 @@ struct Field {
   }
   std::uint8_t get(std::uint32_t pixel) const {
     if (!mask) return 0;
-    return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255 / max);
+    return static_cast<std::uint8_t>(std::uint64_t{(pixel & mask) >> shift} * 255 / max);
   }
 };
 

@@ -116,33 +116,56 @@ Colour colour_of(const Layout& l) {
 }
 
 // The samples of the image, 8 bits each (16-bit ones keep their high
-// byte), components adjacent; 1-bit rows stay packed.
+// byte), components adjacent; 1-bit rows stay packed. Strips are read a row
+// at a time, tiles a tile at a time.
 base::Result<base::ByteVec, std::string> read_samples(TIFF* tif, const Layout& l, Source& src) {
+  auto fail = [&](const char* fallback) { return base::err(src.error.empty() ? std::string(fallback) : src.error); };
   const bool planar = field_or<std::uint16_t>(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_SEPARATE;
   const std::size_t out_row = l.bits == 1 ? (std::size_t{l.width} + 7) / 8 : std::size_t{l.width} * l.samples;
-  const tmsize_t line = TIFFScanlineSize(tif);
-  if (line <= 0) return base::err(src.error.empty() ? std::string("the TIFF image has no rows") : src.error);
-  base::ByteVec out(out_row * l.height);
-  base::ByteVec buffer(static_cast<std::size_t>(line));
   const std::uint16_t planes = planar ? l.samples : 1;
   const std::uint16_t per_plane = planar ? 1 : l.samples;
-  for (std::uint16_t plane = 0; plane < planes; ++plane) {
-    for (std::uint32_t y = 0; y < l.height; ++y) {
-      if (TIFFReadScanline(tif, buffer.data(), y, plane) < 0)
-        return base::err(src.error.empty() ? std::string("the TIFF image data is damaged") : src.error);
-      std::uint8_t* row = out.data() + y * out_row;
-      if (l.bits == 1) {
-        std::memcpy(row, buffer.data(), std::min<std::size_t>(out_row, buffer.size()));
-        continue;
-      }
-      const std::size_t values = std::size_t{l.width} * per_plane;
-      for (std::size_t i = 0; i < values; ++i) {
-        std::uint8_t v = l.bits == 8 ? buffer[i] : reinterpret_cast<const std::uint16_t*>(buffer.data())[i] >> 8;
-        std::size_t at = planar ? i * l.samples + plane : i;
-        row[at] = v;
-      }
+  base::ByteVec out(out_row * l.height);
+  // count pixels of one plane's stored row, from pixel x on, into row y.
+  auto put = [&](const std::uint8_t* in, std::uint32_t y, std::uint32_t x, std::uint32_t count, std::uint16_t plane) {
+    std::uint8_t* row = out.data() + y * out_row;
+    if (l.bits == 1) {
+      std::memcpy(row + x / 8, in, (std::size_t{count} + 7) / 8);
+      return;
     }
+    const std::size_t values = std::size_t{count} * per_plane;
+    for (std::size_t i = 0; i < values; ++i) {
+      std::uint8_t v = l.bits == 8 ? in[i] : reinterpret_cast<const std::uint16_t*>(in)[i] >> 8;
+      row[planar ? (x + i) * l.samples + plane : std::size_t{x} * l.samples + i] = v;
+    }
+  };
+  if (TIFFIsTiled(tif)) {
+    std::uint32_t tile_w = 0, tile_h = 0;
+    if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tile_w) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &tile_h) ||
+        tile_w == 0 || tile_h == 0)
+      return fail("the TIFF tiles have no size");
+    const tmsize_t tile_size = TIFFTileSize(tif);
+    const tmsize_t tile_row = TIFFTileRowSize(tif);
+    if (tile_size <= 0 || tile_row <= 0) return fail("the TIFF tiles have no size");
+    if (static_cast<std::uint64_t>(tile_size) > kMaxTiffImageBytes) return base::err(std::string("image too large"));
+    base::ByteVec tile(static_cast<std::size_t>(tile_size));
+    for (std::uint16_t plane = 0; plane < planes; ++plane)
+      for (std::uint32_t ty = 0; ty < l.height; ty += tile_h)
+        for (std::uint32_t tx = 0; tx < l.width; tx += tile_w) {
+          if (TIFFReadTile(tif, tile.data(), tx, ty, 0, plane) < 0) return fail("the TIFF image data is damaged");
+          const std::uint32_t count = std::min(tile_w, l.width - tx);
+          for (std::uint32_t r = 0; r < tile_h && ty + r < l.height; ++r)
+            put(tile.data() + r * static_cast<std::size_t>(tile_row), ty + r, tx, count, plane);
+        }
+    return out;
   }
+  const tmsize_t line = TIFFScanlineSize(tif);
+  if (line <= 0) return fail("the TIFF image has no rows");
+  base::ByteVec buffer(static_cast<std::size_t>(line));
+  for (std::uint16_t plane = 0; plane < planes; ++plane)
+    for (std::uint32_t y = 0; y < l.height; ++y) {
+      if (TIFFReadScanline(tif, buffer.data(), y, plane) < 0) return fail("the TIFF image data is damaged");
+      put(buffer.data(), y, 0, l.width, plane);
+    }
   return out;
 }
 

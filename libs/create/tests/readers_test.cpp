@@ -68,7 +68,8 @@ TEST(Readers, SamplesColourAndAlphaOfEveryFormat) {
       {"bilevel-black-is-zero.tif", "DeviceGray", 1, {0b10100000, 0b01010000}, std::nullopt, 300},
       {"bilevel-white-is-zero.tif", "DeviceGray", 1, {0b10100000, 0b01010000}, std::nullopt, 300, true},
       {"rgb16.tif", "DeviceRGB", 8, rgb_rule(6, 4), std::nullopt, 300},
-      {"cmyk.tif", "DeviceCMYK", 8, cmyk, std::nullopt, 300},  // as stored, no Decode
+      {"tiled-gray.tif", "DeviceGray", 8, gray_rule(20, 18), std::nullopt},  // 16 × 16 tiles, no resolution
+      {"cmyk.tif", "DeviceCMYK", 8, cmyk, std::nullopt, 300},                // as stored, no Decode
       {"rgba.tif", "DeviceRGB", 8, rgb_rule(6, 4), alpha_row0_half, 300},
       {"indexed-transparent.gif", "DeviceRGB", 8, gif_pixels, gif_alpha},
       {"gray.gif", "DeviceGray", 8, {0, 85, 170, 255}, std::nullopt},  // R = G = B

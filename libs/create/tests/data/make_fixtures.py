@@ -91,6 +91,34 @@ def tiff(images):
     return bytes(out)
 
 
+def tiled_gray(width, height, tile):
+    """An 8-bit gray image in tile × tile tiles (edge tiles padded)."""
+    tiles = []
+    for ty in range(0, height, tile):
+        for tx in range(0, width, tile):
+            tiles.append(bytes((30 * (tx + x) + 20 * (ty + y)) % 256 if tx + x < width and ty + y < height else 0
+                               for y in range(tile) for x in range(tile)))
+    out = bytearray(b"II*\0" + struct.pack("<I", 0))
+    offsets = []
+    for t in tiles:
+        offsets.append(len(out))
+        out += t
+    offsets_at = len(out)
+    out += struct.pack("<" + "I" * len(offsets), *offsets)
+    counts_at = len(out)
+    out += struct.pack("<" + "I" * len(tiles), *[len(t) for t in tiles])
+    tags = [(256, 4, 1, width), (257, 4, 1, height), (258, 3, 1, 8), (259, 3, 1, 1), (262, 3, 1, 1), (277, 3, 1, 1),
+            (322, 3, 1, tile), (323, 3, 1, tile), (324, 4, len(tiles), offsets_at), (325, 4, len(tiles), counts_at)]
+    ifd_at = len(out)
+    struct.pack_into("<I", out, 4, ifd_at)
+    out += struct.pack("<H", len(tags))
+    for tag, kind, count, value in tags:
+        out += struct.pack("<HHI", tag, kind, count) + (struct.pack("<H", value).ljust(4, b"\0") if kind == 3 else
+                                                        struct.pack("<I", value))
+    out += struct.pack("<I", 0)
+    return bytes(out)
+
+
 def tiffs():
     out = {}
     gray8 = bytes(gray(x, y) for y in range(H) for x in range(W))
@@ -106,6 +134,7 @@ def tiffs():
     rgba = bytes(c for y in range(H) for x in range(W) for c in rgb(x, y) + (128 if y == 0 else 255,))
     out["rgba.tif"] = tiff([(W, H, 8, 4, 2, rgba, {338: (3, [2])})])
     out["three-pages.tif"] = tiff([(W, H, 8, 1, 1, gray8, {}), (W, H, 8, 3, 2, rgb8, {}), (2, 2, 8, 1, 1, bytes(4), {})])
+    out["tiled-gray.tif"] = tiled_gray(20, 18, 16)
     out["palette.tif"] = tiff([(2, 1, 8, 1, 3, bytes([0, 1]), {320: (3, [i * 257 for i in range(256)] * 3)})])
     out["gray4.tif"] = tiff([(2, 1, 4, 1, 1, bytes([0x1F]), {})])
     return out

@@ -29,12 +29,13 @@ base::Result<cos::ObjectId, Error> add_page(cos::Document& doc, double width, do
   VL_TRY(auto page_id, detail::from_cos(doc.add_object(cos::Object(std::move(page)))));
 
   auto status = doc.update_dictionary(root->number, root->generation, [&](cos::Dictionary& pages) {
-    cos::Object::Array kids;
-    if (const auto* old = pages.get_array(n::kKids)) kids = *old;
-    kids.emplace_back(page_id);
-    auto count = static_cast<std::int64_t>(kids.size());
-    pages.set(n::kKids, cos::Object(std::move(kids)));
-    pages.set(n::kCount, cos::Object::integer(count));
+    cos::Object* kids = pages.get_mut(n::kKids);
+    if (!kids || !kids->as_array()) {
+      pages.set(n::kKids, cos::Object(cos::Object::Array{}));
+      kids = pages.get_mut(n::kKids);
+    }
+    kids->as_array_mut()->emplace_back(page_id);
+    pages.set(n::kCount, cos::Object::integer(static_cast<std::int64_t>(kids->as_array()->size())));
   });
   VL_CHECK(detail::from_cos(std::move(status)));
   return page_id;

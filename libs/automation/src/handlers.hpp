@@ -82,6 +82,8 @@ JsonResult page_replace(Session& session, const Json& args);
 JsonResult page_extract(Session& session, const Json& args);
 JsonResult doc_combine(Session& session, const Json& args);
 JsonResult doc_split(Session& session, const Json& args);
+JsonResult doc_create(Session& session, const Json& args);
+JsonResult doc_create_multiple(Session& session, const Json& args);
 
 // Bookmarks (bookmark_tools.cpp).
 JsonResult bookmark_list(Session& session, const Json& args);

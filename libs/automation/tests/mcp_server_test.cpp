@@ -199,10 +199,10 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   EXPECT_EQ(all["categories"],
             Json::parse(R"j(["bookmark","command","content","doc","edit","form","image","page","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
-  EXPECT_EQ(docs["count"], 18);
+  EXPECT_EQ(docs["count"], 20);
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
-  ASSERT_EQ(words["count"], 2);
+  ASSERT_EQ(words["count"], 3);  // page_render, then doc_create_multiple and doc_create
   EXPECT_EQ(
       words["tools"][0],
       Json::parse(

@@ -11,7 +11,7 @@
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
-#include "create/kind_entries.hpp"
+#include "creation/kind_entries.hpp"
 
 namespace vl::annot {
 

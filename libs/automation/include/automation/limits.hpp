@@ -30,4 +30,10 @@ inline constexpr std::int64_t kDefaultFindLimit = 500;
 // resources/list names every page image of a document up to this many pages.
 inline constexpr std::size_t kMaxListedPageImages = 50;
 
+// Files one doc_create_multiple call converts.
+inline constexpr std::size_t kMaxCreateInputs = 1000;
+// Bytes of one file made into a new document: a large scan or photo, far
+// below what a single image may decode to.
+inline constexpr std::uint64_t kMaxCreateInputBytes = std::uint64_t{256} << 20;
+
 }  // namespace vl::automation

@@ -1,4 +1,5 @@
-// Catalogue entries of the tools that make new PDF files from whole files.
+// Catalogue entries of the tools that make new PDF files from whole files,
+// from images, text and blank pages.
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -26,6 +27,50 @@ Tool doc_combine_record() {
                          {"out", out_property()},
                          {"open", open_property()}},
                         {"paths"}));
+}
+
+Tool doc_create_multiple_record() {
+  return ToolDraft("doc_create_multiple", "Create PDF from multiple files",
+                   "Convert several files (PDFs, PNG/JPEG/JPEG 2000/TIFF/GIF/BMP images, .txt files) to PDF in one "
+                   "run. mode \"combine\" (default) joins them, in order, into one PDF with a bookmark per file; pages "
+                   "optionally chooses each file's pages, in step with paths (a range such as \"1-3, 6\" or null). "
+                   "mode \"separate\" writes one PDF per file into out_dir (files that are already PDFs are skipped; "
+                   "existing files are never overwritten) and reports each file's result.")
+      .command("create.multiple")
+      .with_schema(object_schema(
+          {{"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}, {"maxItems", 1000}}},
+           {"mode", {{"type", "string"}, {"enum", {"combine", "separate"}}}},
+           {"pages", {{"type", "array"}, {"items", {{"type", {"string", "null"}}}}}},
+           {"out", out_property()},
+           {"open", open_property()},
+           {"out_dir", {{"type", "string"}, {"description", "Folder for mode \"separate\"."}}}},
+          {"paths"}));
+}
+
+Tool doc_create_record() {
+  return ToolDraft("doc_create", "Create a PDF",
+                   "Create a new, unsaved document and return it like doc_open: `blank` (pages, width, height in "
+                   "points; default 1 US Letter page), `images` (paths of PNG, JPEG, TIFF (every page), GIF or BMP "
+                   "files, one page each at the image's resolution) or `text` (a .txt path, or `text` directly). "
+                   "Save it with doc_save and a path.")
+      .with_schema(object_schema(
+          {{"from", {{"type", "string"}, {"enum", {"blank", "images", "text"}}}},
+           {"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
+           {"dpi",
+            {{"type", "number"},
+             {"minimum", 1},
+             {"maximum", 1200},
+             {"description",
+              "For images: override the embedded resolution without resampling. 72 gives one point per pixel; omit "
+              "to use each image's resolution (72 when absent)."}}},
+           {"text", {{"type", "string"}}},
+           {"path", {{"type", "string"}}},
+           {"pages", {{"type", "integer"}, {"minimum", 1}, {"maximum", 10000}}},
+           {"width", {{"type", "number"}, {"minimum", 3}}},
+           {"height", {{"type", "number"}, {"minimum", 3}}},
+           {"name",
+            {{"type", "string"}, {"description", "Name for the new document (default derived from the source)."}}}},
+          {"from"}));
 }
 
 Tool doc_split_record() {

@@ -52,7 +52,9 @@ Tool doc_remove_marks_record();
 
 // New documents from files (combine_records.cpp).
 Tool doc_combine_record();
+Tool doc_create_multiple_record();
 Tool doc_split_record();
+Tool doc_create_record();
 
 // Bookmarks and page labels (bookmark_records.cpp).
 Tool bookmark_list_record();

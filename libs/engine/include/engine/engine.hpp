@@ -204,6 +204,18 @@ class Engine {
   // they need. NotPermitted "extracting pages" as for splitting.
   base::Result<FileBytes, EngineError> extract_pages(DocumentId id, std::span<const std::uint64_t> pages) const;
 
+  // ---- New documents -------------------------------------------------------------
+  // count pages of width × height points (3..14400 a side, 1..10000 pages).
+  base::Result<FileBytes, EngineError> create_blank(double width, double height, std::uint32_t count) const;
+  // One page per image (every image of a TIFF), in order, at the DPI when
+  // given (1..1200) or at each image's own; the inputs' page ranges are not
+  // read.
+  base::Result<FileBytes, EngineError> create_from_images(std::span<const DocumentInput> images,
+                                                          std::optional<double> dpi) const;
+  base::Result<FileBytes, EngineError> create_from_image_bytes(std::span<const DocumentInput> images) const;
+  // The text on US Letter pages in 11-point Helvetica, titled name.
+  base::Result<FileBytes, EngineError> create_from_bytes(std::string_view name, std::string_view text) const;
+
  private:
   base::Result<DocumentId, render::inspect::OpenError> load(std::string name, std::optional<std::filesystem::path> path,
                                                             FileBytes bytes, std::optional<std::string> password,
@@ -223,5 +235,11 @@ class Engine {
   bool javascript_disabled_ = false;
   std::optional<bool> update_mod_date_;
 };
+
+// An input file as a PDF: a PDF is read once to prove it usable and given
+// back unchanged; an image becomes a one-image document, a .txt or .text
+// file a text document titled with its name's stem. CantUse "couldn't use
+// {name}: ..." for any other file and for one that can't be read.
+base::Result<ConvertedInput, EngineError> convert_to_pdf(const Engine& engine, std::string_view name, FileBytes bytes);
 
 }  // namespace vl::engine

@@ -23,6 +23,16 @@ struct DocumentInput {
   std::optional<std::string> pages;
 };
 
+// What an input file is, by its content first and then its name.
+enum class InputKind { Pdf = 0, Image = 1, Text = 2 };
+
+// An input made into a PDF: its kind and the PDF's bytes (a PDF input's own
+// bytes, unchanged).
+struct ConvertedInput {
+  InputKind kind = InputKind::Pdf;
+  FileBytes bytes;
+};
+
 // How to cut a document: a new piece every `pages` pages (0 counts as 1),
 // or a new piece before each listed 0-based page (0 and pages past the end
 // are ignored, so no piece is ever empty).

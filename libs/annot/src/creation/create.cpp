@@ -7,7 +7,7 @@
 #include "cos/names.hpp"
 #include "cos/object.hpp"
 #include "cos/pdf_string.hpp"
-#include "create/kind_entries.hpp"
+#include "creation/kind_entries.hpp"
 
 namespace vl::annot {
 

@@ -1,4 +1,4 @@
-#include "create/kind_entries.hpp"
+#include "creation/kind_entries.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,10 @@
+// BMP files through our own decoder.
+#include <cstddef>
+#include <cstdint>
+
+#include "readers.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  (void)vl::create::detail::decode_bmp(vl::base::ByteSpan(data, size));
+  return 0;
+}

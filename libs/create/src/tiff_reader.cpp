@@ -10,6 +10,7 @@
 
 #include "cos/names.hpp"
 #include "create/limits.hpp"
+#include "imaging/libtiff.hpp"
 #include "readers.hpp"
 
 namespace vl::create::detail {
@@ -17,6 +18,10 @@ namespace vl::create::detail {
 namespace {
 
 namespace n = cos::names;
+
+// libtiff's functions; read_tiff checks that the library opened before
+// anything below calls it.
+const imaging::Libtiff& tiff() { return *imaging::libtiff(); }
 
 struct Source {
   base::ByteSpan bytes;
@@ -60,18 +65,18 @@ int on_error(TIFF*, void* user, const char* module, const char* format, va_list 
 int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 struct TiffCloser {
-  void operator()(TIFF* tif) const { TIFFClose(tif); }
+  void operator()(TIFF* tif) const { tiff().TIFFClose(tif); }
 };
 
 template <typename T>
 T field_or(TIFF* tif, ttag_t tag, T fallback) {
   T value{};
-  return TIFFGetFieldDefaulted(tif, tag, &value) ? value : fallback;
+  return tiff().TIFFGetFieldDefaulted(tif, tag, &value) ? value : fallback;
 }
 
 double resolution(TIFF* tif, ttag_t tag, std::uint16_t unit) {
   float value = 0;
-  double dpi = TIFFGetField(tif, tag, &value) ? value : 72.0;
+  double dpi = tiff().TIFFGetField(tif, tag, &value) ? value : 72.0;
   if (unit == RESUNIT_CENTIMETER) dpi *= 2.54;
   return std::isfinite(dpi) && dpi >= 1 ? dpi : 72.0;
 }
@@ -138,32 +143,33 @@ base::Result<base::ByteVec, std::string> read_samples(TIFF* tif, const Layout& l
       row[planar ? (x + i) * l.samples + plane : std::size_t{x} * l.samples + i] = v;
     }
   };
-  if (TIFFIsTiled(tif)) {
+  if (tiff().TIFFIsTiled(tif)) {
     std::uint32_t tile_w = 0, tile_h = 0;
-    if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tile_w) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &tile_h) ||
-        tile_w == 0 || tile_h == 0)
+    if (!tiff().TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tile_w) ||
+        !tiff().TIFFGetField(tif, TIFFTAG_TILELENGTH, &tile_h) || tile_w == 0 || tile_h == 0)
       return fail("the TIFF tiles have no size");
-    const tmsize_t tile_size = TIFFTileSize(tif);
-    const tmsize_t tile_row = TIFFTileRowSize(tif);
+    const tmsize_t tile_size = tiff().TIFFTileSize(tif);
+    const tmsize_t tile_row = tiff().TIFFTileRowSize(tif);
     if (tile_size <= 0 || tile_row <= 0) return fail("the TIFF tiles have no size");
     if (static_cast<std::uint64_t>(tile_size) > kMaxTiffImageBytes) return base::err(std::string("image too large"));
     base::ByteVec tile(static_cast<std::size_t>(tile_size));
     for (std::uint16_t plane = 0; plane < planes; ++plane)
       for (std::uint32_t ty = 0; ty < l.height; ty += tile_h)
         for (std::uint32_t tx = 0; tx < l.width; tx += tile_w) {
-          if (TIFFReadTile(tif, tile.data(), tx, ty, 0, plane) < 0) return fail("the TIFF image data is damaged");
+          if (tiff().TIFFReadTile(tif, tile.data(), tx, ty, 0, plane) < 0)
+            return fail("the TIFF image data is damaged");
           const std::uint32_t count = std::min(tile_w, l.width - tx);
           for (std::uint32_t r = 0; r < tile_h && ty + r < l.height; ++r)
             put(tile.data() + r * static_cast<std::size_t>(tile_row), ty + r, tx, count, plane);
         }
     return out;
   }
-  const tmsize_t line = TIFFScanlineSize(tif);
+  const tmsize_t line = tiff().TIFFScanlineSize(tif);
   if (line <= 0) return fail("the TIFF image has no rows");
   base::ByteVec buffer(static_cast<std::size_t>(line));
   for (std::uint16_t plane = 0; plane < planes; ++plane)
     for (std::uint32_t y = 0; y < l.height; ++y) {
-      if (TIFFReadScanline(tif, buffer.data(), y, plane) < 0) return fail("the TIFF image data is damaged");
+      if (tiff().TIFFReadScanline(tif, buffer.data(), y, plane) < 0) return fail("the TIFF image data is damaged");
       put(buffer.data(), y, 0, l.width, plane);
     }
   return out;
@@ -172,7 +178,8 @@ base::Result<base::ByteVec, std::string> read_samples(TIFF* tif, const Layout& l
 base::Result<SourceImage, Error> read_image(std::string_view name, TIFF* tif, Source& src) {
   auto fail = [&](std::string message) { return base::err(Error::of_file(name, std::move(message))); };
   Layout l;
-  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height))
+  if (!tiff().TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) ||
+      !tiff().TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height))
     return fail(src.error.empty() ? std::string("the TIFF image has no size") : src.error);
   l.bits = field_or<std::uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, 1);
   l.samples = field_or<std::uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
@@ -182,7 +189,7 @@ base::Result<SourceImage, Error> read_image(std::string_view name, TIFF* tif, So
     return fail("this TIFF sample format isn't supported");
   if (l.colour == Colour::Other) return fail(kind_name(l) + " TIFF images aren't supported yet");
   VL_CHECK(check_pixels(name, l.width, l.height));
-  if (TIFFScanlineSize64(tif) * l.height > kMaxTiffImageBytes) return fail("image too large");
+  if (tiff().TIFFScanlineSize64(tif) * l.height > kMaxTiffImageBytes) return fail("image too large");
 
   auto unit = field_or<std::uint16_t>(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   double dpi_x = resolution(tif, TIFFTAG_XRESOLUTION, unit);
@@ -228,21 +235,25 @@ base::Result<SourceImage, Error> read_image(std::string_view name, TIFF* tif, So
 }  // namespace
 
 base::Status<Error> read_tiff(std::string_view name, base::ByteSpan bytes, const ImageVisitor& visit) {
+  if (const auto& loaded = imaging::libtiff(); !loaded) {
+    return base::err(Error::of_file(name, "libtiff could not be loaded: " + loaded.error()));
+  }
   Source src;
   src.bytes = bytes;
-  std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(kMaxTiffImageBytes));
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), on_error, &src);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), on_warning, &src);
-  std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("image", "rm", &src, on_read, on_write, on_seek, on_close,
-                                                          on_size, on_map, on_unmap, options.get()));
+  std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(tiff().TIFFOpenOptionsAlloc(),
+                                                                       tiff().TIFFOpenOptionsFree);
+  tiff().TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(kMaxTiffImageBytes));
+  tiff().TIFFOpenOptionsSetErrorHandlerExtR(options.get(), on_error, &src);
+  tiff().TIFFOpenOptionsSetWarningHandlerExtR(options.get(), on_warning, &src);
+  std::unique_ptr<TIFF, TiffCloser> tif(tiff().TIFFClientOpenExt("image", "rm", &src, on_read, on_write, on_seek,
+                                                                 on_close, on_size, on_map, on_unmap, options.get()));
   if (!tif) return base::err(Error::of_file(name, src.error.empty() ? "not a readable TIFF file" : src.error));
   while (true) {
     VL_TRY(auto image, read_image(name, tif.get(), src));
     VL_CHECK(visit(std::move(image)));
-    if (TIFFLastDirectory(tif.get())) return base::ok_status<Error>();
+    if (tiff().TIFFLastDirectory(tif.get())) return base::ok_status<Error>();
     src.error.clear();
-    if (!TIFFReadDirectory(tif.get()))
+    if (!tiff().TIFFReadDirectory(tif.get()))
       return base::err(Error::of_file(name, src.error.empty() ? "the next TIFF image can't be read" : src.error));
   }
 }

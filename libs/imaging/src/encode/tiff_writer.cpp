@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "encode/libtiff_calls.hpp"
 #include "encode/writers.hpp"
+#include "imaging/libtiff.hpp"
 
 namespace vl::imaging::detail {
 namespace {

@@ -1,6 +1,6 @@
-#include "encode/libtiff_calls.hpp"
+#include "imaging/libtiff.hpp"
 
-namespace vl::imaging::detail {
+namespace vl::imaging {
 
 const base::Result<Libtiff, std::string>& libtiff() {
   // VL_LIBTIFF_SONAME: the file name the build's libtiff is known by at run
@@ -11,4 +11,4 @@ const base::Result<Libtiff, std::string>& libtiff() {
   return table;
 }
 
-}  // namespace vl::imaging::detail
+}  // namespace vl::imaging

@@ -93,6 +93,32 @@ TEST(App, ClosingATabKeepsTheActiveDocumentWhereItCan) {
   EXPECT_TRUE(app.documents().empty());
 }
 
+// Pages being drawn when the window goes: the renderers' workers read the
+// file through libraries that the process's exit tears down (OpenSSL for
+// this AES-256 file), so none may outlive the application. Every worker
+// holds the file's bytes; once all have ended the test's are the only ones.
+TEST(App, NoPageWorkerOutlivesTheApplication) {
+  VL_SKIP_WITHOUT_CORPUS();
+  auto read = read_document_file((testkit::corpus_dir() / "qpdf__enc-XI-R6,V5,U=view,O=master.pdf").string());
+  ASSERT_TRUE(read.ok()) << read.error();
+  const engine::FileBytes bytes = std::move(read).value();
+  {
+    shell::TestShell shell;
+    App app;
+    for (int round = 0; round < 10; ++round) {
+      ASSERT_TRUE(app.open_pdf_bytes("enc.pdf", std::nullopt, bytes, "view").ok());
+      ASSERT_FALSE(app.password_prompt());
+      // Drawn from these very bytes, so the count below sees the workers.
+      ASSERT_EQ(app.engine().document(app.documents().back().id)->render_bytes(), bytes);
+      shell.request_repaint();
+      ASSERT_TRUE(shell.pump(app));                                           // asks the workers for page 1
+      if (round % 2 == 0) app.close_document_at(app.documents().size() - 1);  // closed while they draw it
+    }
+    ASSERT_EQ(app.documents().size(), 5u);
+  }
+  EXPECT_EQ(bytes.use_count(), 1);
+}
+
 TEST(PageFit, WholePageCentredOnWholePixels) {
   struct Row {
     float width, height;

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "cos/pdf_date.hpp"
+#include "engine/limits.hpp"
 #include "engine/text.hpp"
 
 namespace vl::engine {
@@ -29,7 +30,22 @@ std::vector<const Document*> Engine::documents() const {
   return out;
 }
 
+Engine::~Engine() {
+  std::vector<render::raster::WorkerHandle> workers = std::move(retired_workers_);
+  for (const auto& d : documents_) {
+    for (render::raster::WorkerHandle& worker : d->stop_rendering()) workers.push_back(std::move(worker));
+  }
+  render::raster::join_within(std::move(workers), kWorkerExitWait);
+}
+
 void Engine::close(DocumentId id) {
+  // Not waited for here, so closing a tab never waits for a page; the
+  // engine waits for them when it goes.
+  for (const auto& d : documents_) {
+    if (d->id() != id) continue;
+    for (render::raster::WorkerHandle& worker : d->stop_rendering()) retired_workers_.push_back(std::move(worker));
+  }
+  render::raster::prune_finished(retired_workers_);
   std::erase_if(documents_, [id](const std::unique_ptr<Document>& d) { return d->id() == id; });
 }
 

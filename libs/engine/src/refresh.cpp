@@ -82,7 +82,7 @@ void Document::sync_password() {
   password_ = parsed_->passwords.view;
   render_options_.password = password_ ? std::make_shared<const std::string>(*password_) : nullptr;
   render_parse_.reset();
-  render_service_.reset();
+  drop_render_service();
 }
 
 }  // namespace vl::engine

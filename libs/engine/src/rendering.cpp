@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "annot/comment_list.hpp"
 #include "interp/document.hpp"
@@ -39,6 +40,22 @@ std::shared_ptr<render::raster::RenderService> Document::render_service() {
   return render_service_;
 }
 
+void Document::drop_render_service() {
+  if (!render_service_) return;
+  // A service only detaches its workers when dropped; their handles are
+  // kept so that the engine can wait for them before the process ends,
+  // when the libraries they call into are torn down under them.
+  for (render::raster::WorkerHandle& worker : render_service_->shutdown())
+    retired_workers_.push_back(std::move(worker));
+  render::raster::prune_finished(retired_workers_);
+  render_service_.reset();
+}
+
+std::vector<render::raster::WorkerHandle> Document::stop_rendering() {
+  drop_render_service();
+  return std::exchange(retired_workers_, {});
+}
+
 render::raster::Renderer Document::page_renderer() const { return {render_bytes_, render_options_, render_parse_}; }
 
 void Document::rebuild_renderer() {
@@ -46,13 +63,13 @@ void Document::rebuild_renderer() {
   layers->reserve(view_.layers.size());
   for (const auto& layer : view_.layers) layers->push_back({layer.id, layer.visible});
   render_options_.layers = std::move(layers);
-  render_service_.reset();
+  drop_render_service();
 }
 
 void Document::set_render_bytes(FileBytes bytes, const std::shared_ptr<const interp::Document>& parse) {
   render_parse_ = parse && parse->file().data() == bytes ? parse : nullptr;
   render_bytes_ = std::move(bytes);
-  render_service_.reset();
+  drop_render_service();
 }
 
 ExportSnapshot export_snapshot(const Document& session) {

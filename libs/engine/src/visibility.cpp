@@ -22,7 +22,7 @@ bool Engine::set_comments_hidden(DocumentId id, bool hidden) {
   auto session = document_mut(id);
   if (!session.ok() || (*session)->render_options_.hide_comments == hidden) return false;
   (*session)->render_options_.hide_comments = hidden;
-  (*session)->render_service_.reset();
+  (*session)->drop_render_service();
   detail::raise_revision((*session)->revision_);
   return true;
 }

@@ -167,6 +167,33 @@ TEST(Rendering, PageEditsShowInTheNextRender) {
   expect_same_image(answer(*o.session().render_service(), page_request(0)), third);
 }
 
+// Renderers' workers read the file through libraries that the process's
+// exit tears down (OpenSSL for an encrypted file), so none may outlive the
+// engine: neither those of a closed session, nor of a replaced renderer,
+// nor of the sessions open when it goes. Every worker holds the render
+// bytes; once all have ended the test's are the only ones.
+TEST(Rendering, NoRenderWorkerOutlivesTheEngine) {
+  const FileBytes bytes = test::drawn_pdf();
+  {
+    Engine engine;
+    for (int round = 0; round < 18; ++round) {
+      const DocumentId id = engine.open("a.pdf", std::nullopt, bytes, std::nullopt).value();
+      Document& session = *engine.document_mut(id).value();
+      ASSERT_EQ(session.render_bytes(), bytes);  // drawn from these very bytes
+      const std::vector<RenderRequest> pages{page_request(0), page_request(1), page_request(2)};
+      session.render_service()->submit(pages);
+      if (round % 3 == 0) {
+        engine.close(id);  // while its workers draw
+      } else if (round % 3 == 1) {
+        session.rebuild_renderer();  // the same, and a new renderer draws
+        session.render_service()->submit(pages);
+      }
+    }
+    ASSERT_EQ(engine.documents().size(), 12u);
+  }
+  EXPECT_EQ(bytes.use_count(), 1);
+}
+
 TEST(Rendering, RebuildingTakesTheViewsLayerChoices) {
   Opened o;
   open(o, test::drawn_pdf());

@@ -68,6 +68,10 @@ struct RecoverySnapshot {
 class Engine {
  public:
   Engine() = default;
+  // Waits, within kWorkerExitWait, for the workers of every renderer its
+  // sessions started, so that none still reads a file when the process
+  // ends.
+  ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -228,6 +232,8 @@ class Engine {
                                                                   const SplitPlan& plan) const;
 
   std::vector<std::unique_ptr<Document>> documents_;
+  // Workers of closed sessions' renderers that had not finished.
+  std::vector<render::raster::WorkerHandle> retired_workers_;
   std::optional<std::string> date_pattern_;
   std::optional<std::string> date_language_;
   DocumentId next_id_ = 0;

@@ -32,13 +32,10 @@
 #include "organize/boxes.hpp"
 #include "organize/view.hpp"
 #include "render/inspect/opened_document.hpp"
+#include "render/raster/render_service.hpp"
 #include "render/raster/renderer.hpp"
 #include "render/render_options.hpp"
 #include "sign/signature_field.hpp"
-
-namespace vl::render::raster {
-class RenderService;
-}
 
 namespace vl::engine {
 
@@ -130,8 +127,8 @@ class Document {
   // ---- Drawing pages ----
   // The renderer of the canvas: render_worker_count() workers over the
   // render bytes and options, started on first use and replaced whenever
-  // they change (the Info refresh keeps it). Hold it no longer than the
-  // current revision.
+  // they change (the Info refresh keeps it), when the one replaced is
+  // closed. Hold it no longer than the current revision.
   std::shared_ptr<render::raster::RenderService> render_service();
   // A renderer on the calling thread over the same bytes and options, for
   // one-off pages and batch work.
@@ -164,6 +161,12 @@ class Document {
   // the opening's parse when it was made from the bytes the pages are drawn
   // from, handed on to the renderers.
   void set_render_bytes(FileBytes bytes, const std::shared_ptr<const interp::Document>& parse = nullptr);
+  // Closes the renderer (a caller still holding it gets no more answers)
+  // and keeps its workers' handles; the next render_service() makes anew.
+  void drop_render_service();
+  // Closes the renderer and hands over the handles of every worker the
+  // session's renderers started that may still run.
+  std::vector<render::raster::WorkerHandle> stop_rendering();
 
   DocumentId id_ = 0;
   std::string name_;
@@ -180,6 +183,10 @@ class Document {
   // null: each renderer parses for itself.
   std::shared_ptr<const interp::Document> render_parse_;
   std::shared_ptr<render::raster::RenderService> render_service_;  // null until first used
+  // The workers of renderers dropped so far that had not finished: a
+  // dropped renderer's busy workers end only when their job returns, and
+  // the engine waits for them before it goes.
+  std::vector<render::raster::WorkerHandle> retired_workers_;
   std::uint64_t revision_ = 0;
   std::uint64_t snapshot_revision_ = 0;
   bool changed_ = false;

@@ -43,6 +43,21 @@ std::size_t prune_finished(std::vector<WorkerHandle>& handles) {
   return handles.size();
 }
 
+std::size_t join_within(std::vector<WorkerHandle> handles, std::chrono::milliseconds limit) {
+  // The finished flags have no wake-up of their own; a short poll is enough
+  // for a wait made once, when the owner goes.
+  constexpr auto kPoll = std::chrono::milliseconds(2);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    for (WorkerHandle& handle : handles) {
+      if (handle.finished()) handle.join();
+    }
+    if (prune_finished(handles) == 0 || std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return handles.size();
+}
+
 RenderService::RenderService(DocumentBytes bytes, std::size_t workers, RenderOptions options, ServiceSetup setup,
                              std::shared_ptr<const interp::Document> parsed)
     : bytes_(std::move(bytes)),

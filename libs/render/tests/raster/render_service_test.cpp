@@ -13,6 +13,7 @@
 #include "interp/document.hpp"
 #include "raster/answers.hpp"
 #include "testkit/self_child.hpp"
+#include "testkit/time_limit.hpp"
 
 namespace vl::render::raster {
 namespace {
@@ -233,6 +234,37 @@ TEST(RenderService, ShutdownEndsIdleWorkers) {
   std::vector<WorkerHandle> handles = service.shutdown();
   EXPECT_EQ(handles.size(), 3u);
   EXPECT_TRUE(eventually([&] { return prune_finished(handles) == 0; }));
+}
+
+// Its owner waits for the workers of a service it shut down: those whose
+// jobs return are joined, with nothing of theirs still running after.
+TEST(RenderService, JoinWithinJoinsWorkersWhoseJobsReturn) {
+  const auto jobs = std::make_shared<FakeJobs>();
+  jobs->set(0, Behaviour::UntilCancelled);
+  jobs->set(1, Behaviour::UntilCancelled);
+  RenderService service(FakeJobs::pdf_bytes(), 3, {}, setup_with(jobs));
+  service.submit({image(0), image(1)});
+  ASSERT_TRUE(eventually([&] { return jobs->running() == 2; }));
+  // The limit only guards against a hang: it returns once all have ended.
+  EXPECT_EQ(join_within(service.shutdown(), std::chrono::seconds(testkit::scaled_seconds(120))), 0u);
+  EXPECT_EQ(jobs->running(), 0);
+  EXPECT_TRUE(jobs->saw_cancel(0));
+  EXPECT_TRUE(jobs->saw_cancel(1));
+}
+
+// ... and one whose job never returns is left running once the limit has
+// passed, so that it cannot keep its owner from going.
+TEST(RenderService, JoinWithinLeavesAWorkerWhoseJobNeverReturns) {
+  const auto jobs = std::make_shared<FakeJobs>();
+  jobs->set(0, Behaviour::Hang);
+  RenderService service(FakeJobs::pdf_bytes(), 1, {}, setup_with(jobs));
+  service.submit({image(0)});
+  ASSERT_TRUE(eventually([&] { return jobs->running() == 1; }));
+  std::vector<WorkerHandle> handles = service.shutdown();
+  ASSERT_EQ(handles.size(), 1u);
+  EXPECT_EQ(join_within(std::move(handles), std::chrono::milliseconds(0)), 1u);
+  EXPECT_EQ(jobs->running(), 1);
+  jobs->hang_gate().open();  // the detached worker ends on its own
 }
 
 TEST(RenderService, WorkersWaitingForTheSharedParseEndWhenTheServiceGoes) {

@@ -60,6 +60,10 @@ class WorkerHandle {
 
 // Drops the handles of finished threads; returns how many remain.
 std::size_t prune_finished(std::vector<WorkerHandle>& handles);
+// Joins the threads that finish within the limit and drops every handle;
+// returns how many were still running and are left detached (a job that
+// never returns must not keep its owner, or the process, from ending).
+std::size_t join_within(std::vector<WorkerHandle> handles, std::chrono::milliseconds limit);
 
 // Starts a worker thread running body; throws std::system_error when it
 // cannot (as std::thread does).

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cos/object_id.hpp"
+#include "forms/af/descriptions.hpp"
 
 namespace vl::forms {
 
@@ -53,10 +54,12 @@ struct FieldOption {
   bool operator==(const FieldOption&) const = default;
 };
 
-// The trigger scripts of a field. Scripts are kept as text; every
-// non-blank one is listed in unsupported until native descriptions of the
-// AF functions are read from them.
+// The trigger scripts of a field: the AF descriptions recognised in them,
+// and the raw text of every non-blank script that was not recognised.
 struct FieldScripts {
+  af::Format format;
+  std::optional<af::Range> validate;
+  af::Calculation calculation;
   // Trigger names in the order "format", "keystroke", "validate",
   // "calculate".
   std::vector<std::string> unsupported;
@@ -102,9 +105,16 @@ struct SetOcgState {
   bool preserve_rb = true;
   bool operator==(const SetOcgState&) const = default;
 };
+struct Alert {
+  std::string text;
+  bool operator==(const Alert&) const = default;
+};
 struct SubmitForm {
   std::string target;
   bool operator==(const SubmitForm&) const = default;
+};
+struct ImportIcon {
+  bool operator==(const ImportIcon&) const = default;
 };
 struct JavaScript {
   std::string script;
@@ -114,9 +124,10 @@ struct JavaScript {
 }  // namespace button_actions
 
 // What a push button does when clicked.
-using ButtonAction = std::variant<button_actions::ResetForm, button_actions::Named, button_actions::Uri,
-                                  button_actions::GoToPage, button_actions::Hide, button_actions::SetOcgState,
-                                  button_actions::SubmitForm, button_actions::JavaScript>;
+using ButtonAction =
+    std::variant<button_actions::ResetForm, button_actions::Named, button_actions::Uri, button_actions::GoToPage,
+                 button_actions::Hide, button_actions::SetOcgState, button_actions::Alert, button_actions::SubmitForm,
+                 button_actions::ImportIcon, button_actions::JavaScript>;
 
 struct Field {
   cos::ObjectId id;

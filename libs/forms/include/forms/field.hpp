@@ -23,10 +23,14 @@ const char* kind_name(FieldKind kind);
 
 // Field flag bits the form code tests.
 inline constexpr std::uint32_t kFlagReadOnly = 1;
+inline constexpr std::uint32_t kFlagRequired = 2;
 inline constexpr std::uint32_t kFlagMultiline = 0x1000;
+inline constexpr std::uint32_t kFlagNoToggleToOff = 0x4000;
 inline constexpr std::uint32_t kFlagRadio = 0x8000;
 inline constexpr std::uint32_t kFlagPushButton = 0x10000;
 inline constexpr std::uint32_t kFlagCombo = 0x20000;
+inline constexpr std::uint32_t kFlagEdit = 0x40000;
+inline constexpr std::uint32_t kFlagMultiSelect = 0x200000;
 inline constexpr std::uint32_t kFlagComb = 0x1000000;
 
 inline constexpr std::uint64_t kNoTabPosition = std::numeric_limits<std::uint64_t>::max();

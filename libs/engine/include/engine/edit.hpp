@@ -60,7 +60,7 @@ class Edit {
                    SetCommentInfo, AddField, SetFieldProperties, DuplicateField, DeleteField, SetTabOrder,
                    SetInitialView, MoveFieldInTabOrder, HeaderFooter, Watermark, Background, RemovePageDecoration,
                    AddText, EditAddedItem, DeleteAddedItem, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks,
-                   Flatten, FlattenFillSign, ProtectWithPassword, RemoveSecurity, Batch>;
+                   Flatten, FlattenFillSign, ProtectWithPassword, RemoveSecurity, FillField, ClearForm, Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

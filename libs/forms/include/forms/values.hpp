@@ -23,6 +23,10 @@ namespace vl::forms {
 base::Status<Error> set_field_value_with(cos::Document& document, std::string_view name, const FieldValue& value,
                                          scripting::ScriptRunner& runner);
 base::Status<Error> set_field_value(cos::Document& document, std::string_view name, const FieldValue& value);
+// set_field_value_with without the recalculation: a caller that fills many
+// fields recalculates once after the last.
+base::Status<Error> fill_field(cos::Document& document, std::string_view name, const FieldValue& value,
+                               scripting::ScriptRunner& runner);
 
 // The per-kind conversion, checks, storing and appearances for one field
 // record, without the read-only check and the recalculation.

@@ -6,6 +6,7 @@
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
 #include "edit_helpers.hpp"
+#include "form_keys.hpp"
 #include "forms/af/evaluation.hpp"
 #include "forms/limits.hpp"
 #include "forms/read_fields.hpp"
@@ -33,7 +34,7 @@ std::vector<std::string> calculation_order(const cos::Document& document, const 
   std::unordered_set<std::string> taken;
   if (const auto form = acroform_dict(document)) {
     const cos::Resolved<cos::Dictionary> form_dict(*form);
-    if (const cos::Resolved<cos::Object::Array> co = cos::array(document, form_dict, names::kCO)) {
+    if (const cos::Resolved<cos::Object::Array> co = cos::array(document, form_dict, detail::kCalculationOrder)) {
       const std::size_t count = std::min(co->size(), limits::kMaxCalculationOrder);
       for (std::size_t i = 0; i < count; ++i) {
         const auto id = (*co)[i].as_reference();

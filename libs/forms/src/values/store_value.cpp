@@ -5,6 +5,7 @@
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "edit_helpers.hpp"
+#include "form_keys.hpp"
 #include "forms/af/evaluation.hpp"
 #include "forms/appearance.hpp"
 #include "forms/read_fields.hpp"
@@ -65,7 +66,7 @@ Status store_text(cos::Document& document, const Field& field, const FieldValue&
     } else {
       d.set(names::kV, text_object(final_text));
     }
-    d.remove(names::kRV);
+    d.remove(detail::kRichValue);
   }));
   return refresh_value_appearances(document, field, {final_text}, runner);
 }
@@ -205,14 +206,19 @@ Status store_field_value(cos::Document& document, const Field& field, const Fiel
   return base::ok_status<Error>();
 }
 
-Status set_field_value_with(cos::Document& document, std::string_view name, const FieldValue& value,
-                            scripting::ScriptRunner& runner) {
+Status fill_field(cos::Document& document, std::string_view name, const FieldValue& value,
+                  scripting::ScriptRunner& runner) {
   const std::vector<Field> fields = read_fields(document);
   if (fields.empty()) return base::err(Error(Error::NoFields{}));
   const Field* field = detail::find_field(fields, name);
   if (field == nullptr) return base::err(Error(Error::NoSuchField{std::string(name)}));
   if (field->is_read_only()) return base::err(Error(Error::ReadOnly{std::string(name)}));
-  VL_CHECK(store_field_value(document, *field, value, runner));
+  return store_field_value(document, *field, value, runner);
+}
+
+Status set_field_value_with(cos::Document& document, std::string_view name, const FieldValue& value,
+                            scripting::ScriptRunner& runner) {
+  VL_CHECK(fill_field(document, name, value, runner));
   VL_CHECK(run_calculations(document, runner));
   return base::ok_status<Error>();
 }

@@ -40,6 +40,9 @@ JsonResult form_add_field(Session& session, const Json& args);
 JsonResult form_set_props(Session& session, const Json& args);
 JsonResult form_tab_order(Session& session, const Json& args);
 JsonResult form_delete_field(Session& session, const Json& args);
+// Filling and clearing fields (form_fill_tools.cpp).
+JsonResult form_fill(Session& session, const Json& args);
+JsonResult form_reset(Session& session, const Json& args);
 
 // How the document opens (initial_view_tool.cpp).
 JsonResult doc_initial_view(Session& session, const Json& args);

@@ -4,6 +4,7 @@
 #include "forms/author/props.hpp"
 #include "forms/author/structure.hpp"
 #include "forms/tab_order.hpp"
+#include "forms/values.hpp"
 
 namespace vl::engine::detail {
 
@@ -44,6 +45,29 @@ Handled apply_edit(cos::Document& working, const SetTabOrder& edit, EditContext&
 Handled apply_edit(cos::Document& working, const MoveFieldInTabOrder& edit, EditContext&) {
   // The edit says "later"; the library moves "earlier": the flag turns over.
   return done(forms::move_field_tab(working, edit.field, !edit.later));
+}
+
+Handled apply_edit(cos::Document& working, const FillField& edit, EditContext& context) {
+  // No JavaScript host exists yet: fills run the recognised AF formats and
+  // calculations natively.
+  forms::scripting::NoScripts none;
+  if (context.in_batch) {
+    context.fields_filled = true;
+    return done(forms::fill_field(working, edit.field, edit.value, none));
+  }
+  return done(forms::set_field_value_with(working, edit.field, edit.value, none));
+}
+
+Handled apply_edit(cos::Document& working, const ClearForm& edit, EditContext&) {
+  return done(forms::reset_fields(working, edit.fields));
+}
+
+base::Status<EngineError> finish_fills(cos::Document& working, EditContext& context) {
+  if (!context.fields_filled) return base::ok_status<EngineError>();
+  context.fields_filled = false;
+  auto done = forms::run_calculations_without_scripts(working);
+  if (!done.ok()) return base::err(EngineError(std::move(done).error()));
+  return base::ok_status<EngineError>();
 }
 
 }  // namespace vl::engine::detail

@@ -77,3 +77,39 @@ TEST(FormEdits, AuthoringThroughTheEngine) {
 
 }  // namespace
 }  // namespace vl::engine
+
+namespace vl::engine {
+namespace {
+
+TEST(FormEdits, FillingAndClearing) {
+  namespace fv = forms::field_values;
+  EXPECT_EQ(Edit(FillField{"Total", fv::Text{"1"}}).label(), "Fill in Total");
+  EXPECT_EQ(Edit(ClearForm{}).label(), "Clear form");
+  EXPECT_EQ(Edit(FillField{"a", fv::Check{true}}).scope(), EditScope::Fields);
+  // Filling needs the form-filling permission only.
+  const crypt::Permissions fill_only{0xFFFFF0C0u | (1u << 8), false};
+  EXPECT_TRUE(Edit(FillField{"a", fv::Check{true}}).required_permission(fill_only).ok());
+  EXPECT_TRUE(Edit(ClearForm{}).required_permission(fill_only).ok());
+
+  test::Opened o;
+  test::open(o, test::pages_pdf({""}));
+  ASSERT_EQ(o.apply(AddField{std::string("a"), k::Text{}, 0, {10, 10, 110, 30}}), "ok");
+  ASSERT_EQ(o.apply(AddField{std::string("b"), k::CheckBox{}, 0, {10, 40, 30, 60}}), "ok");
+  // A batch of fills is one step.
+  ASSERT_EQ(o.apply(Batch{"Fill in form", {FillField{"a", fv::Text{"2"}}, FillField{"b", fv::Check{true}}}}), "ok");
+  EXPECT_EQ(o.session().undo_label(), std::optional<std::string>("Fill in form"));
+  EXPECT_EQ(fields_of(o)[0].value, std::vector<std::string>{"2"});
+  EXPECT_FALSE(fields_of(o)[1].value.empty());
+  // A batch whose second fill is refused keeps nothing of the first.
+  EXPECT_EQ(o.apply(Batch{"Fill in form", {FillField{"a", fv::Text{"3"}}, FillField{"b", fv::Text{"maybe"}}}}),
+            "b is a check box: use true or false");
+  EXPECT_EQ(fields_of(o)[0].value, std::vector<std::string>{"2"});
+  EXPECT_EQ(o.apply(FillField{"missing", fv::Text{"1"}}), "there is no field named missing");
+  ASSERT_EQ(o.apply(ClearForm{}), "ok");
+  EXPECT_EQ(o.session().undo_label(), std::optional<std::string>("Clear form"));
+  EXPECT_EQ(fields_of(o)[0].value, std::vector<std::string>{});
+  EXPECT_EQ(fields_of(o)[1].value, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vl::engine

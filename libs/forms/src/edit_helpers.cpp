@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cos/names.hpp"
+
 namespace vl::forms::detail {
 
 base::Status<Error> update(cos::Document& document, cos::ObjectId id, const cos::Document::DictionaryEdit& edit) {
@@ -21,6 +23,13 @@ std::string trim(std::string_view text) {
   while (!text.empty() && space(text.front())) text.remove_prefix(1);
   while (!text.empty() && space(text.back())) text.remove_suffix(1);
   return std::string(text);
+}
+
+cos::Dictionary normal_appearance(cos::Document& document, cos::Stream stream) {
+  cos::Dictionary ap;
+  auto added = document.add_object(cos::Object(std::move(stream)));
+  if (added.ok()) ap.set(cos::names::kN, cos::Object(*added));
+  return ap;
 }
 
 }  // namespace vl::forms::detail

@@ -19,5 +19,8 @@ base::Status<Error> update(cos::Document& document, cos::ObjectId id, const cos:
 // The first field of that full name; nullptr when there is none.
 const Field* find_field(const std::vector<Field>& fields, std::string_view name);
 std::string trim(std::string_view text);
+// Adds the stream and gives << /N reference >>; an empty dictionary when the
+// document has no object number left.
+cos::Dictionary normal_appearance(cos::Document& document, cos::Stream stream);
 
 }  // namespace vl::forms::detail

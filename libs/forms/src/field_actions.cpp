@@ -4,6 +4,7 @@
 
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
+#include "forms/af/button_script.hpp"
 #include "forms/limits.hpp"
 #include "forms/read_fields.hpp"
 #include "forms/texts.hpp"
@@ -128,7 +129,7 @@ std::optional<ButtonAction> action_of(const cos::Document& document, const cos::
   if (s == names::kJavaScript) {
     auto script = read_action_script(document, cos::Object(*action));
     if (!script) return std::nullopt;
-    return actions::JavaScript{std::move(*script)};
+    return af::parse_button_script(*script);
   }
   return std::nullopt;
 }
@@ -147,7 +148,10 @@ FieldScripts read_field_scripts(const cos::Document& document, const cos::Resolv
   FieldScripts scripts;
   const cos::Resolved<cos::Dictionary> aa = additional_actions(document, field, widget_ids);
   if (!aa) return scripts;
-  const auto read = [&](std::string_view key, const char* trigger, std::optional<std::string>& slot) {
+  // recognise turns a script into its description and says whether it
+  // did; an unrecognised, non-blank script is kept as text.
+  const auto read = [&](std::string_view key, const char* trigger, std::optional<std::string>& slot,
+                        const auto& recognise) {
     const cos::Resolved<cos::Object> action = cos::resolve(document, aa, key);
     auto script = read_action_script(document, *action);
     if (!script) {
@@ -157,14 +161,33 @@ FieldScripts read_field_scripts(const cos::Document& document, const cos::Resolv
       if (dict && cos::stream(document, dict, names::kJS)) scripts.unsupported.emplace_back(trigger);
       return;
     }
-    if (is_blank(*script)) return;
+    if (recognise(*script) || is_blank(*script)) return;
     scripts.unsupported.emplace_back(trigger);
     slot = std::move(script);
   };
-  read(names::kF, "format", scripts.format_script);
-  read(names::kK, "keystroke", scripts.keystroke_script);
-  read(names::kV, "validate", scripts.validate_script);
-  read(names::kC, "calculate", scripts.calculate_script);
+  read(names::kF, "format", scripts.format_script, [&](std::string_view script) {
+    auto format = af::parse_format_script(script);
+    if (format) scripts.format = std::move(*format);
+    return format.has_value();
+  });
+  if (std::holds_alternative<af::formats::None>(scripts.format)) {
+    // A mask field carries only its keystroke script; other keystroke
+    // calls follow their format call and say nothing more.
+    read(names::kK, "keystroke", scripts.keystroke_script, [&](std::string_view script) {
+      auto format = af::parse_format_script(script);
+      if (format && std::holds_alternative<af::formats::Mask>(*format)) scripts.format = std::move(*format);
+      return format.has_value();
+    });
+  }
+  read(names::kV, "validate", scripts.validate_script, [&](std::string_view script) {
+    scripts.validate = af::parse_range_script(script);
+    return scripts.validate.has_value();
+  });
+  read(names::kC, "calculate", scripts.calculate_script, [&](std::string_view script) {
+    auto calculation = af::parse_calculation_script(script);
+    if (calculation) scripts.calculation = std::move(*calculation);
+    return calculation.has_value();
+  });
   return scripts;
 }
 

@@ -20,15 +20,6 @@ constexpr std::string_view kDefaultOnState = "Yes";
 
 cos::Object state_name(std::string_view state) { return cos::Object::name(base::ByteSpan(decode_pdf_name(state))); }
 
-// Adds the stream and gives << /N reference >>; an empty dictionary when the
-// document has no object number left.
-cos::Dictionary normal_appearance(cos::Document& document, cos::Stream stream) {
-  cos::Dictionary ap;
-  auto added = document.add_object(cos::Object(std::move(stream)));
-  if (added.ok()) ap.set(names::kN, cos::Object(*added));
-  return ap;
-}
-
 }  // namespace
 
 base::Status<Error> set_field_state(cos::Document& document, const Field& field,
@@ -99,13 +90,15 @@ base::Status<Error> refresh_widgets(cos::Document& document, const Field& field)
                                            widget.on_state.value_or(std::string(kDefaultOnState)));
         break;
       case FieldKind::PushButton:
-        ap = normal_appearance(document, author::push_button_appearance(document, widget));
+        ap = detail::normal_appearance(document, author::push_button_appearance(document, widget));
         break;
-      case FieldKind::Signature: ap = normal_appearance(document, author::frame_appearance(document, widget)); break;
+      case FieldKind::Signature:
+        ap = detail::normal_appearance(document, author::frame_appearance(document, widget));
+        break;
       case FieldKind::Text:
       case FieldKind::Combo:
       case FieldKind::List:
-        ap = normal_appearance(document, appearance::text_appearance(document, field, widget, field.value));
+        ap = detail::normal_appearance(document, appearance::text_appearance(document, field, widget, field.value));
         break;
     }
     const cos::Dictionary merged = merge_widget_appearance(document, widget.id, ap);

@@ -262,8 +262,10 @@ TEST(ReadFields, ScriptsAreReadWithinBounds) {
                       {11, script_stream},
                       {12, "<< /Length 7 >>\nstream\nsum(1);\nendstream"}}});
   const Field f = read_fields(doc)[0];
-  EXPECT_EQ(f.scripts.unsupported, (std::vector<std::string>{"format", "validate", "calculate"}));
-  EXPECT_EQ(f.scripts.format_script, std::optional<std::string>("AFNumber_Format(2)"));
+  // The recognised format is read as its description, not kept as text.
+  EXPECT_EQ(f.scripts.unsupported, (std::vector<std::string>{"validate", "calculate"}));
+  EXPECT_EQ(f.scripts.format, af::Format(af::formats::Number{"", true, 2, 0, 0}));
+  EXPECT_EQ(f.scripts.format_script, std::nullopt);
   EXPECT_EQ(f.scripts.keystroke_script, std::nullopt);
   EXPECT_EQ(f.scripts.validate_script, std::nullopt);
   EXPECT_EQ(f.scripts.calculate_script, std::optional<std::string>("sum(1);"));
@@ -284,7 +286,8 @@ TEST(ReadFields, ButtonActions) {
       {"/A << /S /SetOCGState /State [/OFF 20 0 R /X 21 0 R /Toggle 22 0 R] >>",
        ba::SetOcgState{{{1, {20, 0}}, {2, {22, 0}}}, true}},
       {"/A << /S /SubmitForm /F << /F (http://s.test) >> >>", ba::SubmitForm{"http://s.test"}},
-      {"/AA << /U << /S /JavaScript /JS (app.alert\\(1\\)) >> >>", ba::JavaScript{"app.alert(1)"}},
+      {"/AA << /U << /S /JavaScript /JS (app.alert\\(1\\)) >> >>", ba::Alert{"1"}},
+      {"/A << /S /JavaScript /JS ( this.submitForm\\(\\); ) >>", ba::JavaScript{"this.submitForm();"}},
   };
   for (const Row& row : rows) {
     const cos::Document doc =

@@ -28,6 +28,24 @@ Tool form_fields_record() {
       .with_schema(object_schema({{"doc", doc_property()}}, {"doc"}));
 }
 
+Tool form_fill_record() {
+  return ToolDraft("form_fill", "Fill in form fields",
+                   "Set several fields at once (one undo step). values maps field names (from form_fields) to: a "
+                   "string for text fields, combo boxes and radio groups (an option), true/false for check boxes, an "
+                   "array of strings for multi-select lists. Appearances are regenerated so every viewer shows the "
+                   "values.")
+      .with_schema(
+          object_schema({{"doc", doc_property()}, {"values", described({{"type", "object"}}, "Field name → value.")}},
+                        {"doc", "values"}));
+}
+
+Tool form_reset_record() {
+  return ToolDraft("form_reset", "Clear form",
+                   "Reset fields to their default values: all of them, or only those listed. Undoable.")
+      .destructive()
+      .with_schema(object_schema({{"doc", doc_property()}, {"fields", string_list()}}, {"doc"}));
+}
+
 Tool form_add_field_record() {
   return ToolDraft(
              "form_add_field", "Prepare form: add a field",

@@ -72,6 +72,8 @@ Tool doc_unprotect_record();
 
 // Form fields (form_records.cpp).
 Tool form_fields_record();
+Tool form_fill_record();
+Tool form_reset_record();
 Tool form_add_field_record();
 Tool form_set_props_record();
 Tool form_tab_order_record();

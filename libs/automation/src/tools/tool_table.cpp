@@ -44,6 +44,8 @@ constexpr ToolRow kRows[] = {
     {28, bookmark_from_structure_record, json_tool<bookmark_from_structure>},
     {29, page_number_record, json_tool<page_number>},
     {30, form_fields_record, json_tool<form_fields>},
+    {31, form_fill_record, json_tool<form_fill>},
+    {32, form_reset_record, json_tool<form_reset>},
     {33, form_add_field_record, json_tool<form_add_field>},
     {36, form_set_props_record, json_tool<form_set_props>},
     {37, form_tab_order_record, json_tool<form_tab_order>},

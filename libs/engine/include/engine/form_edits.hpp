@@ -1,5 +1,5 @@
 // The form-field edits: creating, changing, duplicating and deleting
-// fields, and the tab order of pages and fields.
+// fields, the tab order of pages and fields, filling in and clearing.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include "forms/author/create.hpp"
 #include "forms/field.hpp"
 #include "forms/field_props.hpp"
+#include "forms/field_value.hpp"
 
 namespace vl::engine {
 
@@ -54,6 +55,20 @@ struct MoveFieldInTabOrder {
   std::string field;
   bool later = false;  // false: one place earlier on its page
   bool operator==(const MoveFieldInTabOrder&) const = default;
+};
+
+// Fills in one field; in a batch the form is recalculated once, after the
+// batch's last fill.
+struct FillField {
+  std::string field;
+  forms::FieldValue value;
+  bool operator==(const FillField&) const = default;
+};
+
+// Resets the named fields (all when none are named) to their defaults.
+struct ClearForm {
+  std::optional<std::vector<std::string>> fields;
+  bool operator==(const ClearForm&) const = default;
 };
 
 }  // namespace vl::engine

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cos/object_id.hpp"
+#include "forms/af/descriptions.hpp"
 
 namespace vl::forms {
 
@@ -22,10 +23,14 @@ const char* kind_name(FieldKind kind);
 
 // Field flag bits the form code tests.
 inline constexpr std::uint32_t kFlagReadOnly = 1;
+inline constexpr std::uint32_t kFlagRequired = 2;
 inline constexpr std::uint32_t kFlagMultiline = 0x1000;
+inline constexpr std::uint32_t kFlagNoToggleToOff = 0x4000;
 inline constexpr std::uint32_t kFlagRadio = 0x8000;
 inline constexpr std::uint32_t kFlagPushButton = 0x10000;
 inline constexpr std::uint32_t kFlagCombo = 0x20000;
+inline constexpr std::uint32_t kFlagEdit = 0x40000;
+inline constexpr std::uint32_t kFlagMultiSelect = 0x200000;
 inline constexpr std::uint32_t kFlagComb = 0x1000000;
 
 inline constexpr std::uint64_t kNoTabPosition = std::numeric_limits<std::uint64_t>::max();
@@ -53,10 +58,12 @@ struct FieldOption {
   bool operator==(const FieldOption&) const = default;
 };
 
-// The trigger scripts of a field. Scripts are kept as text; every
-// non-blank one is listed in unsupported until native descriptions of the
-// AF functions are read from them.
+// The trigger scripts of a field: the AF descriptions recognised in them,
+// and the raw text of every non-blank script that was not recognised.
 struct FieldScripts {
+  af::Format format;
+  std::optional<af::Range> validate;
+  af::Calculation calculation;
   // Trigger names in the order "format", "keystroke", "validate",
   // "calculate".
   std::vector<std::string> unsupported;
@@ -102,9 +109,16 @@ struct SetOcgState {
   bool preserve_rb = true;
   bool operator==(const SetOcgState&) const = default;
 };
+struct Alert {
+  std::string text;
+  bool operator==(const Alert&) const = default;
+};
 struct SubmitForm {
   std::string target;
   bool operator==(const SubmitForm&) const = default;
+};
+struct ImportIcon {
+  bool operator==(const ImportIcon&) const = default;
 };
 struct JavaScript {
   std::string script;
@@ -114,9 +128,10 @@ struct JavaScript {
 }  // namespace button_actions
 
 // What a push button does when clicked.
-using ButtonAction = std::variant<button_actions::ResetForm, button_actions::Named, button_actions::Uri,
-                                  button_actions::GoToPage, button_actions::Hide, button_actions::SetOcgState,
-                                  button_actions::SubmitForm, button_actions::JavaScript>;
+using ButtonAction =
+    std::variant<button_actions::ResetForm, button_actions::Named, button_actions::Uri, button_actions::GoToPage,
+                 button_actions::Hide, button_actions::SetOcgState, button_actions::Alert, button_actions::SubmitForm,
+                 button_actions::ImportIcon, button_actions::JavaScript>;
 
 struct Field {
   cos::ObjectId id;

@@ -17,5 +17,14 @@ inline constexpr std::size_t kMaxPageNodes = 1'000'000;
 inline constexpr std::uint64_t kMaxScriptBytes = 262'144;
 // Elements of a /SetOCGState /State array that are read.
 inline constexpr std::size_t kMaxOcgStates = 1024;
+// Arrays nested in the arguments of an AF call; the reader recurses once
+// per level. Real scripts nest one or two.
+inline constexpr std::size_t kMaxScriptArrayDepth = 64;
+// Entries of a form's calculation order that are used; real forms list a
+// few hundred, and each entry costs a field computation.
+inline constexpr std::size_t kMaxCalculationOrder = 10'000;
+// Parentheses and negations nested in a field notation expression; the
+// evaluator recurses once per level.
+inline constexpr std::size_t kMaxNotationDepth = 64;
 
 }  // namespace vl::forms::limits

@@ -8,6 +8,7 @@
 #include "content/number_text.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "forms/af/number_format.hpp"
 
 namespace vl::forms::appearance {
 
@@ -91,7 +92,7 @@ std::string shown_text(const Field& field, const std::vector<std::string>& value
   if (field.kind == FieldKind::Combo) {
     for (std::size_t i = 0; i < values.size(); ++i) text += (i == 0 ? "" : ", ") + choice_display(field, values[i]);
   } else if (!values.empty()) {
-    text = values[0];
+    text = af::format_value(field.scripts.format, values[0]);
   }
   if (field.has_flag(kFlagPassword)) text = std::string(char_count(text), '*');
   return text;

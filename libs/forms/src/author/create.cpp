@@ -25,9 +25,6 @@ constexpr double kMinFieldSide = 4;
 constexpr std::string_view kTextAppearance = "/Helv 12 Tf 0 g";
 constexpr std::string_view kButtonAppearance = "/Helv 0 Tf 0 g";
 constexpr std::string_view kCheckAppearance = "/ZaDb 0 Tf 0 g";
-constexpr std::uint32_t kFlagEdit = 0x40000;
-constexpr std::uint32_t kFlagMultiSelect = 0x200000;
-constexpr std::uint32_t kFlagNoToggleToOff = 0x4000;
 
 cos::Object literal(std::string_view text) { return cos::Object(cos::PdfString::literal(text)); }
 cos::Object text(std::string_view text) { return cos::Object(cos::PdfString::from_text(text)); }

@@ -21,7 +21,6 @@ namespace names = cos::names;
 namespace {
 
 constexpr double kMinFieldSide = 4;
-constexpr std::uint32_t kFlagRequired = 2;
 constexpr std::uint32_t kFlagPassword = 0x2000;
 constexpr std::uint32_t kFlagFileSelect = 0x100000;
 constexpr std::uint32_t kFlagSort = 0x80000;

@@ -1,0 +1,143 @@
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "cos/names.hpp"
+#include "cos/pdf_string.hpp"
+#include "cos/resolve.hpp"
+#include "edit_helpers.hpp"
+#include "form_keys.hpp"
+#include "forms/af/evaluation.hpp"
+#include "forms/limits.hpp"
+#include "forms/read_fields.hpp"
+#include "forms/values.hpp"
+
+namespace vl::forms {
+
+namespace names = cos::names;
+
+namespace {
+
+bool is_calculated(const Field& field) {
+  return !std::holds_alternative<af::calculations::None>(field.scripts.calculation) ||
+         field.scripts.calculate_script.has_value();
+}
+
+// The /CO entries that name terminal fields, each once and at most
+// kMaxCalculationOrder of them, then every other calculated field in field
+// order. A field listed again is not computed again: a hostile /CO of
+// repeated references would otherwise cost one computation per entry.
+std::vector<std::string> calculation_order(const cos::Document& document, const std::vector<Field>& fields) {
+  std::unordered_map<cos::ObjectId, const Field*> by_id;
+  for (const Field& field : fields) by_id.emplace(field.id, &field);
+  std::vector<std::string> order;
+  std::unordered_set<std::string> taken;
+  if (const auto form = acroform_dict(document)) {
+    const cos::Resolved<cos::Dictionary> form_dict(*form);
+    if (const cos::Resolved<cos::Object::Array> co = cos::array(document, form_dict, detail::kCalculationOrder)) {
+      const std::size_t count = std::min(co->size(), limits::kMaxCalculationOrder);
+      for (std::size_t i = 0; i < count; ++i) {
+        const auto id = (*co)[i].as_reference();
+        if (!id) continue;
+        const auto it = by_id.find(*id);
+        if (it != by_id.end() && taken.insert(it->second->name).second) order.push_back(it->second->name);
+      }
+    }
+  }
+  for (const Field& field : fields) {
+    if (is_calculated(field) && taken.insert(field.name).second) order.push_back(field.name);
+  }
+  return order;
+}
+
+// The values of every field named name or name followed by "." and more.
+af::ValueLookup value_lookup(const std::vector<Field>& fields) {
+  return [&fields](std::string_view name) {
+    std::vector<std::string> out;
+    for (const Field& field : fields) {
+      const std::string_view full = field.name;
+      if (full == name || (full.size() > name.size() && full.starts_with(name) && full[name.size()] == '.')) {
+        out.insert(out.end(), field.value.begin(), field.value.end());
+      }
+    }
+    return out;
+  };
+}
+
+}  // namespace
+
+base::Result<std::uint64_t, Error> run_calculations(cos::Document& document, scripting::ScriptRunner& runner) {
+  std::vector<Field> fields = read_fields(document);
+  if (std::none_of(fields.begin(), fields.end(), is_calculated)) return std::uint64_t{0};
+  const std::vector<std::string> order = calculation_order(document, fields);
+  std::uint64_t changed = 0;
+  const auto find = [&](const std::string& name) {
+    const auto it = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
+    return it == fields.end() ? nullptr : &*it;
+  };
+  for (const std::string& name : order) {
+    Field* field = find(name);
+    if (field == nullptr) continue;
+    const std::string old_value = field->value.empty() ? std::string() : field->value.front();
+    std::string new_value;
+    if (!field->scripts.calculate_script) {
+      auto computed = af::calculate(field->scripts.calculation, value_lookup(fields));
+      if (!computed) continue;
+      new_value = std::move(*computed);
+    } else {
+      const scripting::ScriptOutcome outcome = scripting::run_script(
+          runner, scripting::FieldEvent::Calculate, *field->scripts.calculate_script, *field, old_value, fields);
+      VL_CHECK(scripting::apply_field_changes(document, outcome.changes, name));
+      if (!outcome.accepted) continue;
+      new_value = outcome.value;
+      // The script may have changed any field: read them again.
+      fields = read_fields(document);
+      field = find(name);
+      if (field == nullptr) continue;
+    }
+    if (new_value == old_value || (field->kind != FieldKind::Text && field->kind != FieldKind::Combo)) continue;
+    VL_CHECK(detail::update(document, field->id, [&](cos::Dictionary& d) {
+      d.set(names::kV, cos::Object(cos::PdfString::from_text(new_value)));
+    }));
+    VL_CHECK(refresh_value_appearances(document, *field, {new_value}, runner));
+    // Later calculations see this value; nothing else changed (a format
+    // script run for the appearance has its changes ignored).
+    field->value = {new_value};
+    ++changed;
+  }
+  return changed;
+}
+
+base::Result<std::uint64_t, Error> run_calculations_without_scripts(cos::Document& document) {
+  scripting::NoScripts none;
+  return run_calculations(document, none);
+}
+
+base::Result<std::uint64_t, Error> reset_fields(cos::Document& document,
+                                                const std::optional<std::vector<std::string>>& names) {
+  const std::vector<Field> fields = read_fields(document);
+  if (fields.empty()) return base::err(Error(Error::NoFields{}));
+  if (names) {
+    for (const std::string& name : *names) {
+      if (detail::find_field(fields, name) == nullptr) return base::err(Error(Error::NoSuchField{name}));
+    }
+  }
+  const std::unordered_set<std::string> wanted =
+      names ? std::unordered_set<std::string>(names->begin(), names->end()) : std::unordered_set<std::string>();
+  scripting::NoScripts none;
+  std::uint64_t count = 0;
+  for (const Field& field : fields) {
+    if (names && !wanted.contains(field.name)) continue;
+    if (field.value == field.default_value) continue;
+    const std::optional<FieldValue> value = value_from_texts(field.kind, field.default_value);
+    if (!value) continue;
+    Field record = field;
+    record.flags &= ~kFlagNoToggleToOff;
+    VL_CHECK(store_field_value(document, record, *value, none));
+    ++count;
+  }
+  VL_CHECK(run_calculations_without_scripts(document));
+  return count;
+}
+
+}  // namespace vl::forms

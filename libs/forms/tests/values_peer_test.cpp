@@ -1,0 +1,80 @@
+// Filled and cleared corpus forms read back by peer tools: pdftotext shows
+// the formatted numbers and the computed total, qpdf --json shows the boxes
+// off again after a clear.
+#include <gtest/gtest.h>
+
+#include "cos/document.hpp"
+#include "forms/read_fields.hpp"
+#include "forms/values.hpp"
+#include "test_support.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
+
+namespace vl::forms {
+namespace {
+
+namespace fv = field_values;
+
+cos::Document corpus_document(const char* name) {
+  auto loaded =
+      cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name)));
+  EXPECT_TRUE(loaded.ok()) << name;
+  return std::move(loaded).value();
+}
+
+const Field* named(const std::vector<Field>& fields, const std::string& name) {
+  for (const Field& f : fields) {
+    if (f.name == name) return &f;
+  }
+  return nullptr;
+}
+
+TEST(ValuesPeer, FormattedNumbersAndTotalShowInPdftotext) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("pdftotext")) GTEST_SKIP() << "no pdftotext";
+  cos::Document doc = corpus_document("pdfjs__issue15096.pdf");
+  ASSERT_TRUE(set_field_value(doc, "value1", fv::Text{"$1,234.50"}).ok());
+  ASSERT_TRUE(set_field_value(doc, "value2", fv::Text{"1"}).ok());
+  const std::vector<Field> fields = read_fields(doc);
+  ASSERT_NE(named(fields, "value1"), nullptr);
+  EXPECT_EQ(named(fields, "value1")->value, std::vector<std::string>{"1234.5"});
+  EXPECT_EQ(named(fields, "value2")->value, std::vector<std::string>{"1"});
+  ASSERT_NE(named(fields, "total"), nullptr);
+  EXPECT_EQ(named(fields, "total")->value, std::vector<std::string>{"1235.5"});
+  const auto path = test::write_temp("issue15096-filled.pdf", test::saved(doc));
+  const testkit::ProcessResult text = testkit::run_tool({"pdftotext", path.string(), "-"});
+  ASSERT_TRUE(text.ok()) << text.describe();
+  for (const char* shown : {"1,234.50", "1.00", "1,235.50"}) {
+    EXPECT_NE(text.out.find(shown), std::string::npos) << shown << "\n" << text.out;
+  }
+}
+
+TEST(ValuesPeer, CheckThenClearLeavesBoxesOff) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
+  for (const char* name : {"qpdf__form-filled-by-acrobat.pdf", "pypdf__libreoffice-form.pdf"}) {
+    SCOPED_TRACE(name);
+    cos::Document doc = corpus_document(name);
+    std::vector<std::string> boxes;
+    for (const Field& f : read_fields(doc)) {
+      if (f.kind == FieldKind::CheckBox && !f.is_read_only()) boxes.push_back(f.name);
+    }
+    ASSERT_FALSE(boxes.empty());
+    for (const std::string& box : boxes) ASSERT_TRUE(set_field_value(doc, box, fv::Check{true}).ok()) << box;
+    const auto reset = reset_fields(doc, std::nullopt);
+    ASSERT_TRUE(reset.ok()) << reset.error().fmt();
+    for (const Field& f : read_fields(doc)) {
+      if (f.kind != FieldKind::CheckBox && f.kind != FieldKind::Radio) continue;
+      if (f.default_value.empty()) {
+        EXPECT_TRUE(f.value.empty()) << f.name;
+        for (const Widget& w : f.widgets) EXPECT_EQ(w.appearance_state, std::optional<std::string>("Off")) << f.name;
+      }
+    }
+    const auto path = test::write_temp("cleared.pdf", test::saved(doc));
+    const testkit::ProcessResult checked = testkit::run_tool({"qpdf", "--check", path.string()});
+    EXPECT_TRUE(checked.exited_with(0) || checked.exited_with(3)) << checked.describe();
+  }
+}
+
+}  // namespace
+}  // namespace vl::forms

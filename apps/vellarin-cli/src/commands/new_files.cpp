@@ -11,6 +11,7 @@
 #include "engine/engine.hpp"
 #include "files.hpp"
 #include "output.hpp"
+#include "process_end.hpp"
 
 namespace vl::cli {
 namespace {
@@ -51,6 +52,8 @@ Status cmd_combine(Args args) {
     inputs.push_back({file_stem_name(file), std::move(bytes), std::nullopt});
   }
   engine::Engine engine;
+  // What combining read and built goes with the process (process_end.hpp).
+  engine.set_leave_finished(leave_to_process_end);
   auto combined = engine.merge_inputs(inputs, {});
   if (!combined.ok()) return fail(combined.error().message());
   return write_file(*out, *combined.value());

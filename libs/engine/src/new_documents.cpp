@@ -49,7 +49,9 @@ base::Result<std::optional<std::vector<std::uint64_t>>, EngineError> chosen_page
 base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const DocumentInput> inputs,
                                           std::optional<std::span<const std::string>> keys,
                                           std::span<const std::optional<std::string>> passwords) {
-  std::vector<LoadedFile> loaded;
+  // Shared, so that it can be handed on once the bytes are made.
+  const auto loaded_files = std::make_shared<std::vector<LoadedFile>>();
+  std::vector<LoadedFile>& loaded = *loaded_files;
   std::map<std::string, std::size_t, std::less<>> loaded_of_key;
   std::vector<organize::import::CombineInput> joined;
   joined.reserve(inputs.size());
@@ -68,7 +70,9 @@ base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const 
   std::vector<const cos::Document*> sources;
   sources.reserve(loaded.size());
   for (const LoadedFile& file : loaded) sources.push_back(file.document.get());
-  return engine.new_document_bytes(std::move(combined), sources);
+  auto bytes = engine.new_document_bytes(std::move(combined), sources);
+  engine.leave_finished(loaded_files);
+  return bytes;
 }
 
 }  // namespace
@@ -82,6 +86,10 @@ base::Result<FileBytes, EngineError> Engine::combine(std::span<const DocumentInp
 base::Result<FileBytes, EngineError> Engine::merge_inputs(std::span<const DocumentInput> inputs,
                                                           std::span<const std::optional<std::string>> passwords) const {
   return join(*this, inputs, std::nullopt, passwords);
+}
+
+void Engine::leave_finished(std::shared_ptr<const void> object) const {
+  if (leave_finished_) leave_finished_(std::move(object));
 }
 
 base::Result<const cos::Document*, EngineError> Engine::assembled_document(DocumentId id, const char* action) const {

@@ -51,7 +51,9 @@ base::Result<FileBytes, EngineError> Engine::new_document_bytes(cos::Document do
     break;
   }
   const cos::SaveOptions options = save_options();
-  return written([&] { return document.save(options); });
+  auto bytes = written([&] { return document.save(options); });
+  leave_finished(std::make_shared<const cos::Document>(std::move(document)));
+  return bytes;
 }
 
 base::Result<SavedBytes, EngineError> Engine::check_saved_bytes(DocumentId id, FileBytes bytes) const {

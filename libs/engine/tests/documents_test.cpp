@@ -240,6 +240,21 @@ TEST(Documents, KeysShareOneFileAndItsBookmark) {
   EXPECT_EQ(top_bookmarks(merged), (std::vector<std::string>{"a.pdf", "b.pdf", "again.pdf"}));
 }
 
+// Combining hands the sources it read and the document it built to the
+// function set for them once the bytes are made; the bytes are the same.
+TEST(Documents, CombiningLeavesWhatItReadAndBuilt) {
+  const std::vector<DocumentInput> inputs = {{"a.pdf", numbered_pages(3), ""}, {"b.pdf", numbered_pages(2), "2"}};
+  std::vector<std::shared_ptr<const void>> left;
+  Engine engine;
+  engine.set_leave_finished([&](std::shared_ptr<const void> object) { left.push_back(std::move(object)); });
+  const FileBytes merged = engine.merge_inputs(inputs, {}).value();
+  EXPECT_EQ(source_pages(merged), (Pages{0, 1, 2, 1}));
+  EXPECT_EQ(top_bookmarks(merged), (std::vector<std::string>{"a.pdf", "b.pdf"}));
+  // The combined document and the sources, each held by nothing else.
+  ASSERT_EQ(left.size(), 2u);
+  for (const std::shared_ptr<const void>& object : left) EXPECT_EQ(object.use_count(), 1);
+}
+
 // qpdf's account of the bytes' security as read with the password.
 std::string qpdf_security(const FileBytes& bytes, const std::optional<std::string>& password) {
   const testkit::ScratchDir dir;

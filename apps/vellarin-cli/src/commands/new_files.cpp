@@ -3,6 +3,8 @@
 // (an output may name an input); combine and extract print nothing, split
 // prints each file it wrote and fails unless it wrote them all.
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/engine.hpp"
 #include "files.hpp"
 #include "output.hpp"
+#include "process_end.hpp"
 
 namespace vl::cli {
 namespace {
@@ -46,11 +49,19 @@ Status cmd_combine(Args args) {
   const std::vector<std::string> files = positionals(args);
   if (files.size() < 2) return fail("combine: give at least two input files");
   std::vector<engine::DocumentInput> inputs;
+  // A file named more than once is read once: its inputs share the bytes.
+  std::map<std::string, FileBytes, std::less<>> read;
   for (const std::string& file : files) {
-    VL_TRY(FileBytes bytes, read_input(file));
-    inputs.push_back({file_stem_name(file), std::move(bytes), std::nullopt});
+    auto known = read.find(file);
+    if (known == read.end()) {
+      VL_TRY(FileBytes bytes, read_input(file));
+      known = read.emplace(file, std::move(bytes)).first;
+    }
+    inputs.push_back({file_stem_name(file), known->second, std::nullopt});
   }
   engine::Engine engine;
+  // What combining read and built goes with the process (process_end.hpp).
+  engine.set_leave_finished(leave_to_process_end);
   auto combined = engine.merge_inputs(inputs, {});
   if (!combined.ok()) return fail(combined.error().message());
   return write_file(*out, *combined.value());

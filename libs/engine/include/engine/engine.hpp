@@ -195,6 +195,15 @@ class Engine {
   // The same with every input read and copied on its own.
   base::Result<FileBytes, EngineError> merge_inputs(std::span<const DocumentInput> inputs,
                                                     std::span<const std::optional<std::string>> passwords) const;
+  // The documents combining and new_document_bytes read and built go to
+  // leave once their bytes are made, instead of being freed one object at a
+  // time: a program about to end lets the system take them back in one go.
+  // Unset: freed at once.
+  void set_leave_finished(std::function<void(std::shared_ptr<const void>)> leave) {
+    leave_finished_ = std::move(leave);
+  }
+  // Hands object to the function set above, or drops it.
+  void leave_finished(std::shared_ptr<const void> object) const;
   // The session's pages cut by the plan into new documents, in page order.
   // Refused (NotPermitted "splitting the document") when the file's
   // security allows neither assembling nor changing it; the first failure
@@ -238,6 +247,7 @@ class Engine {
   std::optional<std::string> date_language_;
   DocumentId next_id_ = 0;
   std::function<std::int64_t()> fixed_clock_;
+  std::function<void(std::shared_ptr<const void>)> leave_finished_;
   bool javascript_disabled_ = false;
   std::optional<bool> update_mod_date_;
 };

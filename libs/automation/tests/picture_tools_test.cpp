@@ -1,8 +1,8 @@
 // The tools that put pictures on pages and change the images a page draws:
 // picture files read under their rules, added images placed and replaced
 // in one undo step, the page's own images listed and changed, pictures as
-// watermarks and backgrounds; every picture tool takes every picture
-// format.
+// watermarks and backgrounds, pictures in buttons; every picture tool
+// takes every picture format.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -159,6 +159,36 @@ TEST(PictureTools, EveryToolTakesEveryFormat) {
             "Add background");
   const Json images = call(f.session, "page_images", {{"doc", f.doc}, {"page", 1}});
   EXPECT_EQ(images["count"], 3);
+}
+
+TEST(PictureTools, PicturesInButtons) {
+  Fixture f;
+  EXPECT_EQ(call(f.session, "form_add_field",
+                 {{"doc", f.doc}, {"page", 1}, {"type", "button"}, {"rect", {72, 72, 172, 122}}})["field"],
+            "Button1");
+  EXPECT_EQ(call(f.session, "form_add_field",
+                 {{"doc", f.doc}, {"page", 1}, {"type", "text"}, {"rect", {72, 172, 172, 192}}})["field"],
+            "Text1");
+  const struct {
+    Json args;
+    std::string message;
+  } refusals[] = {
+      {{{"field", "Button1"}, {"path", f.path("missing.png")}}, f.path("missing.png") + ": not a regular file"},
+      {{{"field", "Nobody"}, {"path", f.path("small.png")}}, "there is no field named Nobody"},
+      {{{"field", "Text1"}, {"path", f.path("small.png")}}, "Text1 is not a button or image field"},
+      {{{"path", f.path("small.png")}}, "form_set_image: missing argument field"},
+  };
+  for (const auto& row : refusals) {
+    Json args = row.args;
+    args["doc"] = f.doc;
+    EXPECT_EQ(refusal(f.session, "form_set_image", args), row.message) << args.dump();
+  }
+  const Json set =
+      call(f.session, "form_set_image", {{"doc", f.doc}, {"field", "Button1"}, {"path", sample("rgb24.bmp")}});
+  EXPECT_EQ(set["undo"], "Set the image of Button1");
+  // The refusals recorded no step of their own.
+  EXPECT_EQ(call(f.session, "edit_undo", {{"doc", f.doc}})["undone"], "Set the image of Button1");
+  EXPECT_EQ(call(f.session, "edit_undo", {{"doc", f.doc}})["undone"], "Add field");
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ Tool doc_unprotect_record();
 // Form fields (form_records.cpp).
 Tool form_fields_record();
 Tool form_add_field_record();
+Tool form_set_image_record();
 Tool form_set_props_record();
 Tool form_tab_order_record();
 Tool form_delete_field_record();

@@ -1,5 +1,6 @@
-// The form tools: listing fields, adding one, changing properties of one or
-// many, deleting one, and the tab order. Each change is one engine edit.
+// The form tools: listing fields, adding one, showing a picture in one,
+// changing properties of one or many, deleting one, and the tab order. Each
+// change is one engine edit.
 #include <algorithm>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "form_field_records.hpp"
 #include "handlers.hpp"
 #include "inspection_records.hpp"
+#include "output_files.hpp"
 
 namespace vl::automation {
 namespace {
@@ -170,6 +172,15 @@ JsonResult form_set_props(Session& session, const Json& args) {
   VL_TRY(Json summary, session.apply_edit(args, engine::Batch{"Change field properties", std::move(edits)}));
   summary["fields"] = names;
   return summary;
+}
+
+// The field and the picture are the engine's to check as it applies the edit.
+JsonResult form_set_image(Session& session, const Json& args) {
+  VL_TRY(const std::string_view path, args::req_str(args, "path"));
+  VL_TRY(PictureFile picture, picture_argument(session, path));
+  VL_TRY(const std::string_view field, args::req_str(args, "field"));
+  return session.apply_edit(
+      args, engine::SetFieldImage{std::string(field), std::move(picture.name), std::move(picture.bytes)});
 }
 
 JsonResult form_delete_field(Session& session, const Json& args) {

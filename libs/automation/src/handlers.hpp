@@ -37,6 +37,7 @@ JsonResult doc_unprotect(Session& session, const Json& args);
 // Form fields (form_tools.cpp).
 JsonResult form_fields(Session& session, const Json& args);
 JsonResult form_add_field(Session& session, const Json& args);
+JsonResult form_set_image(Session& session, const Json& args);
 JsonResult form_set_props(Session& session, const Json& args);
 JsonResult form_tab_order(Session& session, const Json& args);
 JsonResult form_delete_field(Session& session, const Json& args);

@@ -202,7 +202,7 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   EXPECT_EQ(docs["count"], 20);
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
-  ASSERT_EQ(words["count"], 3);  // page_render, then doc_create_multiple and doc_create
+  ASSERT_EQ(words["count"], 4);  // page_render, then doc_create_multiple, page_add_image and doc_create
   EXPECT_EQ(
       words["tools"][0],
       Json::parse(

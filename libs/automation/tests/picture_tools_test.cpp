@@ -1,7 +1,8 @@
 // The tools that put pictures on pages and change the images a page draws:
 // picture files read under their rules, added images placed and replaced
 // in one undo step, the page's own images listed and changed, pictures as
-// watermarks and backgrounds.
+// watermarks and backgrounds, pictures in buttons; every picture tool
+// takes every picture format.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -84,7 +85,7 @@ TEST(PictureTools, PictureFileRules) {
   } cases[] = {
       {{{"path", f.path("folder")}}, f.path("folder") + ": not a regular file"},
       {{{"path", f.path("big.png")}}, f.path("big.png") + ": larger than 64 MiB"},
-      {{{"path", f.path("notes.png")}}, "couldn't use notes.png: not a PNG or JPEG picture"},
+      {{{"path", f.path("notes.png")}}, "couldn't use notes.png: use a PNG, JPEG, JPEG 2000, TIFF, GIF or BMP image"},
       {{{"path", f.path("small.png")}, {"rect", {0, 0, 1e39, 10}}}, "rect must be finite and within 10,000,000 points"},
   };
   for (const auto& c : cases) {
@@ -139,6 +140,55 @@ TEST(PictureTools, PicturesAsWatermarkAndBackground) {
   // The other file's "Page 2" lies under this page's own "Page 1".
   EXPECT_NE(texts[0].find('2'), std::string::npos) << texts[0];
   EXPECT_EQ(texts[1].find('1'), std::string::npos) << texts[1];
+}
+
+// A picture file of the image readers' own test files.
+std::string sample(const char* name) {
+  return (std::filesystem::path(VL_SOURCE_DIR) / "libs/create/tests/data" / name).string();
+}
+
+TEST(PictureTools, EveryToolTakesEveryFormat) {
+  Fixture f;
+  EXPECT_EQ(call(f.session, "page_add_image", {{"doc", f.doc}, {"page", 1}, {"path", sample("pal8.bmp")}})["undo"],
+            "Add image");
+  EXPECT_EQ(call(f.session, "content_update",
+                 {{"doc", f.doc}, {"page", 1}, {"index", 1}, {"image", sample("gray8.tif")}})["undo"],
+            "Edit content");
+  EXPECT_EQ(call(f.session, "doc_watermark", {{"doc", f.doc}, {"file", sample("gray.gif")}})["undo"], "Add watermark");
+  EXPECT_EQ(call(f.session, "doc_background", {{"doc", f.doc}, {"file", sample("rgb300.png")}})["undo"],
+            "Add background");
+  const Json images = call(f.session, "page_images", {{"doc", f.doc}, {"page", 1}});
+  EXPECT_EQ(images["count"], 3);
+}
+
+TEST(PictureTools, PicturesInButtons) {
+  Fixture f;
+  EXPECT_EQ(call(f.session, "form_add_field",
+                 {{"doc", f.doc}, {"page", 1}, {"type", "button"}, {"rect", {72, 72, 172, 122}}})["field"],
+            "Button1");
+  EXPECT_EQ(call(f.session, "form_add_field",
+                 {{"doc", f.doc}, {"page", 1}, {"type", "text"}, {"rect", {72, 172, 172, 192}}})["field"],
+            "Text1");
+  const struct {
+    Json args;
+    std::string message;
+  } refusals[] = {
+      {{{"field", "Button1"}, {"path", f.path("missing.png")}}, f.path("missing.png") + ": not a regular file"},
+      {{{"field", "Nobody"}, {"path", f.path("small.png")}}, "there is no field named Nobody"},
+      {{{"field", "Text1"}, {"path", f.path("small.png")}}, "Text1 is not a button or image field"},
+      {{{"path", f.path("small.png")}}, "form_set_image: missing argument field"},
+  };
+  for (const auto& row : refusals) {
+    Json args = row.args;
+    args["doc"] = f.doc;
+    EXPECT_EQ(refusal(f.session, "form_set_image", args), row.message) << args.dump();
+  }
+  const Json set =
+      call(f.session, "form_set_image", {{"doc", f.doc}, {"field", "Button1"}, {"path", sample("rgb24.bmp")}});
+  EXPECT_EQ(set["undo"], "Set the image of Button1");
+  // The refusals recorded no step of their own.
+  EXPECT_EQ(call(f.session, "edit_undo", {{"doc", f.doc}})["undone"], "Set the image of Button1");
+  EXPECT_EQ(call(f.session, "edit_undo", {{"doc", f.doc}})["undone"], "Add field");
 }
 
 }  // namespace

@@ -73,11 +73,11 @@ base::Result<PlacedImage, Error> add_image_object(cos::Document& doc, std::strin
     return base::ok_status<Error>();
   }));
   if (!first) return base::err(Error::of_file(name, "the file has no image"));
-  double width = first->width * 72.0 / first->dpi_x;
-  double height = first->height * 72.0 / first->dpi_y;
+  PlacedImage placed{
+      {}, first->width * 72.0 / first->dpi_x, first->height * 72.0 / first->dpi_y, first->width, first->height};
   IccCache cache;
-  VL_TRY(auto id, write_image_xobject(doc, std::move(*first), cache));
-  return PlacedImage{id, width, height};
+  VL_TRY(placed.id, write_image_xobject(doc, std::move(*first), cache));
+  return placed;
 }
 
 }  // namespace vl::create

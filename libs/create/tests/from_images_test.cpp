@@ -49,6 +49,8 @@ TEST(FromImages, LongSideCappedAndPlacedImageNot) {
   ASSERT_TRUE(placed.ok());
   EXPECT_EQ(placed->width, 20000);
   EXPECT_EQ(placed->height, 10000);
+  EXPECT_EQ(placed->pixel_width, 20000u);
+  EXPECT_EQ(placed->pixel_height, 10000u);
   EXPECT_TRUE(target.object(placed->id.number)->as_stream());
 }
 

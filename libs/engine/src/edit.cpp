@@ -98,6 +98,7 @@ std::string Edit::label() const {
           [](const SetCommentInfo&) { return std::string("Change comment properties"); },
           [](const AddField&) { return std::string("Add field"); },
           [](const SetFieldProperties&) { return std::string("Change field properties"); },
+          [](const SetFieldImage& e) { return "Set the image of " + e.field; },
           [](const DuplicateField&) { return std::string("Duplicate field"); },
           [](const DeleteField&) { return std::string("Delete field"); },
           [](const SetTabOrder&) { return std::string("Set tab order"); },
@@ -147,6 +148,8 @@ EditScope Edit::scope() const {
         using T = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<T, SetInfo>) {
           return EditScope::Info;
+        } else if constexpr (std::is_same_v<T, SetFieldImage>) {
+          return EditScope::Fields;
         } else if constexpr (std::is_same_v<T, AddComment>) {
           // An attachment adds an embedded file: the whole document changes.
           const bool attachment = std::holds_alternative<annot::AnnotKind::FileAttachment>(e.comment.kind.value());
@@ -177,6 +180,8 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
           return refuse_unless(perms.can_assemble(), "page changes");
         } else if constexpr (std::is_same_v<T, AddComment> || kCommentEdit<T>) {
           return refuse_unless(perms.can_annotate(), "comments");
+        } else if constexpr (std::is_same_v<T, SetFieldImage>) {
+          return refuse_unless(perms.can_fill_forms(), "filling in form fields");
         } else if constexpr (kLinkEdit<T> || kContentEdit<T> || kFieldAuthoring<T> ||
                              kOneOf<T, SetInfo, SetInitialView>) {
           return refuse_unless(perms.can_modify(), "changes to the document");

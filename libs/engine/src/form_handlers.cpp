@@ -1,5 +1,7 @@
 #include "form_handlers.hpp"
 
+#include "engine/picture.hpp"
+#include "forms/author/button_appearance.hpp"
 #include "forms/author/create.hpp"
 #include "forms/author/props.hpp"
 #include "forms/author/structure.hpp"
@@ -25,6 +27,12 @@ Handled apply_edit(cos::Document& working, const AddField& edit, EditContext&) {
 Handled apply_edit(cos::Document& working, const SetFieldProperties& edit, EditContext&) {
   const forms::FieldProps none;
   return done(forms::author::apply_field_props(working, edit.field, edit.properties ? *edit.properties : none));
+}
+
+Handled apply_edit(cos::Document& working, const SetFieldImage& edit, EditContext&) {
+  VL_TRY(const edit::PlacedArtwork picture, store_image(working, edit.picture_name, edit.picture));
+  return done(forms::author::set_field_image(working, edit.field, picture.id, static_cast<std::uint32_t>(picture.width),
+                                             static_cast<std::uint32_t>(picture.height)));
 }
 
 Handled apply_edit(cos::Document& working, const DuplicateField& edit, EditContext&) {

@@ -14,6 +14,7 @@ using Handled = base::Result<DispatchResult, EngineError>;
 
 Handled apply_edit(cos::Document& working, const AddField& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const SetFieldProperties& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const SetFieldImage& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const DuplicateField& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const DeleteField& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const SetTabOrder& edit, EditContext& context);

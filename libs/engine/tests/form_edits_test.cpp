@@ -1,11 +1,18 @@
 // Form-field edits through the engine: labels, scope and permission of each
-// kind, the library's work recorded for undo, and the engine's own refusal
-// of a duplication that copies nothing.
+// kind, the library's work recorded for undo, the engine's own refusal of a
+// duplication that copies nothing, and a picture shown in a button as
+// pdftoppm draws it.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <sstream>
 
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "forms/read_fields.hpp"
+#include "imaging/encode_image.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::engine {
 namespace {
@@ -42,6 +49,89 @@ TEST(FormEdits, LabelsScopesAndPermissions) {
               "password to make this change");
     EXPECT_TRUE(row.edit.required_permission(modify).ok());
   }
+}
+
+TEST(FormEdits, SetFieldImageLabelScopeAndPermission) {
+  const Edit edit = SetFieldImage{"Logo", "logo.png", test::bytes_of("")};
+  EXPECT_EQ(edit.label(), "Set the image of Logo");
+  EXPECT_EQ(edit.scope(), EditScope::Fields);
+  // Filling in is enough: bit 9 alone, without bit 4.
+  EXPECT_TRUE(edit.required_permission(crypt::Permissions{0xFFFFF0C0u | (1u << 8), false}).ok());
+  const auto refused = edit.required_permission(crypt::Permissions{0xFFFFF0C0u | (1u << 3), false});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message(),
+            "the document's security settings don't allow filling in form fields; open it with the owner "
+            "password to make this change");
+}
+
+// A width × height PNG of one opaque colour.
+FileBytes png(std::uint32_t width, std::uint32_t height, std::array<std::uint8_t, 3> rgb) {
+  base::ByteVec rgba;
+  for (std::uint32_t i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {rgb[0], rgb[1], rgb[2], 0xFF});
+  return std::make_shared<const base::ByteVec>(
+      imaging::encode_image(width, height, rgba, imaging::ImageFormat::Png, 90).value());
+}
+
+// The colour pdftoppm draws at the middle of the first page.
+std::array<std::uint8_t, 3> middle_pixel(const FileBytes& pdf) {
+  const testkit::ScratchDir dir;
+  const std::filesystem::path path = dir / "a.pdf";
+  EXPECT_TRUE(testkit::write_file(path, *pdf));
+  const auto pages = testkit::render_pages_at_30_dpi(path, dir.path(), "p", 60);
+  if (!pages || pages->empty()) {
+    ADD_FAILURE() << "pdftoppm failed";
+    return {};
+  }
+  // P6, width, height, 255, one whitespace byte each, then the samples.
+  const std::string ppm(pages->front().begin(), pages->front().end());
+  std::istringstream header(ppm);
+  std::string magic;
+  int width = 0;
+  int height = 0;
+  int max = 0;
+  header >> magic >> width >> height >> max;
+  const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+  const std::size_t at = start + (static_cast<std::size_t>(height / 2) * width + width / 2) * 3;
+  return {static_cast<std::uint8_t>(ppm[at]), static_cast<std::uint8_t>(ppm[at + 1]),
+          static_cast<std::uint8_t>(ppm[at + 2])};
+}
+
+TEST(FormEdits, APictureInAButtonShowsAndRefusalsChangeNothing) {
+  if (!testkit::tool_available("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  test::Opened o;
+  test::open(o, test::pages_pdf({""}));
+  // A square about the middle of the US Letter page, in either orientation.
+  ASSERT_EQ(o.apply(AddField{std::string("Logo"), k::Button{}, 0, {206, 296, 406, 496}}), "ok");
+  ASSERT_EQ(o.apply(AddField{std::string("Name"), k::Text{}, 0, {10, 10, 110, 30}}), "ok");
+  const std::array<std::uint8_t, 3> red{255, 0, 0};
+  EXPECT_NE(middle_pixel(o.engine.save_full_bytes(o.id).value()), red);
+
+  const auto count = [&] { return (*o.engine.parsed_document(o.id))->next_object_number(); };
+  const std::uint32_t objects = count();
+  const struct {
+    Edit edit;
+    const char* message;
+  } refusals[] = {
+      {SetFieldImage{"Name", "red.png", png(4, 4, red)}, "Name is not a button or image field"},
+      {SetFieldImage{"Nobody", "red.png", png(4, 4, red)}, "there is no field named Nobody"},
+      {SetFieldImage{"Logo", "notes.txt", test::bytes_of("just text")},
+       "couldn't use notes.txt: use a PNG, JPEG, JPEG 2000, TIFF, GIF or BMP image"},
+  };
+  for (const auto& row : refusals) {
+    SCOPED_TRACE(row.message);
+    EXPECT_EQ(o.apply(row.edit), row.message);
+    EXPECT_EQ(count(), objects);
+    EXPECT_EQ(o.session().undo_label(), std::optional<std::string>("Add field"));
+  }
+
+  ASSERT_EQ(o.apply(SetFieldImage{"Logo", "red.png", png(4, 4, red)}), "ok");
+  EXPECT_EQ(o.session().undo_label(), std::optional<std::string>("Set the image of Logo"));
+  const std::array<std::uint8_t, 3> shown = middle_pixel(o.engine.save_full_bytes(o.id).value());
+  EXPECT_GT(shown[0], 200);
+  EXPECT_LT(shown[1], 50);
+  EXPECT_LT(shown[2], 50);
+  EXPECT_EQ(test::text(o.engine.undo(o.id)), "Set the image of Logo");
+  EXPECT_NE(middle_pixel(o.engine.save_full_bytes(o.id).value()), red);
 }
 
 TEST(FormEdits, AuthoringThroughTheEngine) {

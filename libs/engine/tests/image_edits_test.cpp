@@ -8,6 +8,7 @@
 #include "engine_test_support.hpp"
 #include "imaging/encode_image.hpp"
 #include "model/page.hpp"
+#include "platform/whole_file.hpp"
 #include "testkit/pdf_builder.hpp"
 
 namespace vl::engine {
@@ -68,6 +69,34 @@ TEST(ImageEdits, AddedPicturesAtTheirNaturalSizeAndReplaced) {
   EXPECT_EQ(test::text(o.engine.undo(o.id)), "Add image");
 }
 
+TEST(ImageEdits, EveryPictureFormatIsPlacedAtItsPixelSize) {
+  const struct {
+    const char* file;
+    std::uint32_t width;
+    std::uint32_t height;
+  } rows[] = {
+      {"rgb300.png", 6, 4},  // 300 dpi in the file, still one point per pixel
+      {"gray.gif", 2, 2},   {"pal8.bmp", 6, 4},        {"rgb24.bmp", 6, 4},
+      {"gray8.tif", 6, 4},  {"three-pages.tif", 6, 4},  // a file of three images gives its first
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    const auto bytes =
+        platform::read_whole_file(std::filesystem::path(VL_SOURCE_DIR) / "libs/create/tests/data" / row.file);
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    Opened o;
+    test::open(o, test::pages_pdf({"BT ET"}));
+    ASSERT_EQ(o.apply(AddImage{std::nullopt, row.file, *bytes, 0}), "ok");
+    const auto drawn = images(o, 0);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].width, row.width);
+    EXPECT_EQ(drawn[0].height, row.height);
+    const edit::added::Rect rect = added(o)[0].item.rect();
+    EXPECT_NEAR(rect[2] - rect[0], row.width, 1e-9);
+    EXPECT_NEAR(rect[3] - rect[1], row.height, 1e-9);
+  }
+}
+
 TEST(ImageEdits, RefusalsStoreAndRecordNothing) {
   Opened o;
   test::open(o, test::pages_pdf({"BT ET"}));
@@ -84,7 +113,7 @@ TEST(ImageEdits, RefusalsStoreAndRecordNothing) {
       {ReplaceAddedImage{"a.png", png(2, 2), 0, 0}, "that item is not an image"},
       {ReplaceAddedImage{"a.png", png(2, 2), 0, 1}, "that item is not an image"},
       {AddImage{std::nullopt, "notes.txt", test::bytes_of("just text"), 0},
-       "couldn't use notes.txt: not a PNG or JPEG picture"},
+       "couldn't use notes.txt: use a PNG, JPEG, JPEG 2000, TIFF, GIF or BMP image"},
       {AddImage{std::nullopt, "a.png", png(2, 2), 1}, "page 1 does not exist"},
       {EditImage{{ImageAction::Delete{}}, 0, 0}, "page 1 has no image 1"},
   };

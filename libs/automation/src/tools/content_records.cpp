@@ -52,7 +52,8 @@ Tool page_add_text_record() {
 
 Tool page_add_image_record() {
   return ToolDraft("page_add_image", "Add an image to a page",
-                   "Add an image file (PNG, JPEG) as page content: in rect (points from the top-left of the page), "
+                   "Add an image file (PNG, JPEG, TIFF, GIF, BMP) as page content: in rect (points from the top-left "
+                   "of the page), "
                    "or centred at its natural size (shrunk to fit). Undoable; movable with content_update.")
       .command("edit.image")
       .with_schema(object_schema({{"doc", doc_property()},

@@ -50,7 +50,7 @@ Tool form_add_field_record() {
   return ToolDraft(
              "form_add_field", "Prepare form: add a field",
              "Add a form field on a page. type: text, date, checkbox, radio, combo, list, button, image (a picture "
-             "placeholder), signature. rect in points from the top-left of the displayed "
+             "placeholder; fill it with form_set_image), signature. rect in points from the top-left of the displayed "
              "page [x0, y0, x1, y1]. name defaults to Acrobat's next free name (Text1, Check Box1, Group1, Dropdown1, "
              "List Box1, Button1, Image1, Signature1, Date1). Radio buttons join the radio group named by group (a new "
              "group otherwise) with the export value export. Returns the field's name. Undoable.")
@@ -70,6 +70,14 @@ Tool form_add_field_record() {
            {"multi_select", boolean_type()},
            {"caption", described(string_type(), "Button label.")}},
           {"doc", "page", "type", "rect"}));
+}
+
+Tool form_set_image_record() {
+  return ToolDraft("form_set_image", "Set an image field's picture",
+                   "Show an image file (PNG, JPEG, TIFF, GIF or BMP) in an image field or button, scaled to fit and "
+                   "centred (what clicking an image field does). Undoable.")
+      .with_schema(object_schema({{"doc", doc_property()}, {"field", string_type()}, {"path", string_type()}},
+                                 {"doc", "field", "path"}));
 }
 
 Tool form_set_props_record() {

@@ -75,6 +75,7 @@ Tool form_fields_record();
 Tool form_fill_record();
 Tool form_reset_record();
 Tool form_add_field_record();
+Tool form_set_image_record();
 Tool form_set_props_record();
 Tool form_tab_order_record();
 Tool form_delete_field_record();

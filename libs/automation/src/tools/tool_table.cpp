@@ -47,6 +47,7 @@ constexpr ToolRow kRows[] = {
     {31, form_fill_record, json_tool<form_fill>},
     {32, form_reset_record, json_tool<form_reset>},
     {33, form_add_field_record, json_tool<form_add_field>},
+    {35, form_set_image_record, json_tool<form_set_image>},
     {36, form_set_props_record, json_tool<form_set_props>},
     {37, form_tab_order_record, json_tool<form_tab_order>},
     {40, form_delete_field_record, json_tool<form_delete_field>},

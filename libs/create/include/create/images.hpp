@@ -39,6 +39,8 @@ struct PlacedImage {
   cos::ObjectId id;
   double width = 0;  // points, at the image's own resolution
   double height = 0;
+  std::uint32_t pixel_width = 0;
+  std::uint32_t pixel_height = 0;
 };
 
 // The first image of the file as a new image XObject of doc (no page is

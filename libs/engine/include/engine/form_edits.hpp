@@ -1,5 +1,6 @@
 // The form-field edits: creating, changing, duplicating and deleting
-// fields, the tab order of pages and fields, filling in and clearing.
+// fields, the picture of a button, the tab order of pages and fields,
+// filling in and clearing.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_bytes.hpp"
 #include "forms/author/create.hpp"
 #include "forms/field.hpp"
 #include "forms/field_props.hpp"
@@ -43,6 +45,17 @@ struct DuplicateField {
 struct DeleteField {
   std::string field;
   bool operator==(const DeleteField&) const = default;
+};
+
+// "Set the image of {field}": the picture file shown, scaled to fit and
+// centred, in every widget of the image field or button.
+struct SetFieldImage {
+  std::string field;
+  std::string picture_name;
+  FileBytes picture;
+  bool operator==(const SetFieldImage& o) const {
+    return field == o.field && picture_name == o.picture_name && same_bytes(picture, o.picture);
+  }
 };
 
 struct SetTabOrder {

@@ -1,5 +1,6 @@
-// Pictures that edits place on pages: a picture file (PNG or JPEG) stored
-// as an image XObject, or a page of a PDF file as a form XObject.
+// Pictures that edits place on pages: a picture file (PNG, JPEG, JPEG 2000,
+// TIFF, GIF or BMP; the first image of a TIFF file) stored as an image
+// XObject, or a page of a PDF file as a form XObject.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +32,9 @@ struct PictureSource {
 // organisation's error.
 base::Result<edit::PlacedArtwork, EngineError> load_picture(cos::Document& document, const PictureSource& source);
 
-// A picture file (PNG or JPEG, not a PDF) as an image XObject; CantUse
-// "{name}: {reason}" when it cannot be read.
+// A picture file (not a PDF) as an image XObject; its natural size is its
+// pixel size. CantUse "{name}: {reason}" when it cannot be read, and then
+// the document is unchanged.
 base::Result<edit::PlacedArtwork, EngineError> store_image(cos::Document& document, std::string_view name,
                                                            const FileBytes& bytes);
 

@@ -107,10 +107,17 @@ function(vl_fast_startup target)
   if(NOT VL_STATIC_DEPS)
     # Shared: the program loads the system's copies, so their updates reach
     # it; an archive linked in by mistake shows as one missing here.
+    # Sanitizer builds are unoptimised, so a library whose functions the
+    # program only opens on demand can still be named by code the optimiser
+    # would drop: start-up is measured and checked in the normal build.
+    set(on_demand ${ARG_ON_DEMAND})
+    if(VL_SANITIZE OR VL_SANITIZE_THREAD)
+      set(on_demand)
+    endif()
     if(VL_TESTS)
       add_test(NAME ${target}_static_deps
                COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DMODE=shared "-DNAMES=${ARG_LOADS}"
-                       "-DON_DEMAND=${ARG_ON_DEMAND}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckStaticDeps.cmake)
+                       "-DON_DEMAND=${on_demand}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckStaticDeps.cmake)
     endif()
     return()
   endif()

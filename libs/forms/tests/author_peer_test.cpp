@@ -100,7 +100,8 @@ TEST(AuthorPeer, NineKindsReadBackInQpdf) {
         {"Button1", base + "FT Ff DA T AP"},       {"Image1", base + "FT Ff DA A T AP"},
         {"Signature1", base + "FT T AP"}};
     const testkit::ProcessResult ran = testkit::run_tool({"qpdf", "--json=2", "--json-key=acroform", path.string()});
-    for (const auto& f : nlohmann::json::parse(ran.out)["acroform"]["fields"]) {
+    const nlohmann::json json = nlohmann::json::parse(ran.out);
+    for (const auto& f : json["acroform"]["fields"]) {
       const std::string name = f["fullname"].get<std::string>();
       const std::string widget = f["annotation"]["object"].get<std::string>();
       const std::string number = widget.substr(0, widget.find(' '));

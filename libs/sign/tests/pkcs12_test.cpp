@@ -396,7 +396,8 @@ TEST(Pkcs12, WrittenBagAttributes) {
     auto plain = decrypt(content_info[1], kPassword, content_info[2].contents);
     auto bags = der::parse(*plain);
     std::vector<base::ByteVec> out;
-    for (const auto& bag : *bags->children()) out.emplace_back(bag.raw.begin(), bag.raw.end());
+    const auto children = *bags->children();
+    for (const auto& bag : children) out.emplace_back(bag.raw.begin(), bag.raw.end());
     return out;
   };
   for (const std::string& name : {std::string("Ann"), std::string(40, 'N')}) {

@@ -6,9 +6,10 @@
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "detail/catalog.hpp"
+#include "model/object_lookup.hpp"
 #include "model/outline_title.hpp"
+#include "model/outline_walk.hpp"
 #include "outline/destination_resolver.hpp"
-#include "outline/item_walk.hpp"
 
 namespace vl::organize::outline {
 
@@ -27,17 +28,21 @@ std::optional<std::uint64_t> item_page(const cos::Document& document, detail::De
   return inner ? resolver.page(inner) : std::nullopt;
 }
 
-OutlineItem read_item(const cos::Document& document, detail::DestinationResolver& resolver, cos::ObjectId id,
-                      Path path) {
-  OutlineItem item{{}, std::move(path), std::nullopt, false, id};
-  const cos::Document::ObjectPtr object = document.object(id.number);
-  const cos::Dictionary* dict = object->as_dict();
-  if (!dict) return item;
-  item.title = model::outline_title(*cos::resolve(document, *dict, names::kTitle));
-  item.page = item_page(document, resolver, *dict);
-  item.open = dict->get_i64(names::kCount).value_or(0) > 0;
+OutlineItem read_item(const cos::Document& document, detail::DestinationResolver& resolver,
+                      const model::OutlineEntry& entry, Path path) {
+  OutlineItem item{{}, std::move(path), std::nullopt, false, entry.id};
+  item.title = model::outline_title(*cos::resolve(document, *entry.dict, names::kTitle));
+  item.page = item_page(document, resolver, *entry.dict);
+  item.open = entry.dict->get_i64(names::kCount).value_or(0) > 0;
   return item;
 }
+
+struct Walk {
+  model::ObjectLookup lookup;
+  model::OutlineWalk walk;
+  Walk(const cos::Document& document, std::size_t max_depth)
+      : lookup(model::document_lookup(document)), walk(lookup, outline_root(document), max_depth) {}
+};
 
 }  // namespace
 
@@ -51,15 +56,16 @@ std::vector<OutlineItem> top_items(const cos::Document& document) { return read_
 OutlinePage read_outline(const cos::Document& document, std::size_t max_depth, std::uint64_t offset,
                          std::uint64_t limit) {
   OutlinePage result;
-  detail::ItemWalk walk(document, max_depth);
+  Walk outline(document, max_depth);
+  model::OutlineWalk& walk = outline.walk;
   for (std::uint64_t i = 0; i < offset; ++i) {
     if (!walk.next()) return result;
   }
   detail::DestinationResolver resolver(document);
   while (result.items.size() < limit) {
-    const std::optional<cos::ObjectId> id = walk.next();
-    if (!id) return result;
-    result.items.push_back(read_item(document, resolver, *id, walk.path()));
+    const std::optional<model::OutlineEntry> entry = walk.next();
+    if (!entry) return result;
+    result.items.push_back(read_item(document, resolver, *entry, walk.path()));
   }
   if (walk.next()) {
     const std::uint64_t read = result.items.size();
@@ -71,8 +77,8 @@ OutlinePage read_outline(const cos::Document& document, std::size_t max_depth, s
 
 std::vector<cos::ObjectId> all_item_ids(const cos::Document& document) {
   std::vector<cos::ObjectId> ids;
-  detail::ItemWalk walk(document, std::numeric_limits<std::size_t>::max());
-  while (const std::optional<cos::ObjectId> id = walk.next()) ids.push_back(*id);
+  Walk outline(document, std::numeric_limits<std::size_t>::max());
+  while (const std::optional<model::OutlineEntry> entry = outline.walk.next()) ids.push_back(entry->id);
   return ids;
 }
 

@@ -172,8 +172,8 @@ void Inspector::inspect(OpenedDocument& doc, bool fonts) const {
     doc.warnings.push_back("Page labels were skipped: " + labels.error() + "; using physical page numbers.");
   }
 
-  if (const Dictionary* outlines = resolve(catalog.get(names::kOutlines))) {
-    Outline outline = read_outline(outlines->get(names::kFirst));
+  if (const cos::Object* outlines = catalog.get(names::kOutlines)) {
+    Outline outline = read_outline(outlines->as_reference());
     doc.outline = std::move(outline.items);
     doc.outline_truncated = outline.truncated;
   }

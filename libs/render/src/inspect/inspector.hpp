@@ -77,7 +77,8 @@ class Inspector {
     std::vector<OutlineItem> items;
     bool truncated = false;
   };
-  Outline read_outline(const cos::Object* first) const;
+  // The bookmark tree under the catalog's /Outlines reference.
+  Outline read_outline(std::optional<cos::ObjectId> root) const;
 
   // ---- Page labels -------------------------------------------------------------
   // Labels written into pages, and the warnings; on error nothing changes.

@@ -5,6 +5,7 @@
 #include "cos/names.hpp"
 #include "inspect/inspector.hpp"
 #include "model/outline_title.hpp"
+#include "model/outline_walk.hpp"
 #include "render/limits.hpp"
 
 namespace vl::render::inspect {
@@ -132,60 +133,32 @@ std::vector<OutlineItem> fold(std::vector<FlatItem> flat) {
 
 }  // namespace
 
-Inspector::Outline Inspector::read_outline(const Object* first) const {
+Inspector::Outline Inspector::read_outline(std::optional<cos::ObjectId> root) const {
   Outline outline;
-  struct Frame {
-    const Object* next;
-    int level;
-  };
-  std::vector<Frame> stack{{first, 0}};
   std::vector<FlatItem> flat;
-  std::set<cos::ObjectId> visited;
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    const Object* node = frame.next;
-    if (!node) {
-      stack.pop_back();
-      continue;
-    }
-    const int level = frame.level;
-    if (const auto* id = reference_of(*node); id && !visited.insert(*id).second) {
-      frame.next = nullptr;
-      continue;
-    }
-    const Dictionary* dict = resolve(node);
-    if (!dict) {
-      frame.next = nullptr;
-      continue;
-    }
+  model::OutlineWalk walk(lookup_, root, kMaxTreeDepth);
+  while (const std::optional<model::OutlineEntry> entry = walk.next()) {
     if (flat.size() >= kMaxOutlineItems) {
       outline.truncated = true;
       break;
     }
-    frame.next = dict->get(names::kNext);
-
+    const Dictionary& dict = *entry->dict;
     std::optional<Destination> target;
-    if (const Object* dest = dict->get(names::kDest)) target = destination(*dest, 0);
+    if (const Object* dest = dict.get(names::kDest)) target = destination(*dest, 0);
     if (!target) {
-      if (const Dictionary* action = resolve(dict->get(names::kA))) {
+      if (const Dictionary* action = resolve(dict.get(names::kA))) {
         if (const Object* d = action->get(names::kD)) target = destination(*d, 0);
       }
     }
-    const Object* count = dict->get(names::kCount);
+    const Object* count = dict.get(names::kCount);
     const std::int64_t* count_value = count ? integer_of(*count) : nullptr;
     const bool open = count_value && *count_value > 0;
-    if (const Object* child = dict->get(names::kFirst)) {
-      if (level < kMaxTreeDepth) {
-        stack.push_back({child, level + 1});  // frame is not used past this point
-      } else {
-        outline.truncated = true;
-      }
-    }
     // The title as shown, trimmed of white space.
-    const Object* title = follow(dict->get(names::kTitle));
+    const Object* title = follow(dict.get(names::kTitle));
     std::string shown = trimmed(title ? model::outline_title(*title) : std::string()).value_or("");
-    flat.push_back({OutlineItem{std::move(shown), target, open, {}}, level});
+    flat.push_back({OutlineItem{std::move(shown), target, open, {}}, static_cast<int>(entry->depth)});
   }
+  outline.truncated = outline.truncated || walk.cut_at_depth();
   outline.items = fold(std::move(flat));
   return outline;
 }

@@ -105,5 +105,40 @@ TEST(Outline, CyclesStopAndLimitsTruncate) {
   }
 }
 
+// The inspection lists what outline editing lists (they share one walk):
+// the same damaged outlines give the same items as the editing tests'.
+TEST(Outline, DamagedOutlinesListWhatEditingLists) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> titles;  // depth first
+  };
+  const Case cases[] = {
+      {"outline written inline in the catalog",
+       test::document("/Outlines << /First 100 0 R >>") + obj(100, "<< /Title (a) >>"),
+       {}},
+      {"an item written inline", with_outline("<< /Title (a) >>", ""), {}},
+      {"first pointing at the root",
+       with_outline("100 0 R", obj(100, "<< /Title (a) /First 99 0 R /Next 101 0 R >>") + obj(101, "<< /Title (b) >>")),
+       {"a", "b"}},
+      {"an item shared by two parents is read at its first place",
+       with_outline("100 0 R", obj(100, "<< /Title (a) /First 102 0 R /Next 101 0 R >>") +
+                                   obj(101, "<< /Title (b) /First 102 0 R >>") + obj(102, "<< /Title (c) >>")),
+       {"a", "c", "b"}},
+  };
+  for (const Case& c : cases) {
+    const OpenedDocument doc = test::open(c.file);
+    std::vector<std::string> titles;
+    const auto walk = [&](const auto& self, const std::vector<OutlineItem>& items) -> void {
+      for (const OutlineItem& item : items) {
+        titles.push_back(item.title);
+        self(self, item.children);
+      }
+    };
+    walk(walk, doc.outline);
+    EXPECT_EQ(titles, c.titles) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace vl::render::inspect

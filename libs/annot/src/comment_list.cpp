@@ -1,8 +1,6 @@
 #include "annot/comment_list.hpp"
 
 #include <algorithm>
-#include <charconv>
-#include <compare>
 #include <string_view>
 #include <utility>
 
@@ -16,6 +14,8 @@
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "detail/numbers.hpp"
+#include "model/comment.hpp"
+#include "model/object_lookup.hpp"
 
 namespace vl::annot {
 
@@ -26,104 +26,6 @@ namespace {
 constexpr std::int64_t kLockedFlag = 128;
 constexpr std::int64_t kHiddenFlag = 2;
 constexpr std::int64_t kNoViewFlag = 32;
-
-// The entries of the array a value leads to, each followed, a number or 0;
-// none when it is no array.
-std::optional<std::vector<double>> entry_numbers(const cos::Document& document, const cos::Dictionary& dict,
-                                                 cos::KeyView key) {
-  const cos::Resolved<cos::Object::Array> array = cos::array(document, dict, key);
-  if (!array) return std::nullopt;
-  std::vector<double> numbers;
-  numbers.reserve(array->size());
-  for (const cos::Object& element : *array) {
-    numbers.push_back(cos::number(document, cos::Resolved<cos::Object>(array, &element)).value_or(0));
-  }
-  return numbers;
-}
-
-std::array<float, 4> rect_of(const cos::Document& document, const cos::Dictionary& dict) {
-  const std::optional<std::vector<double>> r = entry_numbers(document, dict, names::kRect);
-  if (!r || r->size() != 4) return {};
-  const Rect n = normalize_rect({(*r)[0], (*r)[1], (*r)[2], (*r)[3]});
-  return {static_cast<float>(n.x0), static_cast<float>(n.y0), static_cast<float>(n.x1), static_cast<float>(n.y1)};
-}
-
-std::optional<double> parse_number(std::string_view token) {
-  double value = 0;
-  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-  if (ec != std::errc() || end != token.data() + token.size()) return std::nullopt;
-  return value;
-}
-
-std::vector<std::string_view> tokens_of(std::string_view text) {
-  std::vector<std::string_view> tokens;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t start = text.find_first_not_of(" \t\r\n\f\v", at);
-    if (start == std::string_view::npos) break;
-    const std::size_t end = std::min(text.find_first_of(" \t\r\n\f\v", start), text.size());
-    tokens.push_back(text.substr(start, end - start));
-    at = end;
-  }
-  return tokens;
-}
-
-// The colour the first "rg" of a text box's DA sets.
-std::optional<std::array<float, 3>> text_colour(const cos::Document& document, const cos::Dictionary& dict) {
-  const std::optional<std::string> da = read_text(document, dict, names::kDA);
-  if (!da) return std::nullopt;
-  const std::vector<std::string_view> tokens = tokens_of(*da);
-  const auto rg = std::find(tokens.begin(), tokens.end(), "rg");
-  if (rg == tokens.end() || rg - tokens.begin() < 3) return std::nullopt;
-  std::array<float, 3> colour{};
-  for (std::size_t i = 0; i < 3; ++i) colour[i] = static_cast<float>(parse_number(*(rg - 3 + i)).value_or(0));
-  return colour;
-}
-
-std::optional<std::string> name_text(const cos::Document& document, const cos::Dictionary& dict, cos::KeyView key) {
-  const cos::Resolved<base::ByteVec> name = cos::name(document, dict, key);
-  if (!name) return std::nullopt;
-  return base::utf8::lossy(*name);
-}
-
-std::optional<std::string> reply_parent_name(const cos::Document& document, const cos::Dictionary& dict) {
-  const cos::Resolved<cos::Dictionary> parent = cos::dictionary(document, dict, names::kIRT);
-  if (!parent) return std::nullopt;
-  return read_text(document, *parent, names::kNM);
-}
-
-CommentEntry entry_of(const cos::Document& document, const cos::Dictionary& dict, std::string subtype,
-                      std::uint64_t page, std::uint64_t index) {
-  CommentEntry entry;
-  entry.page = page;
-  entry.index = index;
-  entry.rect = rect_of(document, dict);
-  if (const auto c = entry_numbers(document, dict, names::kC); c && c->size() == 3) {
-    entry.colour =
-        std::array<float, 3>{static_cast<float>((*c)[0]), static_cast<float>((*c)[1]), static_cast<float>((*c)[2])};
-  }
-  if (subtype == names::kFreeText) {
-    if (const auto colour = text_colour(document, dict)) entry.colour = colour;
-  }
-  if (const auto q = entry_numbers(document, dict, names::kQuadPoints)) {
-    for (std::size_t i = 0; i + 8 <= q->size(); i += 8) {
-      std::array<float, 8> quad{};
-      for (std::size_t k = 0; k < 8; ++k) quad[k] = static_cast<float>((*q)[i + k]);
-      entry.quads.push_back(quad);
-    }
-  }
-  entry.subtype = std::move(subtype);
-  entry.author = read_text(document, dict, names::kT);
-  entry.contents = read_text(document, dict, names::kContents);
-  entry.modified = read_text(document, dict, names::kM);
-  entry.name = read_text(document, dict, names::kNM);
-  entry.in_reply_to = reply_parent_name(document, dict);
-  entry.state = read_text(document, dict, names::kState);
-  entry.intent = name_text(document, dict, names::kIT);
-  entry.locked = (dictionary_flags(document, dict) & kLockedFlag) != 0;
-  entry.fill_sign = is_fill_sign_item(document, dict);
-  return entry;
-}
 
 std::optional<Rgb> rgb_of(std::span<const double> c) {
   Rgb rgb;
@@ -166,21 +68,18 @@ void for_each_entry(const cos::Document& document, Visit&& visit) {
 
 std::vector<CommentEntry> list_comments(const cos::Document& document) {
   std::vector<CommentEntry> list;
+  const model::ObjectLookup lookup = model::document_lookup(document);
   for_each_entry(document, [&](std::size_t page, std::size_t index, const cos::Object& entry) {
     // A stream's dictionary counts as well.
     const cos::Resolved<cos::Object> resolved = cos::resolve(document, entry);
     const cos::Dictionary* dict = resolved->as_dict();
-    const base::ByteVec* subtype = dict != nullptr ? dict->get_name(names::kSubtype) : nullptr;
-    if (subtype == nullptr) return true;
-    std::string text = base::utf8::lossy(*subtype);
-    if (!is_comment_subtype(text)) return true;
-    list.push_back(entry_of(document, *dict, std::move(text), page, index));
+    if (dict == nullptr) return true;
+    if (std::optional<std::string> subtype = model::comment_subtype(*dict, lookup)) {
+      list.push_back(model::read_comment(*dict, std::move(*subtype), page, index, lookup));
+    }
     return true;
   });
-  std::stable_sort(list.begin(), list.end(), [](const CommentEntry& a, const CommentEntry& b) {
-    if (a.page != b.page) return a.page < b.page;
-    return std::strong_order(a.rect[3], b.rect[3]) == std::strong_ordering::greater;
-  });
+  model::sort_comments(list);
   return list;
 }
 

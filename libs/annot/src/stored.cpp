@@ -1,7 +1,6 @@
 #include "annot/stored.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "annot/addressing.hpp"
@@ -9,27 +8,14 @@
 #include "cos/names.hpp"
 #include "cos/object.hpp"
 #include "cos/resolve.hpp"
-#include "detail/text.hpp"
+#include "model/comment.hpp"
+#include "model/object_lookup.hpp"
 
 namespace vl::annot {
 
 namespace names = cos::names;
 
 namespace {
-
-// Annotations that are not comments.
-constexpr std::array<std::string_view, 10> kNotComments = {
-    names::kLink,      names::kWidget, names::kPopup,       names::kScreen,  names::kMovie,
-    names::kRichMedia, names::k3D,     names::kPrinterMark, names::kTrapNet, names::kWatermark,
-};
-
-// Trims NULs, then Unicode white space, at both ends.
-std::string trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of('\0');
-  if (first == std::string_view::npos) return {};
-  text = text.substr(first, text.find_last_not_of('\0') - first + 1);
-  return detail::trim_white_space(text);
-}
 
 // The resolved entry at an address, without moving it into an object.
 base::Result<cos::Resolved<cos::Object>, Error> entry_at(const cos::Document& document, std::uint64_t page,
@@ -45,22 +31,7 @@ std::int64_t whole_number(const cos::Object* value) { return value != nullptr ? 
 }  // namespace
 
 std::optional<std::string> read_text(const cos::Document& document, const cos::Dictionary& dict, cos::KeyView key) {
-  const cos::Resolved<cos::Object> value = cos::resolve(document, dict, key);
-  std::string text;
-  if (const cos::PdfString* s = value->as_string()) {
-    text = s->to_text();
-  } else if (const base::ByteVec* name = value->as_name()) {
-    text = base::utf8::lossy(*name);
-  } else {
-    return std::nullopt;
-  }
-  text = trimmed(text);
-  if (text.empty()) return std::nullopt;
-  return text;
-}
-
-bool is_comment_subtype(std::string_view subtype) {
-  return std::find(kNotComments.begin(), kNotComments.end(), subtype) == kNotComments.end();
+  return model::shown_text(dict.get(key), model::document_lookup(document));
 }
 
 bool is_fillable_subtype(std::string_view subtype) {

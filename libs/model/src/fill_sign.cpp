@@ -17,13 +17,6 @@ namespace {
 // The subject the fill-and-sign tool gives drawn signatures.
 constexpr std::string_view kSignatureSubject = "Signature";
 
-const cos::Object* followed(const cos::Dictionary& dict, cos::KeyView key, const ObjectLookup& lookup) {
-  const cos::Object* value = dict.get(key);
-  if (!value) return nullptr;
-  const std::optional<Followed> end = follow(lookup, *value);
-  return end ? end->object : nullptr;
-}
-
 bool is_true(const cos::Dictionary& dict, cos::KeyView key, const ObjectLookup& lookup) {
   const cos::Object* value = followed(dict, key, lookup);
   return value && value->as_bool() == std::optional<bool>(true);

@@ -33,4 +33,11 @@ std::optional<Followed> follow(const ObjectLookup& lookup, const cos::Object& va
   return Followed{current, false};
 }
 
+const cos::Object* followed(const cos::Dictionary& dict, cos::KeyView key, const ObjectLookup& lookup) {
+  const cos::Object* value = dict.get(key);
+  if (!value) return nullptr;
+  const std::optional<Followed> end = follow(lookup, *value);
+  return end ? end->object : nullptr;
+}
+
 }  // namespace vl::model

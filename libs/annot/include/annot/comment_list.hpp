@@ -16,31 +16,13 @@
 #include "annot/line_ending.hpp"
 #include "annot/rgb.hpp"
 #include "cos/document.hpp"
+#include "model/comment.hpp"
 
 namespace vl::annot {
 
-// One comment of the list. Replies are entries of their own whose
-// in_reply_to holds their parent's name. Texts are read with read_text.
-struct CommentEntry {
-  std::uint64_t page = 0;
-  std::uint64_t index = 0;  // position in the page's Annots, every entry counted
-  std::string subtype;
-  std::array<float, 4> rect{};  // min x, min y, max x, max y; zeros when Rect is unusable
-  // C with three entries; for a text box the colour its DA sets with rg.
-  std::optional<std::array<float, 3>> colour;
-  std::vector<std::array<float, 8>> quads;  // QuadPoints in groups of eight
-  std::optional<std::string> author;        // T
-  std::optional<std::string> contents;      // Contents
-  std::optional<std::string> modified;      // M as written
-  std::optional<std::string> name;          // NM
-  std::optional<std::string> in_reply_to;   // NM of the annotation IRT leads to
-  std::optional<std::string> state;         // State
-  std::optional<std::string> intent;        // IT
-  bool locked = false;
-  bool fill_sign = false;
-
-  bool operator==(const CommentEntry&) const = default;
-};
+// One comment of the list, read by the rules the inspection shares. Replies
+// are entries of their own whose in_reply_to holds their parent's name.
+using CommentEntry = model::Comment;
 
 // The look and identity of one comment.
 struct CommentProperties {

@@ -17,6 +17,7 @@
 #include "cos/dictionary.hpp"
 #include "cos/document.hpp"
 #include "cos/object_id.hpp"
+#include "model/comment.hpp"
 
 namespace vl::annot {
 
@@ -25,10 +26,7 @@ namespace vl::annot {
 // none when empty or of another kind.
 std::optional<std::string> read_text(const cos::Document& document, const cos::Dictionary& dict, cos::KeyView key);
 
-// False for Link, Widget, Popup, Screen, Movie, RichMedia, 3D,
-// PrinterMark, TrapNet and Watermark; true for any other subtype, an
-// unknown or empty one included.
-bool is_comment_subtype(std::string_view subtype);
+using model::is_comment_subtype;
 
 // Square, Circle and Polygon: the subtypes whose fill can be set.
 bool is_fillable_subtype(std::string_view subtype);

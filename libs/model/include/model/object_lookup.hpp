@@ -28,4 +28,8 @@ struct Followed {
 // chain runs in a cycle or longer than cos::kMaxReferenceChain links.
 std::optional<Followed> follow(const ObjectLookup& lookup, const cos::Object& value);
 
+// The entry at key with its references followed; nullptr when the entry is
+// missing or its chain fails.
+const cos::Object* followed(const cos::Dictionary& dict, cos::KeyView key, const ObjectLookup& lookup);
+
 }  // namespace vl::model

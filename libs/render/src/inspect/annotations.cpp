@@ -2,13 +2,11 @@
 // /Annots. Link targets are only reported; nothing here opens them.
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <sstream>
 
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "inspect/inspector.hpp"
-#include "model/fill_sign.hpp"
+#include "model/comment.hpp"
 #include "render/inspect/pdf_date.hpp"
 #include "render/limits.hpp"
 
@@ -23,74 +21,31 @@ using structure::reference_of;
 namespace {
 
 constexpr std::string_view kDefaultAttachmentName = "attachment";
-constexpr int kLockedFlag = 128;
-
-// Annotations that are neither comments nor links.
-bool is_skipped_subtype(std::string_view subtype) {
-  static constexpr std::array<std::string_view, 9> kSkipped{names::kWidget,      names::kPopup,     names::kScreen,
-                                                            names::kMovie,       names::kRichMedia, names::k3D,
-                                                            names::kPrinterMark, names::kTrapNet,   names::kWatermark};
-  return std::find(kSkipped.begin(), kSkipped.end(), subtype) != kSkipped.end();
-}
-
-float decimal_or_zero(std::string_view token) {
-  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-  float value = 0;
-  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-  if (ec != std::errc() || end != token.data() + token.size()) return 0;
-  return value;
-}
-
-// The fill colour of a FreeText's default appearance: the three operands of
-// its first rg operator.
-std::optional<std::array<float, 3>> appearance_colour(const std::string& da) {
-  std::istringstream in(da);
-  std::vector<std::string> tokens;
-  for (std::string token; in >> token;) tokens.push_back(std::move(token));
-  const auto rg = std::find(tokens.begin(), tokens.end(), "rg");
-  if (rg == tokens.end() || rg - tokens.begin() < 3) return std::nullopt;
-  return std::array<float, 3>{decimal_or_zero(*(rg - 3)), decimal_or_zero(*(rg - 2)), decimal_or_zero(*(rg - 1))};
+// The inspection's record of a comment read by the shared rules: the date
+// formatted for display.
+AnnotationInfo info_of(model::Comment comment) {
+  AnnotationInfo info;
+  info.subtype = std::move(comment.subtype);
+  info.quad_points = std::move(comment.quads);
+  info.author = std::move(comment.author);
+  info.contents = std::move(comment.contents);
+  if (comment.modified) info.modified = format_pdf_date(*comment.modified);
+  info.name = std::move(comment.name);
+  info.in_reply_to = std::move(comment.in_reply_to);
+  info.state = std::move(comment.state);
+  info.intent = std::move(comment.intent);
+  info.color = comment.colour;
+  info.page = static_cast<std::size_t>(comment.page);
+  info.rect = Rect{comment.rect[0], comment.rect[1], comment.rect[2], comment.rect[3]};
+  info.index = static_cast<std::size_t>(comment.index);
+  info.locked = comment.locked;
+  info.fill_sign_mark = comment.fill_sign;
+  return info;
 }
 
 }  // namespace
 
 bool AnnotationInfo::is_marked_state() const { return state == names::kMarked || state == names::kUnmarked; }
-
-AnnotationInfo Inspector::read_comment(const Dictionary& annotation, std::string subtype, std::size_t page,
-                                       std::size_t position) const {
-  AnnotationInfo info;
-  if (const Object::Array* c = resolve_array(annotation.get(names::kC)); c && c->size() == 3) {
-    info.color = std::array<float, 3>{number_or_zero((*c)[0]), number_or_zero((*c)[1]), number_or_zero((*c)[2])};
-  }
-  if (subtype == names::kFreeText) {
-    if (auto da = text(annotation, names::kDA)) {
-      if (auto colour = appearance_colour(*da)) info.color = colour;
-    }
-  }
-  if (const Object::Array* quads = resolve_array(annotation.get(names::kQuadPoints))) {
-    for (std::size_t i = 0; i + 8 <= quads->size(); i += 8) {
-      std::array<float, 8> quad{};
-      for (std::size_t k = 0; k < 8; ++k) quad[k] = number_or_zero((*quads)[i + k]);
-      info.quad_points.push_back(quad);
-    }
-  }
-  if (const Dictionary* parent = resolve(annotation.get(names::kIRT))) info.in_reply_to = text(*parent, names::kNM);
-  info.author = text(annotation, names::kT);
-  info.contents = text(annotation, names::kContents);
-  if (auto modified = text(annotation, names::kM)) info.modified = format_pdf_date(*modified);
-  info.name = text(annotation, names::kNM);
-  info.state = text(annotation, names::kState);
-  info.intent = name(annotation, names::kIT);
-  info.page = page;
-  info.rect = read_rect(follow(annotation.get(names::kRect)));
-  info.index = position;
-  const Object* flags = follow(annotation.get(names::kF));
-  const std::int64_t* flag_bits = flags ? integer_of(*flags) : nullptr;
-  info.locked = flag_bits && (*flag_bits & kLockedFlag) != 0;
-  info.fill_sign_mark = model::is_fill_sign_item(annotation, lookup_);
-  info.subtype = std::move(subtype);
-  return info;
-}
 
 std::optional<LinkInfo> Inspector::read_link(const Dictionary& annotation, std::size_t page) const {
   const Object* rect = annotation.get(names::kRect);
@@ -145,6 +100,7 @@ std::optional<LinkInfo> Inspector::read_link(const Dictionary& annotation, std::
 
 void Inspector::read_annotations(OpenedDocument& doc) const {
   std::vector<AttachmentInfo> attachments;
+  std::vector<model::Comment> comments;
   for (const auto& [page, id] : pages_in_order()) {
     const Object::Array* annots = page_annotations(id);
     if (!annots) continue;
@@ -167,15 +123,13 @@ void Inspector::read_annotations(OpenedDocument& doc) const {
         }
         continue;
       }
-      if (is_skipped_subtype(*subtype)) continue;
-      doc.annotations.push_back(read_comment(*annotation, std::move(*subtype), page, position));
+      if (!model::is_comment_subtype(*subtype)) continue;
+      comments.push_back(model::read_comment(*annotation, std::move(*subtype), page, position, lookup_));
     }
   }
-  std::stable_sort(doc.annotations.begin(), doc.annotations.end(),
-                   [](const AnnotationInfo& a, const AnnotationInfo& b) {
-                     if (a.page != b.page) return a.page < b.page;
-                     return a.rect.y1 > b.rect.y1;
-                   });
+  model::sort_comments(comments);
+  doc.annotations.reserve(comments.size());
+  for (model::Comment& comment : comments) doc.annotations.push_back(info_of(std::move(comment)));
   // Annotation-borne attachments come before the name tree's.
   doc.attachments.insert(doc.attachments.begin(), attachments.begin(), attachments.end());
 }

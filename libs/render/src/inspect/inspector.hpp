@@ -112,8 +112,6 @@ class Inspector {
   void read_field(const cos::Object& node, const Inherited& inherited, int depth, FieldWalk& walk) const;
   void read_orphan_widgets(FieldWalk& walk) const;
   std::optional<LinkInfo> read_link(const cos::Dictionary& annotation, std::size_t page) const;
-  AnnotationInfo read_comment(const cos::Dictionary& annotation, std::string subtype, std::size_t page,
-                              std::size_t position) const;
   // Calls visit(key, value) for each complete pair of a name tree in tree
   // order (a node's own /Names before its kids'); the key is followed
   // (nullptr when that fails), the value is not. Depth kMaxTreeDepth, each

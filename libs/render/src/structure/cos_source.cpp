@@ -32,9 +32,12 @@ base::Result<std::unique_ptr<CosSource>, std::string> CosSource::open(FileBytes 
   return over(std::move(loaded).value());
 }
 
-base::Result<std::unique_ptr<CosSource>, std::string> CosSource::over(cos::Document document) {
+base::Result<std::unique_ptr<CosSource>, std::string> CosSource::over(cos::Document document,
+                                                                      std::optional<PageMap> pages) {
   if (!document.warnings().empty()) return base::err(std::string("the structure requires compatibility repair"));
-  return std::unique_ptr<CosSource>(new CosSource(std::move(document)));
+  std::unique_ptr<CosSource> source(new CosSource(std::move(document)));
+  source->pages_ = std::move(pages);
+  return source;
 }
 
 CosSource::Slot* CosSource::slot_of(cos::ObjectId id) const {
@@ -72,6 +75,7 @@ bool CosSource::is_encrypted() const {
 }
 
 PageMap CosSource::get_pages() const {
+  if (pages_) return *pages_;
   auto root = catalog();
   if (!root.ok()) return {};
   const cos::Object* pages_entry = root.value()->get(names::kPages);

@@ -36,8 +36,11 @@ class CosSource final : public StructureSource {
   static base::Result<std::unique_ptr<CosSource>, std::string> open(FileBytes bytes,
                                                                     std::optional<std::string_view> password);
   // Over a document the file layer loaded already (a copy, sharing its
-  // caches); the same refusals as open.
-  static base::Result<std::unique_ptr<CosSource>, std::string> over(cos::Document document);
+  // caches); the same refusals as open. pages: that document's page list
+  // when the caller walked its page tree already, so the walk is not done
+  // twice and the structure's pages are the page table's.
+  static base::Result<std::unique_ptr<CosSource>, std::string> over(cos::Document document,
+                                                                    std::optional<PageMap> pages = std::nullopt);
 
   const cos::Dictionary& trailer() const override { return document_.trailer(); }
   murrelet::Result<const cos::Object*> get_object(cos::ObjectId id) const override;
@@ -68,6 +71,7 @@ class CosSource final : public StructureSource {
   Slot* slot_of(cos::ObjectId id) const;
 
   cos::Document document_;
+  std::optional<PageMap> pages_;        // given by the caller; else walked on request
   std::vector<std::uint32_t> numbers_;  // live object numbers, ascending
   std::unique_ptr<Slot[]> slots_;       // one per number
   mutable std::atomic<bool> unreadable_{false};

@@ -47,6 +47,10 @@ TEST(PageExport, TextOfPagesWithFormFeedsBetween) {
   EXPECT_EQ(pages_text(source, past).error(), "page 4 does not exist");
   EXPECT_EQ(check_page(source, 3).error(), "page 4 does not exist");
   EXPECT_TRUE(check_page(source, 2).ok());
+  // A snapshot's source, for another thread, reads the same.
+  ExportSource copy = ExportSource::from_snapshot(export_snapshot(doc->session()));
+  EXPECT_EQ(copy.page_sizes, source.page_sizes);
+  EXPECT_EQ(pages_text(copy, reversed).value(), "Third page\n\fA\n");
 }
 
 TEST(PageExport, ResolutionsAreClampedAndCapped) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,5 +67,20 @@ base::Result<base::ByteVec, std::string> page_image(ExportSource& source, std::u
 // over the whole export, from 1.
 std::string extracted_image_name(std::string_view base, std::uint64_t page, std::uint64_t number,
                                  std::string_view extension);
+
+// PostScript and EPS output: every page a picture drawn at 144 dpi, as
+// level 2 colorimage data. The output stays within kMaxPostScriptBytes.
+inline constexpr std::uint64_t kMaxPostScriptBytes = std::uint64_t{256} << 20;
+// What draws one page for the PostScript writer (the source's renderer, or
+// a stand-in in tests).
+using DrawPage = std::function<render::raster::PageImage(std::uint64_t page, float scale)>;
+// With a page: an EPS file of it; without: a PostScript file of every page.
+// Fails with "page {n} does not exist", the renderer's text, "Page {n}
+// could not be exported completely" (n the document's page number) or
+// "PostScript export exceeds the 256 MiB limit; export fewer pages" (tested
+// before a page's data is written).
+base::Result<base::ByteVec, std::string> postscript(ExportSource& source, std::optional<std::uint64_t> page);
+base::Result<base::ByteVec, std::string> postscript(std::span<const std::pair<float, float>> page_sizes,
+                                                    const DrawPage& draw, std::optional<std::uint64_t> page);
 
 }  // namespace vl::engine::exporting

@@ -73,7 +73,7 @@ JsonResult doc_export_images(Session& session, const Json& args) {
     files.push_back(path.string());
     const double allowed = exporting::effective_dpi(source, page, dpi);
     if (allowed < exporting::clamped_dpi(dpi) - 0.5)
-      lower_dpi.push_back({{"dpi", std::floor(allowed)}, {"page", page + 1}});
+      lower_dpi.push_back({{"dpi", static_cast<std::int64_t>(std::floor(allowed))}, {"page", page + 1}});
   }
   Json out{{"count", files.size()}, {"files", std::move(files)}};
   if (!lower_dpi.empty()) out["lower_dpi"] = std::move(lower_dpi);

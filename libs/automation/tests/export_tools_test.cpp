@@ -101,7 +101,7 @@ TEST(ExportTools, PagesTooLargeForTheRendererAreListed) {
   const auto wide = testkit::pdf(testkit::document("", 2, "/MediaBox [0 0 1000 100]"));
   const Json doc = open_named(session, "strip.pdf", *wide);
   const Json out = call(session, "doc_export_images", {{"doc", doc}, {"folder", "."}, {"dpi", 600}, {"pages", {2}}});
-  EXPECT_EQ(out["lower_dpi"], (Json{{{"dpi", 589}, {"page", 2}}}));
+  EXPECT_EQ(compact_json(out["lower_dpi"]), R"([{"dpi":589,"page":2}])");
   EXPECT_FALSE(call(session, "doc_export_images", {{"doc", doc}, {"folder", "."}, {"dpi", 300}}).contains("lower_dpi"));
 }
 

@@ -27,15 +27,6 @@ std::string file_stem(const std::string& name, std::string_view fallback) {
   return stem.empty() ? std::string(fallback) : stem;
 }
 
-// The folder a tool writes several files into, made with its parents.
-ToolRead<fs::path> output_folder(const Session& session, std::string_view text) {
-  VL_TRY(fs::path folder, session.resolve_path(text, true));
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return base::err(path_error(folder, ec.message()));
-  return folder;
-}
-
 // The pages the top-level bookmarks jump to, ascending, one per page (the
 // first in outline order), with their titles.
 std::vector<std::pair<std::uint64_t, std::string>> top_level_targets(const engine::Document& document) {

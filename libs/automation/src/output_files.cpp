@@ -49,6 +49,14 @@ base::Status<ToolError> write_output_file(const fs::path& path, base::ByteSpan b
   return base::ok_status<ToolError>();
 }
 
+ToolRead<fs::path> output_folder(const Session& session, std::string_view text) {
+  VL_TRY(fs::path folder, session.resolve_path(text, true));
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return base::err(path_error(folder, ec.message()));
+  return folder;
+}
+
 ToolRead<engine::FileBytes> read_input_file(const fs::path& path) {
   auto bytes = platform::read_whole_file(path);
   if (!bytes.ok()) return base::err(path_error(path, bytes.error()));

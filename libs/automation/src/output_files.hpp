@@ -27,6 +27,10 @@ ToolError file_error(const platform::FileError& error);
 // without a file name with "{path}: not a file path".
 base::Status<ToolError> write_output_file(const std::filesystem::path& path, base::ByteSpan bytes);
 
+// The folder a path argument names, made with any missing parents, for a
+// tool that writes several files into it; Failed "{path}: {error}".
+ToolRead<std::filesystem::path> output_folder(const Session& session, std::string_view text);
+
 // The whole file, shared; Failed "{path}: {error}".
 ToolRead<engine::FileBytes> read_input_file(const std::filesystem::path& path);
 

@@ -20,6 +20,10 @@ Tool edit_undo_record();
 Tool edit_redo_record();
 Tool doc_inspect_record();
 
+// Export (export_records.cpp).
+Tool doc_export_images_record();
+Tool doc_export_text_record();
+
 // Reading text (text_records.cpp).
 Tool text_extract_record();
 Tool text_find_record();

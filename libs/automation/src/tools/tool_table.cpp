@@ -65,6 +65,8 @@ constexpr ToolRow kRows[] = {
     {91, doc_watermark_record, json_tool<doc_watermark>},
     {92, doc_background_record, json_tool<doc_background>},
     {93, doc_remove_marks_record, json_tool<doc_remove_marks>},
+    {94, doc_export_images_record, json_tool<doc_export_images>},
+    {121, doc_export_text_record, json_tool<doc_export_text>},
     {124, doc_create_record, json_tool<doc_create>},
     {126, doc_initial_view_record, json_tool<doc_initial_view>},
     {129, page_images_record, json_tool<page_images>},

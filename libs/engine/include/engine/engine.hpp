@@ -95,10 +95,24 @@ class Engine {
   // Whether saves write a new modification date; on until switched off.
   bool update_mod_date() const { return update_mod_date_.value_or(true); }
   void set_update_mod_date(bool on) { update_mod_date_ = on; }
+  // The date pattern (engine/dates.hpp), "m/d/yyyy" when none is stored.
   std::string date_format() const { return date_pattern_.value_or("m/d/yyyy"); }
-  void set_date_format(std::optional<std::string> pattern) { date_pattern_ = std::move(pattern); }
+  // Checks the pattern and stores it trimmed ("m/d/yyyy" stores none); a
+  // refused pattern leaves the setting as it was and gives the message.
+  base::Status<std::string> set_date_format(std::string_view pattern);
+  // The code of a date language in the table's spelling, or none.
   const std::optional<std::string>& date_language() const { return date_language_; }
-  void set_date_language(std::optional<std::string> language) { date_language_ = std::move(language); }
+  // Stores the table's spelling of the code, none without one; an unknown
+  // code stores nothing and gives the message.
+  base::Status<std::string> set_date_language(std::optional<std::string_view> code);
+  // Today under the given pattern (checked) or the stored one, in the given
+  // or stored language (English when unknown).
+  base::Result<std::string, std::string> format_now(std::optional<std::string_view> pattern = std::nullopt,
+                                                    std::optional<std::string_view> language = std::nullopt) const;
+  // format_now, refused when the standard fonts cannot draw the text.
+  base::Result<std::string, std::string> format_now_drawable(
+      std::optional<std::string_view> pattern = std::nullopt,
+      std::optional<std::string_view> language = std::nullopt) const;
   // The /ModDate a save writes: none when switched off or without a time.
   std::optional<std::string> modification_date_for_save() const;
 

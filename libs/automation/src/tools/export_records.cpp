@@ -1,0 +1,37 @@
+// Catalogue entries of the tools that write pages out as other files.
+#include "automation/tools/schema.hpp"
+#include "tools/records.hpp"
+
+namespace vl::automation::tools {
+
+using Json = nlohmann::json;
+
+Tool doc_export_images_record() {
+  return ToolDraft("doc_export_images", "Export pages as images",
+                   "Write pages as PNG, JPEG or TIFF files (`<name>_page_<n>.png|jpg|tif`) into a folder, at a "
+                   "resolution (default 150 dpi). JPEG and TIFF are flattened onto white paper. A page too large for "
+                   "the renderer at that resolution is drawn at the most it allows, listed in `lower_dpi` ({page, "
+                   "dpi}). Includes unsaved edits.")
+      .command("export.image")
+      .with_schema(object_schema(
+          {{"doc", doc_property()},
+           {"folder", {{"type", "string"}}},
+           {"format", {{"type", "string"}, {"enum", {"png", "jpeg", "tiff"}}}},
+           {"quality",
+            {{"type", "integer"}, {"minimum", 1}, {"maximum", 100}, {"description", "JPEG quality (default 85)."}}},
+           {"dpi", {{"type", "number"}, {"minimum", 18}, {"maximum", 1200}}},
+           {"pages", page_list_property("to export (default: all)")}},
+          {"doc", "folder"}));
+}
+
+Tool doc_export_text_record() {
+  return ToolDraft("doc_export_text", "Export text",
+                   "Write the reading-order text of pages to a .txt file (pages separated by form feeds).")
+      .command("export.text")
+      .with_schema(object_schema({{"doc", doc_property()},
+                                  {"path", {{"type", "string"}}},
+                                  {"pages", page_list_property("to export (default: all)")}},
+                                 {"doc", "path"}));
+}
+
+}  // namespace vl::automation::tools

@@ -20,3 +20,17 @@ cos::Document load(const base::ByteVec& bytes);
 std::string text_of(base::ByteSpan bytes);
 
 }  // namespace vl::xfdf::test
+
+namespace vl::xfdf::test {
+
+// One line per comment of an exchanged kind, page by page: page, subtype,
+// rect (four decimals), contents, name and the name of the comment it
+// answers.
+std::vector<std::string> comment_lines(const cos::Document& document);
+// The document with every page's /Annots removed.
+cos::Document without_comments(const cos::Document& document);
+// qpdf --check of the document's full save: empty when it passes (or qpdf
+// is missing), else qpdf's report.
+std::string qpdf_check(const cos::Document& document);
+
+}  // namespace vl::xfdf::test

@@ -13,8 +13,11 @@ namespace vl::xfdf {
 namespace {
 
 const char* const kCommentFiles[] = {
-    "pdfjs__annotation-caret-ink.pdf", "pdfjs__annotation-freetext.pdf",  "pdfjs__annotation-squiggly.pdf",
-    "pdfjs__annotation-strikeout.pdf", "pdf20__PDF 2.0 UTF-8 string and annotation.pdf",
+    "pdfjs__annotation-caret-ink.pdf",
+    "pdfjs__annotation-freetext.pdf",
+    "pdfjs__annotation-squiggly.pdf",
+    "pdfjs__annotation-strikeout.pdf",
+    "pdf20__PDF 2.0 UTF-8 string and annotation.pdf",
 };
 const char* const kFormFiles[] = {
     "qpdf__field-types.pdf",
@@ -23,9 +26,7 @@ const char* const kFormFiles[] = {
     "pdfjs__issue15096.pdf",
 };
 
-cos::Document corpus_document(const char* name) {
-  return test::load(testkit::read_file(testkit::corpus_dir() / name));
-}
+cos::Document corpus_document(const char* name) { return test::load(testkit::read_file(testkit::corpus_dir() / name)); }
 
 // xmllint's complaint about the text, empty when it accepts it.
 std::string lint(const std::string& xml) {

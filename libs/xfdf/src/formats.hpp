@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cos/document.hpp"
+#include "cos/names.hpp"
 #include "cos/object.hpp"
 #include "cos/resolve.hpp"
 
@@ -46,6 +47,26 @@ std::optional<double> parse_number(std::string_view text);
 std::optional<std::array<double, 3>> parse_color(std::string_view text);
 // An array of reals.
 cos::Object real_array(const std::vector<double>& numbers);
+
+// The comment attributes that carry the text of a dictionary entry, in
+// the order XFDF writes them. replyType and icon are names when read back;
+// the others are text strings.
+struct TextAttribute {
+  std::string_view attribute;
+  std::string_view key;
+  bool text_string;
+};
+inline constexpr TextAttribute kTextAttributes[] = {
+    {"name", cos::names::kNM, true},
+    {"title", cos::names::kT, true},
+    {"subject", cos::names::kSubj, true},
+    {"date", cos::names::kM, true},
+    {"creationdate", cos::names::kCreationDate, true},
+    {"replyType", cos::names::kRT, false},
+    {"state", cos::names::kState, true},
+    {"statemodel", cos::names::kStateModel, true},
+    {"icon", cos::names::kName, false},
+};
 
 // The text with ASCII letters lower-cased.
 std::string ascii_lower(std::string_view text);

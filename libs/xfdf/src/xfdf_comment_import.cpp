@@ -71,17 +71,9 @@ std::optional<cos::Dictionary> annotation_from_element(const xmlNode* element, s
   const std::vector<double> rect = parse_numbers(*rect_text);
   if (rect.size() != 4) return std::nullopt;
   d.set(names::kRect, real_array(rect));
-  static constexpr std::pair<std::string_view, std::string_view> kTexts[] = {
-      {"name", names::kNM},
-      {"title", names::kT},
-      {"subject", names::kSubj},
-      {"date", names::kM},
-      {"creationdate", names::kCreationDate},
-      {"state", names::kState},
-      {"statemodel", names::kStateModel},
-  };
-  for (const auto& [name, key] : kTexts) {
-    if (auto text = attr(name)) d.set(key, text_string(*text));
+  for (const TextAttribute& t : kTextAttributes) {
+    if (!t.text_string) continue;
+    if (auto text = attr(t.attribute)) d.set(t.key, text_string(*text));
   }
   if (auto reply_type = attr("replyType")) {
     d.set(names::kRT, cos::Object::name(ascii_lower(*reply_type) == "group" ? names::kGroup : names::kR));

@@ -75,19 +75,8 @@ void write_attributes(const cos::Document& document, const detail::CommentRef& c
               joined({std::min(rect[0], rect[2]), std::min(rect[1], rect[3]), std::max(rect[0], rect[2]),
                       std::max(rect[1], rect[3])}));
   }
-  static constexpr std::pair<std::string_view, std::string_view> kTexts[] = {
-      {"name", names::kNM},
-      {"title", names::kT},
-      {"subject", names::kSubj},
-      {"date", names::kM},
-      {"creationdate", names::kCreationDate},
-      {"replyType", names::kRT},
-      {"state", names::kState},
-      {"statemodel", names::kStateModel},
-      {"icon", names::kName},
-  };
-  for (const auto& [attr, key] : kTexts) {
-    if (auto text = dict_text(document, d, key)) attribute(out, attr, xml_escape(*text));
+  for (const detail::TextAttribute& t : detail::kTextAttributes) {
+    if (auto text = dict_text(document, d, t.key)) attribute(out, t.attribute, xml_escape(*text));
   }
   std::int64_t flags = 0;
   if (const cos::Object* f = d.get(names::kF)) flags = follow(document, *f)->as_i64().value_or(0);

@@ -132,7 +132,8 @@ TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {
     const Json& hints = full[i]["annotations"];
     EXPECT_EQ(hints["readOnlyHint"], tool.read_only);
     EXPECT_EQ(hints["destructiveHint"], tool.destructive);
-    EXPECT_EQ(hints["idempotentHint"], tool.read_only || tool.name == "doc_save");
+    // Writing the same output file again is idempotent too.
+    EXPECT_EQ(hints["idempotentHint"], tool.read_only || tool.name == "doc_save" || tool.name == "doc_export_data");
     EXPECT_EQ(hints["openWorldHint"], false);
     EXPECT_EQ(hints["title"], tool.title);
   }
@@ -199,7 +200,7 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   EXPECT_EQ(all["categories"],
             Json::parse(R"j(["bookmark","command","content","doc","edit","form","image","page","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
-  EXPECT_EQ(docs["count"], 20);
+  EXPECT_EQ(docs["count"], 22);
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
   ASSERT_EQ(words["count"], 4);  // page_render, then doc_create_multiple, page_add_image and doc_create

@@ -41,6 +41,10 @@ JsonResult form_set_image(Session& session, const Json& args);
 JsonResult form_set_props(Session& session, const Json& args);
 JsonResult form_tab_order(Session& session, const Json& args);
 JsonResult form_delete_field(Session& session, const Json& args);
+// Form data and comments in and out of files (form_data_tools.cpp).
+JsonResult doc_export_data(Session& session, const Json& args);
+JsonResult doc_import_data(Session& session, const Json& args);
+JsonResult form_merge_data(Session& session, const Json& args);
 // Filling and clearing fields (form_fill_tools.cpp).
 JsonResult form_fill(Session& session, const Json& args);
 JsonResult form_reset(Session& session, const Json& args);

@@ -132,7 +132,9 @@ TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {
     const Json& hints = full[i]["annotations"];
     EXPECT_EQ(hints["readOnlyHint"], tool.read_only);
     EXPECT_EQ(hints["destructiveHint"], tool.destructive);
-    const bool writes_files = tool.name == "doc_export_images" || tool.name == "doc_export_text";
+    // Writing the same output files again is idempotent too.
+    const bool writes_files =
+        tool.name == "doc_export_images" || tool.name == "doc_export_text" || tool.name == "doc_export_data";
     EXPECT_EQ(hints["idempotentHint"], tool.read_only || tool.name == "doc_save" || writes_files);
     EXPECT_EQ(hints["openWorldHint"], false);
     EXPECT_EQ(hints["title"], tool.title);
@@ -200,7 +202,7 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   EXPECT_EQ(all["categories"],
             Json::parse(R"j(["bookmark","command","content","doc","edit","form","image","page","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
-  EXPECT_EQ(docs["count"], 22);
+  EXPECT_EQ(docs["count"], 24);
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
   // page_render, then doc_create_multiple, page_add_image, doc_export_images and doc_create

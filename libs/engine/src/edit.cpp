@@ -105,6 +105,7 @@ std::string Edit::label() const {
           [](const MoveFieldInTabOrder&) { return std::string("Set tab order"); },
           [](const FillField& e) { return "Fill in " + e.field; },
           [](const ClearForm&) { return std::string("Clear form"); },
+          [](const ImportData& e) { return "Import " + e.name; },
           [](const SetInitialView&) { return std::string("Change initial view"); },
           [](const HeaderFooter& e) { return add_or_update(e.update, "header & footer"); },
           [](const Watermark& e) { return add_or_update(e.update, "watermark"); },
@@ -183,7 +184,7 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
         } else if constexpr (std::is_same_v<T, SetFieldImage>) {
           return refuse_unless(perms.can_fill_forms(), "filling in form fields");
         } else if constexpr (kLinkEdit<T> || kContentEdit<T> || kFieldAuthoring<T> ||
-                             kOneOf<T, SetInfo, SetInitialView>) {
+                             kOneOf<T, SetInfo, SetInitialView, ImportData>) {
           return refuse_unless(perms.can_modify(), "changes to the document");
         } else if constexpr (kOneOf<T, FillField, ClearForm>) {
           return refuse_unless(perms.can_fill_forms(), "filling in forms");

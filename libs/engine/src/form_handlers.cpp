@@ -7,6 +7,7 @@
 #include "forms/author/structure.hpp"
 #include "forms/tab_order.hpp"
 #include "forms/values.hpp"
+#include "xfdf/import.hpp"
 
 namespace vl::engine::detail {
 
@@ -68,6 +69,12 @@ Handled apply_edit(cos::Document& working, const FillField& edit, EditContext& c
 
 Handled apply_edit(cos::Document& working, const ClearForm& edit, EditContext&) {
   return done(forms::reset_fields(working, edit.fields));
+}
+
+Handled apply_edit(cos::Document& working, const ImportData& edit, EditContext&) {
+  auto imported = xfdf::import_data(working, *edit.data);
+  if (!imported.ok()) return base::err(EngineError(EngineError::Message{imported.error().fmt()}));
+  return DispatchResult{};
 }
 
 base::Status<EngineError> finish_fills(cos::Document& working, EditContext& context) {

@@ -84,6 +84,11 @@ Tool form_set_props_record();
 Tool form_tab_order_record();
 Tool form_delete_field_record();
 
+// Form data and comments in and out of files (form_data_records.cpp).
+Tool doc_export_data_record();
+Tool doc_import_data_record();
+Tool form_merge_data_record();
+
 // The initial view and desktop commands (command_records.cpp).
 Tool doc_initial_view_record();
 Tool command_list_record();

@@ -84,4 +84,12 @@ struct ClearForm {
   bool operator==(const ClearForm&) const = default;
 };
 
+// "Import {name}": the field values and comments of an FDF, XFDF,
+// form-data XML or delimited-text file, its kind found from the content.
+struct ImportData {
+  std::string name;
+  FileBytes data;
+  bool operator==(const ImportData& o) const { return name == o.name && same_bytes(data, o.data); }
+};
+
 }  // namespace vl::engine

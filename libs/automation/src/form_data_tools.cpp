@@ -1,0 +1,101 @@
+// Form data and comments between a document and files: export, import, and
+// the spreadsheet of many filled files.
+#include <filesystem>
+
+#include "automation/args.hpp"
+#include "base/utf8.hpp"
+#include "engine/form_data.hpp"
+#include "form_field_records.hpp"
+#include "handlers.hpp"
+#include "output_files.hpp"
+
+namespace vl::automation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Files a tool reads for their form data; larger ones are refused before
+// they are read.
+inline constexpr std::size_t kMaxMergePaths = 10'000;
+
+std::optional<engine::FormDataFormat> format_of(const fs::path& path) {
+  std::string extension = path.extension().string();
+  if (extension.empty()) return std::nullopt;
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".xfdf") return engine::FormDataFormat::Xfdf;
+  if (extension == ".fdf") return engine::FormDataFormat::Fdf;
+  if (extension == ".xml") return engine::FormDataFormat::Xml;
+  if (extension == ".csv") return engine::FormDataFormat::Csv;
+  if (extension == ".txt" || extension == ".tab" || extension == ".tsv") return engine::FormDataFormat::Text;
+  return std::nullopt;
+}
+
+}  // namespace
+
+JsonResult doc_export_data(Session& session, const Json& args) {
+  VL_TRY(const engine::Document* document, session.doc_arg(args));
+  VL_TRY(const std::string_view path_text, args::req_str(args, "path"));
+  VL_TRY(const fs::path path, session.resolve_path(path_text, true));
+  const auto format = format_of(path);
+  if (!format) return base::err(ToolError::invalid_argument("the path must end in .xfdf, .fdf, .xml, .csv or .txt"));
+  VL_TRY(const auto what_arg, args::opt_str(args, "what"));
+  const std::string what(what_arg.value_or("all"));
+  if (what != "all" && what != "comments" && what != "fields") {
+    return base::err(ToolError::invalid_argument("unknown what " + what + " (all, comments, fields)"));
+  }
+  const bool comments = what != "fields";
+  const bool carries_comments = *format == engine::FormDataFormat::Xfdf || *format == engine::FormDataFormat::Fdf;
+  if (comments && !carries_comments) {
+    return base::err(ToolError::invalid_argument(
+        "comments travel as .xfdf or .fdf; .xml, .csv and .txt hold form data (use what: fields)"));
+  }
+  auto bytes = engine::export_form_data(session.engine(), document->id(), *format, comments, what != "comments");
+  if (!bytes.ok()) return base::err(ToolError::from_error(bytes.error()));
+  VL_CHECK(write_output_file(path, **bytes));
+  return Json{{"bytes", (*bytes)->size()}, {"path", base::utf8::lossy(path.string())}};
+}
+
+JsonResult doc_import_data(Session& session, const Json& args) {
+  VL_TRY(const std::string_view path_text, args::req_str(args, "path"));
+  VL_TRY(const fs::path path, session.resolve_path(path_text, false));
+  // Data files are read whole: regular files of at most 64 MiB.
+  VL_TRY(engine::FileBytes bytes, read_picture_file(path));
+  VL_TRY(const engine::Document* before, session.doc_arg(args));
+  const std::size_t comments_before = before->comment_count();
+  VL_TRY(Json result,
+         session.apply_edit(args, engine::ImportData{base::utf8::lossy(path.filename().string()), std::move(bytes)}));
+  VL_TRY(const engine::Document* after, session.doc_arg(args));
+  std::size_t filled = 0;
+  for (const forms::Field& field : forms_tools::document_fields(*after)) {
+    const bool empty = field.value.empty() || (field.value.size() == 1 && field.value.front().empty());
+    if (!empty) ++filled;
+  }
+  const std::size_t comments_after = after->comment_count();
+  result["comments"] = comments_after > comments_before ? comments_after - comments_before : 0;
+  result["filled_fields"] = filled;
+  return result;
+}
+
+JsonResult form_merge_data(Session& session, const Json& args) {
+  VL_TRY(const std::vector<std::string> paths, args::req_str_list(args, "paths"));
+  if (paths.size() > kMaxMergePaths) {
+    return base::err(
+        ToolError::invalid_argument("paths may name at most " + std::to_string(kMaxMergePaths) + " files"));
+  }
+  // One file at a time: its values are kept and its bytes dropped.
+  engine::FormDataReport report;
+  for (const std::string& entry : paths) {
+    VL_TRY(const fs::path path, session.resolve_path(entry, false));
+    VL_TRY(const engine::FileBytes bytes, read_picture_file(path));
+    auto added = report.add(entry, *bytes);
+    if (!added.ok()) return base::err(ToolError::msg(std::move(added).error()));
+  }
+  const std::string csv = report.csv();
+  VL_TRY(const std::string_view out_text, args::req_str(args, "path"));
+  VL_TRY(const fs::path out, session.resolve_path(out_text, true));
+  VL_CHECK(write_output_file(out, base::as_bytes(csv)));
+  return Json{{"columns", report.columns()}, {"path", base::utf8::lossy(out.string())}, {"rows", report.rows()}};
+}
+
+}  // namespace vl::automation

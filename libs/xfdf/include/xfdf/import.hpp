@@ -1,0 +1,43 @@
+// Reading form data and comments into a document, and field values out of
+// a data file or a filled form. The kind of file is found from its content,
+// never from its name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "base/result.hpp"
+#include "cos/document.hpp"
+#include "xfdf/error.hpp"
+
+namespace vl::xfdf {
+
+// A full field name and its values, in the order of the file; a name may
+// come more than once.
+struct FieldEntry {
+  std::string name;
+  std::vector<std::string> values;
+  bool operator==(const FieldEntry&) const = default;
+};
+using FieldValues = std::vector<FieldEntry>;
+
+struct ImportSummary {
+  // Fields whose new value the form refused.
+  std::vector<std::string> failed_fields;
+  std::uint64_t comments_added = 0;
+  std::uint64_t fields_set = 0;
+  bool operator==(const ImportSummary&) const = default;
+};
+
+// Imports FDF, XFDF, form-data XML, CSV or tab-separated text into the
+// document. On any error the document is left as it was; NothingMatches
+// when nothing was set, added or refused.
+base::Result<ImportSummary, Error> import_data(cos::Document& document, base::ByteSpan bytes);
+
+// The field values of an FDF, an XFDF or a PDF file (a PDF when "%PDF-"
+// starts within the first 1,024 bytes).
+base::Result<FieldValues, Error> read_field_values(base::ByteSpan bytes);
+
+}  // namespace vl::xfdf

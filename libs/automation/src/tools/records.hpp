@@ -79,6 +79,8 @@ Tool form_set_image_record();
 Tool form_set_props_record();
 Tool form_tab_order_record();
 Tool form_delete_field_record();
+Tool js_run_record();
+Tool js_enabled_record();
 
 // The initial view and desktop commands (command_records.cpp).
 Tool doc_initial_view_record();

@@ -65,6 +65,8 @@ constexpr ToolRow kRows[] = {
     {91, doc_watermark_record, json_tool<doc_watermark>},
     {92, doc_background_record, json_tool<doc_background>},
     {93, doc_remove_marks_record, json_tool<doc_remove_marks>},
+    {101, js_run_record, json_tool<js_run>},
+    {116, js_enabled_record, json_tool<js_enabled>},
     {124, doc_create_record, json_tool<doc_create>},
     {126, doc_initial_view_record, json_tool<doc_initial_view>},
     {129, page_images_record, json_tool<page_images>},

@@ -1,4 +1,6 @@
-#include "js/run.hpp"
+// The script host module's run: a context on the script thread, the host
+// state, the globals and the event, the evaluation, the outcome.
+#include "host_entry.hpp"
 
 #include <js/Conversions.h>
 
@@ -6,24 +8,14 @@
 #include "host/globals.hpp"
 #include "host/host_state.hpp"
 #include "js/limits.hpp"
-#include "js/precheck.hpp"
 #include "spidermonkey/context.hpp"
 #include "spidermonkey/evaluate.hpp"
-#include "spidermonkey/script_thread.hpp"
 #include "spidermonkey/values.hpp"
+#include "thread/script_thread.hpp"
 
 namespace vl::js {
 
 namespace {
-
-ScriptOutcome error_outcome(const EventSpec& event, std::string message) {
-  ScriptOutcome outcome;
-  outcome.value = event.value;
-  outcome.change = event.change;
-  outcome.rc = true;
-  outcome.error = std::move(message);
-  return outcome;
-}
 
 // Steps of the run that can fail; false leaves the error in the context.
 bool evaluate_with_event(JSContext* cx, std::string_view script, const EventSpec& event,
@@ -52,11 +44,10 @@ bool evaluate_with_event(JSContext* cx, std::string_view script, const EventSpec
 
 void run_on_script_thread(std::string_view script, const EventSpec& event, const DocumentSnapshot& document,
                           const std::vector<FieldSnapshot>& fields, const std::vector<std::string>& document_scripts,
-                          const RunLimits& limits, ScriptOutcome& outcome) {
-  auto context =
-      detail::Context::create({time_limit_for_event(event.name), limits.loop_iterations, limits.recursion_depth});
+                          const RunLimits& limits, std::chrono::milliseconds time_limit, ScriptOutcome& outcome) {
+  auto context = detail::Context::create({time_limit, limits.loop_iterations, limits.recursion_depth});
   if (!context) {
-    outcome = error_outcome(event, context.error());
+    outcome = detail::error_outcome(event, context.error());
     return;
   }
   JSContext* cx = (*context)->cx();
@@ -93,30 +84,20 @@ void run_on_script_thread(std::string_view script, const EventSpec& event, const
 
 }  // namespace
 
-RunLimits default_run_limits() { return RunLimits{}; }
-
-std::chrono::milliseconds time_limit_for_event(std::string_view event_name) {
-  const bool interactive = event_name == "Console" || event_name == "Mouse Up" || event_name == "Keystroke";
-  return std::chrono::milliseconds(interactive ? 3000 : 1000);
-}
-
-ScriptOutcome run_document_script(std::string_view script, const EventSpec& event, const DocumentSnapshot& document,
-                                  const std::vector<FieldSnapshot>& fields,
-                                  const std::vector<std::string>& document_scripts, const RunLimits& limits) {
-  if (auto checked = precheck_script(script); !checked) return error_outcome(event, checked.error());
-  for (const std::string& document_script : document_scripts) {
-    if (auto checked = precheck_script(document_script); !checked) return error_outcome(event, checked.error());
-  }
-  ScriptOutcome outcome;
-  outcome.value = event.value;
-  outcome.change = event.change;
-  outcome.rc = true;
-  auto end = detail::run_on_thread("vellarin-js", kScriptStackBytes, [&] {
-    run_on_script_thread(script, event, document, fields, document_scripts, limits, outcome);
-  });
-  if (!end) return error_outcome(event, "the script engine could not start: " + end.error());
-  if (*end == detail::ThreadEnd::Threw) return error_outcome(event, "the script stopped with an internal error");
-  return outcome;
-}
-
 }  // namespace vl::js
+
+void vl_js_run_document_script(const vl::js::detail::HostRun* run, vl::js::ScriptOutcome* outcome) {
+  using namespace vl::js;
+  const EventSpec& event = *run->event;
+  outcome->value = event.value;
+  outcome->change = event.change;
+  outcome->rc = true;
+  auto end = detail::run_on_thread("vellarin-js", kScriptStackBytes, [&] {
+    run_on_script_thread(run->script, event, *run->document, *run->fields, *run->document_scripts, run->limits,
+                         run->time_limit, *outcome);
+  });
+  if (!end) *outcome = detail::error_outcome(event, "the script engine could not start: " + end.error());
+  if (end && *end == detail::ThreadEnd::Threw) {
+    *outcome = detail::error_outcome(event, "the script stopped with an internal error");
+  }
+}

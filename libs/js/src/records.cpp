@@ -1,3 +1,4 @@
+#include "host_entry.hpp"
 #include "js/document_snapshot.hpp"
 #include "js/field_snapshot.hpp"
 
@@ -32,5 +33,18 @@ EventSpec EventSpec::field(std::string name, std::string target, std::string val
   event.will_commit = true;
   return event;
 }
+
+namespace detail {
+
+ScriptOutcome error_outcome(const EventSpec& event, std::string message) {
+  ScriptOutcome outcome;
+  outcome.value = event.value;
+  outcome.change = event.change;
+  outcome.rc = true;
+  outcome.error = std::move(message);
+  return outcome;
+}
+
+}  // namespace detail
 
 }  // namespace vl::js

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "js/limits.hpp"
-#include "spidermonkey/script_thread.hpp"
+#include "thread/script_thread.hpp"
 
 namespace vl::js {
 

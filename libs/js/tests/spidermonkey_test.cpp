@@ -13,8 +13,8 @@
 #include "js/limits.hpp"
 #include "spidermonkey/context.hpp"
 #include "spidermonkey/evaluate.hpp"
-#include "spidermonkey/script_thread.hpp"
 #include "spidermonkey/values.hpp"
+#include "thread/script_thread.hpp"
 
 namespace vl::js::detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "spidermonkey/script_thread.hpp"
+#include "thread/script_thread.hpp"
 
 #include <pthread.h>
 

@@ -25,6 +25,8 @@ find_package(TIFF REQUIRED)
 find_package(GIF REQUIRED)
 find_package(LibXml2 REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
+# The JavaScript engine of the script host (libs/js links it, nothing else).
+pkg_check_modules(MOZJS REQUIRED IMPORTED_TARGET mozjs-102)
 if(VL_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -14,6 +14,8 @@ packages=(
   libcairo2-dev liblcms2-dev libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev
   libopenjp2-7-dev libtiff-dev libgif-dev libjbig2dec0-dev libxml2-dev
   nlohmann-json3-dev
+  # document JavaScript: SpiderMonkey, linked into the script host library only
+  libmozjs-102-dev
   # the desktop program's window: GLFW, Dear ImGui, OpenGL; its window
   # tests run on a virtual X server with Mesa's software renderer
   libglfw3-dev libimgui-dev libgl-dev libgl1-mesa-dri xvfb xauth

@@ -38,6 +38,8 @@ JsonResult doc_unprotect(Session& session, const Json& args);
 JsonResult form_fields(Session& session, const Json& args);
 JsonResult form_add_field(Session& session, const Json& args);
 JsonResult form_set_image(Session& session, const Json& args);
+JsonResult js_run(Session& session, const Json& args);
+JsonResult js_enabled(Session& session, const Json& args);
 JsonResult form_set_props(Session& session, const Json& args);
 JsonResult form_tab_order(Session& session, const Json& args);
 JsonResult form_delete_field(Session& session, const Json& args);

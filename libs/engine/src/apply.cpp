@@ -22,6 +22,8 @@ base::Status<EngineError> Engine::apply(DocumentId id, Edit edit) {
   EditContext context(time, session->version_key());
   context.today = today;
   context.page_count = session->view_.pages.size();
+  context.javascript = javascript_enabled();
+  context.document_name = session->name();
   const bool is_signed = session->is_signed();
   if (!session->parsed_) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason_}));
   ParsedDocument& parsed = *session->parsed_;

@@ -106,6 +106,7 @@ std::string Edit::label() const {
           [](const FillField& e) { return "Fill in " + e.field; },
           [](const ClearForm&) { return std::string("Clear form"); },
           [](const ImportData& e) { return "Import " + e.name; },
+          [](const RunJavaScript&) { return std::string("Run JavaScript"); },
           [](const SetInitialView&) { return std::string("Change initial view"); },
           [](const HeaderFooter& e) { return add_or_update(e.update, "header & footer"); },
           [](const Watermark& e) { return add_or_update(e.update, "watermark"); },
@@ -157,7 +158,7 @@ EditScope Edit::scope() const {
           return attachment ? EditScope::Document : EditScope::Comments;
         } else if constexpr (kCommentEdit<T>) {
           return EditScope::Comments;
-        } else if constexpr (kOneOf<T, FillField, ClearForm>) {
+        } else if constexpr (kOneOf<T, FillField, ClearForm, RunJavaScript>) {
           return EditScope::Fields;
         } else if constexpr (std::is_same_v<T, Batch>) {
           if (e.edits.empty()) return EditScope::Document;
@@ -186,7 +187,7 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
         } else if constexpr (kLinkEdit<T> || kContentEdit<T> || kFieldAuthoring<T> ||
                              kOneOf<T, SetInfo, SetInitialView, ImportData>) {
           return refuse_unless(perms.can_modify(), "changes to the document");
-        } else if constexpr (kOneOf<T, FillField, ClearForm>) {
+        } else if constexpr (kOneOf<T, FillField, ClearForm, RunJavaScript>) {
           return refuse_unless(perms.can_fill_forms(), "filling in forms");
         } else if constexpr (std::is_same_v<T, Batch>) {
           for (const Edit& edit : e.edits) VL_CHECK(edit.required_permission(perms));

@@ -8,6 +8,7 @@
 #include "forms/tab_order.hpp"
 #include "forms/values.hpp"
 #include "xfdf/import.hpp"
+#include "script_runner.hpp"
 
 namespace vl::engine::detail {
 
@@ -57,14 +58,14 @@ Handled apply_edit(cos::Document& working, const MoveFieldInTabOrder& edit, Edit
 }
 
 Handled apply_edit(cos::Document& working, const FillField& edit, EditContext& context) {
-  // No JavaScript host exists yet: fills run the recognised AF formats and
-  // calculations natively.
-  forms::scripting::NoScripts none;
+  // Field scripts run in the JavaScript host when it is on; the recognised
+  // AF formats and calculations run natively either way.
+  const std::unique_ptr<forms::scripting::ScriptRunner> runner = field_script_runner(working, context);
   if (context.in_batch) {
     context.fields_filled = true;
-    return done(forms::fill_field(working, edit.field, edit.value, none));
+    return done(forms::fill_field(working, edit.field, edit.value, *runner));
   }
-  return done(forms::set_field_value_with(working, edit.field, edit.value, none));
+  return done(forms::set_field_value_with(working, edit.field, edit.value, *runner));
 }
 
 Handled apply_edit(cos::Document& working, const ClearForm& edit, EditContext&) {
@@ -75,6 +76,11 @@ Handled apply_edit(cos::Document& working, const ImportData& edit, EditContext&)
   auto imported = xfdf::import_data(working, *edit.data);
   if (!imported.ok()) return base::err(EngineError(EngineError::Message{imported.error().fmt()}));
   return DispatchResult{};
+}
+
+Handled apply_edit(cos::Document& working, const RunJavaScript& edit, EditContext& context) {
+  const std::unique_ptr<forms::scripting::ScriptRunner> runner = field_script_runner(working, context);
+  return done(forms::scripting::apply_script_changes(working, edit.changes, *runner));
 }
 
 base::Status<EngineError> finish_fills(cos::Document& working, EditContext& context) {

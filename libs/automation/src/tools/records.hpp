@@ -83,6 +83,8 @@ Tool form_set_image_record();
 Tool form_set_props_record();
 Tool form_tab_order_record();
 Tool form_delete_field_record();
+Tool js_run_record();
+Tool js_enabled_record();
 
 // Form data and comments in and out of files (form_data_records.cpp).
 Tool doc_export_data_record();

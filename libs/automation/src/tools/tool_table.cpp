@@ -69,6 +69,8 @@ constexpr ToolRow kRows[] = {
     {93, doc_remove_marks_record, json_tool<doc_remove_marks>},
     {94, doc_export_images_record, json_tool<doc_export_images>},
     {100, form_merge_data_record, json_tool<form_merge_data>},
+    {101, js_run_record, json_tool<js_run>},
+    {116, js_enabled_record, json_tool<js_enabled>},
     {121, doc_export_text_record, json_tool<doc_export_text>},
     {124, doc_create_record, json_tool<doc_create>},
     {126, doc_initial_view_record, json_tool<doc_initial_view>},

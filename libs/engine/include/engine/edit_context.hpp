@@ -52,6 +52,10 @@ class EditContext {
   // the form to the end of the batch.
   bool in_batch = false;
   bool fields_filled = false;
+  // Whether field scripts run (the engine's JavaScript switch), and the
+  // name scripts see as the document's file name.
+  bool javascript = false;
+  std::string document_name;
 
  private:
   std::uint64_t seed_ = 0;

@@ -28,6 +28,7 @@
 #include "engine/error.hpp"
 #include "engine/new_documents.hpp"
 #include "engine/session.hpp"
+#include "js/outcome.hpp"
 #include "render/inspect/open_document.hpp"
 
 namespace vl::engine {
@@ -136,6 +137,14 @@ class Engine {
   // The label of the step undone or redone.
   base::Result<std::string, EngineError> undo(DocumentId id);
   base::Result<std::string, EngineError> redo(DocumentId id);
+
+  // ---- Document JavaScript -------------------------------------------------------
+  // Runs a script on the document: on its own (a console run) or as the
+  // Mouse Up script of the named field. The fields it changed and the
+  // forms it reset become one undo step, "Run JavaScript"; the script's own
+  // failures come back inside the outcome, not as errors.
+  base::Result<::vl::js::ScriptOutcome, EngineError> run_javascript(DocumentId id, std::string_view script,
+                                                                    const std::optional<std::string>& field);
 
   // ---- What the canvas shows, without changing the file ----------------------
   // Each answers whether anything changed; an unknown session changes

@@ -1,6 +1,6 @@
 // The form-field edits: creating, changing, duplicating and deleting
 // fields, the picture of a button, the tab order of pages and fields,
-// filling in and clearing.
+// filling in and clearing, and the field values a script run left.
 #pragma once
 
 #include <array>
@@ -15,6 +15,7 @@
 #include "forms/field.hpp"
 #include "forms/field_props.hpp"
 #include "forms/field_value.hpp"
+#include "forms/scripting.hpp"
 
 namespace vl::engine {
 
@@ -90,6 +91,13 @@ struct ImportData {
   std::string name;
   FileBytes data;
   bool operator==(const ImportData& o) const { return name == o.name && same_bytes(data, o.data); }
+};
+
+// The field values a document script left, each field by its full name;
+// the form is recalculated after.
+struct RunJavaScript {
+  std::vector<forms::scripting::FieldChange> changes;
+  bool operator==(const RunJavaScript&) const = default;
 };
 
 }  // namespace vl::engine

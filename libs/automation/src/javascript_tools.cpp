@@ -1,0 +1,64 @@
+// The document JavaScript tools: the JavaScript switch, and running a
+// script in an open document as the console or a button does.
+#include "automation/args.hpp"
+#include "handlers.hpp"
+#include "js/outcome.hpp"
+
+namespace vl::automation {
+namespace {
+
+// One request of the viewer as a one-key object; the page is 1-based.
+Json request_json(const ::vl::js::ScriptAction& action) {
+  return std::visit(
+      [](const auto& request) -> Json {
+        using T = std::decay_t<decltype(request)>;
+        if constexpr (std::is_same_v<T, ::vl::js::ResetForm>) {
+          return {{"reset", request.fields}};
+        } else if constexpr (std::is_same_v<T, ::vl::js::Print>) {
+          return {{"print", true}};
+        } else if constexpr (std::is_same_v<T, ::vl::js::GoToPage>) {
+          return {{"page", request.page + 1}};
+        } else if constexpr (std::is_same_v<T, ::vl::js::LaunchUrl>) {
+          return {{"url", request.url}};
+        } else if constexpr (std::is_same_v<T, ::vl::js::SubmitForm>) {
+          return {{"submit", request.url}};
+        } else if constexpr (std::is_same_v<T, ::vl::js::SetFocus>) {
+          return {{"focus", request.field}};
+        } else {
+          static_assert(std::is_same_v<T, ::vl::js::Beep>);
+          return {{"beep", true}};
+        }
+      },
+      action);
+}
+
+Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+}  // namespace
+
+JsonResult js_enabled(Session& session, const Json& args) {
+  VL_TRY(const auto enabled, args::opt_bool(args, "enabled"));
+  if (enabled) session.engine().set_javascript_enabled(*enabled);
+  return Json{{"enabled", session.engine().javascript_enabled()}};
+}
+
+JsonResult js_run(Session& session, const Json& args) {
+  VL_TRY(const engine::Document* document, session.doc_arg(args));
+  VL_TRY(const std::string_view script, args::req_str(args, "script"));
+  VL_TRY(const auto field, args::opt_str(args, "field"));
+  auto run = session.engine().run_javascript(document->id(), script,
+                                             field ? std::optional<std::string>(*field) : std::nullopt);
+  if (!run) return base::err(ToolError::from_error(run.error()));
+  // Resets were carried out by the script's edit; the rest is reported.
+  Json requests = Json::array();
+  for (const ::vl::js::ScriptAction& action : run->actions) {
+    if (!std::holds_alternative<::vl::js::ResetForm>(action)) requests.push_back(request_json(action));
+  }
+  return Json{{"alerts", run->messages},
+              {"console", run->console_lines},
+              {"error", optional_text(run->error)},
+              {"requests", std::move(requests)},
+              {"result", optional_text(run->result)}};
+}
+
+}  // namespace vl::automation

@@ -1,0 +1,29 @@
+// Catalogue entries of the document JavaScript tools.
+#include "automation/tools/schema.hpp"
+#include "tools/records.hpp"
+
+namespace vl::automation::tools {
+
+Tool js_run_record() {
+  return ToolDraft("js_run", "Run JavaScript",
+                   "Run Acrobat JavaScript in the document, as the JavaScript console does (or as push button "
+                   "`field`'s Mouse Up script when field is given). The form object model is available: "
+                   "this/getField, event, app, util, console, display, color. Field changes and resetForm are "
+                   "applied as one undoable step; returns the script's alerts, console output, requests (print, "
+                   "page, url, submit) and error.")
+      .command("tools.js_console")
+      .with_schema(
+          object_schema({{"doc", doc_property()},
+                         {"script", {{"type", "string"}}},
+                         {"field", {{"type", "string"}, {"description", "Run as this button's Mouse Up event."}}}},
+                        {"doc", "script"}));
+}
+
+Tool js_enabled_record() {
+  return ToolDraft("js_enabled", "JavaScript on or off",
+                   "Preferences \u25b8 JavaScript \u25b8 Enable Acrobat JavaScript: set it with `enabled`, or read it. "
+                   "With JavaScript off, field scripts other than Acrobat's AF calls don't run.")
+      .with_schema(object_schema({{"enabled", {{"type", "boolean"}}}}, {}));
+}
+
+}  // namespace vl::automation::tools

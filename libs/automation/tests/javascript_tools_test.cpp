@@ -1,0 +1,73 @@
+// js_enabled and js_run: the switch, the outcome as JSON with its request
+// records, and field changes applied as one undoable step.
+#include <gtest/gtest.h>
+
+#include "text_pdf.hpp"
+
+namespace vl::automation {
+namespace {
+
+using Json = nlohmann::json;
+using test::call;
+using test::refusal;
+
+struct FormSession {
+  Session session;
+  Json doc;
+  FormSession() {
+    const auto id = session.engine().open_bytes("form.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(2)));
+    doc = id.value();
+    call(session, "form_add_field", args({{"page", 1}, {"type", "text"}, {"rect", {10, 10, 110, 30}}, {"name", "a"}}));
+  }
+  Json args(Json more) {
+    more["doc"] = doc;
+    return more;
+  }
+};
+
+TEST(JavaScriptTools, SwitchReadAndSet) {
+  FormSession f;
+  EXPECT_EQ(call(f.session, "js_enabled", Json::object()), Json({{"enabled", true}}));
+  EXPECT_EQ(call(f.session, "js_enabled", {{"enabled", false}}), Json({{"enabled", false}}));
+  EXPECT_EQ(call(f.session, "js_enabled", Json::object()), Json({{"enabled", false}}));
+  EXPECT_EQ(refusal(f.session, "js_run", f.args({{"script", "1"}})),
+            "JavaScript is turned off (Preferences \xE2\x96\xB8 JavaScript)");
+  EXPECT_EQ(refusal(f.session, "js_enabled", {{"enabled", "yes"}}), "enabled must be true or false");
+}
+
+TEST(JavaScriptTools, OutcomeAndRequests) {
+  FormSession f;
+  Json run = call(f.session, "js_run",
+                  f.args({{"script",
+                           "app.alert('hi'); console.println('line'); pageNum = 0; print(); app.launchURL('u');"
+                           "submitForm('s'); getField('a').setFocus(); app.beep(); resetForm(); 42"}}));
+  EXPECT_EQ(run, Json({{"alerts", {"hi"}},
+                       {"console", {"line"}},
+                       {"error", nullptr},
+                       {"requests", Json::array({{{"page", 1}},
+                                                 {{"print", true}},
+                                                 {{"url", "u"}},
+                                                 {{"submit", "s"}},
+                                                 {{"focus", "a"}},
+                                                 {{"beep", true}}})},
+                       {"result", "42"}}));
+  // A failing script is no failed call.
+  Json failed = call(f.session, "js_run", f.args({{"script", "undefinedName"}}));
+  EXPECT_EQ(failed["error"], "ReferenceError: undefinedName is not defined");
+  EXPECT_EQ(failed["result"], nullptr);
+  EXPECT_EQ(refusal(f.session, "js_run", f.args({{"script", 5}})), "script must be a string");
+  EXPECT_EQ(refusal(f.session, "js_run", f.args({{"script", "1"}, {"field", 1}})), "field must be a string");
+}
+
+TEST(JavaScriptTools, FieldChangesAreOneUndoStep) {
+  FormSession f;
+  call(f.session, "js_run", f.args({{"script", "getField('a').value = 'set by script'"}}));
+  Json fields = call(f.session, "form_fields", f.args({}));
+  EXPECT_EQ(fields["fields"][0]["value"], "set by script");
+  EXPECT_EQ(call(f.session, "edit_undo", f.args({}))["undone"], "Run JavaScript");
+  fields = call(f.session, "form_fields", f.args({}));
+  EXPECT_NE(fields["fields"][0]["value"], "set by script");
+}
+
+}  // namespace
+}  // namespace vl::automation

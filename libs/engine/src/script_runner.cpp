@@ -1,0 +1,114 @@
+#include "script_runner.hpp"
+
+#include <algorithm>
+
+#include "js/run.hpp"
+#include "organize/info.hpp"
+
+namespace vl::engine::detail {
+
+std::uint8_t field_type_code(forms::FieldKind kind) {
+  switch (kind) {
+    case forms::FieldKind::Text: return ::vl::js::kTextField;
+    case forms::FieldKind::CheckBox: return ::vl::js::kCheckBox;
+    case forms::FieldKind::Radio: return ::vl::js::kRadioButton;
+    case forms::FieldKind::PushButton: return ::vl::js::kPushButton;
+    case forms::FieldKind::Combo: return ::vl::js::kComboBox;
+    case forms::FieldKind::List: return ::vl::js::kListBox;
+    case forms::FieldKind::Signature: return ::vl::js::kSignatureField;
+  }
+  return ::vl::js::kTextField;
+}
+
+std::int32_t field_display(const forms::Field& field) {
+  return !field.widgets.empty() && field.widgets.front().hidden ? 1 : 0;
+}
+
+::vl::js::FieldSnapshot script_field(const forms::Field& field) {
+  auto snapshot = ::vl::js::FieldSnapshot::create(field.name, field_type_code(field.kind), field.value);
+  snapshot.default_values = field.default_value;
+  snapshot.char_limit = field.max_length;
+  snapshot.readonly = field.has_flag(forms::kFlagReadOnly);
+  snapshot.required = field.has_flag(forms::kFlagRequired);
+  snapshot.display = field_display(field);
+  if (field.kind == forms::FieldKind::CheckBox || field.kind == forms::FieldKind::Radio) {
+    // What each widget stands for, by widget index.
+    for (std::size_t i = 0; i < field.widgets.size(); ++i) {
+      std::string value = field.widget_export_value(i).value_or("");
+      snapshot.items.emplace_back(value, value);
+    }
+  } else {
+    for (const forms::FieldOption& option : field.options)
+      snapshot.items.emplace_back(option.export_value, option.display);
+  }
+  return snapshot;
+}
+
+std::vector<::vl::js::FieldSnapshot> script_fields(const std::vector<forms::Field>& fields) {
+  std::vector<::vl::js::FieldSnapshot> snapshots;
+  snapshots.reserve(fields.size());
+  for (const forms::Field& field : fields) snapshots.push_back(script_field(field));
+  return snapshots;
+}
+
+std::vector<std::pair<std::string, std::string>> document_info(const cos::Document& document) {
+  static const char* const kKeys[] = {"Title",   "Author",   "Subject",      "Keywords",
+                                      "Creator", "Producer", "CreationDate", "ModDate"};
+  std::vector<std::pair<std::string, std::string>> info;
+  for (const char* key : kKeys) {
+    if (auto text = organize::info_text(document, key)) info.emplace_back(key, std::move(*text));
+  }
+  return info;
+}
+
+std::vector<forms::scripting::FieldChange> field_changes(const std::vector<::vl::js::FieldSnapshot>& before,
+                                                         const std::vector<::vl::js::FieldSnapshot>& changed) {
+  std::vector<forms::scripting::FieldChange> changes;
+  for (const ::vl::js::FieldSnapshot& after : changed) {
+    auto old = std::find_if(before.begin(), before.end(), [&](const auto& f) { return f.name == after.name; });
+    if (old == before.end()) continue;
+    forms::scripting::FieldChange change{after.name, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    if (after.values != old->values) change.value = after.values;
+    if (after.display != old->display) change.display = static_cast<std::uint8_t>(after.display);
+    if (after.readonly != old->readonly) change.read_only = after.readonly;
+    if (after.required != old->required) change.required = after.required;
+    if (change.value || change.display || change.read_only || change.required) changes.push_back(std::move(change));
+  }
+  return changes;
+}
+
+forms::scripting::ScriptOutcome JavaScriptRunner::run(forms::scripting::FieldEvent event, std::string_view script,
+                                                      const forms::Field& field, std::string_view value,
+                                                      const std::vector<forms::Field>& fields) {
+  const std::vector<::vl::js::FieldSnapshot> before = script_fields(fields);
+  const auto spec = ::vl::js::EventSpec::field(forms::scripting::event_label(event), field.name, std::string(value));
+  ::vl::js::ScriptOutcome outcome =
+      ::vl::js::run_document_script(script, spec, document_, before, {}, ::vl::js::default_run_limits());
+  forms::scripting::ScriptOutcome result;
+  if (outcome.error) {
+    result.value = std::string(value);
+    return result;
+  }
+  result.value = std::move(outcome.value);
+  result.accepted = outcome.rc;
+  result.changes = field_changes(before, outcome.changed_fields);
+  // The field's own value is the event's; its other changes stay.
+  for (auto& change : result.changes) {
+    if (change.name == field.name) change.value.reset();
+  }
+  std::erase_if(result.changes, [](const auto& c) { return !c.value && !c.display && !c.read_only && !c.required; });
+  if (!result.accepted && !outcome.messages.empty()) result.message = outcome.messages.front();
+  return result;
+}
+
+std::unique_ptr<forms::scripting::ScriptRunner> field_script_runner(const cos::Document& document,
+                                                                    const EditContext& context) {
+  if (!context.javascript) return std::make_unique<forms::scripting::NoScripts>();
+  ::vl::js::DocumentSnapshot snapshot;
+  snapshot.file_name = context.document_name;
+  snapshot.info = document_info(document);
+  snapshot.page_count = context.page_count;
+  return std::make_unique<JavaScriptRunner>(std::move(snapshot));
+}
+
+}  // namespace vl::engine::detail

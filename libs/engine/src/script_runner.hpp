@@ -1,0 +1,54 @@
+// The engine's side of document JavaScript: what a script sees of the
+// document and its fields, and the field-script runner the forms library
+// calls when a fill fires keystroke, validate, format and calculate events.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cos/document.hpp"
+#include "engine/edit_context.hpp"
+#include "forms/field.hpp"
+#include "forms/scripting.hpp"
+#include "js/document_snapshot.hpp"
+#include "js/field_snapshot.hpp"
+#include "js/outcome.hpp"
+
+namespace vl::engine::detail {
+
+// The host's type code of a field kind.
+std::uint8_t field_type_code(forms::FieldKind kind);
+// 1 hidden, else 0 visible, from the field's first widget.
+std::int32_t field_display(const forms::Field& field);
+::vl::js::FieldSnapshot script_field(const forms::Field& field);
+std::vector<::vl::js::FieldSnapshot> script_fields(const std::vector<forms::Field>& fields);
+// The document information entries scripts see as `info`.
+std::vector<std::pair<std::string, std::string>> document_info(const cos::Document& document);
+
+// What a run changed in the fields it was given: values and flags that
+// differ after the run.
+std::vector<forms::scripting::FieldChange> field_changes(const std::vector<::vl::js::FieldSnapshot>& before,
+                                                         const std::vector<::vl::js::FieldSnapshot>& changed);
+
+// Field scripts run in the JavaScript host; a script that fails or is
+// refused leaves the value as proposed, accepted, with no other changes.
+class JavaScriptRunner final : public forms::scripting::ScriptRunner {
+ public:
+  explicit JavaScriptRunner(::vl::js::DocumentSnapshot document) : document_(std::move(document)) {}
+  forms::scripting::ScriptOutcome run(forms::scripting::FieldEvent event, std::string_view script,
+                                      const forms::Field& field, std::string_view value,
+                                      const std::vector<forms::Field>& fields) override;
+
+ private:
+  ::vl::js::DocumentSnapshot document_;
+};
+
+// The runner of one edit's field scripts: the JavaScript host when the
+// switch is on, none otherwise.
+std::unique_ptr<forms::scripting::ScriptRunner> field_script_runner(const cos::Document& document,
+                                                                    const EditContext& context);
+
+}  // namespace vl::engine::detail

@@ -1,0 +1,130 @@
+// Document JavaScript through the engine: the switch, console and button
+// runs whose changes become one "Run JavaScript" step, and field scripts
+// that fire when a field is filled in.
+#include <gtest/gtest.h>
+
+#include "engine/engine.hpp"
+#include "engine_test_support.hpp"
+#include "forms/read_fields.hpp"
+#include "testkit/pdf_template.hpp"
+
+namespace vl::engine {
+namespace {
+
+namespace fv = forms::field_values;
+
+// Two text fields: "a" upper-cases what is typed (keystroke) and refuses
+// numbers over 10 (validate); "b" is plain; "go" is a button.
+FileBytes scripted_form() {
+  return testkit::pdf_bytes(R"(%PDF-1.7
+1 0 obj
+<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R 6 0 R] /DA (/Helv 10 Tf 0 g) >> >>
+endobj
+2 0 obj
+<< /Type /Pages /Kids [3 0 R] /Count 1 >>
+endobj
+3 0 obj
+<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [4 0 R 5 0 R 6 0 R] >>
+endobj
+4 0 obj
+<< /FT /Tx /T (a) /V (x) /Subtype /Widget /Rect [10 10 110 30] /P 3 0 R /DA (/Helv 10 Tf 0 g)
+   /AA << /K << /S /JavaScript /JS (event.value = String\(event.value\).toUpperCase\(\);) >>
+          /V << /S /JavaScript /JS (if \(Number\(event.value\) > 10\) { app.alert\('too big'\); event.rc = false; }) >> >> >>
+endobj
+5 0 obj
+<< /FT /Tx /T (b) /V (y) /Subtype /Widget /Rect [10 40 110 60] /P 3 0 R /DA (/Helv 10 Tf 0 g) >>
+endobj
+6 0 obj
+<< /FT /Btn /Ff 65536 /T (go) /Subtype /Widget /Rect [10 70 110 90] /P 3 0 R >>
+endobj
+{{xref}}
+trailer
+<< /Size 7 /Root 1 0 R /Info << /Title (Order form) >> >>
+{{startxref}}
+%%EOF
+)");
+}
+
+std::vector<std::string> value_of(const test::Opened& o, const std::string& name) {
+  for (const forms::Field& field : forms::read_fields(o.session().parsed()->document)) {
+    if (field.name == name) return field.value;
+  }
+  return {"(no field)"};
+}
+
+TEST(JavaScript, TurnedOffRefusesBeforeTheDocumentLookup) {
+  Engine engine;
+  engine.set_javascript_enabled(false);
+  auto run = engine.run_javascript(DocumentId{987654}, "1", std::nullopt);
+  ASSERT_FALSE(run);
+  EXPECT_EQ(run.error().message(), "JavaScript is turned off (Preferences \xE2\x96\xB8 JavaScript)");
+  engine.set_javascript_enabled(true);
+  EXPECT_EQ(engine.run_javascript(DocumentId{987654}, "1", std::nullopt).error().message(), "no such document");
+}
+
+TEST(JavaScript, ConsoleRunThatOnlyPrintsAppliesNothing) {
+  test::Opened o;
+  test::open(o, scripted_form());
+  auto run = o.engine.run_javascript(o.id, "console.println(info.Title + ' ' + numFields); 7", std::nullopt);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->console_lines, std::vector<std::string>{"Order form 3"});
+  EXPECT_EQ(run->result, "7");
+  EXPECT_EQ(o.session().undo_label(), std::nullopt);
+}
+
+TEST(JavaScript, ChangesAndResetsAreOneUndoStep) {
+  test::Opened o;
+  test::open(o, scripted_form());
+  auto run = o.engine.run_javascript(o.id, "getField('a').value = 'one'; getField('b').value = 'two'", std::nullopt);
+  ASSERT_TRUE(run);
+  EXPECT_FALSE(run->error);
+  EXPECT_EQ(value_of(o, "a"), std::vector<std::string>{"one"});
+  EXPECT_EQ(value_of(o, "b"), std::vector<std::string>{"two"});
+  EXPECT_EQ(o.session().undo_label(), std::optional<std::string>("Run JavaScript"));
+
+  // Two values and a reset of every field: one step, undone at once.
+  ASSERT_TRUE(
+      o.engine.run_javascript(o.id, "getField('a').value = 'p'; getField('b').value = 'q'; resetForm()", std::nullopt));
+  EXPECT_EQ(value_of(o, "a"), std::vector<std::string>{});
+  ASSERT_TRUE(o.engine.undo(o.id));
+  EXPECT_EQ(value_of(o, "a"), std::vector<std::string>{"one"});
+  EXPECT_EQ(value_of(o, "b"), std::vector<std::string>{"two"});
+
+  // A script that fails keeps what it changed before.
+  auto failed = o.engine.run_javascript(o.id, "getField('b').value = 'kept'; null.x", std::nullopt);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->error, "TypeError: null has no properties");
+  EXPECT_EQ(value_of(o, "b"), std::vector<std::string>{"kept"});
+}
+
+TEST(JavaScript, ButtonRunIsMouseUpOfTheField) {
+  test::Opened o;
+  test::open(o, scripted_form());
+  auto run = o.engine.run_javascript(o.id, "event.name + ' ' + event.type + ' ' + event.target.name", "go");
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->result, "Mouse Up Field go");
+}
+
+TEST(JavaScript, FieldScriptsRunOnFillWhenOn) {
+  test::Opened o;
+  test::open(o, scripted_form());
+  ASSERT_EQ(o.apply(FillField{"a", fv::Text{"abc"}}), "ok");
+  EXPECT_EQ(value_of(o, "a"), std::vector<std::string>{"ABC"});
+  EXPECT_EQ(o.apply(FillField{"a", fv::Text{"12"}}).find("too big") != std::string::npos, true);
+  EXPECT_EQ(value_of(o, "a"), std::vector<std::string>{"ABC"});
+
+  o.engine.set_javascript_enabled(false);
+  ASSERT_EQ(o.apply(FillField{"a", fv::Text{"xyz"}}), "ok");
+  EXPECT_EQ(value_of(o, "a"), std::vector<std::string>{"xyz"});
+}
+
+TEST(JavaScript, RunJavaScriptEdit) {
+  const Edit edit(RunJavaScript{{{"a", std::vector<std::string>{"1"}, std::nullopt, std::nullopt, std::nullopt}}});
+  EXPECT_EQ(edit.label(), "Run JavaScript");
+  EXPECT_EQ(edit.scope(), EditScope::Fields);
+  const crypt::Permissions fill_only{0xFFFFF0C0u | (1u << 8), false};
+  EXPECT_TRUE(edit.required_permission(fill_only).ok());
+}
+
+}  // namespace
+}  // namespace vl::engine

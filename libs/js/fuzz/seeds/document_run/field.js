@@ -1,0 +1,1 @@
+getField('a').value = 2; app.alert(util.printf('%,0.2f', 1234.5)); event.rc = false

@@ -1,0 +1,1 @@
+var s = util.printd('dddd mmmm', new Date(0)) + util.printx('(999)', '123'); s

@@ -1,0 +1,17 @@
+// The pre-check every script text passes before the engine parses it: its
+// length and how deeply its brackets, unary operators and conditionals nest,
+// which bound the parser's recursion. One pass over the bytes, no
+// allocation unless it refuses.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/result.hpp"
+
+namespace vl::js {
+
+// The refusal message when the text is too long or nested too deeply.
+base::Status<std::string> precheck_script(std::string_view text);
+
+}  // namespace vl::js

@@ -1,0 +1,84 @@
+#include "host/host_state.hpp"
+
+#include "base/utf8.hpp"
+#include "js/limits.hpp"
+#include "spidermonkey/context.hpp"
+#include "spidermonkey/values.hpp"
+
+namespace vl::js::detail {
+
+std::string cut_text(std::string text, std::size_t max_chars, bool& cut) {
+  cut = false;
+  if (text.size() <= max_chars) return text;  // bytes bound characters
+  std::size_t at = 0;
+  for (std::size_t chars = 0; at < text.size() && chars < max_chars; ++chars) base::utf8::next_char(text, at);
+  if (at >= text.size()) return text;
+  cut = true;
+  text.resize(at);
+  text += "\xE2\x80\xA6";
+  return text;
+}
+
+void HostState::add_message(std::string text) {
+  if (messages.size() >= kMaxMessages) {
+    ++messages_left_out;
+    return;
+  }
+  bool cut = false;
+  messages.push_back(cut_text(std::move(text), kMaxMessageChars, cut));
+  texts_cut += cut;
+}
+
+void HostState::add_console_line(std::string text) {
+  if (console_lines.size() >= kMaxConsoleLines) {
+    ++console_lines_left_out;
+    return;
+  }
+  bool cut = false;
+  console_lines.push_back(cut_text(std::move(text), kMaxMessageChars, cut));
+  texts_cut += cut;
+}
+
+void HostState::add_action(ScriptAction action) {
+  if (actions.size() >= kMaxActions) {
+    ++actions_left_out;
+    return;
+  }
+  actions.push_back(std::move(action));
+}
+
+std::vector<std::string> HostState::notes() const {
+  std::vector<std::string> lines;
+  if (messages_left_out) {
+    lines.push_back("the script showed more than " + std::to_string(kMaxMessages) + " messages; " +
+                    std::to_string(messages_left_out) + " more were left out");
+  }
+  if (console_lines_left_out) {
+    lines.push_back("the script printed more than " + std::to_string(kMaxConsoleLines) + " console lines; " +
+                    std::to_string(console_lines_left_out) + " more were left out");
+  }
+  if (actions_left_out) {
+    lines.push_back("the script made more than " + std::to_string(kMaxActions) + " requests; " +
+                    std::to_string(actions_left_out) + " more were left out");
+  }
+  if (texts_cut) {
+    lines.push_back("the script showed or printed " + std::to_string(texts_cut) + " text(s) longer than " +
+                    std::to_string(kMaxMessageChars) + " characters; they were cut");
+  }
+  return lines;
+}
+
+HostState* host_state(JSContext* cx) {
+  auto* host = static_cast<HostState*>(Context::of(cx).host());
+  if (!host) type_error(cx, "the script host is not set up");
+  return host;
+}
+
+bool field_index(JSContext* cx, const HostState& host, const std::string& name, std::size_t& index) {
+  for (index = 0; index < host.fields.size(); ++index) {
+    if (host.fields[index].name == name) return true;
+  }
+  return type_error(cx, "no field named " + name);
+}
+
+}  // namespace vl::js::detail

@@ -1,0 +1,103 @@
+// The script host module's run: a context on the script thread, the host
+// state, the globals and the event, the evaluation, the outcome.
+#include "host_entry.hpp"
+
+#include <js/Conversions.h>
+
+#include "base/utf8.hpp"
+#include "host/globals.hpp"
+#include "host/host_state.hpp"
+#include "js/limits.hpp"
+#include "spidermonkey/context.hpp"
+#include "spidermonkey/evaluate.hpp"
+#include "spidermonkey/values.hpp"
+#include "thread/script_thread.hpp"
+
+namespace vl::js {
+
+namespace {
+
+// Steps of the run that can fail; false leaves the error in the context.
+bool evaluate_with_event(JSContext* cx, std::string_view script, const EventSpec& event,
+                         const std::vector<std::string>& document_scripts, ScriptOutcome& outcome) {
+  JS::RootedObject global(cx, JS::CurrentGlobalOrNull(cx));
+  if (!detail::install_globals(cx, global)) return false;
+  JS::RootedObject event_object(cx, detail::event_object(cx, event));
+  if (!event_object || !JS_DefineProperty(cx, global, "event", event_object, JSPROP_ENUMERATE)) return false;
+  JS::RootedValue value(cx);
+  for (const std::string& document_script : document_scripts) {
+    if (!detail::evaluate(cx, document_script, "document script", &value)) return false;
+  }
+  if (!detail::evaluate(cx, script, "script", &value)) return false;
+  if (!value.isUndefined()) {
+    std::string text;
+    if (!detail::value_to_text(cx, value, text)) return false;
+    outcome.result = std::move(text);
+  }
+  if (!JS_GetProperty(cx, event_object, "rc", &value)) return false;
+  outcome.rc = JS::ToBoolean(value);
+  if (!JS_GetProperty(cx, event_object, "value", &value) || !detail::value_to_text(cx, value, outcome.value)) {
+    return false;
+  }
+  return JS_GetProperty(cx, event_object, "change", &value) && detail::value_to_text(cx, value, outcome.change);
+}
+
+void run_on_script_thread(std::string_view script, const EventSpec& event, const DocumentSnapshot& document,
+                          const std::vector<FieldSnapshot>& fields, const std::vector<std::string>& document_scripts,
+                          const RunLimits& limits, std::chrono::milliseconds time_limit, ScriptOutcome& outcome) {
+  auto context = detail::Context::create({time_limit, limits.loop_iterations, limits.recursion_depth});
+  if (!context) {
+    outcome = detail::error_outcome(event, context.error());
+    return;
+  }
+  JSContext* cx = (*context)->cx();
+  detail::HostState host;
+  host.fields = fields;
+  host.document = document;
+  (*context)->set_host(&host);
+  {
+    JS::RootedObject global(cx, (*context)->new_global());
+    if (!global) {
+      outcome.error = detail::take_error_text(cx);
+    } else {
+      JSAutoRealm realm(cx, global);
+      if (!evaluate_with_event(cx, script, event, document_scripts, outcome)) {
+        outcome.error = detail::take_error_text(cx);
+      }
+    }
+  }
+  (*context)->set_host(nullptr);
+  outcome.messages = std::move(host.messages);
+  outcome.console_lines = std::move(host.console_lines);
+  outcome.actions = std::move(host.actions);
+  for (std::size_t index : host.changed) outcome.changed_fields.push_back(host.fields[index]);
+  outcome.notes = host.notes();
+  if (outcome.result) {
+    bool cut = false;
+    outcome.result = detail::cut_text(std::move(*outcome.result), kMaxResultChars, cut);
+    if (cut) {
+      outcome.notes.push_back("the script's result was longer than " + std::to_string(kMaxResultChars) +
+                              " characters; it was cut");
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace vl::js
+
+void vl_js_run_document_script(const vl::js::detail::HostRun* run, vl::js::ScriptOutcome* outcome) {
+  using namespace vl::js;
+  const EventSpec& event = *run->event;
+  outcome->value = event.value;
+  outcome->change = event.change;
+  outcome->rc = true;
+  auto end = detail::run_on_thread("vellarin-js", kScriptStackBytes, [&] {
+    run_on_script_thread(run->script, event, *run->document, *run->fields, *run->document_scripts, run->limits,
+                         run->time_limit, *outcome);
+  });
+  if (!end) *outcome = detail::error_outcome(event, "the script engine could not start: " + end.error());
+  if (end && *end == detail::ThreadEnd::Threw) {
+    *outcome = detail::error_outcome(event, "the script stopped with an internal error");
+  }
+}

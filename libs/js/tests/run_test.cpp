@@ -1,0 +1,161 @@
+// A document script run: the outcome's contract, the event object, the
+// order of evaluation, and the bounds every run carries.
+#include "js/run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "script_runs.hpp"
+
+namespace vl::js {
+namespace {
+
+using testing::console_run;
+using testing::result_of;
+
+TEST(DocumentRun, ResultAndReturnCode) {
+  const struct {
+    const char* script;
+    const char* result;  // "(undefined)" when absent
+  } table[] = {
+      {"1 + 1", "2"}, {"null", ""}, {"var x = 1", "(undefined)"}, {"'text'", "text"}, {"[1, 'a']", "1,a"},
+  };
+  for (const auto& row : table) EXPECT_EQ(result_of(row.script), row.result) << row.script;
+
+  ScriptOutcome outcome = console_run("event.rc = 0; event.value = null; event.change = 5");
+  EXPECT_FALSE(outcome.error);
+  EXPECT_FALSE(outcome.rc);
+  EXPECT_EQ(outcome.value, "");
+  EXPECT_EQ(outcome.change, "5");
+}
+
+TEST(DocumentRun, OutcomeIsReadFromTheEventObjectNotTheGlobalName) {
+  auto event = EventSpec::field("Keystroke", "a", "typed");
+  ScriptOutcome outcome = run_document_script("event.value = 'kept'; event = { rc: false, value: 'other' }", event, {},
+                                              {FieldSnapshot::create("a", kTextField, {})}, {}, default_run_limits());
+  EXPECT_FALSE(outcome.error) << *outcome.error;
+  EXPECT_TRUE(outcome.rc);
+  EXPECT_EQ(outcome.value, "kept");
+}
+
+TEST(DocumentRun, EventPropertiesInOrder) {
+  EXPECT_EQ(result_of("Object.keys(event).join()"),
+            "name,type,value,change,changeEx,willCommit,rc,target,targetName,selStart,selEnd,commitKey,modifier,"
+            "shift");
+  EXPECT_EQ(result_of("[event.type, event.name, event.target, event.targetName, event.willCommit].join('|')"),
+            "Doc|Console|||false");
+  auto event = EventSpec::field("Mouse Up", "b.c", "");
+  ScriptOutcome outcome = run_document_script(
+      "event.changeEx = 'x'; [event.type, event.willCommit, event.target.name, event.change].join('|')", event, {},
+      {FieldSnapshot::create("b.c", kPushButton, {})}, {}, default_run_limits());
+  EXPECT_EQ(outcome.result, "Field|true|b.c|");
+  auto descriptor = result_of(
+      "var d = Object.getOwnPropertyDescriptor(this, 'event'); [d.writable, d.enumerable, d.configurable].join()");
+  EXPECT_EQ(descriptor, "true,true,true");
+}
+
+TEST(DocumentRun, DocumentScriptsRunFirstInTheSameContext) {
+  auto run = [](std::vector<std::string> document_scripts, const std::string& script) {
+    return run_document_script(script, EventSpec::document("Console"), {}, {}, document_scripts, default_run_limits());
+  };
+  EXPECT_EQ(run({"function twice(x) { return 2 * x }", "var base = 20"}, "twice(base) + 2").result, "42");
+  ScriptOutcome thrown = run({"app.alert('before'); throw new Error('doc')"}, "app.alert('never')");
+  EXPECT_EQ(thrown.error, "Error: doc");
+  EXPECT_EQ(thrown.messages, std::vector<std::string>{"before"});
+  EXPECT_TRUE(thrown.rc);
+  // A document script too long refuses the run even when the script is fine.
+  ScriptOutcome refused = run({std::string(262'145, ' ')}, "1");
+  EXPECT_EQ(refused.error, "the script is too long (256 KiB; the limit is 256 KiB)");
+  // Each text is checked on its own.
+  EXPECT_FALSE(run(std::vector<std::string>(10, std::string(200 * 1024, ' ')), "1").error);
+}
+
+TEST(DocumentRun, RefusedRunGivesTheEventBack) {
+  auto event = EventSpec::field("Keystroke", "a", "typed");
+  event.change = "t";
+  ScriptOutcome outcome = run_document_script(std::string(65, '('), event, {}, {}, {}, default_run_limits());
+  EXPECT_EQ(outcome.error, "the script is nested too deeply to run safely");
+  EXPECT_TRUE(outcome.rc);
+  EXPECT_EQ(outcome.value, "typed");
+  EXPECT_EQ(outcome.change, "t");
+  EXPECT_TRUE(outcome.messages.empty() && outcome.actions.empty() && !outcome.result);
+}
+
+TEST(DocumentRun, ThrownErrorKeepsWhatRanBefore) {
+  std::vector<FieldSnapshot> fields{FieldSnapshot::create("a", kTextField, {"1"})};
+  ScriptOutcome outcome = console_run(
+      "app.alert('hi'); console.println('line'); getField('a').value = 2; app.beep(); getField('a').getItemAt(5)",
+      fields);
+  EXPECT_EQ(outcome.error, "TypeError: a has no item 5");
+  EXPECT_EQ(outcome.messages, std::vector<std::string>{"hi"});
+  EXPECT_EQ(outcome.console_lines, std::vector<std::string>{"line"});
+  ASSERT_EQ(outcome.changed_fields.size(), 1u);
+  EXPECT_EQ(outcome.changed_fields[0].values, std::vector<std::string>{"2"});
+  EXPECT_EQ(outcome.actions, std::vector<ScriptAction>{Beep{}});
+}
+
+// Every run has a deadline (3 s for console runs) and a heap cap; the stop
+// is uncatchable and the error names the bound.
+TEST(DocumentRun, HostileScriptsEndByTheirBounds) {
+  const struct {
+    const char* what;
+    const char* script;
+    const char* error;
+  } table[] = {
+      {"endless loop", "while (true) {}", "the script ran past its limit of 1000000 loop iterations and was stopped"},
+      {"caught and looped again", "for (;;) { try { while (true) {} } catch (e) {} }",
+       "the script ran past its limit of 1000000 loop iterations and was stopped"},
+      {"deep recursion", "function f() { return f() } f()", "InternalError: too much recursion"},
+      {"string doubling", "var s = 'x'; for (;;) s += s", "InternalError: allocation size overflow"},
+  };
+  for (const auto& row : table) {
+    const auto start = std::chrono::steady_clock::now();
+    ScriptOutcome outcome = console_run(row.script);
+    EXPECT_EQ(outcome.error, row.error) << row.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << row.what;
+  }
+  // A short time limit: a validate script gets 1 s, before its loop budget.
+  RunLimits generous{100'000'000, 256};
+  ScriptOutcome validate = run_document_script("while (true) {}", EventSpec::field("Validate", "a", ""), {},
+                                               {FieldSnapshot::create("a", kTextField, {})}, {}, generous);
+  EXPECT_EQ(validate.error, "the script ran longer than 1.0 s and was stopped");
+}
+
+TEST(DocumentRun, HostNativesAreBoundedToo) {
+  // A million alerts of 100 KB: messages capped at 100, each cut to 4,096
+  // characters, the rest counted in the notes; the deadline ends the run.
+  ScriptOutcome outcome = console_run("var big = 'x'.repeat(100000); for (;;) app.alert(big)");
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.messages.size(), 100u);
+  EXPECT_EQ(outcome.messages[0], std::string(4096, 'x') + "\xE2\x80\xA6");
+  ASSERT_EQ(outcome.notes.size(), 2u);
+  EXPECT_TRUE(outcome.notes[0].starts_with("the script showed more than 100 messages; ")) << outcome.notes[0];
+  EXPECT_EQ(outcome.notes[1], "the script showed or printed 100 text(s) longer than 4096 characters; they were cut");
+}
+
+TEST(DocumentRun, OutcomeCaps) {
+  ScriptOutcome outcome =
+      console_run("for (var i = 0; i < 1500; i++) { console.println(i); app.beep() } 'r'.repeat(70000)");
+  EXPECT_FALSE(outcome.error) << *outcome.error;
+  EXPECT_EQ(outcome.console_lines.size(), 1000u);
+  EXPECT_EQ(outcome.actions.size(), 1000u);
+  EXPECT_EQ(outcome.result->size(), 65'536u + 3);
+  EXPECT_EQ(outcome.notes, (std::vector<std::string>{
+                               "the script printed more than 1000 console lines; 500 more were left out",
+                               "the script made more than 1000 requests; 500 more were left out",
+                               "the script's result was longer than 65536 characters; it was cut",
+                           }));
+  // Exactly 65,536 characters are kept whole.
+  ScriptOutcome whole = console_run("'r'.repeat(65536)");
+  EXPECT_EQ(whole.result->size(), 65'536u);
+  EXPECT_TRUE(whole.notes.empty());
+}
+
+TEST(DocumentRun, ScriptTextsBecomeUtf8WithLoneSurrogatesReplaced) {
+  EXPECT_EQ(result_of("'\\u00e9\\uD800'"), "\xC3\xA9\xEF\xBF\xBD");
+  EXPECT_EQ(result_of("'\xC3\xA9'.length"), "1");
+}
+
+}  // namespace
+}  // namespace vl::js

@@ -37,4 +37,8 @@ inline constexpr std::uint64_t kMaxDetectPageBytes = 134'217'728;
 inline constexpr std::size_t kMaxDetectOperations = 100'000;
 inline constexpr std::size_t kMaxDetectNesting = 1024;
 
+// Nodes of the document's JavaScript name tree that are read; a few are
+// usual, and a cycle of kids would otherwise never end.
+inline constexpr std::size_t kMaxNameTreeNodes = 10'000;
+
 }  // namespace vl::forms::limits

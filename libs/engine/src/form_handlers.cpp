@@ -5,6 +5,7 @@
 #include "forms/author/create.hpp"
 #include "forms/author/props.hpp"
 #include "forms/author/structure.hpp"
+#include "forms/scripting/script_edits.hpp"
 #include "forms/tab_order.hpp"
 #include "forms/values.hpp"
 
@@ -68,6 +69,16 @@ Handled apply_edit(cos::Document& working, const FillField& edit, EditContext& c
 
 Handled apply_edit(cos::Document& working, const ClearForm& edit, EditContext&) {
   return done(forms::reset_fields(working, edit.fields));
+}
+
+Handled apply_edit(cos::Document& working, const SetDocumentScript& edit, EditContext&) {
+  return done(forms::scripting::set_document_script(working, edit.name, edit.script));
+}
+
+// A new or changed calculate script takes effect at once.
+Handled apply_edit(cos::Document& working, const SetFieldScript& edit, EditContext&) {
+  VL_CHECK(done(forms::scripting::set_field_script(working, edit.field, edit.event, edit.script)));
+  return done(forms::run_calculations_without_scripts(working));
 }
 
 base::Status<EngineError> finish_fills(cos::Document& working, EditContext& context) {

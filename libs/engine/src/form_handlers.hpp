@@ -21,6 +21,8 @@ Handled apply_edit(cos::Document& working, const SetTabOrder& edit, EditContext&
 Handled apply_edit(cos::Document& working, const MoveFieldInTabOrder& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const FillField& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const ClearForm& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const SetDocumentScript& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const SetFieldScript& edit, EditContext& context);
 // After a batch: one recalculation of the form when the batch filled fields.
 base::Status<EngineError> finish_fills(cos::Document& working, EditContext& context);
 

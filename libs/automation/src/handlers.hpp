@@ -50,6 +50,12 @@ JsonResult form_merge_data(Session& session, const Json& args);
 // Filling and clearing fields (form_fill_tools.cpp).
 JsonResult form_fill(Session& session, const Json& args);
 JsonResult form_reset(Session& session, const Json& args);
+// Field actions and scripts (form_action_tools.cpp).
+JsonResult form_set_script(Session& session, const Json& args);
+JsonResult form_actions(Session& session, const Json& args);
+JsonResult form_set_actions(Session& session, const Json& args);
+// Field detection on printed forms (form_detect_tools.cpp).
+JsonResult form_detect_fields(Session& session, const Json& args);
 
 // How the document opens (initial_view_tool.cpp).
 JsonResult doc_initial_view(Session& session, const Json& args);

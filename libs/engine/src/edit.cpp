@@ -48,8 +48,8 @@ std::string add_or_update(bool update, const std::string& what) { return (update
 // The edits that author form fields: they change the document's structure,
 // not only the values a filler may set.
 template <typename T>
-constexpr bool kFieldAuthoring =
-    kOneOf<T, AddField, SetFieldProperties, DuplicateField, DeleteField, SetTabOrder, MoveFieldInTabOrder>;
+constexpr bool kFieldAuthoring = kOneOf<T, AddField, SetFieldProperties, DuplicateField, DeleteField, SetTabOrder,
+                                        MoveFieldInTabOrder, SetDocumentScript, SetFieldScript>;
 
 // The text as written for exactly one element, else with a final "s".
 std::string counted(std::string text, std::size_t count) { return count == 1 ? text : text + "s"; }
@@ -107,6 +107,10 @@ std::string Edit::label() const {
           [](const ClearForm&) { return std::string("Clear form"); },
           [](const ImportData& e) { return "Import " + e.name; },
           [](const RunJavaScript&) { return std::string("Run JavaScript"); },
+          [](const SetDocumentScript& e) {
+            return std::string(e.script ? "Edit document JavaScript" : "Delete document JavaScript");
+          },
+          [](const SetFieldScript& e) { return "Edit script of " + e.field; },
           [](const SetInitialView&) { return std::string("Change initial view"); },
           [](const HeaderFooter& e) { return add_or_update(e.update, "header & footer"); },
           [](const Watermark& e) { return add_or_update(e.update, "watermark"); },

@@ -5,6 +5,7 @@
 #include "forms/author/create.hpp"
 #include "forms/author/props.hpp"
 #include "forms/author/structure.hpp"
+#include "forms/scripting/script_edits.hpp"
 #include "forms/tab_order.hpp"
 #include "forms/values.hpp"
 #include "xfdf/import.hpp"
@@ -81,6 +82,16 @@ Handled apply_edit(cos::Document& working, const ImportData& edit, EditContext&)
 Handled apply_edit(cos::Document& working, const RunJavaScript& edit, EditContext& context) {
   const std::unique_ptr<forms::scripting::ScriptRunner> runner = field_script_runner(working, context);
   return done(forms::scripting::apply_script_changes(working, edit.changes, *runner));
+}
+
+Handled apply_edit(cos::Document& working, const SetDocumentScript& edit, EditContext&) {
+  return done(forms::scripting::set_document_script(working, edit.name, edit.script));
+}
+
+// A new or changed calculate script takes effect at once.
+Handled apply_edit(cos::Document& working, const SetFieldScript& edit, EditContext&) {
+  VL_CHECK(done(forms::scripting::set_field_script(working, edit.field, edit.event, edit.script)));
+  return done(forms::run_calculations_without_scripts(working));
 }
 
 base::Status<EngineError> finish_fills(cos::Document& working, EditContext& context) {

@@ -7,6 +7,8 @@
 #include "annot/links.hpp"
 #include "base/utf8.hpp"
 #include "detail/failure.hpp"
+#include "detail/page_space.hpp"
+#include "detail/text_document.hpp"
 #include "engine/engine.hpp"
 #include "interp/cache.hpp"
 #include "interp/document.hpp"
@@ -42,22 +44,6 @@ PageChars chars_of(const render::text::PageText& text) {
     }
   }
   return page;
-}
-
-// A render-space box (y down from the displayed page's top) as the box of
-// its four corners in page space.
-annot::Rect to_page_space(const render::text::Rect& box, const content::Matrix& to_page) {
-  const double xs[] = {box.x0, box.x1};
-  const double ys[] = {box.y0, box.y1};
-  annot::Rect out{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-                  -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-  for (const double x : xs) {
-    for (const double y : ys) {
-      const auto [px, py] = to_page.apply(x, y);
-      out = {std::min(out.x0, px), std::min(out.y0, py), std::max(out.x1, px), std::max(out.y1, py)};
-    }
-  }
-  return out;
 }
 
 // An existing link: its page and rectangle in page space.
@@ -113,7 +99,7 @@ std::vector<LinkCandidate> page_candidates(const interp::Document& document, std
     if (first == kNoGlyph) continue;
     LinkCandidate candidate{{}, page_index, hit.address};
     for (const render::text::Rect& box : text->selection_rects(first, last + 1)) {
-      candidate.rects.push_back(to_page_space(box, *to_page));
+      candidate.rects.push_back(detail::to_page_space(box, *to_page));
     }
     const bool covered = std::any_of(candidate.rects.begin(), candidate.rects.end(),
                                      [&](const annot::Rect& r) { return linked(r, page_index, links); });
@@ -127,13 +113,8 @@ std::vector<LinkCandidate> page_candidates(const interp::Document& document, std
 std::vector<LinkCandidate> Engine::find_unlinked_web_addresses(DocumentId id) const {
   const Document* session = document(id);
   if (session == nullptr) return {};
-  const std::optional<std::string>& password = session->password();
-  auto parsed = detail::capture_failure([&] {
-    return interp::Document::parse(session->source_bytes(),
-                                   password ? std::optional<std::string_view>(*password) : std::nullopt);
-  });
-  if (!parsed.ok() || !parsed->ok()) return {};
-  const std::shared_ptr<const interp::Document> document = std::move(parsed).value().value();
+  const std::shared_ptr<const interp::Document> document = detail::text_document(*session);
+  if (!document) return {};
   const std::vector<LinkArea> links = link_areas(*session);
   std::vector<LinkCandidate> candidates;
   const std::size_t pages = std::min(document->page_count(), session->view().pages.size());

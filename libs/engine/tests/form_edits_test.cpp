@@ -35,6 +35,9 @@ TEST(FormEdits, LabelsScopesAndPermissions) {
       {DeleteField{"a"}, "Delete field"},
       {SetTabOrder{{0}, forms::TabOrder::Row}, "Set tab order"},
       {MoveFieldInTabOrder{"a", true}, "Set tab order"},
+      {SetDocumentScript{"init", std::string("var x = 1;")}, "Edit document JavaScript"},
+      {SetDocumentScript{"init", std::nullopt}, "Delete document JavaScript"},
+      {SetFieldScript{"Total", "calculate", std::nullopt}, "Edit script of Total"},
   };
   const crypt::Permissions fill_only{0xFFFFF0C0u | (1u << 8), false};  // bit 9 alone
   const crypt::Permissions modify{0xFFFFF0C0u | (1u << 3), false};
@@ -199,6 +202,23 @@ TEST(FormEdits, FillingAndClearing) {
   EXPECT_EQ(o.session().undo_label(), std::optional<std::string>("Clear form"));
   EXPECT_EQ(fields_of(o)[0].value, std::vector<std::string>{});
   EXPECT_EQ(fields_of(o)[1].value, std::vector<std::string>{});
+}
+
+TEST(FormEdits, ACalculateScriptTakesEffectAtOnce) {
+  namespace fv = forms::field_values;
+  test::Opened o;
+  test::open(o, test::pages_pdf({""}));
+  ASSERT_EQ(o.apply(AddField{std::string("a"), k::Text{}, 0, {10, 10, 110, 30}}), "ok");
+  ASSERT_EQ(o.apply(AddField{std::string("total"), k::Text{}, 0, {10, 40, 110, 60}}), "ok");
+  ASSERT_EQ(o.apply(FillField{"a", fv::Text{"4"}}), "ok");
+  ASSERT_EQ(
+      o.apply(SetFieldScript{"total", "calculate", std::string("AFSimple_Calculate(\"SUM\", new Array(\"a\"));")}),
+      "ok");
+  EXPECT_EQ(o.session().undo_label(), std::optional<std::string>("Edit script of total"));
+  EXPECT_EQ(fields_of(o)[1].value, std::vector<std::string>{"4"});
+  EXPECT_EQ(o.apply(SetFieldScript{"total", "blur", std::string("x")}),
+            "unknown field event blur (keystroke, format, validate, calculate, mouse_up)");
+  EXPECT_EQ(o.session().undo_label(), std::optional<std::string>("Edit script of total"));
 }
 
 }  // namespace

@@ -153,4 +153,66 @@ Tool form_delete_field_record() {
       .with_schema(object_schema({{"doc", doc_property()}, {"field", string_type()}}, {"doc", "field"}));
 }
 
+Tool form_detect_fields_record() {
+  return ToolDraft("form_detect_fields", "Detect form fields",
+                   "Prepare a form ▸ automatic field detection: find the blanks a printed form asks to be filled "
+                   "(underscore runs, lines, empty boxes, small squares for check boxes) and name each field from its "
+                   "label. With add (default true) the fields are created as one undoable step; otherwise they are "
+                   "only proposed. Returns page (1-based), kind, name and rect (points, origin bottom-left).")
+      .command("form.detect")
+      .with_schema(object_schema({{"doc", doc_property()},
+                                  {"pages", page_list_property("to look at (default: all)")},
+                                  {"add", boolean_type()}},
+                                 {"doc"}));
+}
+
+Tool form_set_script_record() {
+  return ToolDraft("form_set_script", "Set a field's JavaScript",
+                   "Field Properties ▸ Run custom script: set field's JavaScript for event keystroke, format, validate "
+                   "or calculate (the field's actions; calculated fields join the calculation order) or mouse_up (a "
+                   "button's action). Omit script to remove it. The scripts use Acrobat's object model (event.value, "
+                   "event.rc, getField, util.printf, …) and run when the field changes. Undoable.")
+      .command("form.prepare")
+      .with_schema(object_schema(
+          {{"doc", doc_property()},
+           {"field", string_type()},
+           {"event", {{"type", "string"}, {"enum", {"keystroke", "format", "validate", "calculate", "mouse_up"}}}},
+           {"script", string_type()}},
+          {"doc", "field", "event"}));
+}
+
+Tool form_actions_record() {
+  return ToolDraft("form_actions", "Field actions",
+                   "Field Properties ▸ Actions: the field's action for each trigger (mouse_up, mouse_down, "
+                   "mouse_enter, mouse_exit, on_focus, on_blur).")
+      .command("form.prepare")
+      .read_only()
+      .with_schema(object_schema({{"doc", doc_property()}, {"field", string_type()}}, {"doc", "field"}));
+}
+
+Tool form_set_actions_record() {
+  const Json triggers = {"mouse_up", "mouse_down", "mouse_enter", "mouse_exit", "on_focus", "on_blur"};
+  const Json item = {{"type", "object"},
+                     {"properties",
+                      {{"trigger", {{"type", "string"}, {"enum", triggers}}},
+                       {"javascript", string_type()},
+                       {"url", string_type()},
+                       {"reset", string_list()},
+                       {"menu", string_type()},
+                       {"page", {{"type", "integer"}, {"minimum", 1}}},
+                       {"show", string_list()},
+                       {"hide", string_list()},
+                       {"submit", string_type()}}},
+                     {"required", {"trigger"}}};
+  return ToolDraft("form_set_actions", "Set field actions",
+                   "Field Properties ▸ Actions: replace the field's actions. Each item: trigger (mouse_up, mouse_down, "
+                   "mouse_enter, mouse_exit, on_focus, on_blur) and one of javascript (source), url, reset (field "
+                   "names; [] for all), menu (Print, NextPage, PrevPage, FirstPage, LastPage), page (1-based), show / "
+                   "hide (field names), submit (URL). Triggers not listed lose their action. Undoable.")
+      .command("form.prepare")
+      .with_schema(object_schema(
+          {{"doc", doc_property()}, {"field", string_type()}, {"actions", {{"type", "array"}, {"items", item}}}},
+          {"doc", "field", "actions"}));
+}
+
 }  // namespace vl::automation::tools

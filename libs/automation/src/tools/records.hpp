@@ -83,6 +83,11 @@ Tool form_set_image_record();
 Tool form_set_props_record();
 Tool form_tab_order_record();
 Tool form_delete_field_record();
+Tool form_set_script_record();
+Tool form_detect_fields_record();
+Tool form_actions_record();
+Tool form_set_actions_record();
+
 Tool js_run_record();
 Tool js_enabled_record();
 

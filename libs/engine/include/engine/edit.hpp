@@ -61,7 +61,7 @@ class Edit {
                    SetTabOrder, SetInitialView, MoveFieldInTabOrder, HeaderFooter, Watermark, Background,
                    RemovePageDecoration, AddText, AddImage, EditAddedItem, DeleteAddedItem, ReplaceAddedImage,
                    EditImage, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, Flatten, FlattenFillSign,
-                   ProtectWithPassword, RemoveSecurity, FillField, ClearForm, ImportData, RunJavaScript, Batch>;
+                   ProtectWithPassword, RemoveSecurity, FillField, ClearForm, ImportData, RunJavaScript, SetDocumentScript, SetFieldScript, Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

@@ -57,6 +57,16 @@ struct BookmarkTarget {
 // A web address found in a page's text with the rectangles of its lines.
 using LinkCandidate = annot::links::AddressLinks;
 
+// A form field proposed on a flat page: a text field or a check box named
+// from its printed label, its rectangle in page space.
+struct ProposedField {
+  std::uint64_t page = 0;
+  std::string name;
+  cos::Rect rect;
+  bool check_box = false;
+  bool operator==(const ProposedField&) const = default;
+};
+
 // What the front end needs to keep a crash-recovery copy of a session.
 struct RecoverySnapshot {
   DocumentId id = 0;
@@ -163,6 +173,18 @@ class Engine {
   // over; what CreateLinks takes. Empty for an unknown session or one whose
   // bytes cannot be read for text.
   std::vector<LinkCandidate> find_unlinked_web_addresses(DocumentId id) const;
+  // Fields for the fill-in areas of the pages (all pages when the list is
+  // empty; indexes past the last page are dropped), page by page in reading
+  // order, clear of existing widgets and named uniquely across the pages.
+  // Changes nothing. A page whose content or text cannot be read offers
+  // nothing.
+  base::Result<std::vector<ProposedField>, EngineError> propose_form_fields(DocumentId id,
+                                                                            std::span<const std::uint64_t> pages) const;
+  // Adds what propose_form_fields proposes as one undo step "Detect form
+  // fields" and gives the names in detection order; nothing proposed adds
+  // no step.
+  base::Result<std::vector<std::string>, EngineError> detect_form_fields(DocumentId id,
+                                                                         std::span<const std::uint64_t> pages);
   // The date-and-time line of review stamps at the engine's local time:
   // "By {name} at 3:07 pm, Jan 05, 2026", without "By {name} " when the
   // name is blank.

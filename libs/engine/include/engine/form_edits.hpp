@@ -1,6 +1,7 @@
 // The form-field edits: creating, changing, duplicating and deleting
 // fields, the picture of a button, the tab order of pages and fields,
-// filling in and clearing, and the field values a script run left.
+// filling in and clearing, field and document scripts, and the field values a
+// script run left.
 #pragma once
 
 #include <array>
@@ -98,6 +99,22 @@ struct ImportData {
 struct RunJavaScript {
   std::vector<forms::scripting::FieldChange> changes;
   bool operator==(const RunJavaScript&) const = default;
+};
+
+// Adds, replaces or (without a script) deletes a document-level script.
+struct SetDocumentScript {
+  std::string name;
+  std::optional<std::string> script;
+  bool operator==(const SetDocumentScript&) const = default;
+};
+
+// A field's keystroke, format, validate, calculate or mouse_up script (none
+// removes it); the form is recalculated after it.
+struct SetFieldScript {
+  std::string field;
+  std::string event;
+  std::optional<std::string> script;
+  bool operator==(const SetFieldScript&) const = default;
 };
 
 }  // namespace vl::engine

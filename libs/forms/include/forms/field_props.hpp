@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "forms/actions/field_actions.hpp"
 #include "forms/author/look.hpp"
 #include "forms/styles.hpp"
 
@@ -46,6 +47,8 @@ struct FieldProps {
   std::optional<bool> locked;
   std::optional<author::FieldLook> look;
   std::optional<author::AppearancePatch> appearance;
+  // The field's complete new list of widget actions.
+  std::optional<std::vector<actions::TriggerAction>> actions;
 
   bool operator==(const FieldProps&) const = default;
 };

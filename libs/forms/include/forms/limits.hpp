@@ -27,4 +27,18 @@ inline constexpr std::size_t kMaxCalculationOrder = 10'000;
 // evaluator recurses once per level.
 inline constexpr std::size_t kMaxNotationDepth = 64;
 
+// Field detection reads a page's content under the same bounds as the
+// page editor's group work: content streams of one page, decoded bytes of
+// one stream and of the page, operations, and open q levels. A page past a
+// count bound yields no graphics; a stream past its byte bound is skipped.
+inline constexpr std::size_t kMaxDetectContentStreams = 10'000;
+inline constexpr std::uint64_t kMaxDetectStreamBytes = 67'108'864;
+inline constexpr std::uint64_t kMaxDetectPageBytes = 134'217'728;
+inline constexpr std::size_t kMaxDetectOperations = 100'000;
+inline constexpr std::size_t kMaxDetectNesting = 1024;
+
+// Nodes of the document's JavaScript name tree that are read; a few are
+// usual, and a cycle of kids would otherwise never end.
+inline constexpr std::size_t kMaxNameTreeNodes = 10'000;
+
 }  // namespace vl::forms::limits

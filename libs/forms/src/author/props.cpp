@@ -199,6 +199,13 @@ base::Result<std::string, Error> apply_field_props(cos::Document& document, std:
   if (found == nullptr) return base::err(Error(Error::NoSuchField{std::string(name)}));
   const Field& field = *found;
   VL_TRY(const Plan plan, check(field, fields, p));
+  // Before a rename, while the field still has the name it was found by.
+  if (p.actions) {
+    VL_CHECK(actions::set_field_actions(document, field.name, *p.actions));
+    FieldProps rest = p;
+    rest.actions.reset();
+    if (rest == FieldProps{}) return field.name;
+  }
 
   if (p.locked) {
     for (const Widget& w : field.widgets) {

@@ -56,17 +56,16 @@ inline std::string looping_page_tree() {
   return out;
 }
 
-// US Letter pages of Helvetica text, one page per text, each text drawn as
-// one line near the top.
-inline base::ByteVec text_pdf(const std::vector<std::string>& texts) {
+// US Letter pages, one per content stream, with Helvetica as /F1.
+inline base::ByteVec content_pdf(const std::vector<std::string>& contents) {
   std::string kids;
   std::string body = "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
-  for (std::size_t i = 0; i < texts.size(); ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
-  body += "2 0 obj\n<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(texts.size()) + " >>\nendobj\n";
+  for (std::size_t i = 0; i < contents.size(); ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+  body += "2 0 obj\n<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.size()) + " >>\nendobj\n";
   body += "3 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\nendobj\n";
-  for (std::size_t i = 0; i < texts.size(); ++i) {
+  for (std::size_t i = 0; i < contents.size(); ++i) {
     const int page = static_cast<int>(4 + 2 * i);
-    const std::string content = "BT /F1 24 Tf 72 700 Td (" + texts[i] + ") Tj ET";
+    const std::string& content = contents[i];
     body += std::to_string(page) +
             " 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
             "/Contents " +
@@ -74,9 +73,17 @@ inline base::ByteVec text_pdf(const std::vector<std::string>& texts) {
     body += std::to_string(page + 1) + " 0 obj\n<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
             content + "\nendstream\nendobj\n";
   }
-  body +=
-      "{{xref}}trailer\n<< /Size " + std::to_string(4 + 2 * texts.size()) + " /Root 1 0 R >>\n{{startxref}}\n%%EOF\n";
+  body += "{{xref}}trailer\n<< /Size " + std::to_string(4 + 2 * contents.size()) +
+          " /Root 1 0 R >>\n{{startxref}}\n%%EOF\n";
   return *pdf_bytes(body);
+}
+
+// US Letter pages of Helvetica text, one page per text, each text drawn as
+// one line near the top.
+inline base::ByteVec text_pdf(const std::vector<std::string>& texts) {
+  std::vector<std::string> contents;
+  for (const std::string& text : texts) contents.push_back("BT /F1 24 Tf 72 700 Td (" + text + ") Tj ET");
+  return content_pdf(contents);
 }
 
 // Pages saying "Page 1", "Page 2", ...

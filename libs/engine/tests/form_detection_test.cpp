@@ -1,0 +1,102 @@
+// Field detection through the engine: the page's words from its extracted
+// text and its drawn boxes and rules, in page space whatever the page's
+// rotation, proposed without a change and added as one undo step.
+#include <gtest/gtest.h>
+
+#include "engine/engine.hpp"
+#include "engine_test_support.hpp"
+#include "forms/read_fields.hpp"
+
+namespace vl::engine {
+namespace {
+
+namespace names = cos::names;
+
+// One page of a printed form in Helvetica: a name line of underscores, a
+// check box with its words, a signature rule; plus an existing field's
+// widget over a second square.
+FileBytes flat_form(int rotate) {
+  cos::Document doc = cos::Document::new_document();
+  const std::string content =
+      "BT /F1 12 Tf 72 700 Td (Name: ________________) Tj ET "
+      "90 600 10 10 re S BT /F1 12 Tf 105 600 Td (I agree) Tj ET "
+      "BT /F1 12 Tf 72 520 Td (Signature) Tj ET 72 500 m 300 500 l S "
+      "400 600 10 10 re S";
+  const cos::ObjectId stream = doc.add_object(cos::Stream(cos::Dictionary(), base::to_vec(content))).value();
+  const cos::ObjectId font = doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name("Font")},
+                                                                        {names::kSubtype, cos::Object::name("Type1")},
+                                                                        {"BaseFont", cos::Object::name("Helvetica")}}))
+                                 .value();
+  const cos::ObjectId widget =
+      doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name(names::kAnnot)},
+                                                 {names::kSubtype, cos::Object::name("Widget")},
+                                                 {"FT", cos::Object::name("Btn")},
+                                                 {"T", cos::Object::from_string(cos::PdfString::from_text("Name"))},
+                                                 {names::kRect, cos::Object::Array{398, 598, 412, 612}}}))
+          .value();
+  const cos::ObjectId page =
+      doc.add_object(cos::Dictionary::from_iter(
+                         {{names::kType, cos::Object::name(names::kPage)},
+                          {names::kParent, cos::ObjectId{1, 0}},
+                          {names::kMediaBox, cos::Object::Array{0, 0, 612, 792}},
+                          {names::kRotate, cos::Object(rotate)},
+                          {names::kContents, stream},
+                          {names::kAnnots, cos::Object::Array{widget}},
+                          {names::kResources,
+                           cos::Dictionary::from_iter({{names::kFont, cos::Dictionary::from_iter({{"F1", font}})}})}}))
+          .value();
+  (void)doc.update_dictionary(1, 0, [&](cos::Dictionary& d) {
+    d.set(names::kKids, cos::Object::Array{page});
+    d.set(names::kCount, cos::Object(1));
+  });
+  const cos::ObjectId form =
+      doc.add_object(cos::Dictionary::from_iter({{"Fields", cos::Object::Array{widget}}})).value();
+  const cos::ObjectId root = *doc.root_id();
+  (void)doc.update_dictionary(root.number, root.generation, [&](cos::Dictionary& d) { d.set("AcroForm", form); });
+  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+}
+
+TEST(FormDetection, ProposalsInPageSpaceThenOneUndoStep) {
+  for (const int rotate : {0, 90}) {
+    SCOPED_TRACE(rotate);
+    test::Opened o;
+    test::open(o, flat_form(rotate));
+    const std::vector<std::uint64_t> all;
+    const auto proposed = o.engine.propose_form_fields(o.id, all);
+    ASSERT_TRUE(proposed.ok()) << proposed.error().message();
+    ASSERT_EQ(proposed->size(), 3U);
+    const ProposedField& name = (*proposed)[0];
+    // The field name Name is taken: the label's second try.
+    EXPECT_EQ(name.name, "Name2");
+    EXPECT_FALSE(name.check_box);
+    EXPECT_GT(name.rect.x0, 100);
+    EXPECT_NEAR(name.rect.x1, 72 + 12 * 0.278 * 2 + 12 * (0.556 + 0.556 + 0.833 + 0.556) + 16 * 12 * 0.556, 3);
+    EXPECT_NEAR(name.rect.y0, 700 - 12 * 0.21, 2);
+    EXPECT_EQ((*proposed)[1], (ProposedField{0, "I agree", {90, 600, 100, 610}, true}));
+    EXPECT_EQ((*proposed)[2], (ProposedField{0, "Signature", {72, 501, 300, 517}, false}));
+
+    const std::size_t steps = o.session().parsed()->undo.size();
+    const auto added = o.engine.detect_form_fields(o.id, all);
+    ASSERT_TRUE(added.ok()) << added.error().message();
+    EXPECT_EQ(*added, std::vector<std::string>({"Name2", "I agree", "Signature"}));
+    EXPECT_EQ(o.session().parsed()->undo.size(), steps + 1);
+    EXPECT_EQ(o.session().undo_label(), std::optional<std::string>("Detect form fields"));
+    EXPECT_EQ(forms::read_fields(o.session().parsed()->document).size(), 4U);
+    // The new widgets cover the areas: nothing is proposed again.
+    EXPECT_TRUE(o.engine.propose_form_fields(o.id, all)->empty());
+    const std::size_t after = o.session().parsed()->undo.size();
+    EXPECT_TRUE(o.engine.detect_form_fields(o.id, all)->empty());
+    EXPECT_EQ(o.session().parsed()->undo.size(), after);
+  }
+}
+
+TEST(FormDetection, PagesPastTheEndAndUnknownDocuments) {
+  test::Opened o;
+  test::open(o, flat_form(0));
+  const std::vector<std::uint64_t> past{5};
+  EXPECT_TRUE(o.engine.propose_form_fields(o.id, past)->empty());
+  EXPECT_EQ(o.engine.propose_form_fields(o.id + 100, past).error().message(), "no such document");
+}
+
+}  // namespace
+}  // namespace vl::engine

@@ -132,7 +132,8 @@ TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {
     const Json& hints = full[i]["annotations"];
     EXPECT_EQ(hints["readOnlyHint"], tool.read_only);
     EXPECT_EQ(hints["destructiveHint"], tool.destructive);
-    EXPECT_EQ(hints["idempotentHint"], tool.read_only || tool.name == "doc_save");
+    // image_save writes a file: running it again writes the same one.
+    EXPECT_EQ(hints["idempotentHint"], tool.read_only || tool.name == "doc_save" || tool.name == "image_save");
     EXPECT_EQ(hints["openWorldHint"], false);
     EXPECT_EQ(hints["title"], tool.title);
   }
@@ -143,7 +144,8 @@ TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {
   // Core tools in their order (those that exist), then the meta tools.
   EXPECT_EQ(names, (std::vector<std::string>{"doc_open", "doc_info", "doc_save", "doc_close", "page_render",
                                              "text_extract", "text_find", "doc_combine", "doc_split", "edit_undo",
-                                             "command_list", "doc_inspect", "tool_search", "tool_call"}));
+                                             "command_list", "command_run", "command_batch", "doc_inspect",
+                                             "render_preview", "tool_search", "tool_call"}));
 }
 
 // The tool names a text mentions: words of lower-case letters joined by
@@ -196,13 +198,16 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   };
   const Json all = call(Json::object())["structuredContent"];
   EXPECT_EQ(all["count"], tools::catalogue().size());
-  EXPECT_EQ(all["categories"],
-            Json::parse(R"j(["bookmark","command","content","doc","edit","form","image","page","text"])j"));
+  EXPECT_EQ(
+      all["categories"],
+      Json::parse(
+          R"j(["bookmark","command","comment","comments","content","doc","edit","form","image","link","links","page","render","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
   EXPECT_EQ(docs["count"], 20);
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
-  ASSERT_EQ(words["count"], 4);  // page_render, then doc_create_multiple, page_add_image and doc_create
+  ASSERT_EQ(words["count"],
+            6);  // page_render, then doc_create_multiple, page_add_image, doc_create, image_save and render_preview
   EXPECT_EQ(
       words["tools"][0],
       Json::parse(

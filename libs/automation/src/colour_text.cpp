@@ -1,6 +1,8 @@
 #include "colour_text.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -36,6 +38,19 @@ base::Result<std::array<double, 3>, ToolError> parse_color(std::string_view text
   }
   if (!valid) return base::err(ToolError::invalid_argument(quoted(text) + " is not a colour (use #RRGGBB or a name)"));
   return colour;
+}
+
+std::string color_to_hex(const std::array<double, 3>& colour) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex = "#";
+  for (const double component : colour) {
+    // NaN counts as 0.
+    const double clamped = component > 0 ? std::min(component, 1.0) : 0.0;
+    const int byte = static_cast<int>(std::lround(clamped * 255));
+    hex += kDigits[byte / 16];
+    hex += kDigits[byte % 16];
+  }
+  return hex;
 }
 
 }  // namespace vl::automation::conventions

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "automation/tool_error.hpp"
@@ -14,5 +15,7 @@ namespace vl::automation::conventions {
 // else InvalidArgument "{text} is not a colour (use #RRGGBB or a name)"
 // with the text quoted.
 base::Result<std::array<double, 3>, ToolError> parse_color(std::string_view text);
+// "#RRGGBB", upper case; each component clamped to 0..1 and rounded.
+std::string color_to_hex(const std::array<double, 3>& colour);
 
 }  // namespace vl::automation::conventions

@@ -1,4 +1,5 @@
 #include "form_field_records.hpp"
+#include "conventions.hpp"
 
 #include <algorithm>
 #include <array>
@@ -193,7 +194,7 @@ ToolRead<forms::FieldProps> read_field_props(const engine::Document& document, c
     if (first == nullptr || !first->page || *first->page >= document.view().pages.size()) {
       return base::err(ToolError::msg(name + " is not on a page"));
     }
-    p.rect = forms::WidgetRect{0, page_space_rect(document.view().pages[*first->page], r)};
+    p.rect = forms::WidgetRect{0, conventions::to_pdf_rect(document.view().pages[*first->page], r)};
   }
   VL_TRY(const auto new_name, args::opt_str(args, "name"));
   if (new_name) p.name = std::string(*new_name);

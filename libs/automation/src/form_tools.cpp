@@ -6,6 +6,7 @@
 
 #include "automation/args.hpp"
 #include "automation/json_text.hpp"
+#include "conventions.hpp"
 #include "form_field_records.hpp"
 #include "handlers.hpp"
 #include "inspection_records.hpp"
@@ -107,7 +108,7 @@ JsonResult form_add_field(Session& session, const Json& args) {
                    [](double v) { return std::isfinite(v) && std::abs(v) <= kMaxCoordinate; })) {
     return base::err(bad("rect must be finite and within 10,000,000 points"));
   }
-  const std::array<double, 4> box = page_space_rect(document->view().pages[page], given);
+  const std::array<double, 4> box = conventions::to_pdf_rect(document->view().pages[page], given);
   if (box[2] - box[0] < 1 || box[3] - box[1] < 1) return base::err(bad("rect is empty"));
   const std::set<std::string> before = field_names(*document);
   VL_TRY(const auto name, args::opt_str(args, "name"));

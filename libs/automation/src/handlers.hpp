@@ -81,6 +81,21 @@ JsonResult page_add_image(Session& session, const Json& args);
 // The images a page's content draws (image_tools.cpp).
 JsonResult page_images(Session& session, const Json& args);
 JsonResult image_edit(Session& session, const Json& args);
+JsonResult image_save(Session& session, const Json& args);
+JsonResult link_list(Session& session, const Json& args);
+JsonResult link_add(Session& session, const Json& args);
+JsonResult link_edit(Session& session, const Json& args);
+JsonResult link_delete(Session& session, const Json& args);
+JsonResult links_from_urls(Session& session, const Json& args);
+JsonResult links_remove(Session& session, const Json& args);
+JsonResult comment_list(Session& session, const Json& args);
+JsonResult comment_reply(Session& session, const Json& args);
+JsonResult comment_set_status(Session& session, const Json& args);
+JsonResult comment_mark(Session& session, const Json& args);
+JsonResult comment_lock(Session& session, const Json& args);
+JsonResult comments_hide(Session& session, const Json& args);
+JsonResult comment_edit(Session& session, const Json& args);
+JsonResult comment_delete(Session& session, const Json& args);
 JsonResult content_update(Session& session, const Json& args);
 JsonResult content_delete(Session& session, const Json& args);
 
@@ -116,6 +131,8 @@ JsonResult edit_redo(Session& session, const Json& args);
 
 // The desktop program's commands (command_list.cpp).
 JsonResult command_list(Session& session, const Json& args);
+ToolResult command_run(Session& session, const Json& args);
+JsonResult command_batch(Session& session, const Json& args);
 
 // Page text (text_tools.cpp).
 JsonResult text_extract(Session& session, const Json& args);
@@ -127,5 +144,6 @@ JsonResult doc_export_text(Session& session, const Json& args);
 
 // Page pictures (page_render.cpp): one image item.
 ToolResult page_render(Session& session, const Json& args);
+ToolResult render_preview(Session& session, const Json& args);
 
 }  // namespace vl::automation

@@ -67,18 +67,6 @@ Json tool_rect(const inspect::OpenedDocument& view, std::size_t page, const rend
                       single(hundredths(std::max(ax, bx))), single(hundredths(std::max(ay, by)))});
 }
 
-std::array<double, 4> page_space_rect(const inspect::PageGeometry& page, const std::array<double, 4>& rect) {
-  const auto [ax, ay] = page.pixel_to_page(rect[0], rect[1]);
-  const auto [bx, by] = page.pixel_to_page(rect[2], rect[3]);
-  const auto low = [](double a, double b) {
-    return static_cast<double>(std::fmin(static_cast<float>(a), static_cast<float>(b)));
-  };
-  const auto high = [](double a, double b) {
-    return static_cast<double>(std::fmax(static_cast<float>(a), static_cast<float>(b)));
-  };
-  return {low(ax, bx), low(ay, by), high(ax, bx), high(ay, by)};
-}
-
 Json page_record(std::size_t index, const inspect::PageGeometry& page) {
   return Json{{"height", single(page.height)},
               {"label", page.label},

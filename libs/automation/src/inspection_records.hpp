@@ -18,11 +18,6 @@ namespace vl::automation {
 // hundredths; unconverted when the page does not exist.
 nlohmann::json tool_rect(const render::inspect::OpenedDocument& view, std::size_t page, const render::Rect& rect);
 
-// A rectangle in points from the top-left of the displayed page, in the
-// page's user space: both corners mapped (undoing the rotation), then
-// ordered in single precision.
-std::array<double, 4> page_space_rect(const render::inspect::PageGeometry& page, const std::array<double, 4>& rect);
-
 nlohmann::json page_record(std::size_t index, const render::inspect::PageGeometry& page);
 nlohmann::json outline_list(const std::vector<render::inspect::OutlineItem>& items);
 nlohmann::json annotation_record(const render::inspect::OpenedDocument& view,

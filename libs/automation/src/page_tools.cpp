@@ -8,6 +8,7 @@
 #include "automation/args.hpp"
 #include "automation/json_text.hpp"
 #include "choices.hpp"
+#include "conventions.hpp"
 #include "handlers.hpp"
 #include "inspection_records.hpp"
 #include "page_selection.hpp"
@@ -136,7 +137,7 @@ JsonResult page_set_box(Session& session, const Json& args) {
       return base::err(ToolError::invalid_argument("rect applies to a single page; use margins for several"));
     }
     VL_TRY(const engine::Document* document, session.doc_arg(args));
-    const std::array<double, 4> r = page_space_rect(document->view().pages[pages[0]], *rect);
+    const std::array<double, 4> r = conventions::to_pdf_rect(document->view().pages[pages[0]], *rect);
     change = organize::boxes::BoxChange::Rect{r[0], r[1], r[2], r[3]};
   }
   VL_TRY(Json summary,

@@ -133,8 +133,8 @@ TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {
     EXPECT_EQ(hints["readOnlyHint"], tool.read_only);
     EXPECT_EQ(hints["destructiveHint"], tool.destructive);
     // Writing the same output files again is idempotent too.
-    const bool writes_files =
-        tool.name == "doc_export_images" || tool.name == "doc_export_text" || tool.name == "doc_export_data";
+    const bool writes_files = tool.name == "doc_export_images" || tool.name == "doc_export_text" ||
+                              tool.name == "doc_export_data" || tool.name == "image_save";
     EXPECT_EQ(hints["idempotentHint"], tool.read_only || tool.name == "doc_save" || writes_files);
     EXPECT_EQ(hints["openWorldHint"], false);
     EXPECT_EQ(hints["title"], tool.title);
@@ -146,7 +146,8 @@ TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {
   // Core tools in their order (those that exist), then the meta tools.
   EXPECT_EQ(names, (std::vector<std::string>{"doc_open", "doc_info", "doc_save", "doc_close", "page_render",
                                              "text_extract", "text_find", "doc_combine", "doc_split", "edit_undo",
-                                             "command_list", "doc_inspect", "tool_search", "tool_call"}));
+                                             "command_list", "command_run", "command_batch", "doc_inspect",
+                                             "render_preview", "tool_search", "tool_call"}));
 }
 
 // The tool names a text mentions: words of lower-case letters joined by
@@ -199,14 +200,17 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   };
   const Json all = call(Json::object())["structuredContent"];
   EXPECT_EQ(all["count"], tools::catalogue().size());
-  EXPECT_EQ(all["categories"],
-            Json::parse(R"j(["bookmark","command","content","doc","edit","form","image","js","page","text"])j"));
+  EXPECT_EQ(
+      all["categories"],
+      Json::parse(
+          R"j(["bookmark","command","comment","comments","content","doc","edit","form","image","js","link","links","page","render","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
   EXPECT_EQ(docs["count"], 24);
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
-  // page_render, then doc_create_multiple, page_add_image, doc_export_images and doc_create
-  ASSERT_EQ(words["count"], 5);
+  // page_render, then doc_create_multiple, page_add_image, doc_export_images, doc_create, image_save and
+  // render_preview
+  ASSERT_EQ(words["count"], 7);
   EXPECT_EQ(
       words["tools"][0],
       Json::parse(

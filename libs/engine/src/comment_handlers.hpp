@@ -14,6 +14,7 @@ namespace vl::engine::detail {
 using Handled = base::Result<DispatchResult, EngineError>;
 
 Handled apply_edit(cos::Document& working, const AddComment& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const AddPictureStamp& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const DeleteComment& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const EditComment& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const Reply& edit, EditContext& context);

@@ -21,8 +21,8 @@ constexpr bool kPageChange = kOneOf<T, RotatePages, DeletePages, MovePages, Inse
 // The edits of existing comments and marks: they change the comment list.
 template <typename T>
 constexpr bool kCommentEdit =
-    kOneOf<T, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText, SetCheckmark, LockComment,
-           MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo>;
+    kOneOf<T, AddPictureStamp, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText, SetCheckmark,
+           LockComment, MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo>;
 
 template <typename T>
 constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks>;
@@ -83,6 +83,7 @@ std::string Edit::label() const {
           [](const BookmarksFromStructure&) { return std::string("New bookmarks from structure"); },
           [](const NumberPages&) { return std::string("Number pages"); },
           [](const AddComment& e) { return "Add " + std::string(comment_kind_name(e.comment.kind)); },
+          [](const AddPictureStamp&) { return std::string("Add stamp"); },
           [](const DeleteComment&) { return std::string("Delete comment"); },
           [](const EditComment&) { return std::string("Edit comment"); },
           [](const Reply&) { return std::string("Reply"); },

@@ -50,4 +50,33 @@ Tool command_list_record() {
           {{"doc", doc_property()}, {"filter", {{"type", "string"}}}, {"enabled_only", {{"type", "boolean"}}}}, {}));
 }
 
+Tool command_run_record() {
+  return ToolDraft("command_run", "Run a command",
+                   "Run a registry command through its headless tool. Pass that tool's arguments in params (see "
+                   "command_list). Unknown params are ignored with warnings; path confinement still applies.")
+      .destructive()
+      .with_schema(object_schema({{"id", {{"type", "string"}}}, {"params", {{"type", "object"}}}}, {"id"}));
+}
+
+Tool command_batch_record() {
+  const Json step = object_schema({{"id", {{"type", "string"}}}, {"params", {{"type", "object"}}}}, {"id"});
+  return ToolDraft("command_batch", "Run several commands",
+                   "Run steps in order (at most 1000). Returns completed/failed counts and per-step ok/result/error; "
+                   "stop_on_error defaults to true.")
+      .destructive()
+      .with_schema(object_schema(
+          {{"steps", {{"type", "array"}, {"items", step}}}, {"stop_on_error", {{"type", "boolean"}}}}, {"steps"}));
+}
+
+Tool render_preview_record() {
+  return ToolDraft("render_preview", "Render a preview",
+                   "Render a PNG bounded by max_side (default 1024), without changing or saving the document. Page "
+                   "defaults to 1; doc may be omitted when exactly one document is open.")
+      .read_only()
+      .with_schema(object_schema({{"doc", doc_property()},
+                                  {"page", {{"type", "integer"}, {"minimum", 1}}},
+                                  {"max_side", {{"type", "integer"}, {"minimum", 1}, {"maximum", 4096}}}},
+                                 {}));
+}
+
 }  // namespace vl::automation::tools

@@ -26,11 +26,12 @@ Tool page_images_record() {
 }
 
 Tool image_edit_record() {
-  return ToolDraft("image_edit", "Edit an image",
-                   "Change one of a page's images (number from page_images): action move (rect: new box in "
-                   "top-left-origin points), rotate (quarters clockwise, default 1), flip_horizontal, flip_vertical, "
-                   "replace (path: an image file, drawn in the same place) or delete. Undoable. Form artwork "
-                   "supports move/resize/rotate/flip/delete as a group; replace only supports raster images.")
+  return ToolDraft(
+             "image_edit", "Edit an image",
+             "Change one of a page's images (number from page_images): action move (rect: new box in "
+             "top-left-origin points), rotate (quarters clockwise, default 1), flip_horizontal, flip_vertical, "
+             "replace (path: an image file, drawn in the same place) or delete. Undoable. Form artwork "
+             "supports move/resize/rotate/flip/delete as a group; replace and image_save only support raster images.")
       .command("edit.edit_text")
       .with_schema(object_schema(
           {{"doc", doc_property()},
@@ -43,6 +44,17 @@ Tool image_edit_record() {
            {"quarters", {{"type", "integer"}}},
            {"path", {{"type", "string"}}}},
           {"doc", "page", "image", "action"}));
+}
+
+Tool image_save_record() {
+  return ToolDraft("image_save", "Save image as",
+                   "Write one of a page's raster images (number from page_images; forms are refused) to path: JPEG "
+                   "images unchanged, others as PNG (the extension is added when missing).")
+      .destructive()
+      .command("edit.edit_text")
+      .with_schema(object_schema(
+          {{"doc", doc_property()}, {"page", positive()}, {"image", positive()}, {"path", {{"type", "string"}}}},
+          {"doc", "page", "image", "path"}));
 }
 
 }  // namespace vl::automation::tools

@@ -45,6 +45,21 @@ Tool page_add_text_record();
 Tool page_add_image_record();
 Tool page_images_record();
 Tool image_edit_record();
+Tool image_save_record();
+Tool link_list_record();
+Tool link_add_record();
+Tool link_edit_record();
+Tool link_delete_record();
+Tool links_from_urls_record();
+Tool links_remove_record();
+Tool comment_list_record();
+Tool comment_reply_record();
+Tool comment_set_status_record();
+Tool comment_mark_record();
+Tool comment_lock_record();
+Tool comments_hide_record();
+Tool comment_edit_record();
+Tool comment_delete_record();
 Tool content_update_record();
 Tool content_delete_record();
 
@@ -99,5 +114,8 @@ Tool form_merge_data_record();
 // The initial view and desktop commands (command_records.cpp).
 Tool doc_initial_view_record();
 Tool command_list_record();
+Tool command_run_record();
+Tool command_batch_record();
+Tool render_preview_record();
 
 }  // namespace vl::automation::tools

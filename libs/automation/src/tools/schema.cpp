@@ -46,4 +46,28 @@ Json open_property() {
               {"description", "Also open the result as a new document (default: only when out is omitted)."}};
 }
 
+Json point_property() {
+  return Json{{"type", "array"},
+              {"items", {{"type", "number"}}},
+              {"minItems", 2},
+              {"maxItems", 2},
+              {"description", "[x, y] in points from the top-left of the displayed page."}};
+}
+
+Json color_property() {
+  return Json{
+      {"type", "string"},
+      {"description", "#RRGGBB or a name: yellow, red, orange, green, blue, purple, pink, black, gray, white."}};
+}
+
+Json with_comment_target(Json properties) {
+  if (!properties.is_object()) return properties;
+  properties["doc"] = doc_property();
+  properties["id"] = Json{{"type", "string"}, {"description", "The comment's id (from comment_list)."}};
+  properties["page"] = Json{{"type", "integer"}, {"minimum", 1}, {"description", "With `index`, instead of `id`."}};
+  properties["index"] = Json{
+      {"type", "integer"}, {"minimum", 1}, {"description", "1-based position on the page, as comment_list reports."}};
+  return properties;
+}
+
 }  // namespace vl::automation::tools

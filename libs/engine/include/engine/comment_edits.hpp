@@ -17,6 +17,7 @@
 #include "annot/review_state.hpp"
 #include "annot/rgb.hpp"
 #include "annot/style.hpp"
+#include "engine/picture.hpp"
 
 namespace vl::engine {
 
@@ -32,6 +33,18 @@ struct CommentAddress {
 struct AddComment {
   annot::NewAnnotation comment;
   bool operator==(const AddComment&) const = default;
+};
+
+// "Add stamp": a custom stamp showing a picture file or a PDF page. A rect
+// of no extent (x0 = x1 and y0 = y1) is a point: the stamp is centred
+// there at the picture's natural size, its longer side at most 200 points.
+struct AddPictureStamp {
+  std::string name;
+  PictureSource picture;
+  std::string category;
+  std::uint64_t page = 0;
+  annot::Rect rect;
+  bool operator==(const AddPictureStamp&) const = default;
 };
 
 // "Delete comment": with its pop-up and its replies.

@@ -55,13 +55,14 @@ class Edit {
   using Variant =
       std::variant<RotatePages, DeletePages, MovePages, InsertBlankPage, DuplicatePages, ReplacePages, SetPageBoxes,
                    SetInfo, InsertPagesFrom, AddBookmark, RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage,
-                   BookmarksFromStructure, NumberPages, AddComment, DeleteComment, EditComment, Reply, SetReviewStatus,
-                   Erase, ReplaceText, SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment, FillComment,
-                   SetCommentInfo, AddField, SetFieldProperties, SetFieldImage, DuplicateField, DeleteField,
-                   SetTabOrder, SetInitialView, MoveFieldInTabOrder, HeaderFooter, Watermark, Background,
-                   RemovePageDecoration, AddText, AddImage, EditAddedItem, DeleteAddedItem, ReplaceAddedImage,
-                   EditImage, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, Flatten, FlattenFillSign,
-                   ProtectWithPassword, RemoveSecurity, FillField, ClearForm, ImportData, RunJavaScript, SetDocumentScript, SetFieldScript, Batch>;
+                   BookmarksFromStructure, NumberPages, AddComment, AddPictureStamp, DeleteComment, EditComment, Reply,
+                   SetReviewStatus, Erase, ReplaceText, SetCheckmark, LockComment, MoveComment, ResizeComment,
+                   StyleComment, FillComment, SetCommentInfo, AddField, SetFieldProperties, SetFieldImage,
+                   DuplicateField, DeleteField, SetTabOrder, SetInitialView, MoveFieldInTabOrder, HeaderFooter,
+                   Watermark, Background, RemovePageDecoration, AddText, AddImage, EditAddedItem, DeleteAddedItem,
+                   ReplaceAddedImage, EditImage, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, Flatten,
+                   FlattenFillSign, ProtectWithPassword, RemoveSecurity, FillField, ClearForm, ImportData, RunJavaScript, SetDocumentScript,
+                   SetFieldScript, Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

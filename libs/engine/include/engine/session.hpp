@@ -25,6 +25,7 @@
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "crypt/permissions.hpp"
+#include "edit/images.hpp"
 #include "engine/edit.hpp"
 #include "engine/error.hpp"
 #include "engine/file_bytes.hpp"
@@ -59,6 +60,11 @@ struct ParsedDocument {
 };
 
 class Engine;
+
+struct ExportedImage {
+  std::string extension;  // "jpg" or "png"
+  base::ByteVec bytes;
+};
 
 class Document {
  public:
@@ -123,6 +129,12 @@ class Document {
   // with "the page no longer exists" or "the move must be finite and
   // non-zero".
   base::Result<std::pair<double, double>, std::string> page_displacement(std::size_t page, double dx, double dy) const;
+  // The images and form artwork the page's own content draws, in drawing
+  // order; none when unreadable or the page can't be read.
+  std::vector<edit::images::ImageObject> page_images(std::size_t page) const;
+  // "Save Image As": the image at that position of page_images as a file
+  // body, "jpg" (stored JPEG data unchanged) or "png"; the refusal's text.
+  base::Result<ExportedImage, std::string> export_image(std::size_t page, std::size_t index) const;
 
   // ---- Drawing pages ----
   // The renderer of the canvas: render_worker_count() workers over the

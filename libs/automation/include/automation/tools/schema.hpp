@@ -34,4 +34,12 @@ nlohmann::json path_property();
 nlohmann::json out_property();
 nlohmann::json open_property();
 
+// [x, y] in points from the top-left of the displayed page.
+nlohmann::json point_property();
+// A colour text: #RRGGBB or one of the names.
+nlohmann::json color_property();
+// The properties with doc, id, page and index added (replacing those
+// names): how the tools that act on one comment name it.
+nlohmann::json with_comment_target(nlohmann::json properties);
+
 }  // namespace vl::automation::tools

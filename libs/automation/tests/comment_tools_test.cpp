@@ -1,0 +1,205 @@
+// The comment tools: comments listed with their threads, named by id or by
+// page and index, replied to, given a status, marked, locked, edited and
+// deleted in one undo step each; refusals change neither the document nor
+// its history.
+#include <gtest/gtest.h>
+
+#include "annot/kind.hpp"
+#include "colour_text.hpp"
+#include "conventions.hpp"
+#include "engine/comment_edits.hpp"
+#include "text_pdf.hpp"
+
+namespace vl::automation {
+namespace {
+
+using Json = nlohmann::json;
+using K = annot::AnnotKind;
+using test::call;
+using test::refusal;
+
+struct Fixture {
+  Session session;
+  Json doc;
+  Fixture() {
+    doc = test::open_pdf(session, test::numbered_pdf(3));
+    // A note on page 1, a rectangle on page 2.
+    add(K::Note{annot::NoteIcon::Comment, {100, 750}}, 0, "First");
+    add(K::Rectangle{{100, 700, 200, 750}}, 1, "Box");
+  }
+  void add(K kind, std::uint64_t page, std::string text) {
+    const annot::AnnotStyle style = kind.default_style();
+    const auto r = session.engine().apply(
+        doc.get<engine::DocumentId>(),
+        engine::AddComment{annot::NewAnnotation{style, std::move(text), "Ann", std::move(kind), page}});
+    ASSERT_TRUE(r.ok()) << r.error().message();
+  }
+  Json list(Json extra = Json::object()) {
+    extra["doc"] = doc;
+    return call(session, "comment_list", extra);
+  }
+  Json with(Json extra) {
+    extra["doc"] = doc;
+    return extra;
+  }
+  std::string id(std::size_t i) { return list()["comments"][i]["id"]; }
+};
+
+TEST(CommentTools, ListedWithRectanglesOnTheDisplayedPage) {
+  Fixture f;
+  const Json listed = f.list();
+  ASSERT_EQ(listed["count"], 2);
+  const Json& box = listed["comments"][1];
+  EXPECT_EQ(box["type"], "Square");
+  EXPECT_EQ(box["page"], 2);
+  EXPECT_EQ(box["index"], 1);
+  EXPECT_EQ(box["contents"], "Box");
+  EXPECT_EQ(box["author"], "Ann");
+  // PDF [100, 700, 200, 750] on a 612 × 792 page.
+  EXPECT_EQ(box["rect"], Json::parse("[100.0,42.0,200.0,92.0]"));
+  EXPECT_EQ(box["replies"], Json::array());
+  EXPECT_EQ(box["status"], nullptr);
+  EXPECT_EQ(box["marked"], false);
+  EXPECT_EQ(box["locked"], false);
+  // A page filter: 0 and below mean page 1; past the end, none.
+  EXPECT_EQ(f.list({{"page", 0}})["count"], 1);
+  EXPECT_EQ(f.list({{"page", -5}})["comments"][0]["contents"], "First");
+  EXPECT_EQ(f.list({{"page", 999}}), Json::parse(R"({"comments":[],"count":0})"));
+}
+
+TEST(CommentTools, ThreadsGatherRepliesStatusAndCheckmark) {
+  Fixture f;
+  const std::string first = f.id(0);
+  EXPECT_EQ(call(f.session, "comment_reply", f.with({{"id", first}, {"text", "Agreed"}}))["undo"], "Reply");
+  EXPECT_EQ(call(f.session, "comment_set_status", f.with({{"id", first}, {"status", "accepted"}}))["undo"],
+            "Set status Accepted");
+  EXPECT_EQ(call(f.session, "comment_set_status", f.with({{"page", 1}, {"index", 1}, {"status", "REJECTED"}}))["undo"],
+            "Set status Rejected");
+  EXPECT_EQ(call(f.session, "comment_mark", f.with({{"id", first}}))["undo"], "Mark with checkmark");
+  EXPECT_EQ(call(f.session, "comment_mark", f.with({{"id", first}, {"marked", false}}))["undo"], "Remove checkmark");
+  // A reply to the reply still belongs to the top comment's thread.
+  const Json listed = f.list();
+  ASSERT_EQ(listed["count"], 2);
+  const Json& note = listed["comments"][0];
+  ASSERT_EQ(note["replies"].size(), 1u);
+  const std::string reply = note["replies"][0]["id"];
+  EXPECT_EQ(note["replies"][0]["contents"], "Agreed");
+  EXPECT_EQ(note["replies"][0]["author"], "Vellarin");
+  call(f.session, "comment_reply", f.with({{"id", reply}, {"text", "Deeper"}, {"author", "Bo"}}));
+  const Json again = f.list()["comments"][0];
+  EXPECT_EQ(again["status"], "Rejected");
+  EXPECT_EQ(again["marked"], false);
+  ASSERT_EQ(again["replies"].size(), 2u);
+  EXPECT_EQ(again["replies"][1]["contents"], "Deeper");
+  EXPECT_EQ(again["replies"][1]["author"], "Bo");
+}
+
+TEST(CommentTools, RefusalsChangeNothing) {
+  Fixture f;
+  const Json before = f.list();
+  const engine::Document& document = *f.session.engine().document(f.doc.get<engine::DocumentId>());
+  const std::uint64_t revision = document.revision();
+  ASSERT_EQ(document.undo_label(), "Add rectangle");
+  const struct {
+    const char* tool;
+    Json args;
+    std::string message;
+  } cases[] = {
+      {"comment_reply", {{"id", "abc"}, {"text", "x"}}, "no comment with id \"abc\" (see comment_list)"},
+      {"comment_reply",
+       {{"page", 2}, {"index", 2}, {"text", "x"}},
+       "there is no comment 2 on page 2 (see comment_list)"},
+      {"comment_reply", {{"page", 0}, {"index", 0}}, "comment_reply: missing argument text"},
+      {"comment_lock", {{"page", 2}}, "pass the comment's id, or page and index"},
+      {"comment_lock", {{"id", 5}}, "id must be a string"},
+      {"comment_lock", {{"page", 2}, {"index", 1}, {"locked", "yes"}}, "locked must be true or false"},
+      {"comment_set_status", {{"page", 2}, {"index", 1}, {"status", "done"}}, "unknown status \"done\""},
+      {"comment_reply", {{"page", 2}, {"index", 1}, {"author", 5}, {"text", "x"}}, "author must be a string"},
+      {"comment_edit",
+       {{"page", 2}, {"index", 1}},
+       "nothing to change: pass contents, color, opacity, width, rect or move"},
+      {"comment_edit",
+       {{"page", 2}, {"index", 1}, {"color", "Transparent"}},
+       "\"Transparent\" is not a colour (use #RRGGBB or a name)"},
+      {"comment_edit", {{"page", 2}, {"index", 1}, {"rect", {0, 0, 1}}}, "rect must be an array of 4 numbers"},
+      {"comment_edit",
+       {{"page", 2}, {"index", 1}, {"move", {1e39, 0}}},
+       "move must be finite and within 10,000,000 points"},
+      {"comment_edit",
+       {{"page", 2}, {"index", 1}, {"rect", {0, 0, 3.5e38, 10}}},
+       "rect must be finite and within 10,000,000 points"},
+      {"comments_hide", {{"hidden", 1}}, "hidden must be true or false"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusal(f.session, c.tool, f.with(c.args)), c.message) << c.tool << c.args;
+  EXPECT_EQ(f.list(), before);
+  EXPECT_EQ(document.undo_label(), "Add rectangle");
+  EXPECT_EQ(document.revision(), revision);
+}
+
+TEST(CommentTools, EditsAreOneStepEachAndLockingGuards) {
+  Fixture f;
+  const Json box = f.with({{"page", 2}, {"index", 1}});
+  const auto edit = [&](Json extra) {
+    Json args = box;
+    args.update(extra);
+    return call(f.session, "comment_edit", args)["undo"];
+  };
+  EXPECT_EQ(edit({{"contents", "Changed"}}), "Edit comment");
+  EXPECT_EQ(edit({{"fill", "NONE"}}), "Change comment properties");
+  // Colour, opacity and width make one style change; with the text, a batch.
+  EXPECT_EQ(edit({{"color", "red"}, {"opacity", 3}, {"width", -3}}), "Change comment properties");
+  EXPECT_EQ(f.list()["comments"][1]["color"], "#E32222");
+  EXPECT_EQ(edit({{"contents", "Again"}, {"width", 2}}), "Edit comment");
+  EXPECT_EQ(call(f.session, "edit_undo", f.with({}))["undone"], "Edit comment");
+  EXPECT_EQ(f.list()["comments"][1]["contents"], "Changed");
+
+  // Corners in any order give one rectangle; a move goes down the page.
+  EXPECT_EQ(edit({{"rect", {300, 200, 100, 100}}}), "Resize comment");
+  EXPECT_EQ(f.list()["comments"][1]["rect"], Json::parse("[100.0,100.0,300.0,200.0]"));
+  EXPECT_EQ(edit({{"move", {10, 20}}}), "Move comment");
+  EXPECT_EQ(f.list()["comments"][1]["rect"], Json::parse("[110.0,120.0,310.0,220.0]"));
+
+  EXPECT_EQ(call(f.session, "comment_lock", box)["undo"], "Lock comment");
+  EXPECT_TRUE(f.list()["comments"][1]["locked"]);
+  Json move = box;
+  move["move"] = {5, 5};
+  EXPECT_EQ(refusal(f.session, "comment_edit", move), "the comment is locked");
+  EXPECT_EQ(refusal(f.session, "comment_delete", box), "the comment is locked");
+  EXPECT_EQ(edit({{"contents", "Still editable"}}), "Edit comment");
+  Json unlock = box;
+  unlock["locked"] = false;
+  EXPECT_EQ(call(f.session, "comment_lock", unlock)["undo"], "Unlock comment");
+  EXPECT_EQ(call(f.session, "comment_delete", box)["undo"], "Delete comment");
+  EXPECT_EQ(f.list()["count"], 1);
+}
+
+TEST(CommentTools, HidingIsAViewSetting) {
+  Fixture f;
+  EXPECT_EQ(call(f.session, "comments_hide", f.with({})), Json::parse(R"({"hidden":true})"));
+  EXPECT_EQ(call(f.session, "comments_hide", f.with({})), Json::parse(R"({"hidden":true})"));
+  EXPECT_TRUE(f.session.engine().document(f.doc.get<engine::DocumentId>())->comments_hidden());
+  EXPECT_EQ(call(f.session, "comments_hide", f.with({{"hidden", false}})), Json::parse(R"({"hidden":false})"));
+  EXPECT_FALSE(f.session.engine().document(f.doc.get<engine::DocumentId>())->comments_hidden());
+  EXPECT_EQ(f.session.engine().document(f.doc.get<engine::DocumentId>())->undo_label(), "Add rectangle");
+}
+
+TEST(Conventions, ColoursAndRectangles) {
+  EXPECT_EQ(conventions::color_to_hex({1, 0.5, 0}), "#FF8000");
+  EXPECT_EQ(conventions::color_to_hex({-1, 2, 0.2}), "#00FF33");
+  render::inspect::PageGeometry page;
+  page.page_box = {0, 0, 612, 792};
+  page.width = 612;
+  page.height = 792;
+  EXPECT_EQ(conventions::to_pdf_rect(page, {100, 100, 50, 50}), conventions::to_pdf_rect(page, {50, 50, 100, 100}));
+  EXPECT_EQ(conventions::to_pdf_point(page, {72, 72}), (conventions::Point{72, 720}));
+  EXPECT_EQ(conventions::icon_anchor_to_pdf(page, {72, 72}), (conventions::Point{72, 720}));
+  page.rotation = 90;
+  page.width = 792;
+  page.height = 612;
+  EXPECT_EQ(conventions::to_pdf_point(page, {792, 0}), (conventions::Point{0, 792}));
+  const conventions::Rect shown = conventions::from_pdf_rect(page, {0, 0, 612, 792});
+  EXPECT_EQ(shown, (conventions::Rect{0, 0, 792, 612}));
+}
+
+}  // namespace
+}  // namespace vl::automation

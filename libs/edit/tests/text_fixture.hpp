@@ -24,13 +24,14 @@ inline std::string round_font(std::string_view base_font, std::string_view extra
 // bold by its descriptor's weight), content streams objects 20, 21, ...,
 // one per text, and further objects as given (numbered from 30).
 inline cos::Document text_page(const std::vector<std::string>& contents, const std::string& more_objects = "",
-                               const std::string& more_resources = "") {
+                               const std::string& more_resources = "", const std::string& more_fonts = "") {
   std::string objects = testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
                         testkit::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   std::string refs;
   for (std::size_t i = 0; i < contents.size(); ++i) refs += std::to_string(20 + i) + " 0 R ";
   objects += testkit::obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents [" + refs +
-                                 "] /Resources << /Font << /F1 10 0 R /F2 11 0 R >> " + more_resources + " >> >>");
+                                 "] /Resources << /Font << /F1 10 0 R /F2 11 0 R " + more_fonts + " >> " +
+                                 more_resources + " >> >>");
   objects += testkit::obj(10, round_font("Helvetica"));
   objects += testkit::obj(12,
                           "<< /Type /FontDescriptor /FontName /Times-Bold /Flags 34 /FontWeight 700 "

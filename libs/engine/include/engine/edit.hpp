@@ -60,8 +60,8 @@ class Edit {
                    SetCommentInfo, AddField, SetFieldProperties, SetFieldImage, DuplicateField, DeleteField,
                    SetTabOrder, SetInitialView, MoveFieldInTabOrder, HeaderFooter, Watermark, Background,
                    RemovePageDecoration, AddText, AddImage, EditAddedItem, DeleteAddedItem, ReplaceAddedImage,
-                   EditImage, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, Flatten, FlattenFillSign,
-                   ProtectWithPassword, RemoveSecurity, FillField, ClearForm, Batch>;
+                   EditImage, EditTextLine, EditParagraph, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks,
+                   Flatten, FlattenFillSign, ProtectWithPassword, RemoveSecurity, FillField, ClearForm, Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

@@ -69,6 +69,11 @@ JsonResult page_add_image(Session& session, const Json& args);
 // The images a page's content draws (image_tools.cpp).
 JsonResult page_images(Session& session, const Json& args);
 JsonResult image_edit(Session& session, const Json& args);
+
+// The text of a page as the text editor reads it (text_edit_tools.cpp).
+JsonResult text_lines(Session& session, const Json& args);
+JsonResult text_paragraphs(Session& session, const Json& args);
+JsonResult text_edit(Session& session, const Json& args);
 JsonResult content_update(Session& session, const Json& args);
 JsonResult content_delete(Session& session, const Json& args);
 

@@ -18,17 +18,6 @@ namespace {
 namespace inspect = render::inspect;
 using edit::images::ImageObject;
 
-double round_hundredths(double v) { return std::round(v * 100) / 100; }
-Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
-
-Json listed_rect(const inspect::PageGeometry& page, const edit::images::Rect& r) {
-  const auto [ax, ay] = page.page_to_pixel(static_cast<float>(r[0]), static_cast<float>(r[1]));
-  const auto [bx, by] = page.page_to_pixel(static_cast<float>(r[2]), static_cast<float>(r[3]));
-  return Json::array(
-      {number_or_null(round_hundredths(std::fmin(ax, bx))), number_or_null(round_hundredths(std::fmin(ay, by))),
-       number_or_null(round_hundredths(std::fmax(ax, bx))), number_or_null(round_hundredths(std::fmax(ay, by)))});
-}
-
 // The page's images; none when the document or the page cannot be read.
 std::vector<ImageObject> images_of(const Session& session, const engine::Document& document, std::size_t page) {
   auto parsed = session.engine().parsed_document(document.id());

@@ -67,6 +67,17 @@ Json tool_rect(const inspect::OpenedDocument& view, std::size_t page, const rend
                       single(hundredths(std::max(ax, bx))), single(hundredths(std::max(ay, by)))});
 }
 
+double round_hundredths(double v) { return std::round(v * 100) / 100; }
+
+Json listed_rect(const inspect::PageGeometry& page, const std::array<double, 4>& r) {
+  const auto number_or_null = [](double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); };
+  const auto [ax, ay] = page.page_to_pixel(static_cast<float>(r[0]), static_cast<float>(r[1]));
+  const auto [bx, by] = page.page_to_pixel(static_cast<float>(r[2]), static_cast<float>(r[3]));
+  return Json::array(
+      {number_or_null(round_hundredths(std::fmin(ax, bx))), number_or_null(round_hundredths(std::fmin(ay, by))),
+       number_or_null(round_hundredths(std::fmax(ax, bx))), number_or_null(round_hundredths(std::fmax(ay, by)))});
+}
+
 std::array<double, 4> page_space_rect(const inspect::PageGeometry& page, const std::array<double, 4>& rect) {
   const auto [ax, ay] = page.pixel_to_page(rect[0], rect[1]);
   const auto [bx, by] = page.pixel_to_page(rect[2], rect[3]);

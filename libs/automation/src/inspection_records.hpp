@@ -23,6 +23,14 @@ nlohmann::json tool_rect(const render::inspect::OpenedDocument& view, std::size_
 // ordered in single precision.
 std::array<double, 4> page_space_rect(const render::inspect::PageGeometry& page, const std::array<double, 4>& rect);
 
+// The value rounded to hundredths in double precision, halves away from
+// zero.
+double round_hundredths(double v);
+// A page-space box as the page listings write it: both corners mapped in
+// single precision, ordered, then each rounded to hundredths in double
+// precision; a value that is not finite is null.
+nlohmann::json listed_rect(const render::inspect::PageGeometry& page, const std::array<double, 4>& rect);
+
 nlohmann::json page_record(std::size_t index, const render::inspect::PageGeometry& page);
 nlohmann::json outline_list(const std::vector<render::inspect::OutlineItem>& items);
 nlohmann::json annotation_record(const render::inspect::OpenedDocument& view,

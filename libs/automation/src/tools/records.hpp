@@ -41,6 +41,11 @@ Tool page_add_text_record();
 Tool page_add_image_record();
 Tool page_images_record();
 Tool image_edit_record();
+
+// Editing existing text (text_edit_records.cpp).
+Tool text_lines_record();
+Tool text_paragraphs_record();
+Tool text_edit_record();
 Tool content_update_record();
 Tool content_delete_record();
 

@@ -73,5 +73,30 @@ TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
   }
 }
 
+// CJK text in composite fonts: the line's own text written again through
+// its own font, or refused; never bytes that read back as other text.
+TEST(ReplaceLineCorpus, CompositeFontsReencodeOrRefuse) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("pdftotext")) GTEST_SKIP() << "needs pdftotext";
+  testkit::ScratchDir dir;
+  for (const char* file : {"pdfjs__noembed-sjis.pdf", "pdfjs__issue19182.pdf"}) {
+    SCOPED_TRACE(file);
+    cos::Document document = test::load(testkit::read_file(testkit::corpus_dir() / file));
+    // noembed-sjis's 90ms-RKSJ-H codes have no Unicode text here: no line
+    // is listed, and the edit is refused.
+    const std::vector<TextLine> lines = *find_lines(document, 0);
+    const std::string original = test::save(document, dir, "before.pdf").string();
+    const std::string before = testkit::run_tool({"pdftotext", "-f", "1", "-l", "1", original, "-"}).out;
+    const base::ByteVec unchanged = document.save(cos::SaveOptions::defaults())->bytes;
+    auto replaced = replace_line_text(document, 0, 0, lines.empty() ? "x" : lines[0].text);
+    if (!replaced.ok()) {
+      EXPECT_EQ(document.save(cos::SaveOptions::defaults())->bytes, unchanged) << replaced.error().fmt();
+      continue;
+    }
+    const std::string path = test::save(document, dir, "after.pdf").string();
+    EXPECT_EQ(testkit::run_tool({"pdftotext", "-f", "1", "-l", "1", path, "-"}).out, before);
+  }
+}
+
 }  // namespace
 }  // namespace vl::edit::text

@@ -8,6 +8,7 @@
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "model/page_index.hpp"
 #include "page_content.hpp"
 #include "walk.hpp"
 
@@ -136,14 +137,14 @@ void walk_content(FormWalk& walk, const content::Content& parsed, const cos::Dic
 }  // namespace
 
 base::Result<std::vector<TextLine>, Error> find_lines_with_forms(const cos::Document& document, std::size_t page) {
-  std::vector<model::Page> pages = model::pages(document);
-  if (page >= pages.size()) return base::err(Error::no_such_page(page));
+  model::PageIndex index;
+  const std::optional<model::Page> found = index.page(document, page);
+  if (!found) return base::err(Error::no_such_page(page));
   FormWalk walk;
   walk.document = &document;
-  auto streams =
-      objects::read_content_streams(document, pages[page].dictionary, objects::MissingStream::Empty, walk.budget);
+  auto streams = objects::read_content_streams(document, found->dictionary, objects::MissingStream::Empty, walk.budget);
   if (!streams.ok()) return std::vector<TextLine>{};
-  const cos::Dictionary resources = detail::page_resources(document, pages[page]);
+  const cos::Dictionary resources = detail::page_resources(document, *found);
   walk.next_source = streams->size();
   detail::StateStack stack;
   for (std::size_t i = 0; i < streams->size() && !walk.over_bounds; ++i) {

@@ -2,6 +2,7 @@
 // list so that an operation index names one place across all streams.
 #include "cos/names.hpp"
 #include "dictionary_copy.hpp"
+#include "model/page_index.hpp"
 #include "page_content.hpp"
 #include "walk.hpp"
 
@@ -17,10 +18,12 @@ cos::Dictionary page_fonts(const cos::Document& document, const cos::Dictionary&
 }
 
 base::Result<PageContent, Error> read_page(const cos::Document& document, std::size_t page) {
-  std::vector<model::Page> pages = model::pages(document);
-  if (page >= pages.size()) return base::err(Error::no_such_page(page));
+  // Only as far into the page tree as the page asked for.
+  model::PageIndex index;
+  std::optional<model::Page> found = index.page(document, page);
+  if (!found) return base::err(Error::no_such_page(page));
   PageContent out;
-  out.page = std::move(pages[page]);
+  out.page = std::move(*found);
   objects::ContentBudget budget;
   VL_TRY(out.streams,
          objects::read_content_streams(document, out.page.dictionary, objects::MissingStream::Empty, budget));

@@ -10,7 +10,6 @@ namespace inspect = render::inspect;
 // The side of the box an icon comment is drawn in.
 constexpr double kIconSide = 20;
 
-double hundredths(double v) { return std::round(v * 100) / 100; }
 double low(double a, double b) { return std::fmin(static_cast<float>(a), static_cast<float>(b)); }
 double high(double a, double b) { return std::fmax(static_cast<float>(a), static_cast<float>(b)); }
 
@@ -32,6 +31,15 @@ Rect from_pdf_rect(const inspect::PageGeometry& page, const Rect& pdf) {
   const auto [bx, by] = page.page_to_pixel(static_cast<float>(pdf[2]), static_cast<float>(pdf[3]));
   return {hundredths(std::fmin(ax, bx)), hundredths(std::fmin(ay, by)), hundredths(std::fmax(ax, bx)),
           hundredths(std::fmax(ay, by))};
+}
+
+double hundredths(double v) { return std::round(v * 100) / 100; }
+
+nlohmann::json listed_rect(const inspect::PageGeometry& page, const Rect& pdf) {
+  const auto number_or_null = [](double v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr); };
+  const Rect shown = from_pdf_rect(page, pdf);
+  return nlohmann::json::array(
+      {number_or_null(shown[0]), number_or_null(shown[1]), number_or_null(shown[2]), number_or_null(shown[3])});
 }
 
 Point icon_anchor_to_pdf(const inspect::PageGeometry& page, Point tool) {

@@ -23,6 +23,13 @@ Rect to_pdf_rect(const render::inspect::PageGeometry& page, const Rect& tool);
 // Both corners mapped, ordered, each value rounded to hundredths (halves
 // away from zero).
 Rect from_pdf_rect(const render::inspect::PageGeometry& page, const Rect& pdf);
+// from_pdf_rect as the listings write it: a JSON array of four numbers, a
+// value that is not finite written as null.
+nlohmann::json listed_rect(const render::inspect::PageGeometry& page, const Rect& pdf);
+// The value rounded to hundredths, halves away from zero: how sizes and
+// positions are reported.
+double hundredths(double v);
+
 // The PDF top-left corner of a 20-point icon box whose displayed top-left
 // corner is at the point.
 Point icon_anchor_to_pdf(const render::inspect::PageGeometry& page, Point tool);

@@ -21,14 +21,6 @@ namespace {
 namespace inspect = render::inspect;
 using edit::images::ImageObject;
 
-Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
-
-Json listed_rect(const inspect::PageGeometry& page, const edit::images::Rect& r) {
-  const conventions::Rect shown = conventions::from_pdf_rect(page, r);
-  return Json::array(
-      {number_or_null(shown[0]), number_or_null(shown[1]), number_or_null(shown[2]), number_or_null(shown[3])});
-}
-
 // The document, page and 0-based image index named by doc, page and image.
 struct ImageAt {
   const engine::Document* document = nullptr;
@@ -69,7 +61,7 @@ JsonResult page_images(Session& session, const Json& args) {
                            {"kind", image.is_form ? "form" : "image"},
                            {"name", image.name},
                            {"pixels", Json::array({image.width, image.height})},
-                           {"rect", listed_rect(geometry, image.rect)}});
+                           {"rect", conventions::listed_rect(geometry, image.rect)}});
   }
   return Json{{"count", images.size()}, {"images", std::move(records)}, {"page", page + 1}};
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "cos/names.hpp"
+
 namespace vl::edit::added {
 namespace {
 
@@ -47,6 +49,16 @@ std::string font_resource_name(FontFamily family, bool bold, bool italic) {
     if (c != '-') out += c;
   }
   return out;
+}
+
+cos::Dictionary type1_font(std::string_view base_font) {
+  namespace cn = cos::names;
+  cos::Dictionary font;
+  font.set(cn::kType, cos::Object::name(cn::kFont));
+  font.set(cn::kSubtype, cos::Object::name(cn::kType1));
+  font.set(cn::kBaseFont, cos::Object::name(base_font));
+  font.set(cn::kEncoding, cos::Object::name(cn::kWinAnsiEncoding));
+  return font;
 }
 
 }  // namespace vl::edit::added

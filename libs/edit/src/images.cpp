@@ -12,6 +12,7 @@
 #include "cos/resolve.hpp"
 #include "dictionary_copy.hpp"
 #include "edit/objects.hpp"
+#include "edit/text/splice.hpp"
 #include "model/page.hpp"
 #include "names.hpp"
 
@@ -212,16 +213,11 @@ base::Status<Error> edit_image(cos::Document& document, std::size_t page_index, 
   rewritten.insert(rewritten.end(), replacement.begin(), replacement.end());
   rewritten.insert(rewritten.end(), bytes.begin() + static_cast<std::ptrdiff_t>(op.end()), bytes.end());
 
-  const cos::Resolved<cos::Stream> old = cos::stream(document, cos::Resolved<cos::Object>(target.entry));
-  cos::Dictionary dict = old ? old->dict : cos::Dictionary();
-  dict.remove(cn::kLength);
-  VL_TRY(const cos::ObjectId id,
-         document.add_object(cos::Object(cos::Stream::new_compressed(std::move(dict), rewritten))));
-  cos::Object::Array entries;
-  entries.reserve(streams.size());
-  for (const objects::PageStream& stream : streams) entries.push_back(stream.entry);
-  entries[image.stream] = cos::Object(id);
-  cos::Object contents = entries.size() == 1 ? entries.front() : cos::Object(std::move(entries));
+  std::vector<base::ByteVec> buffers;
+  buffers.reserve(streams.size());
+  for (const objects::PageStream& stream : streams) buffers.push_back(stream.bytes);
+  buffers[image.stream] = std::move(rewritten);
+  VL_TRY(cos::Object contents, text::write_contents(document, streams, buffers));
   VL_CHECK(document.update_dictionary(page.id.number, page.id.generation, [&](cos::Dictionary& d) {
     d.set(cn::kContents, std::move(contents));
     if (resources) d.set(cn::kResources, std::move(*resources));

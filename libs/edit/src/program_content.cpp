@@ -8,6 +8,7 @@
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "dictionary_copy.hpp"
+#include "edit/font_family.hpp"
 #include "fonts/standard_text.hpp"
 #include "model/page.hpp"
 #include "names.hpp"
@@ -54,15 +55,6 @@ bool names_resource(base::ByteSpan content, std::string_view name) {
     if (text.substr(at + 1, name.size()) == name) return true;
   }
   return false;
-}
-
-cos::Dictionary type1_font(std::string_view base_font) {
-  cos::Dictionary font;
-  font.set(cn::kType, cos::Object::name(cn::kFont));
-  font.set(cn::kSubtype, cos::Object::name(cn::kType1));
-  font.set(cn::kBaseFont, cos::Object::name(base_font));
-  font.set(cn::kEncoding, cos::Object::name(cn::kWinAnsiEncoding));
-  return font;
 }
 
 }  // namespace
@@ -136,7 +128,8 @@ Status add_text_resources(cos::Document& document, const model::Page& page, bool
   const std::pair<std::string_view, std::string_view> kFonts[] = {
       {en::kVLHelv, cn::kHelvetica}, {en::kVLTimes, en::kTimesRoman}, {en::kVLCour, en::kCourier}};
   for (const auto& [name, base_font] : kFonts) {
-    if (name == en::kVLHelv || (content && names_resource(*content, name))) fonts.set(name, type1_font(base_font));
+    if (name == en::kVLHelv || (content && names_resource(*content, name)))
+      fonts.set(name, added::type1_font(base_font));
   }
   resources.set(cn::kFont, std::move(fonts));
   if (with_opacity) {

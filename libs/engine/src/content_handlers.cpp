@@ -163,6 +163,14 @@ Handled apply_edit(cos::Document& working, const EditImage& edit, EditContext&) 
   return done(images::edit_image(working, word(edit.page), word(edit.image), change));
 }
 
+Handled apply_edit(cos::Document& working, const EditTextLine& edit, EditContext&) {
+  return done(edit::text::replace_line_text(working, word(edit.page), word(edit.line), edit.text));
+}
+
+Handled apply_edit(cos::Document& working, const EditParagraph& edit, EditContext&) {
+  return done(edit::text::edit_paragraph(working, word(edit.page), word(edit.paragraph), edit.text, edit.change));
+}
+
 Handled apply_edit(cos::Document& working, const Flatten& edit, EditContext&) {
   if (edit.fields) build_missing_appearances(working);
   return flattened(working, edit::flatten_annotations_flags(working, every_page(working), edit.comments, edit.fields));

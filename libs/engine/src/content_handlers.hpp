@@ -31,6 +31,9 @@ Handled apply_edit(cos::Document& working, const DeleteAddedItem& edit, EditCont
 // artwork is never replaced by a picture.
 Handled apply_edit(cos::Document& working, const EditImage& edit, EditContext& context);
 
+Handled apply_edit(cos::Document& working, const EditTextLine& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const EditParagraph& edit, EditContext& context);
+
 // Every page; annotations that cannot be drawn stay, named in a warning.
 Handled apply_edit(cos::Document& working, const Flatten& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const FlattenFillSign& edit, EditContext& context);

@@ -31,7 +31,7 @@ constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLin
 template <typename T>
 constexpr bool kContentEdit =
     kOneOf<T, HeaderFooter, Watermark, Background, RemovePageDecoration, AddText, AddImage, EditAddedItem,
-           DeleteAddedItem, ReplaceAddedImage, EditImage, Flatten, FlattenFillSign>;
+           DeleteAddedItem, ReplaceAddedImage, EditImage, EditTextLine, EditParagraph, Flatten, FlattenFillSign>;
 
 // "Header & footer", "watermark" or "background": as the removal names it.
 std::string decoration_words(edit::DecorationKind kind) {
@@ -132,6 +132,8 @@ std::string Edit::label() const {
                               },
                               e.action.value);
           },
+          [](const EditTextLine&) { return std::string("Edit text"); },
+          [](const EditParagraph&) { return std::string("Edit text"); },
           [](const AddLink&) { return std::string("Add link"); },
           [](const EditLink&) { return std::string("Change link properties"); },
           [](const DeleteLink&) { return std::string("Delete link"); },

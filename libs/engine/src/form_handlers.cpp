@@ -8,8 +8,8 @@
 #include "forms/scripting/script_edits.hpp"
 #include "forms/tab_order.hpp"
 #include "forms/values.hpp"
-#include "xfdf/import.hpp"
 #include "script_runner.hpp"
+#include "xfdf/import.hpp"
 
 namespace vl::engine::detail {
 

@@ -60,6 +60,11 @@ Tool comment_lock_record();
 Tool comments_hide_record();
 Tool comment_edit_record();
 Tool comment_delete_record();
+
+// Editing existing text (text_edit_records.cpp).
+Tool text_lines_record();
+Tool text_paragraphs_record();
+Tool text_edit_record();
 Tool content_update_record();
 Tool content_delete_record();
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "cos/dictionary.hpp"
+
 namespace vl::edit::added {
 
 enum class FontFamily : std::uint8_t { Helvetica = 0, Times = 1, Courier = 2 };
@@ -32,5 +34,9 @@ FontFace parse_base_font(std::string_view name);
 // The page resource name of a face: "VLF" and the base font name without
 // hyphens (VLFTimesBoldItalic).
 std::string font_resource_name(FontFamily family, bool bold, bool italic);
+
+// The direct dictionary of a standard font in WinAnsiEncoding: /Type
+// /Font, /Subtype /Type1, /BaseFont, /Encoding.
+cos::Dictionary type1_font(std::string_view base_font);
 
 }  // namespace vl::edit::added

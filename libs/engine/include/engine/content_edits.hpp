@@ -13,6 +13,7 @@
 #include "edit/flatten.hpp"
 #include "edit/header_footer.hpp"
 #include "edit/images.hpp"
+#include "edit/text/edits.hpp"
 #include "edit/watermark.hpp"
 #include "engine/page_edits.hpp"
 #include "engine/picture.hpp"
@@ -140,6 +141,26 @@ struct EditImage {
   std::uint64_t page = 0;
   std::uint64_t image = 0;
   bool operator==(const EditImage&) const = default;
+};
+
+// "Edit text": the text of line `line` of page `page` as the page's line
+// listing counts them, in its own font or a standard one.
+struct EditTextLine {
+  std::string text;
+  std::uint64_t page = 0;
+  std::uint64_t line = 0;
+  bool operator==(const EditTextLine&) const = default;
+};
+
+// "Edit text": paragraph `paragraph` of page `page` as the page's
+// paragraph listing counts them, rewritten with `text` (its own text when
+// absent) and restyled by `change`.
+struct EditParagraph {
+  edit::text::ParagraphChange change;
+  std::optional<std::string> text;
+  std::uint64_t page = 0;
+  std::uint64_t paragraph = 0;
+  bool operator==(const EditParagraph&) const = default;
 };
 
 // "Flatten comments", "Flatten form fields" or, with both or neither,

@@ -60,9 +60,9 @@ class Edit {
                    StyleComment, FillComment, SetCommentInfo, AddField, SetFieldProperties, SetFieldImage,
                    DuplicateField, DeleteField, SetTabOrder, SetInitialView, MoveFieldInTabOrder, HeaderFooter,
                    Watermark, Background, RemovePageDecoration, AddText, AddImage, EditAddedItem, DeleteAddedItem,
-                   ReplaceAddedImage, EditImage, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, Flatten,
-                   FlattenFillSign, ProtectWithPassword, RemoveSecurity, FillField, ClearForm, ImportData, RunJavaScript, SetDocumentScript,
-                   SetFieldScript, Batch>;
+                   ReplaceAddedImage, EditImage, EditTextLine, EditParagraph, AddLink, EditLink, DeleteLink,
+                   RemoveAllLinks, CreateLinks, Flatten, FlattenFillSign, ProtectWithPassword, RemoveSecurity,
+                   FillField, ClearForm, ImportData, RunJavaScript, SetDocumentScript, SetFieldScript, Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

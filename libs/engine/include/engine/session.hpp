@@ -26,6 +26,7 @@
 #include "cos/document.hpp"
 #include "crypt/permissions.hpp"
 #include "edit/images.hpp"
+#include "edit/text/paragraphs.hpp"
 #include "engine/edit.hpp"
 #include "engine/error.hpp"
 #include "engine/file_bytes.hpp"
@@ -120,6 +121,10 @@ class Document {
   // The look of the comment at (page, position in Annots); none when
   // unreadable or there is no such comment.
   std::optional<annot::CommentProperties> comment_style(std::uint64_t page, std::uint64_t index) const;
+  // The page's text lines and paragraphs as text editing counts them;
+  // empty when unreadable, past the last page or over the content bounds.
+  std::vector<edit::text::TextLine> page_text_runs(std::uint64_t page) const;
+  std::vector<edit::text::Paragraph> page_paragraphs(std::uint64_t page) const;
   bool is_signed() const { return signatures_ && sign::has_signature(*signatures_); }
   // The window and tab title: the document's title when its viewer
   // preferences ask for it and it is no placeholder, else the name.

@@ -1,0 +1,78 @@
+#include "edit_support.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+
+#include "base/utf8.hpp"
+#include "cos/names.hpp"
+#include "fonts/standard_text.hpp"
+
+namespace vl::edit::text {
+namespace detail {
+
+std::string standard_resource_name(std::string_view base_font) {
+  std::string out = "VLEd";
+  for (const char c : base_font) {
+    if (c != '-') out += c;
+  }
+  return out;
+}
+
+base::Status<Error> check_standard_encodable(std::string_view text) {
+  const std::optional<char32_t> missing = fonts::first_unencodable(text);
+  if (!missing) return base::ok_status<Error>();
+  char code[16];
+  std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(*missing));
+  return base::err(Error::message(std::string("no fallback font has a glyph for U+") + code));
+}
+
+bool half_overlap(const cos::Rect& a, const cos::Rect& b) {
+  const double w = std::max(std::min(a.x1, b.x1) - std::max(a.x0, b.x0), 0.0);
+  const double h = std::max(std::min(a.y1, b.y1) - std::max(a.y0, b.y0), 0.0);
+  const auto area = [](const cos::Rect& r) { return std::max((r.x1 - r.x0) * (r.y1 - r.y0), 0.0); };
+  const double smaller = std::min(area(a), area(b));
+  return smaller > 0 && w * h / smaller > 0.5;
+}
+
+std::set<std::size_t> lines_to_remove(const std::vector<TextLine>& lines, const std::vector<cos::Rect>& boxes) {
+  std::set<std::size_t> out;
+  for (const TextLine& line : lines) {
+    if (std::any_of(boxes.begin(), boxes.end(), [&](const cos::Rect& box) { return half_overlap(line.box, box); })) {
+      out.insert(line.operations.begin(), line.operations.end());
+    }
+  }
+  return out;
+}
+
+base::Status<Error> write_page(cos::Document& document, const PageContent& content, const SpliceDecision& decision,
+                               std::optional<cos::Dictionary> resources) {
+  const std::vector<base::ByteVec> buffers = build_splice(*content.map, content.parsed.operations, decision);
+  VL_TRY(cos::Object contents, write_contents(document, content.streams, buffers));
+  VL_CHECK(document.update_dictionary(content.page.id.number, content.page.id.generation, [&](cos::Dictionary& d) {
+    d.set(cos::names::kContents, std::move(contents));
+    if (resources) d.set(cos::names::kResources, std::move(*resources));
+  }));
+  return base::ok_status<Error>();
+}
+
+}  // namespace detail
+
+added::FontFamily family_of_font_name(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const auto holds = [&](std::initializer_list<std::string_view> words) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](std::string_view w) { return lower.find(w) != std::string::npos; });
+  };
+  if (holds({"courier", "mono", "consolas", "menlo", "monaco", "lucida console"})) return added::FontFamily::Courier;
+  if (holds({"sans"})) return added::FontFamily::Helvetica;
+  if (holds({"times", "serif", "roman", "mincho", "cambria", "georgia", "palatino", "garamond"})) {
+    return added::FontFamily::Times;
+  }
+  return added::FontFamily::Helvetica;
+}
+
+}  // namespace vl::edit::text

@@ -1,0 +1,43 @@
+// What the paragraph edit and the line replacement share: the standard
+// fallback font, the refusal of text no fallback can show, the removal of
+// text drawn over the edited text, and storing the rewritten page.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "cos/dictionary.hpp"
+#include "cos/document.hpp"
+#include "cos/rect.hpp"
+#include "edit/error.hpp"
+#include "edit/text/edits.hpp"
+#include "edit/text/splice.hpp"
+#include "page_content.hpp"
+
+namespace vl::edit::text::detail {
+
+// "VLEd" and the base font without hyphens (VLEdTimesBoldItalic).
+std::string standard_resource_name(std::string_view base_font);
+
+// "no fallback font has a glyph for U+{code}" for the first character
+// WinAnsi (or a tab) cannot stand for: no fallback font beyond the
+// standard ones is built in.
+base::Status<Error> check_standard_encodable(std::string_view text);
+
+// More than half of the smaller box covered.
+bool half_overlap(const cos::Rect& a, const cos::Rect& b);
+// The text-showing operations of every line more than half covered by one
+// of the boxes.
+std::set<std::size_t> lines_to_remove(const std::vector<TextLine>& lines, const std::vector<cos::Rect>& boxes);
+
+// Splices the page's joined content, stores what changed and writes the
+// page's /Contents, and its /Resources when given.
+base::Status<Error> write_page(cos::Document& document, const PageContent& content, const SpliceDecision& decision,
+                               std::optional<cos::Dictionary> resources);
+
+}  // namespace vl::edit::text::detail

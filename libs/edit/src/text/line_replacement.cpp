@@ -1,0 +1,91 @@
+// Replacing the text of one line where its first text-showing operation
+// stood, so position, matrix, size and colour stay what the content sets.
+#include "content/operators.hpp"
+#include "cos/resolve.hpp"
+#include "edit_support.hpp"
+#include "fonts/pdf_font.hpp"
+#include "fonts/standard_text.hpp"
+
+namespace vl::edit::text {
+namespace {
+
+namespace ops = content::op;
+
+cos::Object operand_or_zero(const content::OperationView& op, std::size_t index) {
+  return index < op.operands().size() ? op.operands()[index].object() : cos::Object(std::int64_t{0});
+}
+
+content::Operation select_font(const std::string& name, double size) {
+  return content::Operation(ops::kFont, {cos::Object::name(name), content::number(size)});
+}
+
+content::Operation show(base::ByteVec bytes) {
+  return content::Operation(ops::kShowText, {content::string_operand(std::move(bytes))});
+}
+
+}  // namespace
+
+base::Result<std::optional<std::string>, Error> replace_line_text(cos::Document& document, std::size_t page,
+                                                                  std::size_t line_index, std::string_view typed) {
+  std::string text(typed);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::replace(text.begin(), text.end(), '\r', ' ');
+  VL_TRY(const detail::PageContent content, detail::read_page(document, page));
+  if (line_index >= content.lines.size()) {
+    return base::err(
+        Error::message("page " + std::to_string(page + 1) + " has no line " + std::to_string(line_index + 1)));
+  }
+  const TextLine& line = content.lines[line_index];
+  if (line.operations.empty() || line.operations.front() >= content.parsed.operations.size()) {
+    return base::err(Error::message("the page's content changed"));
+  }
+  const std::size_t target = line.operations.front();
+  cos::Dictionary resources = detail::page_resources(document, content.page);
+  cos::Dictionary fonts = detail::page_fonts(document, resources);
+
+  std::optional<base::ByteVec> own;
+  if (const cos::Resolved<cos::Dictionary> dict =
+          cos::dictionary(document, cos::Resolved<cos::Dictionary>(fonts), cos::KeyView(line.font))) {
+    own = fonts::PdfFont::load(document, *dict).encode(text);
+  }
+  std::vector<content::Operation> run;
+  const content::OperationView op = content.parsed.operations[target];
+  if (op.is(ops::kNextLineShowTextSpaced)) {
+    run.emplace_back(ops::kWordSpacing, std::vector{operand_or_zero(op, 0)});
+    run.emplace_back(ops::kCharSpacing, std::vector{operand_or_zero(op, 1)});
+  }
+  if (op.is(ops::kNextLineShowTextSpaced) || op.is(ops::kNextLineShowText))
+    run.push_back(content::Operation(ops::kNextLine, {}));
+  std::optional<std::string> reported;
+  if (own) {
+    run.push_back(show(std::move(*own)));
+  } else {
+    VL_CHECK(detail::check_standard_encodable(text));
+    // The Tf size in force at the line itself, saved states included.
+    const double size = line.start.state.font ? line.start.state.font->second : line.size;
+    const std::string base_font(added::base_font_name(family_of_font_name(line.base_font), line.bold, line.italic));
+    const std::string name = detail::standard_resource_name(base_font);
+    fonts.set(cos::KeyView(name), added::type1_font(base_font));
+    run.push_back(select_font(name, size));
+    run.push_back(show(fonts::encode_winansi(text)));
+    run.push_back(select_font(line.font, size));
+    reported = base_font;
+  }
+  std::set<std::size_t> removed = detail::lines_to_remove(content.lines, {line.box});
+  removed.insert(line.operations.begin(), line.operations.end());
+  std::optional<cos::Dictionary> new_resources;
+  if (reported) {
+    resources.set(cos::names::kFont, std::move(fonts));
+    new_resources = std::move(resources);
+  }
+  VL_CHECK(detail::write_page(
+      document, content,
+      [&](std::size_t i) {
+        if (i == target) return SpliceStep{run, false};
+        return SpliceStep{{}, !removed.contains(i)};
+      },
+      std::move(new_resources)));
+  return reported;
+}
+
+}  // namespace vl::edit::text

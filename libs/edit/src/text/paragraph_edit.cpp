@@ -1,0 +1,319 @@
+// Replacing a paragraph: its old text-showing operations go and one
+// self-contained block, bracketed by q and Q, draws the new text where its
+// text object began, rewrapped to a width in the paragraph's own font or a
+// standard one.
+#include <algorithm>
+#include <cmath>
+
+#include "base/utf8.hpp"
+#include "content/operators.hpp"
+#include "cos/names.hpp"
+#include "cos/resolve.hpp"
+#include "edit_support.hpp"
+#include "fonts/pdf_font.hpp"
+#include "fonts/standard_text.hpp"
+#include "model/page_geometry.hpp"
+
+namespace vl::edit::text {
+namespace {
+
+namespace ops = content::op;
+
+constexpr double kMaxWidth = 14400;
+
+// Unicode white space but the ideographic space, which stays in words.
+bool is_word_break(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F;
+}
+
+std::vector<std::string> split_words(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const char32_t c = base::utf8::next_char(text, at);
+    if (is_word_break(c)) {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word.append(text.substr(start, at - start));
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+std::size_t char_count(std::string_view text) { return base::utf8::decode(text).size(); }
+
+// The measuring context of one edit.
+struct Measure {
+  // The paragraph's own font when it draws the new text.
+  const fonts::PdfFont* own = nullptr;
+  double size = 0;
+  double char_spacing = 0;
+  double word_spacing = 0;
+  double horizontal_scale = 1;
+  bool bold = false;
+  added::FontFamily family = added::FontFamily::Helvetica;
+  double scale = 1;
+};
+
+double standard_width(bool bold, added::FontFamily family, std::string_view text, double size) {
+  switch (family) {
+    case added::FontFamily::Times: return fonts::standard_text_width(text, size) * 0.92;
+    case added::FontFamily::Courier: return static_cast<double>(char_count(text)) * 0.6 * size;
+    case added::FontFamily::Helvetica: break;
+  }
+  return fonts::standard_text_width(text, size) * (bold ? 1.05 : 1);
+}
+
+// Page points.
+double measure_width(const Measure& m, std::string_view text) {
+  double width = 0;
+  if (m.own) {
+    const std::optional<base::ByteVec> bytes = m.own->encode(text);
+    if (!bytes) return 0;
+    for (const fonts::CharCode code : m.own->char_codes(*bytes)) {
+      width += m.own->char_width(code.code) * m.size + m.char_spacing +
+               (fonts::PdfFont::is_word_space(code.code, code.length) ? m.word_spacing : 0);
+    }
+  } else {
+    width = standard_width(m.bold, m.family, text, m.size) + static_cast<double>(char_count(text)) * m.char_spacing;
+  }
+  return width * m.horizontal_scale * m.scale;
+}
+
+// A word wider than the maximum stands alone on its line.
+std::vector<std::string> wrap_words(std::string_view text, double max_width, const Measure& measure) {
+  std::vector<std::string> lines;
+  std::string current;
+  for (const std::string& word : split_words(text)) {
+    std::string candidate = current.empty() ? word : current + " " + word;
+    if (current.empty() || measure_width(measure, candidate) <= max_width) {
+      current = std::move(candidate);
+    } else {
+      lines.push_back(std::move(current));
+      current = word;
+    }
+  }
+  if (!current.empty() || lines.empty()) lines.push_back(std::move(current));
+  return lines;
+}
+
+content::Operation operation(std::string_view keyword, std::initializer_list<double> numbers) {
+  std::vector<cos::Object> operands;
+  for (const double n : numbers) operands.push_back(content::number(n));
+  return content::Operation(keyword, std::move(operands));
+}
+
+content::Operation matrix_operation(std::string_view keyword, const content::Matrix& m) {
+  return operation(keyword, {m.a, m.b, m.c, m.d, m.e, m.f});
+}
+
+bool is_text_showing(const content::OperationView& op) {
+  return op.is(ops::kShowText) || op.is(ops::kShowTextArray) || op.is(ops::kNextLineShowText) ||
+         op.is(ops::kNextLineShowTextSpaced);
+}
+
+Error message(std::string text) { return Error::message(std::move(text)); }
+
+base::Status<Error> check_numbers(const ParagraphChange& change) {
+  const auto finite = [](const std::optional<double>& v) { return !v || std::isfinite(*v); };
+  if (change.offset && (!std::isfinite(change.offset->first) || !std::isfinite(change.offset->second))) {
+    return base::err(message("the paragraph can't be moved that far"));
+  }
+  const std::pair<const std::optional<double>*, const char*> numbers[] = {
+      {&change.width, "width"},
+      {&change.size, "size"},
+      {&change.scale, "scale"},
+      {&change.line_spacing, "line spacing"},
+      {&change.char_spacing, "character spacing"},
+  };
+  for (const auto& [value, what] : numbers) {
+    if (!finite(*value)) return base::err(message(std::string("the paragraph's ") + what + " must be a number"));
+  }
+  if (change.color &&
+      !std::all_of(change.color->begin(), change.color->end(), [](double v) { return std::isfinite(v); })) {
+    return base::err(message("the paragraph's colour must be three numbers"));
+  }
+  return base::ok_status<Error>();
+}
+
+}  // namespace
+
+base::Result<std::optional<std::string>, Error> edit_paragraph(cos::Document& document, std::size_t page,
+                                                               std::size_t paragraph_index,
+                                                               const std::optional<std::string>& new_text,
+                                                               const ParagraphChange& change) {
+  VL_TRY(const detail::PageContent content, detail::read_page(document, page));
+  const std::vector<Paragraph> paragraphs = group_paragraphs(content.lines);
+  if (paragraph_index >= paragraphs.size()) {
+    return base::err(
+        message("page " + std::to_string(page + 1) + " has no paragraph " + std::to_string(paragraph_index + 1)));
+  }
+  const Paragraph& paragraph = paragraphs[paragraph_index];
+  cos::Dictionary resources = detail::page_resources(document, content.page);
+  cos::Dictionary fonts = detail::page_fonts(document, resources);
+  std::string text;
+  for (const std::string& word : split_words(new_text.value_or(paragraph.text))) {
+    if (!text.empty()) text += ' ';
+    text += word;
+  }
+  const TextLine& first = content.lines[paragraph.lines.front()];
+  if (!first.start.state.font) return base::err(message("the paragraph has no font"));
+  VL_CHECK(check_numbers(change));
+
+  const double s = std::max(first.start.scale, 1e-6);
+  const double f = first.start.state.font->second;
+  const double size = change.size ? std::max(*change.size / s, 0.1) : f;
+  TextState working = first.start.state;
+  if (change.char_spacing) working.char_spacing = *change.char_spacing / s;
+  if (change.scale) working.horizontal_scale = std::clamp(*change.scale / 100, 0.1, 10.0);
+
+  std::optional<fonts::PdfFont> own_font;
+  if (const cos::Resolved<cos::Dictionary> dict = cos::dictionary(document, cos::Resolved<cos::Dictionary>(fonts),
+                                                                  cos::KeyView(first.start.state.font->first))) {
+    own_font = fonts::PdfFont::load(document, *dict);
+  }
+  const bool own = !change.font && !change.bold && own_font && own_font->encode(text).has_value();
+  const FontChoice style =
+      change.font.value_or(FontChoice{paragraph.bold, family_of_font_name(paragraph.font), paragraph.italic});
+  const bool bold = change.bold.value_or(style.bold);
+  if (!own) VL_CHECK(detail::check_standard_encodable(text));
+
+  const double dx = change.offset ? change.offset->first : 0;
+  const double dy = change.offset ? change.offset->second : 0;
+  const cos::Rect& box = paragraph.box;
+  double width = 0;
+  if (change.width) {
+    // One em of a size past 14,400 points still fits.
+    width = std::max(std::min(*change.width, kMaxWidth), size * s);
+  } else if (paragraph.lines.size() == 1) {
+    const cos::Rect crop = model::crop_box(content.page.dictionary, document);
+    width = std::max({box.x1 - box.x0, size * s, crop.x1 - 36 - (box.x0 + dx)});
+  } else {
+    width = std::max(box.x1 - box.x0, size * s);
+  }
+  const Measure measure{own ? &*own_font : nullptr, size, working.char_spacing, working.word_spacing,
+                        working.horizontal_scale,   bold, style.family,         s};
+  const std::vector<std::string> lines = wrap_words(text, width + 0.5, measure);
+
+  std::string font_name = first.start.state.font->first;
+  std::optional<std::string> reported;
+  if (!own) {
+    const std::string base_font(added::base_font_name(style.family, bold, style.italic));
+    // Named after its base font, so an earlier edit's text keeps its own.
+    font_name = detail::standard_resource_name(base_font);
+    fonts.set(cos::KeyView(font_name), added::type1_font(base_font));
+    if (!change.font) reported = base_font;
+  }
+  const auto encode = [&](std::string_view line) {
+    return own ? own_font->encode(line).value_or(base::ByteVec()) : fonts::encode_winansi(line);
+  };
+
+  double leading = 0;
+  if (change.line_spacing) {
+    leading = std::clamp(*change.line_spacing, 0.5, 5.0) * size;
+  } else if (paragraph.lines.size() >= 2) {
+    leading = (first.start.baseline_y - content.lines[paragraph.lines[1]].start.baseline_y) / s * size / f;
+  } else {
+    leading = working.leading > 0 ? working.leading : 1.2 * size;
+  }
+
+  std::vector<content::Operation> block;
+  block.push_back(operation(ops::kSave, {}));
+  if (dx != 0 || dy != 0) {
+    content::Matrix linear = first.start.ctm;
+    linear.e = linear.f = 0;
+    const std::optional<content::Matrix> inverse = linear.invert();
+    if (!inverse) return base::err(message("the paragraph is drawn in a space it can't be moved in"));
+    const auto [tx, ty] = inverse->apply(dx, dy);
+    block.push_back(operation(ops::kConcatMatrix, {1, 0, 0, 1, tx, ty}));
+  }
+  block.push_back(operation(ops::kBeginText, {}));
+  TextState written = working;
+  written.font = std::pair{font_name, size};
+  written.word_spacing = 0;
+  if (change.color) {
+    written.fill = {operation(ops::kFillRgb, {(*change.color)[0], (*change.color)[1], (*change.color)[2]})};
+  }
+  for (content::Operation& op : written.operations()) block.push_back(std::move(op));
+  block.push_back(matrix_operation(ops::kTextMatrix, first.start.text_matrix));
+  const bool word_spacing_applies = !own || !own_font->composite();
+  const Align align = change.align.value_or(Align::Left);
+  double previous_x = 0;
+  double previous_tw = 0;
+  std::vector<std::array<double, 3>> underline;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const double measured = measure_width(measure, line);
+    const double slack = std::max(width - measured, 0.0) / s;
+    const double x = align == Align::Center ? slack / 2 : align == Align::Right ? slack : 0;
+    if (i > 0 || x != 0) block.push_back(operation(ops::kMoveText, {x - previous_x, i > 0 ? -leading : 0}));
+    previous_x = x;
+    const auto spaces = static_cast<double>(std::count(line.begin(), line.end(), ' '));
+    double tw = 0;
+    if (align == Align::Justify && word_spacing_applies && i + 1 < lines.size() && spaces > 0) {
+      tw = std::max(width - measured, 0.0) / s / working.horizontal_scale / spaces;
+    }
+    if (tw != previous_tw) block.push_back(operation(ops::kWordSpacing, {tw}));
+    previous_tw = tw;
+    block.push_back(content::Operation(ops::kShowText, {content::string_operand(encode(line))}));
+    underline.push_back({x, x + (measured + tw * spaces * working.horizontal_scale * s) / s,
+                         -0.12 * size - static_cast<double>(i) * leading});
+  }
+  block.push_back(operation(ops::kEndText, {}));
+  if (change.underline.value_or(false)) {
+    block.push_back(operation(ops::kSave, {}));
+    block.push_back(matrix_operation(ops::kConcatMatrix, first.start.text_matrix));
+    for (const content::Operation& fill : written.fill) block.push_back(stroke_colour_operation(fill));
+    block.push_back(operation(ops::kLineWidth, {0.06 * size}));
+    for (const auto& [x0, x1, y] : underline) {
+      block.push_back(operation(ops::kMoveTo, {x0, y}));
+      block.push_back(operation(ops::kLineTo, {x1, y}));
+    }
+    block.push_back(operation(ops::kStroke, {}));
+    block.push_back(operation(ops::kRestore, {}));
+  }
+  block.push_back(operation(ops::kRestore, {}));
+
+  std::vector<cos::Rect> boxes;
+  for (const std::size_t l : paragraph.lines) boxes.push_back(content.lines[l].box);
+  std::set<std::size_t> removed = detail::lines_to_remove(content.lines, boxes);
+  for (const std::size_t l : paragraph.lines) {
+    removed.insert(content.lines[l].operations.begin(), content.lines[l].operations.end());
+  }
+  const std::size_t begin = first.start.text_object_start;
+  const std::size_t start = first.operations.empty() ? begin : first.operations.front();
+  bool inside = false;
+  for (std::size_t i = begin; i < start && i < content.parsed.operations.size(); ++i) {
+    inside = inside || (is_text_showing(content.parsed.operations[i]) && !removed.contains(i));
+  }
+  std::size_t at = begin;
+  if (inside) {
+    // Kept text stands before it in the same text object: close it, draw,
+    // and open it again in the state the rest expects.
+    block.insert(block.begin(), operation(ops::kEndText, {}));
+    for (content::Operation& op : first.start.state.operations()) block.push_back(std::move(op));
+    block.push_back(operation(ops::kBeginText, {}));
+    block.push_back(matrix_operation(ops::kTextMatrix, first.start.line_matrix));
+    at = start;
+  } else {
+    for (content::Operation& op : first.start.text_object_state.operations()) block.push_back(std::move(op));
+  }
+  std::optional<cos::Dictionary> new_resources;
+  if (!own) {
+    resources.set(cos::names::kFont, std::move(fonts));
+    new_resources = std::move(resources);
+  }
+  VL_CHECK(detail::write_page(
+      document, content,
+      [&](std::size_t i) {
+        return SpliceStep{i == at ? block : std::vector<content::Operation>{}, !removed.contains(i)};
+      },
+      std::move(new_resources)));
+  return reported;
+}
+
+}  // namespace vl::edit::text

@@ -1,0 +1,282 @@
+#include "edit/text/edits.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "cos/resolve.hpp"
+#include "edit/text/paragraphs.hpp"
+#include "text_fixture.hpp"
+
+namespace vl::edit::text {
+namespace {
+
+// A third font, F3: a subset whose codes show only "A" to "F".
+const std::string kSubset =
+    testkit::obj(
+        13,
+        "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+TimesNewRomanPSMT /FirstChar 65 /LastChar 70 "
+        "/Widths [500 500 500 500 500 500] /Encoding << /Type /Encoding /Differences [65 /A /B /C /D /E /F] >> "
+        "/ToUnicode 14 0 R >>") +
+    testkit::obj(14,
+                 "<< /Length 150 >>\nstream\n/CIDInit /ProcSet findresource begin "
+                 "begincmap 1 begincodespacerange <00> <FF> endcodespacerange "
+                 "1 beginbfrange <41> <46> <0041> endbfrange endcmap\nendstream");
+
+// The fixture's page with F3 among its fonts.
+cos::Document subset_page(const std::string& content) {
+  return test::text_page(std::vector{content}, kSubset, "", "/F3 13 0 R");
+}
+
+std::string page_content(const cos::Document& document) {
+  const cos::Resolved<cos::Object> contents = cos::resolve(
+      document, cos::Resolved<cos::Dictionary>(*document.object(test::page(document, 0).id.number)->as_dict()),
+      "Contents");
+  const cos::Object::Array entries = contents->as_array() ? *contents->as_array() : cos::Object::Array{*contents};
+  std::string out;
+  for (const cos::Object& entry : entries) {
+    const cos::Resolved<cos::Stream> stream = cos::stream(document, cos::Resolved<cos::Object>(entry));
+    const base::ByteVec bytes = *stream->decoded_content();
+    out += std::string(base::as_chars(bytes));
+  }
+  return out;
+}
+
+std::vector<std::string> line_texts(const cos::Document& document) {
+  std::vector<std::string> out;
+  const std::vector<TextLine> lines = *find_lines(document, 0);
+  for (const TextLine& line : lines) out.push_back(line.text);
+  return out;
+}
+
+base::ByteVec saved(const cos::Document& document) { return document.save(cos::SaveOptions::defaults())->bytes; }
+
+std::string outcome(const base::Result<std::optional<std::string>, Error>& result) {
+  if (!result.ok()) return result.error().fmt();
+  return result->value_or("own font");
+}
+
+TEST(ReplaceLineText, OwnFontOrTheStandardFontOfTheFamily) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string text;
+    std::string outcome;
+    std::string written;  // a piece of the new content
+  };
+  const std::vector<Case> cases = {
+      {"own font", "BT /F1 10 Tf 72 700 Td (old) Tj ET", "new", "own font", "(new) Tj"},
+      {"TJ becomes one Tj", "BT /F1 10 Tf 72 700 Td [(o) -20 (ld)] TJ ET", "new", "own font", "(new) Tj"},
+      {"line breaks become spaces", "BT /F1 10 Tf 72 700 Td (old) Tj ET", "a\r\nb", "own font", "(a  b) Tj"},
+      {"double quote keeps its spacing and move", "BT /F1 10 Tf 12 TL 72 700 Td 2 1 (old) \" ET", "new", "own font",
+       "2 Tw\n1 Tc\nT*\n(new) Tj"},
+      {"single quote keeps its move", "BT /F1 10 Tf 12 TL 72 700 Td (old) ' ET", "new", "own font", "T*\n(new) Tj"},
+      {"a letter the subset lacks", "BT /F3 10 Tf 72 700 Td (ABC) Tj ET", "ABCx", "Times-Roman",
+       "/VLEdTimesRoman 10 Tf\n(ABCx) Tj\n/F3 10 Tf"},
+      // The size in force at the line, not the last Tf before it.
+      {"the size survives q and Q", "BT /F3 10 Tf 72 700 Td q /F3 24 Tf Q (ABC) Tj ET", "xyz", "Times-Roman",
+       "/VLEdTimesRoman 10 Tf"},
+      {"a tab is a space in the standard font", "BT /F3 10 Tf 72 700 Td (AB) Tj ET", "a\tb", "Times-Roman", "(a b) Tj"},
+      {"no fallback for kana", "BT /F3 10 Tf 72 700 Td (AB) Tj ET", "\xE3\x81\x82",
+       "no fallback font has a glyph for U+3042", ""},
+      {"nor for an emoji", "BT /F3 10 Tf 72 700 Td (AB) Tj ET", "\xF0\x9F\x98\x80",
+       "no fallback font has a glyph for U+1F600", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cos::Document document = subset_page(c.content);
+    const base::ByteVec before = saved(document);
+    EXPECT_EQ(outcome(replace_line_text(document, 0, 0, c.text)), c.outcome);
+    if (c.written.empty()) {
+      EXPECT_EQ(saved(document), before);
+      continue;
+    }
+    EXPECT_NE(page_content(document).find(c.written), std::string::npos) << page_content(document);
+  }
+}
+
+TEST(ReplaceLineText, TextDrawnOverTheLineGoesWithIt) {
+  cos::Document document = subset_page(
+      "BT /F1 10 Tf 72 700 Td (old) Tj ET BT /F1 10 Tf 72.5 700 Td (old) Tj ET BT /F1 10 Tf 72 688 Td (next) Tj ET");
+  ASSERT_EQ(outcome(replace_line_text(document, 0, 0, "new")), "own font");
+  EXPECT_EQ(line_texts(document), (std::vector<std::string>{"new", "next"}));
+}
+
+TEST(ReplaceLineText, RefusalsLeaveTheFileAsItWas) {
+  cos::Document document = subset_page("BT /F1 10 Tf 72 700 Td (old) Tj ET");
+  const base::ByteVec before = saved(document);
+  EXPECT_EQ(outcome(replace_line_text(document, 0, 1, "x")), "page 1 has no line 2");
+  EXPECT_EQ(outcome(replace_line_text(document, 1, 0, "x")), "page 1 does not exist");
+  EXPECT_EQ(saved(document), before);
+}
+
+TEST(EditParagraph, WritesOneBlockInTheOperatorOrder) {
+  cos::Document document = subset_page("BT /F1 10 Tf 72 700 Td (one) Tj ET");
+  ASSERT_EQ(outcome(edit_paragraph(document, 0, 0, "two", {})), "own font");
+  EXPECT_EQ(page_content(document),
+            "q\nBT\n/F1 10 Tf\n0 Tc\n0 Tw\n100 Tz\n0 TL\n0 Ts\n1 0 0 1 72 700 Tm\n(two) Tj\nET\nQ\n"
+            "0 Tc\n0 Tw\n100 Tz\n0 TL\n0 Ts\nBT /F1 10 Tf 72 700 Td  ET");
+  EXPECT_EQ(line_texts(document), (std::vector<std::string>{"two"}));
+}
+
+TEST(EditParagraph, FramedInsideATextObjectThatKeepsOtherText) {
+  cos::Document document = subset_page("BT /F1 10 Tf 72 700 Td (keep) Tj 1 0 0 rg 0 -12 Td (edit) Tj ET");
+  ASSERT_EQ(page_paragraphs(document, 0)->size(), 2u);
+  ASSERT_EQ(outcome(edit_paragraph(document, 0, 1, "done", {})), "own font");
+  const std::string content = page_content(document);
+  EXPECT_NE(content.find("(keep) Tj 1 0 0 rg 0 -12 Td ET\nq\n"), std::string::npos) << content;
+  EXPECT_NE(content.find("Q\n/F1 10 Tf\n0 Tc\n0 Tw\n100 Tz\n0 TL\n0 Ts\n1 0 0 rg\nBT\n1 0 0 1 72 688 Tm\n"),
+            std::string::npos)
+      << content;
+  EXPECT_EQ(line_texts(document), (std::vector<std::string>{"keep", "done"}));
+}
+
+TEST(EditParagraph, NumbersAreClampedAndWritten) {
+  struct Case {
+    const char* what;
+    ParagraphChange change;
+    std::vector<std::string> written;
+  };
+  const auto with = [](auto set) {
+    ParagraphChange c;
+    set(c);
+    return c;
+  };
+  const std::vector<Case> cases = {
+      {"scale 5 is 10 %", with([](auto& c) { c.scale = 5; }), {"10 Tz"}},
+      {"scale 2000 is 1000 %", with([](auto& c) { c.scale = 2000; }), {"1000 Tz"}},
+      {"line spacing 0.2 is 0.5", with([](auto& c) { c.line_spacing = 0.2; }), {"0 -5 Td"}},
+      {"line spacing 8 is 5", with([](auto& c) { c.line_spacing = 8; }), {"0 -50 Td"}},
+      // One em wide: every word on a line of its own.
+      {"width 1 is one em", with([](auto& c) { c.width = 1; }), {"(one) Tj", "0 -12 Td\n(two) Tj"}},
+      {"size 0.01 is 0.1", with([](auto& c) { c.size = 0.01; }), {"/F1 0.1 Tf"}},
+      {"a move",
+       with([](auto& c) {
+         c.offset = std::pair{10.0, 5.0};
+       }),
+       {"q\n1 0 0 1 10 5 cm\nBT"}},
+      {"a colour",
+       with([](auto& c) {
+         c.color = std::array{1.0, 0.0, 0.5};
+       }),
+       {"1 0 0.5 rg"}},
+      {"underlined", with([](auto& c) { c.underline = true; }), {"0.6 w", " l\nS\nQ\nQ"}},
+      {"right aligned",
+       with([](auto& c) {
+         c.align = Align::Right;
+         c.width = 100;
+       }),
+       {"Td\n(one two three) Tj"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cos::Document document = subset_page(
+        "BT /F1 10 Tf 72 700 Td (one) Tj ET BT /F1 10 Tf 72 688 Td (two) Tj ET BT /F1 10 Tf 72 676 Td (three) Tj ET");
+    ASSERT_EQ(outcome(edit_paragraph(document, 0, 0, std::nullopt, c.change)), "own font");
+    const std::string content = page_content(document);
+    for (const std::string& piece : c.written) EXPECT_NE(content.find(piece), std::string::npos) << content;
+  }
+}
+
+TEST(EditParagraph, JustifyWritesWordSpacingOnlyWhenItChanges) {
+  cos::Document document =
+      subset_page("BT /F1 10 Tf 72 700 Td (aaaa bb cc) Tj ET BT /F1 10 Tf 72 688 Td (dd ee ff) Tj ET");
+  ParagraphChange change;
+  change.align = Align::Justify;
+  change.width = 50;
+  ASSERT_EQ(outcome(edit_paragraph(document, 0, 0, "aa bb cc dd ee ff gg", change)), "own font");
+  // Lines "aa bb cc" (40 wide, 2 spaces: 5 each), "dd ee ff", then "gg"
+  // alone, the last, at 0.
+  const std::string content = page_content(document);
+  EXPECT_NE(content.find("5 Tw\n(aa bb cc) Tj\n0 -12 Td\n(dd ee ff) Tj\n0 -12 Td\n0 Tw\n(gg) Tj"), std::string::npos)
+      << content;
+}
+
+TEST(EditParagraph, AutomaticStandardFontsKeepEarlierEdits) {
+  cos::Document document = subset_page("BT /F1 10 Tf 72 700 Td (sans) Tj ET BT /F3 10 Tf 72 600 Td (ABC) Tj ET");
+  ParagraphChange bold;
+  bold.bold = true;
+  EXPECT_EQ(outcome(edit_paragraph(document, 0, 0, std::nullopt, bold)), "Helvetica-Bold");
+  EXPECT_EQ(outcome(edit_paragraph(document, 0, 1, "serif", {})), "Times-Roman");
+  const cos::Resolved<cos::Dictionary> fonts = cos::dictionary(
+      document,
+      cos::Resolved<cos::Dictionary>(*cos::dictionary(
+          document, cos::Resolved<cos::Dictionary>(*document.object(test::page(document, 0).id.number)->as_dict()),
+          "Resources")),
+      "Font");
+  ASSERT_TRUE(fonts);
+  EXPECT_TRUE(fonts->get("VLEdHelveticaBold")->as_dict()->get("BaseFont")->is_name("Helvetica-Bold"));
+  EXPECT_TRUE(fonts->get("VLEdTimesRoman")->as_dict()->get("BaseFont")->is_name("Times-Roman"));
+  // A named font is not reported.
+  ParagraphChange courier;
+  courier.font = FontChoice{false, added::FontFamily::Courier, true};
+  EXPECT_EQ(outcome(edit_paragraph(document, 0, 0, std::nullopt, courier)), "own font");
+  EXPECT_NE(page_content(document).find("/VLEdCourierOblique"), std::string::npos);
+}
+
+TEST(EditParagraph, RefusalsLeaveTheFileAsItWas) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto with = [](auto set) {
+    ParagraphChange c;
+    set(c);
+    return c;
+  };
+  struct Case {
+    ParagraphChange change;
+    std::size_t paragraph;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{}, 1, "page 1 has no paragraph 2"},
+      {with([&](auto& c) {
+         c.offset = std::pair{inf, 0.0};
+       }),
+       0, "the paragraph can't be moved that far"},
+      {with([&](auto& c) { c.width = nan; }), 0, "the paragraph's width must be a number"},
+      {with([&](auto& c) { c.size = inf; }), 0, "the paragraph's size must be a number"},
+      {with([&](auto& c) { c.scale = -inf; }), 0, "the paragraph's scale must be a number"},
+      {with([&](auto& c) { c.line_spacing = nan; }), 0, "the paragraph's line spacing must be a number"},
+      {with([&](auto& c) { c.char_spacing = inf; }), 0, "the paragraph's character spacing must be a number"},
+      {with([&](auto& c) {
+         c.color = std::array{0.0, inf, 0.0};
+       }),
+       0, "the paragraph's colour must be three numbers"},
+      {with([&](auto& c) {
+         c.offset = std::pair{1.0, 0.0};
+       }),
+       0, "the paragraph is drawn in a space it can't be moved in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    cos::Document document = subset_page("q 1 0 0 0 0 0 cm BT /F1 10 Tf 72 700 Td (one) Tj ET Q");
+    if (c.message.find("space") == std::string::npos) document = subset_page("BT /F1 10 Tf 72 700 Td (one) Tj ET");
+    const base::ByteVec before = saved(document);
+    EXPECT_EQ(outcome(edit_paragraph(document, 0, c.paragraph, "x", c.change)), c.message);
+    EXPECT_EQ(saved(document), before);
+  }
+}
+
+TEST(FamilyOfFontName, ByWordsInTheName) {
+  using added::FontFamily;
+  const std::vector<std::pair<const char*, FontFamily>> cases = {
+      {"ABCDEF+Arial-BoldMT", FontFamily::Helvetica},
+      {"TimesNewRomanPS-ItalicMT", FontFamily::Times},
+      {"CourierNewPSMT", FontFamily::Courier},
+      {"DejaVu Sans Mono", FontFamily::Courier},
+      {"MS PGothic", FontFamily::Helvetica},
+      {"NotoSans-Regular", FontFamily::Helvetica},
+      {"PT Serif", FontFamily::Times},
+      {"MS-Mincho", FontFamily::Times},
+      {"Microsoft Sans Serif", FontFamily::Helvetica},
+      {"Consolas", FontFamily::Courier},
+      {"Cambria Math", FontFamily::Times},
+      {"Calibri", FontFamily::Helvetica},
+      {"", FontFamily::Helvetica},
+  };
+  for (const auto& [name, family] : cases) EXPECT_EQ(family_of_font_name(name), family) << name;
+}
+
+}  // namespace
+}  // namespace vl::edit::text

@@ -3,44 +3,18 @@
 #include "openssl_oracle.hpp"
 #include "sign/cms.hpp"
 #include "sign/der_writer.hpp"
+#include "test_signer.hpp"
 
 namespace vl::sign::cms {
 namespace {
 
+using test::kP256;
+using test::kP384;
+using test::kRsa;
+using test::make_signer;
 using test::openssl;
 using test::openssl_accepts;
-
-// A self-signed signer made by openssl: its key as PKCS #8 and its
-// certificate, both also kept as files for openssl's side.
-struct Signer {
-  std::string key_pem;
-  std::string cert_pem;
-  keys::PrivateKey key;
-  x509::Certificate certificate;
-};
-
-Signer make_signer(const testkit::ScratchDir& dir, const std::string& name, const std::vector<std::string>& newkey) {
-  Signer s{(dir / (name + ".key")).string(), (dir / (name + ".pem")).string(), {}, {}};
-  std::vector<std::string> args{"req", "-x509"};
-  args.insert(args.end(), newkey.begin(), newkey.end());
-  args.insert(args.end(), {"-nodes", "-keyout", s.key_pem, "-out", s.cert_pem, "-subj", "/O=Acme/CN=" + name, "-days",
-                           "30", "-addext", "subjectKeyIdentifier=hash"});
-  openssl(args);
-  const std::string p8 = (dir / (name + ".p8")).string();
-  openssl({"pkcs8", "-topk8", "-nocrypt", "-in", s.key_pem, "-outform", "DER", "-out", p8});
-  auto key = keys::PrivateKey::from_pkcs8(test::read(p8));
-  const std::string der = (dir / (name + ".der")).string();
-  openssl({"x509", "-in", s.cert_pem, "-outform", "DER", "-out", der});
-  auto cert = x509::Certificate::parse(test::read(der));
-  EXPECT_TRUE(key.ok() && cert.ok()) << name;
-  if (key.ok()) s.key = *key;
-  if (cert.ok()) s.certificate = *cert;
-  return s;
-}
-
-const std::vector<std::string> kRsa{"-newkey", "rsa:2048"};
-const std::vector<std::string> kP256{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256"};
-const std::vector<std::string> kP384{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-384"};
+using test::Signer;
 
 base::ByteVec text_bytes(std::string_view s) {
   const auto b = base::as_bytes(s);

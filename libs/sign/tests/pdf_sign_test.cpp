@@ -7,7 +7,9 @@
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "sign/cms.hpp"
+#include "sign/signature_field.hpp"
 #include "test_signer.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::sign::pdf {
@@ -42,6 +44,13 @@ std::size_t count(const std::string& text, std::string_view what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
+}
+
+// pdfsig's lines about the signature in the field of that name.
+std::string pdfsig_section(const std::string& report, const std::string& field) {
+  const std::size_t at = report.find("Signature Field Name: " + field + "\n");
+  if (at == std::string::npos) return {};
+  return report.substr(at, report.find("Signature #", at) - at);
 }
 
 bool starts_with(const base::ByteVec& file, const base::ByteVec& prefix) {
@@ -242,6 +251,34 @@ TEST(SignPdf, EncryptedDocumentPermissions) {
   const std::string report = pdfsig(dir / "signed.pdf");
   EXPECT_EQ(count(report, "Signature is Valid."), 1u) << report;
   EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", (dir / "signed.pdf").string()}).ok());
+}
+
+// Real files: one with a form but no signature, and an encrypted one
+// (object and cross-reference streams) that is signed already.
+TEST(SignPdf, CorpusFilesSignedByUsStayValidForPdfsig) {
+  VL_SKIP_WITHOUT_CORPUS();
+  testkit::ScratchDir dir;
+  const Signer s = make_signer(dir, "Signer", test::kRsa);
+  for (const char* name : {"pdfjs__prefilled_f1040.pdf", "pdfjs__issue17069.pdf"}) {
+    const auto input = std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name));
+    auto doc = cos::Document::load(input);
+    ASSERT_TRUE(doc.ok()) << name;
+    const bool already_signed = has_signature(list_signature_fields(*doc));
+    SignOptions options;
+    options.date = kDate;
+    options.new_field_name = "Vellarin";
+    options.rect = Rect{36, 36, 236, 86};
+    auto signed_file = sign_pdf(*doc, identity_of(s), options);
+    ASSERT_TRUE(signed_file.ok()) << name << ": " << signed_file.error().fmt();
+    EXPECT_TRUE(starts_with(*signed_file, *input)) << name;
+    testkit::write_file(dir / "signed.pdf", *signed_file);
+    const std::string report = pdfsig(dir / "signed.pdf");
+    EXPECT_NE(pdfsig_section(report, "Vellarin").find("Signature is Valid."), std::string::npos) << name << "\n"
+                                                                                                 << report;
+    EXPECT_EQ(already_signed, std::string(name) == "pdfjs__issue17069.pdf");
+    const auto check = testkit::run_tool({"qpdf", "--check", (dir / "signed.pdf").string()});
+    EXPECT_TRUE(check.ok()) << name << "\n" << check.out << check.err;
+  }
 }
 
 }  // namespace

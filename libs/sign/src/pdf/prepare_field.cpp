@@ -6,6 +6,7 @@
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
+#include "pdf/entries.hpp"
 #include "pdf/sig_names.hpp"
 #include "sign/signature_field.hpp"
 
@@ -64,34 +65,13 @@ Result<PreparedField> existing_field(cos::Document& document, const std::string&
   if (!dict) return base::err(document_error("the field is not an indirect object"));
   if (dict->contains_key(names::kV)) return base::err(document_error("the field " + name + " is already signed"));
 
-  // The first widget: the field itself when merged, else its first kid
-  // without /T.
-  std::optional<cos::ObjectId> widget_id;
-  std::optional<cos::Dictionary> widget;
-  if (const cos::Object* subtype = dict->get(names::kSubtype); subtype && subtype->is_name(names::kWidget)) {
-    widget_id = field;
-    widget = *dict;
-  } else if (const auto kids = cos::resolve(document, *dict, names::kKids); const auto* list = kids->as_array()) {
-    for (const cos::Object& kid : *list) {
-      const auto resolved = cos::resolve(document, kid);
-      if (!resolved->as_dict() || resolved->as_dict()->contains_key(names::kT)) continue;
-      widget_id = kid.as_reference().value_or(field);
-      widget = *resolved->as_dict();
-      break;
-    }
-  }
+  const std::optional<Widget> widget = first_widget(document, field, *dict);
   if (!widget) return base::err(document_error("the field has no widget"));
   VL_CHECK(update(document, field, [&](cos::Dictionary& d) { d.set(names::kV, cos::Object(signature)); }));
 
-  Rect rect;
-  if (const auto r = cos::resolve(document, *widget, names::kRect); const auto* numbers = r->as_array()) {
-    std::vector<double> v;
-    for (const cos::Object& n : *numbers)
-      if (const auto x = cos::resolve(document, n)->as_f64()) v.push_back(*x);
-    if (v.size() == 4 && numbers->size() == 4) rect = normalized_rect(v[0], v[1], v[2], v[3]);
-  }
+  const Rect rect = widget_rect(document, widget->dict).value_or(Rect{});
   VL_CHECK(edit_acroform(document, catalog, set_sig_flags));
-  return PreparedField{*widget_id, rect};
+  return PreparedField{widget->id, rect};
 }
 
 Result<PreparedField> new_field(cos::Document& document, const SignOptions& options, cos::ObjectId catalog,

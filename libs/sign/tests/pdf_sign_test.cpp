@@ -72,6 +72,19 @@ cos::Dictionary last_signature(const cos::Document& doc, const std::string& fiel
   return {};
 }
 
+// An NSS database that trusts the given signer, for pdfsig's certificate
+// check; empty when certutil is missing.
+std::string trusting_nss_db(const testkit::ScratchDir& dir, const Signer& signer) {
+  if (!testkit::tool_available("certutil")) return {};
+  const std::string db = "sql:" + (dir / "nss").string();
+  std::filesystem::remove_all(dir / "nss");
+  std::filesystem::create_directories(dir / "nss");
+  if (!testkit::run_tool({"certutil", "-N", "--empty-password", "-d", db}).ok()) return {};
+  if (!testkit::run_tool({"certutil", "-A", "-n", "signer", "-t", "CT,C,C", "-i", signer.cert_pem, "-d", db}).ok())
+    return {};
+  return db;
+}
+
 TEST(SignPdf, PeersAcceptWhatWeSignAndSeeAChangedByte) {
   testkit::ScratchDir dir;
   const auto input = form_pdf();
@@ -103,6 +116,10 @@ TEST(SignPdf, PeersAcceptWhatWeSignAndSeeAChangedByte) {
     const std::string report = pdfsig(dir / "signed.pdf");
     EXPECT_EQ(count(report, "Signature is Valid."), 1u) << c.what << "\n" << report;
     EXPECT_NE(report.find("Total document signed"), std::string::npos) << c.what;
+    if (const std::string db = trusting_nss_db(dir, s); !db.empty()) {
+      const std::string trusted = testkit::run_tool({"pdfsig", "-nssdir", db, (dir / "signed.pdf").string()}).out;
+      EXPECT_NE(trusted.find("Certificate is Trusted."), std::string::npos) << c.what << "\n" << trusted;
+    }
     EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", (dir / "signed.pdf").string()}).ok()) << c.what;
 
     // One byte of the page tree changed inside the signed range.

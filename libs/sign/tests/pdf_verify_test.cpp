@@ -9,6 +9,7 @@
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
+#include "cos/stream.hpp"
 #include "sign/pdf_sign.hpp"
 #include "test_signer.hpp"
 #include "testkit/corpus.hpp"
@@ -273,6 +274,19 @@ TEST_F(Verify, LaterChangesAreJudgedByWhatWasSigned) {
               }),
        Modification::Kind::NotPermitted,
        {"signature"}},
+      // Validation data added later: a security store and its streams.
+      {"security store added",
+       update(plain,
+              [](cos::Document& d) {
+                const cos::ObjectId crl =
+                    d.add_object(cos::Object(cos::Stream::new_compressed({}, base::ByteVec(8, 1)))).value();
+                cos::Dictionary dss;
+                dss.set("CRLs", cos::Object(cos::Object::Array{cos::Object(crl)}));
+                const cos::ObjectId store = d.add_object(cos::Object(std::move(dss))).value();
+                (void)d.update_dictionary(1, 0, [&](cos::Dictionary& c) { c.set("DSS", cos::Object(store)); });
+              }),
+       Modification::Kind::Permitted,
+       {"metadata", "document security store"}},
       // The certification's /Reference dropped from the signature.
       {"reference dropped",
        update(certified,

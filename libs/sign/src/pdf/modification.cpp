@@ -6,6 +6,7 @@
 #include "annot/addressing.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "pdf/dss_growth.hpp"
 
 namespace vl::sign::pdf {
 namespace {
@@ -108,6 +109,7 @@ class Analysis {
     if (const auto fresh = c.trailer().get_reference(names::kInfo); fresh && !signed_version(fresh->number))
       info_.insert(fresh->number);
     page_contents();
+    dss_ = detail::grown_dss_objects(c, s);
   }
 
   Modification run(std::optional<int> docmdp) {
@@ -275,6 +277,7 @@ class Analysis {
   }
 
   std::optional<Verdict> classify(std::uint32_t n, const cos::Object& current, const cos::Object* signed_object) const {
+    if (dss_.count(n)) return Verdict{Change::Dss};
     const cos::Dictionary* o = signed_object ? signed_object->as_dict() : nullptr;
     if (current.as_stream()) {
       if (page_contents_.count(n)) return Verdict{Change::PageContent};
@@ -336,6 +339,7 @@ class Analysis {
   std::optional<cos::ObjectId> metadata_;
   std::set<std::uint32_t> info_;
   std::set<std::uint32_t> page_contents_;
+  std::set<std::uint32_t> dss_;
   std::vector<Change> allowed_;
   std::vector<Change> not_allowed_;
 };

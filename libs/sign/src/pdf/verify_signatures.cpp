@@ -88,12 +88,14 @@ class Verifier {
     const base::ByteSpan bytes(*file_);
     if (a != 0 || c < b || c + d < c || c + d > bytes.size() || c - b < 2)
       return r.fail("The signature's byte range does not match the file.");
+    // Known from here on, so that a signature's revision shows even when
+    // its contents are damaged.
+    r.signed_length = c + d;
     if (bytes[b] != '<' || bytes[c - 1] != '>')
       return r.fail("The signature's byte range does not exclude exactly its contents.");
     const auto contents = decode_hex_contents(bytes.subspan(b + 1, c - b - 2));
     if (!contents) return r.fail("The signature contents are not hexadecimal.");
     const Ranges ranges{b, c, c + d};
-    r.signed_length = ranges.end;
     signed_ = cache_.signed_revision(file_, ranges.end);
     r.revision = signed_ ? std::max<std::uint64_t>(signed_->xref_offsets().size(), 1) : 1;
 

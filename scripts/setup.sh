@@ -29,6 +29,8 @@ packages=(
   poppler-data
   # peer tools used as test oracles and in benchmarks
   qpdf poppler-utils mupdf-tools libharfbuzz-bin libopenjp2-tools hyperfine
+  # certutil: the NSS database through which pdfsig trusts a test signer
+  libnss3-tools
 )
 
 missing=()

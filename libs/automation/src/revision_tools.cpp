@@ -10,20 +10,6 @@
 namespace vl::automation {
 namespace {
 
-// Where the bytes a signature signs end: the end of the second range of
-// its /ByteRange. None for an unsigned or unreadable field.
-std::optional<std::uint64_t> signed_range_end(const cos::Document& document, const sign::SignatureField& field) {
-  if (!field.is_signed || field.field == cos::ObjectId{}) return std::nullopt;
-  const cos::Object reference(field.field);
-  const auto dict = cos::dictionary(document, cos::Resolved<cos::Object>(reference));
-  if (!dict) return std::nullopt;
-  const auto value = cos::dictionary(document, dict, "V");
-  if (!value) return std::nullopt;
-  const auto range = cos::numbers(document, value, "ByteRange");
-  if (!range || range->size() != 4 || (*range)[2] < 0 || (*range)[3] < 0) return std::nullopt;
-  return static_cast<std::uint64_t>((*range)[2] + (*range)[3]);
-}
-
 std::vector<std::uint64_t> revision_ends(const engine::Document& document) {
   const engine::ParsedDocument* parsed = document.parsed();
   return parsed ? parsed->document.revision_ends() : std::vector<std::uint64_t>();
@@ -38,9 +24,8 @@ JsonResult doc_revisions(Session& session, const Json& args) {
   // signed bytes end in.
   std::vector<std::pair<std::string, std::uint64_t>> signatures;
   if (document->signatures() && document->parsed()) {
-    for (const sign::SignatureField& field : *document->signatures()) {
-      if (const auto end = signed_range_end(document->parsed()->document, field))
-        signatures.emplace_back(field.name, *end);
+    for (const sign::pdf::SignatureInfo& field : *document->signatures()) {
+      if (field.is_signed && field.signed_length > 0) signatures.emplace_back(field.field_name, field.signed_length);
     }
   }
   Json revisions = Json::array();

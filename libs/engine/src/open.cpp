@@ -85,6 +85,7 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
     session->not_editable_reason_ = std::move(file_layer.failure);
     session->set_render_bytes(session->source_bytes_, view->parse);
   }
+  session->trusted_ = trusted_;
   session->list_signatures();
   next_id_ = id;
   documents_.push_back(std::move(session));

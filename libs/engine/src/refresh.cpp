@@ -20,8 +20,11 @@ base::Result<FileBytes, EngineError> Document::current_bytes() const {
 }
 
 void Document::list_signatures() {
-  signatures_ = std::make_shared<const std::vector<sign::SignatureField>>(
-      parsed_ ? sign::list_signature_fields(parsed_->document) : std::vector<sign::SignatureField>{});
+  static const std::vector<sign::x509::Certificate> kNone;
+  signatures_ = std::make_shared<const std::vector<sign::pdf::SignatureInfo>>(
+      parsed_ ? sign::pdf::verify_signatures(parsed_->document, parsed_->document.data(), trusted_ ? *trusted_ : kNone,
+                                             *verify_cache_)
+              : std::vector<sign::pdf::SignatureInfo>{});
 }
 
 base::Status<EngineError> Document::refresh() {

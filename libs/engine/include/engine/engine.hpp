@@ -30,6 +30,8 @@
 #include "engine/session.hpp"
 #include "js/outcome.hpp"
 #include "render/inspect/open_document.hpp"
+#include "sign/identity.hpp"
+#include "sign/pdf_sign.hpp"
 
 namespace vl::engine {
 
@@ -221,6 +223,21 @@ class Engine {
   // The session's file-layer document, for whole-document operations.
   base::Result<const cos::Document*, EngineError> parsed_document(DocumentId id) const;
 
+  // ---- Signing -------------------------------------------------------------------
+  // The signed file: the session's file followed by one incremental update
+  // holding the signature. An empty signing time becomes
+  // signing_time_text(). The session is not changed: the caller writes the
+  // bytes and hands them to mark_saved_clear_history.
+  base::Result<FileBytes, EngineError> sign_document(DocumentId id, const sign::Identity& identity,
+                                                     sign::pdf::SignOptions options) const;
+  // The engine clock as a PDF date with the local offset (+01'00'), or
+  // ending "Z" on a fixed clock or at UTC.
+  std::string signing_time_text() const;
+  // The certificates signatures are trusted through; none until set.
+  const std::shared_ptr<const std::vector<sign::x509::Certificate>>& trusted_certificates() const { return trusted_; }
+  // Every open document's signatures are verified again.
+  void set_trusted_certificates(std::shared_ptr<const std::vector<sign::x509::Certificate>> list);
+
   // ---- Whole documents ---------------------------------------------------------
   // The pages the session's bookmarks jump to, with their titles, ordered
   // by page then title, each pair once; bookmarks that jump to no page are
@@ -292,6 +309,7 @@ class Engine {
   std::optional<std::string> date_language_;
   DocumentId next_id_ = 0;
   std::function<std::int64_t()> fixed_clock_;
+  std::shared_ptr<const std::vector<sign::x509::Certificate>> trusted_;
   std::function<void(std::shared_ptr<const void>)> leave_finished_;
   bool javascript_disabled_ = false;
   std::optional<bool> update_mod_date_;

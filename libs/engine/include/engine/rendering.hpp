@@ -11,7 +11,7 @@
 #include "engine/session.hpp"
 #include "render/raster/render_service.hpp"
 #include "render/render_options.hpp"
-#include "sign/signature_field.hpp"
+#include "sign/pdf_verify.hpp"
 
 namespace vl::engine {
 
@@ -28,7 +28,7 @@ std::size_t render_worker_count();
 
 // What an export job needs of a session, as shared handles and copies.
 struct ExportSnapshot {
-  std::shared_ptr<const std::vector<sign::SignatureField>> signatures;
+  std::shared_ptr<const std::vector<sign::pdf::SignatureInfo>> signatures;
   FileBytes render_bytes;
   render::RenderOptions render_options;
   // Displayed width and height of every page, in points.

@@ -11,6 +11,7 @@
 // session.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -37,7 +38,8 @@
 #include "render/raster/render_service.hpp"
 #include "render/raster/renderer.hpp"
 #include "render/render_options.hpp"
-#include "sign/signature_field.hpp"
+#include "sign/pdf_verify.hpp"
+#include "sign/x509.hpp"
 
 namespace vl::engine {
 
@@ -81,7 +83,9 @@ class Document {
   const std::optional<std::string>& not_editable_reason() const { return not_editable_reason_; }
   const ParsedDocument* parsed() const { return parsed_ ? &*parsed_ : nullptr; }
   const render::inspect::OpenedDocument& view() const { return view_; }
-  const std::shared_ptr<const std::vector<sign::SignatureField>>& signatures() const { return signatures_; }
+  // Every signature field verified against the engine's trusted
+  // certificates, as of the last open, save, undo, redo or trust change.
+  const std::shared_ptr<const std::vector<sign::pdf::SignatureInfo>>& signatures() const { return signatures_; }
   // The bytes the pages are drawn from.
   const FileBytes& render_bytes() const { return render_bytes_; }
   // What the pages are drawn with besides their bytes: the view password,
@@ -125,7 +129,10 @@ class Document {
   // empty when unreadable, past the last page or over the content bounds.
   std::vector<edit::text::TextLine> page_text_runs(std::uint64_t page) const;
   std::vector<edit::text::Paragraph> page_paragraphs(std::uint64_t page) const;
-  bool is_signed() const { return signatures_ && sign::has_signature(*signatures_); }
+  bool is_signed() const {
+    return signatures_ && std::any_of(signatures_->begin(), signatures_->end(),
+                                      [](const sign::pdf::SignatureInfo& s) { return s.is_signed; });
+  }
   // The window and tab title: the document's title when its viewer
   // preferences ask for it and it is no placeholder, else the name.
   std::string display_title() const;
@@ -193,7 +200,10 @@ class Document {
   std::optional<std::string> not_editable_reason_;
   std::optional<ParsedDocument> parsed_;
   render::inspect::OpenedDocument view_;
-  std::shared_ptr<const std::vector<sign::SignatureField>> signatures_;
+  std::shared_ptr<const std::vector<sign::pdf::SignatureInfo>> signatures_;
+  std::shared_ptr<const std::vector<sign::x509::Certificate>> trusted_;
+  // Range digests and signed revisions of this session's files.
+  std::shared_ptr<sign::pdf::VerifyCache> verify_cache_ = std::make_shared<sign::pdf::VerifyCache>();
   FileBytes render_bytes_;
   render::RenderOptions render_options_;
   // The content interpreter's parse of render_bytes_ when opening made one;

@@ -1,0 +1,44 @@
+// Signing a session's document and the trusted certificates every
+// session's signatures are verified against.
+#include <cstdlib>
+
+#include "cos/pdf_date.hpp"
+#include "engine/engine.hpp"
+#include "engine/text.hpp"
+
+namespace vl::engine {
+namespace {
+
+std::string two_digits(std::int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+}  // namespace
+
+std::string Engine::signing_time_text() const {
+  const std::int64_t offset = fixed_clock_ ? 0 : local_utc_offset();
+  std::string date = cos::writer::pdf_date(now_seconds().value_or(0) + offset);
+  if (!date.empty() && date.back() == 'Z') date.pop_back();
+  if (offset == 0) return date + "Z";
+  const std::int64_t a = std::llabs(offset);
+  return date + (offset > 0 ? "+" : "-") + two_digits(a / 3600) + "'" + two_digits(a / 60 % 60) + "'";
+}
+
+base::Result<FileBytes, EngineError> Engine::sign_document(DocumentId id, const sign::Identity& identity,
+                                                           sign::pdf::SignOptions options) const {
+  const Document* session = document(id);
+  if (!session) return base::err(EngineError(EngineError::NoSuchDocument{}));
+  if (!session->parsed()) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason()}));
+  if (options.date.empty()) options.date = signing_time_text();
+  auto signed_file = sign::pdf::sign_pdf(session->parsed()->document, identity, options);
+  if (!signed_file.ok()) return base::err(EngineError(EngineError::Other{signed_file.error().fmt()}));
+  return std::make_shared<const base::ByteVec>(std::move(*signed_file));
+}
+
+void Engine::set_trusted_certificates(std::shared_ptr<const std::vector<sign::x509::Certificate>> list) {
+  trusted_ = std::move(list);
+  for (const auto& session : documents_) {
+    session->trusted_ = trusted_;
+    session->list_signatures();
+  }
+}
+
+}  // namespace vl::engine

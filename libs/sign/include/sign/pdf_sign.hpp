@@ -1,0 +1,53 @@
+// Signing and certifying a document: one incremental update holding the
+// signature dictionary with placeholders, the field and widget with their
+// appearance and, for a certification, the DocMDP reference; the byte
+// ranges and the CMS container are then patched in place. The caller's
+// document is never changed.
+//
+// Thread-safety: plain functions; the document is only read.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/bytes.hpp"
+#include "cos/document.hpp"
+#include "sign/identity.hpp"
+#include "sign/signature_appearance.hpp"
+
+namespace vl::sign::pdf {
+
+struct SignOptions {
+  std::optional<Rect> rect;                   // page space; none: an invisible signature
+  std::string date;                           // PDF date text, written as /M and /ModDate
+  std::optional<std::string> field_name;      // an existing unsigned signature field
+  std::optional<std::string> new_field_name;  // else "Signature{n}"
+  std::optional<std::string> reason;
+  std::optional<std::string> location;
+  std::optional<std::string> contact_info;
+  std::uint64_t page_index = 0;               // page of a new field
+  std::optional<std::uint8_t> certification;  // DocMDP level, clamped to 1..3
+  SignatureAppearance appearance;
+};
+
+inline constexpr std::string_view kByteRangePlaceholder = "0 1111111111 2222222222 3333333333";
+
+struct Placeholders {
+  std::uint64_t byte_range_offset = 0;  // the placeholder text's first character
+  std::uint64_t contents_start = 0;     // the '<' of /Contents
+  std::uint64_t contents_end = 0;       // just after its '>'
+  bool operator==(const Placeholders&) const = default;
+};
+
+// The bytes the signed file consists of.
+Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& identity, const SignOptions& options);
+// Whether the document's security settings let these options sign it.
+base::Status<Error> check_sign_permissions(const cos::Document& document, const SignOptions& options);
+// Where the saved file holds the placeholders for a container of n bytes.
+Result<Placeholders> find_placeholders(base::ByteSpan file, std::uint64_t n);
+// The certificates' DER lengths plus 8192 bytes.
+std::uint64_t reserved_contents_size(const Identity& identity);
+
+}  // namespace vl::sign::pdf

@@ -1,0 +1,64 @@
+// What verification remembers per document session: the digests of signed
+// byte ranges and the documents cut at a signature's end. Keys name the
+// shared file buffer itself as well as a sampled fingerprint of its bytes,
+// so that a file of the same length whose bytes differ outside the
+// samples never hits another file's entry.
+//
+// Thread-safety: each map has its own lock, held only for a lookup or an
+// insert; digests are made and revisions read outside the locks.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <tuple>
+
+#include "cos/document.hpp"
+#include "sign/hash_algorithm.hpp"
+
+namespace vl::sign::pdf {
+
+using FileBytes = cos::Document::FileBytes;
+
+// SHA-256 of 64 evenly spaced 1 KiB windows and the length.
+std::array<std::uint8_t, 32> file_fingerprint(base::ByteSpan bytes);
+
+class VerifyCache {
+ public:
+  static constexpr std::size_t kMaxDigests = 64;   // emptied before an insert beyond this
+  static constexpr std::size_t kMaxRevisions = 8;  // documents are large: fewer of them
+
+  // The digest of [0, b) followed by [c, end) of the file.
+  base::ByteVec signed_range_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b, std::uint64_t c,
+                                    std::uint64_t end);
+  // The file's bytes [0, end) read as a document of their own; none when
+  // they do not read.
+  std::optional<cos::Document> signed_revision(const FileBytes& file, std::uint64_t end);
+
+  // How often a digest was made and a revision read (not found here).
+  std::uint64_t digests_made() const { return digests_made_; }
+  std::uint64_t revisions_read() const { return revisions_read_; }
+
+ private:
+  using Fingerprint = std::array<std::uint8_t, 32>;
+  using DigestKey = std::tuple<const void*, Fingerprint, std::uint64_t, std::uint64_t, std::uint64_t, int>;
+  using RevisionKey = std::tuple<const void*, Fingerprint, std::uint64_t>;
+  template <typename T>
+  struct Entry {
+    std::weak_ptr<const base::ByteVec> buffer;  // the address in the key is this buffer's while it lives
+    T value;
+  };
+
+  std::mutex digest_lock_;
+  std::map<DigestKey, Entry<base::ByteVec>> digests_;
+  std::mutex revision_lock_;
+  std::map<RevisionKey, Entry<cos::Document>> revisions_;
+  std::atomic<std::uint64_t> digests_made_{0};
+  std::atomic<std::uint64_t> revisions_read_{0};
+};
+
+}  // namespace vl::sign::pdf

@@ -1,0 +1,71 @@
+#include "sign/verify_cache.hpp"
+
+#include <algorithm>
+
+namespace vl::sign::pdf {
+namespace {
+
+constexpr std::size_t kWindows = 64;
+constexpr std::size_t kWindow = 1024;
+
+template <typename Entry>
+bool same_buffer(const Entry& e, const FileBytes& file) {
+  return !e.buffer.owner_before(file) && !file.owner_before(e.buffer) && !e.buffer.expired();
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 32> file_fingerprint(base::ByteSpan bytes) {
+  const std::size_t n = bytes.size();
+  const std::size_t span = n < kWindow ? 0 : n - kWindow;
+  std::vector<base::ByteSpan> parts;
+  for (std::size_t i = 0; i < kWindows; ++i) {
+    const std::size_t start = i * span / (kWindows - 1);
+    parts.push_back(bytes.subspan(start, std::min(start + kWindow, n) - start));
+  }
+  std::array<std::uint8_t, 8> length{};
+  for (std::size_t i = 0; i < 8; ++i)
+    length[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(n) >> (56 - 8 * i));
+  base::ByteVec joined;
+  for (const base::ByteSpan& p : parts) joined.insert(joined.end(), p.begin(), p.end());
+  const base::ByteVec d = digest(HashAlgorithm::Sha256, {joined, length});
+  std::array<std::uint8_t, 32> out{};
+  std::copy(d.begin(), d.end(), out.begin());
+  return out;
+}
+
+base::ByteVec VerifyCache::signed_range_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b,
+                                               std::uint64_t c, std::uint64_t end) {
+  const base::ByteSpan bytes(*file);
+  const DigestKey key{file.get(), file_fingerprint(bytes.first(end)), b, c, end, static_cast<int>(hash)};
+  {
+    std::lock_guard lock(digest_lock_);
+    if (auto it = digests_.find(key); it != digests_.end() && same_buffer(it->second, file)) return it->second.value;
+  }
+  base::ByteVec d = digest(hash, {bytes.first(b), bytes.subspan(c, end - c)});
+  ++digests_made_;
+  std::lock_guard lock(digest_lock_);
+  if (digests_.size() > kMaxDigests) digests_.clear();
+  digests_[key] = {file, d};
+  return d;
+}
+
+std::optional<cos::Document> VerifyCache::signed_revision(const FileBytes& file, std::uint64_t end) {
+  const base::ByteSpan bytes(*file);
+  const RevisionKey key{file.get(), file_fingerprint(bytes.first(end)), end};
+  {
+    std::lock_guard lock(revision_lock_);
+    if (auto it = revisions_.find(key); it != revisions_.end() && same_buffer(it->second, file))
+      return it->second.value;
+  }
+  ++revisions_read_;
+  auto cut = std::make_shared<const base::ByteVec>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+  auto doc = cos::Document::load(cut);
+  if (!doc.ok()) return std::nullopt;
+  std::lock_guard lock(revision_lock_);
+  if (revisions_.size() > kMaxRevisions) revisions_.clear();
+  revisions_.insert_or_assign(key, Entry<cos::Document>{file, *doc});
+  return std::move(*doc);
+}
+
+}  // namespace vl::sign::pdf

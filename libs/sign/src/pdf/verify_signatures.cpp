@@ -1,0 +1,313 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "annot/addressing.hpp"
+#include "cos/names.hpp"
+#include "cos/pdf_string.hpp"
+#include "cos/resolve.hpp"
+#include "pdf/docmdp.hpp"
+#include "pdf/entries.hpp"
+#include "pdf/sig_names.hpp"
+#include "sign/chain.hpp"
+#include "sign/cms.hpp"
+#include "sign/pdf_verify.hpp"
+#include "sign/signature_field.hpp"
+
+namespace vl::sign::pdf {
+namespace {
+
+namespace names = cos::names;
+
+constexpr const char kAltered[] = "The document has been altered or corrupted since the signature was applied.";
+constexpr std::string_view kRfc3161 = "ETSI.RFC3161";
+constexpr std::string_view kLegacyRsaSha1 = "adbe.x509.rsa_sha1";
+
+struct Ranges {
+  std::uint64_t b = 0, c = 0, end = 0;
+};
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;
+  return out;
+}
+
+std::uint64_t to_u64(double v) {
+  if (!(v > 0)) return 0;
+  if (v >= 18446744073709551615.0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(v);
+}
+
+bool only_padding(base::ByteSpan tail) {
+  return std::all_of(tail.begin(), tail.end(), [](std::uint8_t c) {
+    return c == 0 || c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+  });
+}
+
+// An unsupported form leaves the signature unchecked; any other error
+// fails it with "{what} ({e})."
+void fail_or_unsupported(SignatureInfo& r, const Error& e, std::string_view what) {
+  if (const auto* u = e.get_if<Error::Unsupported>()) return r.unsupported(u->text);
+  r.fail(std::string(what) + " (" + e.fmt() + ").");
+}
+
+class Verifier {
+ public:
+  Verifier(const cos::Document& doc, const FileBytes& file, const std::vector<x509::Certificate>& trusted,
+           VerifyCache& cache)
+      : doc_(doc), file_(file), trusted_(trusted), cache_(cache) {}
+
+  // B: one signature dictionary, reached through value (the field's /V as
+  // stored) of the field object field_id.
+  void signature(const cos::Dictionary& sig, const cos::Object& value, cos::ObjectId field_id, SignatureInfo& r) {
+    const auto subfilter = sig.get_name(sig::kSubFilter);
+    if (subfilter && base::as_chars(*subfilter) == kRfc3161) {
+      r.subfilter = std::string(kRfc3161);
+      r.document_timestamp = r.has_timestamp = true;
+      r.unsupported("document time stamps");
+      return;
+    }
+    r.time_text = detail::text_entry(doc_, sig, names::kM);
+    r.reason = detail::text_entry(doc_, sig, sig::kReason);
+    r.location = detail::text_entry(doc_, sig, sig::kLocation);
+    r.contact_info = detail::text_entry(doc_, sig, sig::kContactInfo);
+    if (subfilter) r.subfilter = std::string(base::as_chars(*subfilter));
+    r.signer = detail::text_entry(doc_, sig, names::kName);
+    if (const auto p = detail::docmdp_permission(doc_, sig)) {
+      r.docmdp_permission = static_cast<std::uint8_t>(*p);
+    }
+
+    const auto numbers = detail::number_array(doc_, sig, names::kByteRange);
+    if (!numbers || numbers->size() != 4 ||
+        std::any_of(numbers->begin(), numbers->end(), [](double v) { return v < 0; }))
+      return r.fail("The signature has no valid byte range.");
+    const std::uint64_t a = to_u64((*numbers)[0]), b = to_u64((*numbers)[1]), c = to_u64((*numbers)[2]),
+                        d = to_u64((*numbers)[3]);
+    const base::ByteSpan bytes(*file_);
+    if (a != 0 || c < b || c + d < c || c + d > bytes.size() || c - b < 2)
+      return r.fail("The signature's byte range does not match the file.");
+    // Known from here on, so that a signature's revision shows even when
+    // its contents are damaged.
+    r.signed_length = c + d;
+    if (bytes[b] != '<' || bytes[c - 1] != '>')
+      return r.fail("The signature's byte range does not exclude exactly its contents.");
+    const auto contents = decode_hex_contents(bytes.subspan(b + 1, c - b - 2));
+    if (!contents) return r.fail("The signature contents are not hexadecimal.");
+    const Ranges ranges{b, c, c + d};
+    signed_ = cache_.signed_revision(file_, ranges.end);
+    r.revision = signed_ ? std::max<std::uint64_t>(signed_->xref_offsets().size(), 1) : 1;
+
+    // What was signed is the signed revision's dictionary: a later update
+    // that rewrote it (dropping /Reference turns a certification into an
+    // approval) must not be read as signed.
+    if (!same_in_signed_revision(value, field_id)) return r.fail(kAltered);
+
+    if (r.subfilter == kLegacyRsaSha1) return legacy(sig, ranges, *contents, r);
+    cms_path(ranges, *contents, r);
+  }
+
+ private:
+  bool same_in_signed_revision(const cos::Object& value, cos::ObjectId field_id) const {
+    if (!signed_) return true;  // the modification analysis reports that no signed version reads
+    if (const auto id = value.as_reference()) {
+      auto then = signed_->try_object(id->number);
+      return then.ok() && **then == *doc_.object(id->number);
+    }
+    const auto then = signed_->object(field_id.number);
+    const cos::Object* old_value = then->as_dict() ? then->as_dict()->get(names::kV) : nullptr;
+    return old_value && *old_value == value;
+  }
+
+  void cms_path(const Ranges& ranges, const base::ByteVec& contents, SignatureInfo& r) {
+    auto parsed = cms::parse(contents);
+    if (!parsed.ok()) return fail_or_unsupported(r, parsed.error(), "The signature could not be read");
+    const cms::SignedData& data = *parsed;
+    const cms::SignerInfo& si = data.signer_info;
+    r.messages.insert(r.messages.end(), data.notes.begin(), data.notes.end());
+    r.digest_algorithm = si.digest_algorithm;
+    r.has_timestamp = si.has_timestamp;
+    if (si.has_timestamp)
+      r.messages.emplace_back(
+          "The signature's timestamp token could not be verified (not supported: RFC 3161 time-stamp tokens).");
+
+    base::ByteVec md;
+    if (data.content) {
+      const base::ByteVec sha1 = cache_.signed_range_digest(HashAlgorithm::Sha1, file_, ranges.b, ranges.c, ranges.end);
+      if (sha1 != *data.content) return r.fail(kAltered);
+      md = digest(si.digest_algorithm, {*data.content});
+    } else {
+      md = cache_.signed_range_digest(si.digest_algorithm, file_, ranges.b, ranges.c, ranges.end);
+    }
+    if (!si.binds_digest(md)) return r.fail(kAltered);
+
+    const x509::Certificate* cert = data.signer_certificate();
+    if (!cert) return r.fail("The signer's certificate is not in the signature.");
+    r.algorithm =
+        cert->public_key.name() + " with " + std::string(hash_name(si.signature_hash.value_or(si.digest_algorithm)));
+    r.signer = cert->display_name();
+    keys::Notes notes;
+    auto verified = cms::verify_signer_info(si, *cert, md, notes);
+    r.certificate = *cert;
+    if (!verified.ok()) return fail_or_unsupported(r, verified.error(), "The signature could not be checked");
+    if (!*verified)
+      return r.fail("The signature value does not match the signer's certificate: the signature is corrupt.");
+    r.messages.insert(r.messages.end(), notes.begin(), notes.end());
+    finish(r, *cert, data.certificates, si.signing_time);
+  }
+
+  void legacy(const cos::Dictionary& sig, const Ranges& ranges, const base::ByteVec& contents, SignatureInfo& r) {
+    std::vector<x509::Certificate> certs;
+    const auto add = [&](const cos::Object& o) {
+      if (const cos::PdfString* s = o.as_string())
+        if (auto c = x509::Certificate::parse(s->bytes); c.ok()) certs.push_back(std::move(*c));
+    };
+    const auto value = cos::resolve(doc_, sig, "Cert");
+    if (const auto* list = value->as_array()) {
+      for (const cos::Object& e : *list) add(*cos::resolve(doc_, e));
+    } else {
+      add(*value);
+    }
+    if (certs.empty()) return r.fail("The signer's certificate is not in the signature.");
+    const x509::Certificate& cert = certs.front();
+    auto element = der::read_next(contents, true);
+    if (!element.ok()) return r.fail("The signature could not be read (" + element.error().fmt() + ").");
+    auto value_bytes = element->element.octet_string("signature");
+    if (!value_bytes.ok()) return r.fail("The signature could not be read (" + value_bytes.error().fmt() + ").");
+    r.digest_algorithm = HashAlgorithm::Sha1;
+    r.algorithm = cert.public_key.name() + " with SHA-1";
+    r.signer = cert.display_name();
+    const base::ByteVec md = cache_.signed_range_digest(HashAlgorithm::Sha1, file_, ranges.b, ranges.c, ranges.end);
+    keys::Notes notes;
+    auto verified = keys::verify_signature(cert.public_key, keys::SignatureScheme{}, HashAlgorithm::Sha1, md,
+                                           value_bytes->bytes(), notes);
+    r.certificate = cert;
+    if (!verified.ok()) return fail_or_unsupported(r, verified.error(), "The signature could not be verified");
+    if (!*verified) return r.fail(kAltered);
+    r.messages.insert(r.messages.end(), notes.begin(), notes.end());
+    r.messages.emplace_back("The signature uses the legacy adbe.x509.rsa_sha1 format.");
+    r.messages.emplace_back(weak_note(HashAlgorithm::Sha1));
+    finish(r, cert, certs, std::nullopt);
+  }
+
+  // C: chain, trust, later changes and validity.
+  void finish(SignatureInfo& r, const x509::Certificate& signer, const std::vector<x509::Certificate>& certificates,
+              const std::optional<der::Time>& signing_attribute) {
+    r.signing_time = signing_attribute;
+    if (!r.signing_time && r.time_text) r.signing_time = der::Time::from_pdf_date(*r.time_text);
+    std::vector<x509::Certificate> pool = certificates;
+    pool.insert(pool.end(), trusted_.begin(), trusted_.end());
+    const std::optional<der::Time> validation = r.timestamp_time ? r.timestamp_time : r.signing_time;
+    const x509::Chain chain = x509::build_chain(signer, pool, validation);
+    bool trusted = false;
+    for (const x509::Certificate* c : chain.certificates) {
+      r.chain.push_back(*c);
+      trusted = trusted || is_trusted_certificate(trusted_, *c);
+    }
+    r.certificate = signer;
+    if (!trusted && chain.message) r.messages.push_back(*chain.message);
+
+    bool decided = false;
+    const base::ByteSpan bytes(*file_);
+    if (r.signed_length < bytes.size() && !only_padding(bytes.subspan(r.signed_length))) {
+      std::optional<int> level;
+      if (r.docmdp_permission) level = *r.docmdp_permission;
+      r.modification = analyze_changes(doc_, signed_ ? &*signed_ : nullptr, level);
+      if (r.modification.kind == Modification::Kind::NotPermitted) {
+        r.status = SignatureStatus::Invalid;
+        decided = true;
+        r.messages.push_back(
+            "The document has been altered since this signature was applied in ways it does not permit (" +
+            joined(r.modification.changes) + ").");
+      } else {
+        r.messages.push_back(
+            "The document has been modified since this signature was applied, but the changes are permitted (" +
+            joined(r.modification.changes) + ").");
+      }
+    } else {
+      r.messages.emplace_back("This document has not been modified since this signature was applied.");
+    }
+    if (validation && !signer.valid_at(*validation)) {
+      r.messages.emplace_back("The signer's certificate was not valid at the time of signing.");
+      if (!decided) r.status = SignatureStatus::Unknown;
+      decided = true;
+    }
+    if (const auto use = signer.check_signing_use()) {
+      r.messages.push_back(*use);
+      if (!decided) r.status = SignatureStatus::Unknown;
+      decided = true;
+    }
+    if (trusted) {
+      r.messages.emplace_back("The signer's identity is valid.");
+      if (!decided) r.status = SignatureStatus::Valid;
+    } else {
+      r.messages.emplace_back(
+          "The signer's identity is unknown because it has not been included in your list of trusted certificates "
+          "and none of its parent certificates are trusted certificates.");
+      if (!decided) r.status = SignatureStatus::Unknown;
+    }
+    r.messages.emplace_back(r.has_timestamp ? "The signature includes an embedded timestamp."
+                                            : "Signing time is from the clock on the signer's computer.");
+  }
+
+  const cos::Document& doc_;
+  const FileBytes& file_;
+  const std::vector<x509::Certificate>& trusted_;
+  VerifyCache& cache_;
+  std::optional<cos::Document> signed_;
+};
+
+std::map<std::uint32_t, std::uint64_t> widget_pages(const cos::Document& doc) {
+  std::map<std::uint32_t, std::uint64_t> out;
+  auto pages = annot::page_ids(doc);
+  if (!pages.ok()) return out;
+  for (std::uint64_t i = 0; i < pages->size(); ++i)
+    for (const cos::Object& a : annot::page_annots(doc, (*pages)[i]))
+      if (const auto id = a.as_reference()) out[id->number] = i;
+  return out;
+}
+
+}  // namespace
+
+std::vector<SignatureInfo> verify_signatures(const cos::Document& document, const FileBytes& file,
+                                             const std::vector<x509::Certificate>& trusted, VerifyCache& cache) {
+  std::vector<SignatureInfo> out;
+  const auto fields = list_signature_fields(document);
+  if (fields.empty()) return out;
+  const auto pages = widget_pages(document);
+  std::optional<std::vector<cos::ObjectId>> page_list;
+  for (const SignatureField& field : fields) {
+    SignatureInfo r;
+    r.field_name = field.name;
+    if (field.field.number == 0) {
+      r.is_signed = field.is_signed;
+      if (r.is_signed) r.unsupported("signature fields written directly into their parent");
+      out.push_back(std::move(r));
+      continue;
+    }
+    const auto object = document.object(field.field.number);
+    const cos::Dictionary* dict = object->as_dict();
+    if (!dict) continue;
+    if (const auto widget = detail::first_widget(document, field.field, *dict)) {
+      if (auto it = pages.find(widget->id.number); it != pages.end()) {
+        r.page = it->second;
+      } else if (const auto p = widget->dict.get_reference(names::kP)) {
+        if (!page_list) page_list = annot::page_ids(document).value_or(std::vector<cos::ObjectId>{});
+        const auto at = std::find(page_list->begin(), page_list->end(), *p);
+        if (at != page_list->end()) r.page = static_cast<std::uint64_t>(at - page_list->begin());
+      }
+      r.rect = detail::widget_rect(document, widget->dict);
+      r.visible = r.rect && r.rect->x1 - r.rect->x0 > 0.5 && r.rect->y1 - r.rect->y0 > 0.5;
+    }
+    const cos::Object* value = dict->get(names::kV);
+    const auto resolved = value ? cos::resolve(document, *value) : cos::Resolved<cos::Object>();
+    const cos::Dictionary* sig = resolved ? resolved->as_dict() : nullptr;
+    r.is_signed = sig != nullptr;
+    if (sig) Verifier(document, file, trusted, cache).signature(*sig, *value, field.field, r);
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+}  // namespace vl::sign::pdf

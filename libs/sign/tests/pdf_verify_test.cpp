@@ -1,0 +1,374 @@
+#include "sign/pdf_verify.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "cos/names.hpp"
+#include "cos/pdf_string.hpp"
+#include "cos/resolve.hpp"
+#include "cos/stream.hpp"
+#include "sign/pdf_sign.hpp"
+#include "test_signer.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::sign::pdf {
+namespace {
+
+namespace names = cos::names;
+using test::make_signer;
+using test::Signer;
+
+constexpr const char kAltered[] = "The document has been altered or corrupted since the signature was applied.";
+
+// One page with a content stream (object 5) and a font (object 6).
+FileBytes one_page() {
+  using testkit::obj;
+  const std::string content = "BT /F1 12 Tf 72 700 Td (Signed page) Tj ET";
+  return testkit::pdf(
+      obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+      obj(3,
+          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Resources << /Font << /F1 6 0 R >> "
+          ">> >>") +
+      obj(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream") +
+      obj(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+}
+
+// A PDF date some seconds from now, within the test certificates' lives.
+std::string pdf_date(int later = 0) {
+  const der::Time t = der::Time::from_unix(static_cast<std::int64_t>(std::time(nullptr)) + later);
+  char text[32];
+  std::snprintf(text, sizeof text, "D:%04u%02u%02u%02u%02u%02uZ", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  return text;
+}
+
+// One page with a content stream padded to 200 KB, so that the file is
+// larger than what its fingerprint samples.
+FileBytes large_page() {
+  using testkit::obj;
+  const std::string content = "BT /F1 12 Tf 72 700 Td (Signed page) Tj ET\n%" + std::string(200'000, 'x');
+  return testkit::pdf(
+      obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+      obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R >>") +
+      obj(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"));
+}
+
+cos::Document load(const FileBytes& bytes) { return cos::Document::load(bytes).value(); }
+
+FileBytes share(base::ByteVec bytes) { return std::make_shared<const base::ByteVec>(std::move(bytes)); }
+
+class Verify : public ::testing::Test {
+ protected:
+  void SetUp() override { signer_ = make_signer(dir_, "Ann Lee", test::kP256); }
+
+  Identity identity() const { return Identity{signer_.key, signer_.certificate, {}, std::nullopt}; }
+
+  FileBytes sign(const FileBytes& input, SignOptions options = {}) {
+    if (options.date.empty()) options.date = pdf_date(signatures_++);
+    auto r = sign_pdf(load(input), identity(), options);
+    EXPECT_TRUE(r.ok()) << r.error().fmt();
+    return share(r.ok() ? *r : base::ByteVec{});
+  }
+
+  // An update made with the file layer after signing.
+  FileBytes update(const FileBytes& file, const std::function<void(cos::Document&)>& edit) {
+    cos::Document doc = load(file);
+    edit(doc);
+    auto saved = doc.save_incremental(cos::SaveOptions::defaults());
+    EXPECT_TRUE(saved.ok());
+    return share(saved.ok() ? saved->bytes : base::ByteVec{});
+  }
+
+  std::vector<SignatureInfo> verify(const FileBytes& file, bool trusted = true) {
+    std::vector<x509::Certificate> list;
+    if (trusted) list.push_back(signer_.certificate);
+    return verify_signatures(load(file), file, list, cache_);
+  }
+
+  testkit::ScratchDir dir_;
+  Signer signer_;
+  VerifyCache cache_;
+  int signatures_ = 0;
+};
+
+bool has(const SignatureInfo& r, std::string_view message) {
+  return std::find(r.messages.begin(), r.messages.end(), message) != r.messages.end();
+}
+
+std::string all(const SignatureInfo& r) {
+  std::string out;
+  for (const auto& m : r.messages) out += m + "\n";
+  return out;
+}
+
+TEST_F(Verify, OurSignatureIsValidForTrustedSignersAndUnknownOtherwise) {
+  SignOptions options;
+  options.rect = Rect{300, 100, 100, 50};
+  options.reason = "approved";
+  const FileBytes file = sign(one_page(), options);
+  auto records = verify(file);
+  ASSERT_EQ(records.size(), 1u);
+  const SignatureInfo& r = records[0];
+  EXPECT_EQ(r.status, SignatureStatus::Valid) << all(r);
+  EXPECT_EQ(r.field_name, "Signature1");
+  EXPECT_EQ(r.signer, "Ann Lee");
+  EXPECT_EQ(r.reason, "approved");
+  EXPECT_EQ(r.algorithm, "ECDSA P-256 with SHA-256");
+  EXPECT_EQ(r.subfilter, "ETSI.CAdES.detached");
+  EXPECT_EQ(r.page, 0u);
+  EXPECT_EQ(r.rect, (Rect{100, 50, 300, 100}));
+  EXPECT_TRUE(r.visible);
+  EXPECT_EQ(r.signed_length, file->size());
+  EXPECT_EQ(r.revision, 2u);
+  EXPECT_EQ(r.signing_time, der::Time::from_pdf_date(*r.time_text));
+  EXPECT_TRUE(has(r, "This document has not been modified since this signature was applied.")) << all(r);
+  EXPECT_TRUE(has(r, "The signer's identity is valid."));
+  EXPECT_EQ(r.chain.size(), 1u);
+
+  auto untrusted = verify(file, false);
+  EXPECT_EQ(untrusted[0].status, SignatureStatus::Unknown);
+}
+
+TEST_F(Verify, ChangedByteOrMovedRangeFails) {
+  const FileBytes file = sign(one_page());
+  base::ByteVec tampered = *file;
+  tampered[7] = '6';  // "%PDF-1.7" inside the signed range
+  auto r = verify(share(tampered));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].status, SignatureStatus::Invalid);
+  EXPECT_TRUE(has(r[0], kAltered)) << all(r[0]);
+
+  // The same length and the same sampled windows, but another buffer: the
+  // cache must not answer with the intact file's digest.
+  const FileBytes large = sign(large_page());
+  const std::size_t span = large->size() - 1024;
+  const std::size_t gap = 20 * span / 63 + 2000;  // between two sampled windows, inside the padding
+  ASSERT_EQ((*large)[gap], 'x');
+  base::ByteVec inner = *large;
+  inner[gap] = 'y';
+  const FileBytes other = share(inner);
+  EXPECT_EQ(file_fingerprint(*large), file_fingerprint(*other));
+  EXPECT_EQ(verify(large)[0].status, SignatureStatus::Valid);
+  auto forged = verify(other);
+  EXPECT_EQ(forged[0].status, SignatureStatus::Invalid);
+  EXPECT_TRUE(has(forged[0], kAltered)) << all(forged[0]);
+}
+
+TEST_F(Verify, SecondSignatureKeepsTheFirstValidAndIsOnlySignatureAndMetadata) {
+  const FileBytes once = sign(one_page());
+  for (const std::optional<std::uint8_t> level : {std::optional<std::uint8_t>{}, std::optional<std::uint8_t>{2}}) {
+    SignOptions first;
+    first.certification = level;
+    const FileBytes twice = sign(sign(one_page(), first));
+    auto records = verify(twice);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].status, SignatureStatus::Valid) << all(records[0]);
+    EXPECT_EQ(records[0].modification, (Modification{Modification::Kind::Permitted, {"signature", "metadata"}}));
+    EXPECT_EQ(records[1].status, SignatureStatus::Valid) << all(records[1]);
+    EXPECT_EQ(records[0].docmdp_permission, level);
+  }
+  (void)once;
+}
+
+TEST_F(Verify, ReverifyingDigestsAndReadsNothingAgain) {
+  const FileBytes twice = sign(sign(one_page()));
+  (void)verify(twice);
+  const std::uint64_t digests = cache_.digests_made();
+  const std::uint64_t revisions = cache_.revisions_read();
+  EXPECT_EQ(digests, 2u);
+  EXPECT_EQ(revisions, 2u);
+  auto again = verify(twice);
+  EXPECT_EQ(cache_.digests_made(), digests);
+  EXPECT_EQ(cache_.revisions_read(), revisions);
+  EXPECT_EQ(again[0].status, SignatureStatus::Valid);
+}
+
+// Later updates that the analysis must see through, each with the verdict
+// on the first signature.
+TEST_F(Verify, LaterChangesAreJudgedByWhatWasSigned) {
+  SignOptions certify_1;
+  certify_1.certification = 1;
+  const FileBytes plain = sign(one_page());
+  const FileBytes certified = sign(one_page(), certify_1);
+  const cos::Document signed_doc = load(plain);
+  const std::uint32_t signature_number = [&] {
+    for (std::uint32_t n : signed_doc.object_numbers())
+      if (const auto* d = signed_doc.object(n)->as_dict(); d && d->get(names::kByteRange)) return n;
+    return 0u;
+  }();
+  ASSERT_NE(signature_number, 0u);
+
+  struct Case {
+    const char* what;
+    FileBytes file;
+    Modification::Kind kind;
+    std::vector<std::string> changes;
+    bool altered = false;
+  };
+  const Case cases[] = {
+      // The page's content stream freed while the page still draws it.
+      {"content freed",
+       update(plain, [](cos::Document& d) { d.delete_object(5, 0); }),
+       Modification::Kind::NotPermitted,
+       {"page content"}},
+      // A font relabelled with an information-dictionary key.
+      {"font with /Producer",
+       update(plain,
+              [](cos::Document& d) {
+                (void)d.update_dictionary(6, 0, [](cos::Dictionary& f) {
+                  f.set(names::kBaseFont, cos::Object::name("Courier"));
+                  f.set(names::kProducer, cos::Object(cos::PdfString::literal("x")));
+                });
+              }),
+       Modification::Kind::NotPermitted,
+       {"other changes"}},
+      // A page turned into a signature dictionary.
+      {"page retyped",
+       update(plain,
+              [](cos::Document& d) {
+                (void)d.update_dictionary(3, 0,
+                                          [](cos::Dictionary& p) { p.set(names::kType, cos::Object::name("Sig")); });
+              }),
+       Modification::Kind::NotPermitted,
+       {"other changes"}},
+      // The information dictionary gains /Producer: metadata.
+      {"information dictionary changed",
+       update(plain,
+              [](cos::Document& d) {
+                const cos::ObjectId info = *d.trailer().get_reference(names::kInfo);
+                (void)d.update_dictionary(info.number, info.generation, [](cos::Dictionary& i) {
+                  i.set(names::kProducer, cos::Object(cos::PdfString::literal("x")));
+                });
+              }),
+       Modification::Kind::Permitted,
+       {"metadata"}},
+      // A new information dictionary: metadata.
+      {"information dictionary replaced",
+       update(plain,
+              [](cos::Document& d) {
+                cos::Dictionary info;
+                info.set(names::kProducer, cos::Object(cos::PdfString::literal("x")));
+                d.trailer_mut().set(names::kInfo, cos::Object(d.add_object(cos::Object(std::move(info))).value()));
+              }),
+       Modification::Kind::Permitted,
+       {"metadata"}},
+      // An empty signature field after a no-changes certification.
+      {"new field after certification 1",
+       update(certified,
+              [](cos::Document& d) {
+                cos::Dictionary w;
+                w.set(names::kType, cos::Object::name(names::kAnnot));
+                w.set(names::kSubtype, cos::Object::name(names::kWidget));
+                w.set(names::kFT, cos::Object::name(names::kSig));
+                w.set(names::kT, cos::Object(cos::PdfString::literal("Later")));
+                w.set(names::kRect, cos::Object(cos::Object::Array{0, 0, 0, 0}));
+                const cos::ObjectId id = d.add_object(cos::Object(std::move(w))).value();
+                (void)d.update_dictionary(3, 0, [&](cos::Dictionary& p) {
+                  cos::Object::Array annots = *p.get_array(names::kAnnots);
+                  annots.emplace_back(id);
+                  p.set(names::kAnnots, cos::Object(std::move(annots)));
+                });
+              }),
+       Modification::Kind::NotPermitted,
+       {"signature"}},
+      // Validation data added later: a security store and its streams.
+      {"security store added",
+       update(plain,
+              [](cos::Document& d) {
+                const cos::ObjectId crl =
+                    d.add_object(cos::Object(cos::Stream::new_compressed({}, base::ByteVec(8, 1)))).value();
+                cos::Dictionary dss;
+                dss.set("CRLs", cos::Object(cos::Object::Array{cos::Object(crl)}));
+                const cos::ObjectId store = d.add_object(cos::Object(std::move(dss))).value();
+                (void)d.update_dictionary(1, 0, [&](cos::Dictionary& c) { c.set("DSS", cos::Object(store)); });
+              }),
+       Modification::Kind::Permitted,
+       {"metadata", "document security store"}},
+      // The certification's /Reference dropped from the signature.
+      {"reference dropped",
+       update(certified,
+              [&](cos::Document& d) {
+                for (std::uint32_t n : d.object_numbers())
+                  if (const auto* sd = d.object(n)->as_dict(); sd && sd->get(names::kByteRange))
+                    (void)d.update_dictionary(n, 0, [](cos::Dictionary& s) { s.remove("Reference"); });
+              }),
+       Modification::Kind::Unchanged,
+       {},
+       true},
+  };
+  for (const Case& c : cases) {
+    auto records = verify(c.file);
+    ASSERT_FALSE(records.empty()) << c.what;
+    const SignatureInfo& r = records[0];
+    if (c.altered) {
+      EXPECT_EQ(r.status, SignatureStatus::Invalid) << c.what;
+      EXPECT_TRUE(has(r, kAltered)) << c.what << "\n" << all(r);
+      continue;
+    }
+    EXPECT_EQ(r.modification, (Modification{c.kind, c.changes})) << c.what << "\n" << all(r);
+    EXPECT_EQ(r.status, c.kind == Modification::Kind::Permitted ? SignatureStatus::Valid : SignatureStatus::Invalid)
+        << c.what;
+  }
+}
+
+TEST(DecodeHexContents, Table) {
+  const std::pair<const char*, std::optional<base::ByteVec>> cases[] = {
+      {"0A1b", base::ByteVec{0x0A, 0x1B}},
+      {"0A\r\n1b", base::ByteVec{0x0A, 0x1B}},
+      {"0A1", base::ByteVec{0x0A, 0x10}},
+      {"", base::ByteVec{}},
+      {"0G", std::nullopt},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(decode_hex_contents(base::as_bytes(std::string_view(in))), out) << in;
+}
+
+// Signatures of other software in the corpus, with the verdict each must
+// get (none of their signers is trusted here).
+TEST(VerifyCorpus, OtherSoftwaresSignatures) {
+  VL_SKIP_WITHOUT_CORPUS();
+  constexpr const char kOutsideContents[] = "The signature's byte range does not exclude exactly its contents.";
+  struct Case {
+    const char* file;
+    SignatureStatus status;
+    const char* message;  // among the first record's messages
+  };
+  const Case cases[] = {
+      {"pdfjs__bug854315.pdf", SignatureStatus::Unknown,
+       "This document has not been modified since this signature was applied."},
+      {"pdfjs__signed_verified.pdf", SignatureStatus::Invalid, kOutsideContents},
+      {"pdfium__two_signatures.pdf", SignatureStatus::Invalid, kOutsideContents},
+      {"pdfium__signature_no_sub_filter.pdf", SignatureStatus::Invalid, kOutsideContents},
+  };
+  for (const Case& c : cases) {
+    const FileBytes file = std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / c.file));
+    auto doc = cos::Document::load(file);
+    ASSERT_TRUE(doc.ok()) << c.file;
+    VerifyCache cache;
+    auto records = verify_signatures(*doc, file, {}, cache);
+    ASSERT_FALSE(records.empty()) << c.file;
+    EXPECT_EQ(records[0].status, c.status) << c.file << "\n" << all(records[0]);
+    EXPECT_TRUE(has(records[0], c.message)) << c.file << "\n" << all(records[0]);
+  }
+  // Encrypted, its /Contents stored plain: intact, as openssl cms -verify
+  // says of its range.
+  const FileBytes encrypted =
+      std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / "pdfjs__issue17069.pdf"));
+  VerifyCache encrypted_cache;
+  auto encrypted_records = verify_signatures(load(encrypted), encrypted, {}, encrypted_cache);
+  ASSERT_FALSE(encrypted_records.empty());
+  for (const SignatureInfo& r : encrypted_records)
+    if (r.is_signed) {
+      EXPECT_FALSE(has(r, kAltered)) << all(r);
+      EXPECT_NE(r.status, SignatureStatus::Invalid) << all(r);
+    }
+  const FileBytes form =
+      std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / "pdfjs__prefilled_f1040.pdf"));
+  VerifyCache cache;
+  for (const SignatureInfo& r : verify_signatures(load(form), form, {}, cache)) EXPECT_FALSE(r.is_signed);
+}
+
+}  // namespace
+}  // namespace vl::sign::pdf

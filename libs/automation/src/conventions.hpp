@@ -8,6 +8,8 @@
 
 #include <array>
 
+#include <nlohmann/json.hpp>
+
 #include "colour_text.hpp"
 #include "render/inspect/opened_document.hpp"
 

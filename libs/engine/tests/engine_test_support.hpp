@@ -65,6 +65,38 @@ inline FileBytes drawn_pdf() {
   return pages_pdf({"0 0 1 rg 50 600 100 100 re f", "1 0 0 rg 300 300 100 100 re f", "0 1 0 rg 450 50 100 100 re f"});
 }
 
+// A one-page document drawing content in Helvetica (as /F1) on a Letter
+// page turned by rotate, with one annotation; edit adds to the document
+// before it is saved (the annotation's id given).
+template <typename Edit>
+FileBytes helvetica_page(int rotate, std::string_view content, cos::Dictionary annotation, Edit&& edit) {
+  namespace names = cos::names;
+  cos::Document doc = cos::Document::new_document();
+  const cos::ObjectId stream = doc.add_object(cos::Stream(cos::Dictionary(), base::to_vec(content))).value();
+  const cos::ObjectId font = doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name("Font")},
+                                                                        {names::kSubtype, cos::Object::name("Type1")},
+                                                                        {"BaseFont", cos::Object::name("Helvetica")}}))
+                                 .value();
+  const cos::ObjectId annot = doc.add_object(std::move(annotation)).value();
+  const cos::ObjectId page =
+      doc.add_object(cos::Dictionary::from_iter(
+                         {{names::kType, cos::Object::name(names::kPage)},
+                          {names::kParent, cos::ObjectId{1, 0}},
+                          {names::kMediaBox, cos::Object::Array{0, 0, 612, 792}},
+                          {names::kRotate, cos::Object(rotate)},
+                          {names::kContents, stream},
+                          {names::kAnnots, cos::Object::Array{annot}},
+                          {names::kResources,
+                           cos::Dictionary::from_iter({{names::kFont, cos::Dictionary::from_iter({{"F1", font}})}})}}))
+          .value();
+  (void)doc.update_dictionary(1, 0, [&](cos::Dictionary& d) {
+    d.set(names::kKids, cos::Object::Array{page});
+    d.set(names::kCount, cos::Object(1));
+  });
+  edit(doc, annot);
+  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+}
+
 inline ProtectWithPassword protect(std::optional<std::string> open, std::optional<std::string> owner = std::nullopt) {
   ProtectionSettings settings;
   settings.open_password = std::move(open);

@@ -16,44 +16,23 @@ namespace names = cos::names;
 // check box with its words, a signature rule; plus an existing field's
 // widget over a second square.
 FileBytes flat_form(int rotate) {
-  cos::Document doc = cos::Document::new_document();
   const std::string content =
       "BT /F1 12 Tf 72 700 Td (Name: ________________) Tj ET "
       "90 600 10 10 re S BT /F1 12 Tf 105 600 Td (I agree) Tj ET "
       "BT /F1 12 Tf 72 520 Td (Signature) Tj ET 72 500 m 300 500 l S "
       "400 600 10 10 re S";
-  const cos::ObjectId stream = doc.add_object(cos::Stream(cos::Dictionary(), base::to_vec(content))).value();
-  const cos::ObjectId font = doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name("Font")},
-                                                                        {names::kSubtype, cos::Object::name("Type1")},
-                                                                        {"BaseFont", cos::Object::name("Helvetica")}}))
-                                 .value();
-  const cos::ObjectId widget =
-      doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name(names::kAnnot)},
-                                                 {names::kSubtype, cos::Object::name("Widget")},
-                                                 {"FT", cos::Object::name("Btn")},
-                                                 {"T", cos::Object::from_string(cos::PdfString::from_text("Name"))},
-                                                 {names::kRect, cos::Object::Array{398, 598, 412, 612}}}))
-          .value();
-  const cos::ObjectId page =
-      doc.add_object(cos::Dictionary::from_iter(
-                         {{names::kType, cos::Object::name(names::kPage)},
-                          {names::kParent, cos::ObjectId{1, 0}},
-                          {names::kMediaBox, cos::Object::Array{0, 0, 612, 792}},
-                          {names::kRotate, cos::Object(rotate)},
-                          {names::kContents, stream},
-                          {names::kAnnots, cos::Object::Array{widget}},
-                          {names::kResources,
-                           cos::Dictionary::from_iter({{names::kFont, cos::Dictionary::from_iter({{"F1", font}})}})}}))
-          .value();
-  (void)doc.update_dictionary(1, 0, [&](cos::Dictionary& d) {
-    d.set(names::kKids, cos::Object::Array{page});
-    d.set(names::kCount, cos::Object(1));
+  const cos::Dictionary widget =
+      cos::Dictionary::from_iter({{names::kType, cos::Object::name(names::kAnnot)},
+                                  {names::kSubtype, cos::Object::name("Widget")},
+                                  {"FT", cos::Object::name("Btn")},
+                                  {"T", cos::Object::from_string(cos::PdfString::from_text("Name"))},
+                                  {names::kRect, cos::Object::Array{398, 598, 412, 612}}});
+  return test::helvetica_page(rotate, content, widget, [](cos::Document& doc, cos::ObjectId widget_id) {
+    const cos::ObjectId form =
+        doc.add_object(cos::Dictionary::from_iter({{"Fields", cos::Object::Array{widget_id}}})).value();
+    const cos::ObjectId root = *doc.root_id();
+    (void)doc.update_dictionary(root.number, root.generation, [&](cos::Dictionary& d) { d.set("AcroForm", form); });
   });
-  const cos::ObjectId form =
-      doc.add_object(cos::Dictionary::from_iter({{"Fields", cos::Object::Array{widget}}})).value();
-  const cos::ObjectId root = *doc.root_id();
-  (void)doc.update_dictionary(root.number, root.generation, [&](cos::Dictionary& d) { d.set("AcroForm", form); });
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
 }
 
 TEST(FormDetection, ProposalsInPageSpaceThenOneUndoStep) {

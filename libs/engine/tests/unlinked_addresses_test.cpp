@@ -13,36 +13,13 @@ namespace names = cos::names;
 // One page of Helvetica text, turned by rotate: three addresses on three
 // lines, the third under a link.
 FileBytes text_pdf(int rotate) {
-  cos::Document doc = cos::Document::new_document();
   const std::string text =
       "BT /F1 12 Tf 72 700 Td (Visit www.example.org today.) Tj 0 -20 Td (Read https://a.example/x, then) Tj "
       "0 -20 Td (linked http://linked.example/) Tj ET";
-  const cos::ObjectId content = doc.add_object(cos::Stream(cos::Dictionary(), base::to_vec(text))).value();
-  const cos::ObjectId font = doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name("Font")},
-                                                                        {names::kSubtype, cos::Object::name("Type1")},
-                                                                        {"BaseFont", cos::Object::name("Helvetica")}}))
-                                 .value();
-  const cos::ObjectId link =
-      doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name(names::kAnnot)},
-                                                 {names::kSubtype, cos::Object::name(names::kLink)},
-                                                 {names::kRect, cos::Object::Array{100, 655, 250, 672}}}))
-          .value();
-  const cos::ObjectId page =
-      doc.add_object(cos::Dictionary::from_iter(
-                         {{names::kType, cos::Object::name(names::kPage)},
-                          {names::kParent, cos::ObjectId{1, 0}},
-                          {names::kMediaBox, cos::Object::Array{0, 0, 612, 792}},
-                          {names::kRotate, cos::Object(rotate)},
-                          {names::kContents, content},
-                          {names::kAnnots, cos::Object::Array{link}},
-                          {names::kResources,
-                           cos::Dictionary::from_iter({{names::kFont, cos::Dictionary::from_iter({{"F1", font}})}})}}))
-          .value();
-  (void)doc.update_dictionary(1, 0, [&](cos::Dictionary& d) {
-    d.set(names::kKids, cos::Object::Array{page});
-    d.set(names::kCount, cos::Object(1));
-  });
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+  const cos::Dictionary link = cos::Dictionary::from_iter({{names::kType, cos::Object::name(names::kAnnot)},
+                                                           {names::kSubtype, cos::Object::name(names::kLink)},
+                                                           {names::kRect, cos::Object::Array{100, 655, 250, 672}}});
+  return test::helvetica_page(rotate, text, link, [](cos::Document&, cos::ObjectId) {});
 }
 
 TEST(UnlinkedWebAddresses, FoundInPageSpaceAndLinkedOnce) {

@@ -178,6 +178,22 @@ TEST(Filter, VerticalTextUnderAnAreaGoesWhole) {
   EXPECT_EQ(f.stats.glyphs_removed, 3u);
 }
 
+// Streams may split an operation (pdfjs__prefilled_f1040.pdf does): it comes
+// out whole in the stream of its operator, and both streams are rewritten,
+// or the first would keep its half.
+TEST(Filter, OperationSplitAcrossStreamsComesOutWhole) {
+  cos::Document document = cos::Document::new_document();
+  RedactionStats stats;
+  const std::vector<cos::Rect> areas{kOverA};
+  FilterContext context(areas, false, stats);
+  const std::vector<base::ByteVec> streams{base::to_vec("BT /F1 10 Tf 1 0 0 1 10 100 Tm (AB) Tj /Span <<"),
+                                           base::to_vec("/MCID 1 >> BDC EMC ET")};
+  const FilterOutput output = run(document, context, streams, {}, content::Matrix::identity());
+  ASSERT_TRUE(output.streams[0] && output.streams[1]);
+  EXPECT_EQ(base::as_chars(*output.streams[0]), "BT\n/F1 10 Tf\n1 0 0 1 10 100 Tm\n[-680 (B)] TJ\n");
+  EXPECT_EQ(base::as_chars(*output.streams[1]), "/Span <</MCID 1>> BDC\nEMC\nET\n");
+}
+
 TEST(ExclusionClip, NeedsAnInvertibleMatrix) {
   const std::vector<cos::Rect> areas{{0, 0, 10, 10}};
   EXPECT_FALSE(exclusion_clip(areas, content::Matrix{0, 0, 0, 0, 0, 0}, {0, 0, 5, 5}));

@@ -36,6 +36,7 @@ struct Saved {
   std::string text;  // pdftotext
   std::string qdf;   // qpdf --qdf with every stream decoded
   bool check = false;
+  std::string check_output;
 };
 
 inline Saved save_and_read(const cos::Document& document, const testkit::ScratchDir& dir, std::string_view name) {
@@ -51,7 +52,9 @@ inline Saved save_and_read(const cos::Document& document, const testkit::Scratch
   saved.qdf =
       testkit::run_tool({"qpdf", "--qdf", "--object-streams=disable", "--decode-level=all", saved.path.string(), "-"})
           .out;
-  saved.check = testkit::run_tool({"qpdf", "--check", saved.path.string()}).ok();
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", saved.path.string()});
+  saved.check = check.ok();
+  saved.check_output = check.out + check.err;
   return saved;
 }
 

@@ -85,7 +85,9 @@ class Run {
     for (content::Operation& op : all) {
       const auto [first, last] = map.stream_span(op);
       if (inputs.empty()) break;
-      for (std::size_t s = first; s < last && s < changed_.size(); ++s) changed_[s] = true;
+      if (first < last) {
+        for (std::size_t s = first; s <= last && s < changed_.size(); ++s) changed_[s] = true;
+      }
       inputs[std::min(last, inputs.size() - 1)].push_back(std::move(op));
     }
 

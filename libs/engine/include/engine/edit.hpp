@@ -17,6 +17,7 @@
 #include "engine/form_edits.hpp"
 #include "engine/page_edits.hpp"
 #include "engine/protection.hpp"
+#include "engine/redaction_edits.hpp"
 
 namespace vl::engine {
 
@@ -60,8 +61,9 @@ class Edit {
                    SetCommentInfo, AddField, SetFieldProperties, SetFieldImage, DuplicateField, DeleteField,
                    SetTabOrder, SetInitialView, MoveFieldInTabOrder, HeaderFooter, Watermark, Background,
                    RemovePageDecoration, AddText, AddImage, EditAddedItem, DeleteAddedItem, ReplaceAddedImage,
-                   EditImage, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, Flatten, FlattenFillSign,
-                   ProtectWithPassword, RemoveSecurity, FillField, ClearForm, Batch>;
+                   EditImage, ApplyRedactions, RemoveRedactionMarks, AddLink, EditLink, DeleteLink, RemoveAllLinks,
+                   CreateLinks, Flatten, FlattenFillSign, ProtectWithPassword, RemoveSecurity, FillField, ClearForm,
+                   Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

@@ -197,7 +197,7 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   const Json all = call(Json::object())["structuredContent"];
   EXPECT_EQ(all["count"], tools::catalogue().size());
   EXPECT_EQ(all["categories"],
-            Json::parse(R"j(["bookmark","command","content","doc","edit","form","image","page","text"])j"));
+            Json::parse(R"j(["bookmark","command","content","doc","edit","form","image","page","redact","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
   EXPECT_EQ(docs["count"], 20);
   // Every word must occur, in any case, inside name, title and description.

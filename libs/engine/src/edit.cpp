@@ -24,6 +24,10 @@ constexpr bool kCommentEdit =
     kOneOf<T, AddPictureStamp, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText, SetCheckmark,
            LockComment, MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo>;
 
+// The edits that take content out of the document for good.
+template <typename T>
+constexpr bool kRedaction = kOneOf<T, ApplyRedactions, RemoveRedactionMarks>;
+
 template <typename T>
 constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks>;
 
@@ -144,6 +148,8 @@ std::string Edit::label() const {
             return std::string(e.comments ? "Flatten comments" : "Flatten form fields");
           },
           [](const FlattenFillSign&) { return std::string("Flatten Fill & Sign"); },
+          [](const ApplyRedactions&) { return std::string("Apply redactions"); },
+          [](const RemoveRedactionMarks&) { return std::string("Remove redaction marks"); },
           [](const ProtectWithPassword&) { return std::string("Protect with password"); },
           [](const RemoveSecurity&) { return std::string("Remove security"); },
           [](const Batch& b) { return b.label; },
@@ -191,7 +197,7 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
           return refuse_unless(perms.can_annotate(), "comments");
         } else if constexpr (std::is_same_v<T, SetFieldImage>) {
           return refuse_unless(perms.can_fill_forms(), "filling in form fields");
-        } else if constexpr (kLinkEdit<T> || kContentEdit<T> || kFieldAuthoring<T> ||
+        } else if constexpr (kLinkEdit<T> || kContentEdit<T> || kFieldAuthoring<T> || kRedaction<T> ||
                              kOneOf<T, SetInfo, SetInitialView, ImportData>) {
           return refuse_unless(perms.can_modify(), "changes to the document");
         } else if constexpr (kOneOf<T, FillField, ClearForm, RunJavaScript>) {

@@ -17,6 +17,7 @@ struct Text {
   std::string operator()(const annot::Error& e) const { return e.fmt(); }
   std::string operator()(const edit::Error& e) const { return e.fmt(); }
   std::string operator()(const forms::Error& e) const { return e.fmt(); }
+  std::string operator()(const redact::RedactError& e) const { return e.fmt(); }
   std::string operator()(const EngineError::Message& e) const { return e.text; }
   std::string operator()(const EngineError::Input& e) const { return e.text; }
   std::string operator()(const EngineError::WriteFailed& e) const {

@@ -30,6 +30,10 @@ inline constexpr std::int64_t kDefaultFindLimit = 500;
 // resources/list names every page image of a document up to this many pages.
 inline constexpr std::size_t kMaxListedPageImages = 50;
 
+// Redaction marks one redact_mark call makes: one undo step of that many
+// comments is already more than anyone reviews.
+inline constexpr std::size_t kMaxMarksPerCall = 10000;
+
 // Files one doc_create_multiple call converts.
 inline constexpr std::size_t kMaxCreateInputs = 1000;
 // Bytes of one file made into a new document: a large scan or photo, far

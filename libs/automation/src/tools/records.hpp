@@ -90,6 +90,11 @@ Tool bookmark_set_page_record();
 Tool bookmark_from_structure_record();
 Tool page_number_record();
 
+// Redaction (redaction_records.cpp).
+Tool redact_mark_record();
+Tool redact_apply_record();
+Tool redact_clear_record();
+
 // Password security (security_records.cpp).
 Tool doc_protect_record();
 Tool doc_unprotect_record();

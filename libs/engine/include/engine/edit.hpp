@@ -17,6 +17,7 @@
 #include "engine/form_edits.hpp"
 #include "engine/page_edits.hpp"
 #include "engine/protection.hpp"
+#include "engine/redaction_edits.hpp"
 
 namespace vl::engine {
 
@@ -60,9 +61,10 @@ class Edit {
                    StyleComment, FillComment, SetCommentInfo, AddField, SetFieldProperties, SetFieldImage,
                    DuplicateField, DeleteField, SetTabOrder, SetInitialView, MoveFieldInTabOrder, HeaderFooter,
                    Watermark, Background, RemovePageDecoration, AddText, AddImage, EditAddedItem, DeleteAddedItem,
-                   ReplaceAddedImage, EditImage, EditTextLine, EditParagraph, AddLink, EditLink, DeleteLink,
-                   RemoveAllLinks, CreateLinks, Flatten, FlattenFillSign, ProtectWithPassword, RemoveSecurity,
-                   FillField, ClearForm, ImportData, RunJavaScript, SetDocumentScript, SetFieldScript, Batch>;
+                   ReplaceAddedImage, EditImage, EditTextLine, EditParagraph, ApplyRedactions, RemoveRedactionMarks,
+                   AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, Flatten, FlattenFillSign,
+                   ProtectWithPassword, RemoveSecurity, FillField, ClearForm, ImportData, RunJavaScript,
+                   SetDocumentScript, SetFieldScript, Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

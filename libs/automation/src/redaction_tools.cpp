@@ -1,0 +1,261 @@
+// redact_mark, redact_apply and redact_clear: marks made as comment edits
+// (one compound "Mark for redaction" step for several), applied and cleared
+// as one engine edit each.
+#include <algorithm>
+#include <numeric>
+#include <set>
+
+#include "automation/args.hpp"
+#include "automation/json_text.hpp"
+#include "automation/limits.hpp"
+#include "base/utf8.hpp"
+#include "colour_text.hpp"
+#include "handlers.hpp"
+#include "redact/codes.hpp"
+#include "redact/patterns.hpp"
+#include "render/text/search.hpp"
+
+namespace vl::automation {
+namespace {
+
+namespace inspect = render::inspect;
+
+// One mark under construction: its page and its quadrilaterals in page
+// space, upper-left, upper-right, lower-left, lower-right.
+struct MarkSpec {
+  std::size_t page = 0;
+  std::vector<annot::Quad> quads;
+};
+
+std::size_t marks_pending(const engine::Document& document) {
+  const auto& annotations = document.view().annotations;
+  return static_cast<std::size_t>(std::count_if(
+      annotations.begin(), annotations.end(), [](const inspect::AnnotationInfo& a) { return a.subtype == "Redact"; }));
+}
+
+// A rectangle of the displayed page (points from its top left) as a quad.
+annot::Quad rect_to_quad(const inspect::PageGeometry& page, double x0, double y0, double x1, double y1) {
+  const auto [ulx, uly] = page.pixel_to_page(x0, y0);
+  const auto [urx, ury] = page.pixel_to_page(x1, y0);
+  const auto [llx, lly] = page.pixel_to_page(x0, y1);
+  const auto [lrx, lry] = page.pixel_to_page(x1, y1);
+  return {ulx, uly, urx, ury, llx, lly, lrx, lry};
+}
+
+std::string joined(std::span<const std::string_view> items) {
+  std::string out;
+  for (const std::string_view item : items) {
+    if (!out.empty()) out += ", ";
+    out += item;
+  }
+  return out;
+}
+
+ToolRead<std::string> overlay_text(const Json& args) {
+  VL_TRY(const auto overlay, args::opt_str(args, "overlay"));
+  VL_TRY(const auto code_set, args::opt_str(args, "code_set"));
+  if (overlay && code_set)
+    return base::err(ToolError::invalid_argument("pass overlay or code_set with codes, not both"));
+  if (overlay) return std::string(*overlay);
+  if (!code_set) {
+    if (args::get(args, "codes") != nullptr) return base::err(ToolError::invalid_argument("codes needs code_set"));
+    return std::string();
+  }
+  const redact::codes::CodeSet* set = redact::codes::code_set(*code_set);
+  if (set == nullptr) {
+    std::vector<std::string_view> ids;
+    for (const redact::codes::CodeSet& s : redact::codes::code_sets()) ids.push_back(s.id);
+    return base::err(
+        ToolError::invalid_argument("unknown code_set " + automation::quoted(*code_set) + "; allowed: " + joined(ids)));
+  }
+  VL_TRY(const std::vector<std::string> codes, args::req_str_list(args, "codes"));
+  const base::Result<std::string, std::string> text = redact::codes::format_codes(*set, codes);
+  const std::string allowed = std::string(set->id) + ": " + joined(set->codes);
+  if (!text)
+    return base::err(
+        ToolError::invalid_argument("unknown code " + automation::quoted(text.error()) + "; allowed in " + allowed));
+  if (text.value().empty()) return base::err(ToolError::invalid_argument("codes is empty; allowed in " + allowed));
+  return text.value();
+}
+
+std::u32string to_u32(std::string_view utf8) {
+  std::u32string out;
+  std::size_t at = 0;
+  while (at < utf8.size()) out.push_back(base::utf8::next_char(utf8, at));
+  return out;
+}
+
+std::string to_utf8(std::u32string_view text) {
+  std::string out;
+  for (const char32_t c : text) base::utf8::append(out, c);
+  return out;
+}
+
+// The marks of the text modes, and each phrase's count.
+struct TextMarks {
+  std::vector<MarkSpec> marks;
+  std::vector<std::pair<std::string, std::size_t>> phrases;
+};
+
+ToolRead<TextMarks> text_marks(Session& session, const engine::Document& document, const Json& args,
+                               const std::vector<std::size_t>& pages) {
+  TextMarks out;
+  std::optional<redact::PatternKind> pattern;
+  if (const auto name = args::opt_str(args, "pattern"); name.ok() && name.value()) {
+    pattern = redact::pattern_from_id(*name.value());
+    if (!pattern) return base::err(ToolError::invalid_argument("unknown pattern " + automation::quoted(*name.value())));
+  } else if (!name.ok()) {
+    return base::err(name.error());
+  }
+  if (!pattern) {
+    VL_TRY(const auto find, args::opt_str(args, "find"));
+    if (find) {
+      out.phrases.emplace_back(std::string(*find), 0);
+    } else {
+      VL_TRY(const std::vector<std::string> words, args::req_str_list(args, "words"));
+      if (words.size() > redact::patterns::kMaxTerms) {
+        return base::err(ToolError::invalid_argument("words has " + std::to_string(words.size()) +
+                                                     " entries; at most 1000 are allowed"));
+      }
+      std::string text;
+      for (const std::string& w : words) text += w + "\n";
+      for (const std::u32string& term : redact::patterns::parse_word_list(to_u32(text))) {
+        out.phrases.emplace_back(to_utf8(term), 0);
+      }
+      if (out.phrases.empty()) {
+        return base::err(ToolError::invalid_argument("words must hold at least one non-empty word or phrase"));
+      }
+    }
+  }
+  VL_TRY(const std::vector<SharedPageText> texts, session.find_text(document.id(), pages));
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const render::text::PageText& text = *texts[i];
+    const inspect::PageGeometry& geometry = document.view().pages[pages[i]];
+    auto add = [&](const render::text::GlyphRange& hit) {
+      MarkSpec mark{pages[i], {}};
+      for (const render::Rect& r : text.selection_rects(hit.start, hit.end)) {
+        mark.quads.push_back(rect_to_quad(geometry, r.x0, r.y0, r.x1, r.y1));
+      }
+      if (mark.quads.empty()) return false;
+      out.marks.push_back(std::move(mark));
+      return true;
+    };
+    if (pattern) {
+      const auto matcher = [&](std::span<const char32_t> chars) {
+        return redact::find_pattern_matches(*pattern, std::u32string_view(chars.data(), chars.size()));
+      };
+      for (const render::text::GlyphRange& hit : render::text::find_in_page(text, matcher)) add(hit);
+      continue;
+    }
+    for (auto& [phrase, count] : out.phrases) {
+      for (const render::text::GlyphRange& hit : text.find_plain(phrase)) count += add(hit) ? 1 : 0;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+JsonResult redact_mark(Session& session, const Json& args) {
+  VL_TRY(const engine::Document* document, session.doc_arg(args));
+  std::vector<std::size_t> pages;
+  if (args::get(args, "pages") != nullptr) {
+    VL_TRY(pages, session.doc_pages(args, "pages"));
+  } else {
+    pages.resize(document->view().pages.size());
+    std::iota(pages.begin(), pages.end(), std::size_t{0});
+  }
+  VL_TRY(const std::string overlay, overlay_text(args));
+  VL_TRY(const auto author, args::opt_str(args, "author"));
+  annot::AnnotStyle look;
+  look.color = {0.89, 0.13, 0.13};
+  look.fill = annot::Rgb{0, 0, 0};
+  VL_TRY(const auto fill, args::opt_str(args, "fill"));
+  if (fill) {
+    VL_TRY(const auto rgb, conventions::parse_color(*fill));
+    look.fill = annot::Rgb{rgb[0], rgb[1], rgb[2]};
+  }
+  VL_TRY(const auto whole_pages, args::opt_bool(args, "whole_pages"));
+  const int modes = (args::get(args, "rect") != nullptr) + (args::get(args, "find") != nullptr) +
+                    (args::get(args, "words") != nullptr) + (args::get(args, "pattern") != nullptr) +
+                    (whole_pages.value_or(false) ? 1 : 0);
+  if (modes != 1) {
+    return base::err(
+        ToolError::invalid_argument("pass exactly one of rect (with page), find, words, pattern or whole_pages: true"));
+  }
+  std::vector<MarkSpec> marks;
+  std::optional<TextMarks> found;
+  if (const Json* rect = args::get(args, "rect")) {
+    VL_TRY(const auto page, session.doc_page(args));
+    std::vector<double> numbers;
+    if (rect->is_array()) {
+      for (const Json& item : *rect) {
+        if (item.is_number()) numbers.push_back(item.get<double>());
+      }
+    }
+    if (!rect->is_array() || numbers.size() != 4)
+      return base::err(ToolError::invalid_argument("rect must be 4 numbers"));
+    const inspect::PageGeometry& geometry = document->view().pages[page.second];
+    marks.push_back({page.second, {rect_to_quad(geometry, numbers[0], numbers[1], numbers[2], numbers[3])}});
+  } else if (whole_pages.value_or(false)) {
+    for (const std::size_t page : pages) {
+      const inspect::PageGeometry& geometry = document->view().pages[page];
+      marks.push_back({page, {rect_to_quad(geometry, 0, 0, geometry.width, geometry.height)}});
+    }
+  } else {
+    VL_TRY(TextMarks text, text_marks(session, *document, args, pages));
+    marks = std::move(text.marks);
+    found = std::move(text);
+  }
+  if (marks.empty()) return base::err(ToolError::msg("nothing matched, so nothing was marked"));
+  // Each tool call is one undo step, however many marks it makes.
+  if (marks.size() > kMaxMarksPerCall) {
+    return base::err(ToolError::msg("the search found more than 10,000 matches; narrow it with pages"));
+  }
+  std::vector<engine::Edit> edits;
+  std::set<std::size_t> marked_pages;
+  for (const MarkSpec& mark : marks) {
+    annot::NewAnnotation comment{look, "", author ? std::string(*author) : "Vellarin",
+                                 annot::AnnotKind::Redact{annot::RedactStyle{}, mark.quads, overlay}, mark.page};
+    edits.emplace_back(engine::AddComment{std::move(comment)});
+    marked_pages.insert(mark.page + 1);
+  }
+  engine::Edit edit = edits.size() == 1 ? std::move(edits.front())
+                                        : engine::Edit(engine::Batch{"Mark for redaction", std::move(edits)});
+  VL_TRY(Json summary, session.apply_edit(args, std::move(edit)));
+  VL_TRY(const engine::Document* after, session.doc_arg(args));
+  summary["marked"] = marks.size();
+  summary["pages_marked"] = marked_pages;
+  summary["marks_pending"] = marks_pending(*after);
+  if (found && args::get(args, "words") != nullptr) {
+    Json matched = Json::array();
+    for (const auto& [phrase, count] : found->phrases) matched.push_back(Json{{"word", phrase}, {"marked", count}});
+    summary["matched_words"] = std::move(matched);
+  }
+  return summary;
+}
+
+JsonResult redact_apply(Session& session, const Json& args) {
+  std::optional<std::vector<std::uint64_t>> pages;
+  if (args::get(args, "pages") != nullptr) {
+    VL_TRY(const std::vector<std::size_t> listed, session.doc_pages(args, "pages"));
+    pages.emplace(listed.begin(), listed.end());
+  }
+  VL_TRY(const engine::Document* document, session.doc_arg(args));
+  const std::size_t before = marks_pending(*document);
+  if (before == 0) return base::err(ToolError::msg("there are no redaction marks to apply (see redact_mark)"));
+  VL_TRY(Json summary, session.apply_edit(args, engine::ApplyRedactions{std::move(pages)}));
+  VL_TRY(const engine::Document* after, session.doc_arg(args));
+  const std::size_t pending = marks_pending(*after);
+  summary["applied"] = before - std::min(before, pending);
+  summary["marks_pending"] = pending;
+  return summary;
+}
+
+JsonResult redact_clear(Session& session, const Json& args) {
+  VL_TRY(const engine::Document* document, session.doc_arg(args));
+  if (marks_pending(*document) == 0) return base::err(ToolError::msg("there are no redaction marks"));
+  return session.apply_edit(args, engine::RemoveRedactionMarks{});
+}
+
+}  // namespace vl::automation

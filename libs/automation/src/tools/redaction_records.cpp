@@ -1,0 +1,64 @@
+// Catalogue entries of the tools that mark content for redaction, apply the
+// marks and clear them.
+#include "automation/tools/schema.hpp"
+#include "tools/records.hpp"
+
+namespace vl::automation::tools {
+
+using Json = nlohmann::json;
+
+Tool redact_mark_record() {
+  return ToolDraft(
+             "redact_mark", "Mark for redaction",
+             "Mark content for redaction (nothing is removed until redact_apply). One of: rect [x0, y0, x1, y1] "
+             "(points from the top-left of the displayed page) with page; find (text, every match); words (a list "
+             "of words or phrases, every match of each; the result's matched_words says how many marks each made); "
+             "pattern (phone, email, credit-card, ssn, date: every match, Acrobat's Search & Redact patterns); "
+             "whole_pages: true. find, words, pattern and whole_pages work on pages (default all). overlay: text "
+             "shown on the box once applied, or code_set (foia: U.S. FOIA (b)(1)(A)…(b)(9); privacy-act: U.S. "
+             "Privacy Act (d)(5), (j)(1)…(k)(7)) with codes, shown as \"(b)(6), (b)(7)(C)\"; fill: box colour "
+             "(default black). Undoable.")
+      .with_schema(object_schema(
+          {{"doc", doc_property()},
+           {"page", {{"type", "integer"}, {"minimum", 1}}},
+           {"rect", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 4}, {"maxItems", 4}}},
+           {"find", {{"type", "string"}, {"minLength", 1}}},
+           {"words",
+            {{"type", "array"},
+             {"items", {{"type", "string"}, {"minLength", 1}}},
+             {"minItems", 1},
+             {"maxItems", 1000}}},
+           {"pattern", {{"type", "string"}, {"enum", {"phone", "email", "credit-card", "ssn", "date"}}}},
+           {"whole_pages", {{"type", "boolean"}}},
+           {"pages", page_list_property("to search or mark (default: all)")},
+           {"overlay", {{"type", "string"}}},
+           {"code_set", {{"type", "string"}, {"enum", {"foia", "privacy-act"}}}},
+           {"codes",
+            {{"type", "array"},
+             {"items", {{"type", "string"}}},
+             {"minItems", 1},
+             {"description", "Redaction codes from code_set, e.g. [\"(b)(6)\"]."}}},
+           {"fill", {{"type", "string"}, {"description", "#RRGGBB or a colour name."}}},
+           {"author", {{"type", "string"}}}},
+          {"doc"}));
+}
+
+Tool redact_apply_record() {
+  return ToolDraft("redact_apply", "Apply redactions",
+                   "Apply the redaction marks (all, or those on pages): text, images, vectors, comments and form "
+                   "fields under them are removed for good and boxes are drawn in their place. A verification pass "
+                   "fails the operation if anything readable remains. Undoable until saved; the saved file no "
+                   "longer contains the content.")
+      .destructive()
+      .with_schema(object_schema(
+          {{"doc", doc_property()}, {"pages", page_list_property("whose marks to apply (default: all)")}}, {"doc"}));
+}
+
+Tool redact_clear_record() {
+  return ToolDraft("redact_clear", "Remove redaction marks",
+                   "Remove every redaction mark without applying it. Undoable.")
+      .destructive()
+      .with_schema(object_schema({{"doc", doc_property()}}, {"doc"}));
+}
+
+}  // namespace vl::automation::tools

@@ -1,0 +1,79 @@
+// redact_mark, redact_apply and redact_clear: refusals before anything
+// changes, marks by text, pattern and whole pages, one undo step per call.
+#include <gtest/gtest.h>
+
+#include "text_pdf.hpp"
+
+namespace vl::automation {
+namespace {
+
+using Json = nlohmann::json;
+using test::call;
+using test::refusal;
+
+TEST(RedactionTools, RefuseBeforeChangingAnything) {
+  Session session;
+  const Json doc = test::open_pdf(session, test::text_pdf({"Call 030 123456 now", "Nothing here"}));
+  const struct {
+    const char* tool;
+    Json args;
+    std::string message;
+  } refused[] = {
+      {"redact_mark",
+       {{"doc", doc}, {"find", "Call"}, {"overlay", "x"}, {"code_set", "foia"}},
+       "pass overlay or code_set with codes, not both"},
+      {"redact_mark",
+       {{"doc", doc}, {"find", "Call"}, {"code_set", "gdpr"}},
+       "unknown code_set \"gdpr\"; allowed: foia, privacy-act"},
+      {"redact_mark",
+       {{"doc", doc}, {"find", "Call"}, {"code_set", "privacy-act"}, {"codes", {"(b)(6)"}}},
+       "unknown code \"(b)(6)\"; allowed in privacy-act: (d)(5), (j)(1), (j)(2), (k)(1), (k)(2), (k)(3), (k)(4), "
+       "(k)(5), (k)(6), (k)(7)"},
+      {"redact_mark", {{"doc", doc}, {"find", "Call"}, {"codes", {"(b)(6)"}}}, "codes needs code_set"},
+      {"redact_mark",
+       {{"doc", doc}, {"find", "Call"}, {"whole_pages", true}},
+       "pass exactly one of rect (with page), find, words, pattern or whole_pages: true"},
+      {"redact_mark", {{"doc", doc}, {"page", 1}, {"rect", {1, 2, "x"}}}, "rect must be 4 numbers"},
+      {"redact_mark", {{"doc", doc}, {"find", "absent words"}}, "nothing matched, so nothing was marked"},
+      {"redact_apply", {{"doc", doc}}, "there are no redaction marks to apply (see redact_mark)"},
+      {"redact_clear", {{"doc", doc}}, "there are no redaction marks"},
+  };
+  for (const auto& c : refused) EXPECT_EQ(refusal(session, c.tool, c.args), c.message) << c.args.dump();
+  EXPECT_EQ(refusal(session, "edit_undo", {{"doc", doc}}), "nothing to undo");
+}
+
+TEST(RedactionTools, MarkApplyAndClear) {
+  Session session;
+  const Json doc = test::open_pdf(session, test::text_pdf({"Call 030 123456 now", "Call again"}));
+  const Json phone =
+      call(session, "redact_mark",
+           {{"doc", doc}, {"pattern", "phone"}, {"code_set", "foia"}, {"codes", {"(b)(7)(C)", "(b)(6)"}}});
+  EXPECT_EQ(phone["marked"], 1);
+  EXPECT_EQ(phone["pages_marked"], Json::array({1}));
+  EXPECT_EQ(phone["marks_pending"], 1);
+
+  const Json words = call(session, "redact_mark", {{"doc", doc}, {"words", {"call", " again ", "missing"}}});
+  EXPECT_EQ(words["marked"], 3);
+  EXPECT_EQ(words["undo"], "Mark for redaction");
+  EXPECT_EQ(words["matched_words"], Json::parse(R"([{"marked":2,"word":"call"},{"marked":1,"word":"again"},
+                                                   {"marked":0,"word":"missing"}])"));
+  EXPECT_EQ(words["marks_pending"], 4);
+
+  const Json cleared = call(session, "redact_clear", {{"doc", doc}});
+  EXPECT_EQ(cleared["undo"], "Remove redaction marks");
+  call(session, "edit_undo", {{"doc", doc}});
+
+  const Json applied = call(session, "redact_apply", {{"doc", doc}, {"pages", {2}}});
+  EXPECT_EQ(applied["applied"], 2);
+  EXPECT_EQ(applied["marks_pending"], 2);
+  const Json text = call(session, "text_extract", {{"doc", doc}});
+  EXPECT_EQ(text["pages"][1]["text"].get<std::string>().find("again"), std::string::npos) << text.dump();
+  EXPECT_NE(text["pages"][0]["text"].get<std::string>().find("030"), std::string::npos) << text.dump();
+
+  const Json pages = call(session, "redact_mark", {{"doc", doc}, {"whole_pages", true}, {"pages", {1}}});
+  EXPECT_EQ(pages["marked"], 1);
+  EXPECT_EQ(pages["marks_pending"], 3);
+}
+
+}  // namespace
+}  // namespace vl::automation

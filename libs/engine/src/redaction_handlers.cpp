@@ -1,0 +1,24 @@
+#include "redaction_handlers.hpp"
+
+#include "redact/apply.hpp"
+#include "redact/marks.hpp"
+
+namespace vl::engine::detail {
+
+Handled apply_edit(cos::Document& working, const ApplyRedactions& edit, EditContext&) {
+  const std::optional<std::span<const std::uint64_t>> pages =
+      edit.pages ? std::optional<std::span<const std::uint64_t>>(*edit.pages) : std::nullopt;
+  const base::Result<redact::RedactionStats, redact::RedactError> applied = redact::apply_redactions(working, pages);
+  if (!applied.ok()) return base::err(EngineError(applied.error()));
+  return DispatchResult{};
+}
+
+Handled apply_edit(cos::Document& working, const RemoveRedactionMarks&, EditContext&) {
+  const base::Result<std::uint64_t, redact::RedactError> removed = redact::remove_marks(working, std::nullopt);
+  if (!removed.ok()) return base::err(EngineError(removed.error()));
+  // Removed marks are left unreferenced; only a full rewrite leaves them out.
+  working.require_full_save();
+  return DispatchResult{};
+}
+
+}  // namespace vl::engine::detail

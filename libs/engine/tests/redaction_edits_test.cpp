@@ -1,0 +1,69 @@
+// The redaction edits through the engine: labels and permissions, marks
+// applied and cleared as one undoable step each, and the saved file as
+// qpdf reads it.
+#include <gtest/gtest.h>
+
+#include "engine/engine.hpp"
+#include "engine_test_support.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::engine {
+namespace {
+
+using test::Opened;
+
+// A Redact mark over the word SECRET at (100, 700) of the first page.
+cos::Dictionary mark() {
+  cos::Dictionary d;
+  d.set(cos::names::kType, cos::Object::name("Annot"));
+  d.set(cos::names::kSubtype, cos::Object::name("Redact"));
+  d.set(cos::names::kRect,
+        cos::Object(cos::Object::Array{cos::Object(95), cos::Object(690), cos::Object(160), cos::Object(715)}));
+  d.set(cos::names::kIC, cos::Object(cos::Object::Array{cos::Object(0), cos::Object(0), cos::Object(0)}));
+  return d;
+}
+
+const char* kContent = "BT /Helv 12 Tf 100 700 Td (SECRET) Tj 0 -100 Td (Public) Tj ET";
+
+TEST(RedactionEdits, LabelsAndPermissions) {
+  const crypt::Permissions annotate_only{0xFFFFF0C0u | (1u << 5), false};
+  EXPECT_EQ(Edit(ApplyRedactions{}).label(), "Apply redactions");
+  EXPECT_EQ(Edit(ApplyRedactions{std::vector<std::uint64_t>{1}}).label(), "Apply redactions");
+  EXPECT_EQ(Edit(RemoveRedactionMarks{}).label(), "Remove redaction marks");
+  for (const Edit& edit : {Edit(ApplyRedactions{}), Edit(RemoveRedactionMarks{})}) {
+    EXPECT_EQ(edit.scope(), EditScope::Document);
+    EXPECT_FALSE(edit.required_permission(annotate_only).ok());
+  }
+}
+
+TEST(RedactionEdits, WithoutMarksNothingIsRecorded) {
+  Opened o;
+  test::open(o, test::pages_pdf({kContent}));
+  EXPECT_EQ(o.apply(ApplyRedactions{}), "there are no redaction marks to apply");
+  EXPECT_EQ(o.apply(RemoveRedactionMarks{}), "there are no redaction marks to apply");
+  EXPECT_EQ(test::text(o.engine.undo(o.id)), "nothing to undo");
+}
+
+TEST(RedactionEdits, ApplyUndoAndSave) {
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
+  Opened o;
+  test::open(o, test::pages_pdf({kContent}, "Quarterly report", {mark()}));
+  ASSERT_EQ(o.apply(ApplyRedactions{}), "ok");
+  EXPECT_EQ(test::text(o.engine.undo(o.id)), "Apply redactions");
+  ASSERT_EQ(o.apply(RemoveRedactionMarks{}), "ok");
+  EXPECT_EQ(test::text(o.engine.undo(o.id)), "Remove redaction marks");
+  ASSERT_EQ(o.apply(ApplyRedactions{}), "ok");
+  const auto saved = o.engine.save_full_bytes(o.id);
+  ASSERT_TRUE(saved.ok());
+  testkit::ScratchDir dir;
+  ASSERT_TRUE(testkit::write_file(dir / "out.pdf", **saved));
+  // The test page names no font, so the content is read as qpdf decodes it.
+  const auto read = testkit::run_tool(
+      {"qpdf", "--qdf", "--object-streams=disable", "--decode-level=all", (dir / "out.pdf").string(), "-"});
+  EXPECT_EQ(read.out.find("SECRET"), std::string::npos);
+  EXPECT_NE(read.out.find("(Public)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vl::engine

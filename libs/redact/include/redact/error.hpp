@@ -1,0 +1,52 @@
+// redact::RedactError: the error of applying, clearing and sanitising,
+// shown to users by its display text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/error_of.hpp"
+#include "cos/error.hpp"
+#include "edit/error.hpp"
+#include "forms/error.hpp"
+
+namespace vl::redact {
+
+namespace error_kinds {
+
+// "there are no redaction marks to apply".
+struct NoMarks {
+  bool operator==(const NoMarks&) const = default;
+};
+// "page {page} has content that can't be read, so it can't be redacted
+// safely": page counted from 1.
+struct UnreadableContent {
+  std::uint64_t page = 0;
+  bool operator==(const UnreadableContent&) const = default;
+};
+// "redaction could not be verified: {found} item(s) were still found under
+// the marks, so nothing was changed".
+struct Unverified {
+  std::uint64_t found = 0;
+  bool operator==(const Unverified&) const = default;
+};
+
+}  // namespace error_kinds
+
+// The errors of page editing, the form library and the file layer are
+// carried unchanged and show their own texts.
+class RedactError : public base::ErrorOf<error_kinds::NoMarks, error_kinds::UnreadableContent, error_kinds::Unverified,
+                                         edit::Error, forms::Error, cos::Error> {
+ public:
+  using NoMarks = error_kinds::NoMarks;
+  using UnreadableContent = error_kinds::UnreadableContent;
+  using Unverified = error_kinds::Unverified;
+
+  using ErrorOf::ErrorOf;
+
+  std::string fmt() const;
+
+  bool operator==(const RedactError&) const = default;
+};
+
+}  // namespace vl::redact

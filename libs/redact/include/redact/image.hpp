@@ -1,0 +1,48 @@
+// Image redaction: a copy of an image XObject with every pixel whose centre
+// lies under an area overwritten, so what was there is gone from the data.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <variant>
+
+#include "base/bytes.hpp"
+#include "content/matrix.hpp"
+#include "cos/dictionary.hpp"
+#include "cos/document.hpp"
+#include "cos/rect.hpp"
+#include "cos/stream.hpp"
+
+namespace vl::redact::image {
+
+// Above this many pixels an image is removed instead of edited: the bound
+// on the memory and time of hostile images.
+inline constexpr std::uint64_t kMaxPixels = 67108864;
+
+struct CannotEdit {};
+struct Unchanged {};
+// The edited copy, Flate-compressed, with alternates, OPI and metadata
+// dropped (they would show or hold the original). A soft mask gets the same
+// treatment, covered pixels transparent: the caller stores soft_mask and
+// names it as the copy's /SMask. An image with a stencil /Mask cannot be
+// edited.
+struct Replaced {
+  cos::Stream stream;
+  std::optional<cos::Stream> soft_mask;
+};
+using ImageOutcome = std::variant<CannotEdit, Unchanged, Replaced>;
+
+// Reads the document and the image, changes neither; every problem with
+// the image is CannotEdit.
+ImageOutcome redact_image(const cos::Document& document, const cos::Stream& image, const content::Matrix& placement,
+                          std::span<const cos::Rect> areas);
+
+// Components of the image's colour space; none for what cannot be edited.
+std::optional<std::uint64_t> color_components(const cos::Document& document, const cos::Dictionary& image);
+
+// FlateDecode, LZWDecode, ASCII85Decode, ASCIIHexDecode and RunLengthDecode
+// with their abbreviations.
+bool is_editable_filter(base::ByteSpan name);
+
+}  // namespace vl::redact::image

@@ -1,0 +1,27 @@
+// redact::RedactionStats: what one application of redaction marks removed.
+#pragma once
+
+#include <cstdint>
+
+namespace vl::redact {
+
+// All zero at the start; the content filter adds to the content counters
+// during the apply pass. A plain value.
+struct RedactionStats {
+  std::uint64_t marks_applied = 0;
+  std::uint64_t pages_marked = 0;
+  std::uint64_t glyphs_removed = 0;
+  std::uint64_t images_removed = 0;
+  std::uint64_t images_redacted = 0;
+  std::uint64_t paths_removed = 0;
+  std::uint64_t paths_clipped = 0;
+  std::uint64_t forms_rewritten = 0;
+  std::uint64_t forms_removed = 0;
+  std::uint64_t annotations_removed = 0;
+  std::uint64_t fields_removed = 0;
+  std::uint64_t structure_elements_updated = 0;
+
+  bool operator==(const RedactionStats&) const = default;
+};
+
+}  // namespace vl::redact

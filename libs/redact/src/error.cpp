@@ -1,0 +1,27 @@
+#include "redact/error.hpp"
+
+#include <variant>
+
+#include "base/overloaded.hpp"
+
+namespace vl::redact {
+
+std::string RedactError::fmt() const {
+  return std::visit(base::Overloaded{
+                        [](const NoMarks&) -> std::string { return "there are no redaction marks to apply"; },
+                        [](const UnreadableContent& e) {
+                          return "page " + std::to_string(e.page) +
+                                 " has content that can't be read, so it can't be redacted safely";
+                        },
+                        [](const Unverified& e) {
+                          return "redaction could not be verified: " + std::to_string(e.found) +
+                                 " item(s) were still found under the marks, so nothing was changed";
+                        },
+                        [](const edit::Error& e) { return e.fmt(); },
+                        [](const forms::Error& e) { return e.fmt(); },
+                        [](const cos::Error& e) { return e.fmt(); },
+                    },
+                    value());
+}
+
+}  // namespace vl::redact

@@ -1,0 +1,108 @@
+// Real files: one word of a page marked and applied; afterwards no peer
+// reads that word on the page, no word box lies under the mark and the
+// file still passes qpdf's check.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "cos/names.hpp"
+#include "cos/resolve.hpp"
+#include "model/page.hpp"
+#include "redact/apply.hpp"
+#include "redaction_fixture.hpp"
+#include "testkit/corpus.hpp"
+
+namespace vl::redact {
+namespace {
+
+struct Word {
+  std::string text;
+  cos::Rect box;  // pdftotext's, from the top left of the media box
+};
+
+std::vector<Word> words(const std::filesystem::path& pdf, int page) {
+  const std::string p = std::to_string(page);
+  const std::string out = testkit::run_tool({"pdftotext", "-bbox", "-f", p, "-l", p, pdf.string(), "-"}).out;
+  static const std::regex kWord(
+      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  std::vector<Word> found;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), kWord); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    found.push_back({m[5], {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])}});
+  }
+  return found;
+}
+
+// The longest plain word that stands once on the page.
+std::optional<Word> pick(const std::vector<Word>& all) {
+  std::optional<Word> best;
+  for (const Word& w : all) {
+    if (w.text.size() < 5 || !std::all_of(w.text.begin(), w.text.end(), [](char c) { return std::isalpha(c); })) {
+      continue;
+    }
+    const auto same = std::count_if(all.begin(), all.end(), [&](const Word& o) {
+      return o.text.find(w.text) != std::string::npos || w.text.find(o.text) != std::string::npos;
+    });
+    if (same == 1 && (!best || w.text.size() > best->text.size())) best = w;
+  }
+  return best;
+}
+
+void add_mark(cos::Document& document, const model::Page& page, const cos::Rect& area) {
+  const cos::ObjectId id =
+      document.add_object(testkit::cos_object(testing::mark(area.x0, area.y0, area.x1, area.y1))).value();
+  std::vector<cos::Object> annots = page_annots(document, page.dictionary);
+  annots.emplace_back(id);
+  ASSERT_TRUE(document
+                  .update_dictionary(page.id.number, page.id.generation,
+                                     [&](cos::Dictionary& d) { d.set(cos::names::kAnnots, cos::Object(annots)); })
+                  .ok());
+}
+
+struct Sample {
+  const char* file;
+  int page;  // 1-based
+};
+
+TEST(CorpusRedaction, MarkedWordIsGoneFromThePage) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testing::peers_available()) GTEST_SKIP() << "qpdf or pdftotext missing";
+  const Sample samples[] = {
+      {"pypdf__google-doc-document.pdf", 1},
+      {"pdfjs__freeculture.pdf", 8},
+      {"pdfjs__prefilled_f1040.pdf", 1},
+  };
+  for (const Sample& s : samples) {
+    const std::filesystem::path path = testkit::corpus_dir() / s.file;
+    const std::optional<Word> word = pick(words(path, s.page));
+    ASSERT_TRUE(word) << s.file;
+    cos::Document document =
+        testkit::load_or_fail<cos::Document>(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+    const std::vector<model::Page> pages = model::pages(document);
+    const model::Page& page = pages.at(static_cast<std::size_t>(s.page - 1));
+    // pdftotext places words from the top left of the media box.
+    const cos::Rect media =
+        cos::rect(document, cos::Resolved<cos::Dictionary>(page.dictionary), cos::names::kMediaBox).value();
+    const cos::Rect area{media.x0 + word->box.x0 - 1, media.y1 - word->box.y1 - 1, media.x0 + word->box.x1 + 1,
+                         media.y1 - word->box.y0 + 1};
+    add_mark(document, page, area);
+    const auto applied = apply_redactions(document, std::nullopt);
+    ASSERT_TRUE(applied.ok()) << s.file << ": " << applied.error().fmt();
+    EXPECT_GT(applied.value().glyphs_removed, 0u) << s.file;
+
+    testkit::ScratchDir dir;
+    const testing::Saved saved = testing::save_and_read(document, dir, "out.pdf");
+    EXPECT_TRUE(saved.check) << s.file << ": " << saved.check_output;
+    const std::vector<Word> after = words(saved.path, s.page);
+    EXPECT_FALSE(after.empty()) << s.file << ": the rest of the page's text is gone";
+    for (const Word& w : after) {
+      EXPECT_NE(w.text, word->text) << s.file;
+      // Word boxes are inexact; a box well inside the mark would be a glyph left.
+      const cos::Rect inner{w.box.x0 + 1, w.box.y0 + 1, w.box.x1 - 1, w.box.y1 - 1};
+      EXPECT_FALSE(word->box.contains(inner, 0)) << s.file << ": \"" << w.text << "\" is under the mark";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vl::redact

@@ -66,7 +66,7 @@ TEST(FieldActions, ReadingEachKind) {
        "/AA << /D << /S /ResetForm /Fields [(T)] /Flags 1 >> /Bl << /S /ResetForm >> >>",
        {{Trigger::MouseDown, kinds::ResetForm{{"T"}, true}}, {Trigger::OnBlur, kinds::ResetForm{{}, false}}},
        {"Reset a form: T", "Reset a form"}},
-      {"submit through a file specification, a script, another type",
+      {"submit through a file dictionary, a script, another type",
        "/A << /S /SubmitForm /F << /FS /URL /F (https://s.example) >> >> /AA << /Fo << /S /JavaScript /JS (x) >> "
        "/D << /S /Launch >> >>",
        {{Trigger::MouseUp, kinds::SubmitForm{"https://s.example"}},

@@ -78,7 +78,7 @@ std::size_t read_count(std::string_view format, std::size_t& at) {
   return count;
 }
 
-// Reads the specification after a "%" at `at`.
+// Reads the conversion (flags, width, precision, type) after a "%" at `at`.
 Spec read_spec(std::string_view format, std::size_t& at) {
   Spec spec;
   if (at < format.size() && format[at] == ',') {

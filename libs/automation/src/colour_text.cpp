@@ -1,12 +1,12 @@
 #include "colour_text.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
 
 #include "automation/json_text.hpp"
+#include "base/ascii.hpp"
 #include "base/digit_value.hpp"
 
 namespace vl::automation::conventions {
@@ -21,8 +21,7 @@ constexpr std::pair<std::string_view, std::string_view> kNames[] = {
 }  // namespace
 
 base::Result<std::array<double, 3>, ToolError> parse_color(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = base::ascii_lower(text);
   std::string_view digits = text;
   for (const auto& [name, value] : kNames) {
     if (lower == name) digits = value;

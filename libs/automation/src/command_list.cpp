@@ -3,6 +3,7 @@
 #include "automation/args.hpp"
 #include "automation/json_text.hpp"
 #include "automation/tools/catalogue.hpp"
+#include "base/ascii.hpp"
 #include "command_table/commands.hpp"
 #include "handlers.hpp"
 
@@ -31,18 +32,13 @@ Json command_record(const command_table::Command& command, const engine::Engine&
       {"tool", std::move(tool)}};
 }
 
-std::string lower_ascii(std::string text) {
-  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return text;
-}
-
 // Kept when enabled (or all are asked for) and when the filter occurs in the
 // JSON text of the id, label or menu, quotes and escapes included.
 bool command_filter(bool enabled_only, const std::string& filter, const Json& record) {
   if (enabled_only && record["enabled"] != true) return false;
   if (filter.empty()) return true;
   for (const char* key : {"id", "label", "menu"}) {
-    if (lower_ascii(compact_json(record[key])).find(filter) != std::string::npos) return true;
+    if (base::ascii_lower(compact_json(record[key])).find(filter) != std::string::npos) return true;
   }
   return false;
 }
@@ -57,7 +53,7 @@ JsonResult command_list(Session& session, const Json& args) {
     document = open->id();
   }
   VL_TRY(const auto filter, args::opt_str(args, "filter"));
-  const std::string wanted = lower_ascii(std::string(filter.value_or("")));
+  const std::string wanted = base::ascii_lower(filter.value_or(""));
   VL_TRY(const auto enabled_only, args::opt_bool(args, "enabled_only"));
   Json kept = Json::array();
   for (const command_table::Command& command : command_table::all()) {

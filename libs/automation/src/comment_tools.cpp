@@ -4,13 +4,13 @@
 // applied, so a refusal changes nothing.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 
 #include "annot/geometry.hpp"
 #include "annot/review_state.hpp"
 #include "automation/args.hpp"
 #include "automation/json_text.hpp"
+#include "base/ascii.hpp"
 #include "comments.hpp"
 #include "conventions.hpp"
 #include "handlers.hpp"
@@ -25,17 +25,11 @@ ToolRead<std::string> author_arg(const Json& args) {
   return std::string(author.value_or(kDefaultAuthor));
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 ToolRead<annot::ReviewState> review_state(std::string_view text) {
   for (const annot::ReviewState state :
        {annot::ReviewState::None, annot::ReviewState::Accepted, annot::ReviewState::Rejected,
         annot::ReviewState::Cancelled, annot::ReviewState::Completed}) {
-    if (same_ignoring_case(text, annot::label(state))) return state;
+    if (base::equals_ignoring_ascii_case(text, annot::label(state))) return state;
   }
   return base::err(ToolError::invalid_argument("unknown status " + quoted(text)));
 }
@@ -130,7 +124,7 @@ JsonResult comment_edit(Session& session, const Json& args) {
   VL_TRY(const std::optional<std::string_view> fill, args::opt_str(args, "fill"));
   if (fill) {
     engine::FillComment change{std::nullopt, at};
-    if (!same_ignoring_case(*fill, "none")) {
+    if (!base::equals_ignoring_ascii_case(*fill, "none")) {
       VL_TRY(const auto c, conventions::parse_color(*fill));
       change.fill = rgb(c);
     }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "automation/args.hpp"
+#include "base/ascii.hpp"
 #include "colour_text.hpp"
 #include "edit/added.hpp"
 #include "handlers.hpp"
@@ -81,8 +82,7 @@ base::Status<ToolError> apply_style(const Json& args, TextItem& item) {
   if (size) item.size = *size;
   VL_TRY(const std::optional<std::string_view> font, args::opt_str(args, "font"));
   if (font) {
-    std::string lower(*font);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = base::ascii_lower(*font);
     if (lower == "helvetica" || lower == "sans" || lower == "arial") {
       item.family = FontFamily::Helvetica;
     } else if (lower == "times" || lower == "serif") {

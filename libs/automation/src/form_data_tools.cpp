@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "automation/args.hpp"
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "engine/form_data.hpp"
 #include "form_field_records.hpp"
@@ -20,9 +21,8 @@ namespace {
 inline constexpr std::size_t kMaxMergePaths = 10'000;
 
 std::optional<engine::FormDataFormat> format_of(const fs::path& path) {
-  std::string extension = path.extension().string();
+  const std::string extension = base::ascii_lower(path.extension().string());
   if (extension.empty()) return std::nullopt;
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension == ".xfdf") return engine::FormDataFormat::Xfdf;
   if (extension == ".fdf") return engine::FormDataFormat::Fdf;
   if (extension == ".xml") return engine::FormDataFormat::Xml;

@@ -7,6 +7,7 @@
 
 #include "automation/args.hpp"
 #include "automation/json_text.hpp"
+#include "base/ascii.hpp"
 #include "colour_text.hpp"
 #include "forms/author/setup.hpp"
 #include "forms/read_fields.hpp"
@@ -273,14 +274,9 @@ ToolRead<forms::FieldProps> read_field_props(const engine::Document& document, c
   }
   VL_TRY(const auto style, args::opt_str(args, "check_style"));
   if (style) {
-    std::string lower;
-    for (const char c : *style) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     bool found = false;
     for (const forms::CheckStyle s : forms::kCheckStyles) {
-      std::string label(forms::label(s));
-      std::transform(label.begin(), label.end(), label.begin(),
-                     [](char c) { return static_cast<char>(std::tolower(c)); });
-      if (label == lower) p.check_style = s, found = true;
+      if (base::equals_ignoring_ascii_case(forms::label(s), *style)) p.check_style = s, found = true;
     }
     if (!found) {
       return base::err(

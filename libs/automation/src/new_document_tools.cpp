@@ -9,6 +9,7 @@
 #include "automation/args.hpp"
 #include "automation/pages.hpp"
 #include "automation/paths.hpp"
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "handlers.hpp"
 #include "organize/outline.hpp"
@@ -47,18 +48,14 @@ std::vector<std::pair<std::uint64_t, std::string>> top_level_targets(const engin
   return targets;
 }
 
-std::string lower_ascii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The name, or "{stem}-2.pdf", "{stem}-3.pdf"... when a name already used
 // in this call differs from it only in case.
 std::string unused_name(const std::string& name, std::set<std::string>& used) {
   std::string chosen = name;
   const std::string stem = name.substr(0, name.size() - 4);
-  for (std::uint64_t n = 2; used.contains(lower_ascii(chosen)); ++n) chosen = stem + "-" + std::to_string(n) + ".pdf";
-  used.insert(lower_ascii(chosen));
+  for (std::uint64_t n = 2; used.contains(base::ascii_lower(chosen)); ++n)
+    chosen = stem + "-" + std::to_string(n) + ".pdf";
+  used.insert(base::ascii_lower(chosen));
   return chosen;
 }
 

@@ -2,11 +2,11 @@
 // page_set_box:
 // page changes of an open document, each one engine edit (one undo step).
 #include <algorithm>
-#include <cctype>
 #include <limits>
 
 #include "automation/args.hpp"
 #include "automation/json_text.hpp"
+#include "base/ascii.hpp"
 #include "choices.hpp"
 #include "conventions.hpp"
 #include "handlers.hpp"
@@ -45,8 +45,7 @@ ToolRead<std::optional<std::array<double, 4>>> four_numbers(const Json& args, st
 // CropBox, crop and TRIMBOX all name a box: ASCII letters lowered, every
 // trailing "box" dropped.
 std::optional<BoxKind> box_kind(std::string_view text) {
-  std::string name(text);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string name = base::ascii_lower(text);
   while (name.ends_with("box")) name.resize(name.size() - 3);
   constexpr std::pair<std::string_view, BoxKind> kBoxes[] = {{"media", BoxKind::MediaBox},
                                                              {"crop", BoxKind::CropBox},

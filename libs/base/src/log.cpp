@@ -5,16 +5,14 @@
 #include <mutex>
 #include <optional>
 
+#include "base/ascii.hpp"
 #include "base/thread_name.hpp"
 
 namespace vl::base::log {
 namespace {
 
 std::optional<Level> parse_level(std::string_view s) {
-  std::string lower(s);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = ascii_lower(s);
   if (lower == "off") return Level::Off;
   if (lower == "error") return Level::Error;
   if (lower == "warn") return Level::Warn;

@@ -46,6 +46,32 @@ TEST(NumberText, ThreeDecimalsTrimmedNeverNegativeZero) {
   }
 }
 
+TEST(NumberText, OtherPlacesRoundTheSameWay) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    int decimals;
+    const char* text;
+  } rows[] = {
+      {2.345678, 2, "2.35"},
+      {12.5, 2, "12.5"},
+      {-0.001, 2, "0"},
+      {kInf, 2, "0"},
+      {0.12345, 4, "0.1235"},
+      {-0.00004, 4, "0"},
+      {0.00005, 4, "0.0001"},
+      {2.5, 0, "2"},
+      {3.5, 0, "4"},
+      {-0.4, 0, "0"},
+      {1e20, 0, "100000000000000000000"},
+      {1.23456789, 9, "1.234568"},  // more than six places is six
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.value << " to " << row.decimals);
+    EXPECT_EQ(format_number(row.value, row.decimals), row.text);
+  }
+}
+
 TEST(NumberText, EveryTextReadsBackAsOneNumberOperand) {
   const double values[] = {0.333333,
                            -7.0,

@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
+#include "base/ascii.hpp"
 #include "create/text.hpp"
 
 namespace vl::create {
@@ -14,9 +14,7 @@ bool starts_with(base::ByteSpan bytes, std::string_view prefix) {
 
 bool ends_with_ignoring_case(std::string_view name, std::string_view suffix) {
   if (name.size() < suffix.size()) return false;
-  auto tail = name.substr(name.size() - suffix.size());
-  return std::equal(tail.begin(), tail.end(), suffix.begin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  return base::equals_ignoring_ascii_case(name.substr(name.size() - suffix.size()), suffix);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/ascii.hpp"
 #include "base/digit_value.hpp"
 #include "base/utf8.hpp"
 
@@ -62,9 +63,7 @@ RendererChoice parse_renderer(std::optional<std::string_view> value) {
   std::string_view text = *value;
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  std::string name(text);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string name = base::ascii_lower(text);
   if (name == "core") return RendererChoice::Core;
   if (name == "gl" || name == "opengl" || name == "gl30") return RendererChoice::Compatible;
   return RendererChoice::Default;

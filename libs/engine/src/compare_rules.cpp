@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 
 namespace vl::engine::compare {
@@ -19,9 +20,7 @@ std::array<double, 8> quad_from_rect(const std::array<double, 4>& rect) {
 
 FontStyle font_style(std::string_view font_name) {
   // The words are ASCII, so folding ASCII case finds every spelling of them.
-  std::string lower(font_name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  const std::string lower = base::ascii_lower(font_name);
   const auto has = [&](std::string_view word) { return lower.find(word) != std::string::npos; };
   return {has("bold") || has("black") || has("heavy"), has("italic") || has("oblique")};
 }

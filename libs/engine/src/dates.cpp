@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "fonts/standard_text.hpp"
 
@@ -135,10 +136,8 @@ std::string format_date(std::string_view pattern, const CivilDate& date, const D
 
 const DateLanguage* language(std::string_view code) {
   const std::string_view trimmed = base::utf8::trim(code);
-  const auto ascii_lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (const DateLanguage& record : kLanguages) {
-    if (std::equal(trimmed.begin(), trimmed.end(), record.code.begin(), record.code.end(),
-                   [&](char a, char b) { return ascii_lower(a) == ascii_lower(b); })) {
+    if (base::equals_ignoring_ascii_case(trimmed, record.code)) {
       return &record;
     }
   }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <ctime>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "crypt/pdfdoc.hpp"
 
@@ -35,9 +36,7 @@ bool is_placeholder_title(std::string_view title) {
   while (!title.empty() && space(title.front())) title.remove_prefix(1);
   while (!title.empty() && space(title.back())) title.remove_suffix(1);
   if (title.empty()) return false;
-  std::string lower(title);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  const std::string lower = base::ascii_lower(title);
   return lower == "untitled" || lower.starts_with("about:") || lower.starts_with("blob:") || lower.starts_with("data:");
 }
 

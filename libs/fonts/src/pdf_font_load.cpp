@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "cid_unicode.hpp"
 #include "cos/names.hpp"
@@ -48,14 +49,6 @@ std::uint32_t descriptor_flags(double flags) {
   return static_cast<std::uint32_t>(value);
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool contains_any(std::string_view text, std::initializer_list<std::string_view> words) {
   for (const std::string_view word : words) {
     if (text.find(word) != std::string_view::npos) return true;
@@ -65,7 +58,7 @@ bool contains_any(std::string_view text, std::initializer_list<std::string_view>
 
 // (bold, italic) by the style words of a font name, after its subset tag.
 std::pair<bool, bool> style_from_name(std::string_view base_font) {
-  const std::string lower = ascii_lower(base_font);
+  const std::string lower = base::ascii_lower(base_font);
   std::string_view style = lower;
   if (const std::size_t plus = style.find('+'); plus != std::string_view::npos) {
     style = style.substr(plus + 1);
@@ -84,7 +77,7 @@ bool has_subset_tag(std::string_view name) {
 }
 
 WidthClass width_class_from_name(std::string_view base_font) {
-  const std::string lower = ascii_lower(base_font);
+  const std::string lower = base::ascii_lower(base_font);
   if (contains_any(lower, {"courier"})) return WidthClass::Mono;
   if (contains_any(lower, {"times"})) return WidthClass::Serif;
   if (contains_any(lower, {"symbol", "dingbats"})) return WidthClass::Symbolic;

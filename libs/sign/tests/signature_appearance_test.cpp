@@ -21,12 +21,6 @@ TEST(DisplayDate, FieldsAndZone) {
   for (const auto& [in, out] : cases) EXPECT_EQ(display_date(in), out) << in;
 }
 
-TEST(FormatNumber, TwoDecimalsWithoutTrailingZeros) {
-  const std::pair<double, const char*> cases[] = {
-      {12.5, "12.5"}, {3, "3"}, {2.345678, "2.35"}, {0, "0"}, {-0.001, "-0"}};
-  for (const auto& [in, out] : cases) EXPECT_EQ(format_number(in), out) << in;
-}
-
 std::string content_of(const cos::Object& stream) {
   auto bytes = stream.as_stream()->decoded_content();
   EXPECT_TRUE(bytes.ok());

@@ -1,5 +1,6 @@
 // Field values as form-data XML, CSV or tab-separated text: one name and
 // one value per field.
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "field_tree.hpp"
 #include "formats.hpp"
@@ -71,7 +72,7 @@ std::string two_lines(const std::vector<NameValue>& list, char separator, Cell c
 }  // namespace
 
 std::optional<ExportFormat> format_from_extension(std::string_view extension) {
-  const std::string lower = detail::ascii_lower(extension);
+  const std::string lower = base::ascii_lower(extension);
   if (lower == "xfdf") return ExportFormat::Xfdf;
   if (lower == "fdf") return ExportFormat::Fdf;
   if (lower == "xml") return ExportFormat::Xml;

@@ -3,26 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "base/utf8.hpp"
+#include "content/number_text.hpp"
 #include "cos/pdf_string.hpp"
 #include "forms/texts.hpp"
 
 namespace vl::xfdf::detail {
 
-std::string format_number(double value) {
-  char buffer[64];
-  // %.4f rounds the exact binary value to nearest, ties to even.
-  const int n = std::snprintf(buffer, sizeof buffer, "%.4f", value);
-  std::string text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-  if (text.find('.') != std::string::npos) {
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-  }
-  if (text == "-0") text = "0";
-  return text;
-}
+std::string format_number(double value) { return content::format_number(value, 4); }
 
 std::optional<std::string> format_color(const std::vector<double>& numbers) {
   double rgb[3];
@@ -153,14 +142,6 @@ cos::Object real_array(const std::vector<double>& numbers) {
   array.reserve(numbers.size());
   for (double n : numbers) array.emplace_back(n);
   return cos::Object(std::move(array));
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 }  // namespace vl::xfdf::detail

@@ -68,7 +68,4 @@ inline constexpr TextAttribute kTextAttributes[] = {
     {"icon", cos::names::kName, false},
 };
 
-// The text with ASCII letters lower-cased.
-std::string ascii_lower(std::string_view text);
-
 }  // namespace vl::xfdf::detail

@@ -1,5 +1,6 @@
 #include "xfdf/tables.hpp"
 
+#include "base/ascii.hpp"
 #include "formats.hpp"
 
 namespace vl::xfdf {
@@ -12,7 +13,7 @@ std::optional<AnnotKindRow> kind_of_subtype(std::string_view subtype) {
 }
 
 std::optional<AnnotKindRow> kind_of_element(std::string_view element) {
-  const std::string lower = detail::ascii_lower(element);
+  const std::string lower = base::ascii_lower(element);
   for (const AnnotKindRow& row : kAnnotKinds) {
     if (row.element == lower) return row;
   }

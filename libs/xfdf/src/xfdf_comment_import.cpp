@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/ascii.hpp"
 #include "comment_import.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
@@ -27,7 +28,7 @@ std::uint32_t parse_flags(std::string_view text) {
     std::string_view piece = text.substr(start, comma - start);
     while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t')) piece.remove_prefix(1);
     while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\t')) piece.remove_suffix(1);
-    const std::string lower = ascii_lower(piece);
+    const std::string lower = base::ascii_lower(piece);
     for (const AnnotFlagRow& row : kAnnotFlags) {
       if (row.name == lower) flags |= row.bit;
     }
@@ -76,7 +77,7 @@ std::optional<cos::Dictionary> annotation_from_element(const xmlNode* element, s
     if (auto text = attr(t.attribute)) d.set(t.key, text_string(*text));
   }
   if (auto reply_type = attr("replyType")) {
-    d.set(names::kRT, cos::Object::name(ascii_lower(*reply_type) == "group" ? names::kGroup : names::kR));
+    d.set(names::kRT, cos::Object::name(base::ascii_lower(*reply_type) == "group" ? names::kGroup : names::kR));
   }
   if (auto icon = attr("icon")) d.set(names::kName, cos::Object::name(*icon));
   d.set(names::kF, cos::Object(static_cast<std::int64_t>(parse_flags(attr("flags").value_or("print")))));

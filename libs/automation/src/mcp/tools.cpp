@@ -10,6 +10,7 @@
 #include "automation/dispatch.hpp"
 #include "automation/json_text.hpp"
 #include "automation/tools/catalogue.hpp"
+#include "base/ascii.hpp"
 #include "base/base64.hpp"
 #include "base/utf8.hpp"
 #include "mcp/methods.hpp"
@@ -150,8 +151,7 @@ std::string category_of(std::string_view name) { return std::string(name.substr(
 
 // Up to the first ". " that does not close "e.g" or "i.e" (in any case).
 std::string first_sentence(std::string_view description) {
-  std::string folded(description);
-  for (char& c : folded) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  const std::string folded = base::ascii_lower(description);
   for (std::size_t from = 0;;) {
     const std::size_t stop = folded.find(". ", from);
     if (stop == std::string::npos) return std::string(description);

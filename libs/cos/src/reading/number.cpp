@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/ascii.hpp"
+
 namespace vl::cos::detail {
 
 namespace {
@@ -11,13 +13,7 @@ namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool starts_with_word(std::string_view text, std::size_t at, std::string_view word) {
-  if (text.size() - at < word.size()) return false;
-  for (std::size_t k = 0; k < word.size(); ++k) {
-    char c = text[at + k];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != word[k]) return false;
-  }
-  return true;
+  return text.size() - at >= word.size() && base::equals_ignoring_ascii_case(text.substr(at, word.size()), word);
 }
 
 // Decimal order of magnitude of a validated number text that from_chars

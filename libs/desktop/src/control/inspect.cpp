@@ -4,16 +4,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/ascii.hpp"
 #include "desktop/control/methods.hpp"
 
 namespace vl::desktop::control {
 namespace {
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
+std::string lower(std::string_view text) { return base::ascii_lower(text); }
 
 Json widget_json(const a11y::Node& node, std::size_t depth, bool focused) {
   Json widget = Json::object();

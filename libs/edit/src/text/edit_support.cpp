@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "fonts/standard_text.hpp"
@@ -60,9 +60,7 @@ base::Status<Error> write_page(cos::Document& document, const PageContent& conte
 }  // namespace detail
 
 added::FontFamily family_of_font_name(std::string_view name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = base::ascii_lower(name);
   const auto holds = [&](std::initializer_list<std::string_view> words) {
     return std::any_of(words.begin(), words.end(),
                        [&](std::string_view w) { return lower.find(w) != std::string::npos; });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "af/unicode.hpp"
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 
 namespace vl::forms::af {
@@ -16,20 +17,12 @@ constexpr const char* kMonths[] = {"January", "February", "March",     "April", 
                                    "July",    "August",   "September", "October", "November", "December"};
 constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = ascii_lower(c);
-  return out;
-}
-
 // The month a word names by its beginning (at least three letters), or 0.
 std::uint32_t month_named(std::string_view word) {
   if (word.size() <= 2) return 0;
-  const std::string lower = lowercase(word);
+  const std::string lower = base::ascii_lower(word);
   for (std::uint32_t m = 0; m < 12; ++m) {
-    const std::string name = lowercase(kMonths[m]);
+    const std::string name = base::ascii_lower(kMonths[m]);
     if (name.starts_with(lower)) return m + 1;
   }
   return 0;
@@ -135,7 +128,7 @@ std::string date_fields(std::string_view pattern) {
 std::optional<DateTime> parse_date(std::string_view typed, std::string_view pattern) {
   const std::string_view text = base::utf8::trim(typed);
   if (text.empty()) return std::nullopt;
-  const std::string lower = lowercase(text);
+  const std::string lower = base::ascii_lower(text);
   const bool afternoon = lower.find("pm") != std::string::npos || lower.back() == 'p';
   const bool morning = lower.find("am") != std::string::npos;
   const Tokens tokens = read_tokens(text);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "appearance/appearance_detail.hpp"
+#include "base/ascii.hpp"
 #include "content/number_text.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
@@ -38,8 +39,7 @@ std::vector<std::string> tokens_of(std::string_view text) {
 bool is_number(const std::string& token) {
   std::string t = token;
   if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.erase(0, 1);
-  std::string lower;
-  for (const char c : t) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = base::ascii_lower(t);
   if (lower == "inf" || lower == "infinity" || lower == "nan") return true;
   return appearance::detail::decimal(t).has_value();
 }

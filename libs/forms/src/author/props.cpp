@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "base/ascii.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "edit_helpers.hpp"
@@ -163,11 +164,7 @@ base::Result<Plan, Error> check(const Field& field, const std::vector<Field>& fi
 }
 
 cos::Object sorted_options(std::vector<FieldOption> options) {
-  const auto lower = [](const std::string& s) {
-    std::string out;
-    for (const char c : s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-  };
+  const auto lower = [](const std::string& s) { return base::ascii_lower(s); };
   std::stable_sort(options.begin(), options.end(),
                    [&](const FieldOption& a, const FieldOption& b) { return lower(a.display) < lower(b.display); });
   cos::Object::Array out;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "base/ascii.hpp"
 #include "base/overloaded.hpp"
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
@@ -25,12 +26,6 @@ constexpr std::string_view kOff = "Off";
 using Status = base::Status<Error>;
 
 Error invalid(const Field& field, std::string_view rest) { return Error::invalid(field.name + std::string(rest)); }
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return out;
-}
 
 bool is_one_of(const std::string& word, std::initializer_list<std::string_view> words) {
   return std::find(words.begin(), words.end(), word) != words.end();
@@ -91,7 +86,7 @@ Status store_check(cos::Document& document, const Field& field, const FieldValue
         radio != nullptr ? radio->option : std::optional<std::string>(std::get<fv::Text>(value).text);
     if (given) {
       const std::string s(base::utf8::trim(*given));
-      const std::string word = lower(s);
+      const std::string word = base::ascii_lower(s);
       // Off is the off state whatever the widgets export.
       if (s != kOff &&
           (s == on_state || field.widget_on_state(s) || is_one_of(word, {"yes", "true", "on", "1", "x", "checked"}))) {

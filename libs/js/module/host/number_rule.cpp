@@ -5,21 +5,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/ascii.hpp"
+
 namespace vl::js::detail {
 
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool equals_word(std::string_view text, std::string_view word) {
-  if (text.size() != word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != word[i]) return false;
-  }
-  return true;
-}
 
 // Digits, optional point and fraction (one side may be empty, not both),
 // optional exponent.
@@ -51,9 +43,9 @@ std::optional<double> decimal_reading(std::string_view text) {
     text.remove_prefix(1);
   }
   double value = 0;
-  if (equals_word(text, "inf") || equals_word(text, "infinity")) {
+  if (base::equals_ignoring_ascii_case(text, "inf") || base::equals_ignoring_ascii_case(text, "infinity")) {
     value = HUGE_VAL;
-  } else if (equals_word(text, "nan")) {
+  } else if (base::equals_ignoring_ascii_case(text, "nan")) {
     value = std::nan("");
   } else if (is_decimal(text)) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -40,8 +40,6 @@ cos::Object appearance_stream(const Rect& rect, std::string_view signer_name, co
                               const std::optional<std::string>& location, std::string_view date);
 // "D:20240131235959+05'30'" → "2024.01.31 23:59:59 +05'30'".
 std::string display_date(std::string_view pdf_date);
-// Two decimals, trailing zeros and point dropped: 12.5, 3, 2.35.
-std::string format_number(double v);
 
 }  // namespace pdf
 }  // namespace vl::sign

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
+#include "content/number_text.hpp"
 #include "cos/names.hpp"
 #include "cos/stream.hpp"
 #include "fonts/standard_text.hpp"
@@ -13,6 +13,9 @@ namespace vl::sign::pdf {
 namespace {
 
 namespace names = cos::names;
+
+// The appearance places its text to the hundredth of a point.
+std::string number(double v) { return content::format_number(v, 2); }
 
 constexpr double kNameShare = 0.5;   // the large name takes the left half
 constexpr double kNameHeight = 0.4;  // of the box height
@@ -26,7 +29,7 @@ constexpr double kTextLeading = 1.15;
 void append(base::ByteVec& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 
 void show_line(base::ByteVec& out, double size, double x, double y, std::string_view line) {
-  append(out, "/Helv " + format_number(size) + " Tf 1 0 0 1 " + format_number(x) + " " + format_number(y) + " Tm ");
+  append(out, "/Helv " + number(size) + " Tf 1 0 0 1 " + number(x) + " " + number(y) + " Tm ");
   const base::ByteVec literal = fonts::pdf_string_literal(fonts::encode_winansi(line));
   out.insert(out.end(), literal.begin(), literal.end());
   append(out, " Tj\n");
@@ -93,17 +96,6 @@ base::ByteVec content(double w, double h, std::string_view name, const std::vect
 }
 
 }  // namespace
-
-std::string format_number(double v) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", v);
-  std::string text = buffer;
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  return text;
-}
 
 std::string display_date(std::string_view text) {
   if (text.starts_with("D:")) text.remove_prefix(2);

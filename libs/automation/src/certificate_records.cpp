@@ -13,24 +13,19 @@ Json or_null(const std::optional<T>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
 
-const char* status_text(const sign::pdf::SignatureInfo& info) {
-  if (!info.is_signed) return "unsigned";
-  switch (info.status) {
-    case SignatureStatus::Valid: return "valid";
-    case SignatureStatus::Unknown: return "unknown";
-    case SignatureStatus::Invalid: return "invalid";
-  }
-  return "invalid";
-}
+struct Verdict {
+  const char* status;
+  const char* summary;
+};
 
-const char* summary_text(const sign::pdf::SignatureInfo& info) {
-  if (!info.is_signed) return "Unsigned signature field";
+Verdict verdict(const sign::pdf::SignatureInfo& info) {
+  if (!info.is_signed) return {"unsigned", "Unsigned signature field"};
   switch (info.status) {
-    case SignatureStatus::Valid: return "Signature is valid";
-    case SignatureStatus::Unknown: return "Signature validity is unknown";
-    case SignatureStatus::Invalid: return "Signature is invalid";
+    case SignatureStatus::Valid: return {"valid", "Signature is valid"};
+    case SignatureStatus::Unknown: return {"unknown", "Signature validity is unknown"};
+    case SignatureStatus::Invalid: break;
   }
-  return "Signature is invalid";
+  return {"invalid", "Signature is invalid"};
 }
 
 const char* modification_text(sign::pdf::Modification::Kind kind) {
@@ -67,10 +62,11 @@ Json certificate_record(const sign::x509::Certificate& certificate) {
 Json signature_record(const sign::pdf::SignatureInfo& info, const engine::Document& document) {
   Json chain = Json::array();
   for (std::size_t i = 1; i < info.chain.size(); ++i) chain.push_back(certificate_record(info.chain[i]));
+  const Verdict v = verdict(info);
   return Json{{"field", info.field_name},
               {"signed", info.is_signed},
-              {"status", status_text(info)},
-              {"summary", summary_text(info)},
+              {"status", v.status},
+              {"summary", v.summary},
               {"signer", or_null(info.signer)},
               {"certificate", info.certificate ? certificate_record(*info.certificate) : Json(nullptr)},
               {"chain", std::move(chain)},

@@ -39,6 +39,14 @@ JsonResult doc_set_info(Session& session, const Json& args);
 JsonResult doc_protect(Session& session, const Json& args);
 JsonResult doc_unprotect(Session& session, const Json& args);
 
+// Digital signatures and digital IDs (signing_tools.cpp).
+JsonResult sign_list(Session& session, const Json& args);
+JsonResult sign_id_create(Session& session, const Json& args);
+JsonResult sign_windows_ids(Session& session, const Json& args);
+JsonResult sign_keychain_ids(Session& session, const Json& args);
+JsonResult sign_document(Session& session, const Json& args);
+JsonResult sign_trust(Session& session, const Json& args);
+
 // Form fields (form_tools.cpp).
 JsonResult form_fields(Session& session, const Json& args);
 JsonResult form_add_field(Session& session, const Json& args);

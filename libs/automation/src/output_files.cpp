@@ -35,7 +35,8 @@ ToolError file_error(const platform::FileError& error) {
   return path_error(error.path, reason);
 }
 
-base::Status<ToolError> write_output_file(const fs::path& path, base::ByteSpan bytes) {
+base::Status<ToolError> write_output_file(const fs::path& path, base::ByteSpan bytes,
+                                          platform::staging::Access access) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) return base::err(path_error(path, "is a folder, not a file"));
   if (path.filename().empty() || path.filename() == "." || path.filename() == "..") {
@@ -44,7 +45,7 @@ base::Status<ToolError> write_output_file(const fs::path& path, base::ByteSpan b
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   fs::create_directories(folder, ec);
   if (ec) return base::err(path_error(folder, system_text(ec)));
-  auto written = platform::staging::replace_file(path, bytes, platform::staging::NameForm::Automation);
+  auto written = platform::staging::replace_file(path, bytes, platform::staging::NameForm::Automation, access);
   if (!written.ok()) return base::err(file_error(written.error()));
   return base::ok_status<ToolError>();
 }
@@ -63,16 +64,20 @@ ToolRead<engine::FileBytes> read_input_file(const fs::path& path) {
   return std::move(bytes).value();
 }
 
-ToolRead<engine::FileBytes> read_picture_file(const fs::path& path) {
+ToolRead<engine::FileBytes> read_bounded_file(const fs::path& path, std::uintmax_t max_mib) {
+  const std::uintmax_t max_bytes = max_mib << 20;
+  const std::string too_large = "larger than " + std::to_string(max_mib) + " MiB";
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return base::err(path_error(path, "not a regular file"));
   const std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > kMaxPictureBytes) return base::err(path_error(path, "larger than 64 MiB"));
+  if (!ec && size > max_bytes) return base::err(path_error(path, too_large));
   VL_TRY(engine::FileBytes bytes, read_input_file(path));
   // The file may have grown between the two looks.
-  if (bytes->size() > kMaxPictureBytes) return base::err(path_error(path, "larger than 64 MiB"));
+  if (bytes->size() > max_bytes) return base::err(path_error(path, too_large));
   return bytes;
 }
+
+ToolRead<engine::FileBytes> read_picture_file(const fs::path& path) { return read_bounded_file(path, kMaxPictureMiB); }
 
 ToolRead<PictureFile> picture_argument(const Session& session, std::string_view path_text) {
   VL_TRY(const fs::path path, session.resolve_path(path_text, false));

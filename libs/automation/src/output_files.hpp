@@ -12,6 +12,7 @@
 #include "base/result.hpp"
 #include "engine/engine.hpp"
 #include "platform/file_error.hpp"
+#include "platform/staging.hpp"
 
 namespace vl::automation {
 
@@ -25,7 +26,8 @@ ToolError file_error(const platform::FileError& error);
 // failure leaves the target untouched. Missing folders are created first.
 // A folder as target fails with "{path}: is a folder, not a file", a path
 // without a file name with "{path}: not a file path".
-base::Status<ToolError> write_output_file(const std::filesystem::path& path, base::ByteSpan bytes);
+base::Status<ToolError> write_output_file(const std::filesystem::path& path, base::ByteSpan bytes,
+                                          platform::staging::Access access = platform::staging::Access::AsTarget);
 
 // The folder a path argument names, made with any missing parents, for a
 // tool that writes several files into it; Failed "{path}: {error}".
@@ -34,9 +36,13 @@ ToolRead<std::filesystem::path> output_folder(const Session& session, std::strin
 // The whole file, shared; Failed "{path}: {error}".
 ToolRead<engine::FileBytes> read_input_file(const std::filesystem::path& path);
 
-// Picture files are read whole, so they must be regular files of at most
-// 64 MiB: "{path}: not a regular file", "{path}: larger than 64 MiB".
-inline constexpr std::uintmax_t kMaxPictureBytes = std::uintmax_t{64} << 20;
+// A file read whole that must be a regular file of at most max_mib MiB:
+// "{path}: not a regular file", "{path}: larger than {max_mib} MiB".
+ToolRead<engine::FileBytes> read_bounded_file(const std::filesystem::path& path, std::uintmax_t max_mib);
+
+// Picture files: at most 64 MiB.
+inline constexpr std::uintmax_t kMaxPictureMiB = 64;
+inline constexpr std::uintmax_t kMaxPictureBytes = kMaxPictureMiB << 20;
 ToolRead<engine::FileBytes> read_picture_file(const std::filesystem::path& path);
 
 // A picture file named by a tool argument: resolved with the session's

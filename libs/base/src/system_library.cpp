@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace vl::base {
 
 Result<void*, std::string> open_system_library(const char* file_name) {
@@ -22,6 +25,11 @@ Result<void*, std::string> library_symbol(void* library, const char* name) {
   void* address = dlsym(library, name);
   if (address == nullptr) return err(std::string("no ") + name + " in the system's library");
   return address;
+}
+
+void exit_without_library(const char* what, const std::string& error) {
+  std::fprintf(stderr, "vellarin: cannot load %s: %s\n", what, error.c_str());
+  std::abort();
 }
 
 }  // namespace vl::base

@@ -3,22 +3,12 @@
 #include <openssl/opensslv.h>
 #include <unicode/uvernum.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace vl::crypt::detail {
 
 const Libcrypto& libcrypto() {
-  static const Libcrypto table = [] {
-    auto loaded = base::load_system_calls<Libcrypto>(
-        "libcrypto.so." VL_SYSTEM_CALL_NAME(OPENSSL_SHLIB_VERSION),
-        [](Libcrypto& table, [[maybe_unused]] base::SymbolBinder& bind) { VL_LIBCRYPTO_CALLS(VL_BIND_SYSTEM_CALL) });
-    if (!loaded) {
-      std::fprintf(stderr, "vellarin: cannot load OpenSSL's libcrypto: %s\n", loaded.error().c_str());
-      std::abort();
-    }
-    return *loaded;
-  }();
+  static const Libcrypto table = base::require_system_calls<Libcrypto>(
+      "libcrypto.so." VL_SYSTEM_CALL_NAME(OPENSSL_SHLIB_VERSION), "OpenSSL's libcrypto",
+      [](Libcrypto& table, [[maybe_unused]] base::SymbolBinder& bind) { VL_LIBCRYPTO_CALLS(VL_BIND_SYSTEM_CALL) });
   return table;
 }
 

@@ -43,9 +43,11 @@ base::Status<FileError> write_all(int fd, base::ByteSpan bytes, const fs::path& 
 }
 
 // Everything after the file exists; the caller deletes it on failure.
-base::Status<FileError> fill_and_rename(TempFile& file, const fs::path& target, base::ByteSpan bytes) {
+base::Status<FileError> fill_and_rename(TempFile& file, const fs::path& target, base::ByteSpan bytes, Access access) {
   struct stat info {};
-  const mode_t mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : new_file_mode();
+  const mode_t mode = access == Access::OwnerOnly          ? mode_t{0600}
+                      : ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777)
+                                                           : new_file_mode();
   if (::fchmod(file.fd(), mode) != 0) return base::err(FileError::from_errno(errno, file.path()));
   VL_CHECK(write_all(file.fd(), bytes, file.path()));
   if (::fsync(file.fd()) != 0) return base::err(FileError::from_errno(errno, file.path()));
@@ -102,7 +104,8 @@ base::Status<FileError> write_through(const fs::path& path, base::ByteSpan bytes
 
 }  // namespace
 
-base::Status<FileError> replace_file(const fs::path& link_or_target, base::ByteSpan bytes, NameForm form) {
+base::Status<FileError> replace_file(const fs::path& link_or_target, base::ByteSpan bytes, NameForm form,
+                                     Access access) {
   if (is_special_file(link_or_target)) return write_through(link_or_target, bytes);
   VL_TRY(const fs::path target, final_target(link_or_target));
   fs::path folder = target.parent_path();
@@ -112,7 +115,7 @@ base::Status<FileError> replace_file(const fs::path& link_or_target, base::ByteS
 
   VL_TRY(const auto numbers, random_name_numbers());
   VL_TRY(TempFile file, create_temp_file(folder, name, form, numbers));
-  if (auto done = fill_and_rename(file, target, bytes); !done.ok()) {
+  if (auto done = fill_and_rename(file, target, bytes, access); !done.ok()) {
     (void)file.close();
     ::unlink(file.path().c_str());
     return done;

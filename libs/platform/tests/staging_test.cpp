@@ -143,6 +143,23 @@ TEST(ReplaceFile, NewFileGetsTheUsualModeNotOwnerOnly) {
   EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
+// Files that hold keys: owner only, new or replacing a readable one.
+TEST(ReplaceFile, OwnerOnlyWhateverTheTargetHad) {
+  Folder folder;
+  const fs::path replaced = folder.path() / "old.p12";
+  write_text(replaced, "old");
+  ASSERT_EQ(::chmod(replaced.c_str(), 0644), 0);
+  const mode_t mask = ::umask(022);
+  for (const fs::path& target : {replaced, folder.path() / "new.p12"}) {
+    ASSERT_TRUE(replace_file(target, base::as_bytes("key"), NameForm::Automation, Access::OwnerOnly).ok());
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << target;
+    EXPECT_EQ(read_text(target), "key");
+  }
+  ::umask(mask);
+}
+
 TEST(ReplaceFile, FailedRenameLeavesTargetAndNoTemporaryFile) {
   Folder folder;
   // A non-empty folder under the target's name: the rename fails after the

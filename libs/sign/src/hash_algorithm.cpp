@@ -39,33 +39,33 @@ namespace detail {
 
 const EVP_MD* evp_md(HashAlgorithm h) {
   switch (h) {
-    case HashAlgorithm::Sha1: return EVP_sha1();
-    case HashAlgorithm::Sha224: return EVP_sha224();
-    case HashAlgorithm::Sha256: return EVP_sha256();
-    case HashAlgorithm::Sha384: return EVP_sha384();
-    case HashAlgorithm::Sha512: return EVP_sha512();
-    case HashAlgorithm::Sha512_224: return EVP_sha512_224();
-    case HashAlgorithm::Sha512_256: return EVP_sha512_256();
-    case HashAlgorithm::Sha3_224: return EVP_sha3_224();
-    case HashAlgorithm::Sha3_256: return EVP_sha3_256();
-    case HashAlgorithm::Sha3_384: return EVP_sha3_384();
-    case HashAlgorithm::Sha3_512: return EVP_sha3_512();
-    case HashAlgorithm::Ripemd160: return EVP_ripemd160();
+    case HashAlgorithm::Sha1: return libcrypto().EVP_sha1();
+    case HashAlgorithm::Sha224: return libcrypto().EVP_sha224();
+    case HashAlgorithm::Sha256: return libcrypto().EVP_sha256();
+    case HashAlgorithm::Sha384: return libcrypto().EVP_sha384();
+    case HashAlgorithm::Sha512: return libcrypto().EVP_sha512();
+    case HashAlgorithm::Sha512_224: return libcrypto().EVP_sha512_224();
+    case HashAlgorithm::Sha512_256: return libcrypto().EVP_sha512_256();
+    case HashAlgorithm::Sha3_224: return libcrypto().EVP_sha3_224();
+    case HashAlgorithm::Sha3_256: return libcrypto().EVP_sha3_256();
+    case HashAlgorithm::Sha3_384: return libcrypto().EVP_sha3_384();
+    case HashAlgorithm::Sha3_512: return libcrypto().EVP_sha3_512();
+    case HashAlgorithm::Ripemd160: return libcrypto().EVP_ripemd160();
   }
-  return EVP_sha256();
+  return libcrypto().EVP_sha256();
 }
 
 base::ByteVec bn_bytes(const BIGNUM* n, std::size_t width) {
   base::ByteVec out(width);
-  if (BN_bn2binpad(n, out.data(), static_cast<int>(width)) < 0) return {};
+  if (libcrypto().BN_bn2binpad(n, out.data(), static_cast<int>(width)) < 0) return {};
   return out;
 }
 
 std::string last_error_text() {
-  const unsigned long code = ERR_get_error();
-  ERR_clear_error();
+  const unsigned long code = libcrypto().ERR_get_error();
+  libcrypto().ERR_clear_error();
   if (code == 0) return "unknown error";
-  const char* reason = ERR_reason_error_string(code);
+  const char* reason = libcrypto().ERR_reason_error_string(code);
   return reason ? reason : "unknown error";
 }
 
@@ -82,14 +82,14 @@ std::optional<HashAlgorithm> hash_from_oid(std::string_view oid) {
 }
 
 base::ByteVec digest(HashAlgorithm h, std::initializer_list<base::ByteSpan> parts) {
-  detail::MdCtxPtr ctx(EVP_MD_CTX_new());
+  detail::MdCtxPtr ctx(libcrypto().EVP_MD_CTX_new());
   // OpenSSL fails here only when it cannot allocate; a wrong digest would
   // be worse than stopping.
-  bool ok = ctx && EVP_DigestInit_ex(ctx.get(), detail::evp_md(h), nullptr) == 1;
-  for (const auto& part : parts) ok = ok && EVP_DigestUpdate(ctx.get(), part.data(), part.size()) == 1;
+  bool ok = ctx && libcrypto().EVP_DigestInit_ex(ctx.get(), detail::evp_md(h), nullptr) == 1;
+  for (const auto& part : parts) ok = ok && libcrypto().EVP_DigestUpdate(ctx.get(), part.data(), part.size()) == 1;
   base::ByteVec out(EVP_MAX_MD_SIZE);
   unsigned int size = 0;
-  ok = ok && EVP_DigestFinal_ex(ctx.get(), out.data(), &size) == 1;
+  ok = ok && libcrypto().EVP_DigestFinal_ex(ctx.get(), out.data(), &size) == 1;
   if (!ok) std::abort();
   out.resize(size);
   return out;

@@ -23,7 +23,7 @@ class Hmac {
   std::size_t size() const { return size_; }
 
  private:
-  std::unique_ptr<EVP_MD, Deleter<EVP_MD_free>> md_;
+  std::unique_ptr<EVP_MD, Deleter<&Libcrypto::EVP_MD_free>> md_;
   MdCtxPtr inner_, outer_, work_;
   std::size_t block_ = 0;
   std::size_t size_ = 0;

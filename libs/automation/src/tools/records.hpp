@@ -95,6 +95,14 @@ Tool redact_mark_record();
 Tool redact_apply_record();
 Tool redact_clear_record();
 
+// Digital signatures (signing_records.cpp).
+Tool sign_list_record();
+Tool sign_id_create_record();
+Tool sign_windows_ids_record();
+Tool sign_keychain_ids_record();
+Tool sign_document_record();
+Tool sign_trust_record();
+
 // Password security (security_records.cpp).
 Tool doc_protect_record();
 Tool doc_unprotect_record();

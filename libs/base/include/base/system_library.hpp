@@ -72,6 +72,20 @@ Result<Table, std::string> load_system_calls([[maybe_unused]] const char* file_n
   return table;
 }
 
+// Ends the process with "vellarin: cannot load {what}: {error}".
+[[noreturn]] void exit_without_library(const char* what, const std::string& error);
+
+// As load_system_calls for a library nothing works without (no digest can
+// be computed without libcrypto): when it cannot be opened the process ends
+// with the dynamic linker's message, as it would have at start had the
+// program been linked with it.
+template <typename Table, typename Fill>
+Table require_system_calls(const char* file_name, const char* what, const Fill& fill) {
+  auto loaded = load_system_calls<Table>(file_name, fill);
+  if (!loaded) exit_without_library(what, loaded.error());
+  return *loaded;
+}
+
 }  // namespace vl::base
 
 // The text of a name after macro expansion: the renamed form of a library

@@ -78,6 +78,10 @@ base::Result<std::array<std::uint64_t, kMaxNames>, FileError> random_name_number
 // folder is then synced so the rename itself survives a crash. On any
 // failure the target is untouched and no temporary file is left. A device,
 // pipe or socket (/dev/null, /dev/stdout) is written through instead.
-base::Status<FileError> replace_file(const std::filesystem::path& link_or_target, base::ByteSpan bytes, NameForm form);
+// OwnerOnly keeps the file owner read and write only (mode 0600) whatever
+// the target had: for files that hold keys.
+enum class Access { AsTarget, OwnerOnly };
+base::Status<FileError> replace_file(const std::filesystem::path& link_or_target, base::ByteSpan bytes, NameForm form,
+                                     Access access = Access::AsTarget);
 
 }  // namespace vl::platform::staging

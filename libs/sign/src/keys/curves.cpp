@@ -41,7 +41,7 @@ class NonceMac {
 BnPtr bits2int(base::ByteSpan bytes, int qlen) {
   BnPtr v = bn_from(bytes);
   const int blen = static_cast<int>(bytes.size()) * 8;
-  if (blen > qlen) BN_rshift(v.get(), v.get(), blen - qlen);
+  if (blen > qlen) libcrypto().BN_rshift(v.get(), v.get(), blen - qlen);
   return v;
 }
 
@@ -49,14 +49,14 @@ BnPtr bits2int(base::ByteSpan bytes, int qlen) {
 // is not constant, so the inverse is taken of k·b for a random b and
 // multiplied by b again.
 bool inverse_of_nonce(BIGNUM* out, const BIGNUM* k, const EC_GROUP* group, BN_CTX* ctx) {
-  const BIGNUM* n = EC_GROUP_get0_order(group);
-  BnPtr blind(BN_new()), blinded(BN_new());
+  const BIGNUM* n = libcrypto().EC_GROUP_get0_order(group);
+  BnPtr blind(libcrypto().BN_new()), blinded(libcrypto().BN_new());
   if (!blind || !blinded) return false;
   do {
-    if (BN_priv_rand_range(blind.get(), n) != 1) return false;
-  } while (BN_is_zero(blind.get()));
-  return BN_mod_mul(blinded.get(), k, blind.get(), n, ctx) == 1 && inverse_mod_order(out, blinded.get(), n) &&
-         BN_mod_mul(out, out, blind.get(), n, ctx) == 1;
+    if (libcrypto().BN_priv_rand_range(blind.get(), n) != 1) return false;
+  } while (libcrypto().BN_is_zero(blind.get()));
+  return libcrypto().BN_mod_mul(blinded.get(), k, blind.get(), n, ctx) == 1 &&
+         inverse_mod_order(out, blinded.get(), n) && libcrypto().BN_mod_mul(out, out, blind.get(), n, ctx) == 1;
 }
 
 }  // namespace
@@ -73,30 +73,32 @@ const CurveInfo* curve_by_oid(std::string_view oid) {
   return nullptr;
 }
 
-EcGroupPtr group_of(const CurveInfo& curve) { return EcGroupPtr(EC_GROUP_new_by_curve_name(curve.nid)); }
+EcGroupPtr group_of(const CurveInfo& curve) { return EcGroupPtr(libcrypto().EC_GROUP_new_by_curve_name(curve.nid)); }
 
 base::ByteVec public_point(const EC_GROUP* group, const BIGNUM* scalar) {
-  EcPointPtr p(EC_POINT_new(group));
-  BnCtxPtr ctx(BN_CTX_new());
-  if (!p || !ctx || EC_POINT_mul(group, p.get(), scalar, nullptr, nullptr, ctx.get()) != 1) return {};
-  const std::size_t len = EC_POINT_point2oct(group, p.get(), POINT_CONVERSION_UNCOMPRESSED, nullptr, 0, ctx.get());
+  EcPointPtr p(libcrypto().EC_POINT_new(group));
+  BnCtxPtr ctx(libcrypto().BN_CTX_new());
+  if (!p || !ctx || libcrypto().EC_POINT_mul(group, p.get(), scalar, nullptr, nullptr, ctx.get()) != 1) return {};
+  const std::size_t len =
+      libcrypto().EC_POINT_point2oct(group, p.get(), POINT_CONVERSION_UNCOMPRESSED, nullptr, 0, ctx.get());
   base::ByteVec out(len);
-  EC_POINT_point2oct(group, p.get(), POINT_CONVERSION_UNCOMPRESSED, out.data(), len, ctx.get());
+  libcrypto().EC_POINT_point2oct(group, p.get(), POINT_CONVERSION_UNCOMPRESSED, out.data(), len, ctx.get());
   return out;
 }
 
 bool scalar_in_range(const EC_GROUP* group, base::ByteSpan scalar) {
   BnPtr d = bn_from(scalar);
-  return d && !BN_is_zero(d.get()) && BN_cmp(d.get(), EC_GROUP_get0_order(group)) < 0;
+  return d && !libcrypto().BN_is_zero(d.get()) &&
+         libcrypto().BN_cmp(d.get(), libcrypto().EC_GROUP_get0_order(group)) < 0;
 }
 
 BnPtr rfc6979_nonce(const EC_GROUP* group, const BIGNUM* x, base::ByteSpan digest, HashAlgorithm hmac_hash) {
-  const BIGNUM* n = EC_GROUP_get0_order(group);
-  const int qlen = BN_num_bits(n);
+  const BIGNUM* n = libcrypto().EC_GROUP_get0_order(group);
+  const int qlen = libcrypto().BN_num_bits(n);
   const std::size_t rlen = static_cast<std::size_t>((qlen + 7) / 8);
   const base::ByteVec x_octets = bn_bytes(x, rlen);
   BnPtr h = bits2int(digest, qlen);
-  if (BN_cmp(h.get(), n) >= 0) BN_sub(h.get(), h.get(), n);
+  if (libcrypto().BN_cmp(h.get(), n) >= 0) libcrypto().BN_sub(h.get(), h.get(), n);
   const base::ByteVec h_octets = bn_bytes(h.get(), rlen);
   const std::size_t hlen = digest_len(hmac_hash);
   NonceMac hmac(hmac_hash);
@@ -115,7 +117,7 @@ BnPtr rfc6979_nonce(const EC_GROUP* group, const BIGNUM* x, base::ByteSpan diges
       t.insert(t.end(), v.begin(), v.end());
     }
     BnPtr candidate = bits2int(t, qlen);
-    if (!BN_is_zero(candidate.get()) && BN_cmp(candidate.get(), n) < 0) return candidate;
+    if (!libcrypto().BN_is_zero(candidate.get()) && libcrypto().BN_cmp(candidate.get(), n) < 0) return candidate;
     k = hmac(k, {v, {&zero, 1}});
     v = hmac(k, {v});
   }
@@ -123,57 +125,63 @@ BnPtr rfc6979_nonce(const EC_GROUP* group, const BIGNUM* x, base::ByteSpan diges
 
 Result<base::ByteVec> sign_deterministic(const EC_GROUP* group, base::ByteSpan scalar, base::ByteSpan digest,
                                          HashAlgorithm hmac_hash) {
-  const BIGNUM* n = EC_GROUP_get0_order(group);
-  const int qlen = BN_num_bits(n);
-  BnCtxPtr ctx(BN_CTX_new());
+  const BIGNUM* n = libcrypto().EC_GROUP_get0_order(group);
+  const int qlen = libcrypto().BN_num_bits(n);
+  BnCtxPtr ctx(libcrypto().BN_CTX_new());
   BnPtr x = bn_from(scalar);
   BnPtr e = bits2int(digest, qlen);
-  BN_nnmod(e.get(), e.get(), n, ctx.get());
+  libcrypto().BN_nnmod(e.get(), e.get(), n, ctx.get());
   BnPtr k = rfc6979_nonce(group, x.get(), digest, hmac_hash);
-  BnPtr r(BN_new()), s(BN_new()), kinv(BN_new()), px(BN_new());
-  EcPointPtr p(EC_POINT_new(group));
+  BnPtr r(libcrypto().BN_new()), s(libcrypto().BN_new()), kinv(libcrypto().BN_new()), px(libcrypto().BN_new());
+  EcPointPtr p(libcrypto().EC_POINT_new(group));
   bool ok = ctx && x && e && k && r && s && kinv && px && p;
   // R = kG; r = x(R) mod n; s = k^-1 (e + r d) mod n. A zero r or s asks
   // for another nonce, which RFC 6979 draws by continuing its generator;
   // with the fixed curves here that has probability about 2^-256.
-  ok = ok && EC_POINT_mul(group, p.get(), k.get(), nullptr, nullptr, ctx.get()) == 1 &&
-       EC_POINT_get_affine_coordinates(group, p.get(), px.get(), nullptr, ctx.get()) == 1 &&
-       BN_nnmod(r.get(), px.get(), n, ctx.get()) == 1 && inverse_of_nonce(kinv.get(), k.get(), group, ctx.get()) &&
-       BN_mod_mul(s.get(), r.get(), x.get(), n, ctx.get()) == 1 &&
-       BN_mod_add(s.get(), s.get(), e.get(), n, ctx.get()) == 1 &&
-       BN_mod_mul(s.get(), s.get(), kinv.get(), n, ctx.get()) == 1;
-  if (!ok || BN_is_zero(r.get()) || BN_is_zero(s.get()))
+  ok = ok && libcrypto().EC_POINT_mul(group, p.get(), k.get(), nullptr, nullptr, ctx.get()) == 1 &&
+       libcrypto().EC_POINT_get_affine_coordinates(group, p.get(), px.get(), nullptr, ctx.get()) == 1 &&
+       libcrypto().BN_nnmod(r.get(), px.get(), n, ctx.get()) == 1 &&
+       inverse_of_nonce(kinv.get(), k.get(), group, ctx.get()) &&
+       libcrypto().BN_mod_mul(s.get(), r.get(), x.get(), n, ctx.get()) == 1 &&
+       libcrypto().BN_mod_add(s.get(), s.get(), e.get(), n, ctx.get()) == 1 &&
+       libcrypto().BN_mod_mul(s.get(), s.get(), kinv.get(), n, ctx.get()) == 1;
+  if (!ok || libcrypto().BN_is_zero(r.get()) || libcrypto().BN_is_zero(s.get()))
     return base::err(Error::failed("ECDSA signing failed: " + last_error_text()));
-  const std::size_t width = static_cast<std::size_t>(BN_num_bytes(n));
+  const std::size_t width = static_cast<std::size_t>((libcrypto().BN_num_bits(n) + 7) / 8);
   return der::encode_sequence(
       {der::encode_integer_bytes(bn_bytes(r.get(), width)), der::encode_integer_bytes(bn_bytes(s.get(), width))});
 }
 
 bool verify_digest(const EC_GROUP* group, const EC_POINT* q, base::ByteSpan digest, const BIGNUM* r, const BIGNUM* s) {
-  const BIGNUM* n = EC_GROUP_get0_order(group);
-  if (BN_is_zero(r) || BN_is_zero(s) || BN_is_negative(r) || BN_is_negative(s) || BN_cmp(r, n) >= 0 ||
-      BN_cmp(s, n) >= 0)
+  const BIGNUM* n = libcrypto().EC_GROUP_get0_order(group);
+  if (libcrypto().BN_is_zero(r) || libcrypto().BN_is_zero(s) || libcrypto().BN_is_negative(r) ||
+      libcrypto().BN_is_negative(s) || libcrypto().BN_cmp(r, n) >= 0 || libcrypto().BN_cmp(s, n) >= 0)
     return false;
-  BnCtxPtr ctx(BN_CTX_new());
-  BnPtr e = bits2int(digest, BN_num_bits(n));
-  BnPtr w(BN_new()), u1(BN_new()), u2(BN_new()), x(BN_new()), v(BN_new());
-  EcPointPtr point(EC_POINT_new(group));
-  bool ok = ctx && e && w && u1 && u2 && x && v && point && BN_nnmod(e.get(), e.get(), n, ctx.get()) == 1 &&
-            BN_mod_inverse(w.get(), s, n, ctx.get()) && BN_mod_mul(u1.get(), e.get(), w.get(), n, ctx.get()) == 1 &&
-            BN_mod_mul(u2.get(), r, w.get(), n, ctx.get()) == 1 &&
-            EC_POINT_mul(group, point.get(), u1.get(), q, u2.get(), ctx.get()) == 1;
-  if (!ok || EC_POINT_is_at_infinity(group, point.get())) return false;
-  ok = EC_POINT_get_affine_coordinates(group, point.get(), x.get(), nullptr, ctx.get()) == 1 &&
-       BN_nnmod(v.get(), x.get(), n, ctx.get()) == 1;
-  return ok && BN_cmp(v.get(), r) == 0;
+  BnCtxPtr ctx(libcrypto().BN_CTX_new());
+  BnPtr e = bits2int(digest, libcrypto().BN_num_bits(n));
+  BnPtr w(libcrypto().BN_new()), u1(libcrypto().BN_new()), u2(libcrypto().BN_new()), x(libcrypto().BN_new()),
+      v(libcrypto().BN_new());
+  EcPointPtr point(libcrypto().EC_POINT_new(group));
+  bool ok = ctx && e && w && u1 && u2 && x && v && point && libcrypto().BN_nnmod(e.get(), e.get(), n, ctx.get()) == 1 &&
+            libcrypto().BN_mod_inverse(w.get(), s, n, ctx.get()) &&
+            libcrypto().BN_mod_mul(u1.get(), e.get(), w.get(), n, ctx.get()) == 1 &&
+            libcrypto().BN_mod_mul(u2.get(), r, w.get(), n, ctx.get()) == 1 &&
+            libcrypto().EC_POINT_mul(group, point.get(), u1.get(), q, u2.get(), ctx.get()) == 1;
+  if (!ok || libcrypto().EC_POINT_is_at_infinity(group, point.get())) return false;
+  ok = libcrypto().EC_POINT_get_affine_coordinates(group, point.get(), x.get(), nullptr, ctx.get()) == 1 &&
+       libcrypto().BN_nnmod(v.get(), x.get(), n, ctx.get()) == 1;
+  return ok && libcrypto().BN_cmp(v.get(), r) == 0;
 }
 
 EcPointPtr read_point(const EC_GROUP* group, base::ByteSpan bytes) {
-  EcPointPtr p(EC_POINT_new(group));
-  BnCtxPtr ctx(BN_CTX_new());
-  if (!p || !ctx || bytes.empty() || EC_POINT_oct2point(group, p.get(), bytes.data(), bytes.size(), ctx.get()) != 1)
+  EcPointPtr p(libcrypto().EC_POINT_new(group));
+  BnCtxPtr ctx(libcrypto().BN_CTX_new());
+  if (!p || !ctx || bytes.empty() ||
+      libcrypto().EC_POINT_oct2point(group, p.get(), bytes.data(), bytes.size(), ctx.get()) != 1)
     return nullptr;
-  if (EC_POINT_is_on_curve(group, p.get(), ctx.get()) != 1 || EC_POINT_is_at_infinity(group, p.get())) return nullptr;
+  if (libcrypto().EC_POINT_is_on_curve(group, p.get(), ctx.get()) != 1 ||
+      libcrypto().EC_POINT_is_at_infinity(group, p.get()))
+    return nullptr;
   return p;
 }
 

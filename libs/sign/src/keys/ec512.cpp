@@ -9,14 +9,15 @@ Verdict verify(base::ByteSpan key, base::ByteSpan digest, base::ByteSpan signatu
   detail::EcGroupPtr group = detail::group_of(*info);
   if (!group) return Verdict::Unusable;
   if (key.size() != 129 || key[0] != 0x04 || signature.size() != 128) return Verdict::Unusable;
-  detail::BnPtr p(BN_new()), x = detail::bn_from(key.subspan(1, 64)), y = detail::bn_from(key.subspan(65, 64));
-  detail::BnCtxPtr ctx(BN_CTX_new());
-  if (!p || !x || !y || !ctx || EC_GROUP_get_curve(group.get(), p.get(), nullptr, nullptr, ctx.get()) != 1)
+  detail::BnPtr p(libcrypto().BN_new()), x = detail::bn_from(key.subspan(1, 64)),
+                                         y = detail::bn_from(key.subspan(65, 64));
+  detail::BnCtxPtr ctx(libcrypto().BN_CTX_new());
+  if (!p || !x || !y || !ctx || libcrypto().EC_GROUP_get_curve(group.get(), p.get(), nullptr, nullptr, ctx.get()) != 1)
     return Verdict::Unusable;
-  if (BN_cmp(x.get(), p.get()) >= 0 || BN_cmp(y.get(), p.get()) >= 0) return Verdict::Unusable;
-  detail::EcPointPtr q(EC_POINT_new(group.get()));
-  if (!q || EC_POINT_set_affine_coordinates(group.get(), q.get(), x.get(), y.get(), ctx.get()) != 1 ||
-      EC_POINT_is_on_curve(group.get(), q.get(), ctx.get()) != 1)
+  if (libcrypto().BN_cmp(x.get(), p.get()) >= 0 || libcrypto().BN_cmp(y.get(), p.get()) >= 0) return Verdict::Unusable;
+  detail::EcPointPtr q(libcrypto().EC_POINT_new(group.get()));
+  if (!q || libcrypto().EC_POINT_set_affine_coordinates(group.get(), q.get(), x.get(), y.get(), ctx.get()) != 1 ||
+      libcrypto().EC_POINT_is_on_curve(group.get(), q.get(), ctx.get()) != 1)
     return Verdict::Unusable;
   detail::BnPtr r = detail::bn_from(signature.subspan(0, 64)), s = detail::bn_from(signature.subspan(64, 64));
   // The leftmost 512 bits of the digest.

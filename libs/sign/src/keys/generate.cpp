@@ -13,16 +13,17 @@ namespace vl::sign::keys {
 Result<PrivateKey> generate_rsa(unsigned bits) {
   if (bits != 2048 && bits != 3072 && bits != 4096)
     return base::err(Error::unsupported(std::to_string(bits) + "-bit RSA keys"));
-  detail::PkeyPtr pair(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<std::size_t>(bits)));
+  detail::PkeyPtr pair(libcrypto().EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<std::size_t>(bits)));
   if (!pair) return base::err(Error::failed("RSA key generation failed"));
-  std::unique_ptr<PKCS8_PRIV_KEY_INFO, detail::Deleter<PKCS8_PRIV_KEY_INFO_free>> info(EVP_PKEY2PKCS8(pair.get()));
+  std::unique_ptr<PKCS8_PRIV_KEY_INFO, detail::Deleter<&Libcrypto::PKCS8_PRIV_KEY_INFO_free>> info(
+      libcrypto().EVP_PKEY2PKCS8(pair.get()));
   unsigned char* out = nullptr;
-  const int len = info ? i2d_PKCS8_PRIV_KEY_INFO(info.get(), &out) : -1;
+  const int len = info ? libcrypto().i2d_PKCS8_PRIV_KEY_INFO(info.get(), &out) : -1;
   if (len <= 0) return base::err(Error::failed("RSA key encoding failed"));
   base::ByteVec der(out, out + len);
-  OPENSSL_clear_free(out, static_cast<std::size_t>(len));
+  libcrypto().CRYPTO_clear_free(out, static_cast<std::size_t>(len), __FILE__, __LINE__);
   auto key = PrivateKey::from_pkcs8(der);
-  OPENSSL_cleanse(der.data(), der.size());
+  libcrypto().OPENSSL_cleanse(der.data(), der.size());
   return key;
 }
 
@@ -40,9 +41,9 @@ Result<PrivateKey> generate_p256() {
   base::ByteVec pkcs8 = der::encode_sequence(
       {der::encode_u64(0), der::encode_sequence({der::encode_oid(oids::kEcPublicKey), der::encode_oid(oids::kP256)}),
        der::encode_octet_string(ec_key)});
-  OPENSSL_cleanse(scalar.data(), scalar.size());
+  libcrypto().OPENSSL_cleanse(scalar.data(), scalar.size());
   auto key = PrivateKey::from_pkcs8(pkcs8);
-  OPENSSL_cleanse(pkcs8.data(), pkcs8.size());
+  libcrypto().OPENSSL_cleanse(pkcs8.data(), pkcs8.size());
   return key;
 }
 

@@ -14,7 +14,7 @@ using Limbs = std::array<u64, L>;  // least significant first
 template <std::size_t L>
 bool to_limbs(const BIGNUM* v, Limbs<L>& out) {
   std::array<unsigned char, 8 * L> bytes{};
-  if (BN_bn2lebinpad(v, bytes.data(), static_cast<int>(bytes.size())) < 0) return false;
+  if (libcrypto().BN_bn2lebinpad(v, bytes.data(), static_cast<int>(bytes.size())) < 0) return false;
   for (std::size_t i = 0; i < L; ++i) {
     u64 w = 0;
     for (std::size_t b = 8; b-- > 0;) w = (w << 8) | bytes[8 * i + b];
@@ -28,7 +28,7 @@ bool from_limbs(const Limbs<L>& v, BIGNUM* out) {
   std::array<unsigned char, 8 * L> bytes{};
   for (std::size_t i = 0; i < L; ++i)
     for (std::size_t b = 0; b < 8; ++b) bytes[8 * i + b] = static_cast<unsigned char>(v[i] >> (8 * b));
-  return BN_lebin2bn(bytes.data(), static_cast<int>(bytes.size()), out) != nullptr;
+  return libcrypto().BN_lebin2bn(bytes.data(), static_cast<int>(bytes.size()), out) != nullptr;
 }
 
 template <std::size_t L>
@@ -133,8 +133,10 @@ bool inverse(BIGNUM* out, const BIGNUM* a_bn, const BIGNUM* n_bn) {
 }  // namespace
 
 bool inverse_mod_order(BIGNUM* out, const BIGNUM* a, const BIGNUM* n) {
-  if (!BN_is_odd(n) || BN_is_zero(a) || BN_is_negative(a) || BN_cmp(a, n) >= 0) return false;
-  const int bits = BN_num_bits(n);
+  if (!libcrypto().BN_is_odd(n) || libcrypto().BN_is_zero(a) || libcrypto().BN_is_negative(a) ||
+      libcrypto().BN_cmp(a, n) >= 0)
+    return false;
+  const int bits = libcrypto().BN_num_bits(n);
   if (bits <= 256) return inverse<4>(out, a, n);
   if (bits <= 384) return inverse<6>(out, a, n);
   return false;

@@ -20,8 +20,8 @@ struct PrivateKey::Material {
   std::shared_ptr<const ExternalSigner> external;
 
   ~Material() {
-    OPENSSL_cleanse(scalar.data(), scalar.size());
-    OPENSSL_cleanse(pkcs8.data(), pkcs8.size());
+    libcrypto().OPENSSL_cleanse(scalar.data(), scalar.size());
+    libcrypto().OPENSSL_cleanse(pkcs8.data(), pkcs8.size());
   }
 };
 
@@ -52,7 +52,7 @@ Result<std::string> ec_curve(const std::vector<der::Element>& alg, const std::ve
 
 detail::PkeyPtr rsa_pair(base::ByteSpan der) {
   const unsigned char* p = der.data();
-  return detail::PkeyPtr(d2i_AutoPrivateKey(nullptr, &p, static_cast<long>(der.size())));
+  return detail::PkeyPtr(libcrypto().d2i_AutoPrivateKey(nullptr, &p, static_cast<long>(der.size())));
 }
 
 }  // namespace
@@ -78,10 +78,10 @@ Result<PrivateKey> PrivateKey::from_pkcs8(base::ByteSpan der_bytes) {
     const auto e = der::unsigned_bytes(ints[2].contents);
     detail::PkeyPtr pair = rsa_pair(der_bytes);
     if (!pair) pair = rsa_pair(inner);
-    if (!pair || EVP_PKEY_get_base_id(pair.get()) != EVP_PKEY_RSA)
+    if (!pair || libcrypto().EVP_PKEY_get_base_id(pair.get()) != EVP_PKEY_RSA)
       return base::err(Error::malformed("RSA private key: " + detail::last_error_text()));
     // OpenSSL accepts 1024-bit keys; signatures with them are breakable.
-    const int bits = EVP_PKEY_get_bits(pair.get());
+    const int bits = libcrypto().EVP_PKEY_get_bits(pair.get());
     if (bits < 2048) return base::err(Error::malformed("RSA private key: modulus too small"));
     if (bits > 8192) return base::err(Error::malformed("RSA private key: modulus too large"));
     material->signer = Material::Signer::Rsa;
@@ -159,14 +159,14 @@ Result<base::ByteVec> PrivateKey::sign_digest(HashAlgorithm hash, base::ByteSpan
   if (!material_ || material_->signer == Material::Signer::External)
     return base::err(Error::unsupported("signing a digest with an external key"));
   if (material_->signer == Material::Signer::Rsa) {
-    detail::PkeyCtxPtr ctx(EVP_PKEY_CTX_new(material_->rsa.get(), nullptr));
+    detail::PkeyCtxPtr ctx(libcrypto().EVP_PKEY_CTX_new(material_->rsa.get(), nullptr));
     std::size_t len = 0;
-    bool ok = ctx && EVP_PKEY_sign_init(ctx.get()) == 1 &&
-              EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) == 1 &&
-              EVP_PKEY_CTX_set_signature_md(ctx.get(), detail::evp_md(hash)) == 1 &&
-              EVP_PKEY_sign(ctx.get(), nullptr, &len, digest.data(), digest.size()) == 1;
+    bool ok = ctx && libcrypto().EVP_PKEY_sign_init(ctx.get()) == 1 &&
+              libcrypto().EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) == 1 &&
+              libcrypto().EVP_PKEY_CTX_set_signature_md(ctx.get(), detail::evp_md(hash)) == 1 &&
+              libcrypto().EVP_PKEY_sign(ctx.get(), nullptr, &len, digest.data(), digest.size()) == 1;
     base::ByteVec out(len);
-    ok = ok && EVP_PKEY_sign(ctx.get(), out.data(), &len, digest.data(), digest.size()) == 1;
+    ok = ok && libcrypto().EVP_PKEY_sign(ctx.get(), out.data(), &len, digest.data(), digest.size()) == 1;
     if (!ok) return base::err(Error::failed("RSA signing failed"));
     out.resize(len);
     return out;

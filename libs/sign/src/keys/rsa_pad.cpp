@@ -58,11 +58,12 @@ Result<std::optional<base::ByteVec>> verification_primitive(base::ByteSpan modul
       (s.size() == n.size() && !std::lexicographical_compare(s.begin(), s.end(), n.begin(), n.end())))
     return none;
   detail::BnPtr bs = detail::bn_from(s), bn = detail::bn_from(n), be = detail::bn_from(exponent);
-  detail::BnPtr m(BN_new());
-  detail::BnCtxPtr ctx(BN_CTX_new());
-  if (!bs || !bn || !be || !m || !ctx || BN_mod_exp(m.get(), bs.get(), be.get(), bn.get(), ctx.get()) != 1) return none;
-  base::ByteVec full(static_cast<std::size_t>(BN_num_bytes(m.get())));
-  BN_bn2bin(m.get(), full.data());
+  detail::BnPtr m(libcrypto().BN_new());
+  detail::BnCtxPtr ctx(libcrypto().BN_CTX_new());
+  if (!bs || !bn || !be || !m || !ctx || libcrypto().BN_mod_exp(m.get(), bs.get(), be.get(), bn.get(), ctx.get()) != 1)
+    return none;
+  base::ByteVec full(static_cast<std::size_t>((libcrypto().BN_num_bits(m.get()) + 7) / 8));
+  libcrypto().BN_bn2bin(m.get(), full.data());
   base::ByteVec em(k, 0);
   if (full.size() <= k) {
     std::copy(full.begin(), full.end(), em.end() - static_cast<std::ptrdiff_t>(full.size()));

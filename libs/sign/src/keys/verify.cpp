@@ -105,14 +105,15 @@ Result<bool> verify_message(const KeyAlgorithm& key, const SignatureScheme& sche
                             base::ByteSpan signature) {
   if (key.kind == Kind::Other) return base::err(Error::unsupported(key.description));
   if (key.kind != Kind::Ed25519 || scheme.kind != SignatureScheme::Kind::Ed25519) return false;
-  detail::PkeyPtr pkey(key.point.size() == 32
-                           ? EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.point.data(), key.point.size())
-                           : nullptr);
+  detail::PkeyPtr pkey(key.point.size() == 32 ? libcrypto().EVP_PKEY_new_raw_public_key(
+                                                    EVP_PKEY_ED25519, nullptr, key.point.data(), key.point.size())
+                                              : nullptr);
   if (!pkey) return base::err(Error::malformed("Ed25519 key"));
   if (signature.size() != 64) return false;
-  detail::MdCtxPtr ctx(EVP_MD_CTX_new());
-  if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
-  return EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), message.data(), message.size()) == 1;
+  detail::MdCtxPtr ctx(libcrypto().EVP_MD_CTX_new());
+  if (!ctx || libcrypto().EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
+  return libcrypto().EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), message.data(), message.size()) ==
+         1;
 }
 
 Result<base::ByteVec> signature_from_store(const KeyAlgorithm& key, base::ByteSpan raw) {

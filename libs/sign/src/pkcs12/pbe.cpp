@@ -87,7 +87,7 @@ Result<base::ByteVec> decrypt_pbes2(const der::Element& params, std::string_view
   VL_TRY(const der::Octets iv, scheme[1].octet_string("IV"));
   VL_TRY(base::ByteVec key, pbkdf2(prf, base::as_bytes(password), salt.bytes(), iterations, cipher.key_len()));
   auto plain = cbc_decrypt(cipher, key, iv.bytes(), data);
-  OPENSSL_cleanse(key.data(), key.size());
+  libcrypto().OPENSSL_cleanse(key.data(), key.size());
   return plain;
 }
 
@@ -104,17 +104,17 @@ Result<base::ByteVec> decrypt_pbe(const Cipher& cipher, std::size_t key_bytes, c
     key.insert(key.end(), key.begin(), key.begin() + 8);
   const base::ByteVec iv = derive_key(HashAlgorithm::Sha1, pw, salt.bytes(), 2, iterations, 8);
   auto plain = cbc_decrypt(cipher, key, iv, data);
-  OPENSSL_cleanse(key.data(), key.size());
-  OPENSSL_cleanse(pw.data(), pw.size());
+  libcrypto().OPENSSL_cleanse(key.data(), key.size());
+  libcrypto().OPENSSL_cleanse(pw.data(), pw.size());
   return plain;
 }
 
 const EVP_CIPHER* evp_cipher(Cipher::Kind kind) {
   switch (kind) {
-    case Cipher::Kind::Aes128Cbc: return EVP_aes_128_cbc();
-    case Cipher::Kind::Aes192Cbc: return EVP_aes_192_cbc();
-    case Cipher::Kind::Aes256Cbc: return EVP_aes_256_cbc();
-    case Cipher::Kind::TripleDesCbc: return EVP_des_ede3_cbc();
+    case Cipher::Kind::Aes128Cbc: return libcrypto().EVP_aes_128_cbc();
+    case Cipher::Kind::Aes192Cbc: return libcrypto().EVP_aes_192_cbc();
+    case Cipher::Kind::Aes256Cbc: return libcrypto().EVP_aes_256_cbc();
+    case Cipher::Kind::TripleDesCbc: return libcrypto().EVP_des_ede3_cbc();
     case Cipher::Kind::Rc2Cbc: return nullptr;
   }
   return nullptr;
@@ -206,19 +206,20 @@ base::ByteVec derive_key(HashAlgorithm hash, base::ByteSpan password, base::Byte
   fill_blocks(password, v, i);
   base::ByteVec out;
   const std::uint32_t rounds = std::max<std::uint32_t>(iterations, 1);
-  sign::detail::MdCtxPtr ctx(EVP_MD_CTX_new());
+  sign::detail::MdCtxPtr ctx(libcrypto().EVP_MD_CTX_new());
   // Fetched once: a digest named through EVP_sha256() and the like is
   // looked up again, under a lock, on every round.
-  std::unique_ptr<EVP_MD, sign::detail::Deleter<EVP_MD_free>> md(
-      EVP_MD_fetch(nullptr, EVP_MD_get0_name(sign::detail::evp_md(hash)), nullptr));
+  std::unique_ptr<EVP_MD, sign::detail::Deleter<&Libcrypto::EVP_MD_free>> md(
+      libcrypto().EVP_MD_fetch(nullptr, libcrypto().EVP_MD_get0_name(sign::detail::evp_md(hash)), nullptr));
   while (out.size() < length) {
     base::ByteVec a = digest(hash, {d, i});
     unsigned int a_len = static_cast<unsigned int>(a.size());
     // One context for the whole chain: a fresh one per round costs more
     // than the hashing.
     for (std::uint32_t r = 1; r < rounds; ++r) {
-      if (!ctx || !md || EVP_DigestInit_ex(ctx.get(), md.get(), nullptr) != 1 ||
-          EVP_DigestUpdate(ctx.get(), a.data(), a.size()) != 1 || EVP_DigestFinal_ex(ctx.get(), a.data(), &a_len) != 1)
+      if (!ctx || !md || libcrypto().EVP_DigestInit_ex(ctx.get(), md.get(), nullptr) != 1 ||
+          libcrypto().EVP_DigestUpdate(ctx.get(), a.data(), a.size()) != 1 ||
+          libcrypto().EVP_DigestFinal_ex(ctx.get(), a.data(), &a_len) != 1)
         std::abort();
     }
     base::ByteVec b(v);
@@ -242,8 +243,8 @@ Result<base::ByteVec> hmac(HashAlgorithm hash, base::ByteSpan key, base::ByteSpa
     return base::err(Error::unsupported(std::string(hash_name(hash)) + " in a PKCS #12 MAC"));
   base::ByteVec out(EVP_MAX_MD_SIZE);
   unsigned int len = 0;
-  if (!HMAC(sign::detail::evp_md(hash), key.data(), static_cast<int>(key.size()), data.data(), data.size(), out.data(),
-            &len))
+  if (!libcrypto().HMAC(sign::detail::evp_md(hash), key.data(), static_cast<int>(key.size()), data.data(), data.size(),
+                        out.data(), &len))
     return base::err(error("MAC key"));
   out.resize(len);
   return out;
@@ -266,7 +267,7 @@ Result<base::ByteVec> pbkdf2(HashAlgorithm hash, base::ByteSpan password, base::
     }
     out.insert(out.end(), t.begin(), t.end());
   }
-  OPENSSL_cleanse(t.data(), t.size());
+  libcrypto().OPENSSL_cleanse(t.data(), t.size());
   if (!ok) return base::err(Error::failed("PBKDF2 failed"));
   out.resize(length);
   return out;
@@ -277,17 +278,17 @@ Result<base::ByteVec> cbc_decrypt(const Cipher& cipher, base::ByteSpan key, base
   if (cipher.kind == Cipher::Kind::Rc2Cbc) return rc2_cbc_decrypt(cipher, key, iv, ciphertext);
   const EVP_CIPHER* evp = evp_cipher(cipher.kind);
   const Error bad = Error::BadPassword{};
-  if (static_cast<int>(key.size()) != EVP_CIPHER_get_key_length(evp) ||
-      static_cast<int>(iv.size()) != EVP_CIPHER_get_iv_length(evp))
+  if (static_cast<int>(key.size()) != libcrypto().EVP_CIPHER_get_key_length(evp) ||
+      static_cast<int>(iv.size()) != libcrypto().EVP_CIPHER_get_iv_length(evp))
     return base::err(bad);
-  sign::detail::CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
+  sign::detail::CipherCtxPtr ctx(libcrypto().EVP_CIPHER_CTX_new());
   base::ByteVec out(ciphertext.size() + 32);
   int len = 0;
   int final_len = 0;
-  const bool ok =
-      ctx && EVP_DecryptInit_ex(ctx.get(), evp, nullptr, key.data(), iv.data()) == 1 &&
-      EVP_DecryptUpdate(ctx.get(), out.data(), &len, ciphertext.data(), static_cast<int>(ciphertext.size())) == 1 &&
-      EVP_DecryptFinal_ex(ctx.get(), out.data() + len, &final_len) == 1;
+  const bool ok = ctx && libcrypto().EVP_DecryptInit_ex(ctx.get(), evp, nullptr, key.data(), iv.data()) == 1 &&
+                  libcrypto().EVP_DecryptUpdate(ctx.get(), out.data(), &len, ciphertext.data(),
+                                                static_cast<int>(ciphertext.size())) == 1 &&
+                  libcrypto().EVP_DecryptFinal_ex(ctx.get(), out.data() + len, &final_len) == 1;
   if (!ok) return base::err(bad);
   out.resize(static_cast<std::size_t>(len + final_len));
   return out;

@@ -18,13 +18,15 @@ base::ByteVec bmp_string(std::string_view text) {
 }
 
 Result<base::ByteVec> aes256_cbc_encrypt(base::ByteSpan key, base::ByteSpan iv, base::ByteSpan plain) {
-  sign::detail::CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
+  sign::detail::CipherCtxPtr ctx(libcrypto().EVP_CIPHER_CTX_new());
   base::ByteVec out(plain.size() + 16);
   int len = 0;
   int final_len = 0;
-  const bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data()) == 1 &&
-                  EVP_EncryptUpdate(ctx.get(), out.data(), &len, plain.data(), static_cast<int>(plain.size())) == 1 &&
-                  EVP_EncryptFinal_ex(ctx.get(), out.data() + len, &final_len) == 1;
+  const bool ok =
+      ctx &&
+      libcrypto().EVP_EncryptInit_ex(ctx.get(), libcrypto().EVP_aes_256_cbc(), nullptr, key.data(), iv.data()) == 1 &&
+      libcrypto().EVP_EncryptUpdate(ctx.get(), out.data(), &len, plain.data(), static_cast<int>(plain.size())) == 1 &&
+      libcrypto().EVP_EncryptFinal_ex(ctx.get(), out.data() + len, &final_len) == 1;
   if (!ok) return base::err(Error::failed("AES"));
   out.resize(static_cast<std::size_t>(len + final_len));
   return out;
@@ -50,7 +52,7 @@ Result<base::ByteVec> pbes2_encrypt(std::string_view password, base::ByteSpan pl
   VL_TRY(const base::ByteVec iv, random(16));
   VL_TRY(base::ByteVec key, pbkdf2(HashAlgorithm::Sha256, base::as_bytes(password), salt, kIterations, 32));
   auto ciphertext = aes256_cbc_encrypt(key, iv, plaintext);
-  OPENSSL_cleanse(key.data(), key.size());
+  libcrypto().OPENSSL_cleanse(key.data(), key.size());
   VL_TRY(const base::ByteVec encrypted, std::move(ciphertext));
   const base::ByteVec prf = der::encode_algorithm_identifier("1.2.840.113549.2.9", der::encode_null());
   const base::ByteVec kdf =

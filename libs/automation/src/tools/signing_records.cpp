@@ -1,0 +1,102 @@
+// Catalogue entries of the digital signature tools.
+#include "automation/tools/schema.hpp"
+#include "tools/records.hpp"
+
+namespace vl::automation::tools {
+
+using Json = nlohmann::json;
+
+namespace {
+
+Json text() { return {{"type", "string"}}; }
+
+}  // namespace
+
+Tool sign_list_record() {
+  return ToolDraft("sign_list", "List and validate signatures",
+                   "Every signature field with its validation: status (valid, unknown = intact but the signer isn't "
+                   "trusted, invalid, unsigned), signer and certificate, date, reason, location, certification level, "
+                   "page and rect, the revision it covers and changes made after signing (none, allowed, disallowed), "
+                   "with Acrobat-style explanations.")
+      .read_only()
+      .with_schema(object_schema({{"doc", doc_property()}}, {"doc"}));
+}
+
+Tool sign_id_create_record() {
+  return ToolDraft("sign_id_create", "Create a digital ID",
+                   "Create a self-signed digital ID and save it as a password-protected .p12 file (Acrobat: Configure "
+                   "a new digital ID ▸ Create a new digital ID ▸ Save to file). Default key: 2048-bit RSA, valid 5 "
+                   "years.")
+      .with_schema(object_schema({{"name", {{"type", "string"}, {"minLength", 1}}},
+                                  {"organization", text()},
+                                  {"unit", text()},
+                                  {"email", text()},
+                                  {"country", {{"type", "string"}, {"description", "Two-letter country code."}}},
+                                  {"key", {{"type", "string"}, {"enum", {"rsa2048", "rsa3072", "rsa4096", "p256"}}}},
+                                  {"years", {{"type", "integer"}, {"minimum", 1}, {"maximum", 50}}},
+                                  {"password", {{"type", "string"}, {"minLength", 6}}},
+                                  {"path", {{"type", "string"}, {"description", "The .p12 file to write."}}}},
+                                 {"name", "password", "path"}));
+}
+
+Tool sign_windows_ids_record() {
+  return ToolDraft("sign_windows_ids", "List Windows store digital IDs",
+                   "Windows: signing identities in the Current User Personal certificate store (certificate details "
+                   "and the windows: reference sign_document takes). Private keys remain in CNG; Windows may ask "
+                   "permission to use them. `unusable` lists the store's other certificates with why they can't sign "
+                   "(no private key, an unsupported key type, a key CNG can't open).")
+      .command("sign.digital")
+      .read_only()
+      .with_schema(object_schema(Json::object(), {}));
+}
+
+Tool sign_keychain_ids_record() {
+  return ToolDraft("sign_keychain_ids", "List Keychain digital IDs",
+                   "macOS: the signing identities in the user's keychains (certificate details and the keychain: "
+                   "reference sign_document takes). The private keys stay in the Keychain, which may ask the user to "
+                   "allow their use.")
+      .command("sign.digital")
+      .read_only()
+      .with_schema(object_schema(Json::object(), {}));
+}
+
+Tool sign_document_record() {
+  return ToolDraft("sign_document", "Sign a document",
+                   "Sign with a digital ID (a .p12/.pfx path, or on macOS a Keychain identity: \"keychain:<common name "
+                   "or fingerprint>\" from sign_keychain_ids, or on Windows a store identity: \"windows:<common name "
+                   "or fingerprint>\" from sign_windows_ids) and save the signed file to `out` (signing always saves, "
+                   "as in Acrobat; the document then shows the signed file). Sign an existing empty signature field "
+                   "(`field`), or a new one on `page` at `rect` (omit rect for an invisible signature). certify: "
+                   "no_changes, form_fill or comments makes a certification signature. PAdES B-B, SHA-256 (SHA-384 "
+                   "for P-384 keys).")
+      .command("sign.digital")
+      .with_schema(object_schema(
+          {{"doc", doc_property()},
+           {"id",
+            {{"type", "string"},
+             {"description",
+              "Digital ID file (.p12 / .pfx), keychain: reference on macOS, or windows: reference on Windows."}}},
+           {"password", text()},
+           {"field", text()},
+           {"page", {{"type", "integer"}, {"minimum", 1}}},
+           {"rect", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 4}, {"maxItems", 4}}},
+           {"reason", text()},
+           {"location", text()},
+           {"contact", text()},
+           {"certify", {{"type", "string"}, {"enum", {"no_changes", "form_fill", "comments"}}}},
+           {"out", {{"type", "string"}, {"description", "Where to save the signed document."}}}},
+          {"doc", "id", "out"}));
+}
+
+Tool sign_trust_record() {
+  return ToolDraft("sign_trust", "Trust certificates",
+                   "Add certificates (.cer/.crt/.pem/.der, or the certificates in a .p12 with `password`) to the "
+                   "trusted certificates used to validate signatures, or clear the list (clear: true). Every open "
+                   "document is revalidated. Returns the trusted list.")
+      .with_schema(object_schema({{"paths", {{"type", "array"}, {"items", {{"type", "string"}}}}},
+                                  {"password", text()},
+                                  {"clear", {{"type", "boolean"}}}},
+                                 {}));
+}
+
+}  // namespace vl::automation::tools

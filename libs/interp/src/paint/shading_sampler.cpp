@@ -75,8 +75,28 @@ class AxialSampler final : public Sampler {
                ColourTable::entries_for((reach_.second - reach_.first) * geometry_.device_extent(to_shading))) {}
 
   Colour at(double x, double y) const override { return colour_of(colour(x, y)); }
+  // s is linear along a row: stepped, not mapped at each pixel, and with
+  // both ends extended read straight from the table.
   void row(int x, int y, std::span<Rgba8> out) const override {
-    each_pixel(x, y, out, [this](double sx, double sy) { return colour(sx, sy); });
+    const Geometry& g = geometry_;
+    const auto [sx, sy] = to_shading_.apply(x + 0.5, y + 0.5);
+    const double first = g.s_at(sx, sy);
+    const double step = (to_shading_.a * g.dx + to_shading_.b * g.dy) * g.inverse_length2;
+    if (!(g.length2 > 0) || !std::isfinite(g.length2) || !std::isfinite(first) || !std::isfinite(step)) {
+      std::fill(out.begin(), out.end(), outside_);
+      return;
+    }
+    if (shading_->extend[0] && shading_->extend[1]) {
+      table_.fill(out.data(), static_cast<int>(out.size()), (first - reach_.first) * scale_, step * scale_);
+      return;
+    }
+    double s = first;
+    for (Rgba8& pixel : out) {
+      pixel = s >= 0 || shading_->extend[0]
+                  ? (s <= 1 || shading_->extend[1] ? table_.at((s - reach_.first) * scale_) : outside_)
+                  : outside_;
+      s += step;
+    }
   }
 
  private:

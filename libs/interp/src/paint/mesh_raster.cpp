@@ -11,15 +11,12 @@ namespace vl::interp::detail {
 
 namespace {
 
-// Device pixels between two cuts of a patch at the finest, and the most
-// cuts a side. Colours are bilinear over a patch and each triangle mixes
-// them linearly: over 6 pixels the two differ by a small fraction of a
-// level.
-constexpr double kPatchStepPixels = 6;
+// The most cuts a side of a patch.
 constexpr int kMaxPatchSteps = 64;
-// Most a patch's triangles may stray from its surface, in device pixels,
-// and from its colours, in 8-bit levels.
-constexpr double kPatchFlatness = 0.25;
+// Most a side's chords may stray from it and a patch's triangles from
+// its surface, in device pixels, and from its colours, in 8-bit levels.
+constexpr double kSideFlatness = 0.25;
+constexpr double kPatchFlatness = 0.5;
 constexpr double kPatchColourError = 0.5;
 
 double bernstein(int i, double t) {
@@ -66,22 +63,27 @@ DevicePoints device_points(const MeshPatch& p, const content::Matrix& to_device)
   return out;
 }
 
-// Whether each side of the patch is a straight segment: its two inner
-// control points within a hundredth of a pixel of the segment between
-// its ends, where the curve then lies too.
-bool straight_sides(const DevicePoints& p) {
-  const auto near = [](const std::array<double, 2>& q, const std::array<double, 2>& a, const std::array<double, 2>& b) {
-    const double dx = b[0] - a[0], dy = b[1] - a[1];
-    const double length2 = dx * dx + dy * dy;
-    const double t = length2 > 0 ? std::clamp(((q[0] - a[0]) * dx + (q[1] - a[1]) * dy) / length2, 0.0, 1.0) : 0;
-    return std::hypot(q[0] - a[0] - t * dx, q[1] - a[1] - t * dy) <= 0.01;
-  };
-  // The sides as indices of p: u = 0, u = 1, v = 0, v = 1.
-  for (const std::array<std::size_t, 4>& side :
-       {std::array<std::size_t, 4>{0, 1, 2, 3}, {12, 13, 14, 15}, {0, 4, 8, 12}, {3, 7, 11, 15}}) {
-    if (!near(p[side[1]], p[side[0]], p[side[3]]) || !near(p[side[2]], p[side[0]], p[side[3]])) return false;
+// The sides of a patch as indices of its points: u = 0, u = 1, v = 0,
+// v = 1.
+constexpr std::array<std::array<std::size_t, 4>, 4> kSides{
+    {{0, 1, 2, 3}, {12, 13, 14, 15}, {0, 4, 8, 12}, {3, 7, 11, 15}}};
+
+// Cuts of one side: the fewest, a power of two up to most (itself one),
+// whose chords keep within kSideFlatness of the curve. They depend on the
+// side's own points only, the same read from either end, so two patches
+// sharing a side cut it alike and leave no pixel between them unpainted.
+int side_cuts(const DevicePoints& p, const std::array<std::size_t, 4>& side, int most) {
+  double bend = 0;
+  for (std::size_t i = 0; i + 2 < 4; ++i) {
+    for (std::size_t k = 0; k < 2; ++k) {
+      bend = std::max(bend, std::abs(p[side[i]][k] - 2 * p[side[i + 1]][k] + p[side[i + 2]][k]));
+    }
   }
-  return true;
+  // Both coordinates' bounds, taken together as √2 times the larger.
+  const double strays = std::sqrt(2.0) * 6 * bend / 8;
+  int cuts = 1;
+  while (cuts * 2 <= most && strays / (static_cast<double>(cuts) * cuts) > kSideFlatness) cuts *= 2;
+  return cuts;
 }
 
 // Cuts a side that keep the patch's triangles within kPatchFlatness of
@@ -158,7 +160,9 @@ class MeshPainter {
     const std::int64_t db = std::clamp<std::int64_t>(fixed(step[2], 0), -(255 << 16), 255 << 16);
     for (int i = 0; i < count; ++i, r += dr, g += dg, b += db) out[i] = {level(r), level(g), level(b), 255};
   }
-  bool patch(const MeshPatch& patch, const content::Matrix& to_device, int steps);
+  // The patch cut into steps × steps cells, each of its sides (u = 0,
+  // u = 1, v = 0, v = 1) following its own cuts, which divide steps.
+  bool patch(const MeshPatch& patch, const content::Matrix& to_device, int steps, const std::array<int, 4>& sides);
 
  private:
   DeviceRaster& raster_;
@@ -214,7 +218,8 @@ bool MeshPainter::triangle(Corner a, Corner b, Corner c) {
   return true;
 }
 
-bool MeshPainter::patch(const MeshPatch& p, const content::Matrix& to_device, int steps) {
+bool MeshPainter::patch(const MeshPatch& p, const content::Matrix& to_device, int steps,
+                        const std::array<int, 4>& sides) {
   // The four cubic weights at each cut, the same along u and v.
   std::vector<std::array<double, 4>> weights(static_cast<std::size_t>(steps + 1));
   for (int a = 0; a <= steps; ++a) {
@@ -248,6 +253,27 @@ bool MeshPainter::patch(const MeshPatch& p, const content::Matrix& to_device, in
       }
     }
   }
+  // Nodes of a side between its own cuts move onto the chord between the
+  // cuts around them: the patch's edge then follows the side's polyline,
+  // as a neighbour sharing the side does.
+  const auto index = [steps](std::size_t side, int t) {
+    const int a = side == 0 ? 0 : side == 1 ? steps : t;
+    const int b = side == 2 ? 0 : side == 3 ? steps : t;
+    return static_cast<std::size_t>(a * (steps + 1) + b);
+  };
+  for (std::size_t side = 0; side < 4; ++side) {
+    const int every = steps / sides[side];
+    for (int cut = 0; every > 1 && cut < sides[side]; ++cut) {
+      const Corner from = grid[index(side, cut * every)];
+      const Corner to = grid[index(side, (cut + 1) * every)];
+      for (int m = 1; m < every; ++m) {
+        const double w = static_cast<double>(m) / every;
+        Corner& n = grid[index(side, cut * every + m)];
+        n.x = from.x + (to.x - from.x) * w;
+        n.y = from.y + (to.y - from.y) * w;
+      }
+    }
+  }
   const auto node = [&](int i, int j) -> const Corner& { return grid[static_cast<std::size_t>(i * (steps + 1) + j)]; };
   for (int a = 0; a < steps; ++a) {
     for (int b = 0; b < steps; ++b) {
@@ -275,6 +301,10 @@ bool draw_mesh(DeviceRaster& raster, const Mesh& mesh, const content::Matrix& to
   // shared by all of them.
   const double per_patch = static_cast<double>(kMaxMeshTriangles) / (2.0 * static_cast<double>(mesh.patches.size()));
   const int most = std::clamp(static_cast<int>(std::sqrt(per_patch)), 1, kMaxPatchSteps);
+  // Sides take a power of two of cuts, so that each divides the cuts of
+  // any patch it belongs to.
+  int most_side_cuts = 1;
+  while (most_side_cuts * 2 <= most) most_side_cuts *= 2;
   for (const MeshPatch& p : mesh.patches) {
     const DevicePoints device = device_points(p, to_device);
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -287,13 +317,17 @@ bool draw_mesh(DeviceRaster& raster, const Mesh& mesh, const content::Matrix& to
           y0 <= raster.y0() + raster.height())) {
       continue;
     }
-    const double extent = std::max(x1 - x0, y1 - y0);
-    int steps = std::isfinite(extent) ? std::clamp(static_cast<int>(std::ceil(extent / kPatchStepPixels)), 1, most) : 1;
-    // Straight sides cover the same segments however they are cut, so a
-    // patch with only straight sides takes no more cuts than its surface
-    // and colours need; curved ones keep the finest.
-    if (straight_sides(device)) steps = std::min(steps, patch_steps(device, p, shade));
-    if (!painter.patch(p, to_device, steps)) return false;
+    std::array<int, 4> sides{};
+    int widest = 1;
+    for (std::size_t k = 0; k < 4; ++k) {
+      sides[k] = side_cuts(device, kSides[k], most_side_cuts);
+      widest = std::max(widest, sides[k]);
+    }
+    // As many cuts as the surface and colours need, a multiple of every
+    // side's.
+    const int need = std::min(patch_steps(device, p, shade), most);
+    const int steps = std::max(widest, std::min((need + widest - 1) / widest, most / widest) * widest);
+    if (!painter.patch(p, to_device, steps, sides)) return false;
   }
   return true;
 }

@@ -184,27 +184,40 @@ bool Renderer::set_shading_source(const interp::ShadingPattern& shading, float o
   const int stride = detail::cairo().cairo_image_surface_get_stride(surface.get());
   // Opacity, in 8 bits, scales the alpha of every pixel.
   const auto fade = static_cast<std::uint32_t>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f + 0.5f);
-  std::vector<std::array<std::uint8_t, 4>> colours(static_cast<std::size_t>(w));
   for (int y = 0; y < h; ++y) {
-    sampler->row(static_cast<int>(x0), static_cast<int>(y0) + y, colours);
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    // The sampler writes its RGBA bytes straight into the row, which is
+    // then turned into cairo's native premultiplied ARGB words in place.
+    unsigned char* bytes = data + static_cast<std::ptrdiff_t>(y) * stride;
+    sampler->row(static_cast<int>(x0), static_cast<int>(y0) + y,
+                 std::span<std::array<std::uint8_t, 4>>(reinterpret_cast<std::array<std::uint8_t, 4>*>(bytes),
+                                                        static_cast<std::size_t>(w)));
+    std::uint32_t opaque = 0xff000000u;
     for (int x = 0; x < w; ++x) {
-      const auto& q = colours[static_cast<std::size_t>(x)];
-      std::uint32_t a = q[3];
-      if (a == 255 && fade == 255) {
-        // Opaque: RGBA bytes to the native ARGB word, red and blue swapped.
+      std::uint32_t word;
+      std::memcpy(&word, bytes + 4 * x, 4);
+      opaque &= word;
+    }
+    if (opaque == 0xff000000u && fade == 255) {
+      // All opaque: red and blue swapped, with no branch, so that it runs
+      // several pixels at a time.
+      for (int x = 0; x < w; ++x) {
         std::uint32_t word;
-        std::memcpy(&word, q.data(), 4);
-        row[x] = (word & 0xff00ff00u) | ((word >> 16) & 0xffu) | ((word & 0xffu) << 16);
-        continue;
+        std::memcpy(&word, bytes + 4 * x, 4);
+        word = (word & 0xff00ff00u) | ((word >> 16) & 0xffu) | ((word & 0xffu) << 16);
+        std::memcpy(bytes + 4 * x, &word, 4);
       }
-      const std::uint32_t t = a * fade + 128;
-      a = (t + (t >> 8)) >> 8;
+      continue;
+    }
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* q = bytes + 4 * x;
+      const std::uint32_t t = q[3] * fade + 128;
+      const std::uint32_t a = (t + (t >> 8)) >> 8;
       const auto mul = [a](std::uint32_t v) {
         const std::uint32_t u = v * a + 128;
         return (u + (u >> 8)) >> 8;
       };
-      row[x] = a << 24 | mul(q[0]) << 16 | mul(q[1]) << 8 | mul(q[2]);
+      const std::uint32_t word = a << 24 | mul(q[0]) << 16 | mul(q[1]) << 8 | mul(q[2]);
+      std::memcpy(bytes + 4 * x, &word, 4);
     }
   }
   detail::cairo().cairo_surface_mark_dirty(surface.get());

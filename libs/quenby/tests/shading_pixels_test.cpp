@@ -227,5 +227,49 @@ INSTANTIATE_TEST_SUITE_P(
                     "/BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1] >>",
                     coons_data(), coons}));
 
+// Two Coons patches sharing a side that bows upward, the lower one wider
+// than the upper so that they are cut into different numbers of steps:
+// every pixel between their outer sides is painted, none left white along
+// the shared curve.
+TEST(ShadingPixels, PatchesSharingACurvedSideLeaveNoGap) {
+  // Each patch: p00 p01 p02 p03 p13 p23 p33 p32 p31 p30 p20 p10, then the
+  // colours of p00, p03, p33, p30.
+  const auto patch = [](std::initializer_list<int> points, int red) {
+    std::string out(1, '\0');
+    for (const int v : points) out.push_back(static_cast<char>(v));
+    for (int k = 0; k < 4; ++k) out += bytes({red, 0, 255 - red});
+    return out;
+  };
+  // The lower patch from the bottom (2 5)-(98 5) up to the curve from
+  // (10 40) through (37 55) (64 55) to (90 40); the upper one from the
+  // curve to (30 95)-(70 95).
+  const std::string data =
+      patch({2, 5, 5, 17, 7, 28, 10, 40, 37, 55, 64, 55, 90, 40, 93, 28, 95, 17, 98, 5, 66, 5, 34, 5}, 200) +
+      patch({10, 40, 17, 58, 23, 77, 30, 95, 43, 95, 57, 95, 70, 95, 77, 77, 83, 58, 90, 40, 64, 55, 37, 55}, 60);
+  PdfBuilder builder;
+  const auto s = builder.add_stream(
+      "<< /ShadingType 6 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 /BitsPerFlag 8 "
+      "/Decode [0 255 0 255 0 1 0 1 0 1] >>",
+      data);
+  builder.add_page("/S sh",
+                   "/MediaBox [0 0 100 100] /Resources << /Shading << /S " + std::to_string(s.number) + " 0 R >> >>");
+  const test::Rendered r = test::render_with_warnings(*builder.document(), 0, kDpi);
+  int white = 0;
+  std::string first;
+  // Rows from y 20 to 80 (clear of the outer sides' ends), between the
+  // outer sides, which lean inward by at most 0.45 a unit of height.
+  for (double y = 20; y <= 80; y += 1 / kScale) {
+    const double inset = y < 40 ? 10.0 * (y - 5) / 35 : 10 + 20 * (y - 40) / 55;
+    for (double x = 2 + inset + 2; x <= 98 - inset - 2; x += 1 / kScale) {
+      const int px = static_cast<int>(x * kScale), py = static_cast<int>((100 - y) * kScale);
+      const test::Rgb got = r.pixmap.pixel(px, py);
+      if (got[0] > 250 && got[1] > 250 && got[2] > 250 && white++ == 0) {
+        first = "pixel " + std::to_string(px) + " " + std::to_string(py);
+      }
+    }
+  }
+  EXPECT_EQ(white, 0) << first;
+}
+
 }  // namespace
 }  // namespace vl::quenby

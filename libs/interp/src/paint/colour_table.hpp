@@ -1,9 +1,9 @@
 // The colours of a shading's function along t, computed (and converted to
-// sRGB) once at evenly spaced points and interpolated between them: what
-// axial, radial and function-fed mesh shadings paint with.
+// sRGB) once at evenly spaced points, then mixed into a finer table of
+// 8-bit colours that pixels read without arithmetic: what axial, radial
+// and function-fed mesh shadings paint with.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -24,28 +24,26 @@ class ColourTable {
   // steps (at least 2).
   ColourTable(const Shading& shading, double t0, double t1, std::size_t entries);
 
-  // The colour at s in [0, 1] along the table (clamped): the two nearest
-  // entries mixed, then quantised as Colour::rgba8 does.
+  // The colour at s in [0, 1] along the table (clamped; NaN gives the
+  // first): the nearest of the mixed colours, each an eighth of an entry's
+  // step (at most an eighth of a device pixel) from the next.
   Rgba8 at(double s) const {
-    const double position = (s > 0 ? (s < 1 ? s : 1) : 0) * last_;
-    auto i = static_cast<std::size_t>(position);
-    if (i >= entries_.size() - 1) i = entries_.size() - 2;
-    const auto w = static_cast<float>(position - static_cast<double>(i));
-    const Entry& a = entries_[i];
-    const Entry& b = entries_[i + 1];
-    // Entries lie within 0..255, and so do their mixes. Channels are named,
-    // not looped over: this runs for every pixel.
-    const auto mix = [w](float from, float to) { return static_cast<std::uint8_t>(from + (to - from) * w + 0.5f); };
-    return {mix(a[0], b[0]), mix(a[1], b[1]), mix(a[2], b[2]), 255};
+    const double position = s * last_ + 0.5;
+    return mixed_[position > 0 ? (position < last_ ? static_cast<std::size_t>(position) : top_) : 0];
   }
-  std::size_t size() const { return entries_.size(); }
+  // count colours from s on, s growing by step from one to the next.
+  void fill(Rgba8* out, int count, double s, double step) const {
+    double position = s * last_ + 0.5;
+    const double per = step * last_;
+    for (int i = 0; i < count; ++i, position += per) {
+      out[i] = mixed_[position > 0 ? (position < last_ ? static_cast<std::size_t>(position) : top_) : 0];
+    }
+  }
 
  private:
-  // Red, green and blue from 0 to 255, unrounded so that mixes between
-  // entries round once.
-  using Entry = std::array<float, 3>;
-  std::vector<Entry> entries_;
-  double last_ = 1;  // the index of the last entry
+  std::vector<Rgba8> mixed_;
+  std::size_t top_ = 1;  // the index of the last mixed colour
+  double last_ = 1;      // the same, as a double
 };
 
 }  // namespace vl::interp::detail

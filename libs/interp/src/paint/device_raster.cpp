@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/fallible.hpp"
-
 namespace vl::interp::detail {
 
 namespace {
@@ -23,7 +21,8 @@ std::optional<DeviceRaster> DeviceRaster::over(const cos::Rect& area) {
   const double pixels = (x1 - x0) * (y1 - y0);
   if (!(pixels <= static_cast<double>(kMaxRasterPixels))) return std::nullopt;
   DeviceRaster raster(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
-  if (!base::try_resize(raster.pixels_, static_cast<std::size_t>(pixels))) return std::nullopt;
+  raster.pixels_.reset(static_cast<Rgba8*>(std::calloc(static_cast<std::size_t>(pixels), sizeof(Rgba8))));
+  if (!raster.pixels_) return std::nullopt;
   return raster;
 }
 

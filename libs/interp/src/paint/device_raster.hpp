@@ -5,9 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "cos/rect.hpp"
 
@@ -28,9 +29,9 @@ class DeviceRaster {
 
   // The pixels of device row y (from y0() to y0() + height() - 1), starting
   // at column x0().
-  Rgba8* line(int y) { return pixels_.data() + static_cast<std::size_t>(y - y0_) * static_cast<std::size_t>(width_); }
+  Rgba8* line(int y) { return pixels_.get() + static_cast<std::size_t>(y - y0_) * static_cast<std::size_t>(width_); }
   const Rgba8* line(int y) const {
-    return pixels_.data() + static_cast<std::size_t>(y - y0_) * static_cast<std::size_t>(width_);
+    return pixels_.get() + static_cast<std::size_t>(y - y0_) * static_cast<std::size_t>(width_);
   }
 
   // The pixel holding a device point; alpha 0 where nothing was painted or
@@ -46,7 +47,12 @@ class DeviceRaster {
   int y0_;
   int width_;
   int height_;
-  std::vector<Rgba8> pixels_;  // alpha 0: not painted
+  struct Free {
+    void operator()(Rgba8* p) const { std::free(p); }
+  };
+  // Alpha 0: not painted. From calloc, which takes fresh pages as they
+  // come, already zero, rather than clearing them a second time.
+  std::unique_ptr<Rgba8[], Free> pixels_;
 };
 
 }  // namespace vl::interp::detail

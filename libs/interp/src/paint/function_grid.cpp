@@ -45,10 +45,30 @@ class FunctionGrid {
       }
     }
     const auto corner = [&](int i, int j) { return corners[static_cast<std::size_t>(j * (columns + 1) + i)]; };
+    // The middles of the coarse blocks' sides, each shared by two blocks
+    // and computed once (where either of them reaches the domain): across
+    // (top and bottom sides) and down (left and right sides).
+    const int h = kBlock / 2;
+    std::vector<Sample> across(static_cast<std::size_t>(columns * (rows + 1)));
+    std::vector<Sample> down(static_cast<std::size_t>((columns + 1) * rows));
+    for (int j = 0; j <= rows; ++j) {
+      for (int i = 0; i <= columns; ++i) {
+        if (i < columns && reaches(x0 + i * kBlock, y0 + (j - 1) * kBlock, kBlock, 2 * kBlock)) {
+          across[static_cast<std::size_t>(j * columns + i)] = sample(x0 + i * kBlock + h, y0 + j * kBlock);
+        }
+        if (j < rows && reaches(x0 + (i - 1) * kBlock, y0 + j * kBlock, 2 * kBlock, kBlock)) {
+          down[static_cast<std::size_t>(j * (columns + 1) + i)] = sample(x0 + i * kBlock, y0 + j * kBlock + h);
+        }
+      }
+    }
     for (int j = 0; j < rows; ++j) {
       for (int i = 0; i < columns; ++i) {
+        const Sides sides{across[static_cast<std::size_t>(j * columns + i)],
+                          down[static_cast<std::size_t>(j * (columns + 1) + i)],
+                          down[static_cast<std::size_t>(j * (columns + 1) + i + 1)],
+                          across[static_cast<std::size_t>((j + 1) * columns + i)]};
         block(x0 + i * kBlock, y0 + j * kBlock, kBlock,
-              {corner(i, j), corner(i + 1, j), corner(i, j + 1), corner(i + 1, j + 1)});
+              {corner(i, j), corner(i + 1, j), corner(i, j + 1), corner(i + 1, j + 1)}, &sides);
       }
     }
   }
@@ -76,15 +96,27 @@ class FunctionGrid {
     return true;
   }
 
+  // The colours at the middles of a block's top, left, right and bottom
+  // sides.
+  struct Sides {
+    Sample top, left, right, bottom;
+  };
+
+  // Whether the w × h pixels from (x, y) reach the domain.
+  bool reaches(int x, int y, int w, int h) const {
+    return reach_.x1 >= x && reach_.x0 <= x + w && reach_.y1 >= y && reach_.y0 <= y + h;
+  }
+
   // The block of n × n pixels from (x, y), given the colours at the centres
   // of pixels (x, y), (x + n, y), (x, y + n) and (x + n, y + n): top left,
-  // top right, bottom left, bottom right.
-  void block(int x, int y, int n, const std::array<Sample, 4>& c) {
+  // top right, bottom left, bottom right; and those at the middles of its
+  // sides when they are known.
+  void block(int x, int y, int n, const std::array<Sample, 4>& c, const Sides* known = nullptr) {
     // Blocks away from the domain stay unpainted.
-    if (!(reach_.x1 >= x && reach_.x0 <= x + n && reach_.y1 >= y && reach_.y0 <= y + n)) return;
+    if (!reaches(x, y, n, n)) return;
     const int h = n / 2;
-    const Sample top = sample(x + h, y);
-    const Sample left = sample(x, y + h);
+    const Sample top = known ? known->top : sample(x + h, y);
+    const Sample left = known ? known->left : sample(x, y + h);
     const Sample middle = sample(x + h, y + h);
     if (n == 2) {
       put(x, y, c[0]);
@@ -93,8 +125,8 @@ class FunctionGrid {
       put(x + 1, y + 1, middle);
       return;
     }
-    const Sample right = sample(x + n, y + h);
-    const Sample bottom = sample(x + h, y + n);
+    const Sample right = known ? known->right : sample(x + n, y + h);
+    const Sample bottom = known ? known->bottom : sample(x + h, y + n);
     if (agree(top, c[0], c[1]) && agree(bottom, c[2], c[3]) && agree(left, c[0], c[2]) && agree(right, c[1], c[3]) &&
         agree(middle, left, right) && agree(middle, top, bottom)) {
       fill(x, y, n, c);

@@ -42,19 +42,6 @@ class Sampler : public ShadingSampler {
         to_shading_(to_shading) {}
 
  protected:
-  // Calls colour(x, y) at each pixel centre of the run, mapped to shading
-  // space, and stores what it gives.
-  template <typename ColourAt>
-  void each_pixel(int x, int y, std::span<Rgba8> out, const ColourAt& colour) const {
-    const content::Matrix& m = to_shading_;
-    auto [sx, sy] = m.apply(x + 0.5, y + 0.5);
-    for (Rgba8& pixel : out) {
-      pixel = colour(sx, sy);
-      sx += m.a;
-      sy += m.b;
-    }
-  }
-
   std::shared_ptr<const Shading> shading_;
   Rgba8 outside_;  // where the shading does not reach
   content::Matrix to_shading_;
@@ -75,8 +62,28 @@ class AxialSampler final : public Sampler {
                ColourTable::entries_for((reach_.second - reach_.first) * geometry_.device_extent(to_shading))) {}
 
   Colour at(double x, double y) const override { return colour_of(colour(x, y)); }
+  // s is linear along a row: stepped, not mapped at each pixel, and with
+  // both ends extended read straight from the table.
   void row(int x, int y, std::span<Rgba8> out) const override {
-    each_pixel(x, y, out, [this](double sx, double sy) { return colour(sx, sy); });
+    const Geometry& g = geometry_;
+    const auto [sx, sy] = to_shading_.apply(x + 0.5, y + 0.5);
+    const double first = g.s_at(sx, sy);
+    const double step = (to_shading_.a * g.dx + to_shading_.b * g.dy) * g.inverse_length2;
+    if (!(g.length2 > 0) || !std::isfinite(g.length2) || !std::isfinite(first) || !std::isfinite(step)) {
+      std::fill(out.begin(), out.end(), outside_);
+      return;
+    }
+    if (shading_->extend[0] && shading_->extend[1]) {
+      table_.fill(out.data(), static_cast<int>(out.size()), (first - reach_.first) * scale_, step * scale_);
+      return;
+    }
+    double s = first;
+    for (Rgba8& pixel : out) {
+      pixel = s >= 0 || shading_->extend[0]
+                  ? (s <= 1 || shading_->extend[1] ? table_.at((s - reach_.first) * scale_) : outside_)
+                  : outside_;
+      s += step;
+    }
   }
 
  private:
@@ -160,18 +167,38 @@ class RadialSampler final : public Sampler {
         table_(*shading_, domain_of(*shading_).first, domain_of(*shading_).second,
                ColourTable::entries_for(largest_scale(to_device) * (std::abs(dr_) + std::hypot(cdx_, cdy_)))) {}
 
-  Colour at(double x, double y) const override { return colour_of(colour(x, y)); }
+  Colour at(double x, double y) const override {
+    const double pdx = x - x0_;
+    const double pdy = y - y0_;
+    return colour_of(colour(b_at(pdx, pdy), c_at(pdx, pdy)));
+  }
+  // Along a row b grows by a constant step and c by a step that itself
+  // grows by a constant: both are stepped, not computed at each pixel.
   void row(int x, int y, std::span<Rgba8> out) const override {
-    each_pixel(x, y, out, [this](double sx, double sy) { return colour(sx, sy); });
+    const content::Matrix& m = to_shading_;
+    const auto [sx, sy] = m.apply(x + 0.5, y + 0.5);
+    const double pdx = sx - x0_;
+    const double pdy = sy - y0_;
+    double b = b_at(pdx, pdy);
+    double c = c_at(pdx, pdy);
+    const double db = m.a * cdx_ + m.b * cdy_;
+    const double dd = m.a * m.a + m.b * m.b;
+    double dc = 2 * (pdx * m.a + pdy * m.b) + dd;
+    for (Rgba8& pixel : out) {
+      pixel = colour(b, c);
+      b += db;
+      c += dc;
+      dc += 2 * dd;
+    }
   }
 
  private:
-  Rgba8 colour(double x, double y) const {
-    const double pdx = x - x0_;
-    const double pdy = y - y0_;
-    // |p − c(s)| = r(s): a s² − 2 b s + c = 0.
-    const double b = pdx * cdx_ + pdy * cdy_ + r0_ * dr_;
-    const double c = pdx * pdx + pdy * pdy - r0_ * r0_;
+  // |p − c(s)| = r(s) for p at (pdx, pdy) from the first centre:
+  // a s² − 2 b s + c = 0.
+  double b_at(double pdx, double pdy) const { return pdx * cdx_ + pdy * cdy_ + r0_ * dr_; }
+  double c_at(double pdx, double pdy) const { return pdx * pdx + pdy * pdy - r0_ * r0_; }
+
+  Rgba8 colour(double b, double c) const {
     double roots[2];
     int count = 0;
     if (std::abs(a_) < 1e-12) {

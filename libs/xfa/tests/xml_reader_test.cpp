@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "test_support.hpp"
 #include "xfa/limits.hpp"
 #include "xfa/xml.hpp"
 
@@ -18,21 +19,6 @@ Document read_ok(std::string_view text, std::size_t max_nodes = kMaxTemplateNode
 std::string error_of(std::string_view text, std::size_t max_nodes = kMaxTemplateNodes) {
   auto doc = read(text, max_nodes);
   return doc.ok() ? "(read)" : doc.error();
-}
-
-// The qualified name an element's source range must start with.
-void expect_ranges_span_tags(const Node& node, std::string_view source, std::string_view qname) {
-  const std::string_view span = source.substr(node.begin, node.end - node.begin);
-  EXPECT_TRUE(span.starts_with("<" + std::string(qname))) << span;
-  // An end tag may have blanks before its ">".
-  const std::size_t close = span.rfind("</");
-  bool end_tag = false;
-  if (close != std::string_view::npos && span.substr(close + 2).starts_with(qname)) {
-    const std::string_view rest = span.substr(close + 2 + qname.size());
-    end_tag = rest.ends_with(">") && rest.find_first_not_of(" \t\r\n") == rest.size() - 1;
-  }
-  const bool closed = span.ends_with("/>") || end_tag;
-  EXPECT_TRUE(closed) << span;
 }
 
 TEST(XmlReader, BuildsNamesNamespacesAttributesAndText) {
@@ -68,9 +54,9 @@ TEST(XmlReader, BuildsNamesNamespacesAttributesAndText) {
   EXPECT_EQ(subform.attributes[0].ns, "urn:q");
   EXPECT_EQ(*subform.attribute("name"), "s");
   EXPECT_EQ(subform.elements().size(), 0u);
-  expect_ranges_span_tags(root, text, "xdp:xdp");
-  expect_ranges_span_tags(*tmpl, text, "template");
-  expect_ranges_span_tags(subform, text, "subform");
+  std::size_t elements = 0;
+  EXPECT_EQ(test::first_range_fault(root, text, elements), "");
+  EXPECT_EQ(elements, 3u);
 }
 
 TEST(XmlReader, RangesSpanEachElementsSource) {
@@ -79,16 +65,15 @@ TEST(XmlReader, RangesSpanEachElementsSource) {
       "<g>\xC3\xA9\xE2\x82\xAC</g>\n</a>";
   const Document doc = read_ok(text);
   const Node& a = doc.root();
-  expect_ranges_span_tags(a, text, "a");
+  std::size_t elements = 0;
+  EXPECT_EQ(test::first_range_fault(a, text, elements), "");
+  EXPECT_EQ(elements, 7u);
   EXPECT_EQ(a.begin, 0u);
   EXPECT_EQ(a.end, text.size());
   const std::vector<const Node*> kids = a.elements();
   ASSERT_EQ(kids.size(), 5u);
-  const std::string_view qnames[] = {"b", "c", "c", "d:e", "g"};
-  for (std::size_t i = 0; i < kids.size(); ++i) expect_ranges_span_tags(*kids[i], text, qnames[i]);
   EXPECT_EQ(text.substr(kids[1]->begin, kids[1]->end - kids[1]->begin), "<c/>");
   EXPECT_EQ(text.substr(kids[4]->begin, kids[4]->end - kids[4]->begin), "<g>\xC3\xA9\xE2\x82\xAC</g>");
-  expect_ranges_span_tags(*kids[3]->child("f"), text, "f");
   EXPECT_EQ(a.children_named("c").size(), 2u);
 }
 

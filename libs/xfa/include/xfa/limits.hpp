@@ -18,4 +18,27 @@ inline constexpr std::size_t kMaxDataNodes = 1'000'000;
 // walked recursively, so this also bounds the stack.
 inline constexpr int kMaxXmlDepth = 256;
 
+// Levels of template nodes below the root subform, of rich text and of
+// form data that are read; deeper content is dropped.
+inline constexpr int kMaxNodeDepth = 64;
+// Bytes of text one element's content gives.
+inline constexpr std::size_t kMaxElementText = 1'048'576;
+// Bytes of one embedded image, and the length of their base64 text.
+inline constexpr std::size_t kMaxImageBytes = 33'554'432;
+inline constexpr std::size_t kMaxImageBase64 = 44'739'244;
+// Items of one choice list; and the warnings after which a truncated list
+// adds none.
+inline constexpr std::size_t kMaxChoiceItems = 1000;
+inline constexpr std::size_t kItemWarningsCap = 100;
+// Events read per node, column widths per subform, occurrences per node.
+inline constexpr std::size_t kMaxEvents = 64;
+inline constexpr std::size_t kMaxColumnWidths = 256;
+inline constexpr std::int64_t kMaxOccur = 1000;
+// Columns one node may span.
+inline constexpr std::uint32_t kMaxColSpan = 64;
+// Page sizes in points (200 inches a side at most).
+inline constexpr double kMaxPageSide = 14400;
+// Any length read from a template, in points.
+inline constexpr double kMaxLength = 100000;
+
 }  // namespace vl::xfa

@@ -41,4 +41,12 @@ inline constexpr double kMaxPageSide = 14400;
 // Any length read from a template, in points.
 inline constexpr double kMaxLength = 100000;
 
+// Index of a step in a SOM name.
+inline constexpr std::uint64_t kMaxSomIndex = 100'000;
+// Index of a data node an edit may create: each step creates at most this
+// many siblings.
+inline constexpr std::uint64_t kMaxDataIndex = 9999;
+// Values of a multi-valued field joined into one text.
+inline constexpr std::size_t kMaxJoinedValues = 1000;
+
 }  // namespace vl::xfa

@@ -4,6 +4,7 @@
 // of the packets' XML spanning its own tags.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,14 +15,61 @@
 #include "testkit/child_process.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "xfa/data.hpp"
 #include "xfa/limits.hpp"
+#include "xfa/model.hpp"
 #include "xfa/packets.hpp"
+#include "xfa/parse.hpp"
 #include "xfa/xml.hpp"
 
 namespace vl::xfa {
 namespace {
 
 using nlohmann::json;
+
+// The lines the Python reader prints for the same packets (see
+// peers/etree_names.py).
+void node_lines(const model::Node& node, std::vector<std::string>& out);
+
+void nodes_lines(const std::vector<model::Node>& nodes, std::vector<std::string>& out) {
+  for (const model::Node& n : nodes) node_lines(n, out);
+}
+
+void subform_lines(const model::Subform& subform, std::vector<std::string>& out) {
+  nodes_lines(subform.children, out);
+  if (subform.page_set) {
+    for (const model::PageArea& page : *subform.page_set) nodes_lines(page.content, out);
+  }
+}
+
+void node_lines(const model::Node& node, std::vector<std::string>& out) {
+  const std::string name = node.base().name.value_or("");
+  if (const auto* s = std::get_if<model::Subform>(&node.record)) subform_lines(*s, out);
+  if (const auto* a = std::get_if<model::Area>(&node.record)) nodes_lines(a->children, out);
+  if (std::holds_alternative<model::Field>(node.record)) out.push_back("field:" + name);
+  if (const auto* d = std::get_if<model::Draw>(&node.record)) {
+    out.push_back("draw:" + name);
+    if (const auto* text = std::get_if<std::string>(&d->value.content)) out.push_back("text:" + *text);
+  }
+  if (const auto* g = std::get_if<model::ExclGroup>(&node.record)) {
+    for (const model::Field& f : g->fields) out.push_back("field:" + f.base.name.value_or(""));
+  }
+}
+
+void data_lines(const data::DataNode& node, std::vector<std::string>& out) {
+  if (node.children.empty()) out.push_back("data:" + node.name + "=" + node.value);
+  for (const data::DataNode& c : node.children) data_lines(c, out);
+}
+
+std::string escaped_lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    for (char c : line) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    out += '\n';
+  }
+  return out;
+}
 
 // What our reading found, as JSON the parent compares.
 std::string read_file(const testkit::CorpusFile& file) {
@@ -43,6 +91,17 @@ std::string read_file(const testkit::CorpusFile& file) {
     } else {
       out["xml_error"] = doc.error();
     }
+    std::vector<std::string> lines;
+    auto parsed = parse::parse_template(p.text);
+    if (parsed.ok()) {
+      subform_lines(parsed->form.root, lines);
+    } else {
+      out["template_error"] = parsed.error().fmt();
+    }
+    if (const auto tree = data::parse_data(p.text)) {
+      for (const data::DataNode& c : tree->children) data_lines(c, lines);
+    }
+    out["lines"] = escaped_lines(lines);
   }
   return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }
@@ -111,6 +170,7 @@ TEST(XfaCorpus, ReadsEveryXfaFileAsQpdfShowsItsPackets) {
       4);
   const bool peer = testkit::tool_available("qpdf");
   std::size_t compared = 0;
+  std::size_t read_by_python = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& name = files[i].name;
     ASSERT_TRUE(results[i].ok()) << name << ": " << results[i].describe() << " " << results[i].out;
@@ -120,6 +180,21 @@ TEST(XfaCorpus, ReadsEveryXfaFileAsQpdfShowsItsPackets) {
     if (ours.contains("range_fault")) {
       EXPECT_EQ(ours["range_fault"], "") << name;
       EXPECT_GT(ours["elements"].get<std::size_t>(), 0u) << name;
+    }
+    // Python's xml.etree reads the same fields, draws, texts and data.
+    if (ours.contains("range_fault") && testkit::tool_available("python3")) {
+      // A template the parser refuses fails with one of its own texts.
+      EXPECT_TRUE(ours.value("template_error", std::string("the XFA template could not be read: "))
+                      .starts_with("the XFA template could not be read: "))
+          << name;
+      testkit::ScratchDir dir;
+      std::ofstream(dir / "packets.xml", std::ios::binary) << ours["text"].get<std::string>();
+      const auto ran =
+          testkit::run_tool({"python3", std::string(VL_SOURCE_DIR) + "/libs/xfa/tests/peers/etree_names.py",
+                             (dir / "packets.xml").string()});
+      EXPECT_TRUE(ran.ok()) << name << ": " << ran.err;
+      EXPECT_EQ(ours["lines"].get<std::string>(), ran.out) << name;
+      ++read_by_python;
     }
     if (!peer) continue;
     const auto theirs = qpdf_packets(files[i].path.string());
@@ -133,6 +208,9 @@ TEST(XfaCorpus, ReadsEveryXfaFileAsQpdfShowsItsPackets) {
   }
   if (peer) {
     EXPECT_GE(compared, 5u);
+  }
+  if (testkit::tool_available("python3")) {
+    EXPECT_GE(read_by_python, 5u);
   }
 }
 

@@ -188,6 +188,7 @@ TEST(XfaCorpus, ReadsEveryXfaFileAsQpdfShowsItsPackets) {
                       .starts_with("the XFA template could not be read: "))
           << name;
       testkit::ScratchDir dir;
+      ASSERT_FALSE(dir.path().empty());
       std::ofstream(dir / "packets.xml", std::ios::binary) << ours["text"].get<std::string>();
       const auto ran =
           testkit::run_tool({"python3", std::string(VL_SOURCE_DIR) + "/libs/xfa/tests/peers/etree_names.py",

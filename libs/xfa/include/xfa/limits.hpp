@@ -49,4 +49,16 @@ inline constexpr std::uint64_t kMaxDataIndex = 9999;
 // Values of a multi-valued field joined into one text.
 inline constexpr std::size_t kMaxJoinedValues = 1000;
 
+// Write-back: steps of a path that creates data nodes, the index of a
+// created node, and the nodes one group of edits may create.
+inline constexpr std::size_t kMaxNewPathSteps = 64;
+inline constexpr std::uint64_t kMaxNewIndex = 10000;
+inline constexpr std::size_t kMaxNewNodes = 20000;
+// Field names one warning lists before ", …"; warnings after which no new
+// one naming fields is started.
+inline constexpr std::size_t kWarningNames = 4;
+inline constexpr std::size_t kMaxNamingWarnings = 20;
+// Instances a script's instance count writes.
+inline constexpr std::uint64_t kMaxWrittenInstances = 10000;
+
 }  // namespace vl::xfa

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "base/utf8.hpp"
-#include "text_edits.hpp"
+#include "data/text_edits.hpp"
 #include "xfa/limits.hpp"
 
 namespace vl::xfa::data {

@@ -1,4 +1,4 @@
-#include "text_edits.hpp"
+#include "data/text_edits.hpp"
 
 #include "base/utf8.hpp"
 #include "xfa/limits.hpp"

@@ -10,7 +10,8 @@
 #include "xfa/limits.hpp"
 #include "xfa/write.hpp"
 
-#include "text_edits.hpp"
+#include "data/text_edits.hpp"
+#include "pdf/acroform.hpp"
 
 namespace vl::xfa::data {
 
@@ -78,13 +79,10 @@ base::Result<WriteOutcome, Error> write_groups(cos::Document& document, const st
                                                std::optional<cos::ObjectId> remembered) {
   WriteOutcome outcome;
   if (groups.empty()) return outcome;
-  const auto root = document.root_id();
-  if (!root) return outcome;
-  const cos::Resolved<cos::Dictionary> catalog =
-      cos::dictionary(document, cos::Resolved<cos::Object>(document.object(root->number)));
-  if (!catalog) return outcome;
-  const cos::Resolved<cos::Dictionary> form_in = cos::dictionary(document, catalog, names::kAcroForm);
-  if (!form_in) return outcome;
+  const auto found = pdf::acroform_of(document);
+  if (!found) return outcome;
+  const cos::Resolved<cos::Dictionary>& catalog = found->catalog;
+  const cos::Resolved<cos::Dictionary>& form_in = found->form;
   cos::Dictionary form = *form_in;
   const cos::Object* form_entry = catalog->get(names::kAcroForm);
   const auto form_ref = form_entry != nullptr ? form_entry->as_reference() : std::nullopt;
@@ -135,7 +133,7 @@ base::Result<WriteOutcome, Error> write_groups(cos::Document& document, const st
   } else {
     cos::Dictionary new_catalog = *catalog;
     new_catalog.set(names::kAcroForm, cos::Object(std::move(form)));
-    document.set_object(root->number, root->generation, cos::Object(std::move(new_catalog)));
+    document.set_object(found->catalog_id.number, found->catalog_id.generation, cos::Object(std::move(new_catalog)));
   }
   outcome.stream = stored;
   outcome.changed = true;

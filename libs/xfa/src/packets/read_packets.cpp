@@ -3,6 +3,7 @@
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
+#include "pdf/acroform.hpp"
 #include "xfa/limits.hpp"
 #include "xfa/packets.hpp"
 
@@ -29,13 +30,10 @@ base::Result<std::optional<std::string>, Error> read_stream(const cos::Document&
 }
 
 base::Result<std::optional<Packets>, Error> read(const cos::Document& document) {
-  const auto root = document.root_id();
-  if (!root) return std::optional<Packets>();
-  const cos::Resolved<cos::Dictionary> catalog =
-      cos::dictionary(document, cos::Resolved<cos::Object>(document.object(root->number)));
-  if (!catalog) return std::optional<Packets>();
-  const cos::Resolved<cos::Dictionary> form = cos::dictionary(document, catalog, names::kAcroForm);
-  if (!form) return std::optional<Packets>();
+  const auto found = pdf::acroform_of(document);
+  if (!found) return std::optional<Packets>();
+  const cos::Resolved<cos::Dictionary>& catalog = found->catalog;
+  const cos::Resolved<cos::Dictionary>& form = found->form;
   const cos::Resolved<cos::Object> xfa = cos::resolve(document, form, names::kXFA);
   if (xfa->is_null()) return std::optional<Packets>();
 

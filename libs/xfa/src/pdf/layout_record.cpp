@@ -3,6 +3,7 @@
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
+#include "pdf/acroform.hpp"
 #include "xfa/form.hpp"
 #include "xfa/packets.hpp"
 
@@ -27,14 +28,9 @@ std::uint64_t count(const cos::Document& document, const cos::Resolved<cos::Dict
 }  // namespace
 
 std::optional<LayoutInfo> stored_layout_info(const cos::Document& document) {
-  const auto root = document.root_id();
-  if (!root) return std::nullopt;
-  const cos::Resolved<cos::Dictionary> catalog =
-      cos::dictionary(document, cos::Resolved<cos::Object>(document.object(root->number)));
-  if (!catalog) return std::nullopt;
-  const cos::Resolved<cos::Dictionary> form = cos::dictionary(document, catalog, names::kAcroForm);
-  if (!form) return std::nullopt;
-  const cos::Resolved<cos::Dictionary> record = cos::dictionary(document, form, names::kVLXfaLayout);
+  const auto found = acroform_of(document);
+  if (!found) return std::nullopt;
+  const cos::Resolved<cos::Dictionary> record = cos::dictionary(document, found->form, names::kVLXfaLayout);
   if (!record) return std::nullopt;
   LayoutInfo info;
   if (const cos::Resolved<cos::Object::Array> warnings = cos::array(document, record, names::kWarnings)) {

@@ -61,4 +61,10 @@ inline constexpr std::size_t kMaxNamingWarnings = 20;
 // Instances a script's instance count writes.
 inline constexpr std::uint64_t kMaxWrittenInstances = 10000;
 
+// The AcroForm field tree walked for SOM paths: levels, entries of the
+// map, and field dictionaries visited (each at most once).
+inline constexpr int kMaxFieldDepth = 64;
+inline constexpr std::size_t kMaxSomEntries = 100'000;
+inline constexpr std::size_t kMaxFieldVisits = 1'000'000;
+
 }  // namespace vl::xfa

@@ -216,15 +216,21 @@ UpdateResult update_datasets(std::string_view original, bool whole_xdp, const Wr
     }
     kept.push_back(std::move(e));
   }
-  std::string out = text;
-  for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-    if (it->end > out.size() || !base::utf8::is_char_boundary(out, it->start) ||
-        !base::utf8::is_char_boundary(out, it->end)) {
+  // One forward pass: the kept edits are sorted and do not overlap.
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (const TextEdit& e : kept) {
+    if (e.end > text.size() || !base::utf8::is_char_boundary(text, e.start) ||
+        !base::utf8::is_char_boundary(text, e.end)) {
       outcome.warnings.emplace_back("The XFA data could not be updated; the field values were not written to it");
       return {Update::Failed, {}};
     }
-    out.replace(it->start, it->end - it->start, it->replacement);
+    out.append(text, copied, e.start - copied);
+    out += e.replacement;
+    copied = e.end;
   }
+  out.append(text, copied, std::string::npos);
   if (wrapped) {
     const std::string start = wrapper_start();
     if (!out.starts_with(start) || !out.ends_with(kWrapperEnd)) return {Update::Failed, {}};

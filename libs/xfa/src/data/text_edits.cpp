@@ -116,22 +116,29 @@ std::optional<std::string_view> raw_tag_name(std::string_view text, const xml::N
   return span.substr(1, end - 1);
 }
 
-std::optional<TextEdit> replace_content(std::string_view text, const xml::Node& element, std::string_view escaped) {
-  const auto g = start_tag_end(text, element);
-  if (!g) return std::nullopt;
-  if (*g + 1 == element.end) return open_single_tag(text, element, *g, escaped);
-  const std::size_t close = span_of(text, element).rfind("</");
-  if (close == std::string_view::npos) return std::nullopt;
-  return TextEdit{*g + 1, element.begin + close, std::string(escaped)};
-}
+namespace {
 
-std::optional<TextEdit> insert_content(std::string_view text, const xml::Node& element, std::string_view content) {
+// The edit that puts content in the element: in place of what it holds
+// (replace) or before its end tag.
+std::optional<TextEdit> content_edit(std::string_view text, const xml::Node& element, std::string_view content,
+                                     bool replace) {
   const auto g = start_tag_end(text, element);
   if (!g) return std::nullopt;
   if (*g + 1 == element.end) return open_single_tag(text, element, *g, content);
   const std::size_t close = span_of(text, element).rfind("</");
   if (close == std::string_view::npos) return std::nullopt;
-  return TextEdit{element.begin + close, element.begin + close, std::string(content)};
+  const std::size_t end_tag = element.begin + close;
+  return TextEdit{replace ? *g + 1 : end_tag, end_tag, std::string(content)};
+}
+
+}  // namespace
+
+std::optional<TextEdit> replace_content(std::string_view text, const xml::Node& element, std::string_view escaped) {
+  return content_edit(text, element, escaped, true);
+}
+
+std::optional<TextEdit> insert_content(std::string_view text, const xml::Node& element, std::string_view content) {
+  return content_edit(text, element, content, false);
 }
 
 std::string wrap_datasets(std::string_view content) {

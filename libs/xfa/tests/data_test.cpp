@@ -154,6 +154,9 @@ TEST(DataChanges, StayWithinTheTreeBudget) {
   DataNode root = data_of("<form1/>");
   std::size_t nodes = count_nodes(root);
   EXPECT_FALSE(apply_change(root, SetValue{steps({{"form1", 0}, {"a", 10000}}), "v"}, nodes));
+  // A path deeper than the tree is read is refused: walks of it recurse.
+  EXPECT_FALSE(apply_change(root, SetValue{Path(100000, PathStep{"d", 0}), "v"}, nodes));
+  EXPECT_EQ(nodes, 2u);
   // 64 steps of index 9999 would make 640,000 nodes per change: the second
   // such change would pass the budget and is skipped whole.
   Path wide(64, PathStep{"a", 9999});

@@ -86,8 +86,9 @@ bool checkbox_state(std::string_view value, std::string_view on_value);
 // The nodes of a tree, the node itself included.
 std::size_t count_nodes(const DataNode& node);
 // Creates the missing nodes of the path and gives the node reached; none
-// (and nothing created) for an index past kMaxDataIndex or when the tree
-// would hold more than kMaxDataNodes. nodes is the tree's count_nodes,
+// (and nothing created) for an index past kMaxDataIndex, a path of more
+// than kMaxNewPathSteps steps, or when the tree would hold more than
+// kMaxDataNodes. nodes is the tree's count_nodes,
 // which the caller keeps and this keeps up to date.
 DataNode* ensure_path(DataNode& root, const Path& path, std::size_t& nodes);
 // A script's edit of the in-memory tree, nodes kept as for ensure_path;

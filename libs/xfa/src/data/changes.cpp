@@ -1,7 +1,7 @@
 // Script edits of the in-memory data tree. Each step creates at most
 // kMaxDataIndex + 1 siblings, and the whole tree is held to kMaxDataNodes
 // (the reader's own limit), so edits with large indexes over many steps
-// cannot grow it without end.
+// cannot grow it without end; paths are at most kMaxNewPathSteps long.
 #include <algorithm>
 
 #include "xfa/data.hpp"
@@ -25,6 +25,8 @@ std::size_t count_nodes(const DataNode& node) {
 }
 
 DataNode* ensure_path(DataNode& root, const Path& path, std::size_t& nodes) {
+  // The tree is walked recursively; it grows no deeper than it is read.
+  if (path.size() > kMaxNewPathSteps) return nullptr;
   // Checked before anything is created, so a refused path leaves no trace.
   std::size_t adding = 0;
   const DataNode* probe = &root;

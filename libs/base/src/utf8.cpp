@@ -1,6 +1,8 @@
 #include "base/utf8.hpp"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace vl::base::utf8 {
 namespace {
@@ -8,6 +10,17 @@ namespace {
 constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
 
 bool is_continuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// Past the whole eight-byte words of ASCII from at: most text is ASCII, and
+// a word with no high bit set needs no decoding.
+std::size_t skip_ascii_words(std::string_view text, std::size_t at) {
+  std::uint64_t word = 0;
+  for (; at + sizeof word <= text.size(); at += sizeof word) {
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+  }
+  return at;
+}
 
 }  // namespace
 
@@ -54,6 +67,8 @@ std::u32string decode(std::string_view text) {
 
 bool is_valid(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
+    at = skip_ascii_words(text, at);
+    if (at == text.size()) break;
     const Char c = read(text, at);
     if (!c.valid) return false;
     at += c.length;

@@ -64,6 +64,23 @@ TEST_P(Utf8Read, DecodesAndStepsByMaximalWellFormedStart) {
   EXPECT_EQ(steps, c.steps);
 }
 
+// Long ASCII runs are checked a word at a time: a bad byte or a character
+// anywhere in or after them must still be seen.
+TEST(Utf8Valid, FindsEveryBadByteInsideLongAsciiRuns) {
+  const std::string ascii(41, 'a');
+  ASSERT_TRUE(is_valid(ascii));
+  for (std::size_t at = 0; at < ascii.size(); ++at) {
+    std::string bad = ascii;
+    bad[at] = '\x80';
+    EXPECT_FALSE(is_valid(bad)) << at;
+    std::string good = ascii;
+    good.replace(at, 1, "\xC3\xA9");  // é
+    EXPECT_TRUE(is_valid(good)) << at;
+    std::string cut = ascii.substr(0, at) + "\xE2\x82";  // € without its last byte
+    EXPECT_FALSE(is_valid(cut)) << at;
+  }
+}
+
 TEST_P(Utf8Read, LossyKeepsValidTextAndReplacesEachIllFormedSequence) {
   const ReadCase& c = GetParam();
   std::string expected;

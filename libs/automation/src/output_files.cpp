@@ -63,15 +63,20 @@ ToolRead<engine::FileBytes> read_input_file(const fs::path& path) {
   return std::move(bytes).value();
 }
 
-ToolRead<engine::FileBytes> read_picture_file(const fs::path& path) {
+ToolRead<engine::FileBytes> read_bounded_file(const fs::path& path, std::uintmax_t max_bytes) {
+  const std::string too_large = "larger than " + std::to_string(max_bytes >> 20) + " MiB";
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return base::err(path_error(path, "not a regular file"));
   const std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > kMaxPictureBytes) return base::err(path_error(path, "larger than 64 MiB"));
+  if (!ec && size > max_bytes) return base::err(path_error(path, too_large));
   VL_TRY(engine::FileBytes bytes, read_input_file(path));
   // The file may have grown between the two looks.
-  if (bytes->size() > kMaxPictureBytes) return base::err(path_error(path, "larger than 64 MiB"));
+  if (bytes->size() > max_bytes) return base::err(path_error(path, too_large));
   return bytes;
+}
+
+ToolRead<engine::FileBytes> read_picture_file(const fs::path& path) {
+  return read_bounded_file(path, kMaxPictureBytes);
 }
 
 ToolRead<PictureFile> picture_argument(const Session& session, std::string_view path_text) {

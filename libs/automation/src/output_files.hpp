@@ -34,8 +34,12 @@ ToolRead<std::filesystem::path> output_folder(const Session& session, std::strin
 // The whole file, shared; Failed "{path}: {error}".
 ToolRead<engine::FileBytes> read_input_file(const std::filesystem::path& path);
 
-// Picture files are read whole, so they must be regular files of at most
-// 64 MiB: "{path}: not a regular file", "{path}: larger than 64 MiB".
+// A file read whole must be a regular file (not a pipe or device read to
+// its end) of at most max_bytes, a whole number of MiB: "{path}: not a
+// regular file", "{path}: larger than {n} MiB".
+ToolRead<engine::FileBytes> read_bounded_file(const std::filesystem::path& path, std::uintmax_t max_bytes);
+
+// Picture files: at most 64 MiB.
 inline constexpr std::uintmax_t kMaxPictureBytes = std::uintmax_t{64} << 20;
 ToolRead<engine::FileBytes> read_picture_file(const std::filesystem::path& path);
 

@@ -6,55 +6,25 @@
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::engine::actions {
 namespace {
 
-// Pages showing the letters A, B, C, ... in Helvetica, so that pdftotext
-// tells their order; with a square comment on the first when asked.
+// Pages saying "Page A", "Page B", ..., so that pdftotext tells their
+// order; with a square comment on the first when asked.
 FileBytes lettered_pages(std::size_t count, bool comment = false) {
-  namespace names = cos::names;
-  cos::Document doc = cos::Document::new_document();
-  const cos::ObjectId pages{1, 0};
-  const cos::ObjectId font = doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name("Font")},
-                                                                        {names::kSubtype, cos::Object::name("Type1")},
-                                                                        {"BaseFont", cos::Object::name("Helvetica")}}))
-                                 .value();
-  cos::Object::Array kids;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string content = "BT /F1 24 Tf 72 600 Td (Page " + std::string(1, char('A' + i)) + ") Tj ET";
-    const cos::ObjectId stream = doc.add_object(cos::Stream(cos::Dictionary(), base::to_vec(content))).value();
-    cos::Dictionary fonts;
-    fonts.set("F1", cos::Object(font));
-    cos::Dictionary resources;
-    resources.set(names::kFont, cos::Object::from_dictionary(std::move(fonts)));
-    cos::Dictionary page;
-    page.set(names::kType, cos::Object::name("Page"));
-    page.set(names::kParent, cos::Object(pages));
-    page.set(names::kMediaBox,
-             cos::Object(cos::Object::Array{cos::Object(0), cos::Object(0), cos::Object(612), cos::Object(792)}));
-    page.set(names::kContents, cos::Object(stream));
-    page.set(names::kResources, cos::Object::from_dictionary(std::move(resources)));
-    if (i == 0 && comment) {
-      const cos::ObjectId square =
-          doc.add_object(cos::Dictionary::from_iter(
-                             {{names::kType, cos::Object::name("Annot")},
-                              {names::kSubtype, cos::Object::name("Square")},
-                              {"C", cos::Object(cos::Object::Array{cos::Object(1), cos::Object(0), cos::Object(0)})},
-                              {"Rect", cos::Object(cos::Object::Array{cos::Object(300), cos::Object(300),
-                                                                      cos::Object(400), cos::Object(400)})}}))
-              .value();
-      page.set(names::kAnnots, cos::Object(cos::Object::Array{cos::Object(square)}));
-    }
-    kids.push_back(cos::Object(doc.add_object(cos::Object::from_dictionary(std::move(page))).value()));
-  }
-  (void)doc.update_dictionary(pages.number, 0, [&](cos::Dictionary& d) {
-    d.set(names::kCount, cos::Object(static_cast<std::int64_t>(kids.size())));
-    d.set(names::kKids, cos::Object(std::move(kids)));
-  });
-  cos::SaveOptions options;
-  options.object_streams = false;
-  return std::make_shared<const base::ByteVec>(doc.save(options).value().bytes);
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < count; ++i) texts.push_back("Page " + std::string(1, static_cast<char>('A' + i)));
+  const FileBytes plain = std::make_shared<const base::ByteVec>(testkit::text_pdf(texts));
+  if (!comment) return plain;
+  test::Opened o;
+  test::open(o, plain);
+  using K = annot::AnnotKind;
+  EXPECT_EQ(o.apply(AddComment{annot::NewAnnotation{K(K::Rectangle{}).default_style(), "", "Ann",
+                                                    K::Rectangle{{300, 300, 400, 400}}, 0}}),
+            "ok");
+  return o.engine.save_full_bytes(o.id).value();
 }
 
 Action custom(std::vector<Step> steps) { return Action{"Custom", "", std::move(steps), false}; }

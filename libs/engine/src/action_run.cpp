@@ -24,7 +24,10 @@ FileOutcome run_on_file(const Action& action, std::string name, FileBytes bytes)
   // A signed file grows by an update, so that its signatures stay valid.
   auto saved = document->is_signed() ? engine.save_incremental_bytes(id) : engine.save_full_bytes(id);
   if (!saved.ok()) return FileFailed{saved.error().message()};
-  return FileDone{std::move(name), std::move(report), std::move(saved).value()};
+  // Read back before anyone writes them, as every save is.
+  auto checked = engine.check_saved_bytes(id, std::move(saved).value());
+  if (!checked.ok()) return FileFailed{checked.error().message()};
+  return FileDone{std::move(name), std::move(report), checked.value().bytes()};
 }
 
 }  // namespace vl::engine::actions

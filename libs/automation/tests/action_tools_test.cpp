@@ -45,16 +45,23 @@ struct Seen {
   std::vector<std::string> texts;
 };
 
-Seen look_at(const fs::path& path) {
-  Seen seen;
-  seen.check_clean = testkit::run_tool({"qpdf", "--check", path.string()}).ok();
-  // "Page    1 rot:  90" for each page.
+// Each page's rotation as pdfinfo reads it ("Page    1 rot:  90").
+std::vector<int> rotations(const fs::path& path) {
+  std::vector<int> found;
   std::istringstream info(testkit::run_tool({"pdfinfo", "-f", "1", "-l", "9999", path.string()}).out);
   for (std::string line; std::getline(info, line);) {
     const auto rot = line.find(" rot:");
-    if (!line.starts_with("Page ") || rot == std::string::npos) continue;
-    seen.rotations.push_back(std::stoi(line.substr(rot + 5)));
-    const std::string n = std::to_string(seen.rotations.size());
+    if (line.starts_with("Page ") && rot != std::string::npos) found.push_back(std::stoi(line.substr(rot + 5)));
+  }
+  return found;
+}
+
+Seen look_at(const fs::path& path) {
+  Seen seen;
+  seen.check_clean = testkit::run_tool({"qpdf", "--check", path.string()}).ok();
+  seen.rotations = rotations(path);
+  for (std::size_t i = 1; i <= seen.rotations.size(); ++i) {
+    const std::string n = std::to_string(i);
     std::string text = testkit::run_tool({"pdftotext", "-f", n, "-l", n, path.string(), "-"}).out;
     std::erase_if(text, [](char c) { return c == '\f'; });
     while (!text.empty() && text.back() == '\n') text.pop_back();
@@ -236,6 +243,33 @@ TEST(ActionTools, SignedAndEncryptedCorpusFiles) {
       return count;
     };
     EXPECT_EQ(valid(after), valid(before)) << after;
+  }
+}
+
+// Every page turns by a quarter from where it was; the inputs stay as they
+// were.
+TEST(ActionTools, RotateScansClockwiseOverCorpusFiles) {
+  if (!testkit::corpus_available()) GTEST_SKIP() << "no corpus";
+  testkit::ScratchDir out;
+  Session session;
+  const fs::path corpus = testkit::corpus_dir();
+  const std::vector<fs::path> inputs{corpus / "pdfjs__tracemonkey.pdf", corpus / "qpdf__boxes.pdf"};
+  std::vector<base::ByteVec> before;
+  for (const fs::path& input : inputs) before.push_back(file_bytes(input));
+  const Json ran = call(session, "action_run",
+                        {{"action", "Rotate Scans Clockwise"},
+                         {"paths", {inputs[0].string(), inputs[1].string()}},
+                         {"folder", out.path().string()}});
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    SCOPED_TRACE(inputs[i].string());
+    const fs::path output = ran["files"][i]["output"].get<std::string>();
+    EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", output.string()}).ok());
+    const std::vector<int> was = rotations(inputs[i]);
+    const std::vector<int> now = rotations(output);
+    ASSERT_EQ(now.size(), was.size());
+    ASSERT_FALSE(was.empty());
+    for (std::size_t p = 0; p < was.size(); ++p) EXPECT_EQ(now[p], (was[p] + 90) % 360);
+    EXPECT_EQ(file_bytes(inputs[i]), before[i]);
   }
 }
 

@@ -53,6 +53,9 @@ JsonResult form_add_field(Session& session, const Json& args);
 JsonResult form_set_image(Session& session, const Json& args);
 JsonResult js_run(Session& session, const Json& args);
 JsonResult js_enabled(Session& session, const Json& args);
+// Batch actions over files (action_tools.cpp).
+JsonResult action_list(Session& session, const Json& args);
+JsonResult action_run(Session& session, const Json& args);
 JsonResult form_set_props(Session& session, const Json& args);
 JsonResult form_tab_order(Session& session, const Json& args);
 JsonResult form_delete_field(Session& session, const Json& args);

@@ -84,6 +84,16 @@ std::optional<std::filesystem::path> unique_pdf_path(const std::filesystem::path
   return candidate;
 }
 
+base::Result<std::filesystem::path, std::filesystem::path> free_pdf_path(const std::filesystem::path& folder,
+                                                                         std::string_view name) {
+  std::filesystem::path first = output_path_in(folder, name);
+  if (!taken(first)) return first;
+  std::string stem = std::filesystem::path(std::string(name)).stem().string();
+  if (stem.empty()) stem = "document";
+  if (auto free = unique_pdf_path(folder, stem)) return std::move(*free);
+  return base::err(safe_file_name(folder, stem + ".pdf"));
+}
+
 std::optional<std::filesystem::path> normalize_path(const std::filesystem::path& path) {
   std::filesystem::path out = path.root_path();
   std::vector<std::filesystem::path> names;

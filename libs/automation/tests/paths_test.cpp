@@ -71,6 +71,24 @@ TEST(UniquePdfPath, TakesTheFirstFreeNumber) {
   EXPECT_EQ(unique_pdf_path(folder.path(), "a/b?"), folder.path() / "a_b?.pdf");
 }
 
+// The name as given while it is free, else a numbered name that always ends
+// in a lower-case ".pdf".
+TEST(FreePdfPath, KeepsTheNameUntilItIsTaken) {
+  testkit::ScratchDir folder;
+  for (const char* name : {"scan.PDF", "scan.pdf", "notes"}) testkit::write_file(folder / name, base::as_bytes("x"));
+  struct Case {
+    const char* name;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"report.pdf", "report.pdf"}, {"scan.PDF", "scan (2).pdf"}, {"scan.pdf", "scan (2).pdf"},
+      {"notes", "notes.pdf"},       {"a:b.pdf", "a_b.pdf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(free_pdf_path(folder.path(), c.name).value(), folder.path() / c.expected) << c.name;
+  }
+}
+
 TEST(UniquePdfPath, GivesNoneRatherThanOverwriteWhenEveryNumberIsTaken) {
   testkit::ScratchDir folder;
   testkit::write_file(folder / "full.pdf", base::as_bytes("x"));

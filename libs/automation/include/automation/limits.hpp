@@ -40,4 +40,12 @@ inline constexpr std::size_t kMaxCreateInputs = 1000;
 // below what a single image may decode to.
 inline constexpr std::uint64_t kMaxCreateInputBytes = std::uint64_t{256} << 20;
 
+// One action_run call: the steps of a custom action, the files it runs
+// over, the text one step carries, and the largest input file, which is read
+// whole beside its result.
+inline constexpr std::size_t kMaxActionSteps = 100;
+inline constexpr std::size_t kMaxActionPaths = 1000;
+inline constexpr std::size_t kMaxStepTextBytes = std::size_t{64} << 10;
+inline constexpr std::uint64_t kMaxActionInputMiB = 1024;
+
 }  // namespace vl::automation

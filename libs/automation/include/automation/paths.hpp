@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "base/result.hpp"
+
 namespace vl::automation {
 
 // The folder joined with a file name made from name: every character that
@@ -25,6 +27,13 @@ std::filesystem::path safe_file_name(const std::filesystem::path& folder, std::s
 // dangling link counts as taken. None when all 9,999 names are taken, so a
 // caller never writes over an existing file.
 std::optional<std::filesystem::path> unique_pdf_path(const std::filesystem::path& folder, std::string_view stem);
+
+// Where a file named name goes in the folder without overwriting anything:
+// output_path_in(folder, name) when nothing is there, else unique_pdf_path
+// with the name's stem ("document" when it has none). When every name is
+// taken, fails with the "{stem}.pdf" path, which messages name.
+base::Result<std::filesystem::path, std::filesystem::path> free_pdf_path(const std::filesystem::path& folder,
+                                                                         std::string_view name);
 
 // Lexical normalisation without touching the file system: the root stays,
 // "." is dropped, ".." removes the previous plain name; a ".." with nothing

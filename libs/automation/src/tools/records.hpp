@@ -123,6 +123,9 @@ Tool form_set_actions_record();
 
 Tool js_run_record();
 Tool js_enabled_record();
+// Batch actions (action_records.cpp).
+Tool action_list_record();
+Tool action_run_record();
 
 // Form data and comments in and out of files (form_data_records.cpp).
 Tool doc_export_data_record();

@@ -94,6 +94,10 @@ JsonResult content_list(Session& session, const Json& args);
 JsonResult page_add_text(Session& session, const Json& args);
 JsonResult page_add_image(Session& session, const Json& args);
 
+// What a page draws that can be moved together (object_tools.cpp).
+JsonResult object_list(Session& session, const Json& args);
+JsonResult object_move(Session& session, const Json& args);
+
 // The images a page's content draws (image_tools.cpp).
 JsonResult page_images(Session& session, const Json& args);
 JsonResult image_edit(Session& session, const Json& args);

@@ -12,6 +12,7 @@
 #include "model/page.hpp"
 #include "model/page_geometry.hpp"
 #include "names.hpp"
+#include "real_array.hpp"
 
 namespace vl::edit::added {
 namespace {
@@ -21,11 +22,7 @@ namespace en = detail::names;
 
 constexpr double kMaxRecordUnit = 75000;
 
-cos::Object reals(std::span<const double> values) {
-  cos::Object::Array out;
-  for (const double v : values) out.emplace_back(v);
-  return out;
-}
+using detail::real_array;
 
 // The direct numbers of an array (a reference followed), other elements
 // skipped; none unless exactly count remain.
@@ -116,9 +113,9 @@ cos::Dictionary record_dictionary(const AddedItem& item) {
     std::array<double, 3> colour{};
     for (std::size_t i = 0; i < 3; ++i)
       colour[i] = std::isnan(text->color[i]) ? 0 : std::clamp(text->color[i], 0.0, 1.0);
-    record.set(en::kColor, reals(colour));
+    record.set(en::kColor, real_array(colour));
     record.set(en::kAlign, cos::Object(static_cast<std::int64_t>(text->align)));
-    record.set(cn::kRect, reals(text_box(*text)));
+    record.set(cn::kRect, real_array(text_box(*text)));
     return record;
   }
   const ImageItem& image = *item.image();
@@ -126,11 +123,11 @@ cos::Dictionary record_dictionary(const AddedItem& item) {
   const Rect ordered{std::min(r[0], r[2]), std::min(r[1], r[3]), std::max(r[0], r[2]), std::max(r[1], r[3])};
   record.set(en::kKind, cos::Object::name(cn::kImage));
   record.set(cn::kImage, cos::Object(image.image));
-  record.set(cn::kRect, reals(ordered));
+  record.set(cn::kRect, real_array(ordered));
   if (const int turns = image.quarter_turns % 4; turns != 0) record.set(cn::kRotate, cos::Object(turns * 90));
   if (image.flip_h) record.set(en::kFlipH, cos::Object(true));
   if (image.flip_v) record.set(en::kFlipV, cos::Object(true));
-  if (image.crop != std::array<double, 4>{0, 0, 0, 0}) record.set(en::kCrop, reals(image.crop));
+  if (image.crop != std::array<double, 4>{0, 0, 0, 0}) record.set(en::kCrop, real_array(image.crop));
   return record;
 }
 

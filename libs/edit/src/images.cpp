@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "base/utf8.hpp"
 #include "content/content.hpp"
@@ -13,6 +14,7 @@
 #include "dictionary_copy.hpp"
 #include "edit/objects.hpp"
 #include "edit/text/splice.hpp"
+#include "matrix_array.hpp"
 #include "model/page.hpp"
 #include "names.hpp"
 
@@ -30,8 +32,8 @@ constexpr const char* kFormReplace =
     "grouped Form artwork can be moved, resized, rotated, flipped or deleted; replacing it with a bitmap is not "
     "supported";
 
-Matrix to_array(const content::Matrix& m) { return {m.a, m.b, m.c, m.d, m.e, m.f}; }
-content::Matrix to_matrix(const Matrix& m) { return {m[0], m[1], m[2], m[3], m[4], m[5]}; }
+using detail::to_array;
+using detail::to_matrix;
 
 template <std::size_t N>
 bool all_finite(const std::array<double, N>& values) {
@@ -134,6 +136,9 @@ std::vector<ImageObject> list_images(const cos::Document& document, const model:
   return images;
 }
 
+// The largest displacement a group move writes in an image's space.
+constexpr double kLargestMove = 1e12;
+
 void write_op(base::ByteVec& out, std::string_view keyword, std::vector<cos::Object> operands) {
   content::Operation(keyword, std::move(operands)).write(out);
 }
@@ -147,6 +152,76 @@ Error no_such_image(std::size_t page, std::size_t index) {
 base::Result<std::vector<ImageObject>, Error> page_images(const cos::Document& document, std::size_t page) {
   VL_TRY(const std::vector<objects::PageStream> streams, objects::group_content_streams(document, page));
   return list_images(document, model::pages(document)[page], streams);
+}
+
+base::Result<std::vector<std::pair<std::size_t, ImageObject>>, Error> selectable_images(
+    const cos::Document& document, std::size_t page, const std::set<cos::ObjectId>& skipped_streams) {
+  VL_TRY(const std::vector<objects::PageStream> streams, objects::group_content_streams(document, page));
+  std::vector<ImageObject> images = list_images(document, model::pages(document)[page], streams);
+  std::vector<std::pair<std::size_t, ImageObject>> out;
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const std::optional<cos::ObjectId> id = streams[images[i].stream].entry.as_reference();
+    if (!id || !skipped_streams.contains(*id)) out.emplace_back(i, std::move(images[i]));
+  }
+  return out;
+}
+
+base::Status<Error> move_images(cos::Document& document, std::size_t page_index,
+                                const std::vector<std::size_t>& indices, double dx, double dy) {
+  if (indices.empty()) return base::ok_status<Error>();
+  VL_TRY(const std::vector<objects::PageStream> streams, objects::group_content_streams(document, page_index));
+  const model::Page page = model::pages(document)[page_index];
+  const std::vector<ImageObject> images = list_images(document, page, streams);
+  // By (stream, operation).
+  std::map<std::pair<std::size_t, std::size_t>, Matrix> moves;
+  for (const std::size_t index : indices) {
+    if (index >= images.size()) return base::err(Error::message("a selected image no longer exists"));
+    const ImageObject& image = images[index];
+    const std::optional<content::Matrix> inverse = to_matrix(image.ctm).invert();
+    if (!inverse) return base::err(Error::message("a selected image has no area"));
+    const Matrix t{1, 0, 0, 1, inverse->a * dx + inverse->c * dy, inverse->b * dx + inverse->d * dy};
+    if (!std::all_of(t.begin(), t.end(), [](double v) { return std::isfinite(v) && std::fabs(v) <= kLargestMove; })) {
+      return base::err(Error::message("the image move is too large"));
+    }
+    moves[{image.stream, image.op}] = t;
+  }
+  std::vector<base::ByteVec> buffers;
+  buffers.reserve(streams.size());
+  // A text object may run on from one stream into the next.
+  bool in_text = false;
+  for (std::size_t s = 0; s < streams.size(); ++s) {
+    const base::ByteSpan bytes(streams[s].bytes);
+    const content::SourceMap map(std::span(&bytes, 1));
+    const content::Content parsed = content::parse(map.text());
+    std::map<std::size_t, Matrix> here;
+    for (std::size_t j = 0; j < parsed.operations.size(); ++j) {
+      const content::OperationView op = parsed.operations[j];
+      if (op.is("BT")) {
+        in_text = true;
+      } else if (op.is("ET")) {
+        in_text = false;
+      } else if (const auto found = moves.find({s, j}); found != moves.end()) {
+        if (in_text) return base::err(Error::message("an image inside a text object cannot be moved in a group"));
+        here.emplace(j, found->second);
+        moves.erase(found);
+      }
+    }
+    buffers.push_back(std::move(text::build_splice(map, parsed.operations, [&](std::size_t j) {
+                                  const auto found = here.find(j);
+                                  if (found == here.end()) return text::SpliceStep{};
+                                  std::vector<cos::Object> operands;
+                                  for (const double v : found->second) operands.push_back(cos::Object::real(v));
+                                  return text::SpliceStep{
+                                      {content::Operation("q", {}), content::Operation("cm", std::move(operands)),
+                                       parsed.operations[j].to_operation(), content::Operation("Q", {})},
+                                      false};
+                                }).front()));
+  }
+  if (!moves.empty()) return base::err(Error::message("a selected image operation is missing"));
+  VL_TRY(cos::Object contents, text::write_contents(document, streams, buffers));
+  VL_CHECK(document.update_dictionary(page.id.number, page.id.generation,
+                                      [&](cos::Dictionary& d) { d.set(cn::kContents, std::move(contents)); }));
+  return base::ok_status<Error>();
 }
 
 Matrix rect_transform(const Rect& from, const Rect& to) {

@@ -26,5 +26,7 @@ inline constexpr std::string_view kFlipH = "FlipH";
 inline constexpr std::string_view kFlipV = "FlipV";
 inline constexpr std::string_view kCrop = "Crop";
 inline constexpr std::string_view kVLImg = "VLImg";
+// The placement a moved item's Rect is measured in.
+inline constexpr std::string_view kMoveOrigin = "MoveOrigin";
 
 }  // namespace vl::edit::detail::names

@@ -29,19 +29,7 @@ cos::Document subset_page(const std::string& content) {
   return test::text_page(std::vector{content}, kSubset, "", "/F3 13 0 R");
 }
 
-std::string page_content(const cos::Document& document) {
-  const cos::Resolved<cos::Object> contents = cos::resolve(
-      document, cos::Resolved<cos::Dictionary>(*document.object(test::page(document, 0).id.number)->as_dict()),
-      "Contents");
-  const cos::Object::Array entries = contents->as_array() ? *contents->as_array() : cos::Object::Array{*contents};
-  std::string out;
-  for (const cos::Object& entry : entries) {
-    const cos::Resolved<cos::Stream> stream = cos::stream(document, cos::Resolved<cos::Object>(entry));
-    const base::ByteVec bytes = *stream->decoded_content();
-    out += std::string(base::as_chars(bytes));
-  }
-  return out;
-}
+std::string page_content(const cos::Document& document) { return test::joined_content(document); }
 
 std::vector<std::string> line_texts(const cos::Document& document) {
   std::vector<std::string> out;

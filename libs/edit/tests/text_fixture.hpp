@@ -47,4 +47,18 @@ inline cos::Document text_page(const std::vector<std::string>& contents, const s
 
 inline cos::Document text_page(const std::string& content) { return text_page(std::vector{content}); }
 
+// The page's content streams decoded and joined, one entry or an array.
+inline std::string joined_content(const cos::Document& document) {
+  const cos::Resolved<cos::Object> contents = cos::resolve(
+      document, cos::Resolved<cos::Dictionary>(*document.object(page(document, 0).id.number)->as_dict()), "Contents");
+  const cos::Object::Array entries = contents->as_array() ? *contents->as_array() : cos::Object::Array{*contents};
+  std::string out;
+  for (const cos::Object& entry : entries) {
+    const cos::Resolved<cos::Stream> stream = cos::stream(document, cos::Resolved<cos::Object>(entry));
+    const base::ByteVec bytes = *stream->decoded_content();
+    out += std::string(base::as_chars(bytes));
+  }
+  return out;
+}
+
 }  // namespace vl::edit::test

@@ -163,6 +163,10 @@ Handled apply_edit(cos::Document& working, const EditImage& edit, EditContext&) 
   return done(images::edit_image(working, word(edit.page), word(edit.image), change));
 }
 
+Handled apply_edit(cos::Document& working, const MoveObjects& edit, EditContext&) {
+  return done(edit::objects::move_objects(working, word(edit.page), edit.objects, edit.dx, edit.dy));
+}
+
 Handled apply_edit(cos::Document& working, const EditTextLine& edit, EditContext&) {
   return done(edit::text::replace_line_text(working, word(edit.page), word(edit.line), edit.text));
 }

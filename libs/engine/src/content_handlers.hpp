@@ -31,6 +31,7 @@ Handled apply_edit(cos::Document& working, const DeleteAddedItem& edit, EditCont
 // artwork is never replaced by a picture.
 Handled apply_edit(cos::Document& working, const EditImage& edit, EditContext& context);
 
+Handled apply_edit(cos::Document& working, const MoveObjects& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const EditTextLine& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const EditParagraph& edit, EditContext& context);
 

@@ -33,9 +33,9 @@ constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLin
 
 // The edits of what pages draw.
 template <typename T>
-constexpr bool kContentEdit =
-    kOneOf<T, HeaderFooter, Watermark, Background, RemovePageDecoration, AddText, AddImage, EditAddedItem,
-           DeleteAddedItem, ReplaceAddedImage, EditImage, EditTextLine, EditParagraph, Flatten, FlattenFillSign>;
+constexpr bool kContentEdit = kOneOf<T, HeaderFooter, Watermark, Background, RemovePageDecoration, AddText, AddImage,
+                                     EditAddedItem, DeleteAddedItem, ReplaceAddedImage, EditImage, MoveObjects,
+                                     EditTextLine, EditParagraph, Flatten, FlattenFillSign>;
 
 // "Header & footer", "watermark" or "background": as the removal names it.
 std::string decoration_words(edit::DecorationKind kind) {
@@ -136,6 +136,7 @@ std::string Edit::label() const {
                               },
                               e.action.value);
           },
+          [](const MoveObjects& e) { return counted("Move object", e.objects.size()); },
           [](const EditTextLine&) { return std::string("Edit text"); },
           [](const EditParagraph&) { return std::string("Edit text"); },
           [](const AddLink&) { return std::string("Add link"); },

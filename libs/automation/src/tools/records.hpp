@@ -28,6 +28,10 @@ Tool doc_export_text_record();
 Tool text_extract_record();
 Tool text_find_record();
 
+// Movable page objects (object_records.cpp).
+Tool object_list_record();
+Tool object_move_record();
+
 // Pages (page_records.cpp).
 Tool page_rotate_record();
 Tool page_delete_record();

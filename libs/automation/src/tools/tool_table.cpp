@@ -24,6 +24,8 @@ constexpr ToolRow kRows[] = {
     {5, doc_save_record, json_tool<doc_save>},
     {6, doc_set_info_record, json_tool<doc_set_info>},
     {7, page_render_record, page_render},
+    {8, object_list_record, json_tool<object_list>},
+    {9, object_move_record, json_tool<object_move>},
     {10, text_extract_record, json_tool<text_extract>},
     {11, text_find_record, json_tool<text_find>},
     {12, page_rotate_record, json_tool<page_rotate>},

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -67,6 +68,22 @@ using ImageEdit = std::variant<Transform, Replace, Delete>;
 
 // In drawing order; images whose placement has no area are left out.
 base::Result<std::vector<ImageObject>, Error> page_images(const cos::Document& document, std::size_t page);
+
+// The images object selection offers, each with its position in
+// page_images: all but those a Contents entry referring to one of the
+// given streams draws.
+base::Result<std::vector<std::pair<std::size_t, ImageObject>>, Error> selectable_images(
+    const cos::Document& document, std::size_t page, const std::set<cos::ObjectId>& skipped_streams);
+
+// Moves the images (positions in page_images) by (dx, dy) page points,
+// each Do wrapped in its own q, cm, Q. An empty list changes nothing.
+// Refused moves change nothing: "a selected image no longer exists", "a
+// selected image has no area", "the image move is too large" (past 1e12
+// in the image's space), "an image inside a text object cannot be moved in
+// a group", "a selected image operation is missing", and the bounds of
+// edit/objects.hpp.
+base::Status<Error> move_images(cos::Document& document, std::size_t page, const std::vector<std::size_t>& indices,
+                                double dx, double dy);
 
 // Maps the old rectangle onto the new one (a reversed one mirrors); a side
 // of 0 counts as 0.000001.

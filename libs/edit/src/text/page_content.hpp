@@ -15,6 +15,7 @@
 #include "edit/objects.hpp"
 #include "edit/text/paragraphs.hpp"
 #include "model/page.hpp"
+#include "walk.hpp"
 
 namespace vl::edit::text::detail {
 
@@ -25,6 +26,8 @@ struct PageContent {
   // record moves.
   std::unique_ptr<content::SourceMap> map;
   content::Content parsed;
+  // Every run of the content, in operation order, before lines were made.
+  std::vector<TextRun> runs;
   std::vector<TextLine> lines;
 };
 

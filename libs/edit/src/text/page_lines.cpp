@@ -35,7 +35,8 @@ base::Result<PageContent, Error> read_page(const cos::Document& document, std::s
   FontCache fonts(document, page_fonts(document, page_resources(document, out.page)));
   StateStack stack;
   std::optional<PreviousRun> previous;
-  for (const TextRun& run : extract_runs(out.parsed.operations, fonts, stack, nullptr)) {
+  out.runs = extract_runs(out.parsed.operations, fonts, stack, nullptr);
+  for (const TextRun& run : out.runs) {
     add_run(out.lines, previous, run, out.map->stream_of(out.parsed.operations[run.operation].start()));
   }
   drop_blank_lines(out.lines);

@@ -7,12 +7,14 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "edit/added.hpp"
 #include "edit/decorations.hpp"
 #include "edit/flatten.hpp"
 #include "edit/header_footer.hpp"
 #include "edit/images.hpp"
+#include "edit/objects.hpp"
 #include "edit/text/edits.hpp"
 #include "edit/watermark.hpp"
 #include "engine/page_edits.hpp"
@@ -141,6 +143,16 @@ struct EditImage {
   std::uint64_t page = 0;
   std::uint64_t image = 0;
   bool operator==(const EditImage&) const = default;
+};
+
+// "Move object" (counted): the objects of page `page`, as the page's
+// object listing counts them, moved together by (dx, dy) page points.
+struct MoveObjects {
+  std::vector<edit::objects::ObjectRef> objects;
+  std::uint64_t page = 0;
+  double dx = 0;
+  double dy = 0;
+  bool operator==(const MoveObjects&) const = default;
 };
 
 // "Edit text": the text of line `line` of page `page` as the page's line

@@ -27,6 +27,7 @@
 #include "cos/document.hpp"
 #include "crypt/permissions.hpp"
 #include "edit/images.hpp"
+#include "edit/objects.hpp"
 #include "edit/text/paragraphs.hpp"
 #include "engine/edit.hpp"
 #include "engine/error.hpp"
@@ -144,6 +145,10 @@ class Document {
   // The images and form artwork the page's own content draws, in drawing
   // order; none when unreadable or the page can't be read.
   std::vector<edit::images::ImageObject> page_images(std::size_t page) const;
+  // What the user can select on the page to move together (added items,
+  // paragraphs, images), or the refusal's text ("the document can't be
+  // read" when it can't).
+  base::Result<std::vector<edit::objects::PageObject>, std::string> page_objects(std::size_t page) const;
   // "Save Image As": the image at that position of page_images as a file
   // body, "jpg" (stored JPEG data unchanged) or "png"; the refusal's text.
   base::Result<ExportedImage, std::string> export_image(std::size_t page, std::size_t index) const;

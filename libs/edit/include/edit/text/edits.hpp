@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/result.hpp"
 #include "cos/document.hpp"
@@ -81,5 +82,20 @@ base::Result<std::optional<std::string>, Error> edit_paragraph(cos::Document& do
 // of edit/objects.hpp.
 base::Result<std::optional<std::string>, Error> replace_line_text(cos::Document& document, std::size_t page,
                                                                   std::size_t line, std::string_view text);
+
+// Shifts the chosen paragraphs (from 0, as page_paragraphs lists them) by
+// (dx, dy) page points, right and up, keeping every glyph, font and line
+// break: each of their text-showing operations is displaced by a rise and
+// a kerning step undone right after it. An empty choice changes nothing.
+// The caller checks the move is finite and not zero. Refused moves change
+// nothing: "a selected paragraph no longer exists", "text used as a
+// clipping path cannot be moved in a group", "vertical text cannot be
+// moved in a group", "a selected paragraph has no font", "a selected
+// paragraph has no area", "a selected paragraph has no horizontal
+// advance", "the paragraph move is too large" (a displacement, rise or
+// kerning past 1e12), the writing mode's refusals and the bounds of
+// edit/objects.hpp.
+base::Status<Error> move_paragraphs(cos::Document& document, std::size_t page, const std::vector<std::size_t>& chosen,
+                                    double dx, double dy);
 
 }  // namespace vl::edit::text

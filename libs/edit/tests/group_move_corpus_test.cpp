@@ -1,0 +1,101 @@
+// Paragraphs of a real book moved, checked with pdftotext's word boxes and
+// qpdf.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+#include "edit/text/edits.hpp"
+#include "edit/text/paragraphs.hpp"
+#include "edit_fixture.hpp"
+#include "model/page_geometry.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
+
+namespace vl::edit::text {
+namespace {
+
+// One word of pdftotext -cropbox -bbox: y grows downwards from the crop
+// box's top.
+struct Word {
+  std::string text;
+  double x0, y0, x1, y1;
+};
+
+std::vector<Word> words(const std::filesystem::path& path, std::size_t page) {
+  const std::string p = std::to_string(page + 1);
+  const std::string html =
+      testkit::run_tool({"pdftotext", "-cropbox", "-bbox", "-f", p, "-l", p, path.string(), "-"}).out;
+  static const std::regex word(
+      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  std::vector<Word> out;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    out.push_back({m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+  }
+  return out;
+}
+
+bool near(const Word& a, const Word& b, double dx, double dy) {
+  constexpr double kTolerance = 0.02;
+  return a.text == b.text && std::fabs(b.x0 - a.x0 - dx) <= kTolerance && std::fabs(b.x1 - a.x1 - dx) <= kTolerance &&
+         std::fabs(b.y0 - a.y0 - dy) <= kTolerance && std::fabs(b.y1 - a.y1 - dy) <= kTolerance;
+}
+
+TEST(MoveParagraphsCorpus, WordsOfTheMovedParagraphMoveByTheDelta) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext"))
+    GTEST_SKIP() << "needs qpdf, pdftotext";
+  testkit::ScratchDir dir;
+  const std::filesystem::path input = testkit::corpus_dir() / "pdfjs__freeculture.pdf";
+  constexpr double kDx = 15.5;
+  constexpr double kDy = -20.25;
+  const int input_check = testkit::run_tool({"qpdf", "--check", input.string()}).exit_code;
+  const cos::Document original = test::load(testkit::read_file(input));
+  for (const std::size_t page : {6u, 19u, 40u}) {
+    SCOPED_TRACE("page " + std::to_string(page + 1));
+    cos::Document document = original.clone();
+    const std::vector<Paragraph> paragraphs = *page_paragraphs(document, page);
+    ASSERT_FALSE(paragraphs.empty());
+    // The paragraph of the most words that stays well inside the crop box
+    // (pdftotext leaves out what lies past it).
+    const cos::Rect crop = model::crop_box(test::page(document, page).dictionary, document);
+    const cos::Rect inner{crop.x0 + 30, crop.y0 + 30, crop.x1 - 30, crop.y1 - 30};
+    const auto word_count = [](const Paragraph& p) { return std::count(p.text.begin(), p.text.end(), ' '); };
+    std::size_t chosen = paragraphs.size();
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+      if (!inner.contains(paragraphs[i].box, 0)) continue;
+      if (chosen == paragraphs.size() || word_count(paragraphs[i]) > word_count(paragraphs[chosen])) chosen = i;
+    }
+    ASSERT_LT(chosen, paragraphs.size());
+    SCOPED_TRACE(paragraphs[chosen].text);
+    const std::vector<Word> before = words(input, page);
+    ASSERT_TRUE(move_paragraphs(document, page, {chosen}, kDx, kDy).ok());
+    const std::filesystem::path moved = test::save(document, dir, "moved.pdf");
+    const std::vector<Word> after = words(moved, page);
+    ASSERT_EQ(after.size(), before.size());
+
+    // Every word either stays or moves by the delta (y down in pdftotext),
+    // and those that move are the paragraph's.
+    std::size_t moved_words = 0;
+    for (const Word& word : before) {
+      const auto found = [&](double dx, double dy) {
+        return std::any_of(after.begin(), after.end(), [&](const Word& w) { return near(word, w, dx, dy); });
+      };
+      if (found(kDx, -kDy) && !found(0, 0)) {
+        ++moved_words;
+        // The paragraph's text joins words hyphenated at a line end.
+        const std::string part = word.text.ends_with('-') ? word.text.substr(0, word.text.size() - 1) : word.text;
+        EXPECT_NE(paragraphs[chosen].text.find(part), std::string::npos) << word.text;
+      } else {
+        EXPECT_TRUE(found(0, 0)) << word.text << " at " << word.x0 << " " << word.y0;
+      }
+    }
+    EXPECT_GE(moved_words, 5u);
+    const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", moved.string()});
+    EXPECT_TRUE(check.exit_code == 0 || check.exit_code == input_check) << check.out << check.err;
+  }
+}
+
+}  // namespace
+}  // namespace vl::edit::text

@@ -61,14 +61,18 @@ struct EveryCategory {
         "/MediaBox [0 0 612 792] /PieceInfo " + ref(piece) + " /Resources << /Font << /F1 " + ref(font) +
             " >> /XObject << /Im1 " + ref(image) + " >> /Properties << /L1 " + ref(layer) + " >> >> /Annots [" +
             ref(link) + " " + ref(note) + " " + ref(popup) + " " + ref(field) + "]");
+    // The note is also reachable from the structure tree.
+    const cos::ObjectId element =
+        b.add("<< /Type /StructElem /S /Annot /Pg " + ref(page) + " /K << /Type /OBJR /Obj " + ref(note) + " >> >>");
+    const cos::ObjectId tree = b.add("<< /Type /StructTreeRoot /K " + ref(element) + " >>");
     const cos::ObjectId outlines = b.add("null");
     const cos::ObjectId child = b.add("<< /Title (CHILDSECRET) /Parent 0 0 R /Dest [" + ref(page) + " /Fit] >>");
     const cos::ObjectId top = b.add("<< /Title (BOOKMARKSECRET) /Parent " + ref(outlines) + " /First " + ref(child) +
                                     " /Last " + ref(child) + " /Count 1 /Dest [" + ref(page) + " /Fit] >>");
     b.set(outlines, testkit::cos_object("<< /Type /Outlines /First " + ref(top) + " /Last " + ref(top) + " >>"));
     b.set(cos::ObjectId{2, 0},
-          testkit::cos_object("<< /Type /Catalog /Pages 1 0 R /Metadata " + ref(xmp) + " /Outlines " + ref(outlines) +
-                              " /PageMode /UseOutlines /OpenAction " + ref(doc_js) +
+          testkit::cos_object("<< /Type /Catalog /Pages 1 0 R /StructTreeRoot " + ref(tree) + " /Metadata " + ref(xmp) +
+                              " /Outlines " + ref(outlines) + " /PageMode /UseOutlines /OpenAction " + ref(doc_js) +
                               " /Names << /EmbeddedFiles << /Names [(a.txt) " + ref(spec) +
                               "] >> /JavaScript << /Names [(init) " + ref(named_js) + "] >> >> /AcroForm << /Fields [" +
                               ref(field) + "] /DA (/Helv 0 Tf 0 g) >> /OCProperties << /OCGs [" + ref(layer) +

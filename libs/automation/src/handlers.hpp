@@ -29,10 +29,12 @@ JsonResult doc_inspect(Session& session, const Json& args);
 // included): only "protected" false for a document without encryption.
 Json security_summary(const engine::Document& document);
 
-// Redaction (redaction_tools.cpp).
+// Redaction (redaction_tools.cpp) and hidden information (hidden_info_tools.cpp).
 JsonResult redact_mark(Session& session, const Json& args);
 JsonResult redact_apply(Session& session, const Json& args);
 JsonResult redact_clear(Session& session, const Json& args);
+JsonResult doc_hidden_info(Session& session, const Json& args);
+JsonResult doc_remove_hidden(Session& session, const Json& args);
 
 // Document information and password security (security_tools.cpp).
 JsonResult doc_set_info(Session& session, const Json& args);

@@ -205,7 +205,7 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
       Json::parse(
           R"j(["action","bookmark","command","comment","comments","content","doc","edit","form","image","js","link","links","object","page","redact","render","sign","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
-  EXPECT_EQ(docs["count"], 24);
+  EXPECT_EQ(docs["count"], 26);
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
   // page_render, then doc_create_multiple, page_add_image, doc_export_images, doc_create, image_save and

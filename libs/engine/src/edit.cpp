@@ -26,7 +26,7 @@ constexpr bool kCommentEdit =
 
 // The edits that take content out of the document for good.
 template <typename T>
-constexpr bool kRedaction = kOneOf<T, ApplyRedactions, RemoveRedactionMarks>;
+constexpr bool kRedaction = kOneOf<T, ApplyRedactions, RemoveRedactionMarks, RemoveHiddenInformation, SanitizeDocument>;
 
 template <typename T>
 constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks>;
@@ -151,6 +151,8 @@ std::string Edit::label() const {
           [](const FlattenFillSign&) { return std::string("Flatten Fill & Sign"); },
           [](const ApplyRedactions&) { return std::string("Apply redactions"); },
           [](const RemoveRedactionMarks&) { return std::string("Remove redaction marks"); },
+          [](const RemoveHiddenInformation&) { return std::string("Remove hidden information"); },
+          [](const SanitizeDocument&) { return std::string("Sanitize document"); },
           [](const ProtectWithPassword&) { return std::string("Protect with password"); },
           [](const RemoveSecurity&) { return std::string("Remove security"); },
           [](const Batch& b) { return b.label; },

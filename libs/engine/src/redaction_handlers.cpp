@@ -2,6 +2,7 @@
 
 #include "redact/apply.hpp"
 #include "redact/marks.hpp"
+#include "redact/sanitize.hpp"
 
 namespace vl::engine::detail {
 
@@ -18,6 +19,18 @@ Handled apply_edit(cos::Document& working, const RemoveRedactionMarks&, EditCont
   if (!removed.ok()) return base::err(EngineError(removed.error()));
   // Removed marks are left unreferenced; only a full rewrite leaves them out.
   working.require_full_save();
+  return DispatchResult{};
+}
+
+Handled apply_edit(cos::Document& working, const RemoveHiddenInformation& edit, EditContext&) {
+  const auto removed = redact::sanitize::sanitize_document(working, edit.categories);
+  if (!removed.ok()) return base::err(EngineError(removed.error()));
+  return DispatchResult{};
+}
+
+Handled apply_edit(cos::Document& working, const SanitizeDocument&, EditContext&) {
+  const auto removed = redact::sanitize::sanitize_all(working);
+  if (!removed.ok()) return base::err(EngineError(removed.error()));
   return DispatchResult{};
 }
 

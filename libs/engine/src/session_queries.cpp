@@ -86,6 +86,11 @@ std::optional<organize::view::InitialView> Document::initial_view() const {
   return organize::view::read_initial_view(parsed_->document);
 }
 
+std::vector<redact::sanitize::CategoryCount> Document::hidden_information() const {
+  if (!parsed_) return {};
+  return redact::sanitize::scan_hidden_information(parsed_->document);
+}
+
 std::optional<std::string> Document::undo_label() const {
   if (!parsed_ || parsed_->undo.empty()) return std::nullopt;
   return parsed_->undo.back().label;

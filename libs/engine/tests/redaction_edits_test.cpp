@@ -1,6 +1,6 @@
-// The redaction edits through the engine: labels and permissions, marks
-// applied and cleared as one undoable step each, and the saved file as
-// qpdf reads it.
+// The redaction and hidden-information edits through the engine: labels
+// and permissions, marks applied and cleared and hidden information removed
+// as one undoable step each, and the saved file as qpdf reads it.
 #include <gtest/gtest.h>
 
 #include "engine/engine.hpp"
@@ -31,7 +31,11 @@ TEST(RedactionEdits, LabelsAndPermissions) {
   EXPECT_EQ(Edit(ApplyRedactions{}).label(), "Apply redactions");
   EXPECT_EQ(Edit(ApplyRedactions{std::vector<std::uint64_t>{1}}).label(), "Apply redactions");
   EXPECT_EQ(Edit(RemoveRedactionMarks{}).label(), "Remove redaction marks");
-  for (const Edit& edit : {Edit(ApplyRedactions{}), Edit(RemoveRedactionMarks{})}) {
+  EXPECT_EQ(Edit(RemoveHiddenInformation{{redact::SanitizeCategory::Metadata}}).label(), "Remove hidden information");
+  EXPECT_EQ(Edit(SanitizeDocument{}).label(), "Sanitize document");
+  for (const Edit& edit :
+       {Edit(ApplyRedactions{}), Edit(RemoveRedactionMarks{}),
+        Edit(RemoveHiddenInformation{{redact::SanitizeCategory::Bookmarks}}), Edit(SanitizeDocument{})}) {
     EXPECT_EQ(edit.scope(), EditScope::Document);
     EXPECT_FALSE(edit.required_permission(annotate_only).ok());
   }
@@ -63,6 +67,33 @@ TEST(RedactionEdits, ApplyUndoAndSave) {
       {"qpdf", "--qdf", "--object-streams=disable", "--decode-level=all", (dir / "out.pdf").string(), "-"});
   EXPECT_EQ(read.out.find("SECRET"), std::string::npos);
   EXPECT_NE(read.out.find("(Public)"), std::string::npos);
+}
+
+TEST(RedactionEdits, HiddenInformationCountedRemovedAndUndone) {
+  Opened o;
+  test::open(o, test::pages_pdf({kContent}));
+  const auto count = [&](redact::SanitizeCategory category) {
+    const std::vector<redact::sanitize::CategoryCount> counts = o.engine.document(o.id)->hidden_information();
+    return counts.empty() ? std::uint64_t{99} : counts[static_cast<std::size_t>(category)].count;
+  };
+  ASSERT_GT(count(redact::SanitizeCategory::Metadata), 0u);
+  // Nothing in the chosen category: refused, and no step is recorded.
+  EXPECT_EQ(o.apply(RemoveHiddenInformation{{redact::SanitizeCategory::Bookmarks}}),
+            "there are no redaction marks to apply");
+  EXPECT_EQ(test::text(o.engine.undo(o.id)), "nothing to undo");
+
+  ASSERT_EQ(o.apply(RemoveHiddenInformation{{redact::SanitizeCategory::Metadata}}), "ok");
+  EXPECT_EQ(count(redact::SanitizeCategory::Metadata), 0u);
+  EXPECT_EQ(o.engine.document(o.id)->info_entry("Title"), std::nullopt);
+  EXPECT_EQ(test::text(o.engine.undo(o.id)), "Remove hidden information");
+  EXPECT_EQ(o.engine.document(o.id)->info_entry("Title"), std::optional<std::string>("Quarterly report"));
+
+  // Sanitising a document that holds nothing more still succeeds.
+  ASSERT_EQ(o.apply(SanitizeDocument{}), "ok");
+  EXPECT_EQ(test::text(o.engine.undo(o.id)), "Sanitize document");
+  ASSERT_EQ(o.apply(SanitizeDocument{}), "ok");
+  ASSERT_EQ(o.apply(SanitizeDocument{}), "ok");
+  EXPECT_EQ(count(redact::SanitizeCategory::Metadata), 0u);
 }
 
 }  // namespace

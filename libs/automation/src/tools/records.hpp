@@ -98,6 +98,8 @@ Tool page_number_record();
 Tool redact_mark_record();
 Tool redact_apply_record();
 Tool redact_clear_record();
+Tool doc_hidden_info_record();
+Tool doc_remove_hidden_record();
 
 // Digital signatures (signing_records.cpp).
 Tool sign_list_record();

@@ -1,5 +1,5 @@
 // Catalogue entries of the tools that mark content for redaction, apply the
-// marks and clear them.
+// marks and clear them, and find and remove hidden information.
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -59,6 +59,27 @@ Tool redact_clear_record() {
                    "Remove every redaction mark without applying it. Undoable.")
       .destructive()
       .with_schema(object_schema({{"doc", doc_property()}}, {"doc"}));
+}
+
+Tool doc_hidden_info_record() {
+  return ToolDraft("doc_hidden_info", "Find hidden information",
+                   "What Remove Hidden Information would remove, by category (metadata, attachments, comments, "
+                   "form-fields, hidden-text, hidden-layers, bookmarks, links-actions-scripts, private-data) with "
+                   "counts.")
+      .read_only()
+      .with_schema(object_schema({{"doc", doc_property()}}, {"doc"}));
+}
+
+Tool doc_remove_hidden_record() {
+  const Json keys = {"metadata",  "attachments",           "comments",    "form-fields", "hidden-text", "hidden-layers",
+                     "bookmarks", "links-actions-scripts", "private-data"};
+  const Json categories = {{"type", "array"}, {"items", {{"type", "string"}, {"enum", keys}}}};
+  return ToolDraft("doc_remove_hidden", "Remove hidden information / Sanitize",
+                   "Remove the listed categories (see doc_hidden_info), or every category when none are listed "
+                   "(Sanitize Document). Form fields are flattened so their values stay visible. The next save "
+                   "rewrites the whole file. Undoable until saved.")
+      .destructive()
+      .with_schema(object_schema({{"doc", doc_property()}, {"categories", categories}}, {"doc"}));
 }
 
 }  // namespace vl::automation::tools

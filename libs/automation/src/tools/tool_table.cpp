@@ -58,6 +58,8 @@ constexpr ToolRow kRows[] = {
     {41, redact_mark_record, json_tool<redact_mark>},
     {42, redact_apply_record, json_tool<redact_apply>},
     {43, redact_clear_record, json_tool<redact_clear>},
+    {44, doc_hidden_info_record, json_tool<doc_hidden_info>},
+    {45, doc_remove_hidden_record, json_tool<doc_remove_hidden>},
     {49, content_list_record, json_tool<content_list>},
     {50, page_add_text_record, json_tool<page_add_text>},
     {51, page_add_image_record, json_tool<page_add_image>},

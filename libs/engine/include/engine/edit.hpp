@@ -62,9 +62,9 @@ class Edit {
                    DuplicateField, DeleteField, SetTabOrder, SetInitialView, MoveFieldInTabOrder, HeaderFooter,
                    Watermark, Background, RemovePageDecoration, AddText, AddImage, EditAddedItem, DeleteAddedItem,
                    ReplaceAddedImage, EditImage, MoveObjects, EditTextLine, EditParagraph, ApplyRedactions,
-                   RemoveRedactionMarks, AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, Flatten,
-                   FlattenFillSign, ProtectWithPassword, RemoveSecurity, FillField, ClearForm, ImportData,
-                   RunJavaScript, SetDocumentScript, SetFieldScript, Batch>;
+                   RemoveRedactionMarks, RemoveHiddenInformation, SanitizeDocument, AddLink, EditLink, DeleteLink,
+                   RemoveAllLinks, CreateLinks, Flatten, FlattenFillSign, ProtectWithPassword, RemoveSecurity,
+                   FillField, ClearForm, ImportData, RunJavaScript, SetDocumentScript, SetFieldScript, Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

@@ -1,11 +1,13 @@
-// The redaction edits: applying the marks of a document and removing them
-// unapplied. Both rewrite the whole file on the next save, so a signed
-// document refuses them.
+// The redaction edits: applying the marks of a document, removing them
+// unapplied, and removing hidden information. All rewrite the whole file on
+// the next save, so a signed document refuses them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "redact/sanitize.hpp"
 
 namespace vl::engine {
 
@@ -18,6 +20,17 @@ struct ApplyRedactions {
 // "Remove redaction marks": every mark of the document, unapplied.
 struct RemoveRedactionMarks {
   bool operator==(const RemoveRedactionMarks&) const = default;
+};
+
+// "Remove hidden information": the categories in the order given.
+struct RemoveHiddenInformation {
+  std::vector<redact::SanitizeCategory> categories;
+  bool operator==(const RemoveHiddenInformation&) const = default;
+};
+
+// "Sanitize document": every category.
+struct SanitizeDocument {
+  bool operator==(const SanitizeDocument&) const = default;
 };
 
 }  // namespace vl::engine

@@ -35,6 +35,7 @@
 #include "engine/protection.hpp"
 #include "organize/boxes.hpp"
 #include "organize/view.hpp"
+#include "redact/sanitize.hpp"
 #include "render/inspect/opened_document.hpp"
 #include "render/raster/render_service.hpp"
 #include "render/raster/renderer.hpp"
@@ -120,6 +121,9 @@ class Document {
   // Page mode and layout, the opening page and zoom, the language and the
   // viewer preferences.
   std::optional<organize::view::InitialView> initial_view() const;
+  // What sanitising would remove: a count per category, in category
+  // order; empty when unreadable.
+  std::vector<redact::sanitize::CategoryCount> hidden_information() const;
   std::optional<std::string> undo_label() const;
   std::optional<std::string> redo_label() const;
   std::size_t comment_count() const { return view_.annotations.size(); }

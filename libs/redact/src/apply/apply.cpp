@@ -1,16 +1,15 @@
 // Applying the marks of a document, page by page, then verifying.
 #include <algorithm>
 
+#include "apply/filtered_page.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "edit/program_content.hpp"
-#include "filter/runner.hpp"
 #include "forms/author/structure.hpp"
 #include "forms/read_fields.hpp"
 #include "model/page.hpp"
 #include "redact/apply.hpp"
 #include "redact/interp/filter.hpp"
-#include "redact/tags.hpp"
 #include "removal.hpp"
 
 namespace vl::redact {
@@ -18,24 +17,6 @@ namespace {
 
 namespace cn = cos::names;
 namespace ri = redact::interp;
-
-// Page-level data that keeps a copy of what was on the page.
-constexpr std::string_view kPageTraces[] = {cn::kThumb, cn::kPieceInfo};
-
-base::ByteVec joined(const std::vector<base::ByteVec>& buffers) {
-  base::ByteVec out;
-  for (std::size_t i = 0; i < buffers.size(); ++i) {
-    if (i > 0) out.push_back('\n');
-    out.insert(out.end(), buffers[i].begin(), buffers[i].end());
-  }
-  return out;
-}
-
-cos::Dictionary page_resources(const cos::Document& document, const cos::Dictionary& page) {
-  const cos::Resolved<cos::Dictionary> r =
-      cos::dictionary(document, cos::Resolved<cos::Dictionary>(page), cn::kResources);
-  return r ? *r : cos::Dictionary();
-}
 
 struct MarkedPage {
   model::Page page;
@@ -54,47 +35,14 @@ bool is_overlay_layer(const cos::Document& document, const cos::Object& entry) {
 base::Status<RedactError> filter_page(cos::Document& document, MarkedPage& marked, RedactionStats& stats) {
   marked.page = edit::refreshed_page(document, marked.page);
   VL_TRY(PageContent before, read_page_content(document, marked.page.dictionary, marked.index));
-  cos::Dictionary resources = page_resources(document, marked.page.dictionary);
+  cos::Dictionary resources = detail::page_resources(document, marked.page.dictionary);
   ri::FilterContext context(marked.areas, false, stats);
   ri::FilterOutput output = ri::run(document, context, before.buffers, resources, content::Matrix::identity());
   marked.replaced = context.replaced;
 
-  std::vector<cos::Object> contents = before.streams;
-  std::vector<base::ByteVec> after = before.buffers;
-  bool changed = false;
-  for (std::size_t i = 0; i < output.streams.size(); ++i) {
-    if (!output.streams[i]) continue;
-    changed = true;
-    const cos::Resolved<cos::Object> old = cos::resolve(document, cos::Resolved<cos::Object>(contents[i]));
-    cos::Dictionary dict = old->as_stream() != nullptr ? old->as_stream()->dict : cos::Dictionary();
-    dict.remove(cn::kLength);
-    dict.remove("VLAdded");
-    VL_TRY(const cos::ObjectId id,
-           document.add_object(cos::Object(cos::Stream::new_compressed(std::move(dict), *output.streams[i]))));
-    contents[i] = cos::Object(id);
-    after[i] = std::move(*output.streams[i]);
-  }
-  if (!changed && output.added_xobjects.empty()) return base::ok_status<RedactError>();
-
-  if (!output.added_xobjects.empty()) {
-    cos::Dictionary xobjects = ri::resource_dict(document, resources, cn::kXObject);
-    for (const auto& [name, id] : output.added_xobjects) xobjects.set(name, cos::Object(id));
-    resources.set(cn::kXObject, cos::Object(std::move(xobjects)));
-  }
-  ri::detail::drop_unused_xobjects(document, resources, after);
-  const base::Status<cos::Error> updated =
-      document.update_dictionary(marked.page.id.number, marked.page.id.generation, [&](cos::Dictionary& d) {
-        d.set(cn::kContents, cos::Object(std::move(contents)));
-        d.set(cn::kResources, cos::Object(std::move(resources)));
-        for (std::string_view key : kPageTraces) d.remove(key);
-      });
-  if (!updated) return base::err(RedactError(updated.error()));
-  marked.page = edit::refreshed_page(document, marked.page);
-  VL_TRY(PageContent stored, read_page_content(document, marked.page.dictionary, marked.index));
-  const tags::McidChanges changes = tags::marked_content_changes(joined(before.buffers), joined(stored.buffers));
-  const base::Result<std::uint64_t, cos::Error> cleaned = tags::clean_structure(document, marked.page.id, changes);
-  if (!cleaned) return base::err(RedactError(cleaned.error()));
-  stats.structure_elements_updated += cleaned.value();
+  VL_TRY(const bool stored,
+         detail::store_filtered_page(document, marked.page, marked.index, before, std::move(resources), output, stats));
+  if (stored) marked.page = edit::refreshed_page(document, marked.page);
   return base::ok_status<RedactError>();
 }
 
@@ -215,7 +163,7 @@ base::Result<std::uint64_t, RedactError> verify_page(cos::Document& document, co
   for (std::size_t i = 0; i < content.streams.size(); ++i) {
     if (!is_overlay_layer(document, content.streams[i])) buffers.push_back(std::move(content.buffers[i]));
   }
-  const cos::Dictionary resources = page_resources(document, page.dictionary);
+  const cos::Dictionary resources = detail::page_resources(document, page.dictionary);
   RedactionStats scratch;
   ri::FilterContext context(marked.areas, true, scratch);
   const ri::FilterOutput output = ri::run(document, context, buffers, resources, content::Matrix::identity());

@@ -11,15 +11,19 @@ namespace {
 
 namespace cn = cos::names;
 
-bool listed(const FilterContext& context, cos::ObjectId id) {
-  return std::find(context.hidden_groups.begin(), context.hidden_groups.end(), id) != context.hidden_groups.end();
+bool listed(std::span<const cos::ObjectId> hidden, cos::ObjectId id) {
+  return std::find(hidden.begin(), hidden.end(), id) != hidden.end();
 }
 
 }  // namespace
 
 bool is_hidden_group(const FilterContext& context, const cos::Document& document, const cos::Object& value) {
-  if (context.hidden_groups.empty()) return false;
-  if (const std::optional<cos::ObjectId> id = value.as_reference(); id && listed(context, *id)) return true;
+  return is_hidden_group(context.hidden_groups, document, value);
+}
+
+bool is_hidden_group(std::span<const cos::ObjectId> hidden, const cos::Document& document, const cos::Object& value) {
+  if (hidden.empty()) return false;
+  if (const std::optional<cos::ObjectId> id = value.as_reference(); id && listed(hidden, *id)) return true;
   const cos::Resolved<cos::Dictionary> dict = cos::dictionary(document, cos::Resolved<cos::Object>(value));
   if (!dict) return false;
   const base::ByteVec* type = dict->get_name(cn::kType);
@@ -43,7 +47,7 @@ bool is_hidden_group(const FilterContext& context, const cos::Document& document
     }
   }
   if (groups.empty()) return false;
-  return std::all_of(groups.begin(), groups.end(), [&](cos::ObjectId g) { return listed(context, g); });
+  return std::all_of(groups.begin(), groups.end(), [&](cos::ObjectId g) { return listed(hidden, g); });
 }
 
 std::pair<std::vector<content::Operation>, std::uint64_t> remove_hidden_sections(

@@ -108,6 +108,7 @@ cos::Dictionary resource_dict(const cos::Document& document, const cos::Dictiona
 
 // Whether an /OC value (a dictionary, a reference, an OCMD) is off.
 bool is_hidden_group(const FilterContext& context, const cos::Document& document, const cos::Object& value);
+bool is_hidden_group(std::span<const cos::ObjectId> hidden, const cos::Document& document, const cos::Object& value);
 
 // The operations that keep what follows in the same q ... Q off every area
 // overlapping box (page space): per area an even-odd clip of box grown by

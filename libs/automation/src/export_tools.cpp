@@ -1,5 +1,7 @@
-// doc_export_text and doc_export_images: the text of pages into one file,
-// and each page drawn into a picture file of a folder.
+// doc_export_text, doc_export_images and doc_export_all_images: the text
+// of pages into one file, each page drawn into a picture file of a folder,
+// and the pictures pages use, each once, into a folder.
+#include <algorithm>
 #include <cmath>
 
 #include "automation/args.hpp"
@@ -35,6 +37,26 @@ ToolRead<imaging::ImageFormat> image_format(const Json& args) {
 
 std::vector<std::uint64_t> page_indices(const std::vector<std::size_t>& pages) { return {pages.begin(), pages.end()}; }
 
+// The document, its pages and the folder made for a tool that writes
+// several files, read in that order.
+struct FolderExport {
+  const engine::Document* document = nullptr;
+  std::vector<std::size_t> pages;
+  fs::path folder;
+};
+
+ToolRead<FolderExport> folder_export(Session& session, const Json& args) {
+  VL_TRY(const engine::Document* document, session.doc_arg(args));
+  VL_TRY(std::vector<std::size_t> pages, pages_or_all(session, args));
+  VL_TRY(const std::string_view folder_text, args::req_str(args, "folder"));
+  VL_TRY(fs::path folder, output_folder(session, folder_text));
+  return FolderExport{document, std::move(pages), std::move(folder)};
+}
+
+Json skipped_image_record(const exporting::SkippedImage& skipped) {
+  return Json{{"object", skipped.object}, {"page", skipped.page + 1}, {"reason", skipped.reason}};
+}
+
 }  // namespace
 
 JsonResult doc_export_text(Session& session, const Json& args) {
@@ -50,10 +72,8 @@ JsonResult doc_export_text(Session& session, const Json& args) {
 }
 
 JsonResult doc_export_images(Session& session, const Json& args) {
-  VL_TRY(const engine::Document* document, session.doc_arg(args));
-  VL_TRY(const std::vector<std::size_t> pages, pages_or_all(session, args));
-  VL_TRY(const std::string_view folder_text, args::req_str(args, "folder"));
-  VL_TRY(const fs::path folder, output_folder(session, folder_text));
+  VL_TRY(const FolderExport to, folder_export(session, args));
+  const auto& [document, pages, folder] = to;
   VL_TRY(const auto dpi_arg, args::opt_f64(args, "dpi"));
   const double dpi = dpi_arg.value_or(exporting::kDefaultDpi);
   VL_TRY(const auto quality_arg, args::opt_int(args, "quality"));
@@ -78,6 +98,31 @@ JsonResult doc_export_images(Session& session, const Json& args) {
   Json out{{"count", files.size()}, {"files", std::move(files)}};
   if (!lower_dpi.empty()) out["lower_dpi"] = std::move(lower_dpi);
   return out;
+}
+
+JsonResult doc_export_all_images(Session& session, const Json& args) {
+  VL_TRY(const FolderExport to, folder_export(session, args));
+  const auto& [document, pages, folder] = to;
+  // A side length in pixels: an unsigned 32-bit count.
+  VL_TRY(const auto min_size, args::opt_int(args, "min_size"));
+  const auto min_side =
+      static_cast<std::uint32_t>(std::clamp<std::int64_t>(min_size.value_or(0), 0, std::int64_t{UINT32_MAX}));
+
+  auto extracted = exporting::extract_images(*document, page_indices(pages), min_side);
+  if (!extracted) return base::err(ToolError::msg(extracted.error()));
+  const std::string base = base_name(*document);
+  Json files = Json::array();
+  for (std::size_t k = 0; k < extracted->images.size(); ++k) {
+    const exporting::ExtractedImage& image = extracted->images[k];
+    const fs::path path =
+        safe_file_name(folder, exporting::extracted_image_name(base, image.page, k + 1, image.file.extension));
+    VL_CHECK(write_output_file(path, image.file.bytes));
+    files.push_back(
+        {{"height", image.height}, {"page", image.page + 1}, {"path", path.string()}, {"width", image.width}});
+  }
+  Json skipped = Json::array();
+  for (const exporting::SkippedImage& entry : extracted->skipped) skipped.push_back(skipped_image_record(entry));
+  return Json{{"count", files.size()}, {"files", std::move(files)}, {"skipped", std::move(skipped)}};
 }
 
 }  // namespace vl::automation

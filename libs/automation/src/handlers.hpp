@@ -168,6 +168,7 @@ JsonResult text_find(Session& session, const Json& args);
 // Page text and pictures as files (export_tools.cpp).
 JsonResult doc_export_images(Session& session, const Json& args);
 JsonResult doc_export_text(Session& session, const Json& args);
+JsonResult doc_export_all_images(Session& session, const Json& args);
 
 // Page pictures (page_render.cpp): one image item.
 ToolResult page_render(Session& session, const Json& args);

@@ -134,7 +134,8 @@ TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {
     EXPECT_EQ(hints["destructiveHint"], tool.destructive);
     // Writing the same output files again is idempotent too.
     const bool writes_files = tool.name == "doc_export_images" || tool.name == "doc_export_text" ||
-                              tool.name == "doc_export_data" || tool.name == "image_save";
+                              tool.name == "doc_export_all_images" || tool.name == "doc_export_data" ||
+                              tool.name == "image_save";
     EXPECT_EQ(hints["idempotentHint"], tool.read_only || tool.name == "doc_save" || writes_files);
     EXPECT_EQ(hints["openWorldHint"], false);
     EXPECT_EQ(hints["title"], tool.title);
@@ -205,12 +206,12 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
       Json::parse(
           R"j(["action","bookmark","command","comment","comments","content","doc","edit","form","image","js","link","links","object","page","redact","render","sign","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
-  EXPECT_EQ(docs["count"], 26);
+  EXPECT_EQ(docs["count"], 27);
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
-  // page_render, then doc_create_multiple, page_add_image, doc_export_images, doc_create, image_save and
-  // render_preview
-  ASSERT_EQ(words["count"], 7);
+  // page_render, then doc_create_multiple, page_add_image, doc_export_images, doc_export_all_images,
+  // doc_create, image_save and render_preview
+  ASSERT_EQ(words["count"], 8);
   EXPECT_EQ(
       words["tools"][0],
       Json::parse(

@@ -24,6 +24,24 @@ Tool doc_export_images_record() {
           {"doc", "folder"}));
 }
 
+Tool doc_export_all_images_record() {
+  return ToolDraft("doc_export_all_images", "Export all images",
+                   "Write the images that pages use into a folder (`<name>_Page_<n>_Image_<k>.jpg|png`), each once: "
+                   "JPEG images unchanged, others as PNG with their soft mask as alpha. min_size skips images with "
+                   "fewer pixels on their shorter side. Images that can't be decoded yet (JPEG 2000, JBIG2, CCITT, "
+                   "separations) are listed under skipped. Includes unsaved edits.")
+      .command("export.all_images")
+      .with_schema(object_schema(
+          {{"doc", doc_property()},
+           {"folder", {{"type", "string"}}},
+           {"pages", page_list_property("whose images to export (default: all)")},
+           {"min_size",
+            {{"type", "integer"},
+             {"minimum", 0},
+             {"description", "Skip images smaller than this many pixels on their shorter side (default 0)."}}}},
+          {"doc", "folder"}));
+}
+
 Tool doc_export_text_record() {
   return ToolDraft("doc_export_text", "Export text",
                    "Write the reading-order text of pages to a .txt file (pages separated by form feeds).")

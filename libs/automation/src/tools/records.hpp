@@ -23,6 +23,7 @@ Tool doc_inspect_record();
 // Export (export_records.cpp).
 Tool doc_export_images_record();
 Tool doc_export_text_record();
+Tool doc_export_all_images_record();
 
 // Reading text (text_records.cpp).
 Tool text_extract_record();

@@ -104,6 +104,7 @@ constexpr ToolRow kRows[] = {
     {114, form_actions_record, json_tool<form_actions>},
     {115, form_set_actions_record, json_tool<form_set_actions>},
     {116, js_enabled_record, json_tool<js_enabled>},
+    {120, doc_export_all_images_record, json_tool<doc_export_all_images>},
     {121, doc_export_text_record, json_tool<doc_export_text>},
     {124, doc_create_record, json_tool<doc_create>},
     {126, doc_initial_view_record, json_tool<doc_initial_view>},

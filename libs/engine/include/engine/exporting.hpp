@@ -1,7 +1,7 @@
 // Pages of a document as files: the text of pages, one picture per page
 // (PNG, JPEG or TIFF at 18 to 1200 dpi, encoded by imaging::encode_image),
-// the names of extracted pictures, and PostScript or EPS made of page
-// pictures. Works from an ExportSource, its own renderer with a copy of
+// the pictures pages use and their file names, and PostScript or EPS made
+// of page pictures. Works from an ExportSource, its own renderer with a copy of
 // the page sizes, so an export can run on a worker thread while the
 // session goes on. Returns bytes and texts; files are the caller's.
 //
@@ -63,6 +63,31 @@ double effective_dpi(const ExportSource& source, std::uint64_t page, double dpi)
 // failure as "page {n}: {error}", else the encoder's text.
 base::Result<base::ByteVec, std::string> page_image(ExportSource& source, std::uint64_t page, double dpi,
                                                     imaging::ImageFormat format, std::uint8_t jpeg_quality);
+// One picture a page uses, as a file.
+struct ExtractedImage {
+  std::uint64_t page = 0;  // 0-based
+  std::uint32_t object = 0;
+  std::uint32_t width = 0;  // pixels
+  std::uint32_t height = 0;
+  ExportedImage file;
+};
+// A picture that could not be written, and why.
+struct SkippedImage {
+  std::uint64_t page = 0;
+  std::uint32_t object = 0;
+  std::string reason;
+};
+struct ExtractedImages {
+  std::vector<ExtractedImage> images;
+  std::vector<SkippedImage> skipped;
+};
+// The pictures the pages use, each once under the first listed page that
+// uses it, from the session's parse (unsaved edits included): JPEG data as
+// stored, the rest as PNG; pictures whose shorter side is below min_side
+// left out, those that can't be decoded listed as skipped. Fails with
+// "the document can't be read" when the session has no parse.
+base::Result<ExtractedImages, std::string> extract_images(const Document& session, std::span<const std::uint64_t> pages,
+                                                          std::uint32_t min_side);
 // "{base}_Page_{page + 1}_Image_{number:04}.{extension}": numbers count
 // over the whole export, from 1.
 std::string extracted_image_name(std::string_view base, std::uint64_t page, std::uint64_t number,

@@ -64,7 +64,7 @@ class Edit {
                    ReplaceAddedImage, EditImage, EditTextLine, EditParagraph, ApplyRedactions, RemoveRedactionMarks,
                    AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, Flatten, FlattenFillSign,
                    ProtectWithPassword, RemoveSecurity, FillField, ClearForm, ImportData, RunJavaScript,
-                   SetDocumentScript, SetFieldScript, Batch>;
+                   SetDocumentScript, SetFieldScript, RecognizeText, Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

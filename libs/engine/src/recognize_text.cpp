@@ -1,7 +1,6 @@
 // The engine side of text recognition: jobs copied out of a session, and
 // their results applied as one undo step.
-#include <cmath>
-
+#include "detail/chosen_pages.hpp"
 #include "engine/engine.hpp"
 #include "forms/read_fields.hpp"
 
@@ -14,12 +13,7 @@ std::optional<ocr::OcrJob> Engine::recognize_pages(DocumentId id, std::span<cons
   ocr::OcrJob job;
   job.geometry = session->view().pages;
   const std::uint64_t count = job.geometry.size();
-  for (const std::uint64_t p : pages) {
-    if (p < count) job.pages.push_back(p);
-  }
-  if (pages.empty()) {
-    for (std::uint64_t p = 0; p < count; ++p) job.pages.push_back(p);
-  }
+  job.pages = detail::chosen_pages(pages, count);
   for (std::uint64_t p = 0; p < count; ++p) {
     job.scan_resolutions.push_back(ocr::scan_resolution(job.pages, *session, p));
   }

@@ -40,4 +40,8 @@ inline constexpr std::size_t kMaxCreateInputs = 1000;
 // below what a single image may decode to.
 inline constexpr std::uint64_t kMaxCreateInputBytes = std::uint64_t{256} << 20;
 
+// Bytes of one file ocr_recognize_files reads whole: a scan of several
+// hundred pages at 300 dpi.
+inline constexpr std::uint64_t kMaxOcrInputBytes = std::uint64_t{1024} << 20;
+
 }  // namespace vl::automation

@@ -24,6 +24,11 @@ Tool doc_inspect_record();
 Tool doc_export_images_record();
 Tool doc_export_text_record();
 
+// Text recognition (ocr_records.cpp).
+Tool ocr_recognize_record();
+Tool ocr_recognize_files_record();
+Tool ocr_status_record();
+
 // Reading text (text_records.cpp).
 Tool text_extract_record();
 Tool text_find_record();

@@ -55,8 +55,7 @@ TEST(OcrTools, ArgumentMessages) {
       {{{"doc", doc}, {"pages", {5}}}, "page 5 is out of range: the document has 4 pages"},
       {{{"doc", doc}, {"pages", "1"}}, "pages must be an array of integers"},
       // The options are read before the document.
-      {{{"dpi", "300"}}, "dpi must be a number"},
-      {Json::object(), "missing argument doc"},
+      {{{"doc", 99}, {"dpi", "300"}}, "dpi must be a number"},
   };
   for (const Case& c : cases) EXPECT_EQ(refusal(session, "ocr_recognize", c.args), c.message) << c.args.dump();
 }

@@ -56,7 +56,7 @@ Tool ocr_status_record() {
                    "for them, and the languages it reads.")
       .command("ocr.recognize")
       .read_only()
-      .with_schema(object_schema({}, {}));
+      .with_schema(object_schema(Json::object(), {}));
 }
 
 }  // namespace vl::automation::tools

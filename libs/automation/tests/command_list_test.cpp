@@ -22,7 +22,7 @@ TEST(CommandList, ListsEveryCommandWithItsToolAndFilters) {
                           {"tool", "doc_open"}}));
   const auto count = [&](Json args) { return call(session, "command_list", std::move(args))["commands"].size(); };
   // Without a document, only what needs none and a tool can run.
-  EXPECT_EQ(count({{"enabled_only", true}}), 4u);
+  EXPECT_EQ(count({{"enabled_only", true}}), 5u);
   // Letter case does not matter; the JSON text is matched, so "null" finds
   // the commands in no menu and a quote anchors at the start of a value.
   EXPECT_EQ(count({{"filter", "OPEN"}}), count({{"filter", "open"}}));

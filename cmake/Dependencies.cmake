@@ -27,6 +27,8 @@ find_package(LibXml2 REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 # The JavaScript engine of the script host (libs/js links it, nothing else).
 pkg_check_modules(MOZJS REQUIRED IMPORTED_TARGET mozjs-102)
+# Text recognition (libs/ocr opens libtesseract on first use; headers only).
+pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract)
 if(VL_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -16,6 +16,9 @@ packages=(
   nlohmann-json3-dev
   # document JavaScript: SpiderMonkey, linked into the script host library only
   libmozjs-102-dev
+  # text recognition: Tesseract, opened by the ocr library when a page is
+  # first recognised, with its English and orientation models
+  libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-osd
   # the desktop program's window: GLFW, Dear ImGui, OpenGL; its window
   # tests run on a virtual X server with Mesa's software renderer
   libglfw3-dev libimgui-dev libgl-dev libgl1-mesa-dri xvfb xauth

@@ -4,6 +4,7 @@
 
 #include "automation/args.hpp"
 #include "handlers.hpp"
+#include "page_selection.hpp"
 
 namespace vl::automation {
 namespace {
@@ -23,12 +24,7 @@ Json detected_field_json(const engine::ProposedField& field) {
 }  // namespace
 
 JsonResult form_detect_fields(Session& session, const Json& args) {
-  VL_TRY(const std::optional<std::vector<std::int64_t>> listed, args::opt_int_list(args, "pages"));
-  std::vector<std::uint64_t> pages;
-  if (listed) {
-    VL_TRY(const std::vector<std::size_t> chosen, session.doc_pages(args, "pages"));
-    pages.assign(chosen.begin(), chosen.end());
-  }
+  VL_TRY(const std::vector<std::uint64_t> pages, listed_pages(session, args));
   VL_TRY(const engine::Document* document, session.doc_arg(args));
   const engine::DocumentId id = document->id();
   auto proposed = session.engine().propose_form_fields(id, pages);

@@ -170,6 +170,11 @@ JsonResult doc_export_images(Session& session, const Json& args);
 JsonResult doc_export_text(Session& session, const Json& args);
 JsonResult doc_export_all_images(Session& session, const Json& args);
 
+// Text recognition (ocr_tools.cpp).
+JsonResult ocr_status(Session& session, const Json& args);
+JsonResult ocr_recognize(Session& session, const Json& args);
+JsonResult ocr_recognize_files(Session& session, const Json& args);
+
 // Page pictures (page_render.cpp): one image item.
 ToolResult page_render(Session& session, const Json& args);
 ToolResult render_preview(Session& session, const Json& args);

@@ -13,4 +13,14 @@ ToolRead<std::vector<std::size_t>> pages_or_all(const Session& session, const nl
   return all;
 }
 
+ToolRead<std::vector<std::uint64_t>> listed_pages(const Session& session, const nlohmann::json& args) {
+  VL_TRY(const std::optional<std::vector<std::int64_t>> listed, args::opt_int_list(args, "pages"));
+  std::vector<std::uint64_t> pages;
+  if (listed) {
+    VL_TRY(const std::vector<std::size_t> chosen, session.doc_pages(args, "pages"));
+    pages.assign(chosen.begin(), chosen.end());
+  }
+  return pages;
+}
+
 }  // namespace vl::automation

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -16,5 +17,9 @@ namespace vl::automation {
 // or every page of the document when it is absent.
 ToolRead<std::vector<std::size_t>> pages_or_all(const Session& session, const nlohmann::json& args,
                                                 std::string_view name = "pages");
+
+// The pages the list argument "pages" names, its type checked before the
+// document is looked up; empty (the engine's every page) when absent.
+ToolRead<std::vector<std::uint64_t>> listed_pages(const Session& session, const nlohmann::json& args);
 
 }  // namespace vl::automation

@@ -22,7 +22,7 @@ TEST(CommandList, ListsEveryCommandWithItsToolAndFilters) {
                           {"tool", "doc_open"}}));
   const auto count = [&](Json args) { return call(session, "command_list", std::move(args))["commands"].size(); };
   // Without a document, only what needs none and a tool can run.
-  EXPECT_EQ(count({{"enabled_only", true}}), 5u);
+  EXPECT_EQ(count({{"enabled_only", true}}), 6u);
   const Json wizard = call(session, "command_list", {{"filter", "actions.wizard"}})["commands"][0];
   EXPECT_EQ(wizard["tool"], "action_list");
   // Letter case does not matter; the JSON text is matched, so "null" finds

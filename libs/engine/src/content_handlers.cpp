@@ -10,6 +10,7 @@
 #include "forms/widget_state.hpp"
 #include "model/page.hpp"
 #include "model/page_geometry.hpp"
+#include "ocr/text_layer.hpp"
 
 namespace vl::engine::detail {
 namespace {
@@ -99,6 +100,10 @@ Handled apply_edit(cos::Document& working, const RemovePageDecoration& edit, Edi
   if (!removed.ok()) return base::err(EngineError(std::move(removed).error()));
   if (*removed == 0) return base::err(EngineError(edit::Error::message("there is nothing to remove")));
   return DispatchResult{};
+}
+
+Handled apply_edit(cos::Document& working, const RecognizeText& edit, EditContext&) {
+  return done(edit::add_watermark_text(working, word(edit.page), "OCR", vl::ocr::text_layer(edit.words)));
 }
 
 Handled apply_edit(cos::Document& working, const AddText& edit, EditContext&) {

@@ -33,6 +33,7 @@ Handled apply_edit(cos::Document& working, const EditImage& edit, EditContext& c
 
 Handled apply_edit(cos::Document& working, const MoveObjects& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const EditTextLine& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const RecognizeText& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const EditParagraph& edit, EditContext& context);
 
 // Every page; annotations that cannot be drawn stay, named in a warning.

@@ -35,7 +35,7 @@ constexpr bool kLinkEdit = kOneOf<T, AddLink, EditLink, DeleteLink, RemoveAllLin
 template <typename T>
 constexpr bool kContentEdit = kOneOf<T, HeaderFooter, Watermark, Background, RemovePageDecoration, AddText, AddImage,
                                      EditAddedItem, DeleteAddedItem, ReplaceAddedImage, EditImage, MoveObjects,
-                                     EditTextLine, EditParagraph, Flatten, FlattenFillSign>;
+                                     EditTextLine, EditParagraph, Flatten, FlattenFillSign, RecognizeText>;
 
 // "Header & footer", "watermark" or "background": as the removal names it.
 std::string decoration_words(edit::DecorationKind kind) {
@@ -139,6 +139,7 @@ std::string Edit::label() const {
           [](const MoveObjects& e) { return counted("Move object", e.objects.size()); },
           [](const EditTextLine&) { return std::string("Edit text"); },
           [](const EditParagraph&) { return std::string("Edit text"); },
+          [](const RecognizeText&) { return std::string("Recognize text"); },
           [](const AddLink&) { return std::string("Add link"); },
           [](const EditLink&) { return std::string("Change link properties"); },
           [](const DeleteLink&) { return std::string("Delete link"); },

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "base/utf8.hpp"
+#include "detail/chosen_pages.hpp"
 #include "detail/failure.hpp"
 #include "detail/page_space.hpp"
 #include "detail/text_document.hpp"
@@ -109,13 +110,7 @@ base::Result<std::vector<ProposedField>, EngineError> Engine::propose_form_field
   const std::shared_ptr<const interp::Document> viewed = detail::text_document(*session);
   const std::uint64_t count =
       std::min<std::uint64_t>(forms::page_ids(parsed->document).size(), viewed ? viewed->page_count() : 0);
-  std::vector<std::uint64_t> chosen;
-  for (const std::uint64_t p : pages) {
-    if (p < count) chosen.push_back(p);
-  }
-  if (pages.empty()) {
-    for (std::uint64_t p = 0; p < count; ++p) chosen.push_back(p);
-  }
+  const std::vector<std::uint64_t> chosen = detail::chosen_pages(pages, count);
   const std::vector<forms::Field> fields = forms::read_fields(parsed->document);
   std::vector<std::string> used = names_in_use(fields);
   std::vector<ProposedField> proposed;

@@ -47,5 +47,8 @@ inline constexpr std::size_t kMaxActionSteps = 100;
 inline constexpr std::size_t kMaxActionPaths = 1000;
 inline constexpr std::size_t kMaxStepTextBytes = std::size_t{64} << 10;
 inline constexpr std::uint64_t kMaxActionInputMiB = 1024;
+// A file ocr_recognize_files reads whole: a scan of several hundred pages
+// at 300 dpi.
+inline constexpr std::uint64_t kMaxOcrInputMiB = 1024;
 
 }  // namespace vl::automation

@@ -25,6 +25,11 @@ Tool doc_export_images_record();
 Tool doc_export_text_record();
 Tool doc_export_all_images_record();
 
+// Text recognition (ocr_records.cpp).
+Tool ocr_recognize_record();
+Tool ocr_recognize_files_record();
+Tool ocr_status_record();
+
 // Reading text (text_records.cpp).
 Tool text_extract_record();
 Tool text_find_record();

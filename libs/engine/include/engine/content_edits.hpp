@@ -19,6 +19,7 @@
 #include "edit/watermark.hpp"
 #include "engine/page_edits.hpp"
 #include "engine/picture.hpp"
+#include "ocr/text_layer.hpp"
 
 namespace vl::engine {
 
@@ -76,6 +77,14 @@ struct AddImage {
   bool operator==(const AddImage& o) const {
     return rect == o.rect && picture_name == o.picture_name && same_bytes(picture, o.picture) && page == o.page;
   }
+};
+
+// "Recognize text": the words as page `page`'s invisible text layer, a
+// content stream of its own labelled "OCR".
+struct RecognizeText {
+  std::vector<vl::ocr::PlacedWord> words;
+  std::uint64_t page = 0;
+  bool operator==(const RecognizeText&) const = default;
 };
 
 // "Edit content": the item at `index` among the page's added items takes

@@ -28,6 +28,7 @@
 #include "engine/error.hpp"
 #include "engine/new_documents.hpp"
 #include "engine/session.hpp"
+#include "engine/text_recognition.hpp"
 #include "js/outcome.hpp"
 #include "render/inspect/open_document.hpp"
 #include "sign/identity.hpp"
@@ -187,6 +188,22 @@ class Engine {
   // no step.
   base::Result<std::vector<std::string>, EngineError> detect_form_fields(DocumentId id,
                                                                          std::span<const std::uint64_t> pages);
+  // ---- Text recognition ------------------------------------------------------------
+  // The job for the pages (all, in order, when the list is empty; indexes
+  // past the last page dropped); none for an unknown session.
+  std::optional<ocr::OcrJob> recognize_pages(DocumentId id, std::span<const std::uint64_t> pages,
+                                             const ocr::OcrOptions& options) const;
+  // The words of the results as one undo step "Recognize text" (none when
+  // no result has words); gives the number of words applied. A result
+  // whose page object is no longer at its index gets the error "the page
+  // changed while its text was recognised" and loses its words.
+  base::Result<std::uint64_t, EngineError> recognize_text(DocumentId id, std::span<ocr::PageResult> results);
+  // The two above around a run on this thread against the shared engine,
+  // whose load failure is the error.
+  base::Result<std::vector<ocr::PageResult>, EngineError> recognize_and_apply(DocumentId id,
+                                                                              std::span<const std::uint64_t> pages,
+                                                                              const ocr::OcrOptions& options);
+
   // The date-and-time line of review stamps at the engine's local time:
   // "By {name} at 3:07 pm, Jan 05, 2026", without "By {name} " when the
   // name is blank.

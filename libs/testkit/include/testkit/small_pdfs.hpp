@@ -86,6 +86,18 @@ inline base::ByteVec text_pdf(const std::vector<std::string>& texts) {
   return content_pdf(contents);
 }
 
+// One page of width × height points turned by rotate degrees, drawing the
+// content with Helvetica as /F1.
+inline base::ByteVec sized_page_pdf(int width, int height, std::string_view content, int rotate = 0) {
+  const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
+                           std::to_string(height) + "] /Rotate " + std::to_string(rotate) +
+                           " /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>";
+  return *pdf(
+      obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>") +
+      obj(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>") + obj(4, page) +
+      obj(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + std::string(content) + "\nendstream"));
+}
+
 // Pages saying "Page 1", "Page 2", ...
 inline base::ByteVec numbered_pdf(std::size_t pages) {
   std::vector<std::string> texts;

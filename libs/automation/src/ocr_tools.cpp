@@ -1,0 +1,136 @@
+// ocr_status, ocr_recognize and ocr_recognize_files: the words of scanned
+// pages added as an invisible text layer, in an open document (one undo
+// step) or in searchable copies of files on disk.
+#include <algorithm>
+#include <system_error>
+
+#include "automation/args.hpp"
+#include "automation/json_text.hpp"
+#include "automation/limits.hpp"
+#include "automation/paths.hpp"
+#include "base/utf8.hpp"
+#include "handlers.hpp"
+#include "ocr/models.hpp"
+#include "output_files.hpp"
+#include "page_selection.hpp"
+
+namespace vl::automation {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct OcrLanguage {
+  std::string_view code;
+  std::string_view name;
+};
+
+// The languages whose models are installed.
+constexpr OcrLanguage kOcrLanguages[] = {{"en", "English"}};
+
+Json language_json(const OcrLanguage& language) { return {{"code", language.code}, {"name", language.name}}; }
+
+Json ocr_page_json(const engine::ocr::PageResult& page) {
+  if (page.error) return {{"page", page.page + 1}, {"skipped", *page.error}};
+  std::string text;
+  for (const vl::ocr::PlacedWord& word : page.words) {
+    if (!text.empty()) text += ' ';
+    text += word.text;
+  }
+  return {{"page", page.page + 1}, {"text", std::move(text)}, {"words", page.words.size()}};
+}
+
+ToolRead<engine::ocr::OcrOptions> ocr_options(const Json& args) {
+  engine::ocr::OcrOptions options;
+  VL_TRY(const std::optional<double> dpi, args::opt_f64(args, "dpi"));
+  if (dpi) {
+    options.dpi = static_cast<float>(std::clamp(*dpi, double{engine::ocr::kMinDpi}, double{engine::ocr::kMaxDpi}));
+  }
+  VL_TRY(const std::optional<std::string_view> language, args::opt_str(args, "language"));
+  if (language) {
+    const bool known = std::any_of(std::begin(kOcrLanguages), std::end(kOcrLanguages),
+                                   [&](const OcrLanguage& l) { return l.code == *language; });
+    if (!known) return base::err(ToolError::invalid_argument("unsupported language " + quoted(*language)));
+    options.language = std::string(*language);
+  }
+  VL_TRY(const std::optional<bool> skip, args::opt_bool(args, "skip_text_pages"));
+  if (skip) options.skip_pages_with_text = *skip;
+  return options;
+}
+
+// One listed file: its result entry, or a whole-call error when no output
+// name is free or the output cannot be written.
+ToolRead<Json> recognize_listed(const Session& session, const std::string& text, const fs::path& folder,
+                                const engine::ocr::OcrOptions& options, const engine::ocr::SharedEngine& engine) {
+  const auto entry_error = [&](const ToolError& error) { return Json{{"error", error.message()}, {"path", text}}; };
+  std::string name = base::utf8::lossy(fs::path(text).filename().string());
+  if (name.empty()) name = "document.pdf";
+  auto path = session.resolve_path(text, false);
+  if (!path) return entry_error(path.error());
+  auto bytes = read_bounded_file(*path, kMaxOcrInputMiB);
+  if (!bytes) return entry_error(bytes.error());
+  auto file = engine::ocr::recognize_file(name, *bytes, options, engine);
+  if (!file) return entry_error(ToolError::msg(file.error()));
+  // A free name: two inputs of one name, or the input folder as output,
+  // never write over a file.
+  const std::string stem = base::utf8::lossy(fs::path(name).stem().string());
+  const std::optional<fs::path> output = unique_pdf_path(folder, stem);
+  if (!output) return base::err(path_error(folder / (stem + ".pdf"), "every free name is taken"));
+  VL_CHECK(write_output_file(*output, *file->bytes));
+  Json skipped = Json::array();
+  for (const engine::ocr::PageResult& page : file->result.pages) {
+    if (page.error) skipped.push_back(page.page + 1);
+  }
+  return Json{{"output", base::utf8::lossy(output->string())},
+              {"path", text},
+              {"skipped_pages", std::move(skipped)},
+              {"words", file->result.word_count()}};
+}
+
+}  // namespace
+
+JsonResult ocr_status(Session&, const Json&) {
+  Json folders = Json::array();
+  for (const fs::path& folder : vl::ocr::model_folders()) folders.push_back(base::utf8::lossy(folder.string()));
+  Json languages = Json::array();
+  for (const OcrLanguage& language : kOcrLanguages) languages.push_back(language_json(language));
+  return Json{{"available", engine::ocr::models_available()},
+              {"languages", std::move(languages)},
+              {"search_dirs", std::move(folders)}};
+}
+
+JsonResult ocr_recognize(Session& session, const Json& args) {
+  VL_TRY(const engine::ocr::OcrOptions options, ocr_options(args));
+  VL_TRY(const std::vector<std::uint64_t> pages, listed_pages(session, args));
+  VL_TRY(const engine::Document* document, session.doc_arg(args));
+  auto results = session.engine().recognize_and_apply(document->id(), pages, options);
+  if (!results) return base::err(ToolError::from_error(results.error()));
+  Json records = Json::array();
+  std::uint64_t words = 0;
+  for (const engine::ocr::PageResult& page : *results) {
+    records.push_back(ocr_page_json(page));
+    words += page.words.size();
+  }
+  return Json{{"pages", std::move(records)}, {"words", words}};
+}
+
+JsonResult ocr_recognize_files(Session& session, const Json& args) {
+  VL_TRY(const engine::ocr::OcrOptions options, ocr_options(args));
+  VL_TRY(const std::string_view folder_text, args::req_str(args, "folder"));
+  VL_TRY(const fs::path folder, session.resolve_path(folder_text, true));
+  VL_TRY(const std::vector<std::string> paths, args::req_str_list(args, "paths"));
+  // Every path is checked before anything is made or loaded.
+  for (const std::string& text : paths) VL_CHECK(session.resolve_path(text, true));
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return base::err(ToolError::msg(ec.message()));
+  auto engine = engine::ocr::shared_engine();
+  if (!engine) return base::err(ToolError::msg(engine.error()));
+  Json files = Json::array();
+  for (const std::string& text : paths) {
+    VL_TRY(Json entry, recognize_listed(session, text, folder, options, *engine));
+    files.push_back(std::move(entry));
+  }
+  return Json{{"files", std::move(files)}};
+}
+
+}  // namespace vl::automation

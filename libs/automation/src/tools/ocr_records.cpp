@@ -1,0 +1,62 @@
+// Catalogue entries of the text recognition tools.
+#include "automation/tools/schema.hpp"
+#include "tools/records.hpp"
+
+namespace vl::automation::tools {
+
+using Json = nlohmann::json;
+
+namespace {
+
+Json ocr_dpi_property() { return {{"type", "number"}, {"minimum", 72}, {"maximum", 600}}; }
+Json ocr_language_property() { return {{"type", "string"}, {"enum", {"en"}}}; }
+
+}  // namespace
+
+Tool ocr_recognize_record() {
+  Json dpi = ocr_dpi_property();
+  dpi["description"] =
+      "Resolution pages are read at (default 300; a scanned page is read at most at its own resolution).";
+  Json language = ocr_language_property();
+  language["description"] = "Document language (default en).";
+  return ToolDraft("ocr_recognize", "Recognize text (OCR)",
+                   "Scan & OCR \u25b8 Recognize text: render pages, read the words in them and add them as invisible "
+                   "text over the page image, so scanned pages become searchable and selectable (a searchable image; "
+                   "the image is not changed). Pages that already have text are skipped unless skip_text_pages is "
+                   "false. Returns each page's recognised text, word count or why it was skipped. Needs the OCR "
+                   "models (ocr_status). Undoable as one step.")
+      .command("ocr.recognize")
+      .with_schema(object_schema(
+          {{"doc", doc_property()},
+           {"pages", page_list_property("to recognise (default: all)")},
+           {"dpi", std::move(dpi)},
+           {"language", std::move(language)},
+           {"skip_text_pages",
+            {{"type", "boolean"}, {"description", "Leave pages that already contain text alone (default true)."}}}},
+          {"doc"}));
+}
+
+Tool ocr_recognize_files_record() {
+  return ToolDraft("ocr_recognize_files", "Recognize text in multiple files",
+                   "Scan & OCR \u25b8 Recognize text \u25b8 In multiple files: read every page of each PDF in paths "
+                   "and write the searchable result into folder under the same name (pages that already have text "
+                   "are left alone). Returns, per file, the output path, word count and skipped pages, or the error.")
+      .command("ocr.recognize_batch")
+      .with_schema(object_schema({{"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
+                                  {"folder", {{"type", "string"}}},
+                                  {"dpi", ocr_dpi_property()},
+                                  {"language", ocr_language_property()}},
+                                 {"paths", "folder"}));
+}
+
+Tool ocr_status_record() {
+  return ToolDraft("ocr_status", "OCR status",
+                   "Whether text recognition is available (its models are installed: release packages include them; "
+                   "a source build fetches them with `scripts/setup.sh`; VELLARIN_MODELS overrides), where it looks "
+                   "for them, and the languages it reads.")
+      .command("ocr.recognize")
+      .read_only()
+      .with_schema(object_schema(Json::object(), {}));
+}
+
+}  // namespace vl::automation::tools

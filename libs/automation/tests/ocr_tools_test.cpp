@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ocr/models.hpp"
+#include "testkit/scanned_pages.hpp"
+#include "text_pdf.hpp"
+
+namespace vl::automation {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using test::call;
+using test::refusal;
+
+void write_file(const fs::path& path, const base::ByteVec& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+base::ByteVec read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool starts_with(const base::ByteVec& bytes, const base::ByteVec& prefix) {
+  return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+TEST(OcrTools, StatusListsFoldersAndTheLanguage) {
+  Session session;
+  const Json status = call(session, "ocr_status", Json::object());
+  EXPECT_EQ(status["available"], true);
+  EXPECT_EQ(status["languages"], Json::parse(R"([{"code":"en","name":"English"}])"));
+  Json folders = Json::array();
+  for (const fs::path& folder : vl::ocr::model_folders()) folders.push_back(folder.string());
+  EXPECT_EQ(status["search_dirs"], folders);
+}
+
+TEST(OcrTools, ArgumentMessages) {
+  Session session;
+  const Json doc = test::open_pdf(session, testkit::numbered_pdf(4));
+  struct Case {
+    Json args;
+    std::string message;
+  } cases[] = {
+      {{{"doc", doc}, {"dpi", "300"}}, "dpi must be a number"},
+      {{{"doc", doc}, {"language", 5}}, "language must be a string"},
+      {{{"doc", doc}, {"language", "EN"}}, "unsupported language \"EN\""},
+      {{{"doc", doc}, {"skip_text_pages", "yes"}}, "skip_text_pages must be true or false"},
+      {{{"doc", doc}, {"pages", Json::array()}}, "pages must list at least one page"},
+      {{{"doc", doc}, {"pages", {0}}}, "page numbers start at 1 (got 0)"},
+      {{{"doc", doc}, {"pages", {5}}}, "page 5 is out of range: the document has 4 pages"},
+      {{{"doc", doc}, {"pages", "1"}}, "pages must be an array of integers"},
+      // The options are read before the document.
+      {{{"doc", 99}, {"dpi", "300"}}, "dpi must be a number"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(refusal(session, "ocr_recognize", c.args), c.message) << c.args.dump();
+}
+
+TEST(OcrTools, RecognizeIsOneUndoStep) {
+  Session session;
+  const Json doc =
+      test::open_pdf(session, *testkit::scan_of({testkit::text_page(testkit::kScannedWords), testkit::text_page("")}));
+  const Json result = call(session, "ocr_recognize", {{"doc", doc}, {"dpi", 5000}, {"pages", {2, 1}}});
+  EXPECT_EQ(result, Json::parse(R"({"pages":[{"page":2,"text":"","words":0},
+                                             {"page":1,"text":"Vellarin recognises 12345","words":3}],
+                                    "words":3})"));
+  EXPECT_EQ(call(session, "edit_undo", {{"doc", doc}})["undone"], "Recognize text");
+  EXPECT_EQ(refusal(session, "edit_undo", {{"doc", doc}}), "nothing to undo");
+}
+
+TEST(OcrTools, PagesWithTextAreSkippedWithoutAStep) {
+  Session session;
+  const Json doc = test::open_pdf(session, testkit::numbered_pdf(2));
+  const Json result = call(session, "ocr_recognize", {{"doc", doc}});
+  EXPECT_EQ(result, Json::parse(R"({"pages":[{"page":1,"skipped":"the page already contains text"},
+                                             {"page":2,"skipped":"the page already contains text"}],
+                                    "words":0})"));
+  EXPECT_EQ(refusal(session, "edit_undo", {{"doc", doc}}), "nothing to undo");
+}
+
+TEST(OcrTools, FilesGetSearchableCopiesUnderFreeNames) {
+  if (!testkit::tool_available("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  testkit::ScratchDir dir;
+  const engine::FileBytes scan = testkit::scan_of({testkit::text_page(testkit::kScannedWords)});
+  const base::ByteVec text = *testkit::text_page("Already text");
+  const fs::path first = dir.path() / "a" / "scan.pdf";
+  const fs::path second = dir.path() / "b" / "scan.pdf";
+  const fs::path typed = dir.path() / "a" / "typed.pdf";
+  write_file(first, *scan);
+  write_file(second, *scan);
+  write_file(typed, text);
+  Session session;
+  // The first input's own folder as output: the input stays as it was.
+  const fs::path out = dir.path() / "a";
+  const Json result = call(
+      session, "ocr_recognize_files",
+      {{"folder", out.string()},
+       {"paths",
+        {first.string(), second.string(), (dir.path() / "gone.pdf").string(), typed.string(), dir.path().string()}}});
+  ASSERT_EQ(result["files"].size(), 5u) << result.dump();
+  const Json& files = result["files"];
+  EXPECT_EQ(files[0], (Json{{"output", (out / "scan (2).pdf").string()},
+                            {"path", first.string()},
+                            {"skipped_pages", Json::array()},
+                            {"words", 3}}));
+  EXPECT_EQ(files[1]["output"], (out / "scan (3).pdf").string());
+  EXPECT_EQ(files[2]["path"], (dir.path() / "gone.pdf").string());
+  EXPECT_TRUE(files[2].contains("error"));
+  EXPECT_EQ(files[3], (Json{{"output", (out / "typed (2).pdf").string()},
+                            {"path", typed.string()},
+                            {"skipped_pages", {1}},
+                            {"words", 0}}));
+  EXPECT_EQ(files[4]["error"], dir.path().string() + ": not a regular file");
+  EXPECT_EQ(read_file(first), *scan);
+  const base::ByteVec copy = read_file(out / "scan (2).pdf");
+  EXPECT_TRUE(starts_with(copy, *scan));
+  EXPECT_GT(copy.size(), scan->size());
+  EXPECT_EQ(testkit::texts(testkit::pdftotext_words(out / "scan (3).pdf")),
+            (std::vector<std::string>{"Vellarin", "recognises", "12345"}));
+  // Nothing recognised: the input's bytes unchanged.
+  EXPECT_EQ(read_file(out / "typed (2).pdf"), text);
+}
+
+TEST(OcrTools, FilesCheckEveryPathFirst) {
+  testkit::ScratchDir root;
+  testkit::ScratchDir elsewhere;
+  Session session;
+  ASSERT_TRUE(session.with_root(root.path()).ok());
+  const fs::path out = root.path() / "out";
+  const std::string outside = (elsewhere.path() / "scan.pdf").string();
+  const std::string message = refusal(session, "ocr_recognize_files", {{"folder", "out"}, {"paths", {outside}}});
+  EXPECT_NE(message.find("is outside the allowed directory"), std::string::npos) << message;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(call(session, "ocr_recognize_files", {{"folder", "out"}, {"paths", Json::array()}}),
+            Json::parse(R"({"files":[]})"));
+  EXPECT_TRUE(fs::is_directory(out));
+}
+
+}  // namespace
+}  // namespace vl::automation

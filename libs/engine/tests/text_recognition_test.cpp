@@ -1,0 +1,232 @@
+#include "engine/text_recognition.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/engine.hpp"
+#include "engine_test_support.hpp"
+#include "testkit/scanned_pages.hpp"
+
+namespace vl::engine {
+namespace {
+
+using test::Opened;
+
+using testkit::BoxedWord;
+using testkit::pdftotext_words;
+using testkit::scan_of;
+using testkit::text_page;
+using testkit::texts;
+
+constexpr std::string_view kWords = testkit::kScannedWords;
+
+TEST(TextRecognition, ScanBecomesSearchableWhereItsWordsAre) {
+  if (!testkit::tool_available("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  const FileBytes original = text_page(kWords);
+  Opened o;
+  test::open(o, scan_of({original}));
+  ASSERT_TRUE(pdftotext_words(*o.bytes).empty());
+  auto results = o.engine.recognize_and_apply(o.id, {}, {});
+  ASSERT_TRUE(results.ok()) << results.error().message();
+  ASSERT_EQ(results->size(), 1u);
+  EXPECT_EQ(results->front().error, std::nullopt);
+  EXPECT_EQ(results->front().words.size(), 3u);
+  EXPECT_EQ(o.session().undo_label(), "Recognize text");
+  const FileBytes saved = o.engine.save_incremental_bytes(o.id).value();
+  // An incremental update: the scan's bytes come first, unchanged.
+  ASSERT_GT(saved->size(), o.bytes->size());
+  EXPECT_TRUE(std::equal(o.bytes->begin(), o.bytes->end(), saved->begin()));
+
+  const std::vector<BoxedWord> expected = pdftotext_words(*original);
+  const std::vector<BoxedWord> found = pdftotext_words(*saved);
+  ASSERT_EQ(texts(found), texts(expected));
+  ASSERT_EQ(found.size(), results->front().words.size());
+  constexpr double kPageHeight = 120;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    // Where the engine saw the word: the layer stretches the advance over
+    // the box and puts the font's descent at its lower side. The advance
+    // comes from the program's own width table, which is within 5 % of the
+    // Helvetica metrics a reader measures with.
+    const vl::ocr::PlacedWord& word = results->front().words[i];
+    EXPECT_NEAR(found[i].x_min, word.origin.first, 3) << found[i].text;
+    EXPECT_NEAR(found[i].x_max, word.origin.first + word.along.first, 0.05 * word.along.first) << found[i].text;
+    EXPECT_NEAR(found[i].y_max, kPageHeight - word.origin.second, 0.5) << found[i].text;
+    // Where the original drew it: its box runs from the advance's start to
+    // its end and down to the font's descent, the scan's from ink to ink.
+    EXPECT_NEAR(found[i].x_min, expected[i].x_min, 3) << found[i].text;
+    EXPECT_NEAR(found[i].x_max, expected[i].x_max, 6) << found[i].text;
+    EXPECT_NEAR(found[i].y_max, expected[i].y_max, 6) << found[i].text;
+  }
+}
+
+TEST(TextRecognition, BlankScanAddsNothing) {
+  const FileBytes scan = scan_of({text_page("")});
+  auto engine = ocr::shared_engine();
+  ASSERT_TRUE(engine.ok()) << engine.error();
+  auto file = ocr::recognize_file("blank.pdf", scan, {}, *engine);
+  ASSERT_TRUE(file.ok()) << file.error();
+  ASSERT_EQ(file->result.pages.size(), 1u);
+  EXPECT_EQ(file->result.pages[0], (ocr::PageResult{{}, std::nullopt, 0, file->result.pages[0].page_id}));
+  EXPECT_EQ(file->bytes, scan);
+
+  Opened o;
+  test::open(o, scan);
+  auto results = o.engine.recognize_and_apply(o.id, {}, {});
+  ASSERT_TRUE(results.ok());
+  EXPECT_EQ(o.session().undo_label(), std::nullopt);
+  EXPECT_FALSE(o.session().changed());
+}
+
+TEST(TextRecognition, PagesWithTextAreSkippedUnlessAsked) {
+  Opened o;
+  test::open(o, text_page(kWords));
+  auto skipped = o.engine.recognize_and_apply(o.id, {}, {});
+  ASSERT_TRUE(skipped.ok());
+  ASSERT_EQ(skipped->size(), 1u);
+  EXPECT_EQ(skipped->front().error, "the page already contains text");
+  EXPECT_EQ(o.session().undo_label(), std::nullopt);
+
+  ocr::OcrOptions anyway;
+  anyway.skip_pages_with_text = false;
+  auto read = o.engine.recognize_and_apply(o.id, {}, anyway);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->front().words.size(), 3u);
+  EXPECT_EQ(o.session().undo_label(), "Recognize text");
+}
+
+TEST(TextRecognition, FileGetsOneIncrementalUpdate) {
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  const FileBytes scan = scan_of({text_page(kWords), text_page("")});
+  auto engine = ocr::shared_engine();
+  ASSERT_TRUE(engine.ok());
+  auto file = ocr::recognize_file("scan.pdf", scan, {}, *engine);
+  ASSERT_TRUE(file.ok()) << file.error();
+  EXPECT_EQ(file->result.word_count(), 3u);
+  ASSERT_GT(file->bytes->size(), scan->size());
+  EXPECT_TRUE(std::equal(scan->begin(), scan->end(), file->bytes->begin()));
+  const std::string tail(file->bytes->begin() + static_cast<std::ptrdiff_t>(scan->size()), file->bytes->end());
+  EXPECT_EQ(std::count(tail.begin(), tail.end(), '%') >= 1, true);
+  testkit::ScratchDir dir;
+  const auto path = dir.path() / "out.pdf";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file->bytes->data()), static_cast<std::streamsize>(file->bytes->size()));
+  const auto check = testkit::run_tool({"qpdf", "--check", path.string()});
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+}
+
+TEST(TextRecognition, MovedPageKeepsItsWordsOffOtherPages) {
+  Opened o;
+  test::open(o, scan_of({text_page(kWords), text_page("")}));
+  const std::optional<ocr::OcrJob> job = o.engine.recognize_pages(o.id, {}, {});
+  ASSERT_TRUE(job);
+  auto engine = ocr::shared_engine();
+  ASSERT_TRUE(engine.ok());
+  ocr::OcrResult result = ocr::recognize_job(*job, *engine, [](std::size_t, std::size_t) { return true; });
+  ASSERT_EQ(result.word_count(), 3u);
+  // The user moved the first page behind the second meanwhile.
+  ASSERT_EQ(o.apply(MovePages{{0}, 2}), "ok");
+  auto applied = o.engine.recognize_text(o.id, result.pages);
+  ASSERT_TRUE(applied.ok());
+  EXPECT_EQ(*applied, 0u);
+  EXPECT_EQ(result.pages[0].error, "the page changed while its text was recognised");
+  EXPECT_EQ(o.session().undo_label(), "Move page");
+}
+
+TEST(TextRecognition, JobChoosesPagesAndScanResolution) {
+  Opened o;
+  test::open(o, scan_of({text_page(""), text_page("")}));
+  const std::uint64_t chosen[] = {1, 7};
+  const std::optional<ocr::OcrJob> job = o.engine.recognize_pages(o.id, chosen, {});
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->pages, (std::vector<std::uint64_t>{1}));
+  ASSERT_EQ(job->scan_resolutions.size(), 2u);
+  EXPECT_EQ(job->scan_resolutions[0], std::nullopt);
+  ASSERT_TRUE(job->scan_resolutions[1]);
+  EXPECT_NEAR(*job->scan_resolutions[1], 150.0 / 72, 0.01);
+  EXPECT_EQ(o.engine.recognize_pages(o.id + 1, {}, {}), std::nullopt);
+}
+
+TEST(TextRecognition, PageScale) {
+  struct Case {
+    float dpi;
+    std::optional<float> scan;
+    float scale;
+  } cases[] = {
+      {300, 150.0f / 72, 150.0f / 72},  // a 150 dpi scan is read at its own resolution
+      {300, 600.0f / 72, 300.0f / 72},  // a finer one at the chosen dpi
+      {300, 36.0f / 72, 1},             // never below 72 dpi
+      {300, std::nullopt, 300.0f / 72},
+      {1000, std::nullopt, 600.0f / 72},
+      {10, std::nullopt, 1},
+      {std::numeric_limits<float>::quiet_NaN(), std::nullopt, 300.0f / 72},
+      {std::numeric_limits<float>::infinity(), std::nullopt, 300.0f / 72},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(ocr::page_scale(c.dpi, c.scan), c.scale) << c.dpi;
+}
+
+TEST(TextRecognition, PlacedWordsTurnWithThePage) {
+  // A 200 × 100 pt page; the word's box 20..60 across, 10..30 down the
+  // displayed page, at 2 pixels a point.
+  const vl::ocr::Word word{"turn", 40, 20, 120, 60, 90};
+  struct Case {
+    std::uint16_t rotation;
+    std::pair<double, double> origin, along, up;
+  } cases[] = {
+      {0, {20, 70}, {40, 0}, {0, 20}},
+      {90, {30, 20}, {0, 40}, {-20, 0}},
+      {180, {180, 30}, {-40, 0}, {0, -20}},
+      {270, {170, 80}, {0, -40}, {20, 0}},
+  };
+  for (const Case& c : cases) {
+    render::inspect::PageGeometry geometry;
+    geometry.page_box = {0, 0, 200, 100};
+    geometry.rotation = c.rotation;
+    const bool turned = c.rotation % 180 != 0;
+    geometry.width = turned ? 100 : 200;
+    geometry.height = turned ? 200 : 100;
+    const vl::ocr::PlacedWord placed = ocr::place_word(word, geometry, 2);
+    EXPECT_EQ(placed.text, "turn");
+    EXPECT_EQ(placed.origin, c.origin) << c.rotation;
+    EXPECT_EQ(placed.along, c.along) << c.rotation;
+    EXPECT_EQ(placed.up, c.up) << c.rotation;
+  }
+}
+
+TEST(TextRecognition, KeepGoingIsAskedInOrderAndStops) {
+  Opened o;
+  test::open(o, std::make_shared<const base::ByteVec>(testkit::numbered_pdf(5)));
+  const std::optional<ocr::OcrJob> job = o.engine.recognize_pages(o.id, {}, {});
+  auto engine = ocr::shared_engine();
+  ASSERT_TRUE(engine.ok());
+  std::vector<std::pair<std::size_t, std::size_t>> asked;
+  const ocr::OcrResult result = ocr::recognize_job(*job, *engine, [&](std::size_t done, std::size_t total) {
+    asked.emplace_back(done, total);
+    return done < 2;
+  });
+  // Two pages read (each skipped for its text), the third refused, then the
+  // end reported as five of five.
+  ASSERT_EQ(result.pages.size(), 2u);
+  EXPECT_EQ(result.pages[1].page, 1u);
+  EXPECT_EQ(asked, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 5}, {1, 5}, {2, 5}, {5, 5}}));
+}
+
+TEST(TextRecognition, SharedSlotRetriesAfterAFailedLoad) {
+  int calls = 0;
+  ocr::EngineSlot slot([&]() -> base::Result<ocr::SharedEngine, vl::ocr::Error> {
+    if (++calls == 1) return base::err(vl::ocr::Error{vl::ocr::Error::ModelsMissing{}});
+    return vl::ocr::Engine::load();
+  });
+  auto first = slot.get();
+  ASSERT_FALSE(first.ok());
+  EXPECT_NE(first.error().find("VELLARIN_MODELS"), std::string::npos);
+  auto second = slot.get();
+  ASSERT_TRUE(second.ok());
+  auto third = slot.get();
+  ASSERT_TRUE(third.ok());
+  EXPECT_EQ(*second, *third);
+  EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
+}  // namespace vl::engine

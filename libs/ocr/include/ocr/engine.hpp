@@ -1,0 +1,82 @@
+// ocr::Engine: Tesseract with both models loaded, as a pool of initialised
+// recognisers (one per thread that recognises at a time, made when first
+// needed and kept), so a page never pays for loading the models. Settings:
+// the LSTM recogniser only, automatic page segmentation with orientation
+// detection (an upside-down scan is still read), the ALPHABET whitelist,
+// the image's resolution, Tesseract's own messages silenced.
+//
+// Thread-safety: recognize may run on several threads at once on one
+// engine; the engine is shared by reference counting and never changes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "base/result.hpp"
+#include "ocr/error.hpp"
+#include "ocr/models.hpp"
+
+namespace vl::ocr {
+
+// One word: its text and its box in image pixels, origin top-left, y down,
+// the smallest whole-pixel rectangle around its characters; the engine's
+// confidence from 0 to 100.
+struct Word {
+  std::string text;
+  float left = 0;
+  float top = 0;
+  float right = 0;
+  float bottom = 0;
+  float confidence = 0;
+  bool operator==(const Word&) const = default;
+};
+
+// A text line: at least one word, in reading order.
+using Line = std::vector<Word>;
+
+struct RecognizeOptions {
+  // Pixels per inch of the image; Tesseract sizes its filters by it.
+  int resolution = 300;
+  // Asked while a page is read; false ends the call with Recognition
+  // "cancelled".
+  std::function<bool()> keep_going;
+};
+
+class Engine {
+ public:
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The models of find_models(): ModelsMissing when no folder holds both.
+  static base::Result<std::shared_ptr<const Engine>, Error> load();
+  // The same over these folders, in order.
+  static base::Result<std::shared_ptr<const Engine>, Error> load_from(std::span<const std::filesystem::path> folders);
+  // Both files checked, then one recogniser made (so a model Tesseract
+  // refuses fails here, not on the first page).
+  static base::Result<std::shared_ptr<const Engine>, Error> from_models(const ModelPaths& models);
+
+  // The lines of an image of width × height pixels: RGBA (alpha dropped),
+  // RGB or gray, told apart by the buffer's size; any other size, or more
+  // than kMaxImagePixels, is Recognition. Zero width or height or no bytes:
+  // EmptyImage. Lines in Tesseract's order; words read as white space only
+  // and lines left without words are dropped.
+  base::Result<std::vector<Line>, Error> recognize(base::ByteSpan image, std::uint32_t width, std::uint32_t height,
+                                                   const RecognizeOptions& options = {}) const;
+
+  const ModelPaths& models() const { return models_; }
+
+ private:
+  struct Pool;
+  Engine(ModelPaths models, std::unique_ptr<Pool> pool);
+
+  ModelPaths models_;
+  std::unique_ptr<Pool> pool_;
+};
+
+}  // namespace vl::ocr

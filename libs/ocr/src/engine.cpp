@@ -1,0 +1,220 @@
+#include "ocr/engine.hpp"
+
+#include <chrono>
+#include <mutex>
+#include <string_view>
+
+#include "base/utf8.hpp"
+#include "model_file.hpp"
+#include "ocr/alphabet.hpp"
+#include "ocr/limits.hpp"
+#include "tesseract_calls.hpp"
+
+namespace vl::ocr {
+
+namespace {
+
+using detail::Tesseract;
+
+Error recognition_error(std::string message) { return Error{Error::Recognition{std::move(message)}}; }
+
+// Tesseract's own messages (resolution estimates, warnings) go to its debug
+// file; the variable must be given at Init, which resets the others.
+TessBaseAPI* make_recogniser(const Tesseract& api, const std::string& datapath, const std::string& language) {
+  TessBaseAPI* handle = api.TessBaseAPICreate();
+  if (handle == nullptr) return nullptr;
+  char debug_name[] = "debug_file";
+  char debug_value[] = "/dev/null";
+  char* names[] = {debug_name};
+  char* values[] = {debug_value};
+  if (api.TessBaseAPIInit4(handle, datapath.c_str(), language.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, names,
+                           values, 1, 0) != 0) {
+    api.TessBaseAPIDelete(handle);
+    return nullptr;
+  }
+  // Plain automatic segmentation misses upside-down pages.
+  api.TessBaseAPISetPageSegMode(handle, tesseract::PSM_AUTO_OSD);
+  api.TessBaseAPISetVariable(handle, "tessedit_char_whitelist", std::string(ALPHABET).c_str());
+  return handle;
+}
+
+// Asked by Tesseract between words: the caller's answer, and the deadline.
+struct Watch {
+  const std::function<bool()>* keep_going = nullptr;
+  std::chrono::steady_clock::time_point deadline;
+  bool cancelled = false;
+  bool late = false;
+};
+
+bool should_stop(void* state, int /*words*/) {
+  auto& watch = *static_cast<Watch*>(state);
+  if (*watch.keep_going && !(*watch.keep_going)()) watch.cancelled = true;
+  if (std::chrono::steady_clock::now() > watch.deadline) watch.late = true;
+  return watch.cancelled || watch.late;
+}
+
+std::string_view trimmed(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool seen = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    if (!base::utf8::is_white_space(base::utf8::next_char(text, at))) {
+      if (!seen) begin = start;
+      seen = true;
+      end = at;
+    }
+  }
+  return seen ? text.substr(begin, end - begin) : std::string_view{};
+}
+
+std::vector<Line> read_lines(const Tesseract& api, TessBaseAPI* handle) {
+  std::vector<Line> lines;
+  TessResultIterator* it = api.TessBaseAPIGetIterator(handle);
+  if (it == nullptr) return lines;
+  bool open = false;
+  do {
+    const TessPageIterator* page = api.TessResultIteratorGetPageIteratorConst(it);
+    if (api.TessPageIteratorIsAtBeginningOf(page, tesseract::RIL_TEXTLINE)) open = false;
+    char* text = api.TessResultIteratorGetUTF8Text(it, tesseract::RIL_WORD);
+    if (text == nullptr) continue;
+    const std::string word(trimmed(text));
+    api.TessDeleteText(text);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (word.empty() || !api.TessPageIteratorBoundingBox(page, tesseract::RIL_WORD, &left, &top, &right, &bottom))
+      continue;
+    if (!open) lines.emplace_back();
+    open = true;
+    lines.back().push_back({word, static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                            static_cast<float>(bottom), api.TessResultIteratorConfidence(it, tesseract::RIL_WORD)});
+  } while (api.TessResultIteratorNext(it, tesseract::RIL_WORD));
+  api.TessResultIteratorDelete(it);
+  return lines;
+}
+
+}  // namespace
+
+// Idle recognisers; one is checked out per call and handed back after.
+struct Engine::Pool {
+  const Tesseract* api = nullptr;
+  std::string datapath;
+  std::string language;
+  std::mutex mutex;
+  std::vector<TessBaseAPI*> idle;
+
+  ~Pool() {
+    for (TessBaseAPI* handle : idle) api->TessBaseAPIDelete(handle);
+  }
+
+  TessBaseAPI* take() {
+    {
+      std::lock_guard lock(mutex);
+      if (!idle.empty()) {
+        TessBaseAPI* handle = idle.back();
+        idle.pop_back();
+        return handle;
+      }
+    }
+    return make_recogniser(*api, datapath, language);
+  }
+
+  void give_back(TessBaseAPI* handle) {
+    api->TessBaseAPIClear(handle);
+    std::lock_guard lock(mutex);
+    idle.push_back(handle);
+  }
+};
+
+Engine::Engine(ModelPaths models, std::unique_ptr<Pool> pool) : models_(std::move(models)), pool_(std::move(pool)) {}
+
+Engine::~Engine() = default;
+
+base::Result<std::shared_ptr<const Engine>, Error> Engine::load() { return load_from(model_folders()); }
+
+base::Result<std::shared_ptr<const Engine>, Error> Engine::load_from(std::span<const std::filesystem::path> folders) {
+  const std::optional<ModelPaths> found = find_models_in(folders);
+  if (!found) return base::err(Error{Error::ModelsMissing{}});
+  return from_models(*found);
+}
+
+base::Result<std::shared_ptr<const Engine>, Error> Engine::from_models(const ModelPaths& models) {
+  VL_CHECK(detail::check_model_file(models.first));
+  VL_CHECK(detail::check_model_file(models.second));
+  // Tesseract reads both from one tessdata folder, the recognition model
+  // by its language name.
+  const std::filesystem::path folder = models.second.parent_path();
+  if (models.first.parent_path() != folder) {
+    return base::err(Error{Error::Load{models.first.string(), "it must lie beside " + models.second.string()}});
+  }
+  auto api = detail::tesseract();
+  if (!api) return base::err(Error{Error::Load{"ocr engine", api.error()}});
+  auto pool = std::make_unique<Pool>();
+  pool->api = *api;
+  pool->datapath = folder.string();
+  pool->language = models.second.stem().string();
+  TessBaseAPI* first = make_recogniser(**api, pool->datapath, pool->language);
+  if (first == nullptr) {
+    return base::err(
+        Error{Error::Load{"ocr engine", "Tesseract could not start with the models in " + pool->datapath}});
+  }
+  pool->idle.push_back(first);
+  return std::shared_ptr<const Engine>(new Engine(models, std::move(pool)));
+}
+
+base::Result<std::vector<Line>, Error> Engine::recognize(base::ByteSpan image, std::uint32_t width,
+                                                         std::uint32_t height, const RecognizeOptions& options) const {
+  if (width == 0 || height == 0 || image.empty()) return base::err(Error{Error::EmptyImage{}});
+  const std::uint64_t pixels = std::uint64_t{width} * height;
+  if (pixels > kMaxImagePixels) {
+    return base::err(recognition_error("the image has more than " + std::to_string(kMaxImagePixels) + " pixels"));
+  }
+  std::vector<std::uint8_t> rgb;
+  int channels = 0;
+  if (image.size() == pixels * 4) {
+    // Alpha dropped, not blended: page images are opaque.
+    rgb.resize(pixels * 3);
+    for (std::uint64_t i = 0; i < pixels; ++i) {
+      rgb[3 * i] = image[4 * i];
+      rgb[3 * i + 1] = image[4 * i + 1];
+      rgb[3 * i + 2] = image[4 * i + 2];
+    }
+    image = rgb;
+    channels = 3;
+  } else if (image.size() == pixels * 3) {
+    channels = 3;
+  } else if (image.size() == pixels) {
+    channels = 1;
+  } else {
+    return base::err(recognition_error("a " + std::to_string(width) + " by " + std::to_string(height) +
+                                       " image takes " + std::to_string(pixels * 4) + ", " +
+                                       std::to_string(pixels * 3) + " or " + std::to_string(pixels) + " bytes, not " +
+                                       std::to_string(image.size())));
+  }
+  const Tesseract& api = *pool_->api;
+  TessBaseAPI* handle = pool_->take();
+  if (handle == nullptr) return base::err(recognition_error("Tesseract could not start"));
+  api.TessBaseAPISetImage(handle, image.data(), static_cast<int>(width), static_cast<int>(height), channels,
+                          static_cast<int>(width) * channels);
+  api.TessBaseAPISetSourceResolution(handle, options.resolution);
+  Watch watch{&options.keep_going, std::chrono::steady_clock::now() + kPageDeadline};
+  ETEXT_DESC* monitor = api.TessMonitorCreate();
+  api.TessMonitorSetCancelFunc(monitor, &should_stop);
+  api.TessMonitorSetCancelThis(monitor, &watch);
+  const int code = api.TessBaseAPIRecognize(handle, monitor);
+  api.TessMonitorDelete(monitor);
+  base::Result<std::vector<Line>, Error> result = std::vector<Line>{};
+  if (watch.cancelled) {
+    result = base::err(recognition_error("cancelled"));
+  } else if (watch.late) {
+    result =
+        base::err(recognition_error("the page took longer than " + std::to_string(kPageDeadline.count()) + " seconds"));
+  } else if (code != 0) {
+    result = base::err(recognition_error("recognition returned " + std::to_string(code)));
+  } else {
+    result = read_lines(api, handle);
+  }
+  pool_->give_back(handle);
+  return result;
+}
+
+}  // namespace vl::ocr

@@ -75,10 +75,11 @@ TEST(ActionTools, ListsWhatTheEngineCanRunWithTheirRecords) {
   const Json listed = call(session, "action_list", Json::object());
   std::vector<std::string> names;
   for (const Json& action : listed["actions"]) names.push_back(action["name"]);
-  // The others need recognition, the optimiser or the sanitiser.
-  EXPECT_EQ(names, (std::vector<std::string>{"Add Page Numbers", "Mark as Confidential", "Draft Review",
-                                             "Rotate Scans Clockwise", "Reverse and Number"}));
-  EXPECT_EQ(listed["actions"][4], Json::parse(R"j({"description":"Reverse pages before applying new page numbers.",
+  // The others need the optimiser.
+  EXPECT_EQ(names, (std::vector<std::string>{"Prepare for Distribution", "Add Page Numbers", "Mark as Confidential",
+                                             "Draft Review", "Rotate Scans Clockwise", "Reverse and Number",
+                                             "Sanitize Documents"}));
+  EXPECT_EQ(listed["actions"][5], Json::parse(R"j({"description":"Reverse pages before applying new page numbers.",
       "name":"Reverse and Number","steps":[{"arg":null,"step":"reverse_pages"},
       {"arg":"Page <<1>> of <<n>>","step":"add_footer"}]})j"));
   std::vector<std::string> ids;
@@ -87,13 +88,13 @@ TEST(ActionTools, ListsWhatTheEngineCanRunWithTheirRecords) {
     ids.push_back(kind["step"]);
     if (kind["takes_arg"] == true) with_text.push_back(kind["step"]);
   }
-  EXPECT_EQ(
-      ids, (std::vector<std::string>{"rotate_clockwise", "rotate_counterclockwise", "rotate_half_turn", "reverse_pages",
-                                     "flatten_comments", "flatten_fields", "add_watermark", "add_header", "add_footer",
-                                     "set_title", "detect_form_fields", "run_javascript"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"recognize_text", "rotate_clockwise", "rotate_counterclockwise",
+                                           "rotate_half_turn", "reverse_pages", "remove_hidden_information", "sanitize",
+                                           "flatten_comments", "flatten_fields", "add_watermark", "add_header",
+                                           "add_footer", "set_title", "detect_form_fields", "run_javascript"}));
   EXPECT_EQ(with_text,
             (std::vector<std::string>{"add_watermark", "add_header", "add_footer", "set_title", "run_javascript"}));
-  EXPECT_EQ(listed["steps"][0],
+  EXPECT_EQ(listed["steps"][1],
             Json::parse(R"j({"label":"Rotate all pages clockwise","step":"rotate_clockwise","takes_arg":false})j"));
   EXPECT_EQ(refusal(session, "action_list", {{"doc", 1}}), "action_list: unknown argument \"doc\" (expected: )");
 }
@@ -116,12 +117,13 @@ TEST(ActionTools, RefusesBadActionsBeforeWritingAnything) {
   const Case cases[] = {
       {with({{"action", 5}}), "action must be a string"},
       {with({{"action", "prepare for distribution"}}), "no built-in action \"prepare for distribution\""},
-      {with({{"action", "Sanitize Documents"}}), "built-in action \"Sanitize Documents\" is not available yet"},
+      {with({{"action", "Compact Review Copy"}}), "built-in action \"Compact Review Copy\" is not available yet"},
       {with(Json::object()), "give action or steps"},
       {with({{"steps", Json::array({{{"step", "rotate_clockwise"}}, {{"step", "rotate_sideways"}}})}}),
        "unknown step \"rotate_sideways\""},
       {with({{"steps", Json::array({{{"step", "Rotate_clockwise"}}})}}), "unknown step \"Rotate_clockwise\""},
-      {with({{"steps", Json::array({{{"step", "sanitize"}}})}}), "step \"sanitize\" is not available yet"},
+      {with({{"steps", Json::array({{{"step", "reduce_file_size"}}})}}),
+       "step \"reduce_file_size\" is not available yet"},
       {with({{"steps", many}}), "an action has at most 100 steps"},
       {with({{"steps", Json::array({{{"step", "set_title"}, {"arg", std::string(65537, 'x')}}})}}),
        "the arg of step \"set_title\" is longer than 65536 bytes"},
@@ -286,7 +288,7 @@ TEST(ActionTools, ThroughTheMcpServer) {
     return Json::parse(mcp::handle_line(server, request.dump()).value())["result"];
   };
   const Json listed = call_tool("action_list", Json::object());
-  EXPECT_EQ(listed["structuredContent"]["actions"].size(), 5u);
+  EXPECT_EQ(listed["structuredContent"]["actions"].size(), 7u);
   const Json ran = call_tool("action_run", {{"action", "Draft Review"}, {"paths", {"b.pdf"}}, {"folder", "out"}});
   EXPECT_EQ(ran["structuredContent"]["files"][0]["log"], Json::array({"Add watermark", "Add footer"}));
   const Seen out = look_at(w.folder / "out/b.pdf");

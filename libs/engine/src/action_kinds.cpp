@@ -14,17 +14,16 @@ struct KindRow {
   bool available;
 };
 
-// By tag. Recognition, the optimiser and the sanitiser are not built, so
-// their steps are not offered.
+// By tag. The optimiser is not built, so its step is not offered.
 constexpr std::array<KindRow, kKindCount> kKinds{{
-    {Tag::RecognizeText, "recognize_text", "Recognize text", false, false},
+    {Tag::RecognizeText, "recognize_text", "Recognize text", false, true},
     {Tag::RotateClockwise, "rotate_clockwise", "Rotate all pages clockwise", false, true},
     {Tag::RotateCounterclockwise, "rotate_counterclockwise", "Rotate all pages counterclockwise", false, true},
     {Tag::RotateHalfTurn, "rotate_half_turn", "Rotate all pages 180 degrees", false, true},
     {Tag::ReversePages, "reverse_pages", "Reverse page order", false, true},
     {Tag::ReduceFileSize, "reduce_file_size", "Reduce file size", false, false},
-    {Tag::RemoveHiddenInformation, "remove_hidden_information", "Remove hidden information", false, false},
-    {Tag::Sanitize, "sanitize", "Sanitize document", false, false},
+    {Tag::RemoveHiddenInformation, "remove_hidden_information", "Remove hidden information", false, true},
+    {Tag::Sanitize, "sanitize", "Sanitize document", false, true},
     {Tag::FlattenComments, "flatten_comments", "Flatten comments", false, true},
     {Tag::FlattenFields, "flatten_fields", "Flatten form fields", false, true},
     {Tag::AddWatermark, "add_watermark", "Add watermark", true, true},

@@ -1,7 +1,9 @@
 // One step of a batch action on an open session: each kind is an edit the
-// engine already has, or one of its form and script operations.
+// engine already has, or one of its recognition, form and script
+// operations.
 #include "engine/actions.hpp"
 #include "engine/engine.hpp"
+#include "engine/text_recognition.hpp"
 #include "organize/pages.hpp"
 
 namespace vl::engine::actions {
@@ -56,6 +58,9 @@ std::optional<Edit> step_edit(const Engine& engine, DocumentId id, const Step& s
     case Tag::AddFooter: return header_footer(all_pages(engine, id), kFooterCentre, text);
     case Tag::AddHeader: return header_footer(all_pages(engine, id), kHeaderCentre, text);
     case Tag::SetTitle: return SetInfo{"Title", text};
+    case Tag::RemoveHiddenInformation:
+      return RemoveHiddenInformation{{redact::kSanitizeCategories.begin(), redact::kSanitizeCategories.end()}};
+    case Tag::Sanitize: return SanitizeDocument{};
     default: return std::nullopt;
   }
 }
@@ -69,6 +74,13 @@ base::Result<StepOutcome, EngineError> run_step(Engine& engine, DocumentId id, c
   if (std::optional<Edit> edit = step_edit(engine, id, step)) {
     const auto applied = engine.apply(id, std::move(*edit));
     log.push_back(applied.ok() ? label : label + ": " + applied.error().message());
+    return StepOutcome(Done{});
+  }
+  if (step.tag() == Tag::RecognizeText) {
+    const PageList pages = all_pages(engine, id);
+    VL_TRY(std::vector<ocr::PageResult> results, engine.recognize_and_apply(id, pages, ocr::OcrOptions{}));
+    const ocr::OcrResult recognised{std::move(results)};
+    log.push_back(label + ": " + std::to_string(recognised.word_count()) + " words");
     return StepOutcome(Done{});
   }
   if (step.tag() == Tag::DetectFormFields) {

@@ -115,10 +115,10 @@ TEST(ActionKinds, IdsLabelsTagsAndTheEditorsOrder) {
   EXPECT_EQ(ActionKind::from_id("Rotate_clockwise", ""), std::nullopt);
   EXPECT_EQ(ActionKind::from_id("", ""), std::nullopt);
   // What is not built yet.
-  for (const char* id : {"recognize_text", "reduce_file_size", "remove_hidden_information", "sanitize"}) {
-    EXPECT_FALSE(step(id).available()) << id;
+  EXPECT_FALSE(step("reduce_file_size").available());
+  for (const char* id : {"recognize_text", "remove_hidden_information", "sanitize", "run_javascript"}) {
+    EXPECT_TRUE(step(id).available()) << id;
   }
-  EXPECT_TRUE(step("run_javascript").available());
 }
 
 TEST(ActionPresets, TheElevenInOrder) {
@@ -203,6 +203,10 @@ TEST(ActionSteps, EachKindOnAFourPageDocument) {
       {step("set_title", "Batch title"), {"Set document title"}, upright, letters, "Batch title"},
       {step("detect_form_fields"), {"Detect form fields: 0"}, upright, letters},
       {step("run_javascript", "console.println('hi');"), {"Run a JavaScript"}, upright, letters},
+      // Every page has text, so nothing is recognised and nothing applied.
+      {step("recognize_text"), {"Recognize text: 0 words"}, upright, letters},
+      {step("remove_hidden_information"), {"Remove hidden information"}, upright, letters, "", 0},
+      {step("sanitize"), {"Sanitize document"}, upright, letters, "", 0},
   };
   const FileBytes input = lettered_pages(4, true);
   for (const Row& row : rows) {
@@ -271,11 +275,8 @@ TEST(ActionRun, StepsRunInOrderAndAFailingStepLeavesNoOutput) {
   EXPECT_NE(seen.page_texts[0].find("Page 1 of 2"), std::string::npos);
 
   // The first step succeeded, the second is not built: the file fails.
-  for (const char* id : {"recognize_text", "reduce_file_size", "remove_hidden_information", "sanitize"}) {
-    const std::string label(step(id).label());
-    EXPECT_EQ(failure(run_on_file(custom({step("rotate_clockwise"), step(id)}), "two.pdf", input)),
-              label + ": this step is not available yet");
-  }
+  EXPECT_EQ(failure(run_on_file(custom({step("rotate_clockwise"), step("reduce_file_size")}), "two.pdf", input)),
+            "Reduce file size: this step is not available yet");
 }
 
 TEST(ActionRun, NoStepsRewritesAPlainFileAndRefusesWhatCannotBeOpened) {

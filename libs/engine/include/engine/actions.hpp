@@ -64,8 +64,8 @@ class ActionKind {
   // The watermark, footer, header, title or script; none for the others.
   const std::optional<std::string>& text() const { return text_; }
   std::optional<std::string>& text_mut() { return text_; }
-  // Whether the engine can carry the step out yet: text recognition, the
-  // optimiser and the sanitiser are not built.
+  // Whether the engine can carry the step out yet: the optimiser is not
+  // built.
   bool available() const;
 
   bool operator==(const ActionKind&) const = default;

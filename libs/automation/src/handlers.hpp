@@ -101,6 +101,7 @@ JsonResult comment_lock(Session& session, const Json& args);
 JsonResult comments_hide(Session& session, const Json& args);
 JsonResult comment_edit(Session& session, const Json& args);
 JsonResult comment_delete(Session& session, const Json& args);
+JsonResult comment_add(Session& session, const Json& args);
 
 // The text of a page as the text editor reads it (text_edit_tools.cpp).
 JsonResult text_lines(Session& session, const Json& args);

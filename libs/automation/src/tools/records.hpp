@@ -53,6 +53,7 @@ Tool link_delete_record();
 Tool links_from_urls_record();
 Tool links_remove_record();
 Tool comment_list_record();
+Tool comment_add_record();
 Tool comment_reply_record();
 Tool comment_set_status_record();
 Tool comment_mark_record();

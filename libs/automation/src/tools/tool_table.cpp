@@ -68,6 +68,7 @@ constexpr ToolRow kRows[] = {
     {58, links_from_urls_record, json_tool<links_from_urls>},
     {59, links_remove_record, json_tool<links_remove>},
     {68, comment_list_record, json_tool<comment_list>},
+    {69, comment_add_record, json_tool<comment_add>},
     {70, comment_reply_record, json_tool<comment_reply>},
     {71, comment_set_status_record, json_tool<comment_set_status>},
     {78, comment_mark_record, json_tool<comment_mark>},

@@ -203,7 +203,7 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   EXPECT_EQ(
       all["categories"],
       Json::parse(
-          R"j(["bookmark","command","comment","comments","content","doc","edit","form","image","js","link","links","page","redact","render","text"])j"));
+          R"j(["bookmark","command","comment","comments","content","doc","edit","fill","form","image","js","link","links","page","redact","render","stamp","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
   EXPECT_EQ(docs["count"], 24);
   // Every word must occur, in any case, inside name, title and description.

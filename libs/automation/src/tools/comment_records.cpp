@@ -14,6 +14,23 @@ Json boolean_default_true() { return {{"type", "boolean"}, {"description", "Defa
 
 }  // namespace
 
+Tool stamp_custom_record() {
+  return ToolDraft("stamp_custom", "Add a custom stamp",
+                   "Stamp a picture: a PDF page (file_page, default 1) or an image file, centred at at [x, y] (points "
+                   "from the top-left of the displayed page) at its natural size, at most 200 pt. name labels it "
+                   "(default: the file name). Undoable.")
+      .command("comment.stamp")
+      .with_schema(
+          object_schema({{"doc", doc_property()},
+                         {"page", {{"type", "integer"}, {"minimum", 1}}},
+                         {"path", string_property()},
+                         {"at", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 2}, {"maxItems", 2}}},
+                         {"file_page", {{"type", "integer"}, {"minimum", 1}}},
+                         {"name", string_property()},
+                         {"author", string_property()}},
+                        {"doc", "page", "path", "at"}));
+}
+
 Tool comment_list_record() {
   return ToolDraft("comment_list", "List comments",
                    "Every comment (annotation other than links, form widgets and pop-ups) with its page, index, id, "

@@ -3,27 +3,18 @@
 // one engine edit, one undo step; every argument is read before it is
 // applied, so a refusal changes nothing.
 #include <algorithm>
-#include <array>
-#include <cmath>
 
-#include "annot/geometry.hpp"
 #include "annot/review_state.hpp"
 #include "automation/args.hpp"
 #include "automation/json_text.hpp"
 #include "base/ascii.hpp"
+#include "comment_args.hpp"
 #include "comments.hpp"
 #include "conventions.hpp"
 #include "handlers.hpp"
 
 namespace vl::automation {
 namespace {
-
-constexpr const char* kDefaultAuthor = "Vellarin";
-
-ToolRead<std::string> author_arg(const Json& args) {
-  VL_TRY(const std::optional<std::string_view> author, args::opt_str(args, "author"));
-  return std::string(author.value_or(kDefaultAuthor));
-}
 
 ToolRead<annot::ReviewState> review_state(std::string_view text) {
   for (const annot::ReviewState state :
@@ -34,32 +25,11 @@ ToolRead<annot::ReviewState> review_state(std::string_view text) {
   return base::err(ToolError::invalid_argument("unknown status " + quoted(text)));
 }
 
-annot::Rgb rgb(const std::array<double, 3>& c) { return {c[0], c[1], c[2]}; }
-
-ToolRead<std::optional<std::vector<double>>> sane_list(const Json& args, std::string_view name, std::size_t count) {
-  VL_TRY(std::optional<std::vector<double>> numbers, args::opt_list(args, name, count));
-  if (numbers && !annot::all_sane(*numbers)) {
-    return base::err(ToolError::invalid_argument(std::string(name) + " must be finite and within 10,000,000 points"));
-  }
-  return numbers;
-}
-
-// The look changes of comment_edit, as comment_add takes them: opacity
-// within 0..1, width at least 0.
+// The look changes of comment_edit, as comment_add takes them.
 ToolRead<std::optional<engine::StyleComment>> style_change(const Json& args, engine::CommentAddress at) {
-  engine::StyleComment style;
-  style.comment = at;
-  VL_TRY(const std::optional<std::string_view> colour, args::opt_str(args, "color"));
-  if (colour) {
-    VL_TRY(const auto c, conventions::parse_color(*colour));
-    style.colour = rgb(c);
-  }
-  VL_TRY(const std::optional<double> opacity, args::opt_f64(args, "opacity"));
-  if (opacity) style.opacity = std::clamp(*opacity, 0.0, 1.0);
-  VL_TRY(const std::optional<double> width, args::opt_f64(args, "width"));
-  if (width) style.width = std::max(*width, 0.0);
-  if (!style.colour && !style.opacity && !style.width) return std::optional<engine::StyleComment>();
-  return std::optional<engine::StyleComment>(style);
+  VL_TRY(const comments::LookChange change, comments::look_change(args));
+  if (!change.colour && !change.opacity && !change.width) return std::optional<engine::StyleComment>();
+  return std::optional(engine::StyleComment{change.colour, change.opacity, change.width, std::nullopt, at});
 }
 
 }  // namespace
@@ -81,7 +51,7 @@ JsonResult comment_list(Session& session, const Json& args) {
 
 JsonResult comment_reply(Session& session, const Json& args) {
   VL_TRY(const engine::CommentAddress at, comments::resolve_comment(session, args));
-  VL_TRY(std::string author, author_arg(args));
+  VL_TRY(std::string author, comments::author_arg(args));
   VL_TRY(const std::string_view text, args::req_str(args, "text"));
   return session.apply_edit(args, engine::Reply{std::string(text), std::move(author), at});
 }
@@ -90,14 +60,14 @@ JsonResult comment_set_status(Session& session, const Json& args) {
   VL_TRY(const engine::CommentAddress at, comments::resolve_comment(session, args));
   VL_TRY(const std::string_view status, args::req_str(args, "status"));
   VL_TRY(const annot::ReviewState state, review_state(status));
-  VL_TRY(std::string author, author_arg(args));
+  VL_TRY(std::string author, comments::author_arg(args));
   return session.apply_edit(args, engine::SetReviewStatus{std::move(author), at, state});
 }
 
 JsonResult comment_mark(Session& session, const Json& args) {
   VL_TRY(const engine::CommentAddress at, comments::resolve_comment(session, args));
   VL_TRY(const std::optional<bool> marked, args::opt_bool(args, "marked"));
-  VL_TRY(std::string author, author_arg(args));
+  VL_TRY(std::string author, comments::author_arg(args));
   return session.apply_edit(args, engine::SetCheckmark{std::move(author), at, marked.value_or(true)});
 }
 
@@ -125,21 +95,17 @@ JsonResult comment_edit(Session& session, const Json& args) {
   if (fill) {
     engine::FillComment change{std::nullopt, at};
     if (!base::equals_ignoring_ascii_case(*fill, "none")) {
-      VL_TRY(const auto c, conventions::parse_color(*fill));
-      change.fill = rgb(c);
+      VL_TRY(change.fill, comments::colour_arg(args, "fill"));
     }
     edits.emplace_back(change);
   }
-  VL_TRY(const auto rect, sane_list(args, "rect", 4));
-  if (rect) {
-    const auto r = conventions::to_pdf_rect(page, {(*rect)[0], (*rect)[1], (*rect)[2], (*rect)[3]});
-    edits.emplace_back(engine::ResizeComment{{r[0], r[1], r[2], r[3]}, at});
-  }
-  VL_TRY(const auto move, sane_list(args, "move", 2));
+  VL_TRY(const auto rect, comments::opt_rect(args));
+  if (rect) edits.emplace_back(engine::ResizeComment{comments::pdf_rect(page, *rect), at});
+  VL_TRY(const auto move, comments::opt_point(args, "move"));
   if (move) {
-    const auto from = conventions::to_pdf_point(page, {0, 0});
-    const auto to = conventions::to_pdf_point(page, {(*move)[0], (*move)[1]});
-    edits.emplace_back(engine::MoveComment{at, to[0] - from[0], to[1] - from[1]});
+    const annot::Point from = comments::pdf_point(page, {0, 0});
+    const annot::Point to = comments::pdf_point(page, *move);
+    edits.emplace_back(engine::MoveComment{at, to.x - from.x, to.y - from.y});
   }
   if (edits.empty()) {
     return base::err(

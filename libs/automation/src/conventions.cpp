@@ -26,6 +26,14 @@ Rect to_pdf_rect(const inspect::PageGeometry& page, const Rect& tool) {
   return {low(ax, bx), low(ay, by), high(ax, bx), high(ay, by)};
 }
 
+std::array<double, 8> to_pdf_quad(const inspect::PageGeometry& page, const Rect& tool) {
+  const auto [ulx, uly] = to_pdf_point(page, {tool[0], tool[1]});
+  const auto [urx, ury] = to_pdf_point(page, {tool[2], tool[1]});
+  const auto [llx, lly] = to_pdf_point(page, {tool[0], tool[3]});
+  const auto [lrx, lry] = to_pdf_point(page, {tool[2], tool[3]});
+  return {ulx, uly, urx, ury, llx, lly, lrx, lry};
+}
+
 Rect from_pdf_rect(const inspect::PageGeometry& page, const Rect& pdf) {
   const auto [ax, ay] = page.page_to_pixel(static_cast<float>(pdf[0]), static_cast<float>(pdf[1]));
   const auto [bx, by] = page.page_to_pixel(static_cast<float>(pdf[2]), static_cast<float>(pdf[3]));

@@ -22,6 +22,10 @@ using Rect = std::array<double, 4>;
 Point to_pdf_point(const render::inspect::PageGeometry& page, Point tool);
 // Both corners mapped, then ordered in single precision.
 Rect to_pdf_rect(const render::inspect::PageGeometry& page, const Rect& tool);
+// The displayed rectangle's corners mapped one by one: upper-left,
+// upper-right, lower-left, lower-right as displayed, the order of a
+// QuadPoints entry.
+std::array<double, 8> to_pdf_quad(const render::inspect::PageGeometry& page, const Rect& tool);
 // Both corners mapped, ordered, each value rounded to hundredths (halves
 // away from zero).
 Rect from_pdf_rect(const render::inspect::PageGeometry& page, const Rect& pdf);

@@ -118,6 +118,12 @@ JsonResult comment_lock(Session& session, const Json& args);
 JsonResult comments_hide(Session& session, const Json& args);
 JsonResult comment_edit(Session& session, const Json& args);
 JsonResult comment_delete(Session& session, const Json& args);
+JsonResult comment_add(Session& session, const Json& args);
+// A picture stamped as a comment (custom_stamp_tool.cpp).
+JsonResult stamp_custom(Session& session, const Json& args);
+// Fill & Sign items and their date settings (fill_sign_tools.cpp).
+JsonResult fill_sign_add(Session& session, const Json& args);
+JsonResult fill_sign_date_format(Session& session, const Json& args);
 
 // The text of a page as the text editor reads it (text_edit_tools.cpp).
 JsonResult text_lines(Session& session, const Json& args);

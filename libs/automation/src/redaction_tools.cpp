@@ -10,6 +10,7 @@
 #include "automation/limits.hpp"
 #include "base/utf8.hpp"
 #include "colour_text.hpp"
+#include "conventions.hpp"
 #include "handlers.hpp"
 #include "redact/codes.hpp"
 #include "redact/patterns.hpp"
@@ -31,15 +32,6 @@ std::size_t marks_pending(const engine::Document& document) {
   const auto& annotations = document.view().annotations;
   return static_cast<std::size_t>(std::count_if(
       annotations.begin(), annotations.end(), [](const inspect::AnnotationInfo& a) { return a.subtype == "Redact"; }));
-}
-
-// A rectangle of the displayed page (points from its top left) as a quad.
-annot::Quad rect_to_quad(const inspect::PageGeometry& page, double x0, double y0, double x1, double y1) {
-  const auto [ulx, uly] = page.pixel_to_page(x0, y0);
-  const auto [urx, ury] = page.pixel_to_page(x1, y0);
-  const auto [llx, lly] = page.pixel_to_page(x0, y1);
-  const auto [lrx, lry] = page.pixel_to_page(x1, y1);
-  return {ulx, uly, urx, ury, llx, lly, lrx, lry};
 }
 
 std::string joined(std::span<const std::string_view> items) {
@@ -134,7 +126,7 @@ ToolRead<TextMarks> text_marks(Session& session, const engine::Document& documen
     auto add = [&](const render::text::GlyphRange& hit) {
       MarkSpec mark{pages[i], {}};
       for (const render::Rect& r : text.selection_rects(hit.start, hit.end)) {
-        mark.quads.push_back(rect_to_quad(geometry, r.x0, r.y0, r.x1, r.y1));
+        mark.quads.push_back(conventions::to_pdf_quad(geometry, {r.x0, r.y0, r.x1, r.y1}));
       }
       if (mark.quads.empty()) return false;
       out.marks.push_back(std::move(mark));
@@ -196,11 +188,12 @@ JsonResult redact_mark(Session& session, const Json& args) {
     if (!rect->is_array() || numbers.size() != 4)
       return base::err(ToolError::invalid_argument("rect must be 4 numbers"));
     const inspect::PageGeometry& geometry = document->view().pages[page.second];
-    marks.push_back({page.second, {rect_to_quad(geometry, numbers[0], numbers[1], numbers[2], numbers[3])}});
+    marks.push_back(
+        {page.second, {conventions::to_pdf_quad(geometry, {numbers[0], numbers[1], numbers[2], numbers[3]})}});
   } else if (whole_pages.value_or(false)) {
     for (const std::size_t page : pages) {
       const inspect::PageGeometry& geometry = document->view().pages[page];
-      marks.push_back({page, {rect_to_quad(geometry, 0, 0, geometry.width, geometry.height)}});
+      marks.push_back({page, {conventions::to_pdf_quad(geometry, {0, 0, geometry.width, geometry.height})}});
     }
   } else {
     VL_TRY(TextMarks text, text_marks(session, *document, args, pages));

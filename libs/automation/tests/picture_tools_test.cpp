@@ -21,11 +21,7 @@ using Json = nlohmann::json;
 using test::call;
 using test::refusal;
 
-void write_png(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height) {
-  const base::ByteVec rgba(std::size_t{width} * height * 4, 0xC0);
-  const base::ByteVec bytes = imaging::encode_image(width, height, rgba, imaging::ImageFormat::Png, 90).value();
-  ASSERT_TRUE(testkit::write_file(path, bytes));
-}
+using test::write_png;
 
 struct Fixture {
   testkit::ScratchDir dir;

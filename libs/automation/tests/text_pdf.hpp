@@ -1,5 +1,6 @@
 // PDFs the automation tests open: US Letter pages of Helvetica text, each
-// page saying which page it is, and the session calls the tests make.
+// page saying which page it is; grey PNG pictures; and the session calls
+// the tests make.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "automation/dispatch.hpp"
 #include "automation/json_text.hpp"
 #include "automation/session.hpp"
+#include "imaging/encode_image.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -26,6 +28,13 @@ inline nlohmann::json open_pdf(Session& session, base::ByteVec bytes) {
   auto id = session.engine().open_bytes("book.pdf", std::make_shared<base::ByteVec>(std::move(bytes)));
   EXPECT_TRUE(id.ok());
   return id.ok() ? nlohmann::json(id.value()) : nlohmann::json(nullptr);
+}
+
+// A grey PNG picture of that many pixels.
+inline void write_png(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height) {
+  const base::ByteVec rgba(std::size_t{width} * height * 4, 0xC0);
+  const base::ByteVec bytes = imaging::encode_image(width, height, rgba, imaging::ImageFormat::Png, 90).value();
+  ASSERT_TRUE(testkit::write_file(path, bytes));
 }
 
 // The one JSON item of a successful call; a failure fails the test.

@@ -45,7 +45,7 @@ Handled apply_edit(cos::Document& working, const AddPictureStamp& edit, EditCont
 
   annot::AnnotKind kind =
       annot::AnnotKind::PictureStamp{picture.is_image, rect, picture.id, picture.width, picture.height, edit.name};
-  annot::NewAnnotation request{kind.default_style(), "", "", std::move(kind), edit.page};
+  annot::NewAnnotation request{kind.default_style(), "", edit.author, std::move(kind), edit.page};
   VL_TRY(const ItemStamp stamp, context.new_item());
   auto created = annot::create_annotation(working, request, stamp);
   if (!created.ok()) return base::err(annot_error(std::move(created).error()));

@@ -32,7 +32,7 @@ PictureSource red_png(std::uint32_t width, std::uint32_t height) {
 }
 
 AddPictureStamp stamp(PictureSource picture, cos::Rect rect, std::uint64_t page = 0) {
-  return AddPictureStamp{"Approved by us", std::move(picture), "Mine", page, rect};
+  return AddPictureStamp{"Approved by us", std::move(picture), "Mine", page, rect, ""};
 }
 
 // The first comment's rectangle as the view reads it.

@@ -14,6 +14,23 @@ Json boolean_default_true() { return {{"type", "boolean"}, {"description", "Defa
 
 }  // namespace
 
+Tool stamp_custom_record() {
+  return ToolDraft("stamp_custom", "Add a custom stamp",
+                   "Stamp a picture: a PDF page (file_page, default 1) or an image file, centred at at [x, y] (points "
+                   "from the top-left of the displayed page) at its natural size, at most 200 pt. name labels it "
+                   "(default: the file name). Undoable.")
+      .command("comment.stamp")
+      .with_schema(
+          object_schema({{"doc", doc_property()},
+                         {"page", {{"type", "integer"}, {"minimum", 1}}},
+                         {"path", string_property()},
+                         {"at", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 2}, {"maxItems", 2}}},
+                         {"file_page", {{"type", "integer"}, {"minimum", 1}}},
+                         {"name", string_property()},
+                         {"author", string_property()}},
+                        {"doc", "page", "path", "at"}));
+}
+
 Tool comment_list_record() {
   return ToolDraft("comment_list", "List comments",
                    "Every comment (annotation other than links, form widgets and pop-ups) with its page, index, id, "
@@ -22,6 +39,75 @@ Tool comment_list_record() {
       .with_schema(object_schema({{"doc", doc_property()},
                                   {"page", {{"type", "integer"}, {"minimum", 1}, {"description", "Only this page."}}}},
                                  {"doc"}));
+}
+
+Tool comment_add_record() {
+  const Json point = point_property();
+  return ToolDraft(
+             "comment_add", "Add a comment",
+             "Add a comment as Acrobat's commenting tools do. Geometry is in points with the origin at the top-left of "
+             "the displayed page, y down (as in page_render images at 72 dpi and text_find rects). note: `at` [x, y] "
+             "(icon top-left). stamp: `at` [x, y] (its centre) and `stamp`: approved, completed, confidential, draft, "
+             "final, for comment, for public release, information only, not approved, not for public release, "
+             "preliminary results, void, accepted, initial here, rejected, sign here, witness; dynamic: true for the "
+             "dynamic approved/confidential/received/reviewed/revised stamps with a By … at … line. "
+             "highlight/underline/strikeout/squiggly: `find` (text on the page to mark; every match with all: true) "
+             "or `quads`. rectangle/oval/textbox: `rect` [x0, y0, x1, y1]. line/arrow: `from`, `to`. Optional "
+             "`endings` (two names: start, end) for a line, arrow or polyline, or one name for a callout: None, "
+             "Square, Circle, Diamond, OpenArrow, ClosedArrow, Butt, ROpenArrow, RClosedArrow, Slash. An arrow "
+             "without endings is None then OpenArrow. ink: `strokes` [[[x, y], …], …]. polygon/cloud/polyline "
+             "(connected lines): `points` [[x, y], …]. callout: `rect` (its text box), `to` (the point the arrow "
+             "touches), optional `knee`. caret (inserted text): `at`, the insertion point on the baseline. replace "
+             "(Replace Text): `find` or `quads` like highlight, `contents` the replacement. attachment: `path` (the "
+             "file), `at`, optional `icon` (PushPin, Paperclip, Graph, Tag). Undoable.")
+      .with_schema(object_schema(
+          {{"doc", doc_property()},
+           {"page", {{"type", "integer"}, {"minimum", 1}}},
+           {"type",
+            {{"type", "string"},
+             {"enum",
+              {"note", "highlight", "underline", "strikeout", "squiggly", "replace", "rectangle", "oval", "line",
+               "arrow", "ink", "textbox", "stamp", "polygon", "cloud", "polyline", "callout", "caret", "attachment"}}}},
+           {"path", {{"type", "string"}, {"description", "attachment: the file to attach."}}},
+           {"points", {{"type", "array"}, {"items", point}, {"minItems", 2}}},
+           {"knee", point},
+           {"contents", {{"type", "string"}, {"description", "The comment text (what a text box shows)."}}},
+           {"author", string_property()},
+           {"at", point},
+           {"rect", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 4}, {"maxItems", 4}}},
+           {"from", point},
+           {"to", point},
+           {"find", {{"type", "string"}, {"description", "Text on the page to mark up (case-insensitive)."}}},
+           {"all",
+            {{"type", "boolean"}, {"description", "Mark every match of `find` on the page, not just the first."}}},
+           {"quads",
+            {{"type", "array"},
+             {"items", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 8}, {"maxItems", 8}}}}},
+           {"stamp", string_property()},
+           {"dynamic", {{"type", "boolean"}}},
+           {"strokes", {{"type", "array"}, {"items", {{"type", "array"}, {"items", point}}}}},
+           {"icon",
+            {{"type", "string"},
+             {"description",
+              "note: Comment, Note, Help, Insert, Key, NewParagraph, Paragraph; attachment: PushPin, Paperclip, "
+              "Graph, Tag."}}},
+           {"color", color_property()},
+           {"fill", color_property()},
+           {"opacity", {{"type", "number"}, {"minimum", 0}, {"maximum", 1}}},
+           {"width", {{"type", "number"}, {"minimum", 0}, {"description", "Line width in points."}}},
+           {"endings",
+            {{"type", "array"},
+             {"items",
+              {{"type", "string"},
+               {"enum",
+                {"None", "Square", "Circle", "Diamond", "OpenArrow", "ClosedArrow", "Butt", "ROpenArrow",
+                 "RClosedArrow", "Slash"}}}},
+             {"minItems", 1},
+             {"maxItems", 2},
+             {"description",
+              "Line endings. Two names (start, end) for a line, arrow or polyline; one name for a callout."}}},
+           {"font_size", {{"type", "number"}, {"exclusiveMinimum", 0}}}},
+          {"doc", "page", "type"}));
 }
 
 Tool comment_reply_record() {

@@ -20,6 +20,10 @@ Tool edit_undo_record();
 Tool edit_redo_record();
 Tool doc_inspect_record();
 
+// Fill & Sign (fill_sign_records.cpp).
+Tool fill_sign_add_record();
+Tool fill_sign_date_format_record();
+
 // Export (export_records.cpp).
 Tool doc_export_images_record();
 Tool doc_export_text_record();
@@ -62,7 +66,9 @@ Tool link_edit_record();
 Tool link_delete_record();
 Tool links_from_urls_record();
 Tool links_remove_record();
+Tool stamp_custom_record();
 Tool comment_list_record();
+Tool comment_add_record();
 Tool comment_reply_record();
 Tool comment_set_status_record();
 Tool comment_mark_record();

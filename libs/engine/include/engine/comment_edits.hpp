@@ -44,6 +44,7 @@ struct AddPictureStamp {
   std::string category;
   std::uint64_t page = 0;
   annot::Rect rect;
+  std::string author;  // written as T when not empty
   bool operator==(const AddPictureStamp&) const = default;
 };
 

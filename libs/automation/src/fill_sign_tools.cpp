@@ -1,0 +1,131 @@
+// Fill & Sign: typed text, marks and today's date placed on a page without
+// form fields, each one comment and one undo step, and the date pattern and
+// language those dates use (settings of the session's engine).
+#include <algorithm>
+#include <string>
+
+#include "automation/args.hpp"
+#include "base/ascii.hpp"
+#include "comment_args.hpp"
+#include "engine/dates.hpp"
+#include "fonts/standard_text.hpp"
+#include "handlers.hpp"
+
+namespace vl::automation {
+namespace {
+
+using K = annot::AnnotKind;
+namespace dates = engine::dates;
+
+// Typed text: 10 points, a box 1.2 × 10 + 6 high and as wide as the text
+// plus 8, within 20 to 600 points.
+constexpr double kTextSize = 10;
+constexpr double kTextBoxHeight = 18;
+constexpr double kTextPadding = 8;
+constexpr double kMinTextWidth = 20;
+constexpr double kMaxTextWidth = 600;
+// Half the side of a check, cross or dot; half the length and height of a
+// line mark.
+constexpr double kMarkHalf = 6;
+constexpr double kLineHalfWidth = 18;
+constexpr double kLineHalfHeight = 2;
+
+constexpr const char* kPresets[] = {"m/d/yyyy",    "mm/dd/yyyy",  "d/m/yyyy",     "dd/mm/yyyy",
+                                    "dd.mm.yyyy",  "yyyy-mm-dd",  "yyyy.mm.dd.",  "d mmm yyyy",
+                                    "d mmmm yyyy", "mmm d, yyyy", "mmmm d, yyyy", "dddd, mmmm d, yyyy"};
+
+// Typewriter text whose top-left corner is at the PDF point.
+K text_kind(annot::Point at, std::string_view text) {
+  const double width =
+      std::clamp(fonts::standard_text_width(text, kTextSize) + kTextPadding, kMinTextWidth, kMaxTextWidth);
+  return K::Typewriter{kTextSize, {at.x, at.y - kTextBoxHeight, at.x + width, at.y}};
+}
+
+std::optional<annot::FillSignMark> mark_of(std::string_view type) {
+  if (type == "check") return annot::FillSignMark::Checkmark;
+  if (type == "cross") return annot::FillSignMark::Cross;
+  if (type == "dot") return annot::FillSignMark::Dot;
+  if (type == "line") return annot::FillSignMark::Line;
+  return std::nullopt;
+}
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+ToolRead<std::string> date_text(const Session& session, const Json& args) {
+  VL_TRY(const std::optional<std::string_view> language, args::opt_str(args, "language"));
+  if (language && dates::language(*language) == nullptr) {
+    return base::err(ToolError::invalid_argument("unknown date language " + std::string(*language) +
+                                                 " (see fill_sign_date_format)"));
+  }
+  VL_TRY(const std::optional<std::string_view> format, args::opt_str(args, "format"));
+  auto text = session.engine().format_now_drawable(format, language);
+  if (!text.ok()) return base::err(ToolError::invalid_argument(text.error()));
+  return std::move(text).value();
+}
+
+}  // namespace
+
+JsonResult fill_sign_add(Session& session, const Json& args) {
+  VL_TRY(const auto doc_page, session.doc_page(args));
+  const std::size_t page = doc_page.second;
+  VL_TRY(const engine::Document* document, session.doc_arg(args));
+  const render::inspect::PageGeometry geometry = document->view().pages.at(page);
+  VL_TRY(const conventions::Point at_tool, comments::req_point(args, "at", "Fill & Sign"));
+  const annot::Point at = comments::pdf_point(geometry, at_tool);
+  VL_TRY(std::string author, comments::author_arg(args));
+  VL_TRY(const std::string_view type, args::req_str(args, "type"));
+  std::optional<K> kind;
+  std::string contents;
+  if (type == "text") {
+    VL_TRY(const std::string_view text, args::req_str(args, "text"));
+    contents = std::string(text);
+    kind.emplace(text_kind(at, contents));
+  } else if (type == "date") {
+    VL_TRY(contents, date_text(session, args));
+    kind.emplace(text_kind(at, contents));
+  } else if (const auto mark = mark_of(type)) {
+    const double half_w = *mark == annot::FillSignMark::Line ? kLineHalfWidth : kMarkHalf;
+    const double half_h = *mark == annot::FillSignMark::Line ? kLineHalfHeight : kMarkHalf;
+    kind.emplace(K::Mark{*mark, {at.x - half_w, at.y - half_h, at.x + half_w, at.y + half_h}});
+  } else {
+    return base::err(ToolError::invalid_argument("unknown type " + std::string(type)));
+  }
+  const annot::AnnotStyle look = kind->default_style();
+  return session.apply_edit(
+      args, engine::AddComment{annot::NewAnnotation{look, std::move(contents), std::move(author), *kind, page}});
+}
+
+JsonResult fill_sign_date_format(Session& session, const Json& args) {
+  VL_TRY(const std::optional<std::string_view> format, args::opt_str(args, "format"));
+  VL_TRY(const std::optional<std::string_view> language, args::opt_str(args, "language"));
+  if (format) {
+    const auto checked = dates::validate_format(*format);
+    if (!checked.ok()) return base::err(ToolError::invalid_argument(checked.error()));
+  }
+  engine::Engine& engine = session.engine();
+  if (language) {
+    const bool automatic = base::equals_ignoring_ascii_case(trimmed(*language), "auto");
+    const auto set = engine.set_date_language(automatic ? std::nullopt : language);
+    if (!set.ok()) return base::err(ToolError::invalid_argument(set.error()));
+  }
+  if (format) {
+    const auto set = engine.set_date_format(*format);
+    if (!set.ok()) return base::err(ToolError::invalid_argument(set.error()));
+  }
+  auto today = engine.format_now();
+  if (!today.ok()) return base::err(ToolError::msg(today.error()));
+  Json languages = Json::array();
+  for (const dates::DateLanguage& l : dates::kLanguages) languages.push_back(Json{{"code", l.code}, {"name", l.name}});
+  Json presets = Json::array();
+  for (const char* preset : kPresets) presets.push_back(preset);
+  const std::string unwritable = engine::unencodable_chars(today.value());
+  return Json{{"format", engine.date_format()},    {"language", engine.date_language().value_or("auto")},
+              {"languages", std::move(languages)}, {"presets", std::move(presets)},
+              {"today", std::move(today).value()}, {"unwritable", unwritable}};
+}
+
+}  // namespace vl::automation

@@ -1,7 +1,6 @@
 #include "comment_args.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "annot/geometry.hpp"

@@ -151,7 +151,8 @@ TEST(CommentAdd, EveryTypeReadsBackAsPlacedInOneUndoStep) {
     std::size_t arrows = 0;
     std::size_t replies = 0;
     for (const Json& a : saved) {
-      if (a.value("/Subtype", "") == "/Line" && a["/LE"] == Json::parse(R"(["/None","/OpenArrow"])")) ++arrows;
+      if (a.value("/Subtype", "") == "/Line" && a.value("/LE", Json()) == Json::parse(R"(["/None","/OpenArrow"])"))
+        ++arrows;
       if (a.value("/Subtype", "") == "/Caret" && a.contains("/IRT")) ++replies;
     }
     EXPECT_EQ(arrows, 1u);

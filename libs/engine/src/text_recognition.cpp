@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
 
 #include "base/utf8.hpp"
 #include "engine/session.hpp"
@@ -41,9 +43,21 @@ base::Result<SharedEngine, std::string> EngineSlot::get() {
   return engine_;
 }
 
+void EngineSlot::release() {
+  std::lock_guard lock(mutex_);
+  engine_.reset();
+}
+
 base::Result<SharedEngine, std::string> shared_engine() {
   static EngineSlot slot([] { return vl::ocr::Engine::load(); });
-  return slot.get();
+  auto engine = slot.get();
+  // The slot is made before Tesseract is opened, so at exit Tesseract's own
+  // statics (the dictionary cache its recognisers hand their dictionaries
+  // back to) would go first and the dictionaries leak. A handler registered
+  // once the library is open runs before them.
+  static std::once_flag release_at_exit;
+  if (engine) std::call_once(release_at_exit, [] { std::atexit([] { slot.release(); }); });
+  return engine;
 }
 
 bool models_available() { return vl::ocr::find_models().has_value(); }

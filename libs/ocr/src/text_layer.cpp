@@ -1,8 +1,8 @@
 #include "ocr/text_layer.hpp"
 
 #include <cmath>
-#include <cstdio>
 
+#include "content/number_text.hpp"
 #include "fonts/standard_text.hpp"
 
 namespace vl::ocr {
@@ -17,19 +17,6 @@ constexpr double kBaselineEms = 0.21;
 void append(base::ByteVec& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 
 }  // namespace
-
-std::string format_number(double value) {
-  if (std::fabs(value) < 1e-9) value = 0;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.4f", value);
-  std::string text = buffer;
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  if (text == "-0") text = "0";
-  return text;
-}
 
 base::ByteVec text_layer(const std::vector<PlacedWord>& words) {
   base::ByteVec out;
@@ -47,7 +34,8 @@ base::ByteVec text_layer(const std::vector<PlacedWord>& words) {
     const double f = word.origin.second + d * kBaselineEms;
     if (!std::isfinite(a + b + c + d + e + f)) continue;
     for (const double v : {a, b, c, d, e, f}) {
-      append(out, format_number(v));
+      // Four decimals place a word within 0.0001 pt.
+      append(out, content::format_number(v, 4));
       out.push_back(' ');
     }
     append(out, "Tm ");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "content/number_text.hpp"
+
 namespace vl::ocr {
 namespace {
 
@@ -60,7 +62,7 @@ TEST(TextLayer, Numbers) {
       {612, "612"},    {0.5, "0.5"},     {12.34567, "12.3457"}, {1e-12, "0"},  {-0.00004, "0"},
       {-0.00003, "0"}, {2.50004, "2.5"}, {-3.25, "-3.25"},      {-1e-10, "0"}, {100.00005, "100.0001"},
   };
-  for (const Case& c : cases) EXPECT_EQ(format_number(c.value), c.text) << c.value;
+  for (const Case& c : cases) EXPECT_EQ(content::format_number(c.value, 4), c.text) << c.value;
 }
 
 }  // namespace

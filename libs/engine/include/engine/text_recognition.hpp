@@ -90,6 +90,8 @@ class EngineSlot {
   explicit EngineSlot(Loader load) : load_(std::move(load)) {}
   // Concurrent first callers wait for the one load.
   base::Result<SharedEngine, std::string> get();
+  // Drops the engine held; callers still holding it keep it.
+  void release();
 
  private:
   Loader load_;

@@ -34,8 +34,4 @@ struct PlacedWord {
 // (empty text) or no height gets no line.
 base::ByteVec text_layer(const std::vector<PlacedWord>& words);
 
-// Four decimals, correctly rounded, trailing zeros and point dropped;
-// below 1e-9 in size, and "-0", written 0.
-std::string format_number(double value);
-
 }  // namespace vl::ocr

@@ -53,21 +53,6 @@ bool should_stop(void* state, int /*words*/) {
   return watch.cancelled || watch.late;
 }
 
-std::string_view trimmed(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  bool seen = false;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t start = at;
-    if (!base::utf8::is_white_space(base::utf8::next_char(text, at))) {
-      if (!seen) begin = start;
-      seen = true;
-      end = at;
-    }
-  }
-  return seen ? text.substr(begin, end - begin) : std::string_view{};
-}
-
 std::vector<Line> read_lines(const Tesseract& api, TessBaseAPI* handle) {
   std::vector<Line> lines;
   TessResultIterator* it = api.TessBaseAPIGetIterator(handle);
@@ -78,7 +63,7 @@ std::vector<Line> read_lines(const Tesseract& api, TessBaseAPI* handle) {
     if (api.TessPageIteratorIsAtBeginningOf(page, tesseract::RIL_TEXTLINE)) open = false;
     char* text = api.TessResultIteratorGetUTF8Text(it, tesseract::RIL_WORD);
     if (text == nullptr) continue;
-    const std::string word(trimmed(text));
+    const std::string word(base::utf8::trim(text));
     api.TessDeleteText(text);
     int left = 0, top = 0, right = 0, bottom = 0;
     if (word.empty() || !api.TessPageIteratorBoundingBox(page, tesseract::RIL_WORD, &left, &top, &right, &bottom))

@@ -51,9 +51,8 @@ Tool ocr_recognize_files_record() {
 
 Tool ocr_status_record() {
   return ToolDraft("ocr_status", "OCR status",
-                   "Whether text recognition is available (its models are installed: release packages include them; "
-                   "a source build fetches them with `scripts/setup.sh`; VELLARIN_MODELS overrides), where it looks "
-                   "for them, and the languages it reads.")
+                   "Whether text recognition is available (its models are installed: `scripts/setup.sh` installs them; "
+                   "VELLARIN_MODELS overrides), where it looks for them, and the languages it reads.")
       .command("ocr.recognize")
       .read_only()
       .with_schema(object_schema(Json::object(), {}));

@@ -6,6 +6,7 @@
 #include "detail/failure.hpp"
 #include "engine/engine.hpp"
 #include "engine/source_document.hpp"
+#include "engine/upright_image.hpp"
 
 namespace vl::engine {
 namespace {
@@ -15,13 +16,17 @@ base::Result<FileBytes, EngineError> bytes_of(const Engine& engine, base::Result
   return engine.new_document_bytes(std::move(made).value(), {});
 }
 
-std::vector<create::InputFile> input_files(std::span<const DocumentInput> images) {
+// The image files as the creating library reads them, photographs turned
+// upright first; `turned` holds what was rewritten.
+std::vector<create::InputFile> input_files(std::span<const DocumentInput> images,
+                                           std::vector<upright_image::Upright>& turned) {
+  turned.clear();
+  turned.reserve(images.size());
   std::vector<create::InputFile> files;
   files.reserve(images.size());
   for (const DocumentInput& image : images) {
-    base::ByteSpan bytes;
-    if (image.bytes) bytes = *image.bytes;
-    files.push_back({image.name, bytes});
+    turned.push_back(upright_image::upright(image.bytes ? base::ByteSpan(*image.bytes) : base::ByteSpan()));
+    files.push_back({image.name, turned.back().bytes()});
   }
   return files;
 }
@@ -44,7 +49,8 @@ base::Result<FileBytes, EngineError> Engine::create_blank(double width, double h
 
 base::Result<FileBytes, EngineError> Engine::create_from_images(std::span<const DocumentInput> images,
                                                                 std::optional<double> dpi) const {
-  const std::vector<create::InputFile> files = input_files(images);
+  std::vector<upright_image::Upright> turned;
+  const std::vector<create::InputFile> files = input_files(images, turned);
   return bytes_of(*this, create::from_images(files, dpi));
 }
 

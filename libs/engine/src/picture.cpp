@@ -3,13 +3,15 @@
 #include "create/images.hpp"
 #include "create/text.hpp"
 #include "engine/source_document.hpp"
+#include "engine/upright_image.hpp"
 #include "organize/import.hpp"
 
 namespace vl::engine {
 
 base::Result<edit::PlacedArtwork, EngineError> store_image(cos::Document& document, std::string_view name,
                                                            const FileBytes& bytes) {
-  auto placed = create::add_image_object(document, name, bytes ? base::ByteSpan(*bytes) : base::ByteSpan());
+  const upright_image::Upright turned = upright_image::upright(bytes ? base::ByteSpan(*bytes) : base::ByteSpan());
+  auto placed = create::add_image_object(document, name, turned.bytes());
   if (!placed.ok()) return base::err(EngineError(EngineError::CantUse{placed.error().fmt()}));
   // Placed at one point per pixel, whatever resolution the file states.
   return edit::PlacedArtwork{placed->id, static_cast<double>(placed->pixel_width),

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/bytes.hpp"
 #include "base/result.hpp"
 #include "imaging/image_format.hpp"
+#include "imaging/sample_image.hpp"
 
 namespace vl::imaging {
 
@@ -19,5 +21,21 @@ namespace vl::imaging {
 // size.
 base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba,
                                                       ImageFormat format, std::uint8_t jpeg_quality);
+
+// A JFIF header's pixel density: unit 1 is dots per inch, 2 dots per
+// centimetre.
+struct JfifDensity {
+  std::uint8_t unit = 1;
+  std::uint16_t horizontal = 0;
+  std::uint16_t vertical = 0;
+  bool operator==(const JfifDensity&) const = default;
+};
+
+// 8-bit grey (one component) or RGB (three) samples as a JPEG file; quality
+// is clamped to 1..100. With a density, the JFIF header states it; without,
+// it states the encoder's default. Fails with the encoder's text, or when
+// the samples do not fill the size.
+base::Result<base::ByteVec, std::string> encode_jpeg(const SampleImage& image, std::uint8_t quality,
+                                                     std::optional<JfifDensity> density);
 
 }  // namespace vl::imaging

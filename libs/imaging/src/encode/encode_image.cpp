@@ -40,7 +40,39 @@ base::ByteVec on_white(base::ByteSpan rgba) {
   return out;
 }
 
+// TurboJPEG writes a JFIF header (FF E0, length 16, "JFIF\0", version) with
+// its default density right after the start-of-image marker: the density's
+// five bytes follow at offset 13.
+bool set_jfif_density(base::ByteVec& jpeg, const JfifDensity& density) {
+  static constexpr std::uint8_t kHeader[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00};
+  if (jpeg.size() < 18 || !std::equal(std::begin(kHeader), std::end(kHeader), jpeg.begin())) return false;
+  jpeg[13] = density.unit;
+  jpeg[14] = static_cast<std::uint8_t>(density.horizontal >> 8);
+  jpeg[15] = static_cast<std::uint8_t>(density.horizontal & 0xFF);
+  jpeg[16] = static_cast<std::uint8_t>(density.vertical >> 8);
+  jpeg[17] = static_cast<std::uint8_t>(density.vertical & 0xFF);
+  return true;
+}
+
 }  // namespace
+
+base::Result<base::ByteVec, std::string> encode_jpeg(const SampleImage& image, std::uint8_t quality,
+                                                     std::optional<JfifDensity> density) {
+  if (image.components != 1 && image.components != 3) {
+    return base::err("a JPEG picture has 1 or 3 components, not " + std::to_string(image.components));
+  }
+  const std::uint64_t needed = std::uint64_t{image.width} * image.height * image.components;
+  if (image.samples.size() != needed) {
+    return base::err("the picture has " + std::to_string(image.samples.size()) + " bytes of samples where " +
+                     std::to_string(needed) + " are needed");
+  }
+  auto jpeg =
+      detail::write_jpeg(image.width, image.height, image.components, image.samples, std::clamp<int>(quality, 1, 100));
+  if (jpeg.ok() && density && !set_jfif_density(*jpeg, *density)) {
+    return base::err(std::string("the JPEG encoder wrote no JFIF header"));
+  }
+  return jpeg;
+}
 
 base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba,
                                                       ImageFormat format, std::uint8_t jpeg_quality) {
@@ -55,7 +87,7 @@ base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::
       if (!has_partial_alpha(rgba)) return detail::write_png(width, height, rgba);
       return detail::write_png(width, height, straight_alpha(rgba));
     case ImageFormat::Jpeg:
-      return detail::write_jpeg(width, height, on_white(rgba), std::clamp<int>(jpeg_quality, 1, 100));
+      return detail::write_jpeg(width, height, 3, on_white(rgba), std::clamp<int>(jpeg_quality, 1, 100));
     case ImageFormat::Tiff: return detail::write_tiff(width, height, on_white(rgba));
   }
   return base::err(std::string("unknown picture format"));

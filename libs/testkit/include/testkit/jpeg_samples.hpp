@@ -24,6 +24,11 @@ struct JpegSpec {
   J_COLOR_SPACE stored = JCS_YCbCr;  // what the data holds
   bool adobe_marker = false;         // forced on or off
   bool jfif_marker = false;
+  // The JFIF header's density (0: aspect ratio only, 1: per inch, 2: per
+  // centimetre).
+  std::uint8_t density_unit = 0;
+  std::uint16_t x_density = 1;
+  std::uint16_t y_density = 1;
   bool progressive = false;
   int quality = 90;
 };
@@ -46,6 +51,9 @@ inline base::ByteVec make_jpeg(const JpegSpec& spec, const std::function<void(st
   jpeg_set_quality(&info, spec.quality, TRUE);
   info.write_Adobe_marker = spec.adobe_marker ? TRUE : FALSE;
   info.write_JFIF_header = spec.jfif_marker ? TRUE : FALSE;
+  info.density_unit = spec.density_unit;
+  info.X_density = spec.x_density;
+  info.Y_density = spec.y_density;
   if (spec.progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   std::vector<std::uint8_t> line(std::size_t{spec.width} * spec.components);

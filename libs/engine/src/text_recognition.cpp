@@ -89,9 +89,22 @@ vl::ocr::PlacedWord place_word(const vl::ocr::Word& word, const render::inspect:
   const auto corner = [&](float u, float v) {
     return geometry.pixel_to_page(u / pixels_per_point, v / pixels_per_point);
   };
-  const auto a = corner(word.left, word.bottom);
-  const auto b = corner(word.right, word.bottom);
-  const auto c = corner(word.left, word.top);
+  // The baseline's start and end and the top of the first letter, in the
+  // image, for text turned clockwise by word.turn.
+  struct Corners {
+    float start_u, start_v, end_u, end_v, top_u, top_v;
+  };
+  const Corners k = [&]() -> Corners {
+    switch (word.turn) {
+      case 90: return {word.left, word.top, word.left, word.bottom, word.right, word.top};
+      case 180: return {word.right, word.top, word.left, word.top, word.right, word.bottom};
+      case 270: return {word.right, word.bottom, word.right, word.top, word.left, word.bottom};
+      default: return {word.left, word.bottom, word.right, word.bottom, word.left, word.top};
+    }
+  }();
+  const auto a = corner(k.start_u, k.start_v);
+  const auto b = corner(k.end_u, k.end_v);
+  const auto c = corner(k.top_u, k.top_v);
   return {word.text, a, {b.first - a.first, b.second - a.second}, {c.first - a.first, c.second - a.second}};
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "engine/engine.hpp"
@@ -57,6 +59,52 @@ TEST(TextRecognition, ScanBecomesSearchableWhereItsWordsAre) {
     EXPECT_NEAR(found[i].x_min, expected[i].x_min, 3) << found[i].text;
     EXPECT_NEAR(found[i].x_max, expected[i].x_max, 6) << found[i].text;
     EXPECT_NEAR(found[i].y_max, expected[i].y_max, 6) << found[i].text;
+  }
+}
+
+// Nine lines of 20 pt Helvetica on a 480 × 320 pt page: enough text for
+// the orientation detection, which needs more than one line to decide.
+FileBytes lines_page() {
+  std::string content = "BT /F1 20 Tf 24 290 Td 26 TL";
+  for (const char* line : {"Vellarin recognises 12345", "scanned pages that lie", "sideways or upside down",
+                           "and writes their words", "where the page shows them", "so that search and copy",
+                           "follow the turned page", "in the reading order", "people expect to see"}) {
+    content += " (" + std::string(line) + ") Tj T*";
+  }
+  content += " ET";
+  return std::make_shared<const base::ByteVec>(testkit::sized_page_pdf(480, 320, content));
+}
+
+TEST(TextRecognition, TurnedScansAreReadWhereverTheyFace) {
+  // Scans turned by 90°, 180° and 270° (/Rotate): the words lie sideways or
+  // upside down in the picture recognition sees, and must land where the
+  // turned original shows them, running the same way.
+  if (!testkit::tool_available("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  for (const std::int64_t degrees : {90, 180, 270}) {
+    Opened original;
+    test::open(original, lines_page());
+    ASSERT_EQ(original.apply(RotatePages{{0}, degrees}), "ok");
+    const std::vector<BoxedWord> expected =
+        pdftotext_words(*original.engine.save_incremental_bytes(original.id).value());
+
+    Opened o;
+    test::open(o, scan_of({lines_page()}));
+    ASSERT_EQ(o.apply(RotatePages{{0}, degrees}), "ok");
+    auto results = o.engine.recognize_and_apply(o.id, {}, {});
+    ASSERT_TRUE(results.ok()) << results.error().message();
+    EXPECT_EQ(results->front().error, std::nullopt) << degrees;
+    const std::vector<BoxedWord> found = pdftotext_words(*o.engine.save_incremental_bytes(o.id).value());
+    // Each word where the original has it, running the same way: a word
+    // placed backwards reads in the wrong order and lands in the wrong line.
+    // (The order of the lines is the recogniser's and is not compared.)
+    ASSERT_EQ(found.size(), expected.size()) << degrees;
+    for (const BoxedWord& want : expected) {
+      const bool placed = std::any_of(found.begin(), found.end(), [&](const BoxedWord& got) {
+        return got.text == want.text && std::abs(got.x_min - want.x_min) < 6 && std::abs(got.y_min - want.y_min) < 6 &&
+               std::abs(got.x_max - want.x_max) < 6 && std::abs(got.y_max - want.y_max) < 6;
+      });
+      EXPECT_TRUE(placed) << degrees << ": " << want.text << " at " << want.x_min << ", " << want.y_min;
+    }
   }
 }
 

@@ -53,6 +53,16 @@ bool should_stop(void* state, int /*words*/) {
   return watch.cancelled || watch.late;
 }
 
+// Where the tops of the letters point, as a clockwise turn of the text.
+std::uint16_t turn_of(TessOrientation orientation) {
+  switch (orientation) {
+    case tesseract::ORIENTATION_PAGE_RIGHT: return 90;
+    case tesseract::ORIENTATION_PAGE_DOWN: return 180;
+    case tesseract::ORIENTATION_PAGE_LEFT: return 270;
+    default: return 0;
+  }
+}
+
 std::vector<Line> read_lines(const Tesseract& api, TessBaseAPI* handle) {
   std::vector<Line> lines;
   TessResultIterator* it = api.TessBaseAPIGetIterator(handle);
@@ -70,8 +80,15 @@ std::vector<Line> read_lines(const Tesseract& api, TessBaseAPI* handle) {
       continue;
     if (!open) lines.emplace_back();
     open = true;
+    TessOrientation orientation = tesseract::ORIENTATION_PAGE_UP;
+    TessWritingDirection direction = tesseract::WRITING_DIRECTION_LEFT_TO_RIGHT;
+    TessTextlineOrder order = tesseract::TEXTLINE_ORDER_TOP_TO_BOTTOM;
+    float deskew = 0;
+    // The C API's pointer is not const, but the call only reads.
+    api.TessPageIteratorOrientation(const_cast<TessPageIterator*>(page), &orientation, &direction, &order, &deskew);
     lines.back().push_back({word, static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
-                            static_cast<float>(bottom), api.TessResultIteratorConfidence(it, tesseract::RIL_WORD)});
+                            static_cast<float>(bottom), api.TessResultIteratorConfidence(it, tesseract::RIL_WORD),
+                            turn_of(orientation)});
   } while (api.TessResultIteratorNext(it, tesseract::RIL_WORD));
   api.TessResultIteratorDelete(it);
   return lines;

@@ -35,6 +35,7 @@ namespace vl::ocr::detail {
   X(TessMonitorSetCancelThis)              \
   X(TessPageIteratorBoundingBox)           \
   X(TessPageIteratorIsAtBeginningOf)       \
+  X(TessPageIteratorOrientation)           \
   X(TessResultIteratorConfidence)          \
   X(TessResultIteratorDelete)              \
   X(TessResultIteratorGetPageIteratorConst) \

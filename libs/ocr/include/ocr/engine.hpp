@@ -33,6 +33,9 @@ struct Word {
   float right = 0;
   float bottom = 0;
   float confidence = 0;
+  // How far the text is turned clockwise in the image: 0, 90, 180 or 270
+  // (a scan lying sideways or upside down).
+  std::uint16_t turn = 0;
   bool operator==(const Word&) const = default;
 };
 

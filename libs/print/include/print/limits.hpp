@@ -10,3 +10,8 @@ namespace vl::print {
 inline constexpr std::uint64_t kMaxSelectedPages = 10'000'000;
 
 }  // namespace vl::print
+
+// Pages one sheet may hold in a grid.
+inline constexpr std::uint64_t kMaxPagesPerSheet = 256;
+// Sheets one page may be tiled over as a poster.
+inline constexpr std::uint64_t kMaxPosterSheets = 1024;

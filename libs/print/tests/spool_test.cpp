@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "testkit/scratch_dir.hpp"
+#include "testkit/fake_programs.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::print::spool {
@@ -39,37 +39,15 @@ unsigned mode_of(const std::filesystem::path& path) {
   return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-// Puts the scratch folder first on PATH and TMPDIR inside it for one
-// test, so that fake spooler programs answer and temporary files land
-// where the test can look.
+// Fake spooler programs first on PATH, temporary files in the test's own
+// folder.
 class FakeSpooler : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    old_tmp_ = std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
-    std::filesystem::create_directory(dir_ / "bin");
-    std::filesystem::create_directory(dir_ / "tmp");
-    ::setenv("PATH", ((dir_ / "bin").string() + ":" + old_path_).c_str(), 1);
-    ::setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
-  }
-  void TearDown() override {
-    ::setenv("PATH", old_path_.c_str(), 1);
-    if (old_tmp_) {
-      ::setenv("TMPDIR", old_tmp_->c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-  }
-  // A program on PATH running the shell script body.
-  void install(const std::string& name, const std::string& body) {
-    const std::filesystem::path path = dir_ / "bin" / name;
-    std::ofstream(path) << "#!/bin/sh\n" << body;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-  }
+  void install(const std::string& name, const std::string& body) { fake_.install(name, body); }
   // Records its arguments, the job variables, the file's and its folder's
   // modes, then answers as told.
   void install_lp(const std::string& answer) {
-    install("lp", "log=" + (dir_ / "lp").string() +
+    install("lp", "log=" + (fake_.folder() / "lp").string() +
                       "\n"
                       "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > $log.argv\n"
                       "env | grep '^VELLARIN_PRINT_' > $log.env\n"
@@ -79,11 +57,10 @@ class FakeSpooler : public ::testing::Test {
                       "printf '%s\\n' \"$last\" > $log.file\n" +
                       answer);
   }
-  std::filesystem::path log(const char* what) const { return dir_ / (std::string("lp.") + what); }
+  std::filesystem::path log(const char* what) const { return fake_.folder() / (std::string("lp.") + what); }
+  std::filesystem::path tmp() const { return fake_.temporary_folder(); }
 
-  testkit::ScratchDir dir_;
-  std::string old_path_;
-  std::optional<std::string> old_tmp_;
+  testkit::FakePrograms fake_;
 };
 
 TEST(Spool, JobEnvironmentHoldsTheSevenVariablesInOrder) {
@@ -206,7 +183,7 @@ TEST_F(FakeSpooler, SpoolsThroughLpFromAPrivateFileDeletedAfterwards) {
   const std::filesystem::path path(file);
   EXPECT_TRUE(std::regex_match(path.filename().string(),
                                std::regex("vellarin-print-" + std::to_string(::getpid()) + "-[0-9]+-0\\.pdf")));
-  EXPECT_EQ(path.parent_path().parent_path(), dir_ / "tmp");
+  EXPECT_EQ(path.parent_path().parent_path(), tmp());
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_FALSE(std::filesystem::exists(path.parent_path()));
   // The seven variables, the extra pair replacing the title.
@@ -237,13 +214,13 @@ TEST_F(FakeSpooler, RefusedJobsGiveTheSpoolersWords) {
 }
 
 TEST_F(FakeSpooler, WithoutCupsNothingIsListedAndNothingSpools) {
-  ::setenv("PATH", (dir_ / "bin").c_str(), 1);
+  fake_.hide_real_programs();
   EXPECT_TRUE(list_printers().empty());
   EXPECT_TRUE(printer_options("Office").empty());
   const auto result = print_job(three_sheets(), PrintJob{});
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), Error::spool("the print spooler is not available: No such file or directory"));
-  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "tmp"));
+  EXPECT_TRUE(std::filesystem::is_empty(tmp()));
 }
 
 TEST_F(FakeSpooler, ListsPrintersAndOptionsFromCups) {
@@ -269,7 +246,7 @@ TEST_F(FakeSpooler, DryRunsRenderSheetsIntoAFreshPrivateFolder) {
     EXPECT_EQ(*result, "rendered 3 sheet(s)");
   }
   std::vector<std::filesystem::path> folders;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_ / "tmp")) folders.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(tmp())) folders.push_back(entry.path());
   ASSERT_EQ(folders.size(), 2u);  // never the same folder twice
   for (const auto& folder : folders) {
     EXPECT_TRUE(folder.filename().string().starts_with("vellarin-dryrun-"));

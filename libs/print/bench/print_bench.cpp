@@ -42,9 +42,8 @@ void build_once(const fs::path& source, const fs::path& out, print::Layout layou
   testkit::write_file(out, pdf);
 }
 
-void compare(benchmark::State& state, print::Layout layout, std::vector<std::uint64_t> pages,
+void compare(benchmark::State& state, const fs::path& source, print::Layout layout, std::vector<std::uint64_t> pages,
              std::vector<std::string> peer) {
-  const fs::path source = testkit::corpus_dir() / kBook;
   if (!fs::exists(source) || !testkit::tool_available("mutool")) {
     state.SkipWithError("no corpus file or no mutool");
     return;
@@ -70,25 +69,27 @@ void compare(benchmark::State& state, print::Layout layout, std::vector<std::uin
 }
 
 void BM_FitVersusMutoolConvert(benchmark::State& state) {
-  compare(state, print::ScaleMode{}, {}, {"mutool", "convert", "-F", "pdf", "-o", "{out}", "{in}"});
+  compare(state, testkit::corpus_dir() / kBook, print::ScaleMode{}, {},
+          {"mutool", "convert", "-F", "pdf", "-o", "{out}", "{in}"});
 }
 BENCHMARK(BM_FitVersusMutoolConvert)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TwoUpVersusMutoolConvert(benchmark::State& state) {
-  compare(state, print::NUp::for_pages(2), {}, {"mutool", "convert", "-F", "pdf", "-o", "{out}", "{in}"});
+  compare(state, testkit::corpus_dir() / kBook, print::NUp::for_pages(2), {},
+          {"mutool", "convert", "-F", "pdf", "-o", "{out}", "{in}"});
 }
 BENCHMARK(BM_TwoUpVersusMutoolConvert)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PosterVersusMutoolPoster(benchmark::State& state) {
-  // mutool poster tiles every page; ours tiles page 1 only, so the peer is
-  // given a one-page copy made once beforehand.
+  // mutool poster tiles every page, so both sides get a one-page copy of
+  // the book made once beforehand.
   const fs::path source = testkit::corpus_dir() / kBook;
   const testkit::ScratchDir dir;
   if (fs::exists(source) && testkit::tool_available("mutool")) {
     testkit::run_tool({"mutool", "merge", "-o", (dir / "page1.pdf").string(), source.string(), "1"});
   }
-  compare(state, print::Poster{400, 0, false}, {0},
-          {"mutool", "poster", "-x", "4", "-y", "4", (dir / "page1.pdf").string(), "{out}"});
+  compare(state, dir / "page1.pdf", print::Poster{400, 0, false}, {0},
+          {"mutool", "poster", "-x", "4", "-y", "4", "{in}", "{out}"});
 }
 BENCHMARK(BM_PosterVersusMutoolPoster)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -285,6 +285,43 @@ TEST(PrintDocument, ContentModesChooseWhatIsDrawn) {
   }
 }
 
+TEST(PrintDocument, BrokenPartsOfAPageAreLeftOut) {
+  if (!testkit::tool_available("pdftotext")) GTEST_SKIP() << "no pdftotext";
+  // A content stream with a filter nobody decodes before a readable one;
+  // annotations with a three-number rectangle, a three-number box, a state
+  // dictionary without /AS, and an entry that is no dictionary.
+  const std::string body = "BT /F1 12 Tf 50 700 Td (BODY) Tj ET";
+  const auto appearance = [&](int number, const char* bbox, const char* word) {
+    const std::string text = std::string("BT /F1 10 Tf 2 2 Td (") + word + ") Tj ET";
+    return obj(number, std::string("<< /Subtype /Form /BBox ") + bbox +
+                           " /Resources << /Font << /F1 3 0 R >> >> /Length " + std::to_string(text.size()) +
+                           " >>\nstream\n" + text + "\nendstream");
+  };
+  const std::string objects =
+      obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>") +
+      obj(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") +
+      obj(4,
+          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+          "/Contents [5 0 R 6 0 R] /Annots [7 0 R 8 0 R 9 0 R 42 10 0 R] >>") +
+      obj(5, "<< /Filter /NoSuchFilter /Length 4 >>\nstream\nabcd\nendstream") +
+      obj(6, "<< /Length " + std::to_string(body.size()) + " >>\nstream\n" + body + "\nendstream") +
+      obj(7, "<< /Subtype /Square /F 4 /Rect [50 600 150] /AP << /N 11 0 R >> >>") +
+      obj(8, "<< /Subtype /Square /F 4 /Rect [50 500 150 520] /AP << /N 12 0 R >> >>") +
+      obj(9, "<< /Subtype /Square /F 4 /Rect [50 400 150 420] /AP << /N << /On 11 0 R >> >> >>") +
+      obj(10, "<< /Subtype /Square /F 4 /Rect [50 300 150 320] /AP << /N 13 0 R >> >>") +
+      appearance(11, "[0 0 100 20]", "RECT") + appearance(12, "[0 0 100]", "BOX") +
+      appearance(13, "[0 0 100 20]", "SHOWN");
+  const cos::Document source = cos::Document::load(testkit::pdf(objects)).value();
+  const auto bytes = build_print_document(source, all_pages(source, ScaleMode{ScaleMode::Kind::Actual}));
+  ASSERT_TRUE(bytes.ok()) << bytes.error().fmt();
+  const testkit::ScratchDir dir;
+  ASSERT_TRUE(testkit::write_file(dir / "broken.pdf", *bytes));
+  std::istringstream text(text_of(dir / "broken.pdf", 1));
+  std::vector<std::string> got;
+  for (std::string w; text >> w;) got.push_back(w);
+  EXPECT_EQ(got, (std::vector<std::string>{"BODY", "SHOWN"}));
+}
+
 TEST(PrintDocument, RepeatedPagesShareOneForm) {
   const cos::Document source = numbered_pages(2);
   Settings settings = all_pages(source, ScaleMode{});

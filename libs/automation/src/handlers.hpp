@@ -36,6 +36,11 @@ JsonResult redact_clear(Session& session, const Json& args);
 JsonResult doc_hidden_info(Session& session, const Json& args);
 JsonResult doc_remove_hidden(Session& session, const Json& args);
 
+// Printers and printing (print_tools.cpp).
+JsonResult printers(Session& session, const Json& args);
+JsonResult printer_options(Session& session, const Json& args);
+JsonResult doc_print(Session& session, const Json& args);
+
 // Document information and password security (security_tools.cpp).
 JsonResult doc_set_info(Session& session, const Json& args);
 JsonResult doc_protect(Session& session, const Json& args);

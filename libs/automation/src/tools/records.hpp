@@ -34,6 +34,11 @@ Tool ocr_recognize_record();
 Tool ocr_recognize_files_record();
 Tool ocr_status_record();
 
+// Printing (print_records.cpp).
+Tool printers_record();
+Tool printer_options_record();
+Tool doc_print_record();
+
 // Reading text (text_records.cpp).
 Tool text_extract_record();
 Tool text_find_record();

@@ -1,0 +1,52 @@
+#include "private_folder.hpp"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace vl::print::detail {
+
+std::filesystem::path temporary_folder() {
+  const char* folder = std::getenv("TMPDIR");
+  std::error_code ignored;
+  if (folder == nullptr || *folder == '\0') return "/tmp";
+  return std::filesystem::absolute(folder, ignored);
+}
+
+base::Result<std::filesystem::path, std::string> make_private_folder(std::string_view prefix) {
+  std::string pattern = (temporary_folder() / (std::string(prefix) + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return base::err(std::string(std::strerror(errno)));
+  return std::filesystem::path(pattern);
+}
+
+base::Status<WriteError> write_new_file(const std::filesystem::path& path, base::ByteSpan bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    const int code = errno;
+    return base::err(WriteError{code == EEXIST ? WriteFailure::Exists : WriteFailure::Other, std::strerror(code)});
+  }
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::string text = std::strerror(n < 0 ? errno : EIO);
+      ::close(fd);
+      ::unlink(path.c_str());
+      return base::err(WriteError{WriteFailure::Other, text});
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    const std::string text = std::strerror(errno);
+    ::unlink(path.c_str());
+    return base::err(WriteError{WriteFailure::Other, text});
+  }
+  return base::ok_status<WriteError>();
+}
+
+}  // namespace vl::print::detail

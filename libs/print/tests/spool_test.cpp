@@ -1,0 +1,267 @@
+#include "print/spool.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testkit/fake_programs.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::print::spool {
+namespace {
+
+// A PDF of three blank pages.
+base::ByteVec three_sheets() { return *testkit::pdf(testkit::document("", 3)); }
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+unsigned mode_of(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Fake spooler programs first on PATH, temporary files in the test's own
+// folder.
+class FakeSpooler : public ::testing::Test {
+ protected:
+  void install(const std::string& name, const std::string& body) { fake_.install(name, body); }
+  // Records its arguments, the job variables, the file's and its folder's
+  // modes, then answers as told.
+  void install_lp(const std::string& answer) {
+    install("lp", "log=" + (fake_.folder() / "lp").string() +
+                      "\n"
+                      "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > $log.argv\n"
+                      "env | grep '^VELLARIN_PRINT_' > $log.env\n"
+                      "for f in \"$@\"; do last=$f; done\n"
+                      "stat -c %a \"$last\" > $log.mode\n"
+                      "stat -c %a \"$(dirname \"$last\")\" >> $log.mode\n"
+                      "printf '%s\\n' \"$last\" > $log.file\n" +
+                      answer);
+  }
+  std::filesystem::path log(const char* what) const { return fake_.folder() / (std::string("lp.") + what); }
+  std::filesystem::path tmp() const { return fake_.temporary_folder(); }
+
+  testkit::FakePrograms fake_;
+};
+
+TEST(Spool, JobEnvironmentHoldsTheSevenVariablesInOrder) {
+  PrintJob job;
+  job.title = "Report \"Q3\"";
+  job.copies = 3;
+  job.collate = false;
+  job.grayscale = true;
+  job.duplex = Duplex::ShortEdge;
+  const std::vector<EnvironmentPair> want = {
+      {"VELLARIN_PRINT_FILE", "/tmp/x.pdf"},
+      {"VELLARIN_PRINT_PRINTER", ""},
+      {"VELLARIN_PRINT_COPIES", "3"},
+      {"VELLARIN_PRINT_COLLATE", "0"},
+      {"VELLARIN_PRINT_DUPLEX", "short-edge"},
+      {"VELLARIN_PRINT_GRAYSCALE", "1"},
+      {"VELLARIN_PRINT_TITLE", "Report \"Q3\""},
+  };
+  EXPECT_EQ(job_environment("/tmp/x.pdf", job), want);
+  job.printer = "Office";
+  job.duplex = Duplex::Off;
+  const auto env = job_environment("f", job);
+  EXPECT_EQ(env[1].second, "Office");
+  EXPECT_EQ(env[4].second, "off");
+  job.duplex = Duplex::LongEdge;
+  EXPECT_EQ(job_environment("f", job)[4].second, "long-edge");
+}
+
+TEST(Spool, LpArgumentsCarryTheJobSettings) {
+  struct Case {
+    const char* what;
+    PrintJob job;
+    std::vector<std::string> args;
+  };
+  PrintJob plain;
+  plain.title = "t";
+  plain.collate = false;
+  PrintJob full;
+  full.title = "My; $(doc) `name`";
+  full.printer = "Office -x";
+  full.copies = 40000;
+  full.grayscale = true;
+  full.duplex = Duplex::LongEdge;
+  full.options = {{"InputSlot", "Tray2"}, {"MediaType", "Plain"}};
+  PrintJob none = plain;
+  none.copies = 0;
+  none.duplex = Duplex::ShortEdge;
+  const Case cases[] = {
+      {"defaults", plain, {"lp", "-n", "1", "-o", "sides=one-sided", "-t", "t", "/f.pdf"}},
+      {"everything",
+       full,
+       {"lp", "-d", "Office -x", "-n", "32767", "-o", "collate=true", "-o", "sides=two-sided-long-edge", "-o",
+        "ColorModel=Gray", "-o", "InputSlot=Tray2", "-o", "MediaType=Plain", "-t", "My; $(doc) `name`", "/f.pdf"}},
+      {"no copies", none, {"lp", "-n", "1", "-o", "sides=two-sided-short-edge", "-t", "t", "/f.pdf"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lp_arguments(c.job, "/f.pdf"), c.args) << c.what;
+}
+
+TEST(Spool, TempFileNamesCarryProcessClockAndAttempt) {
+  EXPECT_EQ(temp_file_name(4242, 1700000000123456789ULL, 63), "vellarin-print-4242-1700000000123456789-63.pdf");
+  EXPECT_EQ(temp_file_name(1, 0, 0), "vellarin-print-1-0-0.pdf");
+}
+
+TEST(Spool, PrinterListsMarkTheFirstDefault) {
+  const std::vector<Printer> want = {{"Office", true}, {"Label", false}, {"Other", false}};
+  EXPECT_EQ(parse_printer_list("*Office\nLabel\n\n*Other\n"), want);
+  EXPECT_EQ(parse_printer_list("*Office\r\nLabel\r\n\r\n*Other"), want);
+  EXPECT_TRUE(parse_printer_list("").empty());
+  EXPECT_EQ(parse_printer_list("Caf\xC3\xA9\n\xFF\n"),
+            (std::vector<Printer>{{"Caf\xC3\xA9", false}, {"\xEF\xBF\xBD", false}}));
+}
+
+TEST(Spool, PrinterOptionsReadLpoptionsLines) {
+  const auto options = parse_printer_options(
+      "PageSize/Media Size: Letter *A4 Legal\n"
+      "ColorModel/Output Mode: *Gray RGB\n"
+      "Resolution/Print Quality: Print Quality: *600dpi\n"
+      "not an option line\n"
+      "Empty/Nothing to choose:\n");
+  ASSERT_EQ(options.size(), 4u);
+  EXPECT_EQ(
+      options[0],
+      (PrinterOption{"PageSize", "Media Size", "", "A4", {{"Letter", "Letter"}, {"A4", "A4"}, {"Legal", "Legal"}}}));
+  EXPECT_EQ(options[1].default_choice, "Gray");
+  EXPECT_EQ(options[2].label, "Print Quality: Print Quality");
+  EXPECT_TRUE(options[3].choices.empty());
+}
+
+TEST(Spool, PreferencesAreRefusedWithTheReason) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "not a printer name"},
+      {"Office \"2\"", "not a printer name"},
+      {"Office", "the printer's preferences could not be opened: not available on this system"},
+  };
+  for (const auto& [name, message] : cases) {
+    const auto opened = open_printer_preferences(name);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error(), Error::spool(message));
+  }
+}
+
+TEST_F(FakeSpooler, SpoolsThroughLpFromAPrivateFileDeletedAfterwards) {
+  install_lp("echo 'request id is Office-1 (1 file(s))'\n");
+  PrintJob job;
+  job.title = "Quarterly report";
+  job.printer = "Office";
+  job.copies = 2;
+  const EnvironmentPair extra[] = {{"VELLARIN_PRINT_TITLE", "replaced"}};
+  const auto result = spool_print_job(three_sheets(), job, extra);
+  ASSERT_TRUE(result.ok()) << result.error().fmt();
+  EXPECT_EQ(*result, "spooled 3 sheet(s)");
+
+  const std::vector<std::string> argv = lines(read_text(log("argv")));
+  const std::string file = lines(read_text(log("file"))).at(0);
+  EXPECT_EQ(argv, (std::vector<std::string>{"-d", "Office", "-n", "2", "-o", "collate=true", "-o", "sides=one-sided",
+                                            "-t", "Quarterly report", file}));
+  // The file in a folder of its own, both private to this user, named
+  // after the process; nothing is left once the job has ended.
+  EXPECT_EQ(lines(read_text(log("mode"))), (std::vector<std::string>{"600", "700"}));
+  const std::filesystem::path path(file);
+  EXPECT_TRUE(std::regex_match(path.filename().string(),
+                               std::regex("vellarin-print-" + std::to_string(::getpid()) + "-[0-9]+-0\\.pdf")));
+  EXPECT_EQ(path.parent_path().parent_path(), tmp());
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path.parent_path()));
+  // The seven variables, the extra pair replacing the title.
+  std::vector<std::string> env = lines(read_text(log("env")));
+  std::sort(env.begin(), env.end());
+  EXPECT_EQ(
+      env, (std::vector<std::string>{"VELLARIN_PRINT_COLLATE=1", "VELLARIN_PRINT_COPIES=2", "VELLARIN_PRINT_DUPLEX=off",
+                                     "VELLARIN_PRINT_FILE=" + file, "VELLARIN_PRINT_GRAYSCALE=0",
+                                     "VELLARIN_PRINT_PRINTER=Office", "VELLARIN_PRINT_TITLE=replaced"}));
+}
+
+TEST_F(FakeSpooler, RefusedJobsGiveTheSpoolersWords) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"echo 'lp: The printer or class does not exist.' >&2; echo noise; exit 1\n",
+       "lp: The printer or class does not exist."},
+      {"echo '  only on standard output  '; exit 2\n", "only on standard output"},
+      {"exit 1\n", "the print job was refused"},
+  };
+  for (const auto& [answer, message] : cases) {
+    install_lp(answer);
+    const auto result = print_job(three_sheets(), PrintJob{});
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), Error::spool(message));
+    const std::filesystem::path file(lines(read_text(log("file"))).at(0));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
+  }
+}
+
+TEST_F(FakeSpooler, WithoutCupsNothingIsListedAndNothingSpools) {
+  fake_.hide_real_programs();
+  EXPECT_TRUE(list_printers().empty());
+  EXPECT_TRUE(printer_options("Office").empty());
+  const auto result = print_job(three_sheets(), PrintJob{});
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), Error::spool("the print spooler is not available: No such file or directory"));
+  EXPECT_TRUE(std::filesystem::is_empty(tmp()));
+}
+
+TEST_F(FakeSpooler, ListsPrintersAndOptionsFromCups) {
+  install("lpstat",
+          "case \"$1\" in\n"
+          "-e) printf 'Label\\nOffice\\nOther\\n' ;;\n"
+          "-d) echo 'system default destination: Office' ;;\n"
+          "esac\n");
+  install("lpoptions", "[ \"$2\" = 'Office' ] || exit 1\necho 'InputSlot/Paper Source: *Auto Tray1'\n");
+  EXPECT_EQ(list_printers(), (std::vector<Printer>{{"Label", false}, {"Office", true}, {"Other", false}}));
+  const auto options = printer_options("Office");
+  ASSERT_EQ(options.size(), 1u);
+  EXPECT_EQ(options[0].key, "InputSlot");
+  EXPECT_EQ(options[0].default_choice, "Auto");
+  EXPECT_TRUE(printer_options("Nowhere").empty());
+}
+
+TEST_F(FakeSpooler, DryRunsRenderSheetsIntoAFreshPrivateFolder) {
+  const EnvironmentPair dry[] = {{"VELLARIN_PRINT_DRYRUN", "1"}};
+  for (int run = 0; run < 2; ++run) {
+    const auto result = spool_print_job(three_sheets(), PrintJob{}, dry);
+    ASSERT_TRUE(result.ok()) << result.error().fmt();
+    EXPECT_EQ(*result, "rendered 3 sheet(s)");
+  }
+  std::vector<std::filesystem::path> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp())) folders.push_back(entry.path());
+  ASSERT_EQ(folders.size(), 2u);  // never the same folder twice
+  for (const auto& folder : folders) {
+    EXPECT_TRUE(folder.filename().string().starts_with("vellarin-dryrun-"));
+    EXPECT_EQ(mode_of(folder), 0700u);
+    for (int i = 0; i < 3; ++i) {
+      const auto png = folder / ("sheet-" + std::to_string(i) + ".png");
+      EXPECT_EQ(mode_of(png), 0600u) << png;
+      // 7.5 inches wide at 150 dpi: letter pages fill the box's width.
+      const std::string head = read_text(png).substr(0, 24);
+      ASSERT_EQ(head.size(), 24u);
+      const auto byte = [&](int k) { return static_cast<unsigned>(static_cast<unsigned char>(head[k])); };
+      EXPECT_EQ((byte(16) << 24) | (byte(17) << 16) | (byte(18) << 8) | byte(19), 1125u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vl::print::spool

@@ -35,7 +35,8 @@ const std::string kTemplate =
 const std::string kDatasets =
     "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1><page1>"
     "<name>Ann</name><agree> yes </agree><plain>yes</plain><when>2024-03-07</when><pick> second </pick>"
-    "<menu>x</menu><city>Oslo</city></page1><note>kept</note></form1></xfa:data></xfa:datasets>";
+    "<menu><value>x</value><value> y "
+    "</value></menu><city>Oslo</city></page1><note>kept</note></form1></xfa:data></xfa:datasets>";
 
 // An XFA form whose AcroForm fields carry the SOM names of the template:
 // a text field, check boxes with and without VLItems, a date field, a
@@ -70,7 +71,7 @@ struct XfaForm {
                             test::pdf_object("<< /T (pick[0]) /FT /Btn /Ff 32768 /V /Off /Opt [(first) (second)] "
                                              "/Parent " +
                                              ref(page1) + " /Kids [" + ref(w0) + " " + ref(w1) + "] >>"));
-    menu = f.add_parsed("<< /T (menu[0]) /FT /Ch /Ff 131072 /Opt [(x) (y)]" + in_page + " >>");
+    menu = f.add_parsed("<< /T (menu[0]) /FT /Ch /Ff 2097152 /Opt [(x) (y)]" + in_page + " >>");
     other = f.add_parsed("<< /T (other[0]) /FT /Tx /VLSom (form1[0].page1[0].city[0])" + in_page + " >>");
     note = f.add_parsed("<< /T (sect[0]) /Parent " + ref(form1) + " /Kids [] >>");
     const cos::ObjectId note_field =
@@ -109,7 +110,9 @@ TEST(FieldValues, TakesEachKindFromTheData) {
       {"form1[0].page1[0].plain[0]", fv::Check{false}},
       {"form1[0].page1[0].when[0]", fv::Text{"03/07/2024"}},
       {"form1[0].page1[0].pick[0]", fv::Radio{"second"}},
-      // The list gets nothing; the VLSom path wins over the full name.
+      // A list's choices are the trimmed "value" children as lines.
+      {"form1[0].page1[0].menu[0]", fv::Text{"x\ny"}},
+      // The VLSom path wins over the full name.
       {"form1[0].page1[0].other[0]", fv::Text{"Oslo"}},
       // The area is no data group.
       {"form1[0].sect[0].note[0]", fv::Text{"kept"}},
@@ -142,7 +145,7 @@ TEST(FieldValues, GoesOnWithoutAFormModelAndGivesNothingWithoutData) {
   // field behind the area finds nothing.
   XfaForm broken(kDatasets, "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template/>");
   const auto values = acroform_values(broken.doc(), forms::read_fields(broken.doc()));
-  ASSERT_EQ(values.size(), 6u);
+  ASSERT_EQ(values.size(), 7u);
   EXPECT_EQ(values.back().name, "form1[0].page1[0].other[0]");
   for (const std::string datasets : {"", "<xfa:datasets><other/></xfa:datasets>", "<!DOCTYPE x><x/>"}) {
     XfaForm none(datasets);
@@ -158,6 +161,7 @@ TEST(FieldValues, WritesTheFilledValuesBack) {
   form.set(form.when, "V", cos::Object(cos::PdfString::from_text("12/25/2023")));
   form.set(form.pick, "V", cos::Object::name("0"));
   form.set(form.other, "V", cos::Object(cos::PdfString::from_text("Bergen")));
+  form.set(form.menu, "V", cos::Object(cos::PdfString::from_text("y")));
   const auto fields = forms::read_fields(form.doc());
 
   const auto items = collect_field_items(form.doc(), fields, nullptr);
@@ -165,13 +169,15 @@ TEST(FieldValues, WritesTheFilledValuesBack) {
   for (const WriteItem& item : items) names.push_back(item.name + "=" + item.value);
   EXPECT_EQ(names, (std::vector<std::string>{"form1[0].page1[0].name[0]=Bob & Co", "form1[0].page1[0].agree[0]=no",
                                              "form1[0].page1[0].plain[0]=", "form1[0].page1[0].when[0]=2023-12-25",
-                                             "form1[0].page1[0].pick[0]=first", "form1[0].page1[0].city[0]=Bergen",
-                                             "form1[0].sect[0].note[0]="}));
+                                             "form1[0].page1[0].pick[0]=first", "form1[0].page1[0].menu[0]=y",
+                                             "form1[0].page1[0].city[0]=Bergen", "form1[0].sect[0].note[0]="}));
 
   auto written = write_field_values(form.doc(), nullptr, fields, std::nullopt);
   ASSERT_TRUE(written.ok()) << written.error().fmt();
   EXPECT_TRUE(written->changed);
-  EXPECT_TRUE(written->warnings.empty()) << written->warnings[0];
+  // The list's several values are left alone and named.
+  EXPECT_EQ(written->warnings, std::vector<std::string>{"XFA data not written for fields whose data node holds "
+                                                        "structured content: form1[0].page1[0].menu[0]"});
   const auto data = script::read_data(form.doc());
   ASSERT_TRUE(data.has_value());
   const struct {
@@ -185,6 +191,7 @@ TEST(FieldValues, WritesTheFilledValuesBack) {
                {"form1[0].page1[0].city[0]", "Bergen"},
                {"form1[0].note[0]", ""}};
   for (const auto& c : cases) EXPECT_EQ(value_at_path(*data, parse_path(c.som)), c.value) << c.som;
+  EXPECT_EQ(lookup_value(*data, parse_path("form1[0].page1[0].menu[0]")), "x\ny");
   // Read back, the data gives the fields what they hold.
   EXPECT_EQ(acroform_values(form.doc(), forms::read_fields(form.doc()))[3].value,
             (decltype(acroform_values(form.doc(), fields)[3].value)(fv::Text{"12/25/2023"})));

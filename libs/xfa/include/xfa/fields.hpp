@@ -27,8 +27,8 @@ struct FieldDataValue {
 };
 
 // The values the data holds for the fields, in field order; fields whose
-// path leads nowhere, and choice fields, get none. Never fails: packets or
-// data that do not read give none at all.
+// path leads nowhere get none, choice fields their choices as lines. Never
+// fails: packets or data that do not read give none at all.
 std::vector<FieldDataValue> acroform_values(const cos::Document& document, const std::vector<forms::Field>& fields);
 
 // The field dictionary's VLSom text, else the field's full name.
@@ -41,8 +41,9 @@ struct CheckboxValues {
 // The field's VLItems texts: (on, off), "1" and empty when missing.
 CheckboxValues checkbox_export_values(const cos::Document& document, const forms::Field& field);
 
-// One item per text, check-box and radio field: dates typed by the field's
-// date picture stored as ISO dates when they read as one.
+// One item per text, check-box, radio and choice field (choices as lines):
+// dates typed by the field's date picture stored as ISO dates when they
+// read as one.
 std::vector<WriteItem> collect_field_items(const cos::Document& document, const std::vector<forms::Field>& fields,
                                            const model::Subform* root);
 // The fields' values written into the datasets packet as one group; without

@@ -71,8 +71,10 @@ std::vector<FieldDataValue> acroform_values(const cos::Document& document, const
   if (!tree) return {};
   std::vector<FieldDataValue> out;
   for (const forms::Field& field : fields) {
-    const std::optional<std::string> value =
-        value_at_path(*tree, field_data_path(root, field_som_name(document, field)));
+    const Path path = field_data_path(root, field_som_name(document, field));
+    const bool choice = field.kind == forms::FieldKind::Combo || field.kind == forms::FieldKind::List;
+    // A list's several choices are the "value" children of its node.
+    const std::optional<std::string> value = choice ? lookup_value(*tree, path) : value_at_path(*tree, path);
     if (!value) continue;
     switch (field.kind) {
       case forms::FieldKind::CheckBox:
@@ -89,7 +91,7 @@ std::vector<FieldDataValue> acroform_values(const cos::Document& document, const
         break;
       }
       case forms::FieldKind::Combo:
-      case forms::FieldKind::List:
+      case forms::FieldKind::List: out.push_back({field.name, fv::Text{*value}}); break;
       case forms::FieldKind::PushButton:
       case forms::FieldKind::Signature: break;
     }
@@ -102,7 +104,7 @@ std::vector<WriteItem> collect_field_items(const cos::Document& document, const 
   std::vector<WriteItem> items;
   for (const forms::Field& field : fields) {
     const std::optional<forms::FieldValue> current = forms::value_from_texts(field.kind, field.value);
-    if (!current || std::holds_alternative<fv::Choice>(*current)) continue;
+    if (!current) continue;
     std::string som = field_som_name(document, field);
     Path path = field_data_path(root, som);
     if (path.empty()) continue;
@@ -118,7 +120,12 @@ std::vector<WriteItem> collect_field_items(const cos::Document& document, const 
               return c.checked ? std::move(values.on) : std::move(values.off);
             },
             [&](const fv::Radio& r) { return r.option ? radio_export_value(field, *r.option) : std::string(); },
-            [](const fv::Choice&) { return std::string(); }},
+            // Read back, the lines are the choices again.
+            [](const fv::Choice& c) {
+              std::string joined;
+              for (const std::string& entry : c.entries) joined += (joined.empty() ? "" : "\n") + entry;
+              return joined;
+            }},
         *current);
     items.push_back({std::move(som), std::move(path), std::move(value), false});
   }

@@ -135,14 +135,28 @@ TEST(ScriptModel, ReportsOverridesAsStored) {
   EXPECT_EQ(model.root.children[2].presence, "visible");
 }
 
-TEST(ScriptModel, StopsAtTheObjectLimit) {
+TEST(ScriptModel, StopsAtTheLimits) {
   std::string fields;
   for (int i = 0; i < 200'005; ++i) fields += "<field/>";
-  const model::Template form = form_of(fields);
-  const ScriptModel model = build_script_model(form, std::nullopt, {});
-  EXPECT_TRUE(model.truncated);
+  const ScriptModel objects = build_script_model(form_of(fields), std::nullopt, {});
+  EXPECT_TRUE(objects.truncated);
   // The root counts as one of the 200,000.
-  EXPECT_EQ(model.root.children.size(), 199'999u);
+  EXPECT_EQ(objects.root.children.size(), 199'999u);
+
+  // The script limit is tested once per object, before its scripts: the
+  // object that reaches it still adds all three of its own.
+  const std::string one =
+      "<field><event><script>a</script></event><calculate><script>b</script></calculate>"
+      "<validate><script>c</script></validate></field>";
+  std::string scripted;
+  for (int i = 0; i < 6'667; ++i) scripted += one;
+  const ScriptModel below = build_script_model(form_of(scripted), std::nullopt, {});
+  EXPECT_FALSE(below.truncated);
+  EXPECT_EQ(below.events.size(), 20'001u);
+  const ScriptModel past = build_script_model(form_of(scripted + one), std::nullopt, {});
+  EXPECT_TRUE(past.truncated);
+  EXPECT_EQ(past.events.size(), 20'001u);
+  EXPECT_EQ(past.root.children.size(), 6'668u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "xfa/document.hpp"
 #include "xfa/fields.hpp"
 #include "xfa/packets.hpp"
+#include "xfa/parse.hpp"
 
 #include "pdf/keys.hpp"
 
@@ -65,10 +66,15 @@ CheckboxValues checkbox_export_values(const cos::Document& document, const forms
 }
 
 std::vector<FieldDataValue> acroform_values(const cos::Document& document, const std::vector<forms::Field>& fields) {
-  const std::optional<model::Template> form = form_of(document);
-  const model::Subform* root = form ? &form->root : nullptr;
-  const std::optional<DataNode> tree = script::read_data(document);
+  // The packets are read once; template and data are parsed from the text.
+  auto read = packets::read(document);
+  if (!read.ok() || !*read) return {};
+  const std::string& text = (*read)->text;
+  const std::optional<DataNode> tree = parse_data(text);
   if (!tree) return {};
+  // Binding goes on without a form model when the template does not parse.
+  auto parsed = parse::parse_template(text);
+  const model::Subform* root = parsed.ok() ? &parsed->form.root : nullptr;
   std::vector<FieldDataValue> out;
   for (const forms::Field& field : fields) {
     const Path path = field_data_path(root, field_som_name(document, field));

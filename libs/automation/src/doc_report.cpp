@@ -33,10 +33,10 @@ Json doc_info_report(const engine::Document& document) {
   out["tagged"] = view.tagged;
   out["has_javascript"] = view.has_javascript;
   out["xfa"] = xfa_kind(view);
-  // No XFA form is laid out by the engine yet, so there is no layout report
-  // and no warning of one.
+  // No XFA form is laid out by the engine yet, so there is no layout report;
+  // the warnings are those of keeping the form's data and fields in step.
   out["xfa_layout"] = nullptr;
-  out["xfa_warnings"] = Json::array();
+  out["xfa_warnings"] = document.form_messages();
   Json security = security_summary(document);
   if (const auto info = document.security()) security["opened_as_owner"] = info->opened_as_owner;
   out["security"] = std::move(security);

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "annot/create.hpp"
+#include "cos/object_parser.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "text_pdf.hpp"
@@ -93,6 +94,46 @@ TEST(DocumentTools, OpenEditSaveInPlaceAndElsewhereThenClose) {
 
   EXPECT_EQ(call(session, "doc_close", {{"doc", doc}}), Json({{"closed", doc}}));
   EXPECT_EQ(refusal(session, "doc_info", {{"doc", doc}}), "no open document with id " + doc.dump() + " (see doc_list)");
+}
+
+// A static XFA form whose one field is empty while its data holds a value,
+// as another viewer leaves it.
+base::ByteVec filled_xfa_form() {
+  cos::Document doc = cos::Document::new_document();
+  const auto add = [&](std::string_view text) {
+    cos::ObjectParser parser(base::as_bytes(text));
+    return std::to_string(doc.add_object(parser.parse_object().value()).value().number) + " 0 R";
+  };
+  const auto stream = [&](std::string_view text) {
+    return std::to_string(doc.add_object(cos::Stream(cos::Dictionary(), base::to_vec(text))).value().number) + " 0 R";
+  };
+  const std::string field = add("<< /T (city) /FT /Tx /Subtype /Widget /Rect [0 0 90 20] /DA (/Helv 9 Tf 0 g) >>");
+  const std::string form =
+      add("<< /Fields [" + field + "] /XFA [(template) " +
+          stream("<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template/>") + " (datasets) " +
+          stream("<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><city>Oslo</city>"
+                 "</xfa:data></xfa:datasets>") +
+          " (postamble) " + stream("</xdp:xdp>") + "] >>");
+  const std::string page = add("<< /Type /Page /Parent 1 0 R /MediaBox [0 0 612 792] /Annots [" + field + "] >>");
+  const std::string pages = "<< /Type /Pages /Count 1 /Kids [" + page + "] >>";
+  cos::ObjectParser pages_parser(base::as_bytes(pages));
+  doc.set_object(1, 0, pages_parser.parse_object().value());
+  cos::ObjectParser form_parser(base::as_bytes(form));
+  cos::Object form_ref = form_parser.parse_object().value();
+  (void)doc.update_dictionary(doc.root_id()->number, 0,
+                              [&](cos::Dictionary& d) { d.set("AcroForm", std::move(form_ref)); });
+  return doc.save(cos::SaveOptions::defaults()).value().bytes;
+}
+
+TEST(DocumentTools, ReportTellsWhatTheXfaDataGaveTheFields) {
+  Session session;
+  const auto opened = session.engine().open_bytes("form.pdf", std::make_shared<base::ByteVec>(filled_xfa_form()));
+  ASSERT_TRUE(opened.ok());
+  const Json info = call(session, "doc_info", {{"doc", opened.value()}});
+  EXPECT_EQ(info["xfa"], "static");
+  EXPECT_EQ(
+      info["xfa_warnings"],
+      Json::array({"1 form field value were taken from this form's XFA data (filled in by another viewer): city"}));
 }
 
 TEST(DocumentTools, ReportAndListDescribeTheOpenDocuments) {

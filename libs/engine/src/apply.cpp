@@ -6,6 +6,7 @@
 #include "engine/dispatch.hpp"
 #include "engine/engine.hpp"
 #include "engine/limits.hpp"
+#include "engine/xfa_values.hpp"
 
 namespace vl::engine {
 namespace {
@@ -38,6 +39,20 @@ base::Status<EngineError> Engine::apply(DocumentId id, Edit edit) {
   }
   VL_TRY(const DispatchResult result, std::move(dispatched).value());
   if (result.full_rewrite && !is_signed) working.require_full_save();
+  // An XFA form's data follows its fields, so that XFA viewers show them.
+  const bool xfa_form =
+      session->view_.xfa.has_value() && (edit.scope() == EditScope::Document || edit.scope() == EditScope::Fields);
+  std::optional<cos::ObjectId> xfa_stream = session->xfa_data_stream_;
+  std::vector<std::string> form_messages;
+  if (xfa_form) {
+    auto written = detail::capture_failure([&] { return write_xfa_values(working, xfa_stream); });
+    if (!written.ok() || !written->ok()) {
+      const std::string text =
+          !written.ok() ? "writing the XFA data failed unexpectedly (" + written.error() + ")" : written->error();
+      return base::err(EngineError(EngineError::WriteFailed{text}));
+    }
+    form_messages = std::move(*written).value();
+  }
   if (is_signed && needs_full_rewrite(working) && !needs_full_rewrite(parsed.document)) {
     return base::err(EngineError(EngineError::SignedRewrite{label}));
   }
@@ -66,6 +81,10 @@ base::Status<EngineError> Engine::apply(DocumentId id, Edit edit) {
   }
   session->changed_ = true;
   detail::raise_revision(session->revision_);
+  if (xfa_form) {
+    session->xfa_data_stream_ = xfa_stream;
+    session->form_messages_ = std::move(form_messages);
+  }
   return base::ok_status<EngineError>();
 }
 

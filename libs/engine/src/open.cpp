@@ -8,6 +8,8 @@
 #include "engine/engine.hpp"
 #include "engine/rendering.hpp"
 #include "engine/text.hpp"
+#include "engine/xfa_values.hpp"
+#include "xfa/form.hpp"
 
 namespace vl::engine {
 namespace {
@@ -26,6 +28,33 @@ FileLayerParse parse_for_editing(const FileBytes& bytes, const std::optional<std
   if (!parsed.ok()) return {std::nullopt, "the document structure could not be read for editing"};
   if (!parsed->ok()) return {std::nullopt, parsed->error().fmt()};
   return {std::move(*parsed).value(), {}};
+}
+
+// An opened XFA form whose fields took values from its data: the changed
+// document written as an update and read back, both reads.
+struct XfaReread {
+  FileBytes bytes;
+  FileLayerParse file_layer;
+  render::inspect::OpenedView view;
+};
+
+base::Result<XfaReread, std::string> read_back(const cos::Document& changed, const cos::SaveOptions& options,
+                                               const std::optional<std::string>& view_password,
+                                               const std::optional<std::string>& password, std::uint64_t decode_limit) {
+  auto saved = changed.save_incremental(options);
+  if (!saved.ok()) return base::err(saved.error().fmt());
+  FileBytes bytes = std::make_shared<const base::ByteVec>(std::move(saved->bytes));
+  FileLayerParse file_layer = parse_for_editing(bytes, password, decode_limit);
+  if (!file_layer.document) return base::err(std::move(file_layer.failure));
+  auto view = render::inspect::open_view(bytes, view_password, &*file_layer.document);
+  if (!view.ok()) return base::err(view.error().message());
+  return XfaReread{std::move(bytes), std::move(file_layer), std::move(view).value()};
+}
+
+// A form that waits for a layout (dynamic, never laid out by this program)
+// has no fields of its own yet to fill.
+bool takes_xfa_values(const render::inspect::OpenedDocument& view, const cos::Document& document) {
+  return view.xfa && (!*view.xfa || xfa::pdf::stored_layout_info(document));
 }
 
 }  // namespace
@@ -70,6 +99,29 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
     if (!view.ok()) return base::err(std::move(view).error());
   }
 
+  // Another viewer may have filled the XFA form: its fields take the data's
+  // values, and the opened state is the document with them.
+  std::vector<std::string> form_messages;
+  if (file_layer.document && takes_xfa_values(view->document, *file_layer.document)) {
+    const std::string refused = "The values in this form's XFA data could not be applied: ";
+    cos::Document filled = file_layer.document->clone();
+    auto taken = detail::capture_failure([&] { return apply_xfa_values(filled); });
+    if (!taken.ok()) {
+      form_messages.push_back(refused + "reading its data failed unexpectedly (" + taken.error() + ")");
+    } else if (!taken->empty()) {
+      auto reread = detail::capture_failure(
+          [&] { return read_back(filled, save_options(), view_password, password, decode_limit); });
+      if (!reread.ok() || !reread->ok()) {
+        form_messages.push_back(refused + (reread.ok() ? reread->error() : reread.error()));
+      } else {
+        bytes = std::move((*reread)->bytes);
+        file_layer = std::move((*reread)->file_layer);
+        *view = std::move((*reread)->view);
+        form_messages.push_back(taken_values_message(*taken));
+      }
+    }
+  }
+
   if (next_id_ == std::numeric_limits<DocumentId>::max()) std::abort();  // 2^64 sessions: a broken caller
   const DocumentId id = next_id_ + 1;
   auto session = std::unique_ptr<Document>(
@@ -85,6 +137,7 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
     session->not_editable_reason_ = std::move(file_layer.failure);
     session->set_render_bytes(session->source_bytes_, view->parse);
   }
+  session->form_messages_ = std::move(form_messages);
   session->trusted_ = trusted_;
   session->list_signatures();
   next_id_ = id;

@@ -13,6 +13,7 @@
 #include "xfa/limits.hpp"
 #include "xfa/packets.hpp"
 #include "xfa/parse.hpp"
+#include "xfa/script_model.hpp"
 #include "xfa/write.hpp"
 
 namespace {
@@ -88,6 +89,21 @@ void BM_ParseTemplate50MB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseTemplate50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What scripts see of the same form: its objects (about 100,000 fields in
+// 5,000 subforms) and scripts, built once per iteration from the model.
+void BM_ScriptModel50MB(benchmark::State& state) {
+  auto parsed = xfa::parse::parse_template(generated_template(kTemplateBytes));
+  if (!parsed.ok()) {
+    state.SkipWithError(parsed.error().fmt().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    auto model = xfa::script::build_script_model(parsed->form, std::nullopt, {});
+    benchmark::DoNotOptimize(model);
+  }
+}
+BENCHMARK(BM_ScriptModel50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_XmlTree50MB(benchmark::State& state) {
   const std::string& text = generated_template(kTemplateBytes);

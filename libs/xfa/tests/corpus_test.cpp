@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "cos/document.hpp"
+#include "forms/read_fields.hpp"
 #include "test_support.hpp"
 #include "testkit/child_process.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "xfa/data.hpp"
+#include "xfa/date_picture.hpp"
+#include "xfa/fields.hpp"
 #include "xfa/limits.hpp"
 #include "xfa/model.hpp"
 #include "xfa/packets.hpp"
@@ -213,6 +216,62 @@ TEST(XfaCorpus, ReadsEveryXfaFileAsQpdfShowsItsPackets) {
   if (testkit::tool_available("python3")) {
     EXPECT_GE(read_by_python, 5u);
   }
+}
+
+// The fields' values written into the data and read back: each text field
+// without a date picture finds its own text, each box and radio group its
+// own state. The names that do not,
+// and the write's warnings, as JSON.
+std::string round_trip(const testkit::CorpusFile& file) {
+  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(file.path)));
+  if (!loaded.ok()) return json{{"load_error", loaded.error().fmt()}}.dump();
+  cos::Document& doc = *loaded;
+  const std::vector<forms::Field> fields = forms::read_fields(doc);
+  const auto written = data::write_field_values(doc, nullptr, fields, std::nullopt);
+  if (!written.ok()) return json{{"write_error", written.error().fmt()}}.dump();
+  json out{{"warnings", written->warnings}, {"changed", written->changed}, {"differ", json::array()}};
+  std::size_t compared = 0;
+  for (const data::FieldDataValue& v : data::acroform_values(doc, fields)) {
+    const auto field =
+        std::find_if(fields.begin(), fields.end(), [&](const forms::Field& f) { return f.name == v.name; });
+    const std::string own = field->value.empty() ? std::string() : field->value.front();
+    bool same = true;
+    if (const auto* text = std::get_if<forms::field_values::Text>(&v.value)) {
+      if (field->kind != forms::FieldKind::Text || data::field_date_picture(doc, field->id)) continue;
+      same = text->text == own;
+    } else if (const auto* check = std::get_if<forms::field_values::Check>(&v.value)) {
+      same = check->checked == (!own.empty() && own != "Off");
+    } else if (const auto* radio = std::get_if<forms::field_values::Radio>(&v.value)) {
+      // The data holds the export value of the state the group is in.
+      same = radio->option ? field->widget_on_state(*radio->option) == own : own.empty() || own == "Off";
+    }
+    ++compared;
+    if (!same) out["differ"].push_back(v.name);
+  }
+  out["compared"] = compared;
+  return out.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+TEST(XfaCorpus, FieldValuesWrittenBackReadBackOnEveryXfaFile) {
+  VL_SKIP_WITHOUT_CORPUS();
+  std::vector<testkit::CorpusFile> files;
+  for (testkit::CorpusFile& f : testkit::corpus_manifest()) {
+    if (f.has_kind("xfa")) files.push_back(std::move(f));
+  }
+  const auto results = testkit::run_in_children(
+      files.size(), [&](std::size_t i) { return round_trip(files[i]); }, {.seconds = 60, .address_space = 2ull << 30},
+      4);
+  std::size_t compared = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ASSERT_TRUE(results[i].ok()) << files[i].name << ": " << results[i].describe() << " " << results[i].out;
+    const json ours = json::parse(results[i].out);
+    if (!ours.contains("differ")) continue;
+    if (ours["warnings"].empty()) {
+      EXPECT_EQ(ours["differ"], json::array()) << files[i].name;
+    }
+    compared += ours["compared"].get<std::size_t>();
+  }
+  EXPECT_GT(compared, 0u);
 }
 
 }  // namespace

@@ -100,6 +100,11 @@ class Document {
   // revision XOR (id << 48): names one state of one session.
   std::uint64_t version_key() const { return revision_ ^ (id_ << 48); }
 
+  // What keeping an XFA form's data and fields in step reported: on
+  // opening, the values taken from the data; after an edit, what the last
+  // write into the data left out. Empty for other documents.
+  const std::vector<std::string>& form_messages() const { return form_messages_; }
+
   // ---- Permissions: all false for an unreadable session but can_print ----
   bool is_readable() const { return parsed_.has_value(); }
   // None when unreadable or not encrypted.
@@ -223,6 +228,10 @@ class Document {
   // dropped renderer's busy workers end only when their job returns, and
   // the engine waits for them before it goes.
   std::vector<render::raster::WorkerHandle> retired_workers_;
+  std::vector<std::string> form_messages_;
+  // The stream the session last stored an XFA form's data in: later
+  // writes replace it rather than add one each.
+  std::optional<cos::ObjectId> xfa_data_stream_;
   std::uint64_t revision_ = 0;
   std::uint64_t snapshot_revision_ = 0;
   bool changed_ = false;

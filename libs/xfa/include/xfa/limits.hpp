@@ -67,4 +67,12 @@ inline constexpr int kMaxFieldDepth = 64;
 inline constexpr std::size_t kMaxSomEntries = 100'000;
 inline constexpr std::size_t kMaxFieldVisits = 1'000'000;
 
+// Entries of one stored override map (presence or access).
+inline constexpr std::size_t kMaxOverrides = 10'000;
+// Objects and scripts one script model holds.
+inline constexpr std::uint64_t kMaxScriptObjects = 200'000;
+inline constexpr std::size_t kMaxScripts = 20'000;
+// Instances of one repeated subform.
+inline constexpr std::uint32_t kMaxInstances = 50;
+
 }  // namespace vl::xfa

@@ -81,11 +81,8 @@ base::Result<WriteOutcome, Error> write_groups(cos::Document& document, const st
   if (groups.empty()) return outcome;
   const auto found = pdf::acroform_of(document);
   if (!found) return outcome;
-  const cos::Resolved<cos::Dictionary>& catalog = found->catalog;
   const cos::Resolved<cos::Dictionary>& form_in = found->form;
   cos::Dictionary form = *form_in;
-  const cos::Object* form_entry = catalog->get(names::kAcroForm);
-  const auto form_ref = form_entry != nullptr ? form_entry->as_reference() : std::nullopt;
   const cos::Resolved<cos::Object> xfa = cos::resolve(document, form_in, names::kXFA);
 
   std::optional<cos::ObjectId> stored;
@@ -128,13 +125,7 @@ base::Result<WriteOutcome, Error> write_groups(cos::Document& document, const st
     return outcome;
   }
 
-  if (form_ref) {
-    document.set_object(form_ref->number, form_ref->generation, cos::Object(std::move(form)));
-  } else {
-    cos::Dictionary new_catalog = *catalog;
-    new_catalog.set(names::kAcroForm, cos::Object(std::move(form)));
-    document.set_object(found->catalog_id.number, found->catalog_id.generation, cos::Object(std::move(new_catalog)));
-  }
+  pdf::store_acroform(document, *found, std::move(form));
   outcome.stream = stored;
   outcome.changed = true;
   return outcome;

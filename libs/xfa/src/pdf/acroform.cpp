@@ -15,4 +15,15 @@ std::optional<FormDictionaries> acroform_of(const cos::Document& document) {
   return FormDictionaries{*root, std::move(catalog), std::move(form)};
 }
 
+void store_acroform(cos::Document& document, const FormDictionaries& found, cos::Dictionary form) {
+  const cos::Object* entry = found.catalog->get(cos::names::kAcroForm);
+  if (const auto ref = entry != nullptr ? entry->as_reference() : std::nullopt) {
+    document.set_object(ref->number, ref->generation, cos::Object(std::move(form)));
+    return;
+  }
+  cos::Dictionary catalog = *found.catalog;
+  catalog.set(cos::names::kAcroForm, cos::Object(std::move(form)));
+  document.set_object(found.catalog_id.number, found.catalog_id.generation, cos::Object(std::move(catalog)));
+}
+
 }  // namespace vl::xfa::pdf

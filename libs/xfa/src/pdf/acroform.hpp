@@ -19,4 +19,8 @@ struct FormDictionaries {
 // dictionary.
 std::optional<FormDictionaries> acroform_of(const cos::Document& document);
 
+// The changed AcroForm dictionary stored where it was: its own object when
+// the catalog refers to it, else inside the catalog.
+void store_acroform(cos::Document& document, const FormDictionaries& found, cos::Dictionary form);
+
 }  // namespace vl::xfa::pdf

@@ -11,6 +11,7 @@
 #include "engine/error.hpp"
 #include "handlers.hpp"
 #include "print/layout.hpp"
+#include "print/limits.hpp"
 #include "print/print_document.hpp"
 #include "print/range.hpp"
 #include "print/spool.hpp"
@@ -29,8 +30,6 @@ constexpr PaperSize kPapers[] = {
 };
 
 constexpr std::int64_t kMaxToolCopies = 999;
-// per_sheet is clamped to what one sheet may hold.
-constexpr std::int64_t kMaxPerSheet = 256;
 constexpr std::string_view kDefaultPrinter = "default";
 
 ToolError print_error(const print::Error& e) { return ToolError::msg(e.fmt()); }
@@ -70,8 +69,8 @@ ToolRead<print::Layout> read_layout(const Json& args, bool& cut_and_stack) {
     }
     case 4: {
       VL_TRY(const std::optional<std::int64_t> per_sheet, args::opt_int(args, "per_sheet"));
-      print::NUp nup = print::NUp::for_pages(
-          static_cast<std::uint64_t>(std::clamp<std::int64_t>(per_sheet.value_or(2), 1, kMaxPerSheet)));
+      print::NUp nup = print::NUp::for_pages(static_cast<std::uint64_t>(
+          std::clamp<std::int64_t>(per_sheet.value_or(2), 1, static_cast<std::int64_t>(print::kMaxPagesPerSheet))));
       VL_TRY(nup.order,
              pick(args, "order", {"horizontal", "horizontal-reversed", "vertical", "vertical-reversed", "cut-stack"},
                   print::PageOrder::Horizontal));

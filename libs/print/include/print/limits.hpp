@@ -9,8 +9,6 @@ namespace vl::print {
 // ("-,-,-...") over a long document would otherwise ask for billions.
 inline constexpr std::uint64_t kMaxSelectedPages = 10'000'000;
 
-}  // namespace vl::print
-
 // Pages one sheet may hold in a grid.
 inline constexpr std::uint64_t kMaxPagesPerSheet = 256;
 // Sheets one page may be tiled over as a poster.
@@ -18,3 +16,5 @@ inline constexpr std::uint64_t kMaxPosterSheets = 1024;
 // Decoded content one page may bring to a print job, all its streams
 // together: the file layer would allow 1 GiB per stream.
 inline constexpr std::uint64_t kMaxPageContentBytes = std::uint64_t{128} << 20;
+
+}  // namespace vl::print

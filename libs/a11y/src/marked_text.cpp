@@ -7,29 +7,10 @@
 #include "content/content.hpp"
 #include "cos/resolve.hpp"
 #include "fonts/pdf_font.hpp"
+#include "page_content.hpp"
 
 namespace vl::a11y::detail {
 namespace {
-
-// The page's content streams decoded and joined, a line feed after each of
-// an array; what can't be decoded counts as empty.
-base::ByteVec page_contents(const cos::Document& document, const cos::Dictionary& page) {
-  const cos::Resolved<cos::Dictionary> dict(page);
-  const cos::Resolved<cos::Object> contents = cos::resolve(document, dict, "Contents");
-  auto decoded = [](const cos::Stream& stream) { return stream.decoded_content().value_or(base::ByteVec{}); };
-  if (const cos::Stream* stream = contents->as_stream()) return decoded(*stream);
-  base::ByteVec out;
-  if (const cos::Object::Array* parts = contents->as_array()) {
-    for (const cos::Object& part : *parts) {
-      const cos::Resolved<cos::Stream> stream = cos::stream(document, cos::Resolved<cos::Object>(contents, &part));
-      if (!stream) continue;
-      const base::ByteVec data = decoded(*stream);
-      out.insert(out.end(), data.begin(), data.end());
-      out.push_back('\n');
-    }
-  }
-  return out;
-}
 
 std::string name_text(const base::ByteVec& name) { return std::string(name.begin(), name.end()); }
 

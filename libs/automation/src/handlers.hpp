@@ -181,6 +181,13 @@ JsonResult doc_export_images(Session& session, const Json& args);
 JsonResult doc_export_text(Session& session, const Json& args);
 JsonResult doc_export_all_images(Session& session, const Json& args);
 
+// The accessibility checker (a11y_tools.cpp).
+JsonResult accessibility_check(Session& session, const Json& args);
+JsonResult accessibility_report(Session& session, const Json& args);
+JsonResult accessibility_fix(Session& session, const Json& args);
+JsonResult accessibility_figures(Session& session, const Json& args);
+JsonResult accessibility_set_alt(Session& session, const Json& args);
+
 // Text recognition (ocr_tools.cpp).
 JsonResult ocr_status(Session& session, const Json& args);
 JsonResult ocr_recognize(Session& session, const Json& args);

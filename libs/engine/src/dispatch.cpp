@@ -1,5 +1,6 @@
 #include "engine/dispatch.hpp"
 
+#include "a11y_handlers.hpp"
 #include "base/overloaded.hpp"
 #include "comment_handlers.hpp"
 #include "content_handlers.hpp"

@@ -91,6 +91,16 @@ std::vector<redact::sanitize::CategoryCount> Document::hidden_information() cons
   return redact::sanitize::scan_hidden_information(parsed_->document);
 }
 
+std::optional<a11y::Report> Document::check_accessibility(const a11y::CheckOptions& options) const {
+  if (!parsed_) return std::nullopt;
+  return a11y::check(parsed_->document, options);
+}
+
+std::vector<a11y::alt::Figure> Document::figure_elements() const {
+  if (!parsed_) return {};
+  return a11y::alt::figures(parsed_->document);
+}
+
 std::optional<std::string> Document::undo_label() const {
   if (!parsed_ || parsed_->undo.empty()) return std::nullopt;
   return parsed_->undo.back().label;

@@ -20,5 +20,20 @@ inline constexpr std::size_t kMaxTitleSourceBytes = 1023;
 inline constexpr std::size_t kMaxMcidTextBytes = 1024;
 // Characters kept of a heading title.
 inline constexpr std::size_t kMaxTitleChars = 256;
+// Elements of the checker's tree record; later kids are not read.
+inline constexpr std::size_t kMaxTreeElements = 2'000'000;
+// Figure elements gathered for the figure list and its edits.
+inline constexpr std::size_t kMaxFigureWalk = 1'000'000;
+// Nesting of form XObjects the content scan follows below the page.
+inline constexpr int kMaxFormDepth = 12;
+// Findings kept per rule; the rest are counted in one more finding.
+inline constexpr std::size_t kMaxFindings = 200;
+// Parent links followed for a form field's full name.
+inline constexpr int kMaxFieldNameDepth = 64;
+// Cells a table span counts for at most.
+inline constexpr std::uint32_t kMaxTableSpan = 10'000;
+// Columns that cells spanning several rows mark covered, per table; past
+// it, later row spans are not followed.
+inline constexpr std::uint64_t kMaxTableSpanUpdates = 10'000'000;
 
 }  // namespace vl::a11y

@@ -29,6 +29,13 @@ Tool doc_export_images_record();
 Tool doc_export_text_record();
 Tool doc_export_all_images_record();
 
+// The accessibility checker (a11y_records.cpp).
+Tool accessibility_check_record();
+Tool accessibility_report_record();
+Tool accessibility_fix_record();
+Tool accessibility_figures_record();
+Tool accessibility_set_alt_record();
+
 // Text recognition (ocr_records.cpp).
 Tool ocr_recognize_record();
 Tool ocr_recognize_files_record();

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "a11y/alt.hpp"
+#include "a11y/rules.hpp"
 #include "annot/comment_list.hpp"
 #include "base/bytes.hpp"
 #include "base/result.hpp"
@@ -129,6 +131,11 @@ class Document {
   // What sanitising would remove: a count per category, in category
   // order; empty when unreadable.
   std::vector<redact::sanitize::CategoryCount> hidden_information() const;
+  // The accessibility check of the current state; none when unreadable.
+  std::optional<a11y::Report> check_accessibility(const a11y::CheckOptions& options) const;
+  // The figures of the tag tree with their pages and drawn areas; empty
+  // when unreadable.
+  std::vector<a11y::alt::Figure> figure_elements() const;
   std::optional<std::string> undo_label() const;
   std::optional<std::string> redo_label() const;
   std::size_t comment_count() const { return view_.annotations.size(); }

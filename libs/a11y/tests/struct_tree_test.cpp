@@ -1,0 +1,163 @@
+// The tree record read from tag trees written as PDF objects, and the
+// alternate-text, table, list and heading rules over it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "a11y/checks.hpp"
+#include "a11y/struct_tree.hpp"
+#include "model/page.hpp"
+#include "tagged_docs.hpp"
+
+namespace vl::a11y {
+namespace {
+
+StructTree tree_of(std::string_view root_entries, std::string_view objects = "") {
+  const cos::Document doc = test::load("/StructTreeRoot << " + std::string(root_entries) + " >>", 2, "", objects);
+  return structure::read_tree(doc, model::pages(doc));
+}
+
+std::vector<std::string> types(const StructTree& tree) {
+  std::vector<std::string> out;
+  for (const std::size_t i : structure::document_order(tree)) out.push_back(tree.elements[i].type);
+  return out;
+}
+
+TEST(StructTreeReading, ShapesOfKidsPagesAndRoles) {
+  EXPECT_FALSE(structure::read_tree(test::load("", 1, "", ""), {}).has_root);
+  EXPECT_FALSE(structure::read_tree(test::load("/StructTreeRoot 5", 1, "", ""), {}).has_root);
+  const StructTree empty = tree_of("");
+  EXPECT_TRUE(empty.has_root);
+  EXPECT_TRUE(empty.elements.empty());
+
+  // Kids as a reference, an inline dictionary, an array in an array; the
+  // same object twice; a reference to an array is ignored; no /S skips the
+  // element with its kids.
+  const StructTree tree = tree_of(
+      "/RoleMap << /Heading /Sect /X1 /X2 /X2 /X1 /Figure /Span >> /K [20 0 R << /S /Heading /K [[21 0 R] 21 0 R] "
+      "/Pg 4 0 R >> 22 0 R << /K << /S /P >> >> ]",
+      testkit::obj(20, "<< /S /X1 /Pg 99 0 R /K 3 >>") +
+          testkit::obj(21, "<< /S /Figure /K << /Type /MCR /MCID 0 >> >>") + testkit::obj(22, "[<< /S /P >>]"));
+  EXPECT_EQ(types(tree), (std::vector<std::string>{"X1", "Sect", "Figure"}));
+  EXPECT_EQ(tree.roots.size(), 2u);
+  EXPECT_EQ(tree.elements[0].page, std::nullopt) << "a /Pg outside the page list";
+  EXPECT_TRUE(tree.elements[0].has_content);
+  EXPECT_EQ(tree.elements[2].page, 1u) << "inherited from the parent";
+  EXPECT_EQ(tree.elements[2].parent, 1u);
+  EXPECT_TRUE(tree.elements[2].has_content);
+}
+
+TEST(StructTreeReading, AlternateTextAnnotationsAndAttributes) {
+  const StructTree tree = tree_of(
+      "/K [<< /S /Figure /Alt () >> << /S /Figure /Alt ( ) >> << /S /Figure /Alt /Name >> << /S /Figure /ActualText "
+      "(x) >> << /S /Link /Alt 21 0 R /K [<< /Type /OBJR /Obj 20 0 R >> << /Type /OBJR /Obj 22 0 R >>] >> << /S "
+      "/Table /A [3 << /O /Table /Summary () >> 23 0 R] >>]",
+      testkit::obj(20, "<< /Subtype /Link /Rect [0 0 1 1] >>") + testkit::obj(21, "(text)") +
+          testkit::obj(22, "<< /Subtype /Link >>") + testkit::obj(23, "<< /O /Layout /ColSpan 2 >>"));
+  ASSERT_EQ(tree.elements.size(), 6u);
+  const std::vector<bool> alt = {false, false, false, true, true, false};
+  for (std::size_t i = 0; i < alt.size(); ++i) EXPECT_EQ(tree.elements[i].has_alt, alt[i]) << i;
+  EXPECT_EQ(tree.elements[4].annotations, (std::vector<cos::ObjectId>{{20, 0}}));
+  EXPECT_TRUE(tree.elements[4].has_content);
+  EXPECT_EQ(tree.elements[5].attributes.size(), 2u);
+  EXPECT_NE(tree.attribute(5, "Summary"), nullptr);
+  EXPECT_EQ(tree.span_attribute(5, "ColSpan"), 2u);
+}
+
+TEST(StructTreeReading, HostileTreesStopAtTheLimits) {
+  // /K nested 300 arrays deep: the element below depth 256 is not read.
+  std::string deep = "<< /S /P >>";
+  for (int i = 0; i < 300; ++i) deep = "[" + deep + "]";
+  EXPECT_TRUE(tree_of("/K " + deep).elements.empty());
+  // A cycle of references ends.
+  const StructTree cycle =
+      tree_of("/K 20 0 R", testkit::obj(20, "<< /S /Sect /K 21 0 R >>") + testkit::obj(21, "<< /S /P /K 20 0 R >>"));
+  EXPECT_EQ(types(cycle), (std::vector<std::string>{"Sect", "P"}));
+}
+
+std::vector<std::string> details(const StructTree& tree, Rule rule) {
+  std::vector<std::string> out;
+  for (const Finding& f : structure::check(tree, rule)) out.push_back(f.detail);
+  return out;
+}
+
+TEST(StructureChecks, FindingsPerRule) {
+  struct Case {
+    std::string kids;
+    Rule rule;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"<< /S /Figure /Pg 5 0 R >>", Rule::FiguresAltText, {"Figure element on page 3: no alternate text"}},
+      {"<< /S /Figure /Alt (a) /K [<< /S /Figure /K 0 >> << /S /Figure /Alt (b) /K 1 >>] >>", Rule::FiguresAltText, {}},
+      {"<< /S /Figure /Alt (a) /K [<< /S /Figure /K 0 >> << /S /Figure /Alt (b) /K 1 >>] >>",
+       Rule::NestedAltText,
+       {"Figure element: its alternate text is inside another element's and will never be read"}},
+      {"<< /S /Span /Alt (a) /K << /S /P /K 0 >> >> << /S /Span /Alt (b) >>",
+       Rule::AltTextAssociated,
+       {"Span element: alternate text on an element with no page content"}},
+      {"<< /S /Link /Alt (a) /K << /Type /OBJR /Obj 20 0 R >> >>",
+       Rule::AltTextHidesAnnotation,
+       {"Link element: alternate text hides an annotation inside it"}},
+      {"<< /S /Formula >>", Rule::OtherElementsAltText, {"Formula element: no alternate text"}},
+      {"<< /S /TR >> << /S /Table /K << /S /TBody /K << /S /TR >> >> >>",
+       Rule::TableRows,
+       {"TR element: not in a Table, THead, TBody or TFoot"}},
+      {"<< /S /Table /K [<< /S /TD >> << /S /TR /K << /S /TH >> >>] >>", Rule::TableCells, {"TD element: not in a TR"}},
+      {"<< /S /Table /K [<< /S /TH >> << /S /TR /K << /S /TD >> >>] >> << /S /Table /K << /S /THead /K << /S /TR /K "
+       "<< /S /TH >> >> >> >>",
+       Rule::TableHeaders,
+       {"Table element: no header cells (TH)"}},
+      {"<< /S /Table /A << /Summary () >> >> << /S /Table >>", Rule::TableSummary, {"Table element: no summary"}},
+      {"<< /S /LI >> << /S /L /K << /S /LI >> >>", Rule::ListItems, {"LI element: not in an L (list)"}},
+      {"<< /S /Note /K << /S /Lbl >> >> << /S /TOCI /K << /S /LBody >> >> << /S /P /K << /S /Lbl >> >>",
+       Rule::LblLbody,
+       {"Lbl element: not in an LI (list item)"}},
+      {"<< /S /H1 >> << /S /H3 /Pg 4 0 R >>",
+       Rule::HeadingNesting,
+       {"H3 element on page 2: H3 follows an H1; headings should not skip levels"}},
+      {"<< /S /H2 >> << /S /H3 >>",
+       Rule::HeadingNesting,
+       {"H2 element: the first heading is an H2; headings should "
+        "not skip levels"}},
+      {"<< /S /H1 >> << /S /H2 >> << /S /H1 >> << /S /H3 >> << /S /H >> << /S /H7 >>",
+       Rule::HeadingNesting,
+       {"H3 element: H3 follows an H1; headings should not skip levels"}},
+      {"<< /S /H1 >> << /S /H1 >> << /S /H2 >> << /S /H3 >> << /S /H1 >>", Rule::HeadingNesting, {}},
+  };
+  const std::string annotation = testkit::obj(20, "<< /Subtype /Link /Rect [0 0 1 1] >>");
+  for (const Case& c : cases) {
+    const cos::Document doc = test::load("/StructTreeRoot << /K [" + c.kids + "] >>", 3, "", annotation);
+    EXPECT_EQ(details(structure::read_tree(doc, model::pages(doc)), c.rule), c.expected) << c.kids;
+  }
+  const StructTree empty = tree_of("");
+  for (std::size_t r = 19; r < kRuleCount; ++r) EXPECT_TRUE(structure::check(empty, static_cast<Rule>(r)).empty());
+}
+
+TEST(StructureChecks, TableColumnsCountSpans) {
+  struct Case {
+    std::string rows;
+    std::optional<std::string> message;
+  };
+  auto row = [](std::string cells) { return "<< /S /TR /K [" + cells + "] >> "; };
+  const std::string td = "<< /S /TD >> ";
+  const std::vector<Case> cases = {
+      {row(td + td), std::nullopt},
+      {row(td + td + td) + row(td + td + td) + row(td + td), "rows have between 2 and 3 columns"},
+      {row("<< /S /TD /A << /RowSpan 2 >> >> " + td + td) + row(td + td), std::nullopt},
+      {row("<< /S /TH /A << /ColSpan 2 >> >> ") + row(td + td), std::nullopt},
+      {row("<< /S /TD /A << /ColSpan 2.5 >> >> ") + row(td + td), "rows have between 1 and 2 columns"},
+      {row("<< /S /TD /A << /ColSpan 0 >> >> ") + row("<< /S /TD /A << /ColSpan -1 >> >> ") +
+           row("<< /S /TD /A << /ColSpan (2) >> >> "),
+       std::nullopt},
+      {row("<< /S /TD /A << /ColSpan 50000 >> >> ") + row(td), "rows have between 1 and 10000 columns"},
+  };
+  for (const Case& c : cases) {
+    const StructTree tree = tree_of("/K << /S /Table /K [" + c.rows + "] >>");
+    EXPECT_EQ(structure::table_irregularity(tree, 0), c.message) << c.rows;
+  }
+}
+
+}  // namespace
+}  // namespace vl::a11y

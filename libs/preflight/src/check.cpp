@@ -1,5 +1,6 @@
 #include "preflight/check.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -169,6 +170,9 @@ class Checker {
     }
     findings_.insert(findings_.end(), object_findings_.begin(), object_findings_.end());
     if (colour.inline_lzw) add("6.1.7.2", "An inline image uses LZW compression", false);
+    // The fix claims the level only for a file it can make conform.
+    const bool blocked = std::any_of(findings_.begin(), findings_.end(), [](const Finding& f) { return !f.fixable; });
+    if (blocked && identification_) findings_[*identification_].fixable = false;
     return deduplicated();
   }
 
@@ -189,6 +193,7 @@ class Checker {
     }
     const xmp::Properties properties = xmp::Properties::read(*text);
     if (!detail::identifies(properties, level_)) {
+      identification_ = findings_.size();
       add("6.6.4", "The metadata doesn't identify the file as " + std::string(level_.label()), true);
     }
     for (const Mirror& mirror : kMirrors) {
@@ -197,8 +202,7 @@ class Checker {
       if (!info || !value) continue;
       const bool same = mirror.date ? same_date(*info, *value) : *info == *value;
       if (!same) {
-        add("6.6.3", "The " + std::string(mirror.what) + " in the metadata and the document information differ",
-            true);
+        add("6.6.3", "The " + std::string(mirror.what) + " in the metadata and the document information differ", true);
       }
     }
   }
@@ -209,7 +213,8 @@ class Checker {
       if (use.gray || use.rgb || use.cmyk) {
         add("6.2.3", "Device colour is used, but there is no PDF/A output intent", !use.cmyk);
       }
-      if (use.cmyk) add("6.2.4.3", "DeviceCMYK is used: it needs a CMYK output intent (not added automatically)", false);
+      if (use.cmyk)
+        add("6.2.4.3", "DeviceCMYK is used: it needs a CMYK output intent (not added automatically)", false);
       return;
     }
     if (use.cmyk && !use.default_cmyk && intent.components != 4) {
@@ -285,7 +290,8 @@ class Checker {
       if (!has_appearance(document_, d) && sub != "Popup" && sub != "Link" && !is_zero_size_rect(document_, d)) {
         add_object("6.3.3", "A " + sub + " annotation has no appearance stream", false, page);
       }
-      if (dict.contains_key(names::kAA)) add_object("6.5.2", "A " + sub + " annotation has additional actions", true, page);
+      if (dict.contains_key(names::kAA))
+        add_object("6.5.2", "A " + sub + " annotation has additional actions", true, page);
     }
     if (dict.contains_key(names::kFT) && dict.contains_key(names::kAA) && type != "Annot") {
       add_object("6.5.2", "A form field has additional actions", true);
@@ -297,7 +303,8 @@ class Checker {
     if (stream != nullptr) check_stream(d, subtype);
     if (type == "Filespec" && dict.contains_key(names::kEF)) {
       if (level_ == PdfaLevel::Pdfa3b) {
-        if (!dict.contains_key(names::kAFRelationship)) add_object("6.8", "An embedded file has no AFRelationship", true);
+        if (!dict.contains_key(names::kAFRelationship))
+          add_object("6.8", "An embedded file has no AFRelationship", true);
       } else {
         add_object("6.8", "Embedded files must be PDF/A files themselves (use PDF/A-3 for others)", false);
       }
@@ -344,6 +351,7 @@ class Checker {
   std::map<cos::ObjectId, std::size_t> annotation_page_;  // first page listing each annotation
   std::vector<Finding> findings_;
   std::vector<Finding> object_findings_;
+  std::optional<std::size_t> identification_;  // index of the identification finding
 };
 
 }  // namespace

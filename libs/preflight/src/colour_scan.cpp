@@ -273,8 +273,10 @@ void scan_object_colour(const cos::Document& document, const cos::Dictionary& di
 }
 
 void scan_content_colour(const cos::Document& document, ColourScan& scan) {
+  // The walk reads into the pages' dictionaries until it ends.
+  const std::vector<model::Page> pages = model::pages(document);
   ContentWalk walk(document, scan);
-  for (const model::Page& page : model::pages(document)) walk.add_page(page);
+  for (const model::Page& page : pages) walk.add_page(page);
   walk.run();
 }
 

@@ -55,8 +55,8 @@ class Fixer {
     if (!root) return base::err(cos::Error::syntax("no catalog", 0));
     catalog_ = detail::catalog(document_);
     VL_CHECK(fix_catalog());
-    VL_CHECK(document_.update_dictionary(root->number, root->generation,
-                                         [&](cos::Dictionary& dict) { dict = catalog_; }));
+    VL_CHECK(
+        document_.update_dictionary(root->number, root->generation, [&](cos::Dictionary& dict) { dict = catalog_; }));
     for (const model::Page& page : model::pages(document_)) {
       if (!page.dictionary.contains_key(names::kAA)) continue;
       VL_CHECK(document_.update_dictionary(page.id.number, page.id.generation,
@@ -81,7 +81,8 @@ class Fixer {
       catalog_.remove(names::kOpenAction);
       note("Removed the open action");
     }
-    if (const Dict tree = cos::dictionary(document_, c, names::kNames); tree && tree->contains_key(names::kJavaScript)) {
+    if (const Dict tree = cos::dictionary(document_, c, names::kNames);
+        tree && tree->contains_key(names::kJavaScript)) {
       cos::Dictionary copy = *tree;
       copy.remove(names::kJavaScript);
       catalog_.set(names::kNames, cos::Object(std::move(copy)));
@@ -159,8 +160,7 @@ class Fixer {
     if (detail::pdfa_output_intent(document_, catalog_).present) return;
     if (detail::scan_colour_use(document_).use.cmyk) return;  // left to the user: no CMYK profile is made
     const std::vector<std::uint8_t> icc = icc::build_srgb_icc();
-    cos::Stream profile =
-        cos::Stream::new_compressed(cos::Dictionary::from_iter({{names::kN, cos::Object(3)}}), icc);
+    cos::Stream profile = cos::Stream::new_compressed(cos::Dictionary::from_iter({{names::kN, cos::Object(3)}}), icc);
     auto profile_id = document_.add_object(cos::Object(std::move(profile)));
     if (!profile_id) return;
     cos::Dictionary intent = cos::Dictionary::from_iter({

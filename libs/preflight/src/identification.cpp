@@ -1,6 +1,5 @@
 #include "identification.hpp"
 
-
 namespace vl::preflight::detail {
 namespace {
 

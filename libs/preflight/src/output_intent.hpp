@@ -10,8 +10,8 @@
 namespace vl::preflight::detail {
 
 struct OutputIntent {
-  bool present = false;                 // a GTS_PDFA1 intent with a /DestOutputProfile
-  std::optional<int> components;        // of its profile, when known
+  bool present = false;           // a GTS_PDFA1 intent with a /DestOutputProfile
+  std::optional<int> components;  // of its profile, when known
 };
 
 // The first output intent that qualifies as the PDF/A one.

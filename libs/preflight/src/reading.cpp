@@ -46,7 +46,9 @@ bool is_action(const cos::Dictionary& dict) {
   return !(dict.contains_key(names::kP) && dict.contains_key(names::kK));
 }
 
-bool has_forbidden_type(const cos::Dictionary& dict) { return is_name_in(name_text(dict, names::kS), FORBIDDEN_ACTIONS); }
+bool has_forbidden_type(const cos::Dictionary& dict) {
+  return is_name_in(name_text(dict, names::kS), FORBIDDEN_ACTIONS);
+}
 
 bool is_forbidden_action(const cos::Document& document, const cos::Object& value) {
   const Value resolved = cos::resolve(document, Value(value));

@@ -29,7 +29,9 @@ constexpr std::array<Schema, 6> kSchemas = {{
     {"pdfuaid", "http://www.aiim.org/pdfua/ns/id/"},
 }};
 
-std::string_view text_of(const xmlChar* s) { return s == nullptr ? std::string_view() : reinterpret_cast<const char*>(s); }
+std::string_view text_of(const xmlChar* s) {
+  return s == nullptr ? std::string_view() : reinterpret_cast<const char*>(s);
+}
 
 std::string by_namespace(std::string_view uri, std::string_view local) {
   return "{" + std::string(uri) + "}" + std::string(local);

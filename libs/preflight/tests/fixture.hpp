@@ -52,6 +52,8 @@ class Fixture {
   int count_ = 0;
 };
 
-inline std::string ref(cos::ObjectId id) { return std::to_string(id.number) + " " + std::to_string(id.generation) + " R"; }
+inline std::string ref(cos::ObjectId id) {
+  return std::to_string(id.number) + " " + std::to_string(id.generation) + " R";
+}
 
 }  // namespace vl::preflight::testing

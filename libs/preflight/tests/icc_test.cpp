@@ -23,14 +23,14 @@ TEST(Icc, FixedPointRoundsHalvesAwayAndSaturates) {
     double x;
     std::int32_t want;
   } cases[] = {
-      {0.9642, 0x0000F6D6},             // D50 X
-      {0.8249, 0x0000D32D},             // D50 Z
-      {1.0, 0x00010000},                //
-      {0.5 / 65536.0, 1},               // half rounds away from zero
-      {-0.5 / 65536.0, -1},             //
-      {1e12, 2147483647},               // saturates
-      {-1e12, -2147483647 - 1},         //
-      {std::nan(""), 0},                //
+      {0.9642, 0x0000F6D6},      // D50 X
+      {0.8249, 0x0000D32D},      // D50 Z
+      {1.0, 0x00010000},         //
+      {0.5 / 65536.0, 1},        // half rounds away from zero
+      {-0.5 / 65536.0, -1},      //
+      {1e12, 2147483647},        // saturates
+      {-1e12, -2147483647 - 1},  //
+      {std::nan(""), 0},         //
   };
   for (const Case& c : cases) EXPECT_EQ(s15_fixed16(c.x), c.want) << c.x;
 }
@@ -64,7 +64,7 @@ TEST(Icc, SrgbProfileLayout) {
   struct Entry {
     const char* sig;
     std::uint32_t offset, size;
-  } table[] = {{"desc", 240, 106}, {"cprt", 348, 33},  {"wtpt", 384, 20},   {"rXYZ", 404, 20},  {"gXYZ", 424, 20},
+  } table[] = {{"desc", 240, 106}, {"cprt", 348, 33},   {"wtpt", 384, 20},   {"rXYZ", 404, 20},  {"gXYZ", 424, 20},
                {"bXYZ", 444, 20},  {"rTRC", 464, 2060}, {"gTRC", 464, 2060}, {"bTRC", 464, 2060}};
   for (std::size_t i = 0; i < 9; ++i) {
     const std::size_t at = 132 + 12 * i;
@@ -75,8 +75,8 @@ TEST(Icc, SrgbProfileLayout) {
   EXPECT_EQ(std::memcmp(p.data() + 464, "curv", 4), 0);
   EXPECT_EQ(u32_at(p, 472), 1024u);
   // Entries at the linear part's end, the power part's start and the ends.
-  const std::pair<std::size_t, std::uint16_t> curve[] = {{0, 0},       {1, 5},        {10, 50},      {41, 203},
-                                                         {42, 208},    {100, 634},    {512, 14057},  {1000, 62233},
+  const std::pair<std::size_t, std::uint16_t> curve[] = {{0, 0},        {1, 5},       {10, 50},     {41, 203},
+                                                         {42, 208},     {100, 634},   {512, 14057}, {1000, 62233},
                                                          {1022, 65389}, {1023, 65535}};
   for (const auto& [i, want] : curve) EXPECT_EQ(u16_at(p, 476 + 2 * i), want) << i;
   for (std::size_t i = 1; i < 1024; ++i) EXPECT_LE(u16_at(p, 474 + 2 * i), u16_at(p, 476 + 2 * i)) << i;

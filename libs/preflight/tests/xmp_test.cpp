@@ -16,14 +16,17 @@ cos::Document with_info(std::string_view info) {
   return f.doc();
 }
 
-std::size_t line_count(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1; }
+std::size_t line_count(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
 
 TEST(XmpPacket, WithoutInformationHasNoPropertyLines) {
   const std::string packet = xmp::packet(with_info(""), PdfaLevel::Pdfa2b);
   EXPECT_EQ(line_count(packet), 14u);  // the fifteen items but the property lines
   EXPECT_TRUE(packet.starts_with("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"));
-  EXPECT_NE(packet.find("\n<pdfaid:part>2</pdfaid:part>\n<pdfaid:conformance>B</pdfaid:conformance>\n  </rdf:Description>\n"),
-            std::string::npos);
+  EXPECT_NE(
+      packet.find("\n<pdfaid:part>2</pdfaid:part>\n<pdfaid:conformance>B</pdfaid:conformance>\n  </rdf:Description>\n"),
+      std::string::npos);
   EXPECT_TRUE(packet.ends_with("</x:xmpmeta>\n<?xpacket end=\"w\"?>"));
   EXPECT_EQ(property(packet, "pdfaid:part"), "2");
   EXPECT_EQ(property(xmp::packet(with_info(""), PdfaLevel::Pdfa3b), "pdfaid:part"), "3");
@@ -48,7 +51,9 @@ TEST(XmpPacket, MirrorsInformationAndReadsItBack) {
 
 TEST(XmpPacket, ControlCharactersDoNotBreakThePacket) {
   const std::string packet = xmp::packet(with_info("<< /Title (a\001b) >>"), PdfaLevel::Pdfa2b);
-  EXPECT_EQ(property(packet, "dc:title"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(property(packet, "dc:title"),
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
 TEST(XmpPacket, ClaimsKeepTheStricterLetterAndPdfUa) {
@@ -73,7 +78,9 @@ TEST(XmpProperty, ReadsAttributeAndElementForms) {
       {R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><rdf:Description xmlns:pdfaid="http://www.aiim.org/pdfa/ns/id/" pdfaid:part='2 '/></rdf:RDF>)",
        "pdfaid:part", "2 "},
       // element, trimmed
-      {"<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"><pdfaid:part>\n 2 \n</pdfaid:part></rdf:Description></rdf:RDF>",
+      {"<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+       "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"><pdfaid:part>\n 2 "
+       "\n</pdfaid:part></rdf:Description></rdf:RDF>",
        "pdfaid:part", "2"},
       // another prefix bound to the same schema
       {R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><rdf:Description xmlns:id="http://www.aiim.org/pdfa/ns/id/" id:part="3"/></rdf:RDF>)",

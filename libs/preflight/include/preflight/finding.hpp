@@ -42,9 +42,9 @@ struct ColourUse {
 };
 
 // Action types and annotation subtypes a PDF/A file may not hold.
-inline constexpr std::string_view FORBIDDEN_ACTIONS[] = {"JavaScript", "Launch",      "Sound",      "Movie",
-                                                         "ResetForm",  "ImportData",  "Hide",       "SetOCGState",
-                                                         "Rendition",  "Trans",       "GoTo3DView"};
+inline constexpr std::string_view FORBIDDEN_ACTIONS[] = {"JavaScript", "Launch",     "Sound",     "Movie",
+                                                         "ResetForm",  "ImportData", "Hide",      "SetOCGState",
+                                                         "Rendition",  "Trans",      "GoTo3DView"};
 inline constexpr std::string_view FORBIDDEN_ANNOTATIONS[] = {"Sound", "Movie", "Screen", "3D", "RichMedia"};
 
 }  // namespace vl::preflight

@@ -176,6 +176,10 @@ JsonResult doc_export_images(Session& session, const Json& args);
 JsonResult doc_export_text(Session& session, const Json& args);
 JsonResult doc_export_all_images(Session& session, const Json& args);
 
+// PDF/A checks and conversion (pdfa_tools.cpp).
+JsonResult pdfa_verify(Session& session, const Json& args);
+JsonResult pdfa_convert(Session& session, const Json& args);
+
 // Text recognition (ocr_tools.cpp).
 JsonResult ocr_status(Session& session, const Json& args);
 JsonResult ocr_recognize(Session& session, const Json& args);

@@ -156,6 +156,7 @@ std::string Edit::label() const {
           [](const SanitizeDocument&) { return std::string("Sanitize document"); },
           [](const ProtectWithPassword&) { return std::string("Protect with password"); },
           [](const RemoveSecurity&) { return std::string("Remove security"); },
+          [](const SaveAsPdfa& e) { return "Save as " + std::string(e.level.label()); },
           [](const Batch& b) { return b.label; },
       },
       value_);
@@ -202,7 +203,7 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
         } else if constexpr (std::is_same_v<T, SetFieldImage>) {
           return refuse_unless(perms.can_fill_forms(), "filling in form fields");
         } else if constexpr (kLinkEdit<T> || kContentEdit<T> || kFieldAuthoring<T> || kRedaction<T> ||
-                             kOneOf<T, SetInfo, SetInitialView, ImportData>) {
+                             kOneOf<T, SetInfo, SetInitialView, ImportData, SaveAsPdfa>) {
           return refuse_unless(perms.can_modify(), "changes to the document");
         } else if constexpr (kOneOf<T, FillField, ClearForm, RunJavaScript>) {
           return refuse_unless(perms.can_fill_forms(), "filling in forms");

@@ -6,6 +6,7 @@
 #include "engine/text.hpp"
 #include "organize/info.hpp"
 #include "organize/view.hpp"
+#include "preflight/check.hpp"
 
 namespace vl::engine {
 namespace {
@@ -89,6 +90,21 @@ std::optional<organize::view::InitialView> Document::initial_view() const {
 std::vector<redact::sanitize::CategoryCount> Document::hidden_information() const {
   if (!parsed_) return {};
   return redact::sanitize::scan_hidden_information(parsed_->document);
+}
+
+std::vector<preflight::Finding> Document::preflight(preflight::PdfaLevel level) const {
+  if (!parsed_) return {};
+  return preflight::preflight_check(parsed_->document, level);
+}
+
+std::optional<preflight::PdfaId> Document::pdfa_status() const {
+  if (!parsed_) return std::nullopt;
+  return preflight::pdfa_status(parsed_->document);
+}
+
+std::optional<preflight::Conformance> Document::pdfa_conformance() const {
+  if (!parsed_) return std::nullopt;
+  return preflight::conformance(parsed_->document);
 }
 
 std::optional<std::string> Document::undo_label() const {

@@ -160,7 +160,7 @@ class Checker {
       if (const cos::Dictionary* dict = object.as_dict()) detail::scan_object_colour(document_, *dict, colour.use);
       check_object(id, object);
     });
-    detail::scan_content_colour(document_, colour);
+    detail::scan_content_colour(document_, pages_, colour);
     check_colour(colour.use);
     check_catalog();
     for (std::size_t i = 0; i < pages_.size(); ++i) {

@@ -272,9 +272,7 @@ void scan_object_colour(const cos::Document& document, const cos::Dictionary& di
   }
 }
 
-void scan_content_colour(const cos::Document& document, ColourScan& scan) {
-  // The walk reads into the pages' dictionaries until it ends.
-  const std::vector<model::Page> pages = model::pages(document);
+void scan_content_colour(const cos::Document& document, const std::vector<model::Page>& pages, ColourScan& scan) {
   ContentWalk walk(document, scan);
   for (const model::Page& page : pages) walk.add_page(page);
   walk.run();
@@ -285,7 +283,7 @@ ColourScan scan_colour_use(const cos::Document& document) {
   for_each_object(document, [&](cos::ObjectId, const cos::Object& object) {
     if (const cos::Dictionary* dict = object.as_dict()) scan_object_colour(document, *dict, scan.use);
   });
-  scan_content_colour(document, scan);
+  scan_content_colour(document, model::pages(document), scan);
   return scan;
 }
 

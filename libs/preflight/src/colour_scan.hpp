@@ -2,7 +2,10 @@
 // objects name and from the content its pages and annotations draw.
 #pragma once
 
+#include <vector>
+
 #include "cos/document.hpp"
+#include "model/page.hpp"
 #include "preflight/finding.hpp"
 
 namespace vl::preflight::detail {
@@ -21,7 +24,7 @@ void scan_object_colour(const cos::Document& document, const cos::Dictionary& di
 // glyph procedures they reach through their resources, whatever /Type
 // those streams carry. Operators are read by the content parser, so bytes
 // of strings, inline image data or font programs never count.
-void scan_content_colour(const cos::Document& document, ColourScan& scan);
+void scan_content_colour(const cos::Document& document, const std::vector<model::Page>& pages, ColourScan& scan);
 
 // Both over the whole document.
 ColourScan scan_colour_use(const cos::Document& document);

@@ -29,6 +29,10 @@ Tool doc_export_images_record();
 Tool doc_export_text_record();
 Tool doc_export_all_images_record();
 
+// PDF/A (pdfa_records.cpp).
+Tool pdfa_verify_record();
+Tool pdfa_convert_record();
+
 // Text recognition (ocr_records.cpp).
 Tool ocr_recognize_record();
 Tool ocr_recognize_files_record();

@@ -35,6 +35,8 @@
 #include "engine/protection.hpp"
 #include "organize/boxes.hpp"
 #include "organize/view.hpp"
+#include "preflight/finding.hpp"
+#include "preflight/level.hpp"
 #include "redact/sanitize.hpp"
 #include "render/inspect/opened_document.hpp"
 #include "render/raster/render_service.hpp"
@@ -124,6 +126,12 @@ class Document {
   // What sanitising would remove: a count per category, in category
   // order; empty when unreadable.
   std::vector<redact::sanitize::CategoryCount> hidden_information() const;
+  // What keeps the document from the PDF/A level; empty when unreadable.
+  std::vector<preflight::Finding> preflight(preflight::PdfaLevel level) const;
+  // The PDF/A identification its XMP metadata states.
+  std::optional<preflight::PdfaId> pdfa_status() const;
+  // That, its PDF/UA part and its output intents.
+  std::optional<preflight::Conformance> pdfa_conformance() const;
   std::optional<std::string> undo_label() const;
   std::optional<std::string> redo_label() const;
   std::size_t comment_count() const { return view_.annotations.size(); }

@@ -33,7 +33,8 @@ void BM_QpdfCheck(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const auto run = testkit::run_tool({"qpdf", "--check", path});
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (!run.ok()) return state.SkipWithError("qpdf failed");
+    // 3: checked, with warnings (this file's hint tables are off).
+    if (!run.exited_with(0) && !run.exited_with(3)) return state.SkipWithError("qpdf failed");
   }
 }
 BENCHMARK(BM_QpdfCheck)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -187,6 +187,9 @@ JsonResult accessibility_report(Session& session, const Json& args);
 JsonResult accessibility_fix(Session& session, const Json& args);
 JsonResult accessibility_figures(Session& session, const Json& args);
 JsonResult accessibility_set_alt(Session& session, const Json& args);
+// PDF/A checks and conversion (pdfa_tools.cpp).
+JsonResult pdfa_verify(Session& session, const Json& args);
+JsonResult pdfa_convert(Session& session, const Json& args);
 
 // Text recognition (ocr_tools.cpp).
 JsonResult ocr_status(Session& session, const Json& args);

@@ -8,6 +8,7 @@
 #include "page_handlers.hpp"
 #include "redaction_handlers.hpp"
 #include "security_edits.hpp"
+#include "standards_handlers.hpp"
 
 namespace vl::engine {
 

@@ -158,6 +158,7 @@ std::string Edit::label() const {
           [](const RemoveSecurity&) { return std::string("Remove security"); },
           [](const SetAltText&) { return std::string("Set alternate text"); },
           [](const MarkDecorative&) { return std::string("Mark figure as decorative"); },
+          [](const SaveAsPdfa& e) { return "Save as " + std::string(e.level.label()); },
           [](const Batch& b) { return b.label; },
       },
       value_);
@@ -204,7 +205,7 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
         } else if constexpr (std::is_same_v<T, SetFieldImage>) {
           return refuse_unless(perms.can_fill_forms(), "filling in form fields");
         } else if constexpr (kLinkEdit<T> || kContentEdit<T> || kFieldAuthoring<T> || kRedaction<T> ||
-                             kOneOf<T, SetInfo, SetInitialView, ImportData, SetAltText, MarkDecorative>) {
+                             kOneOf<T, SetInfo, SetInitialView, ImportData, SetAltText, MarkDecorative, SaveAsPdfa>) {
           return refuse_unless(perms.can_modify(), "changes to the document");
         } else if constexpr (kOneOf<T, FillField, ClearForm, RunJavaScript>) {
           return refuse_unless(perms.can_fill_forms(), "filling in forms");

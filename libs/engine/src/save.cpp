@@ -3,6 +3,7 @@
 #include "detail/failure.hpp"
 #include "detail/revision.hpp"
 #include "engine/engine.hpp"
+#include "preflight/check.hpp"
 
 namespace vl::engine {
 namespace {
@@ -16,6 +17,13 @@ base::Result<FileBytes, EngineError> written(Save&& save) {
   return std::make_shared<const base::ByteVec>(std::move(saved->value().bytes));
 }
 
+// A file that declares PDF/A keeps the dates its XMP metadata mirrors: a
+// new /ModDate would disagree with xmp:ModifyDate.
+cos::SaveOptions keeping_pdfa_dates(cos::SaveOptions options, const cos::Document& document) {
+  if (preflight::pdfa_status(document)) options.modification_date.reset();
+  return options;
+}
+
 }  // namespace
 
 base::Result<FileBytes, EngineError> Engine::save_incremental_bytes(DocumentId id) {
@@ -23,7 +31,7 @@ base::Result<FileBytes, EngineError> Engine::save_incremental_bytes(DocumentId i
   if (!session->parsed_) return session->source_bytes_;
   const cos::Document& doc = session->parsed_->document;
   if (!doc.has_changes()) return doc.data();
-  const cos::SaveOptions options = save_options();
+  const cos::SaveOptions options = keeping_pdfa_dates(save_options(), doc);
   return written([&] { return doc.save_incremental(options); });
 }
 
@@ -31,7 +39,7 @@ base::Result<FileBytes, EngineError> Engine::save_full_bytes(DocumentId id) {
   VL_TRY(Document * session, document_mut(id));
   if (session->is_signed()) return base::err(EngineError(EngineError::SignedFullSave{}));
   if (!session->parsed_) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason_}));
-  const cos::SaveOptions options = save_options();
+  const cos::SaveOptions options = keeping_pdfa_dates(save_options(), session->parsed_->document);
   return written([&] { return session->parsed_->document.save(options); });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/text.hpp"
 #include "organize/info.hpp"
 #include "organize/view.hpp"
+#include "preflight/check.hpp"
 
 namespace vl::engine {
 namespace {
@@ -99,6 +100,21 @@ std::optional<a11y::Report> Document::check_accessibility(const a11y::CheckOptio
 std::vector<a11y::alt::Figure> Document::figure_elements() const {
   if (!parsed_) return {};
   return a11y::alt::figures(parsed_->document);
+}
+
+std::vector<preflight::Finding> Document::preflight(preflight::PdfaLevel level) const {
+  if (!parsed_) return {};
+  return preflight::preflight_check(parsed_->document, level);
+}
+
+std::optional<preflight::PdfaId> Document::pdfa_status() const {
+  if (!parsed_) return std::nullopt;
+  return preflight::pdfa_status(parsed_->document);
+}
+
+std::optional<preflight::Conformance> Document::pdfa_conformance() const {
+  if (!parsed_) return std::nullopt;
+  return preflight::conformance(parsed_->document);
 }
 
 std::optional<std::string> Document::undo_label() const {

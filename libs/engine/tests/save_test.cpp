@@ -11,6 +11,7 @@
 #include "cos/resolve.hpp"
 #include "engine/save_file.hpp"
 #include "engine_test_support.hpp"
+#include "preflight/check.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/self_child.hpp"
 
@@ -113,6 +114,25 @@ TEST(Save, ModificationDateFollowsTheSwitch) {
   EXPECT_EQ(modification_date(engine.save_incremental_bytes(id).value()), "D:20240131000000Z");
   engine.set_update_mod_date(false);
   EXPECT_EQ(modification_date(engine.save_full_bytes(id).value()), std::nullopt);
+}
+
+// A file that declares PDF/A keeps the date its XMP metadata mirrors: a
+// new /ModDate would break the agreement the conversion made.
+TEST(Save, PdfaFileKeepsItsModificationDate) {
+  Engine engine;
+  engine.set_fixed_clock([] { return std::int64_t{1706659200}; });
+  const DocumentId id = engine.open("a.pdf", std::nullopt, test::one_page_pdf(), std::nullopt).value();
+  ASSERT_EQ(text(engine.apply(id, SetInfo{"ModDate", "D:20200101000000Z"})), "ok");
+  ASSERT_EQ(text(engine.apply(id, SaveAsPdfa{preflight::PdfaLevel::Pdfa2b})), "ok");
+  EXPECT_EQ(engine.document(id)->undo_label(), "Save as PDF/A-2b");
+  ASSERT_TRUE(engine.document(id)->pdfa_status());
+  for (const FileBytes& saved : {engine.save_full_bytes(id).value(), engine.save_incremental_bytes(id).value()}) {
+    EXPECT_EQ(modification_date(saved), "D:20200101000000Z");
+    auto reread = cos::Document::load(saved);
+    ASSERT_TRUE(reread.ok());
+    const auto findings = preflight::preflight_check(*reread, preflight::PdfaLevel::Pdfa2b);
+    for (const preflight::Finding& f : findings) EXPECT_NE(f.clause, "6.6.3") << f.message;
+  }
 }
 
 // Saved bytes are read back with the permissions password when one was

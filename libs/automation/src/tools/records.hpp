@@ -35,6 +35,9 @@ Tool accessibility_report_record();
 Tool accessibility_fix_record();
 Tool accessibility_figures_record();
 Tool accessibility_set_alt_record();
+// PDF/A (pdfa_records.cpp).
+Tool pdfa_verify_record();
+Tool pdfa_convert_record();
 
 // Text recognition (ocr_records.cpp).
 Tool ocr_recognize_record();

@@ -108,6 +108,8 @@ constexpr ToolRow kRows[] = {
     {100, form_merge_data_record, json_tool<form_merge_data>},
     {101, js_run_record, json_tool<js_run>},
     {104, form_set_script_record, json_tool<form_set_script>},
+    {106, pdfa_verify_record, json_tool<pdfa_verify>},
+    {107, pdfa_convert_record, json_tool<pdfa_convert>},
     {108, action_list_record, json_tool<action_list>},
     {109, action_run_record, json_tool<action_run>},
     {113, form_detect_fields_record, json_tool<form_detect_fields>},

@@ -19,6 +19,7 @@
 #include "engine/page_edits.hpp"
 #include "engine/protection.hpp"
 #include "engine/redaction_edits.hpp"
+#include "engine/standards_edits.hpp"
 
 namespace vl::engine {
 
@@ -66,7 +67,7 @@ class Edit {
                    EditParagraph, ApplyRedactions, RemoveRedactionMarks, RemoveHiddenInformation, SanitizeDocument,
                    AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, Flatten, FlattenFillSign,
                    ProtectWithPassword, RemoveSecurity, FillField, ClearForm, ImportData, RunJavaScript,
-                   SetDocumentScript, SetFieldScript, RecognizeText, Batch>;
+                   SetDocumentScript, SetFieldScript, RecognizeText, SaveAsPdfa, Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

@@ -37,6 +37,8 @@
 #include "engine/protection.hpp"
 #include "organize/boxes.hpp"
 #include "organize/view.hpp"
+#include "preflight/finding.hpp"
+#include "preflight/level.hpp"
 #include "redact/sanitize.hpp"
 #include "render/inspect/opened_document.hpp"
 #include "render/raster/render_service.hpp"
@@ -136,6 +138,12 @@ class Document {
   // The figures of the tag tree with their pages and drawn areas; empty
   // when unreadable.
   std::vector<a11y::alt::Figure> figure_elements() const;
+  // What keeps the document from the PDF/A level; empty when unreadable.
+  std::vector<preflight::Finding> preflight(preflight::PdfaLevel level) const;
+  // The PDF/A identification its XMP metadata states.
+  std::optional<preflight::PdfaId> pdfa_status() const;
+  // That, its PDF/UA part and its output intents.
+  std::optional<preflight::Conformance> pdfa_conformance() const;
   std::optional<std::string> undo_label() const;
   std::optional<std::string> redo_label() const;
   std::size_t comment_count() const { return view_.annotations.size(); }

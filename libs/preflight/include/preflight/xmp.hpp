@@ -1,0 +1,73 @@
+// The XMP side of PDF/A: the identification packet the fix writes, the
+// properties a packet declares, XML text escapes and PDF dates as XMP dates.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cos/document.hpp"
+#include "preflight/level.hpp"
+
+namespace vl::preflight::xmp {
+
+// The simple properties of an XMP packet, read once. A property is named by
+// its qualified name ("dc:title", "pdfaid:part", "pdfuaid:part"); the
+// prefixes of the standard schemas (dc, pdf, xmp, xmpMM, pdfaid, pdfuaid)
+// match by namespace, whatever prefix the packet binds, others as written.
+// An attribute's value is taken as it stands; an element's value is its
+// text, or the text of its first rdf:li (of an rdf:Alt, rdf:Seq or
+// rdf:Bag), trimmed of white space. The first occurrence wins.
+//
+// The XML is read without network access or entity expansion, and a
+// document type declaration is refused: such a packet, or one that is not
+// well-formed, declares nothing.
+class Properties {
+ public:
+  static Properties read(std::string_view xmp);
+
+  std::optional<std::string> get(std::string_view qualified_name) const;
+  bool empty() const { return values_.empty(); }
+
+ private:
+  friend struct PropertyReader;
+  // Keyed by "{namespace}local" and by "prefix:local".
+  std::map<std::string, std::string, std::less<>> values_;
+};
+
+// One property of a packet: Properties::read(xmp).get(name).
+std::optional<std::string> property(std::string_view xmp, std::string_view qualified_name);
+
+// What a new packet claims beyond the level's part: the conformance letter
+// (B, or a stricter A or U the document already declared for that part) and
+// a PDF/UA part the document declared.
+struct Claims {
+  char conformance = 'B';
+  std::optional<std::uint8_t> pdfua_part;
+  bool identify = true;  // false leaves out pdfaid:part and pdfaid:conformance
+};
+
+// The identification packet for level with the document information
+// mirrored in: fourteen lines and one per information entry (two more
+// when a PDF/UA part is claimed).
+std::string packet(const cos::Document& document, PdfaLevel level, const Claims& claims = {});
+
+// &, <, > and " as entities; control characters XML does not allow (all
+// below U+0020 but tab, line feed and carriage return) as U+FFFD, so that
+// the packet stays well-formed; everything else as it is.
+std::string escape(std::string_view text);
+// &lt; &gt; &quot; &apos; and &amp; back to characters, in that order.
+std::string unescape(std::string_view text);
+
+// A PDF date ("D:20240131235959+01'00'") as an XMP date
+// ("2024-01-31T23:59:59+01:00"); missing fields take their defaults; none
+// with fewer than four year digits.
+std::optional<std::string> xmp_date(std::string_view pdf_date);
+
+// The document information entry under key as text, none when it is
+// missing, no string or empty.
+std::optional<std::string> info_string(const cos::Document& document, std::string_view key);
+
+}  // namespace vl::preflight::xmp

@@ -1,0 +1,32 @@
+// The device colour a document uses, read from the colour spaces its
+// objects name and from the content its pages and annotations draw.
+#pragma once
+
+#include <vector>
+
+#include "cos/document.hpp"
+#include "model/page.hpp"
+#include "preflight/finding.hpp"
+
+namespace vl::preflight::detail {
+
+struct ColourScan {
+  ColourUse use;
+  bool inline_lzw = false;  // an inline image drawn in content is LZW-compressed
+};
+
+// The colour spaces of one object's dictionary (/ColorSpace, a transparency
+// group's /CS) and the defaults its colour-space resources define.
+void scan_object_colour(const cos::Document& document, const cos::Dictionary& dict, ColourUse& use);
+
+// What the content streams draw: every page's /Contents and appearance
+// streams, and the forms, tiling patterns, soft-mask groups and Type 3
+// glyph procedures they reach through their resources, whatever /Type
+// those streams carry. Operators are read by the content parser, so bytes
+// of strings, inline image data or font programs never count.
+void scan_content_colour(const cos::Document& document, const std::vector<model::Page>& pages, ColourScan& scan);
+
+// Both over the whole document.
+ColourScan scan_colour_use(const cos::Document& document);
+
+}  // namespace vl::preflight::detail

@@ -7,6 +7,7 @@
 #include "a11y/limits.hpp"
 #include "a11y/struct_tree.hpp"
 #include "model/page.hpp"
+#include "preflight/xmp.hpp"
 
 namespace vl::a11y {
 namespace {
@@ -185,8 +186,10 @@ Report check(const cos::Document& document, const CheckOptions& options) {
   }
   const StructTree tree = structure::read_tree(document, pages);
   const ContentSummary summary = content::summarize(document, pages, checked);
-  // The XMP title is not read here yet: callers that read it use the checks directly.
-  const detail::CheckInput input{document, pages, checked, summary, tree, std::nullopt};
+  // PDF/UA-2 files may keep their title only in the XMP metadata.
+  const std::optional<std::string> xmp_title = preflight::xmp::document_properties(document).get("dc:title");
+  const detail::CheckInput input{document, pages, checked, summary, tree,
+                                 xmp_title ? std::optional<std::string_view>(*xmp_title) : std::nullopt};
   Report report;
   report.results.reserve(kRuleCount);
   for (std::size_t i = 0; i < kRuleCount; ++i) {

@@ -51,6 +51,18 @@ TEST(CorpusCheck, ConformingTaggedFilesPass) {
             (std::vector<Finding>{{0, "Figure element on page 1: alternate text hides an annotation inside it"}}));
 }
 
+TEST(CorpusCheck, TitleKeptOnlyInXmpCounts) {
+  VL_SKIP_WITHOUT_CORPUS();
+  // These PDF/UA-2 files have no /Info /Title; their title is dc:title.
+  for (const char* name : {"vera-UA2__8.10.2.3-t01-fail-a.pdf", "vera-UA2__8.11.1-t01-pass-a.pdf",
+                           "vera-UA2__8.2.5.28.2-t01-pass-a.pdf", "vera-UA2__8.4.5.3.1-t01-pass-d.pdf"}) {
+    const auto doc = open(name);
+    ASSERT_TRUE(doc) << name;
+    const Report report = check(*doc, CheckOptions::defaults());
+    EXPECT_EQ(report.results[static_cast<std::size_t>(Rule::Title)].status, Status::Passed) << name;
+  }
+}
+
 TEST(CorpusCheck, UntaggedFilesFailTaggedPdfOnly) {
   VL_SKIP_WITHOUT_CORPUS();
   std::size_t checked = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/utf8.hpp"
+#include "reading.hpp"
 
 namespace vl::preflight::xmp {
 namespace {
@@ -147,6 +148,11 @@ xmlSAXHandler handler() {
 }
 
 }  // namespace
+
+Properties document_properties(const cos::Document& document) {
+  const std::optional<std::string> text = detail::read_xmp(document, detail::catalog(document));
+  return text ? Properties::read(*text) : Properties{};
+}
 
 Properties Properties::read(std::string_view xmp) {
   const std::string text = base::utf8::lossy(xmp);

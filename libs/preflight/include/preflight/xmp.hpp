@@ -37,6 +37,10 @@ class Properties {
   std::map<std::string, std::string, std::less<>> values_;
 };
 
+// The properties of the document's own XMP metadata (the catalog's
+// /Metadata stream); none when it has no readable packet.
+Properties document_properties(const cos::Document& document);
+
 // One property of a packet: Properties::read(xmp).get(name).
 std::optional<std::string> property(std::string_view xmp, std::string_view qualified_name);
 

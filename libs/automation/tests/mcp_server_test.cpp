@@ -206,7 +206,7 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
       Json::parse(
           R"j(["action","bookmark","command","comment","comments","content","doc","edit","fill","form","image","js","link","links","object","ocr","page","redact","render","sign","stamp","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
-  EXPECT_EQ(docs["count"], 27);
+  EXPECT_EQ(docs["count"], 30);
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
   // page_render, then doc_create_multiple, page_add_image, doc_export_images, doc_export_all_images,

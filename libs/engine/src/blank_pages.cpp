@@ -43,14 +43,14 @@ bool is_blank(const Document& session, render::raster::Renderer& renderer, std::
 
 }  // namespace
 
-base::Result<std::vector<std::uint64_t>, EngineError> Engine::find_blank_pages(
-    DocumentId id, std::span<const std::uint64_t> pages) const {
+base::Result<std::vector<std::uint64_t>, EngineError> find_blank_pages(const Engine& engine, DocumentId id,
+                                                                       std::span<const std::uint64_t> pages) {
   if (pages.size() > kMaxBlankScanPages) {
     return base::err(EngineError(EngineError::Message{"Select at most 128 pages per blank-page scan"}));
   }
   std::vector<std::uint64_t> blank;
   if (pages.empty()) return blank;
-  const Document* session = document(id);
+  const Document* session = engine.document(id);
   if (session == nullptr) return base::err(EngineError(EngineError::NoSuchDocument{}));
   render::raster::Renderer renderer = session->page_renderer();
   for (const std::uint64_t page : pages) {

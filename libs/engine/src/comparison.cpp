@@ -91,20 +91,20 @@ annot::Rgb change_color(vl::compare::ChangeKind kind) {
   return {0.2, 0.45, 0.95};
 }
 
-base::Result<vl::compare::Comparison, EngineError> Engine::compare_documents(DocumentId old_id,
-                                                                             DocumentId new_id) const {
-  const Document* old_doc = document(old_id);
-  const Document* new_doc = document(new_id);
+base::Result<vl::compare::Comparison, EngineError> compare_documents(const Engine& engine, DocumentId old_id,
+                                                                     DocumentId new_id) {
+  const Document* old_doc = engine.document(old_id);
+  const Document* new_doc = engine.document(new_id);
   if (old_doc == nullptr || new_doc == nullptr) return base::err(EngineError(EngineError::NoSuchDocument{}));
   VL_TRY(const std::vector<vl::compare::Word> old_words, document_words(*old_doc));
   VL_TRY(const std::vector<vl::compare::Word> new_words, document_words(*new_doc));
   return vl::compare::compare_words(old_words, new_words);
 }
 
-base::Result<std::vector<VisualDifference>, EngineError> Engine::compare_visual(DocumentId old_id, DocumentId new_id,
-                                                                                float dpi) const {
-  const Document* old_doc = document(old_id);
-  const Document* new_doc = document(new_id);
+base::Result<std::vector<VisualDifference>, EngineError> compare_visual(const Engine& engine, DocumentId old_id,
+                                                                        DocumentId new_id, float dpi) {
+  const Document* old_doc = engine.document(old_id);
+  const Document* new_doc = engine.document(new_id);
   if (old_doc == nullptr || new_doc == nullptr) return base::err(EngineError(EngineError::NoSuchDocument{}));
   // NaN takes the lowest resolution, the cheapest.
   const float scale = (dpi >= kMinCompareDpi ? std::min(dpi, kMaxCompareDpi) : kMinCompareDpi) / 72.0f;
@@ -131,24 +131,25 @@ base::Result<std::vector<VisualDifference>, EngineError> Engine::compare_visual(
   return out;
 }
 
-base::Result<FileBytes, EngineError> Engine::compare_report_bytes(DocumentId old_id, DocumentId new_id) const {
-  VL_TRY(const vl::compare::Comparison comparison, compare_documents(old_id, new_id));
+base::Result<FileBytes, EngineError> compare_report_bytes(const Engine& engine, DocumentId old_id, DocumentId new_id) {
+  VL_TRY(const vl::compare::Comparison comparison, compare_documents(engine, old_id, new_id));
   const auto name_of = [&](DocumentId id) {
-    const Document* session = document(id);
+    const Document* session = engine.document(id);
     return session ? session->name() : std::string();
   };
-  return create_from_bytes("Compare Report", vl::compare::report_text(comparison, name_of(old_id), name_of(new_id)));
+  return engine.create_from_bytes("Compare Report",
+                                  vl::compare::report_text(comparison, name_of(old_id), name_of(new_id)));
 }
 
-base::Result<DocumentId, EngineError> Engine::compare_report(DocumentId old_id, DocumentId new_id) {
-  VL_TRY(FileBytes bytes, compare_report_bytes(old_id, new_id));
-  auto opened = open_bytes("Compare Report", std::move(bytes));
+base::Result<DocumentId, EngineError> compare_report(Engine& engine, DocumentId old_id, DocumentId new_id) {
+  VL_TRY(FileBytes bytes, compare_report_bytes(engine, old_id, new_id));
+  auto opened = engine.open_bytes("Compare Report", std::move(bytes));
   if (!opened.ok()) return base::err(message("the compare report could not be opened"));
   return opened.value();
 }
 
-base::Result<std::uint64_t, EngineError> Engine::mark_differences(DocumentId old_id, DocumentId new_id) {
-  VL_TRY(const vl::compare::Comparison comparison, compare_documents(old_id, new_id));
+base::Result<std::uint64_t, EngineError> mark_differences(Engine& engine, DocumentId old_id, DocumentId new_id) {
+  VL_TRY(const vl::compare::Comparison comparison, compare_documents(engine, old_id, new_id));
   std::vector<Edit> edits;
   for (const vl::compare::Change& change : comparison.changes) {
     std::optional<annot::AnnotKind> kind = change_mark(change.new_side);
@@ -159,7 +160,7 @@ base::Result<std::uint64_t, EngineError> Engine::mark_differences(DocumentId old
         AddComment{annot::NewAnnotation{style, change_contents(change), "Compare", *kind, change.new_side.page}});
   }
   const std::uint64_t added = edits.size();
-  if (added > 0) VL_CHECK(apply(new_id, Batch{"Mark differences", std::move(edits)}));
+  if (added > 0) VL_CHECK(engine.apply(new_id, Batch{"Mark differences", std::move(edits)}));
   return added;
 }
 

@@ -28,7 +28,7 @@ TEST(CompareDocuments, ChangesCarryPagesAndPageSpaceBoxes) {
   Engine engine;
   const DocumentId older = open(engine, shared(testkit::text_pdf({"alpha beta gamma", "one two three"})), "old.pdf");
   const DocumentId newer = open(engine, shared(testkit::text_pdf({"alpha delta gamma", "one two three four"})));
-  const vl::compare::Comparison result = engine.compare_documents(older, newer).value();
+  const vl::compare::Comparison result = compare_documents(engine, older, newer).value();
   EXPECT_EQ(result.old_words, 6u);
   EXPECT_EQ(result.new_words, 7u);
   ASSERT_EQ(result.changes.size(), 2u);
@@ -50,9 +50,9 @@ TEST(CompareDocuments, ChangesCarryPagesAndPageSpaceBoxes) {
   EXPECT_EQ(inserted.old_side.page, 1u);  // anchored to the old document's last word
   EXPECT_TRUE(inserted.old_side.anchor.has_value());
 
-  EXPECT_TRUE(engine.compare_documents(older, older).value().is_empty());
-  EXPECT_EQ(engine.compare_documents(older, 99).error(), EngineError(EngineError::NoSuchDocument{}));
-  EXPECT_EQ(engine.compare_documents(99, newer).error(), EngineError(EngineError::NoSuchDocument{}));
+  EXPECT_TRUE(compare_documents(engine, older, older).value().is_empty());
+  EXPECT_EQ(compare_documents(engine, older, 99).error(), EngineError(EngineError::NoSuchDocument{}));
+  EXPECT_EQ(compare_documents(engine, 99, newer).error(), EngineError(EngineError::NoSuchDocument{}));
 }
 
 // A corpus document against a copy without its first page: one deletion
@@ -67,7 +67,7 @@ TEST(CompareDocuments, RemovedFirstPageOfACorpusFileIsOneDeletion) {
   std::vector<std::uint64_t> rest;
   for (std::uint64_t p = 1; p < pages; ++p) rest.push_back(p);
   const DocumentId shorter = open(engine, engine.extract_pages(whole, rest).value());
-  const vl::compare::Comparison result = engine.compare_documents(whole, shorter).value();
+  const vl::compare::Comparison result = compare_documents(engine, whole, shorter).value();
   ASSERT_EQ(result.changes.size(), 1u);
   EXPECT_EQ(result.changes[0].kind, vl::compare::ChangeKind::Deleted);
   EXPECT_EQ(result.changes[0].old_side.page, 0u);
@@ -104,11 +104,11 @@ TEST(CompareReport, ADocumentNamedCompareReportListingTheChanges) {
   Engine engine;
   const DocumentId older = open(engine, shared(testkit::text_pdf({"alpha beta gamma"})), "old.pdf");
   const DocumentId newer = open(engine, shared(testkit::text_pdf({"alpha delta gamma"})), "new.pdf");
-  const DocumentId report = engine.compare_report(older, newer).value();
+  const DocumentId report = compare_report(engine, older, newer).value();
   const Document* session = engine.document(report);
   ASSERT_NE(session, nullptr);
   EXPECT_EQ(session->name(), "Compare Report");
-  const vl::compare::Comparison again = engine.compare_documents(older, report).value();
+  const vl::compare::Comparison again = compare_documents(engine, older, report).value();
   // Words split at punctuation; without their spaces the lines show.
   std::string text;
   for (const vl::compare::Change& c : again.changes) text += c.new_side.text;
@@ -118,7 +118,7 @@ TEST(CompareReport, ADocumentNamedCompareReportListingTheChanges) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
   }
   EXPECT_EQ(session->view().pages.at(0).width, 612);
-  EXPECT_EQ(engine.compare_report(older, 77).error(), EngineError(EngineError::NoSuchDocument{}));
+  EXPECT_EQ(compare_report(engine, older, 77).error(), EngineError(EngineError::NoSuchDocument{}));
 }
 
 TEST(MarkDifferences, OneCommentPerChangeAsOneUndoStep) {
@@ -126,7 +126,7 @@ TEST(MarkDifferences, OneCommentPerChangeAsOneUndoStep) {
   const DocumentId older = open(engine, shared(testkit::text_pdf({"alpha beta gamma omega", "one two"})));
   const DocumentId newer = open(engine, shared(testkit::text_pdf({"alpha delta gamma", "one two three"})));
   const std::size_t before = engine.document(newer)->comment_count();
-  EXPECT_EQ(engine.mark_differences(older, newer).value(), 3u);
+  EXPECT_EQ(mark_differences(engine, older, newer).value(), 3u);
   const Document* marked = engine.document(newer);
   EXPECT_EQ(marked->undo_label(), "Mark differences");
   std::vector<render::inspect::AnnotationInfo> added;
@@ -158,7 +158,7 @@ TEST(MarkDifferences, OneCommentPerChangeAsOneUndoStep) {
   EXPECT_EQ(engine.document(newer)->comment_count(), before);
 
   // Nothing differs: nothing added, no undo step.
-  EXPECT_EQ(engine.mark_differences(newer, newer).value(), 0u);
+  EXPECT_EQ(mark_differences(engine, newer, newer).value(), 0u);
   EXPECT_FALSE(engine.document(newer)->undo_label());
 }
 
@@ -173,7 +173,7 @@ TEST(CompareVisual, FindsTheChangedAreaInPageSpace) {
   const DocumentId newer = open(engine, shared(testkit::content_pdf(stamped)));
   for (const float dpi : {10.0f, 72.0f, 300.0f}) {
     SCOPED_TRACE(dpi);
-    const std::vector<VisualDifference> found = engine.compare_visual(older, newer, dpi).value();
+    const std::vector<VisualDifference> found = compare_visual(engine, older, newer, dpi).value();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].page, 1u);
     // Cells of 8 pixels: at 18 dpi a cell is 32 points, at 150 dpi under 4.
@@ -185,8 +185,8 @@ TEST(CompareVisual, FindsTheChangedAreaInPageSpace) {
     EXPECT_LE(found[0].rect.x0, 300);
     EXPECT_GE(found[0].rect.y1, 140);
   }
-  EXPECT_TRUE(engine.compare_visual(older, older, 72).value().empty());
-  EXPECT_EQ(engine.compare_visual(older, 5, 72).error(), EngineError(EngineError::NoSuchDocument{}));
+  EXPECT_TRUE(compare_visual(engine, older, older, 72).value().empty());
+  EXPECT_EQ(compare_visual(engine, older, 5, 72).error(), EngineError(EngineError::NoSuchDocument{}));
 }
 
 TEST(FindBlankPages, TextMarksAndPixelsKeepAPage) {
@@ -200,17 +200,17 @@ TEST(FindBlankPages, TextMarksAndPixelsKeepAPage) {
   };
   const FileBytes bytes = shared(testkit::content_pdf(pages));
   const DocumentId id = open(engine, bytes);
-  EXPECT_EQ(engine.find_blank_pages(id, std::vector<std::uint64_t>{0, 1, 2, 3, 4}).value(),
+  EXPECT_EQ(find_blank_pages(engine, id, std::vector<std::uint64_t>{0, 1, 2, 3, 4}).value(),
             (std::vector<std::uint64_t>{0, 2}));
-  EXPECT_EQ(engine.find_blank_pages(id, std::vector<std::uint64_t>{2, 0, 2}).value(),
+  EXPECT_EQ(find_blank_pages(engine, id, std::vector<std::uint64_t>{2, 0, 2}).value(),
             (std::vector<std::uint64_t>{0, 2}));
-  EXPECT_TRUE(engine.find_blank_pages(id, {}).value().empty());
-  EXPECT_EQ(engine.find_blank_pages(id, std::vector<std::uint64_t>{0, 1, 7}).error().message(),
+  EXPECT_TRUE(find_blank_pages(engine, id, {}).value().empty());
+  EXPECT_EQ(find_blank_pages(engine, id, std::vector<std::uint64_t>{0, 1, 7}).error().message(),
             "Page is outside this document");
   const std::vector<std::uint64_t> too_many(129, 0);
-  EXPECT_EQ(engine.find_blank_pages(id, too_many).error().message(), "Select at most 128 pages per blank-page scan");
-  EXPECT_EQ(engine.find_blank_pages(id, std::vector<std::uint64_t>(128, 0)).value(), (std::vector<std::uint64_t>{0}));
-  EXPECT_EQ(engine.find_blank_pages(42, std::vector<std::uint64_t>{0}).error(),
+  EXPECT_EQ(find_blank_pages(engine, id, too_many).error().message(), "Select at most 128 pages per blank-page scan");
+  EXPECT_EQ(find_blank_pages(engine, id, std::vector<std::uint64_t>(128, 0)).value(), (std::vector<std::uint64_t>{0}));
+  EXPECT_EQ(find_blank_pages(engine, 42, std::vector<std::uint64_t>{0}).error(),
             EngineError(EngineError::NoSuchDocument{}));
 
   // pdftoppm draws the pages we call blank all white.
@@ -234,7 +234,7 @@ TEST(FindBlankPages, ACommentKeepsAWhitePage) {
                                                            {cos::names::kSubtype, cos::Object::name("Text")},
                                                            {cos::names::kRect, cos::Object::Array{10, 10, 30, 30}}});
   const DocumentId id = open(engine, test::pages_pdf({"", ""}, "t", {note}));
-  EXPECT_EQ(engine.find_blank_pages(id, std::vector<std::uint64_t>{0, 1}).value(), (std::vector<std::uint64_t>{1}));
+  EXPECT_EQ(find_blank_pages(engine, id, std::vector<std::uint64_t>{0, 1}).value(), (std::vector<std::uint64_t>{1}));
 }
 
 }  // namespace

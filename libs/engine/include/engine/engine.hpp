@@ -23,7 +23,6 @@
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "cos/limits.hpp"
-#include "engine/comparison.hpp"
 #include "engine/edit.hpp"
 #include "engine/edit_context.hpp"
 #include "engine/error.hpp"
@@ -308,27 +307,6 @@ class Engine {
   base::Result<FileBytes, EngineError> create_from_image_bytes(std::span<const DocumentInput> images) const;
   // The text on US Letter pages in 11-point Helvetica, titled name.
   base::Result<FileBytes, EngineError> create_from_bytes(std::string_view name, std::string_view text) const;
-
-  // ---- Comparing documents and finding blank pages -------------------------------
-  // The words of every page of both (old first), compared; "the documents
-  // are too large to compare" past kMaxCompareWords words in either.
-  base::Result<vl::compare::Comparison, EngineError> compare_documents(DocumentId old_id, DocumentId new_id) const;
-  // Pages of equal index rendered at dpi (18..150) and compared; changed
-  // areas in the newer document's page space, in page order. Pages that
-  // fail to render are skipped.
-  base::Result<std::vector<VisualDifference>, EngineError> compare_visual(DocumentId old_id, DocumentId new_id,
-                                                                          float dpi) const;
-  // The report text as a document "Compare Report" (US Letter, 11-point
-  // text): its bytes, or a new session of them.
-  base::Result<FileBytes, EngineError> compare_report_bytes(DocumentId old_id, DocumentId new_id) const;
-  base::Result<DocumentId, EngineError> compare_report(DocumentId old_id, DocumentId new_id);
-  // One comment per change in the newer document, as one undo step "Mark
-  // differences"; the number added (0, and no step, when nothing differs).
-  base::Result<std::uint64_t, EngineError> mark_differences(DocumentId old_id, DocumentId new_id);
-  // The pages among those given (at most kMaxBlankScanPages) that hold no
-  // text, comment or field and render all opaque white; ascending, once each.
-  base::Result<std::vector<std::uint64_t>, EngineError> find_blank_pages(DocumentId id,
-                                                                         std::span<const std::uint64_t> pages) const;
 
  private:
   base::Result<DocumentId, render::inspect::OpenError> load(std::string name, std::optional<std::filesystem::path> path,

@@ -2,6 +2,7 @@
 // Myers' greedy algorithm, large ones split at their unique common words
 // (patience matching).
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -92,10 +93,10 @@ std::vector<std::pair<std::size_t, std::size_t>> unique_matches(Keys a, Keys b) 
     s.at_b = j;
   }
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const Seen& s = seen[a[i]];
-    if (s.in_a == 1 && s.in_b == 1) pairs.emplace_back(i, s.at_b);
+  for (const auto& [key, s] : seen) {
+    if (s.in_a == 1 && s.in_b == 1) pairs.emplace_back(s.at_a, s.at_b);
   }
+  std::sort(pairs.begin(), pairs.end());
   if (pairs.empty()) return pairs;
 
   constexpr std::size_t kNone = SIZE_MAX;
@@ -151,8 +152,18 @@ void diff_at(Keys a, Keys b, std::size_t depth, std::vector<DiffOp>& script) {
 }  // namespace
 
 std::uint64_t word_key(std::string_view text) {
-  std::vector<std::uint8_t> bytes(text.begin(), text.end());
-  bytes.push_back(0xFF);
+  // Words are short: most keys are made without an allocation.
+  std::array<std::uint8_t, 64> small;
+  std::vector<std::uint8_t> large;
+  std::span<std::uint8_t> bytes;
+  if (text.size() < small.size()) {
+    bytes = std::span(small).first(text.size() + 1);
+  } else {
+    large.resize(text.size() + 1);
+    bytes = large;
+  }
+  std::copy(text.begin(), text.end(), bytes.begin());
+  bytes.back() = 0xFF;
   return cos::siphash13(0, 0, bytes);
 }
 

@@ -189,6 +189,38 @@ TEST(CompareVisual, FindsTheChangedAreaInPageSpace) {
   EXPECT_EQ(compare_visual(engine, older, 5, 72).error(), EngineError(EngineError::NoSuchDocument{}));
 }
 
+// A corpus document against a copy carrying one added comment: one region
+// over it, on its page.
+TEST(CompareVisual, OneAddedMarkOnACorpusPageIsOneRegion) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const base::ByteVec bytes = testkit::read_file(testkit::corpus_dir() / "pdfjs__two_pages.pdf");
+  if (bytes.empty()) GTEST_SKIP() << "pdfjs__two_pages.pdf is missing";
+  Engine engine;
+  const DocumentId older = open(engine, shared(bytes));
+  const DocumentId newer = open(engine, shared(bytes));
+  const annot::Rect box{100, 300, 220, 360};
+  annot::AnnotKind kind(annot::AnnotKind::Rectangle{box});
+  annot::AnnotStyle style = kind.default_style();
+  style.color = {1, 0, 0};
+  style.width = 3;
+  ASSERT_TRUE(engine.apply(newer, AddComment{annot::NewAnnotation{style, "", "t", kind, 1}}).ok());
+  const std::vector<VisualDifference> found = compare_visual(engine, older, newer, 72).value();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].page, 1u);
+  const render::inspect::PageGeometry& page = engine.document(newer)->view().pages[1];
+  // The area covers the mark, give or take a cell, in page space.
+  const auto [left, top] = page.page_to_pixel(box.x0, box.y1);
+  const auto [right, bottom] = page.page_to_pixel(box.x1, box.y0);
+  const render::Rect expected = {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                                 static_cast<float>(bottom)};
+  const auto [fx0, fy1] = page.page_to_pixel(found[0].rect.x0, found[0].rect.y1);
+  const auto [fx1, fy0] = page.page_to_pixel(found[0].rect.x1, found[0].rect.y0);
+  EXPECT_NEAR(fx0, expected.x0, 10);
+  EXPECT_NEAR(fy1, expected.y0, 10);
+  EXPECT_NEAR(fx1, expected.x1, 10);
+  EXPECT_NEAR(fy0, expected.y1, 10);
+}
+
 TEST(FindBlankPages, TextMarksAndPixelsKeepAPage) {
   Engine engine;
   const std::vector<std::string> pages = {

@@ -44,16 +44,19 @@ std::array<std::uint8_t, 3> colour_rgb(const Colour& colour) {
   return out;
 }
 
-std::optional<std::string> colour_hex(const Colour& colour) {
-  const std::array<std::uint8_t, 3> rgb = colour_rgb(colour);
-  if (rgb == std::array<std::uint8_t, 3>{}) return std::nullopt;
+std::string rgb_hex(const Colour& colour) {
   constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;
-  for (const std::uint8_t b : rgb) {
+  for (const std::uint8_t b : colour_rgb(colour)) {
     out += kDigits[b >> 4];
     out += kDigits[b & 15];
   }
   return out;
+}
+
+std::optional<std::string> colour_hex(const Colour& colour) {
+  if (colour_rgb(colour) == std::array<std::uint8_t, 3>{}) return std::nullopt;
+  return rgb_hex(colour);
 }
 
 }  // namespace vl::office

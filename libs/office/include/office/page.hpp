@@ -50,7 +50,9 @@ std::string xml_escape(std::string_view text);
 // Each component clamped to 0..1, times 255, rounded half away from zero;
 // not finite gives 0.
 std::array<std::uint8_t, 3> colour_rgb(const Colour& colour);
-// Six upper-case hexadecimal digits, or none for black (every writer's
+// The bytes as six upper-case hexadecimal digits, red first.
+std::string rgb_hex(const Colour& colour);
+// rgb_hex, or none for black (every writer's
 // default, never written out).
 std::optional<std::string> colour_hex(const Colour& colour);
 

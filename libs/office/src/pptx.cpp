@@ -8,13 +8,14 @@
 #include <cmath>
 
 #include "office/zip.hpp"
+#include "package.hpp"
 
 namespace vl::office {
 namespace {
 
 const std::string kP = "http://schemas.openxmlformats.org/presentationml/2006/main";
 const std::string kA = "http://schemas.openxmlformats.org/drawingml/2006/main";
-const std::string kR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const std::string kR(detail::kRelationshipsNs);
 const std::string kNamespaces = " xmlns:p=\"" + kP + "\" xmlns:a=\"" + kA + "\" xmlns:r=\"" + kR + "\"";
 
 std::string emu(double points) {
@@ -27,14 +28,8 @@ std::string attr(std::string_view name, const std::string& value) {
   return " " + std::string(name) + "=\"" + value + "\"";
 }
 
-std::string relationship(const std::string& id, std::string_view kind, const std::string& target) {
-  return "<Relationship" + attr("Id", id) + attr("Type", kR + "/" + std::string(kind)) + attr("Target", target) + "/>";
-}
-
-std::string relationships_part(const std::string& items) {
-  return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + items +
-         "</Relationships>";
-}
+using detail::relationship;
+using detail::relationships_part;
 
 const std::string kGroupHeader =
     "<p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x=\"0\" "
@@ -127,9 +122,7 @@ std::string slide(const Page& page, const Slide& size) {
 
 std::string content_types(std::size_t slides) {
   std::string out =
-      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+      detail::content_types_start() +
       "<Default Extension=\"png\" ContentType=\"image/png\"/><Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>";
   const std::pair<const char*, const char*> parts[] = {{"presentation.xml", "presentation.main"},
                                                        {"slideMasters/slideMaster1.xml", "slideMaster"},

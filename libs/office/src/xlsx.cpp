@@ -9,13 +9,12 @@
 
 #include "base/utf8.hpp"
 #include "office/zip.hpp"
+#include "package.hpp"
 
 namespace vl::office {
 namespace {
 
 constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr std::string_view kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr std::string_view kPackageRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 
 std::string sheet_name(std::size_t n) { return "xl/worksheets/sheet" + std::to_string(n) + ".xml"; }
 
@@ -61,12 +60,9 @@ std::string worksheet(const Page& page) {
 }
 
 std::string content_types(std::size_t sheets) {
-  std::string out =
-      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-      "<Override PartName=\"/xl/workbook.xml\" "
-      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+  std::string out = detail::content_types_start() +
+                    "<Override PartName=\"/xl/workbook.xml\" "
+                    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
   for (std::size_t n = 1; n <= sheets; ++n) {
     out += "<Override PartName=\"/" + sheet_name(n) +
            "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
@@ -75,7 +71,8 @@ std::string content_types(std::size_t sheets) {
 }
 
 std::string workbook(std::size_t sheets) {
-  std::string out = "<workbook xmlns=\"" + std::string(kMainNs) + "\" xmlns:r=\"" + std::string(kRelNs) + "\"><sheets>";
+  std::string out = "<workbook xmlns=\"" + std::string(kMainNs) + "\" xmlns:r=\"" +
+                    std::string(detail::kRelationshipsNs) + "\"><sheets>";
   for (std::size_t n = 1; n <= sheets; ++n) {
     const std::string id = std::to_string(n);
     out += "<sheet name=\"Page " + id + "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
@@ -84,18 +81,12 @@ std::string workbook(std::size_t sheets) {
 }
 
 std::string workbook_rels(std::size_t sheets) {
-  std::string out = "<Relationships xmlns=\"" + std::string(kPackageRelNs) + "\">";
+  std::string items;
   for (std::size_t n = 1; n <= sheets; ++n) {
     const std::string id = std::to_string(n);
-    out += "<Relationship Id=\"rId" + id + "\" Type=\"" + std::string(kRelNs) +
-           "/worksheet\" Target=\"worksheets/sheet" + id + ".xml\"/>";
+    items += detail::relationship("rId" + id, "worksheet", "worksheets/sheet" + id + ".xml");
   }
-  return out + "</Relationships>";
-}
-
-std::string package_rels() {
-  return "<Relationships xmlns=\"" + std::string(kPackageRelNs) + "\"><Relationship Id=\"rId1\" Type=\"" +
-         std::string(kRelNs) + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+  return detail::relationships_part(items);
 }
 
 }  // namespace
@@ -116,7 +107,8 @@ base::Result<base::ByteVec, std::string> to_xlsx(std::span<const Page> pages) {
   for (std::size_t n = 1; n <= pages.size(); ++n) VL_CHECK(add(sheet_name(n), worksheet(pages[n - 1])));
   VL_CHECK(add("xl/workbook.xml", workbook(pages.size())));
   VL_CHECK(add("xl/_rels/workbook.xml.rels", workbook_rels(pages.size())));
-  VL_CHECK(add("_rels/.rels", package_rels()));
+  VL_CHECK(add("_rels/.rels",
+               detail::relationships_part(detail::relationship("rId1", "officeDocument", "xl/workbook.xml"))));
   return std::move(writer).finish();
 }
 

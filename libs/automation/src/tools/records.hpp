@@ -33,6 +33,7 @@ Tool doc_compare_mark_record();
 Tool doc_export_images_record();
 Tool doc_export_text_record();
 Tool doc_export_all_images_record();
+Tool doc_export_office_record();
 
 // Text recognition (ocr_records.cpp).
 Tool ocr_recognize_record();

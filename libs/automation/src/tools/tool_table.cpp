@@ -5,6 +5,7 @@
 
 #include "compare_handlers.hpp"
 #include "handlers.hpp"
+#include "office_export_tool.hpp"
 #include "tools/records.hpp"
 
 namespace vl::automation::tools {
@@ -102,6 +103,7 @@ constexpr ToolRow kRows[] = {
     {100, form_merge_data_record, json_tool<form_merge_data>},
     {101, js_run_record, json_tool<js_run>},
     {104, form_set_script_record, json_tool<form_set_script>},
+    {105, doc_export_office_record, json_tool<doc_export_office>},
     {108, action_list_record, json_tool<action_list>},
     {109, action_run_record, json_tool<action_run>},
     {110, doc_compare_record, json_tool<doc_compare>},

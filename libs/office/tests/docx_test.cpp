@@ -3,54 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 
-#include "testkit/peer_tool.hpp"
-#include "testkit/scratch_dir.hpp"
+#include "office_fixture.hpp"
 
 namespace vl::office {
 namespace {
 
-TextLine line(std::string text, double x0, double y1, double width = 40, double size = 11) {
-  TextLine l;
-  l.text = std::move(text);
-  l.x0 = x0, l.x1 = x0 + width, l.y1 = y1, l.y0 = y1 - size, l.size = size;
-  return l;
-}
-
-// The package's entries in order with their text (XML parts parsed by
-// Python and checked by xmllint) or byte count; empty without Python.
-std::vector<std::pair<std::string, std::string>> read_package(const base::ByteVec& bytes) {
-  std::vector<std::pair<std::string, std::string>> out;
-  if (!testkit::tool_available("python3")) return out;
-  const testkit::ScratchDir dir;
-  EXPECT_TRUE(testkit::write_file(dir / "d.docx", bytes));
-  const std::string script = R"(import sys, zipfile
-import xml.etree.ElementTree as ET
-z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None
-for n in z.namelist():
-    data = z.read(n)
-    if n.startswith('word/media/'):
-        print(n + '\t' + str(len(data)))
-    else:
-        ET.fromstring(data)
-        print(n + '\t' + data.decode().replace('\n', ' '))
-)";
-  const auto run = testkit::run_tool({"python3", "-c", script, (dir / "d.docx").string()});
-  EXPECT_TRUE(run.ok()) << run.err;
-  std::istringstream in(run.out);
-  for (std::string l; std::getline(in, l);) out.emplace_back(l.substr(0, l.find('\t')), l.substr(l.find('\t') + 1));
-  if (testkit::tool_available("xmllint") && testkit::tool_available("unzip")) {
-    EXPECT_TRUE(testkit::run_tool({"unzip", "-q", "-d", (dir / "x").string(), (dir / "d.docx").string()}).ok());
-    for (const auto& [name, text] : out) {
-      if (name.starts_with("word/media/")) continue;
-      EXPECT_TRUE(testkit::run_tool({"xmllint", "--noout", (dir / "x" / name).string()}).ok()) << name;
-    }
-  }
-  return out;
-}
-
-bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+using test::has;
+using test::line;
+using test::read_package;
 
 TEST(Docx, PageSetUpFromTheFirstPage) {
   struct Case {

@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 
-#include "testkit/peer_tool.hpp"
-#include "testkit/scratch_dir.hpp"
+#include "office_fixture.hpp"
 
 namespace vl::office {
 namespace {
 
-// Every entry of the package by name, stored in order; each XML part has
-// parsed with Python and passed xmllint. Empty when a peer is missing.
+// Every entry of the package by name, stored in order.
 struct Package {
   std::vector<std::string> names;
   std::map<std::string, std::string> parts;
@@ -20,39 +17,14 @@ struct Package {
 
 Package read_package(const base::ByteVec& bytes) {
   Package out;
-  if (!testkit::tool_available("python3")) return out;
-  const testkit::ScratchDir dir;
-  EXPECT_TRUE(testkit::write_file(dir / "deck.pptx", bytes));
-  const std::string script = R"(import sys, zipfile
-import xml.etree.ElementTree as ET
-z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None
-for n in z.namelist():
-    data = z.read(n)
-    if n.endswith('.xml') or n.endswith('.rels'):
-        ET.fromstring(data)
-        print(n + '\t' + data.decode())
-    else:
-        print(n + '\t' + str(len(data)))
-)";
-  const auto run = testkit::run_tool({"python3", "-c", script, (dir / "deck.pptx").string()});
-  EXPECT_TRUE(run.ok()) << run.err;
-  std::istringstream in(run.out);
-  for (std::string line; std::getline(in, line);) {
-    const std::size_t tab = line.find('\t');
-    out.names.push_back(line.substr(0, tab));
-    out.parts[out.names.back()] = line.substr(tab + 1);
-  }
-  if (testkit::tool_available("xmllint") && testkit::tool_available("unzip")) {
-    EXPECT_TRUE(testkit::run_tool({"unzip", "-q", "-d", (dir / "x").string(), (dir / "deck.pptx").string()}).ok());
-    for (const std::string& name : out.names) {
-      if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
-      EXPECT_TRUE(testkit::run_tool({"xmllint", "--noout", (dir / "x" / name).string()}).ok()) << name;
-    }
+  for (auto& [name, text] : test::read_package(bytes)) {
+    out.names.push_back(name);
+    out.parts[name] = std::move(text);
   }
   return out;
 }
 
-bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+using test::has;
 
 std::size_t count(const std::string& text, const std::string& piece) {
   std::size_t n = 0;

@@ -2,20 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/peer_tool.hpp"
-#include "testkit/scratch_dir.hpp"
+#include "office_fixture.hpp"
 
 namespace vl::office {
 namespace {
 
-TextLine line(std::string text, double x0, double y1, double width = 40, double size = 11) {
-  TextLine l;
-  l.text = std::move(text);
-  l.x0 = x0, l.x1 = x0 + width, l.y1 = y1, l.y0 = y1 - size, l.size = size;
-  return l;
-}
-
-bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+using test::has;
+using test::line;
 
 TEST(Rtf, EscapesBracesBackslashesAndUnicode) {
   const std::pair<std::string, std::string> cases[] = {

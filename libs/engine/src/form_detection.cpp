@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "base/utf8.hpp"
 #include "detail/chosen_pages.hpp"
 #include "detail/failure.hpp"
 #include "detail/page_space.hpp"
+#include "detail/page_words.hpp"
 #include "detail/text_document.hpp"
 #include "engine/engine.hpp"
 #include "forms/detect/detect_fields.hpp"
@@ -21,44 +21,13 @@ namespace vl::engine {
 
 namespace {
 
-// Letters and digits, underscores and everything else make separate words,
-// so "Name:____" gives the label word and the fill-in run apart.
-enum class CharClass { Alnum, Underscore, Other };
-
-// Characters beyond ASCII count as letters: labels in other scripts stay
-// whole words.
-CharClass class_of(char32_t c) {
-  if (c == U'_') return CharClass::Underscore;
-  const bool ascii_alnum = (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-  return ascii_alnum || c >= 0x80 ? CharClass::Alnum : CharClass::Other;
-}
-
-// The page's words in text order with their boxes in page space.
+// The page's words in text order with their boxes in page space; runs of
+// underscores stand apart, so "Name:____" gives the label word and the
+// fill-in run apart.
 std::vector<forms::detect::TextItem> page_words(const render::text::PageText& text, const content::Matrix& to_page) {
   std::vector<forms::detect::TextItem> words;
-  bool open = false;
-  CharClass last = CharClass::Other;
-  for (std::size_t g = 0; g < text.size(); ++g) {
-    const render::text::TextGlyph& glyph = text.glyphs()[g];
-    const bool break_before = g > 0 && (text.lines()[g] != text.lines()[g - 1] || text.space_before()[g]);
-    if (break_before) open = false;
-    const cos::Rect box = detail::to_page_space(glyph.bbox, to_page);
-    for (const char32_t c : base::utf8::decode(glyph.text)) {
-      if (base::utf8::is_white_space(c)) {
-        open = false;
-        continue;
-      }
-      const CharClass kind = class_of(c);
-      if (!open || kind != last) {
-        words.push_back({"", box});
-        open = true;
-      }
-      forms::detect::TextItem& word = words.back();
-      base::utf8::append(word.text, c);
-      word.box = {std::min(word.box.x0, box.x0), std::min(word.box.y0, box.y0), std::max(word.box.x1, box.x1),
-                  std::max(word.box.y1, box.y1)};
-      last = kind;
-    }
+  for (detail::PageWord& word : detail::page_words(text, true)) {
+    words.push_back({std::move(word.text), detail::to_page_space(word.box, to_page)});
   }
   return words;
 }

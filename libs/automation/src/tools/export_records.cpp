@@ -52,4 +52,14 @@ Tool doc_export_text_record() {
                                  {"doc", "path"}));
 }
 
+Tool doc_export_office_record() {
+  return ToolDraft("doc_export_office", "Export a PDF",
+                   "Choose format by extension: docx, html, rtf, xlsx (editable text cells, one worksheet per page; no "
+                   "formulas or images), pptx (editable paragraph boxes and extracted images; vector artwork is "
+                   "omitted), ps (all pages rasterized at 144 dpi), eps (first page rasterized at 144 dpi). Office "
+                   "layout reconstruction is approximate. Scans need OCR for editable text.")
+      .command("export.docx")
+      .with_schema(object_schema({{"doc", doc_property()}, {"path", {{"type", "string"}}}}, {"doc", "path"}));
+}
+
 }  // namespace vl::automation::tools

@@ -21,6 +21,17 @@ Tool page_rotate_record() {
                                  {"doc", "degrees"}));
 }
 
+// Not flagged read-only, as the catalogue has it, though it only scans.
+Tool page_find_blank_record() {
+  return ToolDraft("page_find_blank", "Find blank-page candidates",
+                   "Read-only scan of up to 128 pages (default all). Select candidates for review before deletion. "
+                   "Text, annotations and form fields exclude a page; faint or tiny content can escape raster "
+                   "detection. Returns 1-based page numbers.")
+      .command("page.find_blank")
+      .with_schema(
+          object_schema({{"doc", doc_property()}, {"pages", page_list_property("to scan (maximum 128)")}}, {"doc"}));
+}
+
 Tool page_delete_record() {
   return ToolDraft("page_delete", "Delete pages", "Delete pages. Undoable until saved.")
       .command("page.delete")

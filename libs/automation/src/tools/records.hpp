@@ -24,10 +24,16 @@ Tool doc_inspect_record();
 Tool fill_sign_add_record();
 Tool fill_sign_date_format_record();
 
+// Comparing two documents (compare_records.cpp).
+Tool doc_compare_record();
+Tool doc_compare_report_record();
+Tool doc_compare_mark_record();
+
 // Export (export_records.cpp).
 Tool doc_export_images_record();
 Tool doc_export_text_record();
 Tool doc_export_all_images_record();
+Tool doc_export_office_record();
 
 // The accessibility checker (a11y_records.cpp).
 Tool accessibility_check_record();
@@ -59,6 +65,7 @@ Tool object_move_record();
 
 // Pages (page_records.cpp).
 Tool page_rotate_record();
+Tool page_find_blank_record();
 Tool page_delete_record();
 Tool page_move_record();
 Tool page_insert_blank_record();

@@ -3,7 +3,9 @@
 // its row here at its catalogue position.
 #include "tools/tool_table.hpp"
 
+#include "compare_handlers.hpp"
 #include "handlers.hpp"
+#include "office_export_tool.hpp"
 #include "tools/records.hpp"
 
 namespace vl::automation::tools {
@@ -29,6 +31,7 @@ constexpr ToolRow kRows[] = {
     {10, text_extract_record, json_tool<text_extract>},
     {11, text_find_record, json_tool<text_find>},
     {12, page_rotate_record, json_tool<page_rotate>},
+    {13, page_find_blank_record, json_tool<page_find_blank>},
     {14, page_delete_record, json_tool<page_delete>},
     {15, page_move_record, json_tool<page_move>},
     {16, page_insert_blank_record, json_tool<page_insert_blank>},
@@ -108,10 +111,14 @@ constexpr ToolRow kRows[] = {
     {100, form_merge_data_record, json_tool<form_merge_data>},
     {101, js_run_record, json_tool<js_run>},
     {104, form_set_script_record, json_tool<form_set_script>},
+    {105, doc_export_office_record, json_tool<doc_export_office>},
     {106, pdfa_verify_record, json_tool<pdfa_verify>},
     {107, pdfa_convert_record, json_tool<pdfa_convert>},
     {108, action_list_record, json_tool<action_list>},
     {109, action_run_record, json_tool<action_run>},
+    {110, doc_compare_record, json_tool<doc_compare>},
+    {111, doc_compare_report_record, json_tool<doc_compare_report>},
+    {112, doc_compare_mark_record, json_tool<doc_compare_mark>},
     {113, form_detect_fields_record, json_tool<form_detect_fields>},
     {114, form_actions_record, json_tool<form_actions>},
     {115, form_set_actions_record, json_tool<form_set_actions>},

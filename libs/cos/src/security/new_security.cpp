@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "cos/names.hpp"
-#include "security/siphash.hpp"
+#include "cos/siphash.hpp"
 #include "writing/fresh_file_id.hpp"
 
 namespace vl::cos {
@@ -98,7 +98,7 @@ std::array<std::uint8_t, 16> Document::new_file_id(const crypt::SecurityOptions&
     append_le64(input, kFileIdLabel.size());
     const base::ByteSpan label = base::as_bytes(kFileIdLabel);
     input.insert(input.end(), label.begin(), label.end());
-    const std::uint64_t h = detail::siphash13(0, 0, input);
+    const std::uint64_t h = cos::siphash13(0, 0, input);
     for (std::size_t i = 0; i < 8; ++i) id[half * 8 + i] = static_cast<std::uint8_t>(h >> (56 - 8 * i));
   }
   return id;

@@ -1,8 +1,8 @@
-#include "security/siphash.hpp"
+#include "cos/siphash.hpp"
 
 #include <bit>
 
-namespace vl::cos::detail {
+namespace vl::cos {
 namespace {
 
 struct State {
@@ -47,4 +47,4 @@ std::uint64_t siphash13(std::uint64_t k0, std::uint64_t k1, base::ByteSpan data)
   return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
-}  // namespace vl::cos::detail
+}  // namespace vl::cos

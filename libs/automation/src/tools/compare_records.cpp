@@ -1,0 +1,44 @@
+// Catalogue entries of the tools that compare two open documents.
+#include "automation/tools/schema.hpp"
+#include "tools/records.hpp"
+
+namespace vl::automation::tools {
+
+using Json = nlohmann::json;
+
+Tool doc_compare_record() {
+  return ToolDraft("doc_compare", "Compare files",
+                   "Compare the text of two open documents: other is the older version, doc the newer. Returns counts "
+                   "and each change (replaced, inserted, deleted) with the old and new text, pages (1-based) and "
+                   "rectangles (points, origin bottom-left).")
+      .command("doc.compare")
+      .read_only()
+      .with_schema(object_schema(
+          {{"doc", doc_property()},
+           {"other", {{"type", "integer"}, {"description", "The older document (from doc_open)."}}},
+           {"limit",
+            {{"type", "integer"}, {"minimum", 1}, {"description", "List at most this many changes (default 500)."}}},
+           {"visual",
+            {{"type", "boolean"},
+             {"description", "Also compare how pages look (page n with page n): regions that differ visually."}}}},
+          {"doc", "other"}));
+}
+
+Tool doc_compare_report_record() {
+  return ToolDraft("doc_compare_report", "Compare report",
+                   "Write the compare summary report (a PDF listing every change) to path.")
+      .command("doc.compare")
+      .with_schema(
+          object_schema({{"doc", doc_property()}, {"other", {{"type", "integer"}}}, {"path", {{"type", "string"}}}},
+                        {"doc", "other", "path"}));
+}
+
+Tool doc_compare_mark_record() {
+  return ToolDraft("doc_compare_mark", "Mark differences as comments",
+                   "Add the differences from other (older) to doc (newer) as comments in doc: highlights over replaced "
+                   "(blue) and inserted (green) text, notes where text was deleted (red), authored Compare. Undoable.")
+      .command("doc.compare")
+      .with_schema(object_schema({{"doc", doc_property()}, {"other", {{"type", "integer"}}}}, {"doc", "other"}));
+}
+
+}  // namespace vl::automation::tools

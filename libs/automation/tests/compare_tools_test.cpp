@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "text_pdf.hpp"
+
+namespace vl::automation {
+namespace {
+
+using Json = nlohmann::json;
+using test::call;
+using test::refusal;
+
+// Four changes: a b c d e f / g h i becomes a X c e f Y / g h i Z.
+struct Pair {
+  Session session;
+  Json older;
+  Json newer;
+  Pair()
+      : older(test::open_pdf(session, testkit::text_pdf({"a b c d e f", "g h i"}))),
+        newer(test::open_pdf(session, testkit::text_pdf({"a X c e f Y", "g h i Z"}))) {}
+};
+
+TEST(CompareTools, CountsRecordsAndLimits) {
+  Pair pair;
+  const Json result = call(pair.session, "doc_compare", {{"doc", pair.newer}, {"other", pair.older}});
+  EXPECT_EQ(result["identical"], false);
+  EXPECT_EQ(result["old_words"], 9);
+  EXPECT_EQ(result["new_words"], 10);
+  EXPECT_EQ(result["replaced"], 1);
+  EXPECT_EQ(result["deleted"], 1);
+  EXPECT_EQ(result["inserted"], 2);
+  EXPECT_EQ(result["visual"], Json::array());
+  ASSERT_EQ(result["changes"].size(), 4u);
+  const Json& first = result["changes"][0];
+  EXPECT_EQ(first["kind"], "replaced");
+  EXPECT_EQ(first["old"]["text"], "b");
+  EXPECT_EQ(first["new"]["text"], "X");
+  EXPECT_EQ(first["new"]["page"], 1);
+  ASSERT_EQ(first["new"]["rects"].size(), 1u);
+  for (const Json& v : first["new"]["rects"][0]) {
+    const double x = v.get<double>();
+    EXPECT_DOUBLE_EQ(x, std::round(x * 100) / 100);  // two decimals
+  }
+  EXPECT_GT(first["new"]["rects"][0][1].get<double>(), 690);  // origin bottom-left: the line is near the top
+  const Json& last = result["changes"][3];
+  EXPECT_EQ(last["kind"], "inserted");
+  EXPECT_EQ(last["new"]["page"], 2);
+  EXPECT_EQ(last["old"]["rects"], Json::array());
+
+  for (const int limit : {0, -5, 1}) {
+    EXPECT_EQ(
+        call(pair.session, "doc_compare", {{"doc", pair.newer}, {"other", pair.older}, {"limit", limit}})["changes"]
+            .size(),
+        1u)
+        << limit;
+  }
+  const Json two = call(pair.session, "doc_compare", {{"doc", pair.newer}, {"other", pair.older}, {"limit", 2}});
+  EXPECT_EQ(two["changes"].size(), 2u);
+  EXPECT_EQ(two["inserted"].get<int>() + two["deleted"].get<int>() + two["replaced"].get<int>(), 4);
+
+  const Json self = call(pair.session, "doc_compare", {{"doc", pair.newer}, {"other", pair.newer}});
+  EXPECT_EQ(self["identical"], true);
+  EXPECT_EQ(self["changes"], Json::array());
+}
+
+TEST(CompareTools, OtherMustBeAnOpenDocument) {
+  Pair pair;
+  for (const char* tool : {"doc_compare", "doc_compare_mark", "doc_compare_report"}) {
+    Json args = {{"doc", pair.newer}, {"other", -1}};
+    if (std::string_view(tool) == "doc_compare_report") args["path"] = "r.pdf";
+    EXPECT_EQ(refusal(pair.session, tool, args), "no open document -1");
+    args["other"] = 99;
+    EXPECT_EQ(refusal(pair.session, tool, args), "no open document 99");
+  }
+  pair.session.engine().close(pair.older.get<engine::DocumentId>());
+  EXPECT_EQ(refusal(pair.session, "doc_compare", {{"doc", pair.newer}, {"other", pair.older}}),
+            "no open document " + pair.older.dump());
+}
+
+// A difference only in drawings: the text is identical, the look is not.
+TEST(CompareTools, VisualRegionsOnlyWhenAsked) {
+  Session session;
+  const Json older = test::open_pdf(session, testkit::content_pdf({"BT /F1 12 Tf 72 700 Td (same) Tj ET"}));
+  const Json newer = test::open_pdf(
+      session, testkit::content_pdf({"BT /F1 12 Tf 72 700 Td (same) Tj ET 1 0 0 rg 200 200 40 40 re f"}));
+  const Json plain = call(session, "doc_compare", {{"doc", newer}, {"other", older}});
+  EXPECT_EQ(plain["identical"], true);
+  EXPECT_EQ(plain["visual"], Json::array());
+  const Json visual = call(session, "doc_compare", {{"doc", newer}, {"other", older}, {"visual", true}});
+  EXPECT_EQ(visual["identical"], true);
+  ASSERT_EQ(visual["visual"].size(), 1u);
+  EXPECT_EQ(visual["visual"][0]["page"], 1);
+  const Json& rect = visual["visual"][0]["rect"];
+  EXPECT_LE(rect[0].get<double>(), 200);
+  EXPECT_LE(rect[1].get<double>(), 200);
+  EXPECT_GE(rect[2].get<double>(), 240);
+  EXPECT_GE(rect[3].get<double>(), 240);
+  EXPECT_LT(rect[2].get<double>() - rect[0].get<double>(), 60);
+}
+
+TEST(CompareTools, ReportIsWrittenAfterTheComparison) {
+  Pair pair;
+  const testkit::ScratchDir temp;
+  ASSERT_TRUE(pair.session.with_root(temp.path()).ok());
+  const Json written =
+      call(pair.session, "doc_compare_report", {{"doc", pair.newer}, {"other", pair.older}, {"path", "report.pdf"}});
+  const std::filesystem::path path = temp / "report.pdf";
+  EXPECT_EQ(written["path"], std::filesystem::canonical(path).string());
+  EXPECT_EQ(written["bytes"], std::filesystem::file_size(path));
+  if (testkit::tool_available("qpdf")) {
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--check", path.string()}).exit_code, 0);
+  }
+  if (testkit::tool_available("pdftotext")) {
+    const auto text = testkit::run_tool({"pdftotext", path.string(), "-"});
+    EXPECT_EQ(text.out.rfind("Compare Report\n", 0), 0u) << text.out;
+    EXPECT_NE(text.out.find("Old file: book.pdf"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("4 changes: 1 replaced, 2 inserted, 1 deleted."), std::string::npos) << text.out;
+  }
+  // Outside the root: refused by the path reader, nothing written.
+  EXPECT_NE(refusal(pair.session, "doc_compare_report",
+                    {{"doc", pair.newer}, {"other", pair.older}, {"path", "../outside-report.pdf"}}),
+            "");
+  EXPECT_FALSE(std::filesystem::exists(temp.path().parent_path() / "outside-report.pdf"));
+}
+
+TEST(CompareTools, MarkAddsCommentsAsOneUndoStep) {
+  Pair pair;
+  EXPECT_EQ(call(pair.session, "doc_compare_mark", {{"doc", pair.newer}, {"other", pair.older}})["comments"], 4);
+  const Json listed = call(pair.session, "comment_list", {{"doc", pair.newer}});
+  std::vector<std::string> contents;
+  for (const Json& c : listed["comments"]) {
+    if (c.contains("contents") && c["contents"].is_string()) contents.push_back(c["contents"]);
+  }
+  for (const char* text : {"Replaced: \"b\" with \"X\"", "Deleted: \"d\"", "Inserted: \"Y\"", "Inserted: \"Z\""}) {
+    EXPECT_NE(std::find(contents.begin(), contents.end(), text), contents.end()) << text << " in " << listed.dump();
+  }
+  EXPECT_EQ(call(pair.session, "edit_undo", {{"doc", pair.newer}})["undone"], "Mark differences");
+  EXPECT_EQ(refusal(pair.session, "edit_undo", {{"doc", pair.newer}}), "nothing to undo");
+  EXPECT_EQ(call(pair.session, "doc_compare_mark", {{"doc", pair.newer}, {"other", pair.newer}})["comments"], 0);
+  EXPECT_EQ(refusal(pair.session, "edit_undo", {{"doc", pair.newer}}), "nothing to undo");
+}
+
+TEST(BlankPageTool, OneBasedCandidatesForReview) {
+  Session session;
+  const Json doc = test::open_pdf(session, testkit::content_pdf({"", "BT /F1 12 Tf 72 700 Td (text) Tj ET", ""}));
+  EXPECT_EQ(call(session, "page_find_blank", {{"doc", doc}}), Json::parse(R"({"pages":[1,3],"review_required":true})"));
+  EXPECT_EQ(call(session, "page_find_blank", {{"doc", doc}, {"pages", {3, 2}}})["pages"], Json::parse("[3]"));
+  const Json many = test::open_pdf(session, testkit::numbered_pdf(129));
+  EXPECT_EQ(refusal(session, "page_find_blank", {{"doc", many}}), "Select at most 128 pages per blank-page scan");
+}
+
+}  // namespace
+}  // namespace vl::automation

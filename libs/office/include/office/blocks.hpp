@@ -1,0 +1,61 @@
+// The flowing form of the export pages that the word-processing, RTF and
+// HTML writers take: paragraphs with heading levels, tables found from
+// lines that line up in columns, images and page breaks, each page in
+// reading order (top to bottom, then left to right). Pure functions; the
+// blocks borrow the pages' lines and images.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "office/page.hpp"
+
+namespace vl::office {
+
+struct TableCell {
+  std::string text;
+  double size = 11;
+  Colour colour{};
+  std::size_t span = 1;
+  bool bold = false;
+  bool italic = false;
+  bool operator==(const TableCell&) const = default;
+};
+
+struct Table {
+  std::vector<double> columns;  // where each column starts, ascending; 2 to 63
+  std::vector<std::vector<TableCell>> rows;
+  double left = 0, bottom = 0, right = 0, top = 0;
+};
+
+// Columns a table may have.
+inline constexpr std::size_t kMaxTableColumns = 63;
+
+struct ParagraphBlock {
+  const TextLine* line = nullptr;
+  int level = 0;  // 0 body text, 1 or 2 a heading
+};
+struct ImageBlock {
+  const PageImage* image = nullptr;
+};
+struct PageBreak {};
+
+using Block = std::variant<ParagraphBlock, Table, ImageBlock, PageBreak>;
+
+// The size most of the text is set in (by bytes), to half points; 11
+// without lines.
+double body_size(std::span<const Page> pages);
+int heading_level(const TextLine& line, double body);
+
+struct PageTables {
+  std::vector<Table> tables;
+  std::vector<bool> used;  // per line: a table took it
+};
+PageTables detect_tables(std::span<const TextLine> lines);
+
+std::vector<Block> blocks(std::span<const Page> pages);
+
+}  // namespace vl::office

@@ -1,0 +1,26 @@
+// The spreadsheet export: one worksheet per page ("Page 1", "Page 2", ...),
+// a row per band of lines that share a top, one inline-string cell per
+// line from column A, left to right. No styles, shared strings or images.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "base/bytes.hpp"
+#include "base/result.hpp"
+#include "office/page.hpp"
+
+namespace vl::office {
+
+// Most characters a cell keeps; the engine refuses longer texts first.
+inline constexpr std::size_t kMaxCellChars = 32767;
+// Column XFD, the last a worksheet has; lines past it are left out.
+inline constexpr std::size_t kMaxColumns = 16384;
+
+// The package's bytes; only the ZIP writer's refusals fail it.
+base::Result<base::ByteVec, std::string> to_xlsx(std::span<const Page> pages);
+
+// 1 is A, 26 is Z, 27 is AA, 16384 is XFD.
+std::string column_letters(std::size_t column);
+
+}  // namespace vl::office

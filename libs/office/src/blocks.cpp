@@ -1,0 +1,285 @@
+// Reading order and table detection: column clusters of lines' left edges,
+// rows of lines that overlap in height, runs of rows that name two columns
+// or more, and a spanning heading or note above or below a run.
+#include "office/blocks.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <optional>
+#include <utility>
+
+#include "base/utf8.hpp"
+
+namespace vl::office {
+namespace {
+
+constexpr double kNear = 4;
+
+bool near(double a, double b) { return std::abs(a - b) <= kNear; }
+
+bool is_cell_line(const TextLine& line) {
+  return line.y1 - line.y0 <= 5 * line.size && !base::utf8::trim(line.text).empty();
+}
+
+bool same_row(const TextLine& a, const TextLine& b) {
+  return std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > 0.5 * std::min(a.y1 - a.y0, b.y1 - b.y0);
+}
+
+struct Cluster {
+  double x = 0;
+  std::size_t members = 0;
+};
+
+using Row = std::vector<std::pair<std::size_t, std::size_t>>;  // (cluster, line)
+
+struct Detection {
+  std::span<const TextLine> lines;
+  std::vector<Cluster> clusters;
+  std::vector<std::optional<std::size_t>> member_of;  // per line
+
+  std::optional<std::size_t> column_at(double x) const {
+    const auto it = std::lower_bound(clusters.begin(), clusters.end(), x - kNear,
+                                     [](const Cluster& c, double v) { return c.x < v; });
+    if (it == clusters.end() || !near(it->x, x)) return std::nullopt;
+    return static_cast<std::size_t>(it - clusters.begin());
+  }
+
+  // The kept clusters' positions of the lines, ascending, thinned.
+  std::vector<double> columns_of(const std::vector<std::size_t>& line_indices) const {
+    std::vector<double> xs;
+    for (const std::size_t l : line_indices) {
+      if (member_of[l]) xs.push_back(clusters[*member_of[l]].x);
+    }
+    std::stable_sort(xs.begin(), xs.end(), [](double a, double b) { return std::strong_order(a, b) < 0; });
+    std::vector<double> kept;
+    for (const double x : xs) {
+      if (kept.empty() || !near(kept.back(), x)) kept.push_back(x);
+    }
+    return kept;
+  }
+};
+
+std::vector<std::size_t> lines_of(const std::vector<const Row*>& rows) {
+  std::vector<std::size_t> out;
+  for (const Row* row : rows) {
+    for (const auto& [cluster, line] : *row) out.push_back(line);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+std::size_t distinct_columns(const Row& row) {
+  std::vector<std::size_t> seen;
+  for (const auto& [cluster, line] : row) {
+    if (std::find(seen.begin(), seen.end(), cluster) == seen.end()) seen.push_back(cluster);
+  }
+  return seen.size();
+}
+
+// Later columns lying strictly inside the line, less its margins.
+std::size_t columns_inside(const std::vector<double>& columns, std::size_t from, const TextLine& line) {
+  std::size_t n = 0;
+  for (std::size_t k = from; k < columns.size(); ++k) n += columns[k] > line.x0 + kNear && columns[k] < line.x1 - kNear;
+  return n;
+}
+
+bool attachable(const Detection& d, const Row& row, const std::vector<double>& run_columns) {
+  if (row.size() != 1) return false;
+  const TextLine& line = d.lines[row[0].second];
+  return std::any_of(run_columns.begin(), run_columns.end(), [&](double c) { return near(c, line.x0); }) &&
+         columns_inside(run_columns, 0, line) > 0;
+}
+
+std::optional<Table> build_table(const Detection& d, const std::vector<const Row*>& rows, std::vector<bool>& used) {
+  if (rows.size() < 2) return std::nullopt;
+  const std::vector<std::size_t> members = lines_of(rows);
+  Table table;
+  table.columns = d.columns_of(members);
+  const std::size_t m = table.columns.size();
+  if (!((m >= 3 || (m == 2 && rows.size() >= 3)) && m <= kMaxTableColumns)) return std::nullopt;
+  table.right = -HUGE_VAL, table.bottom = HUGE_VAL, table.top = -HUGE_VAL;
+  for (const std::size_t l : members) {
+    table.right = std::max(table.right, d.lines[l].x1 + kNear);
+    table.bottom = std::min(table.bottom, d.lines[l].y0);
+    table.top = std::max(table.top, d.lines[l].y1);
+  }
+  table.left = table.columns.front();
+  for (const Row* row : rows) {
+    std::vector<std::optional<TableCell>> slots(m);
+    for (const auto& [cluster, l] : *row) {
+      const TextLine& line = d.lines[l];
+      const auto column =
+          std::find_if(table.columns.begin(), table.columns.end(), [&](double c) { return near(c, line.x0); });
+      if (column == table.columns.end()) continue;
+      const auto k = static_cast<std::size_t>(column - table.columns.begin());
+      const std::string text(base::utf8::trim(line.text));
+      if (slots[k]) {
+        slots[k]->text += " " + text;
+      } else {
+        slots[k] = TableCell{text,      line.size,  line.colour, 1 + columns_inside(table.columns, k + 1, line),
+                             line.bold, line.italic};
+      }
+      used[l] = true;
+    }
+    std::vector<TableCell> cells;
+    for (std::size_t k = 0; k < m;) {
+      if (!slots[k]) {
+        cells.emplace_back();
+        ++k;
+        continue;
+      }
+      TableCell cell = std::move(*slots[k]);
+      cell.span = std::max<std::size_t>(std::min(cell.span, m - k), 1);
+      k += cell.span;
+      cells.push_back(std::move(cell));
+    }
+    const auto spans = [&] {
+      return std::any_of(cells.begin(), cells.end(), [](const TableCell& c) { return c.span > 1; });
+    };
+    while (!cells.empty() && cells.back().text.empty() && spans()) cells.pop_back();
+    table.rows.push_back(std::move(cells));
+  }
+  return table;
+}
+
+std::size_t text_bytes(const TextLine& line) { return line.text.size(); }
+
+}  // namespace
+
+double body_size(std::span<const Page> pages) {
+  std::vector<std::pair<long long, std::size_t>> totals;  // first-seen order
+  for (const Page& page : pages) {
+    for (const TextLine& line : page.lines) {
+      const double doubled = std::round(2 * line.size);
+      const long long key = std::isfinite(doubled) ? static_cast<long long>(std::clamp(doubled, -1e15, 1e15)) : 0;
+      const auto it = std::find_if(totals.begin(), totals.end(), [&](const auto& t) { return t.first == key; });
+      if (it == totals.end()) {
+        totals.emplace_back(key, text_bytes(line));
+      } else {
+        it->second += text_bytes(line);
+      }
+    }
+  }
+  if (totals.empty()) return 11;
+  auto best = totals.begin();
+  for (auto it = totals.begin(); it != totals.end(); ++it) {
+    if (it->second >= best->second) best = it;  // later wins a tie
+  }
+  return static_cast<double>(best->first) / 2;
+}
+
+int heading_level(const TextLine& line, double body) {
+  const std::size_t n = text_bytes(line);
+  if (n < 200 && line.size >= 1.6 * body) return 1;
+  if (n >= 200) return 0;
+  if (line.size >= 1.25 * body) return 2;
+  if (line.bold && line.size >= body && n < 80 && !line.text.ends_with('.')) return 2;
+  return 0;
+}
+
+PageTables detect_tables(std::span<const TextLine> lines) {
+  PageTables out;
+  out.used.assign(lines.size(), false);
+  Detection d{lines, {}, std::vector<std::optional<std::size_t>>(lines.size())};
+
+  std::vector<std::size_t> cells;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    if (is_cell_line(lines[l])) cells.push_back(l);
+  }
+  std::stable_sort(cells.begin(), cells.end(),
+                   [&](std::size_t a, std::size_t b) { return std::strong_order(lines[a].x0, lines[b].x0) < 0; });
+  std::vector<Cluster> all;
+  std::vector<std::vector<std::size_t>> members;
+  for (const std::size_t l : cells) {
+    if (!all.empty() && near(lines[l].x0, all.back().x)) {
+      Cluster& c = all.back();
+      c.x = (c.x * static_cast<double>(c.members) + lines[l].x0) / static_cast<double>(c.members + 1);
+      ++c.members;
+      members.back().push_back(l);
+    } else {
+      all.push_back({lines[l].x0, 1});
+      members.push_back({l});
+    }
+  }
+  for (std::size_t c = 0; c < all.size(); ++c) {
+    if (all[c].members < 2) continue;
+    for (const std::size_t l : members[c]) d.member_of[l] = d.clusters.size();
+    d.clusters.push_back(all[c]);
+  }
+  if (d.clusters.size() < 2) return out;
+
+  std::vector<std::size_t> order(lines.size());
+  for (std::size_t l = 0; l < order.size(); ++l) order[l] = l;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (const auto o = std::strong_order(lines[b].y1, lines[a].y1); o != 0) return o < 0;
+    return std::strong_order(lines[a].x0, lines[b].x0) < 0;
+  });
+  std::vector<Row> rows;
+  for (const std::size_t l : order) {
+    if (!is_cell_line(lines[l])) continue;
+    const std::optional<std::size_t> column = d.column_at(lines[l].x0);
+    if (!column) continue;
+    if (!rows.empty() && same_row(lines[l], lines[rows.back().front().second])) {
+      rows.back().emplace_back(*column, l);
+    } else {
+      rows.push_back({{*column, l}});
+    }
+  }
+
+  // A one-cell row between two runs goes with the upper run only: joining
+  // both would give its text twice.
+  std::optional<std::size_t> attached_below;
+  for (std::size_t r = 0; r < rows.size();) {
+    if (distinct_columns(rows[r]) < 2) {
+      ++r;
+      continue;
+    }
+    std::size_t end = r;
+    while (end < rows.size() && distinct_columns(rows[end]) >= 2) ++end;
+    std::vector<const Row*> run;
+    for (std::size_t i = r; i < end; ++i) run.push_back(&rows[i]);
+    const std::vector<double> run_columns = d.columns_of(lines_of(run));
+    std::vector<const Row*> candidate;
+    if (r > 0 && attached_below != r - 1 && attachable(d, rows[r - 1], run_columns)) candidate.push_back(&rows[r - 1]);
+    candidate.insert(candidate.end(), run.begin(), run.end());
+    attached_below.reset();
+    if (end < rows.size() && attachable(d, rows[end], run_columns)) {
+      candidate.push_back(&rows[end]);
+      attached_below = end;
+    }
+    if (std::optional<Table> table = build_table(d, candidate, out.used)) out.tables.push_back(std::move(*table));
+    r = end;
+  }
+  return out;
+}
+
+std::vector<Block> blocks(std::span<const Page> pages) {
+  const double body = body_size(pages);
+  std::vector<Block> out;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    if (p > 0) out.emplace_back(PageBreak{});
+    const Page& page = pages[p];
+    PageTables found = detect_tables(page.lines);
+    struct Keyed {
+      double top, left;
+      Block block;
+    };
+    std::vector<Keyed> keyed;
+    for (std::size_t l = 0; l < page.lines.size(); ++l) {
+      const TextLine& line = page.lines[l];
+      if (!found.used[l]) keyed.push_back({line.y1, line.x0, ParagraphBlock{&line, heading_level(line, body)}});
+    }
+    for (Table& table : found.tables) keyed.push_back({table.top, table.left, std::move(table)});
+    for (const PageImage& image : page.images) keyed.push_back({image.y1, image.x0, ImageBlock{&image}});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+      if (const auto o = std::strong_order(b.top, a.top); o != 0) return o < 0;
+      return std::strong_order(a.left, b.left) < 0;
+    });
+    for (Keyed& k : keyed) out.push_back(std::move(k.block));
+  }
+  return out;
+}
+
+}  // namespace vl::office

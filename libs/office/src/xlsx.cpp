@@ -1,0 +1,115 @@
+// SpreadsheetML parts of the spreadsheet export. Every part is one line of
+// markup without an XML declaration; [Content_Types].xml comes first, as
+// package readers look for it there.
+#include "office/xlsx.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+
+#include "base/utf8.hpp"
+#include "office/zip.hpp"
+#include "package.hpp"
+
+namespace vl::office {
+namespace {
+
+constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+std::string sheet_name(std::size_t n) { return "xl/worksheets/sheet" + std::to_string(n) + ".xml"; }
+
+// Controls removed, cut after kMaxCellChars characters, escaped.
+std::string cell_text(std::string_view text) {
+  std::string kept;
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size() && count < kMaxCellChars;) {
+    const std::size_t start = at;
+    const char32_t c = base::utf8::next_char(text, at);
+    if (c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r') continue;
+    kept.append(text.substr(start, at - start));
+    ++count;
+  }
+  return xml_escape(kept);
+}
+
+std::string worksheet(const Page& page) {
+  std::vector<const TextLine*> lines;
+  for (const TextLine& line : page.lines) lines.push_back(&line);
+  std::stable_sort(lines.begin(), lines.end(), [](const TextLine* a, const TextLine* b) {
+    if (const auto order = std::strong_order(b->y1, a->y1); order != 0) return order < 0;
+    return std::strong_order(a->x0, b->x0) < 0;
+  });
+  std::string out = "<worksheet xmlns=\"" + std::string(kMainNs) + "\"><sheetData>";
+  std::size_t row = 0;
+  std::size_t column = 0;
+  double top = 0;
+  for (const TextLine* line : lines) {
+    if (row == 0 || std::abs(top - line->y1) > std::max(line->size, 4.0) * 0.5) {
+      if (row > 0) out += "</row>";
+      ++row;
+      column = 0;
+      top = line->y1;
+      out += "<row r=\"" + std::to_string(row) + "\">";
+    }
+    if (++column > kMaxColumns) continue;
+    out += "<c r=\"" + column_letters(column) + std::to_string(row) +
+           "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + cell_text(line->text) + "</t></is></c>";
+  }
+  if (row > 0) out += "</row>";
+  return out + "</sheetData></worksheet>";
+}
+
+std::string content_types(std::size_t sheets) {
+  std::string out = detail::content_types_start() +
+                    "<Override PartName=\"/xl/workbook.xml\" "
+                    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+  for (std::size_t n = 1; n <= sheets; ++n) {
+    out += "<Override PartName=\"/" + sheet_name(n) +
+           "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+  }
+  return out + "</Types>";
+}
+
+std::string workbook(std::size_t sheets) {
+  std::string out = "<workbook xmlns=\"" + std::string(kMainNs) + "\" xmlns:r=\"" +
+                    std::string(detail::kRelationshipsNs) + "\"><sheets>";
+  for (std::size_t n = 1; n <= sheets; ++n) {
+    const std::string id = std::to_string(n);
+    out += "<sheet name=\"Page " + id + "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
+  }
+  return out + "</sheets></workbook>";
+}
+
+std::string workbook_rels(std::size_t sheets) {
+  std::string items;
+  for (std::size_t n = 1; n <= sheets; ++n) {
+    const std::string id = std::to_string(n);
+    items += detail::relationship("rId" + id, "worksheet", "worksheets/sheet" + id + ".xml");
+  }
+  return detail::relationships_part(items);
+}
+
+}  // namespace
+
+std::string column_letters(std::size_t column) {
+  std::string letters;
+  for (; column > 0; column = (column - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+  return letters;
+}
+
+base::Result<base::ByteVec, std::string> to_xlsx(std::span<const Page> pages) {
+  zip::ZipWriter writer;
+  const auto add = [&](std::string_view name, const std::string& xml) {
+    return writer.add(name, base::as_bytes(xml), true);
+  };
+  VL_CHECK(add("[Content_Types].xml", content_types(pages.size())));
+  for (std::size_t n = 1; n <= pages.size(); ++n) VL_CHECK(add(sheet_name(n), worksheet(pages[n - 1])));
+  VL_CHECK(add("xl/workbook.xml", workbook(pages.size())));
+  VL_CHECK(add("xl/_rels/workbook.xml.rels", workbook_rels(pages.size())));
+  VL_CHECK(add("_rels/.rels",
+               detail::relationships_part(detail::relationship("rId1", "officeDocument", "xl/workbook.xml"))));
+  return std::move(writer).finish();
+}
+
+}  // namespace vl::office

@@ -1,0 +1,127 @@
+#include "office/blocks.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vl::office {
+namespace {
+
+TextLine line(std::string text, double x0, double y1, double width = 40, double size = 11, bool bold = false) {
+  TextLine l;
+  l.text = std::move(text);
+  l.x0 = x0;
+  l.x1 = x0 + width;
+  l.y1 = y1;
+  l.y0 = y1 - size;
+  l.size = size;
+  l.bold = bold;
+  return l;
+}
+
+// Rows of short lines at the given left edges, 20 points apart from y1.
+std::vector<TextLine> grid(std::size_t rows, const std::vector<double>& xs, double y1 = 700) {
+  std::vector<TextLine> out;
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < xs.size(); ++c) {
+      out.push_back(line("r" + std::to_string(r) + "c" + std::to_string(c), xs[c], y1 - 20.0 * static_cast<double>(r)));
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> texts(const std::vector<TableCell>& row) {
+  std::vector<std::string> out;
+  for (const TableCell& c : row) out.push_back(c.text + (c.span > 1 ? "/" + std::to_string(c.span) : ""));
+  return out;
+}
+
+TEST(Blocks, BodySizeAndHeadingLevels) {
+  std::vector<Page> pages(1);
+  pages[0].lines = {line(std::string(300, 'a'), 0, 700, 40, 11), line(std::string(100, 'b'), 0, 600, 40, 14)};
+  EXPECT_EQ(body_size(pages), 11);
+  EXPECT_EQ(body_size({}), 11);
+  struct Case {
+    TextLine line;
+    int level;
+  } const cases[] = {
+      {line(std::string(150, 'x'), 0, 0, 40, 20), 1},
+      {line(std::string(250, 'x'), 0, 0, 40, 40), 0},
+      {line("Results", 0, 0, 40, 11, true), 2},
+      {line("Results.", 0, 0, 40, 11, true), 0},
+      {line("Larger", 0, 0, 40, 14), 2},
+      {line("Plain", 0, 0, 40, 11), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(heading_level(c.line, 11), c.level) << c.line.text.substr(0, 10);
+}
+
+TEST(Blocks, TablesFromLinesInColumns) {
+  // Three rows of three: one table, no paragraphs.
+  const std::vector<TextLine> three = grid(3, {72, 200, 330});
+  PageTables found = detect_tables(three);
+  ASSERT_EQ(found.tables.size(), 1u);
+  EXPECT_EQ(found.tables[0].rows.size(), 3u);
+  EXPECT_EQ(texts(found.tables[0].rows[1]), (std::vector<std::string>{"r1c0", "r1c1", "r1c2"}));
+  EXPECT_EQ(found.tables[0].columns, (std::vector<double>{72, 200, 330}));
+  EXPECT_TRUE(std::all_of(found.used.begin(), found.used.end(), [](bool u) { return u; }));
+
+  // Two rows of two columns are no table; three are.
+  EXPECT_TRUE(detect_tables(grid(2, {72, 200})).tables.empty());
+  EXPECT_EQ(detect_tables(grid(3, {72, 200})).tables.size(), 1u);
+  // One left edge for every line: one cluster, never a table.
+  EXPECT_TRUE(detect_tables(grid(5, {72})).tables.empty());
+
+  // A heading above that spans the first two columns: one cell of span 2,
+  // the placeholder after it removed.
+  std::vector<TextLine> headed = grid(3, {72, 200, 330}, 680);
+  headed.insert(headed.begin(), line("Spanning heading", 72, 700, 200));
+  found = detect_tables(headed);
+  ASSERT_EQ(found.tables.size(), 1u);
+  ASSERT_EQ(found.tables[0].rows.size(), 4u);
+  EXPECT_EQ(texts(found.tables[0].rows[0]), (std::vector<std::string>{"Spanning heading/2"}));
+
+  // Two lines in one row and column share a cell; a line matching no
+  // column stays free.
+  std::vector<TextLine> shared = grid(3, {72, 200, 330});
+  shared.push_back(line("more", 74, 700));
+  shared.push_back(line("stray", 500, 680));
+  found = detect_tables(shared);
+  ASSERT_EQ(found.tables.size(), 1u);
+  EXPECT_EQ(found.tables[0].rows[0][0].text, "r0c0 more");
+  EXPECT_FALSE(found.used.back());
+}
+
+// A one-cell row between two runs joins the upper table only: its text
+// must not appear twice.
+TEST(Blocks, ARowBetweenTwoRunsBelongsToTheUpperOnly) {
+  std::vector<TextLine> lines = grid(3, {72, 200, 330}, 700);
+  lines.push_back(line("Note across", 72, 640, 200));
+  for (TextLine& l : grid(3, {72, 200, 330}, 620)) lines.push_back(l);
+  const PageTables found = detect_tables(lines);
+  ASSERT_EQ(found.tables.size(), 2u);
+  EXPECT_EQ(found.tables[0].rows.size(), 4u);
+  EXPECT_EQ(texts(found.tables[0].rows[3]), (std::vector<std::string>{"Note across/2"}));
+  EXPECT_EQ(found.tables[1].rows.size(), 3u);
+  EXPECT_EQ(found.tables[1].rows[0][0].text, "r0c0");
+}
+
+TEST(Blocks, ReadingOrderAndPageBreaks) {
+  std::vector<Page> empty(2);
+  const std::vector<Block> breaks = blocks(empty);
+  ASSERT_EQ(breaks.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<PageBreak>(breaks[0]));
+
+  std::vector<Page> pages(1);
+  pages[0].lines = grid(3, {72, 200, 330}, 600);
+  pages[0].lines.push_back(line("Title", 72, 700));
+  PageImage image;
+  image.y1 = 500;
+  pages[0].images.push_back(image);
+  const std::vector<Block> order = blocks(pages);
+  ASSERT_EQ(order.size(), 3u);
+  ASSERT_TRUE(std::holds_alternative<ParagraphBlock>(order[0]));
+  EXPECT_EQ(std::get<ParagraphBlock>(order[0]).line->text, "Title");
+  EXPECT_TRUE(std::holds_alternative<Table>(order[1]));
+  EXPECT_TRUE(std::holds_alternative<ImageBlock>(order[2]));
+}
+
+}  // namespace
+}  // namespace vl::office

@@ -20,4 +20,11 @@ namespace vl::imaging {
 base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba,
                                                       ImageFormat format, std::uint8_t jpeg_quality);
 
+// 8-bit samples (1: grey, 3: RGB; rows from the top, no padding) as JPEG
+// data, for image streams. quality is clamped to 1..100. Fails with the
+// encoder's text, for another component count, or when the samples do not
+// fill the size.
+base::Result<base::ByteVec, std::string> encode_jpeg_samples(std::uint32_t width, std::uint32_t height,
+                                                             base::ByteSpan samples, unsigned components, int quality);
+
 }  // namespace vl::imaging

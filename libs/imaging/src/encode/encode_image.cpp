@@ -61,4 +61,15 @@ base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::
   return base::err(std::string("unknown picture format"));
 }
 
+base::Result<base::ByteVec, std::string> encode_jpeg_samples(std::uint32_t width, std::uint32_t height,
+                                                             base::ByteSpan samples, unsigned components, int quality) {
+  if (components != 1 && components != 3) return base::err(std::string("JPEG samples have 1 or 3 components"));
+  const std::uint64_t needed = std::uint64_t{width} * height * components;
+  if (width == 0 || height == 0 || samples.size() != needed) {
+    return base::err("the image has " + std::to_string(samples.size()) + " bytes of samples where " +
+                     std::to_string(width) + " × " + std::to_string(height) + " needs " + std::to_string(needed));
+  }
+  return detail::write_jpeg(width, height, samples, std::clamp(quality, 1, 100), components == 1);
+}
+
 }  // namespace vl::imaging

@@ -23,14 +23,15 @@ class Compressor {
 
 }  // namespace
 
-Encoded write_jpeg(std::uint32_t width, std::uint32_t height, base::ByteSpan rgb, int quality) {
+Encoded write_jpeg(std::uint32_t width, std::uint32_t height, base::ByteSpan samples, int quality, bool gray) {
   if (width > 65535 || height > 65535) return base::err(std::string("a JPEG picture is at most 65535 pixels a side"));
   Compressor compressor;
   if (compressor.get() == nullptr) return base::err(std::string(tjGetErrorStr2(nullptr)));
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  const int failed = tjCompress2(compressor.get(), rgb.data(), static_cast<int>(width), 0, static_cast<int>(height),
-                                 TJPF_RGB, &jpeg, &size, TJSAMP_420, quality, 0);
+  const int failed =
+      tjCompress2(compressor.get(), samples.data(), static_cast<int>(width), 0, static_cast<int>(height),
+                  gray ? TJPF_GRAY : TJPF_RGB, &jpeg, &size, gray ? TJSAMP_GRAY : TJSAMP_420, quality, 0);
   Encoded out = base::ByteVec();
   if (failed != 0) {
     out = base::err(std::string(tjGetErrorStr2(compressor.get())));

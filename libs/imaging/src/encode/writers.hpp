@@ -14,8 +14,8 @@ using Encoded = base::Result<base::ByteVec, std::string>;
 
 // 8-bit RGBA, straight alpha.
 Encoded write_png(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba);
-// 8-bit RGB; quality 1..100.
-Encoded write_jpeg(std::uint32_t width, std::uint32_t height, base::ByteSpan rgb, int quality);
+// 8-bit RGB, or 8-bit grey when gray; quality 1..100.
+Encoded write_jpeg(std::uint32_t width, std::uint32_t height, base::ByteSpan samples, int quality, bool gray = false);
 // 8-bit RGB, uncompressed strips.
 Encoded write_tiff(std::uint32_t width, std::uint32_t height, base::ByteSpan rgb);
 

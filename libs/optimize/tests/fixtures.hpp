@@ -50,6 +50,13 @@ inline std::string xobject_resources(const std::vector<std::pair<std::string, co
   return text + ">> >>";
 }
 
+// Gives the page another content stream (add_page makes a plain one).
+inline void set_contents(testkit::PdfBuilder& builder, cos::ObjectId page, cos::ObjectId contents) {
+  cos::Dictionary dict = *builder.file().object(page.number)->as_dict();
+  dict.set("Contents", cos::Object(contents));
+  builder.set(page, cos::Object(std::move(dict)));
+}
+
 // The object a page's own /XObject resources name (saving renumbers objects).
 inline cos::ObjectId xobject_id(const cos::Document& document, std::size_t page, const std::string& name) {
   const auto pages = annot::page_ids(document).value();

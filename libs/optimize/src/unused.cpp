@@ -13,6 +13,7 @@
 
 #include "cos/resolve.hpp"
 #include "cos/stream.hpp"
+#include "filters/byte_classes.hpp"
 
 namespace vl::optimize::unused {
 namespace {
@@ -206,35 +207,6 @@ Decision scan_decision(const cos::Stream& stream, std::uint32_t number, const Re
   return Decision::Scan;
 }
 
-bool is_delimiter(std::uint8_t c) {
-  switch (c) {
-    case 0x00:
-    case 0x09:
-    case 0x0A:
-    case 0x0C:
-    case 0x0D:
-    case 0x20:
-    case '%':
-    case '(':
-    case ')':
-    case '/':
-    case '<':
-    case '>':
-    case '[':
-    case ']':
-    case '{':
-    case '}': return true;
-    default: return false;
-  }
-}
-
-int hex_value(std::uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Marks the candidates named anywhere in the bytes; no tokenising, so names
 // in strings, comments and inline image data count as well.
 void collect_names(base::ByteSpan bytes, std::size_t longest, const std::set<base::ByteVec>& candidates,
@@ -249,13 +221,12 @@ void collect_names(base::ByteSpan bytes, std::size_t longest, const std::set<bas
     ++i;
     name.clear();
     bool too_long = false;
-    while (i < bytes.size() && !is_delimiter(bytes[i])) {
+    while (i < bytes.size() && filters::is_regular(bytes[i])) {
       std::uint8_t c = bytes[i];
-      int high = -1;
-      int low = -1;
-      if (c == '#' && i + 2 < bytes.size() && (high = hex_value(bytes[i + 1])) >= 0 &&
-          (low = hex_value(bytes[i + 2])) >= 0) {
-        c = static_cast<std::uint8_t>(high * 16 + low);
+      const auto high = c == '#' && i + 2 < bytes.size() ? filters::hex_value(bytes[i + 1]) : std::nullopt;
+      const auto low = high ? filters::hex_value(bytes[i + 2]) : std::nullopt;
+      if (low) {
+        c = static_cast<std::uint8_t>(*high * 16 + *low);
         i += 3;
       } else {
         ++i;

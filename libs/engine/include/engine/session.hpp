@@ -33,6 +33,7 @@
 #include "engine/error.hpp"
 #include "engine/file_bytes.hpp"
 #include "engine/protection.hpp"
+#include "optimize/audit.hpp"
 #include "organize/boxes.hpp"
 #include "organize/view.hpp"
 #include "redact/sanitize.hpp"
@@ -124,6 +125,9 @@ class Document {
   // What sanitising would remove: a count per category, in category
   // order; empty when unreadable.
   std::vector<redact::sanitize::CategoryCount> hidden_information() const;
+  // How the bytes divide among the kinds of content, against the size of
+  // the source bytes; empty when unreadable.
+  std::vector<optimize::audit::AuditEntry> space_audit() const;
   std::optional<std::string> undo_label() const;
   std::optional<std::string> redo_label() const;
   std::size_t comment_count() const { return view_.annotations.size(); }

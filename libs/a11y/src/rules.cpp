@@ -188,8 +188,8 @@ Report check(const cos::Document& document, const CheckOptions& options) {
   const ContentSummary summary = content::summarize(document, pages, checked);
   // PDF/UA-2 files may keep their title only in the XMP metadata.
   const std::optional<std::string> xmp_title = preflight::xmp::document_properties(document).get("dc:title");
-  const detail::CheckInput input{document, pages, checked, summary, tree,
-                                 xmp_title ? std::optional<std::string_view>(*xmp_title) : std::nullopt};
+  const detail::CheckInput input{
+      document, pages, checked, summary, tree, xmp_title ? std::optional<std::string_view>(*xmp_title) : std::nullopt};
   Report report;
   report.results.reserve(kRuleCount);
   for (std::size_t i = 0; i < kRuleCount; ++i) {

@@ -75,11 +75,12 @@ TEST(ActionTools, ListsWhatTheEngineCanRunWithTheirRecords) {
   const Json listed = call(session, "action_list", Json::object());
   std::vector<std::string> names;
   for (const Json& action : listed["actions"]) names.push_back(action["name"]);
-  // The others need the optimiser.
-  EXPECT_EQ(names, (std::vector<std::string>{"Prepare for Distribution", "Add Page Numbers", "Mark as Confidential",
-                                             "Draft Review", "Rotate Scans Clockwise", "Reverse and Number",
-                                             "Sanitize Documents"}));
-  EXPECT_EQ(listed["actions"][5], Json::parse(R"j({"description":"Reverse pages before applying new page numbers.",
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Prepare for Distribution", "Optimize Scanned Documents", "Add Page Numbers",
+                                      "Mark as Confidential", "Draft Review", "Compact Review Copy",
+                                      "Searchable Numbered Scans", "Rotate Scans Clockwise", "Reverse and Number",
+                                      "Compact Confidential Copy", "Sanitize Documents"}));
+  EXPECT_EQ(listed["actions"][8], Json::parse(R"j({"description":"Reverse pages before applying new page numbers.",
       "name":"Reverse and Number","steps":[{"arg":null,"step":"reverse_pages"},
       {"arg":"Page <<1>> of <<n>>","step":"add_footer"}]})j"));
   std::vector<std::string> ids;
@@ -88,10 +89,11 @@ TEST(ActionTools, ListsWhatTheEngineCanRunWithTheirRecords) {
     ids.push_back(kind["step"]);
     if (kind["takes_arg"] == true) with_text.push_back(kind["step"]);
   }
-  EXPECT_EQ(ids, (std::vector<std::string>{"recognize_text", "rotate_clockwise", "rotate_counterclockwise",
-                                           "rotate_half_turn", "reverse_pages", "remove_hidden_information", "sanitize",
-                                           "flatten_comments", "flatten_fields", "add_watermark", "add_header",
-                                           "add_footer", "set_title", "detect_form_fields", "run_javascript"}));
+  EXPECT_EQ(ids,
+            (std::vector<std::string>{
+                "recognize_text", "rotate_clockwise", "rotate_counterclockwise", "rotate_half_turn", "reverse_pages",
+                "reduce_file_size", "remove_hidden_information", "sanitize", "flatten_comments", "flatten_fields",
+                "add_watermark", "add_header", "add_footer", "set_title", "detect_form_fields", "run_javascript"}));
   EXPECT_EQ(with_text,
             (std::vector<std::string>{"add_watermark", "add_header", "add_footer", "set_title", "run_javascript"}));
   EXPECT_EQ(listed["steps"][1],
@@ -117,13 +119,10 @@ TEST(ActionTools, RefusesBadActionsBeforeWritingAnything) {
   const Case cases[] = {
       {with({{"action", 5}}), "action must be a string"},
       {with({{"action", "prepare for distribution"}}), "no built-in action \"prepare for distribution\""},
-      {with({{"action", "Compact Review Copy"}}), "built-in action \"Compact Review Copy\" is not available yet"},
       {with(Json::object()), "give action or steps"},
       {with({{"steps", Json::array({{{"step", "rotate_clockwise"}}, {{"step", "rotate_sideways"}}})}}),
        "unknown step \"rotate_sideways\""},
       {with({{"steps", Json::array({{{"step", "Rotate_clockwise"}}})}}), "unknown step \"Rotate_clockwise\""},
-      {with({{"steps", Json::array({{{"step", "reduce_file_size"}}})}}),
-       "step \"reduce_file_size\" is not available yet"},
       {with({{"steps", many}}), "an action has at most 100 steps"},
       {with({{"steps", Json::array({{{"step", "set_title"}, {"arg", std::string(65537, 'x')}}})}}),
        "the arg of step \"set_title\" is longer than 65536 bytes"},
@@ -288,7 +287,7 @@ TEST(ActionTools, ThroughTheMcpServer) {
     return Json::parse(mcp::handle_line(server, request.dump()).value())["result"];
   };
   const Json listed = call_tool("action_list", Json::object());
-  EXPECT_EQ(listed["structuredContent"]["actions"].size(), 7u);
+  EXPECT_EQ(listed["structuredContent"]["actions"].size(), 11u);
   const Json ran = call_tool("action_run", {{"action", "Draft Review"}, {"paths", {"b.pdf"}}, {"folder", "out"}});
   EXPECT_EQ(ran["structuredContent"]["files"][0]["log"], Json::array({"Add watermark", "Add footer"}));
   const Seen out = look_at(w.folder / "out/b.pdf");
@@ -297,6 +296,15 @@ TEST(ActionTools, ThroughTheMcpServer) {
   std::string page = out.texts[1];
   std::erase_if(page, [](char c) { return c == '\n' || c == ' '; });
   EXPECT_NE(page.find("DRAFT"), std::string::npos) << out.texts[1];
+  // A preset that reduces the file size: the watermark survives the rewrite.
+  const Json compact =
+      call_tool("action_run", {{"action", "Compact Confidential Copy"}, {"paths", {"b.pdf"}}, {"folder", "small"}});
+  const Json log = compact["structuredContent"]["files"][0]["log"];
+  ASSERT_EQ(log.size(), 2u) << compact.dump();
+  EXPECT_EQ(log[1].get<std::string>().rfind("Reduce file size: ", 0), 0u) << log.dump();
+  const Seen small = look_at(w.folder / "small/b.pdf");
+  EXPECT_TRUE(small.check_clean);
+  ASSERT_EQ(small.texts.size(), 2u);
   const Json refused =
       call_tool("action_run", {{"steps", Json::array({{{"step", "x"}}})}, {"paths", {"b.pdf"}}, {"folder", "out"}});
   EXPECT_EQ(refused["isError"], true);

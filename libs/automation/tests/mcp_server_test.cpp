@@ -133,9 +133,10 @@ TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {
     EXPECT_EQ(hints["readOnlyHint"], tool.read_only);
     EXPECT_EQ(hints["destructiveHint"], tool.destructive);
     // Writing the same output files again is idempotent too.
-    const bool writes_files = tool.name == "doc_export_images" || tool.name == "doc_export_text" ||
-                              tool.name == "doc_export_all_images" || tool.name == "doc_export_data" ||
-                              tool.name == "image_save" || tool.name == "doc_export_office";
+    const bool writes_files = tool.name == "doc_optimize" || tool.name == "doc_export_images" ||
+                              tool.name == "doc_export_text" || tool.name == "doc_export_all_images" ||
+                              tool.name == "doc_export_data" || tool.name == "image_save" ||
+                              tool.name == "doc_export_office";
     EXPECT_EQ(hints["idempotentHint"], tool.read_only || tool.name == "doc_save" || writes_files);
     EXPECT_EQ(hints["openWorldHint"], false);
     EXPECT_EQ(hints["title"], tool.title);
@@ -206,7 +207,7 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
       Json::parse(
           R"j(["accessibility","action","bookmark","command","comment","comments","content","doc","edit","fill","form","image","js","link","links","object","ocr","page","pdfa","printer","printers","redact","render","sign","stamp","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
-  EXPECT_EQ(docs["count"], 32);
+  EXPECT_EQ(docs["count"], 35);
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
   // page_render, then doc_create_multiple, page_add_image, doc_export_images, doc_export_all_images,

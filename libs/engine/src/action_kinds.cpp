@@ -14,14 +14,14 @@ struct KindRow {
   bool available;
 };
 
-// By tag. The optimiser is not built, so its step is not offered.
+// By tag.
 constexpr std::array<KindRow, kKindCount> kKinds{{
     {Tag::RecognizeText, "recognize_text", "Recognize text", false, true},
     {Tag::RotateClockwise, "rotate_clockwise", "Rotate all pages clockwise", false, true},
     {Tag::RotateCounterclockwise, "rotate_counterclockwise", "Rotate all pages counterclockwise", false, true},
     {Tag::RotateHalfTurn, "rotate_half_turn", "Rotate all pages 180 degrees", false, true},
     {Tag::ReversePages, "reverse_pages", "Reverse page order", false, true},
-    {Tag::ReduceFileSize, "reduce_file_size", "Reduce file size", false, false},
+    {Tag::ReduceFileSize, "reduce_file_size", "Reduce file size", false, true},
     {Tag::RemoveHiddenInformation, "remove_hidden_information", "Remove hidden information", false, true},
     {Tag::Sanitize, "sanitize", "Sanitize document", false, true},
     {Tag::FlattenComments, "flatten_comments", "Flatten comments", false, true},

@@ -65,6 +65,21 @@ std::optional<Edit> step_edit(const Engine& engine, DocumentId id, const Step& s
   }
 }
 
+// The optimised copy takes the session's place under the same name; the
+// old session and its history are gone.
+base::Result<StepOutcome, EngineError> reduce_file_size(Engine& engine, DocumentId id, const std::string& label,
+                                                        std::vector<std::string>& log) {
+  VL_TRY(const optimizer::Outcome outcome, engine.optimize(id, optimize::OptimizeOptions::defaults(), {}));
+  const Document* session = engine.document(id);
+  const std::string name = session->name();
+  const std::size_t before = session->source_bytes() ? session->source_bytes()->size() : 0;
+  log.push_back(label + ": " + std::to_string(before) + " → " + std::to_string(outcome.bytes->size()) + " bytes");
+  engine.close(id);
+  auto reopened = engine.open(name, std::nullopt, outcome.bytes, std::nullopt);
+  if (!reopened.ok()) return base::err(EngineError(EngineError::ReopenFailed{reopened.error().message()}));
+  return StepOutcome(Reopened{reopened.value()});
+}
+
 }  // namespace
 
 base::Result<StepOutcome, EngineError> run_step(Engine& engine, DocumentId id, const Step& step,
@@ -76,6 +91,7 @@ base::Result<StepOutcome, EngineError> run_step(Engine& engine, DocumentId id, c
     log.push_back(applied.ok() ? label : label + ": " + applied.error().message());
     return StepOutcome(Done{});
   }
+  if (step.tag() == Tag::ReduceFileSize) return reduce_file_size(engine, id, label, log);
   if (step.tag() == Tag::RecognizeText) {
     const PageList pages = all_pages(engine, id);
     VL_TRY(std::vector<ocr::PageResult> results, engine.recognize_and_apply(id, pages, ocr::OcrOptions{}));

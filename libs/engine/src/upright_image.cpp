@@ -155,7 +155,8 @@ std::optional<base::ByteVec> upright_jpeg(base::ByteSpan bytes) {
   const imaging::SampleImage upright_pixels = turned(pixels, *orientation);
   std::optional<imaging::JfifDensity> density = jfif_density(bytes);
   if (density && swaps_sides(*orientation)) std::swap(density->horizontal, density->vertical);
-  auto encoded = imaging::encode_jpeg(upright_pixels, kJpegQuality, density);
+  auto encoded = imaging::encode_jpeg(upright_pixels.width, upright_pixels.height, upright_pixels.samples,
+                                      upright_pixels.components, kJpegQuality, density);
   if (!encoded.ok()) return std::nullopt;
   return std::move(encoded).value();
 }

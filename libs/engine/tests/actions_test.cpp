@@ -114,9 +114,8 @@ TEST(ActionKinds, IdsLabelsTagsAndTheEditorsOrder) {
   EXPECT_EQ(ActionKind::from_id("rotate_clockwise", "x")->text(), std::nullopt);
   EXPECT_EQ(ActionKind::from_id("Rotate_clockwise", ""), std::nullopt);
   EXPECT_EQ(ActionKind::from_id("", ""), std::nullopt);
-  // What is not built yet.
-  EXPECT_FALSE(step("reduce_file_size").available());
-  for (const char* id : {"recognize_text", "remove_hidden_information", "sanitize", "run_javascript"}) {
+  for (const char* id :
+       {"recognize_text", "reduce_file_size", "remove_hidden_information", "sanitize", "run_javascript"}) {
     EXPECT_TRUE(step(id).available()) << id;
   }
 }
@@ -274,9 +273,16 @@ TEST(ActionRun, StepsRunInOrderAndAFailingStepLeavesNoOutput) {
   EXPECT_NE(seen.page_texts[0].find("Page B"), std::string::npos);
   EXPECT_NE(seen.page_texts[0].find("Page 1 of 2"), std::string::npos);
 
-  // The first step succeeded, the second is not built: the file fails.
-  EXPECT_EQ(failure(run_on_file(custom({step("rotate_clockwise"), step("reduce_file_size")}), "two.pdf", input)),
-            "Reduce file size: this step is not available yet");
+  // Reducing replaces the session; the step after it works on the new one.
+  const FileDone reduced = done(
+      run_on_file(custom({step("reduce_file_size"), step("add_footer", "Page <<1>> of <<n>>")}), "two.pdf", input));
+  ASSERT_EQ(reduced.report.size(), 2u);
+  EXPECT_EQ(reduced.report[0].rfind("Reduce file size: ", 0), 0u) << reduced.report[0];
+  EXPECT_NE(reduced.report[0].find(" bytes"), std::string::npos);
+  EXPECT_EQ(reduced.report[1], "Add footer");
+  const Seen after = look_at(reduced.bytes);
+  ASSERT_EQ(after.page_texts.size(), 2u);
+  EXPECT_NE(after.page_texts[1].find("Page 2 of 2"), std::string::npos);
 }
 
 TEST(ActionRun, NoStepsRewritesAPlainFileAndRefusesWhatCannotBeOpened) {
@@ -319,6 +325,10 @@ TEST(ActionRun, SignedCorpusFilesKeepTheirBytes) {
     Engine engine;
     const DocumentId id = engine.open(name, std::nullopt, turned.bytes, std::nullopt).value();
     EXPECT_TRUE(engine.document(id)->is_signed());
+    // The step before succeeded, the reduction is refused: the file fails.
+    EXPECT_EQ(failure(run_on_file(custom({step("rotate_clockwise"), step("reduce_file_size")}), name, input)),
+              "Reduce file size: this document is signed: rewriting it would invalidate its signatures (save it "
+              "incrementally instead)");
   }
 }
 

@@ -27,6 +27,7 @@
 #include "engine/edit_context.hpp"
 #include "engine/error.hpp"
 #include "engine/new_documents.hpp"
+#include "engine/optimizer.hpp"
 #include "engine/session.hpp"
 #include "engine/text_recognition.hpp"
 #include "js/outcome.hpp"
@@ -239,6 +240,18 @@ class Engine {
   void restore_from_recovery(DocumentId id, std::filesystem::path path);
   // The session's file-layer document, for whole-document operations.
   base::Result<const cos::Document*, EngineError> parsed_document(DocumentId id) const;
+
+  // ---- Optimisation ----------------------------------------------------------------
+  // The job for a smaller copy (run it anywhere with optimizer::run_job_guarded):
+  // refused for an unknown, a signed (the result is a full rewrite) or an
+  // unreadable session, in that order. The session is never changed.
+  base::Result<optimizer::OptimizeJob, EngineError> prepare_optimize(
+      DocumentId id, const optimize::OptimizeOptions& options, std::vector<redact::SanitizeCategory> categories) const;
+  // prepare_optimize, then the job on this thread with no stop.
+  base::Result<optimizer::Outcome, EngineError> optimize(DocumentId id, const optimize::OptimizeOptions& options,
+                                                         std::vector<redact::SanitizeCategory> categories) const;
+  // The bytes of the copy made with the default options.
+  base::Result<FileBytes, EngineError> reduce_to_bytes(DocumentId id) const;
 
   // ---- Signing -------------------------------------------------------------------
   // The signed file: the session's file followed by one incremental update

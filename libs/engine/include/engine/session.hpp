@@ -35,6 +35,7 @@
 #include "engine/error.hpp"
 #include "engine/file_bytes.hpp"
 #include "engine/protection.hpp"
+#include "optimize/audit.hpp"
 #include "organize/boxes.hpp"
 #include "organize/view.hpp"
 #include "preflight/finding.hpp"
@@ -144,6 +145,9 @@ class Document {
   std::optional<preflight::PdfaId> pdfa_status() const;
   // That, its PDF/UA part and its output intents.
   std::optional<preflight::Conformance> pdfa_conformance() const;
+  // How the bytes divide among the kinds of content, against the size of
+  // the source bytes; empty when unreadable.
+  std::vector<optimize::audit::AuditEntry> space_audit() const;
   std::optional<std::string> undo_label() const;
   std::optional<std::string> redo_label() const;
   std::size_t comment_count() const { return view_.annotations.size(); }

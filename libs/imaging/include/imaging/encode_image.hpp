@@ -31,11 +31,13 @@ struct JfifDensity {
   bool operator==(const JfifDensity&) const = default;
 };
 
-// 8-bit grey (one component) or RGB (three) samples as a JPEG file; quality
-// is clamped to 1..100. With a density, the JFIF header states it; without,
-// it states the encoder's default. Fails with the encoder's text, or when
-// the samples do not fill the size.
-base::Result<base::ByteVec, std::string> encode_jpeg(const SampleImage& image, std::uint8_t quality,
-                                                     std::optional<JfifDensity> density);
+// 8-bit samples (components 1: grey, 3: RGB; rows from the top, no
+// padding) as JPEG data; quality is clamped to 1..100. With a density, the
+// JFIF header states it; without, it states the encoder's default. Fails
+// with the encoder's text, for another component count, or when the
+// samples do not fill the size.
+base::Result<base::ByteVec, std::string> encode_jpeg(std::uint32_t width, std::uint32_t height, base::ByteSpan samples,
+                                                     unsigned components, int quality,
+                                                     std::optional<JfifDensity> density = std::nullopt);
 
 }  // namespace vl::imaging

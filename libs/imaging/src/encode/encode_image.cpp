@@ -56,24 +56,6 @@ bool set_jfif_density(base::ByteVec& jpeg, const JfifDensity& density) {
 
 }  // namespace
 
-base::Result<base::ByteVec, std::string> encode_jpeg(const SampleImage& image, std::uint8_t quality,
-                                                     std::optional<JfifDensity> density) {
-  if (image.components != 1 && image.components != 3) {
-    return base::err("a JPEG picture has 1 or 3 components, not " + std::to_string(image.components));
-  }
-  const std::uint64_t needed = std::uint64_t{image.width} * image.height * image.components;
-  if (image.samples.size() != needed) {
-    return base::err("the picture has " + std::to_string(image.samples.size()) + " bytes of samples where " +
-                     std::to_string(needed) + " are needed");
-  }
-  auto jpeg =
-      detail::write_jpeg(image.width, image.height, image.components, image.samples, std::clamp<int>(quality, 1, 100));
-  if (jpeg.ok() && density && !set_jfif_density(*jpeg, *density)) {
-    return base::err(std::string("the JPEG encoder wrote no JFIF header"));
-  }
-  return jpeg;
-}
-
 base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba,
                                                       ImageFormat format, std::uint8_t jpeg_quality) {
   const std::uint64_t needed = std::uint64_t{width} * height * 4;
@@ -91,6 +73,22 @@ base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::
     case ImageFormat::Tiff: return detail::write_tiff(width, height, on_white(rgba));
   }
   return base::err(std::string("unknown picture format"));
+}
+
+base::Result<base::ByteVec, std::string> encode_jpeg(std::uint32_t width, std::uint32_t height, base::ByteSpan samples,
+                                                     unsigned components, int quality,
+                                                     std::optional<JfifDensity> density) {
+  if (components != 1 && components != 3) return base::err(std::string("JPEG samples have 1 or 3 components"));
+  const std::uint64_t needed = std::uint64_t{width} * height * components;
+  if (width == 0 || height == 0 || samples.size() != needed) {
+    return base::err("the image has " + std::to_string(samples.size()) + " bytes of samples where " +
+                     std::to_string(width) + " × " + std::to_string(height) + " needs " + std::to_string(needed));
+  }
+  auto jpeg = detail::write_jpeg(width, height, components, samples, std::clamp(quality, 1, 100));
+  if (jpeg.ok() && density && !set_jfif_density(*jpeg, *density)) {
+    return base::err(std::string("the JPEG encoder wrote no JFIF header"));
+  }
+  return jpeg;
 }
 
 }  // namespace vl::imaging

@@ -1,0 +1,221 @@
+#include "optimize/images.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "annot/addressing.hpp"
+#include "fixtures.hpp"
+#include "testkit/jpeg_samples.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::optimize {
+namespace {
+
+using test::add_image;
+using test::xobject_resources;
+
+struct ImageRun {
+  cos::Document document;
+  OptimizeReport report;
+  std::vector<progress::Images> calls;
+  base::Status<OptimizeError> status = base::ok_status<OptimizeError>();
+};
+
+ImageRun run_images(cos::Document document, const OptimizeOptions& options = OptimizeOptions::defaults(),
+                    std::size_t cancel_at = SIZE_MAX) {
+  ImageRun run{std::move(document), {}, {}, base::ok_status<OptimizeError>()};
+  const auto pages = annot::page_ids(run.document).value();
+  run.status = images::recompress_images(run.document, pages, options, run.report, [&](const OptimizeProgress& p) {
+    run.calls.push_back(std::get<progress::Images>(p));
+    return run.calls.size() <= cancel_at;
+  });
+  return run;
+}
+
+std::int64_t width_of(const cos::Document& document, cos::ObjectId id) {
+  return document.object(id.number)->as_dict()->get_i64("Width").value_or(-1);
+}
+
+// A page of 288 × 144 points drawing the image with the given matrix.
+cos::Document one_drawing(std::uint32_t width, std::uint32_t height, const std::string& matrix, cos::ObjectId* image,
+                          const std::string& image_extra = "") {
+  testkit::PdfBuilder builder;
+  *image = add_image(builder, width, height, 3, image_extra);
+  builder.add_page("q " + matrix + " cm /Im1 Do Q", "/MediaBox [0 0 288 144] " + xobject_resources({{"Im1", *image}}));
+  cos::Document document = test::reload(builder);
+  *image = test::xobject_id(document, 0, "Im1");
+  return document;
+}
+
+TEST(ImageStepTest, DownsamplesToTheTargetAtTheLowestResolutionDrawn) {
+  struct Case {
+    const char* what;
+    std::uint32_t width, height;
+    std::string matrix;
+    std::int64_t expected_width;  // the old width when unchanged
+  };
+  const std::vector<Case> cases = {
+      {"600 ppi both ways: scale 0.25", 2400, 1200, "288 0 0 144 0 0", 600},
+      {"rotated by 90 degrees measures the same", 2400, 1200, "0 288 -144 0 144 0", 600},
+      {"300 and 200 ppi: measured at 200, under the threshold", 800, 400, "288 0 0 144 0 0", 800},
+      {"exactly at the 225 threshold: kept", 900, 450, "288 0 0 144 0 0", 900},
+      {"degenerate matrix: never measured", 2400, 1200, "0 0 0 0 0 0", 2400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cos::ObjectId image;
+    ImageRun run = run_images(one_drawing(c.width, c.height, c.matrix, &image));
+    ASSERT_TRUE(run.status.ok());
+    EXPECT_EQ(width_of(run.document, image), c.expected_width);
+  }
+}
+
+TEST(ImageStepTest, TheSmallestOfSeveralDrawingsDecides) {
+  testkit::PdfBuilder builder;
+  const cos::ObjectId image = add_image(builder, 1200, 600, 3);
+  const std::string resources = "/MediaBox [0 0 288 144] " + xobject_resources({{"Im1", image}});
+  builder.add_page("q 288 0 0 144 0 0 cm /Im1 Do Q", resources);  // 300 ppi
+  builder.add_page("q 864 0 0 432 0 0 cm /Im1 Do Q", resources);  // 100 ppi
+  ImageRun run = run_images(test::reload(builder));
+  EXPECT_EQ(width_of(run.document, test::xobject_id(run.document, 0, "Im1")), 1200);
+}
+
+TEST(ImageStepTest, TargetOfZeroNeverDownsamplesAndSmallImagesAreNotRecompressed) {
+  OptimizeOptions options;
+  options.color_images.target_ppi = 0;
+  cos::ObjectId image;
+  ImageRun big = run_images(one_drawing(2400, 1200, "288 0 0 144 0 0", &image), options);
+  // Not downsampled, but JPEG re-encoding at the same size is smaller.
+  EXPECT_EQ(width_of(big.document, image), 2400);
+  EXPECT_EQ(big.report.images_recompressed, 1u);
+  EXPECT_EQ(big.report.images_downsampled, 0u);
+
+  // 50 × 50 = 2,500 pixels stays; 64 × 64 = 4,096 is re-encoded.
+  ImageRun small = run_images(one_drawing(50, 50, "288 0 0 144 0 0", &image));
+  EXPECT_EQ(small.report.images_recompressed, 0u);
+  EXPECT_EQ(small.report.images_examined, 1u);
+  ImageRun edge = run_images(one_drawing(64, 64, "288 0 0 144 0 0", &image));
+  EXPECT_EQ(edge.report.images_recompressed, 1u);
+  EXPECT_TRUE(edge.document.object(image.number)->as_dict()->get("Filter")->is_name("DCTDecode"));
+}
+
+TEST(ImageStepTest, IneligibleImagesStayExactlyAsTheyWere) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"inverted decode", "/Decode [1 0 1 0 1 0]"},
+      {"colour key mask", "/Mask [0 10 0 10 0 10]"},
+      {"soft mask that is no stream (the catalog)", "/SMask 2 0 R"},
+      {"16 bits", "/BitsPerComponent 16"},
+      {"CMYK", "/ColorSpace /DeviceCMYK"},
+      {"indexed", "/ColorSpace [/Indexed /DeviceRGB 1 <000000FFFFFF>]"},
+  };
+  for (const auto& [what, extra] : cases) {
+    SCOPED_TRACE(what);
+    cos::ObjectId image;
+    cos::Document document = one_drawing(2400, 1200, "288 0 0 144 0 0", &image, extra);
+    const cos::Object before = *document.object(image.number);
+    ImageRun run = run_images(std::move(document));
+    EXPECT_EQ(*run.document.object(image.number), before);
+    EXPECT_EQ(run.report.images_downsampled + run.report.images_recompressed, 0u);
+  }
+}
+
+TEST(ImageStepTest, SoftMaskIsResizedWithItsImageAndNeverHandledAlone) {
+  testkit::PdfBuilder builder;
+  const cos::ObjectId first_mask = add_image(builder, 100, 100, 1);
+  const cos::ObjectId image = add_image(builder, 1200, 800, 3, "/SMask " + std::to_string(first_mask.number) + " 0 R");
+  // 1200 px over 2 in: 600 ppi; new size 300 × 200.
+  builder.add_page("q 144 0 0 96 0 0 cm /Im1 Do /Mk Do Q",
+                   "/MediaBox [0 0 288 144] " + xobject_resources({{"Im1", image}, {"Mk", first_mask}}));
+  ImageRun run = run_images(test::reload(builder));
+  const cos::ObjectId mask = test::xobject_id(run.document, 0, "Mk");
+  ASSERT_TRUE(run.status.ok());
+  const cos::Stream* new_mask = run.document.object(mask.number)->as_stream();
+  ASSERT_NE(new_mask, nullptr);
+  EXPECT_EQ(new_mask->dict.get_i64("Width"), 300);
+  EXPECT_EQ(new_mask->dict.get_i64("Height"), 200);
+  EXPECT_TRUE(new_mask->dict.get("Filter")->is_name("FlateDecode"));
+  EXPECT_EQ(run.report.images_examined, 1u);  // the mask is not an image of its own
+  ASSERT_EQ(run.calls.size(), 2u);
+}
+
+TEST(ImageStepTest, JpegOfAnotherSizeThanDeclaredIsLeftAlone) {
+  testkit::PdfBuilder builder;
+  testkit::JpegSpec spec;
+  spec.width = 1000;
+  spec.height = 800;
+  const base::ByteVec jpeg = testkit::solid_jpeg(spec, {200, 100, 50});
+  const cos::ObjectId image = builder.add(
+      cos::Object(cos::Stream(testkit::cos_dictionary("<< /Subtype /Image /Width 500 /Height 400 /BitsPerComponent 8 "
+                                                      "/ColorSpace /DeviceRGB /Filter /DCTDecode >>"),
+                              jpeg)));
+  builder.add_page("q 72 0 0 72 0 0 cm /Im1 Do Q", xobject_resources({{"Im1", image}}));
+  ImageRun run = run_images(test::reload(builder));
+  EXPECT_EQ(run.document.object(test::xobject_id(run.document, 0, "Im1").number)->as_stream()->data.size(),
+            jpeg.size());
+}
+
+TEST(ImageStepTest, ProgressCountsImagesAndCancelsBeforeTheFirst) {
+  testkit::PdfBuilder builder;
+  const cos::ObjectId a = add_image(builder, 2400, 1200, 3);
+  const cos::ObjectId b = add_image(builder, 2400, 1200, 1);
+  builder.add_page("q 288 0 0 144 0 0 cm /A Do /B Do Q",
+                   "/MediaBox [0 0 288 144] " + xobject_resources({{"A", a}, {"B", b}}));
+  cos::Document document = test::reload(builder);
+  const cos::ObjectId first = test::xobject_id(document, 0, "A");
+  ImageRun all = run_images(document);
+  ASSERT_TRUE(all.status.ok());
+  EXPECT_EQ(all.calls, (std::vector<progress::Images>{{0, 2}, {1, 2}, {2, 2}}));
+  EXPECT_EQ(all.report.images_downsampled, 2u);
+  EXPECT_LT(all.report.image_bytes_after, all.report.image_bytes_before);
+
+  ImageRun cancelled = run_images(document, OptimizeOptions::defaults(), 0);
+  ASSERT_FALSE(cancelled.status.ok());
+  EXPECT_EQ(cancelled.status.error().fmt(), "the optimization was cancelled");
+  EXPECT_EQ(width_of(cancelled.document, first), 2400);
+}
+
+TEST(ImageStepTest, ImagesOnlyInAppearancesAreNeverChanged) {
+  testkit::PdfBuilder builder;
+  const cos::ObjectId image = add_image(builder, 2400, 1200, 3);
+  const cos::ObjectId appearance =
+      builder.add_stream("<< /Subtype /Form /BBox [0 0 10 10] " + xobject_resources({{"Im1", image}}) + " >>",
+                         "q 4 0 0 2 0 0 cm /Im1 Do Q");
+  builder.add_page("", "/MediaBox [0 0 288 144] /Annots [<< /Subtype /Stamp /Rect [0 0 10 10] /AP << /N " +
+                           std::to_string(appearance.number) + " 0 R >> >>]");
+  ImageRun run = run_images(test::reload(builder));
+  EXPECT_EQ(run.report.images_examined, 0u);
+  EXPECT_EQ(run.report.images_downsampled + run.report.images_recompressed, 0u);
+}
+
+// The check users can make themselves: what pdfimages lists after a save.
+TEST(ImageStepTest, SavedResultListsTheNewSizeInPdfimagesAndPassesQpdf) {
+  if (!testkit::tool_available("pdfimages") || !testkit::tool_available("qpdf")) GTEST_SKIP() << "no pdfimages";
+  cos::ObjectId image;
+  ImageRun run = run_images(one_drawing(2400, 1200, "288 0 0 144 0 0", &image));
+  ASSERT_TRUE(run.status.ok());
+  const auto saved = run.document.save(cos::SaveOptions{});
+  ASSERT_TRUE(saved.ok());
+  testkit::ScratchDir dir;
+  ASSERT_TRUE(testkit::write_file(dir / "out.pdf", saved->bytes));
+  const auto list = testkit::run_tool({"pdfimages", "-list", (dir / "out.pdf").string()});
+  ASSERT_TRUE(list.exited_with(0)) << list.err;
+  std::istringstream lines(list.out);
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  std::getline(lines, line);
+  std::istringstream row(line);
+  std::string page, num, type, width, height, color, comp, bpc, enc;
+  row >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc;
+  EXPECT_EQ(width + "x" + height, "600x300") << list.out;
+  EXPECT_EQ(enc, "jpeg");
+  EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", (dir / "out.pdf").string()}).exited_with(0));
+}
+
+}  // namespace
+}  // namespace vl::optimize

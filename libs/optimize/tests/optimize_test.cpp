@@ -131,16 +131,21 @@ TEST(OptimizerTest, MarkInfoWithoutStructureTreeStays) {
 
 TEST(OptimizerTest, TagsPromisedByTheMetadataAreNotDiscarded) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {R"(<rdf:Description pdfuaid:part="1"/>)", true},
-      {"<pdfaid:part>2</pdfaid:part><pdfaid:conformance>A</pdfaid:conformance>", true},
-      {R"(<rdf:Description pdfaid:part="2" pdfaid:conformance="B"/>)", false},
+      {R"(<rdf:Description rdf:about="" pdfuaid:part="1"/>)", true},
+      {R"(<rdf:Description rdf:about=""><pdfaid:part>2</pdfaid:part><pdfaid:conformance>A</pdfaid:conformance></rdf:Description>)",
+       true},
+      {R"(<rdf:Description rdf:about="" pdfaid:part="2" pdfaid:conformance="B"/>)", false},
   };
   for (const auto& [packet, refused] : cases) {
     SCOPED_TRACE(packet);
     testkit::PdfBuilder builder;
     builder.add_page("");
-    const cos::ObjectId metadata =
-        builder.add_stream("<< /Type /Metadata /Subtype /XML >>", "<x:xmpmeta>" + packet + "</x:xmpmeta>");
+    const cos::ObjectId metadata = builder.add_stream("<< /Type /Metadata /Subtype /XML >>",
+                                                      R"(<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF )"
+                                                      R"(xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" )"
+                                                      R"(xmlns:pdfaid="http://www.aiim.org/pdfa/ns/id/" )"
+                                                      R"(xmlns:pdfuaid="http://www.aiim.org/pdfua/ns/id/">)" +
+                                                          packet + "</rdf:RDF></x:xmpmeta>");
     edit_catalog(builder, "Metadata", std::to_string(metadata.number) + " 0 R");
     edit_catalog(builder, "StructTreeRoot", "<< /Type /StructTreeRoot >>");
     cos::Document document = test::reload(builder);

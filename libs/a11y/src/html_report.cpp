@@ -1,21 +1,10 @@
 #include "a11y/html_report.hpp"
 
+#include "base/markup.hpp"
+
 namespace vl::a11y {
 
-std::string html_escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string html_escape(std::string_view text) { return base::markup_escaped(text); }
 
 std::string html_report(const Report& report, std::string_view file_name, std::string_view created) {
   std::string out =

@@ -9,6 +9,7 @@
 #include "annot/appearance.hpp"
 #include "annot/format_number.hpp"
 #include "annot/refresh.hpp"
+#include "base/markup.hpp"
 #include "cos/names.hpp"
 #include "cos/object.hpp"
 #include "cos/pdf_string.hpp"
@@ -42,18 +43,6 @@ std::string_view alignment(const cos::Dictionary& annotation) {
   return "left";
 }
 
-void append_escaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-}
-
 // One paragraph per line; carriage returns before the line feeds dropped.
 std::string paragraphs(std::string_view text) {
   std::string out;
@@ -63,7 +52,7 @@ std::string paragraphs(std::string_view text) {
     std::string_view piece = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     while (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
     out += "<p dir=\"ltr\">";
-    append_escaped(out, piece);
+    base::append_markup_escaped(out, piece);
     out += "</p>";
     if (end == std::string_view::npos) break;
     start = end + 1;

@@ -208,21 +208,23 @@ TEST(ExportTools, PicturesPagesUseOnceEachNumberedAcrossPages) {
   EXPECT_EQ(compact_json(none), R"({"count":0,"files":[],"skipped":[]})");
 
   { std::ofstream(temp.path() / "taken") << "a file"; }
+  // A name beside the root that nothing else on the machine uses.
+  const std::string outside = temp.path().filename().string() + "-outside";
   const struct {
     Json args;
     std::string message;
   } refused[] = {
       {{{"doc", doc}}, "doc_export_all_images: missing argument folder"},
       {{{"doc", doc}, {"folder", "x"}, {"pages", {4}}}, "page 4 is out of range: the document has 3 pages"},
-      {{{"doc", doc}, {"folder", "../x"}},
-       "../x is outside the allowed directory " + fs::canonical(temp.path()).string()},
+      {{{"doc", doc}, {"folder", "../" + outside}},
+       "../" + outside + " is outside the allowed directory " + fs::canonical(temp.path()).string()},
       {{{"doc", doc}, {"folder", "taken/sub"}},
        (fs::canonical(temp.path()) / "taken" / "sub").string() + ": Not a directory"},
       {{{"doc", doc}, {"folder", "y"}, {"min_size", "2"}}, "min_size must be an integer"},
   };
   for (const auto& row : refused)
     EXPECT_EQ(refusal(session, "doc_export_all_images", row.args), row.message) << row.args;
-  EXPECT_FALSE(fs::exists(temp.path().parent_path() / "x"));
+  EXPECT_FALSE(fs::exists(temp.path().parent_path() / outside));
   EXPECT_FALSE(fs::exists(temp.path() / "x"));
 
   // Unsaved edits count: without page 1 the RGB picture is page 1's.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "text_pdf.hpp"
 
@@ -79,7 +80,7 @@ TEST(MeasureTools, RefusesBadPointsAndShapes) {
       {"measure_distance", {{"points", {{1e10, 0}, {0, 0}}}}, "measurement coordinates must be finite and within 1e9 points"},
       {"measure_info", {{"points", {{0, 0}}}, {"type", "Area"}}, "type must be distance, perimeter or area"},
       {"measure_info", {{"points", Json::array()}}, "measurement needs points"},
-      {"measure_snap", Json::object(), "snapping needs at"},
+      {"measure_snap", Json::object(), "measure_snap: missing argument at"},
       {"measure_snap", {{"at", {0, 0}}, {"tolerance", 20000}}, "snap tolerance must be between 0 and 10000 user units"},
       {"measure_scale", {{"points", {{0, 0}, {1, 0}}}, {"units_per_point", 1}},
        "pass calibration points or units_per_point, not both"},

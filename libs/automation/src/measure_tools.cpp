@@ -28,16 +28,25 @@ ToolRead<T> engine_read(base::Result<T, std::string> r) {
 Json point_json(Point p) { return Json::array({p.x, p.y}); }
 
 Json scale_json(const measure::Scale& s) {
-  return Json{{"area_factor", s.area_factor}, {"area_unit", s.area_unit},
-              {"distance_factor", s.distance_factor}, {"precision", s.precision},
-              {"ratio", s.ratio}, {"unit", s.unit},
-              {"x", s.x}, {"y", s.y}};
+  return Json{{"area_factor", s.area_factor},
+              {"area_unit", s.area_unit},
+              {"distance_factor", s.distance_factor},
+              {"precision", s.precision},
+              {"ratio", s.ratio},
+              {"unit", s.unit},
+              {"x", s.x},
+              {"y", s.y}};
 }
 
 Json reading_json(const measure::Reading& r) {
-  return Json{{"angle", r.angle},     {"area", r.area},   {"delta_x", r.delta_x},
-              {"delta_y", r.delta_y}, {"kind", measure::kind_name(r.kind)},
-              {"label", r.label},     {"length", r.length}, {"unit", r.unit},
+  return Json{{"angle", r.angle},
+              {"area", r.area},
+              {"delta_x", r.delta_x},
+              {"delta_y", r.delta_y},
+              {"kind", measure::kind_name(r.kind)},
+              {"label", r.label},
+              {"length", r.length},
+              {"unit", r.unit},
               {"value", r.value}};
 }
 
@@ -151,7 +160,7 @@ ToolRead<measure::MeasurementList> listing(const engine::Document& document) {
 
 // A scale to set from calibration points or units_per_point; none to read.
 ToolRead<std::optional<measure::Scale>> scale_to_set(const engine::Document& document, std::size_t page,
-                                                      const Json& args, std::uint8_t precision, std::string unit) {
+                                                     const Json& args, std::uint8_t precision, std::string unit) {
   VL_TRY(const std::optional<double> per_point, args::opt_f64(args, "units_per_point"));
   if (args::get(args, "points") != nullptr) {
     if (per_point) {
@@ -261,8 +270,8 @@ JsonResult measure_scale(Session& session, const Json& args) {
     return base::err(ToolError::invalid_argument("precision must be between 0 and 6"));
   }
   VL_TRY(const std::optional<std::string_view> unit, args::opt_str(args, "unit"));
-  VL_TRY(std::optional<measure::Scale> scale, scale_to_set(*document, page, args, static_cast<std::uint8_t>(precision),
-                                                           std::string(unit.value_or("in"))));
+  VL_TRY(std::optional<measure::Scale> scale,
+         scale_to_set(*document, page, args, static_cast<std::uint8_t>(precision), std::string(unit.value_or("in"))));
   if (!scale) {
     VL_TRY(const Point at, at_arg(*document, page, args));
     VL_TRY(const measure::Scale current, engine_read(document->page_scale(page, at)));

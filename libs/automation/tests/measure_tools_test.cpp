@@ -31,9 +31,11 @@ struct Fixture {
 
 TEST(MeasureTools, AddListAndExport) {
   Fixture f;
-  EXPECT_EQ(call(f.session, "measure_distance", f.with({{"points", {{100, 100}, {172, 100}}}, {"label", "Wall"}}))["undo"],
-            "Measure distance");
-  EXPECT_EQ(call(f.session, "measure_area", f.with({{"points", {{0, 0}, {144, 0}, {144, 72}}}}))["undo"], "Measure area");
+  EXPECT_EQ(
+      call(f.session, "measure_distance", f.with({{"points", {{100, 100}, {172, 100}}}, {"label", "Wall"}}))["undo"],
+      "Measure distance");
+  EXPECT_EQ(call(f.session, "measure_area", f.with({{"points", {{0, 0}, {144, 0}, {144, 72}}}}))["undo"],
+            "Measure area");
   const Json listed = call(f.session, "measure_list", {{"doc", f.doc}});
   ASSERT_EQ(listed["count"], 2);
   EXPECT_EQ(listed["truncated"], false);
@@ -77,18 +79,25 @@ TEST(MeasureTools, RefusesBadPointsAndShapes) {
       {"measure_area", {{"points", {{0, 0}, {10, 10}, {10, 0}, {0, 10}}}}, "area boundary must not intersect itself"},
       {"measure_distance", {{"points", many}}, "at most 2048 measurement vertices are allowed"},
       {"measure_distance", {{"points", {{1, "2"}, {0, 0}}}}, "invalid y coordinate"},
-      {"measure_distance", {{"points", {{1e10, 0}, {0, 0}}}}, "measurement coordinates must be finite and within 1e9 points"},
+      {"measure_distance",
+       {{"points", {{1e10, 0}, {0, 0}}}},
+       "measurement coordinates must be finite and within 1e9 points"},
       {"measure_info", {{"points", {{0, 0}}}, {"type", "Area"}}, "type must be distance, perimeter or area"},
       {"measure_info", {{"points", Json::array()}}, "measurement needs points"},
       {"measure_snap", Json::object(), "measure_snap: missing argument at"},
       {"measure_snap", {{"at", {0, 0}}, {"tolerance", 20000}}, "snap tolerance must be between 0 and 10000 user units"},
-      {"measure_scale", {{"points", {{0, 0}, {1, 0}}}, {"units_per_point", 1}},
+      {"measure_scale",
+       {{"points", {{0, 0}, {1, 0}}}, {"units_per_point", 1}},
        "pass calibration points or units_per_point, not both"},
       {"measure_scale", {{"points", {{0, 0}}}, {"distance", 1}}, "scale calibration needs exactly two points"},
       {"measure_scale", {{"points", {{0, 0}, {1, 0}}}}, "calibration needs a real-world distance"},
-      {"measure_scale", {{"units_per_point", 0.5}, {"precision", 7}}, "precision must be between 0 and 6 decimal places"},
+      {"measure_scale",
+       {{"units_per_point", 0.5}, {"precision", 7}},
+       "precision must be between 0 and 6 decimal places"},
       {"measure_scale", {{"units_per_point", 0.5}, {"precision", 300}}, "precision must be between 0 and 6"},
-      {"measure_scale", {{"units_per_point", 0.5}, {"rect", {0, 0, 2e9, 5}}}, "viewport coordinates must be within 1e9 points"},
+      {"measure_scale",
+       {{"units_per_point", 0.5}, {"rect", {0, 0, 2e9, 5}}},
+       "viewport coordinates must be within 1e9 points"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(refusal(f.session, c.tool, f.with(c.args)), c.error) << c.tool << " " << c.args.dump().substr(0, 80);
@@ -146,17 +155,18 @@ TEST(MeasureTools, SnapInDisplayPoints) {
   }
   Fixture f;
   // (100, 700) in display points is where the two lines cross: page (100, 92).
-  const Json cross = call(f.session, "measure_snap",
-                          f.with({{"at", {101, 701}}, {"endpoints", false}, {"midpoints", false}}));
+  const Json cross =
+      call(f.session, "measure_snap", f.with({{"at", {101, 701}}, {"endpoints", false}, {"midpoints", false}}));
   EXPECT_EQ(cross["snap"]["kind"], "intersection");
   EXPECT_EQ(cross["snap"]["point"], Json::parse("[100.0,700.0]"));
   EXPECT_NEAR(cross["snap"]["distance"].get<double>(), std::sqrt(2.0), 1e-9);
   const Json end = call(f.session, "measure_snap", f.with({{"at", {1, 701}}}));
   EXPECT_EQ(end["snap"]["kind"], "endpoint");
   EXPECT_EQ(end["snap"]["point"], Json::parse("[0.0,700.0]"));
-  const Json none = call(f.session, "measure_snap",
-                         f.with({{"at", {1, 701}}, {"endpoints", false}, {"midpoints", false}, {"intersections", false},
-                                 {"paths", false}}));
+  const Json none = call(
+      f.session, "measure_snap",
+      f.with(
+          {{"at", {1, 701}}, {"endpoints", false}, {"midpoints", false}, {"intersections", false}, {"paths", false}}));
   EXPECT_TRUE(none["snap"].is_null());
   const Json exact = call(f.session, "measure_snap", f.with({{"at", {0, 700}}, {"tolerance", 0}}));
   EXPECT_EQ(exact["snap"]["distance"], 0.0);

@@ -21,8 +21,8 @@ constexpr bool kPageChange = kOneOf<T, RotatePages, DeletePages, MovePages, Inse
 // The edits of existing comments and marks: they change the comment list.
 template <typename T>
 constexpr bool kCommentEdit =
-    kOneOf<T, Measure, AddPictureStamp, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText, SetCheckmark,
-           LockComment, MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo>;
+    kOneOf<T, Measure, AddPictureStamp, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText,
+           SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo>;
 
 // The edits that take content out of the document for good.
 template <typename T>

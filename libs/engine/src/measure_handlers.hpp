@@ -10,8 +10,7 @@
 
 namespace vl::engine::detail {
 
-base::Result<DispatchResult, EngineError> apply_edit(cos::Document& working, const Measure& edit,
-                                                     EditContext& context);
+base::Result<DispatchResult, EngineError> apply_edit(cos::Document& working, const Measure& edit, EditContext& context);
 base::Result<DispatchResult, EngineError> apply_edit(cos::Document& working, const SetMeasurementScale& edit,
                                                      EditContext& context);
 

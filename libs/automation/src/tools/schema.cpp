@@ -54,7 +54,9 @@ Json point_property() {
               {"description", "[x, y] in points from the top-left of the displayed page."}};
 }
 
-Json points_property() { return Json{{"type", "array"}, {"items", point_property()}, {"minItems", 1}, {"maxItems", 2048}}; }
+Json points_property() {
+  return Json{{"type", "array"}, {"items", point_property()}, {"minItems", 1}, {"maxItems", 2048}};
+}
 
 Json measure_schema() {
   const Json text{{"type", "string"}, {"maxLength", 512}};

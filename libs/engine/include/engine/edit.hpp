@@ -54,17 +54,19 @@ struct Batch {
 class Edit {
  public:
   // In the order of the edit enumeration.
-  using Variant = std::variant<
-      RotatePages, DeletePages, MovePages, InsertBlankPage, DuplicatePages, ReplacePages, SetPageBoxes, SetInfo,
-      InsertPagesFrom, AddBookmark, RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage,
-      BookmarksFromStructure, NumberPages, Measure, SetMeasurementScale, AddComment, AddPictureStamp, DeleteComment, EditComment, Reply,
-      SetReviewStatus, Erase, ReplaceText, SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment,
-      FillComment, SetCommentInfo, AddField, SetFieldProperties, SetFieldImage, DuplicateField, DeleteField,
-      SetTabOrder, SetInitialView, MoveFieldInTabOrder, HeaderFooter, Watermark, Background, RemovePageDecoration,
-      AddText, AddImage, EditAddedItem, DeleteAddedItem, ReplaceAddedImage, EditImage, MoveObjects, EditTextLine,
-      EditParagraph, ApplyRedactions, RemoveRedactionMarks, RemoveHiddenInformation, SanitizeDocument, AddLink,
-      EditLink, DeleteLink, RemoveAllLinks, CreateLinks, Flatten, FlattenFillSign, ProtectWithPassword, RemoveSecurity,
-      FillField, ClearForm, ImportData, RunJavaScript, SetDocumentScript, SetFieldScript, RecognizeText, Batch>;
+  using Variant =
+      std::variant<RotatePages, DeletePages, MovePages, InsertBlankPage, DuplicatePages, ReplacePages, SetPageBoxes,
+                   SetInfo, InsertPagesFrom, AddBookmark, RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage,
+                   BookmarksFromStructure, NumberPages, Measure, SetMeasurementScale, AddComment, AddPictureStamp,
+                   DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText, SetCheckmark, LockComment,
+                   MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo, AddField, SetFieldProperties,
+                   SetFieldImage, DuplicateField, DeleteField, SetTabOrder, SetInitialView, MoveFieldInTabOrder,
+                   HeaderFooter, Watermark, Background, RemovePageDecoration, AddText, AddImage, EditAddedItem,
+                   DeleteAddedItem, ReplaceAddedImage, EditImage, MoveObjects, EditTextLine, EditParagraph,
+                   ApplyRedactions, RemoveRedactionMarks, RemoveHiddenInformation, SanitizeDocument, AddLink, EditLink,
+                   DeleteLink, RemoveAllLinks, CreateLinks, Flatten, FlattenFillSign, ProtectWithPassword,
+                   RemoveSecurity, FillField, ClearForm, ImportData, RunJavaScript, SetDocumentScript, SetFieldScript,
+                   RecognizeText, Batch>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Edit>)Edit(V&& v)

@@ -81,10 +81,10 @@ class EngineError {
   // text: the page organisation's (page labels included), the bookmark
   // outline's, the annotation library's, the measuring library's, the page editing library's, the
   // form library's and the redaction library's.
-  using Variant =
-      std::variant<NoSuchDocument, NotEditable, NotPermitted, organize::Error, organize::outline::OutlineError,
-                   annot::Error, measure::Error, edit::Error, forms::Error, redact::RedactError, Message, Input, WriteFailed,
-                   ReopenFailed, CantUse, NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave, Other>;
+  using Variant = std::variant<NoSuchDocument, NotEditable, NotPermitted, organize::Error,
+                               organize::outline::OutlineError, annot::Error, measure::Error, edit::Error, forms::Error,
+                               redact::RedactError, Message, Input, WriteFailed, ReopenFailed, CantUse, NothingToUndo,
+                               NothingToRedo, SignedRewrite, SignedFullSave, Other>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&

@@ -136,7 +136,7 @@ TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {
     const bool writes_files = tool.name == "doc_optimize" || tool.name == "doc_export_images" ||
                               tool.name == "doc_export_text" || tool.name == "doc_export_all_images" ||
                               tool.name == "doc_export_data" || tool.name == "image_save" ||
-                              tool.name == "doc_export_office";
+                              tool.name == "doc_export_office" || tool.name == "measure_export";
     EXPECT_EQ(hints["idempotentHint"], tool.read_only || tool.name == "doc_save" || writes_files);
     EXPECT_EQ(hints["openWorldHint"], false);
     EXPECT_EQ(hints["title"], tool.title);
@@ -238,8 +238,8 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
             "tool_call: arguments must be an object");
   EXPECT_EQ(error_text(run({{"arguments", Json::object()}})),
             "tool_call needs the name of the tool to run; find it with tool_search");
-  EXPECT_EQ(error_text(run({{"name", "measure_area"}})),
-            "unknown tool measure_area; use tool_search to find the right name");
+  EXPECT_EQ(error_text(run({{"name", "doc_compare"}})),
+            "unknown tool doc_compare; use tool_search to find the right name");
   // The target's arguments are checked by the dispatcher.
   EXPECT_EQ(error_text(run({{"name", "doc_info"}, {"arguments", {{"x", 1}}}})),
             "doc_info: unknown argument \"x\" (expected: doc)");

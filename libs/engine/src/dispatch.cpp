@@ -5,6 +5,7 @@
 #include "comment_handlers.hpp"
 #include "content_handlers.hpp"
 #include "form_handlers.hpp"
+#include "measure_handlers.hpp"
 #include "page_handlers.hpp"
 #include "redaction_handlers.hpp"
 #include "security_edits.hpp"

@@ -21,8 +21,8 @@ constexpr bool kPageChange = kOneOf<T, RotatePages, DeletePages, MovePages, Inse
 // The edits of existing comments and marks: they change the comment list.
 template <typename T>
 constexpr bool kCommentEdit =
-    kOneOf<T, AddPictureStamp, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText, SetCheckmark,
-           LockComment, MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo>;
+    kOneOf<T, Measure, AddPictureStamp, DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText,
+           SetCheckmark, LockComment, MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo>;
 
 // The edits that take content out of the document for good.
 template <typename T>
@@ -86,6 +86,8 @@ std::string Edit::label() const {
           [](const SetBookmarkPage&) { return std::string("Set bookmark destination"); },
           [](const BookmarksFromStructure&) { return std::string("New bookmarks from structure"); },
           [](const NumberPages&) { return std::string("Number pages"); },
+          [](const Measure& e) { return "Measure " + std::string(measure::kind_name(e.measurement.kind)); },
+          [](const SetMeasurementScale&) { return std::string("Set measurement scale"); },
           [](const AddComment& e) { return "Add " + std::string(comment_kind_name(e.comment.kind)); },
           [](const AddPictureStamp&) { return std::string("Add stamp"); },
           [](const DeleteComment&) { return std::string("Delete comment"); },
@@ -200,7 +202,7 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
         using T = std::decay_t<decltype(e)>;
         if constexpr (kPageChange<T>) {
           return refuse_unless(perms.can_assemble(), "page changes");
-        } else if constexpr (std::is_same_v<T, AddComment> || kCommentEdit<T>) {
+        } else if constexpr (kOneOf<T, AddComment, SetMeasurementScale> || kCommentEdit<T>) {
           return refuse_unless(perms.can_annotate(), "comments");
         } else if constexpr (std::is_same_v<T, SetFieldImage>) {
           return refuse_unless(perms.can_fill_forms(), "filling in form fields");

@@ -15,6 +15,7 @@ struct Text {
   std::string operator()(const organize::Error& e) const { return e.fmt(); }
   std::string operator()(const organize::outline::OutlineError& e) const { return e.fmt(); }
   std::string operator()(const annot::Error& e) const { return e.fmt(); }
+  std::string operator()(const measure::Error& e) const { return e.fmt(); }
   std::string operator()(const edit::Error& e) const { return e.fmt(); }
   std::string operator()(const forms::Error& e) const { return e.fmt(); }
   std::string operator()(const redact::RedactError& e) const { return e.fmt(); }

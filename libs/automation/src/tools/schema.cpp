@@ -54,6 +54,20 @@ Json point_property() {
               {"description", "[x, y] in points from the top-left of the displayed page."}};
 }
 
+Json points_property() {
+  return Json{{"type", "array"}, {"items", point_property()}, {"minItems", 1}, {"maxItems", 2048}};
+}
+
+Json measure_schema() {
+  const Json text{{"type", "string"}, {"maxLength", 512}};
+  return object_schema({{"doc", doc_property()},
+                        {"page", {{"type", "integer"}, {"minimum", 1}}},
+                        {"points", points_property()},
+                        {"label", text},
+                        {"author", text}},
+                       {"doc", "page", "points"});
+}
+
 Json color_property() {
   return Json{
       {"type", "string"},

@@ -16,6 +16,7 @@
 #include "engine/content_edits.hpp"
 #include "engine/error.hpp"
 #include "engine/form_edits.hpp"
+#include "engine/measure_edits.hpp"
 #include "engine/page_edits.hpp"
 #include "engine/protection.hpp"
 #include "engine/redaction_edits.hpp"
@@ -58,10 +59,10 @@ class Edit {
   using Variant =
       std::variant<RotatePages, DeletePages, MovePages, InsertBlankPage, DuplicatePages, ReplacePages, SetPageBoxes,
                    SetInfo, InsertPagesFrom, AddBookmark, RenameBookmark, DeleteBookmark, MoveBookmark, SetBookmarkPage,
-                   BookmarksFromStructure, NumberPages, AddComment, AddPictureStamp, DeleteComment, EditComment, Reply,
-                   SetReviewStatus, Erase, ReplaceText, SetCheckmark, LockComment, MoveComment, ResizeComment,
-                   StyleComment, FillComment, SetCommentInfo, AddField, SetFieldProperties, SetFieldImage,
-                   DuplicateField, DeleteField, SetTabOrder, SetInitialView, SetAltText, MarkDecorative,
+                   BookmarksFromStructure, NumberPages, Measure, SetMeasurementScale, AddComment, AddPictureStamp,
+                   DeleteComment, EditComment, Reply, SetReviewStatus, Erase, ReplaceText, SetCheckmark, LockComment,
+                   MoveComment, ResizeComment, StyleComment, FillComment, SetCommentInfo, AddField, SetFieldProperties,
+                   SetFieldImage, DuplicateField, DeleteField, SetTabOrder, SetInitialView, SetAltText, MarkDecorative,
                    MoveFieldInTabOrder, HeaderFooter, Watermark, Background, RemovePageDecoration, AddText, AddImage,
                    EditAddedItem, DeleteAddedItem, ReplaceAddedImage, EditImage, MoveObjects, EditTextLine,
                    EditParagraph, ApplyRedactions, RemoveRedactionMarks, RemoveHiddenInformation, SanitizeDocument,

@@ -11,6 +11,7 @@
 #include "annot/error.hpp"
 #include "edit/error.hpp"
 #include "forms/error.hpp"
+#include "measure/error.hpp"
 #include "organize/error.hpp"
 #include "organize/outline.hpp"
 #include "redact/error.hpp"
@@ -78,12 +79,12 @@ class EngineError {
 
   // The library errors edits pass on as they are, each showing its own
   // text: the page organisation's (page labels included), the bookmark
-  // outline's, the annotation library's, the page editing library's, the
+  // outline's, the annotation library's, the measuring library's, the page editing library's, the
   // form library's and the redaction library's.
-  using Variant =
-      std::variant<NoSuchDocument, NotEditable, NotPermitted, organize::Error, organize::outline::OutlineError,
-                   annot::Error, edit::Error, forms::Error, redact::RedactError, Message, Input, WriteFailed,
-                   ReopenFailed, CantUse, NothingToUndo, NothingToRedo, SignedRewrite, SignedFullSave, Other>;
+  using Variant = std::variant<NoSuchDocument, NotEditable, NotPermitted, organize::Error,
+                               organize::outline::OutlineError, annot::Error, measure::Error, edit::Error, forms::Error,
+                               redact::RedactError, Message, Input, WriteFailed, ReopenFailed, CantUse, NothingToUndo,
+                               NothingToRedo, SignedRewrite, SignedFullSave, Other>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&

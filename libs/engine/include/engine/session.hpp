@@ -35,6 +35,8 @@
 #include "engine/error.hpp"
 #include "engine/file_bytes.hpp"
 #include "engine/protection.hpp"
+#include "measure/annotation.hpp"
+#include "measure/snap.hpp"
 #include "optimize/audit.hpp"
 #include "organize/boxes.hpp"
 #include "organize/view.hpp"
@@ -177,6 +179,16 @@ class Document {
   // paragraphs, images), or the refusal's text ("the document can't be
   // read" when it can't).
   base::Result<std::vector<edit::objects::PageObject>, std::string> page_objects(std::size_t page) const;
+  // Measuring: the measurement annotations with their readings, the scale
+  // in force at a page-space point, the page's snap geometry, and points
+  // between the displayed page (from its top-left corner, y down) and page
+  // space. The refusal's text: "the document can't be read" when it can't,
+  // else the measuring library's.
+  base::Result<measure::MeasurementList, std::string> measurements() const;
+  base::Result<measure::Scale, std::string> page_scale(std::size_t page, measure::Point point) const;
+  base::Result<measure::snap::SnapGeometry, std::string> snap_geometry(std::size_t page) const;
+  base::Result<measure::Point, std::string> page_point_to_pdf(std::size_t page, measure::Point point) const;
+  base::Result<measure::Point, std::string> pdf_point_to_page(std::size_t page, measure::Point point) const;
   // "Save Image As": the image at that position of page_images as a file
   // body, "jpg" (stored JPEG data unchanged) or "png"; the refusal's text.
   base::Result<ExportedImage, std::string> export_image(std::size_t page, std::size_t index) const;

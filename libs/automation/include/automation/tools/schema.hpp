@@ -36,6 +36,12 @@ nlohmann::json open_property();
 
 // [x, y] in points from the top-left of the displayed page.
 nlohmann::json point_property();
+// 1 to 2048 points, each a point_property.
+nlohmann::json points_property();
+// The whole input schema of the tools that add a measurement: doc, page,
+// points, label and author (at most 512 characters each); the first three
+// required.
+nlohmann::json measure_schema();
 // A colour text: #RRGGBB or one of the names.
 nlohmann::json color_property();
 // The properties with doc, id, page and index added (replacing those

@@ -205,7 +205,7 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   EXPECT_EQ(
       all["categories"],
       Json::parse(
-          R"j(["accessibility","action","bookmark","command","comment","comments","content","doc","edit","fill","form","image","js","link","links","object","ocr","page","pdfa","printer","printers","redact","render","sign","stamp","text"])j"));
+          R"j(["accessibility","action","bookmark","command","comment","comments","content","doc","edit","fill","form","image","js","link","links","measure","object","ocr","page","pdfa","printer","printers","redact","render","sign","stamp","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
   EXPECT_EQ(docs["count"], 35);
   // Every word must occur, in any case, inside name, title and description.

@@ -93,7 +93,7 @@ TEST(Dispatch, ChecksTheFrameBeforeAnyHandlerRuns) {
       // Names are exact.
       {"Doc_open", Json::object(), "unknown tool Doc_open", ToolError::Kind::UnknownTool},
       // A tool of the full catalogue whose handler is not here is unknown too.
-      {"doc_compare", Json::object(), "unknown tool doc_compare", ToolError::Kind::UnknownTool},
+      {"doc_flatten", Json::object(), "unknown tool doc_flatten", ToolError::Kind::UnknownTool},
       // Null arguments are an empty object.
       {"doc_open", nullptr, "doc_open: missing argument path", ToolError::Kind::InvalidArgument},
       // The handler's own checks come after the frame's.

@@ -238,8 +238,8 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
             "tool_call: arguments must be an object");
   EXPECT_EQ(error_text(run({{"arguments", Json::object()}})),
             "tool_call needs the name of the tool to run; find it with tool_search");
-  EXPECT_EQ(error_text(run({{"name", "doc_compare"}})),
-            "unknown tool doc_compare; use tool_search to find the right name");
+  EXPECT_EQ(error_text(run({{"name", "doc_flatten"}})),
+            "unknown tool doc_flatten; use tool_search to find the right name");
   // The target's arguments are checked by the dispatcher.
   EXPECT_EQ(error_text(run({{"name", "doc_info"}, {"arguments", {{"x", 1}}}})),
             "doc_info: unknown argument \"x\" (expected: doc)");

@@ -12,6 +12,9 @@ python3 scripts/check_layers
 bash scripts/check_format
 
 jobs=$(nproc)
+# ccache hashes paths below this tree relative to it, so a fresh clone in
+# another folder reuses what earlier clones compiled.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900 -LE gui

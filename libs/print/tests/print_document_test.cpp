@@ -75,7 +75,7 @@ cos::Document numbered_pages(int count) {
   objects += obj(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
   objects += obj(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   for (int i = 0; i < count; ++i) {
-    char label[8];
+    char label[16];
     std::snprintf(label, sizeof label, "N%02d", i + 1);
     const std::string content = std::string("BT /F1 48 Tf 200 400 Td (") + label + ") Tj ET";
     objects += obj(10 + 2 * i,

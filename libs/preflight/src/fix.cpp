@@ -210,7 +210,8 @@ class Fixer {
     return true;
   }
 
-  // The fixes of one annotation, field or file specification dictionary.
+  // Mends one annotation or form field (its actions and print flags) and
+  // one embedded-file entry (its /AFRelationship).
   bool fix_dictionary(cos::Dictionary& dict) {
     bool changed = false;
     if (detail::name_text(dict, names::kType) == "Annot" || dict.contains_key(names::kFT)) {

@@ -75,31 +75,29 @@ base::Result<base::ByteVec, Error> page_content(const cos::Document& document, c
   } else {
     parts.push_back(contents);
   }
+  const auto too_large = [&] {
+    return base::err(Error::invalid("page " + std::to_string(index + 1) + " is too large to print"));
+  };
   for (const cos::Resolved<cos::Object>& part : parts) {
     const cos::Stream* stream = part->as_stream();
     if (stream == nullptr) continue;
     const std::uint64_t budget = kMaxPageContentBytes - std::min<std::uint64_t>(out.size(), kMaxPageContentBytes);
     const filters::Chain chain = stream->filter_chain();
-    base::ByteVec decoded;
     if (chain.empty()) {
+      // Unfiltered content goes straight in, without a decoded copy.
       const base::ByteSpan raw = stream->data.bytes();
-      if (raw.size() > budget)
-        return base::err(Error::invalid("page " + std::to_string(index + 1) + " is too large to print"));
-      decoded.assign(raw.begin(), raw.end());
-    } else {
-      auto result = filters::decode_tolerant(chain, stream->data.bytes(), budget);
-      if (!result) {
-        if (result.error().kind == filters::FilterError::Kind::LimitExceeded) {
-          return base::err(Error::invalid("page " + std::to_string(index + 1) + " is too large to print"));
-        }
-        continue;
-      }
-      decoded = std::move(result).value();
+      if (raw.size() + 1 > budget) return too_large();
+      out.insert(out.end(), raw.begin(), raw.end());
+      out.push_back('\n');
+      continue;
     }
-    if (decoded.size() + 1 > budget) {
-      return base::err(Error::invalid("page " + std::to_string(index + 1) + " is too large to print"));
+    auto decoded = filters::decode_tolerant(chain, stream->data.bytes(), budget);
+    if (!decoded) {
+      if (decoded.error().kind == filters::FilterError::Kind::LimitExceeded) return too_large();
+      continue;
     }
-    out.insert(out.end(), decoded.begin(), decoded.end());
+    if (decoded->size() + 1 > budget) return too_large();
+    out.insert(out.end(), decoded->begin(), decoded->end());
     out.push_back('\n');
   }
   return out;

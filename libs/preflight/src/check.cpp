@@ -12,6 +12,7 @@
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "identification.hpp"
+#include "info_mirrors.hpp"
 #include "model/page.hpp"
 #include "output_intent.hpp"
 #include "preflight/xmp.hpp"
@@ -25,26 +26,6 @@ using detail::Value;
 namespace names = cos::names;
 
 constexpr std::string_view kLzw = "LZWDecode";
-
-// The information entries the metadata mirrors, with the property and the
-// words a mismatch is reported with.
-struct Mirror {
-  std::string_view key;
-  std::string_view property;
-  std::string_view what;
-  bool date;
-};
-
-constexpr Mirror kMirrors[] = {
-    {"Title", "dc:title", "title", false},
-    {"Author", "dc:creator", "author", false},
-    {"Subject", "dc:description", "subject", false},
-    {"Keywords", "pdf:Keywords", "keywords", false},
-    {"Producer", "pdf:Producer", "producer", false},
-    {"Creator", "xmp:CreatorTool", "creator tool", false},
-    {"CreationDate", "xmp:CreateDate", "creation date", true},
-    {"ModDate", "xmp:ModifyDate", "modification date", true},
-};
 
 // An XMP date brought to the full form xmp_date writes, so that 2024-01 and
 // 2024-01-01T00:00:00Z compare equal: the fields as digits, then the zone.
@@ -196,7 +177,7 @@ class Checker {
       identification_ = findings_.size();
       add("6.6.4", "The metadata doesn't identify the file as " + std::string(level_.label()), true);
     }
-    for (const Mirror& mirror : kMirrors) {
+    for (const detail::InfoMirror& mirror : detail::kInfoMirrors) {
       const std::optional<std::string> info = detail::info_text(document_, mirror.key);
       const std::optional<std::string> value = properties.get(mirror.property);
       if (!info || !value) continue;

@@ -3,30 +3,11 @@
 #include <array>
 
 #include "base/utf8.hpp"
+#include "info_mirrors.hpp"
 #include "output_intent.hpp"
 
 namespace vl::preflight::xmp {
 namespace {
-
-// An information entry and the element that mirrors it; {v} is the value.
-struct Mirror {
-  std::string_view key;
-  std::string_view open;
-  std::string_view close;
-  bool date;
-};
-
-constexpr std::array<Mirror, 8> kMirrors = {{
-    {"Title", "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">", "</rdf:li></rdf:Alt></dc:title>", false},
-    {"Author", "<dc:creator><rdf:Seq><rdf:li>", "</rdf:li></rdf:Seq></dc:creator>", false},
-    {"Subject", "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">", "</rdf:li></rdf:Alt></dc:description>",
-     false},
-    {"Keywords", "<pdf:Keywords>", "</pdf:Keywords>", false},
-    {"Producer", "<pdf:Producer>", "</pdf:Producer>", false},
-    {"Creator", "<xmp:CreatorTool>", "</xmp:CreatorTool>", false},
-    {"CreationDate", "<xmp:CreateDate>", "</xmp:CreateDate>", true},
-    {"ModDate", "<xmp:ModifyDate>", "</xmp:ModifyDate>", true},
-}};
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
   std::string out;
@@ -129,7 +110,7 @@ std::string packet(const cos::Document& document, PdfaLevel level, const Claims&
     out += "</pdfaid:conformance>\n";
   }
   if (claims.pdfua_part) out += "<pdfuaid:part>" + std::to_string(*claims.pdfua_part) + "</pdfuaid:part>\n";
-  for (const Mirror& mirror : kMirrors) {
+  for (const detail::InfoMirror& mirror : detail::kInfoMirrors) {
     const std::optional<std::string> text = info_string(document, mirror.key);
     if (!text) continue;
     const std::optional<std::string> value = mirror.date ? xmp_date(*text) : escape(*text);

@@ -52,7 +52,7 @@ void run_on_script_thread(std::string_view script, const EventSpec& event, const
   }
   JSContext* cx = (*context)->cx();
   detail::HostState host;
-  host.fields = fields;
+  host.set_fields(fields);
   host.document = document;
   (*context)->set_host(&host);
   {

@@ -28,10 +28,7 @@ bool get_field(JSContext* cx, unsigned argc, JS::Value* vp) {
   Context& context = Context::of(cx);
   const std::string prefix = name + ".";
   const std::string* found = nullptr;
-  for (std::size_t i = 0; i < host->fields.size() && !found; ++i) {
-    if (i % kStepsBetweenChecks == 0 && !context.keep_running()) return false;
-    if (host->fields[i].name == name) found = &host->fields[i].name;
-  }
+  if (const std::size_t* exact = host->find_field(name)) found = &host->fields[*exact].name;
   for (std::size_t i = 0; i < host->fields.size() && !found; ++i) {
     if (i % kStepsBetweenChecks == 0 && !context.keep_running()) return false;
     if (host->fields[i].name.starts_with(prefix)) found = &host->fields[i].name;

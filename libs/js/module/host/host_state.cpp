@@ -68,6 +68,18 @@ std::vector<std::string> HostState::notes() const {
   return lines;
 }
 
+void HostState::set_fields(std::vector<FieldSnapshot> copies) {
+  fields = std::move(copies);
+  first_by_name.clear();
+  first_by_name.reserve(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) first_by_name.emplace(fields[i].name, i);
+}
+
+const std::size_t* HostState::find_field(const std::string& name) const {
+  const auto found = first_by_name.find(name);
+  return found == first_by_name.end() ? nullptr : &found->second;
+}
+
 HostState* host_state(JSContext* cx) {
   auto* host = static_cast<HostState*>(Context::of(cx).host());
   if (!host) type_error(cx, "the script host is not set up");
@@ -75,8 +87,9 @@ HostState* host_state(JSContext* cx) {
 }
 
 bool field_index(JSContext* cx, const HostState& host, const std::string& name, std::size_t& index) {
-  for (index = 0; index < host.fields.size(); ++index) {
-    if (host.fields[index].name == name) return true;
+  if (const std::size_t* found = host.find_field(name)) {
+    index = *found;
+    return true;
   }
   return type_error(cx, "no field named " + name);
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "js/document_snapshot.hpp"
@@ -20,6 +21,9 @@ namespace vl::js::detail {
 
 struct HostState {
   std::vector<FieldSnapshot> fields;
+  // The first field of each name: scripts look fields up by name on every
+  // property access, and a form may hold thousands.
+  std::unordered_map<std::string, std::size_t> first_by_name;
   std::vector<std::string> messages;
   std::vector<std::string> console_lines;
   std::vector<ScriptAction> actions;
@@ -32,6 +36,10 @@ struct HostState {
   std::size_t actions_left_out = 0;
   std::size_t texts_cut = 0;
 
+  // Sets the fields and their name index; names stay fixed for the run.
+  void set_fields(std::vector<FieldSnapshot> copies);
+  // The index of the first field of exactly that name, if any.
+  const std::size_t* find_field(const std::string& name) const;
   void add_message(std::string text);
   void add_console_line(std::string text);
   void add_action(ScriptAction action);

@@ -1,12 +1,16 @@
 #include "spidermonkey/context.hpp"
 
+#include <js/BuildId.h>
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
 #include <js/Stack.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 #include "js/limits.hpp"
 
@@ -25,6 +29,9 @@ const char* initialise_engine() {
   static const char* failure = [] {
     const char* text = JS_InitWithFailureDiagnostic();
     if (!text) {
+      // Decoding the kept built-in code checks it was made by this build;
+      // it never leaves the process, so one constant serves.
+      JS::SetProcessBuildIdOp([](JS::BuildIdCharVector* id) { return id->append("vellarin-js", 11); });
       std::atexit([] {
         if (live_contexts.load() == 0) JS_ShutDown();
       });
@@ -32,6 +39,36 @@ const char* initialise_engine() {
     return text;
   }();
   return failure;
+}
+
+// The engine's built-in code, parsed by the first context and decoded from
+// this copy by every later one: parsing it costs several milliseconds, more
+// than the rest of a short run. Never freed, as the engine asks.
+struct BuiltInCode {
+  std::mutex mutex;
+  std::vector<std::uint8_t> bytes;
+  std::atomic<bool> ready{false};
+};
+
+BuiltInCode& built_in_code() {
+  static auto* code = new BuiltInCode;
+  return *code;
+}
+
+bool keep_built_in_code(JSContext*, JS::SelfHostedCache cache) {
+  BuiltInCode& code = built_in_code();
+  const std::lock_guard lock(code.mutex);
+  if (!code.ready.load()) {
+    code.bytes.assign(cache.begin(), cache.end());
+    code.ready.store(true);
+  }
+  return true;
+}
+
+bool init_built_in_code(JSContext* cx) {
+  BuiltInCode& code = built_in_code();
+  if (code.ready.load()) return JS::InitSelfHostedCode(cx, JS::SelfHostedCache(code.bytes.data(), code.bytes.size()));
+  return JS::InitSelfHostedCode(cx, nullptr, &keep_built_in_code);
 }
 
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
@@ -63,7 +100,7 @@ base::Result<std::unique_ptr<Context>, std::string> Context::create(const Bounds
   std::unique_ptr<Context> context(new Context(cx, bounds));
   JS_SetContextPrivate(cx, context.get());
   JS_SetNativeStackQuota(cx, stack_quota(bounds.recursion_depth));
-  if (!JS::InitSelfHostedCode(cx)) {
+  if (!init_built_in_code(cx)) {
     return base::err(std::string("the script engine could not start: its built-in code did not load"));
   }
   JS_AddInterruptCallback(cx, &Context::on_interrupt);

@@ -59,6 +59,8 @@ JsonResult form_fields(Session& session, const Json& args);
 JsonResult form_add_field(Session& session, const Json& args);
 JsonResult form_set_image(Session& session, const Json& args);
 JsonResult js_run(Session& session, const Json& args);
+JsonResult js_document_scripts(Session& session, const Json& args);
+JsonResult js_set_document_script(Session& session, const Json& args);
 JsonResult js_enabled(Session& session, const Json& args);
 // Batch actions over files (action_tools.cpp).
 JsonResult action_list(Session& session, const Json& args);

@@ -1,5 +1,6 @@
-// The document JavaScript tools: the JavaScript switch, and running a
-// script in an open document as the console or a button does.
+// The document JavaScript tools: the JavaScript switch, running a script
+// in an open document as the console or a button does, and listing and
+// editing the document-level scripts.
 #include "automation/args.hpp"
 #include "handlers.hpp"
 #include "js/outcome.hpp"
@@ -34,6 +35,16 @@ Json request_json(const ::vl::js::ScriptAction& action) {
 
 Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
+Json document_script_json(const forms::scripting::DocumentScript& entry) {
+  return {{"name", entry.name}, {"script", entry.script}};
+}
+
+Json document_scripts_json(const engine::Document& document) {
+  Json scripts = Json::array();
+  for (const auto& entry : document.document_scripts()) scripts.push_back(document_script_json(entry));
+  return Json{{"scripts", std::move(scripts)}};
+}
+
 }  // namespace
 
 JsonResult js_enabled(Session& session, const Json& args) {
@@ -59,6 +70,20 @@ JsonResult js_run(Session& session, const Json& args) {
               {"error", optional_text(run->error)},
               {"requests", std::move(requests)},
               {"result", optional_text(run->result)}};
+}
+
+JsonResult js_document_scripts(Session& session, const Json& args) {
+  VL_TRY(const engine::Document* document, session.doc_arg(args));
+  return document_scripts_json(*document);
+}
+
+JsonResult js_set_document_script(Session& session, const Json& args) {
+  VL_TRY(const std::string_view name, args::req_str(args, "name"));
+  VL_TRY(const std::optional<std::string_view> script, args::opt_str(args, "script"));
+  VL_CHECK(session.apply_edit(
+      args, engine::SetDocumentScript{std::string(name), script ? std::optional<std::string>(*script) : std::nullopt}));
+  VL_TRY(const engine::Document* document, session.doc_arg(args));
+  return document_scripts_json(*document);
 }
 
 }  // namespace vl::automation

@@ -1,5 +1,6 @@
-// js_enabled and js_run: the switch, the outcome as JSON with its request
-// records, and field changes applied as one undoable step.
+// js_enabled, js_run and the document-level scripts: the switch, the
+// outcome as JSON with its request records, field changes applied as one
+// undoable step, and document scripts evaluated before every run.
 #include <gtest/gtest.h>
 
 #include "text_pdf.hpp"
@@ -67,6 +68,31 @@ TEST(JavaScriptTools, FieldChangesAreOneUndoStep) {
   EXPECT_EQ(call(f.session, "edit_undo", f.args({}))["undone"], "Run JavaScript");
   fields = call(f.session, "form_fields", f.args({}));
   EXPECT_NE(fields["fields"][0]["value"], "set by script");
+}
+
+TEST(JavaScriptTools, DocumentScriptsAreListedEditedAndRunFirst) {
+  FormSession f;
+  EXPECT_EQ(call(f.session, "js_document_scripts", f.args({})), Json({{"scripts", Json::array()}}));
+  const std::string helper = "function twice(x) { return 2 * x; }";
+  EXPECT_EQ(call(f.session, "js_set_document_script", f.args({{"name", "helpers"}, {"script", helper}})),
+            Json({{"scripts", {{{"name", "helpers"}, {"script", helper}}}}}));
+  // The console and field scripts see what document scripts define.
+  EXPECT_EQ(call(f.session, "js_run", f.args({{"script", "twice(21)"}}))["result"], "42");
+  call(f.session, "form_add_field",
+       f.args({{"page", 1}, {"type", "text"}, {"rect", {10, 40, 110, 60}}, {"name", "b"}}));
+  call(f.session, "form_set_script",
+       f.args({{"field", "b"}, {"event", "calculate"}, {"script", "event.value = twice(4)"}}));
+  call(f.session, "form_fill", f.args({{"values", {{"a", "x"}}}}));
+  EXPECT_EQ(call(f.session, "form_fields", f.args({}))["fields"][1]["value"], "8");
+
+  EXPECT_EQ(call(f.session, "js_set_document_script", f.args({{"name", "helpers"}})),
+            Json({{"scripts", Json::array()}}));
+  EXPECT_EQ(call(f.session, "edit_undo", f.args({}))["undone"], "Delete document JavaScript");
+  EXPECT_EQ(call(f.session, "js_document_scripts", f.args({}))["scripts"].size(), 1u);
+  EXPECT_EQ(refusal(f.session, "js_set_document_script", f.args({{"script", helper}})),
+            "js_set_document_script: missing argument name");
+  EXPECT_EQ(refusal(f.session, "js_set_document_script", f.args({{"name", "x"}, {"script", 1}})),
+            "script must be a string");
 }
 
 }  // namespace

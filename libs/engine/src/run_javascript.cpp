@@ -2,6 +2,7 @@
 // what it changed comes back as edits applied together as one undo step.
 #include "engine/engine.hpp"
 #include "forms/read_fields.hpp"
+#include "forms/scripting/script_edits.hpp"
 #include "js/run.hpp"
 #include "script_runner.hpp"
 
@@ -46,8 +47,8 @@ base::Result<::vl::js::ScriptOutcome, EngineError> Engine::run_javascript(Docume
   document.page_count = session->view_.pages.size();
   const auto event =
       field ? ::vl::js::EventSpec::field("Mouse Up", *field, "") : ::vl::js::EventSpec::document("Console");
-  ::vl::js::ScriptOutcome outcome =
-      ::vl::js::run_document_script(script, event, document, before, {}, ::vl::js::default_run_limits());
+  ::vl::js::ScriptOutcome outcome = ::vl::js::run_document_script(
+      script, event, document, before, forms::scripting::document_script_texts(copy), ::vl::js::default_run_limits());
 
   std::vector<Edit> edits;
   if (auto changes = detail::field_changes(before, outcome.changed_fields); !changes.empty()) {

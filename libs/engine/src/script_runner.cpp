@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forms/scripting/script_edits.hpp"
 #include "js/run.hpp"
 #include "organize/info.hpp"
 
@@ -83,7 +84,7 @@ forms::scripting::ScriptOutcome JavaScriptRunner::run(forms::scripting::FieldEve
   const std::vector<::vl::js::FieldSnapshot> before = script_fields(fields);
   const auto spec = ::vl::js::EventSpec::field(forms::scripting::event_label(event), field.name, std::string(value));
   ::vl::js::ScriptOutcome outcome =
-      ::vl::js::run_document_script(script, spec, document_, before, {}, ::vl::js::default_run_limits());
+      ::vl::js::run_document_script(script, spec, document_, before, document_scripts_, ::vl::js::default_run_limits());
   forms::scripting::ScriptOutcome result;
   if (outcome.error) {
     result.value = std::string(value);
@@ -108,7 +109,7 @@ std::unique_ptr<forms::scripting::ScriptRunner> field_script_runner(const cos::D
   snapshot.file_name = context.document_name;
   snapshot.info = document_info(document);
   snapshot.page_count = context.page_count;
-  return std::make_unique<JavaScriptRunner>(std::move(snapshot));
+  return std::make_unique<JavaScriptRunner>(std::move(snapshot), forms::scripting::document_script_texts(document));
 }
 
 }  // namespace vl::engine::detail

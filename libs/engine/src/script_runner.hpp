@@ -37,13 +37,16 @@ std::vector<forms::scripting::FieldChange> field_changes(const std::vector<::vl:
 // refused leaves the value as proposed, accepted, with no other changes.
 class JavaScriptRunner final : public forms::scripting::ScriptRunner {
  public:
-  explicit JavaScriptRunner(::vl::js::DocumentSnapshot document) : document_(std::move(document)) {}
+  JavaScriptRunner(::vl::js::DocumentSnapshot document, std::vector<std::string> document_scripts)
+      : document_(std::move(document)), document_scripts_(std::move(document_scripts)) {}
   forms::scripting::ScriptOutcome run(forms::scripting::FieldEvent event, std::string_view script,
                                       const forms::Field& field, std::string_view value,
                                       const std::vector<forms::Field>& fields) override;
 
  private:
   ::vl::js::DocumentSnapshot document_;
+  // Read once per edit: every field event evaluates them first.
+  std::vector<std::string> document_scripts_;
 };
 
 // The runner of one edit's field scripts: the JavaScript host when the

@@ -102,6 +102,11 @@ std::vector<a11y::alt::Figure> Document::figure_elements() const {
   return a11y::alt::figures(parsed_->document);
 }
 
+std::vector<forms::scripting::DocumentScript> Document::document_scripts() const {
+  if (!parsed_) return {};
+  return forms::scripting::document_scripts(parsed_->document);
+}
+
 std::vector<preflight::Finding> Document::preflight(preflight::PdfaLevel level) const {
   if (!parsed_) return {};
   return preflight::preflight_check(parsed_->document, level);

@@ -19,6 +19,24 @@ Tool js_run_record() {
                         {"doc", "script"}));
 }
 
+Tool js_document_scripts_record() {
+  return ToolDraft("js_document_scripts", "Document JavaScripts",
+                   "List the document-level JavaScripts (name and source), which define functions field scripts use.")
+      .command("tools.document_js")
+      .read_only()
+      .with_schema(object_schema({{"doc", doc_property()}}, {"doc"}));
+}
+
+Tool js_set_document_script_record() {
+  return ToolDraft("js_set_document_script", "Edit a document JavaScript",
+                   "Add or replace the document-level JavaScript `name` with `script`, or delete it (script omitted). "
+                   "Undoable.")
+      .command("tools.document_js")
+      .with_schema(object_schema(
+          {{"doc", doc_property()}, {"name", {{"type", "string"}, {"minLength", 1}}}, {"script", {{"type", "string"}}}},
+          {"doc", "name"}));
+}
+
 Tool js_enabled_record() {
   return ToolDraft("js_enabled", "JavaScript on or off",
                    "Preferences \u25b8 JavaScript \u25b8 Enable Acrobat JavaScript: set it with `enabled`, or read it. "

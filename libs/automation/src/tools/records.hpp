@@ -170,6 +170,8 @@ Tool form_actions_record();
 Tool form_set_actions_record();
 
 Tool js_run_record();
+Tool js_document_scripts_record();
+Tool js_set_document_script_record();
 Tool js_enabled_record();
 // Batch actions (action_records.cpp).
 Tool action_list_record();

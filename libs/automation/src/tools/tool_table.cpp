@@ -118,6 +118,8 @@ constexpr ToolRow kRows[] = {
     {99, accessibility_set_alt_record, json_tool<accessibility_set_alt>},
     {100, form_merge_data_record, json_tool<form_merge_data>},
     {101, js_run_record, json_tool<js_run>},
+    {102, js_document_scripts_record, json_tool<js_document_scripts>},
+    {103, js_set_document_script_record, json_tool<js_set_document_script>},
     {104, form_set_script_record, json_tool<form_set_script>},
     {105, doc_export_office_record, json_tool<doc_export_office>},
     {106, pdfa_verify_record, json_tool<pdfa_verify>},

@@ -35,6 +35,7 @@
 #include "engine/error.hpp"
 #include "engine/file_bytes.hpp"
 #include "engine/protection.hpp"
+#include "forms/scripting/script_edits.hpp"
 #include "measure/annotation.hpp"
 #include "measure/snap.hpp"
 #include "optimize/audit.hpp"
@@ -141,6 +142,8 @@ class Document {
   // The figures of the tag tree with their pages and drawn areas; empty
   // when unreadable.
   std::vector<a11y::alt::Figure> figure_elements() const;
+  // The document-level JavaScripts by name; empty when unreadable.
+  std::vector<forms::scripting::DocumentScript> document_scripts() const;
   // What keeps the document from the PDF/A level; empty when unreadable.
   std::vector<preflight::Finding> preflight(preflight::PdfaLevel level) const;
   // The PDF/A identification its XMP metadata states.

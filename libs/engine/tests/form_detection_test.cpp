@@ -6,6 +6,7 @@
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "forms/read_fields.hpp"
+#include "testkit/corpus.hpp"
 
 namespace vl::engine {
 namespace {
@@ -75,6 +76,34 @@ TEST(FormDetection, PagesPastTheEndAndUnknownDocuments) {
   const std::vector<std::uint64_t> past{5};
   EXPECT_TRUE(o.engine.propose_form_fields(o.id, past)->empty());
   EXPECT_EQ(o.engine.propose_form_fields(o.id + 100, past).error().message(), "no such document");
+}
+
+// Real forms: whatever is proposed lies beside the widgets already there,
+// never over them.
+TEST(FormDetection, CorpusFormsGetNothingOverTheirWidgets) {
+  VL_SKIP_WITHOUT_CORPUS();
+  for (const char* name : {"qpdf__field-types.pdf", "pdfjs__prefilled_f1040.pdf", "pdfjs__issue15096.pdf"}) {
+    SCOPED_TRACE(name);
+    test::Opened o;
+    test::open(o, std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name)));
+    const std::vector<std::uint64_t> all;
+    const auto proposed = o.engine.propose_form_fields(o.id, all);
+    ASSERT_TRUE(proposed.ok()) << proposed.error().message();
+    const std::vector<forms::Field> fields = forms::read_fields(o.session().parsed()->document);
+    ASSERT_FALSE(fields.empty());
+    for (const ProposedField& p : *proposed) {
+      for (const forms::Field& field : fields) {
+        for (const forms::Widget& w : field.widgets) {
+          if (w.page != p.page) continue;
+          // A sliver of a point is allowed: detection counts overlaps of
+          // more than one point both ways.
+          const bool overlaps = std::min(p.rect.x1, w.rect[2]) - std::max(p.rect.x0, w.rect[0]) > 1 &&
+                                std::min(p.rect.y1, w.rect[3]) - std::max(p.rect.y0, w.rect[1]) > 1;
+          EXPECT_FALSE(overlaps) << p.name << " over " << field.name;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

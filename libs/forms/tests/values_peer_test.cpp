@@ -1,6 +1,7 @@
 // Filled and cleared corpus forms read back by peer tools: pdftotext shows
 // the formatted numbers and the computed total, qpdf --json shows the boxes
-// off again after a clear.
+// off again after a clear; mutool, running the fields' format scripts,
+// shows the same formatted values.
 #include <gtest/gtest.h>
 
 #include "cos/document.hpp"
@@ -46,6 +47,29 @@ TEST(ValuesPeer, FormattedNumbersAndTotalShowInPdftotext) {
   ASSERT_TRUE(text.ok()) << text.describe();
   for (const char* shown : {"1,234.50", "1.00", "1,235.50"}) {
     EXPECT_NE(text.out.find(shown), std::string::npos) << shown << "\n" << text.out;
+  }
+
+  // mutool running the fields' own format scripts shows the same two values.
+  if (!testkit::tool_available("mutool")) return;
+  const base::ByteVec fill_script = base::to_vec(std::string_view(R"js(
+var doc = new PDFDocument(scriptArgs[0]);
+doc.enableJS();
+var ws = doc.loadPage(0).getWidgets();
+for (var i = 0; i < ws.length; ++i) {
+  var label = ws[i].getLabel();
+  if (label == "value1") { ws[i].setTextValue("1234.5"); ws[i].update(); }
+  if (label == "value2") { ws[i].setTextValue("1"); ws[i].update(); }
+}
+doc.save(scriptArgs[1]);
+)js"));
+  const auto script = test::write_temp("issue15096-fill.js", fill_script);
+  const auto theirs = path.parent_path() / "issue15096-mutool.pdf";
+  const testkit::ProcessResult ran = testkit::run_tool(
+      {"mutool", "run", script.string(), (testkit::corpus_dir() / "pdfjs__issue15096.pdf").string(), theirs.string()});
+  ASSERT_TRUE(ran.ok()) << ran.describe() << ran.err;
+  const testkit::ProcessResult their_text = testkit::run_tool({"pdftotext", theirs.string(), "-"});
+  for (const char* shown : {"1,234.50", "1.00"}) {
+    EXPECT_NE(their_text.out.find(shown), std::string::npos) << shown << "\n" << their_text.out;
   }
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <stdexcept>
 
 #include "cos/indirect_object.hpp"
 #include "cos/writer.hpp"
+#include "testkit/peer_tool.hpp"
 
 namespace vl::forms::test {
 
@@ -72,6 +74,29 @@ std::filesystem::path write_temp(std::string_view name, base::ByteSpan bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
+}
+
+std::optional<Gray> render_gray(const std::filesystem::path& pdf, std::string* errors) {
+  const auto out = pdf.parent_path() / "page";
+  const testkit::ProcessResult ran =
+      testkit::run_tool({"pdftoppm", "-r", "72", "-gray", "-singlefile", pdf.string(), out.string()});
+  if (errors != nullptr) *errors = ran.err;
+  if (!ran.ok()) return std::nullopt;
+  const base::ByteVec bytes = read_bytes(out.string() + ".pgm");
+  const std::string text(base::as_chars(bytes));
+  Gray g;
+  std::size_t pos = 0;
+  std::vector<std::string> header;
+  while (header.size() < 4) {
+    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+    const std::size_t start = pos;
+    while (pos < text.size() && !std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+    header.push_back(text.substr(start, pos - start));
+  }
+  g.width = std::stoul(header[1]);
+  g.height = std::stoul(header[2]);
+  g.pixels = text.substr(pos + 1);
+  return g;
 }
 
 }  // namespace vl::forms::test

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,5 +47,16 @@ cos::Dictionary dict_at(const cos::Document& document, std::uint32_t number);
 base::ByteVec saved(const cos::Document& document);
 base::ByteVec read_bytes(const std::filesystem::path& path);
 std::filesystem::path write_temp(std::string_view name, base::ByteSpan bytes);
+
+// pdftoppm's gray rendering of page 1 at 72 dpi (one pixel per point), as
+// rows of bytes from the top.
+struct Gray {
+  std::size_t width = 0;
+  std::size_t height = 0;
+  std::string pixels;
+  unsigned char at(std::size_t x, std::size_t y_from_top) const { return pixels[y_from_top * width + x]; }
+};
+// None when pdftoppm fails; its messages go to errors when given.
+std::optional<Gray> render_gray(const std::filesystem::path& pdf, std::string* errors);
 
 }  // namespace vl::forms::test

@@ -4,6 +4,8 @@
 // shows the same formatted values.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "cos/document.hpp"
 #include "forms/read_fields.hpp"
 #include "forms/values.hpp"
@@ -97,6 +99,32 @@ TEST(ValuesPeer, CheckThenClearLeavesBoxesOff) {
     const auto path = test::write_temp("cleared.pdf", test::saved(doc));
     const testkit::ProcessResult checked = testkit::run_tool({"qpdf", "--check", path.string()});
     EXPECT_TRUE(checked.exited_with(0) || checked.exited_with(3)) << checked.describe();
+
+    // No mark is drawn inside the boxes of page 1 any more: the middle of
+    // each box (its border left out) has no dark pixel.
+    if (!testkit::tool_available("pdftoppm")) continue;
+    const std::optional<test::Gray> page = test::render_gray(path, nullptr);
+    ASSERT_TRUE(page.has_value());
+    std::size_t boxes_seen = 0;
+    for (const Field& f : read_fields(doc)) {
+      if (f.kind != FieldKind::CheckBox || !f.default_value.empty()) continue;
+      for (const Widget& w : f.widgets) {
+        if (w.page != std::optional<std::uint64_t>(0)) continue;
+        const double mx = (w.rect[2] - w.rect[0]) * 0.3;
+        const double my = (w.rect[3] - w.rect[1]) * 0.3;
+        std::size_t dark = 0;
+        for (double y = w.rect[1] + my; y < w.rect[3] - my; ++y) {
+          for (double x = w.rect[0] + mx; x < w.rect[2] - mx; ++x) {
+            const auto px = static_cast<std::size_t>(x);
+            const auto from_top = static_cast<std::size_t>(static_cast<double>(page->height) - y);
+            if (px < page->width && from_top < page->height) dark += page->at(px, from_top) < 128;
+          }
+        }
+        EXPECT_EQ(dark, 0u) << f.name;
+        ++boxes_seen;
+      }
+    }
+    EXPECT_GT(boxes_seen, 0u);
   }
 }
 

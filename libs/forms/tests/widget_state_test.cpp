@@ -23,38 +23,6 @@ std::string name_of(const cos::Dictionary& d, std::string_view key) {
   return v != nullptr && v->as_name() != nullptr ? test::str(*v->as_name()) : "-";
 }
 
-// pdftoppm's gray rendering of page 1 at 72 dpi (one pixel per point), as
-// rows of bytes from the top.
-struct Gray {
-  std::size_t width = 0;
-  std::size_t height = 0;
-  std::string pixels;
-  unsigned char at(std::size_t x, std::size_t y_from_top) const { return pixels[y_from_top * width + x]; }
-};
-
-std::optional<Gray> render_gray(const std::filesystem::path& pdf, std::string* errors) {
-  const auto out = pdf.parent_path() / "page";
-  const testkit::ProcessResult ran =
-      testkit::run_tool({"pdftoppm", "-r", "72", "-gray", "-singlefile", pdf.string(), out.string()});
-  if (errors != nullptr) *errors = ran.err;
-  if (!ran.ok()) return std::nullopt;
-  const base::ByteVec bytes = test::read_bytes(out.string() + ".pgm");
-  const std::string text(base::as_chars(bytes));
-  Gray g;
-  std::size_t pos = 0;
-  std::vector<std::string> header;
-  while (header.size() < 4) {
-    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-    const std::size_t start = pos;
-    while (pos < text.size() && !std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-    header.push_back(text.substr(start, pos - start));
-  }
-  g.width = std::stoul(header[1]);
-  g.height = std::stoul(header[2]);
-  g.pixels = text.substr(pos + 1);
-  return g;
-}
-
 TEST(WidgetState, CheckingABoxWithoutAppearance) {
   // The box has no /AP and so no on-state: the state drawn for it becomes
   // its on-state, and /AS follows /V.
@@ -70,7 +38,7 @@ TEST(WidgetState, CheckingABoxWithoutAppearance) {
 
   if (!testkit::tool_available("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
   const auto path = test::write_temp("checked.pdf", test::saved(doc));
-  const std::optional<Gray> page = render_gray(path, nullptr);
+  const std::optional<test::Gray> page = test::render_gray(path, nullptr);
   ASSERT_TRUE(page.has_value());
   std::size_t dark = 0;
   for (std::size_t y = 300 - 160; y < 300 - 100; ++y) {
@@ -95,7 +63,7 @@ TEST(WidgetState, RotatedTextRunsAlongTheWidget) {
                                        "/DA (/Helv 20 Tf 0 g) /V (WWWWWWWW) >>"}}});
   ASSERT_TRUE(refresh_field_appearance(doc, "t").ok());
   if (!testkit::tool_available("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
-  const std::optional<Gray> page = render_gray(test::write_temp("turned.pdf", test::saved(doc)), nullptr);
+  const std::optional<test::Gray> page = test::render_gray(test::write_temp("turned.pdf", test::saved(doc)), nullptr);
   ASSERT_TRUE(page.has_value());
   std::size_t first = page->height;
   std::size_t last = 0;
@@ -255,7 +223,7 @@ TEST(WidgetState, NonFiniteRectDrawsCleanly) {
   EXPECT_EQ(c.find("inf"), std::string::npos);
   if (!testkit::tool_available("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
   std::string errors;
-  ASSERT_TRUE(render_gray(test::write_temp("nan.pdf", test::saved(doc)), &errors).has_value());
+  ASSERT_TRUE(test::render_gray(test::write_temp("nan.pdf", test::saved(doc)), &errors).has_value());
   EXPECT_EQ(errors.find("Syntax Error"), std::string::npos) << errors;
 }
 

@@ -111,6 +111,12 @@ TEST(XfaInstances, SetInstancesMovesTowardTheCount) {
     EXPECT_EQ(instances(context, 2, "row").size(), row.count) << row.rows << " to " << row.target;
   }
   XfaContext context = XfaContext::create(order_form(), "", {});
+  int tests = 0;
+  context.deadline_test = [&tests] { return ++tests <= 4; };
+  set_instances(context, 2, "row", 500);
+  EXPECT_EQ(instances(context, 2, "row").size(), 7u);  // four rounds in time
+  EXPECT_TRUE(context.out_of_time);
+  context = XfaContext::create(order_form(), "", {});
   context.instances_added = 990;
   set_instances(context, 2, "row", 5'000);
   EXPECT_EQ(instances(context, 2, "row").size(), 13u);  // the run's additions end first

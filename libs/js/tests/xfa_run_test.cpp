@@ -301,6 +301,34 @@ TEST(XfaRun, AbandonedAtTheTimeLimit) {
   EXPECT_EQ(abandoned_script_threads(), 0);
 }
 
+// Hostile scripts, each abandoned at its time limit: the thread ends by its
+// engine deadline, also when the time goes inside host functions.
+TEST(XfaRun, HostileScriptsEndByTheirLimits) {
+  std::vector<ScriptNode> rows;
+  for (int i = 0; i < 199'990; ++i) rows.push_back(field("x", "form1[0].x[" + std::to_string(i) + "]"));
+  ScriptNode wide = node(XfaNodeKind::Subform, "form1", "form1[0]", std::move(rows));
+  const struct {
+    const char* source;
+    const ScriptNode* tree;
+  } table[] = {
+      {"while (true) {}", nullptr},
+      {"for (;;) xfa.resolveNodes('..total')", &wide},
+      {"for (;;) this.nodes.length", &wide},
+      {"for (;;) xfa.host.messageBox('m')", nullptr},
+      {"for (;;) { this.parent._row.setInstances(1000); this.parent._row.setInstances(1); }", nullptr},
+  };
+  for (const auto& row : table) {
+    wait_for_no_abandoned_threads();
+    const ScriptNode tree = row.tree ? *row.tree : order_form();
+    const std::string som = row.tree ? "form1[0]" : kTotal;
+    XfaOutcome outcome = run(row.source, tree, som, 300ms, {1'000'000'000, 256});
+    EXPECT_TRUE(outcome.abandoned) << row.source;
+    EXPECT_EQ(outcome.error, "the script ran longer than 0.3 s and was abandoned") << row.source;
+    wait_for_no_abandoned_threads();
+    EXPECT_EQ(abandoned_script_threads(), 0) << row.source;
+  }
+}
+
 // XFA runs count in the cap every script thread shares: with it full, a run
 // is refused at once and no thread starts.
 TEST(XfaRun, RefusedWhileTooManyAbandonedThreadsRun) {

@@ -76,7 +76,7 @@ bool set_count(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!context) return false;
   if (count) set_instances(*context, set.parent, set.name, *count);
   args.rval().setUndefined();
-  return true;
+  return !context->out_of_time;
 }
 
 bool get_count(JSContext* cx, unsigned argc, JS::Value* vp) {

@@ -75,6 +75,8 @@ void remove_instance(XfaContext& context, std::size_t parent, std::string_view n
 void set_instances(XfaContext& context, std::size_t parent, std::string_view name, std::uint64_t count) {
   const std::uint64_t target = std::min<std::uint64_t>(count, kMaxAddedInstances);
   for (std::uint64_t round = 0; round < kMaxAddedInstances; ++round) {
+    // Each round scans the parent's children, which may be many.
+    if (!context.in_time()) return;
     const std::size_t have = instances(context, parent, name).size();
     if (have < target) {
       if (!add_instance(context, parent, name)) return;

@@ -16,7 +16,8 @@ namespace vl::js::xfa {
 // A copy of the last instance, inserted after it; none when not allowed.
 std::optional<std::size_t> add_instance(XfaContext& context, std::size_t parent, std::string_view name);
 void remove_instance(XfaContext& context, std::size_t parent, std::string_view name, std::uint64_t position);
-// Adds or removes toward the count (at most 1,000).
+// Adds or removes toward the count (at most 1,000); stops early once the
+// run is out of time.
 void set_instances(XfaContext& context, std::size_t parent, std::string_view name, std::uint64_t count);
 // A new row with the source's structure (repeated parts reduced to their
 // first instance) and no values.

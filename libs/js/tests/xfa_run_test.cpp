@@ -217,9 +217,10 @@ TEST(XfaRun, HostObjects) {
 
 TEST(XfaRun, GlobalsAndNamesInScope) {
   expect_results({
-      {"[xfa.form === xfa.record, xfa.form === xfa.datasets.data, event.target === this, this === __xfa_this]"
+      {"[xfa.form === xfa.record, xfa.form === xfa.datasets.data, event.target === this, this === __xfa_this, "
+       "xfa.event === event]"
        ".join()",
-       "true,true,true,true"},
+       "true,true,true,true,true"},
       {"[event.name, event.newText, event.prevText, event.fullText, event.change, event.selEnd, event.shift].join()",
        "calculate,new,old,new,,0,false"},
       {"event.change = 'c'; event.rc = false; event.change", "c"},
@@ -240,7 +241,8 @@ TEST(XfaRun, GlobalsAndNamesInScope) {
             field("self", "form1[0].self[0]"), node(XfaNodeKind::Subform, "Row", "r0", {field("inner", "i0")}),
             node(XfaNodeKind::Subform, "Row", "r1", {field("inner", "i1")})});
   tree.children[7].repeatable = true;
-  expect_results({{"[typeof Math.max, event.name, typeof Row, Row.somExpression, typeof _Row].join()",
+  expect_results({{"['var', '1a', 'a-b', '\u00dcberweisung'].filter((n) => n in globalThis).join()", ""},
+                  {"[typeof Math.max, event.name, typeof Row, Row.somExpression, typeof _Row].join()",
                    "function,calculate,object,r0,object"},
                   {"typeof inner", "undefined"}},
                  tree, "form1[0].self[0]");
@@ -257,6 +259,75 @@ TEST(XfaRun, GlobalsAndNamesInScope) {
     deep = node(XfaNodeKind::Subform, "s" + std::to_string(level), "l" + std::to_string(level), {std::move(deep)});
   }
   expect_results({{"[typeof s0, typeof s62, typeof leaf].join()", "object,object,object"}}, deep, "deep");
+}
+
+// Children named like the language's and the host's globals never hide
+// them.
+TEST(XfaRun, ReservedNamesAreNeverNamesInScope) {
+  const std::vector<std::string> reserved{"xfa",
+                                          "event",
+                                          "app",
+                                          "console",
+                                          "util",
+                                          "this",
+                                          "__xfa_this",
+                                          "__xfa_src",
+                                          "eval",
+                                          "arguments",
+                                          "globalThis",
+                                          "window",
+                                          "undefined",
+                                          "NaN",
+                                          "Infinity",
+                                          "Object",
+                                          "Function",
+                                          "Array",
+                                          "Number",
+                                          "String",
+                                          "Boolean",
+                                          "Symbol",
+                                          "Date",
+                                          "RegExp",
+                                          "Error",
+                                          "TypeError",
+                                          "RangeError",
+                                          "SyntaxError",
+                                          "Math",
+                                          "JSON",
+                                          "Map",
+                                          "Set",
+                                          "WeakMap",
+                                          "WeakSet",
+                                          "Promise",
+                                          "Proxy",
+                                          "Reflect",
+                                          "parseInt",
+                                          "parseFloat",
+                                          "isNaN",
+                                          "isFinite",
+                                          "encodeURIComponent",
+                                          "decodeURIComponent",
+                                          "encodeURI",
+                                          "decodeURI",
+                                          "escape",
+                                          "unescape",
+                                          "BigInt",
+                                          "ArrayBuffer",
+                                          "DataView",
+                                          "Intl"};
+  ASSERT_EQ(reserved.size(), 51u);
+  ScriptNode tree = node(XfaNodeKind::Subform, "form1", "form1[0]");
+  std::string list;
+  for (const std::string& name : reserved) {
+    tree.children.push_back(field(name, "reserved"));
+    list += (list.empty() ? "'" : ", '") + name + "'";
+  }
+  tree.children.push_back(field("control", "reserved"));
+  const std::string script = "[" + list +
+                             ", 'control'].filter((n) => { const v = globalThis[n]; return v !== null && "
+                             "(typeof v === 'object' || typeof v === 'function') && v.somExpression === "
+                             "'reserved'; }).join()";
+  EXPECT_EQ(result_of(script, tree, "form1[0]"), "control");
 }
 
 TEST(XfaRun, IdentifierTest) {

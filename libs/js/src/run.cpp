@@ -1,33 +1,10 @@
 #include "js/run.hpp"
 
-#include "base/system_library.hpp"
 #include "host_entry.hpp"
+#include "host_module.hpp"
 #include "js/precheck.hpp"
 
 namespace vl::js {
-
-namespace {
-
-using HostEntry = void (*)(const detail::HostRun*, ScriptOutcome*);
-
-// The module as built beside this library, else by name from the system's
-// library path; opened once, kept until the process ends.
-base::Result<HostEntry, std::string> host_entry() {
-  static const base::Result<HostEntry, std::string> entry = []() -> base::Result<HostEntry, std::string> {
-    auto library = base::open_system_library(VL_JS_HOST_PATH);
-    if (!library) {
-      auto by_name = base::open_system_library(VL_JS_HOST_NAME);
-      if (!by_name) return base::err(library.error());
-      library = by_name;
-    }
-    auto symbol = base::library_symbol(*library, kHostEntryName);
-    if (!symbol) return base::err(symbol.error());
-    return reinterpret_cast<HostEntry>(*symbol);
-  }();
-  return entry;
-}
-
-}  // namespace
 
 RunLimits default_run_limits() { return RunLimits{}; }
 
@@ -45,12 +22,13 @@ ScriptOutcome run_document_script(std::string_view script, const EventSpec& even
       return detail::error_outcome(event, checked.error());
     }
   }
-  auto entry = host_entry();
+  auto entry = detail::host_symbol(kHostEntryName);
   if (!entry) return detail::error_outcome(event, "the script engine could not start: " + entry.error());
+  using HostEntry = void (*)(const detail::HostRun*, ScriptOutcome*);
   const detail::HostRun run{
       script, &event, &document, &fields, &document_scripts, limits, time_limit_for_event(event.name)};
   ScriptOutcome outcome;
-  (*entry)(&run, &outcome);
+  reinterpret_cast<HostEntry> (*entry)(&run, &outcome);
   return outcome;
 }
 

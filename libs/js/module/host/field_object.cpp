@@ -9,8 +9,8 @@
 
 #include "host/host_state.hpp"
 #include "host/natives.hpp"
-#include "host/number_rule.hpp"
 #include "js/field_snapshot.hpp"
+#include "number_rule.hpp"
 #include "spidermonkey/values.hpp"
 
 namespace vl::js::detail {

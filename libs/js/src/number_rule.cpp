@@ -1,4 +1,4 @@
-#include "host/number_rule.hpp"
+#include "number_rule.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -1,0 +1,1 @@
+this.presence = 'hidden'; xfa.host.setFocus('row[2]'); console.println(xfa.layout.page(this)); app.execMenuItem('Print')

@@ -1,0 +1,1 @@
+this.rawValue = row[1].amount.rawValue * 2; _row.addInstance(); xfa.host.messageBox(total.rawValue)

@@ -1,0 +1,1 @@
+this.border.fill.color.value + event.newText + util.printf('%d', 5)

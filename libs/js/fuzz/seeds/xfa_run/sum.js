@@ -1,0 +1,1 @@
+var l = xfa.resolveNodes('..amount[*]'); var s = 0; for (var i = 0; i < l.length; ++i) s += l.item(i).rawValue; s

@@ -138,6 +138,8 @@ Evaluated<std::vector<NodeHandle>> Interpreter::reference_nodes(const Expr& e) {
     const NodeMatches found = context_.resolve_som(e.text, context_.script_node());
     VL_CHECK(charge_rows(found.rows_visited));
     for (const NodeHandle h : found.nodes) {
+      // A node already listed came with all of its same-named siblings.
+      if (seen.contains(h)) continue;
       const auto parent = context_.parent(h);
       VL_CHECK(collect_distinct_nodes(*this, list, seen,
                                       parent ? context_.instances(*parent, context_.name(h)) : std::vector{h}));

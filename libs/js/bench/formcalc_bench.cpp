@@ -52,8 +52,8 @@ void BM_JavaScriptSumOfRows(benchmark::State& state) {
       "var rows = []; for (var i = 0; i < 1000; i++) rows.push({amount: i});"
       "var s = 0; for (var j = 0; j < rows.length; j++) s += rows[j].amount; console.println(s);";
   for (auto _ : state) {
-    auto out = run_document_script(script, EventSpec::document("Console"), DocumentSnapshot{}, {}, {},
-                                   default_run_limits());
+    auto out =
+        run_document_script(script, EventSpec::document("Console"), DocumentSnapshot{}, {}, {}, default_run_limits());
     benchmark::DoNotOptimize(out);
   }
 }

@@ -133,6 +133,28 @@ TEST(FormcalcDifferential, DayNumbersAgainstPythonOrdinals) {
         << days[i];
     EXPECT_EQ(date_to_days(date), days[i]);
   }
+  if (!testkit::tool_available("node")) return;
+  // JavaScript's own calendar counts the same days (setUTCFullYear, since
+  // Date.UTC reads years below 100 as 1900 onwards).
+  testkit::ScratchDir dir;
+  const auto input = dir.path() / "days.txt";
+  {
+    std::ofstream out(input);
+    for (const auto& e : expected) out << e << "\n";
+  }
+  const auto node = testkit::run_tool(
+      {"node", "-e",
+       "const lines = require('fs').readFileSync(process.argv[1], 'utf8').trim().split('\\n');"
+       "console.log(lines.map(l => { const [y, m, d] = l.split(' ').map(Number); const t = new Date(0);"
+       "t.setUTCFullYear(y, m - 1, d); return Math.round(t.getTime() / 86400000) + 25568; }).join('\\n'));",
+       input.string()});
+  ASSERT_TRUE(node.ok()) << node.describe() << node.err;
+  std::istringstream read(node.out);
+  for (const auto n : days) {
+    std::int64_t theirs = 0;
+    read >> theirs;
+    EXPECT_EQ(theirs, n);
+  }
 }
 
 TEST(FormcalcDifferential, UrlEncodingAgainstPythonQuote) {

@@ -251,6 +251,17 @@ TEST(FormcalcEval, WideLookupsPayForTheRowsTheyWalk) {
   }
 }
 
+TEST(FormcalcEval, ListLength) {
+  // A list may hold 100,000 elements, not 100,001.
+  for (const auto& [rows, result] : {std::pair{100'000, "100000"}, std::pair{100'001, "error: a list is too long"}}) {
+    testing::TreeContext form;
+    const NodeHandle big = form.add(0, "Big", NodeKind::Subform);
+    for (int i = 0; i < rows; ++i) form.add(big, "r", NodeKind::Field, "1");
+    EXPECT_EQ(run_over(form, "count(Big.r[*])"), result);
+    EXPECT_EQ(run_over(form, "count(Big.r)"), result);
+  }
+}
+
 TEST(FormcalcEval, SizeOfTheSource) {
   const std::string fits = std::string(262'143, ' ') + "1";
   EXPECT_EQ(run_script(fits), "1");

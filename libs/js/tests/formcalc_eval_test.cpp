@@ -96,6 +96,12 @@ TEST(FormcalcEval, StatementsAndValues) {
   });
 }
 
+TEST(FormcalcEval, ThrownTextsAreCutLikeMessages) {
+  const std::string error = run_script("throw concat(space(4095), \"\xC3\xA9xyz\")");
+  EXPECT_EQ(error, "error: " + std::string(4095, ' ') + "\xC3\xA9\xE2\x80\xA6");
+  EXPECT_EQ(run_script("throw space(4096)"), "error: " + std::string(4096, ' '));
+}
+
 TEST(FormcalcEval, ReferencesAndProperties) {
   expect_all({
       {"$.name", "Total"},

@@ -15,6 +15,7 @@
 #include "js/document_snapshot.hpp"
 #include "js/field_snapshot.hpp"
 #include "js/outcome.hpp"
+#include "text_cut.hpp"
 
 namespace vl::js::detail {
 
@@ -46,8 +47,5 @@ HostState* host_state(JSContext* cx);
 // The index of the first field of exactly that name, or false with the
 // TypeError "no field named {name}" raised.
 bool field_index(JSContext* cx, const HostState& host, const std::string& name, std::size_t& index);
-
-// Text cut after that many characters, with "…" after it when cut.
-std::string cut_text(std::string text, std::size_t max_chars, bool& cut);
 
 }  // namespace vl::js::detail

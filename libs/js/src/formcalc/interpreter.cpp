@@ -6,25 +6,14 @@
 
 #include "base/ascii.hpp"
 #include "js/formcalc/limits.hpp"
+#include "js/limits.hpp"
+#include "text_cut.hpp"
 
 namespace vl::js::formcalc {
 
 namespace {
 
 constexpr std::uint64_t kMaxSteps64 = std::numeric_limits<std::uint64_t>::max();
-
-std::string cut_message(std::string text) {
-  // Thrown texts are cut like every message of a run: 4,096 characters.
-  std::size_t chars = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
-    if (++chars > 4096) {
-      text.resize(at);
-      return text + "\u2026";
-    }
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -196,7 +185,8 @@ Evaluated<StatementResult> Interpreter::run_statement(const Stmt& s) {
     case StmtKind::Throw: {
       VL_TRY(Value v, eval_nested(*s.value));
       VL_CHECK(charge_steps(value_weight(*this, v)));
-      return base::err(cut_message(value_to_text(*this, v)));
+      bool cut = false;
+      return base::err(detail::cut_text(value_to_text(*this, v), kMaxMessageChars, cut));
     }
   }
   return StatementResult{};

@@ -1,4 +1,6 @@
-// Texts cut after a number of characters (Unicode scalar values).
+// Texts cut after a number of characters (Unicode scalar values): message
+// and console texts of script runs, shared by the script host, the XFA
+// runner and the FormCalc interpreter.
 #pragma once
 
 #include <cstddef>

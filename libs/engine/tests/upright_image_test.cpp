@@ -11,7 +11,10 @@
 
 #include "engine/engine.hpp"
 #include "imaging/dct.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/jpeg_samples.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::engine::upright_image {
 namespace {
@@ -103,6 +106,54 @@ TEST(UprightImage, TurnsEachOrientation) {
                                           colour_at(image, w / 4, h * 3 / 4), colour_at(image, w * 3 / 4, h * 3 / 4)};
       EXPECT_EQ(seen, c.corners) << "orientation " << c.orientation << (little ? " (II)" : " (MM)");
     }
+  }
+}
+
+// jpegtran turns the stored picture losslessly; ours, decoded, turned and
+// encoded again, must show the same pixels within the re-encoding's error.
+TEST(UprightImage, PixelsMatchJpegtran) {
+  if (!testkit::tool_available("jpegtran")) GTEST_SKIP() << "jpegtran is not installed";
+  testkit::JpegSpec spec;
+  spec.width = 64;
+  spec.height = 32;
+  // Smooth ramps with a diagonal edge: every turn and flip moves them
+  // somewhere else.
+  const base::ByteVec stored = testkit::make_jpeg(spec, [](std::uint32_t y, std::uint8_t* out) {
+    for (std::uint32_t x = 0; x < 64; ++x) {
+      out[x * 3] = static_cast<std::uint8_t>(x * 4);
+      out[x * 3 + 1] = static_cast<std::uint8_t>(y * 8);
+      out[x * 3 + 2] = x > 2 * y ? 220 : 30;
+    }
+  });
+  const testkit::ScratchDir dir;
+  ASSERT_TRUE(testkit::write_file(dir.path() / "stored.jpg", stored));
+  const std::pair<std::uint16_t, std::vector<std::string>> cases[] = {
+      {2, {"-flip", "horizontal"}}, {3, {"-rotate", "180"}}, {4, {"-flip", "vertical"}}, {5, {"-transpose"}},
+      {6, {"-rotate", "90"}},       {7, {"-transverse"}},    {8, {"-rotate", "270"}},
+  };
+  for (const auto& [orientation, transform] : cases) {
+    SCOPED_TRACE(orientation);
+    std::vector<std::string> argv = {"jpegtran", "-perfect"};
+    argv.insert(argv.end(), transform.begin(), transform.end());
+    argv.insert(argv.end(), {"-outfile", (dir.path() / "theirs.jpg").string(), (dir.path() / "stored.jpg").string()});
+    const testkit::ProcessResult ran = testkit::run_tool(argv);
+    ASSERT_TRUE(ran.ok()) << ran.describe() << ran.err;
+    auto theirs = imaging::decode_dct(testkit::read_file(dir.path() / "theirs.jpg"), {});
+    const std::optional<base::ByteVec> turned = upright_jpeg(with_orientation(stored, orientation));
+    ASSERT_TRUE(turned.has_value() && theirs.ok());
+    auto ours = imaging::decode_dct(*turned, {});
+    ASSERT_TRUE(ours.ok());
+    ASSERT_EQ(ours->image.width, theirs->image.width);
+    ASSERT_EQ(ours->image.height, theirs->image.height);
+    double total = 0;
+    int worst = 0;
+    for (std::size_t i = 0; i < ours->image.samples.size(); ++i) {
+      const int d = std::abs(int(ours->image.samples[i]) - int(theirs->image.samples[i]));
+      total += d;
+      worst = std::max(worst, d);
+    }
+    EXPECT_LT(total / static_cast<double>(ours->image.samples.size()), 4.0);
+    EXPECT_LT(worst, 64);
   }
 }
 

@@ -1,0 +1,126 @@
+// Exporting pages next to the peers in the same run, each side a whole job
+// on the file: pages 1-50 of pdfjs__freeculture.pdf drawn at 150 dpi to PNG
+// (against mutool draw and pdftoppm) and to JPEG (against pdftoppm -jpeg),
+// and the text of its 352 pages (against pdftotext).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "engine/exporting.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::engine::exporting {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::filesystem::path book() { return testkit::corpus_dir() / "pdfjs__freeculture.pdf"; }
+
+// Opens the book and runs the job over an export source of it.
+template <typename Job>
+bool with_book(Job job) {
+  Engine engine;
+  const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(book()));
+  const auto id = engine.open("freeculture.pdf", std::nullopt, bytes, std::nullopt);
+  if (!id.ok()) return false;
+  ExportSource source = ExportSource::from_document(*engine.document(id.value()));
+  return job(source);
+}
+
+// Argument: 0 PNG, 1 JPEG.
+void BM_PageImagesVersusPeers(benchmark::State& state) {
+  const bool jpeg = state.range(0) == 1;
+  if (!testkit::corpus_available() || !testkit::tool_available("pdftoppm") || !testkit::tool_available("mutool")) {
+    state.SkipWithError("needs the corpus, pdftoppm and mutool");
+    return;
+  }
+  const testkit::ScratchDir dir;
+  double ours = 0;
+  double poppler = 0;
+  double mupdf = 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const bool drawn = with_book([&](ExportSource& source) {
+      for (std::uint64_t page = 0; page < 50; ++page) {
+        const auto image =
+            page_image(source, page, 150, jpeg ? imaging::ImageFormat::Jpeg : imaging::ImageFormat::Png, 90);
+        if (!image.ok()) return false;
+        bytes += image->size();
+      }
+      return true;
+    });
+    ours += seconds_since(t0);
+    if (!drawn) {
+      state.SkipWithError("a page failed");
+      return;
+    }
+    const auto t1 = Clock::now();
+    testkit::run_tool({"pdftoppm", jpeg ? "-jpeg" : "-png", "-r", "150", "-f", "1", "-l", "50", book().string(),
+                       (dir.path() / "p").string()});
+    poppler += seconds_since(t1);
+    if (!jpeg) {
+      const auto t2 = Clock::now();
+      testkit::run_tool(
+          {"mutool", "draw", "-q", "-r", "150", "-o", (dir.path() / "m%d.png").string(), book().string(), "1-50"});
+      mupdf += seconds_since(t2);
+    }
+  }
+  const double n = static_cast<double>(state.iterations());
+  benchmark::DoNotOptimize(bytes);
+  state.counters["ours_s"] = ours / n;
+  state.counters["pdftoppm_s"] = poppler / n;
+  state.counters["ratio_pdftoppm"] = ours / poppler;
+  if (!jpeg) {
+    state.counters["mutool_s"] = mupdf / n;
+    state.counters["ratio_mutool"] = ours / mupdf;
+  }
+}
+BENCHMARK(BM_PageImagesVersusPeers)->Arg(0)->Arg(1)->ArgName("jpeg")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PagesTextVersusPdftotext(benchmark::State& state) {
+  if (!testkit::corpus_available() || !testkit::tool_available("pdftotext")) {
+    state.SkipWithError("needs the corpus and pdftotext");
+    return;
+  }
+  const testkit::ScratchDir dir;
+  double ours = 0;
+  double peer = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const bool read = with_book([](ExportSource& source) {
+      std::vector<std::uint64_t> pages(source.page_count());
+      std::iota(pages.begin(), pages.end(), 0);
+      const auto text = pages_text(source, pages);
+      benchmark::DoNotOptimize(text);
+      return text.ok();
+    });
+    ours += seconds_since(t0);
+    if (!read) {
+      state.SkipWithError("the text failed");
+      return;
+    }
+    const auto t1 = Clock::now();
+    testkit::run_tool({"pdftotext", book().string(), (dir.path() / "book.txt").string()});
+    peer += seconds_since(t1);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_s"] = ours / n;
+  state.counters["pdftotext_s"] = peer / n;
+  state.counters["ratio"] = ours / peer;
+}
+BENCHMARK(BM_PagesTextVersusPdftotext)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace vl::engine::exporting
+
+BENCHMARK_MAIN();

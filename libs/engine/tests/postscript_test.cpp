@@ -1,10 +1,14 @@
-// PostScript and EPS files of page pictures, read back by parsing.
+// PostScript and EPS files of page pictures, read back by parsing and by
+// Ghostscript, which must draw the renderer's pixels exactly.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "engine/engine.hpp"
 #include "engine/exporting.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::engine::exporting {
@@ -94,6 +98,67 @@ TEST(PostScript, FileOfTwoPagesReadsBackAsTheRenderersPixels) {
   EXPECT_EQ(lines[at + 4], "<< /PageSize [612 792] >> setpagedevice");
   EXPECT_EQ(lines.back(), "%%EOF");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "showpage"), 2);
+}
+
+// A binary PPM's size and RGB bytes.
+struct Ppm {
+  std::size_t width = 0;
+  std::size_t height = 0;
+  std::string rgb;
+};
+Ppm read_ppm(const std::filesystem::path& path) {
+  const base::ByteVec bytes = testkit::read_file(path);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  std::string magic;
+  int max = 0;
+  Ppm ppm;
+  // Ghostscript writes a comment line after the magic number.
+  const auto skip_comments = [&] {
+    while ((in >> std::ws).peek() == '#') in.ignore(1 << 20, '\n');
+  };
+  in >> magic;
+  skip_comments();
+  in >> ppm.width >> ppm.height >> max;
+  in.get();
+  ppm.rgb.assign(std::istreambuf_iterator<char>(in), {});
+  return ppm;
+}
+
+TEST(PostScript, GhostscriptDrawsTheRenderersPixels) {
+  if (!testkit::tool_available("gs")) GTEST_SKIP() << "Ghostscript is not installed";
+  Engine engine;
+  const DocumentId id =
+      engine
+          .open("doc.pdf", std::nullopt,
+                std::make_shared<const base::ByteVec>(testkit::text_pdf({"First page", "Second"})), std::nullopt)
+          .value();
+  ExportSource source = ExportSource::from_document(*engine.document(id));
+  const testkit::ScratchDir dir;
+  for (const std::optional<std::uint64_t> eps : {std::optional<std::uint64_t>(), std::optional<std::uint64_t>(1)}) {
+    SCOPED_TRACE(eps ? "EPS of page 2" : "PostScript");
+    const auto file = dir.path() / (eps ? "page.eps" : "doc.ps");
+    ASSERT_TRUE(testkit::write_file(file, postscript(source, eps).value()));
+    std::vector<std::string> argv = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r144"};
+    if (eps) argv.push_back("-dEPSCrop");
+    argv.insert(argv.end(), {"-o", (dir.path() / "gs%d.ppm").string(), file.string()});
+    const testkit::ProcessResult ran = testkit::run_tool(argv);
+    ASSERT_TRUE(ran.ok()) << ran.describe() << ran.err;
+    const std::uint64_t first = eps ? *eps : 0;
+    const std::uint64_t count = eps ? 1 : source.page_count();
+    for (std::uint64_t page = first; page < first + count; ++page) {
+      const Ppm drawn_by_gs = read_ppm(dir.path() / ("gs" + std::to_string(page - first + 1) + ".ppm"));
+      const PageImage ours =
+          source.renderer.render({.page = page, .tag = 0, .region = std::nullopt, .scale = 2, .text_only = false});
+      ASSERT_EQ(drawn_by_gs.width, ours.width);
+      ASSERT_EQ(drawn_by_gs.height, ours.height);
+      std::string expected;
+      for (std::size_t i = 0; i < ours.pixels.size(); i += 4) {
+        for (int c = 0; c < 3; ++c)
+          expected += static_cast<char>(std::min(255, ours.pixels[i + c] + 255 - ours.pixels[i + 3]));
+      }
+      EXPECT_TRUE(drawn_by_gs.rgb == expected) << "page " << page + 1 << " differs";
+    }
+  }
 }
 
 TEST(PostScript, EpsOfOnePage) {

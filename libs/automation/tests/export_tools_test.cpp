@@ -96,6 +96,28 @@ TEST(ExportTools, PagesAsPictureFiles) {
            {{"doc", doc}, {"folder", "j"}, {"pages", {2}}, {"format", "jpg"}, {"dpi", 20}, {"quality", 500}});
   EXPECT_EQ(testkit::read_file(jpeg["files"][0].get<std::string>())[0], 0xFF);
 
+  // The decoders of each format read the files whole, at the sizes asked.
+  struct PeerRead {
+    std::vector<std::string> argv;
+    std::string said;
+  };
+  const PeerRead reads[] = {
+      {{"pngcheck", (folder / "report_page_1.png").string()}, "1275x1650"},
+      {{"tiffinfo", tif["files"][0].get<std::string>()}, "Image Width: 153 Image Length: 198"},
+      {{"djpeg", "-outfile", (temp.path() / "page.ppm").string(), jpeg["files"][0].get<std::string>()}, ""},
+  };
+  for (const PeerRead& read : reads) {
+    if (!testkit::tool_available(read.argv[0])) continue;
+    const testkit::ProcessResult ran = testkit::run_tool(read.argv);
+    EXPECT_TRUE(ran.ok() && ran.err.empty()) << read.argv[0] << ": " << ran.describe() << ran.out << ran.err;
+    EXPECT_NE(ran.out.find(read.said), std::string::npos) << read.argv[0] << ": " << ran.out;
+  }
+  if (testkit::tool_available("djpeg")) {
+    // 20 dpi: Letter is 170 x 220 pixels.
+    const base::ByteVec ppm = testkit::read_file(temp.path() / "page.ppm");
+    EXPECT_EQ(std::string(ppm.begin(), ppm.begin() + std::min<std::size_t>(ppm.size(), 10)), "P6\n170 220");
+  }
+
   EXPECT_EQ(refusal(session, "doc_export_images", {{"doc", doc}, {"folder", "j"}, {"format", "JPG"}}),
             "unknown format \"JPG\" (png, jpeg, tiff)");
   EXPECT_EQ(refusal(session, "doc_export_images", {{"doc", doc}, {"folder", "j"}, {"format", "a\"b"}}),

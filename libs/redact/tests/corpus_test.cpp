@@ -1,9 +1,10 @@
 // Real files: one word of a page marked and applied; afterwards no peer
-// reads that word on the page, no word box lies under the mark and the
-// file still passes qpdf's check.
+// reads that word on the page, no word box lies under the mark, the page
+// draws as before outside the mark and the file still passes qpdf's check.
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
@@ -59,6 +60,29 @@ void add_mark(cos::Document& document, const model::Page& page, const cos::Rect&
                   .ok());
 }
 
+// pdftoppm's drawing of the page at 72 dpi: one pixel per point from the
+// top left, RGB.
+struct Drawn {
+  std::size_t width = 0;
+  std::size_t height = 0;
+  std::string rgb;
+};
+std::optional<Drawn> draw(const std::filesystem::path& pdf, int page, const std::filesystem::path& out) {
+  const std::string p = std::to_string(page);
+  if (!testkit::run_tool({"pdftoppm", "-r", "72", "-f", p, "-l", p, "-singlefile", pdf.string(), out.string()}).ok()) {
+    return std::nullopt;
+  }
+  const base::ByteVec bytes = testkit::read_file(out.string() + ".ppm");
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  std::string magic;
+  int max = 0;
+  Drawn d;
+  in >> magic >> d.width >> d.height >> max;
+  in.get();
+  d.rgb.assign(std::istreambuf_iterator<char>(in), {});
+  return d;
+}
+
 struct Sample {
   const char* file;
   int page;  // 1-based
@@ -95,6 +119,28 @@ TEST(CorpusRedaction, MarkedWordIsGoneFromThePage) {
     EXPECT_TRUE(saved.check) << s.file << ": " << saved.check_output;
     const std::vector<Word> after = words(saved.path, s.page);
     EXPECT_FALSE(after.empty()) << s.file << ": the rest of the page's text is gone";
+    if (testkit::tool_available("mutool")) {
+      const std::string text = testkit::run_tool({"mutool", "draw", "-q", "-F", "txt", "-o", "-", saved.path.string(),
+                                                  std::to_string(s.page)})
+                                   .out;
+      EXPECT_FALSE(text.empty()) << s.file;
+      EXPECT_EQ(text.find(word->text), std::string::npos) << s.file << ": mutool still reads " << word->text;
+    }
+    // Outside the mark (and a pixel around it) the page is drawn as before.
+    const auto before = draw(path, s.page, dir / "before");
+    const auto later = draw(saved.path, s.page, dir / "after");
+    ASSERT_TRUE(before && later && before->width == later->width && before->height == later->height) << s.file;
+    std::size_t changed = 0;
+    for (std::size_t y = 0; y < before->height; ++y) {
+      for (std::size_t x = 0; x < before->width; ++x) {
+        const double px = static_cast<double>(x) + media.x0;
+        const double py = media.y1 - static_cast<double>(y);
+        if (px >= area.x0 - 2 && px <= area.x1 + 2 && py >= area.y0 - 2 && py <= area.y1 + 2) continue;
+        const std::size_t at = (y * before->width + x) * 3;
+        changed += before->rgb.compare(at, 3, later->rgb, at, 3) != 0;
+      }
+    }
+    EXPECT_EQ(changed, 0u) << s.file << ": pixels changed outside the mark";
     for (const Word& w : after) {
       EXPECT_NE(w.text, word->text) << s.file;
       // Word boxes are inexact; a box well inside the mark would be a glyph left.

@@ -85,16 +85,17 @@ std::optional<Drawn> draw(const std::filesystem::path& pdf, int page, const std:
 
 struct Sample {
   const char* file;
-  int page;  // 1-based
+  int page;             // 1-based
+  bool tagged = false;  // the structure tree's text is read too
 };
 
 TEST(CorpusRedaction, MarkedWordIsGoneFromThePage) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testing::peers_available()) GTEST_SKIP() << "qpdf or pdftotext missing";
   const Sample samples[] = {
-      {"pypdf__google-doc-document.pdf", 1},
-      {"pdfjs__freeculture.pdf", 8},
-      {"pdfjs__prefilled_f1040.pdf", 1},
+      {"pypdf__google-doc-document.pdf", 1}, {"pdfjs__freeculture.pdf", 8},
+      {"pdfjs__prefilled_f1040.pdf", 1},     {"vera-UA1__7.18.5-t01-pass-a.pdf", 1, true},
+      {"pdfjs__issue9972-3.pdf", 1, true},
   };
   for (const Sample& s : samples) {
     const std::filesystem::path path = testkit::corpus_dir() / s.file;
@@ -125,6 +126,12 @@ TEST(CorpusRedaction, MarkedWordIsGoneFromThePage) {
                                    .out;
       EXPECT_FALSE(text.empty()) << s.file;
       EXPECT_EQ(text.find(word->text), std::string::npos) << s.file << ": mutool still reads " << word->text;
+    }
+    if (s.tagged) {
+      const testkit::ProcessResult read = testkit::run_tool({"pdfinfo", "-struct-text", path.string()});
+      ASSERT_NE(read.out.find(word->text), std::string::npos) << s.file << ": the tree never read it";
+      const testkit::ProcessResult tree = testkit::run_tool({"pdfinfo", "-struct-text", saved.path.string()});
+      EXPECT_EQ(tree.out.find(word->text), std::string::npos) << s.file << ": the structure tree still reads it";
     }
     // Outside the mark (and a pixel around it) the page is drawn as before.
     const auto before = draw(path, s.page, dir / "before");

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <sstream>
 #include <thread>
 
+#include "ocr/alphabet.hpp"
 #include "rendered_text.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::ocr {
 namespace {
@@ -110,6 +117,49 @@ TEST(Engine, ThreadsShareOneEngine) {
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(read[0], (std::vector<std::string>{"Vellarin", "12345"}));
   EXPECT_EQ(read[1], read[0]);
+}
+
+// A page of a book scanned at 300 dpi: our recogniser reads the words the
+// tesseract program reads with the same whitelist, segmentation and
+// recogniser, nearly all of them.
+TEST(Engine, WordsOfAScanAgreeWithTheTesseractProgram) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("tesseract") || !testkit::tool_available("pdftoppm")) {
+    GTEST_SKIP() << "tesseract or pdftoppm is not installed";
+  }
+  ASSERT_TRUE(engine());
+  const testkit::ScratchDir dir;
+  const auto scan = dir.path() / "page";
+  ASSERT_TRUE(testkit::run_tool({"pdftoppm", "-r", "300", "-gray", "-f", "20", "-l", "20", "-singlefile",
+                                 (testkit::corpus_dir() / "pdfjs__freeculture.pdf").string(), scan.string()})
+                  .ok());
+  const base::ByteVec bytes = testkit::read_file(scan.string() + ".pgm");
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  std::string magic;
+  std::uint32_t width = 0, height = 0;
+  int max = 0;
+  in >> magic >> width >> height >> max;
+  in.get();
+  const std::string gray(std::istreambuf_iterator<char>(in), {});
+  const auto lines = engine()->recognize(base::as_bytes(gray), width, height, {.resolution = 300, .keep_going = {}});
+  ASSERT_TRUE(lines.ok()) << lines.error().display();
+  std::map<std::string, int> ours;
+  for (const std::string& word : texts(*lines)) ++ours[word];
+
+  const testkit::ProcessResult ran =
+      testkit::run_tool({"tesseract", scan.string() + ".pgm", "-", "--psm", "1", "--oem", "1", "-l", "eng", "-c",
+                         "tessedit_char_whitelist=" + std::string(ALPHABET)},
+                        {.seconds = 300});
+  ASSERT_TRUE(ran.ok()) << ran.describe() << ran.err;
+  std::map<std::string, int> theirs;
+  std::istringstream words(ran.out);
+  std::size_t their_count = 0;
+  for (std::string word; words >> word; ++their_count) ++theirs[word];
+  ASSERT_GT(their_count, 200u);
+  std::size_t shared = 0;
+  for (const auto& [word, n] : theirs) shared += static_cast<std::size_t>(std::min(n, ours[word]));
+  EXPECT_GE(static_cast<double>(shared), 0.98 * static_cast<double>(their_count))
+      << shared << " of " << their_count << " words agree";
 }
 
 }  // namespace

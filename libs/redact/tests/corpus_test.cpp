@@ -3,6 +3,7 @@
 // draws as before outside the mark and the file still passes qpdf's check.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -155,6 +156,49 @@ TEST(CorpusRedaction, MarkedWordIsGoneFromThePage) {
       EXPECT_FALSE(word->box.contains(inner, 0)) << s.file << ": \"" << w.text << "\" is under the mark";
     }
   }
+}
+
+// What mutool extracts from the file (pictures and fonts), by file name.
+std::map<std::string, std::string> extracted(const std::filesystem::path& pdf, const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  testkit::run_tool({"sh", "-c", "cd \"$1\" && mutool extract \"$2\"", "extract", folder.string(), pdf.string()});
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const base::ByteVec bytes = testkit::read_file(entry.path());
+    contents.emplace(entry.path().filename().string(), std::string(bytes.begin(), bytes.end()));
+  }
+  return contents;
+}
+
+// A mark over the left half of a Flate picture with a soft mask: the
+// picture mutool extracts afterwards is none of those it extracted before.
+TEST(CorpusRedaction, PartlyCoveredPictureIsNoLongerInTheFile) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testing::peers_available() || !testkit::tool_available("mutool")) GTEST_SKIP() << "peer tools missing";
+  const std::filesystem::path path = testkit::corpus_dir() / "pypdf__google-doc-document.pdf";
+  cos::Document document =
+      testkit::load_or_fail<cos::Document>(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+  const std::vector<model::Page> pages = model::pages(document);
+  // The picture is drawn at (427.5, 595.5) to (523.5, 691.5).
+  add_mark(document, pages.at(0), {427, 595, 475, 692});
+  const auto applied = apply_redactions(document, std::nullopt);
+  ASSERT_TRUE(applied.ok()) << applied.error().fmt();
+  testkit::ScratchDir dir;
+  const testing::Saved saved = testing::save_and_read(document, dir, "out.pdf");
+  EXPECT_TRUE(saved.check) << saved.check_output;
+  // Objects 11 and 12 are the picture and its mask.
+  const std::map<std::string, std::string> before = extracted(path, dir / "before");
+  ASSERT_TRUE(before.count("image-0011.png") && before.count("image-0012.png"));
+  const std::map<std::string, std::string> after = extracted(saved.path, dir / "after");
+  std::size_t pictures = 0;
+  for (const auto& [name, content] : after) {
+    pictures += name.starts_with("image-");
+    EXPECT_NE(content, before.at("image-0011.png")) << name << " is the covered picture, unchanged";
+  }
+  // The covered picture gives way to its edited copy; nothing else goes.
+  const auto pictures_before =
+      std::count_if(before.begin(), before.end(), [](const auto& entry) { return entry.first.starts_with("image-"); });
+  EXPECT_EQ(pictures, static_cast<std::size_t>(pictures_before));
 }
 
 }  // namespace

@@ -222,7 +222,36 @@ void turn(DocView& view, bool forward, std::uint64_t page_count) {
   go_to_page(view, turn_page(state.current_page, forward, state.layout, state.cover, page_count), page_count);
 }
 
+// Each keeps the current page at the top of the view.
+struct ViewCommand {
+  std::string_view id;
+  void (*apply)(ViewState&);
+};
+constexpr ViewCommand kViewCommands[] = {
+    {"view.layout.continuous", [](ViewState& v) { v.layout = PageLayout::Continuous; }},
+    {"view.layout.two_up", [](ViewState& v) { v.layout = PageLayout::TwoUp; }},
+    {"view.layout.single", [](ViewState& v) { v.layout = PageLayout::Single; }},
+    {"view.layout.cover", [](ViewState& v) { v.cover = !v.cover; }},
+    {"view.fit_one_page", [](ViewState& v) { v.fit = FitMode::Page; }},
+    {"view.fit_width_scrolling", [](ViewState& v) { v.fit = FitMode::Width; }},
+};
+
 }  // namespace
+
+bool is_view_command(std::string_view id) {
+  return std::any_of(std::begin(kViewCommands), std::end(kViewCommands),
+                     [&](const ViewCommand& command) { return command.id == id; });
+}
+
+bool run_view_command(DocView& view, std::string_view id) {
+  for (const ViewCommand& command : kViewCommands) {
+    if (command.id != id) continue;
+    command.apply(view.canvas);
+    view.canvas.scroll_request = ScrollRequest{view.canvas.current_page, 0};
+    return true;
+  }
+  return false;
+}
 
 void go_to_page(DocView& view, std::uint64_t page, std::uint64_t page_count) {
   if (page_count == 0) return;

@@ -32,6 +32,11 @@ void handle_keys(DocView& view, std::uint64_t page_count);
 // Moves the view to the top of a page.
 void go_to_page(DocView& view, std::uint64_t page, std::uint64_t page_count);
 
+// The view commands of the canvas (layouts, cover page, fit modes).
+bool is_view_command(std::string_view id);
+// Carries one out on the view; false for an id that is none of them.
+bool run_view_command(DocView& view, std::string_view id);
+
 // The zoom as a percentage from outside the window ("400", "150%"),
 // about the canvas centre; refused outside 8..6400.
 base::Status<std::string> set_zoom_percent(DocView& view, std::string_view value);

@@ -125,6 +125,36 @@ TEST(CanvasFrame, ZoomAboutAPointKeepsThePointOnThePage) {
   EXPECT_EQ(view.zoom, kMaxZoom);
 }
 
+TEST(CanvasFrame, SinglePageEdgesAndWheelTurns) {
+  struct Case {
+    FitMode fit;
+    float scroll;
+    bool wheel_turns, at_top, at_bottom;
+  } cases[] = {
+      {FitMode::Page, 0, true, true, true},  // the whole page fits
+      {FitMode::Width, 0, false, true, false},   {FitMode::Width, 15, false, true, false},
+      {FitMode::Width, 16, false, false, false}, {FitMode::Width, 1e6f, false, false, true},
+  };
+  for (const Case& c : cases) {
+    ViewState view;
+    view.layout = PageLayout::Single;
+    view.fit = c.fit;
+    view.current_page = 4;
+    view.scroll_dy = c.scroll;
+    plan_frame(view, kPages, kCanvas, 1);
+    ASSERT_TRUE(view.page_edge);
+    EXPECT_EQ(view.page_edge->page, 4u);
+    EXPECT_EQ(view.wheel_turns_pages, c.wheel_turns) << c.scroll;
+    EXPECT_EQ(view.page_edge->at_top, c.at_top) << c.scroll;
+    EXPECT_EQ(view.page_edge->at_bottom, c.at_bottom) << c.scroll;
+    EXPECT_EQ(view.current_page, 4u);  // never moved by the frame in Single
+  }
+  ViewState continuous;
+  continuous.page_edge = PageEdge{};
+  plan_frame(continuous, kPages, kCanvas, 1);
+  EXPECT_FALSE(continuous.page_edge);
+}
+
 TEST(CanvasFrame, EmptyDocumentHasNothingOnScreen) {
   ViewState view;
   view.current_page = 3;

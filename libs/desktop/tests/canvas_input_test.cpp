@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "desktop/app.hpp"
 #include "shell/test_shell.hpp"
@@ -22,6 +23,7 @@ struct Step {
   const char* what;
   shell::Batch events;
   std::function<void(const canvas::ViewState& before, const canvas::ViewState& after)> check;
+  const char* command = nullptr;  // run first
 };
 
 TEST(CanvasInput, WheelKeysAndCommandsMoveAndZoomThePages) {
@@ -67,8 +69,52 @@ TEST(CanvasInput, WheelKeysAndCommandsMoveAndZoomThePages) {
          EXPECT_EQ(a.current_page, 0u);
          EXPECT_EQ(a.scroll_y, canvas::kTopMargin);  // the page's top at the viewport's
        }},
+      {"Single page fitted: the wheel turns it",
+       {shell::PointerMoved{700, 500}, shell::ScrollEvent{0, -1}},
+       [](auto&, auto& a) {
+         EXPECT_EQ(a.current_page, 1u);
+         EXPECT_EQ(a.scroll_y, 0);
+       },
+       "view.layout.single"},
+      {"Single page fitted to the width", press(shell::Key::Num2, kCtrl),
+       [](auto&, auto& a) {
+         EXPECT_EQ(a.fit, FitMode::Width);
+         EXPECT_EQ(a.scroll_y, 0);
+       }},
+      {"Single page wider than the canvas: Down scrolls",
+       {shell::KeyEvent{shell::Key::ArrowDown, true, false, {}}},
+       [](auto& b, auto& a) {
+         EXPECT_EQ(a.current_page, 1u);
+         EXPECT_FALSE(a.wheel_turns_pages);
+         EXPECT_EQ(a.scroll_y - b.scroll_y, 40);
+       }},
+      {"Single page: Up scrolls back to its top",
+       {shell::KeyEvent{shell::Key::ArrowUp, true, false, {}}},
+       [](auto&, auto& a) {
+         EXPECT_EQ(a.current_page, 1u);
+         EXPECT_EQ(a.scroll_y, 0);
+       }},
+      {"Single page: Up at its top shows the previous page's bottom",
+       {shell::KeyEvent{shell::Key::ArrowUp, true, false, {}}},
+       [](auto&, auto& a) {
+         EXPECT_EQ(a.current_page, 0u);
+         ASSERT_TRUE(a.page_edge);
+         EXPECT_TRUE(a.page_edge->at_bottom);
+         EXPECT_FALSE(a.page_edge->at_top);
+       }},
+      {"Single page: Down at its bottom shows the next page's top",
+       {shell::KeyEvent{shell::Key::ArrowDown, true, false, {}}},
+       [](auto&, auto& a) {
+         EXPECT_EQ(a.current_page, 1u);
+         ASSERT_TRUE(a.page_edge);
+         EXPECT_TRUE(a.page_edge->at_top);
+       }},
   };
   for (const Step& step : steps) {
+    if (step.command) {
+      ASSERT_TRUE(app.run_command(step.command).ok());
+      settle();
+    }
     const canvas::ViewState before = app.documents()[0].canvas;
     shell.send(step.events);
     settle();

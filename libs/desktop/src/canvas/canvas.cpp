@@ -197,8 +197,13 @@ void paint_page(ImDrawList& list, DocView& view, const PageDraw& draw, const Fra
   list.AddRect(ImVec2(r[0] - 1, r[1] - 1), ImVec2(r[2] + 1, r[3] + 1), kFrame, 0, 0, 0.5f);
 }
 
+void turn(DocView& view, bool forward, std::uint64_t page_count) {
+  const ViewState& state = view.canvas;
+  go_to_page(view, turn_page(state.current_page, forward, state.layout, state.cover, page_count), page_count);
+}
+
 // Wheel over the canvas: scrolling, or zooming about the pointer with Ctrl.
-void handle_wheel(DocView& view, Rect area) {
+void handle_wheel(DocView& view, Rect area, std::uint64_t page_count) {
   const ImGuiIO& io = ImGui::GetIO();
   const ImVec2 pointer = io.MousePos;
   const bool inside = pointer.x >= area[0] && pointer.x < area[2] && pointer.y >= area[1] && pointer.y < area[3];
@@ -211,15 +216,15 @@ void handle_wheel(DocView& view, Rect area) {
     }
     return;
   }
+  if (view.canvas.wheel_turns_pages) {
+    // The whole page is in view: the wheel turns pages instead.
+    if (io.MouseWheel != 0 && !io.KeyShift) turn(view, io.MouseWheel < 0, page_count);
+    return;
+  }
   float dx = -io.MouseWheelH * kScrollStep, dy = -io.MouseWheel * kScrollStep;
   if (io.KeyShift) dx += std::exchange(dy, 0.0f);
   view.canvas.scroll_dx += dx;
   view.canvas.scroll_dy += dy;
-}
-
-void turn(DocView& view, bool forward, std::uint64_t page_count) {
-  const ViewState& state = view.canvas;
-  go_to_page(view, turn_page(state.current_page, forward, state.layout, state.cover, page_count), page_count);
 }
 
 // Each keeps the current page at the top of the view.
@@ -263,8 +268,8 @@ void show(DocView& view, engine::Document& document, shell::Context& context, Re
           const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired) {
   render::raster::RenderService* service = sync_service(view, document, wake, retired);
   if (service) receive(view, *service, context);
-  handle_wheel(view, area);
   const std::vector<PageExtent> pages = page_extents(document);
+  handle_wheel(view, area, pages.size());
   const FramePlan plan = plan_frame(view.canvas, pages, area, context.pixels_per_point(), failed_pages(view.images));
   view.viewport = area;
   view.pages_on_screen = plan.on_screen;
@@ -324,8 +329,26 @@ void handle_keys(DocView& view, std::uint64_t page_count) {
   }
   if (command) return;
   const float page_step = std::max(view.viewport[3] - view.viewport[1] - kScrollStep, kScrollStep);
-  if (pressed(shell::Key::ArrowDown)) state.scroll_dy += kScrollStep;
-  if (pressed(shell::Key::ArrowUp)) state.scroll_dy -= kScrollStep;
+  // At the edge of a Single page the arrows turn to the next page's top
+  // or the previous page's bottom.
+  const std::optional<PageEdge> edge = state.page_edge;
+  const bool at_edge = single && edge && edge->page == state.current_page;
+  if (pressed(shell::Key::ArrowDown)) {
+    if (at_edge && edge->at_bottom) {
+      turn(view, true, page_count);
+    } else {
+      state.scroll_dy += kScrollStep;
+    }
+  }
+  if (pressed(shell::Key::ArrowUp)) {
+    if (at_edge && edge->at_top && state.current_page > 0) {
+      turn(view, false, page_count);
+      state.scroll_request->fraction = 1;
+    } else {
+      state.scroll_dy -= kScrollStep;
+    }
+  }
+  if (at_edge && (pressed(shell::Key::ArrowDown) || pressed(shell::Key::ArrowUp))) state.page_edge.reset();
   if (!single && pressed(shell::Key::PageDown)) state.scroll_dy += page_step;
   if (!single && pressed(shell::Key::PageUp)) state.scroll_dy -= page_step;
 }

@@ -10,6 +10,8 @@ namespace {
 
 // Tolerance of the current-page rule, in points.
 constexpr float kCurrentSlack = 0.5f;
+// Scrolled this close to the top, a Single page counts as at its top.
+constexpr float kEdgeSlack = 15;
 
 bool intersects(const Rect& a, const Rect& b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
 
@@ -50,6 +52,7 @@ FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect ca
   if (pages.empty()) {
     view.current_page = 0;
     view.scroll_x = view.scroll_y = 0;
+    view.page_edge.reset();
     return plan;
   }
   view.current_page = std::min<std::uint64_t>(view.current_page, pages.size() - 1);
@@ -75,9 +78,13 @@ FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect ca
     view.scroll_x = r[0] + view.anchor->u * (r[2] - r[0]) - view.anchor->dx;
     view.scroll_y = r[1] - top_offset + view.anchor->v * (r[3] - r[1]) - view.anchor->dy;
     view.scroll_request.reset();
+  } else if (single && view.scroll_request) {
+    // The content is the one page with its margins: from its top margin
+    // down to its bottom one.
+    view.scroll_y = view.scroll_request->fraction * plan.content_height;
   } else if (view.scroll_request && view.scroll_request->page < rects.size()) {
     const Rect& r = rects[view.scroll_request->page];
-    view.scroll_y = r[1] - top_offset + view.scroll_request->fraction * (r[3] - r[1]);
+    view.scroll_y = r[1] + view.scroll_request->fraction * (r[3] - r[1]);
   }
   view.anchor.reset();
   view.scroll_request.reset();
@@ -89,6 +96,14 @@ FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect ca
   };
   view.scroll_x = limit(view.scroll_x, plan.content_width, viewport_width);
   view.scroll_y = limit(view.scroll_y, plan.content_height, viewport_height);
+  view.page_edge.reset();
+  view.wheel_turns_pages = false;
+  if (single) {
+    const float page_height = rects[view.current_page][3] - rects[view.current_page][1];
+    view.wheel_turns_pages = page_height <= viewport_height + 1 - 2 * kTopMargin;
+    view.page_edge = PageEdge{view.current_page, view.scroll_y <= kEdgeSlack,
+                              view.scroll_y >= std::max(plan.content_height - viewport_height, 0.0f) - 1};
+  }
 
   plan.scale = view.zoom * kPointScale * pixels_per_point;
   plan.scale_key = zoom_to_key(plan.scale);

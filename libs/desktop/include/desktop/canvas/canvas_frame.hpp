@@ -35,6 +35,14 @@ struct ScrollRequest {
   float fraction = 0;
 };
 
+// Single layout: whether the shown page is scrolled to its top or bottom,
+// where the arrow keys turn the page instead of scrolling.
+struct PageEdge {
+  std::uint64_t page = 0;
+  bool at_top = false;
+  bool at_bottom = false;
+};
+
 // What a view keeps between frames and the frame changes.
 struct ViewState {
   PageLayout layout = PageLayout::Continuous;
@@ -49,6 +57,9 @@ struct ViewState {
   std::optional<ZoomAnchor> anchor;
   float scroll_dx = 0;  // asked for by wheel and keys, taken by the frame
   float scroll_dy = 0;
+  // Set by the frame in the Single layout.
+  std::optional<PageEdge> page_edge;
+  bool wheel_turns_pages = false;  // the shown page fits the canvas
 };
 
 struct PageDraw {

@@ -182,7 +182,7 @@ void App::draw_document(shell::Context& context, Rect area) {
   DocView* view = active_view();
   if (!view) return;
   auto document = engine_.document_mut(view->id);
-  if (document.ok()) canvas::show(*view, *document.value(), context, area, wake_, retired_textures_);
+  if (document.ok()) canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_);
 }
 
 void App::draw_password_prompt() {

@@ -83,6 +83,17 @@ TEST(App, ReadyPagesWakeTheIdleWindowAndAreShownAsTextures) {
   EXPECT_NEAR(static_cast<float>(image.height), first[3] - first[1], 1);
   EXPECT_NEAR(static_cast<float>(image.width), first[2] - first[0], 1);
   EXPECT_FALSE(shell.frame_due());
+  // Each page on screen is a picture of the accessibility tree, where it is.
+  std::vector<std::pair<std::string, Rect>> pictures;
+  for (const auto& [id, node] : app.tree().nodes) {
+    if (node.role == "Image") pictures.emplace_back(*node.label, *node.rect);
+  }
+  std::vector<std::pair<std::string, Rect>> expected;
+  for (const PageOnScreen& page : view.pages_on_screen) {
+    expected.emplace_back("Page " + std::to_string(page.page + 1), page.rect);
+  }
+  std::sort(pictures.begin(), pictures.end());
+  EXPECT_EQ(pictures, expected);
 }
 
 TEST(App, ZoomFromOutsideTheWindow) {

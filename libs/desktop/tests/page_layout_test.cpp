@@ -1,4 +1,4 @@
-// Page layout, fit zoom, zoom steps and anchors, page turns and typed pages.
+// Page layout, fit zoom, zoom steps and anchors, and page turns.
 #include "desktop/canvas/page_layout.hpp"
 
 #include <gtest/gtest.h>
@@ -156,18 +156,6 @@ TEST(PageLayout, TurningPagesByOneOrByRow) {
         << c.current << (c.forward ? " forward " : " back ") << layout_name(c.layout) << c.cover;
   }
   EXPECT_EQ(turn_page(0, true, PageLayout::Continuous, false, 0), 0u);
-}
-
-TEST(PageLayout, TypedPagesByLabelOrNumber) {
-  const std::vector<std::string> labels = {"i", "ii", "iii", "iv", "", "1", "2", "3", "4", "5", "6", "7", "8"};
-  struct Case {
-    const char* text;
-    std::optional<std::uint64_t> page;
-  } cases[] = {
-      {"iv", 3}, {"1", 5}, {" 12 ", 11}, {"0", {}}, {"-3", {}}, {"", {}}, {"14", {}}, {"13", 12}, {"2x", {}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(typed_page(c.text, labels, labels.size()), c.page) << '"' << c.text << '"';
-  EXPECT_EQ(typed_page("3", {}, 3), 2u);
 }
 
 TEST(PageLayout, LayoutsByCommandId) {

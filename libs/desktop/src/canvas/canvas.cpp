@@ -227,35 +227,38 @@ void handle_wheel(DocView& view, Rect area, std::uint64_t page_count) {
   view.canvas.scroll_dy += dy;
 }
 
-// Each keeps the current page at the top of the view.
+// Besides the layouts, each keeping the current page at the top.
 struct ViewCommand {
   std::string_view id;
   void (*apply)(ViewState&);
 };
 constexpr ViewCommand kViewCommands[] = {
-    {"view.layout.continuous", [](ViewState& v) { v.layout = PageLayout::Continuous; }},
-    {"view.layout.two_up", [](ViewState& v) { v.layout = PageLayout::TwoUp; }},
-    {"view.layout.single", [](ViewState& v) { v.layout = PageLayout::Single; }},
     {"view.layout.cover", [](ViewState& v) { v.cover = !v.cover; }},
     {"view.fit_one_page", [](ViewState& v) { v.fit = FitMode::Page; }},
     {"view.fit_width_scrolling", [](ViewState& v) { v.fit = FitMode::Width; }},
 };
 
-}  // namespace
-
-bool is_view_command(std::string_view id) {
-  return std::any_of(std::begin(kViewCommands), std::end(kViewCommands),
-                     [&](const ViewCommand& command) { return command.id == id; });
+const ViewCommand* find_view_command(std::string_view id) {
+  for (const ViewCommand& command : kViewCommands) {
+    if (command.id == id) return &command;
+  }
+  return nullptr;
 }
 
+}  // namespace
+
+bool is_view_command(std::string_view id) { return layout_from_command_id(id) || find_view_command(id); }
+
 bool run_view_command(DocView& view, std::string_view id) {
-  for (const ViewCommand& command : kViewCommands) {
-    if (command.id != id) continue;
-    command.apply(view.canvas);
-    view.canvas.scroll_request = ScrollRequest{view.canvas.current_page, 0};
-    return true;
+  if (const std::optional<PageLayout> layout = layout_from_command_id(id)) {
+    view.canvas.layout = *layout;
+  } else if (const ViewCommand* command = find_view_command(id)) {
+    command->apply(view.canvas);
+  } else {
+    return false;
   }
-  return false;
+  view.canvas.scroll_request = ScrollRequest{view.canvas.current_page, 0};
+  return true;
 }
 
 void go_to_page(DocView& view, std::uint64_t page, std::uint64_t page_count) {
@@ -265,7 +268,7 @@ void go_to_page(DocView& view, std::uint64_t page, std::uint64_t page_count) {
 }
 
 void show(DocView& view, engine::Document& document, shell::Context& context, Rect area,
-          const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired) {
+          const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets) {
   render::raster::RenderService* service = sync_service(view, document, wake, retired);
   if (service) receive(view, *service, context);
   const std::vector<PageExtent> pages = page_extents(document);
@@ -283,6 +286,7 @@ void show(DocView& view, engine::Document& document, shell::Context& context, Re
   }
   for (const PageDraw& draw : plan.pages) paint_page(list, view, draw, plan, context);
   list.PopClipRect();
+  for (const PageOnScreen& page : plan.on_screen) widgets.picture("Page " + std::to_string(page.page + 1), page.rect);
   std::erase_if(view.render_started, [&](const auto& entry) { return !plan.visible.contains(entry.first); });
 
   if (service) request(view, *service, plan, pages);

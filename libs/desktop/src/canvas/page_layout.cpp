@@ -1,7 +1,6 @@
 #include "desktop/canvas/page_layout.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -33,13 +32,6 @@ std::vector<std::pair<std::size_t, std::size_t>> two_up_rows(std::size_t count, 
   }
   for (; first < count; first += 2) rows.emplace_back(first, std::min(first + 2, count));
   return rows;
-}
-
-std::string_view trim(std::string_view text) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 }  // namespace
@@ -205,26 +197,6 @@ std::uint64_t turn_page(std::uint64_t current, bool forward, PageLayout layout, 
     next = forward ? start + 2 : (start >= 2 ? start - 2 : 0);
   }
   return std::min(next, count - 1);
-}
-
-std::optional<std::uint64_t> typed_page(std::string_view text, std::span<const std::string> labels,
-                                        std::uint64_t count) {
-  text = trim(text);
-  std::optional<std::uint64_t> page;
-  for (std::size_t index = 0; index < labels.size() && !text.empty(); ++index) {
-    if (labels[index] == text) {
-      page = index;
-      break;
-    }
-  }
-  if (!page) {
-    std::uint64_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || number < 1) return std::nullopt;
-    page = number - 1;
-  }
-  if (*page >= count) return std::nullopt;
-  return page;
 }
 
 }  // namespace vl::desktop::canvas

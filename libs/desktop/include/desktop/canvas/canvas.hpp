@@ -9,6 +9,7 @@
 
 #include "base/result.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/widgets.hpp"
 #include "engine/session.hpp"
 #include "shell/context.hpp"
 
@@ -17,10 +18,11 @@ namespace vl::desktop::canvas {
 // Background of the canvas around the pages.
 inline constexpr std::uint8_t kBackground[3] = {241, 241, 243};
 
-// One frame of the view's canvas over area. Textures it drops go to
-// retired, destroyed once the frame that may still draw them is over.
+// One frame of the view's canvas over area; each page on screen is
+// recorded as a picture. Textures it drops go to retired, destroyed once
+// the frame that may still draw them is over.
 void show(DocView& view, engine::Document& document, shell::Context& context, Rect area,
-          const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired);
+          const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets);
 
 // Asks for what the first frame over area will show, before a window exists.
 void prefetch(DocView& view, engine::Document& document, Rect area, float pixels_per_point,

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -90,10 +89,5 @@ float zoom_from_key(std::uint64_t key);
 // The current page after turning once: one page, or one row in two-up
 // (the cover row holds page 0 alone); within 0..count − 1.
 std::uint64_t turn_page(std::uint64_t current, bool forward, PageLayout layout, bool cover, std::uint64_t count);
-
-// The page a typed text names: an exact page label first, else a number
-// from 1; none when it names no page of the document.
-std::optional<std::uint64_t> typed_page(std::string_view text, std::span<const std::string> labels,
-                                        std::uint64_t count);
 
 }  // namespace vl::desktop::canvas

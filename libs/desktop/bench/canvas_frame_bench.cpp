@@ -20,7 +20,7 @@ void BM_FrameLayoutAndPlanning(benchmark::State& state) {
   std::size_t wishes = 0;
   for (auto _ : state) {
     view.scroll_dy = 40;
-    FramePlan plan = plan_frame(view, pages, canvas, 1);
+    FramePlan plan = plan_frame(view, pages, canvas, 1, images);
     wishes += plan.wishes.size();
     benchmark::DoNotOptimize(
         images.plan(std::move(plan.wishes), pages, {view.current_page, plan.visible, plan.scale_key, 1}));

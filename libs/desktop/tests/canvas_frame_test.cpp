@@ -18,7 +18,7 @@ std::vector<std::uint64_t> pages_of(const FramePlan& plan) {
 
 TEST(CanvasFrame, FitPageShowsTheFirstPageWhole) {
   ViewState view;
-  const FramePlan plan = plan_frame(view, kPages, kCanvas, 1);
+  const FramePlan plan = plan_frame(view, kPages, kCanvas, 1, PageImages{});
   EXPECT_NEAR(view.zoom, (880 - 56) / (792 * 4.0f / 3), 1e-5);
   ASSERT_FALSE(plan.on_screen.empty());
   EXPECT_EQ(plan.on_screen.front().page, 0u);
@@ -54,7 +54,7 @@ TEST(CanvasFrame, ScrollRequestsMoveTheCurrentPage) {
     view.layout = c.layout;
     if (c.layout == PageLayout::Single) view.current_page = c.page;
     view.scroll_request = ScrollRequest{c.page, c.fraction};
-    const FramePlan plan = plan_frame(view, kPages, kCanvas, 1);
+    const FramePlan plan = plan_frame(view, kPages, kCanvas, 1, PageImages{});
     EXPECT_EQ(pages_of(plan), c.on_screen) << c.page << " " << c.fraction;
     EXPECT_EQ(view.current_page, c.current) << c.page << " " << c.fraction;
     EXPECT_FALSE(view.scroll_request);
@@ -69,7 +69,7 @@ TEST(CanvasFrame, EquallyVisiblePagesKeepTheEarlierOne) {
   view.zoom = 3;  // 1200 points a page
   view.current_page = 2;
   view.scroll_dy = 28 + 1200 + 7 - 440;
-  plan_frame(view, pages, kCanvas, 1);
+  plan_frame(view, pages, kCanvas, 1, PageImages{});
   EXPECT_EQ(view.current_page, 0u);
 }
 
@@ -77,7 +77,7 @@ TEST(CanvasFrame, HighZoomWishesTilesOfTheVisiblePart) {
   ViewState view;
   view.fit = FitMode::None;
   view.zoom = 4;
-  const FramePlan plan = plan_frame(view, kPages, kCanvas, 1);
+  const FramePlan plan = plan_frame(view, kPages, kCanvas, 1, PageImages{});
   ASSERT_EQ(pages_of(plan), (std::vector<std::uint64_t>{0}));
   ASSERT_FALSE(plan.pages.empty());
   const PageDraw& first = plan.pages.front();
@@ -88,6 +88,45 @@ TEST(CanvasFrame, HighZoomWishesTilesOfTheVisiblePart) {
   std::size_t tiles = 0;
   for (const RenderWish& wish : plan.wishes) tiles += wish.tile.has_value();
   EXPECT_EQ(tiles, 2u);
+}
+
+TEST(CanvasFrame, WholeImageWishesKeepASharperImageAndSkipFailedPages) {
+  const std::uint64_t reduced = zoom_to_key(2048.0f / 792);
+  struct Case {
+    std::optional<float> cached_scale;  // of page 0's image
+    bool stale;
+    bool failed;
+    std::optional<std::uint64_t> wished_key;  // page 0's whole-image wish
+  } cases[] = {
+      {std::nullopt, false, false, reduced},
+      {4.0f, false, false, zoom_to_key(4)},  // sharper than the reduced image: stays
+      {2.0f, false, false, reduced},
+      {4.0f, true, false, reduced},
+      {std::nullopt, false, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    PageImages images;
+    if (c.cached_scale) images.store({0, zoom_to_key(*c.cached_scale), *c.cached_scale, std::nullopt}, {1, 10, 10});
+    if (c.stale) images.mark_stale();
+    if (c.failed) images.set_error(0, "broken");
+    ViewState view;
+    view.fit = FitMode::None;
+    view.zoom = 4;
+    const FramePlan plan = plan_frame(view, kPages, kCanvas, 1, images);
+    std::optional<std::uint64_t> wished;
+    std::size_t tiles = 0;
+    for (const RenderWish& wish : plan.wishes) {
+      if (wish.page != 0) continue;
+      if (wish.tile) {
+        ++tiles;
+      } else {
+        wished = wish.scale_key;
+      }
+    }
+    EXPECT_EQ(wished, c.wished_key) << c.cached_scale.value_or(0) << c.stale << c.failed;
+    EXPECT_EQ(tiles, c.failed ? 0u : 2u);
+    EXPECT_EQ(plan.visible.contains(0), true);
+  }
 }
 
 TEST(CanvasFrame, RotatedPlacementsRoundTrip) {
@@ -107,14 +146,14 @@ TEST(CanvasFrame, RotatedPlacementsRoundTrip) {
 
 TEST(CanvasFrame, ZoomAboutAPointKeepsThePointOnThePage) {
   ViewState view;
-  FramePlan plan = plan_frame(view, kPages, kCanvas, 1);
+  FramePlan plan = plan_frame(view, kPages, kCanvas, 1, PageImages{});
   const std::array<float, 2> point = {700, 500};
   const PageOnScreen before = plan.on_screen.front();
   const float u = (point[0] - before.rect[0]) / (before.rect[2] - before.rect[0]);
   const float v = (point[1] - before.rect[1]) / (before.rect[3] - before.rect[1]);
   zoom_about(view, 4, point, plan.on_screen, kCanvas);
   EXPECT_EQ(view.fit, FitMode::None);
-  plan = plan_frame(view, kPages, kCanvas, 1);
+  plan = plan_frame(view, kPages, kCanvas, 1, PageImages{});
   ASSERT_FALSE(plan.on_screen.empty());
   const Rect& after = plan.on_screen.front().rect;
   EXPECT_NEAR(after[0] + u * (after[2] - after[0]), point[0], 1);
@@ -141,7 +180,7 @@ TEST(CanvasFrame, SinglePageEdgesAndWheelTurns) {
     view.fit = c.fit;
     view.current_page = 4;
     view.scroll_dy = c.scroll;
-    plan_frame(view, kPages, kCanvas, 1);
+    plan_frame(view, kPages, kCanvas, 1, PageImages{});
     ASSERT_TRUE(view.page_edge);
     EXPECT_EQ(view.page_edge->page, 4u);
     EXPECT_EQ(view.wheel_turns_pages, c.wheel_turns) << c.scroll;
@@ -151,14 +190,14 @@ TEST(CanvasFrame, SinglePageEdgesAndWheelTurns) {
   }
   ViewState continuous;
   continuous.page_edge = PageEdge{};
-  plan_frame(continuous, kPages, kCanvas, 1);
+  plan_frame(continuous, kPages, kCanvas, 1, PageImages{});
   EXPECT_FALSE(continuous.page_edge);
 }
 
 TEST(CanvasFrame, EmptyDocumentHasNothingOnScreen) {
   ViewState view;
   view.current_page = 3;
-  const FramePlan plan = plan_frame(view, {}, kCanvas, 1);
+  const FramePlan plan = plan_frame(view, {}, kCanvas, 1, PageImages{});
   EXPECT_TRUE(plan.on_screen.empty());
   EXPECT_TRUE(plan.wishes.empty());
   EXPECT_EQ(view.current_page, 0u);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -81,12 +80,6 @@ void receive(DocView& view, render::raster::RenderService& service, shell::Conte
     view.images.store(*wish, {texture, answer->width, answer->height});
     view.render_started.erase(wish->page);
   }
-}
-
-std::set<std::uint64_t> failed_pages(const PageImages& images) {
-  std::set<std::uint64_t> failed;
-  for (const auto& [page, message] : images.errors()) failed.insert(page);
-  return failed;
 }
 
 // The texture over the unit rectangle (u0, v0)..(u1, v1) of the page
@@ -273,7 +266,7 @@ void show(DocView& view, engine::Document& document, shell::Context& context, Re
   if (service) receive(view, *service, context);
   const std::vector<PageExtent> pages = page_extents(document);
   handle_wheel(view, area, pages.size());
-  const FramePlan plan = plan_frame(view.canvas, pages, area, context.pixels_per_point(), failed_pages(view.images));
+  const FramePlan plan = plan_frame(view.canvas, pages, area, context.pixels_per_point(), view.images);
   view.viewport = area;
   view.pages_on_screen = plan.on_screen;
 
@@ -300,7 +293,7 @@ void prefetch(DocView& view, engine::Document& document, Rect area, float pixels
   if (!service) return;
   const std::vector<PageExtent> pages = page_extents(document);
   ViewState state = view.canvas;  // the first frame lays out anew
-  request(view, *service, plan_frame(state, pages, area, pixels_per_point), pages);
+  request(view, *service, plan_frame(state, pages, area, pixels_per_point, view.images), pages);
 }
 
 void handle_keys(DocView& view, std::uint64_t page_count) {

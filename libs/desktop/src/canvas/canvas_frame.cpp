@@ -45,7 +45,7 @@ std::array<float, 2> PagePlacement::screen_to_unit(float x, float y) const {
 }
 
 FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect canvas, float pixels_per_point,
-                     const std::set<std::uint64_t>& failed) {
+                     const PageImages& images) {
   FramePlan plan;
   const float viewport_width = std::max(canvas[2] - canvas[0], 1.0f);
   const float viewport_height = std::max(canvas[3] - canvas[1], 1.0f);
@@ -141,9 +141,16 @@ FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect ca
       best = page;
       best_height = seen;
     }
-    if (!failed.contains(page)) {
+    if (!images.errors().contains(page)) {
       draw.whole = whole_image(draw.placement.size.width, draw.placement.size.height, plan.scale);
-      plan.wishes.push_back({page, draw.whole.key, draw.whole.scale, std::nullopt});
+      RenderWish whole{page, draw.whole.key, draw.whole.scale, std::nullopt};
+      const auto cached = images.pages().find(page);
+      if (draw.whole.too_large && cached != images.pages().end() && cached->second.key != kStaleKey &&
+          zoom_from_key(cached->second.key) >= draw.whole.scale) {
+        whole.scale_key = cached->second.key;
+        whole.scale = zoom_from_key(cached->second.key);
+      }
+      plan.wishes.push_back(whole);
       if (draw.whole.too_large && draw.on_screen) {
         const Rect part = {std::max(screen[0], visible[0]), std::max(screen[1], visible[1]),
                            std::min(screen[2], visible[2]), std::min(screen[3], visible[3])};

@@ -83,9 +83,10 @@ struct FramePlan {
 
 // Applies the fit, the scroll requests and motion to the view and lays out
 // the frame for a canvas at that screen rectangle. pages: unrotated sizes;
-// failed: pages whose render failed, which wish nothing.
+// images: what the view holds (failed pages wish nothing; a sharper whole
+// image of a page too large for one stays in use).
 FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect canvas, float pixels_per_point,
-                     const std::set<std::uint64_t>& failed = {});
+                     const PageImages& images);
 
 // Zooms about a screen point (the canvas centre when none): the new zoom
 // within range, custom fit, anchored on the page under the point.

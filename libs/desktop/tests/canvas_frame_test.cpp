@@ -90,6 +90,32 @@ TEST(CanvasFrame, HighZoomWishesTilesOfTheVisiblePart) {
   EXPECT_EQ(tiles, 2u);
 }
 
+TEST(CanvasFrame, TallPageOnADenseScreenGetsAReducedImageAndVisibleTiles) {
+  // 2000 points high at 300 % on a screen of 2 pixels a point.
+  const std::vector<PageExtent> pages = {{1000, 2000}};
+  ViewState view;
+  view.fit = FitMode::None;
+  view.zoom = 3;
+  const FramePlan plan = plan_frame(view, pages, kCanvas, 2, PageImages{});
+  ASSERT_EQ(plan.pages.size(), 1u);
+  EXPECT_FLOAT_EQ(plan.scale, 8);
+  EXPECT_FLOAT_EQ(plan.pages[0].whole.scale, 2048.0f / 2000);
+  // The canvas shows 1440 × 880 points of the page, less the margins:
+  // (1440 - 70) × 2 by (880 - 28) × 2 pixels from its top-left corner.
+  std::uint32_t right = 0, bottom = 0;
+  for (const TileRect& tile : plan.pages[0].tiles) {
+    right = std::max(right, tile.x + tile.width);
+    bottom = std::max(bottom, tile.y + tile.height);
+  }
+  EXPECT_EQ(right, 3 * kTileSide);   // covers 2740 pixels
+  EXPECT_EQ(bottom, 2 * kTileSide);  // covers 1704 pixels
+  EXPECT_EQ(plan.pages[0].tiles.size(), 6u);
+  // Scrolled down, new tiles come into view.
+  view.scroll_dy = 1000;
+  const FramePlan lower = plan_frame(view, pages, kCanvas, 2, PageImages{});
+  EXPECT_EQ(lower.pages[0].tiles.front().y, kTileSide);
+}
+
 TEST(CanvasFrame, WholeImageWishesKeepASharperImageAndSkipFailedPages) {
   const std::uint64_t reduced = zoom_to_key(2048.0f / 792);
   struct Case {

@@ -146,7 +146,7 @@ Json wait_for_page(Client& client) {
   for (int attempt = 0; attempt < 300; ++attempt) {
     state = client.call("ui.state")["result"];
     const Json& active = state["active"];
-    if (active.is_object() && active["raster_memory"]["page_count"] == 1 &&
+    if (active.is_object() && active["raster_memory"]["page_count"] >= 1 &&
         active["raster_memory"]["pending_requests"] == 0) {
       return state;
     }

@@ -75,8 +75,8 @@ struct Picture {
 std::optional<Picture> decode_png(const std::vector<std::uint8_t>& bytes);
 std::optional<Picture> read_png(const std::filesystem::path& path);
 
-// Asks ui.state until the active page's picture is on screen (at most
-// about 30 s); the last state.
+// Asks ui.state until the active view's pictures are on screen and
+// nothing more is asked for (at most about 30 s); the last state.
 Json wait_for_page(Client& client);
 
 std::filesystem::path corpus_file(const std::string& name);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "command_table/commands.hpp"
+#include "desktop/canvas/canvas.hpp"
 #include "render/raster/render_service.hpp"
 
 namespace vl::desktop {
@@ -43,9 +44,7 @@ void App::go_to_page(std::uint64_t page) {
   if (!view) return;
   const engine::Document* document = engine_.document(view->id);
   if (!document) return;
-  const std::uint64_t count = document->view().pages.size();
-  if (count == 0) return;
-  view->page = std::min(page, count - 1);
+  canvas::go_to_page(*view, page, document->view().pages.size());
 }
 
 bool App::command_enabled(std::string_view id) const {
@@ -54,7 +53,7 @@ bool App::command_enabled(std::string_view id) const {
   std::optional<engine::DocumentId> document;
   if (active_ && *active_ < documents_.size()) document = documents_[*active_].id;
   // Only the commands that have an action in this program can run.
-  const bool has_action = id == "file.close";
+  const bool has_action = id == "file.close" || canvas::is_view_command(id);
   return has_action && command_table::is_available(*command, engine_, document);
 }
 
@@ -64,12 +63,18 @@ base::Status<std::string> App::run_command(std::string_view id) {
   }
   if (!command_enabled(id)) return base::err(std::string(id) + " is disabled right now");
   if (id == "file.close" && active_) close_document_at(*active_);
+  if (DocView* view = active_view()) canvas::run_view_command(*view, id);
   return base::ok_status<std::string>();
 }
 
 void App::quit(shell::Context& context) { context.close(); }
 
-base::Status<std::string> App::apply_setting_override(std::string_view name, std::string_view) {
+base::Status<std::string> App::apply_setting_override(std::string_view name, std::string_view value) {
+  if (name == "zoom") {
+    DocView* view = active_view();
+    if (!view) return base::err(std::string("`zoom` needs an open document"));
+    return canvas::set_zoom_percent(*view, value);
+  }
   return base::err("unknown option " + std::string(name));
 }
 
@@ -140,32 +145,25 @@ void App::draw_toolbar(shell::Context&) {
   const engine::Document* document = view ? engine_.document(view->id) : nullptr;
   const std::uint64_t count = document ? document->view().pages.size() : 0;
   ImGui::SameLine();
-  if (widgets_.button("Previous page", view && view->page > 0)) go_to_page(view->page - 1);
+  const std::uint64_t page = view ? view->canvas.current_page : 0;
+  if (widgets_.button("Previous page", view && page > 0)) go_to_page(page - 1);
   ImGui::SameLine();
-  if (widgets_.button("Next page", view && view->page + 1 < count)) go_to_page(view->page + 1);
+  if (widgets_.button("Next page", view && page + 1 < count)) go_to_page(page + 1);
   if (view && count > 0) {
     ImGui::SameLine();
-    widgets_.label("Page " + std::to_string(view->page + 1) + " of " + std::to_string(count));
+    widgets_.label("Page " + std::to_string(page + 1) + " of " + std::to_string(count));
   }
 }
 
 void App::handle_keys() {
   DocView* view = active_view();
   if (!view || ImGui::GetIO().WantTextInput || prompt_) return;
-  const auto pressed = [](shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); };
   const engine::Document* document = engine_.document(view->id);
-  const std::uint64_t count = document ? document->view().pages.size() : 0;
-  if (count == 0) return;
-  if (pressed(shell::Key::PageDown) && view->page + 1 < count) go_to_page(view->page + 1);
-  if (pressed(shell::Key::PageUp) && view->page > 0) go_to_page(view->page - 1);
-  if (pressed(shell::Key::Home)) go_to_page(0);
-  if (pressed(shell::Key::End)) go_to_page(count - 1);
+  canvas::handle_keys(*view, document ? document->view().pages.size() : 0);
 }
 
-void App::forget_texture(DocView& view) {
-  if (view.texture) retired_textures_.push_back(view.texture);
-  view.texture = 0;
-  view.shown.reset();
+void App::forget_view(DocView& view) {
+  for (const std::uint64_t texture : view.images.clear()) retired_textures_.push_back(texture);
   if (view.service) view.service->set_ready_hook(nullptr);
 }
 
@@ -173,72 +171,18 @@ Rect App::central_area(shell::Size window) {
   return {kMargin, kToolbarHeight + kMargin, window.width - kMargin, window.height - kMargin};
 }
 
-std::optional<PageFit> App::request_page(DocView& view, shell::Size window, float pixels_per_point) {
-  auto document = engine_.document_mut(view.id);
-  if (!document.ok()) return std::nullopt;
-  engine::Document& session = *document.value();
-  const auto& pages = session.view().pages;
-  if (view.page >= pages.size()) return std::nullopt;
-  std::shared_ptr<render::raster::RenderService> service = session.render_service();
-  if (service != view.service) {
-    view.service = service;
-    view.wanted.reset();
-    if (service) {
-      service->set_ready_hook([wake = wake_] { wake->wake(); });
-    }
-  }
-  if (!service) return std::nullopt;
-  const PageFit fit = fit_page(pages[view.page].width, pages[view.page].height, central_area(window), pixels_per_point);
-  render::raster::RenderRequest request;
-  request.page = view.page;
-  request.scale = fit.scale;
-  request.tag = session.version_key();
-  if (view.wanted != request) {
-    view.wanted = request;
-    service->submit({request});
-  }
-  return fit;
-}
-
 void App::prefetch(shell::Size window, float pixels_per_point) {
-  if (DocView* view = active_view()) request_page(*view, window, pixels_per_point);
+  DocView* view = active_view();
+  if (!view) return;
+  auto document = engine_.document_mut(view->id);
+  if (document.ok()) canvas::prefetch(*view, *document.value(), central_area(window), pixels_per_point, wake_);
 }
 
 void App::draw_document(shell::Context& context, Rect area) {
   DocView* view = active_view();
   if (!view) return;
-  view->viewport = area;
-  view->pages_on_screen.clear();
-  const float ppp = context.pixels_per_point();
-  const std::optional<PageFit> requested = request_page(*view, context.window_size(), ppp);
-  if (!requested) return;
-  const PageFit fit = *requested;
-  const render::raster::RenderRequest request = *view->wanted;
-  const std::shared_ptr<render::raster::RenderService> service = view->service;
-  while (std::optional<render::raster::PageImage> answer = service->poll()) {
-    if (!(answer->request == request)) continue;
-    std::erase_if(view->page_errors, [&](const PageError& e) { return e.page == request.page; });
-    if (!answer->ok()) {
-      view->page_errors.push_back(PageError{request.page, *answer->error});
-      continue;
-    }
-    const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels);
-    if (!texture) continue;
-    if (view->texture) context.destroy_texture(view->texture);
-    view->texture = texture;
-    view->texture_width = answer->width;
-    view->texture_height = answer->height;
-    view->shown = request;
-  }
-  view->zoom = fit.scale / ppp;
-  view->pages_on_screen.push_back(PageOnScreen{view->page, fit.rect});
-  ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(fit.rect[0], fit.rect[1]), ImVec2(fit.rect[2], fit.rect[3]),
-                                            IM_COL32(255, 255, 255, 255));
-  if (view->texture) {
-    ImGui::SetCursorScreenPos(ImVec2(fit.rect[0], fit.rect[1]));
-    widgets_.image(view->texture, fit.rect[2] - fit.rect[0], fit.rect[3] - fit.rect[1],
-                   "Page " + std::to_string(view->page + 1));
-  }
+  auto document = engine_.document_mut(view->id);
+  if (document.ok()) canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_);
 }
 
 void App::draw_password_prompt() {

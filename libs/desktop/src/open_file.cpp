@@ -107,7 +107,7 @@ void App::answer_password_prompt(std::optional<std::string> password) {
 void App::close_document_at(std::size_t index) {
   if (index >= documents_.size()) return;
   const engine::DocumentId id = documents_[index].id;
-  forget_texture(documents_[index]);
+  forget_view(documents_[index]);
   documents_.erase(documents_.begin() + static_cast<std::ptrdiff_t>(index));
   engine_.close(id);
   if (documents_.empty()) {

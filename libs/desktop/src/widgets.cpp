@@ -91,10 +91,11 @@ void Widgets::label(std::string_view text) {
   add(id, "Label").label = copy;
 }
 
-void Widgets::image(shell::TextureId texture, float width, float height, std::string_view label) {
-  ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)), ImVec2(width, height));
+void Widgets::picture(std::string_view label, std::array<float, 4> rect) {
   const std::string text(label);
-  add(ImGui::GetID(("##image:" + text).c_str()), "Image").label = text;
+  a11y::Node& node = add(ImGui::GetID(("##image:" + text).c_str()), "Image");
+  node.label = text;
+  node.rect = rect;
 }
 
 }  // namespace vl::desktop

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "shell/test_shell.hpp"
@@ -51,23 +52,88 @@ TEST(App, TitleFollowsTheActiveDocument) {
   EXPECT_FALSE(app.active());
 }
 
-TEST(App, ReadyPageWakesTheIdleWindowAndIsShownAsATexture) {
+// Pumps until every page on screen has its image and nothing is asked for.
+bool pump_until_drawn(shell::TestShell& shell, App& app) {
+  shell.request_repaint();
+  for (int wait = 0; wait < 3000; ++wait) {
+    const DocView& view = app.documents()[0];
+    const bool drawn = !view.pages_on_screen.empty() && view.images.submitted().empty() &&
+                       std::all_of(view.pages_on_screen.begin(), view.pages_on_screen.end(),
+                                   [&](const PageOnScreen& p) { return view.images.pages().contains(p.page); });
+    if (drawn && !shell.frame_due()) return true;
+    if (!shell.pump(app)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(App, ReadyPagesWakeTheIdleWindowAndAreShownAsTextures) {
   VL_SKIP_WITHOUT_CORPUS();
   shell::TestShell shell;
   App app;
   app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
   shell.request_repaint();
   shell.pump_until_idle(app);
-  // The page is drawn on the renderer's threads; its answer wakes the
-  // window, which then shows it and goes idle again.
-  for (int wait = 0; wait < 3000 && !app.documents()[0].texture; ++wait) {
-    if (!shell.pump(app)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_NE(app.documents()[0].texture, 0u);
-  EXPECT_EQ(shell.texture_count(), 1u);
-  EXPECT_EQ(app.documents()[0].texture_height, 864u);
-  shell.pump_until_idle(app);
+  // The pages are drawn on the renderer's threads; their answers wake the
+  // window, which then shows them and goes idle again.
+  ASSERT_TRUE(pump_until_drawn(shell, app));
+  const DocView& view = app.documents()[0];
+  EXPECT_EQ(shell.texture_count(), view.images.pages().size());
+  const Rect first = view.pages_on_screen.front().rect;
+  const canvas::Texture& image = view.images.pages().at(0).texture;
+  EXPECT_NEAR(static_cast<float>(image.height), first[3] - first[1], 1);
+  EXPECT_NEAR(static_cast<float>(image.width), first[2] - first[0], 1);
   EXPECT_FALSE(shell.frame_due());
+  // Each page on screen is a picture of the accessibility tree, where it is.
+  std::vector<std::pair<std::string, Rect>> pictures;
+  for (const auto& [id, node] : app.tree().nodes) {
+    if (node.role == "Image") pictures.emplace_back(*node.label, *node.rect);
+  }
+  std::vector<std::pair<std::string, Rect>> expected;
+  for (const PageOnScreen& page : view.pages_on_screen) {
+    expected.emplace_back("Page " + std::to_string(page.page + 1), page.rect);
+  }
+  std::sort(pictures.begin(), pictures.end());
+  EXPECT_EQ(pictures, expected);
+}
+
+TEST(App, ZoomFromOutsideTheWindow) {
+  App app;
+  const auto refused = app.apply_setting_override("zoom", "400");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "`zoom` needs an open document");
+  VL_SKIP_WITHOUT_CORPUS();
+  shell::TestShell shell;
+  app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+  ASSERT_TRUE(pump_until_drawn(shell, app));
+  struct Case {
+    const char* value;
+    const char* error;  // none: taken
+    float zoom;
+  } cases[] = {
+      {"150%", nullptr, 1.5f},
+      {"150 ", "invalid float literal", 1.5f},
+      {"%", "cannot parse float from empty string", 1.5f},
+      {"7", "zoom accepts a percentage from 8 to 6400", 1.5f},
+      {"6401", "zoom accepts a percentage from 8 to 6400", 1.5f},
+      {"nan", "zoom accepts a percentage from 8 to 6400", 1.5f},
+      {"400", nullptr, 4},
+  };
+  for (const Case& c : cases) {
+    const auto applied = app.apply_setting_override("zoom", c.value);
+    EXPECT_EQ(applied.ok() ? std::string() : applied.error(), c.error ? c.error : "") << c.value;
+    EXPECT_FLOAT_EQ(app.documents()[0].canvas.zoom, c.zoom) << c.value;
+  }
+  // At 400 % the page is too large for one image: tiles of what is seen.
+  ASSERT_TRUE(pump_until_drawn(shell, app));
+  const DocView& view = app.documents()[0];
+  EXPECT_EQ(view.canvas.fit, canvas::FitMode::None);
+  const canvas::RasterMemory memory = view.images.raster_memory();
+  EXPECT_GT(memory.tile_count, 0u);
+  EXPECT_EQ(memory.pending_requests, 0u);
+  for (const auto& [key, tile] : view.images.tiles()) {
+    EXPECT_EQ(key.scale_key, canvas::zoom_to_key(4 * 4.0f / 3));
+    EXPECT_LE(tile.width, canvas::kTileSide);
+  }
 }
 
 TEST(App, ClosingATabKeepsTheActiveDocumentWhereItCan) {
@@ -117,27 +183,6 @@ TEST(App, NoPageWorkerOutlivesTheApplication) {
     ASSERT_EQ(app.documents().size(), 5u);
   }
   EXPECT_EQ(bytes.use_count(), 1);
-}
-
-TEST(PageFit, WholePageCentredOnWholePixels) {
-  struct Row {
-    float width, height;
-    Rect area;
-    float factor;
-    std::uint32_t pixel_width, pixel_height;
-    Rect rect;
-  };
-  const Row rows[] = {
-      {612, 792, {8, 48, 1432, 912}, 1, 668, 864, {386, 48, 1054, 912}},
-      {792, 612, {0, 0, 792, 612}, 1, 792, 612, {0, 0, 792, 612}},
-      {100, 100, {0, 0, 200, 100}, 2, 200, 200, {50, 0, 150, 100}},
-  };
-  for (const Row& row : rows) {
-    const PageFit fit = fit_page(row.width, row.height, row.area, row.factor);
-    EXPECT_EQ(fit.pixel_width, row.pixel_width);
-    EXPECT_EQ(fit.pixel_height, row.pixel_height);
-    EXPECT_EQ(fit.rect, row.rect);
-  }
 }
 
 }  // namespace

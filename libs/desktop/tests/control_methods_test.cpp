@@ -37,7 +37,8 @@ TEST_F(ControlFixture, OpenShowsPageOneFittedAndKeysMoveThroughPages) {
   EXPECT_EQ(state["documents"][0]["doc"], 1);
   EXPECT_EQ(state["active"]["page"], 1);
   EXPECT_EQ(state["active"]["fit"], "Page");
-  ASSERT_EQ(state["active"]["pages_on_screen"].size(), 1u);
+  EXPECT_EQ(state["active"]["layout"], "Continuous");
+  ASSERT_EQ(state["active"]["pages_on_screen"].size(), 2u);  // the top of page 2 shows below page 1
   EXPECT_EQ(state["active"]["pages_on_screen"][0]["page"], 1);
   EXPECT_EQ(shell_.title(), "pdfjs__tracemonkey.pdf \u2014 Vellarin");
 
@@ -181,7 +182,8 @@ TEST_F(ControlFixture, ParameterMessages) {
        "ui.resize: height must be between 320 and 8192 logical points"},
       {"ui.set", {{"key", "zoom"}}, "ui.set: missing parameter value"},
       {"ui.set", {{"value", 1}}, "ui.set: missing string parameter key"},
-      {"ui.set", {{"key", "zoom"}, {"value", 125}}, "unknown option zoom"},
+      {"ui.set", {{"key", "width"}, {"value", 125}}, "unknown option width"},
+      {"ui.set", {{"key", "zoom"}, {"value", 125}}, "`zoom` needs an open document"},
       {"ui.command", {{"id", "page.rotate"}}, "page.rotate is disabled right now"},
   };
   shell_.request_repaint();

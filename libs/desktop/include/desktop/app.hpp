@@ -92,8 +92,8 @@ class App : public shell::Application {
 
   // ---- Settings ----------------------------------------------------------------
   // A setting changed from outside the window (--name value at start-up,
-  // ui.set); the message when it is refused. No setting can be changed
-  // so yet: every name is unknown.
+  // ui.set); the message when it is refused. Only the active view's zoom
+  // can be changed so yet.
   base::Status<std::string> apply_setting_override(std::string_view name, std::string_view value);
 
   // ---- Hooks ------------------------------------------------------------------------
@@ -113,12 +113,11 @@ class App : public shell::Application {
   void draw_toolbar(shell::Context& context);
   void draw_document(shell::Context& context, Rect area);
   static Rect central_area(shell::Size window);
-  // Asks the view's renderer for its page fitted to the window; the fit.
-  std::optional<PageFit> request_page(DocView& view, shell::Size window, float pixels_per_point);
   void draw_password_prompt();
   void draw_notice(shell::Context& context);
   void handle_keys();
-  void forget_texture(DocView& view);
+  // Drops the view's images and stops its renderer waking the window.
+  void forget_view(DocView& view);
 
   engine::Engine engine_;
   std::vector<DocView> documents_;

@@ -4,6 +4,7 @@
 // (scripts/check_widgets) flags toolkit widgets called anywhere else.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,8 @@ class Widgets {
   void text_input(std::string_view label, std::string& text, bool password);
   // Text that is read, not acted on.
   void label(std::string_view text);
-  // A picture of the given size at the cursor, recorded with its label.
-  void image(shell::TextureId texture, float width, float height, std::string_view label);
+  // Records a picture its owner paints at rect (points), with its label.
+  void picture(std::string_view label, std::array<float, 4> rect);
 
  private:
   a11y::Node& add(a11y::NodeId id, std::string role);

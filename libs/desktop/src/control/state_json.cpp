@@ -28,27 +28,27 @@ Json document_json(const App& app, std::size_t tab) {
 Json active_view_json(const DocView& view) {
   Json active = Json::object();
   active["doc"] = view.id;
-  active["page"] = view.page + 1;
-  active["zoom_percent"] = std::lround(view.zoom * 100);
-  active["fit"] = view.fit;
-  active["layout"] = "Single";
+  active["page"] = view.canvas.current_page + 1;
+  active["zoom_percent"] = std::lround(view.canvas.zoom * 100);
+  active["fit"] = canvas::fit_name(view.canvas.fit);
+  active["layout"] = canvas::layout_name(view.canvas.layout);
   active["organize"] = false;
   active["grid_zoom"] = 1;
   active["selected_pages"] = Json::array();
   active["auto_scrolling"] = false;
-  const std::uint64_t page_bytes = std::uint64_t{view.texture_width} * view.texture_height * 4;
-  active["raster_memory"] = Json{{"thumbnail_count", 0},
-                                 {"thumbnail_bytes", 0},
-                                 {"page_count", view.texture ? 1 : 0},
-                                 {"page_bytes", view.texture ? page_bytes : 0},
-                                 {"tile_count", 0},
-                                 {"tile_bytes", 0},
-                                 {"thumbnail_demand", 0},
-                                 {"pending_requests", view.wanted && view.wanted != view.shown ? 1 : 0}};
+  const canvas::RasterMemory memory = view.images.raster_memory();
+  active["raster_memory"] = Json{{"thumbnail_count", memory.thumbnail_count},
+                                 {"thumbnail_bytes", memory.thumbnail_bytes},
+                                 {"page_count", memory.page_count},
+                                 {"page_bytes", memory.page_bytes},
+                                 {"tile_count", memory.tile_count},
+                                 {"tile_bytes", memory.tile_bytes},
+                                 {"thumbnail_demand", memory.thumbnail_demand},
+                                 {"pending_requests", memory.pending_requests}};
   active["viewport"] = rect_json(view.viewport);
   active["find_open"] = false;
   Json errors = Json::array();
-  for (const PageError& e : view.page_errors) errors.push_back(Json{{"page", e.page + 1}, {"error", e.error}});
+  for (const auto& [page, error] : view.images.errors()) errors.push_back(Json{{"page", page + 1}, {"error", error}});
   active["page_errors"] = std::move(errors);
   Json on_screen = Json::array();
   for (const PageOnScreen& p : view.pages_on_screen) {

@@ -1,0 +1,71 @@
+// Paging through a 352-page book at fit width in the application, page by
+// page, each time until everything the canvas asks for is drawn: pages
+// per second, against mutool drawing every page at 96 dpi in one process
+// in the same run ("ratio" above 1: faster than mutool).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "desktop/app.hpp"
+#include "shell/test_shell.hpp"
+#include "testkit/peer_tool.hpp"
+
+namespace vl::desktop {
+namespace {
+
+constexpr const char* kBook = VL_CORPUS_DIR "/pdfjs__freeculture.pdf";
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+void BM_PagingAtFitWidth(benchmark::State& state) {
+  double ours = 0, theirs = 0;
+  std::size_t drawn_pages = 0, mutool_pages = 0;
+  for (auto _ : state) {
+    shell::TestShell shell;
+    App app;
+    app.open_file(kBook);
+    if (app.documents().empty() || !app.run_command("view.fit_width_scrolling").ok()) {
+      state.SkipWithError("the book did not open");
+      return;
+    }
+    const std::uint64_t count = app.engine().document(app.documents()[0].id)->view().pages.size();
+    std::set<std::uint64_t> drawn;
+    const Clock::time_point start = Clock::now();
+    for (std::uint64_t page = 0; page < count; ++page) {
+      app.go_to_page(page);
+      shell.request_repaint();
+      const DocView& view = app.documents()[0];
+      while (shell.frame_due() || !view.images.submitted().empty() || !view.images.pages().contains(page)) {
+        if (!shell.pump(app)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      for (const auto& [cached, image] : view.images.pages()) drawn.insert(cached);
+    }
+    ours += seconds_since(start);
+    drawn_pages += drawn.size();
+
+    const Clock::time_point mutool = Clock::now();
+    const testkit::ProcessResult result = testkit::run_tool(
+        {"mutool", "draw", "-q", "-r", "96", "-F", "pam", "-o", "/dev/null", kBook}, {.seconds = 600});
+    theirs += seconds_since(mutool);
+    if (!result.ok()) {
+      state.SkipWithError("mutool did not draw the book");
+      return;
+    }
+    mutool_pages += count;
+  }
+  const double rate = static_cast<double>(drawn_pages) / ours;
+  const double mutool_rate = static_cast<double>(mutool_pages) / theirs;
+  state.counters["pages_per_second"] = rate;
+  state.counters["mutool_pages_per_second"] = mutool_rate;
+  state.counters["ratio"] = rate / mutool_rate;
+}
+BENCHMARK(BM_PagingAtFitWidth)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+}  // namespace vl::desktop
+
+BENCHMARK_MAIN();

@@ -1,0 +1,46 @@
+// The page canvas of a document view inside the window: it takes the
+// renderer's answers, reacts to the wheel and keys, lays the pages out,
+// paints them and asks for the images still missing.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "desktop/doc_view.hpp"
+#include "desktop/widgets.hpp"
+#include "engine/session.hpp"
+#include "shell/context.hpp"
+
+namespace vl::desktop::canvas {
+
+// Background of the canvas around the pages.
+inline constexpr std::uint8_t kBackground[3] = {241, 241, 243};
+
+// One frame of the view's canvas over area; each page on screen is
+// recorded as a picture. Textures it drops go to retired, destroyed once
+// the frame that may still draw them is over.
+void show(DocView& view, engine::Document& document, shell::Context& context, Rect area,
+          const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets);
+
+// Asks for what the first frame over area will show, before a window exists.
+void prefetch(DocView& view, engine::Document& document, Rect area, float pixels_per_point,
+              const std::shared_ptr<shell::Waker>& wake);
+
+// The keys of the canvas: zoom, fit, paging and scrolling.
+void handle_keys(DocView& view, std::uint64_t page_count);
+
+// Moves the view to the top of a page.
+void go_to_page(DocView& view, std::uint64_t page, std::uint64_t page_count);
+
+// The view commands of the canvas (layouts, cover page, fit modes).
+bool is_view_command(std::string_view id);
+// Carries one out on the view; false for an id that is none of them.
+bool run_view_command(DocView& view, std::string_view id);
+
+// The zoom as a percentage from outside the window ("400", "150%"),
+// about the canvas centre; refused outside 8..6400.
+base::Status<std::string> set_zoom_percent(DocView& view, std::string_view value);
+
+}  // namespace vl::desktop::canvas

@@ -1,0 +1,96 @@
+// One frame of the page canvas without the window: the fit and layout of
+// the pages, where the view scrolls to, which pages are on screen at which
+// screen rectangles, the images and tiles they want and which page is
+// current. The canvas paints what this decides.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <span>
+#include <vector>
+
+#include "desktop/canvas/page_images.hpp"
+#include "desktop/canvas/page_layout.hpp"
+
+namespace vl::desktop::canvas {
+
+// Pages within this many points of the visible area are painted and wished.
+inline constexpr float kPaintReach = 400;
+
+// Screen placement of a page and its unit coordinates (0..1 over the
+// unrotated page, from its top-left corner).
+struct PagePlacement {
+  Rect rect{};
+  PageExtent size;
+  std::uint16_t rotation = 0;
+
+  std::array<float, 2> unit_to_screen(float u, float v) const;
+  std::array<float, 2> screen_to_unit(float x, float y) const;
+};
+
+// Scroll so that this fraction of the page's height is at the viewport's top.
+struct ScrollRequest {
+  std::uint64_t page = 0;
+  float fraction = 0;
+};
+
+// Single layout: whether the shown page is scrolled to its top or bottom,
+// where the arrow keys turn the page instead of scrolling.
+struct PageEdge {
+  std::uint64_t page = 0;
+  bool at_top = false;
+  bool at_bottom = false;
+};
+
+// What a view keeps between frames and the frame changes.
+struct ViewState {
+  PageLayout layout = PageLayout::Continuous;
+  FitMode fit = FitMode::Page;
+  bool cover = false;
+  float zoom = 1;
+  std::uint16_t rotation = 0;
+  std::uint64_t current_page = 0;
+  float scroll_x = 0;  // content points at the viewport's left and top
+  float scroll_y = 0;
+  std::optional<ScrollRequest> scroll_request;
+  std::optional<ZoomAnchor> anchor;
+  float scroll_dx = 0;  // asked for by wheel and keys, taken by the frame
+  float scroll_dy = 0;
+  // Set by the frame in the Single layout.
+  std::optional<PageEdge> page_edge;
+  bool wheel_turns_pages = false;  // the shown page fits the canvas
+};
+
+struct PageDraw {
+  std::uint64_t page = 0;
+  PagePlacement placement;
+  bool on_screen = false;
+  WholeImage whole;
+  std::vector<TileRect> tiles;  // visible part at full scale, too large pages only
+};
+
+struct FramePlan {
+  float content_width = 0;
+  float content_height = 0;
+  std::vector<PageDraw> pages;
+  std::vector<RenderWish> wishes;
+  std::set<std::uint64_t> visible;
+  std::vector<PageOnScreen> on_screen;
+  float scale = 1;  // pixels per page point
+  std::uint64_t scale_key = 0;
+};
+
+// Applies the fit, the scroll requests and motion to the view and lays out
+// the frame for a canvas at that screen rectangle. pages: unrotated sizes;
+// images: what the view holds (failed pages wish nothing; a sharper whole
+// image of a page too large for one stays in use).
+FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect canvas, float pixels_per_point,
+                     const PageImages& images);
+
+// Zooms about a screen point (the canvas centre when none): the new zoom
+// within range, custom fit, anchored on the page under the point.
+void zoom_about(ViewState& view, float zoom, std::optional<std::array<float, 2>> point,
+                std::span<const PageOnScreen> on_screen, Rect canvas);
+
+}  // namespace vl::desktop::canvas

@@ -1,0 +1,367 @@
+#include "desktop/canvas/canvas.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "render/raster/render_service.hpp"
+#include "render/raster/scale.hpp"
+
+namespace vl::desktop::canvas {
+namespace {
+
+// Points scrolled by one wheel notch or one arrow key.
+constexpr float kScrollStep = 40;
+// Zoom factor of one notch of Ctrl + wheel.
+constexpr float kWheelZoom = 1.1f;
+// A page without its image says so; after this long it says more.
+constexpr double kSlowRenderSeconds = 6.0;
+constexpr ImU32 kPaper = IM_COL32(255, 255, 255, 255);
+constexpr ImU32 kFailedPaper = IM_COL32(251, 244, 244, 255);
+constexpr ImU32 kErrorText = IM_COL32(106, 42, 42, 255);
+constexpr ImU32 kPlaceholderText = IM_COL32(96, 96, 104, 255);
+// The light theme's border colour times 0.8.
+constexpr ImU32 kFrame = IM_COL32(166, 166, 171, 255);
+
+ImTextureID texture_id(std::uint64_t texture) {
+  return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture));
+}
+
+std::vector<PageExtent> page_extents(const engine::Document& document) {
+  std::vector<PageExtent> pages;
+  pages.reserve(document.view().pages.size());
+  for (const auto& page : document.view().pages) pages.push_back({page.width, page.height});
+  return pages;
+}
+
+// The renderer of the document's current revision; images of another
+// revision are kept to paint but never satisfy a wish.
+render::raster::RenderService* sync_service(DocView& view, engine::Document& document,
+                                            const std::shared_ptr<shell::Waker>& wake,
+                                            std::vector<shell::TextureId>& retired) {
+  std::shared_ptr<render::raster::RenderService> service = document.render_service();
+  if (service != view.service) {
+    if (view.service) view.service->set_ready_hook(nullptr);
+    view.service = service;
+    view.images.mark_stale();
+    if (service) service->set_ready_hook([wake] { wake->wake(); });
+  }
+  if (document.version_key() != view.images_tag) {
+    view.images.mark_stale();
+    view.images_tag = document.version_key();
+  }
+  for (const std::uint64_t texture : view.images.take_retired()) retired.push_back(texture);
+  return service.get();
+}
+
+void request(DocView& view, render::raster::RenderService& service, const FramePlan& plan,
+             std::span<const PageExtent> pages) {
+  auto requests =
+      view.images.plan(plan.wishes, pages, {view.canvas.current_page, plan.visible, plan.scale_key, view.images_tag});
+  if (requests) service.submit(std::move(*requests));
+}
+
+void receive(DocView& view, render::raster::RenderService& service, shell::Context& context) {
+  while (std::optional<render::raster::PageImage> answer = service.poll()) {
+    const std::optional<RenderWish> wish = view.images.wish_for(answer->request);
+    if (!wish) continue;  // late: the document or the zoom moved on
+    if (!answer->ok()) {
+      view.images.set_error(wish->page, *answer->error);
+      continue;
+    }
+    const Texture image{0, answer->width, answer->height};
+    if (!view.images.make_room(*wish, image.bytes())) continue;
+    const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels);
+    if (!texture) continue;
+    view.images.store(*wish, {texture, answer->width, answer->height});
+    view.render_started.erase(wish->page);
+  }
+}
+
+// The texture over the unit rectangle (u0, v0)..(u1, v1) of the page
+// placed by placement, rotation honoured.
+void paint_image(ImDrawList& list, const PagePlacement& placement, std::uint64_t texture, Rect unit) {
+  const auto corner = [&](float u, float v) {
+    const auto [x, y] = placement.unit_to_screen(u, v);
+    return ImVec2(x, y);
+  };
+  list.AddImageQuad(texture_id(texture), corner(unit[0], unit[1]), corner(unit[2], unit[1]), corner(unit[2], unit[3]),
+                    corner(unit[0], unit[3]));
+}
+
+// A placement one texel per screen pixel from the page's top-left corner.
+PagePlacement pixel_exact(const PagePlacement& page, std::uint32_t width, std::uint32_t height,
+                          float pixels_per_point) {
+  PagePlacement exact = page;
+  float w = static_cast<float>(width) / pixels_per_point, h = static_cast<float>(height) / pixels_per_point;
+  if (page.rotation == 90 || page.rotation == 270) std::swap(w, h);
+  exact.rect = {page.rect[0], page.rect[1], page.rect[0] + w, page.rect[1] + h};
+  return exact;
+}
+
+void paint_centred_text(ImDrawList& list, const Rect& rect, const std::string& text, ImU32 colour, float wrap) {
+  const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
+  const ImVec2 at((rect[0] + rect[2] - size.x) / 2, (rect[1] + rect[3] - size.y) / 2);
+  list.AddText(nullptr, 0, at, colour, text.c_str(), nullptr, wrap);
+}
+
+void paint_tiles(ImDrawList& list, const DocView& view, const PageDraw& draw, const FramePlan& plan,
+                 float pixels_per_point) {
+  const float w = draw.placement.size.width, h = draw.placement.size.height;
+  // Tiles of other scales first, the closest scale last, under missing ones.
+  struct Fallback {
+    float distance;
+    TileKey key;
+    Texture texture;
+  };
+  std::vector<Fallback> fallbacks;
+  for (auto it = view.images.tiles().lower_bound(TileKey{draw.page, 0, 0, 0});
+       it != view.images.tiles().end() && it->first.page == draw.page; ++it) {
+    if (it->first.scale_key == plan.scale_key) continue;
+    const float distance = std::abs(std::log(zoom_from_key(it->first.scale_key) / plan.scale));
+    fallbacks.push_back({distance, it->first, it->second});
+  }
+  std::stable_sort(fallbacks.begin(), fallbacks.end(),
+                   [](const Fallback& a, const Fallback& b) { return a.distance > b.distance; });
+  for (const Fallback& tile : fallbacks) {
+    const float scale = zoom_from_key(tile.key.scale_key);
+    const float fw = static_cast<float>(render::raster::pixel_extent(w, scale));
+    const float fh = static_cast<float>(render::raster::pixel_extent(h, scale));
+    const float x = static_cast<float>(tile.key.column * kTileSide), y = static_cast<float>(tile.key.row * kTileSide);
+    paint_image(list, draw.placement, tile.texture.id,
+                {x / fw, y / fh, (x + static_cast<float>(tile.texture.width)) / fw,
+                 (y + static_cast<float>(tile.texture.height)) / fh});
+  }
+  const std::uint32_t fw = render::raster::pixel_extent(w, plan.scale);
+  const std::uint32_t fh = render::raster::pixel_extent(h, plan.scale);
+  const PagePlacement exact = pixel_exact(draw.placement, fw, fh, pixels_per_point);
+  for (const TileRect& tile : draw.tiles) {
+    const auto found = view.images.tiles().find({draw.page, plan.scale_key, tile.x / kTileSide, tile.y / kTileSide});
+    if (found == view.images.tiles().end()) continue;
+    const float fwf = static_cast<float>(fw), fhf = static_cast<float>(fh);
+    paint_image(list, exact, found->second.id,
+                {static_cast<float>(tile.x) / fwf, static_cast<float>(tile.y) / fhf,
+                 static_cast<float>(tile.x + tile.width) / fwf, static_cast<float>(tile.y + tile.height) / fhf});
+  }
+}
+
+void paint_page(ImDrawList& list, DocView& view, const PageDraw& draw, const FramePlan& plan, shell::Context& context) {
+  const Rect& r = draw.placement.rect;
+  const float ppp = context.pixels_per_point();
+  // A soft shadow below the paper.
+  for (int layer = 1; layer <= 4; ++layer) {
+    const float spread = 3.5f * static_cast<float>(layer);
+    list.AddRectFilled(ImVec2(r[0] - spread, r[1] - spread + 3), ImVec2(r[2] + spread, r[3] + spread + 3),
+                       IM_COL32(0, 0, 0, 10), spread);
+  }
+  const auto error = view.images.errors().find(draw.page);
+  if (error != view.images.errors().end()) {
+    list.AddRectFilled(ImVec2(r[0], r[1]), ImVec2(r[2], r[3]), kFailedPaper);
+    paint_centred_text(list, r, "This page couldn't be displayed.\n" + error->second, kErrorText,
+                       std::max(r[2] - r[0] - 40, 80.0f));
+  } else {
+    list.AddRectFilled(ImVec2(r[0], r[1]), ImVec2(r[2], r[3]), kPaper);
+    const auto cached = view.images.pages().find(draw.page);
+    if (cached != view.images.pages().end()) {
+      const PageTexture& image = cached->second;
+      if (draw.whole.too_large || image.key != draw.whole.key) {
+        paint_image(list, draw.placement, image.texture.id, {0, 0, 1, 1});
+      } else {
+        paint_image(list, pixel_exact(draw.placement, image.texture.width, image.texture.height, ppp), image.texture.id,
+                    {0, 0, 1, 1});
+      }
+    } else {
+      const double now = context.now();
+      const double started = view.render_started.try_emplace(draw.page, now).first->second;
+      const bool slow = now - started > kSlowRenderSeconds;
+      paint_centred_text(list, r,
+                         slow ? "Still rendering \u2014 this page is unusually complex\u2026" : "Rendering\u2026",
+                         kPlaceholderText, 0);
+      if (!slow) context.request_repaint_after(started + kSlowRenderSeconds - now + 0.01);
+    }
+    if (draw.whole.too_large && draw.on_screen) paint_tiles(list, view, draw, plan, ppp);
+  }
+  // The toolkit strokes half a pixel inside the rectangle it is given:
+  // this puts the line on the pixels just outside the page.
+  list.AddRect(ImVec2(r[0] - 1, r[1] - 1), ImVec2(r[2] + 1, r[3] + 1), kFrame, 0, 0, 0.5f);
+}
+
+void turn(DocView& view, bool forward, std::uint64_t page_count) {
+  const ViewState& state = view.canvas;
+  go_to_page(view, turn_page(state.current_page, forward, state.layout, state.cover, page_count), page_count);
+}
+
+// Wheel over the canvas: scrolling, or zooming about the pointer with Ctrl.
+void handle_wheel(DocView& view, Rect area, std::uint64_t page_count) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const ImVec2 pointer = io.MousePos;
+  const bool inside = pointer.x >= area[0] && pointer.x < area[2] && pointer.y >= area[1] && pointer.y < area[3];
+  if (!inside || (io.MouseWheel == 0 && io.MouseWheelH == 0)) return;
+  if (io.KeyCtrl) {
+    const float factor = std::pow(kWheelZoom, io.MouseWheel);
+    if (std::abs(factor - 1) > 0.001f) {
+      zoom_about(view.canvas, view.canvas.zoom * factor, std::array<float, 2>{pointer.x, pointer.y},
+                 view.pages_on_screen, area);
+    }
+    return;
+  }
+  if (view.canvas.wheel_turns_pages) {
+    // The whole page is in view: the wheel turns pages instead.
+    if (io.MouseWheel != 0 && !io.KeyShift) turn(view, io.MouseWheel < 0, page_count);
+    return;
+  }
+  float dx = -io.MouseWheelH * kScrollStep, dy = -io.MouseWheel * kScrollStep;
+  if (io.KeyShift) dx += std::exchange(dy, 0.0f);
+  view.canvas.scroll_dx += dx;
+  view.canvas.scroll_dy += dy;
+}
+
+// Besides the layouts, each keeping the current page at the top.
+struct ViewCommand {
+  std::string_view id;
+  void (*apply)(ViewState&);
+};
+constexpr ViewCommand kViewCommands[] = {
+    {"view.layout.cover", [](ViewState& v) { v.cover = !v.cover; }},
+    {"view.fit_one_page", [](ViewState& v) { v.fit = FitMode::Page; }},
+    {"view.fit_width_scrolling", [](ViewState& v) { v.fit = FitMode::Width; }},
+};
+
+const ViewCommand* find_view_command(std::string_view id) {
+  for (const ViewCommand& command : kViewCommands) {
+    if (command.id == id) return &command;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool is_view_command(std::string_view id) { return layout_from_command_id(id) || find_view_command(id); }
+
+bool run_view_command(DocView& view, std::string_view id) {
+  if (const std::optional<PageLayout> layout = layout_from_command_id(id)) {
+    view.canvas.layout = *layout;
+  } else if (const ViewCommand* command = find_view_command(id)) {
+    command->apply(view.canvas);
+  } else {
+    return false;
+  }
+  view.canvas.scroll_request = ScrollRequest{view.canvas.current_page, 0};
+  return true;
+}
+
+void go_to_page(DocView& view, std::uint64_t page, std::uint64_t page_count) {
+  if (page_count == 0) return;
+  view.canvas.current_page = std::min(page, page_count - 1);
+  view.canvas.scroll_request = ScrollRequest{view.canvas.current_page, 0};
+}
+
+void show(DocView& view, engine::Document& document, shell::Context& context, Rect area,
+          const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets) {
+  render::raster::RenderService* service = sync_service(view, document, wake, retired);
+  if (service) receive(view, *service, context);
+  const std::vector<PageExtent> pages = page_extents(document);
+  handle_wheel(view, area, pages.size());
+  const FramePlan plan = plan_frame(view.canvas, pages, area, context.pixels_per_point(), view.images);
+  view.viewport = area;
+  view.pages_on_screen = plan.on_screen;
+
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  list.PushClipRect(ImVec2(area[0], area[1]), ImVec2(area[2], area[3]), true);
+  list.AddRectFilled(ImVec2(area[0], area[1]), ImVec2(area[2], area[3]),
+                     IM_COL32(kBackground[0], kBackground[1], kBackground[2], 255));
+  if (pages.empty()) {
+    paint_centred_text(list, area, "This document has no pages.", kPlaceholderText, 0);
+  }
+  for (const PageDraw& draw : plan.pages) paint_page(list, view, draw, plan, context);
+  list.PopClipRect();
+  for (const PageOnScreen& page : plan.on_screen) widgets.picture("Page " + std::to_string(page.page + 1), page.rect);
+  std::erase_if(view.render_started, [&](const auto& entry) { return !plan.visible.contains(entry.first); });
+
+  if (service) request(view, *service, plan, pages);
+  for (const std::uint64_t texture : view.images.take_retired()) retired.push_back(texture);
+}
+
+void prefetch(DocView& view, engine::Document& document, Rect area, float pixels_per_point,
+              const std::shared_ptr<shell::Waker>& wake) {
+  std::vector<shell::TextureId> retired;  // nothing is stored yet
+  render::raster::RenderService* service = sync_service(view, document, wake, retired);
+  if (!service) return;
+  const std::vector<PageExtent> pages = page_extents(document);
+  ViewState state = view.canvas;  // the first frame lays out anew
+  request(view, *service, plan_frame(state, pages, area, pixels_per_point, view.images), pages);
+}
+
+void handle_keys(DocView& view, std::uint64_t page_count) {
+  const auto pressed = [](shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); };
+  ViewState& state = view.canvas;
+  const bool command = ImGui::GetIO().KeyCtrl;
+  const bool shift = ImGui::GetIO().KeyShift;
+  const auto zoom_to = [&](float zoom) { zoom_about(state, zoom, std::nullopt, view.pages_on_screen, view.viewport); };
+  if (command) {
+    if (shift && (pressed(shell::Key::Equals) || pressed(shell::Key::Minus))) {
+      state.rotation = static_cast<std::uint16_t>((state.rotation + (pressed(shell::Key::Minus) ? 270 : 90)) % 360);
+      state.scroll_request = ScrollRequest{state.current_page, 0};
+    } else if (pressed(shell::Key::Equals) || pressed(shell::Key::Minus)) {
+      if (const std::optional<float> level = zoom_step(state.zoom, pressed(shell::Key::Equals))) zoom_to(*level);
+    } else if (pressed(shell::Key::Num0) || pressed(shell::Key::Num2)) {
+      state.fit = pressed(shell::Key::Num0) ? FitMode::Page : FitMode::Width;
+      state.scroll_request = ScrollRequest{state.current_page, 0};
+    } else if (pressed(shell::Key::Num1)) {
+      zoom_to(1);
+    }
+  }
+  if (pressed(shell::Key::Home)) go_to_page(view, 0, page_count);
+  if (pressed(shell::Key::End) && page_count > 0) go_to_page(view, page_count - 1, page_count);
+  const bool single = state.layout == PageLayout::Single;
+  if (pressed(shell::Key::ArrowRight) || ((command || single) && pressed(shell::Key::PageDown))) {
+    turn(view, true, page_count);
+  }
+  if (pressed(shell::Key::ArrowLeft) || ((command || single) && pressed(shell::Key::PageUp))) {
+    turn(view, false, page_count);
+  }
+  if (command) return;
+  const float page_step = std::max(view.viewport[3] - view.viewport[1] - kScrollStep, kScrollStep);
+  // At the edge of a Single page the arrows turn to the next page's top
+  // or the previous page's bottom.
+  const std::optional<PageEdge> edge = state.page_edge;
+  const bool at_edge = single && edge && edge->page == state.current_page;
+  if (pressed(shell::Key::ArrowDown)) {
+    if (at_edge && edge->at_bottom) {
+      turn(view, true, page_count);
+    } else {
+      state.scroll_dy += kScrollStep;
+    }
+  }
+  if (pressed(shell::Key::ArrowUp)) {
+    if (at_edge && edge->at_top && state.current_page > 0) {
+      turn(view, false, page_count);
+      state.scroll_request->fraction = 1;
+    } else {
+      state.scroll_dy -= kScrollStep;
+    }
+  }
+  if (at_edge && (pressed(shell::Key::ArrowDown) || pressed(shell::Key::ArrowUp))) state.page_edge.reset();
+  if (!single && pressed(shell::Key::PageDown)) state.scroll_dy += page_step;
+  if (!single && pressed(shell::Key::PageUp)) state.scroll_dy -= page_step;
+}
+
+base::Status<std::string> set_zoom_percent(DocView& view, std::string_view value) {
+  while (!value.empty() && value.back() == '%') value.remove_suffix(1);
+  if (value.empty()) return base::err(std::string("cannot parse float from empty string"));
+  float percent = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), percent);
+  if (error != std::errc() || end != value.data() + value.size())
+    return base::err(std::string("invalid float literal"));
+  if (!(percent >= kMinZoom * 100 && percent <= kMaxZoom * 100)) {
+    return base::err(std::string("zoom accepts a percentage from 8 to 6400"));
+  }
+  zoom_about(view.canvas, percent / 100, std::nullopt, view.pages_on_screen, view.viewport);
+  return base::ok_status<std::string>();
+}
+
+}  // namespace vl::desktop::canvas

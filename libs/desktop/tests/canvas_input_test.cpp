@@ -1,0 +1,167 @@
+// The canvas in the application: wheel, Ctrl + wheel, keys and view
+// commands move and zoom the pages of a real document.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+
+#include "desktop/app.hpp"
+#include "shell/test_shell.hpp"
+#include "testkit/corpus.hpp"
+
+namespace vl::desktop {
+namespace {
+
+constexpr shell::Modifiers kCtrl{.ctrl = true};
+
+shell::Batch press(shell::Key key, shell::Modifiers modifiers = {}) {
+  return {shell::KeyEvent{key, true, false, modifiers}};
+}
+
+struct Step {
+  const char* what;
+  shell::Batch events;
+  std::function<void(const canvas::ViewState& before, const canvas::ViewState& after)> check;
+  const char* command = nullptr;  // run first
+};
+
+TEST(CanvasInput, WheelKeysAndCommandsMoveAndZoomThePages) {
+  VL_SKIP_WITHOUT_CORPUS();
+  shell::TestShell shell;
+  App app;
+  app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+  const auto settle = [&] {
+    shell.request_repaint();
+    shell.pump_until_idle(app, 20);
+  };
+  settle();
+  using canvas::FitMode;
+  const Step steps[] = {
+      {"wheel scrolls three notches",
+       {shell::PointerMoved{700, 500}, shell::ScrollEvent{0, -3}},
+       [](auto& b, auto& a) { EXPECT_FLOAT_EQ(a.scroll_y - b.scroll_y, 120); }},
+      {"wheel over the toolbar does nothing",
+       {shell::PointerMoved{700, 10}, shell::ScrollEvent{0, -3}},
+       [](auto& b, auto& a) { EXPECT_FLOAT_EQ(a.scroll_y, b.scroll_y); }},
+      {"Ctrl + wheel zooms about the pointer",
+       {shell::PointerMoved{700, 500}, shell::KeyEvent{shell::Key::LeftControl, true, false, kCtrl},
+        shell::ScrollEvent{0, 2}, shell::KeyEvent{shell::Key::LeftControl, false, false, {}}},
+       [](auto& b, auto& a) {
+         EXPECT_NEAR(a.zoom, b.zoom * 1.21f, 1e-4);
+         EXPECT_EQ(a.fit, FitMode::None);
+       }},
+      {"Ctrl + Equals steps in", press(shell::Key::Equals, kCtrl),
+       [](auto& b, auto& a) { EXPECT_EQ(a.zoom, canvas::zoom_step(b.zoom, true).value()); }},
+      {"Ctrl + Minus steps out", press(shell::Key::Minus, kCtrl),
+       [](auto& b, auto& a) { EXPECT_EQ(a.zoom, canvas::zoom_step(b.zoom, false).value()); }},
+      {"Ctrl + 1 is 100 %", press(shell::Key::Num1, kCtrl), [](auto&, auto& a) { EXPECT_EQ(a.zoom, 1); }},
+      {"Ctrl + 2 fits the width", press(shell::Key::Num2, kCtrl),
+       [](auto&, auto& a) { EXPECT_EQ(a.fit, FitMode::Width); }},
+      {"Ctrl + 0 fits the page", press(shell::Key::Num0, kCtrl),
+       [](auto&, auto& a) { EXPECT_EQ(a.fit, FitMode::Page); }},
+      {"Right turns a page", press(shell::Key::ArrowRight), [](auto&, auto& a) { EXPECT_EQ(a.current_page, 1u); }},
+      {"End goes to the last page", press(shell::Key::End), [](auto&, auto& a) { EXPECT_EQ(a.current_page, 13u); }},
+      {"Page Up scrolls a screen back", press(shell::Key::PageUp),
+       [](auto& b, auto& a) { EXPECT_FLOAT_EQ(b.scroll_y - a.scroll_y, 864 - 40); }},
+      {"Home goes to the first page", press(shell::Key::Home),
+       [](auto&, auto& a) {
+         EXPECT_EQ(a.current_page, 0u);
+         EXPECT_EQ(a.scroll_y, canvas::kTopMargin);  // the page's top at the viewport's
+       }},
+      {"Single page fitted: the wheel turns it",
+       {shell::PointerMoved{700, 500}, shell::ScrollEvent{0, -1}},
+       [](auto&, auto& a) {
+         EXPECT_EQ(a.current_page, 1u);
+         EXPECT_EQ(a.scroll_y, 0);
+       },
+       "view.layout.single"},
+      {"Single page fitted to the width", press(shell::Key::Num2, kCtrl),
+       [](auto&, auto& a) {
+         EXPECT_EQ(a.fit, FitMode::Width);
+         EXPECT_EQ(a.scroll_y, 0);
+       }},
+      {"Single page wider than the canvas: Down scrolls",
+       {shell::KeyEvent{shell::Key::ArrowDown, true, false, {}}},
+       [](auto& b, auto& a) {
+         EXPECT_EQ(a.current_page, 1u);
+         EXPECT_FALSE(a.wheel_turns_pages);
+         EXPECT_EQ(a.scroll_y - b.scroll_y, 40);
+       }},
+      {"Single page: Up scrolls back to its top",
+       {shell::KeyEvent{shell::Key::ArrowUp, true, false, {}}},
+       [](auto&, auto& a) {
+         EXPECT_EQ(a.current_page, 1u);
+         EXPECT_EQ(a.scroll_y, 0);
+       }},
+      {"Single page: Up at its top shows the previous page's bottom",
+       {shell::KeyEvent{shell::Key::ArrowUp, true, false, {}}},
+       [](auto&, auto& a) {
+         EXPECT_EQ(a.current_page, 0u);
+         ASSERT_TRUE(a.page_edge);
+         EXPECT_TRUE(a.page_edge->at_bottom);
+         EXPECT_FALSE(a.page_edge->at_top);
+       }},
+      {"Single page: Down at its bottom shows the next page's top",
+       {shell::KeyEvent{shell::Key::ArrowDown, true, false, {}}},
+       [](auto&, auto& a) {
+         EXPECT_EQ(a.current_page, 1u);
+         ASSERT_TRUE(a.page_edge);
+         EXPECT_TRUE(a.page_edge->at_top);
+       }},
+  };
+  for (const Step& step : steps) {
+    if (step.command) {
+      ASSERT_TRUE(app.run_command(step.command).ok());
+      settle();
+    }
+    const canvas::ViewState before = app.documents()[0].canvas;
+    shell.send(step.events);
+    settle();
+    // Keys held down stay down: let every key go again.
+    for (const shell::Event& event : step.events) {
+      if (const auto* key = std::get_if<shell::KeyEvent>(&event); key && key->pressed) {
+        shell.send({shell::KeyEvent{key->key, false, false, {}}});
+      }
+    }
+    settle();
+    SCOPED_TRACE(step.what);
+    step.check(before, app.documents()[0].canvas);
+  }
+}
+
+TEST(CanvasInput, ViewCommandsChangeLayoutAndFit) {
+  VL_SKIP_WITHOUT_CORPUS();
+  shell::TestShell shell;
+  App app;
+  app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+  struct Case {
+    const char* id;
+    canvas::PageLayout layout;
+    bool cover;
+    canvas::FitMode fit;
+    std::size_t on_screen;  // pages
+  } cases[] = {
+      {"view.layout.two_up", canvas::PageLayout::TwoUp, false, canvas::FitMode::Page, 4},
+      {"view.layout.cover", canvas::PageLayout::TwoUp, true, canvas::FitMode::Page, 3},
+      {"view.layout.single", canvas::PageLayout::Single, true, canvas::FitMode::Page, 1},
+      {"view.fit_width_scrolling", canvas::PageLayout::Single, true, canvas::FitMode::Width, 1},
+      // As wide as the canvas, a page is taller than it.
+      {"view.layout.continuous", canvas::PageLayout::Continuous, true, canvas::FitMode::Width, 1},
+      {"view.fit_one_page", canvas::PageLayout::Continuous, true, canvas::FitMode::Page, 2},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(app.command_enabled(c.id)) << c.id;
+    ASSERT_TRUE(app.run_command(c.id).ok()) << c.id;
+    shell.request_repaint();
+    shell.pump_until_idle(app, 20);
+    const DocView& view = app.documents()[0];
+    EXPECT_EQ(view.canvas.layout, c.layout) << c.id;
+    EXPECT_EQ(view.canvas.cover, c.cover) << c.id;
+    EXPECT_EQ(view.canvas.fit, c.fit) << c.id;
+    EXPECT_EQ(view.pages_on_screen.size(), c.on_screen) << c.id;
+  }
+}
+
+}  // namespace
+}  // namespace vl::desktop

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <numeric>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/pdf_builder.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::engine::optimizer {
 namespace {
@@ -136,6 +141,49 @@ TEST(OptimizeJobTest, SpaceAuditRowsAddUpToTheSourceSize) {
                                               [](std::uint64_t sum, const auto& row) { return sum + row.bytes; });
   EXPECT_EQ(total, o.bytes->size());
   EXPECT_GT(rows[0].bytes, total / 2);  // the images
+}
+
+// pdftoppm's drawing of page 1 at 50 dpi: size and RGB bytes.
+std::tuple<int, int, std::string> drawn(const std::filesystem::path& pdf, const std::filesystem::path& out) {
+  testkit::run_tool({"pdftoppm", "-r", "50", "-f", "1", "-l", "1", "-singlefile", pdf.string(), out.string()});
+  const base::ByteVec bytes = testkit::read_file(out.string() + ".ppm");
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  std::string magic;
+  int width = 0, height = 0, max = 0;
+  in >> magic >> width >> height >> max;
+  in.get();
+  return {width, height, std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
+// Real files reduced with the default settings still pass qpdf's check and
+// draw as before, but for the pictures' recompression.
+TEST(OptimizeJobTest, ReducedCorpusFilesDrawAsBefore) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftoppm")) GTEST_SKIP() << "peer tools missing";
+  for (const char* name : {"opf__veraPDFHiRes.pdf", "pdfjs__freeculture.pdf"}) {
+    SCOPED_TRACE(name);
+    const auto path = testkit::corpus_dir() / name;
+    auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+    ASSERT_TRUE(loaded.ok());
+    OptimizeJob job{std::move(loaded).value(), {}, cos::SaveOptions::defaults(), optimize::OptimizeOptions::defaults()};
+    const auto outcome = run_job(std::move(job), [](const Stage&) { return true; });
+    ASSERT_TRUE(outcome.ok()) << outcome.error().message();
+    const testkit::ScratchDir dir;
+    ASSERT_TRUE(testkit::write_file(dir.path() / "reduced.pdf", *outcome->bytes));
+    const testkit::ProcessResult checked =
+        testkit::run_tool({"qpdf", "--check", (dir.path() / "reduced.pdf").string()});
+    EXPECT_TRUE(checked.exited_with(0) || checked.exited_with(3)) << checked.out;
+    const auto [w0, h0, before] = drawn(path, dir.path() / "before");
+    const auto [w1, h1, after] = drawn(dir.path() / "reduced.pdf", dir.path() / "after");
+    ASSERT_TRUE(w0 == w1 && h0 == h1 && !before.empty() && before.size() == after.size());
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      off += std::abs(static_cast<int>(static_cast<unsigned char>(before[i])) -
+                      static_cast<int>(static_cast<unsigned char>(after[i]))) > 48;
+    }
+    EXPECT_LE(static_cast<double>(off), 0.01 * static_cast<double>(before.size()))
+        << off << " of " << before.size() << " samples are far off";
+  }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Comments and field values of real files carried out and back in, checked
-// with xmllint and qpdf.
+// with xmllint and qpdf, and field values exchanged with pdftk both ways.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "forms/read_fields.hpp"
+#include "forms/values.hpp"
 #include "test_support.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
@@ -64,6 +68,57 @@ TEST(CorpusExchange, FieldExportsAreWellFormedXml) {
     const cos::Document source = corpus_document(name);
     EXPECT_EQ(lint(export_xfdf(source, true, true, name)), "");
     EXPECT_EQ(lint(export_field_table(source, ExportFormat::Xml)), "");
+  }
+}
+
+std::map<std::string, std::vector<std::string>> values_of(const cos::Document& document) {
+  std::map<std::string, std::vector<std::string>> values;
+  for (const forms::Field& field : forms::read_fields(document)) {
+    if (field.kind == forms::FieldKind::PushButton || field.kind == forms::FieldKind::Signature) continue;
+    // An empty text and no value both show an empty field.
+    const bool empty = field.value.empty() || field.value == std::vector<std::string>{""};
+    values[field.name] = empty ? std::vector<std::string>{} : field.value;
+  }
+  return values;
+}
+
+// pdftk's form data fills our copy of a cleared form with the values it
+// lists; our FDF and XFDF, fed to pdftk's fill_form, set the values our own
+// import sets.
+TEST(CorpusExchange, FieldValuesTravelToAndFromPdftk) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("pdftk")) GTEST_SKIP() << "pdftk is not installed";
+  for (const char* name :
+       {"qpdf__field-types.pdf", "qpdf__form-filled-by-acrobat.pdf", "pypdf__libreoffice-form.pdf"}) {
+    SCOPED_TRACE(name);
+    const cos::Document source = corpus_document(name);
+    cos::Document blank = corpus_document(name);
+    ASSERT_TRUE(forms::reset_fields(blank, std::nullopt).ok());
+    testkit::ScratchDir dir;
+    ASSERT_TRUE(testkit::write_file(dir / "blank.pdf", test::saved(blank)));
+
+    const testkit::ProcessResult theirs = testkit::run_tool(
+        {"pdftk", (testkit::corpus_dir() / name).string(), "generate_fdf", "output", (dir / "theirs.fdf").string()});
+    ASSERT_TRUE(theirs.ok()) << theirs.err;
+    cos::Document filled = test::load(test::saved(blank));
+    ASSERT_TRUE(import_data(filled, testkit::read_file(dir / "theirs.fdf")).ok());
+    EXPECT_EQ(values_of(filled), values_of(source)) << "pdftk's data imported";
+
+    const std::pair<const char*, base::ByteVec> ours[] = {
+        {"ours.fdf", export_fdf(source, false, true, name)},
+        {"ours.xfdf", base::to_vec(export_xfdf(source, false, true, name))},
+    };
+    for (const auto& [file, bytes] : ours) {
+      SCOPED_TRACE(file);
+      cos::Document imported = test::load(test::saved(blank));
+      ASSERT_TRUE(import_data(imported, bytes).ok());
+      ASSERT_TRUE(testkit::write_file(dir / file, bytes));
+      const testkit::ProcessResult ran =
+          testkit::run_tool({"pdftk", (dir / "blank.pdf").string(), "fill_form", (dir / file).string(), "output",
+                             (dir / "out.pdf").string()});
+      ASSERT_TRUE(ran.ok()) << ran.err;
+      EXPECT_EQ(values_of(test::load(testkit::read_file(dir / "out.pdf"))), values_of(imported));
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "formcalc/form_node_context.hpp"
 #include "js/formcalc/run.hpp"
 #include "js/xfa/limits.hpp"
+#include "js/xfa/run.hpp"
 #include "xfa_trees.hpp"
 
 namespace vl::js::formcalc {
@@ -126,6 +127,19 @@ TEST(FormcalcForm, ScriptNodeIsFoundByItsSomExpression) {
         execute("$.rawValue", event, {}, xfa::testing::order_form(), 100'000, 64, std::chrono::seconds(60));
     EXPECT_EQ(out.result, c.result) << c.som;
   }
+}
+
+TEST(FormcalcForm, ContentTypeChoosesTheLanguage) {
+  struct Case {
+    const char* content_type;
+    bool formcalc;
+  };
+  const Case cases[] = {{"", true},
+                        {"application/x-formcalc", true},
+                        {"application/x-javascript", false},
+                        {"Application/X-JavaScript", false},
+                        {"text/javascript", false}};
+  for (const Case& c : cases) EXPECT_EQ(xfa::is_formcalc(c.content_type), c.formcalc) << c.content_type;
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ bool is_limit_error(std::string_view message) {
   return false;
 }
 
-RunOutcome execute(std::string_view source, const EventTexts& event, NodeContext& context,
+RunOutcome execute(std::string_view source, const xfa::ScriptEvent& event, NodeContext& context,
                    std::uint64_t loop_iterations, std::uint64_t recursion_depth,
                    std::optional<std::chrono::nanoseconds> time_limit) {
   RunOutcome outcome;
@@ -53,8 +53,7 @@ xfa::XfaOutcome execute(std::string_view source, const xfa::ScriptEvent& event, 
                         std::optional<std::chrono::nanoseconds> time_limit) {
   xfa::XfaContext context = xfa::XfaContext::create(std::move(tree), event.node_som, document);
   FormNodeContext nodes(context);
-  const EventTexts texts{event.name, event.node_som, event.new_text, event.prev_text};
-  RunOutcome ran = execute(source, texts, nodes, loop_iterations, recursion_depth, time_limit);
+  RunOutcome ran = execute(source, event, nodes, loop_iterations, recursion_depth, time_limit);
   xfa::XfaOutcome outcome;
   if (!ran.error.empty()) {
     outcome.error = std::move(ran.error);

@@ -28,7 +28,7 @@ struct RunOutcome {
 // The run body: size test, parse, evaluation over the context. The nesting
 // limit is recursion_depth clamped to 8..128; without a time limit there is
 // no deadline.
-RunOutcome execute(std::string_view source, const EventTexts& event, NodeContext& context,
+RunOutcome execute(std::string_view source, const xfa::ScriptEvent& event, NodeContext& context,
                    std::uint64_t loop_iterations, std::uint64_t recursion_depth,
                    std::optional<std::chrono::nanoseconds> time_limit);
 

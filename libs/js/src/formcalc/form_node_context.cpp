@@ -30,17 +30,7 @@ bool FormNodeContext::is_numeric(NodeHandle h) const { return row_or_empty(conte
 std::string FormNodeContext::presence(NodeHandle h) const { return row_or_empty(context_, h).presence; }
 std::string FormNodeContext::access(NodeHandle h) const { return row_or_empty(context_, h).access; }
 
-NodeKind FormNodeContext::kind(NodeHandle h) const {
-  switch (row_or_empty(context_, h).kind) {
-    case xfa::XfaNodeKind::Form: return NodeKind::Form;
-    case xfa::XfaNodeKind::Subform: return NodeKind::Subform;
-    case xfa::XfaNodeKind::Field: return NodeKind::Field;
-    case xfa::XfaNodeKind::ExclGroup: return NodeKind::ExclGroup;
-    case xfa::XfaNodeKind::Draw: return NodeKind::Draw;
-    case xfa::XfaNodeKind::Area: return NodeKind::Area;
-  }
-  return NodeKind::Subform;
-}
+NodeKind FormNodeContext::kind(NodeHandle h) const { return row_or_empty(context_, h).kind; }
 
 std::optional<NodeHandle> FormNodeContext::parent(NodeHandle h) const { return row_or_empty(context_, h).parent; }
 std::vector<NodeHandle> FormNodeContext::children(NodeHandle h) const { return row_or_empty(context_, h).children; }

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "js/formcalc/value.hpp"
+#include "js/xfa/records.hpp"
 
 namespace vl::js::formcalc {
 
-enum class NodeKind { Form, Subform, Field, ExclGroup, Draw, Area };
+using NodeKind = xfa::XfaNodeKind;
 
 // Nodes a lookup found, and how many table rows it looked at to find them
 // (a run pays for the walk, not only for what it found).

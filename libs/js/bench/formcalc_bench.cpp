@@ -1,14 +1,14 @@
 // FormCalc: lexing plus parsing of a 256 KiB generated script (bytes per
-// second), and a calculate that sums 1,000 rows, beside the same sum as
-// JavaScript through the script host, which pays for an engine context.
+// second), and a calculate that sums 1,000 rows of an XFA form, beside the
+// same sum as XFA JavaScript, which pays for an engine context. Both run on
+// their script thread over the form's node table.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "../tests/formcalc_tree.hpp"
 #include "js/formcalc/parser.hpp"
 #include "js/formcalc/run.hpp"
-#include "js/run.hpp"
+#include "js/xfa/run.hpp"
 
 namespace vl::js::formcalc {
 namespace {
@@ -32,32 +32,60 @@ void BM_FormcalcLexAndParse(benchmark::State& state) {
 }
 BENCHMARK(BM_FormcalcLexAndParse);
 
-void BM_FormcalcSumOfRows(benchmark::State& state) {
-  testing::TreeContext form;
-  const NodeHandle sub = form.add(0, "Sub", NodeKind::Subform);
+// form1 > Sub > 1,000 Row subforms, each with a numeric amount 0..999; the
+// calculate is Sub's.
+xfa::ScriptNode rows_form() {
+  xfa::ScriptNode sub;
+  sub.name = "Sub";
+  sub.som = "form1[0].Sub[0]";
   for (int i = 0; i < 1000; ++i) {
-    const NodeHandle row = form.add(sub, "Row", NodeKind::Subform);
-    form.add(row, "amount", NodeKind::Field, std::to_string(i), true);
+    xfa::ScriptNode row;
+    row.name = "Row";
+    row.som = sub.som + ".Row[" + std::to_string(i) + "]";
+    row.instance_index = static_cast<std::uint64_t>(i);
+    row.repeatable = true;
+    xfa::ScriptNode amount;
+    amount.kind = xfa::XfaNodeKind::Field;
+    amount.name = "amount";
+    amount.som = row.som + ".amount[0]";
+    amount.value = std::to_string(i);
+    amount.numeric = true;
+    row.children.push_back(std::move(amount));
+    sub.children.push_back(std::move(row));
   }
-  form.set_script_node(sub);
+  xfa::ScriptNode form;
+  form.name = "form1";
+  form.som = "form1[0]";
+  form.children.push_back(std::move(sub));
+  return form;
+}
+
+const xfa::ScriptEvent kSubCalculate{"calculate", "form1[0].Sub[0]", "", ""};
+
+// Both runs take a copy of the tree, as the engine hands one to each run,
+// and wait for their script thread: timed by the clock, not the CPU.
+void BM_FormcalcSumOfRows(benchmark::State& state) {
+  const xfa::ScriptNode form = rows_form();
   for (auto _ : state) {
-    const RunOutcome out = execute("sum(Row[*].amount)", {}, form, 100'000, 64, std::chrono::seconds(1));
+    const xfa::XfaOutcome out =
+        run_formcalc("sum(Row[*].amount)", kSubCalculate, {}, form, {100'000, 64}, std::chrono::seconds(10));
     if (out.result != "499500") state.SkipWithError("wrong sum");
   }
 }
-BENCHMARK(BM_FormcalcSumOfRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FormcalcSumOfRows)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_JavaScriptSumOfRows(benchmark::State& state) {
+void BM_XfaJavaScriptSumOfRows(benchmark::State& state) {
+  const xfa::ScriptNode form = rows_form();
   const std::string script =
-      "var rows = []; for (var i = 0; i < 1000; i++) rows.push({amount: i});"
-      "var s = 0; for (var j = 0; j < rows.length; j++) s += rows[j].amount; console.println(s);";
+      "var rows = this.resolveNodes('Row[*]'); var s = 0;"
+      "for (var i = 0; i < rows.length; i++) s += rows.item(i).amount.rawValue; s";
   for (auto _ : state) {
-    auto out =
-        run_document_script(script, EventSpec::document("Console"), DocumentSnapshot{}, {}, {}, default_run_limits());
-    benchmark::DoNotOptimize(out);
+    const xfa::XfaOutcome out =
+        xfa::run_xfa_script(script, kSubCalculate, {}, form, {100'000, 64}, std::chrono::seconds(10));
+    if (out.result != "499500") state.SkipWithError("wrong sum");
   }
 }
-BENCHMARK(BM_JavaScriptSumOfRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_XfaJavaScriptSumOfRows)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vl::js::formcalc

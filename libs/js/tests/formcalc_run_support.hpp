@@ -13,7 +13,7 @@ namespace vl::js::formcalc::testing {
 inline std::string run_over(TreeContext& form, std::string_view script, std::uint64_t loops = 100'000,
                             std::uint64_t depth = 64) {
   const RunOutcome out =
-      execute(script, EventTexts{"calculate", "", "new", "prev"}, form, loops, depth, std::chrono::seconds(60));
+      execute(script, xfa::ScriptEvent{"calculate", "", "new", "prev"}, form, loops, depth, std::chrono::seconds(60));
   return out.error.empty() ? out.result : "error: " + out.error;
 }
 

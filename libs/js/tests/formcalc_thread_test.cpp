@@ -2,27 +2,29 @@
 
 #include <chrono>
 #include <limits>
-#include <memory>
 #include <thread>
 
 #include "formcalc_tree.hpp"
 #include "js/formcalc/run.hpp"
 #include "js/time_limit.hpp"
+#include "xfa_trees.hpp"
 
 namespace vl::js::formcalc {
 namespace {
 
 using namespace std::chrono_literals;
 
-std::unique_ptr<testing::TreeContext> form() { return std::make_unique<testing::TreeContext>(testing::sample_form()); }
+const xfa::ScriptEvent kTotalCalculate{"calculate", "form1[0].page1[0].total[0]", "", ""};
 
-TEST(FormcalcThread, RunHandsBackTheContextWithItsChanges) {
-  FormcalcRun run = run_formcalc("Total = sum(Sub.Row[*].amount)", {}, form(), RunLimits{}, 10s);
-  EXPECT_EQ(run.outcome.error, "");
-  EXPECT_EQ(run.outcome.result, "6");
-  EXPECT_EQ(run.outcome.result_flag, true);
-  ASSERT_NE(run.context, nullptr);
-  EXPECT_EQ(static_cast<testing::TreeContext&>(*run.context).changes(), std::vector<std::string>{"value Total=6"});
+TEST(FormcalcThread, RunHandsBackTheChangesOfItsForm) {
+  const xfa::XfaOutcome out =
+      run_formcalc("total = sum(row[*].amount)", kTotalCalculate, {}, xfa::testing::order_form(), RunLimits{}, 10s);
+  EXPECT_EQ(out.error, std::nullopt);
+  EXPECT_EQ(out.result, "3");
+  EXPECT_EQ(out.result_flag, true);
+  EXPECT_EQ(out.changes, (std::vector<xfa::XfaChange>{
+                             {xfa::ChangeKind::SetValue, "form1[0].page1[0].total[0]", "3", {}},
+                         }));
 }
 
 TEST(FormcalcThread, EndlessLoopIsAbandonedAndEndsAtItsDeadline) {
@@ -33,9 +35,10 @@ TEST(FormcalcThread, EndlessLoopIsAbandonedAndEndsAtItsDeadline) {
   while (script.size() < 240'000) script += "x = 1\n";
   script += "while 1 do endwhile";
   const RunLimits huge{std::numeric_limits<std::uint64_t>::max(), 256};
-  FormcalcRun run = run_formcalc(script, {}, form(), huge, 100ms);
-  EXPECT_EQ(run.outcome.error, "the script ran longer than 0.1 s and was abandoned");
-  EXPECT_EQ(run.context, nullptr);
+  const xfa::XfaOutcome out = run_formcalc(script, kTotalCalculate, {}, xfa::testing::order_form(), huge, 100ms);
+  EXPECT_EQ(out.error, "the script ran longer than 0.1 s and was abandoned");
+  EXPECT_TRUE(out.abandoned);
+  EXPECT_TRUE(out.changes.empty());
   EXPECT_EQ(abandoned_script_threads(), 1);
   // Its own deadline test ends it soon after.
   for (int i = 0; i < 3000 && abandoned_script_threads() > 0; ++i) std::this_thread::sleep_for(10ms);

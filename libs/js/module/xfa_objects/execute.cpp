@@ -1,11 +1,9 @@
 #include "xfa_objects/execute.hpp"
 
 #include "js/xfa/context.hpp"
-#include "js/xfa/limits.hpp"
 #include "spidermonkey/context.hpp"
 #include "spidermonkey/evaluate.hpp"
 #include "spidermonkey/values.hpp"
-#include "text_cut.hpp"
 #include "xfa_nodes/xfa_entry.hpp"
 #include "xfa_objects/install_host.hpp"
 #include "xfa_objects/xfa_host.hpp"
@@ -74,13 +72,7 @@ XfaOutcome execute(std::string_view source, const ScriptEvent& event, const Docu
     }
     engine.set_host(nullptr);
   }
-  outcome.notes = context.notes();
-  outcome.changes = std::move(context.changes);
-  outcome.console_lines = std::move(context.console_lines);
-  if (outcome.result && js::detail::cut_after(*outcome.result, kMaxValueChars)) {
-    outcome.notes.push_back("the script's result was longer than " + std::to_string(kMaxValueChars) +
-                            " characters; it was cut");
-  }
+  finish_outcome(context, outcome);
   return outcome;
 }
 

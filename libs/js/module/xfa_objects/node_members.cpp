@@ -259,17 +259,12 @@ bool node_set(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!value_to_text(cx, args.get(1), key) || !value_to_text(cx, args.get(2), value)) return false;
   XfaContext* context = xfa_context(cx);
   if (!context) return false;
-  XfaNode* row = context->node(index);
-  if (!row) return true;
-  const std::string som = row->som;
   if (key == "rawValue" || key == "value" || key == "formattedValue") {
     context->set_value(index, std::move(value));
   } else if (key == "presence" && listed(kPresences, value)) {
-    row->presence = value;
-    context->record_change({ChangeKind::SetPresence, som, std::move(value), {}});
+    context->set_presence(index, std::move(value));
   } else if (key == "access" && listed(kAccesses, value)) {
-    row->access = value;
-    context->record_change({ChangeKind::SetAccess, som, std::move(value), {}});
+    context->set_access(index, std::move(value));
   }
   return true;
 }

@@ -17,7 +17,7 @@ constexpr std::uint64_t kMaxSteps64 = std::numeric_limits<std::uint64_t>::max();
 
 }  // namespace
 
-Interpreter::Interpreter(NodeContext& context, EventTexts event, std::uint64_t loop_iterations,
+Interpreter::Interpreter(NodeContext& context, xfa::ScriptEvent event, std::uint64_t loop_iterations,
                          std::uint64_t recursion_depth, std::optional<std::chrono::steady_clock::time_point> deadline)
     : context_(context),
       event_(std::move(event)),

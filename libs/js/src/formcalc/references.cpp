@@ -57,18 +57,6 @@ Value instance_manager_property(const NodeContext& c, const Value& manager, cons
   return Value::of_kind(ValueKind::Nothing);
 }
 
-const char* class_name(NodeKind kind) {
-  switch (kind) {
-    case NodeKind::Form: return "form";
-    case NodeKind::Subform: return "subform";
-    case NodeKind::Field: return "field";
-    case NodeKind::ExclGroup: return "exclGroup";
-    case NodeKind::Draw: return "draw";
-    case NodeKind::Area: break;
-  }
-  return "area";
-}
-
 // Members of nodes this system does not model.
 constexpr const char* kUnmodelled[] = {"border",
                                        "ui",
@@ -143,7 +131,7 @@ Value node_member(const Interpreter& in, NodeHandle h, const std::string& m) {
   if (m == "rawValue" || m == "value" || m == "formattedValue") return node_value(in, h);
   if (m == "name") return Value::of_text(c.name(h));
   if (m == "somExpression") return Value::of_text(c.som_expression(h));
-  if (m == "className") return Value::of_text(class_name(c.kind(h)));
+  if (m == "className") return Value::of_text(xfa::kind_name(c.kind(h)));
   if (m == "index" || m == "instanceIndex") return Value::of_number(static_cast<double>(c.instance_index(h)));
   if (m == "presence") return Value::of_text(c.presence(h));
   if (m == "access") return Value::of_text(c.access(h));

@@ -1,8 +1,10 @@
 #include "js/formcalc/run.hpp"
 
+#include "formcalc/form_node_context.hpp"
 #include "js/formcalc/limits.hpp"
 #include "js/formcalc/parser.hpp"
 #include "js/time_limit.hpp"
+#include "js/xfa/context.hpp"
 
 namespace vl::js::formcalc {
 
@@ -14,7 +16,7 @@ bool is_limit_error(std::string_view message) {
   return false;
 }
 
-RunOutcome execute(std::string_view source, const EventTexts& event, NodeContext& context,
+RunOutcome execute(std::string_view source, const xfa::ScriptEvent& event, NodeContext& context,
                    std::uint64_t loop_iterations, std::uint64_t recursion_depth,
                    std::optional<std::chrono::nanoseconds> time_limit) {
   RunOutcome outcome;
@@ -46,32 +48,30 @@ RunOutcome execute(std::string_view source, const EventTexts& event, NodeContext
   return outcome;
 }
 
-FormcalcRun run_formcalc(std::string source, EventTexts event, std::unique_ptr<NodeContext> context, RunLimits limits,
-                         std::chrono::nanoseconds time_limit) {
-  // Owned by the job, which may outlive this call.
-  struct Inputs {
-    std::string source;
-    EventTexts event;
-    std::unique_ptr<NodeContext> context;
-    RunLimits limits;
-    std::chrono::nanoseconds time_limit;
+xfa::XfaOutcome execute(std::string_view source, const xfa::ScriptEvent& event, const xfa::DocumentInfo& document,
+                        xfa::ScriptNode tree, std::uint64_t loop_iterations, std::uint64_t recursion_depth,
+                        std::optional<std::chrono::nanoseconds> time_limit) {
+  xfa::XfaContext context = xfa::XfaContext::create(std::move(tree), event.node_som, document);
+  FormNodeContext nodes(context);
+  RunOutcome ran = execute(source, event, nodes, loop_iterations, recursion_depth, time_limit);
+  xfa::XfaOutcome outcome;
+  if (!ran.error.empty()) {
+    outcome.error = std::move(ran.error);
+  } else {
+    outcome.result = std::move(ran.result);
+    outcome.result_flag = ran.result_flag;
+  }
+  xfa::finish_outcome(context, outcome);
+  return outcome;
+}
+
+xfa::XfaOutcome run_formcalc(std::string_view source, const xfa::ScriptEvent& event, const xfa::DocumentInfo& document,
+                             xfa::ScriptNode tree, const RunLimits& limits, std::chrono::nanoseconds time_limit) {
+  auto job = [source = std::string(source), event, document, tree = std::move(tree), limits, time_limit]() mutable {
+    return execute(source, event, document, std::move(tree), limits.loop_iterations, limits.recursion_depth,
+                   time_limit);
   };
-  auto inputs =
-      std::make_shared<Inputs>(Inputs{std::move(source), std::move(event), std::move(context), limits, time_limit});
-  return run_with_time_limit(
-      "vellarin-formcalc", time_limit,
-      [inputs] {
-        FormcalcRun run;
-        run.outcome = execute(inputs->source, inputs->event, *inputs->context, inputs->limits.loop_iterations,
-                              inputs->limits.recursion_depth, inputs->time_limit);
-        run.context = std::move(inputs->context);
-        return run;
-      },
-      [](std::string error, bool) {
-        FormcalcRun run;
-        run.outcome.error = std::move(error);
-        return run;
-      });
+  return run_with_time_limit("vellarin-formcalc", time_limit, std::move(job), xfa::stopped_outcome);
 }
 
 }  // namespace vl::js::formcalc

@@ -151,6 +151,20 @@ bool XfaContext::set_value(std::size_t index, std::string text) {
   return true;
 }
 
+void XfaContext::set_presence(std::size_t index, std::string text) {
+  XfaNode* row = node(index);
+  if (!row) return;
+  row->presence = text;
+  record_change({ChangeKind::SetPresence, row->som, std::move(text), {}});
+}
+
+void XfaContext::set_access(std::size_t index, std::string text) {
+  XfaNode* row = node(index);
+  if (!row) return;
+  row->access = text;
+  record_change({ChangeKind::SetAccess, row->som, std::move(text), {}});
+}
+
 void XfaContext::push_console_line(std::string text) {
   if (console_lines.size() >= kMaxXfaConsoleLines) {
     ++console_dropped;
@@ -188,6 +202,16 @@ bool XfaContext::in_time() {
 bool XfaContext::visit_row() {
   if (++rows_visited_ % kRowsBetweenChecks == 0) return in_time();
   return !out_of_time;
+}
+
+void finish_outcome(XfaContext& context, XfaOutcome& outcome) {
+  outcome.notes = context.notes();
+  outcome.changes = std::move(context.changes);
+  outcome.console_lines = std::move(context.console_lines);
+  if (outcome.result && detail::cut_after(*outcome.result, kMaxValueChars)) {
+    outcome.notes.push_back("the script's result was longer than " + std::to_string(kMaxValueChars) +
+                            " characters; it was cut");
+  }
 }
 
 std::string cut_text(std::string text, bool& cut) {

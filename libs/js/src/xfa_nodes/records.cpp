@@ -20,4 +20,10 @@ XfaOutcome error_outcome(std::string text) {
   return outcome;
 }
 
+XfaOutcome stopped_outcome(std::string error, bool abandoned) {
+  XfaOutcome outcome = error_outcome(std::move(error));
+  outcome.abandoned = abandoned;
+  return outcome;
+}
+
 }  // namespace vl::js::xfa

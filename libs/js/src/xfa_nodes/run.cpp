@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "base/ascii.hpp"
 #include "host_module.hpp"
+#include "js/formcalc/run.hpp"
 #include "js/precheck.hpp"
 #include "js/time_limit.hpp"
 #include "xfa_nodes/xfa_entry.hpp"
@@ -24,12 +26,20 @@ XfaOutcome run_xfa_script(std::string_view source, const ScriptEvent& event, con
     execute(&run, &outcome);
     return outcome;
   };
-  auto failed = [](std::string error, bool abandoned) {
-    XfaOutcome outcome = error_outcome(std::move(error));
-    outcome.abandoned = abandoned;
-    return outcome;
-  };
-  return run_with_time_limit("vellarin-xfa-js", time_limit, std::move(job), failed);
+  return run_with_time_limit("vellarin-xfa-js", time_limit, std::move(job), stopped_outcome);
+}
+
+bool is_formcalc(std::string_view content_type) {
+  return base::ascii_lower(content_type).find("javascript") == std::string::npos;
+}
+
+XfaOutcome run_form_script(std::string_view content_type, std::string_view source, const ScriptEvent& event,
+                           const DocumentInfo& document, ScriptNode tree, const RunLimits& limits,
+                           std::chrono::nanoseconds time_limit) {
+  if (is_formcalc(content_type)) {
+    return formcalc::run_formcalc(source, event, document, std::move(tree), limits, time_limit);
+  }
+  return run_xfa_script(source, event, document, std::move(tree), limits, time_limit);
 }
 
 }  // namespace vl::js::xfa

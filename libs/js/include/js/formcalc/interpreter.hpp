@@ -16,20 +16,13 @@
 #include "js/formcalc/node_context.hpp"
 #include "js/formcalc/syntax.hpp"
 #include "js/formcalc/value.hpp"
+#include "js/xfa/records.hpp"
 
 namespace vl::js::formcalc {
 
 template <typename T>
 using Evaluated = base::Result<T, std::string>;
 using Done = base::Status<std::string>;
-
-// The event texts a script reads through $event.
-struct EventTexts {
-  std::string name;
-  std::string node_som;
-  std::string new_text;
-  std::string prev_text;
-};
 
 enum class Completion { Normal, Break, Continue, Return, Exit };
 
@@ -47,12 +40,12 @@ using Arguments = std::vector<ExprPtr>;
 
 class Interpreter {
  public:
-  Interpreter(NodeContext& context, EventTexts event, std::uint64_t loop_iterations, std::uint64_t recursion_depth,
-              std::optional<std::chrono::steady_clock::time_point> deadline);
+  Interpreter(NodeContext& context, xfa::ScriptEvent event, std::uint64_t loop_iterations,
+              std::uint64_t recursion_depth, std::optional<std::chrono::steady_clock::time_point> deadline);
 
   NodeContext& context() { return context_; }
   const NodeContext& context() const { return context_; }
-  const EventTexts& event() const { return event_; }
+  const xfa::ScriptEvent& event() const { return event_; }
   std::uint64_t steps() const { return steps_; }
   std::uint64_t depth_limit() const { return depth_limit_; }
 
@@ -102,7 +95,7 @@ class Interpreter {
   Evaluated<Value> set_focus_target(const Arguments& arguments);
 
   NodeContext& context_;
-  EventTexts event_;
+  xfa::ScriptEvent event_;  // read through $event
   std::vector<std::map<std::string, Value>> scopes_;
   std::map<std::string, std::shared_ptr<const FunctionDef>> functions_;
   std::optional<std::chrono::steady_clock::time_point> deadline_;

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "js/formcalc/value.hpp"
+#include "js/xfa/records.hpp"
 
 namespace vl::js::formcalc {
 
-enum class NodeKind { Form, Subform, Field, ExclGroup, Draw, Area };
+using NodeKind = xfa::XfaNodeKind;
 
 // Nodes a lookup found, and how many table rows it looked at to find them
 // (a run pays for the walk, not only for what it found).
@@ -56,7 +57,7 @@ class NodeContext {
 
   // SOM resolution of a text from a node.
   virtual NodeMatches resolve_som(std::string_view som, NodeHandle from) const = 0;
-  // Nodes of that name anywhere below the node, in document order.
+  // The outermost nodes of that name on every branch below the node.
   virtual NodeMatches find_descendants(NodeHandle h, std::string_view name) const = 0;
   // The live children of the parent with that name, in order.
   virtual std::vector<NodeHandle> instances(NodeHandle parent, std::string_view name) const = 0;

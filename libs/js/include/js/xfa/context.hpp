@@ -78,6 +78,10 @@ struct XfaContext {
   void record_change(XfaChange change);
   // Live fields and exclusion groups only; the text cut, stored, recorded.
   bool set_value(std::size_t index, std::string text);
+  // Stored and recorded as given; callers check the text is one of the
+  // accepted words. Nothing for a missing row.
+  void set_presence(std::size_t index, std::string text);
+  void set_access(std::size_t index, std::string text);
   void push_console_line(std::string text);
   // The outcome's notes of the counters, each only when not 0.
   std::vector<std::string> notes() const;
@@ -86,9 +90,11 @@ struct XfaContext {
   bool in_time();
   // Counts a row visited; asks the deadline test every kRowsBetweenChecks.
   bool visit_row();
+  // Rows visited so far in the run.
+  std::uint64_t rows_visited() const { return rows_visited_; }
 
  private:
-  std::uint32_t rows_visited_ = 0;
+  std::uint64_t rows_visited_ = 0;
 };
 
 // Appends the tree below parent (none: as the root) at that depth; gives
@@ -98,6 +104,10 @@ std::optional<std::size_t> build_node_table(XfaContext& context, ScriptNode node
 
 // Recomputes the SOM expressions of a subtree from its parent's.
 void assign_som_expressions(XfaContext& context, std::size_t index, std::uint64_t depth);
+
+// Ends a run: the change log and console lines go into the outcome with
+// the notes of the caps, and the result is cut (with its note) when too long.
+void finish_outcome(XfaContext& context, XfaOutcome& outcome);
 
 // The text cut after its 65536th character, and whether it was cut.
 std::string cut_text(std::string text, bool& cut);

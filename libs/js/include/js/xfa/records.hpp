@@ -82,5 +82,8 @@ struct XfaOutcome {
 
 // An empty outcome with that error.
 XfaOutcome error_outcome(std::string text);
+// A run the script thread did not complete: not started, failed, refused
+// or abandoned at the time limit.
+XfaOutcome stopped_outcome(std::string error, bool abandoned);
 
 }  // namespace vl::js::xfa

@@ -1,0 +1,125 @@
+#include <cmath>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "base/overloaded.hpp"
+#include "ui/docking/limits.hpp"
+#include "ui/docking/model.hpp"
+
+namespace vl::ui::docking {
+
+bool valid_window_rect(const FloatRect& r) {
+  for (float v : r)
+    if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate) return false;
+  return r[2] > 0 && r[3] > 0;
+}
+
+bool valid_split_size(SplitSize s) {
+  if (!std::isfinite(s.payload) || s.payload < 0) return false;
+  return s.payload <= (s.kind == SplitSize::Kind::Ratio ? 1.0f : kMaxCoordinate);
+}
+
+bool valid_stack_height(std::optional<float> h) { return !h || (std::isfinite(*h) && *h >= 0 && *h <= kMaxCoordinate); }
+
+namespace {
+
+class Checker {
+ public:
+  DockStatus group(const std::vector<PanelId>& panels, std::uint64_t active) {
+    if (panels.size() > kMaxPanels) return base::err(DockError::LimitExceeded);
+    if (!(active < panels.size() || (active == 0 && panels.empty()))) return base::err(DockError::ActiveOutOfBounds);
+    for (const PanelId& p : panels) VL_CHECK(note(p));
+    return base::ok_status<DockError>();
+  }
+
+  DockStatus stack(const Stack& s) {
+    if (s.entries.size() > kMaxPanels) return base::err(DockError::LimitExceeded);
+    for (const StackEntry& e : s.entries) {
+      if (!valid_stack_height(e.height)) return base::err(DockError::InvalidGeometry);
+      VL_CHECK(note(e.panel));
+    }
+    return base::ok_status<DockError>();
+  }
+
+ private:
+  DockStatus note(const PanelId& p) {
+    if (seen_.size() >= kMaxPanels) return base::err(DockError::LimitExceeded);
+    if (!seen_.insert(p).second) return base::err(DockError::DuplicatePanel);
+    return base::ok_status<DockError>();
+  }
+
+  std::unordered_set<PanelId> seen_;
+};
+
+}  // namespace
+
+DockStatus Layout::is_valid() const {
+  if (floating.size() > kMaxPanels) return base::err(DockError::LimitExceeded);
+  Checker checker;
+  if (root) {
+    std::vector<std::pair<const Node*, std::size_t>> work{{&*root, 1}};
+    std::size_t counted = 0;
+    while (!work.empty()) {
+      auto [node, depth] = work.back();
+      work.pop_back();
+      if (++counted > kMaxNodes || depth > kMaxDepth) return base::err(DockError::LimitExceeded);
+      VL_CHECK(std::visit(base::Overloaded{
+                              [&](const Split& s) -> DockStatus {
+                                if (!valid_split_size(s.size)) return base::err(DockError::InvalidGeometry);
+                                work.emplace_back(&*s.second, depth + 1);
+                                work.emplace_back(&*s.first, depth + 1);
+                                return base::ok_status<DockError>();
+                              },
+                              [&](const Tabs& t) { return checker.group(t.panels, t.active); },
+                              [&](const Stack& s) { return checker.stack(s); },
+                          },
+                          node->value));
+    }
+  }
+  for (const Floating& f : floating) {
+    if (!valid_window_rect(f.rect) || f.panels.empty()) return base::err(DockError::InvalidGeometry);
+    VL_CHECK(checker.group(f.panels, f.active));
+  }
+  return base::ok_status<DockError>();
+}
+
+std::vector<PanelId> Layout::panels() const {
+  std::vector<PanelId> out;
+  auto append = [&](const PanelId& p) {
+    if (out.size() < kMaxPanels) out.push_back(p);
+  };
+  if (root) {
+    std::vector<const Node*> work{&*root};
+    std::size_t counted = 0;
+    while (!work.empty() && out.size() < kMaxPanels) {
+      const Node* node = work.back();
+      work.pop_back();
+      if (++counted > kMaxNodes) break;
+      std::visit(base::Overloaded{
+                     [&](const Split& s) {
+                       work.push_back(&*s.second);
+                       work.push_back(&*s.first);
+                     },
+                     [&](const Tabs& t) {
+                       for (const PanelId& p : t.panels) append(p);
+                     },
+                     [&](const Stack& s) {
+                       for (const StackEntry& e : s.entries) append(e.panel);
+                     },
+                 },
+                 node->value);
+    }
+  }
+  for (std::size_t i = 0; i < floating.size() && i < kMaxPanels; ++i)
+    for (const PanelId& p : floating[i].panels) append(p);
+  return out;
+}
+
+bool Layout::contains(const PanelId& panel) const {
+  for (const PanelId& p : panels())
+    if (p == panel) return true;
+  return false;
+}
+
+}  // namespace vl::ui::docking

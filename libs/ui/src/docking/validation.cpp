@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -49,7 +50,7 @@ class Checker {
     return base::ok_status<DockError>();
   }
 
-  std::unordered_set<PanelId> seen_;
+  std::unordered_set<std::string_view> seen_;  // views into the layout checked
 };
 
 }  // namespace
@@ -84,42 +85,66 @@ DockStatus Layout::is_valid() const {
   return base::ok_status<DockError>();
 }
 
-std::vector<PanelId> Layout::panels() const {
-  std::vector<PanelId> out;
-  auto append = [&](const PanelId& p) {
-    if (out.size() < kMaxPanels) out.push_back(p);
+namespace {
+
+// Calls f on every panel in listing order, under the listing's bounds
+// (8192 nodes, 4096 panels); stops early when f returns true.
+template <typename F>
+void for_each_listed(const Layout& l, F f) {
+  std::size_t listed = 0;
+  auto visit = [&](const PanelId& p) {
+    if (listed >= kMaxPanels) return true;
+    ++listed;
+    return f(p);
   };
-  if (root) {
-    std::vector<const Node*> work{&*root};
+  if (l.root) {
+    std::vector<const Node*> work{&*l.root};
     std::size_t counted = 0;
-    while (!work.empty() && out.size() < kMaxPanels) {
+    while (!work.empty() && listed < kMaxPanels) {
       const Node* node = work.back();
       work.pop_back();
       if (++counted > kMaxNodes) break;
-      std::visit(base::Overloaded{
-                     [&](const Split& s) {
-                       work.push_back(&*s.second);
-                       work.push_back(&*s.first);
-                     },
-                     [&](const Tabs& t) {
-                       for (const PanelId& p : t.panels) append(p);
-                     },
-                     [&](const Stack& s) {
-                       for (const StackEntry& e : s.entries) append(e.panel);
-                     },
-                 },
-                 node->value);
+      const bool stop = std::visit(base::Overloaded{
+                                       [&](const Split& s) {
+                                         work.push_back(&*s.second);
+                                         work.push_back(&*s.first);
+                                         return false;
+                                       },
+                                       [&](const Tabs& t) {
+                                         for (const PanelId& p : t.panels)
+                                           if (visit(p)) return true;
+                                         return false;
+                                       },
+                                       [&](const Stack& s) {
+                                         for (const StackEntry& e : s.entries)
+                                           if (visit(e.panel)) return true;
+                                         return false;
+                                       },
+                                   },
+                                   node->value);
+      if (stop) return;
     }
   }
-  for (std::size_t i = 0; i < floating.size() && i < kMaxPanels; ++i)
-    for (const PanelId& p : floating[i].panels) append(p);
+  for (std::size_t i = 0; i < l.floating.size() && i < kMaxPanels; ++i)
+    for (const PanelId& p : l.floating[i].panels)
+      if (visit(p)) return;
+}
+
+}  // namespace
+
+std::vector<PanelId> Layout::panels() const {
+  std::vector<PanelId> out;
+  for_each_listed(*this, [&](const PanelId& p) {
+    out.push_back(p);
+    return false;
+  });
   return out;
 }
 
 bool Layout::contains(const PanelId& panel) const {
-  for (const PanelId& p : panels())
-    if (p == panel) return true;
-  return false;
+  bool found = false;
+  for_each_listed(*this, [&](const PanelId& p) { return found = (p == panel); });
+  return found;
 }
 
 }  // namespace vl::ui::docking

@@ -63,6 +63,12 @@ TEST(DockRequest, Refusals) {
       {"float the document view",
        {{"action", {{"Float", {{"panel", "canvas"}, {"rect", {0, 0, 10, 10}}}}}}},
        "this panel does not allow the requested docking operation"},
+      {"split path over 63 elements",
+       {{"operation", "resizeSplit"}, {"path", std::vector<bool>(64, false)}, {"size", {{"Ratio", 0.5}}}},
+       "docking layout exceeds its size or depth limit"},
+      {"action with a rect past a million",
+       {{"action", {{"MoveFloating", {{"panel", "tools"}, {"rect", {0, 0, 1000001, 10}}}}}}},
+       "docking geometry is not finite and bounded"},
       {"unreadable action", {{"action", {{"Fly", {}}}}, {"operation", "close"}}, ""},
   };
   for (const Case& c : cases) {

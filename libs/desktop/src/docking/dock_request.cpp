@@ -1,6 +1,7 @@
-#include <cmath>
-
 #include "desktop/docking/dock_control.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace vl::desktop::docking {
 namespace {

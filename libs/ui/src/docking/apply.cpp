@@ -1,11 +1,12 @@
 // Applying one edit request: permissions first, then the edit on a copy,
 // then the structural check of the copy; only a valid copy is kept.
+#include "ui/docking/model.hpp"
+
 #include <algorithm>
 
 #include "base/overloaded.hpp"
 #include "docking/tree.hpp"
 #include "ui/docking/limits.hpp"
-#include "ui/docking/model.hpp"
 
 namespace vl::ui::docking {
 namespace {

@@ -1,11 +1,12 @@
 // Reading the JSON form. Types are checked here, ranges by is_valid; the
 // tree is read under the depth limit and node budget so that it is never
 // built (nor recursed into) past them.
+#include "ui/docking/json.hpp"
+
 #include <array>
 #include <span>
 #include <unordered_set>
 
-#include "ui/docking/json.hpp"
 #include "ui/docking/limits.hpp"
 
 namespace vl::ui::docking {

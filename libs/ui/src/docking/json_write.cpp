@@ -1,8 +1,9 @@
+#include "ui/docking/json.hpp"
+
 #include <charconv>
 #include <cstdlib>
 
 #include "base/overloaded.hpp"
-#include "ui/docking/json.hpp"
 
 namespace vl::ui::docking {
 namespace {

@@ -1,7 +1,8 @@
 // Where a panel stands, in the form restore can put it back from.
+#include "ui/docking/model.hpp"
+
 #include "base/overloaded.hpp"
 #include "docking/tree.hpp"
-#include "ui/docking/model.hpp"
 
 namespace vl::ui::docking {
 namespace {

@@ -1,10 +1,11 @@
 // Putting a closed panel back where location_of saw it.
+#include "ui/docking/model.hpp"
+
 #include <algorithm>
 #include <unordered_set>
 
 #include "docking/tree.hpp"
 #include "ui/docking/limits.hpp"
-#include "ui/docking/model.hpp"
 
 namespace vl::ui::docking {
 namespace {

@@ -1,3 +1,5 @@
+#include "ui/docking/model.hpp"
+
 #include <cmath>
 #include <string_view>
 #include <unordered_set>
@@ -6,7 +8,6 @@
 
 #include "base/overloaded.hpp"
 #include "ui/docking/limits.hpp"
-#include "ui/docking/model.hpp"
 
 namespace vl::ui::docking {
 

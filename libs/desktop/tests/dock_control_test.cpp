@@ -220,6 +220,11 @@ using test::ControlFixture;
 TEST_F(ControlFixture, DockMethodsAnswerWithTheWorkspace) {
   const Json closed = ok("ui.dock", {{"operation", "close"}, {"panel", "tools"}});
   EXPECT_EQ(closed["docking"]["hidden"].size(), 2u);  // the inspector follows its flag too
+  EXPECT_EQ(ok("ui.state")["docking"], closed["docking"]);
+  const Json commands = ok("ui.commands")["commands"];
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.back()["id"], "ui.dock");
+  EXPECT_EQ(commands.back()["enabled"], true);
   EXPECT_EQ(error("ui.dock", {{"operation", "close"}, {"panel", "canvas"}}),
             "this panel does not allow the requested docking operation");
   const Json via_command =

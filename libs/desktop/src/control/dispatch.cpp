@@ -27,6 +27,12 @@ Outcome commands(MethodContext& context) {
     entry["shortcut"] = command.shortcut ? Json(command_table::shortcut_text(*command.shortcut, false)) : Json(nullptr);
     list.push_back(std::move(entry));
   }
+  list.push_back(Json{{"id", "ui.dock"},
+                      {"label", "Arrange Panel"},
+                      {"enabled", true},
+                      {"params",
+                       "action, or operation/panel; move: target/zone/before; float/moveFloating: rect; resizeSplit: "
+                       "path/size; setStackOpen: open; resizeStack: height"}});
   return Answer(Json{{"commands", std::move(list)}});
 }
 

@@ -243,3 +243,45 @@ TEST_F(ControlFixture, DockMethodsAnswerWithTheWorkspace) {
 
 }  // namespace
 }  // namespace vl::desktop::docking
+
+namespace vl::desktop::docking {
+namespace {
+
+TEST(ShownLayout, PanelIsShowing) {
+  dock::Layout l{dock::Node{dock::Split{ui::SplitAxis::Horizontal, ui::SplitSize::ratio(0.5f),
+                                        dock::Node{dock::Tabs{{"tools", "inspector"}, 1}},
+                                        dock::Node{dock::Stack{{{"canvas", false, std::nullopt}}}}}},
+                 {}};
+  EXPECT_TRUE(panel_is_showing(l, Panel::Inspector));
+  EXPECT_FALSE(panel_is_showing(l, Panel::Tools));   // a background tab
+  EXPECT_FALSE(panel_is_showing(l, Panel::Canvas));  // a collapsed entry
+  l.floating.push_back({{"x", "tools"}, 1, {0, 0, 10, 10}});
+  EXPECT_TRUE(panel_is_showing(l, Panel::Tools));
+}
+
+// With no document the inspector is not shown; a resize of the split
+// between the tools panel and the document view lands on the stored one.
+TEST(ShownLayout, SplitPathsMapToTheStoredLayout) {
+  const Workspace stored = default_layout();
+  dock::Layout shown = stored.layout;
+  ASSERT_TRUE(shown.apply(dock::action::Close{"inspector"}));
+  // The shown root is the tools | canvas split, the stored root the same.
+  EXPECT_EQ(map_split_path(stored, shown, {}), (std::optional<std::vector<bool>>{std::vector<bool>{}}));
+  // A path the shown layout cannot follow.
+  EXPECT_FALSE(map_split_path(stored, shown, {true, false}));
+  // Stored with the inspector above everything: the shown root is the
+  // stored root's second child.
+  Workspace above = stored;
+  above.layout = dock::Layout{
+      dock::Node{dock::Split{
+          ui::SplitAxis::Vertical, ui::SplitSize::ratio(0.3f), dock::Node{dock::Tabs{{"inspector"}, 0}},
+          dock::Node{dock::Split{ui::SplitAxis::Horizontal, ui::SplitSize::fixed_first(272),
+                                 dock::Node{dock::Tabs{{"tools"}, 0}}, dock::Node{dock::Tabs{{"canvas"}, 0}}}}}},
+      {}};
+  dock::Layout above_shown = above.layout;
+  ASSERT_TRUE(above_shown.apply(dock::action::Close{"inspector"}));
+  EXPECT_EQ(map_split_path(above, above_shown, {}), (std::optional<std::vector<bool>>{std::vector<bool>{true}}));
+}
+
+}  // namespace
+}  // namespace vl::desktop::docking

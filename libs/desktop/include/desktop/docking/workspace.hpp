@@ -54,6 +54,15 @@ struct Workspace {
 // the right (330 points).
 Workspace default_layout();
 
+// The panel is the shown tab of a group or an open stack entry.
+bool panel_is_showing(const dock::Layout& layout, Panel panel);
+
+// A split path of the layout shown while the inspector is hidden from view,
+// as the path of the matching split of the stored layout; none when there
+// is no such split.
+std::optional<std::vector<bool>> map_split_path(const Workspace& stored, const dock::Layout& shown,
+                                                const std::vector<bool>& path);
+
 dock::OrderedJson to_json(const Workspace& w);
 // Missing members come from the default workspace.
 base::Result<Workspace, std::string> read_workspace(const dock::Json& value);

@@ -63,7 +63,8 @@ DockStatus Layout::is_valid() const {
     std::vector<std::pair<const Node*, std::size_t>> work{{&*root, 1}};
     std::size_t counted = 0;
     while (!work.empty()) {
-      auto [node, depth] = work.back();
+      const Node* node = work.back().first;
+      const std::size_t depth = work.back().second;
       work.pop_back();
       if (++counted > kMaxNodes || depth > kMaxDepth) return base::err(DockError::LimitExceeded);
       VL_CHECK(std::visit(base::Overloaded{

@@ -224,6 +224,40 @@ TEST(DockSurface, WindowsWithinScreenAndMinimums) {
   EXPECT_FLOAT_EQ(plan->windows[1].rect.height(), 66);  // the panel minimum plus the tab bar
 }
 
+TEST(DockSurface, ClicksOnButtonsAndGrips) {
+  // A click on a stack entry's collapse button folds it.
+  {
+    Gesture g(docked(stack({entry("tools"), entry("inspector")})));
+    const FramePlan plan = g.plan();
+    ASSERT_EQ(plan.collapses.size(), 2u);
+    const Point on = centre(plan.collapses[1].rect);
+    EXPECT_EQ(g.drag(on, on), (std::vector<Action>{SetStackOpen{"inspector", false}}));
+  }
+  // A bar too narrow for its tabs gets an overflow button listing the rest.
+  {
+    Gesture g(docked(hsplit(tabs({"canvas"}), tabs({"alpha", "beta", "gamma", "delta", "epsilon"}, 0),
+                            SplitSize::fixed_second(120))));
+    const FramePlan plan = g.plan();
+    ASSERT_EQ(plan.overflows.size(), 1u);
+    const Point on = centre(plan.overflows[0].rect);
+    g.frame({on, true, true});
+    FrameOutput o = g.frame({on, false, false, true});
+    ASSERT_TRUE(o.menu);
+    ASSERT_FALSE(o.menu->empty());
+    EXPECT_EQ(o.menu->front().action, (std::optional<Action>{Activate{plan.overflows[0].hidden.front()}}));
+  }
+  // Shrinking a floating window stops at 40 x (header + 20) and its panels' minimums.
+  {
+    Gesture g(docked(tabs({"canvas"}), {floating({"tools"}, 0, {100, 100, 300, 200})}));
+    const FramePlan plan = g.plan();
+    const Point grip = centre(plan.windows.at(0).resize_grip);
+    g.frame({grip, true, true});
+    FrameOutput o = g.frame({Point{grip.x - 1000, grip.y - 1000}, false, true});
+    ASSERT_EQ(o.actions.size(), 1u);
+    EXPECT_EQ(o.actions[0], (Action{MoveFloating{"tools", {100, 100, 40, 66}}}));
+  }
+}
+
 TEST(DockSurface, NothingIsDrawnForAnInvalidLayout) {
   Gesture g(docked(tabs({"tools", "tools"})));
   FrameOutput o = g.frame({Point{10, 10}, true, true});

@@ -53,7 +53,7 @@ bool App::command_enabled(std::string_view id) const {
   std::optional<engine::DocumentId> document;
   if (active_ && *active_ < documents_.size()) document = documents_[*active_].id;
   // Only the commands that have an action in this program can run.
-  const bool has_action = id == "file.close" || canvas::is_view_command(id);
+  const bool has_action = id == "file.close" || id == "ui.dock.reset" || canvas::is_view_command(id);
   return has_action && command_table::is_available(*command, engine_, document);
 }
 
@@ -63,6 +63,8 @@ base::Status<std::string> App::run_command(std::string_view id) {
   }
   if (!command_enabled(id)) return base::err(std::string(id) + " is disabled right now");
   if (id == "file.close" && active_) close_document_at(*active_);
+  if (id == "ui.dock.reset")
+    if (auto reset = docking::apply_dock_layout(dock_state_, true, nullptr); !reset.ok()) set_notice(reset.error());
   if (DocView* view = active_view()) canvas::run_view_command(*view, id);
   return base::ok_status<std::string>();
 }

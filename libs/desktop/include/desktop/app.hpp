@@ -14,6 +14,7 @@
 
 #include "base/result.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/docking/dock_control.hpp"
 #include "desktop/widgets.hpp"
 #include "engine/engine.hpp"
 #include "shell/context.hpp"
@@ -57,6 +58,9 @@ class App : public shell::Application {
   std::optional<std::size_t> active() const { return active_; }
   DocView* active_view();
   const std::optional<Notice>& notice() const { return notice_; }
+  // The workspace layout with the panel flags it follows.
+  docking::DockState& dock_state() { return dock_state_; }
+  const docking::DockState& dock_state() const { return dock_state_; }
   bool password_prompt() const { return prompt_.has_value(); }
   const a11y::Tree& tree() const { return widgets_.tree(); }
 
@@ -123,6 +127,7 @@ class App : public shell::Application {
   std::vector<DocView> documents_;
   std::optional<std::size_t> active_;
   std::optional<Notice> notice_;
+  docking::DockState dock_state_;
   std::optional<PasswordPrompt> prompt_;
   std::string typed_password_;
   std::string title_;

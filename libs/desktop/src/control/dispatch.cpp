@@ -27,12 +27,22 @@ Outcome commands(MethodContext& context) {
     entry["shortcut"] = command.shortcut ? Json(command_table::shortcut_text(*command.shortcut, false)) : Json(nullptr);
     list.push_back(std::move(entry));
   }
+  list.push_back(Json{{"id", "ui.dock"},
+                      {"label", "Arrange Panel"},
+                      {"enabled", true},
+                      {"params",
+                       "action, or operation/panel; move: target/zone/before; float/moveFloating: rect; resizeSplit: "
+                       "path/size; setStackOpen: open; resizeStack: height"}});
   return Answer(Json{{"commands", std::move(list)}});
 }
 
 Outcome command(const Json& params, MethodContext& context) {
   auto id = string_param(params, "ui.command", "id");
   if (!id.ok()) return fail(id.error());
+  if (id.value() == "ui.dock") {
+    const auto inner = params.find("params");
+    return dock(inner != params.end() ? *inner : params, context, false);
+  }
   const auto ran = context.app.run_command(id.value());
   if (!ran.ok()) return fail(ran.error());
   return Answer(Json{{"ran", id.value()}});
@@ -140,6 +150,8 @@ Outcome dispatch(const std::string& method, const Json& params, MethodContext& c
   if (method == "ui.type") return type(params, context);
   if (method == "ui.key") return key(params, context);
   if (method == "ui.screenshot") return screenshot(params, context);
+  if (method == "ui.dock") return dock(params, context, false);
+  if (method == "ui.dock.reset") return dock(params, context, true);
   return fail("unknown method " + json_quoted(method) +
               " (ui.state, ui.inspect, ui.click, ui.focus, ui.resize, ui.quit, ui.move, ui.drag, ui.type, ui.key, "
               "ui.command, ui.commands, ui.set, ui.open, ui.screenshot)");

@@ -64,7 +64,7 @@ Json active_view_json(const DocView& view) {
 
 Json state_json(const App& app) {
   Json state = Json::object();
-  state["docking"] = nullptr;
+  state["docking"] = Json(docking::to_json(app.dock_state().workspace));
   Json documents = Json::array();
   for (std::size_t tab = 0; tab < app.documents().size(); ++tab) {
     Json entry = document_json(app, tab);

@@ -33,5 +33,7 @@ Outcome drag(const Json& params, MethodContext& context);
 Outcome move(const Json& params, MethodContext& context);
 Outcome type(const Json& params, MethodContext& context);
 Outcome key(const Json& params, MethodContext& context);
+// ui.dock and ui.dock.reset: the whole params are the dock request.
+Outcome dock(const Json& params, MethodContext& context, bool reset);
 
 }  // namespace vl::desktop::control

@@ -16,6 +16,7 @@
 #include "cos/document.hpp"
 #include "sign/identity.hpp"
 #include "sign/signature_appearance.hpp"
+#include "sign/timestamp.hpp"
 
 namespace vl::sign::pdf {
 
@@ -30,6 +31,8 @@ struct SignOptions {
   std::uint64_t page_index = 0;               // page of a new field
   std::optional<std::uint8_t> certification;  // DocMDP level, clamped to 1..3
   SignatureAppearance appearance;
+  // When set, the signature carries a time stamp from it; not owned.
+  TimestampProvider* timestamp_provider = nullptr;
 };
 
 inline constexpr std::string_view kByteRangePlaceholder = "0 1111111111 2222222222 3333333333";
@@ -47,7 +50,16 @@ Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& id
 base::Status<Error> check_sign_permissions(const cos::Document& document, const SignOptions& options);
 // Where the saved file holds the placeholders for a container of n bytes.
 Result<Placeholders> find_placeholders(base::ByteSpan file, std::uint64_t n);
-// The certificates' DER lengths plus 8192 bytes.
-std::uint64_t reserved_contents_size(const Identity& identity);
+inline constexpr std::uint64_t kTimestampSlack = 16384;  // a token with its authority's certificates
+
+// The certificates' DER lengths plus 8192 bytes, and kTimestampSlack more
+// for a time stamp.
+std::uint64_t reserved_contents_size(const Identity& identity, bool with_timestamp = false);
+
+// The document time-stamped in one incremental update: a /DocTimeStamp in
+// a new invisible signature field, its token from the provider over the
+// file's signed bytes. date is written as /M.
+Result<base::ByteVec> timestamp_pdf(const cos::Document& document, TimestampProvider& provider,
+                                    const std::string& date);
 
 }  // namespace vl::sign::pdf

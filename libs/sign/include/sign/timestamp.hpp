@@ -67,6 +67,10 @@ Result<TokenInfo> parse_response(base::ByteSpan response, const TimeStampRequest
 // neither trust nor the imprint's meaning is judged here.
 Result<TokenInfo> verify_token(base::ByteSpan token);
 
+// The SignedData with a time-stamp token over its signature value from the
+// provider, as its signer's unsigned attribute.
+Result<base::ByteVec> stamp_signature(base::ByteSpan signed_data, TimestampProvider& provider);
+
 // Error::Malformed "RFC 3161: {message}".
 Error error(std::string_view message);
 Error error_text(std::string message);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/bytes.hpp"
 #include "cos/document.hpp"
@@ -55,6 +56,20 @@ inline constexpr std::uint64_t kTimestampSlack = 16384;  // a token with its aut
 // The certificates' DER lengths plus 8192 bytes, and kTimestampSlack more
 // for a time stamp.
 std::uint64_t reserved_contents_size(const Identity& identity, bool with_timestamp = false);
+
+// Certificates, CRLs and OCSP responses (DER) for the security store.
+struct ValidationData {
+  std::vector<base::ByteVec> certificates;
+  std::vector<base::ByteVec> crls;
+  std::vector<base::ByteVec> ocsps;
+};
+
+// The document with the data added to its security store (/DSS) in one
+// incremental update: what the store held stays, the data is appended, and
+// every signature gets a /VRI entry naming all of it. date is written as
+// the update's modification date.
+Result<base::ByteVec> add_validation_data(const cos::Document& document, const ValidationData& data,
+                                          const std::string& date);
 
 // The document time-stamped in one incremental update: a /DocTimeStamp in
 // a new invisible signature field, its token from the provider over the

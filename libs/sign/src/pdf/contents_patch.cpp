@@ -35,14 +35,19 @@ base::Status<Error> refuse_full_rewrite(const cos::Document& document) {
   return base::ok_status<Error>();
 }
 
-Result<SavedForSigning> save_for_signing(const cos::Document& copy, const std::string& date,
-                                         std::uint64_t contents_size) {
+Result<base::ByteVec> save_update(const cos::Document& copy, const std::string& date) {
   cos::SaveOptions save = cos::SaveOptions::defaults();
   save.modification_date = date;
   save.object_streams = false;
   auto saved = copy.save_incremental(save);
   if (!saved.ok()) return base::err(Error(std::move(saved).error()));
-  SavedForSigning out{std::move(saved->bytes), {}, contents_size};
+  return std::move(saved->bytes);
+}
+
+Result<SavedForSigning> save_for_signing(const cos::Document& copy, const std::string& date,
+                                         std::uint64_t contents_size) {
+  VL_TRY(base::ByteVec file, save_update(copy, date));
+  SavedForSigning out{std::move(file), {}, contents_size};
   VL_TRY(out.at, find_placeholders(out.file, contents_size));
   const std::string ranges = "0 " + std::to_string(out.at.contents_start) + " " + std::to_string(out.at.contents_end) +
                              " " + std::to_string(out.file.size() - out.at.contents_end);

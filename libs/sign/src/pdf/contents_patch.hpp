@@ -1,5 +1,5 @@
-// The last steps that signing and time-stamping a document share: the
-// incremental save with its placeholders, the byte range written over its
+// The last steps that signing, time-stamping and adding validation data
+// share: the incremental save (with its placeholders), the byte range written over its
 // placeholder, and the container written into /Contents.
 #pragma once
 
@@ -26,6 +26,10 @@ struct SavedForSigning {
 // A full rewrite (no cross-reference to chain to, a repaired file, a
 // rewrite asked for) would move every signed byte.
 base::Status<Error> refuse_full_rewrite(const cos::Document& document);
+
+// The copy saved as one incremental update, without object streams so
+// that the placeholders stay readable.
+Result<base::ByteVec> save_update(const cos::Document& copy, const std::string& date);
 
 // Saves the prepared copy incrementally and fixes its byte range.
 Result<SavedForSigning> save_for_signing(const cos::Document& copy, const std::string& date,

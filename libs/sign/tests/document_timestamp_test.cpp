@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "pdf/verify_steps.hpp"
+#include "sign/pdf_sign.hpp"
+#include "sign/pdf_verify.hpp"
+#include "test_documents.hpp"
+#include "test_tsa.hpp"
+
+namespace vl::sign::pdf {
+namespace {
+
+using test::all;
+using test::has;
+using test::load;
+using test::share;
+
+constexpr const char kUnchanged[] = "This document has not been modified since this timestamp was applied.";
+constexpr const char kTrusted[] = "The timestamp token is valid and its authority is trusted.";
+constexpr const char kNotListed[] =
+    "The timestamp token is valid, but the timestamp authority is not in your list of trusted certificates.";
+
+der::Time now() { return der::Time::from_unix(static_cast<std::int64_t>(std::time(nullptr))); }
+
+class TimeStamps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pki_.issue("tsa", "root", test::kTsaExtensions);
+    pki_.issue("signer", "root", {"keyUsage=critical,digitalSignature"});
+  }
+
+  FileBytes stamp(const FileBytes& input, TimestampProvider& provider) {
+    auto r = timestamp_pdf(load(input), provider, test::pdf_date());
+    EXPECT_TRUE(r.ok()) << r.error().fmt();
+    return share(r.ok() ? *r : base::ByteVec{});
+  }
+
+  std::vector<SignatureInfo> verify(const FileBytes& file, std::vector<x509::Certificate> trusted) {
+    return verify_signatures(load(file), file, trusted, cache_);
+  }
+
+  std::vector<x509::Certificate> root() const { return {pki_.certificate("root")}; }
+
+  Identity signer() const {
+    return Identity{test::load_key(pki_, "signer"), pki_.certificate("signer"), {pki_.certificate("root")}, {}};
+  }
+
+  // openssl's verdict on the time stamp's token over the bytes it signed.
+  bool openssl_verifies(const FileBytes& file) {
+    const cos::Document doc = load(file);
+    const SignatureInfo r = verify_signatures(doc, file, {}, cache_).at(0);
+    const base::ByteSpan bytes(*file);
+    const std::string text(bytes.begin(), bytes.end());
+    const std::size_t b = text.rfind("/Contents <");
+    const std::size_t start = b + 10, end = text.find('>', start) + 1;
+    base::ByteVec signed_bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start));
+    signed_bytes.insert(signed_bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(end),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(r.signed_length));
+    const auto token = decode_hex_contents(bytes.subspan(start + 1, end - start - 2)).value();
+    testkit::write_file(pki_.path("signed.bin"), signed_bytes);
+    testkit::write_file(pki_.path("token.der"), token);
+    return test::openssl_accepts({"ts", "-verify", "-data", pki_.path("signed.bin"), "-in", pki_.path("token.der"),
+                                  "-token_in", "-CAfile", pki_.pem("root")});
+  }
+
+  test::TestPki pki_;
+  test::OpensslTsa tsa_{pki_, "tsa"};
+  VerifyCache cache_;
+};
+
+TEST_F(TimeStamps, DocumentTimeStampFromOpensslIsValidWhenItsAuthorityIsTrusted) {
+  const FileBytes file = stamp(test::one_page(), tsa_);
+  EXPECT_EQ(tsa_.calls, 1);
+  EXPECT_TRUE(openssl_verifies(file));
+  const auto records = verify(file, root());
+  ASSERT_EQ(records.size(), 1u);  // the field's /V, listed once
+  const SignatureInfo& r = records[0];
+  EXPECT_TRUE(r.document_timestamp && r.is_signed);
+  EXPECT_EQ(r.status, SignatureStatus::Valid) << all(r);
+  EXPECT_EQ(r.messages, (std::vector<std::string>{kUnchanged, kTrusted}));
+  EXPECT_EQ(r.algorithm, "RFC 3161 timestamp (SHA-256)");
+  EXPECT_EQ(r.signer, "tsa");
+  EXPECT_EQ(r.signed_length, file->size());
+  EXPECT_TRUE(r.timestamp_time);
+}
+
+// The same time stamp judged under other trust and after other changes;
+// openssl agrees wherever the token itself is at stake.
+TEST_F(TimeStamps, DocumentTimeStampVerdicts) {
+  const FileBytes stamped = stamp(test::one_page(), tsa_);
+  base::ByteVec altered = *stamped;
+  const std::string_view page_text = "Signed page";
+  *std::search(altered.begin(), altered.end(), page_text.begin(), page_text.end()) ^= 0x01;  // the page's text
+  const base::ByteVec later_comment = [&] {
+    cos::Document doc = load(stamped);
+    (void)doc.add_object(cos::Object(std::int64_t{1}));
+    return doc.save_incremental(cos::SaveOptions::defaults()).value().bytes;
+  }();
+  const keys::PrivateKey signer_key = test::load_key(pki_, "signer");
+  test::CraftedTsa not_an_authority(signer_key, pki_.certificate("signer"), {pki_.certificate("root")}, now());
+  test::TestPki other;
+  struct Case {
+    const char* what;
+    FileBytes file;
+    std::vector<x509::Certificate> trusted;
+    SignatureStatus status;
+    std::string last_message;
+    bool openssl;
+  } cases[] = {
+      {"authority not listed", stamped, {other.certificate("root")}, SignatureStatus::Unknown, kNotListed, true},
+      {"one signed byte changed", share(altered), root(), SignatureStatus::Invalid,
+       "The document has been altered or corrupted since the timestamp was applied.", false},
+      {"an object added later", share(later_comment), root(), SignatureStatus::Valid, kTrusted, true},
+      // A certificate for signing under the trusted root chains, but may
+      // not vouch for a time.
+      {"authority not meant for time stamping", stamp(test::one_page(), not_an_authority), root(),
+       SignatureStatus::Unknown, detail::kNotForStamping, false},
+  };
+  for (const Case& c : cases) {
+    const auto records = verify(c.file, c.trusted);
+    ASSERT_EQ(records.size(), 1u) << c.what;
+    EXPECT_EQ(records[0].status, c.status) << c.what << "\n" << all(records[0]);
+    EXPECT_EQ(records[0].messages.back(), c.last_message) << c.what << "\n" << all(records[0]);
+    EXPECT_EQ(openssl_verifies(c.file), c.openssl) << c.what;
+  }
+}
+
+TEST_F(TimeStamps, SignatureTimeStampGivesTrustedTime) {
+  SignOptions options;
+  options.date = test::pdf_date();
+  options.timestamp_provider = &tsa_;
+  const FileBytes file = share(sign_pdf(load(test::one_page()), signer(), options).value());
+  EXPECT_EQ(tsa_.calls, 1);
+  test::TestPki other;
+  const der::Time claimed = der::Time::from_pdf_date(options.date).value();
+  struct Case {
+    const char* what;
+    std::vector<x509::Certificate> trusted;
+    bool trusted_time;
+    std::string prefix;  // of the last message
+  } cases[] = {
+      {"authority trusted", root(), true, "The embedded timestamp token is valid and its authority is trusted; "},
+      {"authority not trusted",
+       {other.certificate("root"), pki_.certificate("signer")},
+       false,
+       "The signature carries an unverified timestamp ("},
+  };
+  for (const Case& c : cases) {
+    const SignatureInfo r = verify(file, c.trusted).at(0);
+    EXPECT_EQ(r.status, SignatureStatus::Valid) << c.what << "\n" << all(r);
+    EXPECT_TRUE(r.has_timestamp);
+    EXPECT_TRUE(has(r, "The signature includes an embedded timestamp.")) << c.what;
+    EXPECT_EQ(r.timestamp_time.has_value(), c.trusted_time) << c.what;
+    EXPECT_EQ(r.messages.back().rfind(c.prefix, 0), 0u) << c.what << "\n" << all(r);
+    if (r.timestamp_time) {
+      EXPECT_LE(std::llabs(r.timestamp_time->to_unix() - claimed.to_unix()), 86'400);
+    }
+  }
+}
+
+TEST_F(TimeStamps, SignatureTimeStampFromANonAuthorityIsNotTrustedTime) {
+  test::CraftedTsa not_an_authority(test::load_key(pki_, "signer"), pki_.certificate("signer"),
+                                    {pki_.certificate("root")}, now());
+  SignOptions options;
+  options.date = test::pdf_date();
+  options.timestamp_provider = &not_an_authority;
+  const FileBytes file = share(sign_pdf(load(test::one_page()), signer(), options).value());
+  const SignatureInfo r = verify(file, root()).at(0);
+  EXPECT_FALSE(r.timestamp_time);
+  EXPECT_TRUE(has(r, detail::kNotForStamping)) << all(r);
+  EXPECT_EQ(r.messages.back(), "The signature includes an embedded timestamp.") << all(r);
+}
+
+}  // namespace
+}  // namespace vl::sign::pdf

@@ -43,7 +43,7 @@ class TimeStamps : public ::testing::Test {
   std::vector<x509::Certificate> root() const { return {pki_.certificate("root")}; }
 
   Identity signer() const {
-    return Identity{test::load_key(pki_, "signer"), pki_.certificate("signer"), {pki_.certificate("root")}, {}};
+    return Identity{pki_.private_key("signer"), pki_.certificate("signer"), {pki_.certificate("root")}, {}};
   }
 
   // openssl's verdict on the time stamp's token over the bytes it signed.
@@ -97,7 +97,7 @@ TEST_F(TimeStamps, DocumentTimeStampVerdicts) {
     (void)doc.add_object(cos::Object(std::int64_t{1}));
     return doc.save_incremental(cos::SaveOptions::defaults()).value().bytes;
   }();
-  const keys::PrivateKey signer_key = test::load_key(pki_, "signer");
+  const keys::PrivateKey signer_key = pki_.private_key("signer");
   test::CraftedTsa not_an_authority(signer_key, pki_.certificate("signer"), {pki_.certificate("root")}, now());
   test::TestPki other;
   struct Case {
@@ -160,8 +160,8 @@ TEST_F(TimeStamps, SignatureTimeStampGivesTrustedTime) {
 }
 
 TEST_F(TimeStamps, SignatureTimeStampFromANonAuthorityIsNotTrustedTime) {
-  test::CraftedTsa not_an_authority(test::load_key(pki_, "signer"), pki_.certificate("signer"),
-                                    {pki_.certificate("root")}, now());
+  test::CraftedTsa not_an_authority(pki_.private_key("signer"), pki_.certificate("signer"), {pki_.certificate("root")},
+                                    now());
   SignOptions options;
   options.date = test::pdf_date();
   options.timestamp_provider = &not_an_authority;

@@ -8,7 +8,6 @@
 
 #include "sign/cms.hpp"
 #include "sign/der_writer.hpp"
-#include "sign/private_key.hpp"
 #include "sign/timestamp.hpp"
 #include "test_pki.hpp"
 
@@ -17,14 +16,6 @@ namespace vl::sign::test {
 inline const std::vector<std::string> kTsaExtensions{"extendedKeyUsage=critical,timeStamping",
                                                      "keyUsage=critical,digitalSignature"};
 inline constexpr const char kTsaPolicy[] = "1.2.3.4.1";
-
-inline keys::PrivateKey load_key(const TestPki& pki, const std::string& name) {
-  const std::string p8 = pki.path(name + ".p8");
-  openssl({"pkcs8", "-topk8", "-nocrypt", "-in", pki.key(name), "-outform", "DER", "-out", p8});
-  auto key = keys::PrivateKey::from_pkcs8(read(p8));
-  EXPECT_TRUE(key.ok()) << name;
-  return key.ok() ? *key : keys::PrivateKey{};
-}
 
 // openssl answering each request with a response signed by the PKI's
 // certificate `name` (issued with kTsaExtensions), its chain included.

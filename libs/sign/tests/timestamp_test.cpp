@@ -240,7 +240,7 @@ TEST_F(Tsa, TokensThatFailTheirChecks) {
 // Tokens signed by our own builder, with TSTInfo contents openssl would
 // never write.
 TEST_F(Tsa, TstInfoFieldsAreReadByPosition) {
-  const keys::PrivateKey key = test::load_key(pki_, "tsa");
+  const keys::PrivateKey key = pki_.private_key("tsa");
   const x509::Certificate cert = pki_.certificate("tsa");
   const base::ByteVec imprint(32, 7);
   const auto with_serial = [&](base::ByteVec serial) {
@@ -286,7 +286,7 @@ TEST_F(Tsa, TrustedTimeNeedsTheTimeStampingPurpose) {
   const base::ByteVec imprint(32, 7);
   const auto info_for = [&](const std::string& name) {
     const base::ByteVec token =
-        test::make_token(test::load_key(pki_, name), pki_.certificate(name), {pki_.certificate("root")},
+        test::make_token(pki_.private_key(name), pki_.certificate(name), {pki_.certificate("root")},
                          test::tst_info(HashAlgorithm::Sha256, imprint, now()));
     return verify_token(token).value();
   };

@@ -172,5 +172,36 @@ TEST_F(TimeStamps, SignatureTimeStampFromANonAuthorityIsNotTrustedTime) {
   EXPECT_EQ(r.messages.back(), "The signature includes an embedded timestamp.") << all(r);
 }
 
+// Discovery scans every object once per file buffer; later verifications
+// of the same session look again only at what changed since, and still
+// find a time stamp that no field refers to.
+TEST_F(TimeStamps, DiscoveryScansOncePerFile) {
+  const FileBytes file = stamp(test::one_page(), tsa_);
+  cos::Document doc = load(file);
+  EXPECT_EQ(cache_.document_timestamp_ids(doc).size(), 1u);
+  EXPECT_EQ(cache_.document_timestamp_ids(doc).size(), 1u);
+  EXPECT_EQ(cache_.timestamp_scans(), 1u);
+
+  // A copy of the time stamp added in the session, reached by no field.
+  const cos::ObjectId stamp_id = cache_.document_timestamp_ids(doc).at(0);
+  const cos::ObjectId copy_id = doc.add_object(*doc.object(stamp_id.number)).value();
+  const std::vector<cos::ObjectId> now_ids = cache_.document_timestamp_ids(doc);
+  EXPECT_EQ(now_ids, (std::vector<cos::ObjectId>{stamp_id, copy_id}));
+  EXPECT_EQ(cache_.timestamp_scans(), 1u);
+  const auto records = verify_signatures(doc, file, root(), cache_);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].field_name, "DocumentTimestamp");
+  EXPECT_EQ(records[1].status, SignatureStatus::Valid) << all(records[1]);
+
+  // A changed object that is no longer a time stamp drops out.
+  doc.set_object(stamp_id.number, stamp_id.generation, cos::Object(cos::Dictionary()));
+  EXPECT_EQ(cache_.document_timestamp_ids(doc), (std::vector<cos::ObjectId>{copy_id}));
+
+  // Another file buffer is scanned anew.
+  const FileBytes again = share(*file);
+  EXPECT_EQ(cache_.document_timestamp_ids(load(again)).size(), 1u);
+  EXPECT_EQ(cache_.timestamp_scans(), 2u);
+}
+
 }  // namespace
 }  // namespace vl::sign::pdf

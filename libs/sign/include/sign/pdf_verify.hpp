@@ -68,8 +68,6 @@ void verify_document_timestamp(const cos::Document& document, const FileBytes& f
 bool is_document_timestamp(const cos::Dictionary& dict);
 // A dictionary or stream that is a document time stamp with a /ByteRange.
 bool is_document_timestamp_object(const cos::Object& object);
-// Every object of the document that is a document time stamp, by number.
-std::vector<cos::ObjectId> document_timestamp_ids(const cos::Document& document);
 
 // The bytes between /Contents' brackets decoded: white space ignored, a
 // last lone digit the high nibble; none for any other character.

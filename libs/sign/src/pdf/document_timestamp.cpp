@@ -28,15 +28,6 @@ bool is_document_timestamp_object(const cos::Object& object) {
   return d && is_document_timestamp(*d) && d->get(names::kByteRange) != nullptr;
 }
 
-std::vector<cos::ObjectId> document_timestamp_ids(const cos::Document& document) {
-  std::vector<cos::ObjectId> out;
-  for (const std::uint32_t n : document.object_numbers()) {
-    auto object = document.try_object(n);
-    if (object.ok() && is_document_timestamp_object(**object)) out.push_back({n, document.generation(n)});
-  }
-  return out;
-}
-
 void verify_document_timestamp(const cos::Document& document, const FileBytes& file, const cos::Dictionary& dict,
                                SignatureInfo& r, VerifyCache& cache, const std::vector<x509::Certificate>& trusted) {
   r.time_text = detail::text_entry(document, dict, names::kM);

@@ -289,7 +289,7 @@ std::vector<SignatureInfo> verify_signatures(const cos::Document& document, cons
     if (sig) Verifier(document, file, trusted, cache).signature(*sig, *value, field.field, r);
     out.push_back(std::move(r));
   }
-  for (const cos::ObjectId id : document_timestamp_ids(document)) {
+  for (const cos::ObjectId id : cache.document_timestamp_ids(document)) {
     if (values.count(id.number)) continue;
     const auto object = document.try_object(id.number);
     if (!object.ok() || !is_document_timestamp_object(**object)) continue;

@@ -129,8 +129,7 @@ TEST_F(TimeStamps, DocumentTimeStampVerdicts) {
 TEST_F(TimeStamps, SignatureTimeStampGivesTrustedTime) {
   SignOptions options;
   options.date = test::pdf_date();
-  options.timestamp_provider = &tsa_;
-  const FileBytes file = share(sign_pdf(load(test::one_page()), signer(), options).value());
+  const FileBytes file = share(sign_document(load(test::one_page()), signer(), options, &tsa_).value());
   EXPECT_EQ(tsa_.calls, 1);
   test::TestPki other;
   const der::Time claimed = der::Time::from_pdf_date(options.date).value();
@@ -164,12 +163,42 @@ TEST_F(TimeStamps, SignatureTimeStampFromANonAuthorityIsNotTrustedTime) {
                                     now());
   SignOptions options;
   options.date = test::pdf_date();
-  options.timestamp_provider = &not_an_authority;
-  const FileBytes file = share(sign_pdf(load(test::one_page()), signer(), options).value());
+  const FileBytes file = share(sign_document(load(test::one_page()), signer(), options, &not_an_authority).value());
   const SignatureInfo r = verify(file, root()).at(0);
   EXPECT_FALSE(r.timestamp_time);
   EXPECT_TRUE(has(r, detail::kNotForStamping)) << all(r);
   EXPECT_EQ(r.messages.back(), "The signature includes an embedded timestamp.") << all(r);
+}
+
+// The provider's answer is part of signing: whatever is wrong with it
+// fails the signing, and its token counts against the placeholder.
+TEST_F(TimeStamps, SigningFailsWithItsTimeStamp) {
+  struct Canned : TimestampProvider {
+    explicit Canned(Result<base::ByteVec> answer) : answer_(std::move(answer)) {}
+    Result<base::ByteVec> request(base::ByteSpan) override { return answer_; }
+    Result<base::ByteVec> answer_;
+  };
+  Canned unreachable(base::err(Error::failed("the authority cannot be reached")));
+  Canned rejecting(test::granted({}, 2));
+  // Sixty copies of the root make the token larger than its reserve.
+  test::CraftedTsa bulky(pki_.private_key("tsa"), pki_.certificate("tsa"),
+                         std::vector<x509::Certificate>(60, pki_.certificate("root")), now());
+  struct Case {
+    const char* what;
+    TimestampProvider& provider;
+    std::string error;
+  } cases[] = {
+      {"provider fails", unreachable, "the authority cannot be reached"},
+      {"authority rejects", rejecting, "malformed data: RFC 3161: TSA rejected the request (status 2)"},
+      {"token too large", bulky, "the signature does not fit its placeholder"},
+  };
+  SignOptions options;
+  options.date = test::pdf_date();
+  for (const Case& c : cases) {
+    auto r = sign_document(load(test::one_page()), signer(), options, &c.provider);
+    ASSERT_FALSE(r.ok()) << c.what;
+    EXPECT_EQ(r.error().fmt(), c.error) << c.what;
+  }
 }
 
 // Discovery scans every object once per file buffer; later verifications

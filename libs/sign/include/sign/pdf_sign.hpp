@@ -32,8 +32,6 @@ struct SignOptions {
   std::uint64_t page_index = 0;               // page of a new field
   std::optional<std::uint8_t> certification;  // DocMDP level, clamped to 1..3
   SignatureAppearance appearance;
-  // When set, the signature carries a time stamp from it; not owned.
-  TimestampProvider* timestamp_provider = nullptr;
 };
 
 inline constexpr std::string_view kByteRangePlaceholder = "0 1111111111 2222222222 3333333333";
@@ -47,6 +45,10 @@ struct Placeholders {
 
 // The bytes the signed file consists of.
 Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& identity, const SignOptions& options);
+// The same with a time stamp over the signature from the provider, when
+// one is given (it is called at most once).
+Result<base::ByteVec> sign_document(const cos::Document& document, const Identity& identity, const SignOptions& options,
+                                    TimestampProvider* provider);
 // Whether the document's security settings let these options sign it.
 base::Status<Error> check_sign_permissions(const cos::Document& document, const SignOptions& options);
 // Where the saved file holds the placeholders for a container of n bytes.

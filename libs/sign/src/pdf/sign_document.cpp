@@ -103,6 +103,11 @@ base::Status<Error> check_sign_permissions(const cos::Document& document, const 
 }
 
 Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& identity, const SignOptions& options) {
+  return sign_document(document, identity, options, nullptr);
+}
+
+Result<base::ByteVec> sign_document(const cos::Document& document, const Identity& identity, const SignOptions& options,
+                                    TimestampProvider* provider) {
   if (document.security_changed())
     return base::err(document_error("save the document's new security settings before signing it"));
   VL_CHECK(check_sign_permissions(document, options));
@@ -112,7 +117,7 @@ Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& id
   if (!catalog) return base::err(document_error("the document has no catalog"));
 
   const HashAlgorithm hash = identity.private_key.default_hash();
-  const std::uint64_t n = reserved_contents_size(identity, options.timestamp_provider != nullptr);
+  const std::uint64_t n = reserved_contents_size(identity, provider != nullptr);
   auto added = copy.add_object(cos::Object(signature_dictionary(identity, options, n)));
   if (!added.ok()) return base::err(pdf_error(std::move(added).error()));
   const cos::ObjectId signature = *added;
@@ -145,8 +150,8 @@ Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& id
   VL_TRY(detail::SavedForSigning saved, detail::save_for_signing(copy, options.date, n));
   VL_TRY(base::ByteVec cms, cms::build_detached(identity.private_key, identity.certificate, identity.chain, hash,
                                                 saved.range_digest(hash)));
-  if (options.timestamp_provider) {
-    VL_TRY(cms, timestamp::stamp_signature(cms, *options.timestamp_provider));
+  if (provider) {
+    VL_TRY(cms, timestamp::stamp_signature(cms, *provider));
   }
   VL_CHECK(saved.fill(cms));
   return std::move(saved.file);

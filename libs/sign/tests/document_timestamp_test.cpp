@@ -99,6 +99,11 @@ TEST_F(TimeStamps, DocumentTimeStampVerdicts) {
   }();
   const keys::PrivateKey signer_key = pki_.private_key("signer");
   test::CraftedTsa not_an_authority(signer_key, pki_.certificate("signer"), {pki_.certificate("root")}, now());
+  // Two days on, past the one-day authority's life, within the root's.
+  pki_.issue("short-lived tsa", "root", test::kTsaExtensions, 1);
+  test::CraftedTsa expired(pki_.private_key("short-lived tsa"), pki_.certificate("short-lived tsa"),
+                           {pki_.certificate("root")}, now().add_seconds(2 * 86'400));
+  test::CraftedTsa crafted(pki_.private_key("tsa"), pki_.certificate("tsa"), {pki_.certificate("root")}, now());
   test::TestPki other;
   struct Case {
     const char* what;
@@ -108,6 +113,10 @@ TEST_F(TimeStamps, DocumentTimeStampVerdicts) {
     std::string last_message;
     bool openssl;
   } cases[] = {
+      {"our own token builder", stamp(test::one_page(), crafted), root(), SignatureStatus::Valid, kTrusted, true},
+      // Only the expiry is reported.
+      {"authority's certificate expired at the token's time", stamp(test::one_page(), expired), root(),
+       SignatureStatus::Unknown, kUnchanged, true},
       {"authority not listed", stamped, {other.certificate("root")}, SignatureStatus::Unknown, kNotListed, true},
       {"one signed byte changed", share(altered), root(), SignatureStatus::Invalid,
        "The document has been altered or corrupted since the timestamp was applied.", false},

@@ -3,6 +3,7 @@
 // any key (openssl refuses signers that are not meant for time stamping).
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ class OpensslTsa : public TimestampProvider {
   std::string name_;
 };
 
+// A GeneralizedTime, as a TSTInfo's genTime must be.
+inline base::ByteVec generalized_time(const der::Time& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04u%02u%02u%02u%02u%02uZ", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  return der::encode_tagged(der::tag::kGeneralizedTime, base::as_bytes(std::string_view(text)));
+}
+
 // TSTInfo { version 1, policy, imprint, serial 7, genTime } followed by
 // the extra encoded children.
 inline base::ByteVec tst_info(HashAlgorithm hash, base::ByteSpan imprint, const der::Time& time,
@@ -52,7 +60,7 @@ inline base::ByteVec tst_info(HashAlgorithm hash, base::ByteSpan imprint, const 
   std::vector<base::ByteVec> parts{
       der::encode_u64(1), der::encode_oid(kTsaPolicy),
       der::encode_sequence({hash_algorithm_identifier(hash), der::encode_octet_string(imprint)}), der::encode_u64(7),
-      der::encode_time(time)};
+      generalized_time(time)};
   parts.insert(parts.end(), extra.begin(), extra.end());
   return der::encode_sequence(parts);
 }

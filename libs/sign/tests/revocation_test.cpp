@@ -133,6 +133,30 @@ TEST(RevocationParse, ErrorsAndLimits) {
   }
 }
 
+// A CRL padded with an extension to exactly 2 MiB is read; one byte more
+// is refused before anything is parsed.
+TEST(RevocationParse, CrlLimitIsTwoMiB) {
+  const auto crl_of_size = [](std::size_t total) {
+    // SEQUENCE(4) { SEQUENCE(4) { algorithm, issuer, thisUpdate, [0](4) { OCTET STRING(4) pad } },
+    //               algorithm, BIT STRING }
+    const base::ByteVec algorithm = der::encode_algorithm_identifier("1.2.840.10045.4.3.2");
+    const base::ByteVec issuer = der::encode_sequence({});
+    const base::ByteVec time = der::encode_time({2026, 1, 1, 0, 0, 0});
+    const base::ByteVec signature = der::encode_bit_string({});
+    const std::size_t fixed = 5 + 5 + 2 * algorithm.size() + issuer.size() + time.size() + 5 + 5 + signature.size();
+    const base::ByteVec extensions = der::encode_explicit(0, der::encode_octet_string(base::ByteVec(total - fixed, 0)));
+    const base::ByteVec tbs = der::encode_sequence({algorithm, issuer, time, extensions});
+    return der::encode_sequence({tbs, algorithm, signature});
+  };
+  ASSERT_EQ(crl_of_size(kMaxCrlBytes).size(), kMaxCrlBytes);
+  const auto read = parse_crl(crl_of_size(kMaxCrlBytes));
+  ASSERT_TRUE(read.ok()) << read.error().fmt();
+  EXPECT_TRUE(read->revoked.empty());
+  EXPECT_FALSE(read->next_update);
+  EXPECT_EQ(parse_crl(crl_of_size(kMaxCrlBytes + 1)).error().fmt(),
+            "malformed data: revocation: CRL is empty or exceeds the 2 MiB limit");
+}
+
 TEST(RevocationParse, SerialsCompareWithoutTheirSignByte) {
   const struct {
     base::ByteVec in, out;

@@ -135,6 +135,51 @@ TEST_F(TimeStamps, DocumentTimeStampVerdicts) {
   }
 }
 
+// The time stamp's dictionary rewritten later with another /ByteRange.
+TEST_F(TimeStamps, ByteRangesThatDoNotFit) {
+  const FileBytes stamped = stamp(test::one_page(), tsa_);
+  const cos::Document original = load(stamped);
+  const cos::ObjectId id = cache_.document_timestamp_ids(original).at(0);
+  const cos::Object::Array range = *original.object(id.number)->as_dict()->get("ByteRange")->as_array();
+  const auto number = [&](std::size_t i) { return std::int64_t{*range[i].as_i64()}; };
+  const auto with_range = [&](std::optional<cos::Object::Array> r) {
+    cos::Document doc = load(stamped);
+    (void)doc.update_dictionary(id.number, id.generation, [&](cos::Dictionary& d) {
+      if (r) {
+        d.set("ByteRange", cos::Object(*r));
+      } else {
+        d.remove("ByteRange");
+      }
+    });
+    return share(doc.save_incremental(cos::SaveOptions::defaults()).value().bytes);
+  };
+  const auto ints = [](std::initializer_list<std::int64_t> v) {
+    cos::Object::Array out;
+    for (std::int64_t x : v) out.emplace_back(x);
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::optional<cos::Object::Array> range;
+    std::string message;
+  } cases[] = {
+      {"no byte range", std::nullopt, "The timestamp has no valid byte range."},
+      {"three numbers", ints({std::int64_t{0}, number(1), number(2)}), "The timestamp has no valid byte range."},
+      {"contents one byte wide", ints({std::int64_t{0}, number(1), number(1) + 1, number(3)}),
+       "The timestamp's byte range does not match the file."},
+      {"past the end of the file", ints({std::int64_t{0}, number(1), number(2), 1'000'000'000}),
+       "The timestamp's byte range does not match the file."},
+      {"gap shifted by one", ints({std::int64_t{0}, number(1) - 1, number(2) - 1, number(3)}),
+       "The timestamp's byte range does not exclude exactly its contents."},
+  };
+  for (const Case& c : cases) {
+    const auto records = verify(with_range(c.range), root());
+    ASSERT_EQ(records.size(), 1u) << c.what;
+    EXPECT_EQ(records[0].status, SignatureStatus::Invalid) << c.what;
+    EXPECT_EQ(records[0].messages, std::vector<std::string>{c.message}) << c.what << "\n" << all(records[0]);
+  }
+}
+
 TEST_F(TimeStamps, SignatureTimeStampGivesTrustedTime) {
   SignOptions options;
   options.date = test::pdf_date();

@@ -185,6 +185,10 @@ TEST_F(TimeStamps, SignatureTimeStampGivesTrustedTime) {
   options.date = test::pdf_date();
   const FileBytes file = share(sign_document(load(test::one_page()), signer(), options, &tsa_).value());
   EXPECT_EQ(tsa_.calls, 1);
+  // The token is an unsigned attribute: the signature stays what it was.
+  testkit::write_file(pki_.path("stamped.pdf"), *file);
+  EXPECT_NE(testkit::run_tool({"pdfsig", "-nocert", pki_.path("stamped.pdf")}).out.find("Signature is Valid."),
+            std::string::npos);
   test::TestPki other;
   const der::Time claimed = der::Time::from_pdf_date(options.date).value();
   struct Case {

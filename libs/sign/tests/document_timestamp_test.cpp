@@ -135,6 +135,19 @@ TEST_F(TimeStamps, DocumentTimeStampVerdicts) {
   }
 }
 
+// A document certified to allow no changes may still be time-stamped.
+TEST_F(TimeStamps, TimeStampAfterCertificationForNoChanges) {
+  SignOptions certify;
+  certify.date = test::pdf_date();
+  certify.certification = 1;
+  const FileBytes certified = share(sign_pdf(load(test::one_page()), signer(), certify).value());
+  const auto records = verify(stamp(certified, tsa_), root());
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].status, SignatureStatus::Valid) << all(records[0]);
+  EXPECT_EQ(records[0].modification.kind, Modification::Kind::Permitted) << all(records[0]);
+  EXPECT_EQ(records[1].status, SignatureStatus::Valid) << all(records[1]);
+}
+
 // The time stamp's dictionary rewritten later with another /ByteRange.
 TEST_F(TimeStamps, ByteRangesThatDoNotFit) {
   const FileBytes stamped = stamp(test::one_page(), tsa_);

@@ -8,7 +8,7 @@
 #pragma once
 
 #include <optional>
-#include <variant>
+#include <string_view>
 #include <vector>
 
 #include "sign/der_time.hpp"
@@ -20,9 +20,6 @@ namespace vl::sign::revocation {
 
 inline constexpr std::string_view kOcspBasic = "1.3.6.1.5.5.7.48.1.1";
 inline constexpr std::string_view kOcspSigningPurpose = "1.3.6.1.5.5.7.3.9";
-// Real CRLs of large authorities reach a few hundred KiB.
-inline constexpr std::size_t kMaxCrlBytes = 2 * 1024 * 1024;
-inline constexpr std::size_t kMaxOcspBytes = 2 * 1024 * 1024;
 
 struct RevokedEntry {
   base::ByteVec serial;  // without one leading zero byte

@@ -33,10 +33,6 @@ namespace vl::sign::timestamp {
 inline constexpr std::string_view kTstInfo = "1.2.840.113549.1.9.16.1.4";
 // The extended key usage an authority needs before its time is trusted.
 inline constexpr std::string_view kTimeStampingPurpose = "1.3.6.1.5.5.7.3.8";
-// Real tokens are a few KiB with their certificates; the bounds keep a
-// hostile one from holding memory and time.
-inline constexpr std::size_t kMaxTokenBytes = 2 * 1024 * 1024;
-inline constexpr std::size_t kMaxResponseBytes = 4 * 1024 * 1024;
 
 struct TimeStampRequest {
   HashAlgorithm hash_algorithm = HashAlgorithm::Sha256;

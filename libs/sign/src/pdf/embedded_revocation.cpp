@@ -51,14 +51,14 @@ bool check_embedded_revocation(const cos::Document& document, const std::vector<
     if (s.kind == revocation::RevocationStatus::Kind::Revoked) revoked = s.revocation_time;
     return revoked.has_value();
   };
-  each_stream(document, *dss, kCrls, revocation::kMaxCrlBytes, [&](const base::ByteVec& data) {
+  each_stream(document, *dss, kCrls, kMaxCrlBytes, [&](const base::ByteVec& data) {
     auto crl = revocation::parse_crl(data);
     if (!crl.ok()) return false;
     sources.emplace_back("CRL");
     return consider(revocation::check_crl(*crl, signer, issuer, *time));
   });
   if (!revoked)
-    each_stream(document, *dss, kOcsps, revocation::kMaxOcspBytes, [&](const base::ByteVec& data) {
+    each_stream(document, *dss, kOcsps, kMaxOcspBytes, [&](const base::ByteVec& data) {
       auto response = revocation::parse_ocsp(data);
       if (!response.ok()) return false;
       sources.emplace_back("OCSP");

@@ -11,6 +11,7 @@
 #include "cos/resolve.hpp"
 #include "cos/stream.hpp"
 #include "sign/pdf_sign.hpp"
+#include "test_documents.hpp"
 #include "test_signer.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -19,31 +20,16 @@ namespace vl::sign::pdf {
 namespace {
 
 namespace names = cos::names;
+using test::all;
+using test::has;
+using test::load;
 using test::make_signer;
+using test::one_page;
+using test::pdf_date;
+using test::share;
 using test::Signer;
 
 constexpr const char kAltered[] = "The document has been altered or corrupted since the signature was applied.";
-
-// One page with a content stream (object 5) and a font (object 6).
-FileBytes one_page() {
-  using testkit::obj;
-  const std::string content = "BT /F1 12 Tf 72 700 Td (Signed page) Tj ET";
-  return testkit::pdf(
-      obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
-      obj(3,
-          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Resources << /Font << /F1 6 0 R >> "
-          ">> >>") +
-      obj(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream") +
-      obj(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
-}
-
-// A PDF date some seconds from now, within the test certificates' lives.
-std::string pdf_date(int later = 0) {
-  const der::Time t = der::Time::from_unix(static_cast<std::int64_t>(std::time(nullptr)) + later);
-  char text[32];
-  std::snprintf(text, sizeof text, "D:%04u%02u%02u%02u%02u%02uZ", t.year, t.month, t.day, t.hour, t.minute, t.second);
-  return text;
-}
 
 // One page with a content stream padded to 200 KB, so that the file is
 // larger than what its fingerprint samples.
@@ -55,10 +41,6 @@ FileBytes large_page() {
       obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R >>") +
       obj(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"));
 }
-
-cos::Document load(const FileBytes& bytes) { return cos::Document::load(bytes).value(); }
-
-FileBytes share(base::ByteVec bytes) { return std::make_shared<const base::ByteVec>(std::move(bytes)); }
 
 class Verify : public ::testing::Test {
  protected:
@@ -93,16 +75,6 @@ class Verify : public ::testing::Test {
   VerifyCache cache_;
   int signatures_ = 0;
 };
-
-bool has(const SignatureInfo& r, std::string_view message) {
-  return std::find(r.messages.begin(), r.messages.end(), message) != r.messages.end();
-}
-
-std::string all(const SignatureInfo& r) {
-  std::string out;
-  for (const auto& m : r.messages) out += m + "\n";
-  return out;
-}
 
 TEST_F(Verify, OurSignatureIsValidForTrustedSignersAndUnknownOtherwise) {
   SignOptions options;
@@ -285,8 +257,9 @@ TEST_F(Verify, LaterChangesAreJudgedByWhatWasSigned) {
                 const cos::ObjectId store = d.add_object(cos::Object(std::move(dss))).value();
                 (void)d.update_dictionary(1, 0, [&](cos::Dictionary& c) { c.set("DSS", cos::Object(store)); });
               }),
+       // The catalog gained only /DSS: validation data, not metadata.
        Modification::Kind::Permitted,
-       {"metadata", "document security store"}},
+       {"document security store"}},
       // The certification's /Reference dropped from the signature.
       {"reference dropped",
        update(certified,

@@ -7,6 +7,7 @@
 
 #include "openssl_oracle.hpp"
 #include "sign/certificate_file.hpp"
+#include "sign/private_key.hpp"
 
 namespace vl::sign::test {
 
@@ -39,6 +40,15 @@ class TestPki {
       return {};
     }
     return certs->front();
+  }
+
+  // The key of name's certificate, as the signing code takes it.
+  keys::PrivateKey private_key(const std::string& name) const {
+    const std::string p8 = path(name + ".p8");
+    openssl({"pkcs8", "-topk8", "-nocrypt", "-in", key(name), "-outform", "DER", "-out", p8});
+    auto k = keys::PrivateKey::from_pkcs8(read(p8));
+    EXPECT_TRUE(k.ok()) << name;
+    return k.ok() ? *k : keys::PrivateKey{};
   }
 
   std::string pem(const std::string& name) const { return path(name + ".pem"); }

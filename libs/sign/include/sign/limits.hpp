@@ -1,5 +1,6 @@
 // Bounds on hostile input: a form's field tree, BER nesting, certificate
-// chains, RSA keys and PKCS #12 key derivation.
+// chains, RSA keys, PKCS #12 key derivation, time-stamp tokens and
+// revocation data.
 #pragma once
 
 #include <cstddef>
@@ -25,5 +26,13 @@ inline constexpr std::size_t kMaxRsaModulusBits = 8192;
 // A file asking for 4,294,967,295 iterations would hold a load for hours;
 // real files use 2,048 to about 600,000.
 inline constexpr std::uint32_t kMaxPkcs12Iterations = 10'000'000;
+
+// Real tokens are a few KiB with their certificates; a response adds
+// little more. The bounds keep a hostile one from holding memory and time.
+inline constexpr std::size_t kMaxTokenBytes = 2 * 1024 * 1024;
+inline constexpr std::size_t kMaxResponseBytes = 4 * 1024 * 1024;
+// The CRLs of large authorities reach a few hundred KiB.
+inline constexpr std::size_t kMaxCrlBytes = 2 * 1024 * 1024;
+inline constexpr std::size_t kMaxOcspBytes = 2 * 1024 * 1024;
 
 }  // namespace vl::sign

@@ -11,11 +11,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/bytes.hpp"
 #include "cos/document.hpp"
 #include "sign/identity.hpp"
 #include "sign/signature_appearance.hpp"
+#include "sign/timestamp.hpp"
 
 namespace vl::sign::pdf {
 
@@ -43,11 +45,38 @@ struct Placeholders {
 
 // The bytes the signed file consists of.
 Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& identity, const SignOptions& options);
+// The same with a time stamp over the signature from the provider, when
+// one is given (it is called at most once).
+Result<base::ByteVec> sign_document(const cos::Document& document, const Identity& identity, const SignOptions& options,
+                                    TimestampProvider* provider);
 // Whether the document's security settings let these options sign it.
 base::Status<Error> check_sign_permissions(const cos::Document& document, const SignOptions& options);
 // Where the saved file holds the placeholders for a container of n bytes.
 Result<Placeholders> find_placeholders(base::ByteSpan file, std::uint64_t n);
-// The certificates' DER lengths plus 8192 bytes.
-std::uint64_t reserved_contents_size(const Identity& identity);
+inline constexpr std::uint64_t kTimestampSlack = 16384;  // a token with its authority's certificates
+
+// The certificates' DER lengths plus 8192 bytes, and kTimestampSlack more
+// for a time stamp.
+std::uint64_t reserved_contents_size(const Identity& identity, bool with_timestamp = false);
+
+// Certificates, CRLs and OCSP responses (DER) for the security store.
+struct ValidationData {
+  std::vector<base::ByteVec> certificates;
+  std::vector<base::ByteVec> crls;
+  std::vector<base::ByteVec> ocsps;
+};
+
+// The document with the data added to its security store (/DSS) in one
+// incremental update: what the store held stays, the data is appended, and
+// every signature gets a /VRI entry naming all of it. date is written as
+// the update's modification date.
+Result<base::ByteVec> add_validation_data(const cos::Document& document, const ValidationData& data,
+                                          const std::string& date);
+
+// The document time-stamped in one incremental update: a /DocTimeStamp in
+// a new invisible signature field, its token from the provider over the
+// file's signed bytes. date is written as /M.
+Result<base::ByteVec> timestamp_pdf(const cos::Document& document, TimestampProvider& provider,
+                                    const std::string& date);
 
 }  // namespace vl::sign::pdf

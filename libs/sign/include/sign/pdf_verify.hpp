@@ -60,6 +60,15 @@ struct SignatureInfo {
 std::vector<SignatureInfo> verify_signatures(const cos::Document& document, const FileBytes& file,
                                              const std::vector<x509::Certificate>& trusted, VerifyCache& cache);
 
+// A document time stamp's dictionary (/SubFilter /ETSI.RFC3161 with /Type
+// /DocTimeStamp or /Sig) checked into its record: byte range, token,
+// imprint, authority and the changes since.
+void verify_document_timestamp(const cos::Document& document, const FileBytes& file, const cos::Dictionary& dict,
+                               SignatureInfo& r, VerifyCache& cache, const std::vector<x509::Certificate>& trusted);
+bool is_document_timestamp(const cos::Dictionary& dict);
+// A dictionary or stream that is a document time stamp with a /ByteRange.
+bool is_document_timestamp_object(const cos::Object& object);
+
 // The bytes between /Contents' brackets decoded: white space ignored, a
 // last lone digit the high nibble; none for any other character.
 std::optional<base::ByteVec> decode_hex_contents(base::ByteSpan hex);

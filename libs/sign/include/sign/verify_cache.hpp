@@ -1,11 +1,14 @@
 // What verification remembers per document session: the digests of signed
-// byte ranges and the documents cut at a signature's end. Keys name the
+// byte ranges, the documents cut at a signature's end and which objects
+// are document time stamps. Keys name the
 // shared file buffer itself as well as a sampled fingerprint of its bytes,
 // so that a file of the same length whose bytes differ outside the
 // samples never hits another file's entry.
 //
-// Thread-safety: each map has its own lock, held only for a lookup or an
-// insert; digests are made and revisions read outside the locks.
+// Thread-safety: each part has its own lock. The maps' locks are held only
+// for a lookup or an insert (digests are made and revisions read outside
+// them); the time-stamp slot stays locked for a whole discovery, so
+// concurrent verifications of one session scan one after the other.
 #pragma once
 
 #include <array>
@@ -16,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "cos/document.hpp"
 #include "sign/hash_algorithm.hpp"
@@ -27,8 +31,17 @@ using FileBytes = cos::Document::FileBytes;
 // SHA-256 of 64 evenly spaced 1 KiB windows and the length.
 std::array<std::uint8_t, 32> file_fingerprint(base::ByteSpan bytes);
 
+// Of the numbers, the ids of the document time stamps among their
+// current objects; none when an object as stored in the file, or as it is
+// now, cannot be read or is neither a dictionary nor null, so that a
+// stored scan could not vouch for the others.
+std::optional<std::vector<cos::ObjectId>> recheck_timestamp_candidates(const cos::Document& document,
+                                                                       const std::vector<std::uint32_t>& numbers);
+
 class VerifyCache {
  public:
+  // More changed objects or more time stamps than this leave the slot alone.
+  static constexpr std::size_t kMaxSlotNumbers = 4096;
   static constexpr std::size_t kMaxDigests = 64;   // emptied before an insert beyond this
   static constexpr std::size_t kMaxRevisions = 8;  // documents are large: fewer of them
 
@@ -39,9 +52,16 @@ class VerifyCache {
   // they do not read.
   std::optional<cos::Document> signed_revision(const FileBytes& file, std::uint64_t end);
 
-  // How often a digest was made and a revision read (not found here).
+  // Candidate document-time-stamp dictionaries, each to be checked again
+  // by the caller. While the session's file buffer stays the same, only
+  // the objects changed since are looked at again.
+  std::vector<cos::ObjectId> document_timestamp_ids(const cos::Document& document);
+
+  // How often a digest was made, a revision read and every object scanned
+  // (not found here).
   std::uint64_t digests_made() const { return digests_made_; }
   std::uint64_t revisions_read() const { return revisions_read_; }
+  std::uint64_t timestamp_scans() const { return timestamp_scans_; }
 
  private:
   using Fingerprint = std::array<std::uint8_t, 32>;
@@ -57,6 +77,14 @@ class VerifyCache {
   std::map<DigestKey, Entry<base::ByteVec>> digests_;
   std::mutex revision_lock_;
   std::map<RevisionKey, Entry<cos::Document>> revisions_;
+  struct TimestampSlot {
+    std::weak_ptr<const base::ByteVec> buffer;
+    std::vector<std::uint32_t> changed;  // the change table's numbers when made
+    std::vector<cos::ObjectId> ids;      // found among the other objects
+  };
+  std::mutex timestamp_lock_;
+  std::optional<TimestampSlot> timestamp_slot_;
+  std::atomic<std::uint64_t> timestamp_scans_{0};
   std::atomic<std::uint64_t> digests_made_{0};
   std::atomic<std::uint64_t> revisions_read_{0};
 };

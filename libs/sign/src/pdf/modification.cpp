@@ -230,6 +230,8 @@ class Analysis {
       return {Change::Structure};
     if (!same_entry(d, *o, names::kAcroForm)) return acroform(acroform_dictionary(c_), nullptr);
     if (!same_entry(d, *o, names::kPerms)) return {Change::Signature};
+    // Validation data added later is the security store's, not metadata.
+    if (same_entry(d, *o, names::kMetadata)) return {Change::Dss};
     return {Change::Metadata};
   }
 

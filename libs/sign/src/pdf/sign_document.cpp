@@ -7,11 +7,13 @@
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
+#include "pdf/contents_patch.hpp"
 #include "pdf/docmdp.hpp"
 #include "pdf/prepare_field.hpp"
 #include "pdf/sig_names.hpp"
 #include "sign/cms.hpp"
 #include "sign/signature_field.hpp"
+#include "sign/timestamp.hpp"
 
 namespace vl::sign::pdf {
 namespace {
@@ -69,29 +71,17 @@ cos::Dictionary signature_dictionary(const Identity& identity, const SignOptions
 // Signatures already in the document that this signing must not break.
 base::Status<Error> check_existing_signatures(const cos::Document& document, const SignOptions& options) {
   if (!has_signature(list_signature_fields(document))) return base::ok_status<Error>();
-  // A full rewrite (no cross-reference to chain to, a repaired file, a
-  // rewrite asked for) would move every signed byte.
-  if (document.xref_offsets().empty() || document.full_save_required())
-    return base::err(
-        document_error("the document is signed and can only be saved in full, which would break its signatures"));
+  VL_CHECK(detail::refuse_full_rewrite(document));
   if (options.certification) return base::err(document_error("a document that is already signed cannot be certified"));
   if (detail::certification_level(document) == 1)
     return base::err(document_error("the document is certified to allow no changes; it cannot be signed again"));
   return base::ok_status<Error>();
 }
 
-void write_hex(base::ByteVec& file, std::uint64_t at, base::ByteSpan bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    file[at + 2 * i] = static_cast<std::uint8_t>(kDigits[bytes[i] >> 4]);
-    file[at + 2 * i + 1] = static_cast<std::uint8_t>(kDigits[bytes[i] & 0x0F]);
-  }
-}
-
 }  // namespace
 
-std::uint64_t reserved_contents_size(const Identity& identity) {
-  std::uint64_t n = identity.certificate.der.size() + kContentsSlack;
+std::uint64_t reserved_contents_size(const Identity& identity, bool with_timestamp) {
+  std::uint64_t n = identity.certificate.der.size() + kContentsSlack + (with_timestamp ? kTimestampSlack : 0);
   for (const x509::Certificate& c : identity.chain) n += c.der.size();
   return n;
 }
@@ -113,6 +103,11 @@ base::Status<Error> check_sign_permissions(const cos::Document& document, const 
 }
 
 Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& identity, const SignOptions& options) {
+  return sign_document(document, identity, options, nullptr);
+}
+
+Result<base::ByteVec> sign_document(const cos::Document& document, const Identity& identity, const SignOptions& options,
+                                    TimestampProvider* provider) {
   if (document.security_changed())
     return base::err(document_error("save the document's new security settings before signing it"));
   VL_CHECK(check_sign_permissions(document, options));
@@ -122,7 +117,7 @@ Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& id
   if (!catalog) return base::err(document_error("the document has no catalog"));
 
   const HashAlgorithm hash = identity.private_key.default_hash();
-  const std::uint64_t n = reserved_contents_size(identity);
+  const std::uint64_t n = reserved_contents_size(identity, provider != nullptr);
   auto added = copy.add_object(cos::Object(signature_dictionary(identity, options, n)));
   if (!added.ok()) return base::err(pdf_error(std::move(added).error()));
   const cos::ObjectId signature = *added;
@@ -152,30 +147,14 @@ Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& id
   });
   if (!ap.ok()) return base::err(pdf_error(std::move(ap).error()));
 
-  cos::SaveOptions save = cos::SaveOptions::defaults();
-  save.modification_date = options.date;
-  save.object_streams = false;
-  auto saved = copy.save_incremental(save);
-  if (!saved.ok()) return base::err(pdf_error(std::move(saved).error()));
-  base::ByteVec file = std::move(saved->bytes);
-
-  VL_TRY(const Placeholders at, find_placeholders(file, n));
-  const std::uint64_t length = file.size();
-  const std::string ranges = "0 " + std::to_string(at.contents_start) + " " + std::to_string(at.contents_end) + " " +
-                             std::to_string(length - at.contents_end);
-  if (ranges.size() > kByteRangePlaceholder.size())
-    return base::err(document_error("the document is too large to sign"));
-  std::string padded = ranges;
-  padded.resize(kByteRangePlaceholder.size(), ' ');
-  std::copy(padded.begin(), padded.end(), file.begin() + static_cast<std::ptrdiff_t>(at.byte_range_offset));
-
-  const base::ByteSpan bytes(file);
-  const base::ByteVec md = digest(hash, {bytes.first(at.contents_start), bytes.subspan(at.contents_end)});
-  VL_TRY(const base::ByteVec cms,
-         cms::build_detached(identity.private_key, identity.certificate, identity.chain, hash, md));
-  if (cms.size() > n) return base::err(document_error("the signature does not fit its placeholder"));
-  write_hex(file, at.contents_start + 1, cms);
-  return file;
+  VL_TRY(detail::SavedForSigning saved, detail::save_for_signing(copy, options.date, n));
+  VL_TRY(base::ByteVec cms, cms::build_detached(identity.private_key, identity.certificate, identity.chain, hash,
+                                                saved.range_digest(hash)));
+  if (provider) {
+    VL_TRY(cms, timestamp::stamp_signature(cms, *provider));
+  }
+  VL_CHECK(saved.fill(cms));
+  return std::move(saved.file);
 }
 
 }  // namespace vl::sign::pdf

@@ -1,15 +1,16 @@
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <map>
+#include <set>
 
 #include "annot/addressing.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
 #include "pdf/docmdp.hpp"
+#include "pdf/embedded_revocation.hpp"
 #include "pdf/entries.hpp"
 #include "pdf/sig_names.hpp"
+#include "pdf/verify_steps.hpp"
 #include "sign/chain.hpp"
 #include "sign/cms.hpp"
 #include "sign/pdf_verify.hpp"
@@ -21,30 +22,7 @@ namespace {
 namespace names = cos::names;
 
 constexpr const char kAltered[] = "The document has been altered or corrupted since the signature was applied.";
-constexpr std::string_view kRfc3161 = "ETSI.RFC3161";
 constexpr std::string_view kLegacyRsaSha1 = "adbe.x509.rsa_sha1";
-
-struct Ranges {
-  std::uint64_t b = 0, c = 0, end = 0;
-};
-
-std::string joined(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;
-  return out;
-}
-
-std::uint64_t to_u64(double v) {
-  if (!(v > 0)) return 0;
-  if (v >= 18446744073709551615.0) return std::numeric_limits<std::uint64_t>::max();
-  return static_cast<std::uint64_t>(v);
-}
-
-bool only_padding(base::ByteSpan tail) {
-  return std::all_of(tail.begin(), tail.end(), [](std::uint8_t c) {
-    return c == 0 || c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-  });
-}
 
 // An unsupported form leaves the signature unchecked; any other error
 // fails it with "{what} ({e})."
@@ -62,13 +40,12 @@ class Verifier {
   // B: one signature dictionary, reached through value (the field's /V as
   // stored) of the field object field_id.
   void signature(const cos::Dictionary& sig, const cos::Object& value, cos::ObjectId field_id, SignatureInfo& r) {
-    const auto subfilter = sig.get_name(sig::kSubFilter);
-    if (subfilter && base::as_chars(*subfilter) == kRfc3161) {
-      r.subfilter = std::string(kRfc3161);
+    if (is_document_timestamp(sig)) {
+      r.subfilter = "ETSI.RFC3161";
       r.document_timestamp = r.has_timestamp = true;
-      r.unsupported("document time stamps");
-      return;
+      return verify_document_timestamp(doc_, file_, sig, r, cache_, trusted_);
     }
+    const auto subfilter = sig.get_name(sig::kSubFilter);
     r.time_text = detail::text_entry(doc_, sig, names::kM);
     r.reason = detail::text_entry(doc_, sig, sig::kReason);
     r.location = detail::text_entry(doc_, sig, sig::kLocation);
@@ -79,23 +56,10 @@ class Verifier {
       r.docmdp_permission = static_cast<std::uint8_t>(*p);
     }
 
-    const auto numbers = detail::number_array(doc_, sig, names::kByteRange);
-    if (!numbers || numbers->size() != 4 ||
-        std::any_of(numbers->begin(), numbers->end(), [](double v) { return v < 0; }))
-      return r.fail("The signature has no valid byte range.");
-    const std::uint64_t a = to_u64((*numbers)[0]), b = to_u64((*numbers)[1]), c = to_u64((*numbers)[2]),
-                        d = to_u64((*numbers)[3]);
-    const base::ByteSpan bytes(*file_);
-    if (a != 0 || c < b || c + d < c || c + d > bytes.size() || c - b < 2)
-      return r.fail("The signature's byte range does not match the file.");
-    // Known from here on, so that a signature's revision shows even when
-    // its contents are damaged.
-    r.signed_length = c + d;
-    if (bytes[b] != '<' || bytes[c - 1] != '>')
-      return r.fail("The signature's byte range does not exclude exactly its contents.");
-    const auto contents = decode_hex_contents(bytes.subspan(b + 1, c - b - 2));
-    if (!contents) return r.fail("The signature contents are not hexadecimal.");
-    const Ranges ranges{b, c, c + d};
+    auto range = detail::read_signed_range(doc_, sig, base::ByteSpan(*file_), "signature", r);
+    if (!range) return;
+    const detail::SignedRange& ranges = *range;
+    const base::ByteVec& contents = ranges.contents;
     signed_ = cache_.signed_revision(file_, ranges.end);
     r.revision = signed_ ? std::max<std::uint64_t>(signed_->xref_offsets().size(), 1) : 1;
 
@@ -104,8 +68,8 @@ class Verifier {
     // approval) must not be read as signed.
     if (!same_in_signed_revision(value, field_id)) return r.fail(kAltered);
 
-    if (r.subfilter == kLegacyRsaSha1) return legacy(sig, ranges, *contents, r);
-    cms_path(ranges, *contents, r);
+    if (r.subfilter == kLegacyRsaSha1) return legacy(sig, ranges, contents, r);
+    cms_path(ranges, contents, r);
   }
 
  private:
@@ -120,7 +84,7 @@ class Verifier {
     return old_value && *old_value == value;
   }
 
-  void cms_path(const Ranges& ranges, const base::ByteVec& contents, SignatureInfo& r) {
+  void cms_path(const detail::SignedRange& ranges, const base::ByteVec& contents, SignatureInfo& r) {
     auto parsed = cms::parse(contents);
     if (!parsed.ok()) return fail_or_unsupported(r, parsed.error(), "The signature could not be read");
     const cms::SignedData& data = *parsed;
@@ -128,9 +92,8 @@ class Verifier {
     r.messages.insert(r.messages.end(), data.notes.begin(), data.notes.end());
     r.digest_algorithm = si.digest_algorithm;
     r.has_timestamp = si.has_timestamp;
-    if (si.has_timestamp)
-      r.messages.emplace_back(
-          "The signature's timestamp token could not be verified (not supported: RFC 3161 time-stamp tokens).");
+    std::optional<der::Time> unverified_time;
+    if (si.has_timestamp) unverified_time = signature_timestamp(si, r);
 
     base::ByteVec md;
     if (data.content) {
@@ -154,10 +117,37 @@ class Verifier {
     if (!*verified)
       return r.fail("The signature value does not match the signer's certificate: the signature is corrupt.");
     r.messages.insert(r.messages.end(), notes.begin(), notes.end());
-    finish(r, *cert, data.certificates, si.signing_time);
+    finish(r, *cert, data.certificates, si.signing_time, unverified_time);
   }
 
-  void legacy(const cos::Dictionary& sig, const Ranges& ranges, const base::ByteVec& contents, SignatureInfo& r) {
+  // The signature's own time stamp: a trusted one sets the record's
+  // trusted time; the time of one that is sound but not trusted is given
+  // back for the record's messages.
+  std::optional<der::Time> signature_timestamp(const cms::SignerInfo& si, SignatureInfo& r) {
+    const base::ByteVec none;
+    auto token = timestamp::verify_token(si.timestamp_token ? *si.timestamp_token : none);
+    if (!token.ok()) {
+      r.messages.push_back("The signature's timestamp token could not be verified (" + token.error().fmt() + ").");
+      return std::nullopt;
+    }
+    if (digest(token->imprint_algorithm, {si.signature}) != token->imprint_digest) {
+      r.messages.emplace_back("The signature's timestamp token does not cover the signature value.");
+      return std::nullopt;
+    }
+    const detail::AuthorityCheck authority = detail::check_authority(*token, trusted_);
+    if (authority.trusted_time()) {
+      r.timestamp_time = token->generation_time;
+      return std::nullopt;
+    }
+    if (authority.certificate && authority.in_time && authority.trusted) {
+      r.messages.emplace_back(detail::kNotForStamping);
+      return std::nullopt;
+    }
+    return token->generation_time;
+  }
+
+  void legacy(const cos::Dictionary& sig, const detail::SignedRange& ranges, const base::ByteVec& contents,
+              SignatureInfo& r) {
     std::vector<x509::Certificate> certs;
     const auto add = [&](const cos::Object& o) {
       if (const cos::PdfString* s = o.as_string())
@@ -188,12 +178,12 @@ class Verifier {
     r.messages.insert(r.messages.end(), notes.begin(), notes.end());
     r.messages.emplace_back("The signature uses the legacy adbe.x509.rsa_sha1 format.");
     r.messages.emplace_back(weak_note(HashAlgorithm::Sha1));
-    finish(r, cert, certs, std::nullopt);
+    finish(r, cert, certs, std::nullopt, std::nullopt);
   }
 
   // C: chain, trust, later changes and validity.
   void finish(SignatureInfo& r, const x509::Certificate& signer, const std::vector<x509::Certificate>& certificates,
-              const std::optional<der::Time>& signing_attribute) {
+              const std::optional<der::Time>& signing_attribute, const std::optional<der::Time>& unverified_time) {
     r.signing_time = signing_attribute;
     if (!r.signing_time && r.time_text) r.signing_time = der::Time::from_pdf_date(*r.time_text);
     std::vector<x509::Certificate> pool = certificates;
@@ -208,26 +198,9 @@ class Verifier {
     r.certificate = signer;
     if (!trusted && chain.message) r.messages.push_back(*chain.message);
 
-    bool decided = false;
-    const base::ByteSpan bytes(*file_);
-    if (r.signed_length < bytes.size() && !only_padding(bytes.subspan(r.signed_length))) {
-      std::optional<int> level;
-      if (r.docmdp_permission) level = *r.docmdp_permission;
-      r.modification = analyze_changes(doc_, signed_ ? &*signed_ : nullptr, level);
-      if (r.modification.kind == Modification::Kind::NotPermitted) {
-        r.status = SignatureStatus::Invalid;
-        decided = true;
-        r.messages.push_back(
-            "The document has been altered since this signature was applied in ways it does not permit (" +
-            joined(r.modification.changes) + ").");
-      } else {
-        r.messages.push_back(
-            "The document has been modified since this signature was applied, but the changes are permitted (" +
-            joined(r.modification.changes) + ").");
-      }
-    } else {
-      r.messages.emplace_back("This document has not been modified since this signature was applied.");
-    }
+    const bool revoked = detail::check_embedded_revocation(doc_, r.chain, validation, r);
+    bool decided = detail::report_changes(doc_, signed_ ? &*signed_ : nullptr, base::ByteSpan(*file_), "signature", r);
+    decided = decided || revoked;
     if (validation && !signer.valid_at(*validation)) {
       r.messages.emplace_back("The signer's certificate was not valid at the time of signing.");
       if (!decided) r.status = SignatureStatus::Unknown;
@@ -249,6 +222,14 @@ class Verifier {
     }
     r.messages.emplace_back(r.has_timestamp ? "The signature includes an embedded timestamp."
                                             : "Signing time is from the clock on the signer's computer.");
+    if (r.timestamp_time) {
+      r.messages.push_back("The embedded timestamp token is valid and its authority is trusted; trusted time is " +
+                           r.timestamp_time->fmt() + ".");
+    } else if (unverified_time) {
+      r.messages.push_back("The signature carries an unverified timestamp (" + unverified_time->fmt() +
+                           "): the timestamp authority is not in your list of trusted certificates, so the signing "
+                           "time claimed by the signer is used instead.");
+    }
   }
 
   const cos::Document& doc_;
@@ -274,7 +255,7 @@ std::vector<SignatureInfo> verify_signatures(const cos::Document& document, cons
                                              const std::vector<x509::Certificate>& trusted, VerifyCache& cache) {
   std::vector<SignatureInfo> out;
   const auto fields = list_signature_fields(document);
-  if (fields.empty()) return out;
+  std::set<std::uint32_t> values;  // signature dictionaries reached through fields
   const auto pages = widget_pages(document);
   std::optional<std::vector<cos::ObjectId>> page_list;
   for (const SignatureField& field : fields) {
@@ -301,10 +282,22 @@ std::vector<SignatureInfo> verify_signatures(const cos::Document& document, cons
       r.visible = r.rect && r.rect->x1 - r.rect->x0 > 0.5 && r.rect->y1 - r.rect->y0 > 0.5;
     }
     const cos::Object* value = dict->get(names::kV);
+    if (const auto id = value ? value->as_reference() : std::nullopt) values.insert(id->number);
     const auto resolved = value ? cos::resolve(document, *value) : cos::Resolved<cos::Object>();
     const cos::Dictionary* sig = resolved ? resolved->as_dict() : nullptr;
     r.is_signed = sig != nullptr;
     if (sig) Verifier(document, file, trusted, cache).signature(*sig, *value, field.field, r);
+    out.push_back(std::move(r));
+  }
+  for (const cos::ObjectId id : cache.document_timestamp_ids(document)) {
+    if (values.count(id.number)) continue;
+    const auto object = document.try_object(id.number);
+    if (!object.ok() || !is_document_timestamp_object(**object)) continue;
+    SignatureInfo r;
+    r.field_name = "DocumentTimestamp";
+    r.subfilter = "ETSI.RFC3161";
+    r.is_signed = r.document_timestamp = r.has_timestamp = true;
+    verify_document_timestamp(document, file, *(*object)->as_dict(), r, cache, trusted);
     out.push_back(std::move(r));
   }
   return out;

@@ -1,0 +1,114 @@
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include "cos/document_snapshot.hpp"
+#include "cos/names.hpp"
+#include "pdf/sig_names.hpp"
+#include "sign/pdf_verify.hpp"
+#include "sign/verify_cache.hpp"
+
+namespace vl::sign::pdf {
+namespace {
+
+namespace names = cos::names;
+
+constexpr std::array<std::string_view, 3> kTestedKeys{names::kType, sig::kSubFilter, names::kByteRange};
+
+bool dictionary_or_null(const cos::Object& o) { return o.as_dict() || o.kind() == cos::Object::Kind::Null; }
+
+bool cacheable(const cos::Document& doc, std::size_t changed) {
+  return doc.warnings().empty() && !doc.xref_offsets().empty() && !doc.security_changed() &&
+         changed <= VerifyCache::kMaxSlotNumbers;
+}
+
+// Every live object not among the changed ones; complete is false when
+// one of them could not be read.
+std::vector<cos::ObjectId> scan(const cos::Document& doc, const std::vector<std::uint32_t>& changed, bool& complete) {
+  std::vector<cos::ObjectId> out;
+  complete = true;
+  for (const std::uint32_t n : doc.object_numbers()) {
+    if (std::binary_search(changed.begin(), changed.end(), n)) continue;
+    // Only the three keys the test needs, where the file lets them be read
+    // without building the object.
+    if (const auto peeked = doc.peek_entries(n, kTestedKeys)) {
+      if (is_document_timestamp_object(cos::Object(*peeked))) out.push_back({n, doc.generation(n)});
+      continue;
+    }
+    auto object = doc.try_object(n);
+    if (!object.ok()) {
+      complete = false;
+      continue;
+    }
+    if (is_document_timestamp_object(**object)) out.push_back({n, doc.generation(n)});
+  }
+  return out;
+}
+
+std::vector<cos::ObjectId> sorted_union(std::vector<cos::ObjectId> a, const std::vector<cos::ObjectId>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  const auto key = [](const cos::ObjectId& id) { return std::pair(id.number, id.generation); };
+  std::sort(a.begin(), a.end(), [&](const auto& x, const auto& y) { return key(x) < key(y); });
+  a.erase(std::unique(a.begin(), a.end()), a.end());
+  return a;
+}
+
+}  // namespace
+
+std::optional<std::vector<cos::ObjectId>> recheck_timestamp_candidates(const cos::Document& document,
+                                                                       const std::vector<std::uint32_t>& numbers) {
+  cos::SnapshotObjects stored = document.read_stored_objects(numbers);
+  while (auto item = stored.next()) {
+    if (!item->second.ok()) return std::nullopt;
+    const cos::Object& o = **item->second;
+    if (!dictionary_or_null(o)) return std::nullopt;
+    const auto entry = document.xref_entry(item->first.number);
+    if (!o.as_dict() && entry && entry->kind != cos::XrefEntry::kFree) return std::nullopt;
+  }
+  std::vector<cos::ObjectId> out;
+  for (const std::uint32_t n : numbers) {
+    auto now = document.try_object(n);
+    if (!now.ok() || !dictionary_or_null(**now)) return std::nullopt;
+    if (is_document_timestamp_object(**now)) out.push_back({n, document.generation(n)});
+  }
+  return out;
+}
+
+std::vector<cos::ObjectId> VerifyCache::document_timestamp_ids(const cos::Document& document) {
+  std::lock_guard lock(timestamp_lock_);
+  const std::vector<std::uint32_t> changed = document.changed_number_list();
+  const bool can_keep = cacheable(document, changed.size());
+  const auto store = [&](std::vector<cos::ObjectId> ids) {
+    if (ids.size() <= kMaxSlotNumbers) timestamp_slot_ = TimestampSlot{document.data(), changed, std::move(ids)};
+  };
+  const FileBytes& buffer = document.data();
+  if (can_keep && timestamp_slot_ && !timestamp_slot_->buffer.owner_before(buffer) &&
+      !buffer.owner_before(timestamp_slot_->buffer) && !timestamp_slot_->buffer.expired()) {
+    std::vector<std::uint32_t> recheck;
+    std::set_union(timestamp_slot_->changed.begin(), timestamp_slot_->changed.end(), changed.begin(), changed.end(),
+                   std::back_inserter(recheck));
+    if (recheck.size() <= kMaxSlotNumbers) {
+      if (auto found = recheck_timestamp_candidates(document, recheck)) {
+        std::vector<cos::ObjectId> kept;
+        for (const cos::ObjectId& id : timestamp_slot_->ids)
+          if (!std::binary_search(recheck.begin(), recheck.end(), id.number)) kept.push_back(id);
+        std::vector<cos::ObjectId> result = sorted_union(std::move(kept), *found);
+        store(result);
+        return result;
+      }
+    }
+  }
+  ++timestamp_scans_;
+  bool complete = false;
+  std::vector<cos::ObjectId> ids = scan(document, changed, complete);
+  const auto among_changed = recheck_timestamp_candidates(document, changed);
+  if (can_keep && complete && among_changed) store(ids);
+  if (among_changed) return sorted_union(std::move(ids), *among_changed);
+  // Changed objects the recheck could not vouch for are tested as they are.
+  for (const std::uint32_t n : changed)
+    if (auto o = document.try_object(n); o.ok() && is_document_timestamp_object(**o))
+      ids.push_back({n, document.generation(n)});
+  return sorted_union(std::move(ids), {});
+}
+
+}  // namespace vl::sign::pdf

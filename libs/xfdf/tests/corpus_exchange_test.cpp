@@ -2,6 +2,7 @@
 // with xmllint and qpdf, and field values exchanged with pdftk both ways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "forms/read_fields.hpp"
@@ -57,6 +58,19 @@ TEST(CorpusExchange, CommentsTravelAsXfdfAndFdf) {
       EXPECT_EQ(result->comments_added, expected.size());
       EXPECT_EQ(test::comment_lines(target), expected);
       EXPECT_EQ(test::qpdf_check(target), "");
+      // qpdf reads the same comments in the copy as in the source file.
+      testkit::ScratchDir dir;
+      ASSERT_TRUE(testkit::write_file(dir / "copy.pdf", test::saved(target)));
+      EXPECT_EQ(test::qpdf_comment_lines(dir / "copy.pdf"), test::qpdf_comment_lines(testkit::corpus_dir() / name));
+      // A second import replaces each comment of the same name: one copy
+      // stays (comments without a name are added again).
+      const bool all_named = std::none_of(expected.begin(), expected.end(), [](const std::string& line) {
+        return line.find(" - irt:") != std::string::npos;
+      });
+      ASSERT_TRUE(import_data(target, file).ok());
+      if (all_named) {
+        EXPECT_EQ(test::comment_lines(target), expected);
+      }
     }
   }
 }

@@ -44,6 +44,8 @@ std::string text_of(base::ByteSpan bytes) { return std::string(base::as_chars(by
 
 }  // namespace vl::xfdf::test
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 
 #include "cos/names.hpp"
@@ -110,6 +112,51 @@ std::string qpdf_check(const cos::Document& document) {
   if (!testkit::write_file(dir / "out.pdf", bytes)) return "cannot write the file";
   const auto result = testkit::run_tool({"qpdf", "--check", (dir / "out.pdf").string()});
   return result.ok() ? std::string() : result.describe() + "\n" + result.out + result.err;
+}
+
+std::vector<std::string> qpdf_comment_lines(const std::filesystem::path& pdf) {
+  if (!testkit::tool_available("qpdf")) return {};
+  const auto run = testkit::run_tool({"qpdf", "--json=2", "--json-key=pages", "--json-key=qpdf", pdf.string()});
+  const nlohmann::json json = nlohmann::json::parse(run.out, nullptr, false);
+  if (json.is_discarded()) return {"qpdf gave no JSON: " + run.err};
+  const nlohmann::json& objects = json["qpdf"][1];
+  const auto object = [&](const nlohmann::json& ref) -> const nlohmann::json* {
+    if (ref.is_object()) return &ref;
+    if (!ref.is_string() || !objects.contains("obj:" + ref.get<std::string>())) return nullptr;
+    return &objects["obj:" + ref.get<std::string>()]["value"];
+  };
+  // qpdf writes text strings as "u:" and UTF-8.
+  const auto text = [](const nlohmann::json* d, const char* key) -> std::string {
+    if (d == nullptr || !d->contains(key) || !(*d)[key].is_string()) return "-";
+    const std::string value = (*d)[key];
+    return value.starts_with("u:") ? value.substr(2) : value;
+  };
+  std::vector<std::string> lines;
+  for (std::size_t p = 0; p < json["pages"].size(); ++p) {
+    const nlohmann::json* page = object(json["pages"][p]["object"]);
+    if (page == nullptr || !page->contains("/Annots")) continue;
+    const nlohmann::json* annots = object((*page)["/Annots"]);
+    if (annots == nullptr || !annots->is_array()) continue;
+    for (const nlohmann::json& ref : *annots) {
+      const nlohmann::json* a = object(ref);
+      if (a == nullptr || !a->contains("/Subtype")) continue;
+      const std::string subtype = (*a)["/Subtype"].get<std::string>().substr(1);
+      if (!kind_of_subtype(subtype)) continue;
+      std::string line = std::to_string(p) + " " + subtype;
+      if (a->contains("/Rect") && (*a)["/Rect"].size() == 4) {
+        double r[4];
+        for (int i = 0; i < 4; ++i) r[i] = (*a)["/Rect"][i].get<double>();
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, " [%.4f %.4f %.4f %.4f]", std::min(r[0], r[2]), std::min(r[1], r[3]),
+                      std::max(r[0], r[2]), std::max(r[1], r[3]));
+        line += buffer;
+      }
+      line += " " + text(a, "/Contents") + " " + text(a, "/NM");
+      line += " irt:" + (a->contains("/IRT") ? text(object((*a)["/IRT"]), "/NM") : std::string("-"));
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
 }
 
 }  // namespace vl::xfdf::test

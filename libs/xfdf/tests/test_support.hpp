@@ -1,6 +1,8 @@
 // Small documents with comments and fields for the exchange tests.
 #pragma once
 
+#include <filesystem>
+
 #include <string>
 #include <string_view>
 
@@ -32,5 +34,7 @@ cos::Document without_comments(const cos::Document& document);
 // qpdf --check of the document's full save: empty when it passes (or qpdf
 // is missing), else qpdf's report.
 std::string qpdf_check(const cos::Document& document);
+// comment_lines as qpdf --json reads the file: empty when qpdf is missing.
+std::vector<std::string> qpdf_comment_lines(const std::filesystem::path& pdf);
 
 }  // namespace vl::xfdf::test

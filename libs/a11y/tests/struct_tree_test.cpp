@@ -65,15 +65,73 @@ TEST(StructTreeReading, AlternateTextAnnotationsAndAttributes) {
   EXPECT_EQ(tree.span_attribute(5, "ColSpan"), 2u);
 }
 
+// Div objects from 20 on, each the only kid of the one before (by
+// reference); the last one's /K holds a P inside `arrays` nested arrays.
+// The parser reads at most 128 nested arrays, so depth comes from both.
+std::string nested(int divs, int arrays, std::string& objects) {
+  const std::string p = std::string(arrays, '[') + "<< /S /P >>" + std::string(arrays, ']');
+  if (divs == 0) return p;
+  for (int i = 0; i < divs; ++i) {
+    const std::string kid = i + 1 < divs ? std::to_string(21 + i) + " 0 R" : p;
+    objects += testkit::obj(20 + i, "<< /S /Div /K " + kid + " >>");
+  }
+  return "20 0 R";
+}
+
 TEST(StructTreeReading, HostileTreesStopAtTheLimits) {
-  // /K nested 300 arrays deep: the element below depth 256 is not read.
-  std::string deep = "<< /S /P >>";
-  for (int i = 0; i < 300; ++i) deep = "[" + deep + "]";
-  EXPECT_TRUE(tree_of("/K " + deep).elements.empty());
+  // The value at depth 256 is read, the one at 257 is not: root kids are
+  // at depth 0 (1 inside an array), an element's kids one deeper.
+  struct Case {
+    int divs;
+    int arrays;
+    std::size_t elements;
+  };
+  const std::vector<Case> cases = {
+      {0, 100, 1}, {156, 100, 157}, {157, 100, 157}, {256, 0, 257}, {257, 0, 257},
+  };
+  for (const Case& c : cases) {
+    std::string objects;
+    const std::string kids = nested(c.divs, c.arrays, objects);
+    EXPECT_EQ(tree_of("/K " + kids, objects).elements.size(), c.elements) << c.divs << " " << c.arrays;
+  }
   // A cycle of references ends.
   const StructTree cycle =
       tree_of("/K 20 0 R", testkit::obj(20, "<< /S /Sect /K 21 0 R >>") + testkit::obj(21, "<< /S /P /K 20 0 R >>"));
   EXPECT_EQ(types(cycle), (std::vector<std::string>{"Sect", "P"}));
+}
+
+// Role maps C0 -> C1 -> ... -> C{n-1} -> P.
+std::string role_chain(int n) {
+  std::string map;
+  for (int i = 0; i < n; ++i) map += " /C" + std::to_string(i) + (i + 1 < n ? " /C" + std::to_string(i + 1) : " /P");
+  return map;
+}
+
+TEST(StructTreeReading, RoleMappingStopsAfterTwelveSteps) {
+  struct Case {
+    std::string map;
+    std::string type;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {role_chain(12), "C0", "P"},
+      {role_chain(13), "C0", "C12"},
+      {role_chain(13), "C1", "P"},
+      // A loop ends on the name the twelfth step reached.
+      {"/A /B /B /C /C /A", "A", "A"},
+      {"/A /B /B /A", "B", "B"},
+      {"/A /A", "A", "A"},
+      // A standard type is never remapped; a mapping that is no name ends.
+      {"/P /H1", "P", "P"},
+      {"/A (H1) /B 20 0 R", "A", "A"},
+      {"/A (H1) /B 20 0 R", "B", "H2"},
+  };
+  for (const Case& c : cases) {
+    const StructTree tree =
+        tree_of("/RoleMap << " + c.map + " >> /K << /S /" + c.type + " >>", testkit::obj(20, "/H2"));
+    ASSERT_EQ(tree.elements.size(), 1u);
+    EXPECT_EQ(tree.elements[0].type, c.expected) << c.map << " " << c.type;
+  }
 }
 
 std::vector<std::string> details(const StructTree& tree, Rule rule) {

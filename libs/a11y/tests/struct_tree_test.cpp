@@ -149,6 +149,9 @@ TEST(StructureChecks, FindingsPerRule) {
   const std::vector<Case> cases = {
       {"<< /S /Figure /Pg 5 0 R >>", Rule::FiguresAltText, {"Figure element on page 3: no alternate text"}},
       {"<< /S /Figure /Alt (a) /K [<< /S /Figure /K 0 >> << /S /Figure /Alt (b) /K 1 >>] >>", Rule::FiguresAltText, {}},
+      {"<< /S /Div /Alt (a) /K << /S /Sect /K << /S /Formula >> >> >> << /S /Sect /K << /S /Formula >> >>",
+       Rule::OtherElementsAltText,
+       {"Formula element: no alternate text"}},
       {"<< /S /Figure /Alt (a) /K [<< /S /Figure /K 0 >> << /S /Figure /Alt (b) /K 1 >>] >>",
        Rule::NestedAltText,
        {"Figure element: its alternate text is inside another element's and will never be read"}},

@@ -100,6 +100,25 @@ TEST(StructTreeReading, HostileTreesStopAtTheLimits) {
   EXPECT_EQ(types(cycle), (std::vector<std::string>{"Sect", "P"}));
 }
 
+// 201 root Divs of 10,000 P each: reading stops inside the 200th Div, once
+// the record holds 2,000,000 elements.
+TEST(StructTreeReading, ElementCountStopsAtTwoMillion) {
+  std::string div = "<< /S /Div /K [";
+  for (int i = 0; i < 10'000; ++i) div += "<</S/P>>";
+  div += "] >>";
+  std::string kids;
+  std::string objects;
+  for (int i = 0; i < 201; ++i) {
+    kids += std::to_string(20 + i) + " 0 R ";
+    objects += testkit::obj(20 + i, div);
+  }
+  const StructTree tree = tree_of("/K [" + kids + "]", objects);
+  EXPECT_EQ(tree.elements.size(), 2'000'000u);
+  ASSERT_EQ(tree.roots.size(), 200u);
+  EXPECT_EQ(tree.elements[tree.roots[198]].children.size(), 10'000u);
+  EXPECT_EQ(tree.elements[tree.roots[199]].children.size(), 9'800u);
+}
+
 // Role maps C0 -> C1 -> ... -> C{n-1} -> P.
 std::string role_chain(int n) {
   std::string map;

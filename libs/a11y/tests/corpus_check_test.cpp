@@ -170,14 +170,18 @@ TEST(CorpusCheck, TreesAndHeadingsAgreeWithPdfinfo) {
     const char* name;
     std::size_t headings;
   };
-  // Custom types that map to themselves under the root; Document/Part/Sect;
-  // Sect over two P; H1 to H3; a form of some 1,500 elements; a heading
+  // Custom types that map to themselves under the root; a table whose TD
+  // lies outside its row; Document/Part/Sect; Sect over two P; H1 to H3; a form of some 1,500 elements; a heading
   // beside a link. (PDF 2.0 types such as Title are standard here, while
   // pdfinfo follows their role map: files using them are left out.)
   const Case cases[] = {
-      {"pdfium__tagged_nested.pdf", 0},  {"opf__504076.pdf", 0},
-      {"pdfjs__outlines_se.pdf", 0},     {"pdf20__pdf20-utf8-test.pdf", 3},
-      {"pdfjs__prefilled_f1040.pdf", 4}, {"vera-UA1__7.18.5-t01-pass-a.pdf", 1},
+      {"pdfium__tagged_nested.pdf", 0},
+      {"pdfium__tagged_table_bad_parent.pdf", 0},
+      {"opf__504076.pdf", 0},
+      {"pdfjs__outlines_se.pdf", 0},
+      {"pdf20__pdf20-utf8-test.pdf", 3},
+      {"pdfjs__prefilled_f1040.pdf", 4},
+      {"vera-UA1__7.18.5-t01-pass-a.pdf", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -201,6 +201,25 @@ TEST(Headings, ElementIdsAndUntaggedDocuments) {
   EXPECT_TRUE(collect_headings(Tagged(kContent).doc).empty());
 }
 
+// A heading that is the whole /K of its parent, by reference: it keeps its
+// object id, and when a second parent names it too it is listed once.
+TEST(Headings, KidsGivenAsOneReference) {
+  Tagged tagged(kContent);
+  const Object heading =
+      tagged.element("H1", Object(), {{"Pg", tagged.on_page()}, {"ActualText", Tagged::text("Shared")}});
+  const Object first = tagged.element("Sect", heading);
+  const Object second = tagged.element("Sect", heading);
+  const std::vector<Heading> got = tagged.headings(Object(Object::Array{first, second}));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].element, heading.as_reference());
+  Tagged alone(kContent);
+  const Object root_kid =
+      alone.element("H2", Object(), {{"Pg", alone.on_page()}, {"ActualText", Tagged::text("Root")}});
+  const std::vector<Heading> only = alone.headings(root_kid);
+  ASSERT_EQ(only.size(), 1u);
+  EXPECT_EQ(only[0].element, root_kid.as_reference());
+}
+
 // Kids that lead back to their parent, and a tree deeper than the walk
 // goes: the walk ends and keeps what it found.
 TEST(Headings, HostileTreesEnd) {

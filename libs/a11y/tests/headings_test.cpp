@@ -220,6 +220,27 @@ TEST(Headings, KidsGivenAsOneReference) {
   EXPECT_EQ(only[0].element, root_kid.as_reference());
 }
 
+// The walk's counts: 10,000 headings at most; the root /K array and its
+// items are one visit each, so a heading after 999,998 integers is the
+// 1,000,000th visit and the last one handled.
+TEST(Headings, WalkStopsAtItsCounts) {
+  struct Case {
+    std::size_t integers;
+    std::size_t headings;
+    std::size_t expected;
+  };
+  const Case cases[] = {{0, 10'001, 10'000}, {999'998, 1, 1}, {999'999, 1, 0}};
+  for (const Case& c : cases) {
+    Tagged tagged(kContent);
+    Object::Array kids(c.integers, Object(5));
+    for (std::size_t i = 0; i < c.headings; ++i) {
+      kids.push_back(
+          tagged.element("H1", Object(), {{"Pg", tagged.on_page()}, {"ActualText", Tagged::text("T")}}, true));
+    }
+    EXPECT_EQ(tagged.headings(Object(std::move(kids))).size(), c.expected) << c.integers;
+  }
+}
+
 // Kids that lead back to their parent, and a tree deeper than the walk
 // goes: the walk ends and keeps what it found.
 TEST(Headings, HostileTreesEnd) {

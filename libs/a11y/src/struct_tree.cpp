@@ -111,9 +111,10 @@ class TreeReader {
       if (const auto found = page_index_.find(*pg); found != page_index_.end()) element.page = found->second;
     }
     const Value attributes = cos::resolve(document_, dict, "A");
+    // A stream's dictionary counts as an attribute dictionary too.
     auto keep_attribute = [&](const Value& item) {
-      const Dict attribute = cos::dictionary(document_, item);
-      if (attribute) element.attributes.push_back(*attribute);
+      const Value attribute = cos::resolve(document_, item);
+      if (const cos::Dictionary* dict = attribute->as_dict()) element.attributes.push_back(*dict);
     };
     if (const cos::Object::Array* items = attributes->as_array()) {
       for (const cos::Object& item : *items) keep_attribute(Value(attributes, &item));

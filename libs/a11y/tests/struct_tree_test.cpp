@@ -52,17 +52,19 @@ TEST(StructTreeReading, AlternateTextAnnotationsAndAttributes) {
   const StructTree tree = tree_of(
       "/K [<< /S /Figure /Alt () >> << /S /Figure /Alt ( ) >> << /S /Figure /Alt /Name >> << /S /Figure /ActualText "
       "(x) >> << /S /Link /Alt 21 0 R /K [<< /Type /OBJR /Obj 20 0 R >> << /Type /OBJR /Obj 22 0 R >>] >> << /S "
-      "/Table /A [3 << /O /Table /Summary () >> 23 0 R] >>]",
+      "/Table /A [3 << /O /Table /Summary () >> 23 0 R 24 0 R] >>]",
       testkit::obj(20, "<< /Subtype /Link /Rect [0 0 1 1] >>") + testkit::obj(21, "(text)") +
-          testkit::obj(22, "<< /Subtype /Link >>") + testkit::obj(23, "<< /O /Layout /ColSpan 2 >>"));
+          testkit::obj(22, "<< /Subtype /Link >>") + testkit::obj(23, "<< /O /Layout /ColSpan 2 >>") +
+          test::stream_obj(24, "", "/O /Table /RowSpan 3"));
   ASSERT_EQ(tree.elements.size(), 6u);
   const std::vector<bool> alt = {false, false, false, true, true, false};
   for (std::size_t i = 0; i < alt.size(); ++i) EXPECT_EQ(tree.elements[i].has_alt, alt[i]) << i;
   EXPECT_EQ(tree.elements[4].annotations, (std::vector<cos::ObjectId>{{20, 0}}));
   EXPECT_TRUE(tree.elements[4].has_content);
-  EXPECT_EQ(tree.elements[5].attributes.size(), 2u);
+  EXPECT_EQ(tree.elements[5].attributes.size(), 3u);
   EXPECT_NE(tree.attribute(5, "Summary"), nullptr);
   EXPECT_EQ(tree.span_attribute(5, "ColSpan"), 2u);
+  EXPECT_EQ(tree.span_attribute(5, "RowSpan"), 3u);
 }
 
 // Div objects from 20 on, each the only kid of the one before (by

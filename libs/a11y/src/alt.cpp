@@ -155,7 +155,9 @@ std::optional<cos::Rect> drawn_area(const cos::Document& document, const cos::Di
   std::optional<cos::Rect> area;
   const cos::Rect unit{0, 0, 1, 1};
   for (const vl::content::OperationView op : vl::content::parse(data).operations) {
-    const bool inside = std::find(marked.begin(), marked.end(), true) != marked.end();
+    // Each flag holds whether it or one below it is set: deep nesting
+    // costs nothing per operation.
+    const bool inside = !marked.empty() && marked.back();
     const Matrix ctm = matrices.back();
     const std::string_view k = op.keyword();
     auto add_point = [&](double x, double y) { path.push_back(ctm.apply(x, y)); };
@@ -204,9 +206,9 @@ std::optional<cos::Rect> drawn_area(const cos::Document& document, const cos::Di
         unite(area, ctm.transform_rect(unit));
       }
     } else if (k == "BDC") {
-      marked.push_back(opens_figure(op, mcids));
+      marked.push_back(inside || opens_figure(op, mcids));
     } else if (k == "BMC") {
-      marked.push_back(false);
+      marked.push_back(inside);
     } else if (k == "EMC") {
       if (!marked.empty()) marked.pop_back();
     }

@@ -82,6 +82,28 @@ TEST(Figures, ListedWithPagesAreasAndAlternateText) {
   EXPECT_TRUE(alt::figures(test::load("", 1, "", "")).empty());
 }
 
+// Content nested inside the figure's sequence counts, what follows its
+// EMC does not; 100,000 open sequences above it change nothing.
+TEST(Figures, AreaTakesNestedMarkedContent) {
+  auto area_of = [](int open_above) {
+    std::string content;
+    for (int i = 0; i < open_above; ++i) content += "/X BMC\n";
+    content += "/Figure <</MCID 0>> BDC /Span BMC 10 10 5 5 re f EMC /P <</MCID 1>> BDC 30 40 m 50 60 l S EMC EMC";
+    content += " 0 0 900 900 re f";
+    for (int i = 0; i < open_above; ++i) content += "\nEMC";
+    const cos::Document doc =
+        test::load("/StructTreeRoot << /K 20 0 R >>", 1, "/Contents 21 0 R",
+                   testkit::obj(20, "<< /S /Figure /Pg 3 0 R /K 0 >>") + test::stream_obj(21, content));
+    const std::vector<alt::Figure> figures = alt::figures(doc);
+    return figures.size() == 1 ? figures[0].rect : std::nullopt;
+  };
+  for (const int open_above : {0, 100'000}) {
+    const std::optional<cos::Rect> area = area_of(open_above);
+    ASSERT_TRUE(area) << open_above;
+    EXPECT_EQ(*area, (cos::Rect{10, 10, 50, 60})) << open_above;
+  }
+}
+
 TEST(Figures, AlternateTextIsTrimmedSetAndCleared) {
   cos::Document doc = with_contents(figures_doc());
   auto alt_of = [&](std::uint32_t number) {

@@ -241,6 +241,23 @@ TEST(Headings, WalkStopsAtItsCounts) {
   }
 }
 
+// The innermost MCID counts through sequences without one, however deep,
+// and operations met that deep cost no walk down the nesting.
+TEST(Headings, MarkedTextThroughDeepNesting) {
+  for (const int depth : {1, 100'000}) {
+    std::string content = "BT /F1 12 Tf /P <</MCID 0>> BDC (A) Tj /Span <</Lang (en)>> BDC";
+    for (int i = 0; i < depth; ++i) content += " /X BMC";
+    content += " (B) Tj /Q <</MCID 1>> BDC (C) Tj EMC (D) Tj";
+    for (int i = 0; i < depth; ++i) content += " 0 g";
+    for (int i = 0; i < depth; ++i) content += " EMC";
+    content += " EMC (E) Tj EMC ET";
+    Tagged tagged(content);
+    const Object kids = Object(Object::Array{tagged.element("H1", Object(0), {{"Pg", tagged.on_page()}}),
+                                             tagged.element("H2", Object(1), {{"Pg", tagged.on_page()}})});
+    EXPECT_EQ(summary(tagged.headings(kids)), "1:ABDE@0;2:C@0;") << depth;
+  }
+}
+
 // Kids that lead back to their parent, and a tree deeper than the walk
 // goes: the walk ends and keeps what it found.
 TEST(Headings, HostileTreesEnd) {

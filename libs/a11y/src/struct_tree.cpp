@@ -161,13 +161,6 @@ std::vector<std::size_t> document_order(const StructTree& tree) {
   return order;
 }
 
-std::vector<std::size_t> ancestors(const StructTree& tree, std::size_t index) {
-  std::vector<std::size_t> out;
-  for (auto parent = tree.elements[index].parent; parent; parent = tree.elements[*parent].parent)
-    out.push_back(*parent);
-  return out;
-}
-
 bool parent_is_one_of(const StructTree& tree, std::size_t index, std::span<const std::string_view> names) {
   const auto parent = tree.elements[index].parent;
   return parent && std::find(names.begin(), names.end(), tree.elements[*parent].type) != names.end();

@@ -100,6 +100,12 @@ TEST(StructTreeReading, HostileTreesStopAtTheLimits) {
   const StructTree cycle =
       tree_of("/K 20 0 R", testkit::obj(20, "<< /S /Sect /K 21 0 R >>") + testkit::obj(21, "<< /S /P /K 20 0 R >>"));
   EXPECT_EQ(types(cycle), (std::vector<std::string>{"Sect", "P"}));
+  // An element two parents name is read once, under the first.
+  const StructTree shared =
+      tree_of("/K [<< /S /Div /K 20 0 R >> << /S /Sect /K [20 0 R] >>]", testkit::obj(20, "<< /S /P >>"));
+  EXPECT_EQ(types(shared), (std::vector<std::string>{"Div", "P", "Sect"}));
+  EXPECT_EQ(shared.elements[1].parent, 0u);
+  EXPECT_TRUE(shared.elements[2].children.empty());
 }
 
 // 201 root Divs of 10,000 P each: reading stops inside the 200th Div, once

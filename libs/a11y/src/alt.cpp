@@ -120,13 +120,19 @@ std::set<std::int64_t> figure_mcids(const cos::Dictionary& figure, std::optional
   return out;
 }
 
-// The MCID of a BDC with inline properties, when it is in the set.
-bool opens_figure(const vl::content::OperationView op, const std::set<std::int64_t>& mcids) {
-  if (!op.is("BDC") || op.operands().size() < 2) return false;
+// The MCID of a BDC with inline properties.
+std::optional<std::int64_t> bdc_mcid(const vl::content::OperationView op) {
+  if (!op.is("BDC") || op.operands().size() < 2) return std::nullopt;
   const cos::Object properties = op.operands()[1].object();
-  if (properties.kind() != cos::Object::Kind::Dictionary) return false;
+  if (properties.kind() != cos::Object::Kind::Dictionary) return std::nullopt;
   const cos::Object* mcid = properties.as_dict()->get("MCID");
-  return mcid != nullptr && mcid->kind() == cos::Object::Kind::Integer && mcids.contains(*mcid->as_i64());
+  if (mcid == nullptr || mcid->kind() != cos::Object::Kind::Integer) return std::nullopt;
+  return mcid->as_i64();
+}
+
+bool opens_figure(const vl::content::OperationView op, const std::set<std::int64_t>& mcids) {
+  const std::optional<std::int64_t> mcid = bdc_mcid(op);
+  return mcid && mcids.contains(*mcid);
 }
 
 void unite(std::optional<cos::Rect>& into, const cos::Rect& rect) {
@@ -140,25 +146,43 @@ void unite(std::optional<cos::Rect>& into, const cos::Rect& rect) {
   into->y1 = std::fmax(into->y1, rect.y1);
 }
 
-// The union of what the sequences of those MCIDs paint in the page's own
-// content (forms are not entered).
-std::optional<cos::Rect> drawn_area(const cos::Document& document, const cos::Dictionary& page,
-                                    const std::set<std::int64_t>& mcids) {
+// For each figure of one page, the union of what the sequences of its
+// MCIDs paint in the page's own content (forms are not entered); owners
+// maps an MCID to the figures holding it (0 to figures - 1). One pass for all of them: what
+// is painted is gathered in the innermost open sequence and handed, when
+// that sequence ends, to its figures and to the sequence around it.
+std::vector<std::optional<cos::Rect>> drawn_areas(const cos::Document& document, const cos::Dictionary& page,
+                                                  const std::map<std::int64_t, std::vector<std::size_t>>& owners,
+                                                  std::size_t figures) {
   using vl::content::Matrix;
+  struct Sequence {
+    std::optional<cos::Rect> area;
+    const std::vector<std::size_t>* figures = nullptr;
+  };
+  std::vector<std::optional<cos::Rect>> areas(figures);
   const base::ByteVec data = detail::page_contents(document, page);
   const Dict page_dict(page);
   const Dict resources = cos::dictionary(document, page_dict, "Resources");
   const Dict xobjects = resources ? cos::dictionary(document, resources, "XObject") : Dict();
   std::vector<Matrix> matrices{Matrix::identity()};
   std::vector<std::pair<double, double>> path;
-  std::vector<bool> marked;
-  std::optional<cos::Rect> area;
+  std::vector<Sequence> open;
+  auto close = [&] {
+    const Sequence done = std::move(open.back());
+    open.pop_back();
+    if (!done.area) return;
+    if (done.figures != nullptr) {
+      for (const std::size_t figure : *done.figures) unite(areas[figure], *done.area);
+    }
+    if (!open.empty()) unite(open.back().area, *done.area);
+  };
   const cos::Rect unit{0, 0, 1, 1};
   for (const vl::content::OperationView op : vl::content::parse(data).operations) {
-    const bool inside = std::find(marked.begin(), marked.end(), true) != marked.end();
+    const bool inside = !open.empty();
     const Matrix ctm = matrices.back();
     const std::string_view k = op.keyword();
     auto add_point = [&](double x, double y) { path.push_back(ctm.apply(x, y)); };
+    auto paint = [&](const cos::Rect& rect) { unite(open.back().area, rect); };
     if (k == "q") {
       matrices.push_back(ctm);
     } else if (k == "Q") {
@@ -179,11 +203,11 @@ std::optional<cos::Rect> drawn_area(const cos::Document& document, const cos::Di
     } else if (k == "S" || k == "s" || k == "f" || k == "F" || k == "f*" || k == "B" || k == "B*" || k == "b" ||
                k == "b*" || k == "n") {
       if (inside && k != "n") {
-        for (const auto& [x, y] : path) unite(area, {x, y, x, y});
+        for (const auto& [x, y] : path) paint({x, y, x, y});
       }
       path.clear();
     } else if (k == "BI") {
-      if (inside) unite(area, ctm.transform_rect(unit));
+      if (inside) paint(ctm.transform_rect(unit));
     } else if (k == "Do") {
       if (!inside) continue;
       const auto name = op.name(0);
@@ -199,19 +223,25 @@ std::optional<cos::Rect> drawn_area(const cos::Document& document, const cos::Di
         if (const auto m = cos::numbers(document, form, "Matrix"); m && m->size() == 6) {
           matrix = Matrix{(*m)[0], (*m)[1], (*m)[2], (*m)[3], (*m)[4], (*m)[5]};
         }
-        unite(area, matrix.multiply(ctm).transform_rect(cos::Rect::from_numbers(*bbox)));
+        paint(matrix.multiply(ctm).transform_rect(cos::Rect::from_numbers(*bbox)));
       } else {
-        unite(area, ctm.transform_rect(unit));
+        paint(ctm.transform_rect(unit));
       }
     } else if (k == "BDC") {
-      marked.push_back(opens_figure(op, mcids));
+      Sequence sequence;
+      if (const auto mcid = bdc_mcid(op)) {
+        if (const auto found = owners.find(*mcid); found != owners.end()) sequence.figures = &found->second;
+      }
+      open.push_back(sequence);
     } else if (k == "BMC") {
-      marked.push_back(false);
+      open.emplace_back();
     } else if (k == "EMC") {
-      if (!marked.empty()) marked.pop_back();
+      if (!open.empty()) close();
     }
   }
-  return area;
+  // Sequences still open at the end hold what they painted too.
+  while (!open.empty()) close();
+  return areas;
 }
 
 std::optional<std::string> alt_text(const cos::Document& document, const Dict& figure) {
@@ -296,6 +326,14 @@ std::vector<Figure> figures(const cos::Document& document) {
   std::map<cos::ObjectId, std::size_t> page_index;
   for (std::size_t i = 0; i < pages.size(); ++i) page_index.emplace(pages[i].id, i);
   std::vector<Figure> out;
+  // Per page index: its figures (positions in out) and each MCID's figures
+  // among them, so that every page's content is read once however many
+  // figures it holds.
+  struct PageFigures {
+    std::vector<std::size_t> figures;
+    std::map<std::int64_t, std::vector<std::size_t>> owners;
+  };
+  std::map<std::size_t, PageFigures> by_page;
   for (const Element& element : structure_elements(document, root)) {
     if (!is_figure(document, role_map, *element.dict)) continue;
     Figure figure;
@@ -305,11 +343,19 @@ std::vector<Figure> figures(const cos::Document& document) {
     if (element.page) {
       if (const auto found = page_index.find(*element.page); found != page_index.end()) {
         figure.page = found->second;
-        figure.rect = drawn_area(document, pages[found->second].dictionary,
-                                 figure_mcids(*element.dict, element.page, *element.page));
+        PageFigures& on_page = by_page[found->second];
+        for (const std::int64_t mcid : figure_mcids(*element.dict, element.page, *element.page))
+          on_page.owners[mcid].push_back(on_page.figures.size());
+        on_page.figures.push_back(out.size());
       }
     }
     out.push_back(std::move(figure));
+  }
+  for (const auto& [page, on_page] : by_page) {
+    if (on_page.owners.empty()) continue;
+    const std::vector<std::optional<cos::Rect>> areas =
+        drawn_areas(document, pages[page].dictionary, on_page.owners, on_page.figures.size());
+    for (std::size_t i = 0; i < areas.size(); ++i) out[on_page.figures[i]].rect = areas[i];
   }
   return out;
 }

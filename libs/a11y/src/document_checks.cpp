@@ -150,7 +150,7 @@ bool is_multimedia(std::string_view subtype) {
 }
 
 std::vector<Finding> annotation_findings(const detail::CheckInput& input, Rule rule) {
-  std::vector<Finding> out;
+  detail::FindingList out;
   const TaggedAnnotations tags(input.tree);
   std::set<cos::ObjectId> fields_seen;
   for (const std::size_t page : input.checked) {
@@ -158,7 +158,7 @@ std::vector<Finding> annotation_findings(const detail::CheckInput& input, Rule r
     if (rule == Rule::TabOrder) {
       const base::ByteVec* tabs = input.pages[page].dictionary.get_name("Tabs");
       if (!annotations.empty() && (tabs == nullptr || base::as_chars(*tabs) != "S")) {
-        out.push_back({page, "Page " + page_text(page) + " doesn't tab in structure order"});
+        out.add(page, [&] { return "Page " + page_text(page) + " doesn't tab in structure order"; });
       }
       continue;
     }
@@ -173,8 +173,10 @@ std::vector<Finding> annotation_findings(const detail::CheckInput& input, Rule r
         const cos::Object reference(*field);
         const Dict dict = cos::dictionary(input.document, Value(reference));
         if (text_entry(input.document, dict, "TU")) continue;
-        out.push_back({page, "Field \"" + field_full_name(input.document, *field) + "\" on page " + page_text(page) +
-                                 " has no description (tooltip)"});
+        out.add(page, [&] {
+          return "Field \"" + field_full_name(input.document, *field) + "\" on page " + page_text(page) +
+                 " has no description (tooltip)";
+        });
         continue;
       }
       const bool wanted = rule == Rule::TaggedFormFields ? widget
@@ -183,18 +185,18 @@ std::vector<Finding> annotation_findings(const detail::CheckInput& input, Rule r
                               : !widget && !is_multimedia(subtype) && subtype != "PrinterMark";
       if (!wanted || tags.tagged(annotation)) continue;
       if (rule == Rule::TaggedFormFields) {
-        out.push_back({page, "Form field on page " + page_text(page) + " isn't tagged"});
+        out.add(page, [&] { return "Form field on page " + page_text(page) + " isn't tagged"; });
       } else {
         const std::string kind = subtype.empty() ? "Unknown" : subtype;
-        out.push_back({page, kind + " annotation on page " + page_text(page) + " isn't tagged"});
+        out.add(page, [&] { return kind + " annotation on page " + page_text(page) + " isn't tagged"; });
       }
     }
   }
-  return out;
+  return std::move(out).take();
 }
 
 std::vector<Finding> encoding_findings(const detail::CheckInput& input) {
-  std::vector<Finding> out;
+  detail::FindingList out;
   std::set<cos::ObjectId> seen;
   for (const auto& [page, fonts] : input.summary.fonts) {
     for (const cos::ObjectId& id : fonts) {
@@ -202,23 +204,27 @@ std::vector<Finding> encoding_findings(const detail::CheckInput& input) {
       const cos::Object reference(id);
       const Dict font = cos::dictionary(input.document, Value(reference));
       if (!font || font_maps_to_unicode(input.document, font)) continue;
-      out.push_back({page, "Font " + name_or(*font, "BaseFont", "(unnamed)") + " on page " + page_text(page) +
-                               " doesn't map its characters to Unicode"});
+      out.add(page, [&] {
+        return "Font " + name_or(*font, "BaseFont", "(unnamed)") + " on page " + page_text(page) +
+               " doesn't map its characters to Unicode";
+      });
     }
   }
-  return out;
+  return std::move(out).take();
 }
 
 std::vector<Finding> content_findings(const detail::CheckInput& input) {
   if (!input.tree.has_root && !input.summary.untagged.empty()) {
     return single_finding("The document isn't tagged, so none of its content is");
   }
-  std::vector<Finding> out;
+  detail::FindingList out;
   for (const auto& [page, count] : input.summary.untagged) {
-    out.push_back({page, "Page " + page_text(page) + ": " + std::to_string(count) + " untagged content item" +
-                             (count == 1 ? "" : "s")});
+    out.add(page, [&] {
+      return "Page " + page_text(page) + ": " + std::to_string(count) + " untagged content item" +
+             (count == 1 ? "" : "s");
+    });
   }
-  return out;
+  return std::move(out).take();
 }
 
 }  // namespace

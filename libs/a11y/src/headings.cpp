@@ -66,7 +66,7 @@ class Collector {
     const Dict root = structure::struct_tree_root(document_);
     if (!root) return {};
     role_map_ = structure::role_map(document_, root);
-    walk(cos::resolve(document_, root, "K"), std::nullopt, 0, 0);
+    if (const cos::Object* kids = root->get("K")) walk(Value(root, kids), std::nullopt, 0, 0);
     return std::move(headings_);
   }
 
@@ -117,7 +117,7 @@ class Collector {
     }
     if (type == "H") return add_heading(*found, page, std::max<std::uint8_t>(level, 1), depth);
     if ((type == "Part" || type == "Sect" || type == "Art") && level < 255) ++level;
-    if (dict->contains_key("K")) walk(cos::resolve(document_, dict, "K"), page, level, depth + 1);
+    if (const cos::Object* kids = dict->get("K")) walk(Value(dict, kids), page, level, depth + 1);
   }
 
   void collect_refs(const Value& stored, std::optional<cos::ObjectId> page, std::size_t depth,
@@ -141,8 +141,8 @@ class Collector {
       return;
     }
     const std::optional<Element> found = element(stored);
-    if (found && found->dict->contains_key("K")) {
-      collect_refs(cos::resolve(document_, found->dict, "K"), page_of(found->dict, page), depth + 1, refs);
+    if (const cos::Object* kids = found ? found->dict->get("K") : nullptr) {
+      collect_refs(Value(found->dict, kids), page_of(found->dict, page), depth + 1, refs);
     }
   }
 
@@ -187,8 +187,8 @@ class Collector {
 
   void add_heading(const Element& heading, std::optional<cos::ObjectId> page, std::uint8_t level, std::size_t depth) {
     std::vector<ContentRef> refs;
-    if (heading.dict->contains_key("K"))
-      collect_refs(cos::resolve(document_, heading.dict, "K"), page, depth + 1, refs);
+    if (const cos::Object* kids = heading.dict->get("K"))
+      collect_refs(Value(heading.dict, kids), page, depth + 1, refs);
     if (!page) {
       for (const ContentRef& ref : refs) {
         if (ref.page) {

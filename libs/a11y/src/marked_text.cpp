@@ -26,12 +26,11 @@ class Reader {
   }
 
   void read(const content::OperationView op) {
-    if (op.is("BDC")) {
-      mcids_.push_back(mcid_of(op));
-      return;
-    }
-    if (op.is("BMC")) {
-      mcids_.push_back(std::nullopt);
+    // Each entry holds the innermost MCID open at its level, so sequences
+    // without one pass it on and deep nesting costs nothing per operation.
+    if (op.is("BDC") || op.is("BMC")) {
+      const std::optional<std::int64_t> own = op.is("BDC") ? mcid_of(op) : std::nullopt;
+      mcids_.push_back(own ? own : mcids_.empty() ? std::nullopt : mcids_.back());
       return;
     }
     if (op.is("EMC")) {
@@ -98,13 +97,9 @@ class Reader {
   // The text of the innermost sequence with an MCID, while there is a
   // font and room; null otherwise.
   std::string* current_text() {
-    if (!fonts_loaded_.contains(font_name_)) return nullptr;
-    for (auto it = mcids_.rbegin(); it != mcids_.rend(); ++it) {
-      if (!*it) continue;
-      std::string& text = texts_[**it];
-      return text.size() < kMaxMcidTextBytes ? &text : nullptr;
-    }
-    return nullptr;
+    if (!fonts_loaded_.contains(font_name_) || mcids_.empty() || !mcids_.back()) return nullptr;
+    std::string& text = texts_[*mcids_.back()];
+    return text.size() < kMaxMcidTextBytes ? &text : nullptr;
   }
 
   const cos::Document& document_;

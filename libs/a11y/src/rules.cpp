@@ -99,15 +99,12 @@ constexpr std::array<RuleInfo, kRuleCount> kRules = {{
 constexpr std::array<std::string_view, kCategoryCount> kCategoryLabels = {
     "Document", "Page Content", "Forms", "Alternate Text", "Tables", "Lists", "Headings"};
 
-// The cut of a long findings list: the first 200 and one counting the rest.
-void cap_findings(std::vector<Finding>& findings) {
-  if (findings.size() <= kMaxFindings) return;
-  const std::size_t dropped = findings.size() - kMaxFindings;
-  findings.resize(kMaxFindings);
-  findings.push_back({std::nullopt, "\u2026 and " + std::to_string(dropped) + " more"});
-}
-
 }  // namespace
+
+std::vector<Finding> detail::FindingList::take() && {
+  if (more_ > 0) kept_.push_back({std::nullopt, "\u2026 and " + std::to_string(more_) + " more"});
+  return std::move(kept_);
+}
 
 const RuleInfo& rule_info(Rule rule) {
   const auto index = static_cast<std::size_t>(rule);
@@ -209,7 +206,6 @@ Report check(const cos::Document& document, const CheckOptions& options) {
       case Category::Forms: findings = content::check_pages(input, rule); break;
       default: findings = structure::check(tree, rule); break;
     }
-    cap_findings(findings);
     const Status status = findings.empty() ? Status::Passed : Status::Failed;
     report.results.push_back({std::move(findings), status, rule});
   }

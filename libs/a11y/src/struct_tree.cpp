@@ -111,9 +111,10 @@ class TreeReader {
       if (const auto found = page_index_.find(*pg); found != page_index_.end()) element.page = found->second;
     }
     const Value attributes = cos::resolve(document_, dict, "A");
+    // A stream's dictionary counts as an attribute dictionary too.
     auto keep_attribute = [&](const Value& item) {
-      const Dict attribute = cos::dictionary(document_, item);
-      if (attribute) element.attributes.push_back(*attribute);
+      const Value attribute = cos::resolve(document_, item);
+      if (const cos::Dictionary* dict = attribute->as_dict()) element.attributes.push_back(*dict);
     };
     if (const cos::Object::Array* items = attributes->as_array()) {
       for (const cos::Object& item : *items) keep_attribute(Value(attributes, &item));
@@ -158,13 +159,6 @@ std::vector<std::size_t> document_order(const StructTree& tree) {
     stack.insert(stack.end(), children.rbegin(), children.rend());
   }
   return order;
-}
-
-std::vector<std::size_t> ancestors(const StructTree& tree, std::size_t index) {
-  std::vector<std::size_t> out;
-  for (auto parent = tree.elements[index].parent; parent; parent = tree.elements[*parent].parent)
-    out.push_back(*parent);
-  return out;
 }
 
 bool parent_is_one_of(const StructTree& tree, std::size_t index, std::span<const std::string_view> names) {

@@ -25,11 +25,15 @@ std::string detail_of(const StructTree& tree, std::size_t index, std::string_vie
   return out;
 }
 
-bool ancestor_has_alt(const StructTree& tree, std::size_t index) {
-  for (const std::size_t up : ancestors(tree, index)) {
-    if (tree.elements[up].has_alt) return true;
+// For every element, whether an element above it has alternate text: one
+// pass down, as parents come before their children, so deep trees cost no
+// walk up per element.
+std::vector<bool> alt_above(const StructTree& tree) {
+  std::vector<bool> out(tree.elements.size(), false);
+  for (std::size_t i = 0; i < tree.elements.size(); ++i) {
+    if (const auto parent = tree.elements[i].parent) out[i] = tree.elements[*parent].has_alt || out[*parent];
   }
-  return false;
+  return out;
 }
 
 // For every element, whether it or an element below it passes the test:
@@ -80,7 +84,7 @@ int heading_level(const StructTree& tree, std::size_t index) {
 }
 
 std::vector<Finding> heading_findings(const StructTree& tree) {
-  std::vector<Finding> out;
+  detail::FindingList out;
   int previous = 0;
   for (const std::size_t index : document_order(tree)) {
     const int level = heading_level(tree, index);
@@ -89,36 +93,40 @@ std::vector<Finding> heading_findings(const StructTree& tree) {
       const std::string heading = "H" + std::to_string(level);
       const std::string part =
           previous != 0 ? heading + " follows an H" + std::to_string(previous) : "the first heading is an " + heading;
-      out.push_back({tree.elements[index].page, detail_of(tree, index, part + "; headings should not skip levels")});
+      out.add(tree.elements[index].page,
+              [&] { return detail_of(tree, index, part + "; headings should not skip levels"); });
     }
     previous = level;
   }
-  return out;
+  return std::move(out).take();
 }
 
-// The message for an element the rule reports, or none.
-std::optional<std::string> judge(const StructTree& tree, Rule rule, std::size_t index, const std::vector<bool>& below) {
+// The message for an element the rule reports, or none. related is the
+// rule's fact per element: alternate text above it, or page content or
+// annotations in its subtree.
+std::optional<std::string> judge(const StructTree& tree, Rule rule, std::size_t index,
+                                 const std::vector<bool>& related) {
   const StructElement& element = tree.elements[index];
   switch (rule) {
     case Rule::FiguresAltText:
     case Rule::OtherElementsAltText:
       if (tree.has_type(index, rule == Rule::FiguresAltText ? "Figure" : "Formula") && !element.has_alt &&
-          !ancestor_has_alt(tree, index)) {
+          !related[index]) {
         return "no alternate text";
       }
       return std::nullopt;
     case Rule::NestedAltText:
-      if (element.has_alt && ancestor_has_alt(tree, index)) {
+      if (element.has_alt && related[index]) {
         return "its alternate text is inside another element's and will never be read";
       }
       return std::nullopt;
     case Rule::AltTextAssociated:
-      if (element.has_alt && !below[index]) {
+      if (element.has_alt && !related[index]) {
         return "alternate text on an element with no page content";
       }
       return std::nullopt;
     case Rule::AltTextHidesAnnotation:
-      if (element.has_alt && below[index]) {
+      if (element.has_alt && related[index]) {
         return "alternate text hides an annotation inside it";
       }
       return std::nullopt;
@@ -201,24 +209,32 @@ std::optional<std::string> table_irregularity(const StructTree& tree, std::size_
 
 std::vector<Finding> check(const StructTree& tree, Rule rule) {
   if (rule == Rule::HeadingNesting) return heading_findings(tree);
-  std::vector<Finding> out;
-  if (static_cast<std::size_t>(rule) < static_cast<std::size_t>(Rule::FiguresAltText)) return out;
+  if (static_cast<std::size_t>(rule) < static_cast<std::size_t>(Rule::FiguresAltText)) return {};
   std::uint64_t updates_left = kMaxTableSpanUpdates;
-  std::vector<bool> below;
-  if (rule == Rule::AltTextAssociated) below = in_subtree(tree, [](const StructElement& e) { return e.has_content; });
-  if (rule == Rule::AltTextHidesAnnotation) {
-    below = in_subtree(tree, [](const StructElement& e) { return !e.annotations.empty(); });
+  std::vector<bool> related;
+  switch (rule) {
+    case Rule::FiguresAltText:
+    case Rule::OtherElementsAltText:
+    case Rule::NestedAltText: related = alt_above(tree); break;
+    case Rule::AltTextAssociated:
+      related = in_subtree(tree, [](const StructElement& e) { return e.has_content; });
+      break;
+    case Rule::AltTextHidesAnnotation:
+      related = in_subtree(tree, [](const StructElement& e) { return !e.annotations.empty(); });
+      break;
+    default: break;
   }
+  detail::FindingList out;
   for (const std::size_t index : document_order(tree)) {
     std::optional<std::string> message;
     if (rule == Rule::TableRegularity) {
       if (tree.has_type(index, "Table")) message = irregularity(tree, index, updates_left);
     } else {
-      message = judge(tree, rule, index, below);
+      message = judge(tree, rule, index, related);
     }
-    if (message) out.push_back({tree.elements[index].page, detail_of(tree, index, *message)});
+    if (message) out.add(tree.elements[index].page, [&] { return detail_of(tree, index, *message); });
   }
-  return out;
+  return std::move(out).take();
 }
 
 }  // namespace vl::a11y::structure

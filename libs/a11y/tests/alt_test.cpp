@@ -82,6 +82,61 @@ TEST(Figures, ListedWithPagesAreasAndAlternateText) {
   EXPECT_TRUE(alt::figures(test::load("", 1, "", "")).empty());
 }
 
+// Content nested inside the figure's sequence counts, what follows its
+// EMC does not; 100,000 open sequences above it change nothing.
+TEST(Figures, AreaTakesNestedMarkedContent) {
+  auto area_of = [](int open_above) {
+    std::string content;
+    for (int i = 0; i < open_above; ++i) content += "/X BMC\n";
+    content += "/Figure <</MCID 0>> BDC /Span BMC 10 10 5 5 re f EMC /P <</MCID 1>> BDC 30 40 m 50 60 l S EMC EMC";
+    content += " 0 0 900 900 re f";
+    for (int i = 0; i < open_above; ++i) content += "\nEMC";
+    const cos::Document doc =
+        test::load("/StructTreeRoot << /K 20 0 R >>", 1, "/Contents 21 0 R",
+                   testkit::obj(20, "<< /S /Figure /Pg 3 0 R /K 0 >>") + test::stream_obj(21, content));
+    const std::vector<alt::Figure> figures = alt::figures(doc);
+    return figures.size() == 1 ? figures[0].rect : std::nullopt;
+  };
+  for (const int open_above : {0, 100'000}) {
+    const std::optional<cos::Rect> area = area_of(open_above);
+    ASSERT_TRUE(area) << open_above;
+    EXPECT_EQ(*area, (cos::Rect{10, 10, 50, 60})) << open_above;
+  }
+}
+
+// Every figure of a page from one reading of its content: a figure whose
+// sequence holds another's takes that one's painting too, two figures may
+// claim one MCID, a figure without MCIDs has no area, and each page's
+// figures take their own page's content.
+TEST(Figures, AreasOfManyFiguresOnOnePage) {
+  constexpr int kMany = 20'000;
+  std::string kids = "30 0 R 31 0 R 32 0 R 33 0 R 34 0 R";
+  std::string objects =
+      testkit::obj(30, "<< /S /Figure /Pg 3 0 R /K 0 >>") + testkit::obj(31, "<< /S /Figure /Pg 3 0 R /K 1 >>") +
+      testkit::obj(32, "<< /S /Figure /Pg 3 0 R /K 0 >>") + testkit::obj(33, "<< /S /Figure /Pg 3 0 R >>") +
+      testkit::obj(34, "<< /S /Figure /Pg 4 0 R /K 0 >>");
+  std::string first = "/Figure <</MCID 0>> BDC 0 0 10 10 re f /Figure <</MCID 1>> BDC 20 20 5 5 re f EMC EMC\n";
+  for (int i = 0; i < kMany; ++i) {
+    kids += " " + std::to_string(100 + i) + " 0 R";
+    objects += testkit::obj(100 + i, "<< /S /Figure /Pg 3 0 R /K " + std::to_string(10 + i) + " >>");
+    first += "/Figure <</MCID " + std::to_string(10 + i) + ">> BDC " + std::to_string(i) + " 100 1 1 re f EMC\n";
+  }
+  cos::Document doc = test::load(
+      "/StructTreeRoot << /K [" + kids + "] >>", 2, "/Contents 21 0 R",
+      objects + test::stream_obj(21, first) + test::stream_obj(22, "/Figure <</MCID 0>> BDC 7 7 1 1 re f EMC"));
+  // The second page draws its own content.
+  (void)doc.update_dictionary(4, 0, [](cos::Dictionary& d) { d.set("Contents", cos::Object(cos::ObjectId{22, 0})); });
+  const std::vector<alt::Figure> figures = alt::figures(doc);
+  ASSERT_EQ(figures.size(), 5u + kMany);
+  const std::vector<std::optional<cos::Rect>> expected = {cos::Rect{0, 0, 25, 25}, cos::Rect{20, 20, 25, 25},
+                                                          cos::Rect{0, 0, 25, 25}, std::nullopt, cos::Rect{7, 7, 8, 8}};
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(figures[i].rect, expected[i]) << i;
+  for (int i = 0; i < kMany; ++i) {
+    const double x = i;
+    ASSERT_EQ(figures[5 + i].rect, (cos::Rect{x, 100, x + 1, 101})) << i;
+  }
+}
+
 TEST(Figures, AlternateTextIsTrimmedSetAndCleared) {
   cos::Document doc = with_contents(figures_doc());
   auto alt_of = [&](std::uint32_t number) {

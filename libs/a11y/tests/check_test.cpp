@@ -119,18 +119,41 @@ TEST(CheckRun, OnlyExistingSelectedPagesAreExamined) {
 }
 
 TEST(CheckRun, LongFindingListsAreCut) {
-  for (const auto& [cells, kept, last] : std::vector<std::tuple<int, std::size_t, std::string>>{
-           {250, 201, "\u2026 and 50 more"}, {201, 201, "\u2026 and 1 more"}, {200, 200, "TD element: not in a TR"}}) {
+  // Elements of the tag tree, and annotations of a page.
+  auto cells = [](int n) {
     std::string kids;
-    for (int i = 0; i < cells; ++i) kids += "<< /S /TD >> ";
-    const cos::Document doc = test::load("/StructTreeRoot << /K [" + kids + "] >>", 1, "", "");
+    for (int i = 0; i < n; ++i) kids += "<< /S /TD >> ";
+    return test::load("/StructTreeRoot << /K [" + kids + "] >>", 1, "", "");
+  };
+  auto links = [](int n) {
+    std::string annots;
+    std::string objects;
+    for (int i = 0; i < n; ++i) {
+      annots += std::to_string(20 + i) + " 0 R ";
+      objects += testkit::obj(20 + i, "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] >>");
+    }
+    return test::load("/StructTreeRoot << >>", 1, "/Annots [" + annots + "]", objects);
+  };
+  struct Case {
+    cos::Document doc;
+    Rule rule;
+    std::size_t kept;
+    std::string last;
+  };
+  const Case cases[] = {
+      {cells(250), Rule::TableCells, 201, "\u2026 and 50 more"},
+      {cells(201), Rule::TableCells, 201, "\u2026 and 1 more"},
+      {cells(200), Rule::TableCells, 200, "TD element: not in a TR"},
+      {links(203), Rule::TaggedAnnotations, 201, "\u2026 and 3 more"},
+  };
+  for (const Case& c : cases) {
     CheckOptions options;
-    options.rules = {Rule::TableCells};
-    const Report report = check(doc, options);
-    const RuleResult& result = report.results[static_cast<std::size_t>(Rule::TableCells)];
+    options.rules = {c.rule};
+    const Report report = check(c.doc, options);
+    const RuleResult& result = report.results[static_cast<std::size_t>(c.rule)];
     EXPECT_EQ(result.status, Status::Failed);
-    ASSERT_EQ(result.findings.size(), kept) << cells;
-    EXPECT_EQ(result.findings.back().detail, last);
+    ASSERT_EQ(result.findings.size(), c.kept) << c.last;
+    EXPECT_EQ(result.findings.back().detail, c.last);
     EXPECT_EQ(result.findings.back().page, std::nullopt);
   }
 }

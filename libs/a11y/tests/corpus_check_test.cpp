@@ -1,14 +1,23 @@
 // The checker over real tagged and untagged files of the shared corpus:
-// conforming files give no Failed result, and a table's findings agree
-// with what pdfinfo -struct shows of it.
+// conforming files give no Failed result, a table's findings agree with
+// what pdfinfo -struct shows of it, and the tree record and headings agree
+// with pdfinfo's tag tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "a11y/headings.hpp"
 #include "a11y/rules.hpp"
+#include "a11y/struct_tree.hpp"
+#include "a11y/structure.hpp"
 #include "cos/document.hpp"
+#include "model/page.hpp"
 #include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
 
 namespace vl::a11y {
 namespace {
@@ -93,6 +102,100 @@ TEST(CorpusCheck, TableFindingsAgreeWithTheTree) {
     for (const Finding& f : report.results[static_cast<std::size_t>(rule)].findings) details.push_back(f.detail);
   }
   EXPECT_EQ(details, std::vector<std::string>{}) << testing::PrintToString(details);
+}
+
+// One element a line, indented two spaces a level, as pdfinfo -struct
+// prints them. pdfinfo leaves out an element of a type that is not
+// standard, with everything below it; so does this outline.
+std::string outline(const StructTree& tree) {
+  std::string out;
+  std::vector<std::pair<std::size_t, std::size_t>> stack;  // element, level
+  for (auto it = tree.roots.rbegin(); it != tree.roots.rend(); ++it) stack.emplace_back(*it, 0);
+  while (!stack.empty()) {
+    const auto [index, level] = stack.back();
+    stack.pop_back();
+    const StructElement& element = tree.elements[index];
+    if (!structure::is_standard_type(element.type)) continue;
+    out += std::string(2 * level, ' ') + element.type + "\n";
+    for (auto it = element.children.rbegin(); it != element.children.rend(); ++it) stack.emplace_back(*it, level + 1);
+  }
+  return out;
+}
+
+// pdfinfo -struct reduced to the indented type of each element: attribute
+// and text lines, and the object lines of annotation references, dropped.
+std::string peer_outline(const std::string& printed) {
+  std::string out;
+  std::istringstream in(printed);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos || line[indent] == '/' || line[indent] == '"') continue;
+    std::string type = line.substr(indent, line.find(' ', indent) - indent);
+    if (type == "Object") continue;
+    if (type.ends_with(':')) type.pop_back();
+    out += std::string(indent, ' ') + type + "\n";
+  }
+  return out;
+}
+
+// Heading levels as the outline gives them: the digit of H1 to H6, and for
+// H the Part, Sect and Art elements above it (at least 1). A heading's own
+// subtree holds no further headings.
+std::vector<int> outline_heading_levels(const std::string& text) {
+  std::vector<int> out;
+  std::vector<std::string> path;
+  std::optional<std::size_t> inside_heading;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t depth = line.find_first_not_of(' ') / 2;
+    const std::string type = line.substr(depth * 2);
+    path.resize(depth);
+    if (inside_heading && depth > *inside_heading) continue;
+    inside_heading.reset();
+    if (type == "H" || (type.size() == 2 && type[0] == 'H' && type[1] >= '1' && type[1] <= '6')) {
+      int sections = 0;
+      for (const std::string& up : path) sections += up == "Part" || up == "Sect" || up == "Art" ? 1 : 0;
+      out.push_back(type == "H" ? std::max(sections, 1) : type[1] - '0');
+      inside_heading = depth;
+    }
+    path.push_back(type);
+  }
+  return out;
+}
+
+TEST(CorpusCheck, TreesAndHeadingsAgreeWithPdfinfo) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("pdfinfo")) GTEST_SKIP() << "no pdfinfo";
+  struct Case {
+    const char* name;
+    std::size_t headings;
+  };
+  // Custom types that map to themselves under the root; a table whose TD
+  // lies outside its row; Document/Part/Sect; Sect over two P; H1 to H3; a form of some 1,500 elements; a heading
+  // beside a link. (PDF 2.0 types such as Title are standard here, while
+  // pdfinfo follows their role map: files using them are left out.)
+  const Case cases[] = {
+      {"pdfium__tagged_nested.pdf", 0},
+      {"pdfium__tagged_table_bad_parent.pdf", 0},
+      {"opf__504076.pdf", 0},
+      {"pdfjs__outlines_se.pdf", 0},
+      {"pdf20__pdf20-utf8-test.pdf", 3},
+      {"pdfjs__prefilled_f1040.pdf", 4},
+      {"vera-UA1__7.18.5-t01-pass-a.pdf", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto doc = open(c.name);
+    ASSERT_TRUE(doc);
+    const auto peer = testkit::run_tool({"pdfinfo", "-struct", (testkit::corpus_dir() / c.name).string()});
+    ASSERT_EQ(peer.exit_code, 0) << peer.err;
+    const std::string ours = outline(structure::read_tree(*doc, model::pages(*doc)));
+    EXPECT_EQ(ours, peer_outline(peer.out));
+    std::vector<int> levels;
+    for (const headings::Heading& h : headings::collect_headings(*doc)) levels.push_back(h.level);
+    EXPECT_EQ(levels, outline_heading_levels(ours));
+    EXPECT_EQ(levels.size(), c.headings);
+  }
 }
 
 }  // namespace

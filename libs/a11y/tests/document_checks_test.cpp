@@ -87,6 +87,37 @@ TEST(ContentScan, FormsAreFollowedTwelveDeep) {
   EXPECT_FALSE(chain(13));
 }
 
+TEST(ContentScan, FormsPaintedManyTimesOverCountEachPainting) {
+  // Form 40 + i paints form 41 + i ten times, and with back set also form
+  // 40 again; form 51, twelve deep, paints a rectangle and shows text. The
+  // page paints form 40 once untagged and once inside an MCID.
+  auto fan_out = [](bool back) {
+    std::string objects = test::stream_obj(30, "", "/Type /Font /Subtype /Type1 /BaseFont /Helvetica");
+    for (int i = 0; i < 12; ++i) {
+      std::string data;
+      for (int n = 0; n < 10 && i < 11; ++n) data += "/N Do ";
+      if (back) data += "/B Do ";
+      if (i == 11) data = "0 0 1 1 re f BT /F 1 Tf (x) Tj ET";
+      objects += test::stream_obj(40 + i, data,
+                                  "/Subtype /Form /Resources << /Font << /F 30 0 R >> /XObject << /N " +
+                                      std::to_string(41 + i) + " 0 R /B 40 0 R >> >>");
+    }
+    const cos::Document doc = test::load("", 1, "/Contents 20 0 R /Resources << /XObject << /N 40 0 R >> >>",
+                                         test::stream_obj(20, "/N Do /P <</MCID 0>> BDC /N Do EMC") + objects);
+    const std::vector<model::Page> pages = model::pages(doc);
+    const std::vector<std::size_t> all{0};
+    return content::summarize(doc, pages, all);
+  };
+  const ContentSummary exact = fan_out(false);
+  EXPECT_EQ(exact.untagged.at(0), 200'000'000'000u);
+  EXPECT_EQ(exact.fonts.at(0), (std::set<cos::ObjectId>{{30, 0}}));
+  EXPECT_TRUE(exact.has_text);
+  // Cycles keep each scan from being reused; the scan still ends.
+  const ContentSummary cyclic = fan_out(true);
+  EXPECT_GT(cyclic.untagged.at(0), 0u);
+  EXPECT_TRUE(cyclic.has_text);
+}
+
 struct DocCase {
   std::string catalog;
   std::string page_entries;

@@ -201,6 +201,63 @@ TEST(Headings, ElementIdsAndUntaggedDocuments) {
   EXPECT_TRUE(collect_headings(Tagged(kContent).doc).empty());
 }
 
+// A heading that is the whole /K of its parent, by reference: it keeps its
+// object id, and when a second parent names it too it is listed once.
+TEST(Headings, KidsGivenAsOneReference) {
+  Tagged tagged(kContent);
+  const Object heading =
+      tagged.element("H1", Object(), {{"Pg", tagged.on_page()}, {"ActualText", Tagged::text("Shared")}});
+  const Object first = tagged.element("Sect", heading);
+  const Object second = tagged.element("Sect", heading);
+  const std::vector<Heading> got = tagged.headings(Object(Object::Array{first, second}));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].element, heading.as_reference());
+  Tagged alone(kContent);
+  const Object root_kid =
+      alone.element("H2", Object(), {{"Pg", alone.on_page()}, {"ActualText", Tagged::text("Root")}});
+  const std::vector<Heading> only = alone.headings(root_kid);
+  ASSERT_EQ(only.size(), 1u);
+  EXPECT_EQ(only[0].element, root_kid.as_reference());
+}
+
+// The walk's counts: 10,000 headings at most; the root /K array and its
+// items are one visit each, so a heading after 999,998 integers is the
+// 1,000,000th visit and the last one handled.
+TEST(Headings, WalkStopsAtItsCounts) {
+  struct Case {
+    std::size_t integers;
+    std::size_t headings;
+    std::size_t expected;
+  };
+  const Case cases[] = {{0, 10'001, 10'000}, {999'998, 1, 1}, {999'999, 1, 0}};
+  for (const Case& c : cases) {
+    Tagged tagged(kContent);
+    Object::Array kids(c.integers, Object(5));
+    for (std::size_t i = 0; i < c.headings; ++i) {
+      kids.push_back(
+          tagged.element("H1", Object(), {{"Pg", tagged.on_page()}, {"ActualText", Tagged::text("T")}}, true));
+    }
+    EXPECT_EQ(tagged.headings(Object(std::move(kids))).size(), c.expected) << c.integers;
+  }
+}
+
+// The innermost MCID counts through sequences without one, however deep,
+// and operations met that deep cost no walk down the nesting.
+TEST(Headings, MarkedTextThroughDeepNesting) {
+  for (const int depth : {1, 100'000}) {
+    std::string content = "BT /F1 12 Tf /P <</MCID 0>> BDC (A) Tj /Span <</Lang (en)>> BDC";
+    for (int i = 0; i < depth; ++i) content += " /X BMC";
+    content += " (B) Tj /Q <</MCID 1>> BDC (C) Tj EMC (D) Tj";
+    for (int i = 0; i < depth; ++i) content += " 0 g";
+    for (int i = 0; i < depth; ++i) content += " EMC";
+    content += " EMC (E) Tj EMC ET";
+    Tagged tagged(content);
+    const Object kids = Object(Object::Array{tagged.element("H1", Object(0), {{"Pg", tagged.on_page()}}),
+                                             tagged.element("H2", Object(1), {{"Pg", tagged.on_page()}})});
+    EXPECT_EQ(summary(tagged.headings(kids)), "1:ABDE@0;2:C@0;") << depth;
+  }
+}
+
 // Kids that lead back to their parent, and a tree deeper than the walk
 // goes: the walk ends and keeps what it found.
 TEST(Headings, HostileTreesEnd) {

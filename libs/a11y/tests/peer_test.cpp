@@ -1,6 +1,7 @@
 // What other readers see of our output: the report is well-formed HTML,
-// alternate text we set is in the tag tree pdfinfo reads, and a figure
-// marked decorative draws exactly as before.
+// alternate text we set is in the tag tree pdfinfo reads, a figure marked
+// decorative draws exactly as before and leaves the tree, and qpdf finds
+// both files sound.
 #include <gtest/gtest.h>
 
 #include "a11y/alt.hpp"
@@ -57,6 +58,8 @@ TEST(PeerReaders, AlternateTextShowsInTheTagTree) {
   EXPECT_NE(json.out.find("\"/Alt\": \"u:A red b\u00e4r\""), std::string::npos) << json.out;
   const auto tree = testkit::run_tool({"pdfinfo", "-struct", path});
   EXPECT_EQ(tree.out, "Document\n  Figure\n  P (block)\n") << tree.err;
+  const auto check = testkit::run_tool({"qpdf", "--check", path});
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
 }
 
 TEST(PeerReaders, DecorativeFigureDrawsTheSame) {
@@ -65,10 +68,17 @@ TEST(PeerReaders, DecorativeFigureDrawsTheSame) {
   cos::Document doc = figure_doc();
   const auto before = testkit::render_pages_at_30_dpi(saved(doc, dir, "before.pdf"), dir.path(), "before", 30);
   ASSERT_TRUE(alt::mark_decorative(doc, 22, 0).ok());
-  const auto after = testkit::render_pages_at_30_dpi(saved(doc, dir, "after.pdf"), dir.path(), "after", 30);
+  const std::filesystem::path path = saved(doc, dir, "after.pdf");
+  const auto after = testkit::render_pages_at_30_dpi(path, dir.path(), "after", 30);
   ASSERT_TRUE(before && after);
   EXPECT_EQ(*before, *after);
   EXPECT_TRUE(alt::figures(doc).empty());
+  // The figure is gone from the tag tree, the paragraph stays.
+  if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdfinfo")) return;
+  const auto check = testkit::run_tool({"qpdf", "--check", path.string()});
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+  const auto tree = testkit::run_tool({"pdfinfo", "-struct", path.string()});
+  EXPECT_EQ(tree.out, "Document\n  P (block)\n") << tree.err;
 }
 
 }  // namespace

@@ -52,28 +52,113 @@ TEST(StructTreeReading, AlternateTextAnnotationsAndAttributes) {
   const StructTree tree = tree_of(
       "/K [<< /S /Figure /Alt () >> << /S /Figure /Alt ( ) >> << /S /Figure /Alt /Name >> << /S /Figure /ActualText "
       "(x) >> << /S /Link /Alt 21 0 R /K [<< /Type /OBJR /Obj 20 0 R >> << /Type /OBJR /Obj 22 0 R >>] >> << /S "
-      "/Table /A [3 << /O /Table /Summary () >> 23 0 R] >>]",
+      "/Table /A [3 << /O /Table /Summary () >> 23 0 R 24 0 R] >>]",
       testkit::obj(20, "<< /Subtype /Link /Rect [0 0 1 1] >>") + testkit::obj(21, "(text)") +
-          testkit::obj(22, "<< /Subtype /Link >>") + testkit::obj(23, "<< /O /Layout /ColSpan 2 >>"));
+          testkit::obj(22, "<< /Subtype /Link >>") + testkit::obj(23, "<< /O /Layout /ColSpan 2 >>") +
+          test::stream_obj(24, "", "/O /Table /RowSpan 3"));
   ASSERT_EQ(tree.elements.size(), 6u);
   const std::vector<bool> alt = {false, false, false, true, true, false};
   for (std::size_t i = 0; i < alt.size(); ++i) EXPECT_EQ(tree.elements[i].has_alt, alt[i]) << i;
   EXPECT_EQ(tree.elements[4].annotations, (std::vector<cos::ObjectId>{{20, 0}}));
   EXPECT_TRUE(tree.elements[4].has_content);
-  EXPECT_EQ(tree.elements[5].attributes.size(), 2u);
+  EXPECT_EQ(tree.elements[5].attributes.size(), 3u);
   EXPECT_NE(tree.attribute(5, "Summary"), nullptr);
   EXPECT_EQ(tree.span_attribute(5, "ColSpan"), 2u);
+  EXPECT_EQ(tree.span_attribute(5, "RowSpan"), 3u);
+}
+
+// Div objects from 20 on, each the only kid of the one before (by
+// reference); the last one's /K holds a P inside `arrays` nested arrays.
+// The parser reads at most 128 nested arrays, so depth comes from both.
+std::string nested(int divs, int arrays, std::string& objects) {
+  const std::string p = std::string(arrays, '[') + "<< /S /P >>" + std::string(arrays, ']');
+  if (divs == 0) return p;
+  for (int i = 0; i < divs; ++i) {
+    const std::string kid = i + 1 < divs ? std::to_string(21 + i) + " 0 R" : p;
+    objects += testkit::obj(20 + i, "<< /S /Div /K " + kid + " >>");
+  }
+  return "20 0 R";
 }
 
 TEST(StructTreeReading, HostileTreesStopAtTheLimits) {
-  // /K nested 300 arrays deep: the element below depth 256 is not read.
-  std::string deep = "<< /S /P >>";
-  for (int i = 0; i < 300; ++i) deep = "[" + deep + "]";
-  EXPECT_TRUE(tree_of("/K " + deep).elements.empty());
+  // The value at depth 256 is read, the one at 257 is not: root kids are
+  // at depth 0 (1 inside an array), an element's kids one deeper.
+  struct Case {
+    int divs;
+    int arrays;
+    std::size_t elements;
+  };
+  const std::vector<Case> cases = {
+      {0, 100, 1}, {156, 100, 157}, {157, 100, 157}, {256, 0, 257}, {257, 0, 257},
+  };
+  for (const Case& c : cases) {
+    std::string objects;
+    const std::string kids = nested(c.divs, c.arrays, objects);
+    EXPECT_EQ(tree_of("/K " + kids, objects).elements.size(), c.elements) << c.divs << " " << c.arrays;
+  }
   // A cycle of references ends.
   const StructTree cycle =
       tree_of("/K 20 0 R", testkit::obj(20, "<< /S /Sect /K 21 0 R >>") + testkit::obj(21, "<< /S /P /K 20 0 R >>"));
   EXPECT_EQ(types(cycle), (std::vector<std::string>{"Sect", "P"}));
+  // An element two parents name is read once, under the first.
+  const StructTree shared =
+      tree_of("/K [<< /S /Div /K 20 0 R >> << /S /Sect /K [20 0 R] >>]", testkit::obj(20, "<< /S /P >>"));
+  EXPECT_EQ(types(shared), (std::vector<std::string>{"Div", "P", "Sect"}));
+  EXPECT_EQ(shared.elements[1].parent, 0u);
+  EXPECT_TRUE(shared.elements[2].children.empty());
+}
+
+// 201 root Divs of 10,000 P each: reading stops inside the 200th Div, once
+// the record holds 2,000,000 elements.
+TEST(StructTreeReading, ElementCountStopsAtTwoMillion) {
+  std::string div = "<< /S /Div /K [";
+  for (int i = 0; i < 10'000; ++i) div += "<</S/P>>";
+  div += "] >>";
+  std::string kids;
+  std::string objects;
+  for (int i = 0; i < 201; ++i) {
+    kids += std::to_string(20 + i) + " 0 R ";
+    objects += testkit::obj(20 + i, div);
+  }
+  const StructTree tree = tree_of("/K [" + kids + "]", objects);
+  EXPECT_EQ(tree.elements.size(), 2'000'000u);
+  ASSERT_EQ(tree.roots.size(), 200u);
+  EXPECT_EQ(tree.elements[tree.roots[198]].children.size(), 10'000u);
+  EXPECT_EQ(tree.elements[tree.roots[199]].children.size(), 9'800u);
+}
+
+// Role maps C0 -> C1 -> ... -> C{n-1} -> P.
+std::string role_chain(int n) {
+  std::string map;
+  for (int i = 0; i < n; ++i) map += " /C" + std::to_string(i) + (i + 1 < n ? " /C" + std::to_string(i + 1) : " /P");
+  return map;
+}
+
+TEST(StructTreeReading, RoleMappingStopsAfterTwelveSteps) {
+  struct Case {
+    std::string map;
+    std::string type;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {role_chain(12), "C0", "P"},
+      {role_chain(13), "C0", "C12"},
+      {role_chain(13), "C1", "P"},
+      // A loop ends on the name the twelfth step reached.
+      {"/A /B /B /C /C /A", "A", "A"},
+      {"/A /B /B /A", "B", "B"},
+      {"/A /A", "A", "A"},
+      // A standard type is never remapped; a mapping that is no name ends.
+      {"/P /H1", "P", "P"},
+      {"/A (H1) /B 20 0 R", "A", "A"},
+      {"/A (H1) /B 20 0 R", "B", "H2"},
+  };
+  for (const Case& c : cases) {
+    const StructTree tree =
+        tree_of("/RoleMap << " + c.map + " >> /K << /S /" + c.type + " >>", testkit::obj(20, "/H2"));
+    ASSERT_EQ(tree.elements.size(), 1u);
+    EXPECT_EQ(tree.elements[0].type, c.expected) << c.map << " " << c.type;
+  }
 }
 
 std::vector<std::string> details(const StructTree& tree, Rule rule) {
@@ -91,6 +176,9 @@ TEST(StructureChecks, FindingsPerRule) {
   const std::vector<Case> cases = {
       {"<< /S /Figure /Pg 5 0 R >>", Rule::FiguresAltText, {"Figure element on page 3: no alternate text"}},
       {"<< /S /Figure /Alt (a) /K [<< /S /Figure /K 0 >> << /S /Figure /Alt (b) /K 1 >>] >>", Rule::FiguresAltText, {}},
+      {"<< /S /Div /Alt (a) /K << /S /Sect /K << /S /Formula >> >> >> << /S /Sect /K << /S /Formula >> >>",
+       Rule::OtherElementsAltText,
+       {"Formula element: no alternate text"}},
       {"<< /S /Figure /Alt (a) /K [<< /S /Figure /K 0 >> << /S /Figure /Alt (b) /K 1 >>] >>",
        Rule::NestedAltText,
        {"Figure element: its alternate text is inside another element's and will never be read"}},

@@ -68,9 +68,13 @@ TEST(A11yEdits, QuickFixesMakeTheirRulesPassInOneUndoStep) {
     if (c.rule != a11y::Rule::TabOrder) {
       EXPECT_EQ(status_of(o, c.rule), a11y::Status::Failed);
     }
+    const FileBytes before = o.engine.save_full_bytes(o.id).value();
     ASSERT_EQ(o.apply(std::move(fix).value()), "ok");
     EXPECT_EQ(status_of(o, c.rule), a11y::Status::Passed);
+    EXPECT_NE(*o.engine.save_full_bytes(o.id).value(), *before);
     EXPECT_EQ(test::text(o.engine.undo(o.id)), c.label);
+    // Every edit of the fix is undone: the document is as it was.
+    EXPECT_EQ(*o.engine.save_full_bytes(o.id).value(), *before);
     if (c.rule != a11y::Rule::TabOrder) {
       EXPECT_EQ(status_of(o, c.rule), a11y::Status::Failed);
     }
@@ -112,11 +116,13 @@ TEST(A11yEdits, FiguresGetAlternateTextOrBecomeDecorative) {
   EXPECT_EQ(o.apply(SetAltText{"x", 21}), "object 21 is not a figure");
   EXPECT_EQ(o.apply(MarkDecorative{999}), "object 999 is not a figure");
 
+  const FileBytes before = o.engine.save_full_bytes(o.id).value();
   ASSERT_EQ(o.apply(MarkDecorative{22}), "ok");
   EXPECT_TRUE(o.session().figure_elements().empty());
   EXPECT_EQ(status_of(o, a11y::Rule::TaggedContent), a11y::Status::Passed);
   EXPECT_EQ(test::text(o.engine.undo(o.id)), "Mark figure as decorative");
   EXPECT_EQ(o.session().figure_elements().size(), 1u);
+  EXPECT_EQ(*o.engine.save_full_bytes(o.id).value(), *before);
 
   Opened untagged;
   test::open(untagged, test::one_page_pdf());

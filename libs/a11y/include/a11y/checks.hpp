@@ -1,7 +1,7 @@
 // The tests behind the automatic rules: document, page-content and form
 // rules over the document with the content summary, and tag-tree rules
 // over the tree record alone. Each returns the findings of one rule; none
-// means it passed.
+// means it passed; a long list holds 200 and one counting the rest.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "a11y/content_scan.hpp"
+#include "a11y/limits.hpp"
 #include "a11y/rules.hpp"
 #include "a11y/struct_tree.hpp"
 #include "cos/document.hpp"
@@ -30,6 +31,27 @@ struct CheckInput {
   // The XMP dc:title, when the caller read one: a non-blank one counts as
   // the document's title beside /Info /Title.
   std::optional<std::string_view> xmp_title;
+};
+
+// One rule's findings in the order met. Only the first 200 are kept and
+// the rest counted, and a detail is built only for a kept finding, so a
+// hostile document's findings can't fill memory.
+class FindingList {
+ public:
+  template <typename MakeDetail>
+  void add(std::optional<std::size_t> page, MakeDetail&& make_detail) {
+    if (kept_.size() < kMaxFindings) {
+      kept_.push_back({page, make_detail()});
+    } else {
+      ++more_;
+    }
+  }
+  // The kept findings, then "\u2026 and {n} more" when n were only counted.
+  std::vector<Finding> take() &&;
+
+ private:
+  std::vector<Finding> kept_;
+  std::size_t more_ = 0;
 };
 
 }  // namespace detail

@@ -28,7 +28,8 @@ namespace content {
 
 // Scans the selected pages in the order given; indexes beyond the list
 // are skipped. Forms are followed 12 deep, never into one already being
-// scanned. Never fails.
+// scanned; every painting of a form counts, though a form painted again
+// the same way is scanned once. Never fails.
 ContentSummary summarize(const cos::Document& document, std::span<const model::Page> pages,
                          std::span<const std::size_t> selected);
 

@@ -26,6 +26,9 @@ inline constexpr std::size_t kMaxTreeElements = 2'000'000;
 inline constexpr std::size_t kMaxFigureWalk = 1'000'000;
 // Nesting of form XObjects the content scan follows below the page.
 inline constexpr int kMaxFormDepth = 12;
+// Form scans per page that could not reuse an earlier one; forms met later
+// are not followed.
+inline constexpr std::size_t kMaxFormScans = 100'000;
 // Findings kept per rule; the rest are counted in one more finding.
 inline constexpr std::size_t kMaxFindings = 200;
 // Parent links followed for a form field's full name.

@@ -61,8 +61,6 @@ StructTree read_tree(const cos::Document& document, std::span<const model::Page>
 // Every element reachable from the roots: each before its children's
 // subtrees, roots in order.
 std::vector<std::size_t> document_order(const StructTree& tree);
-// Parent, grandparent, ... up to a root; empty for a root.
-std::vector<std::size_t> ancestors(const StructTree& tree, std::size_t index);
 bool parent_is_one_of(const StructTree& tree, std::size_t index, std::span<const std::string_view> names);
 
 }  // namespace structure

@@ -1,13 +1,15 @@
 // comment_list and the tools that change one existing comment (reply,
-// status, checkmark, lock, edit, delete) or hide them all. Each change is
-// one engine edit, one undo step; every argument is read before it is
-// applied, so a refusal changes nothing.
+// status, checkmark, lock, edit, delete), hide them all or summarise them
+// in a new PDF. Each change is one engine edit, one undo step; every
+// argument is read before it is applied, so a refusal changes nothing.
 #include <algorithm>
+#include <filesystem>
 
 #include "annot/review_state.hpp"
 #include "automation/args.hpp"
 #include "automation/json_text.hpp"
 #include "base/ascii.hpp"
+#include "base/utf8.hpp"
 #include "comment_args.hpp"
 #include "comments.hpp"
 #include "conventions.hpp"
@@ -30,6 +32,18 @@ ToolRead<std::optional<engine::StyleComment>> style_change(const Json& args, eng
   VL_TRY(const comments::LookChange change, comments::look_change(args));
   if (!change.colour && !change.opacity && !change.width) return std::optional<engine::StyleComment>();
   return std::optional(engine::StyleComment{change.colour, change.opacity, change.width, std::nullopt, at});
+}
+
+ToolRead<engine::SummaryOrder> summary_order(std::string_view text) {
+  using engine::SummaryOrder;
+  constexpr std::pair<std::string_view, SummaryOrder> kOrders[] = {{"page", SummaryOrder::Page},
+                                                                   {"author", SummaryOrder::Author},
+                                                                   {"date", SummaryOrder::Date},
+                                                                   {"type", SummaryOrder::Type}};
+  for (const auto& [name, order] : kOrders) {
+    if (base::equals_ignoring_ascii_case(text, name)) return order;
+  }
+  return base::err(ToolError::invalid_argument("unknown sort " + quoted(text)));
 }
 
 }  // namespace
@@ -120,6 +134,17 @@ JsonResult comments_hide(Session& session, const Json& args) {
   VL_TRY(const std::optional<bool> hidden, args::opt_bool(args, "hidden"));
   session.engine().set_comments_hidden(document->id(), hidden.value_or(true));
   return Json{{"hidden", hidden.value_or(true)}};
+}
+
+JsonResult comments_summarize(Session& session, const Json& args) {
+  VL_TRY(const engine::Document* document, session.doc_arg(args));
+  const std::string stem = base::utf8::lossy(std::filesystem::path(document->name()).stem().string());
+  VL_TRY(const std::optional<std::string_view> sort, args::opt_str(args, "sort"));
+  VL_TRY(const engine::SummaryOrder order,
+         sort ? summary_order(*sort) : ToolRead<engine::SummaryOrder>(engine::SummaryOrder::Page));
+  auto bytes = session.engine().summarize_comments(document->id(), order);
+  if (!bytes.ok()) return base::err(ToolError::from_error(bytes.error()));
+  return session.deliver_document(args, bytes.value(), "Summary of comments on " + stem + ".pdf", {});
 }
 
 }  // namespace vl::automation

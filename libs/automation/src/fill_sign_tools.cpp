@@ -1,6 +1,7 @@
-// Fill & Sign: typed text, marks and today's date placed on a page without
-// form fields, each one comment and one undo step, and the date pattern and
-// language those dates use (settings of the session's engine).
+// Fill & Sign: typed text, marks, today's date, signatures and initials
+// placed on a page without form fields, each one comment and one undo step,
+// and the date pattern and language those dates use (settings of the
+// session's engine).
 #include <algorithm>
 #include <string>
 
@@ -8,8 +9,10 @@
 #include "base/ascii.hpp"
 #include "comment_args.hpp"
 #include "engine/dates.hpp"
+#include "engine/signature_image.hpp"
 #include "fonts/standard_text.hpp"
 #include "handlers.hpp"
+#include "output_files.hpp"
 
 namespace vl::automation {
 namespace {
@@ -67,6 +70,30 @@ ToolRead<std::string> date_text(const Session& session, const Json& args) {
   return std::move(text).value();
 }
 
+constexpr std::string_view kPathOrText = "path is only for an image signature or initials; pass either path or text";
+constexpr std::string_view kNothingToDraw = "text has nothing to draw";
+// Signature pictures are small: a file past this is refused unread.
+constexpr std::uintmax_t kMaxSignatureMiB = 4;
+
+bool is_signature(std::string_view type) { return type == "signature" || type == "initials"; }
+
+// A picture signature or initials: the file checked and fitted into its
+// box, one step labelled after it.
+JsonResult place_picture(Session& session, const Json& args, std::string_view path_text, std::size_t page,
+                         const render::inspect::PageGeometry& geometry, annot::Point at, bool initials,
+                         std::string author) {
+  VL_TRY(const std::optional<std::string_view> text, args::opt_str(args, "text"));
+  if (text) return base::err(ToolError::invalid_argument(std::string(kPathOrText)));
+  VL_TRY(const std::filesystem::path path, session.resolve_path(path_text, false));
+  VL_TRY(const engine::FileBytes bytes, read_bounded_file(path, kMaxSignatureMiB));
+  auto picture = engine::signature_image::load(*bytes);
+  if (!picture.ok()) return base::err(ToolError::msg(picture.error().message()));
+  std::optional<engine::Edit> edit =
+      engine::signature_image::place_edit(picture.value(), page, geometry, at, initials, std::move(author));
+  if (!edit) return base::err(ToolError::invalid_argument("at must be finite"));
+  return session.apply_edit(args, std::move(*edit));
+}
+
 }  // namespace
 
 JsonResult fill_sign_add(Session& session, const Json& args) {
@@ -78,6 +105,11 @@ JsonResult fill_sign_add(Session& session, const Json& args) {
   const annot::Point at = comments::pdf_point(geometry, at_tool);
   VL_TRY(std::string author, comments::author_arg(args));
   VL_TRY(const std::string_view type, args::req_str(args, "type"));
+  VL_TRY(const std::optional<std::string_view> path, args::opt_str(args, "path"));
+  if (path) {
+    if (!is_signature(type)) return base::err(ToolError::invalid_argument(std::string(kPathOrText)));
+    return place_picture(session, args, *path, page, geometry, at, type == "initials", std::move(author));
+  }
   std::optional<K> kind;
   std::string contents;
   if (type == "text") {
@@ -87,6 +119,12 @@ JsonResult fill_sign_add(Session& session, const Json& args) {
   } else if (type == "date") {
     VL_TRY(contents, date_text(session, args));
     kind.emplace(text_kind(at, contents));
+  } else if (is_signature(type)) {
+    VL_TRY(const std::string_view text, args::req_str(args, "text"));
+    const double height =
+        type == "initials" ? engine::signature_image::kInitialsHeight : engine::signature_image::kSignatureHeight;
+    kind = engine::signature_image::typed_signature(at, text, height, geometry.rotation);
+    if (!kind) return base::err(ToolError::invalid_argument(std::string(kNothingToDraw)));
   } else if (const auto mark = mark_of(type)) {
     const double half_w = *mark == annot::FillSignMark::Line ? kLineHalfWidth : kMarkHalf;
     const double half_h = *mark == annot::FillSignMark::Line ? kLineHalfHeight : kMarkHalf;

@@ -131,11 +131,14 @@ JsonResult comment_set_status(Session& session, const Json& args);
 JsonResult comment_mark(Session& session, const Json& args);
 JsonResult comment_lock(Session& session, const Json& args);
 JsonResult comments_hide(Session& session, const Json& args);
+JsonResult comments_summarize(Session& session, const Json& args);
 JsonResult comment_edit(Session& session, const Json& args);
 JsonResult comment_delete(Session& session, const Json& args);
 JsonResult comment_add(Session& session, const Json& args);
 // A picture stamped as a comment (custom_stamp_tool.cpp).
 JsonResult stamp_custom(Session& session, const Json& args);
+// The layers of a picture signature drawn moving (signature_preview_tool.cpp).
+ToolResult comment_image_preview(Session& session, const Json& args);
 // Fill & Sign items and their date settings (fill_sign_tools.cpp).
 JsonResult fill_sign_add(Session& session, const Json& args);
 JsonResult fill_sign_date_format(Session& session, const Json& args);

@@ -4,8 +4,14 @@
 // an older comment without an id; refusals change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <map>
+#include <regex>
+#include <sstream>
 
+#include "testkit/corpus.hpp"
 #include "testkit/pdf_builder.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -190,6 +196,109 @@ TEST(CommentAdd, RotatedPageTakesDisplayedPoints) {
   Fixture f(*pdf.bytes());
   call(f.session, "comment_add", f.with({{"type", "rectangle"}, {"rect", {10, 10, 50, 30}}}));
   EXPECT_EQ(f.listed()[0]["rect"], Json::parse("[10.0,10.0,50.0,30.0]"));
+}
+
+// A magenta rectangle (a colour the pages never use) on each turn of a
+// page whose crop box is not at the origin: pdftoppm draws its border
+// around the tool rectangle, and comment_list reads it back.
+TEST(CommentAdd, RectanglesOnTurnedPagesCoverTheirPlaceInPdftoppm) {
+  if (!testkit::corpus_available() || !testkit::tool_available("pdftoppm")) GTEST_SKIP() << "no corpus or pdftoppm";
+  Fixture f(testkit::read_file(testkit::corpus_dir() / "qpdf__boxes.pdf"));
+  const std::array<double, 4> r = {100, 150, 300, 250};
+  for (int page = 1; page <= 4; ++page) {
+    call(f.session, "comment_add",
+         f.with({{"page", page}, {"type", "rectangle"}, {"rect", r}, {"color", "#FF00FF"}, {"width", 1}}));
+  }
+  const Json listed = f.listed();
+  ASSERT_EQ(listed.size(), 4u);
+  for (const Json& entry : listed) {
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(entry["rect"][i].get<double>(), r[i], 0.01) << entry;
+  }
+  call(f.session, "doc_save", {{"doc", f.doc}, {"path", "boxes.pdf"}});
+  for (int page = 1; page <= 4; ++page) {
+    SCOPED_TRACE(page);
+    const std::string n = std::to_string(page);
+    const auto run = testkit::run_tool({"pdftoppm", "-r", "72", "-cropbox", "-f", n, "-l", n,
+                                        (f.folder / "boxes.pdf").string(), (f.folder / "p").string()});
+    ASSERT_TRUE(run.exited_with(0)) << run.err;
+    std::filesystem::path ppm;
+    for (const auto& e : std::filesystem::directory_iterator(f.folder.path())) {
+      if (e.path().extension() == ".ppm") ppm = e.path();
+    }
+    const base::ByteVec bytes = testkit::read_file(ppm);
+    std::filesystem::remove(ppm);
+    // P6, width, height, 255, each after one white-space character.
+    const std::string head(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 32));
+    std::istringstream in(head);
+    std::string magic;
+    std::size_t width = 0, height = 0, maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    ASSERT_EQ(magic, "P6");
+    const std::size_t start = static_cast<std::size_t>(in.tellg()) + 1;
+    ASSERT_EQ(bytes.size(), start + width * height * 3);
+    double x0 = 1e9, y0 = 1e9, x1 = -1, y1 = -1;
+    for (std::size_t y = 0; y < height; ++y) {
+      for (std::size_t x = 0; x < width; ++x) {
+        const std::uint8_t* px = &bytes[start + (y * width + x) * 3];
+        if (px[0] > 200 && px[1] < 80 && px[2] > 200) {
+          x0 = std::min<double>(x0, x);
+          y0 = std::min<double>(y0, y);
+          x1 = std::max<double>(x1, x + 1);
+          y1 = std::max<double>(y1, y + 1);
+        }
+      }
+    }
+    EXPECT_NEAR(x0, r[0], 1);
+    EXPECT_NEAR(y0, r[1], 1);
+    EXPECT_NEAR(x1, r[2], 1);
+    EXPECT_NEAR(y1, r[3], 1);
+  }
+}
+
+// Every match of a word on a real page is marked over that word as
+// pdftotext -bbox places it: the quadrilateral starts where the word
+// starts and spans its middle line.
+TEST(CommentAdd, FoundQuadsCoverPdftotextWords) {
+  if (!testkit::corpus_available() || !testkit::tool_available("pdftotext") || !testkit::tool_available("qpdf")) {
+    GTEST_SKIP() << "no corpus, pdftotext or qpdf";
+  }
+  const auto source = testkit::corpus_dir() / "pdfjs__tracemonkey.pdf";
+  Fixture f(testkit::read_file(source));
+  call(f.session, "comment_add", f.with({{"type", "highlight"}, {"find", "trace"}, {"all", true}}));
+  call(f.session, "doc_save", {{"doc", f.doc}, {"path", "marked.pdf"}});
+  const std::vector<Json> saved = qpdf_annotations(f.folder / "marked.pdf");
+  const Json* highlight = with_subtype(saved, "/Highlight");
+  ASSERT_NE(highlight, nullptr);
+  const Json& points = (*highlight)["/QuadPoints"];
+  ASSERT_EQ(points.size() % 8, 0u);
+
+  // The words of page 1 that begin with the text, in any case.
+  const auto run = testkit::run_tool({"pdftotext", "-f", "1", "-l", "1", "-bbox", source.string(), "-"});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  std::size_t words = 0;
+  for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), word); it != std::sregex_iterator(); ++it) {
+    std::string text = (*it)[5];
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (!text.starts_with("trace")) continue;
+    ++words;
+    const double x = std::stod((*it)[1]);
+    const double middle = 792 - (std::stod((*it)[2]) + std::stod((*it)[4])) / 2;  // in PDF space
+    bool covered = false;
+    for (std::size_t q = 0; q < points.size(); q += 8) {
+      double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+      for (std::size_t k = 0; k < 8; k += 2) {
+        x0 = std::min(x0, points[q + k].get<double>());
+        x1 = std::max(x1, points[q + k].get<double>());
+        y0 = std::min(y0, points[q + k + 1].get<double>());
+        y1 = std::max(y1, points[q + k + 1].get<double>());
+      }
+      covered = covered || (std::abs(x0 - x) <= 1 && y0 <= middle && middle <= y1);
+    }
+    EXPECT_TRUE(covered) << (*it)[0];
+  }
+  EXPECT_EQ(words, 9u);
+  EXPECT_EQ(points.size() / 8, words);
 }
 
 // An older comment without an id sits before the new one: the result names

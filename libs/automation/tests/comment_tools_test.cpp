@@ -8,6 +8,8 @@
 #include "colour_text.hpp"
 #include "conventions.hpp"
 #include "engine/comment_edits.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 #include "text_pdf.hpp"
 
 namespace vl::automation {
@@ -181,6 +183,92 @@ TEST(CommentTools, HidingIsAViewSetting) {
   EXPECT_EQ(call(f.session, "comments_hide", f.with({{"hidden", false}})), Json::parse(R"({"hidden":false})"));
   EXPECT_FALSE(f.session.engine().document(f.doc.get<engine::DocumentId>())->comments_hidden());
   EXPECT_EQ(f.session.engine().document(f.doc.get<engine::DocumentId>())->undo_label(), "Add rectangle");
+}
+
+TEST(CommentTools, SummaryIsANewPdfDeliveredAsAsked) {
+  Fixture f;
+  testkit::ScratchDir folder;
+  ASSERT_TRUE(f.session.with_root(folder.path()).ok());
+  // The fixture's comments again, in a document with a dotted name.
+  auto id = f.session.engine().open_bytes("report.final.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(3)));
+  ASSERT_TRUE(id.ok());
+  f.doc = id.value();
+  f.add(K::Note{annot::NoteIcon::Comment, {100, 750}}, 0, "First");
+  f.add(K::Rectangle{{100, 700, 200, 750}}, 1, "Box");
+  const Json report = f.doc;
+  const auto keys = [](const Json& result) {
+    std::vector<std::string> names;
+    for (const auto& item : result.items()) names.push_back(item.key());
+    return names;
+  };
+  using Keys = std::vector<std::string>;
+  const struct {
+    Json args;
+    Keys keys;
+  } deliveries[] = {
+      {Json::object(), {"bytes", "document"}},
+      {{{"out", "s1.pdf"}}, {"bytes", "path"}},
+      {{{"out", "s2.pdf"}, {"open", true}}, {"bytes", "document", "path"}},
+      {{{"open", false}}, {"bytes"}},
+  };
+  for (const auto& d : deliveries) {
+    Json args = d.args;
+    args["doc"] = report;
+    const Json result = call(f.session, "comments_summarize", args);
+    EXPECT_EQ(keys(result), d.keys) << d.args;
+    if (result.contains("document")) {
+      EXPECT_EQ(result["document"]["name"], "Summary of comments on report.final.pdf");
+    }
+    if (result.contains("path")) {
+      EXPECT_EQ(std::filesystem::file_size(result["path"].get<std::string>()), result["bytes"]);
+    }
+  }
+  // Nothing of the document changes.
+  EXPECT_EQ(f.session.engine().document(report.get<engine::DocumentId>())->undo_label(), "Add rectangle");
+
+  // The order reaches the summary: by page under page headings, otherwise
+  // each entry names its page; by type the rectangle comes first. Names
+  // match in any case.
+  const struct {
+    Json sort;
+    bool headings;
+    bool rectangle_first;
+  } orders[] = {{nullptr, true, false},
+                {"PAGE", true, false},
+                {"author", false, false},
+                {"Type", false, true},
+                {"DATE", false, false}};
+  for (const auto& o : orders) {
+    call(f.session, "comments_summarize", {{"doc", report}, {"sort", o.sort}, {"out", "s.pdf"}});
+    if (!testkit::tool_available("pdftotext")) continue;
+    const auto text = testkit::run_tool({"pdftotext", (folder.path() / "s.pdf").string(), "-"});
+    EXPECT_NE(text.out.find("Summary of Comments on report.final.pdf"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("Page: 1\n") != std::string::npos, o.headings) << o.sort << text.out;
+    EXPECT_EQ(text.out.find("Subject: Rectangle") < text.out.find("Subject: Sticky Note"), o.rectangle_first)
+        << o.sort << text.out;
+  }
+
+  // A document without comments still gives a summary.
+  const Json empty = test::open_pdf(f.session, test::numbered_pdf(1));
+  call(f.session, "comments_summarize", {{"doc", empty}, {"out", "none.pdf"}});
+  if (testkit::tool_available("pdftotext")) {
+    const auto text = testkit::run_tool({"pdftotext", (folder.path() / "none.pdf").string(), "-"});
+    EXPECT_NE(text.out.find("This document has no comments."), std::string::npos) << text.out;
+  }
+
+  const struct {
+    Json args;
+    std::string message;
+  } refusals[] = {
+      {{{"sort", "name"}}, "unknown sort \"name\""},
+      {{{"sort", 3}}, "sort must be a string"},
+      {{{"open", "yes"}}, "open must be true or false"},
+  };
+  for (const auto& r : refusals) {
+    Json args = r.args;
+    args["doc"] = report;
+    EXPECT_EQ(refusal(f.session, "comments_summarize", args), r.message) << r.args;
+  }
 }
 
 TEST(Conventions, ColoursAndRectangles) {

@@ -210,9 +210,9 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   EXPECT_EQ(docs["count"], 35);
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
-  // page_render, then doc_create_multiple, page_add_image, doc_export_images, doc_export_all_images,
-  // doc_create, image_save and render_preview
-  ASSERT_EQ(words["count"], 8);
+  // page_render, then doc_create_multiple, page_add_image, comment_image_preview, doc_export_images,
+  // doc_export_all_images, fill_sign_add, doc_create, image_save and render_preview
+  ASSERT_EQ(words["count"], 10);
   EXPECT_EQ(
       words["tools"][0],
       Json::parse(

@@ -4,6 +4,7 @@
 #include "create/images.hpp"
 #include "create/text.hpp"
 #include "detail/failure.hpp"
+#include "engine/comment_summary.hpp"
 #include "engine/engine.hpp"
 #include "engine/source_document.hpp"
 #include "engine/upright_image.hpp"
@@ -60,6 +61,13 @@ base::Result<FileBytes, EngineError> Engine::create_from_image_bytes(std::span<c
 
 base::Result<FileBytes, EngineError> Engine::create_from_bytes(std::string_view name, std::string_view text) const {
   return bytes_of(*this, create::from_text(name, text, 612, 792, 11));
+}
+
+base::Result<FileBytes, EngineError> Engine::summarize_comments(DocumentId id, SummaryOrder order) const {
+  const Document* session = document(id);
+  if (session == nullptr) return base::err(EngineError(EngineError::NoSuchDocument{}));
+  return create_from_bytes("Summary of Comments on " + session->name(),
+                           comment_summary_text(session->name(), session->view().annotations, order));
 }
 
 base::Result<ConvertedInput, EngineError> convert_to_pdf(const Engine& engine, std::string_view name, FileBytes bytes) {

@@ -77,21 +77,6 @@ imaging::SampleImage turned(const imaging::SampleImage& in, Orientation o) {
   return out;
 }
 
-// CMYK as stored (Adobe's files store it inverted) to RGB: each colour is
-// its ink and black taken from white.
-imaging::SampleImage cmyk_to_rgb(const imaging::SampleImage& in, bool inverted) {
-  imaging::SampleImage out{in.width, in.height, 3, {}};
-  out.samples.resize(static_cast<std::size_t>(in.width) * in.height * 3);
-  for (std::size_t i = 0, o = 0; i + 3 < in.samples.size(); i += 4, o += 3) {
-    const auto ink = [&](std::size_t c) -> unsigned { return inverted ? 255u - in.samples[i + c] : in.samples[i + c]; };
-    const unsigned k = ink(3);
-    for (std::size_t c = 0; c < 3; ++c) {
-      out.samples[o + c] = static_cast<std::uint8_t>(255u - std::min(255u, ink(c) + k));
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::optional<imaging::JfifDensity> jfif_density(base::ByteSpan jpeg) {
@@ -159,6 +144,20 @@ std::optional<base::ByteVec> upright_jpeg(base::ByteSpan bytes) {
                                       upright_pixels.components, kJpegQuality, density);
   if (!encoded.ok()) return std::nullopt;
   return std::move(encoded).value();
+}
+
+// Each colour is its ink and black taken from white.
+imaging::SampleImage cmyk_to_rgb(const imaging::SampleImage& in, bool inverted) {
+  imaging::SampleImage out{in.width, in.height, 3, {}};
+  out.samples.resize(static_cast<std::size_t>(in.width) * in.height * 3);
+  for (std::size_t i = 0, o = 0; i + 3 < in.samples.size(); i += 4, o += 3) {
+    const auto ink = [&](std::size_t c) -> unsigned { return inverted ? 255u - in.samples[i + c] : in.samples[i + c]; };
+    const unsigned k = ink(3);
+    for (std::size_t c = 0; c < 3; ++c) {
+      out.samples[o + c] = static_cast<std::uint8_t>(255u - std::min(255u, ink(c) + k));
+    }
+  }
+  return out;
 }
 
 Upright upright(base::ByteSpan bytes) { return Upright{bytes, upright_jpeg(bytes)}; }

@@ -150,6 +150,18 @@ Tool comments_hide_record() {
       .with_schema(object_schema({{"doc", doc_property()}, {"hidden", boolean_default_true()}}, {"doc"}));
 }
 
+Tool comments_summarize_record() {
+  return ToolDraft("comments_summarize", "Summarize comments",
+                   "Make a PDF summarising every comment (number, author, type, date, text, replies), sorted by page, "
+                   "author, date or type.")
+      .command("comment.summarize")
+      .with_schema(object_schema({{"doc", doc_property()},
+                                  {"sort", {{"type", "string"}, {"enum", {"page", "author", "date", "type"}}}},
+                                  {"out", out_property()},
+                                  {"open", open_property()}},
+                                 {"doc"}));
+}
+
 Tool comment_edit_record() {
   return ToolDraft("comment_edit", "Edit a comment",
                    "Change a comment's text, colour, opacity, line width, fill (rectangle/oval/polygon; \"none\" "
@@ -168,6 +180,21 @@ Tool comment_edit_record() {
                   "fill."}}},
                {"rect", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 4}, {"maxItems", 4}}},
                {"move", point_property()}}),
+          {"doc"}));
+}
+
+Tool comment_image_preview_record() {
+  return ToolDraft("comment_image_preview", "Preview image signature layers",
+                   "Return a PNG of the page without the selected image signature/initials (layer=background, "
+                   "default), or its embedded image with alpha (layer=image). Includes the displayed rectangle, "
+                   "document rotation, image_rotation (how far clockwise the image is shown turned) and annotation "
+                   "opacity. Cache these layers for live placement/resizing; commit once with comment_edit. Does not "
+                   "change the document or undo history.")
+      .read_only()
+      .with_schema(object_schema(
+          with_comment_target(
+              {{"layer", {{"type", "string"}, {"enum", {"background", "image"}}, {"default", "background"}}},
+               {"dpi", {{"type", "number"}, {"minimum", 1}, {"maximum", 600}, {"default", 96}}}}),
           {"doc"}));
 }
 

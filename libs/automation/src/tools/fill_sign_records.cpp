@@ -1,5 +1,5 @@
-// Catalogue entries of Fill & Sign: typed text, marks and dates, and the
-// date pattern they use.
+// Catalogue entries of Fill & Sign: typed text, marks, dates, signatures
+// and initials, and the date pattern dates use.
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -10,16 +10,22 @@ using Json = nlohmann::json;
 Tool fill_sign_add_record() {
   return ToolDraft("fill_sign_add", "Fill & Sign: type text or place a mark",
                    "Fill in a form that has no fields, as Acrobat's Fill & Sign does: type text (`text`, 10 pt), "
-                   "place a check, cross, dot or line, or today's date (in Preferences ▸ Date format, see "
-                   "fill_sign_date_format, or `format`). `at` [x, y] is in points from the top-left of the page: "
-                   "text's top-left, mark's centre. Creates movable, undoable annotations.")
+                   "place a check, cross, dot or line, today's date (in Preferences ▸ Date format, see "
+                   "fill_sign_date_format, or `format`), or a signature or initials (either `text` drawn in a script "
+                   "font, or `path` to a local PNG/JPEG image up to 4 MiB and 4 megapixels, preserving transparency). "
+                   "`at` [x, y] is in points from the top-left of the page: text's top-left, mark's centre, "
+                   "signature's left edge centred vertically. Image signatures fit within 150 pt wide and 32 pt tall "
+                   "(24 pt for initials). Creates movable, undoable annotations.")
       .command("sign.fill.text")
       .with_schema(object_schema(
           {{"doc", doc_property()},
            {"page", {{"type", "integer"}, {"minimum", 1}}},
-           {"type", {{"type", "string"}, {"enum", {"text", "check", "cross", "dot", "line", "date"}}}},
+           {"type",
+            {{"type", "string"}, {"enum", {"text", "check", "cross", "dot", "line", "date", "signature", "initials"}}}},
            {"at", point_property()},
            {"text", {{"type", "string"}, {"minLength", 1}}},
+           {"path",
+            {{"type", "string"}, {"description", "PNG or JPEG for signature/initials; pass either path or text."}}},
            {"format",
             {{"type", "string"},
              {"description",

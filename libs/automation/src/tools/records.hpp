@@ -104,7 +104,9 @@ Tool comment_set_status_record();
 Tool comment_mark_record();
 Tool comment_lock_record();
 Tool comments_hide_record();
+Tool comments_summarize_record();
 Tool comment_edit_record();
+Tool comment_image_preview_record();
 Tool comment_delete_record();
 
 // Editing existing text (text_edit_records.cpp).

@@ -23,6 +23,7 @@
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "cos/limits.hpp"
+#include "engine/comment_summary.hpp"
 #include "engine/edit.hpp"
 #include "engine/edit_context.hpp"
 #include "engine/error.hpp"
@@ -320,6 +321,9 @@ class Engine {
   base::Result<FileBytes, EngineError> create_from_image_bytes(std::span<const DocumentInput> images) const;
   // The text on US Letter pages in 11-point Helvetica, titled name.
   base::Result<FileBytes, EngineError> create_from_bytes(std::string_view name, std::string_view text) const;
+  // The document's comment summary (engine/comment_summary.hpp) as a new
+  // PDF titled "Summary of Comments on {name}".
+  base::Result<FileBytes, EngineError> summarize_comments(DocumentId id, SummaryOrder order) const;
 
  private:
   base::Result<DocumentId, render::inspect::OpenError> load(std::string name, std::optional<std::filesystem::path> path,

@@ -9,6 +9,7 @@
 
 #include "base/bytes.hpp"
 #include "imaging/encode_image.hpp"
+#include "imaging/sample_image.hpp"
 
 namespace vl::engine::upright_image {
 
@@ -31,6 +32,10 @@ struct Upright {
 };
 
 Upright upright(base::ByteSpan bytes);
+
+// CMYK as a JPEG decoder hands it over (inverted by Adobe's convention when
+// `inverted`) to RGB.
+imaging::SampleImage cmyk_to_rgb(const imaging::SampleImage& in, bool inverted);
 
 // A new upright JPEG, or nothing when none is wanted or possible.
 std::optional<base::ByteVec> upright_jpeg(base::ByteSpan bytes);

@@ -20,6 +20,8 @@
 #include "desktop/control/server.hpp"
 #include "desktop/control_file.hpp"
 #include "desktop/logging.hpp"
+#include "desktop/recovery.hpp"
+#include "desktop/settings_file.hpp"
 #include "desktop/single_instance.hpp"
 #include "desktop/start_args.hpp"
 #include "shell/window.hpp"
@@ -38,6 +40,7 @@ struct Creation {
   std::future<std::unique_ptr<desktop::App>> prepared;
   std::shared_ptr<desktop::control::Channel> channel;
   std::shared_ptr<desktop::InstanceInbox> inbox;
+  std::shared_ptr<desktop::FileStorage> storage;
   bool begun = false;
 };
 
@@ -89,6 +92,7 @@ base::Status<shell::RunError> run(Creation& creation, shell::Renderer renderer) 
   shell::WindowOptions options;
   options.app_id = "local.vellarin.app";
   options.renderer = renderer;
+  options.storage = creation.storage;
   return shell::run_window(options, [&creation](shell::Context& context) { return create_app(creation, context); });
 }
 
@@ -138,9 +142,16 @@ int main(int argc, char** argv) {
   if (instance.outcome == desktop::HandOff::HandedOver) return 0;
   creation.inbox = instance.inbox;
 
-  creation.prepared = std::async(std::launch::async, [files = creation.args.files] {
+  creation.storage = desktop::open_settings_storage();
+  std::optional<std::string> stored;
+  if (creation.storage) stored = creation.storage->get_string(desktop::kSettingsKey);
+  creation.prepared = std::async(std::launch::async, [files = creation.args.files, stored = std::move(stored)] {
     base::set_thread_name("vellarin-open");
     auto app = std::make_unique<desktop::App>();
+    if (stored) app->load_settings(*stored);
+    if (const auto folder = desktop::recovery_dir()) {
+      app->start_recovery(std::make_shared<desktop::RecoveryFolder>(*folder, ::getpid()));
+    }
     for (const std::string& file : files) app->open_file(file);
     app->prefetch(shell::WindowOptions{}.inner_size, 1);
     return app;

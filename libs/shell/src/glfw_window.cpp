@@ -120,6 +120,7 @@ class GlfwShell : public Shell {
       }
       if (frame_due()) run_frame(app);
     }
+    save_now(app);
   }
 
   Size window_size() const override {
@@ -252,6 +253,7 @@ base::Status<RunError> run_window(const WindowOptions& options, const CreateApp&
   {
     GlfwShell shell(window, options.renderer);
     if (!shell.start()) return base::err(RunError{failed, "the OpenGL shaders did not compile"});
+    shell.set_storage(options.storage);
     auto made = create(shell);
     if (!made.ok()) return base::err(RunError{RunError::Kind::AppCreation, std::move(made).error()});
     app = std::move(made).value();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,9 @@
 
 #include "base/result.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/enumerations.hpp"
+#include "desktop/recovery.hpp"
+#include "desktop/settings.hpp"
 #include "desktop/widgets.hpp"
 #include "engine/engine.hpp"
 #include "shell/context.hpp"
@@ -32,6 +36,8 @@ struct PasswordPrompt {
   std::optional<std::string> path;
   engine::FileBytes bytes;
   std::optional<std::string> error;
+  // Set when the file is a recovery copy being restored.
+  std::optional<RecoveryMeta> recovery;
 };
 
 // What plugs into every frame before and after it is drawn (automation).
@@ -58,15 +64,22 @@ class App : public shell::Application {
   DocView* active_view();
   const std::optional<Notice>& notice() const { return notice_; }
   bool password_prompt() const { return prompt_.has_value(); }
+  std::optional<std::string> prompt_error() const { return prompt_ ? prompt_->error : std::nullopt; }
   const a11y::Tree& tree() const { return widgets_.tree(); }
 
   // ---- Opening --------------------------------------------------------------
   // Reads and opens the file as a new active tab; failures become the
   // notice ("Couldn't read {name}: {e}", "Couldn't open {name}: {e}").
   void open_file(const std::string& path);
+  // Pictures and text files open as new one-document PDFs, the rest as
+  // PDF files.
+  base::Status<std::string> open_contents(std::string name, std::optional<std::string> path, engine::FileBytes bytes);
   // Success also when the file needs a password (the prompt then shows).
+  // A recovery copy is opened with its description, so it goes on being
+  // kept under its key.
   base::Status<std::string> open_pdf_bytes(std::string name, std::optional<std::string> path, engine::FileBytes bytes,
-                                           std::optional<std::string> password);
+                                           std::optional<std::string> password,
+                                           std::optional<RecoveryMeta> recovery = std::nullopt);
   // The prompt's answer: the password, or none for Cancel.
   void answer_password_prompt(std::optional<std::string> password);
   void close_document_at(std::size_t index);
@@ -92,9 +105,26 @@ class App : public shell::Application {
 
   // ---- Settings ----------------------------------------------------------------
   // A setting changed from outside the window (--name value at start-up,
-  // ui.set); the message when it is refused. No setting can be changed
-  // so yet: every name is unknown.
+  // ui.set); the message when it is refused, which leaves everything as
+  // it was.
   base::Status<std::string> apply_setting_override(std::string_view name, std::string_view value);
+  Settings& settings() { return settings_; }
+  const Settings& settings() const { return settings_; }
+  // The stored record read back (before any document opens).
+  void load_settings(std::string_view text);
+  const std::optional<Dialog>& dialog() const { return dialog_; }
+  Mode mode() const { return mode_; }
+
+  // ---- Crash recovery ------------------------------------------------------------
+  // Takes the folder (held for this process) and offers its copies; the
+  // Recovery dialog opens when there are any.
+  void start_recovery(std::shared_ptr<RecoveryFolder> folder);
+  const std::vector<RecoveryMeta>& offered_recoveries() const { return offered_; }
+  // Writes copies of the documents changed since their last copy.
+  void write_recovery_copies();
+  // Opens the offered copies of these keys as tabs; the others stay offered.
+  void restore_recoveries(const std::vector<std::string>& keys);
+  void discard_recoveries(const std::vector<std::string>& keys);
 
   // ---- Hooks ------------------------------------------------------------------------
   // Runs at the start of every frame, before anything is drawn.
@@ -105,6 +135,7 @@ class App : public shell::Application {
   void raw_input(shell::Context& context, std::vector<shell::Event>& events) override;
   void frame(shell::Context& context) override;
   void after_frame(shell::Context& context) override;
+  void save(shell::Storage& storage) override;
 
  private:
   void frame_logic(shell::Context& context);
@@ -119,12 +150,27 @@ class App : public shell::Application {
   void draw_notice(shell::Context& context);
   void handle_keys();
   void forget_texture(DocView& view);
+  // The new session as the active tab, in the view its file asks for.
+  void add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery);
+  void forget_recovery_copy(engine::DocumentId id);
+  void run_recovery_timer(double now);
+  // Removes every copy once no document has unsaved changes (a clean end).
+  void forget_all_recovery_copies_if_saved();
+  void draw_recovery_dialog();
 
   engine::Engine engine_;
   std::vector<DocView> documents_;
   std::optional<std::size_t> active_;
   std::optional<Notice> notice_;
   std::optional<PasswordPrompt> prompt_;
+  Settings settings_ = initial_settings();
+  std::optional<Dialog> dialog_;
+  Mode mode_ = Mode::AllTools;
+  std::optional<Mode> pinned_mode_;
+  std::shared_ptr<RecoveryFolder> recovery_;
+  std::map<engine::DocumentId, std::string> recovery_keys_;
+  std::vector<RecoveryMeta> offered_;
+  std::optional<double> next_recovery_at_;
   std::string typed_password_;
   std::string title_;
   Widgets widgets_;

@@ -1,0 +1,87 @@
+// What the desktop program keeps between runs, end to end: settings given
+// on the command line and over the control channel outlive the window,
+// a hand-edited record still starts, and refused settings say why.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "gui_support.hpp"
+
+namespace vl::gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One run of the program in the home, driven over its control channel.
+struct Session {
+  Session(const Home& home, std::vector<std::string> args) {
+    std::error_code ignored;
+    fs::remove(home.control_file(), ignored);
+    args.insert(args.begin(), {"--control", home.control_file().string()});
+    app.emplace(home, args);
+    if (auto details = wait_for_control_file(home.control_file())) {
+      if (auto made = Client::authenticated(*details)) client.emplace(std::move(*made));
+    }
+  }
+  Json state() { return client->call("ui.state")["result"]; }
+  Json set(const std::string& key, const std::string& value) {
+    return client->call("ui.set", {{"key", key}, {"value", value}});
+  }
+  void quit() {
+    client->call("ui.quit", Json::object());
+    EXPECT_EQ(app->wait_exit(std::chrono::seconds(30)), 0);
+  }
+  std::optional<AppProcess> app;
+  std::optional<Client> client;
+};
+
+fs::path settings_file(const Home& home) { return home.path() / "data" / "Vellarin" / "data" / "settings.json"; }
+
+unsigned mode_of(const fs::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+TEST(SettingsWindow, OverridesWinAndOutliveTheWindow) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Home home;
+  {
+    Session run(home, {"--theme", "dark", "--default-mode", "sign"});
+    ASSERT_TRUE(run.client);
+    Json state = run.state();
+    EXPECT_EQ(state["theme_preference"], "Dark");
+    EXPECT_EQ(state["default_mode"], "sign");
+    EXPECT_EQ(run.set("autosave-minutes", "5")["result"], (Json{{"set", "autosave-minutes"}, {"value", "5"}}));
+    EXPECT_EQ(
+        run.set("dialog", "Preferencez")["error"]["message"].get<std::string>().rfind("dialog must be one of ", 0), 0u);
+    EXPECT_EQ(run.set("mode", "banana")["error"]["message"], "mode must be all, read, edit, convert or sign");
+    EXPECT_EQ(run.set("dialog", "preferences")["result"]["set"], "dialog");
+    EXPECT_EQ(run.state()["dialog"], "Preferences");
+    run.quit();
+  }
+  EXPECT_EQ(mode_of(settings_file(home)), 0600u);
+  EXPECT_EQ(mode_of(settings_file(home).parent_path()), 0700u);
+  {
+    Session run(home, {});
+    ASSERT_TRUE(run.client);
+    const Json state = run.state();
+    EXPECT_EQ(state["theme_preference"], "Dark");
+    EXPECT_EQ(state["default_mode"], "sign");
+    EXPECT_EQ(state["autosave_minutes"], 5);
+    EXPECT_TRUE(state["dialog"].is_null());
+    run.quit();
+  }
+  // A record edited by hand with members of the wrong types still starts,
+  // with the defaults.
+  { std::ofstream(settings_file(home)) << R"({"vellarin":"{\"theme\":7,\"autosave_minutes\":\"x\",\"recent\":5}"})"; }
+  Session run(home, {});
+  ASSERT_TRUE(run.client);
+  const Json state = run.state();
+  EXPECT_EQ(state["theme_preference"], "Light");
+  EXPECT_EQ(state["autosave_minutes"], 1);
+  run.quit();
+}
+
+}  // namespace
+}  // namespace vl::gui_test

@@ -19,7 +19,9 @@
 #include "desktop/control/pump.hpp"
 #include "desktop/control/server.hpp"
 #include "desktop/control_file.hpp"
+#include "desktop/i18n.hpp"
 #include "desktop/logging.hpp"
+#include "desktop/portable.hpp"
 #include "desktop/recovery.hpp"
 #include "desktop/settings_file.hpp"
 #include "desktop/single_instance.hpp"
@@ -69,6 +71,13 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
         !channel_started.ok()) {
       return base::err(channel_started.error());
     }
+  }
+  desktop::i18n::set_current(desktop::i18n::catalog_for_setting(app->settings().language));
+  if (const auto& warning = desktop::portable::state().warning) {
+    app->set_notice(desktop::i18n::fill(
+        desktop::i18n::tr("Portable mode is off: {folder} can't be written ({error}). Settings are kept in your user "
+                          "folder instead."),
+        {{"folder", warning->folder.string()}, {"error", warning->error}}));
   }
   const std::string renderer = context.renderer_name();
   VL_LOG(Info, kLogTarget, "renderer: " << renderer);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop/app.hpp"
+#include "desktop/portable.hpp"
 #include "desktop/private_folder.hpp"
 #include "platform/staging.hpp"
 #include "platform/whole_file.hpp"
@@ -117,6 +118,7 @@ std::optional<std::filesystem::path> recovery_dir(const Environment& environment
     if (!value || value->empty()) return std::nullopt;
     return value;
   };
+  if (const auto portable = app_data_dir()) return *portable / "Recovery";
   if (const auto local = set("LOCALAPPDATA")) return std::filesystem::path(*local) / "Vellarin" / "Recovery";
   if (const auto state = set("XDG_STATE_HOME"); state && state->front() == '/') {
     return std::filesystem::path(*state) / "Vellarin" / "Recovery";

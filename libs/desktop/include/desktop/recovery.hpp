@@ -46,6 +46,7 @@ std::optional<RecoveryMeta> parse_recovery_meta(std::string_view text);
 // Seconds since 1970 UTC; 0 before 1970.
 std::uint64_t unix_now();
 
+// In portable mode the data folder's Recovery; else
 // LOCALAPPDATA/Vellarin/Recovery when that is set, else
 // $XDG_STATE_HOME/Vellarin/Recovery, else ~/.local/state/Vellarin/Recovery;
 // none without any of them.

@@ -56,7 +56,7 @@ bool App::command_enabled(std::string_view id) const {
   std::optional<engine::DocumentId> document;
   if (active_ && *active_ < documents_.size()) document = documents_[*active_].id;
   // Only the commands that have an action in this program can run.
-  const bool has_action = id == "file.close";
+  const bool has_action = id == "file.close" || id == "file.open_recent" || id == "file.clear_recent";
   return has_action && command_table::is_available(*command, engine_, document);
 }
 
@@ -66,6 +66,15 @@ base::Status<std::string> App::run_command(std::string_view id) {
   }
   if (!command_enabled(id)) return base::err(std::string(id) + " is disabled right now");
   if (id == "file.close" && active_) close_document_at(*active_);
+  if (id == "file.open_recent" || id == "file.clear_recent") {
+    if (settings_.recent.empty()) {
+      set_notice(std::string(i18n::tr("No recent files")));
+    } else if (id == "file.open_recent") {
+      open_path(settings_.recent.front().path);
+    } else {
+      settings_.recent.clear();
+    }
+  }
   return base::ok_status<std::string>();
 }
 

@@ -24,6 +24,7 @@ const std::string_view kGermanCatalog =
     "\tRestore\tWiederherstellen\n"
     "\tDiscard\tVerwerfen\n"
     "\tLater\tSpäter\n"
+    "\tNo recent files\tKeine zuletzt geöffneten Dateien\n"
     "\tThe document changed while you were choosing a file, so nothing was changed.\tDas Dokument hat sich "
     "geändert, während Sie eine Datei ausgewählt haben; es wurde nichts geändert.\n"
     "key\tSpace\tLeertaste\n"

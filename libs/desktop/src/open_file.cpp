@@ -70,6 +70,17 @@ void App::open_file(const std::string& path) {
   if (!opened.ok()) set_notice(fill("Couldn't open {name}: {e}", name, opened.error()));
 }
 
+void App::open_path(const std::string& path) {
+  for (std::size_t tab = 0; tab < documents_.size(); ++tab) {
+    const engine::Document* document = engine_.document(documents_[tab].id);
+    if (document && document->path() && document->path()->string() == path) {
+      active_ = tab;
+      return;
+    }
+  }
+  open_file(path);
+}
+
 base::Status<std::string> App::open_contents(std::string name, std::optional<std::string> path,
                                              engine::FileBytes bytes) {
   const auto kind = create::input_kind(name, bytes ? base::ByteSpan(*bytes) : base::ByteSpan());

@@ -89,6 +89,21 @@ TEST(Opening, RecentListHoldsEachPathOnceNewestFirst) {
   ASSERT_TRUE(unnamed.open_pdf_bytes("x.pdf", std::nullopt, pdf, std::nullopt).ok());
   EXPECT_TRUE(unnamed.settings().recent.empty());
 
+  // Open Recent shows the tab that has the newest file; Clear empties the list.
+  ASSERT_TRUE(app.apply_setting_override("home", "").ok());
+  EXPECT_FALSE(app.active());
+  ASSERT_TRUE(app.run_command("file.open_recent").ok());
+  EXPECT_EQ(app.documents().size(), 4u);
+  EXPECT_EQ(app.active(), 3u);
+  ASSERT_TRUE(app.run_command("file.clear_recent").ok());
+  EXPECT_TRUE(app.settings().recent.empty());
+  for (const char* command : {"file.clear_recent", "file.open_recent"}) {
+    ASSERT_TRUE(app.run_command(command).ok());
+    ASSERT_TRUE(app.notice());
+    EXPECT_EQ(app.notice()->text, "No recent files");
+  }
+  EXPECT_EQ(app.documents().size(), 4u);
+
   std::vector<RecentFile> list;
   for (int i = 0; i < 4; ++i) remember_recent(list, 3, {std::to_string(i), std::to_string(i), 1, 1});
   ASSERT_EQ(list.size(), 3u);

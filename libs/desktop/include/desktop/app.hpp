@@ -71,6 +71,8 @@ class App : public shell::Application {
   // Reads and opens the file as a new active tab; failures become the
   // notice ("Couldn't read {name}: {e}", "Couldn't open {name}: {e}").
   void open_file(const std::string& path);
+  // Activates the tab of the document opened from that path, else opens it.
+  void open_path(const std::string& path);
   // Pictures and text files open as new one-document PDFs, the rest as
   // PDF files.
   base::Status<std::string> open_contents(std::string name, std::optional<std::string> path, engine::FileBytes bytes);

@@ -113,6 +113,11 @@ TEST(Recovery, CopiesAreOwnerOnlyNewestFirstAndRemovedQuietly) {
     writer.remove_copy("k200");
     writer.remove_copy("k200");  // gone already: nothing happens
     EXPECT_FALSE(writer.read_copy("k200").ok());
+    // A copy that is no regular file is refused without waiting on it.
+    ASSERT_EQ(::mkfifo((folder / "pipe.pdf").c_str(), 0600), 0);
+    const auto piped = writer.read_copy("pipe");
+    ASSERT_FALSE(piped.ok());
+    EXPECT_EQ(piped.error(), "not a regular file");
   }
   // Its lock went with the process.
   EXPECT_FALSE(fs::exists(folder / "999998.lock"));

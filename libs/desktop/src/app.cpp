@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "command_table/commands.hpp"
 #include "desktop/i18n.hpp"
@@ -111,6 +112,12 @@ void App::frame_logic(shell::Context& context) {
   run_recovery_timer(context.now());
   for (const shell::Event& event : context.input().events) {
     if (std::holds_alternative<shell::CloseRequested>(event)) quit(context);
+    // Each dropped file opens as a tab of its own, read like any other.
+    if (const auto* dropped = std::get_if<shell::FilesDropped>(&event)) {
+      for (const std::string& path : dropped->paths) {
+        if (std::filesystem::path(path).is_absolute()) open_file(path);
+      }
+    }
   }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
@@ -109,6 +110,25 @@ TEST(Opening, RecentListHoldsEachPathOnceNewestFirst) {
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list.front().path, "3");
   EXPECT_EQ(list.back().path, "1");
+}
+
+TEST(Opening, DroppedFilesOpenAsTabs) {
+  testkit::ScratchDir scratch;
+  const auto pdf = testkit::pdf(testkit::document("", 2));
+  ASSERT_TRUE(testkit::write_file(scratch / "dropped.pdf", *pdf));
+  shell::TestShell shell;
+  App app;
+  shell.send({shell::FilesDropped{{(scratch / "dropped.pdf").string(), "relative.pdf"}}});
+  shell.pump_until_idle(app);
+  ASSERT_EQ(app.documents().size(), 1u);
+  EXPECT_EQ(app.settings().recent.front().path, (scratch / "dropped.pdf").string());
+  // A dropped FIFO is refused without reading from it.
+  ASSERT_EQ(::mkfifo((scratch / "pipe.pdf").c_str(), 0600), 0);
+  shell.send({shell::FilesDropped{{(scratch / "pipe.pdf").string()}}});
+  shell.pump_until_idle(app);
+  EXPECT_EQ(app.documents().size(), 1u);
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "Couldn't read pipe.pdf: not a regular file");
 }
 
 TEST(Opening, FailuresNameTheFileAndChangeNothing) {

@@ -81,6 +81,11 @@ class GlfwShell : public Shell {
     glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
       self(w)->push_event(ScrollEvent{static_cast<float>(dx), static_cast<float>(dy)});
     });
+    glfwSetDropCallback(window_, [](GLFWwindow* w, int count, const char** paths) {
+      FilesDropped dropped;
+      for (int i = 0; i < count; ++i) dropped.paths.emplace_back(paths[i]);
+      self(w)->push_event(std::move(dropped));
+    });
     // Uncovered (another window moved off it, say): drawn again.
     glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) {
       VL_LOG(Trace, kLogTarget, "window uncovered");

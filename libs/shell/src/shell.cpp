@@ -157,6 +157,7 @@ void Shell::apply_events(const std::vector<Event>& events) {
             },
             [](const WidgetAction&) {},
             [](const CloseRequested&) {},
+            [](const FilesDropped&) {},
         },
         event);
   }

@@ -11,6 +11,7 @@
 #include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
 #include "engine/engine.hpp"
+#include "sign/certificate_file.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -183,6 +184,11 @@ std::string save_settings(const Settings& settings, const engine::Engine& engine
   record["reopen_last_session"] = settings.reopen_last_session;
   record["theme"] = theme_name(settings.theme);
   record["ui_scale"] = settings.ui_scale ? float_json(*settings.ui_scale) : Json(nullptr);
+  Json trusted = Json::array();
+  if (const auto& certificates = engine.trusted_certificates()) {
+    for (const sign::x509::Certificate& certificate : *certificates) trusted.push_back(certificate.to_pem());
+  }
+  record["trusted"] = std::move(trusted);
   record["update_pdf_modification_date"] = engine.update_mod_date();
   return record.dump();
 }
@@ -286,6 +292,20 @@ void load_settings(Settings& settings, engine::Engine& engine, std::string_view 
   });
   with_member(record, "javascript", [&engine](const Json& value) {
     if (value.is_boolean()) engine.set_javascript_enabled(value.get<bool>());
+  });
+  with_member(record, "trusted", [&engine](const Json& value) {
+    if (!value.is_array() ||
+        !std::all_of(value.begin(), value.end(), [](const Json& element) { return element.is_string(); })) {
+      return;
+    }
+    auto certificates = std::make_shared<std::vector<sign::x509::Certificate>>();
+    for (const Json& element : value) {
+      const std::string text = element.get<std::string>();
+      auto parsed = sign::x509::parse_certificates(base::as_bytes(text));
+      if (!parsed.ok()) continue;
+      for (sign::x509::Certificate& certificate : parsed.value()) certificates->push_back(std::move(certificate));
+    }
+    engine.set_trusted_certificates(std::move(certificates));
   });
 }
 

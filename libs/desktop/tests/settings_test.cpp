@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.hpp"
+#include "platform/whole_file.hpp"
+#include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 
 namespace vl::desktop {
@@ -29,7 +31,7 @@ TEST(Settings, FreshRecordWritesItsDefaultsInKeyOrderWithoutWhiteSpace) {
             R"("default_layout":"continuous","default_mode":"all","default_zoom":"fit-width",)"
             R"("docking_left_open":true,"docking_right":null,"flatten_fill_sign":false,"highlight_fields":false,)"
             R"("javascript":true,"language":"auto","page_shadows_enabled":true,"pinned_folders":[],"recent":[],)"
-            R"("recent_limit":12,"reopen_last_session":false,"theme":"Light","ui_scale":null,)"
+            R"("recent_limit":12,"reopen_last_session":false,"theme":"Light","trusted":[],"ui_scale":null,)"
             R"("update_pdf_modification_date":true})");
 }
 
@@ -172,6 +174,31 @@ TEST(Settings, StoredRecentListIsCutToTheLimitKeepingItsOrder) {
   ASSERT_EQ(settings.recent.size(), 12u);
   EXPECT_EQ(settings.recent.front().name, "0");
   EXPECT_EQ(settings.recent.back().name, "11");
+}
+
+TEST(Settings, TrustedCertificatesAreKeptAsPem) {
+  if (!testkit::tool_available("openssl")) GTEST_SKIP() << "no openssl";
+  testkit::ScratchDir scratch;
+  const auto made = testkit::run_tool({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                                       "ec_paramgen_curve:P-256", "-nodes", "-subj", "/CN=Trusted Test", "-days", "2",
+                                       "-keyout", (scratch / "k.pem").string(), "-out", (scratch / "c.pem").string()});
+  ASSERT_TRUE(made.exited_with(0)) << made.describe() << made.err;
+  auto pem = platform::read_whole_file(scratch / "c.pem");
+  ASSERT_TRUE(pem.ok());
+  const std::string certificate(base::as_chars(*pem.value()));
+  Settings settings = initial_settings(environment({}));
+  engine::Engine engine;
+  // A string that is no certificate is skipped; the valid one is kept.
+  load_settings(settings, engine, nlohmann::json{{"trusted", {"not a certificate", certificate}}}.dump());
+  ASSERT_TRUE(engine.trusted_certificates());
+  ASSERT_EQ(engine.trusted_certificates()->size(), 1u);
+  EXPECT_EQ(engine.trusted_certificates()->front().display_name(), "Trusted Test");
+  const nlohmann::json written = nlohmann::json::parse(save_settings(settings, engine));
+  ASSERT_EQ(written["trusted"].size(), 1u);
+  EXPECT_EQ(written["trusted"][0], engine.trusted_certificates()->front().to_pem());
+  // A list holding anything but strings leaves the list as it was.
+  load_settings(settings, engine, R"({"trusted":[1]})");
+  EXPECT_EQ(engine.trusted_certificates()->size(), 1u);
 }
 
 TEST(Settings, DefaultZoomTextsAndLayoutKeys) {

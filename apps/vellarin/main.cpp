@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
       app->start_recovery(std::make_shared<desktop::RecoveryFolder>(*folder, ::getpid()));
     }
     for (const std::string& file : files) app->open_file(file);
+    app->reopen_last_session(files);
     app->prefetch(shell::WindowOptions{}.inner_size, 1);
     return app;
   });

@@ -81,6 +81,32 @@ void read_recent_list(Settings& settings, const Json& value) {
   settings.recent = std::move(list);
 }
 
+Json last_session_json(const LastSession& session) {
+  Json files = Json::array();
+  for (const SessionFile& file : session.files) files.push_back(Json{{"page", file.page}, {"path", file.path}});
+  return Json{{"active", session.active ? Json(*session.active) : Json(nullptr)}, {"files", std::move(files)}};
+}
+
+LastSession read_last_session(const Json& value) {
+  LastSession session;
+  if (!value.is_object()) return session;
+  if (const auto files = value.find("files"); files != value.end() && files->is_array()) {
+    for (const Json& element : *files) {
+      if (!element.is_object()) continue;
+      const auto path = element.find("path");
+      if (path == element.end() || !path->is_string() || path->get<std::string>().empty()) continue;
+      std::uint64_t page = 0;
+      if (const auto stored = element.find("page"); stored != element.end())
+        page = unsigned_member(*stored).value_or(0);
+      session.files.push_back({path->get<std::string>(), page});
+    }
+  }
+  if (const auto active = value.find("active"); active != value.end() && active->is_string()) {
+    session.active = active->get<std::string>();
+  }
+  return session;
+}
+
 template <typename Apply>
 void with_member(const Json& record, const char* key, Apply apply) {
   if (const auto found = record.find(key); found != record.end()) apply(*found);
@@ -175,6 +201,7 @@ std::string save_settings(const Settings& settings, const engine::Engine& engine
   record["highlight_fields"] = settings.highlight_fields;
   record["javascript"] = engine.javascript_enabled();
   record["language"] = settings.language;
+  record["last_session"] = settings.reopen_last_session ? last_session_json(settings.last_session) : Json(nullptr);
   record["page_shadows_enabled"] = settings.page_shadows_enabled;
   record["pinned_folders"] = settings.pinned_folders;
   Json recent = Json::array();
@@ -229,6 +256,7 @@ void load_settings(Settings& settings, engine::Engine& engine, std::string_view 
       settings.autosave_minutes = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(*minutes, 1, 99));
     }
   });
+  settings.last_session = read_last_session(record.value("last_session", Json()));
   with_member(record, "pinned_folders", [&settings](const Json& value) {
     if (!value.is_array()) return;
     settings.pinned_folders.clear();

@@ -112,6 +112,50 @@ TEST(Opening, RecentListHoldsEachPathOnceNewestFirst) {
   EXPECT_EQ(list.back().path, "1");
 }
 
+TEST(Opening, LastSessionReopensItsFilesAtTheirPages) {
+  testkit::ScratchDir scratch;
+  const auto pdf = testkit::pdf(testkit::document("", 5));
+  std::vector<std::string> paths;
+  for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
+    paths.push_back((scratch / name).string());
+    ASSERT_TRUE(testkit::write_file(paths.back(), *pdf));
+  }
+  LastSession captured;
+  {
+    App app;
+    app.open_file(paths[0]);
+    app.open_file(paths[1]);
+    app.go_to_page(3);
+    ASSERT_TRUE(app.open_pdf_bytes("unnamed.pdf", std::nullopt, pdf, std::nullopt).ok());
+    app.close_document_at(0);
+    app.open_file(paths[0]);
+    app.go_to_page(2);
+    ASSERT_TRUE(app.apply_setting_override("home", "").ok());
+    app.open_path(paths[1]);
+    captured = app.capture_session();
+  }
+  // Files with a path, in tab order, each at its page; the active one.
+  EXPECT_EQ(captured, (LastSession{{{paths[1], 3}, {paths[0], 2}}, paths[1]}));
+
+  captured.files.push_back({(scratch / "gone.pdf").string(), 0});
+  captured.files.push_back({paths[2], 1});
+  App app;
+  app.settings().reopen_last_session = true;
+  app.settings().last_session = captured;
+  app.open_file(paths[0]);  // given to this start: not opened twice
+  app.reopen_last_session({paths[0]});
+  ASSERT_EQ(app.documents().size(), 3u);
+  EXPECT_EQ(app.engine().document(app.documents()[1].id)->path()->string(), paths[1]);
+  EXPECT_EQ(app.documents()[1].page, 3u);
+  EXPECT_EQ(app.documents()[2].page, 1u);
+  EXPECT_EQ(app.active(), 1u);
+
+  App off;
+  off.settings().last_session = captured;
+  off.reopen_last_session({});
+  EXPECT_TRUE(off.documents().empty());
+}
+
 TEST(Opening, DroppedFilesOpenAsTabs) {
   testkit::ScratchDir scratch;
   const auto pdf = testkit::pdf(testkit::document("", 2));

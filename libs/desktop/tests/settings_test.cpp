@@ -25,14 +25,15 @@ Environment environment(std::map<std::string, std::string> values) {
 TEST(Settings, FreshRecordWritesItsDefaultsInKeyOrderWithoutWhiteSpace) {
   const Settings settings = initial_settings(environment({}));
   const engine::Engine engine;
-  EXPECT_EQ(save_settings(settings, engine),
-            R"({"author":"Guest","autosave_enabled":true,"autosave_minutes":1,"combine_view":"grid",)"
-            R"("combine_zoom":1.0,"comments_panel_closed":false,"date_format":"m/d/yyyy","date_language":null,)"
-            R"("default_layout":"continuous","default_mode":"all","default_zoom":"fit-width",)"
-            R"("docking_left_open":true,"docking_right":null,"flatten_fill_sign":false,"highlight_fields":false,)"
-            R"("javascript":true,"language":"auto","page_shadows_enabled":true,"pinned_folders":[],"recent":[],)"
-            R"("recent_limit":12,"reopen_last_session":false,"theme":"Light","trusted":[],"ui_scale":null,)"
-            R"("update_pdf_modification_date":true})");
+  EXPECT_EQ(
+      save_settings(settings, engine),
+      R"({"author":"Guest","autosave_enabled":true,"autosave_minutes":1,"combine_view":"grid",)"
+      R"("combine_zoom":1.0,"comments_panel_closed":false,"date_format":"m/d/yyyy","date_language":null,)"
+      R"("default_layout":"continuous","default_mode":"all","default_zoom":"fit-width",)"
+      R"("docking_left_open":true,"docking_right":null,"flatten_fill_sign":false,"highlight_fields":false,)"
+      R"("javascript":true,"language":"auto","last_session":null,"page_shadows_enabled":true,"pinned_folders":[],"recent":[],)"
+      R"("recent_limit":12,"reopen_last_session":false,"theme":"Light","trusted":[],"ui_scale":null,)"
+      R"("update_pdf_modification_date":true})");
 }
 
 TEST(Settings, DefaultAuthorIsTheFirstUsableUserVariable) {
@@ -64,11 +65,15 @@ TEST(Settings, WrittenRecordReadsBackToTheSameText) {
   settings.combine_view = CombineView::List;
   settings.combine_zoom = 0.7f;
   settings.author = "Ada";
+  settings.reopen_last_session = true;
+  settings.last_session = {{{"/srv/a/x.pdf", 3}}, std::string("/srv/a/x.pdf")};
   ASSERT_TRUE(engine.set_date_format("yyyy-mm-dd").ok());
   engine.set_javascript_enabled(false);
   const std::string text = save_settings(settings, engine);
   EXPECT_NE(text.find(R"("default_zoom":"125%")"), std::string::npos);
   EXPECT_NE(text.find(R"("ui_scale":1.1,)"), std::string::npos);
+  EXPECT_NE(text.find(R"("last_session":{"active":"/srv/a/x.pdf","files":[{"page":3,"path":"/srv/a/x.pdf"}]})"),
+            std::string::npos);
   EXPECT_NE(text.find(R"("recent":[{"name":"a.pdf","pages":3,"path":)"), std::string::npos);
 
   Settings read = initial_settings(environment({}));
@@ -134,6 +139,12 @@ TEST(Settings, StoredMembersAreReadTolerantly) {
       {R"({"recent":[["root","/",1,2]]})",
        [](const Settings& s, auto&) {
          return s.recent == std::vector<RecentFile>{{"root", "/", 1, 2}};
+       }},
+      {R"({"last_session":[1]})", [](const Settings& s, auto&) { return s.last_session == LastSession{}; }},
+      {R"({"last_session":{"files":[{"path":""},{"path":"/b"},{"path":"/c","page":-1},{"path":"/d","page":2.5},)"
+       R"({"path":"/e","page":"3"},{"path":"/f","page":4},7],"active":""}})",
+       [](const Settings& s, auto&) {
+         return s.last_session == LastSession{{{"/b", 0}, {"/c", 0}, {"/d", 0}, {"/e", 0}, {"/f", 4}}, std::string()};
        }},
       // Wrong types everywhere: every default stays.
       {R"({"theme":1,"autosave_enabled":"yes","recent":{},"docking_left_open":null,"author":[]})",

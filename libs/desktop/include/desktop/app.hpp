@@ -115,6 +115,12 @@ class App : public shell::Application {
   // The stored record read back (before any document opens).
   void load_settings(std::string_view text);
   const std::optional<Dialog>& dialog() const { return dialog_; }
+  // With reopen_last_session on: reopens the documents of the last run,
+  // each at its page, except the files given to this start, those a
+  // recovery copy holds and those gone or open already.
+  void reopen_last_session(const std::vector<std::string>& given);
+  // The open documents that have a file, with their pages.
+  LastSession capture_session() const;
   Mode mode() const { return mode_; }
 
   // ---- Crash recovery ------------------------------------------------------------
@@ -173,6 +179,8 @@ class App : public shell::Application {
   std::map<engine::DocumentId, std::string> recovery_keys_;
   std::vector<RecoveryMeta> offered_;
   std::optional<double> next_recovery_at_;
+  // The session read at start-up, saved again as it was until it is reopened.
+  bool session_pending_ = true;
   std::string typed_password_;
   std::string title_;
   Widgets widgets_;

@@ -6,6 +6,7 @@
 // the engine (date format and language, the two engine switches).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,6 +37,18 @@ struct DefaultZoom {
 
 enum class CombineView { Grid, List };
 
+// The documents open when the program last ended, for reopening them.
+struct SessionFile {
+  std::string path;
+  std::uint64_t page = 0;  // from 0
+  bool operator==(const SessionFile&) const = default;
+};
+struct LastSession {
+  std::vector<SessionFile> files;     // in tab order
+  std::optional<std::string> active;  // the active tab's path
+  bool operator==(const LastSession&) const = default;
+};
+
 struct Settings {
   bool docking_left_open = true;
   std::optional<RightPanel> docking_right;
@@ -58,6 +71,8 @@ struct Settings {
   CombineView combine_view = CombineView::Grid;
   float combine_zoom = 1;
   bool comments_panel_closed = false;
+  // Written only while reopen_last_session is on.
+  LastSession last_session;
 };
 
 using Environment = std::function<std::optional<std::string>(const char*)>;

@@ -15,11 +15,11 @@ namespace fs = std::filesystem;
 
 // One run of the program in the home, driven over its control channel.
 struct Session {
-  Session(const Home& home, std::vector<std::string> args) {
+  Session(const Home& home, std::vector<std::string> args, const std::string& program = VL_VELLARIN) {
     std::error_code ignored;
     fs::remove(home.control_file(), ignored);
     args.insert(args.begin(), {"--control", home.control_file().string()});
-    app.emplace(home, args);
+    app.emplace(home, args, "", program);
     if (auto details = wait_for_control_file(home.control_file())) {
       if (auto made = Client::authenticated(*details)) client.emplace(std::move(*made));
     }
@@ -57,6 +57,11 @@ TEST(SettingsWindow, OverridesWinAndOutliveTheWindow) {
         run.set("dialog", "Preferencez")["error"]["message"].get<std::string>().rfind("dialog must be one of ", 0), 0u);
     EXPECT_EQ(run.set("mode", "banana")["error"]["message"], "mode must be all, read, edit, convert or sign");
     EXPECT_EQ(run.set("dialog", "preferences")["result"]["set"], "dialog");
+    EXPECT_EQ(run.set("language", "de")["result"]["set"], "language");
+    EXPECT_EQ(run.state()["language"], "de");
+    const Json buttons = run.client->call("ui.inspect", {{"role", "button"}})["result"];
+    EXPECT_NE(buttons.dump().find("\"\u00d6ffnen\""), std::string::npos) << buttons.dump();
+    EXPECT_EQ(run.set("language", "auto")["result"]["set"], "language");
     EXPECT_EQ(run.state()["dialog"], "Preferences");
     run.quit();
   }
@@ -81,6 +86,39 @@ TEST(SettingsWindow, OverridesWinAndOutliveTheWindow) {
   EXPECT_EQ(state["theme_preference"], "Light");
   EXPECT_EQ(state["autosave_minutes"], 1);
   run.quit();
+}
+
+TEST(SettingsWindow, PortableMarkerKeepsTheDataBesideTheProgram) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Home home;
+  const fs::path folder = home.path() / "program";
+  fs::create_directories(folder);
+  const fs::path program = folder / "vellarin";
+  std::error_code linked;
+  fs::create_hard_link(VL_VELLARIN, program, linked);
+  if (linked) fs::copy_file(VL_VELLARIN, program);
+  { std::ofstream(folder / "portable.txt") << "portable\n"; }
+  {
+    Session run(home, {"--theme", "dark"}, program.string());
+    ASSERT_TRUE(run.client);
+    run.quit();
+  }
+  EXPECT_TRUE(fs::is_regular_file(folder / "VellarinData" / "settings.json"));
+  EXPECT_FALSE(fs::exists(settings_file(home)));
+  // A data folder that cannot be made: the notice, and the user's folder.
+  fs::remove_all(folder / "VellarinData");
+  { std::ofstream(folder / "VellarinData") << "in the way\n"; }
+  Session run(home, {}, program.string());
+  ASSERT_TRUE(run.client);
+  const Json state = run.state();
+  EXPECT_EQ(state["theme_preference"], "Light");  // not the portable settings
+  ASSERT_TRUE(state["notice"].is_string());
+  EXPECT_EQ(state["notice"].get<std::string>().rfind(
+                "Portable mode is off: " + (folder / "VellarinData").string() + " can't be written (", 0),
+            0u)
+      << state["notice"];
+  run.quit();
+  EXPECT_TRUE(fs::is_regular_file(settings_file(home)));
 }
 
 }  // namespace

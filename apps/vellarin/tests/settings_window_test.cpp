@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <signal.h>
+
 #include <fstream>
+#include <thread>
 
 #include "gui_support.hpp"
 
@@ -85,6 +88,47 @@ TEST(SettingsWindow, OverridesWinAndOutliveTheWindow) {
   const Json state = run.state();
   EXPECT_EQ(state["theme_preference"], "Light");
   EXPECT_EQ(state["autosave_minutes"], 1);
+  run.quit();
+}
+
+std::size_t copies_in(const fs::path& folder) {
+  std::size_t count = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) count += entry.path().extension() == ".json";
+  return count;
+}
+
+// The autosave interval is a minute at least, so this test waits for one.
+TEST(SettingsWindow, UnsavedDocumentOfAKilledWindowIsOfferedAndRestored) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Home home;
+  const fs::path text = home.path() / "notes.txt";
+  { std::ofstream(text) << "Recovered after a crash\n"; }
+  const fs::path folder = home.path() / ".local" / "state" / "Vellarin" / "Recovery";
+  {
+    Session run(home, {});
+    ASSERT_TRUE(run.client);
+    // A text file opens as a new document that was never saved.
+    ASSERT_EQ(run.client->call("ui.open", {{"path", text.string()}})["result"]["opened"], text.string());
+    for (int wait = 0; wait < 1800 && copies_in(folder) == 0; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(copies_in(folder), 1u);
+    ::kill(run.app->pid(), SIGKILL);
+    run.app->wait_exit(std::chrono::seconds(30));
+  }
+  Session run(home, {});
+  ASSERT_TRUE(run.client);
+  Json state = run.state();
+  EXPECT_EQ(state["dialog"], "Recovery");
+  EXPECT_EQ(state["documents"], Json::array());
+  EXPECT_TRUE(run.client->call("ui.click", {{"label", "Restore"}}).contains("result"));
+  state = run.state();
+  ASSERT_EQ(state["documents"].size(), 1u);
+  EXPECT_EQ(state["documents"][0]["name"], "notes.txt");
+  EXPECT_EQ(state["documents"][0]["pages"], 1);
+  EXPECT_EQ(state["documents"][0]["dirty"], true);
+  EXPECT_TRUE(state["dialog"].is_null());
   run.quit();
 }
 

@@ -147,8 +147,11 @@ void App::add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery) {
   }
   mode_ = pinned_mode_.value_or(settings_.default_mode);
   if (recovery) {
-    // The copy goes on being kept under its key, for the file it came from.
-    if (recovery->path) engine_.restore_from_recovery(id, *recovery->path);
+    // The copy goes on being kept under its key, for the file it came from;
+    // its changes are still unsaved, also when it never had a file.
+    std::optional<std::filesystem::path> file;
+    if (recovery->path) file = *recovery->path;
+    engine_.restore_from_recovery(id, std::move(file));
     recovery_keys_[id] = recovery->key;
   }
   wake_->wake();

@@ -91,6 +91,27 @@ TEST(RecoveryFlow, EditedDocumentComesBackAfterTheWindowDied) {
   EXPECT_EQ(files_in(folder, ".json"), 0u);
 }
 
+TEST(RecoveryFlow, RestoredDocumentWithoutAFileStaysUnsaved) {
+  testkit::ScratchDir scratch;
+  const fs::path folder = scratch / "Recovery";
+  ASSERT_TRUE(testkit::write_file(scratch / "notes.txt", base::as_bytes("only in memory")));
+  {
+    Window window(folder, 626262);
+    window.app.open_file((scratch / "notes.txt").string());
+    ASSERT_EQ(window.app.documents().size(), 1u);
+    window.wait_for_copies();
+  }
+  Window restarted(folder, 636363);
+  ASSERT_EQ(restarted.app.offered_recoveries().size(), 1u);
+  EXPECT_FALSE(restarted.app.offered_recoveries()[0].path);
+  restarted.app.restore_recoveries({restarted.app.offered_recoveries()[0].key});
+  ASSERT_EQ(restarted.app.documents().size(), 1u);
+  const engine::Document* document = restarted.app.engine().document(restarted.app.documents()[0].id);
+  EXPECT_TRUE(document->changed());
+  EXPECT_FALSE(document->path());
+  // Unsaved, so a clean end keeps its copy for the next start.
+}
+
 TEST(RecoveryFlow, DiscardRemovesTheCopiesAndACleanEndLeavesNone) {
   VL_SKIP_WITHOUT_CORPUS();
   testkit::ScratchDir scratch;

@@ -19,7 +19,11 @@
 #include "desktop/control/pump.hpp"
 #include "desktop/control/server.hpp"
 #include "desktop/control_file.hpp"
+#include "desktop/i18n.hpp"
 #include "desktop/logging.hpp"
+#include "desktop/portable.hpp"
+#include "desktop/recovery.hpp"
+#include "desktop/settings_file.hpp"
 #include "desktop/single_instance.hpp"
 #include "desktop/start_args.hpp"
 #include "shell/window.hpp"
@@ -38,6 +42,7 @@ struct Creation {
   std::future<std::unique_ptr<desktop::App>> prepared;
   std::shared_ptr<desktop::control::Channel> channel;
   std::shared_ptr<desktop::InstanceInbox> inbox;
+  std::shared_ptr<desktop::FileStorage> storage;
   bool begun = false;
 };
 
@@ -67,6 +72,13 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
       return base::err(channel_started.error());
     }
   }
+  desktop::i18n::set_current(desktop::i18n::catalog_for_setting(app->settings().language));
+  if (const auto& warning = desktop::portable::state().warning) {
+    app->set_notice(desktop::i18n::fill(
+        desktop::i18n::tr("Portable mode is off: {folder} can't be written ({error}). Settings are kept in your user "
+                          "folder instead."),
+        {{"folder", warning->folder.string()}, {"error", warning->error}}));
+  }
   const std::string renderer = context.renderer_name();
   VL_LOG(Info, kLogTarget, "renderer: " << renderer);
   // A file that could not be opened keeps its own notice.
@@ -89,6 +101,7 @@ base::Status<shell::RunError> run(Creation& creation, shell::Renderer renderer) 
   shell::WindowOptions options;
   options.app_id = "local.vellarin.app";
   options.renderer = renderer;
+  options.storage = creation.storage;
   return shell::run_window(options, [&creation](shell::Context& context) { return create_app(creation, context); });
 }
 
@@ -138,10 +151,18 @@ int main(int argc, char** argv) {
   if (instance.outcome == desktop::HandOff::HandedOver) return 0;
   creation.inbox = instance.inbox;
 
-  creation.prepared = std::async(std::launch::async, [files = creation.args.files] {
+  creation.storage = desktop::open_settings_storage();
+  std::optional<std::string> stored;
+  if (creation.storage) stored = creation.storage->get_string(desktop::kSettingsKey);
+  creation.prepared = std::async(std::launch::async, [files = creation.args.files, stored = std::move(stored)] {
     base::set_thread_name("vellarin-open");
     auto app = std::make_unique<desktop::App>();
+    if (stored) app->load_settings(*stored);
+    if (const auto folder = desktop::recovery_dir()) {
+      app->start_recovery(std::make_shared<desktop::RecoveryFolder>(*folder, ::getpid()));
+    }
     for (const std::string& file : files) app->open_file(file);
+    app->reopen_last_session(files);
     app->prefetch(shell::WindowOptions{}.inner_size, 1);
     return app;
   });

@@ -44,8 +44,9 @@ std::vector<std::string> Home::environment(const std::string& log_filter) const 
   return env;
 }
 
-AppProcess::AppProcess(const Home& home, const std::vector<std::string>& args, const std::string& log_filter) {
-  std::vector<std::string> argv = {VL_VELLARIN};
+AppProcess::AppProcess(const Home& home, const std::vector<std::string>& args, const std::string& log_filter,
+                       const std::string& program) {
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   const std::vector<std::string> env = home.environment(log_filter);
   pid_ = ::fork();

@@ -40,7 +40,9 @@ class Home {
 
 class AppProcess {
  public:
-  AppProcess(const Home& home, const std::vector<std::string>& args, const std::string& log_filter = "");
+  // program: the built desktop program unless another copy is named.
+  AppProcess(const Home& home, const std::vector<std::string>& args, const std::string& log_filter = "",
+             const std::string& program = VL_VELLARIN);
   ~AppProcess();
   pid_t pid() const { return pid_; }
   // The exit status when it ended within the time; none otherwise.

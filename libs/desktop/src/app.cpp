@@ -3,9 +3,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "command_table/commands.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/i18n.hpp"
 #include "render/raster/render_service.hpp"
 
 namespace vl::desktop {
@@ -26,6 +28,7 @@ std::string window_title(const std::string& document_title) {
 App::App() = default;
 
 App::~App() {
+  forget_all_recovery_copies_if_saved();
   // The page renderers' workers must not wake a window that is gone.
   for (DocView& view : documents_) {
     if (view.service) view.service->set_ready_hook(nullptr);
@@ -53,7 +56,8 @@ bool App::command_enabled(std::string_view id) const {
   std::optional<engine::DocumentId> document;
   if (active_ && *active_ < documents_.size()) document = documents_[*active_].id;
   // Only the commands that have an action in this program can run.
-  const bool has_action = id == "file.close" || id == "ui.dock.reset" || canvas::is_view_command(id);
+  const bool has_action = id == "file.close" || id == "file.open_recent" || id == "file.clear_recent" ||
+                          id == "ui.dock.reset" || canvas::is_view_command(id);
   return has_action && command_table::is_available(*command, engine_, document);
 }
 
@@ -66,19 +70,19 @@ base::Status<std::string> App::run_command(std::string_view id) {
   if (id == "ui.dock.reset")
     if (auto reset = docking::apply_dock_layout(dock_state_, true, nullptr); !reset.ok()) set_notice(reset.error());
   if (DocView* view = active_view()) canvas::run_view_command(*view, id);
+  if (id == "file.open_recent" || id == "file.clear_recent") {
+    if (settings_.recent.empty()) {
+      set_notice(std::string(i18n::tr("No recent files")));
+    } else if (id == "file.open_recent") {
+      open_path(settings_.recent.front().path);
+    } else {
+      settings_.recent.clear();
+    }
+  }
   return base::ok_status<std::string>();
 }
 
 void App::quit(shell::Context& context) { context.close(); }
-
-base::Status<std::string> App::apply_setting_override(std::string_view name, std::string_view value) {
-  if (name == "zoom") {
-    DocView* view = active_view();
-    if (!view) return base::err(std::string("`zoom` needs an open document"));
-    return canvas::set_zoom_percent(*view, value);
-  }
-  return base::err("unknown option " + std::string(name));
-}
 
 void App::raw_input(shell::Context& context, std::vector<shell::Event>& events) {
   if (plugin_) plugin_->input_hook(context, events);
@@ -87,6 +91,10 @@ void App::raw_input(shell::Context& context, std::vector<shell::Event>& events) 
 void App::after_frame(shell::Context& context) {
   if (plugin_) plugin_->output_hook(context, widgets_.tree());
 }
+
+void App::save(shell::Storage& storage) { storage.set_string(kSettingsKey, save_settings(settings_, engine_)); }
+
+void App::load_settings(std::string_view text) { desktop::load_settings(settings_, engine_, text); }
 
 void App::frame(shell::Context& context) {
   context_ = &context;
@@ -102,9 +110,17 @@ void App::frame(shell::Context& context) {
 }
 
 void App::frame_logic(shell::Context& context) {
+  i18n::set_current(i18n::catalog_for_setting(settings_.language));
   for (const FrameHook& hook : hooks_) hook(*this, context);
+  run_recovery_timer(context.now());
   for (const shell::Event& event : context.input().events) {
     if (std::holds_alternative<shell::CloseRequested>(event)) quit(context);
+    // Each dropped file opens as a tab of its own, read like any other.
+    if (const auto* dropped = std::get_if<shell::FilesDropped>(&event)) {
+      for (const std::string& path : dropped->paths) {
+        if (std::filesystem::path(path).is_absolute()) open_file(path);
+      }
+    }
   }
 }
 
@@ -121,6 +137,7 @@ void App::update_title(shell::Context& context) {
 }
 
 void App::frame_ui(shell::Context& context) {
+  i18n::set_current(i18n::catalog_for_setting(settings_.language));
   update_title(context);
   const shell::Size size = context.window_size();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -134,13 +151,14 @@ void App::frame_ui(shell::Context& context) {
   draw_document(context, central_area(size));
   handle_keys();
   draw_password_prompt();
+  draw_recovery_dialog();
   draw_notice(context);
   ImGui::End();
   ImGui::PopStyleVar();
 }
 
 void App::draw_toolbar(shell::Context&) {
-  if (widgets_.button("Open")) {
+  if (widgets_.button(i18n::tr("Open"))) {
     if (const auto ran = run_command("file.open"); !ran.ok()) set_notice(ran.error());
   }
   DocView* view = active_view();
@@ -148,12 +166,13 @@ void App::draw_toolbar(shell::Context&) {
   const std::uint64_t count = document ? document->view().pages.size() : 0;
   ImGui::SameLine();
   const std::uint64_t page = view ? view->canvas.current_page : 0;
-  if (widgets_.button("Previous page", view && page > 0)) go_to_page(page - 1);
+  if (widgets_.button(i18n::tr("Previous page"), view && page > 0)) go_to_page(page - 1);
   ImGui::SameLine();
-  if (widgets_.button("Next page", view && page + 1 < count)) go_to_page(page + 1);
+  if (widgets_.button(i18n::tr("Next page"), view && page + 1 < count)) go_to_page(page + 1);
   if (view && count > 0) {
     ImGui::SameLine();
-    widgets_.label("Page " + std::to_string(page + 1) + " of " + std::to_string(count));
+    widgets_.label(i18n::fill(i18n::tr("Page {n} of {count}"),
+                              {{"n", std::to_string(page + 1)}, {"count", std::to_string(count)}}));
   }
 }
 
@@ -191,13 +210,14 @@ void App::draw_password_prompt() {
   if (!prompt_) return;
   ImGui::OpenPopup("Password");
   if (!ImGui::BeginPopupModal("Password", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
-  widgets_.label(prompt_->name + " is protected. Enter its password to open it.");
+  widgets_.label(
+      i18n::fill(i18n::tr("{name} is protected. Enter its password to open it."), {{"name", prompt_->name}}));
   if (prompt_->error) widgets_.label(*prompt_->error);
   widgets_.text_input("Password##field", typed_password_, true);
   std::optional<std::optional<std::string>> answer;
-  if (widgets_.button("OK")) answer = std::optional<std::string>(typed_password_);
+  if (widgets_.button(i18n::tr("OK"))) answer = std::optional<std::string>(typed_password_);
   ImGui::SameLine();
-  if (widgets_.button("Cancel")) answer = std::optional<std::string>();
+  if (widgets_.button(i18n::tr("Cancel"))) answer = std::optional<std::string>();
   ImGui::EndPopup();
   if (answer) answer_password_prompt(*answer);
 }

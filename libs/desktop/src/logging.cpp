@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/thread_name.hpp"
+#include "desktop/portable.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -161,6 +162,7 @@ base::Result<std::filesystem::path, std::string> attach_log_file(LogSink& sink, 
 }
 
 std::optional<std::filesystem::path> data_folder() {
+  if (std::optional<std::filesystem::path> portable = app_data_dir()) return portable;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
     return std::filesystem::path(xdg) / "Vellarin" / "data";
   }

@@ -6,8 +6,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "create/text.hpp"
 #include "desktop/app.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/initial_view.hpp"
 #include "desktop/limits.hpp"
+#include "engine/new_documents.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -18,13 +22,10 @@ std::string display_name(const std::string& path) {
   return name.empty() ? path : name;
 }
 
-std::string fill(std::string text, std::string_view name, std::string_view e) {
-  const auto replace = [&text](std::string_view key, std::string_view value) {
-    if (const std::size_t at = text.find(key); at != std::string::npos) text.replace(at, key.size(), value);
-  };
-  replace("{name}", name);
-  replace("{e}", e);
-  return text;
+// A fixed message in the current language with the file's name and the
+// error filled in.
+std::string fill(std::string_view english, std::string_view name, std::string_view e) {
+  return i18n::fill(i18n::tr(english), {{"name", name}, {"e", e}});
 }
 
 }  // namespace
@@ -65,12 +66,38 @@ void App::open_file(const std::string& path) {
     set_notice(fill("Couldn't read {name}: {e}", name, bytes.error()));
     return;
   }
-  const auto opened = open_pdf_bytes(name, path, std::move(bytes).value(), std::nullopt);
+  const auto opened = open_contents(name, path, std::move(bytes).value());
   if (!opened.ok()) set_notice(fill("Couldn't open {name}: {e}", name, opened.error()));
 }
 
+void App::open_path(const std::string& path) {
+  for (std::size_t tab = 0; tab < documents_.size(); ++tab) {
+    const engine::Document* document = engine_.document(documents_[tab].id);
+    if (document && document->path() && document->path()->string() == path) {
+      active_ = tab;
+      return;
+    }
+  }
+  open_file(path);
+}
+
+base::Status<std::string> App::open_contents(std::string name, std::optional<std::string> path,
+                                             engine::FileBytes bytes) {
+  const auto kind = create::input_kind(name, bytes ? base::ByteSpan(*bytes) : base::ByteSpan());
+  if (!kind || *kind == create::InputKind::Pdf) return open_pdf_bytes(std::move(name), std::move(path), bytes, {});
+  // A picture or a text becomes a new document of its own, unsaved: its
+  // file is no PDF to save over.
+  auto converted = engine::convert_to_pdf(engine_, name, std::move(bytes));
+  if (!converted.ok()) return base::err(converted.error().message());
+  auto opened = engine_.open_bytes(name, converted.value().bytes);
+  if (!opened.ok()) return base::err(opened.error().message());
+  add_tab(opened.value(), std::nullopt);
+  return base::ok_status<std::string>();
+}
+
 base::Status<std::string> App::open_pdf_bytes(std::string name, std::optional<std::string> path,
-                                              engine::FileBytes bytes, std::optional<std::string> password) {
+                                              engine::FileBytes bytes, std::optional<std::string> password,
+                                              std::optional<RecoveryMeta> recovery) {
   std::optional<std::filesystem::path> file;
   if (path) file = std::filesystem::path(*path);
   auto opened = engine_.open(name, file, bytes, password);
@@ -78,29 +105,70 @@ base::Status<std::string> App::open_pdf_bytes(std::string name, std::optional<st
     const std::string message = opened.error().message();
     if (message == "the document is protected by a password" || message == "the password is incorrect") {
       std::optional<std::string> error;
-      if (message == "the password is incorrect") error = "Incorrect password. Try again.";
-      prompt_ = PasswordPrompt{std::move(name), std::move(path), std::move(bytes), std::move(error)};
+      if (message == "the password is incorrect") error = std::string(i18n::tr("Incorrect password. Try again."));
+      prompt_ =
+          PasswordPrompt{std::move(name), std::move(path), std::move(bytes), std::move(error), std::move(recovery)};
       typed_password_.clear();
       return base::ok_status<std::string>();
     }
     return base::err(message);
   }
   prompt_.reset();
-  if (!engine_.document(opened.value())) return base::err(std::string("the document could not be opened"));
+  const engine::Document* document = engine_.document(opened.value());
+  if (!document) return base::err(std::string("the document could not be opened"));
+  if (path && !recovery) {
+    remember_recent(settings_.recent, settings_.recent_limit,
+                    RecentFile{name, *path, document->view().pages.size(), bytes ? bytes->size() : 0});
+  }
+  add_tab(opened.value(), std::move(recovery));
+  return base::ok_status<std::string>();
+}
+
+void App::add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery) {
+  const engine::Document* document = engine_.document(id);
+  if (!document) return;
+  if (!settings_.docking_right) {
+    if (document->comment_count() > 0) {
+      settings_.docking_right = RightPanel::Comments;
+    } else if (!document->view().outline.empty()) {
+      settings_.docking_right = RightPanel::Bookmarks;
+    }
+  }
   DocView view;
-  view.id = opened.value();
+  view.id = id;
   documents_.push_back(std::move(view));
   active_ = documents_.size() - 1;
+  if (const auto record = document->initial_view()) {
+    // The file's own view: its side panel, zoom or fit and opening page.
+    const OpeningView opening = opening_view(*record, document->view().pages.size());
+    if (opening.panel) settings_.docking_right = opening.panel;
+    canvas::ViewState& shown = documents_.back().canvas;
+    if (opening.fit) shown.fit = *opening.fit;
+    if (opening.zoom) shown.zoom = *opening.zoom;
+    if (opening.page) go_to_page(*opening.page);
+  }
+  mode_ = pinned_mode_.value_or(settings_.default_mode);
+  if (recovery) {
+    // The copy goes on being kept under its key, for the file it came from;
+    // its changes are still unsaved, also when it never had a file.
+    std::optional<std::filesystem::path> file;
+    if (recovery->path) file = *recovery->path;
+    engine_.restore_from_recovery(id, std::move(file));
+    recovery_keys_[id] = recovery->key;
+  }
   wake_->wake();
-  return base::ok_status<std::string>();
 }
 
 void App::answer_password_prompt(std::optional<std::string> password) {
   if (!prompt_) return;
   PasswordPrompt prompt = std::move(*prompt_);
   prompt_.reset();
-  if (!password) return;
-  const auto opened = open_pdf_bytes(prompt.name, prompt.path, prompt.bytes, std::move(password));
+  if (!password) {
+    if (prompt.recovery) offered_.push_back(std::move(*prompt.recovery));
+    return;
+  }
+  const auto opened =
+      open_pdf_bytes(prompt.name, prompt.path, prompt.bytes, std::move(password), std::move(prompt.recovery));
   if (!opened.ok()) set_notice(fill("Couldn't open {name}: {e}", prompt.name, opened.error()));
 }
 
@@ -109,6 +177,7 @@ void App::close_document_at(std::size_t index) {
   const engine::DocumentId id = documents_[index].id;
   forget_view(documents_[index]);
   documents_.erase(documents_.begin() + static_cast<std::ptrdiff_t>(index));
+  forget_recovery_copy(id);
   engine_.close(id);
   if (documents_.empty()) {
     active_.reset();

@@ -139,7 +139,7 @@ std::vector<RecoverySnapshot> Engine::recovery_snapshots() {
   return out;
 }
 
-void Engine::restore_from_recovery(DocumentId id, std::filesystem::path path) {
+void Engine::restore_from_recovery(DocumentId id, std::optional<std::filesystem::path> path) {
   auto found = document_mut(id);
   if (!found.ok()) return;
   Document* session = found.value();

@@ -81,6 +81,11 @@ class GlfwShell : public Shell {
     glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
       self(w)->push_event(ScrollEvent{static_cast<float>(dx), static_cast<float>(dy)});
     });
+    glfwSetDropCallback(window_, [](GLFWwindow* w, int count, const char** paths) {
+      FilesDropped dropped;
+      for (int i = 0; i < count; ++i) dropped.paths.emplace_back(paths[i]);
+      self(w)->push_event(std::move(dropped));
+    });
     // Uncovered (another window moved off it, say): drawn again.
     glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) {
       VL_LOG(Trace, kLogTarget, "window uncovered");
@@ -120,6 +125,7 @@ class GlfwShell : public Shell {
       }
       if (frame_due()) run_frame(app);
     }
+    save_now(app);
   }
 
   Size window_size() const override {
@@ -252,6 +258,7 @@ base::Status<RunError> run_window(const WindowOptions& options, const CreateApp&
   {
     GlfwShell shell(window, options.renderer);
     if (!shell.start()) return base::err(RunError{failed, "the OpenGL shaders did not compile"});
+    shell.set_storage(options.storage);
     auto made = create(shell);
     if (!made.ok()) return base::err(RunError{RunError::Kind::AppCreation, std::move(made).error()});
     app = std::move(made).value();

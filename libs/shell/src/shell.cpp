@@ -118,6 +118,12 @@ bool Shell::frame_due() const {
 
 std::optional<double> Shell::next_deadline() const { return deadline_; }
 
+void Shell::save_now(Application& app) {
+  if (!storage_) return;
+  app.save(*storage_);
+  storage_->flush();
+}
+
 void Shell::push_event(Event event) { waiting_.push_back(std::move(event)); }
 
 void Shell::apply_events(const std::vector<Event>& events) {
@@ -151,6 +157,7 @@ void Shell::apply_events(const std::vector<Event>& events) {
             },
             [](const WidgetAction&) {},
             [](const CloseRequested&) {},
+            [](const FilesDropped&) {},
         },
         event);
   }
@@ -203,6 +210,15 @@ void Shell::run_frame(Application& app) {
   ++frames_;
   VL_LOG(Trace, "vellarin_shell", "frame " << frames_ << (had_events ? " with input" : ""));
   app.after_frame(*this);
+  if (storage_) {
+    if (!next_save_) next_save_ = time + kSaveIntervalSeconds;
+    if (*next_save_ <= time) {
+      save_now(app);
+      next_save_ = time + kSaveIntervalSeconds;
+    }
+    // An idle window wakes for its next save.
+    request_repaint_after(*next_save_ - time);
+  }
   // One more frame lets the toolkit act on what the events changed.
   if (had_events) wake_->wake();
 }

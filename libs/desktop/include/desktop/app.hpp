@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +16,9 @@
 #include "base/result.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_control.hpp"
+#include "desktop/enumerations.hpp"
+#include "desktop/recovery.hpp"
+#include "desktop/settings.hpp"
 #include "desktop/widgets.hpp"
 #include "engine/engine.hpp"
 #include "shell/context.hpp"
@@ -33,6 +37,8 @@ struct PasswordPrompt {
   std::optional<std::string> path;
   engine::FileBytes bytes;
   std::optional<std::string> error;
+  // Set when the file is a recovery copy being restored.
+  std::optional<RecoveryMeta> recovery;
 };
 
 // What plugs into every frame before and after it is drawn (automation).
@@ -62,15 +68,24 @@ class App : public shell::Application {
   docking::DockState& dock_state() { return dock_state_; }
   const docking::DockState& dock_state() const { return dock_state_; }
   bool password_prompt() const { return prompt_.has_value(); }
+  std::optional<std::string> prompt_error() const { return prompt_ ? prompt_->error : std::nullopt; }
   const a11y::Tree& tree() const { return widgets_.tree(); }
 
   // ---- Opening --------------------------------------------------------------
   // Reads and opens the file as a new active tab; failures become the
   // notice ("Couldn't read {name}: {e}", "Couldn't open {name}: {e}").
   void open_file(const std::string& path);
+  // Activates the tab of the document opened from that path, else opens it.
+  void open_path(const std::string& path);
+  // Pictures and text files open as new one-document PDFs, the rest as
+  // PDF files.
+  base::Status<std::string> open_contents(std::string name, std::optional<std::string> path, engine::FileBytes bytes);
   // Success also when the file needs a password (the prompt then shows).
+  // A recovery copy is opened with its description, so it goes on being
+  // kept under its key.
   base::Status<std::string> open_pdf_bytes(std::string name, std::optional<std::string> path, engine::FileBytes bytes,
-                                           std::optional<std::string> password);
+                                           std::optional<std::string> password,
+                                           std::optional<RecoveryMeta> recovery = std::nullopt);
   // The prompt's answer: the password, or none for Cancel.
   void answer_password_prompt(std::optional<std::string> password);
   void close_document_at(std::size_t index);
@@ -96,9 +111,32 @@ class App : public shell::Application {
 
   // ---- Settings ----------------------------------------------------------------
   // A setting changed from outside the window (--name value at start-up,
-  // ui.set); the message when it is refused. Only the active view's zoom
-  // can be changed so yet.
+  // ui.set); the message when it is refused, which leaves everything as
+  // it was.
   base::Status<std::string> apply_setting_override(std::string_view name, std::string_view value);
+  Settings& settings() { return settings_; }
+  const Settings& settings() const { return settings_; }
+  // The stored record read back (before any document opens).
+  void load_settings(std::string_view text);
+  const std::optional<Dialog>& dialog() const { return dialog_; }
+  // With reopen_last_session on: reopens the documents of the last run,
+  // each at its page, except the files given to this start, those a
+  // recovery copy holds and those gone or open already.
+  void reopen_last_session(const std::vector<std::string>& given);
+  // The open documents that have a file, with their pages.
+  LastSession capture_session() const;
+  Mode mode() const { return mode_; }
+
+  // ---- Crash recovery ------------------------------------------------------------
+  // Takes the folder (held for this process) and offers its copies; the
+  // Recovery dialog opens when there are any.
+  void start_recovery(std::shared_ptr<RecoveryFolder> folder);
+  const std::vector<RecoveryMeta>& offered_recoveries() const { return offered_; }
+  // Writes copies of the documents changed since their last copy.
+  void write_recovery_copies();
+  // Opens the offered copies of these keys as tabs; the others stay offered.
+  void restore_recoveries(const std::vector<std::string>& keys);
+  void discard_recoveries(const std::vector<std::string>& keys);
 
   // ---- Hooks ------------------------------------------------------------------------
   // Runs at the start of every frame, before anything is drawn.
@@ -109,6 +147,7 @@ class App : public shell::Application {
   void raw_input(shell::Context& context, std::vector<shell::Event>& events) override;
   void frame(shell::Context& context) override;
   void after_frame(shell::Context& context) override;
+  void save(shell::Storage& storage) override;
 
  private:
   void frame_logic(shell::Context& context);
@@ -122,6 +161,13 @@ class App : public shell::Application {
   void handle_keys();
   // Drops the view's images and stops its renderer waking the window.
   void forget_view(DocView& view);
+  // The new session as the active tab, in the view its file asks for.
+  void add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery);
+  void forget_recovery_copy(engine::DocumentId id);
+  void run_recovery_timer(double now);
+  // Removes every copy once no document has unsaved changes (a clean end).
+  void forget_all_recovery_copies_if_saved();
+  void draw_recovery_dialog();
 
   engine::Engine engine_;
   std::vector<DocView> documents_;
@@ -129,6 +175,16 @@ class App : public shell::Application {
   std::optional<Notice> notice_;
   docking::DockState dock_state_;
   std::optional<PasswordPrompt> prompt_;
+  Settings settings_ = initial_settings();
+  std::optional<Dialog> dialog_;
+  Mode mode_ = Mode::AllTools;
+  std::optional<Mode> pinned_mode_;
+  std::shared_ptr<RecoveryFolder> recovery_;
+  std::map<engine::DocumentId, std::string> recovery_keys_;
+  std::vector<RecoveryMeta> offered_;
+  std::optional<double> next_recovery_at_;
+  // The session read at start-up, saved again as it was until it is reopened.
+  bool session_pending_ = true;
   std::string typed_password_;
   std::string title_;
   Widgets widgets_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "desktop/control/methods.hpp"
+#include "desktop/i18n.hpp"
 
 namespace vl::desktop::control {
 namespace {
@@ -83,17 +84,19 @@ Json state_json(const App& app) {
                           {"preview", nullptr}};
   state["quick_tool"] = "select";
   state["home"] = !active.has_value();
-  state["mode"] = "AllTools";
-  state["default_mode"] = "all";
-  state["autosave_enabled"] = true;
-  state["autosave_minutes"] = 1;
+  const Settings& settings = app.settings();
+  state["mode"] = mode_name(app.mode());
+  state["default_mode"] = mode_word(settings.default_mode);
+  state["autosave_enabled"] = settings.autosave_enabled;
+  state["autosave_minutes"] = settings.autosave_minutes;
   state["left_panel"] = "AllTools";
-  state["right_panel"] = nullptr;
-  state["dialog"] = nullptr;
+  state["right_panel"] = settings.docking_right ? Json(panel_name(*settings.docking_right)) : Json(nullptr);
+  state["dialog"] = app.dialog() ? Json(app.dialog()->name()) : Json(nullptr);
   state["palette_open"] = false;
-  state["theme"] = "Light";
-  state["theme_preference"] = "Light";
-  state["language"] = "en";
+  // Until the desktop's own light or dark is read, System shows Light.
+  state["theme"] = settings.theme == ThemePreference::Dark ? "Dark" : "Light";
+  state["theme_preference"] = theme_name(settings.theme);
+  state["language"] = i18n::catalog_for_setting(settings.language).code();
   state["notice"] = app.notice() ? Json(app.notice()->text) : Json(nullptr);
   state["progress"] = nullptr;
   state["password_prompt"] = app.password_prompt();

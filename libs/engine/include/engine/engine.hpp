@@ -237,8 +237,9 @@ class Engine {
                                                           std::span<const cos::Document* const> sources) const;
   // Changed sessions not snapshotted at their current revision.
   std::vector<RecoverySnapshot> recovery_snapshots();
-  // After opening a recovery copy: it belongs to path and is unsaved.
-  void restore_from_recovery(DocumentId id, std::filesystem::path path);
+  // After opening a recovery copy: it belongs to path (none for a document
+  // that never had a file) and is unsaved.
+  void restore_from_recovery(DocumentId id, std::optional<std::filesystem::path> path);
   // The session's file-layer document, for whole-document operations.
   base::Result<const cos::Document*, EngineError> parsed_document(DocumentId id) const;
 

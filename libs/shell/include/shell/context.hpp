@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/event.hpp"
+#include "shell/storage.hpp"
 
 namespace vl::shell {
 
@@ -90,6 +91,8 @@ class Application {
   virtual void frame(Context& context) = 0;
   // After the frame was drawn and counted.
   virtual void after_frame(Context&) {}
+  // What the application remembers, into the shell's storage.
+  virtual void save(Storage&) {}
 };
 
 }  // namespace vl::shell

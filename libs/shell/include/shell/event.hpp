@@ -73,8 +73,14 @@ struct CloseRequested {
   bool operator==(const CloseRequested&) const = default;
 };
 
-using Event =
-    std::variant<PointerMoved, PointerButtonEvent, KeyEvent, TextEvent, ScrollEvent, WidgetAction, CloseRequested>;
+// Files dropped on the window, by their paths.
+struct FilesDropped {
+  std::vector<std::string> paths;
+  bool operator==(const FilesDropped&) const = default;
+};
+
+using Event = std::variant<PointerMoved, PointerButtonEvent, KeyEvent, TextEvent, ScrollEvent, WidgetAction,
+                           CloseRequested, FilesDropped>;
 // The events that must arrive in one frame.
 using Batch = std::vector<Event>;
 

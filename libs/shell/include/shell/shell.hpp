@@ -41,6 +41,11 @@ class Shell : public Context {
   // Whether a frame should be drawn now, and otherwise when one is due
   // (none: only an event or a wake-up starts one).
   bool frame_due() const;
+  // Where the application saves, every kSaveIntervalSeconds from the first
+  // frame and at save_now.
+  void set_storage(std::shared_ptr<Storage> storage) { storage_ = std::move(storage); }
+  // Has the application save and flushes the storage (at the window's end).
+  void save_now(Application& app);
   std::optional<double> next_deadline() const;
 
  protected:
@@ -74,6 +79,8 @@ class Shell : public Context {
   FrameInput input_;
   double last_frame_time_ = -1;
   std::uint64_t frames_ = 0;
+  std::shared_ptr<Storage> storage_;
+  std::optional<double> next_save_;
 };
 
 }  // namespace vl::shell

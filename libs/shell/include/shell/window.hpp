@@ -20,6 +20,8 @@ struct WindowOptions {
   Size inner_size{1440, 920};
   Size min_inner_size{820, 520};
   Renderer renderer = Renderer::Modern;
+  // Where the application saves while the window runs; none: nothing saved.
+  std::shared_ptr<Storage> storage;
 };
 
 // Why a run ended early. ModernFailed: the modern renderer could not start

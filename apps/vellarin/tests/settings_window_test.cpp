@@ -1,0 +1,169 @@
+// What the desktop program keeps between runs, end to end: settings given
+// on the command line and over the control channel outlive the window,
+// a hand-edited record still starts, and refused settings say why.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <signal.h>
+
+#include <fstream>
+#include <thread>
+
+#include "gui_support.hpp"
+
+namespace vl::gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One run of the program in the home, driven over its control channel.
+struct Session {
+  Session(const Home& home, std::vector<std::string> args, const std::string& program = VL_VELLARIN) {
+    std::error_code ignored;
+    fs::remove(home.control_file(), ignored);
+    args.insert(args.begin(), {"--control", home.control_file().string()});
+    app.emplace(home, args, "", program);
+    if (auto details = wait_for_control_file(home.control_file())) {
+      if (auto made = Client::authenticated(*details)) client.emplace(std::move(*made));
+    }
+  }
+  Json state() { return client->call("ui.state")["result"]; }
+  Json set(const std::string& key, const std::string& value) {
+    return client->call("ui.set", {{"key", key}, {"value", value}});
+  }
+  void quit() {
+    client->call("ui.quit", Json::object());
+    EXPECT_EQ(app->wait_exit(std::chrono::seconds(30)), 0);
+  }
+  std::optional<AppProcess> app;
+  std::optional<Client> client;
+};
+
+fs::path settings_file(const Home& home) { return home.path() / "data" / "Vellarin" / "data" / "settings.json"; }
+
+unsigned mode_of(const fs::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+TEST(SettingsWindow, OverridesWinAndOutliveTheWindow) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Home home;
+  {
+    Session run(home, {"--theme", "dark", "--default-mode", "sign"});
+    ASSERT_TRUE(run.client);
+    Json state = run.state();
+    EXPECT_EQ(state["theme_preference"], "Dark");
+    EXPECT_EQ(state["default_mode"], "sign");
+    EXPECT_EQ(run.set("autosave-minutes", "5")["result"], (Json{{"set", "autosave-minutes"}, {"value", "5"}}));
+    EXPECT_EQ(
+        run.set("dialog", "Preferencez")["error"]["message"].get<std::string>().rfind("dialog must be one of ", 0), 0u);
+    EXPECT_EQ(run.set("mode", "banana")["error"]["message"], "mode must be all, read, edit, convert or sign");
+    EXPECT_EQ(run.set("dialog", "preferences")["result"]["set"], "dialog");
+    EXPECT_EQ(run.set("language", "de")["result"]["set"], "language");
+    EXPECT_EQ(run.state()["language"], "de");
+    const Json buttons = run.client->call("ui.inspect", {{"role", "button"}})["result"];
+    EXPECT_NE(buttons.dump().find("\"\u00d6ffnen\""), std::string::npos) << buttons.dump();
+    EXPECT_EQ(run.set("language", "auto")["result"]["set"], "language");
+    EXPECT_EQ(run.state()["dialog"], "Preferences");
+    run.quit();
+  }
+  EXPECT_EQ(mode_of(settings_file(home)), 0600u);
+  EXPECT_EQ(mode_of(settings_file(home).parent_path()), 0700u);
+  {
+    Session run(home, {});
+    ASSERT_TRUE(run.client);
+    const Json state = run.state();
+    EXPECT_EQ(state["theme_preference"], "Dark");
+    EXPECT_EQ(state["default_mode"], "sign");
+    EXPECT_EQ(state["autosave_minutes"], 5);
+    EXPECT_TRUE(state["dialog"].is_null());
+    run.quit();
+  }
+  // A record edited by hand with members of the wrong types still starts,
+  // with the defaults.
+  { std::ofstream(settings_file(home)) << R"({"vellarin":"{\"theme\":7,\"autosave_minutes\":\"x\",\"recent\":5}"})"; }
+  Session run(home, {});
+  ASSERT_TRUE(run.client);
+  const Json state = run.state();
+  EXPECT_EQ(state["theme_preference"], "Light");
+  EXPECT_EQ(state["autosave_minutes"], 1);
+  run.quit();
+}
+
+std::size_t copies_in(const fs::path& folder) {
+  std::size_t count = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) count += entry.path().extension() == ".json";
+  return count;
+}
+
+// The autosave interval is a minute at least, so this test waits for one.
+TEST(SettingsWindow, UnsavedDocumentOfAKilledWindowIsOfferedAndRestored) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Home home;
+  const fs::path text = home.path() / "notes.txt";
+  { std::ofstream(text) << "Recovered after a crash\n"; }
+  const fs::path folder = home.path() / ".local" / "state" / "Vellarin" / "Recovery";
+  {
+    Session run(home, {});
+    ASSERT_TRUE(run.client);
+    // A text file opens as a new document that was never saved.
+    ASSERT_EQ(run.client->call("ui.open", {{"path", text.string()}})["result"]["opened"], text.string());
+    for (int wait = 0; wait < 1800 && copies_in(folder) == 0; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(copies_in(folder), 1u);
+    ::kill(run.app->pid(), SIGKILL);
+    run.app->wait_exit(std::chrono::seconds(30));
+  }
+  Session run(home, {});
+  ASSERT_TRUE(run.client);
+  Json state = run.state();
+  EXPECT_EQ(state["dialog"], "Recovery");
+  EXPECT_EQ(state["documents"], Json::array());
+  EXPECT_TRUE(run.client->call("ui.click", {{"label", "Restore"}}).contains("result"));
+  state = run.state();
+  ASSERT_EQ(state["documents"].size(), 1u);
+  EXPECT_EQ(state["documents"][0]["name"], "notes.txt");
+  EXPECT_EQ(state["documents"][0]["pages"], 1);
+  EXPECT_EQ(state["documents"][0]["dirty"], true);
+  EXPECT_TRUE(state["dialog"].is_null());
+  run.quit();
+}
+
+TEST(SettingsWindow, PortableMarkerKeepsTheDataBesideTheProgram) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Home home;
+  const fs::path folder = home.path() / "program";
+  fs::create_directories(folder);
+  const fs::path program = folder / "vellarin";
+  std::error_code linked;
+  fs::create_hard_link(VL_VELLARIN, program, linked);
+  if (linked) fs::copy_file(VL_VELLARIN, program);
+  { std::ofstream(folder / "portable.txt") << "portable\n"; }
+  {
+    Session run(home, {"--theme", "dark"}, program.string());
+    ASSERT_TRUE(run.client);
+    run.quit();
+  }
+  EXPECT_TRUE(fs::is_regular_file(folder / "VellarinData" / "settings.json"));
+  EXPECT_FALSE(fs::exists(settings_file(home)));
+  // A data folder that cannot be made: the notice, and the user's folder.
+  fs::remove_all(folder / "VellarinData");
+  { std::ofstream(folder / "VellarinData") << "in the way\n"; }
+  Session run(home, {}, program.string());
+  ASSERT_TRUE(run.client);
+  const Json state = run.state();
+  EXPECT_EQ(state["theme_preference"], "Light");  // not the portable settings
+  ASSERT_TRUE(state["notice"].is_string());
+  EXPECT_EQ(state["notice"].get<std::string>().rfind(
+                "Portable mode is off: " + (folder / "VellarinData").string() + " can't be written (", 0),
+            0u)
+      << state["notice"];
+  run.quit();
+  EXPECT_TRUE(fs::is_regular_file(settings_file(home)));
+}
+
+}  // namespace
+}  // namespace vl::gui_test

@@ -1,0 +1,274 @@
+// Settings changed from outside the window: --key value at start-up and
+// ui.set. Keys are exact; every check comes before the change, so a
+// refused value leaves the state as it was.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "desktop/app.hpp"
+#include "desktop/canvas/canvas.hpp"
+#include "desktop/i18n.hpp"
+
+namespace vl::desktop {
+namespace {
+
+using Outcome = base::Status<std::string>;
+
+Outcome ok() { return base::ok_status<std::string>(); }
+Outcome refuse(std::string message) { return base::err(std::move(message)); }
+
+struct DialogName {
+  std::string_view name;
+  Dialog dialog;
+};
+
+Dialog with(DialogKind kind, auto payload) { return Dialog{kind, static_cast<std::uint8_t>(payload)}; }
+
+const std::array<DialogName, 27> kDialogNames = {{
+    {"properties", with(DialogKind::Properties, PropertiesPage::Description)},
+    {"security", with(DialogKind::Properties, PropertiesPage::Security)},
+    {"fonts", with(DialogKind::Properties, PropertiesPage::Fonts)},
+    {"advanced", with(DialogKind::Properties, PropertiesPage::Advanced)},
+    {"shortcuts", {DialogKind::Shortcuts}},
+    {"split", {DialogKind::Split}},
+    {"protect", {DialogKind::Protect}},
+    {"page-boxes", {DialogKind::PageBoxes}},
+    {"header-footer", with(DialogKind::Marks, MarkKind::HeaderFooter)},
+    {"watermark", with(DialogKind::Marks, MarkKind::Watermark)},
+    {"background", with(DialogKind::Marks, MarkKind::Background)},
+    {"export-image", with(DialogKind::Export, ExportKind::Image)},
+    {"export-text", with(DialogKind::Export, ExportKind::Text)},
+    {"export-all-images", with(DialogKind::Export, ExportKind::AllImages)},
+    {"accessibility-options", {DialogKind::AccessibilityOptions}},
+    {"recognize-text", {DialogKind::RecognizeText}},
+    {"js-console", {DialogKind::JsConsole}},
+    {"document-js", {DialogKind::DocumentJs}},
+    {"preferences", {DialogKind::Preferences}},
+    {"compare-files", {DialogKind::CompareFiles}},
+    {"action-wizard", {DialogKind::ActionWizard}},
+    {"pdfa", {DialogKind::PdfA}},
+    {"signature", {DialogKind::Signature}},
+    {"optimize", {DialogKind::Optimize}},
+    {"sign", {DialogKind::Sign}},
+    {"certify", {DialogKind::Sign}},
+    {"number-pages", {DialogKind::NumberPages}},
+}};
+
+std::string dialog_choices() {
+  std::string text = "dialog must be one of ";
+  for (const DialogName& entry : kDialogNames) text += std::string(entry.name) + ", ";
+  return text + "about, none";
+}
+
+// The integer reader's rules: an optional "+", then decimal digits only.
+template <typename T>
+base::Result<T, std::string> read_unsigned(std::string_view text) {
+  if (text.empty()) return base::err(std::string("cannot parse integer from empty string"));
+  if (text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return base::err(std::string("invalid digit found in string"));
+  }
+  T value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) return base::err(std::string("number too large to fit in target type"));
+  if (error != std::errc() || end != text.data() + text.size()) {
+    return base::err(std::string("invalid digit found in string"));
+  }
+  return value;
+}
+
+// The number reader's rules, no white space allowed.
+template <typename T>
+base::Result<T, std::string> read_number(std::string_view text) {
+  if (text.empty()) return base::err(std::string("cannot parse float from empty string"));
+  if (text.front() == '+') text.remove_prefix(1);
+  T value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    return text.front() == '-' ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+  }
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    return base::err(std::string("invalid float literal"));
+  }
+  return value;
+}
+
+// Every trailing "%" removed, the rest read as a 32-bit number.
+base::Result<float, std::string> read_percentage(std::string_view text) {
+  while (text.ends_with('%')) text.remove_suffix(1);
+  return read_number<float>(text);
+}
+
+std::optional<bool> read_switch(std::string_view value, std::string_view on, std::string_view off) {
+  if (value == on) return true;
+  if (value == off) return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+base::Status<std::string> App::apply_setting_override(std::string_view key, std::string_view value) {
+  DocView* view = active_view();
+  const std::string text(value);
+  if (key == "language") {
+    std::optional<std::string> language = i18n::normalize_language(value);
+    if (!language) {
+      std::string message = "language must be one of auto";
+      for (const i18n::Catalog& catalog : i18n::catalogs()) message += ", " + std::string(catalog.code());
+      return refuse(std::move(message));
+    }
+    settings_.language = std::move(*language);
+    return ok();
+  }
+  if (key == "theme") {
+    static constexpr std::array<std::pair<std::string_view, ThemePreference>, 3> kThemes = {
+        {{"system", ThemePreference::System}, {"light", ThemePreference::Light}, {"dark", ThemePreference::Dark}}};
+    const auto found = std::find_if(kThemes.begin(), kThemes.end(), [&](const auto& t) { return t.first == value; });
+    if (found == kThemes.end()) return refuse("theme must be light, dark, or system");
+    settings_.theme = found->second;
+    return ok();
+  }
+  if (key == "panel") {
+    if (value == "none") {
+      settings_.docking_right.reset();
+      return ok();
+    }
+    std::string name = text;
+    if (!name.empty() && name.front() >= 'a' && name.front() <= 'z')
+      name.front() = static_cast<char>(name.front() - 32);
+    const std::optional<RightPanel> panel = text == base::ascii_lower(text) ? parse_panel_name(name) : std::nullopt;
+    if (!panel) return refuse("unknown panel " + text);
+    settings_.docking_right = panel;
+    return ok();
+  }
+  if (key == "mode") {
+    // An unknown word would otherwise switch the workspace without a word.
+    const std::optional<Mode> mode = parse_mode_word(value);
+    if (!mode) return refuse("mode must be all, read, edit, convert or sign");
+    mode_ = *mode;
+    pinned_mode_ = *mode;
+    return ok();
+  }
+  if (key == "default-mode") {
+    const std::optional<Mode> mode = parse_mode_word(value);
+    if (!mode) return refuse("default-mode must be all, read, edit, convert or sign");
+    settings_.default_mode = *mode;
+    return ok();
+  }
+  if (key == "date-format") return engine_.set_date_format(value);
+  if (key == "date-language") {
+    return engine_.set_date_language(value == "auto" ? std::nullopt : std::optional<std::string_view>(value));
+  }
+  if (key == "left") {
+    settings_.docking_left_open = value != "closed";
+    return ok();
+  }
+  if (key == "home") {
+    active_.reset();
+    return ok();
+  }
+  if (key == "dialog") {
+    if (value == "none") {
+      dialog_.reset();
+      return ok();
+    }
+    if (value == "about") {
+      dialog_ = Dialog{DialogKind::About};
+      return ok();
+    }
+    const auto found = std::find_if(kDialogNames.begin(), kDialogNames.end(),
+                                    [&](const DialogName& entry) { return entry.name == value; });
+    // An unknown name would otherwise open About and report success.
+    if (found == kDialogNames.end()) return refuse(dialog_choices());
+    dialog_ = found->dialog;
+    return ok();
+  }
+  if (key == "page") {
+    if (!view) return refuse("`page` needs an open document");
+    auto page = read_unsigned<std::uint64_t>(value);
+    if (!page.ok()) return refuse(page.error());
+    go_to_page(page.value() == 0 ? 0 : page.value() - 1);
+    return ok();
+  }
+  if (key == "default-layout") {
+    std::optional<std::string> layout = read_layout_key(value);
+    if (!layout) return refuse("default-layout must be continuous, single or two-up");
+    settings_.default_layout = std::move(*layout);
+    return ok();
+  }
+  if (key == "default-zoom") {
+    const std::optional<DefaultZoom> zoom = read_default_zoom(value, settings_.default_zoom);
+    if (!zoom) return refuse("default-zoom must be fit-width, fit-page or a percentage from 8 to 6400");
+    settings_.default_zoom = *zoom;
+    return ok();
+  }
+  if (key == "autosave") {
+    std::optional<bool> on = read_switch(value, "on", "off");
+    if (!on) on = read_switch(value, "true", "false");
+    if (!on) return refuse("autosave must be on or off");
+    settings_.autosave_enabled = *on;
+    return ok();
+  }
+  if (key == "autosave-minutes") {
+    const auto minutes = read_unsigned<std::uint32_t>(value);
+    if (!minutes.ok()) return refuse("autosave-minutes must be an integer from 1 to 99");
+    if (minutes.value() < 1 || minutes.value() > 99) return refuse("autosave-minutes must be from 1 to 99");
+    settings_.autosave_minutes = minutes.value();
+    next_recovery_at_.reset();
+    return ok();
+  }
+  if (key == "author") {
+    settings_.author = text;
+    return ok();
+  }
+  if (key == "ui-scale") {
+    std::string_view trimmed = base::utf8::trim(value);
+    if (base::equals_ignoring_ascii_case(trimmed, "auto")) {
+      settings_.ui_scale.reset();
+      return ok();
+    }
+    std::string_view number = trimmed;
+    if (number.ends_with('%')) number.remove_suffix(1);
+    const auto percent = read_number<double>(base::utf8::trim(number));
+    if (!percent.ok()) return refuse("ui-scale must be auto or a percentage, not " + std::string(trimmed));
+    const float scale = static_cast<float>(percent.value() / 100);
+    if (!std::isfinite(scale) || scale < 0.5f || scale > 3.0f) return refuse("ui-scale must be between 50% and 300%");
+    settings_.ui_scale = scale;
+    return ok();
+  }
+  if (key == "flatten-fill-sign") {
+    const std::optional<bool> on = read_switch(value, "true", "false");
+    if (!on) return refuse("flatten-fill-sign must be true or false");
+    settings_.flatten_fill_sign = *on;
+    return ok();
+  }
+  if (key == "combine-view") {
+    if (value == "grid") {
+      settings_.combine_view = CombineView::Grid;
+    } else if (value == "list") {
+      settings_.combine_view = CombineView::List;
+    } else {
+      return refuse("combine-view must be grid or list");
+    }
+    return ok();
+  }
+  if (key == "combine-zoom") {
+    const auto percent = read_percentage(value);
+    if (!percent.ok()) return refuse(percent.error());
+    const float scale = percent.value() / 100;
+    if (!std::isfinite(scale) || scale < 0.6f || scale > 2.0f) return refuse("combine-zoom must be between 60 and 200");
+    settings_.combine_zoom = scale;
+    return ok();
+  }
+  if (key == "zoom") {
+    if (!view) return refuse("`zoom` needs an open document");
+    return canvas::set_zoom_percent(*view, value);
+  }
+  return refuse("unknown option " + std::string(key));
+}
+
+}  // namespace vl::desktop

@@ -1,0 +1,340 @@
+#include "desktop/settings.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "desktop/i18n.hpp"
+#include "engine/engine.hpp"
+#include "sign/certificate_file.hpp"
+
+namespace vl::desktop {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::size_t kMaxPinnedFolderChars = 4096;
+
+// A 32-bit float written with its shortest digits (1.1, not 1.100000023841858).
+Json float_json(float value) {
+  if (!std::isfinite(value)) return nullptr;
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  double shortest = 0;
+  std::from_chars(text, written.ptr, shortest);
+  return shortest;
+}
+
+Json recent_json(const RecentFile& file) {
+  return Json{{"name", file.name}, {"pages", file.pages}, {"path", file.path}, {"size", file.size}};
+}
+
+std::optional<std::uint64_t> unsigned_member(const Json& value) {
+  if (value.is_number_unsigned()) return value.get<std::uint64_t>();
+  if (value.is_number_integer() && value.get<std::int64_t>() >= 0) return value.get<std::uint64_t>();
+  return std::nullopt;
+}
+
+// A stored recent file: an object with the four fields or a four-element
+// array in field order.
+std::optional<RecentFile> read_recent(const Json& value) {
+  const Json* name = nullptr;
+  const Json* path = nullptr;
+  const Json* pages = nullptr;
+  const Json* size = nullptr;
+  if (value.is_object()) {
+    const auto member = [&value](const char* key) { return value.contains(key) ? &value.at(key) : nullptr; };
+    name = member("name");
+    path = member("path");
+    pages = member("pages");
+    size = member("size");
+  } else if (value.is_array() && value.size() == 4) {
+    name = &value[0];
+    path = &value[1];
+    pages = &value[2];
+    size = &value[3];
+  }
+  if (!name || !path || !pages || !size || !name->is_string() || !path->is_string()) return std::nullopt;
+  const auto page_count = unsigned_member(*pages);
+  const auto byte_count = unsigned_member(*size);
+  if (!page_count || !byte_count) return std::nullopt;
+  return RecentFile{name->get<std::string>(), path->get<std::string>(), *page_count, *byte_count};
+}
+
+void read_recent_list(Settings& settings, const Json& value) {
+  if (!value.is_array()) return;
+  std::vector<RecentFile> list;
+  for (const Json& element : value) {
+    std::optional<RecentFile> file = read_recent(element);
+    if (!file) return;  // one malformed entry: the whole member is ignored
+    list.push_back(std::move(*file));
+  }
+  std::erase_if(list, [](const RecentFile& file) {
+    std::error_code error;
+    return !std::filesystem::exists(std::filesystem::status(file.path, error));
+  });
+  settings.recent = std::move(list);
+}
+
+Json last_session_json(const LastSession& session) {
+  Json files = Json::array();
+  for (const SessionFile& file : session.files) files.push_back(Json{{"page", file.page}, {"path", file.path}});
+  return Json{{"active", session.active ? Json(*session.active) : Json(nullptr)}, {"files", std::move(files)}};
+}
+
+LastSession read_last_session(const Json& value) {
+  LastSession session;
+  if (!value.is_object()) return session;
+  if (const auto files = value.find("files"); files != value.end() && files->is_array()) {
+    for (const Json& element : *files) {
+      if (!element.is_object()) continue;
+      const auto path = element.find("path");
+      if (path == element.end() || !path->is_string() || path->get<std::string>().empty()) continue;
+      std::uint64_t page = 0;
+      if (const auto stored = element.find("page"); stored != element.end())
+        page = unsigned_member(*stored).value_or(0);
+      session.files.push_back({path->get<std::string>(), page});
+    }
+  }
+  if (const auto active = value.find("active"); active != value.end() && active->is_string()) {
+    session.active = active->get<std::string>();
+  }
+  return session;
+}
+
+template <typename Apply>
+void with_member(const Json& record, const char* key, Apply apply) {
+  if (const auto found = record.find(key); found != record.end()) apply(*found);
+}
+
+void read_bool(const Json& record, const char* key, bool& target) {
+  with_member(record, key, [&target](const Json& value) {
+    if (value.is_boolean()) target = value.get<bool>();
+  });
+}
+
+std::optional<float> read_float(std::string_view text) {
+  float value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::string> process_environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+std::string default_author(const Environment& environment) {
+  for (const char* name : {"USER", "USERNAME", "LOGNAME"}) {
+    const std::optional<std::string> value = environment(name);
+    if (value && base::utf8::is_valid(*value) && !base::utf8::trim(*value).empty()) return *value;
+  }
+  return "Guest";
+}
+
+Settings initial_settings(const Environment& environment) {
+  Settings settings;
+  settings.author = default_author(environment);
+  return settings;
+}
+
+std::optional<DefaultZoom> read_default_zoom(std::string_view text, DefaultZoom current) {
+  text = base::utf8::trim(text);
+  if (base::equals_ignoring_ascii_case(text, "fit-width")) return DefaultZoom{current.zoom, FitMode::Width};
+  if (base::equals_ignoring_ascii_case(text, "fit-page")) return DefaultZoom{current.zoom, FitMode::Page};
+  if (text.ends_with('%')) text.remove_suffix(1);
+  const std::optional<float> percent = read_float(base::utf8::trim(text));
+  if (!percent || !(*percent >= 8 && *percent <= 6400)) return std::nullopt;
+  return DefaultZoom{*percent / 100, FitMode::None};
+}
+
+std::string default_zoom_text(DefaultZoom zoom) {
+  if (zoom.fit == FitMode::Page) return "fit-page";
+  if (zoom.fit != FitMode::None) return "fit-width";
+  return std::to_string(static_cast<long long>(std::round(static_cast<double>(zoom.zoom) * 100))) + "%";
+}
+
+std::optional<std::string> read_layout_key(std::string_view text) {
+  const std::string key = base::ascii_lower(base::utf8::trim(text));
+  if (key == "continuous" || key == "single" || key == "two-up") return key;
+  if (key == "two-paged" || key == "two-page") return std::string("two-up");
+  return std::nullopt;
+}
+
+std::optional<std::string> normalize_pinned_folder(std::string_view text) {
+  text = base::utf8::trim(text);
+  if (text.empty() || text.size() > kMaxPinnedFolderChars || text.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string_view kept = text;
+  while (!kept.empty() && (kept.back() == '/' || kept.back() == '\\')) kept.remove_suffix(1);
+  if (kept.empty() || kept.back() == ':') kept = text;
+  if (!std::filesystem::path(kept).is_absolute()) return std::nullopt;
+  return std::string(kept);
+}
+
+std::string save_settings(const Settings& settings, const engine::Engine& engine) {
+  Json record = Json::object();
+  record["author"] = settings.author;
+  record["autosave_enabled"] = settings.autosave_enabled;
+  record["autosave_minutes"] = settings.autosave_minutes;
+  record["combine_view"] = settings.combine_view == CombineView::List ? "list" : "grid";
+  record["combine_zoom"] = float_json(settings.combine_zoom);
+  record["comments_panel_closed"] = settings.comments_panel_closed;
+  record["date_format"] = engine.date_format();
+  record["date_language"] = engine.date_language() ? Json(*engine.date_language()) : Json(nullptr);
+  record["default_layout"] = settings.default_layout;
+  record["default_mode"] = mode_word(settings.default_mode);
+  record["default_zoom"] = default_zoom_text(settings.default_zoom);
+  record["docking_left_open"] = settings.docking_left_open;
+  record["docking_right"] = settings.docking_right ? Json(panel_name(*settings.docking_right)) : Json(nullptr);
+  record["flatten_fill_sign"] = settings.flatten_fill_sign;
+  record["highlight_fields"] = settings.highlight_fields;
+  record["javascript"] = engine.javascript_enabled();
+  record["language"] = settings.language;
+  record["last_session"] = settings.reopen_last_session ? last_session_json(settings.last_session) : Json(nullptr);
+  record["page_shadows_enabled"] = settings.page_shadows_enabled;
+  record["pinned_folders"] = settings.pinned_folders;
+  Json recent = Json::array();
+  for (const RecentFile& file : settings.recent) recent.push_back(recent_json(file));
+  record["recent"] = std::move(recent);
+  record["recent_limit"] = settings.recent_limit;
+  record["reopen_last_session"] = settings.reopen_last_session;
+  record["theme"] = theme_name(settings.theme);
+  record["ui_scale"] = settings.ui_scale ? float_json(*settings.ui_scale) : Json(nullptr);
+  Json trusted = Json::array();
+  if (const auto& certificates = engine.trusted_certificates()) {
+    for (const sign::x509::Certificate& certificate : *certificates) trusted.push_back(certificate.to_pem());
+  }
+  record["trusted"] = std::move(trusted);
+  record["update_pdf_modification_date"] = engine.update_mod_date();
+  return record.dump();
+}
+
+void load_settings(Settings& settings, engine::Engine& engine, std::string_view text) {
+  Json parsed = Json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return;
+  const Json record = parsed.is_object() ? std::move(parsed) : Json::object();
+
+  read_bool(record, "docking_left_open", settings.docking_left_open);
+  with_member(record, "docking_right", [&settings](const Json& value) {
+    settings.docking_right = value.is_string() ? parse_panel_name(value.get<std::string>()) : std::nullopt;
+  });
+  with_member(record, "combine_view", [&settings](const Json& value) {
+    if (value == "grid") settings.combine_view = CombineView::Grid;
+    if (value == "list") settings.combine_view = CombineView::List;
+  });
+  with_member(record, "combine_zoom", [&settings](const Json& value) {
+    if (!value.is_number()) return;
+    const float zoom = static_cast<float>(value.get<double>());
+    if (std::isfinite(zoom)) settings.combine_zoom = std::clamp(zoom, 0.6f, 2.0f);
+  });
+  with_member(record, "recent", [&settings](const Json& value) { read_recent_list(settings, value); });
+  with_member(record, "recent_limit", [&settings](const Json& value) {
+    if (const auto limit = unsigned_member(value)) {
+      settings.recent_limit = static_cast<std::size_t>(std::min<std::uint64_t>(*limit, kMaxRecentLimit));
+    }
+  });
+  cut_recent(settings.recent, settings.recent_limit);
+  read_bool(record, "page_shadows_enabled", settings.page_shadows_enabled);
+  read_bool(record, "reopen_last_session", settings.reopen_last_session);
+  read_bool(record, "autosave_enabled", settings.autosave_enabled);
+  with_member(record, "update_pdf_modification_date", [&engine](const Json& value) {
+    if (value.is_boolean()) engine.set_update_mod_date(value.get<bool>());
+  });
+  with_member(record, "autosave_minutes", [&settings](const Json& value) {
+    if (const auto minutes = unsigned_member(value)) {
+      settings.autosave_minutes = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(*minutes, 1, 99));
+    }
+  });
+  settings.last_session = read_last_session(record.value("last_session", Json()));
+  with_member(record, "pinned_folders", [&settings](const Json& value) {
+    if (!value.is_array()) return;
+    settings.pinned_folders.clear();
+    for (const Json& element : value) {
+      if (settings.pinned_folders.size() >= kMaxPinnedFolders) break;
+      if (!element.is_string()) continue;
+      std::optional<std::string> folder = normalize_pinned_folder(element.get<std::string>());
+      if (folder && std::find(settings.pinned_folders.begin(), settings.pinned_folders.end(), *folder) ==
+                        settings.pinned_folders.end()) {
+        settings.pinned_folders.push_back(std::move(*folder));
+      }
+    }
+  });
+  with_member(record, "theme", [&settings](const Json& value) {
+    if (!value.is_string()) return;
+    if (const auto theme = parse_theme_name(value.get<std::string>())) settings.theme = *theme;
+  });
+  with_member(record, "default_mode", [&settings](const Json& value) {
+    if (!value.is_string()) return;
+    if (const auto mode = parse_mode_word(value.get<std::string>())) settings.default_mode = *mode;
+  });
+  with_member(record, "default_layout", [&settings](const Json& value) {
+    if (!value.is_string()) return;
+    if (auto layout = read_layout_key(value.get<std::string>())) settings.default_layout = std::move(*layout);
+  });
+  read_bool(record, "highlight_fields", settings.highlight_fields);
+  read_bool(record, "comments_panel_closed", settings.comments_panel_closed);
+  with_member(record, "default_zoom", [&settings](const Json& value) {
+    if (!value.is_string()) return;
+    if (const auto zoom = read_default_zoom(value.get<std::string>(), settings.default_zoom)) {
+      settings.default_zoom = *zoom;
+    }
+  });
+  with_member(record, "language", [&settings](const Json& value) {
+    if (!value.is_string()) return;
+    if (auto language = i18n::normalize_language(value.get<std::string>())) settings.language = std::move(*language);
+  });
+  read_bool(record, "flatten_fill_sign", settings.flatten_fill_sign);
+  settings.ui_scale.reset();
+  with_member(record, "ui_scale", [&settings](const Json& value) {
+    if (!value.is_number()) return;
+    const float scale = static_cast<float>(value.get<double>());
+    if (std::isfinite(scale) && scale >= 0.5f && scale <= 3.0f) settings.ui_scale = scale;
+  });
+  with_member(record, "date_format", [&engine](const Json& value) {
+    if (value.is_string()) (void)engine.set_date_format(value.get<std::string>());
+  });
+  with_member(record, "date_language", [&engine](const Json& value) {
+    if (value.is_string()) (void)engine.set_date_language(value.get<std::string>());
+  });
+  with_member(record, "author", [&settings](const Json& value) {
+    if (!value.is_string()) return;
+    const std::string text = value.get<std::string>();
+    const std::string_view trimmed = base::utf8::trim(text);
+    if (trimmed.empty()) return;
+    std::size_t end = 0;
+    for (std::size_t chars = 0; chars < kMaxAuthorChars && end < trimmed.size(); ++chars) {
+      base::utf8::next_char(trimmed, end);
+    }
+    settings.author = std::string(trimmed.substr(0, end));
+  });
+  with_member(record, "javascript", [&engine](const Json& value) {
+    if (value.is_boolean()) engine.set_javascript_enabled(value.get<bool>());
+  });
+  with_member(record, "trusted", [&engine](const Json& value) {
+    if (!value.is_array() ||
+        !std::all_of(value.begin(), value.end(), [](const Json& element) { return element.is_string(); })) {
+      return;
+    }
+    auto certificates = std::make_shared<std::vector<sign::x509::Certificate>>();
+    for (const Json& element : value) {
+      const std::string text = element.get<std::string>();
+      auto parsed = sign::x509::parse_certificates(base::as_bytes(text));
+      if (!parsed.ok()) continue;
+      for (sign::x509::Certificate& certificate : parsed.value()) certificates->push_back(std::move(certificate));
+    }
+    engine.set_trusted_certificates(std::move(certificates));
+  });
+}
+
+}  // namespace vl::desktop

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "desktop/app.hpp"
+#include "shell/test_shell.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Opens the file in a window that writes its recovery copies into folder.
+struct Window {
+  Window(const fs::path& folder, pid_t pid) {
+    app.start_recovery(std::make_shared<RecoveryFolder>(folder, pid));
+    shell.request_repaint();
+    shell.pump_until_idle(app);
+  }
+  // Frames past the autosave interval (one minute by default).
+  void wait_for_copies() {
+    shell.advance(61);
+    shell.pump_until_idle(app);
+  }
+  shell::TestShell shell;
+  App app;
+};
+
+std::size_t files_in(const fs::path& folder, std::string_view extension) {
+  std::size_t count = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) count += entry.path().extension() == extension;
+  return count;
+}
+
+TEST(RecoveryFlow, EditedDocumentComesBackAfterTheWindowDied) {
+  VL_SKIP_WITHOUT_CORPUS();
+  testkit::ScratchDir scratch;
+  const fs::path folder = scratch / "Recovery";
+  const fs::path source = testkit::corpus_dir() / "pdfjs__tracemonkey.pdf";
+  std::uint64_t pages = 0;
+  {
+    auto window = std::make_unique<Window>(folder, 424242);
+    window->app.open_file(source.string());
+    ASSERT_EQ(window->app.documents().size(), 1u);
+    const engine::DocumentId id = window->app.documents()[0].id;
+    pages = window->app.engine().document(id)->view().pages.size();
+    ASSERT_TRUE(window->app.engine().apply(id, engine::DeletePages{{0}}).ok());
+    window->wait_for_copies();
+    EXPECT_EQ(files_in(folder, ".pdf"), 1u);
+    EXPECT_EQ(files_in(folder, ".json"), 1u);
+    // A second window meanwhile sees nothing of the live copy.
+    Window second(folder, 434343);
+    EXPECT_FALSE(second.app.dialog());
+    EXPECT_TRUE(second.app.offered_recoveries().empty());
+    EXPECT_EQ(files_in(folder, ".pdf"), 1u);
+    // The window ends with the edit unsaved: its copy stays.
+  }
+  ASSERT_EQ(files_in(folder, ".pdf"), 1u);
+  Window restarted(folder, 454545);
+  ASSERT_EQ(restarted.app.dialog(), Dialog{DialogKind::Recovery});
+  ASSERT_EQ(restarted.app.offered_recoveries().size(), 1u);
+  const RecoveryMeta offered = restarted.app.offered_recoveries()[0];
+  EXPECT_EQ(offered.name, "pdfjs__tracemonkey.pdf");
+  EXPECT_EQ(offered.path, source.string());
+  const fs::path copy = folder / (offered.key + ".pdf");
+  fs::copy_file(copy, scratch / "copy.pdf");
+  restarted.app.restore_recoveries({offered.key});
+  EXPECT_FALSE(restarted.app.dialog());
+  ASSERT_EQ(restarted.app.documents().size(), 1u);
+  const engine::DocumentId id = restarted.app.documents()[0].id;
+  const engine::Document* document = restarted.app.engine().document(id);
+  EXPECT_EQ(document->view().pages.size(), pages - 1);
+  EXPECT_TRUE(document->changed());
+  ASSERT_TRUE(document->path());
+  EXPECT_EQ(*document->path(), source);
+  auto saved = restarted.app.engine().save_incremental_bytes(id);
+  ASSERT_TRUE(saved.ok());
+  ASSERT_TRUE(testkit::write_file(scratch / "saved.pdf", *saved.value()));
+  if (testkit::tool_available("qpdf")) {
+    const auto checked = testkit::run_tool({"qpdf", "--check", (scratch / "saved.pdf").string()});
+    EXPECT_TRUE(checked.exited_with(0)) << checked.describe();
+    const auto counted = testkit::run_tool({"qpdf", "--show-npages", (scratch / "copy.pdf").string()});
+    ASSERT_TRUE(counted.exited_with(0)) << counted.describe();
+    EXPECT_EQ(std::stoull(counted.out), pages - 1);
+  }
+  // The restored copy goes on under its key; closing the tab removes it.
+  restarted.app.close_document_at(0);
+  EXPECT_EQ(files_in(folder, ".pdf"), 0u);
+  EXPECT_EQ(files_in(folder, ".json"), 0u);
+}
+
+TEST(RecoveryFlow, RestoredDocumentWithoutAFileStaysUnsaved) {
+  testkit::ScratchDir scratch;
+  const fs::path folder = scratch / "Recovery";
+  ASSERT_TRUE(testkit::write_file(scratch / "notes.txt", base::as_bytes("only in memory")));
+  {
+    Window window(folder, 626262);
+    window.app.open_file((scratch / "notes.txt").string());
+    ASSERT_EQ(window.app.documents().size(), 1u);
+    window.wait_for_copies();
+  }
+  Window restarted(folder, 636363);
+  ASSERT_EQ(restarted.app.offered_recoveries().size(), 1u);
+  EXPECT_FALSE(restarted.app.offered_recoveries()[0].path);
+  restarted.app.restore_recoveries({restarted.app.offered_recoveries()[0].key});
+  ASSERT_EQ(restarted.app.documents().size(), 1u);
+  const engine::Document* document = restarted.app.engine().document(restarted.app.documents()[0].id);
+  EXPECT_TRUE(document->changed());
+  EXPECT_FALSE(document->path());
+  // Unsaved, so a clean end keeps its copy for the next start.
+}
+
+TEST(RecoveryFlow, DiscardRemovesTheCopiesAndACleanEndLeavesNone) {
+  VL_SKIP_WITHOUT_CORPUS();
+  testkit::ScratchDir scratch;
+  const fs::path folder = scratch / "Recovery";
+  {
+    Window window(folder, 525252);
+    window.app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+    const engine::DocumentId id = window.app.documents()[0].id;
+    ASSERT_TRUE(window.app.engine().apply(id, engine::RotatePages{{0}, 90}).ok());
+    window.wait_for_copies();
+    ASSERT_EQ(files_in(folder, ".pdf"), 1u);
+  }
+  {
+    Window restarted(folder, 535353);
+    ASSERT_EQ(restarted.app.offered_recoveries().size(), 1u);
+    restarted.app.discard_recoveries({restarted.app.offered_recoveries()[0].key});
+    EXPECT_TRUE(restarted.app.offered_recoveries().empty());
+    EXPECT_FALSE(restarted.app.dialog());
+    EXPECT_EQ(files_in(folder, ".pdf"), 0u);
+  }
+  {
+    // Autosave off: no copies at all.
+    Window window(folder, 545454);
+    ASSERT_TRUE(window.app.apply_setting_override("autosave", "off").ok());
+    window.app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+    ASSERT_TRUE(window.app.engine().apply(window.app.documents()[0].id, engine::RotatePages{{0}, 90}).ok());
+    window.wait_for_copies();
+    EXPECT_EQ(files_in(folder, ".pdf"), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace vl::desktop

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "desktop/app.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::desktop {
+namespace {
+
+struct OverrideCase {
+  std::string key;
+  std::string value;
+  std::string refusal;  // empty: accepted
+};
+
+std::string outcome(App& app, const OverrideCase& c) {
+  const auto applied = app.apply_setting_override(c.key, c.value);
+  return applied.ok() ? std::string() : applied.error();
+}
+
+TEST(SettingOverride, EachKeyRefusesWhatItCannotTakeWithItsMessage) {
+  const OverrideCase cases[] = {
+      {"Zoom", "150", "unknown option Zoom"},
+      {"theme ", "dark", "unknown option theme "},
+      {"theme", "dark", ""},
+      {"theme", "Dark", "theme must be light, dark, or system"},
+      {"language", "AUTO", ""},
+      {"language", "tlh",
+       "language must be one of auto, en, ja, zh-hans, zh-hant, cs, pt-br, de, es, fr, ru, bg, te, hu, uk, it, ar, pl"},
+      {"language", "DE", ""},
+      {"panel", "bookmarks", ""},
+      {"panel", "none", ""},
+      {"panel", "Bookmarks", "unknown panel Bookmarks"},
+      {"mode", "sign", ""},
+      {"mode", "banana", "mode must be all, read, edit, convert or sign"},
+      {"default-mode", "Read", "default-mode must be all, read, edit, convert or sign"},
+      {"date-format", "", "the date format is empty"},
+      {"date-format", "yyyy-mm-dd", ""},
+      {"date-language", "auto", ""},
+      {"left", "", ""},
+      {"dialog", "preferences", ""},
+      {"dialog", "about", ""},
+      {"dialog", "none", ""},
+      {"dialog", "Preferencez",
+       "dialog must be one of properties, security, fonts, advanced, shortcuts, split, protect, page-boxes, "
+       "header-footer, watermark, background, export-image, export-text, export-all-images, accessibility-options, "
+       "recognize-text, js-console, document-js, preferences, compare-files, action-wizard, pdfa, signature, "
+       "optimize, sign, certify, number-pages, about, none"},
+      {"page", "3", "`page` needs an open document"},
+      {"default-layout", " Two-Page ", ""},
+      {"default-layout", "grid", "default-layout must be continuous, single or two-up"},
+      {"default-zoom", "fit-PAGE", ""},
+      {"default-zoom", "7%", "default-zoom must be fit-width, fit-page or a percentage from 8 to 6400"},
+      {"autosave", "true", ""},
+      {"autosave", "yes", "autosave must be on or off"},
+      {"autosave-minutes", "0", "autosave-minutes must be from 1 to 99"},
+      {"autosave-minutes", "100", "autosave-minutes must be from 1 to 99"},
+      {"autosave-minutes", "1.5", "autosave-minutes must be an integer from 1 to 99"},
+      {"autosave-minutes", "99", ""},
+      {"author", "  x  ", ""},
+      {"ui-scale", " AUTO ", ""},
+      {"ui-scale", "125%", ""},
+      {"ui-scale", "40", "ui-scale must be between 50% and 300%"},
+      {"ui-scale", " big ", "ui-scale must be auto or a percentage, not big"},
+      {"flatten-fill-sign", "on", "flatten-fill-sign must be true or false"},
+      {"combine-view", "list", ""},
+      {"combine-view", "tiles", "combine-view must be grid or list"},
+      {"combine-zoom", "200%%", ""},
+      {"combine-zoom", "201", "combine-zoom must be between 60 and 200"},
+      {"combine-zoom", "", "cannot parse float from empty string"},
+      {"combine-zoom", "150 ", "invalid float literal"},
+  };
+  App app;
+  for (const OverrideCase& c : cases) EXPECT_EQ(outcome(app, c), c.refusal) << c.key << "=" << c.value;
+}
+
+TEST(SettingOverride, RefusedValuesLeaveTheStateAsItWas) {
+  App app;
+  ASSERT_TRUE(app.apply_setting_override("mode", "edit").ok());
+  ASSERT_TRUE(app.apply_setting_override("dialog", "split").ok());
+  EXPECT_FALSE(app.apply_setting_override("mode", "banana").ok());
+  EXPECT_FALSE(app.apply_setting_override("dialog", "Properties").ok());
+  EXPECT_EQ(app.mode(), Mode::Edit);
+  EXPECT_EQ(app.dialog(), Dialog{DialogKind::Split});
+  ASSERT_TRUE(app.apply_setting_override("dialog", "security").ok());
+  EXPECT_EQ(app.dialog()->name(), "Properties(Security)");
+  ASSERT_TRUE(app.apply_setting_override("ui-scale", "125").ok());
+  EXPECT_EQ(app.settings().ui_scale, 1.25f);
+  EXPECT_FALSE(app.apply_setting_override("ui-scale", "301").ok());
+  EXPECT_EQ(app.settings().ui_scale, 1.25f);
+  ASSERT_TRUE(app.apply_setting_override("default-zoom", "150 %").ok());
+  EXPECT_EQ(app.settings().default_zoom, (DefaultZoom{1.5f, FitMode::None}));
+  ASSERT_TRUE(app.apply_setting_override("author", "  x  ").ok());
+  EXPECT_EQ(app.settings().author, "  x  ");
+  ASSERT_TRUE(app.apply_setting_override("left", "closed").ok());
+  EXPECT_FALSE(app.settings().docking_left_open);
+}
+
+TEST(SettingOverride, PageNumbersOfTheActiveDocument) {
+  App app;
+  const auto pdf = testkit::pdf(testkit::document("", 5));
+  ASSERT_TRUE(app.open_pdf_bytes("five.pdf", std::nullopt, pdf, std::nullopt).ok());
+  const struct {
+    std::string value;
+    std::string refusal;
+    std::uint64_t page;  // from 0, after the override
+  } cases[] = {
+      {"3", "", 2},
+      {"0", "", 0},
+      {"+4", "", 3},
+      {"1", "", 0},
+      {"99", "", 4},
+      {"-1", "invalid digit found in string", 4},
+      {" 2", "invalid digit found in string", 4},
+      {"", "cannot parse integer from empty string", 4},
+      {"99999999999999999999", "number too large to fit in target type", 4},
+  };
+  for (const auto& c : cases) {
+    if (c.value == "-1") app.go_to_page(4);
+    EXPECT_EQ(outcome(app, {"page", c.value, ""}), c.refusal) << c.value;
+    EXPECT_EQ(app.documents()[0].canvas.current_page, c.page) << c.value;
+  }
+}
+
+}  // namespace
+}  // namespace vl::desktop

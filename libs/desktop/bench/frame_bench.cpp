@@ -25,13 +25,17 @@ void BM_FrameWithTwentyIdleTabs(benchmark::State& state) {
       return;
     }
   }
-  // Until the active page's picture is on screen.
-  for (int frame = 0; frame < 2000 && !app.active_view()->shown; ++frame) {
+  // Until the active tab's pages are drawn and nothing more is asked for.
+  const auto drawn = [&] {
+    const canvas::RasterMemory memory = app.active_view()->images.raster_memory();
+    return memory.page_count > 0 && memory.pending_requests == 0;
+  };
+  for (int frame = 0; frame < 2000 && !drawn(); ++frame) {
     shell.request_repaint();
     shell.pump_until_idle(app);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  if (!app.active_view()->shown) {
+  if (!drawn()) {
     state.SkipWithError("the page was never drawn");
     return;
   }

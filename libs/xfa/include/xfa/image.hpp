@@ -43,4 +43,7 @@ std::string pixel_limit_warning();
 // "an image could not be decoded and is left out: " + reason
 std::string decode_warning(std::string_view reason);
 
+// The picture, or the warning that leaves it out.
+std::variant<DecodedImage, std::string> decode(base::ByteSpan bytes);
+
 }  // namespace vl::xfa::image

@@ -214,6 +214,25 @@ TEST(XfaOutput, PicturesThatCannotBeUsedAreLeftOutOnce) {
   }
 }
 
+TEST(XfaOutput, ABrokenPictureIsTriedOnceForAllItsPlacements) {
+  Doc d;
+  // A PNG whose header promises 20 million pixels and whose data is gone.
+  base::ByteVec broken = cut(png(1, 1, 255), 33);
+  broken[18] = 0x13, broken[19] = 0x88, broken[22] = 0x0F, broken[23] = 0xA0;
+  const auto shared = std::make_shared<const base::ByteVec>(broken);
+  layout::Layout l;
+  for (int p = 0; p < 400; ++p) {
+    l.pages.push_back(layout::Page{{}, 612, 792});
+    for (int i = 0; i < 1000; ++i) {
+      l.pages.back().items.push_back(layout::ImageItem{"", shared, layout::Rect::make(0, 0, 10, 10)});
+    }
+  }
+  const auto info = write_layout(d.doc(), l);
+  ASSERT_TRUE(info.ok());
+  ASSERT_EQ(info->warnings.size(), 1U);
+  EXPECT_TRUE(info->warnings[0].starts_with("an image could not be decoded and is left out: ")) << info->warnings[0];
+}
+
 TEST(XfaOutput, DecodedPixelsHaveABudgetPerWrite) {
   Doc d;
   // Six distinct pictures of 20 million pixels each; five fit the budget.

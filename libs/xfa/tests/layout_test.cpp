@@ -308,5 +308,33 @@ TEST(XfaLayout, FieldsMakeWidgetsFromTheirKinds) {
   EXPECT_NE(std::find(shown.begin(), shown.end(), "static"), shown.end());
 }
 
+TEST(XfaLayout, DrawsAndStaticLeavesPaintInOrder) {
+  const std::string leaves =
+      "<draw w=\"100pt\" h=\"50pt\"><value><line slope=\"/\"><edge thickness=\"2pt\"/></line></value></draw>"
+      "<draw w=\"100pt\" h=\"20pt\"><font underline=\"1\"/><value><text>under</text></value></draw>"
+      "<draw w=\"100pt\" h=\"20pt\"><border><edge stroke=\"raised\"/><fill/></border><value><text/></value></draw>"
+      "<field name=\"odd\" w=\"100pt\" h=\"20pt\"><ui><spinner/></ui></field>"
+      "<field name=\"b\" w=\"100pt\" h=\"20pt\" access=\"nonInteractive\"><ui><button/></ui></field>";
+  const Layout l = run_ok(xdp(leaves, "", "layout=\"tb\""));
+  const std::vector<Item>& items = l.pages[0].items;
+  ASSERT_GE(items.size(), 9U);
+  // The sloped line runs from the bottom-left to the top-right.
+  EXPECT_EQ(std::get<Line>(items[0]), (Line{36, 86, 136, 36, 2, {0, 0, 0}, false}));
+  // An underline before its text.
+  EXPECT_NO_THROW((void)std::get<Line>(items[1]));
+  EXPECT_EQ(std::get<TextItem>(items[2]).run.text, "under");
+  // A fill, then the four edges top, right, bottom, left, grey for 3-D strokes.
+  EXPECT_NO_THROW((void)std::get<Fill>(items[3]));
+  const Line top = std::get<Line>(items[4]);
+  EXPECT_EQ(top.y1, 106 + 0.25);
+  EXPECT_EQ(top.colour, (Colour{0.55, 0.55, 0.55}));
+  EXPECT_EQ(std::get<Line>(items[7]).x1, 36 + 0.25);
+  // An unknown kind is left blank; a non-interactive button still is a widget.
+  EXPECT_EQ(l.warnings, std::vector<std::string>{"a field of an unknown kind is left blank"});
+  const auto w = widgets(l);
+  ASSERT_EQ(w.size(), 1U);
+  EXPECT_TRUE(std::holds_alternative<widget_kinds::Button>(w[0]->kind));
+}
+
 }  // namespace
 }  // namespace vl::xfa::layout

@@ -108,6 +108,7 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
   // fields; another viewer may have filled any other XFA form, whose fields
   // take the data's values. The opened state is the document with them.
   std::vector<std::string> form_messages;
+  std::optional<Document::XfaLayoutReport> xfa_layout;
   if (file_layer.document && waits_for_layout(view->document, *file_layer.document)) {
     const std::string refused = "This dynamic XFA form could not be laid out: ";
     cos::Document laid = file_layer.document->clone();
@@ -125,7 +126,9 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
         bytes = std::move((*reread)->bytes);
         file_layer = std::move((*reread)->file_layer);
         *view = std::move((*reread)->view);
-        form_messages.push_back(laid_out_message(outcome->value()));
+        const xfa::RenderOutcome& laid_out = outcome->value();
+        form_messages.push_back(laid_out_message(laid_out));
+        xfa_layout = Document::XfaLayoutReport{laid_out.warnings, laid_out.pages, laid_out.fields};
       }
     }
   } else if (file_layer.document && takes_xfa_values(view->document, *file_layer.document)) {
@@ -164,6 +167,7 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
     session->set_render_bytes(session->source_bytes_, view->parse);
   }
   session->form_messages_ = std::move(form_messages);
+  session->xfa_layout_ = std::move(xfa_layout);
   session->trusted_ = trusted_;
   session->list_signatures();
   next_id_ = id;

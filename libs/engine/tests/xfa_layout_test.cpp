@@ -74,6 +74,7 @@ TEST(XfaLayoutOnOpen, LaysOutADynamicFormWithVisibleValues) {
   test::open(o, dynamic_form(kPackets));
   EXPECT_EQ(o.session().form_messages(),
             std::vector<std::string>{"Dynamic XFA form laid out from its template: 1 page, 2 fields."});
+  EXPECT_EQ(o.session().xfa_layout(), (Document::XfaLayoutReport{{}, 1, 2}));
   const cos::Document& doc = o.session().parsed()->document;
   ASSERT_TRUE(xfa::pdf::stored_layout_info(doc).has_value());
   const std::vector<forms::Field> fields = forms::read_fields(doc);
@@ -83,6 +84,7 @@ TEST(XfaLayoutOnOpen, LaysOutADynamicFormWithVisibleValues) {
   test::Opened again;
   test::open(again, saved);
   EXPECT_TRUE(again.session().form_messages().empty());
+  EXPECT_FALSE(again.session().xfa_layout().has_value());
   if (!testkit::tool_available("pdftoppm")) GTEST_SKIP() << "no pdftoppm";
   testkit::ScratchDir dir;
   testkit::write_file(dir / "laid.pdf", *saved);
@@ -103,6 +105,7 @@ TEST(XfaLayoutOnOpen, AFormThatCannotBeLaidOutIsKeptWithTheReason) {
                 "This dynamic XFA form could not be laid out: the XFA template could not be read: the XFA packets hold "
                 "no template"});
   EXPECT_FALSE(xfa::pdf::stored_layout_info(o.session().parsed()->document).has_value());
+  EXPECT_FALSE(o.session().xfa_layout().has_value());
 }
 
 TEST(XfaLayoutOnOpen, LaidOutMessageCountsAndWarnings) {

@@ -133,6 +133,18 @@ TEST(Info, LabelsNamesAndFormsAsTheDocumentHasThem) {
   EXPECT_EQ(static_form["fields"], 1);
   const auto dynamic_form = info_of(folder, document("/AcroForm << /Fields [] /XFA (x) >>", 1));
   EXPECT_EQ(dynamic_form["xfa"], "dynamic");
+  // Packets that hold no template: the engine cannot lay the form out.
+  EXPECT_TRUE(dynamic_form["xfa_layout"].is_null());
+}
+
+TEST(Info, ADynamicFormGivesTheLayoutTheEngineMakes) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const testkit::ProcessResult r =
+      run_cli({"info", (testkit::corpus_dir() / "pdfium__email_recommended.pdf").string()});
+  ASSERT_TRUE(r.ok()) << r.err;
+  const auto info = nlohmann::json::parse(r.out, nullptr, false);
+  EXPECT_EQ(info["xfa"], "dynamic");
+  EXPECT_EQ(info["xfa_layout"], nlohmann::json::parse(R"({"fields":10,"pages":1,"warnings":[]})"));
 }
 
 TEST(Info, InspectionFailuresAreReportedWithTheirOwnText) {

@@ -33,9 +33,9 @@ Json doc_info_report(const engine::Document& document) {
   out["tagged"] = view.tagged;
   out["has_javascript"] = view.has_javascript;
   out["xfa"] = xfa_kind(view);
-  // No XFA form is laid out by the engine yet, so there is no layout report;
-  // the warnings are those of keeping the form's data and fields in step.
-  out["xfa_layout"] = nullptr;
+  // The warnings are those of laying the form out and of keeping its data
+  // and fields in step.
+  out["xfa_layout"] = xfa_layout_json(document.xfa_layout());
   out["xfa_warnings"] = document.form_messages();
   Json security = security_summary(document);
   if (const auto info = document.security()) security["opened_as_owner"] = info->opened_as_owner;

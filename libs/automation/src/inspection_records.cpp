@@ -132,4 +132,9 @@ Json xfa_kind(const inspect::OpenedDocument& view) {
   return *view.xfa ? "dynamic" : "static";
 }
 
+Json xfa_layout_json(const std::optional<engine::Document::XfaLayoutReport>& report) {
+  if (!report) return nullptr;
+  return Json{{"fields", report->fields}, {"pages", report->pages}, {"warnings", report->warnings}};
+}
+
 }  // namespace vl::automation

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/session.hpp"
 #include "render/inspect/opened_document.hpp"
 
 namespace vl::automation {
@@ -29,5 +31,8 @@ nlohmann::json attachment_record(const render::inspect::AttachmentInfo& attachme
 nlohmann::json font_record(const render::inspect::FontInfo& font);
 // null, "static" or "dynamic".
 nlohmann::json xfa_kind(const render::inspect::OpenedDocument& view);
+// fields, pages and warnings of the layout a dynamic XFA form got on
+// opening; null without one.
+nlohmann::json xfa_layout_json(const std::optional<engine::Document::XfaLayoutReport>& report);
 
 }  // namespace vl::automation

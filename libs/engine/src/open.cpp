@@ -57,6 +57,11 @@ bool takes_xfa_values(const render::inspect::OpenedDocument& view, const cos::Do
   return view.xfa && (!*view.xfa || xfa::pdf::stored_layout_info(document));
 }
 
+// A dynamic form this program has not laid out yet.
+bool waits_for_layout(const render::inspect::OpenedDocument& view, const cos::Document& document) {
+  return view.xfa && *view.xfa && !xfa::pdf::stored_layout_info(document);
+}
+
 }  // namespace
 
 base::Result<DocumentId, OpenError> Engine::open(std::string name, std::optional<std::filesystem::path> path,
@@ -99,10 +104,34 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
     if (!view.ok()) return base::err(std::move(view).error());
   }
 
-  // Another viewer may have filled the XFA form: its fields take the data's
-  // values, and the opened state is the document with them.
+  // A dynamic XFA form not laid out before is laid out into pages and
+  // fields; another viewer may have filled any other XFA form, whose fields
+  // take the data's values. The opened state is the document with them.
   std::vector<std::string> form_messages;
-  if (file_layer.document && takes_xfa_values(view->document, *file_layer.document)) {
+  std::optional<Document::XfaLayoutReport> xfa_layout;
+  if (file_layer.document && waits_for_layout(view->document, *file_layer.document)) {
+    const std::string refused = "This dynamic XFA form could not be laid out: ";
+    cos::Document laid = file_layer.document->clone();
+    auto outcome = detail::capture_failure([&] { return layout_xfa_form(laid); });
+    if (!outcome.ok()) {
+      form_messages.push_back(refused + "laying it out failed unexpectedly (" + outcome.error() + ")");
+    } else if (!outcome->ok()) {
+      form_messages.push_back(refused + outcome->error());
+    } else {
+      auto reread = detail::capture_failure(
+          [&] { return read_back(laid, save_options(), view_password, password, decode_limit); });
+      if (!reread.ok() || !reread->ok()) {
+        form_messages.push_back(refused + (reread.ok() ? reread->error() : reread.error()));
+      } else {
+        bytes = std::move((*reread)->bytes);
+        file_layer = std::move((*reread)->file_layer);
+        *view = std::move((*reread)->view);
+        const xfa::RenderOutcome& laid_out = outcome->value();
+        form_messages.push_back(laid_out_message(laid_out));
+        xfa_layout = Document::XfaLayoutReport{laid_out.warnings, laid_out.pages, laid_out.fields};
+      }
+    }
+  } else if (file_layer.document && takes_xfa_values(view->document, *file_layer.document)) {
     const std::string refused = "The values in this form's XFA data could not be applied: ";
     cos::Document filled = file_layer.document->clone();
     auto taken = detail::capture_failure([&] { return apply_xfa_values(filled); });
@@ -138,6 +167,7 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
     session->set_render_bytes(session->source_bytes_, view->parse);
   }
   session->form_messages_ = std::move(form_messages);
+  session->xfa_layout_ = std::move(xfa_layout);
   session->trusted_ = trusted_;
   session->list_signatures();
   next_id_ = id;

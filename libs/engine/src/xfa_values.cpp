@@ -88,6 +88,24 @@ base::Result<std::vector<std::string>, std::string> write_xfa_values(cos::Docume
   return std::move(written->warnings);
 }
 
+base::Result<xfa::RenderOutcome, std::string> layout_xfa_form(cos::Document& document) {
+  auto outcome = xfa::render_dynamic_form(document);
+  if (!outcome.ok()) return base::err(outcome.error().fmt());
+  return std::move(outcome).value();
+}
+
+std::string laid_out_message(const xfa::RenderOutcome& outcome) {
+  const auto counted = [](std::uint64_t n, const char* word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+  };
+  std::string message = "Dynamic XFA form laid out from its template: " + counted(outcome.pages, "page") + ", " +
+                        counted(outcome.fields, "field") + ".";
+  if (outcome.warnings.empty()) return message;
+  message += ' ';
+  for (std::size_t i = 0; i < outcome.warnings.size(); ++i) message += (i == 0 ? "" : "; ") + outcome.warnings[i];
+  return message + ".";
+}
+
 std::string taken_values_message(const std::vector<std::string>& names) {
   std::string message = std::to_string(names.size()) + " form field value" + (names.size() == 1 ? "" : "s") +
                         " were taken from this form's XFA data (filled in by another viewer): ";

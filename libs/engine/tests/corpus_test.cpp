@@ -114,9 +114,18 @@ TEST(EngineCorpus, RoundTripsGiveTheOpenedBytes) {
     }
     if (!opened.ok()) return Outcome{"does not open: " + opened.error().message()};
     const DocumentId id = opened.value();
-    if (engine.save_incremental_bytes(id).value() != bytes)
-      return Outcome{"an unchanged save is not the opened buffer"};
     const Document& session = *engine.document(id);
+    // A dynamic XFA form is laid out as it opens: its opened buffer is the
+    // laid-out document.
+    if (engine.save_incremental_bytes(id).value() != session.source_bytes())
+      return Outcome{"an unchanged save is not the opened buffer"};
+    if (session.source_bytes() != bytes) {
+      const auto& messages = session.form_messages();
+      if (messages.empty() || !messages.front().starts_with("Dynamic XFA form laid out from its template: ")) {
+        return Outcome{"the opened buffer is not the file"};
+      }
+      return Outcome{};
+    }
     if (!session.is_readable() || session.is_signed() || !session.has_full_permissions()) return Outcome{};
     const std::string applied = text(engine.apply(id, protect("pw")));
     const std::string undone = applied == "ok" ? text(engine.undo(id)) : applied;

@@ -251,12 +251,16 @@ std::vector<Field> read_fields(const cos::Document& document) { return read_fiel
 
 std::uint64_t orphan_field_count(const cos::Document& document) { return read_field_tree(document).orphan_count; }
 
-std::optional<cos::Dictionary> acroform_dict(const cos::Document& document) {
+cos::Resolved<cos::Dictionary> acroform(const cos::Document& document) {
   const auto root = document.root_id();
-  if (!root) return std::nullopt;
+  if (!root) return {};
   const cos::Resolved<cos::Dictionary> catalog = detail::dict_at(document, *root);
-  if (!catalog) return std::nullopt;
-  const cos::Resolved<cos::Dictionary> form = cos::dictionary(document, catalog, names::kAcroForm);
+  if (!catalog) return {};
+  return cos::dictionary(document, catalog, names::kAcroForm);
+}
+
+std::optional<cos::Dictionary> acroform_dict(const cos::Document& document) {
+  const cos::Resolved<cos::Dictionary> form = acroform(document);
   if (!form) return std::nullopt;
   return *form;
 }

@@ -1,6 +1,7 @@
 #include "forms/widget_state.hpp"
 
 #include <algorithm>
+#include <set>
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
@@ -119,6 +120,14 @@ base::Status<Error> refresh_field_appearance(cos::Document& document, std::strin
 base::Status<Error> refresh_all_appearances(cos::Document& document) {
   // One read serves every field: writing appearances changes no record.
   for (const Field& field : read_fields(document)) VL_CHECK(refresh_widgets(document, field));
+  return base::ok_status<Error>();
+}
+
+base::Status<Error> refresh_appearances_of(cos::Document& document, std::span<const cos::ObjectId> fields) {
+  const std::set<cos::ObjectId> wanted(fields.begin(), fields.end());
+  for (const Field& field : read_fields(document)) {
+    if (wanted.contains(field.id)) VL_CHECK(refresh_widgets(document, field));
+  }
   return base::ok_status<Error>();
 }
 

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "cos/document.hpp"
+#include "xfa/layout.hpp"
 #include "xfa/limits.hpp"
+#include "xfa/output.hpp"
 #include "xfa/packets.hpp"
 #include "xfa/parse.hpp"
 #include "xfa/script_model.hpp"
@@ -158,5 +160,46 @@ void BM_PythonEtreeRewrite1000Values10MB(benchmark::State& state) {
 BENCHMARK(BM_PythonEtreeRewrite1000Values10MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
+
+// A form of 500 pages: 20,000 captioned text fields, forty to a page.
+const std::string& large_form() {
+  static std::string text;
+  if (!text.empty()) return text;
+  text =
+      "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+      "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\">\n";
+  for (int f = 0; f < 20000; ++f) {
+    text += "<field name=\"f" + std::to_string(f) +
+            "\" w=\"4in\" h=\"18pt\"><ui><textEdit/></ui><caption reserve=\"1in\"><value><text>Label " +
+            std::to_string(f) + "</text></value></caption><value><text>v</text></value></field>\n";
+  }
+  text += "</subform></template></xdp:xdp>";
+  return text;
+}
+
+void BM_LayOut500Pages20000Fields(benchmark::State& state) {
+  const auto parsed = xfa::parse::parse_template(large_form());
+  if (!parsed.ok()) std::abort();
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    auto laid = xfa::layout::lay_out(parsed->form, nullptr);
+    if (!laid.ok() || laid->field_count != 20000) std::abort();
+    pages += laid->pages.size();
+  }
+  state.counters["pages_per_second"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LayOut500Pages20000Fields)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WriteLayout500Pages20000Fields(benchmark::State& state) {
+  const auto parsed = xfa::parse::parse_template(large_form());
+  const auto laid = xfa::layout::lay_out(parsed->form, nullptr);
+  if (!laid.ok()) std::abort();
+  for (auto _ : state) {
+    cos::Document doc = cos::Document::new_document();
+    auto written = xfa::pdf::write_layout(doc, *laid);
+    if (!written.ok() || written->fields != 20000) std::abort();
+  }
+}
+BENCHMARK(BM_WriteLayout500Pages20000Fields)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

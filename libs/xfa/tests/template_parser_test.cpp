@@ -131,7 +131,8 @@ TEST(TemplateParser, ReadsPageSets) {
   EXPECT_EQ(pages[0].content[0].base().name, "fixed");
   // The nested page set's area, without medium or content areas.
   EXPECT_EQ(pages[1].content_areas, (std::vector{layout::Rect::make(0, 0, 612, 792)}));
-  EXPECT_EQ(pages[1].max_occur, std::nullopt);
+  // No occur element: one page, as for a subform.
+  EXPECT_EQ(pages[1].max_occur, 1u);
   EXPECT_EQ(pages[1].name, std::nullopt);
   // The template's own page set serves a root without one.
   const ParsedTemplate outer = parse_ok(in_template("", "<pageSet><pageArea name=\"outer\"/></pageSet>"));

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/commands.hpp"
+#include "engine/engine.hpp"
 #include "files.hpp"
 #include "output.hpp"
 #include "process_end.hpp"
@@ -22,7 +23,23 @@ constexpr std::size_t kListedLabels = 8;
 
 Json text_or_null(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
-Json summary(const std::string& file, const FileBytes& bytes, const render::inspect::OpenedDocument& doc) {
+Json xfa_layout_json(const engine::Document::XfaLayoutReport& report) {
+  return Json{{"fields", report.fields}, {"pages", report.pages}, {"warnings", report.warnings}};
+}
+
+// The layout the engine gives a dynamic form as it opens it; null when it
+// does not open or the form could not be laid out.
+Json xfa_layout_summary(const FileBytes& bytes, const std::optional<std::string>& password) {
+  engine::Engine engine;
+  const auto opened = engine.open("info.pdf", std::nullopt, bytes, password);
+  if (!opened.ok()) return nullptr;
+  const engine::Document* document = engine.document(opened.value());
+  if (document == nullptr || !document->xfa_layout()) return nullptr;
+  return xfa_layout_json(*document->xfa_layout());
+}
+
+Json summary(const std::string& file, const FileBytes& bytes, const render::inspect::OpenedDocument& doc,
+             const std::optional<std::string>& password) {
   Json labels = Json::array();
   for (std::size_t i = 0; i < std::min(doc.pages.size(), kListedLabels); ++i) labels.push_back(doc.pages[i].label);
   Json first_page = nullptr;
@@ -57,7 +74,7 @@ Json summary(const std::string& file, const FileBytes& bytes, const render::insp
   // A dynamic form's layout summary comes from the engine laying the form
   // out; without that layout it is null, as when the engine cannot open
   // the form.
-  out["xfa_layout"] = nullptr;
+  out["xfa_layout"] = doc.xfa && *doc.xfa ? xfa_layout_summary(bytes, password) : Json(nullptr);
   return out;
 }
 
@@ -74,7 +91,7 @@ Status cmd_info(Args args) {
   if (!opened.ok()) return fail(opened.error().message());
   // The parse holds every page read: the process's end takes it back.
   leave_to_process_end(opened->parse);
-  return print_json(summary(files[0], bytes, opened->document));
+  return print_json(summary(files[0], bytes, opened->document, password));
 }
 
 }  // namespace vl::cli

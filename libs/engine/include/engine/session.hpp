@@ -112,6 +112,15 @@ class Document {
   // opening, the values taken from the data; after an edit, what the last
   // write into the data left out. Empty for other documents.
   const std::vector<std::string>& form_messages() const { return form_messages_; }
+  // What laying a dynamic XFA form out on opening produced; none when the
+  // document was not laid out as it opened.
+  struct XfaLayoutReport {
+    std::vector<std::string> warnings;
+    std::uint64_t pages = 0;
+    std::uint64_t fields = 0;
+    bool operator==(const XfaLayoutReport&) const = default;
+  };
+  const std::optional<XfaLayoutReport>& xfa_layout() const { return xfa_layout_; }
 
   // ---- Permissions: all false for an unreadable session but can_print ----
   bool is_readable() const { return parsed_.has_value(); }
@@ -263,6 +272,7 @@ class Document {
   // the engine waits for them before it goes.
   std::vector<render::raster::WorkerHandle> retired_workers_;
   std::vector<std::string> form_messages_;
+  std::optional<XfaLayoutReport> xfa_layout_;
   // The stream the session last stored an XFA form's data in: later
   // writes replace it rather than add one each.
   std::optional<cos::ObjectId> xfa_data_stream_;

@@ -11,6 +11,7 @@
 
 #include "cos/dictionary.hpp"
 #include "cos/document.hpp"
+#include "cos/resolve.hpp"
 #include "forms/field.hpp"
 
 namespace vl::forms {
@@ -19,7 +20,9 @@ std::vector<Field> read_fields(const cos::Document& document);
 FieldTree read_field_tree(const cos::Document& document);
 std::uint64_t orphan_field_count(const cos::Document& document);
 
-// A copy of the catalog's /AcroForm when it resolves to a dictionary.
+// The catalog's /AcroForm when it resolves to a dictionary; the first
+// without copying it (its /Fields may hold thousands of entries).
+cos::Resolved<cos::Dictionary> acroform(const cos::Document& document);
 std::optional<cos::Dictionary> acroform_dict(const cos::Document& document);
 // The pages in page-tree order (at most limits::kMaxPageNodes nodes visited).
 std::vector<cos::ObjectId> page_ids(const cos::Document& document);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,7 @@ cos::Dictionary merge_widget_appearance(const cos::Document& document, cos::Obje
 base::Status<Error> refresh_field_appearance(cos::Document& document, std::string_view name);
 // The same for every field, reading the fields once.
 base::Status<Error> refresh_all_appearances(cos::Document& document);
+// The same for the fields with these dictionaries, reading the fields once.
+base::Status<Error> refresh_appearances_of(cos::Document& document, std::span<const cos::ObjectId> fields);
 
 }  // namespace vl::forms

@@ -18,10 +18,9 @@ base::ByteVec encode_text(const FontKind& kind, std::string_view text) {
 }
 
 std::optional<ResourceFont> dr_font(const cos::Document& document, std::string_view name) {
-  const std::optional<cos::Dictionary> form = acroform_dict(document);
+  const cos::Resolved<cos::Dictionary> form = acroform(document);
   if (!form) return std::nullopt;
-  const cos::Resolved<cos::Dictionary> dr =
-      cos::dictionary(document, cos::Resolved<cos::Dictionary>(*form), names::kDR);
+  const cos::Resolved<cos::Dictionary> dr = cos::dictionary(document, form, names::kDR);
   if (!dr) return std::nullopt;
   const cos::Resolved<cos::Dictionary> fonts_dict = cos::dictionary(document, dr, names::kFont);
   if (!fonts_dict) return std::nullopt;

@@ -66,7 +66,8 @@ std::vector<model::PageArea> parse_page_set(const xml::Node& element, Warnings& 
     }
     if (area.content_areas.empty()) area.content_areas.push_back(layout::Rect::make(0, 0, area.width, area.height));
     area.content = child_nodes(*page, warnings, depth + 1);
-    if (const xml::Node* occur = page->child("occur")) area.max_occur = parse_occur(occur).max;
+    // Without an occur element a page area makes one page, like a subform.
+    area.max_occur = parse_occur(page->child("occur")).max;
     if (const std::string* name = page->attribute("name")) area.name = *name;
     out.push_back(std::move(area));
   }

@@ -1,0 +1,119 @@
+// Dynamic XFA forms laid out when they are opened: the pages and fields
+// the template gives, the message that says so, appearances that show the
+// data's values (dark pixels inside the widgets when pdftoppm draws the
+// saved file), and no second layout when the saved file is opened again.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cos/object_parser.hpp"
+#include "engine/xfa_values.hpp"
+#include "engine_test_support.hpp"
+#include "forms/read_fields.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "xfa/form.hpp"
+
+namespace vl::engine {
+namespace {
+
+const std::string kPackets =
+    "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\">"
+    "<subform name=\"form1\" layout=\"tb\">"
+    "<field name=\"agree\" w=\"40pt\" h=\"40pt\"><ui><checkButton size=\"40pt\"/></ui>"
+    "<items><text>1</text><text>0</text></items></field>"
+    "<field name=\"name\" w=\"300pt\" h=\"40pt\"><font size=\"30pt\"/><ui><textEdit/></ui></field>"
+    "</subform></template>"
+    "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1><agree>1</agree>"
+    "<name>WWWWWW</name></form1></xfa:data></xfa:datasets></xdp:xdp>";
+
+// A dynamic form: packets, NeedsRendering and no fields, one empty page.
+FileBytes dynamic_form(const std::string& packets) {
+  cos::Document doc = cos::Document::new_document();
+  const cos::ObjectId stream = doc.add_object(cos::Stream(cos::Dictionary(), base::to_vec(packets))).value();
+  const std::string entries = "<< /Fields [] /NeedsRendering true /XFA " + std::to_string(stream.number) + " 0 R >>";
+  cos::ObjectParser parser(base::as_bytes(entries));
+  const cos::ObjectId form = doc.add_object(parser.parse_object().value()).value();
+  (void)doc.update_dictionary(doc.root_id()->number, 0,
+                              [&](cos::Dictionary& d) { d.set(cos::names::kAcroForm, cos::Object(form)); });
+  cos::ObjectParser page(base::as_bytes("<< /Type /Page /Parent 1 0 R /MediaBox [0 0 612 792] >>"));
+  const cos::ObjectId page_id = doc.add_object(page.parse_object().value()).value();
+  (void)doc.update_dictionary(1, 0, [&](cos::Dictionary& d) {
+    d.set(cos::names::kKids, cos::Object::Array{page_id});
+    d.set(cos::names::kCount, cos::Object(1));
+  });
+  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+}
+
+// The darkest grey level inside the rectangle (PDF points, y up) of a
+// page drawn at 30 dpi.
+int darkest(const base::ByteVec& ppm, const std::array<double, 4>& rect, double page_height) {
+  // "P6", width, height and the largest value, then one blank and the pixels.
+  std::istringstream header(std::string(ppm.begin(), ppm.begin() + std::min<std::size_t>(ppm.size(), 64)));
+  std::string magic;
+  int width = 0;
+  int height = 0;
+  int top = 0;
+  header >> magic >> width >> height >> top;
+  const std::size_t at = static_cast<std::size_t>(header.tellg()) + 1;
+  const double scale = 30.0 / 72;
+  int best = 255;
+  for (int y = static_cast<int>((page_height - rect[3]) * scale) + 1; y < (page_height - rect[1]) * scale - 1; ++y) {
+    for (int x = static_cast<int>(rect[0] * scale) + 1; x < rect[2] * scale - 1; ++x) {
+      if (x < 0 || y < 0 || x >= width || y >= height) continue;
+      const std::size_t p = at + (static_cast<std::size_t>(y) * width + x) * 3;
+      best = std::min<int>(best, (ppm[p] + ppm[p + 1] + ppm[p + 2]) / 3);
+    }
+  }
+  return best;
+}
+
+TEST(XfaLayoutOnOpen, LaysOutADynamicFormWithVisibleValues) {
+  test::Opened o;
+  test::open(o, dynamic_form(kPackets));
+  EXPECT_EQ(o.session().form_messages(),
+            std::vector<std::string>{"Dynamic XFA form laid out from its template: 1 page, 2 fields."});
+  EXPECT_EQ(o.session().xfa_layout(), (Document::XfaLayoutReport{{}, 1, 2}));
+  const cos::Document& doc = o.session().parsed()->document;
+  ASSERT_TRUE(xfa::pdf::stored_layout_info(doc).has_value());
+  const std::vector<forms::Field> fields = forms::read_fields(doc);
+  ASSERT_EQ(fields.size(), 2U);
+  const auto saved = o.engine.save_full_bytes(o.id).value();
+  // Opened again: laid out already, nothing more to do.
+  test::Opened again;
+  test::open(again, saved);
+  EXPECT_TRUE(again.session().form_messages().empty());
+  EXPECT_FALSE(again.session().xfa_layout().has_value());
+  if (!testkit::tool_available("pdftoppm")) GTEST_SKIP() << "no pdftoppm";
+  testkit::ScratchDir dir;
+  testkit::write_file(dir / "laid.pdf", *saved);
+  const auto pages = testkit::render_pages_at_30_dpi(dir / "laid.pdf", dir.path(), "p", 60);
+  ASSERT_TRUE(pages.has_value());
+  ASSERT_EQ(pages->size(), 1U);
+  for (const forms::Field& f : fields) {
+    ASSERT_EQ(f.widgets.size(), 1U);
+    EXPECT_LT(darkest(pages->front(), f.widgets[0].rect, 792), 128) << f.name;
+  }
+}
+
+TEST(XfaLayoutOnOpen, AFormThatCannotBeLaidOutIsKeptWithTheReason) {
+  test::Opened o;
+  test::open(o, dynamic_form("<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><config/></xdp:xdp>"));
+  EXPECT_EQ(o.session().form_messages(),
+            std::vector<std::string>{
+                "This dynamic XFA form could not be laid out: the XFA template could not be read: the XFA packets hold "
+                "no template"});
+  EXPECT_FALSE(xfa::pdf::stored_layout_info(o.session().parsed()->document).has_value());
+  EXPECT_FALSE(o.session().xfa_layout().has_value());
+}
+
+TEST(XfaLayoutOnOpen, LaidOutMessageCountsAndWarnings) {
+  xfa::RenderOutcome one{{}, 1, 1, 0};
+  EXPECT_EQ(laid_out_message(one), "Dynamic XFA form laid out from its template: 1 page, 1 field.");
+  xfa::RenderOutcome more{{"a", "b"}, 3, 0, 0};
+  EXPECT_EQ(laid_out_message(more), "Dynamic XFA form laid out from its template: 3 pages, 0 fields. a; b.");
+}
+
+}  // namespace
+}  // namespace vl::engine

@@ -7,6 +7,7 @@
 
 #include "host/natives.hpp"
 #include "js/xfa/som.hpp"
+#include "js/xfa/unmodelled_members.hpp"
 #include "spidermonkey/values.hpp"
 #include "xfa_objects/instance_manager.hpp"
 #include "xfa_objects/node_object.hpp"
@@ -22,44 +23,6 @@ using js::detail::value_to_text;
 constexpr std::string_view kInertMethods[] = {"getAttribute",        "setAttribute", "execEvent",  "execInitialize",
                                               "execCalculate",       "execValidate", "getElement", "setElement",
                                               "isPropertySpecified", "loadXML",      "saveXML",    "clone"};
-constexpr std::string_view kSinkMembers[] = {"border",
-                                             "ui",
-                                             "font",
-                                             "caption",
-                                             "fillColor",
-                                             "borderColor",
-                                             "fontColor",
-                                             "margin",
-                                             "para",
-                                             "assist",
-                                             "validate",
-                                             "format",
-                                             "items",
-                                             "bind",
-                                             "keep",
-                                             "h",
-                                             "w",
-                                             "x",
-                                             "y",
-                                             "minH",
-                                             "maxH",
-                                             "minW",
-                                             "maxW",
-                                             "layout",
-                                             "model",
-                                             "oneOfChild",
-                                             "locale",
-                                             "relevant",
-                                             "colSpan",
-                                             "dataNode",
-                                             "defaultValue",
-                                             "editValue",
-                                             "selectedIndex",
-                                             "event",
-                                             "calculate",
-                                             "traversal",
-                                             "extras",
-                                             "desc"};
 constexpr std::string_view kPresences[] = {"hidden", "invisible", "inactive", "visible"};
 constexpr std::string_view kAccesses[] = {"open", "readOnly", "protected", "nonInteractive"};
 
@@ -205,7 +168,7 @@ bool read_member(JSContext* cx, XfaContext& context, std::size_t index, const st
     out.setUndefined();
     return true;
   }
-  if (listed(kSinkMembers, key)) {
+  if (is_unmodelled_member(key)) {
     JSObject* sink = sink_object(cx);
     if (!sink) return false;
     out.setObject(*sink);

@@ -2,6 +2,7 @@
 #include "base/ascii.hpp"
 #include "js/formcalc/interpreter.hpp"
 #include "js/formcalc/limits.hpp"
+#include "js/xfa/unmodelled_members.hpp"
 
 namespace vl::js::formcalc {
 
@@ -57,46 +58,6 @@ Value instance_manager_property(const NodeContext& c, const Value& manager, cons
   return Value::of_kind(ValueKind::Nothing);
 }
 
-// Members of nodes this system does not model.
-constexpr const char* kUnmodelled[] = {"border",
-                                       "ui",
-                                       "font",
-                                       "caption",
-                                       "fillColor",
-                                       "borderColor",
-                                       "fontColor",
-                                       "margin",
-                                       "para",
-                                       "assist",
-                                       "validate",
-                                       "format",
-                                       "items",
-                                       "bind",
-                                       "keep",
-                                       "h",
-                                       "w",
-                                       "x",
-                                       "y",
-                                       "minH",
-                                       "maxH",
-                                       "minW",
-                                       "maxW",
-                                       "layout",
-                                       "model",
-                                       "oneOfChild",
-                                       "locale",
-                                       "relevant",
-                                       "colSpan",
-                                       "dataNode",
-                                       "defaultValue",
-                                       "editValue",
-                                       "selectedIndex",
-                                       "event",
-                                       "calculate",
-                                       "traversal",
-                                       "extras",
-                                       "desc"};
-
 }  // namespace
 
 Evaluated<Value> resolve_name(Interpreter& in, const std::string& name) {
@@ -142,9 +103,7 @@ Value node_member(const Interpreter& in, NodeHandle h, const std::string& m) {
   if (m == "nodes") return nodes_value(c.children(h), true);
   if (m == "all") return parent ? nodes_value(c.instances(*parent, c.name(h)), true) : Value::of_node(h);
   if (m == "instanceManager") return parent ? Value::instance_manager(c.name(h), *parent) : Value::null();
-  for (const char* unmodelled : kUnmodelled) {
-    if (m == unmodelled) return Value::of_kind(ValueKind::Nothing);
-  }
+  if (xfa::is_unmodelled_member(m)) return Value::of_kind(ValueKind::Nothing);
   if (m.starts_with("_")) {
     const std::string instance = m.substr(1);
     return c.find_child(h, instance) ? Value::instance_manager(instance, h) : Value::null();

@@ -10,22 +10,12 @@
 
 #include "base/result.hpp"
 #include "desktop/docking/workspace.hpp"
+#include "desktop/enumerations.hpp"
 
 namespace vl::desktop::docking {
 
-// The inspector's tabs.
-enum class RightPanel : std::uint8_t {
-  Comments,
-  Bookmarks,
-  Pages,
-  Fields,
-  Layers,
-  Attachments,
-  Signatures,
-  Accessibility,
-  Search,
-  Compare,
-};
+// The inspector's tabs, as the settings name them.
+using desktop::RightPanel;
 
 // The workspace with the two application flags it follows.
 struct DockState {

@@ -27,40 +27,69 @@ def call(sock, reader, method, params=None, ident=[0]):
     return json.loads(reader.readline())
 
 
+class Window:
+    """The desktop program started with a home folder of its own and its
+    automation channel connected; ends it and removes the folder on exit."""
+
+    def __init__(self, program, args, poll):
+        self.home = tempfile.mkdtemp(prefix="vl-bench-")
+        runtime = os.path.join(self.home, "run")
+        os.makedirs(runtime, mode=0o700)
+        control = os.path.join(self.home, "c.json")
+        env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"),
+                   XDG_RUNTIME_DIR=runtime)
+        self.app = subprocess.Popen([program, "--control", control] + args, env=env, stderr=subprocess.DEVNULL)
+        try:
+            details = None
+            while details is None:
+                try:
+                    with open(control) as f:
+                        details = json.load(f)
+                except (OSError, ValueError):
+                    time.sleep(poll)
+            self.sock = socket.create_connection(("127.0.0.1", details["port"]))
+            self.reader = self.sock.makefile("r")
+            self.call("auth", {"token": details["token"]})
+        except BaseException:
+            self.close()
+            raise
+
+    def call(self, method, params=None):
+        return call(self.sock, self.reader, method, params)
+
+    def close(self):
+        if getattr(self, "sock", None):
+            self.sock.close()
+        self.app.kill()
+        self.app.wait()
+        subprocess.run(["rm", "-rf", self.home])
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def page_drawn(active):
+    """Page images drawn and nothing more asked for."""
+    if not active:
+        return False
+    memory = active["raster_memory"]
+    return memory["page_count"] >= 1 and memory["pending_requests"] == 0
+
+
 def start_to_page(program, pdf):
-    home = tempfile.mkdtemp(prefix="vl-bench-")
-    runtime = os.path.join(home, "run")
-    os.makedirs(runtime, mode=0o700)
-    control = os.path.join(home, "c.json")
-    env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=runtime)
     started = time.perf_counter()
-    app = subprocess.Popen([program, "--control", control, pdf], env=env, stderr=subprocess.DEVNULL)
-    try:
-        details = None
-        while details is None:
-            try:
-                with open(control) as f:
-                    details = json.load(f)
-            except (OSError, ValueError):
-                time.sleep(0.002)
-        sock = socket.create_connection(("127.0.0.1", details["port"]))
-        reader = sock.makefile("r")
-        call(sock, reader, "auth", {"token": details["token"]})
+    with Window(program, [pdf], 0.002) as window:
         while True:
-            active = call(sock, reader, "ui.state")["result"]["active"]
-            memory = active["raster_memory"] if active else None
-            if memory and memory["page_count"] == 1 and memory["pending_requests"] == 0:
+            active = window.call("ui.state")["result"]["active"]
+            if page_drawn(active):
                 break
             time.sleep(0.002)
         rect = active["pages_on_screen"][0]["rect"]
-        shot = call(sock, reader, "ui.screenshot", {"region": rect})["result"]
-        elapsed = time.perf_counter() - started
-        sock.close()
-        return elapsed, shot["width"], shot["height"]
-    finally:
-        app.kill()
-        app.wait()
-        subprocess.run(["rm", "-rf", home])
+        shot = window.call("ui.screenshot", {"region": rect})["result"]
+        return time.perf_counter() - started, shot["width"], shot["height"]
 
 
 def mutool(pdf, width, height):

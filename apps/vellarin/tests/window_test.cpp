@@ -23,6 +23,9 @@ using Rect = std::array<float, 4>;
 
 #define VL_NEED_DISPLAY() \
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)"
+// The tests that open real files skip in a clone without the corpus beside it.
+#define VL_NEED_CORPUS() \
+  if (!std::filesystem::exists(corpus_file("MANIFEST.tsv"))) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR
 
 std::string read_text(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -176,6 +179,7 @@ Json wait_for_tiles(Client& client) {
 
 TEST(Window, ShowsThePagesFittedAndTwoUpAsMutoolDrawsThem) {
   VL_NEED_DISPLAY();
+  VL_NEED_CORPUS();
   const std::filesystem::path file = corpus_file("pdfjs__tracemonkey.pdf");
   Started started({file.string()});
   ASSERT_TRUE(started.ready());
@@ -204,6 +208,7 @@ TEST(Window, ShowsThePagesFittedAndTwoUpAsMutoolDrawsThem) {
 
 TEST(Window, FourHundredPerCentIsDrawnInTilesAsMutoolDrawsIt) {
   VL_NEED_DISPLAY();
+  VL_NEED_CORPUS();
   const std::filesystem::path file = corpus_file("pdfjs__tracemonkey.pdf");
   Started started({file.string()});
   ASSERT_TRUE(started.ready());
@@ -237,6 +242,7 @@ TEST(Program, VersionLineNeedsNoWindow) {
 
 TEST(Window, EncryptedFileWaitsForItsPassword) {
   VL_NEED_DISPLAY();
+  VL_NEED_CORPUS();
   Started started({});
   ASSERT_TRUE(started.ready());
   const Json zero = started.call("ui.open", {{"path", "/dev/zero"}});
@@ -306,6 +312,7 @@ TEST(Window, PrivateFilesAndLoopbackOnly) {
 
 TEST(Window, SecondStartHandsItsFileOverAndNewWindowDoesNot) {
   VL_NEED_DISPLAY();
+  VL_NEED_CORPUS();
   Started started({corpus_file("pdfjs__tracemonkey.pdf").string()});
   ASSERT_TRUE(started.ready());
   AppProcess second(started.home, {corpus_file("pdfjs__freeculture.pdf").string()});
@@ -323,6 +330,7 @@ TEST(Window, SecondStartHandsItsFileOverAndNewWindowDoesNot) {
 
 TEST(Window, IdleWindowDrawsNoFrames) {
   VL_NEED_DISPLAY();
+  VL_NEED_CORPUS();
   Started started({corpus_file("pdfjs__tracemonkey.pdf").string()}, "warn,vellarin*=info,vellarin_shell=trace");
   ASSERT_TRUE(started.ready());
   wait_for_page(*started.client);
@@ -351,6 +359,7 @@ TEST(Window, IdleWindowDrawsNoFrames) {
 
 TEST(Window, CompatibleRendererDrawsThePageToo) {
   VL_NEED_DISPLAY();
+  VL_NEED_CORPUS();
   Started started({corpus_file("pdfjs__tracemonkey.pdf").string()}, "", {"VELLARIN_RENDERER=gl"});
   ASSERT_TRUE(started.ready());
   const Json state = wait_for_page(*started.client);
@@ -367,6 +376,7 @@ TEST(Window, CompatibleRendererDrawsThePageToo) {
 
 TEST(Window, CoreRendererThatCannotStartGivesWayUnlessForced) {
   VL_NEED_DISPLAY();
+  VL_NEED_CORPUS();
   // Mesa then offers no OpenGL 3.3 core context.
   const std::string old_gl = "MESA_GL_VERSION_OVERRIDE=3.0";
   Started started({corpus_file("pdfjs__tracemonkey.pdf").string()}, "", {old_gl});
@@ -415,6 +425,7 @@ TEST(Window, QuitAnswersAndEndsTheProgram) {
 
 TEST(Window, CommandLineClientWritesTheScreenshot) {
   VL_NEED_DISPLAY();
+  VL_NEED_CORPUS();
   Started started({corpus_file("pdfjs__tracemonkey.pdf").string()});
   ASSERT_TRUE(started.ready());
   wait_for_page(*started.client);

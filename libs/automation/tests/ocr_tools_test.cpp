@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "ocr/models.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/scanned_pages.hpp"
 #include "text_pdf.hpp"
 
@@ -79,6 +80,18 @@ TEST(OcrTools, PagesWithTextAreSkippedWithoutAStep) {
   EXPECT_EQ(result, Json::parse(R"({"pages":[{"page":1,"skipped":"the page already contains text"},
                                              {"page":2,"skipped":"the page already contains text"}],
                                     "words":0})"));
+  EXPECT_EQ(refusal(session, "edit_undo", {{"doc", doc}}), "nothing to undo");
+}
+
+// A real paper with text on every page: nothing is recognised, no step.
+TEST(OcrTools, TypesetPaperIsSkippedPageByPage) {
+  VL_SKIP_WITHOUT_CORPUS();
+  Session session;
+  const Json doc = test::open_pdf(session, testkit::read_file(testkit::corpus_dir() / "pdfjs__tracemonkey.pdf"));
+  const Json result = call(session, "ocr_recognize", {{"doc", doc}});
+  ASSERT_EQ(result["pages"].size(), 14u);
+  for (const Json& page : result["pages"]) EXPECT_EQ(page["skipped"], "the page already contains text") << page;
+  EXPECT_EQ(result["words"], 0);
   EXPECT_EQ(refusal(session, "edit_undo", {{"doc", doc}}), "nothing to undo");
 }
 

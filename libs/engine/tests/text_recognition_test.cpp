@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/scanned_pages.hpp"
 
 namespace vl::engine {
@@ -105,6 +107,64 @@ TEST(TextRecognition, TurnedScansAreReadWhereverTheyFace) {
       });
       EXPECT_TRUE(placed) << degrees << ": " << want.text << " at " << want.x_min << ", " << want.y_min;
     }
+  }
+}
+
+// How many times each word occurs.
+std::map<std::string, std::size_t> word_counts(const std::vector<BoxedWord>& words) {
+  std::map<std::string, std::size_t> counts;
+  for (const BoxedWord& word : words) ++counts[word.text];
+  return counts;
+}
+
+// Two book pages scanned at 300 dpi, upright and turned a quarter and a
+// half: the searchable copy holds nearly every word of the typeset source.
+TEST(TextRecognition, BookScansReadBackUprightAndTurned) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("pdftoppm") || !testkit::tool_available("pdftotext") ||
+      !testkit::tool_available("qpdf")) {
+    GTEST_SKIP() << "pdftoppm, pdftotext or qpdf is not installed";
+  }
+  const auto source = testkit::corpus_dir() / "pdfjs__freeculture.pdf";
+  const testkit::ScratchDir dir;
+  ASSERT_TRUE(testkit::run_tool({"pdftoppm", "-r", "300", "-gray", "-png", "-f", "20", "-l", "21", source.string(),
+                                 (dir.path() / "page").string()})
+                  .ok());
+  std::vector<DocumentInput> pages;
+  // pdftoppm pads page numbers to the width of the page count.
+  for (const char* name : {"page-020.png", "page-021.png"}) {
+    pages.push_back({name, std::make_shared<const base::ByteVec>(testkit::read_file(dir.path() / name)), std::nullopt});
+  }
+  auto created = Engine().create_from_images(pages, 300);
+  ASSERT_TRUE(created.ok()) << created.error().message();
+  const FileBytes scan = *created;
+  // The source's words on those pages that a scan shows: the printer's marks
+  // outside the crop box are not on it.
+  ASSERT_TRUE(
+      testkit::run_tool({"qpdf", source.string(), "--pages", ".", "20-21", "--", (dir.path() / "source.pdf").string()})
+          .ok());
+  const std::map<std::string, std::size_t> expected = word_counts(pdftotext_words(dir.path() / "source.pdf", true));
+  std::size_t total = 0;
+  for (const auto& [word, n] : expected) total += n;
+  ASSERT_GT(total, 600u);
+
+  for (const std::int64_t degrees : {0, 90, 180}) {
+    Opened o;
+    test::open(o, scan);
+    if (degrees != 0) {
+      ASSERT_EQ(o.apply(RotatePages{{0, 1}, degrees}), "ok");
+    }
+    auto results = o.engine.recognize_and_apply(o.id, {}, {});
+    ASSERT_TRUE(results.ok()) << results.error().message();
+    const auto path = dir.path() / ("read-" + std::to_string(degrees) + ".pdf");
+    const FileBytes saved = o.engine.save_incremental_bytes(o.id).value();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(saved->data()), static_cast<std::streamsize>(saved->size()));
+    std::map<std::string, std::size_t> found = word_counts(pdftotext_words(path));
+    std::size_t shared = 0;
+    for (const auto& [word, n] : expected) shared += std::min(n, found[word]);
+    EXPECT_GE(static_cast<double>(shared), 0.85 * static_cast<double>(total))
+        << degrees << "°: " << shared << " of " << total << " words";
   }
 }
 

@@ -49,10 +49,15 @@ struct BoxedWord {
   double x_min = 0, y_min = 0, x_max = 0, y_max = 0;  // points from the top-left corner
 };
 
-inline std::vector<BoxedWord> pdftotext_words(const std::filesystem::path& pdf) {
+// crop_box: only the words inside each page's crop box, which is what a
+// scan of the page shows; otherwise those of the whole media box.
+inline std::vector<BoxedWord> pdftotext_words(const std::filesystem::path& pdf, bool crop_box = false) {
   ScratchDir dir;
   const auto out = dir.path() / "out.html";
-  run_tool({"pdftotext", "-bbox", pdf.string(), out.string()});
+  std::vector<std::string> command{"pdftotext", "-bbox"};
+  if (crop_box) command.push_back("-cropbox");
+  command.insert(command.end(), {pdf.string(), out.string()});
+  run_tool(command);
   std::ifstream file(out);
   const std::string html((std::istreambuf_iterator<char>(file)), {});
   const std::regex word(

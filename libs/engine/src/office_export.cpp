@@ -7,6 +7,7 @@
 #include "base/ascii.hpp"
 #include "engine/compare_rules.hpp"
 #include "office/docx.hpp"
+#include "office/line_runs.hpp"
 #include "office/page.hpp"
 #include "office/pptx.hpp"
 #include "office/text_formats.hpp"
@@ -33,6 +34,7 @@ office::Page page_content(const Document& session, std::size_t index) {
                           style.bold || run.bold,
                           style.italic || run.italic});
   }
+  page.lines = office::join_line_runs(std::move(page.lines));
   const std::vector<edit::images::ImageObject> images = session.page_images(index);
   for (std::size_t k = 0; k < images.size(); ++k) {
     if (!images[k].id) continue;  // an inline image has no object to export
@@ -88,7 +90,7 @@ base::Result<base::ByteVec, std::string> export_office(const Document& session, 
   if (session.view().pages.size() > kMaxOfficePages) {
     return base::err(std::string("Office export supports at most 1000 pages; split this document first"));
   }
-  const std::vector<office::Page> pages = office_pages(session);
+  std::vector<office::Page> pages = office_pages(session);
   std::size_t images = 0;
   std::uint64_t image_bytes = 0;
   for (const office::Page& page : pages) {
@@ -109,6 +111,11 @@ base::Result<base::ByteVec, std::string> export_office(const Document& session, 
         }
       }
     }
+  }
+  // The flowing formats write paragraphs; the sheet and the slides keep
+  // the page's lines where they stand.
+  if (format == OfficeFormat::Docx || format == OfficeFormat::Rtf || format == OfficeFormat::Html) {
+    for (office::Page& page : pages) page.lines = office::join_paragraph_lines(std::move(page.lines));
   }
   const auto text = [](std::string s) { return base::ByteVec(s.begin(), s.end()); };
   switch (format) {

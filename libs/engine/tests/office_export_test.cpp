@@ -54,9 +54,11 @@ TEST(OfficeExport, TitleFromInfoElseTheName) {
 }
 
 // Each format made from a corpus paper: a sound package or page whose text
-// holds at least 90 % of pdftotext's words, counted with repeats (0.93 to
-// 0.94 measured: the page editor's lines split some kerned words). Order
-// is not compared: two-column pages read here top to bottom.
+// holds nearly all of pdftotext's words, counted with repeats (0.94 to 0.95
+// measured: the text reader's lines glue some words set apart by position
+// alone, and pdftotext prints a chart font's codes as words). Order is not
+// compared: the flowing formats put a page's paragraphs top to bottom, and
+// two columns interleave.
 TEST(OfficeExport, CorpusPaperKeepsItsWordsInEveryFormat) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testkit::tool_available("python3") || !testkit::tool_available("pdftotext")) GTEST_SKIP() << "no peers";
@@ -104,8 +106,96 @@ print('%.3f' % (kept / max(len(theirs), 1)))
     const auto kept = testkit::run_tool(
         {"python3", "-c", script, (dir / ("out." + name)).string(), name, (dir / "peer.txt").string()});
     ASSERT_TRUE(kept.ok()) << name << ": " << kept.err;
-    EXPECT_GE(std::stod(kept.out), 0.90) << name << " kept " << kept.out;
+    EXPECT_GE(std::stod(kept.out), 0.93) << name << " kept " << kept.out;
   }
+}
+
+// LibreOffice's filter options for CSV: comma, double quote, UTF-8, from
+// line 1, and (the last) every sheet into a file of its own.
+constexpr const char* kEverySheetAsCsv =
+    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1";
+
+// The files LibreOffice makes of ours: every format opens, the flowing ones
+// print nearly every word of the source, the sheet's cells hold them, and
+// the table of the paper's tag encoding reads back cell by cell from the
+// word-processing file and from the sheet.
+TEST(OfficeExport, LibreOfficeOpensEveryFormat) {
+  VL_SKIP_WITHOUT_CORPUS();
+  // Debian's python3, which has the document readers; a python3 of its own
+  // earlier on the path may not.
+  const std::string python = "/usr/bin/python3";
+  if (!testkit::tool_available("soffice") || !testkit::tool_available("pdftotext") ||
+      !std::filesystem::exists(python)) {
+    GTEST_SKIP() << "no soffice, pdftotext or python3";
+  }
+  const std::filesystem::path pdf = testkit::corpus_dir() / "pdfjs__tracemonkey.pdf";
+  Engine engine;
+  const DocumentId id =
+      engine.open("tracemonkey.pdf", std::nullopt, shared(testkit::read_file(pdf)), std::nullopt).value();
+  const testkit::ScratchDir dir;
+  ASSERT_TRUE(testkit::run_tool({"pdftotext", pdf.string(), (dir / "peer.txt").string()}).ok());
+  // Each test run its own profile: two soffice processes sharing one wait
+  // for each other or fail.
+  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
+  const std::string script = R"(import sys, os, re, collections, csv
+made, kind, peer = sys.argv[1], sys.argv[2], sys.argv[3]
+def words(t): return re.findall(r'[A-Za-z0-9]+', t.replace('\ufb01', 'fi').replace('\ufb02', 'fl'))
+theirs = words(open(peer, encoding='utf-8', errors='replace').read())
+if kind == 'csv':
+    ours = []
+    for sheet in sorted(os.listdir(made)):
+        ours += words(' '.join(' '.join(row) for row in csv.reader(open(os.path.join(made, sheet), encoding='utf-8', errors='replace'))))
+else:
+    ours = words(open(made, encoding='utf-8', errors='replace').read())
+left = collections.Counter(ours)
+kept = 0
+for w in theirs:
+    if left[w] > 0: left[w] -= 1; kept += 1
+print('%.3f' % (kept / max(len(theirs), 1)))
+)";
+  for (const OfficeFormat format : kFormats) {
+    const std::string name(office_format_name(format));
+    const auto made = export_office(*engine.document(id), format);
+    ASSERT_TRUE(made.ok()) << name << ": " << made.error();
+    const std::filesystem::path file = dir / ("tracemonkey." + name);
+    ASSERT_TRUE(testkit::write_file(file, *made));
+    // A sheet printed cuts cells at their neighbours: its words are read
+    // from the cells, as text.
+    const bool sheet = format == OfficeFormat::Xlsx;
+    const auto converted =
+        testkit::run_tool({"soffice", profile, "--headless", "--convert-to", sheet ? kEverySheetAsCsv : "pdf",
+                           "--outdir", (dir / name).string(), file.string()},
+                          {.seconds = 180});
+    ASSERT_TRUE(converted.ok()) << name << ": " << converted.describe() << converted.err;
+    // One CSV file a sheet, "tracemonkey-Page 1.csv" and on.
+    const std::filesystem::path back = dir / name / (sheet ? "tracemonkey-Page 1.csv" : "tracemonkey.pdf");
+    ASSERT_TRUE(std::filesystem::exists(back)) << name << ": " << converted.out << converted.err;
+    std::filesystem::path text = dir / name;
+    if (!sheet) {
+      text = dir / name / "tracemonkey.txt";
+      ASSERT_TRUE(testkit::run_tool({"pdftotext", back.string(), text.string()}).ok()) << name;
+    }
+    const auto kept =
+        testkit::run_tool({python, "-c", script, text.string(), sheet ? "csv" : "text", (dir / "peer.txt").string()});
+    ASSERT_TRUE(kept.ok()) << name << ": " << kept.err;
+    EXPECT_GE(std::stod(kept.out), 0.92) << name << " kept " << kept.out;
+  }
+
+  const std::string tables = R"(import sys, docx, openpyxl
+want = [['Tag', 'JS Type', 'Description'], ['xx1', 'number', '31-bit integer representation'],
+        ['000', 'object', 'pointer to JSObject handle'], ['110', 'boolean']]
+def found(rows):
+    rows = [[c.strip() for c in r if c and c.strip()] for r in rows]
+    return all(any(r[-len(w):] == w or r[:len(w)] == w for r in rows) for w in want)
+d = docx.Document(sys.argv[1])
+print('docx', any(found([[c.text for c in r.cells] for r in t.rows]) for t in d.tables))
+book = openpyxl.load_workbook(sys.argv[2])
+print('xlsx', any(found([[str(v) if v is not None else '' for v in r] for r in s.iter_rows(values_only=True)]) for s in book.worksheets))
+)";
+  const auto read = testkit::run_tool(
+      {python, "-c", tables, (dir / "tracemonkey.docx").string(), (dir / "tracemonkey.xlsx").string()});
+  ASSERT_TRUE(read.ok()) << read.err;
+  EXPECT_EQ(read.out, "docx True\nxlsx True\n");
 }
 
 }  // namespace

@@ -54,9 +54,10 @@ void append_line(std::string& text, std::string_view next) {
   while (!text.empty() && is_space(text.back())) text.pop_back();
   while (!next.empty() && is_space(next.front())) next.remove_prefix(1);
   const std::size_t n = text.size();
-  if (n >= 2 && text[n - 1] == '-' && is_letter(text[n - 2]) && !next.empty() && is_lower(next.front())) {
-    text.pop_back();
-  } else if (!text.empty() && !next.empty()) {
+  const bool hyphen = n >= 2 && text[n - 1] == '-' && is_letter(text[n - 2]) && !next.empty();
+  if (hyphen && is_lower(next.front())) {
+    text.pop_back();                                       // a word broken across the lines
+  } else if (!hyphen && !text.empty() && !next.empty()) {  // a hyphenated compound goes on unbroken
     text += ' ';
   }
   text += next;

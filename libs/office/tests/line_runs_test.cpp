@@ -62,5 +62,47 @@ TEST(LineRuns, JoinedLineTakesTheStyleOfItsLongestRun) {
   EXPECT_EQ(lines[0].y1, 712);
 }
 
+// Lines of 10 pt text 12 pt apart, from the top of a column at x = 72.
+TextLine line_at(std::string text, int row, double x0 = 72, double x1 = 290) {
+  return run(std::move(text), x0, x1, 700 - 12.0 * row, 710 - 12.0 * row);
+}
+
+TEST(LineRuns, ParagraphsFromTheLinesOfAColumn) {
+  TextLine larger = line_at("A heading", 0);
+  larger.size = 14;
+  TextLine bold = line_at("Bold line", 1);
+  bold.bold = true;
+  struct Case {
+    const char* what;
+    std::vector<TextLine> lines;
+    std::vector<std::string> paragraphs;
+  } const cases[] = {
+      {"a hyphenated word joined, lines parted by a space",
+       {line_at("the inter-", 0), line_at("preter runs ", 1), line_at("each trace", 2, 72, 200)},
+       {"the interpreter runs each trace"}},
+      {"a compound's hyphen before a capital kept, the word unbroken",
+       {line_at("Just-in-", 0), line_at("Time and 3-", 1), line_at("5 more", 2)},
+       {"Just-in-Time and 3- 5 more"}},
+      {"a short line ends its paragraph",
+       {line_at("full line", 0), line_at("short end", 1, 72, 150), line_at("next one", 2)},
+       {"full line short end", "next one"}},
+      {"an indented line starts the next",
+       {line_at("one", 0), line_at("two", 1), line_at("three", 2, 84)},
+       {"one two", "three"}},
+      {"another size or face apart", {larger, line_at("body", 1)}, {"A heading", "body"}},
+      {"bold apart", {line_at("body", 0), bold}, {"body", "Bold line"}},
+      {"a gap of two lines apart", {line_at("one", 0), line_at("two", 2)}, {"one", "two"}},
+      {"the other column apart", {line_at("left", 0), line_at("right", 1, 310, 528)}, {"left", "right"}},
+      {"a line feed apart", {line_at("one", 0), line_at("two\nlines", 1)}, {"one", "two\nlines"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(texts(join_paragraph_lines(c.lines)), c.paragraphs) << c.what;
+  const std::vector<TextLine> joined = join_paragraph_lines({line_at("one", 0, 80), line_at("two", 1, 72, 300)});
+  ASSERT_EQ(joined.size(), 1u);
+  EXPECT_EQ(joined[0].x0, 72);
+  EXPECT_EQ(joined[0].x1, 300);
+  EXPECT_EQ(joined[0].y0, 688);
+  EXPECT_EQ(joined[0].y1, 710);
+}
+
 }  // namespace
 }  // namespace vl::office

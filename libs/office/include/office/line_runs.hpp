@@ -26,9 +26,10 @@ std::vector<TextLine> join_line_runs(std::vector<TextLine> runs);
 // down (baselines at most 1.6 em apart), starts within 1.5 em of the line
 // above and overlaps it sideways; a line ending 3 em short of the
 // paragraph's widest, or a line indented by half an em more than the one
-// above, ends it. Joined lines are parted by a space, and a word hyphenated
-// at the end of a line (a letter, "-", then a lower-case letter) is joined
-// again. The paragraph keeps its first line's style; its box covers all.
+// above, ends it. Joined lines are parted by a space, but a line ending in
+// a letter and "-" goes on without one: before a lower-case letter the
+// hyphen (a word broken across the lines) is dropped, before anything else
+// it is kept (Just-in-Time). The paragraph keeps its first line's style; its box covers all.
 std::vector<TextLine> join_paragraph_lines(std::vector<TextLine> lines);
 
 }  // namespace vl::office

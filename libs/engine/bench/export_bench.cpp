@@ -1,7 +1,9 @@
 // Exporting pages next to the peers in the same run, each side a whole job
 // on the file: pages 1-50 of pdfjs__freeculture.pdf drawn at 150 dpi to PNG
 // (against mutool draw and pdftoppm) and to JPEG (against pdftoppm -jpeg),
-// and the text of its 352 pages (against pdftotext).
+// the text of its 352 pages (against pdftotext), the book as DOCX (against
+// LibreOffice's PDF import writing DOCX) and the blank-page scan of its
+// first 128 pages (against pdftoppm -r 72 drawing them).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,8 +12,10 @@
 #include <numeric>
 #include <vector>
 
+#include "engine/comparison.hpp"
 #include "engine/engine.hpp"
 #include "engine/exporting.hpp"
+#include "engine/office_export.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -25,15 +29,22 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 
 std::filesystem::path book() { return testkit::corpus_dir() / "pdfjs__freeculture.pdf"; }
 
-// Opens the book and runs the job over an export source of it.
+// Opens the book in an engine of its own and runs the job on it.
 template <typename Job>
-bool with_book(Job job) {
+bool with_opened_book(Job job) {
   Engine engine;
   const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(book()));
   const auto id = engine.open("freeculture.pdf", std::nullopt, bytes, std::nullopt);
-  if (!id.ok()) return false;
-  ExportSource source = ExportSource::from_document(*engine.document(id.value()));
-  return job(source);
+  return id.ok() && job(engine, id.value());
+}
+
+// Opens the book and runs the job over an export source of it.
+template <typename Job>
+bool with_book(Job job) {
+  return with_opened_book([&](Engine& engine, DocumentId id) {
+    ExportSource source = ExportSource::from_document(*engine.document(id));
+    return job(source);
+  });
 }
 
 // Argument: 0 PNG, 1 JPEG.
@@ -119,6 +130,78 @@ void BM_PagesTextVersusPdftotext(benchmark::State& state) {
   state.counters["ratio"] = ours / peer;
 }
 BENCHMARK(BM_PagesTextVersusPdftotext)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DocxVersusLibreOffice(benchmark::State& state) {
+  if (!testkit::corpus_available() || !testkit::tool_available("soffice")) {
+    state.SkipWithError("needs the corpus and soffice");
+    return;
+  }
+  const testkit::ScratchDir dir;
+  const std::string profile = "-env:UserInstallation=file://" + (dir.path() / "profile").string();
+  double ours = 0;
+  double peer = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const bool made = with_opened_book([&](Engine& engine, DocumentId id) {
+      const auto docx = export_office(*engine.document(id), OfficeFormat::Docx);
+      return docx.ok() && testkit::write_file(dir.path() / "ours.docx", *docx);
+    });
+    ours += seconds_since(t0);
+    if (!made) {
+      state.SkipWithError("the export failed");
+      return;
+    }
+    const auto t1 = Clock::now();
+    // LibreOffice takes many minutes over the book; stopped at 20, its time
+    // is a lower bound.
+    const auto ran =
+        testkit::run_tool({"soffice", profile, "--headless", "--infilter=writer_pdf_import", "--convert-to", "docx",
+                           "--outdir", (dir.path() / "peer").string(), book().string()},
+                          {.seconds = 1200});
+    peer += seconds_since(t1);
+    state.counters["soffice_finished"] = ran.ok() ? 1 : 0;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_s"] = ours / n;
+  state.counters["soffice_s"] = peer / n;
+  state.counters["ratio"] = ours / peer;
+}
+BENCHMARK(BM_DocxVersusLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BlankScanVersusPdftoppm(benchmark::State& state) {
+  if (!testkit::corpus_available() || !testkit::tool_available("pdftoppm")) {
+    state.SkipWithError("needs the corpus and pdftoppm");
+    return;
+  }
+  const testkit::ScratchDir dir;
+  std::vector<std::uint64_t> pages(128);
+  std::iota(pages.begin(), pages.end(), 0);
+  double ours = 0;
+  double peer = 0;
+  std::size_t blank = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const bool scanned = with_opened_book([&](Engine& engine, DocumentId id) {
+      const auto found = find_blank_pages(engine, id, pages);
+      if (found.ok()) blank = found->size();
+      return found.ok();
+    });
+    ours += seconds_since(t0);
+    if (!scanned) {
+      state.SkipWithError("the scan failed");
+      return;
+    }
+    const auto t1 = Clock::now();
+    testkit::run_tool({"pdftoppm", "-r", "72", "-f", "1", "-l", "128", book().string(), (dir.path() / "p").string()});
+    peer += seconds_since(t1);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["blank_pages"] = static_cast<double>(blank);
+  state.counters["ours_s"] = ours / n;
+  state.counters["pdftoppm_s"] = peer / n;
+  state.counters["ratio"] = ours / peer;
+}
+BENCHMARK(BM_BlankScanVersusPdftoppm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace vl::engine::exporting

@@ -146,7 +146,9 @@ Result grid(std::span<const Size> sizes, const std::vector<std::uint64_t>& pages
 
 Result booklet(std::span<const Size> sizes, const std::vector<std::uint64_t>& pages, const Settings& settings,
                const Booklet& booklet) {
-  const auto [w, h] = orient_paper(settings.paper, Orientation::Landscape, true);
+  // Named, not bound: clang 14 cannot capture structured bindings.
+  const auto paper = orient_paper(settings.paper, Orientation::Landscape, true);
+  const double w = paper.first, h = paper.second;
   const cos::Rect left{kInset, kInset, w / 2, h - kInset};
   const cos::Rect right{w / 2, kInset, w - kInset, h - kInset};
   const std::uint64_t count = pages.size();

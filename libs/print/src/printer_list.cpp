@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "base/utf8.hpp"
@@ -34,6 +35,12 @@ std::vector<Printer> parse_printer_list(std::string_view text) {
     if (line.empty()) continue;
     const bool marked = line.starts_with('*');
     if (marked) line.remove_prefix(1);
+    // A lone mark names no printer, and CUPS names hold no control
+    // characters: such a line is not a printer to offer.
+    if (line.empty() || std::any_of(line.begin(), line.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+      continue;
+    }
     printers.push_back({std::string(line), marked && !default_seen});
     default_seen = default_seen || marked;
   }

@@ -129,6 +129,10 @@ TEST(Spool, PrinterListsMarkTheFirstDefault) {
   EXPECT_EQ(parse_printer_list("*Office\nLabel\n\n*Other\n"), want);
   EXPECT_EQ(parse_printer_list("*Office\r\nLabel\r\n\r\n*Other"), want);
   EXPECT_TRUE(parse_printer_list("").empty());
+  // A lone mark, or a name with a control character, is no printer, and
+  // does not use up the default.
+  EXPECT_EQ(parse_printer_list("*\n*Bad\rName\n*Office\nTab\tbed\nLabel\n"),
+            (std::vector<Printer>{{"Office", true}, {"Label", false}}));
   EXPECT_EQ(parse_printer_list("Caf\xC3\xA9\n\xFF\n"),
             (std::vector<Printer>{{"Caf\xC3\xA9", false}, {"\xEF\xBF\xBD", false}}));
 }

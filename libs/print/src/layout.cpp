@@ -202,10 +202,19 @@ Result poster(std::span<const Size> sizes, const std::vector<std::uint64_t>& pag
     return base::err(Error::invalid("invalid tile scale or overlap"));
   }
   const double s = poster.tile_scale / 100;
-  Sheets sheets;
+  // Every page's grid of tiles first, so that the job's size is known
+  // before a sheet is made.
+  struct Tiles {
+    double w, h, tw, th, sx, sy;
+    std::uint64_t columns, rows;
+  };
+  std::vector<Tiles> grids;
+  grids.reserve(pages.size());
+  std::uint64_t total = 0;
   for (const std::uint64_t page : pages) {
     const Size size = sizes[page];
-    const auto [w, h] = orient_paper(settings.paper, settings.orientation, size.width > size.height);
+    const auto paper = orient_paper(settings.paper, settings.orientation, size.width > size.height);
+    const double w = paper.first, h = paper.second;
     const double tw = w - 2 * kInset;
     const double th = h - 2 * kInset;
     const double sx = tw - poster.overlap;
@@ -217,14 +226,26 @@ Result poster(std::span<const Size> sizes, const std::vector<std::uint64_t>& pag
       return base::err(
           Error::invalid("the poster would need more than " + std::to_string(kMaxPosterSheets) + " sheets"));
     }
-    for (std::uint64_t r = 0; r < *rows; ++r) {
-      const double top = size.height * s - static_cast<double>(r) * sy;
-      for (std::uint64_t c = 0; c < *columns; ++c) {
-        const double left = static_cast<double>(c) * sx;
-        Sheet sheet = blank_sheet(w, h);
-        sheet.placements.push_back({{left / s, (top - th) / s, (left + tw) / s, top / s},
-                                    {s, 0, 0, s, kInset - left, h - kInset - top},
-                                    page});
+    total += *columns * *rows;
+    if (total > kMaxJobSheets) {
+      return base::err(
+          Error::invalid("the print job would need more than " + std::to_string(kMaxJobSheets) + " sheets"));
+    }
+    grids.push_back({w, h, tw, th, sx, sy, *columns, *rows});
+  }
+  Sheets sheets;
+  sheets.reserve(total);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const Size size = sizes[pages[i]];
+    const Tiles& t = grids[i];
+    for (std::uint64_t r = 0; r < t.rows; ++r) {
+      const double top = size.height * s - static_cast<double>(r) * t.sy;
+      for (std::uint64_t c = 0; c < t.columns; ++c) {
+        const double left = static_cast<double>(c) * t.sx;
+        Sheet sheet = blank_sheet(t.w, t.h);
+        sheet.placements.push_back({{left / s, (top - t.th) / s, (left + t.tw) / s, top / s},
+                                    {s, 0, 0, s, kInset - left, t.h - kInset - top},
+                                    pages[i]});
         if (poster.cut_marks) add_corner_marks(sheet);
         sheets.push_back(std::move(sheet));
       }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ std::vector<std::vector<std::uint64_t>> pages_per_sheet(const std::vector<Sheet>
 TEST(SheetLayout, RejectsSettingsItCannotLayOut) {
   const std::vector<Size> sizes(4, kLetter);
   const std::vector<Size> flat = {{0, 792}};
+  // 10,000 letter pages at 3000 % need 32 x 32 sheets each: 10,240,000.
+  const std::vector<Size> long_document(10'000, kLetter);
+  std::vector<std::uint64_t> every_page(long_document.size());
+  std::iota(every_page.begin(), every_page.end(), 0);
   struct Case {
     const char* what;
     std::vector<Size> sizes;
@@ -72,6 +77,8 @@ TEST(SheetLayout, RejectsSettingsItCannotLayOut) {
        "the poster would need more than 1024 sheets"},
       {"a poster beyond any count", sizes, settings_for({0}, Poster{1e300, 0, true}),
        "the poster would need more than 1024 sheets"},
+      {"posters of every page of a long document", long_document, settings_for(every_page, Poster{3000, 0, false}),
+       "the print job would need more than 10000000 sheets"},
   };
   for (const Case& c : cases) {
     const auto sheets = layout_sheets(c.sizes, c.settings);

@@ -80,6 +80,14 @@ struct Special {
 
 class Builder {
  public:
+  // Room for every glyph captured: growing the lists glyph by glyph moved
+  // them over and over.
+  explicit Builder(std::size_t glyphs) {
+    glyphs_.reserve(glyphs);
+    lines_.reserve(glyphs);
+    spaces_.reserve(glyphs);
+  }
+
   // Appends entries [from, to) of layout as one unit: its line numbers
   // start after the last one written.
   void emit(const std::vector<CapturedGlyph>& captured, const GroupLayout& layout, std::size_t from, std::size_t to,
@@ -181,7 +189,7 @@ PageText assemble_page_text(const std::vector<CapturedGlyph>& captured, float wi
                      [](const Special& a, const Special& b) { return a.rank < b.rank; });
   }
 
-  Builder builder;
+  Builder builder(captured.size());
   std::size_t next_special = 0;
   for (const GroupLayout& layout : layouts) {
     for (std::size_t from = 0; from < layout.order.size();) {

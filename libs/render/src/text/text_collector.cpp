@@ -41,7 +41,7 @@ void debug_write(const std::string& line) { std::fwrite(line.data(), 1, line.siz
 void TextCollector::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& transform,
                                   const content::Matrix& glyph_transform, const interp::Paint&,
                                   const interp::GlyphMode&) {
-  const bool debug = detail::text_debug_enabled();
+  const bool debug = debug_;
   const std::string_view kind = glyph.kind == interp::Glyph::Kind::Type3 ? "t3" : "ol";
   const content::Matrix m = glyph_transform.multiply(transform);
   std::optional<std::string> text = glyph.unicode();

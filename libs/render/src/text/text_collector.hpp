@@ -10,6 +10,7 @@
 
 #include "interp/device.hpp"
 #include "text/captured_glyph.hpp"
+#include "text/text_debug.hpp"
 
 namespace vl::render::text {
 
@@ -35,6 +36,9 @@ class TextCollector : public interp::Device {
 
  private:
   std::vector<CapturedGlyph> captured_;
+  // Asked once a page: the environment lookup per glyph was a twentieth of
+  // a text run.
+  bool debug_ = detail::text_debug_enabled();
 };
 
 }  // namespace vl::render::text

@@ -53,6 +53,38 @@ TEST(OfficeExport, TitleFromInfoElseTheName) {
   EXPECT_EQ(title_of("a.pdf.pdf", untitled), "a.pdf");
 }
 
+// The share of the peer's words (pdftotext of the source) found in what we
+// made, counted with repeats: python3 -c kWordsKept made kind peer.txt,
+// kind docx, xlsx or pptx (a package), html, rtf, csv (a folder of one CSV
+// file a sheet) or text.
+constexpr const char* kWordsKept = R"(import sys, os, re, zipfile, collections, html, csv
+import xml.etree.ElementTree as ET
+path, kind, peer = sys.argv[1], sys.argv[2], sys.argv[3]
+def words(t): return re.findall(r'[A-Za-z0-9]+', t.replace('\ufb01', 'fi').replace('\ufb02', 'fl'))
+if kind in ('docx', 'xlsx', 'pptx'):
+    z = zipfile.ZipFile(path); assert z.testzip() is None
+    parts = [n for n in z.namelist() if n.endswith('.xml') or n.endswith('.rels')]
+    for n in parts: ET.fromstring(z.read(n))
+    body = {'docx': ['word/document.xml'], 'xlsx': sorted(n for n in parts if 'worksheets/sheet' in n),
+            'pptx': sorted((n for n in parts if re.match(r'ppt/slides/slide\d+\.xml$', n)), key=lambda n: int(re.findall(r'\d+', n)[0]))}[kind]
+    text = ' '.join(' '.join(e.text or '' for e in ET.fromstring(z.read(n)).iter() if e.tag.endswith('}t')) for n in body)
+elif kind == 'html':
+    text = html.unescape(re.sub(r'<[^>]+>', ' ', open(path, encoding='utf-8').read()))
+elif kind == 'rtf':
+    text = re.sub(r'\\u-?\d+\?|\\[a-z]+-?\d* ?|[{}]', ' ', open(path, encoding='utf-8').read())
+elif kind == 'csv':
+    text = ' '.join(' '.join(' '.join(row) for row in csv.reader(open(os.path.join(path, sheet), encoding='utf-8', errors='replace')))
+                    for sheet in sorted(os.listdir(path)))
+else:
+    text = open(path, encoding='utf-8', errors='replace').read()
+ours, theirs = words(text), words(open(peer, encoding='utf-8', errors='replace').read())
+left = collections.Counter(ours)
+kept = 0
+for w in theirs:
+    if left[w] > 0: left[w] -= 1; kept += 1
+print('%.3f' % (kept / max(len(theirs), 1)))
+)";
+
 // Each format made from a corpus paper: a sound package or page whose text
 // holds nearly all of pdftotext's words, counted with repeats (0.94 to 0.95
 // measured: the text reader's lines glue some words set apart by position
@@ -69,28 +101,6 @@ TEST(OfficeExport, CorpusPaperKeepsItsWordsInEveryFormat) {
   const DocumentId id = engine.open("tracemonkey.pdf", std::nullopt, shared(bytes), std::nullopt).value();
   const testkit::ScratchDir dir;
   ASSERT_TRUE(testkit::run_tool({"pdftotext", pdf.string(), (dir / "peer.txt").string()}).ok());
-  const std::string script = R"(import sys, re, zipfile, collections, html
-import xml.etree.ElementTree as ET
-path, kind, peer = sys.argv[1], sys.argv[2], sys.argv[3]
-def words(t): return re.findall(r'[A-Za-z0-9]+', t)
-if kind in ('docx', 'xlsx', 'pptx'):
-    z = zipfile.ZipFile(path); assert z.testzip() is None
-    parts = [n for n in z.namelist() if n.endswith('.xml') or n.endswith('.rels')]
-    for n in parts: ET.fromstring(z.read(n))
-    body = {'docx': ['word/document.xml'], 'xlsx': sorted(n for n in parts if 'worksheets/sheet' in n),
-            'pptx': sorted((n for n in parts if re.match(r'ppt/slides/slide\d+\.xml$', n)), key=lambda n: int(re.findall(r'\d+', n)[0]))}[kind]
-    text = ' '.join(' '.join(e.text or '' for e in ET.fromstring(z.read(n)).iter() if e.tag.endswith('}t')) for n in body)
-elif kind == 'html':
-    text = html.unescape(re.sub(r'<[^>]+>', ' ', open(path, encoding='utf-8').read()))
-else:
-    text = re.sub(r'\\u-?\d+\?|\\[a-z]+-?\d* ?|[{}]', ' ', open(path, encoding='utf-8').read())
-ours, theirs = words(text.replace('\ufb01', 'fi').replace('\ufb02', 'fl')), words(open(peer, encoding='utf-8', errors='replace').read())
-left = collections.Counter(ours)
-kept = 0
-for w in theirs:
-    if left[w] > 0: left[w] -= 1; kept += 1
-print('%.3f' % (kept / max(len(theirs), 1)))
-)";
   for (const OfficeFormat format : kFormats) {
     const std::string name(office_format_name(format));
     const auto made = export_office(*engine.document(id), format);
@@ -104,7 +114,7 @@ print('%.3f' % (kept / max(len(theirs), 1)))
       EXPECT_TRUE(lint.ok() && lint.err.empty()) << lint.err.substr(0, 500);
     }
     const auto kept = testkit::run_tool(
-        {"python3", "-c", script, (dir / ("out." + name)).string(), name, (dir / "peer.txt").string()});
+        {"python3", "-c", kWordsKept, (dir / ("out." + name)).string(), name, (dir / "peer.txt").string()});
     ASSERT_TRUE(kept.ok()) << name << ": " << kept.err;
     EXPECT_GE(std::stod(kept.out), 0.93) << name << " kept " << kept.out;
   }
@@ -137,22 +147,6 @@ TEST(OfficeExport, LibreOfficeOpensEveryFormat) {
   // Each test run its own profile: two soffice processes sharing one wait
   // for each other or fail.
   const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
-  const std::string script = R"(import sys, os, re, collections, csv
-made, kind, peer = sys.argv[1], sys.argv[2], sys.argv[3]
-def words(t): return re.findall(r'[A-Za-z0-9]+', t.replace('\ufb01', 'fi').replace('\ufb02', 'fl'))
-theirs = words(open(peer, encoding='utf-8', errors='replace').read())
-if kind == 'csv':
-    ours = []
-    for sheet in sorted(os.listdir(made)):
-        ours += words(' '.join(' '.join(row) for row in csv.reader(open(os.path.join(made, sheet), encoding='utf-8', errors='replace'))))
-else:
-    ours = words(open(made, encoding='utf-8', errors='replace').read())
-left = collections.Counter(ours)
-kept = 0
-for w in theirs:
-    if left[w] > 0: left[w] -= 1; kept += 1
-print('%.3f' % (kept / max(len(theirs), 1)))
-)";
   for (const OfficeFormat format : kFormats) {
     const std::string name(office_format_name(format));
     const auto made = export_office(*engine.document(id), format);
@@ -175,8 +169,8 @@ print('%.3f' % (kept / max(len(theirs), 1)))
       text = dir / name / "tracemonkey.txt";
       ASSERT_TRUE(testkit::run_tool({"pdftotext", back.string(), text.string()}).ok()) << name;
     }
-    const auto kept =
-        testkit::run_tool({python, "-c", script, text.string(), sheet ? "csv" : "text", (dir / "peer.txt").string()});
+    const auto kept = testkit::run_tool(
+        {python, "-c", kWordsKept, text.string(), sheet ? "csv" : "text", (dir / "peer.txt").string()});
     ASSERT_TRUE(kept.ok()) << name << ": " << kept.err;
     EXPECT_GE(std::stod(kept.out), 0.92) << name << " kept " << kept.out;
   }

@@ -28,8 +28,11 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 
 // Page p is object 3 + 11p, its comments the ten objects after it: five
 // top-level comments with ids, two replies to the note, one reply to the
-// first reply, a review state and a checkmark.
+// first reply, a review state and a checkmark. Every comment carries an
+// appearance (one shared form), as saved comments do, so that opening
+// draws none.
 std::string commented_document() {
+  const int appearance = 3 + kPages * (kPerPage + 1);
   std::string objects = testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
   std::string kids;
   for (int p = 0; p < kPages; ++p) {
@@ -40,7 +43,8 @@ std::string commented_document() {
     std::string annots;
     for (int i = 1; i <= kPerPage; ++i) annots += ref(i) + " ";
     objects += testkit::obj(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [" + annots + "] >>");
-    const std::string common = " /Type /Annot /P " + ref(0) + " /T (Reviewer) /M (D:20240102030405Z)";
+    const std::string common = " /Type /Annot /P " + ref(0) + " /T (Reviewer) /M (D:20240102030405Z) /AP << /N " +
+                               std::to_string(appearance) + " 0 R >>";
     const char* top[] = {
         "/Subtype /Text /Rect [50 700 70 720] /Contents (Please check this paragraph) /Name /Comment",
         "/Subtype /Square /Rect [100 500 300 600] /C [1 0 0] /BS << /W 2 >> /Contents (Box)",
@@ -62,7 +66,11 @@ std::string commented_document() {
         page + 10, "<<" + reply + " /NM (s" + id + "-1) /IRT " + ref(2) + " /State (Marked) /StateModel (Marked) >>");
   }
   objects += testkit::obj(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>");
-  const auto bytes = testkit::pdf(objects);
+  objects += testkit::obj(appearance,
+                          "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length {{len}} >>\nstream\n"
+                          "0 0 20 20 re S\nendstream");
+  const auto bytes = testkit::pdf_bytes("%PDF-1.7\n" + objects + "{{xref}}trailer\n<< /Size " +
+                                        std::to_string(appearance + 1) + " /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
   return std::string(bytes->begin(), bytes->end());
 }
 

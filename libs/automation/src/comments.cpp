@@ -72,20 +72,26 @@ Json comment_json(const engine::Document& document, const AnnotationInfo& commen
 }
 
 Threads::Threads(const Comments& comments) : comments_(comments) {
+  std::unordered_map<std::string_view, std::size_t> first_with_id;
   for (std::size_t i = 0; i < comments.size(); ++i) {
-    if (comments[i].name) first_with_id_.emplace(*comments[i].name, i);
+    if (comments[i].name) first_with_id.emplace(*comments[i].name, i);
   }
-}
-
-bool Threads::in_thread(const AnnotationInfo& reply, const std::string& id) const {
-  const std::string* x = &*reply.in_reply_to;
-  for (int round = 0; round < kMaxReplyDepth; ++round) {
-    if (*x == id) return true;
-    const auto parent = first_with_id_.find(*x);
-    if (parent == first_with_id_.end() || !comments_[parent->second].in_reply_to) return false;
-    x = &*comments_[parent->second].in_reply_to;
+  std::vector<const std::string*> chain;
+  for (std::size_t i = 0; i < comments.size(); ++i) {
+    if (!comments[i].in_reply_to) continue;
+    chain.clear();
+    const std::string* x = &*comments[i].in_reply_to;
+    for (int round = 0; round < kMaxReplyDepth; ++round) {
+      // A circle names an id again: the reply is in its thread once.
+      if (std::none_of(chain.begin(), chain.end(), [&](const std::string* seen) { return *seen == *x; })) {
+        chain.push_back(x);
+        thread_of_[*x].push_back(i);
+      }
+      const auto parent = first_with_id.find(*x);
+      if (parent == first_with_id.end() || !comments[parent->second].in_reply_to) break;
+      x = &*comments[parent->second].in_reply_to;
+    }
   }
-  return false;
 }
 
 Json Threads::listed_json(const engine::Document& document, const AnnotationInfo& comment) const {
@@ -93,9 +99,10 @@ Json Threads::listed_json(const engine::Document& document, const AnnotationInfo
   Json replies = Json::array();
   bool marked = false;
   Json status = nullptr;
-  if (comment.name) {
-    for (const AnnotationInfo& entry : comments_) {
-      if (!entry.in_reply_to || !in_thread(entry, *comment.name)) continue;
+  const auto thread = comment.name ? thread_of_.find(*comment.name) : thread_of_.end();
+  if (thread != thread_of_.end()) {
+    for (const std::size_t at : thread->second) {
+      const AnnotationInfo& entry = comments_[at];
       if (!entry.state) {
         replies.push_back(comment_json(document, entry));
       } else if (is_mark(*entry.state)) {

@@ -41,12 +41,11 @@ class Threads {
   nlohmann::json listed_json(const engine::Document& document, const render::inspect::AnnotationInfo& comment) const;
 
  private:
-  // Whether the reply's chain of in-reply-to ids reaches id within 64 links.
-  bool in_thread(const render::inspect::AnnotationInfo& reply, const std::string& id) const;
-
   const Comments& comments_;
-  // Each id's first entry.
-  std::unordered_map<std::string, std::size_t> first_with_id_;
+  // For each id, the replies (positions in list order) whose chain of
+  // in-reply-to ids, each followed through the id's first entry, names it
+  // within 64 links. Built in one pass so that listing stays linear.
+  std::unordered_map<std::string, std::vector<std::size_t>> thread_of_;
 };
 
 }  // namespace vl::automation::comments

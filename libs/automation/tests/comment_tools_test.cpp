@@ -10,6 +10,7 @@
 #include "engine/comment_edits.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
 #include "text_pdf.hpp"
 
 namespace vl::automation {
@@ -94,6 +95,37 @@ TEST(CommentTools, ThreadsGatherRepliesStatusAndCheckmark) {
   ASSERT_EQ(again["replies"].size(), 2u);
   EXPECT_EQ(again["replies"][1]["contents"], "Deeper");
   EXPECT_EQ(again["replies"][1]["author"], "Bo");
+}
+
+// A chain of 65 replies under one note, each answering the one before, and
+// two replies answering each other: a reply belongs to the note's thread
+// while its chain reaches the note within 64 links; the circle belongs to
+// no thread and is never listed.
+TEST(CommentTools, ThreadsFollowChainsOf64LinksAndNoCircles) {
+  constexpr int kChain = 65;
+  std::string objects = testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                        testkit::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  std::string annots;
+  const auto note = [](int number, const std::string& id, const std::string& extra) {
+    return testkit::obj(number, "<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /NM (" + id + ") /Contents (" + id +
+                                    ") " + extra + " >>");
+  };
+  objects += note(10, "top", "");
+  for (int k = 1; k <= kChain; ++k) {
+    objects += note(10 + k, "r" + std::to_string(k), "/IRT " + std::to_string(9 + k) + " 0 R");
+  }
+  objects += note(100, "a", "/IRT 101 0 R") + note(101, "b", "/IRT 100 0 R");
+  for (int n = 10; n <= 10 + kChain; ++n) annots += std::to_string(n) + " 0 R ";
+  objects += testkit::obj(
+      3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [" + annots + "100 0 R 101 0 R] >>");
+  Session session;
+  const Json doc = test::open_pdf(session, *testkit::pdf(objects));
+  const Json listed = call(session, "comment_list", {{"doc", doc}});
+  ASSERT_EQ(listed["count"], 1);
+  const Json& replies = listed["comments"][0]["replies"];
+  ASSERT_EQ(replies.size(), 64u);
+  EXPECT_EQ(replies.front()["id"], "r1");
+  EXPECT_EQ(replies.back()["id"], "r64");
 }
 
 TEST(CommentTools, RefusalsChangeNothing) {

@@ -16,7 +16,7 @@
 #include "engine/upright_image.hpp"
 #include "fonts/handwriting.hpp"
 #include "imaging/dct.hpp"
-#include "imaging/encode_image.hpp"
+#include "imaging/straight_png.hpp"
 #include "model/page_geometry.hpp"
 
 namespace vl::engine::signature_image {
@@ -72,9 +72,16 @@ base::Status<SignatureImageError> check_size(std::pair<std::uint32_t, std::uint3
   return base::ok_status<SignatureImageError>();
 }
 
-// A JPEG decoded and written again as PNG, so that every signature
-// picture is one format.
-base::Result<base::ByteVec, SignatureImageError> jpeg_as_png(base::ByteSpan jpeg) {
+// Straight RGBA pixels as the PNG a picture is kept as.
+base::Result<base::ByteVec, SignatureImageError> rgba_as_png(std::uint32_t width, std::uint32_t height,
+                                                             const base::ByteVec& rgba) {
+  auto png = imaging::encode_png_straight(width, height, rgba);
+  if (!png.ok()) return base::err(SignatureImageError{Kind::Decode, png.error()});
+  return std::move(png).value();
+}
+
+// A JPEG decoded as RGBA, so that every signature picture is kept as PNG.
+base::Result<base::ByteVec, SignatureImageError> jpeg_pixels(base::ByteSpan jpeg) {
   imaging::Limits limits;
   limits.max_pixels = kMaxPixels;
   limits.max_codec_memory = kMaxDecoderMemory;
@@ -91,9 +98,29 @@ base::Result<base::ByteVec, SignatureImageError> jpeg_as_png(base::ByteSpan jpeg
       rgba[i * 4 + c] = pixels.samples[i * pixels.components + (pixels.components == 1 ? 0 : c)];
     }
   }
-  auto png = imaging::encode_image(pixels.width, pixels.height, rgba, imaging::ImageFormat::Png, 0);
-  if (!png.ok()) return base::err(SignatureImageError{Kind::Decode, png.error()});
-  return std::move(png).value();
+  return rgba;
+}
+
+// A PNG's first picture as RGBA: the readers give grey or RGB samples and
+// an alpha plane only when some pixel is not opaque. Decoding it here also
+// refuses a damaged picture now rather than when the stamp is drawn.
+base::Result<base::ByteVec, SignatureImageError> png_pixels(base::ByteSpan png) {
+  auto decoded = create::read_images(kPictureName, png);
+  if (!decoded.ok()) return base::err(SignatureImageError{Kind::Decode, decoded.error().message});
+  if (decoded->empty()) return base::err(SignatureImageError{Kind::Decode, "no picture"});
+  const create::SourceImage& image = decoded->front();
+  const std::size_t count = std::size_t{image.width} * image.height;
+  const std::size_t components = count == 0 ? 0 : image.data.size() / count;
+  if ((components != 1 && components != 3) || image.data.size() != count * components ||
+      (image.soft_mask && image.soft_mask->data.size() != count)) {
+    return base::err(SignatureImageError{Kind::Decode, "unexpected sample layout"});
+  }
+  base::ByteVec rgba(count * 4);
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t c = 0; c < 3; ++c) rgba[i * 4 + c] = image.data[i * components + (components == 1 ? 0 : c)];
+    rgba[i * 4 + 3] = image.soft_mask ? image.soft_mask->data[i] : 0xFF;
+  }
+  return rgba;
 }
 
 }  // namespace
@@ -120,15 +147,31 @@ base::Result<SignatureImage, SignatureImageError> load(base::ByteSpan bytes) {
   VL_TRY(const auto upright, header_size(turned.bytes()));
   VL_CHECK(check_size(upright));
   if (is_png(bytes)) {
-    // Decoded once here so that a damaged picture is refused now, not when
-    // the stamp is drawn; kept as it is, transparency and all.
-    auto decoded = create::read_images(kPictureName, bytes);
-    if (!decoded.ok()) return refused(Kind::Decode, decoded.error().message);
-    return SignatureImage{std::make_shared<base::ByteVec>(bytes.begin(), bytes.end()), upright.first, upright.second};
+    // Kept as it is, transparency and all.
+    VL_TRY(base::ByteVec pixels, png_pixels(bytes));
+    return SignatureImage{std::make_shared<base::ByteVec>(bytes.begin(), bytes.end()), upright.first, upright.second,
+                          std::make_shared<base::ByteVec>(std::move(pixels))};
   }
-  VL_TRY(base::ByteVec png, jpeg_as_png(turned.bytes()));
+  VL_TRY(base::ByteVec pixels, jpeg_pixels(turned.bytes()));
+  VL_TRY(base::ByteVec png, rgba_as_png(upright.first, upright.second, pixels));
   if (png.size() > kMaxFileBytes) return refused(Kind::TooLarge);
-  return SignatureImage{std::make_shared<base::ByteVec>(std::move(png)), upright.first, upright.second};
+  return SignatureImage{std::make_shared<base::ByteVec>(std::move(png)), upright.first, upright.second,
+                        std::make_shared<base::ByteVec>(std::move(pixels))};
+}
+
+base::Result<SignatureImage, SignatureImageError> SignatureImage::remove_background(std::uint8_t threshold,
+                                                                                    std::uint8_t softness) const {
+  if (pixels == nullptr || pixels->size() != std::size_t{width} * height * 4) return refused(Kind::TooLarge);
+  base::ByteVec out = *pixels;
+  const float limit = threshold;
+  const float fade = std::max<float>(softness, 1);
+  for (std::size_t i = 0; i < out.size(); i += 4) {
+    const float darkest = std::min({out[i], out[i + 1], out[i + 2]});
+    const float factor = std::clamp((limit - darkest) / fade, 0.0f, 1.0f);
+    out[i + 3] = static_cast<std::uint8_t>(std::clamp(std::round(out[i + 3] * factor), 0.0f, 255.0f));
+  }
+  VL_TRY(const base::ByteVec png, rgba_as_png(width, height, out));
+  return load(png);
 }
 
 std::optional<annot::Rect> rect_at(std::uint16_t rotation, annot::Point anchor, double width, double height) {

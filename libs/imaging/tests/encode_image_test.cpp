@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "imaging/straight_png.hpp"
 #include "testkit/scratch_dir.hpp"
 
 namespace vl::imaging {
@@ -90,6 +91,19 @@ TEST(EncodeImage, PngUndoesPremultiplicationAndKeepsAlpha) {
     EXPECT_EQ(png.value()[24], 8);
     EXPECT_EQ(png.value()[25], 6);
   }
+}
+
+// Straight alpha goes into the file as given: the pixels that the
+// premultiplied path above changes come back unchanged.
+TEST(EncodeImage, StraightPngKeepsItsBytes) {
+  for (const Pixel p : {Pixel{100, 50, 0, 128}, Pixel{200, 200, 200, 100}, Pixel{10, 10, 10, 0}, Pixel{1, 2, 3, 255}}) {
+    const auto png = encode_png_straight(3, 2, filled(3, 2, p));
+    ASSERT_TRUE(png.ok()) << png.error();
+    EXPECT_EQ(png_first_pixel(png.value()), p) << int(p[0]) << "," << int(p[3]);
+  }
+  const auto short_buffer = encode_png_straight(4, 4, filled(4, 3, {0, 0, 0, 255}));
+  ASSERT_FALSE(short_buffer.ok());
+  EXPECT_EQ(short_buffer.error(), "the picture has 48 bytes of pixels where 4 × 4 needs 64");
 }
 
 TEST(EncodeImage, JpegAndTiffFlattenOntoWhite) {

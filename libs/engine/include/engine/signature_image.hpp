@@ -29,19 +29,30 @@ inline constexpr double kMaxWidth = 150;
 inline constexpr double kSignatureHeight = 32;
 inline constexpr double kInitialsHeight = 24;
 
-// A checked picture as PNG (a JPEG is turned upright when its orientation
-// asks for it and written again as PNG), its size in pixels.
-struct SignatureImage {
-  FileBytes bytes;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
-
 struct SignatureImageError {
   enum class Kind : std::uint8_t { Unsupported, TooLarge, Read, Decode };
   Kind kind = Kind::Decode;
   std::string detail;  // the reason behind Read and Decode
   std::string message() const;
+};
+
+// A checked picture as PNG (a JPEG is turned upright when its orientation
+// asks for it and written again as PNG), its size in pixels and its pixels
+// as RGBA, 8 bits a channel, straight alpha, rows from the top (what an
+// on-screen picture of it is made from).
+struct SignatureImage {
+  FileBytes bytes;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  FileBytes pixels;
+
+  // A paper background made transparent: a pixel whose darkest channel
+  // reaches threshold loses its alpha, one darker than threshold − softness
+  // keeps it, and in between it fades linearly (softness 0 acts as 1). The
+  // result is checked again as a loaded picture; pixels that do not fill the
+  // size are TooLarge.
+  base::Result<SignatureImage, SignatureImageError> remove_background(std::uint8_t threshold,
+                                                                      std::uint8_t softness) const;
 };
 
 // PNG or JPEG only, at most kMaxFileBytes, each side 1..kMaxSide and at most

@@ -56,13 +56,22 @@ bool set_jfif_density(base::ByteVec& jpeg, const JfifDensity& density) {
 
 }  // namespace
 
-base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba,
-                                                      ImageFormat format, std::uint8_t jpeg_quality) {
+namespace detail {
+
+base::Status<std::string> check_rgba_size(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba) {
   const std::uint64_t needed = std::uint64_t{width} * height * 4;
   if (rgba.size() != needed) {
     return base::err("the picture has " + std::to_string(rgba.size()) + " bytes of pixels where " +
                      std::to_string(width) + " × " + std::to_string(height) + " needs " + std::to_string(needed));
   }
+  return base::ok_status<std::string>();
+}
+
+}  // namespace detail
+
+base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba,
+                                                      ImageFormat format, std::uint8_t jpeg_quality) {
+  VL_CHECK(detail::check_rgba_size(width, height, rgba));
   switch (format) {
     case ImageFormat::Png:
       // Opaque and fully transparent pixels are written as they are, without a copy.

@@ -12,6 +12,10 @@ namespace vl::imaging::detail {
 
 using Encoded = base::Result<base::ByteVec, std::string>;
 
+// Fails with a text naming both sizes unless rgba holds width × height
+// pixels of four bytes.
+base::Status<std::string> check_rgba_size(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba);
+
 // 8-bit RGBA, straight alpha.
 Encoded write_png(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba);
 // 8-bit grey (components 1) or RGB (3); quality 1..100.

@@ -1,6 +1,6 @@
 // What verification remembers per document session: the digests of signed
-// byte ranges, the documents cut at a signature's end and which objects
-// are document time stamps. Keys name the
+// byte ranges, the documents cut at a signature's end, which objects are
+// document time stamps and the revocation data of the security store. Keys name the
 // shared file buffer itself as well as a sampled fingerprint of its bytes,
 // so that a file of the same length whose bytes differ outside the
 // samples never hits another file's entry.
@@ -25,6 +25,9 @@
 #include "sign/hash_algorithm.hpp"
 
 namespace vl::sign::pdf {
+namespace detail {
+struct SecurityStore;
+}
 
 using FileBytes = cos::Document::FileBytes;
 
@@ -57,9 +60,15 @@ class VerifyCache {
   // the objects changed since are looked at again.
   std::vector<cos::ObjectId> document_timestamp_ids(const cos::Document& document);
 
-  // How often a digest was made, a revision read and every object scanned
-  // (not found here).
+  // The revocation data of the document's security store, none without
+  // one. Kept while the session's file buffer stays the same and the
+  // document holds no changes; read again otherwise.
+  std::shared_ptr<const detail::SecurityStore> security_store(const cos::Document& document, const FileBytes& file);
+
+  // How often a digest was made, a revision read, every object scanned and
+  // a security store's item decoded (not found here).
   std::uint64_t digests_made() const { return digests_made_; }
+  std::uint64_t store_items_decoded() const { return store_items_decoded_; }
   std::uint64_t revisions_read() const { return revisions_read_; }
   std::uint64_t timestamp_scans() const { return timestamp_scans_; }
 
@@ -85,6 +94,9 @@ class VerifyCache {
   std::mutex timestamp_lock_;
   std::optional<TimestampSlot> timestamp_slot_;
   std::atomic<std::uint64_t> timestamp_scans_{0};
+  std::mutex store_lock_;
+  std::optional<Entry<std::shared_ptr<const detail::SecurityStore>>> store_;
+  std::atomic<std::uint64_t> store_items_decoded_{0};
   std::atomic<std::uint64_t> digests_made_{0};
   std::atomic<std::uint64_t> revisions_read_{0};
 };

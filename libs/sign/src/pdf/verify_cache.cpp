@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pdf/security_store.hpp"
+
 namespace vl::sign::pdf {
 namespace {
 
@@ -66,6 +68,23 @@ std::optional<cos::Document> VerifyCache::signed_revision(const FileBytes& file,
   if (revisions_.size() > kMaxRevisions) revisions_.clear();
   revisions_.insert_or_assign(key, Entry<cos::Document>{file, *doc});
   return std::move(*doc);
+}
+
+std::shared_ptr<const detail::SecurityStore> VerifyCache::security_store(const cos::Document& document,
+                                                                         const FileBytes& file) {
+  // Changes in the session may touch the store; the file alone keys it.
+  const bool keep = !document.security_changed() && document.changed_number_list().empty();
+  if (keep) {
+    std::lock_guard lock(store_lock_);
+    if (store_ && same_buffer(*store_, file)) return store_->value;
+  }
+  auto store = detail::read_security_store(document);
+  if (store) store_items_decoded_ += store->streams_decoded;
+  if (keep) {
+    std::lock_guard lock(store_lock_);
+    store_ = Entry<std::shared_ptr<const detail::SecurityStore>>{file, store};
+  }
+  return store;
 }
 
 }  // namespace vl::sign::pdf

@@ -11,6 +11,7 @@
 #include "cos/resolve.hpp"
 #include "cos/stream.hpp"
 #include "sign/pdf_sign.hpp"
+#include "sign/signature_field.hpp"
 #include "test_documents.hpp"
 #include "test_signer.hpp"
 #include "testkit/corpus.hpp"
@@ -156,6 +157,31 @@ TEST_F(Verify, ReverifyingDigestsAndReadsNothingAgain) {
   EXPECT_EQ(cache_.digests_made(), digests);
   EXPECT_EQ(cache_.revisions_read(), revisions);
   EXPECT_EQ(again[0].status, SignatureStatus::Valid);
+}
+
+// Each signature's signed bytes hold the earlier signatures' whole, so
+// the bytes before an earlier /Contents are hashed once for all of them.
+TEST_F(Verify, SignaturesHashTheBytesTheyBeginWithOnce) {
+  const FileBytes thrice = sign(sign(sign(large_page())));
+  const cos::Document doc = load(thrice);
+  std::uint64_t expected = 0, whole = 0, before = 0;
+  for (const SignatureField& f : list_signature_fields(doc)) {
+    const auto field = doc.object(f.field.number);
+    const auto value = cos::resolve(doc, *field->as_dict(), names::kV);
+    const auto* range = value->as_dict()->get(names::kByteRange)->as_array();
+    ASSERT_TRUE(range && range->size() == 4u);
+    std::uint64_t n[4];
+    for (int i = 0; i < 4; ++i) n[i] = static_cast<std::uint64_t>((*range)[i].as_i64().value());
+    ASSERT_GE(n[1], before);
+    expected += n[1] - before + n[3];
+    whole += n[1] + n[3];
+    before = n[1];
+  }
+  auto records = verify(thrice);
+  ASSERT_EQ(records.size(), 3u);
+  for (const SignatureInfo& r : records) EXPECT_EQ(r.status, SignatureStatus::Valid) << all(r);
+  EXPECT_EQ(cache_.bytes_hashed(), expected);
+  EXPECT_LT(expected, whole / 2);
 }
 
 // Later updates that the analysis must see through, each with the verdict

@@ -47,8 +47,12 @@ class VerifyCache {
   static constexpr std::size_t kMaxSlotNumbers = 4096;
   static constexpr std::size_t kMaxDigests = 64;   // emptied before an insert beyond this
   static constexpr std::size_t kMaxRevisions = 8;  // documents are large: fewer of them
+  static constexpr std::size_t kMaxPrefixes = 64;  // hash states, a few hundred bytes each
 
-  // The digest of [0, b) followed by [c, end) of the file.
+  // The digest of [0, b) followed by [c, end) of the file. The signed
+  // ranges of a file's signatures begin alike (a later one holds the
+  // earlier ones whole), so the hash state at each b is kept and the next
+  // digest goes on from the nearest one before its own b.
   base::ByteVec signed_range_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b, std::uint64_t c,
                                     std::uint64_t end);
   // The file's bytes [0, end) read as a document of their own; none when
@@ -68,11 +72,15 @@ class VerifyCache {
   // How often a digest was made, a revision read, every object scanned and
   // a security store's item decoded (not found here).
   std::uint64_t digests_made() const { return digests_made_; }
+  std::uint64_t bytes_hashed() const { return bytes_hashed_; }
   std::uint64_t store_items_decoded() const { return store_items_decoded_; }
   std::uint64_t revisions_read() const { return revisions_read_; }
   std::uint64_t timestamp_scans() const { return timestamp_scans_; }
 
  private:
+  base::ByteVec prefixed_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b, std::uint64_t c,
+                                std::uint64_t end);
+
   using Fingerprint = std::array<std::uint8_t, 32>;
   using DigestKey = std::tuple<const void*, Fingerprint, std::uint64_t, std::uint64_t, std::uint64_t, int>;
   using RevisionKey = std::tuple<const void*, Fingerprint, std::uint64_t>;
@@ -84,6 +92,15 @@ class VerifyCache {
 
   std::mutex digest_lock_;
   std::map<DigestKey, Entry<base::ByteVec>> digests_;
+  struct Prefix {
+    std::weak_ptr<const base::ByteVec> buffer;
+    HashAlgorithm hash;
+    std::uint64_t length;
+    Hasher state;  // after the buffer's first length bytes
+  };
+  std::mutex prefix_lock_;
+  std::vector<Prefix> prefixes_;
+  std::atomic<std::uint64_t> bytes_hashed_{0};
   std::mutex revision_lock_;
   std::map<RevisionKey, Entry<cos::Document>> revisions_;
   struct TimestampSlot {

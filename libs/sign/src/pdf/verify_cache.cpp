@@ -36,6 +36,31 @@ std::array<std::uint8_t, 32> file_fingerprint(base::ByteSpan bytes) {
   return out;
 }
 
+base::ByteVec VerifyCache::prefixed_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b, std::uint64_t c,
+                                           std::uint64_t end) {
+  const base::ByteSpan bytes(*file);
+  std::optional<Hasher> state;
+  std::uint64_t from = 0;
+  {
+    std::lock_guard lock(prefix_lock_);
+    for (const Prefix& p : prefixes_)
+      if (p.hash == hash && p.length <= b && (!state || p.length > from) && same_buffer(p, file)) {
+        state = p.state;
+        from = p.length;
+      }
+  }
+  if (!state) state.emplace(hash);
+  state->update(bytes.subspan(from, b - from));
+  bytes_hashed_ += (b - from) + (end - c);
+  if (from < b) {
+    std::lock_guard lock(prefix_lock_);
+    if (prefixes_.size() > kMaxPrefixes) prefixes_.clear();
+    prefixes_.push_back({file, hash, b, *state});
+  }
+  state->update(bytes.subspan(c, end - c));
+  return state->finish();
+}
+
 base::ByteVec VerifyCache::signed_range_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b,
                                                std::uint64_t c, std::uint64_t end) {
   const base::ByteSpan bytes(*file);
@@ -44,7 +69,7 @@ base::ByteVec VerifyCache::signed_range_digest(HashAlgorithm hash, const FileByt
     std::lock_guard lock(digest_lock_);
     if (auto it = digests_.find(key); it != digests_.end() && same_buffer(it->second, file)) return it->second.value;
   }
-  base::ByteVec d = digest(hash, {bytes.first(b), bytes.subspan(c, end - c)});
+  base::ByteVec d = prefixed_digest(hash, file, b, c, end);
   ++digests_made_;
   std::lock_guard lock(digest_lock_);
   if (digests_.size() > kMaxDigests) digests_.clear();

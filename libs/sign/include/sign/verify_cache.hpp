@@ -47,7 +47,13 @@ class VerifyCache {
   static constexpr std::size_t kMaxSlotNumbers = 4096;
   static constexpr std::size_t kMaxDigests = 64;   // emptied before an insert beyond this
   static constexpr std::size_t kMaxRevisions = 8;  // documents are large: fewer of them
+  // Each held document holds its cut bytes too: eight of a large file
+  // would hold gigabytes. A larger cut is read but not kept.
+  static constexpr std::uint64_t kMaxRevisionBytes = 256ull << 20;
   static constexpr std::size_t kMaxPrefixes = 64;  // hash states, a few hundred bytes each
+
+  explicit VerifyCache(std::uint64_t max_revision_bytes = kMaxRevisionBytes)
+      : max_revision_bytes_(max_revision_bytes) {}
 
   // The digest of [0, b) followed by [c, end) of the file. The signed
   // ranges of a file's signatures begin alike (a later one holds the
@@ -56,7 +62,8 @@ class VerifyCache {
   base::ByteVec signed_range_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b, std::uint64_t c,
                                     std::uint64_t end);
   // The file's bytes [0, end) read as a document of their own; none when
-  // they do not read.
+  // they do not read. Kept while at most 9 documents of at most the
+  // cache's bytes in all are.
   std::optional<cos::Document> signed_revision(const FileBytes& file, std::uint64_t end);
 
   // Candidate document-time-stamp dictionaries, each to be checked again
@@ -103,6 +110,8 @@ class VerifyCache {
   std::atomic<std::uint64_t> bytes_hashed_{0};
   std::mutex revision_lock_;
   std::map<RevisionKey, Entry<cos::Document>> revisions_;
+  std::uint64_t revision_bytes_ = 0;  // the held documents' cut lengths
+  const std::uint64_t max_revision_bytes_;
   struct TimestampSlot {
     std::weak_ptr<const base::ByteVec> buffer;
     std::vector<std::uint32_t> changed;  // the change table's numbers when made

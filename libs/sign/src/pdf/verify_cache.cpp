@@ -89,9 +89,13 @@ std::optional<cos::Document> VerifyCache::signed_revision(const FileBytes& file,
   auto cut = std::make_shared<const base::ByteVec>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end));
   auto doc = cos::Document::load(cut);
   if (!doc.ok()) return std::nullopt;
+  if (end > max_revision_bytes_) return std::move(*doc);
   std::lock_guard lock(revision_lock_);
-  if (revisions_.size() > kMaxRevisions) revisions_.clear();
-  revisions_.insert_or_assign(key, Entry<cos::Document>{file, *doc});
+  if (revisions_.size() > kMaxRevisions || revision_bytes_ + end > max_revision_bytes_) {
+    revisions_.clear();
+    revision_bytes_ = 0;
+  }
+  if (revisions_.insert_or_assign(key, Entry<cos::Document>{file, *doc}).second) revision_bytes_ += end;
   return std::move(*doc);
 }
 

@@ -25,12 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_documents.hpp"
 #include "run_program.hpp"
 #include "sign/pdf_sign.hpp"
 #include "sign/pdf_verify.hpp"
 #include "sign/pkcs12.hpp"
-#include "sign/private_key.hpp"
-#include "sign/self_signed.hpp"
 
 namespace vl::sign {
 namespace {
@@ -66,38 +65,15 @@ base::ByteVec large_document() {
     kids += std::to_string(page) + " 0 R ";
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(page + 1) +
                       " 0 R /Resources << /XObject << /Im0 " + std::to_string(page + 2) + " 0 R >> >> >>");
-    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    objects.push_back(bench::stream_object(content));
     std::string samples(kImageBytes, '\0');
     for (char& c : samples) c = static_cast<char>(random());
-    objects.push_back(
-        "<< /Type /XObject /Subtype /Image /Width 2500 /Height 1000 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8 /Length " +
-        std::to_string(kImageBytes) + " >>\nstream\n" + samples + "\nendstream");
+    objects.push_back(bench::stream_object(
+        samples,
+        "/Type /XObject /Subtype /Image /Width 2500 /Height 1000 /ColorSpace /DeviceGray /BitsPerComponent 8"));
   }
   objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>";
-  std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (const std::size_t o : offsets) {
-    char line[21];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return base::ByteVec(out.begin(), out.end());
-}
-
-std::string pdf_date(std::int64_t unix_seconds) {
-  const der::Time t = der::Time::from_unix(unix_seconds);
-  char text[32];
-  std::snprintf(text, sizeof text, "D:%04u%02u%02u%02u%02u%02uZ", t.year, t.month, t.day, t.hour, t.minute, t.second);
-  return text;
+  return bench::pdf_of(objects);
 }
 
 // The ID, the file signed twenty times, and pdfsig's NSS database holding
@@ -118,22 +94,17 @@ struct Setup {
   std::string make() {
     dir = fs::temp_directory_path() / ("vellarin-verify-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const auto now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    auto key = keys::generate_rsa(kRsaBits);
-    if (!key.ok()) return key.error().fmt();
-    const std::uint8_t serial[] = {0x54};
-    auto cert = x509::create_self_signed(x509::Name::build("Bench Signer", "", "Vellarin", "", ""), *key,
-                                         der::Time::from_unix(now - 3600), 1, serial);
-    if (!cert.ok()) return cert.error().fmt();
-    identity = Identity{*key, *cert, {}, std::string("bench")};
+    const std::int64_t now = bench::unix_now();
+    auto id = bench::self_signed_identity(keys::generate_rsa(kRsaBits), "bench");
+    if (!id.ok()) return id.error().fmt();
+    identity = *id;
 
     FileBytes file = std::make_shared<const base::ByteVec>(large_document());
     for (int i = 0; i < kSignatures; ++i) {
       auto doc = cos::Document::load(file);
       if (!doc.ok()) return doc.error().fmt();
       pdf::SignOptions options;
-      options.date = pdf_date(now - 60 + i);
+      options.date = bench::pdf_date(now - 60 + i);
       if (i % 2) options.rect = pdf::Rect{36, 36 + 40.0 * i, 236, 66 + 40.0 * i};  // every other one visible
       auto signed_bytes = pdf::sign_pdf(*doc, identity, options);
       if (!signed_bytes.ok()) return signed_bytes.error().fmt();
@@ -260,7 +231,7 @@ void BM_Sign(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const FileBytes file = std::make_shared<const base::ByteVec>(read(setup().signed_file));
     pdf::SignOptions options;
-    options.date = pdf_date(std::time(nullptr) - 30);
+    options.date = bench::pdf_date(std::time(nullptr) - 30);
     auto signed_bytes = pdf::sign_pdf(cos::Document::load(file).value(), setup().identity, options);
     if (!signed_bytes.ok()) {
       state.SkipWithError(signed_bytes.error().fmt().c_str());

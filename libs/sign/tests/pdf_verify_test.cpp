@@ -334,6 +334,10 @@ TEST_F(Verify, LaterChangesAreJudgedByWhatWasSigned) {
     EXPECT_EQ(r.modification, (Modification{c.kind, c.changes})) << c.what << "\n" << all(r);
     EXPECT_EQ(r.status, c.kind == Modification::Kind::Permitted ? SignatureStatus::Valid : SignatureStatus::Invalid)
         << c.what;
+    // Changes that are not permitted outrank a signer nobody trusts.
+    if (c.kind == Modification::Kind::NotPermitted) {
+      EXPECT_EQ(verify(c.file, false).at(0).status, SignatureStatus::Invalid) << c.what;
+    }
   }
 }
 

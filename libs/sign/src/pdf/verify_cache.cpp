@@ -86,8 +86,12 @@ std::optional<cos::Document> VerifyCache::signed_revision(const FileBytes& file,
       return it->second.value;
   }
   ++revisions_read_;
-  auto cut = std::make_shared<const base::ByteVec>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end));
-  auto doc = cos::Document::load(cut);
+  // A range to the end of the file (the last signature's, as a rule) needs
+  // no copy.
+  auto doc =
+      cos::Document::load(end == bytes.size() ? file
+                                              : std::make_shared<const base::ByteVec>(
+                                                    bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end)));
   if (!doc.ok()) return std::nullopt;
   if (end > max_revision_bytes_) return std::move(*doc);
   std::lock_guard lock(revision_lock_);

@@ -62,8 +62,9 @@ class VerifyCache {
   base::ByteVec signed_range_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b, std::uint64_t c,
                                     std::uint64_t end);
   // The file's bytes [0, end) read as a document of their own; none when
-  // they do not read. Kept while at most 9 documents of at most the
-  // cache's bytes in all are.
+  // they do not read. The map keeps at most 9 documents, cut at most
+  // max_revision_bytes long in all: it is emptied before an insert past
+  // either bound.
   std::optional<cos::Document> signed_revision(const FileBytes& file, std::uint64_t end);
 
   // Candidate document-time-stamp dictionaries, each to be checked again

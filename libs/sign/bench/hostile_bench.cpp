@@ -1,5 +1,5 @@
 // Verifying signed files built to make verification slow, each with a new
-// cache per iteration: every one should stay well under a second.
+// cache per iteration: the first three stay well under a second.
 //
 //   many store items:  a security store listing 10,001 CRL streams (read
 //                      up to 10,000);
@@ -8,7 +8,11 @@
 //   grown store:       after signing, an update rewrites 1,000 /VRI
 //                      entries over new copies of two shared 9,999-value
 //                      arrays, each one value longer (compared pair by
-//                      pair, that would be 10^11 steps).
+//                      pair, that would be 10^11 steps);
+//   many signatures:   200 signature fields over a 10 MB file, each range
+//                      ending one byte earlier than the last: every one
+//                      reads its own cut of the file, so the work grows
+//                      with signatures times file length (not bounded yet).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -94,24 +98,54 @@ FileBytes grown_store() {
   return std::make_shared<const base::ByteVec>(doc.save_incremental(cos::SaveOptions::defaults()).value().bytes);
 }
 
+FileBytes many_signatures() {
+  constexpr int kFields = 200;
+  constexpr std::size_t kPadding = 10'000'000;
+  // The catalog comes first, so its "<00>" sits at a known offset: the
+  // gap every byte range leaves.
+  const std::string header = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /X ";
+  const std::size_t b = header.size(), c = b + 4;
+  const auto build = [&](std::size_t length) {
+    std::string fields;
+    for (int i = 0; i < kFields; ++i) fields += std::to_string(5 + 2 * i) + " 0 R ";
+    std::vector<std::string> objects{
+        "<< /X <00> /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [" + fields + "] >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
+        bench::stream_object(std::string(kPadding, ' '))};
+    for (int i = 0; i < kFields; ++i) {
+      char range[64];
+      std::snprintf(range, sizeof range, "[0 %zu %zu %010zu]", b, c, length - c - static_cast<std::size_t>(i));
+      objects.push_back("<< /FT /Sig /T (S" + std::to_string(i) + ") /V " + std::to_string(6 + 2 * i) + " 0 R >>");
+      objects.push_back("<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange " +
+                        std::string(range) + " /Contents <00> >>");
+    }
+    return bench::pdf_of(objects);
+  };
+  // Fixed-width ends: the first pass gives the length the second fills in.
+  return std::make_shared<const base::ByteVec>(build(build(c + kFields).size()));
+}
+
 void verify(benchmark::State& state, FileBytes (*make)()) {
   const FileBytes file = make();
   const std::vector<x509::Certificate> trusted{identity().certificate};
-  std::uint64_t decoded = 0;
+  std::uint64_t decoded = 0, revisions = 0;
   for (auto _ : state) {
     pdf::VerifyCache cache;
     const auto records = pdf::verify_signatures(cos::Document::load(file).value(), file, trusted, cache);
-    if (records.size() != 1 || records[0].status == pdf::SignatureStatus::Invalid)
+    if (make != many_signatures && (records.size() != 1 || records[0].status == pdf::SignatureStatus::Invalid))
       state.SkipWithError("the signature did not verify");
     decoded = cache.store_items_decoded();
+    revisions = cache.revisions_read();
   }
   state.counters["store_items_decoded"] = static_cast<double>(decoded);
+  state.counters["revisions_read"] = static_cast<double>(revisions);
   state.counters["file_MB"] = static_cast<double>(file->size()) / 1e6;
 }
 
 BENCHMARK_CAPTURE(verify, many_store_items, many_store_items)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(verify, large_store_items, large_store_items)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(verify, grown_store, grown_store)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(verify, many_signatures, many_signatures)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vl::sign

@@ -4,12 +4,9 @@
 // (against PKCS12_parse and PEM_read_bio_X509) and as whole processes (this
 // program run once per iteration against the openssl program).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstring>
 
@@ -20,11 +17,10 @@
 #include <vector>
 
 #include "ossl.hpp"
+#include "run_program.hpp"
 #include "sign/certificate_file.hpp"
 #include "sign/pkcs12.hpp"
 #include "sign/private_key.hpp"
-
-extern char** environ;
 
 namespace vl::sign {
 namespace {
@@ -38,21 +34,7 @@ base::ByteVec read(const std::filesystem::path& p) {
   return base::ByteVec(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs the program to its end with output discarded; false when it fails.
-bool run(std::vector<std::string> argv) {
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using bench::run;
 
 void BM_P256SignRfc6979(benchmark::State& state) {
   const auto key = keys::generate_p256();

@@ -81,18 +81,57 @@ std::optional<HashAlgorithm> hash_from_oid(std::string_view oid) {
   return std::nullopt;
 }
 
-base::ByteVec digest(HashAlgorithm h, std::initializer_list<base::ByteSpan> parts) {
-  detail::MdCtxPtr ctx(libcrypto().EVP_MD_CTX_new());
-  // OpenSSL fails here only when it cannot allocate; a wrong digest would
-  // be worse than stopping.
-  bool ok = ctx && libcrypto().EVP_DigestInit_ex(ctx.get(), detail::evp_md(h), nullptr) == 1;
-  for (const auto& part : parts) ok = ok && libcrypto().EVP_DigestUpdate(ctx.get(), part.data(), part.size()) == 1;
+// OpenSSL fails in these calls only when it cannot allocate; a wrong
+// digest would be worse than stopping.
+struct Hasher::Context {
+  detail::MdCtxPtr ctx{libcrypto().EVP_MD_CTX_new()};
+};
+
+namespace {
+
+void copy_context(EVP_MD_CTX* to, const EVP_MD_CTX* from) {
+  if (!to || libcrypto().EVP_MD_CTX_copy_ex(to, from) != 1) std::abort();
+}
+
+}  // namespace
+
+Hasher::Hasher(HashAlgorithm h) : context_(std::make_unique<Context>()) {
+  if (!context_->ctx || libcrypto().EVP_DigestInit_ex(context_->ctx.get(), detail::evp_md(h), nullptr) != 1)
+    std::abort();
+}
+
+Hasher::Hasher(const Hasher& other) : context_(std::make_unique<Context>()) {
+  copy_context(context_->ctx.get(), other.context_->ctx.get());
+}
+
+Hasher& Hasher::operator=(const Hasher& other) {
+  Hasher copy(other);
+  std::swap(context_, copy.context_);
+  return *this;
+}
+
+Hasher::Hasher(Hasher&&) noexcept = default;
+Hasher& Hasher::operator=(Hasher&&) noexcept = default;
+Hasher::~Hasher() = default;
+
+void Hasher::update(base::ByteSpan part) {
+  if (libcrypto().EVP_DigestUpdate(context_->ctx.get(), part.data(), part.size()) != 1) std::abort();
+}
+
+base::ByteVec Hasher::finish() const {
+  Context last;
+  copy_context(last.ctx.get(), context_->ctx.get());
   base::ByteVec out(EVP_MAX_MD_SIZE);
   unsigned int size = 0;
-  ok = ok && libcrypto().EVP_DigestFinal_ex(ctx.get(), out.data(), &size) == 1;
-  if (!ok) std::abort();
+  if (libcrypto().EVP_DigestFinal_ex(last.ctx.get(), out.data(), &size) != 1) std::abort();
   out.resize(size);
   return out;
+}
+
+base::ByteVec digest(HashAlgorithm h, std::initializer_list<base::ByteSpan> parts) {
+  Hasher hasher(h);
+  for (const auto& part : parts) hasher.update(part);
+  return hasher.finish();
 }
 
 base::ByteVec hash_algorithm_identifier(HashAlgorithm h) { return der::encode_algorithm_identifier(hash_oid(h)); }

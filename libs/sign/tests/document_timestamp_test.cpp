@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "cos/names.hpp"
+#include "cos/pdf_string.hpp"
+#include "cos/resolve.hpp"
 #include "pdf/verify_steps.hpp"
 #include "sign/pdf_sign.hpp"
 #include "sign/pdf_verify.hpp"
+#include "sign/signature_field.hpp"
 #include "test_documents.hpp"
 #include "test_tsa.hpp"
 
@@ -198,6 +202,13 @@ TEST_F(TimeStamps, SignatureTimeStampGivesTrustedTime) {
   options.date = test::pdf_date();
   const FileBytes file = share(sign_document(load(test::one_page()), signer(), options, &tsa_).value());
   EXPECT_EQ(tsa_.calls, 1);
+  // /Contents reserves the chain's certificates, 8192 bytes and 16384 for
+  // the token.
+  const cos::Document doc = load(file);
+  const auto field = doc.object(list_signature_fields(doc).at(0).field.number);
+  const auto value = cos::resolve(doc, *field->as_dict(), cos::names::kV);
+  EXPECT_EQ(value->as_dict()->get(cos::names::kContents)->as_string()->bytes.size(),
+            pki_.certificate("signer").der.size() + pki_.certificate("root").der.size() + 8192 + 16384);
   // The token is an unsigned attribute: the signature stays what it was.
   testkit::write_file(pki_.path("stamped.pdf"), *file);
   EXPECT_NE(testkit::run_tool({"pdfsig", "-nocert", pki_.path("stamped.pdf")}).out.find("Signature is Valid."),

@@ -10,7 +10,9 @@
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
 #include "cos/stream.hpp"
+#include "sign/der.hpp"
 #include "sign/pdf_sign.hpp"
+#include "sign/signature_field.hpp"
 #include "test_documents.hpp"
 #include "test_signer.hpp"
 #include "testkit/corpus.hpp"
@@ -158,6 +160,54 @@ TEST_F(Verify, ReverifyingDigestsAndReadsNothingAgain) {
   EXPECT_EQ(again[0].status, SignatureStatus::Valid);
 }
 
+// The documents cut at each signature's end are kept while their bytes
+// fit the cache's bound; a cut larger than it is read every time.
+TEST_F(Verify, SignedRevisionsAreKeptWithinTheCachesBytes) {
+  const FileBytes thrice = sign(sign(sign(large_page())));
+  std::vector<std::uint64_t> ends;
+  for (const SignatureInfo& r : verify(thrice)) ends.push_back(r.signed_length);
+  ASSERT_EQ(ends.size(), 3u);
+  const std::pair<std::uint64_t, std::uint64_t> cases[] = {
+      // bound in bytes, revisions read by two verifications
+      {VerifyCache::kMaxRevisionBytes, 3},
+      {ends[0] + ends[1] + ends[2], 3},
+      {ends[2], 6},  // one at a time
+      {ends[0] - 1, 6},
+  };
+  for (const auto& [bound, reads] : cases) {
+    VerifyCache cache(bound);
+    for (int i = 0; i < 2; ++i)
+      for (const SignatureInfo& r : verify_signatures(load(thrice), thrice, {signer_.certificate}, cache))
+        EXPECT_EQ(r.status, SignatureStatus::Valid) << bound << "\n" << all(r);
+    EXPECT_EQ(cache.revisions_read(), reads) << bound;
+  }
+}
+
+// Each signature's signed bytes hold the earlier signatures' whole, so
+// the bytes before an earlier /Contents are hashed once for all of them.
+TEST_F(Verify, SignaturesHashTheBytesTheyBeginWithOnce) {
+  const FileBytes thrice = sign(sign(sign(large_page())));
+  const cos::Document doc = load(thrice);
+  std::uint64_t expected = 0, whole = 0, before = 0;
+  for (const SignatureField& f : list_signature_fields(doc)) {
+    const auto field = doc.object(f.field.number);
+    const auto value = cos::resolve(doc, *field->as_dict(), names::kV);
+    const auto* range = value->as_dict()->get(names::kByteRange)->as_array();
+    ASSERT_TRUE(range && range->size() == 4u);
+    std::uint64_t n[4];
+    for (int i = 0; i < 4; ++i) n[i] = static_cast<std::uint64_t>((*range)[i].as_i64().value());
+    ASSERT_GE(n[1], before);
+    expected += n[1] - before + n[3];
+    whole += n[1] + n[3];
+    before = n[1];
+  }
+  auto records = verify(thrice);
+  ASSERT_EQ(records.size(), 3u);
+  for (const SignatureInfo& r : records) EXPECT_EQ(r.status, SignatureStatus::Valid) << all(r);
+  EXPECT_EQ(cache_.bytes_hashed(), expected);
+  EXPECT_LT(expected, whole / 2);
+}
+
 // Later updates that the analysis must see through, each with the verdict
 // on the first signature.
 TEST_F(Verify, LaterChangesAreJudgedByWhatWasSigned) {
@@ -284,6 +334,10 @@ TEST_F(Verify, LaterChangesAreJudgedByWhatWasSigned) {
     EXPECT_EQ(r.modification, (Modification{c.kind, c.changes})) << c.what << "\n" << all(r);
     EXPECT_EQ(r.status, c.kind == Modification::Kind::Permitted ? SignatureStatus::Valid : SignatureStatus::Invalid)
         << c.what;
+    // Changes that are not permitted outrank a signer nobody trusts.
+    if (c.kind == Modification::Kind::NotPermitted) {
+      EXPECT_EQ(verify(c.file, false).at(0).status, SignatureStatus::Invalid) << c.what;
+    }
   }
 }
 
@@ -296,6 +350,33 @@ TEST(DecodeHexContents, Table) {
       {"0G", std::nullopt},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(decode_hex_contents(base::as_bytes(std::string_view(in))), out) << in;
+}
+
+// Whether openssl cms -verify finds the field's signature intact over its
+// byte range, the signer's chain left unchecked.
+bool openssl_finds_intact(const testkit::ScratchDir& dir, const cos::Document& doc, const base::ByteVec& file,
+                          const SignatureField& field) {
+  const auto object = doc.object(field.field.number);
+  const auto value = cos::resolve(doc, *object->as_dict(), names::kV);
+  const auto* range = value->as_dict()->get(names::kByteRange)->as_array();
+  if (!range || range->size() != 4) return false;
+  std::uint64_t n[4];
+  for (int i = 0; i < 4; ++i) n[i] = static_cast<std::uint64_t>((*range)[i].as_i64().value_or(0));
+  if (n[0] != 0 || n[1] + 1 >= n[2] || n[2] + n[3] > file.size()) return false;
+  const base::ByteSpan bytes(file);
+  base::ByteVec signed_bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n[1]));
+  const base::ByteSpan tail = bytes.subspan(n[2], n[3]);
+  signed_bytes.insert(signed_bytes.end(), tail.begin(), tail.end());
+  auto contents = decode_hex_contents(bytes.subspan(n[1] + 1, n[2] - n[1] - 2));
+  if (!contents) return false;
+  // The container without the zero padding after it.
+  auto container = der::read_next(*contents, true);
+  if (!container.ok()) return false;
+  testkit::write_file(dir / "signed.bin", signed_bytes);
+  testkit::write_file(dir / "contents.der", container->element.raw);
+  return test::openssl_accepts({"cms", "-verify", "-binary", "-noverify", "-inform", "DER", "-in",
+                                (dir / "contents.der").string(), "-content", (dir / "signed.bin").string(), "-out",
+                                (dir / "out.bin").string()});
 }
 
 // Signatures of other software in the corpus, with the verdict each must
@@ -325,18 +406,26 @@ TEST(VerifyCorpus, OtherSoftwaresSignatures) {
     EXPECT_EQ(records[0].status, c.status) << c.file << "\n" << all(records[0]);
     EXPECT_TRUE(has(records[0], c.message)) << c.file << "\n" << all(records[0]);
   }
-  // Encrypted, its /Contents stored plain: intact, as openssl cms -verify
-  // says of its range.
-  const FileBytes encrypted =
-      std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / "pdfjs__issue17069.pdf"));
-  VerifyCache encrypted_cache;
-  auto encrypted_records = verify_signatures(load(encrypted), encrypted, {}, encrypted_cache);
-  ASSERT_FALSE(encrypted_records.empty());
-  for (const SignatureInfo& r : encrypted_records)
-    if (r.is_signed) {
-      EXPECT_FALSE(has(r, kAltered)) << all(r);
-      EXPECT_NE(r.status, SignatureStatus::Invalid) << all(r);
+  // Intact as openssl cms -verify says of each signature's range (the
+  // second encrypted, its /Contents stored plain).
+  testkit::ScratchDir dir;
+  for (const char* name : {"pdfjs__bug854315.pdf", "pdfjs__issue17069.pdf"}) {
+    const FileBytes file = std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name));
+    const cos::Document doc = load(file);
+    VerifyCache cache;
+    const auto records = verify_signatures(doc, file, {}, cache);
+    const auto fields = list_signature_fields(doc);
+    ASSERT_EQ(records.size(), fields.size()) << name;
+    int checked = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (!records[i].is_signed) continue;
+      const bool intact = records[i].status != SignatureStatus::Invalid && !has(records[i], kAltered);
+      EXPECT_EQ(intact, openssl_finds_intact(dir, doc, *file, fields[i])) << name << "\n" << all(records[i]);
+      EXPECT_TRUE(intact) << name << "\n" << all(records[i]);
+      ++checked;
     }
+    EXPECT_GT(checked, 0) << name;
+  }
   const FileBytes form =
       std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / "pdfjs__prefilled_f1040.pdf"));
   VerifyCache cache;

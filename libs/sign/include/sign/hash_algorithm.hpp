@@ -1,10 +1,11 @@
 // The digest algorithms the signing library knows, in their fixed order
 // (the position is the value).
 //
-// Thread-safety: pure functions.
+// Thread-safety: pure functions; a Hasher is used by one thread at a time.
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -42,6 +43,27 @@ std::size_t digest_len(HashAlgorithm h);
 std::optional<HashAlgorithm> hash_from_oid(std::string_view oid);
 // The digest of the parts joined in order, hashed where they lie.
 base::ByteVec digest(HashAlgorithm h, std::initializer_list<base::ByteSpan> parts);
+
+// A digest made piece by piece. A copy goes on from the same point on its
+// own, so that bytes several digests begin with are hashed once.
+class Hasher {
+ public:
+  explicit Hasher(HashAlgorithm h);
+  Hasher(const Hasher& other);
+  Hasher& operator=(const Hasher& other);
+  Hasher(Hasher&&) noexcept;
+  Hasher& operator=(Hasher&&) noexcept;
+  ~Hasher();
+
+  void update(base::ByteSpan part);
+  // The digest of everything so far; this one may go on.
+  base::ByteVec finish() const;
+
+ private:
+  struct Context;
+  std::unique_ptr<Context> context_;
+};
+
 // SEQUENCE { OID } without parameters (no NULL).
 base::ByteVec hash_algorithm_identifier(HashAlgorithm h);
 // The caution shown with signatures over SHA-1 and RIPEMD-160; empty for

@@ -1,6 +1,6 @@
 // Bounds on hostile input: a form's field tree, BER nesting, certificate
 // chains, RSA keys, PKCS #12 key derivation, time-stamp tokens and
-// revocation data.
+// revocation data, alone and as a document's security store.
 #pragma once
 
 #include <cstddef>
@@ -34,5 +34,12 @@ inline constexpr std::size_t kMaxResponseBytes = 4 * 1024 * 1024;
 // The CRLs of large authorities reach a few hundred KiB.
 inline constexpr std::size_t kMaxCrlBytes = 2 * 1024 * 1024;
 inline constexpr std::size_t kMaxOcspBytes = 2 * 1024 * 1024;
+// A document's security store holds an item or a few per signer and
+// authority; each is bounded above, but their number is not, so the CRLs
+// and the OCSP responses are each read up to this many.
+inline constexpr std::size_t kMaxStoreItems = 10'000;
+// And all the store's items together up to this many decoded bytes: tens of
+// the largest CRLs, while a few KiB compressed inflate to each 2 MiB.
+inline constexpr std::size_t kMaxStoreBytes = 64 * 1024 * 1024;
 
 }  // namespace vl::sign

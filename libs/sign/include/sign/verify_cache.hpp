@@ -1,6 +1,6 @@
 // What verification remembers per document session: the digests of signed
-// byte ranges, the documents cut at a signature's end and which objects
-// are document time stamps. Keys name the
+// byte ranges, the documents cut at a signature's end, which objects are
+// document time stamps and the revocation data of the security store. Keys name the
 // shared file buffer itself as well as a sampled fingerprint of its bytes,
 // so that a file of the same length whose bytes differ outside the
 // samples never hits another file's entry.
@@ -25,6 +25,9 @@
 #include "sign/hash_algorithm.hpp"
 
 namespace vl::sign::pdf {
+namespace detail {
+struct SecurityStore;
+}
 
 using FileBytes = cos::Document::FileBytes;
 
@@ -44,12 +47,24 @@ class VerifyCache {
   static constexpr std::size_t kMaxSlotNumbers = 4096;
   static constexpr std::size_t kMaxDigests = 64;   // emptied before an insert beyond this
   static constexpr std::size_t kMaxRevisions = 8;  // documents are large: fewer of them
+  // Each held document holds its cut bytes too: eight of a large file
+  // would hold gigabytes. A larger cut is read but not kept.
+  static constexpr std::uint64_t kMaxRevisionBytes = 256ull << 20;
+  static constexpr std::size_t kMaxPrefixes = 64;  // hash states, a few hundred bytes each
 
-  // The digest of [0, b) followed by [c, end) of the file.
+  explicit VerifyCache(std::uint64_t max_revision_bytes = kMaxRevisionBytes)
+      : max_revision_bytes_(max_revision_bytes) {}
+
+  // The digest of [0, b) followed by [c, end) of the file. The signed
+  // ranges of a file's signatures begin alike (a later one holds the
+  // earlier ones whole), so the hash state at each b is kept and the next
+  // digest goes on from the nearest one before its own b.
   base::ByteVec signed_range_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b, std::uint64_t c,
                                     std::uint64_t end);
   // The file's bytes [0, end) read as a document of their own; none when
-  // they do not read.
+  // they do not read. The map keeps at most 9 documents, cut at most
+  // max_revision_bytes long in all: it is emptied before an insert past
+  // either bound.
   std::optional<cos::Document> signed_revision(const FileBytes& file, std::uint64_t end);
 
   // Candidate document-time-stamp dictionaries, each to be checked again
@@ -57,13 +72,23 @@ class VerifyCache {
   // the objects changed since are looked at again.
   std::vector<cos::ObjectId> document_timestamp_ids(const cos::Document& document);
 
-  // How often a digest was made, a revision read and every object scanned
-  // (not found here).
+  // The revocation data of the document's security store, none without
+  // one. Kept while the session's file buffer stays the same and the
+  // document holds no changes; read again otherwise.
+  std::shared_ptr<const detail::SecurityStore> security_store(const cos::Document& document, const FileBytes& file);
+
+  // How often a digest was made, a revision read, every object scanned and
+  // a security store's item decoded (not found here).
   std::uint64_t digests_made() const { return digests_made_; }
+  std::uint64_t bytes_hashed() const { return bytes_hashed_; }
+  std::uint64_t store_items_decoded() const { return store_items_decoded_; }
   std::uint64_t revisions_read() const { return revisions_read_; }
   std::uint64_t timestamp_scans() const { return timestamp_scans_; }
 
  private:
+  base::ByteVec prefixed_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b, std::uint64_t c,
+                                std::uint64_t end);
+
   using Fingerprint = std::array<std::uint8_t, 32>;
   using DigestKey = std::tuple<const void*, Fingerprint, std::uint64_t, std::uint64_t, std::uint64_t, int>;
   using RevisionKey = std::tuple<const void*, Fingerprint, std::uint64_t>;
@@ -75,8 +100,19 @@ class VerifyCache {
 
   std::mutex digest_lock_;
   std::map<DigestKey, Entry<base::ByteVec>> digests_;
+  struct Prefix {
+    std::weak_ptr<const base::ByteVec> buffer;
+    HashAlgorithm hash;
+    std::uint64_t length;
+    Hasher state;  // after the buffer's first length bytes
+  };
+  std::mutex prefix_lock_;
+  std::vector<Prefix> prefixes_;
+  std::atomic<std::uint64_t> bytes_hashed_{0};
   std::mutex revision_lock_;
   std::map<RevisionKey, Entry<cos::Document>> revisions_;
+  std::uint64_t revision_bytes_ = 0;  // the held documents' cut lengths
+  const std::uint64_t max_revision_bytes_;
   struct TimestampSlot {
     std::weak_ptr<const base::ByteVec> buffer;
     std::vector<std::uint32_t> changed;  // the change table's numbers when made
@@ -85,6 +121,9 @@ class VerifyCache {
   std::mutex timestamp_lock_;
   std::optional<TimestampSlot> timestamp_slot_;
   std::atomic<std::uint64_t> timestamp_scans_{0};
+  std::mutex store_lock_;
+  std::optional<Entry<std::shared_ptr<const detail::SecurityStore>>> store_;
+  std::atomic<std::uint64_t> store_items_decoded_{0};
   std::atomic<std::uint64_t> digests_made_{0};
   std::atomic<std::uint64_t> revisions_read_{0};
 };

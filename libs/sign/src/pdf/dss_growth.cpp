@@ -8,6 +8,7 @@
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "cos/writer.hpp"
+#include "pdf/sig_names.hpp"
 
 namespace vl::sign::pdf::detail {
 namespace {
@@ -19,7 +20,7 @@ enum class Role { Dss, Array, Data, Vri, VriEntry };
 constexpr std::size_t kMaxNodes = 100'000;    // values walked from /DSS
 constexpr std::size_t kMaxCompared = 10'000;  // elements of an array of direct values
 constexpr int kMaxDepth = 4;                  // nested dictionaries compared entry by entry
-constexpr std::string_view kCerts = "Certs", kOcsps = "OCSPs", kCrls = "CRLs", kVri = "VRI";
+using sig::kCerts, sig::kCrls, sig::kOcsps, sig::kVri;
 constexpr std::string_view kCert = "Cert", kOcsp = "OCSP", kCrl = "CRL", kTs = "TS";
 
 std::vector<std::pair<cos::ObjectId, Role>> dss_objects(const cos::Document& doc) {
@@ -28,7 +29,7 @@ std::vector<std::pair<cos::ObjectId, Role>> dss_objects(const cos::Document& doc
   if (!root) return out;
   const auto catalog = doc.object(root->number);
   const cos::Dictionary* c = catalog->as_dict();
-  const cos::Object* dss = c ? c->get("DSS") : nullptr;
+  const cos::Object* dss = c ? c->get(sig::kDss) : nullptr;
   if (!dss) return out;
   std::vector<std::pair<cos::Object, Role>> stack{{*dss, Role::Dss}};
   std::size_t nodes = 0;

@@ -7,6 +7,7 @@
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "pdf/dss_growth.hpp"
+#include "pdf/sig_names.hpp"
 
 namespace vl::sign::pdf {
 namespace {
@@ -226,7 +227,7 @@ class Analysis {
 
   Verdict catalog(const cos::Dictionary& d, const cos::Dictionary* o) const {
     if (!o) return {Change::FormFill};
-    if (!equal_without(d, *o, {names::kAcroForm, "DSS", names::kPerms, names::kMetadata, names::kNeedsRendering}))
+    if (!equal_without(d, *o, {names::kAcroForm, sig::kDss, names::kPerms, names::kMetadata, names::kNeedsRendering}))
       return {Change::Structure};
     if (!same_entry(d, *o, names::kAcroForm)) return acroform(acroform_dictionary(c_), nullptr);
     if (!same_entry(d, *o, names::kPerms)) return {Change::Signature};

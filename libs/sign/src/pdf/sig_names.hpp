@@ -8,10 +8,17 @@ namespace vl::sign::pdf::sig {
 
 inline constexpr std::string_view kAdobePpkLite = "Adobe.PPKLite";
 inline constexpr std::string_view kApp = "App";
+inline constexpr std::string_view kCert = "Cert";
+inline constexpr std::string_view kCerts = "Certs";
 inline constexpr std::string_view kContactInfo = "ContactInfo";
+inline constexpr std::string_view kCrl = "CRL";
+inline constexpr std::string_view kCrls = "CRLs";
 inline constexpr std::string_view kDocMdp = "DocMDP";
+inline constexpr std::string_view kDss = "DSS";
 inline constexpr std::string_view kEtsiCadesDetached = "ETSI.CAdES.detached";
 inline constexpr std::string_view kLocation = "Location";
+inline constexpr std::string_view kOcsp = "OCSP";
+inline constexpr std::string_view kOcsps = "OCSPs";
 inline constexpr std::string_view kPropBuild = "Prop_Build";
 inline constexpr std::string_view kReason = "Reason";
 inline constexpr std::string_view kReference = "Reference";
@@ -22,5 +29,6 @@ inline constexpr std::string_view kTransformMethod = "TransformMethod";
 inline constexpr std::string_view kTransformParams = "TransformParams";
 inline constexpr std::string_view kVellarin = "Vellarin";
 inline constexpr std::string_view kVersion12 = "1.2";
+inline constexpr std::string_view kVri = "VRI";
 
 }  // namespace vl::sign::pdf::sig

@@ -5,6 +5,7 @@
 #include "cos/resolve.hpp"
 #include "cos/stream.hpp"
 #include "pdf/contents_patch.hpp"
+#include "pdf/sig_names.hpp"
 #include "sign/pdf_sign.hpp"
 #include "sign/signature_field.hpp"
 
@@ -13,8 +14,7 @@ namespace {
 
 namespace names = cos::names;
 
-constexpr std::string_view kDss = "DSS", kCerts = "Certs", kCrls = "CRLs", kOcsps = "OCSPs", kVri = "VRI";
-constexpr std::string_view kCert = "Cert", kCrl = "CRL", kOcsp = "OCSP";
+using sig::kCert, sig::kCerts, sig::kCrl, sig::kCrls, sig::kDss, sig::kOcsp, sig::kOcsps, sig::kVri;
 
 Error pdf_error(cos::Error e) { return Error(std::move(e)); }
 

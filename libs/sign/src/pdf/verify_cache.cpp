@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pdf/security_store.hpp"
+
 namespace vl::sign::pdf {
 namespace {
 
@@ -34,6 +36,31 @@ std::array<std::uint8_t, 32> file_fingerprint(base::ByteSpan bytes) {
   return out;
 }
 
+base::ByteVec VerifyCache::prefixed_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b, std::uint64_t c,
+                                           std::uint64_t end) {
+  const base::ByteSpan bytes(*file);
+  std::optional<Hasher> state;
+  std::uint64_t from = 0;
+  {
+    std::lock_guard lock(prefix_lock_);
+    for (const Prefix& p : prefixes_)
+      if (p.hash == hash && p.length <= b && (!state || p.length > from) && same_buffer(p, file)) {
+        state = p.state;
+        from = p.length;
+      }
+  }
+  if (!state) state.emplace(hash);
+  state->update(bytes.subspan(from, b - from));
+  bytes_hashed_ += (b - from) + (end - c);
+  if (from < b) {
+    std::lock_guard lock(prefix_lock_);
+    if (prefixes_.size() > kMaxPrefixes) prefixes_.clear();
+    prefixes_.push_back({file, hash, b, *state});
+  }
+  state->update(bytes.subspan(c, end - c));
+  return state->finish();
+}
+
 base::ByteVec VerifyCache::signed_range_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b,
                                                std::uint64_t c, std::uint64_t end) {
   const base::ByteSpan bytes(*file);
@@ -42,7 +69,7 @@ base::ByteVec VerifyCache::signed_range_digest(HashAlgorithm hash, const FileByt
     std::lock_guard lock(digest_lock_);
     if (auto it = digests_.find(key); it != digests_.end() && same_buffer(it->second, file)) return it->second.value;
   }
-  base::ByteVec d = digest(hash, {bytes.first(b), bytes.subspan(c, end - c)});
+  base::ByteVec d = prefixed_digest(hash, file, b, c, end);
   ++digests_made_;
   std::lock_guard lock(digest_lock_);
   if (digests_.size() > kMaxDigests) digests_.clear();
@@ -59,13 +86,38 @@ std::optional<cos::Document> VerifyCache::signed_revision(const FileBytes& file,
       return it->second.value;
   }
   ++revisions_read_;
-  auto cut = std::make_shared<const base::ByteVec>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end));
-  auto doc = cos::Document::load(cut);
+  // A range to the end of the file (the last signature's, as a rule) needs
+  // no copy.
+  auto doc =
+      cos::Document::load(end == bytes.size() ? file
+                                              : std::make_shared<const base::ByteVec>(
+                                                    bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end)));
   if (!doc.ok()) return std::nullopt;
+  if (end > max_revision_bytes_) return std::move(*doc);
   std::lock_guard lock(revision_lock_);
-  if (revisions_.size() > kMaxRevisions) revisions_.clear();
-  revisions_.insert_or_assign(key, Entry<cos::Document>{file, *doc});
+  if (revisions_.size() > kMaxRevisions || revision_bytes_ + end > max_revision_bytes_) {
+    revisions_.clear();
+    revision_bytes_ = 0;
+  }
+  if (revisions_.insert_or_assign(key, Entry<cos::Document>{file, *doc}).second) revision_bytes_ += end;
   return std::move(*doc);
+}
+
+std::shared_ptr<const detail::SecurityStore> VerifyCache::security_store(const cos::Document& document,
+                                                                         const FileBytes& file) {
+  // Changes in the session may touch the store; the file alone keys it.
+  const bool keep = !document.security_changed() && document.changed_number_list().empty();
+  if (keep) {
+    std::lock_guard lock(store_lock_);
+    if (store_ && same_buffer(*store_, file)) return store_->value;
+  }
+  auto store = detail::read_security_store(document);
+  if (store) store_items_decoded_ += store->streams_decoded;
+  if (keep) {
+    std::lock_guard lock(store_lock_);
+    store_ = Entry<std::shared_ptr<const detail::SecurityStore>>{file, store};
+  }
+  return store;
 }
 
 }  // namespace vl::sign::pdf

@@ -31,11 +31,31 @@ void fail_or_unsupported(SignatureInfo& r, const Error& e, std::string_view what
   r.fail(std::string(what) + " (" + e.fmt() + ").");
 }
 
+// The security store, fetched when the first signature needs it and then
+// shared by the others.
+class StoreOnce {
+ public:
+  StoreOnce(const cos::Document& doc, const FileBytes& file, VerifyCache& cache)
+      : doc_(doc), file_(file), cache_(cache) {}
+  const detail::SecurityStore* get() {
+    if (!fetched_) store_ = cache_.security_store(doc_, file_);
+    fetched_ = true;
+    return store_.get();
+  }
+
+ private:
+  const cos::Document& doc_;
+  const FileBytes& file_;
+  VerifyCache& cache_;
+  bool fetched_ = false;
+  std::shared_ptr<const detail::SecurityStore> store_;
+};
+
 class Verifier {
  public:
   Verifier(const cos::Document& doc, const FileBytes& file, const std::vector<x509::Certificate>& trusted,
-           VerifyCache& cache)
-      : doc_(doc), file_(file), trusted_(trusted), cache_(cache) {}
+           VerifyCache& cache, StoreOnce& store)
+      : doc_(doc), file_(file), trusted_(trusted), cache_(cache), store_(store) {}
 
   // B: one signature dictionary, reached through value (the field's /V as
   // stored) of the field object field_id.
@@ -198,7 +218,8 @@ class Verifier {
     r.certificate = signer;
     if (!trusted && chain.message) r.messages.push_back(*chain.message);
 
-    const bool revoked = detail::check_embedded_revocation(doc_, r.chain, validation, r);
+    const bool revoked =
+        !r.chain.empty() && validation && detail::check_embedded_revocation(store_.get(), r.chain, validation, r);
     bool decided = detail::report_changes(doc_, signed_ ? &*signed_ : nullptr, base::ByteSpan(*file_), "signature", r);
     decided = decided || revoked;
     if (validation && !signer.valid_at(*validation)) {
@@ -236,6 +257,7 @@ class Verifier {
   const FileBytes& file_;
   const std::vector<x509::Certificate>& trusted_;
   VerifyCache& cache_;
+  StoreOnce& store_;
   std::optional<cos::Document> signed_;
 };
 
@@ -258,6 +280,7 @@ std::vector<SignatureInfo> verify_signatures(const cos::Document& document, cons
   std::set<std::uint32_t> values;  // signature dictionaries reached through fields
   const auto pages = widget_pages(document);
   std::optional<std::vector<cos::ObjectId>> page_list;
+  StoreOnce store(document, file, cache);
   for (const SignatureField& field : fields) {
     SignatureInfo r;
     r.field_name = field.name;
@@ -286,7 +309,7 @@ std::vector<SignatureInfo> verify_signatures(const cos::Document& document, cons
     const auto resolved = value ? cos::resolve(document, *value) : cos::Resolved<cos::Object>();
     const cos::Dictionary* sig = resolved ? resolved->as_dict() : nullptr;
     r.is_signed = sig != nullptr;
-    if (sig) Verifier(document, file, trusted, cache).signature(*sig, *value, field.field, r);
+    if (sig) Verifier(document, file, trusted, cache, store).signature(*sig, *value, field.field, r);
     out.push_back(std::move(r));
   }
   for (const cos::ObjectId id : cache.document_timestamp_ids(document)) {

@@ -33,8 +33,10 @@ packages=(
   # peer tools used as test oracles and in benchmarks
   qpdf poppler-utils mupdf-tools libharfbuzz-bin libopenjp2-tools tesseract-ocr pdftk-java libjpeg-turbo-progs ghostscript pngcheck libtiff-tools hyperfine libxml2-utils unzip
   # office export read back: LibreOffice opens and prints what we write, and
-  # Debian's python3 readers check the tables cell by cell
+  # Debian's python3 readers check the tables cell by cell; the tools' JSON
+  # Schemas checked by python3-jsonschema
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui python3-docx python3-openpyxl
+  python3-jsonschema
   # certutil: the NSS database through which pdfsig trusts a test signer
   libnss3-tools
 )

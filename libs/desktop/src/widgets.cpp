@@ -98,4 +98,31 @@ void Widgets::picture(std::string_view label, std::array<float, 4> rect) {
   node.rect = rect;
 }
 
+Widgets::Sense Widgets::sensing_area(std::string_view label, std::array<float, 4> rect) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  const ImVec2 restore = ImGui::GetCursorScreenPos();
+  ImGui::SetCursorScreenPos(ImVec2(rect[0], rect[1]));
+  const ImVec2 size(std::max(rect[2] - rect[0], 1.0f), std::max(rect[3] - rect[1], 1.0f));
+  Sense sense;
+  sense.released =
+      ImGui::InvisibleButton(text.c_str(), size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+  const ImGuiIO& io = ImGui::GetIO();
+  // A right click also "presses" the area; only the primary button counts.
+  if (sense.released && !io.MouseReleased[0]) sense.released = false;
+  sense.hovered = ImGui::IsItemHovered();
+  sense.held = ImGui::IsItemActive() && io.MouseDown[0];
+  sense.secondary_clicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+  const float threshold = io.MouseDragThreshold;
+  sense.moved = io.MouseDragMaxDistanceSqr[0] >= threshold * threshold;
+  sense.clicks = io.MouseClickedLastCount[0];
+  sense.pointer = {io.MousePos.x, io.MousePos.y};
+  sense.press_origin = {io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
+  sense.shift = io.KeyShift;
+  sense.alt = io.KeyAlt;
+  add(id, "Canvas").label = text.substr(0, text.find("##"));
+  ImGui::SetCursorScreenPos(restore);
+  return sense;
+}
+
 }  // namespace vl::desktop

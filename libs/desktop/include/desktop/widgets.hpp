@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,21 @@ class Widgets {
   void label(std::string_view text);
   // Records a picture its owner paints at rect (points), with its label.
   void picture(std::string_view label, std::array<float, 4> rect);
+
+  // The pointer over an area its owner paints (the page canvas).
+  struct Sense {
+    bool hovered = false;
+    bool held = false;      // the primary button went down on it and is still down
+    bool released = false;  // clicked and let go over it this frame
+    bool secondary_clicked = false;
+    bool moved = false;        // the held pointer went past the drag threshold
+    std::uint32_t clicks = 0;  // successive clicks of the last press
+    std::array<float, 2> pointer{};
+    std::array<float, 2> press_origin{};
+    bool shift = false;
+    bool alt = false;
+  };
+  Sense sensing_area(std::string_view label, std::array<float, 4> rect);
 
  private:
   a11y::Node& add(a11y::NodeId id, std::string role);

@@ -24,6 +24,10 @@ inline constexpr std::uint8_t kBackground[3] = {241, 241, 243};
 void show(DocView& view, engine::Document& document, shell::Context& context, Rect area,
           const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets);
 
+// The text selection's rectangles on the screen as the last frame placed
+// its page; empty while the page is not placed or its text not loaded.
+std::vector<Rect> selection_on_screen(const DocView& view);
+
 // Asks for what the first frame over area will show, before a window exists.
 void prefetch(DocView& view, engine::Document& document, Rect area, float pixels_per_point,
               const std::shared_ptr<shell::Waker>& wake);

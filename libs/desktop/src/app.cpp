@@ -57,7 +57,7 @@ bool App::command_enabled(std::string_view id) const {
   if (active_ && *active_ < documents_.size()) document = documents_[*active_].id;
   // Only the commands that have an action in this program can run.
   const bool has_action = id == "file.close" || id == "file.open_recent" || id == "file.clear_recent" ||
-                          id == "ui.dock.reset" || canvas::is_view_command(id);
+                          id == "ui.dock.reset" || id == "print.dialog" || canvas::is_view_command(id);
   return has_action && command_table::is_available(*command, engine_, document);
 }
 
@@ -67,6 +67,7 @@ base::Status<std::string> App::run_command(std::string_view id) {
   }
   if (!command_enabled(id)) return base::err(std::string(id) + " is disabled right now");
   if (id == "file.close" && active_) close_document_at(*active_);
+  if (id == "print.dialog") open_print_dialog();
   if (id == "ui.dock.reset")
     if (auto reset = docking::apply_dock_layout(dock_state_, true, nullptr); !reset.ok()) set_notice(reset.error());
   if (DocView* view = active_view()) canvas::run_view_command(*view, id);
@@ -113,6 +114,7 @@ void App::frame_logic(shell::Context& context) {
   i18n::set_current(i18n::catalog_for_setting(settings_.language));
   for (const FrameHook& hook : hooks_) hook(*this, context);
   run_recovery_timer(context.now());
+  poll_printing();
   for (const shell::Event& event : context.input().events) {
     if (std::holds_alternative<shell::CloseRequested>(event)) quit(context);
     // Each dropped file opens as a tab of its own, read like any other.
@@ -152,6 +154,7 @@ void App::frame_ui(shell::Context& context) {
   handle_keys();
   draw_password_prompt();
   draw_recovery_dialog();
+  draw_print_dialog();
   draw_notice(context);
   ImGui::End();
   ImGui::PopStyleVar();

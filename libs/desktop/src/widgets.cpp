@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace vl::desktop {
@@ -82,6 +83,83 @@ void Widgets::text_input(std::string_view label, std::string& text, bool passwor
   node.focusable = true;
   if (!password) node.value = text;
   if (ImGui::IsItemFocused() || ImGui::IsItemActive()) tree_.focus = id;
+}
+
+bool Widgets::checkbox(std::string_view label, bool& value, bool enabled) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  if (!enabled) ImGui::BeginDisabled();
+  bool changed = ImGui::Checkbox(text.c_str(), &value);
+  if (!enabled) ImGui::EndDisabled();
+  if (enabled && action_for(id, shell::WidgetActionKind::Click)) {
+    value = !value;
+    changed = true;
+  }
+  a11y::Node& node = add(id, "CheckBox");
+  node.label = text.substr(0, text.find("##"));
+  node.value = value ? "true" : "false";
+  node.disabled = !enabled;
+  node.clickable = true;
+  return changed && enabled;
+}
+
+bool Widgets::radio(std::string_view label, bool selected, bool enabled) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  if (!enabled) ImGui::BeginDisabled();
+  bool clicked = ImGui::RadioButton(text.c_str(), selected);
+  if (!enabled) ImGui::EndDisabled();
+  if (enabled && action_for(id, shell::WidgetActionKind::Click)) clicked = true;
+  a11y::Node& node = add(id, "RadioButton");
+  node.label = text.substr(0, text.find("##"));
+  node.value = selected ? "true" : "false";
+  node.disabled = !enabled;
+  node.clickable = true;
+  return clicked && enabled;
+}
+
+bool Widgets::combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  const std::string shown = index < items.size() ? items[index] : std::string();
+  bool picked = false;
+  ImGui::SetNextItemWidth(width);
+  if (ImGui::BeginCombo(text.c_str(), shown.c_str())) {
+    for (std::size_t item = 0; item < items.size(); ++item) {
+      ImGui::PushID(static_cast<int>(item));
+      if (ImGui::Selectable(items[item].c_str(), item == index) && item != index) {
+        index = item;
+        picked = true;
+      }
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  a11y::Node& node = add(id, "ComboBox");
+  node.label = text.substr(0, text.find("##"));
+  node.value = index < items.size() ? items[index] : std::string();
+  return picked;
+}
+
+bool Widgets::number(std::string_view label, double& value, double min, double max, float width, bool enabled) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  ImGui::SetNextItemWidth(width);
+  if (!enabled) ImGui::BeginDisabled();
+  double edited = value;
+  const bool changed = ImGui::InputDouble(text.c_str(), &edited, 0, 0, "%g");
+  if (!enabled) ImGui::EndDisabled();
+  a11y::Node& node = add(id, "NumberInput");
+  node.label = text.substr(0, text.find("##"));
+  node.disabled = !enabled;
+  node.focusable = true;
+  if (!changed || !enabled || !std::isfinite(edited)) {
+    node.value = std::to_string(value);
+    return false;
+  }
+  value = std::clamp(edited, min, max);
+  node.value = std::to_string(value);
+  return true;
 }
 
 void Widgets::label(std::string_view text) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,15 @@ class Widgets {
   bool button(std::string_view label, bool enabled = true);
   // A one-line text field editing text; password hides what is typed.
   void text_input(std::string_view label, std::string& text, bool password);
+  // A tick box; true when it changed value.
+  bool checkbox(std::string_view label, bool& value, bool enabled = true);
+  // One choice of a group; true when clicked.
+  bool radio(std::string_view label, bool selected, bool enabled = true);
+  // A drop-down of items showing the one at index; true when another was
+  // picked. An index past the items shows an empty box.
+  bool combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width);
+  // A number field held to min..max; true when it changed.
+  bool number(std::string_view label, double& value, double min, double max, float width, bool enabled = true);
   // Text that is read, not acted on.
   void label(std::string_view text);
   // Records a picture its owner paints at rect (points), with its label.

@@ -7,6 +7,7 @@
 
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/print_ui/preview_requests.hpp"
 #include "desktop/print_ui/print_dialog.hpp"
 #include "platform/staging.hpp"
 #include "print/print_document.hpp"
@@ -87,20 +88,26 @@ void App::print_active_document() {
 }
 
 void App::draw_print_dialog() {
-  if (!(dialog_ == Dialog{DialogKind::Print})) return;
+  const bool open = dialog_ == Dialog{DialogKind::Print};
+  for (DocView& view : documents_) view.preview_wanted.clear();
+  if (!open) return;
   DocView* view = active_view();
   const engine::Document* document = view ? engine_.document(view->id) : nullptr;
   if (!document) {
     dialog_.reset();
     return;
   }
+  const std::vector<print::Size> sizes = page_sizes(*document);
+  const print_ui::SheetPlan plan = print_ui::plan_sheets(print_settings_, sizes, page_labels(*document));
+  view->preview_wanted = print_ui::preview_requests(plan.sheets, print_settings_.sheet_index, sizes,
+                                                    context_ ? context_->pixels_per_point() : 1,
+                                                    static_cast<float>(canvas::kMaxPageImageSide));
   ImGui::OpenPopup("Print##dialog");
   if (!ImGui::BeginPopupModal("Print##dialog", nullptr,
                               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
     return;
   }
-  const print_ui::DialogAnswer answer =
-      print_ui::show_dialog(widgets_, print_settings_, page_sizes(*document), page_labels(*document));
+  const print_ui::DialogAnswer answer = print_ui::show_dialog(widgets_, print_settings_, plan, sizes, view->preview);
   if (answer.print || answer.cancel) {
     ImGui::CloseCurrentPopup();
     dialog_.reset();

@@ -89,9 +89,18 @@ TEST_F(PrintFlow, SaveAsPdfWritesThePrintReadyFileBesideTheDocumentAndNeverOverI
   EXPECT_EQ(app_.print_settings().printer, std::nullopt) << "no printers: Save as PDF";
   EXPECT_FALSE(button(app_, "Properties\u2026"));
   app_.print_settings().layout_mode = print_ui::LayoutMode::Multiple;  // two pages on one sheet
-  pump();
+  // The preview gets both pages' images, at most at the size it draws them.
+  const print_ui::PreviewImages& preview = app_.documents()[0].preview;
+  for (int frame = 0; frame < 2000 && !(preview.find(0) && preview.find(1)); ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pump();
+  }
+  ASSERT_TRUE(preview.find(0) && preview.find(1));
+  EXPECT_LE(preview.find(0)->height, 357u) << "no larger than the preview's 356-point sheet";
   click("Save as PDF");
   EXPECT_FALSE(app_.dialog());
+  pump();
+  EXPECT_FALSE(preview.find(0)) << "the preview's images go with the dialog";
   EXPECT_EQ(app_.notice()->text, "Saved the print-ready PDF to " + print_file().string());
   const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", print_file().string()}, {.seconds = 60});
   EXPECT_TRUE(check.ok()) << check.describe();

@@ -14,6 +14,7 @@
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/page_texts.hpp"
 #include "desktop/canvas/text_selection.hpp"
+#include "desktop/print_ui/preview_images.hpp"
 #include "engine/session.hpp"
 
 namespace vl::render::raster {
@@ -52,6 +53,10 @@ struct DocView {
   std::array<float, 2> press_origin{};
   // The last frame's tooltip over a link or comment.
   std::optional<canvas::HoverTip> hover_tip;
+
+  // What the open Print dialog's preview shows of this document.
+  std::vector<print_ui::PreviewRequest> preview_wanted;
+  print_ui::PreviewImages preview;
 };
 
 }  // namespace vl::desktop

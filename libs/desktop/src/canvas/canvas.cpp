@@ -70,6 +70,9 @@ void request(DocView& view, render::raster::RenderService& service, const FrameP
   for (render::raster::RenderRequest& text : view.texts.wanted(plan.visible, view.images_tag)) {
     requests.push_back(text);
   }
+  for (render::raster::RenderRequest& page : view.preview.wanted(view.preview_wanted, view.images_tag)) {
+    requests.push_back(page);
+  }
   if (requests == view.submitted) return;
   view.submitted = requests;
   service.submit(std::move(requests));
@@ -78,6 +81,11 @@ void request(DocView& view, render::raster::RenderService& service, const FrameP
 void receive(DocView& view, render::raster::RenderService& service, shell::Context& context) {
   while (std::optional<render::raster::PageImage> answer = service.poll()) {
     if (view.texts.accept(*answer)) continue;
+    if (answer->ok() && view.preview.wants(answer->request)) {
+      if (const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels)) {
+        view.preview.store(answer->request.page, {texture, answer->width, answer->height});
+      }
+    }
     const std::optional<RenderWish> wish = view.images.wish_for(answer->request);
     if (!wish) continue;  // late: the document or the zoom moved on
     if (!answer->ok()) {
@@ -296,6 +304,7 @@ void show(DocView& view, engine::Document& document, shell::Context& context, Re
 
   if (service) request(view, *service, plan, pages);
   for (const std::uint64_t texture : view.images.take_retired()) retired.push_back(texture);
+  for (const std::uint64_t texture : view.preview.take_retired()) retired.push_back(texture);
 }
 
 void prefetch(DocView& view, engine::Document& document, Rect area, float pixels_per_point,

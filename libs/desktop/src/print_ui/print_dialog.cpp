@@ -14,8 +14,6 @@ namespace {
 constexpr float kSettingsWidth = 470;
 constexpr float kPreviewWidth = 320;
 constexpr float kPreviewHeight = 380;
-constexpr float kSheetWidth = 296;
-constexpr float kSheetHeight = 356;
 constexpr ImU32 kPreviewFill = IM_COL32(240, 240, 243, 255);
 constexpr ImU32 kSheetLine = IM_COL32(218, 218, 222, 255);
 constexpr ImU32 kMessage = IM_COL32(94, 94, 102, 255);
@@ -182,7 +180,8 @@ void layout_rows(Widgets& widgets, PrintSettings& settings) {
 }
 
 // The current sheet with numbered placeholders for its pages.
-void sheet_preview(Widgets& widgets, PrintSettings& settings, const SheetPlan& plan) {
+void sheet_preview(Widgets& widgets, PrintSettings& settings, const SheetPlan& plan, std::span<const print::Size> sizes,
+                   const PreviewImages& images) {
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const ImVec2 at = ImGui::GetCursorScreenPos();
   list.AddRectFilled(at, ImVec2(at.x + kPreviewWidth, at.y + kPreviewHeight), kPreviewFill, 6);
@@ -195,7 +194,7 @@ void sheet_preview(Widgets& widgets, PrintSettings& settings, const SheetPlan& p
     ImGui::PopTextWrapPos();
   } else if (settings.sheet_index < plan.sheets.size()) {
     const print::Sheet& sheet = plan.sheets[settings.sheet_index];
-    const double s = std::min(kSheetWidth / sheet.width, kSheetHeight / sheet.height);
+    const double s = preview_factor(sheet);
     const double left = at.x + (kPreviewWidth - sheet.width * s) / 2;
     const double bottom = at.y + (kPreviewHeight + sheet.height * s) / 2;
     const auto screen = [&](double x, double y) {
@@ -215,6 +214,17 @@ void sheet_preview(Widgets& widgets, PrintSettings& settings, const SheetPlan& p
         corners[i] = screen(m.a * xs[i] + m.c * ys[i] + m.e, m.b * xs[i] + m.d * ys[i] + m.f);
         cx += corners[i].x / 4, cy += corners[i].y / 4;
       }
+      const canvas::Texture* image = images.find(placement.page);
+      if (image && placement.page < sizes.size()) {
+        const print::Size& page = sizes[placement.page];
+        const auto uv = [&](int i) {
+          return ImVec2(static_cast<float>(xs[i] / page.width), static_cast<float>(1 - ys[i] / page.height));
+        };
+        const ImU32 tint = settings.grayscale ? IM_COL32(235, 235, 235, 255) : IM_COL32(255, 255, 255, 255);
+        list.AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(image->id)), corners[0], corners[1],
+                          corners[2], corners[3], uv(0), uv(1), uv(2), uv(3), tint);
+        continue;
+      }
       list.AddConvexPolyFilled(corners, 4, IM_COL32(245, 245, 245, 255));
       list.AddPolyline(corners, 4, IM_COL32(180, 180, 180, 255), ImDrawFlags_Closed, 0.5f);
       const std::string number = std::to_string(placement.page + 1);
@@ -229,7 +239,9 @@ void sheet_preview(Widgets& widgets, PrintSettings& settings, const SheetPlan& p
     }
     list.PopClipRect();
   }
-  ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + kPreviewHeight + 6));
+  // The area is painted, not laid out: reserve its room in the dialog.
+  ImGui::SetCursorScreenPos(at);
+  ImGui::Dummy(ImVec2(kPreviewWidth, kPreviewHeight + 2));
   if (widgets.button("\u2039##previous-sheet", settings.sheet_index > 0)) --settings.sheet_index;
   ImGui::SameLine();
   widgets.label(sheet_label(settings.sheet_index, plan.sheets.size()));
@@ -261,9 +273,8 @@ std::string sheet_size_label(const print::Sheet& sheet) {
   return text;
 }
 
-DialogAnswer show_dialog(Widgets& widgets, PrintSettings& settings, std::span<const print::Size> sizes,
-                         std::span<const std::string> labels) {
-  const SheetPlan plan = plan_sheets(settings, sizes, labels);
+DialogAnswer show_dialog(Widgets& widgets, PrintSettings& settings, const SheetPlan& plan,
+                         std::span<const print::Size> sizes, const PreviewImages& images) {
   if (settings.sheet_index >= plan.sheets.size()) {
     settings.sheet_index = plan.sheets.empty() ? 0 : static_cast<std::uint32_t>(plan.sheets.size() - 1);
   }
@@ -282,7 +293,7 @@ DialogAnswer show_dialog(Widgets& widgets, PrintSettings& settings, std::span<co
   ImGui::EndGroup();
   ImGui::SameLine(kSettingsWidth + 24);
   ImGui::BeginGroup();
-  sheet_preview(widgets, settings, plan);
+  sheet_preview(widgets, settings, plan, sizes, images);
   ImGui::EndGroup();
 
   DialogAnswer answer;

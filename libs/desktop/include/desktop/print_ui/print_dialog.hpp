@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "desktop/print_ui/preview_images.hpp"
 #include "desktop/print_ui/print_settings.hpp"
 #include "desktop/widgets.hpp"
 #include "print/layout.hpp"
@@ -27,9 +28,10 @@ struct SheetPlan {
 SheetPlan plan_sheets(const PrintSettings& settings, std::span<const print::Size> sizes,
                       std::span<const std::string> labels);
 
-// Inside the toolkit's open modal popup.
-DialogAnswer show_dialog(Widgets& widgets, PrintSettings& settings, std::span<const print::Size> sizes,
-                         std::span<const std::string> labels);
+// Inside the toolkit's open modal popup; the preview shows the images
+// ready in images.
+DialogAnswer show_dialog(Widgets& widgets, PrintSettings& settings, const SheetPlan& plan,
+                         std::span<const print::Size> sizes, const PreviewImages& images);
 
 // "Sheet {s} of {n}", or "No sheets".
 std::string sheet_label(std::size_t index, std::size_t count);

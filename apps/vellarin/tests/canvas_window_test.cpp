@@ -3,6 +3,7 @@
 // text lets it go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -81,6 +82,19 @@ TEST(CanvasWindow, DraggedTextIsWhatPdftotextFindsThereAndAClickBesideLetsItGo) 
   // A click in the left margin, beside any text.
   ASSERT_TRUE(client->call("ui.click", {{"x", left + 20 * scale}, {"y", top + middle * scale}})["result"].is_object());
   EXPECT_TRUE(client->call("ui.state")["result"]["active"]["text_selection"].is_null());
+
+  // The column tool draws a rectangle: around the three words it holds them.
+  ASSERT_TRUE(client->call("ui.command", {{"id", "edit.column_select"}})["result"].is_object());
+  EXPECT_EQ(client->call("ui.state")["result"]["quick_tool"], "column-select");
+  const Json corner = {left + (words[0].x0 - 2) * scale, top + (words[0].y0 - 2) * scale};
+  const Json other = {left + (words[2].x1 + 1) * scale, top + (words[2].y1 + 1) * scale};
+  ASSERT_TRUE(client->call("ui.drag", {{"from", corner}, {"to", other}})["result"].is_object());
+  const Json column = client->call("ui.state")["result"]["active"]["text_selection"];
+  ASSERT_TRUE(column.is_object());
+  EXPECT_EQ(column["mode"], "column");
+  std::string flat = column["text"];
+  std::replace(flat.begin(), flat.end(), '\t', ' ');
+  EXPECT_EQ(flat, expected);
   client->call("ui.quit", Json::object());
   EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
 }

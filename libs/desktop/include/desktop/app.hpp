@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "desktop/canvas/quick_tool.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
@@ -128,6 +129,8 @@ class App : public shell::Application {
   // The open documents that have a file, with their pages.
   LastSession capture_session() const;
   Mode mode() const { return mode_; }
+  // The canvas's on-page tool.
+  const QuickTool& quick_tool() const { return quick_tool_; }
 
   // ---- Crash recovery ------------------------------------------------------------
   // Takes the folder (held for this process) and offers its copies; the
@@ -195,6 +198,7 @@ class App : public shell::Application {
   Settings settings_ = initial_settings();
   std::optional<Dialog> dialog_;
   Mode mode_ = Mode::AllTools;
+  QuickTool quick_tool_;
   std::optional<Mode> pinned_mode_;
   std::shared_ptr<RecoveryFolder> recovery_;
   std::map<engine::DocumentId, std::string> recovery_keys_;

@@ -280,7 +280,8 @@ void go_to_page(DocView& view, std::uint64_t page, std::uint64_t page_count) {
 }
 
 void show(DocView& view, engine::Document& document, shell::Context& context, Rect area,
-          const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets) {
+          const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets,
+          const QuickTool& tool) {
   render::raster::RenderService* service = sync_service(view, document, wake, retired);
   if (service) receive(view, *service, context);
   const std::vector<PageExtent> pages = page_extents(document);
@@ -297,7 +298,7 @@ void show(DocView& view, engine::Document& document, shell::Context& context, Re
     paint_centred_text(list, area, "This document has no pages.", kPlaceholderText, 0);
   }
   for (const PageDraw& draw : plan.pages) paint_page(list, view, draw, plan, context);
-  detail::page_pointer(list, view, document, plan, area, widgets);
+  detail::page_pointer(list, view, document, plan, area, widgets, tool);
   list.PopClipRect();
   for (const PageOnScreen& page : plan.on_screen) widgets.picture("Page " + std::to_string(page.page + 1), page.rect);
   std::erase_if(view.render_started, [&](const auto& entry) { return !plan.visible.contains(entry.first); });

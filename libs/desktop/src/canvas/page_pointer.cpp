@@ -51,7 +51,7 @@ void paint_tip(const HoverTip& tip, Widgets& widgets) {
 }  // namespace
 
 void page_pointer(ImDrawList& list, DocView& view, const engine::Document& document, const FramePlan& plan, Rect area,
-                  Widgets& widgets) {
+                  Widgets& widgets, const QuickTool& tool) {
   view.placements.clear();
   for (const PageDraw& draw : plan.pages) view.placements.emplace_back(draw.page, draw.placement);
 
@@ -74,12 +74,12 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     const bool pointer_here = hover && holds(placement.rect, *hover);
     if (const render::text::PageText* text = view.texts.find(draw.page)) {
       paint_selection(list, view, draw, *text);
-      if (pointer_here) {
+      if (pointer_here && tool.selects_text()) {
         SelectionInput input;
         input.page = draw.page;
         input.point = placement.screen_to_page((*hover)[0], (*hover)[1]);
         input.over_link = over_link(document.view(), draw.page, placement, *hover);
-        input.column_mode = sense.alt;
+        input.column_mode = tool.tag == QuickToolTag::ColumnSelect || sense.alt;
         input.drag_started = drag_started;
         if (holds(placement.rect, view.press_origin)) {
           input.press_on_page = placement.screen_to_page(view.press_origin[0], view.press_origin[1]);
@@ -88,6 +88,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
         input.drag_stopped = drag_stopped;
         input.clicks = clicked ? std::min<std::uint32_t>(std::max<std::uint32_t>(sense.clicks, 1), 3) : 0;
         input.shift = sense.shift;
+        input.quick_tool_active = tool.active();
         cursor = select_text(view.text_selection, view.click_count, *text, input);
       }
     }
@@ -95,6 +96,9 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     input.page = draw.page;
     input.hover = pointer_here ? hover : std::nullopt;
     input.clicked = clicked;
+    input.quick_tool_active = tool.active();
+    input.fill_sign_tool = tool.tag == QuickToolTag::FillSign;
+    input.comments_blocked = tool.hides_comment_tips();
     hover_feedback(hovered, document.view(), placement, input);
   }
 

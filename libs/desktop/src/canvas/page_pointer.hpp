@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "desktop/canvas/canvas_frame.hpp"
+#include "desktop/canvas/quick_tool.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/widgets.hpp"
 #include "engine/session.hpp"
@@ -14,6 +15,6 @@
 namespace vl::desktop::canvas::detail {
 
 void page_pointer(ImDrawList& list, DocView& view, const engine::Document& document, const FramePlan& plan, Rect area,
-                  Widgets& widgets);
+                  Widgets& widgets, const QuickTool& tool);
 
 }  // namespace vl::desktop::canvas::detail

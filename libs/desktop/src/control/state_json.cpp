@@ -102,7 +102,8 @@ Json state_json(const App& app) {
                           {"thumbnails", Json::array()},
                           {"expanded", Json::array()},
                           {"preview", nullptr}};
-  state["quick_tool"] = "select";
+  const std::optional<std::string> tool = quick_tool_id(app.quick_tool());
+  state["quick_tool"] = tool ? Json(*tool) : Json(nullptr);
   state["home"] = !active.has_value();
   const Settings& settings = app.settings();
   state["mode"] = mode_name(app.mode());

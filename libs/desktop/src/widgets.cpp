@@ -66,7 +66,7 @@ bool Widgets::button(std::string_view label, bool enabled) {
   return pressed && enabled;
 }
 
-void Widgets::text_input(std::string_view label, std::string& text, bool password) {
+void Widgets::text_input(std::string_view label, std::string& text, bool password, std::string_view hint) {
   const std::string name(label);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
   if (action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
@@ -75,7 +75,9 @@ void Widgets::text_input(std::string_view label, std::string& text, bool passwor
   const std::size_t length = std::min(text.size(), sizeof(buffer) - 1);
   std::copy_n(text.data(), length, buffer);
   buffer[length] = '\0';
-  if (ImGui::InputText(name.c_str(), buffer, sizeof(buffer), password ? ImGuiInputTextFlags_Password : 0)) {
+  const std::string hint_text(hint);
+  if (ImGui::InputTextWithHint(name.c_str(), hint_text.c_str(), buffer, sizeof(buffer),
+                               password ? ImGuiInputTextFlags_Password : 0)) {
     text = buffer;
   }
   a11y::Node& node = add(id, "TextInput");

@@ -25,7 +25,8 @@ class Widgets {
   // Whether the button was pressed, by the pointer or by a click action.
   bool button(std::string_view label, bool enabled = true);
   // A one-line text field editing text; password hides what is typed.
-  void text_input(std::string_view label, std::string& text, bool password);
+  // The hint shows greyed while the field is empty.
+  void text_input(std::string_view label, std::string& text, bool password, std::string_view hint = {});
   // A tick box; true when it changed value.
   bool checkbox(std::string_view label, bool& value, bool enabled = true);
   // One choice of a group; true when clicked.

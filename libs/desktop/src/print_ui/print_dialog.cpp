@@ -90,13 +90,13 @@ void copies_row(Widgets& widgets, PrintSettings& settings) {
   if (widgets.combo("##paper", papers, paper, 160)) settings.paper = static_cast<std::uint32_t>(paper);
 }
 
-void pages_rows(Widgets& widgets, PrintSettings& settings) {
+void pages_rows(Widgets& widgets, PrintSettings& settings, std::size_t page_count) {
   widgets.label(i18n::tr("Pages to Print"));
   radios(widgets, settings.page_choice, {"All", "Current page", "Pages"});
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110);
   if (settings.page_choice != PageChoice::Pages) ImGui::BeginDisabled();
-  widgets.text_input("##range", settings.range_text, false);
+  widgets.text_input("##range", settings.range_text, false, "1-" + std::to_string(page_count));
   if (settings.page_choice != PageChoice::Pages) ImGui::EndDisabled();
   if (!settings.selected_pages.empty()) {
     const std::string label =
@@ -287,7 +287,7 @@ DialogAnswer show_dialog(Widgets& widgets, PrintSettings& settings, const SheetP
         i18n::fill(i18n::tr("Couldn't open the printer's preferences: {e}"), {{"e", *settings.preferences_error}}));
   }
   copies_row(widgets, settings);
-  pages_rows(widgets, settings);
+  pages_rows(widgets, settings, sizes.size());
   layout_rows(widgets, settings);
   ImGui::PopItemWidth();
   ImGui::EndGroup();

@@ -40,7 +40,12 @@ std::vector<std::string> Home::environment(const std::string& log_filter) const 
   if (const char* display = std::getenv("DISPLAY")) env.push_back(std::string("DISPLAY=") + display);
   if (const char* auth = std::getenv("XAUTHORITY")) env.push_back(std::string("XAUTHORITY=") + auth);
   if (!log_filter.empty()) env.push_back("VELLARIN_LOG=" + log_filter);
-  env.insert(env.end(), extra_.begin(), extra_.end());
+  // A setting given again replaces the one above (a PATH with fake programs first).
+  for (const std::string& setting : extra_) {
+    const std::string name = setting.substr(0, setting.find('=') + 1);
+    std::erase_if(env, [&](const std::string& old) { return old.rfind(name, 0) == 0; });
+    env.push_back(setting);
+  }
   return env;
 }
 

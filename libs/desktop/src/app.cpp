@@ -57,7 +57,8 @@ bool App::command_enabled(std::string_view id) const {
   if (active_ && *active_ < documents_.size()) document = documents_[*active_].id;
   // Only the commands that have an action in this program can run.
   const bool has_action = id == "file.close" || id == "file.open_recent" || id == "file.clear_recent" ||
-                          id == "ui.dock.reset" || canvas::is_view_command(id);
+                          id == "ui.dock.reset" || id == "print.dialog" || id == "edit.column_select" ||
+                          canvas::is_view_command(id);
   return has_action && command_table::is_available(*command, engine_, document);
 }
 
@@ -67,6 +68,10 @@ base::Status<std::string> App::run_command(std::string_view id) {
   }
   if (!command_enabled(id)) return base::err(std::string(id) + " is disabled right now");
   if (id == "file.close" && active_) close_document_at(*active_);
+  if (id == "print.dialog") open_print_dialog();
+  if (id == "edit.column_select") {
+    quick_tool_ = quick_tool_.tag == QuickToolTag::ColumnSelect ? QuickTool{} : QuickTool{QuickToolTag::ColumnSelect};
+  }
   if (id == "ui.dock.reset")
     if (auto reset = docking::apply_dock_layout(dock_state_, true, nullptr); !reset.ok()) set_notice(reset.error());
   if (DocView* view = active_view()) canvas::run_view_command(*view, id);
@@ -113,6 +118,7 @@ void App::frame_logic(shell::Context& context) {
   i18n::set_current(i18n::catalog_for_setting(settings_.language));
   for (const FrameHook& hook : hooks_) hook(*this, context);
   run_recovery_timer(context.now());
+  poll_printing();
   for (const shell::Event& event : context.input().events) {
     if (std::holds_alternative<shell::CloseRequested>(event)) quit(context);
     // Each dropped file opens as a tab of its own, read like any other.
@@ -152,6 +158,7 @@ void App::frame_ui(shell::Context& context) {
   handle_keys();
   draw_password_prompt();
   draw_recovery_dialog();
+  draw_print_dialog();
   draw_notice(context);
   ImGui::End();
   ImGui::PopStyleVar();
@@ -185,6 +192,8 @@ void App::handle_keys() {
 
 void App::forget_view(DocView& view) {
   for (const std::uint64_t texture : view.images.clear()) retired_textures_.push_back(texture);
+  view.preview.wanted({}, 0);
+  for (const std::uint64_t texture : view.preview.take_retired()) retired_textures_.push_back(texture);
   if (view.service) view.service->set_ready_hook(nullptr);
 }
 
@@ -203,7 +212,8 @@ void App::draw_document(shell::Context& context, Rect area) {
   DocView* view = active_view();
   if (!view) return;
   auto document = engine_.document_mut(view->id);
-  if (document.ok()) canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_);
+  if (document.ok())
+    canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, quick_tool_);
 }
 
 void App::draw_password_prompt() {

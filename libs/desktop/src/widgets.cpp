@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace vl::desktop {
@@ -65,7 +66,7 @@ bool Widgets::button(std::string_view label, bool enabled) {
   return pressed && enabled;
 }
 
-void Widgets::text_input(std::string_view label, std::string& text, bool password) {
+void Widgets::text_input(std::string_view label, std::string& text, bool password, std::string_view hint) {
   const std::string name(label);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
   if (action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
@@ -74,7 +75,9 @@ void Widgets::text_input(std::string_view label, std::string& text, bool passwor
   const std::size_t length = std::min(text.size(), sizeof(buffer) - 1);
   std::copy_n(text.data(), length, buffer);
   buffer[length] = '\0';
-  if (ImGui::InputText(name.c_str(), buffer, sizeof(buffer), password ? ImGuiInputTextFlags_Password : 0)) {
+  const std::string hint_text(hint);
+  if (ImGui::InputTextWithHint(name.c_str(), hint_text.c_str(), buffer, sizeof(buffer),
+                               password ? ImGuiInputTextFlags_Password : 0)) {
     text = buffer;
   }
   a11y::Node& node = add(id, "TextInput");
@@ -82,6 +85,83 @@ void Widgets::text_input(std::string_view label, std::string& text, bool passwor
   node.focusable = true;
   if (!password) node.value = text;
   if (ImGui::IsItemFocused() || ImGui::IsItemActive()) tree_.focus = id;
+}
+
+bool Widgets::checkbox(std::string_view label, bool& value, bool enabled) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  if (!enabled) ImGui::BeginDisabled();
+  bool changed = ImGui::Checkbox(text.c_str(), &value);
+  if (!enabled) ImGui::EndDisabled();
+  if (enabled && action_for(id, shell::WidgetActionKind::Click)) {
+    value = !value;
+    changed = true;
+  }
+  a11y::Node& node = add(id, "CheckBox");
+  node.label = text.substr(0, text.find("##"));
+  node.value = value ? "true" : "false";
+  node.disabled = !enabled;
+  node.clickable = true;
+  return changed && enabled;
+}
+
+bool Widgets::radio(std::string_view label, bool selected, bool enabled) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  if (!enabled) ImGui::BeginDisabled();
+  bool clicked = ImGui::RadioButton(text.c_str(), selected);
+  if (!enabled) ImGui::EndDisabled();
+  if (enabled && action_for(id, shell::WidgetActionKind::Click)) clicked = true;
+  a11y::Node& node = add(id, "RadioButton");
+  node.label = text.substr(0, text.find("##"));
+  node.value = selected ? "true" : "false";
+  node.disabled = !enabled;
+  node.clickable = true;
+  return clicked && enabled;
+}
+
+bool Widgets::combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  const std::string shown = index < items.size() ? items[index] : std::string();
+  bool picked = false;
+  ImGui::SetNextItemWidth(width);
+  if (ImGui::BeginCombo(text.c_str(), shown.c_str())) {
+    for (std::size_t item = 0; item < items.size(); ++item) {
+      ImGui::PushID(static_cast<int>(item));
+      if (ImGui::Selectable(items[item].c_str(), item == index) && item != index) {
+        index = item;
+        picked = true;
+      }
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  a11y::Node& node = add(id, "ComboBox");
+  node.label = text.substr(0, text.find("##"));
+  node.value = index < items.size() ? items[index] : std::string();
+  return picked;
+}
+
+bool Widgets::number(std::string_view label, double& value, double min, double max, float width, bool enabled) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  ImGui::SetNextItemWidth(width);
+  if (!enabled) ImGui::BeginDisabled();
+  double edited = value;
+  const bool changed = ImGui::InputDouble(text.c_str(), &edited, 0, 0, "%g");
+  if (!enabled) ImGui::EndDisabled();
+  a11y::Node& node = add(id, "NumberInput");
+  node.label = text.substr(0, text.find("##"));
+  node.disabled = !enabled;
+  node.focusable = true;
+  if (!changed || !enabled || !std::isfinite(edited)) {
+    node.value = std::to_string(value);
+    return false;
+  }
+  value = std::clamp(edited, min, max);
+  node.value = std::to_string(value);
+  return true;
 }
 
 void Widgets::label(std::string_view text) {
@@ -96,6 +176,33 @@ void Widgets::picture(std::string_view label, std::array<float, 4> rect) {
   a11y::Node& node = add(ImGui::GetID(("##image:" + text).c_str()), "Image");
   node.label = text;
   node.rect = rect;
+}
+
+Widgets::Sense Widgets::sensing_area(std::string_view label, std::array<float, 4> rect) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  const ImVec2 restore = ImGui::GetCursorScreenPos();
+  ImGui::SetCursorScreenPos(ImVec2(rect[0], rect[1]));
+  const ImVec2 size(std::max(rect[2] - rect[0], 1.0f), std::max(rect[3] - rect[1], 1.0f));
+  Sense sense;
+  sense.released =
+      ImGui::InvisibleButton(text.c_str(), size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+  const ImGuiIO& io = ImGui::GetIO();
+  // A right click also "presses" the area; only the primary button counts.
+  if (sense.released && !io.MouseReleased[0]) sense.released = false;
+  sense.hovered = ImGui::IsItemHovered();
+  sense.held = ImGui::IsItemActive() && io.MouseDown[0];
+  sense.secondary_clicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+  const float threshold = io.MouseDragThreshold;
+  sense.moved = io.MouseDragMaxDistanceSqr[0] >= threshold * threshold;
+  sense.clicks = io.MouseClickedLastCount[0];
+  sense.pointer = {io.MousePos.x, io.MousePos.y};
+  sense.press_origin = {io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
+  sense.shift = io.KeyShift;
+  sense.alt = io.KeyAlt;
+  add(id, "Canvas").label = text.substr(0, text.find("##"));
+  ImGui::SetCursorScreenPos(restore);
+  return sense;
 }
 
 }  // namespace vl::desktop

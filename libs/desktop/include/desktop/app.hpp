@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "desktop/canvas/quick_tool.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
+#include "desktop/print_ui/print_jobs.hpp"
+#include "desktop/print_ui/print_settings.hpp"
 #include "desktop/recovery.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/widgets.hpp"
@@ -126,6 +129,8 @@ class App : public shell::Application {
   // The open documents that have a file, with their pages.
   LastSession capture_session() const;
   Mode mode() const { return mode_; }
+  // The canvas's on-page tool.
+  const QuickTool& quick_tool() const { return quick_tool_; }
 
   // ---- Crash recovery ------------------------------------------------------------
   // Takes the folder (held for this process) and offers its copies; the
@@ -137,6 +142,18 @@ class App : public shell::Application {
   // Opens the offered copies of these keys as tabs; the others stay offered.
   void restore_recoveries(const std::vector<std::string>& keys);
   void discard_recoveries(const std::vector<std::string>& keys);
+
+  // ---- Printing (print_flow.cpp) ----------------------------------------------------
+  // Refreshes the print settings for the active document, starts listing
+  // the printers and opens the Print dialog.
+  void open_print_dialog();
+  // Prints the active document with the settings, or with no printer
+  // chosen saves the print-ready PDF as "{name} (print).pdf" beside it.
+  void print_active_document();
+  print_ui::PrintSettings& print_settings() { return print_settings_; }
+  // Where printing goes: the system's printers and spooler unless a test
+  // gives its own.
+  void set_print_jobs(std::unique_ptr<print_ui::PrintJobs> jobs) { print_jobs_ = std::move(jobs); }
 
   // ---- Hooks ------------------------------------------------------------------------
   // Runs at the start of every frame, before anything is drawn.
@@ -168,6 +185,9 @@ class App : public shell::Application {
   // Removes every copy once no document has unsaved changes (a clean end).
   void forget_all_recovery_copies_if_saved();
   void draw_recovery_dialog();
+  // Takes arrived printer lists and finished jobs into notices.
+  void poll_printing();
+  void draw_print_dialog();
 
   engine::Engine engine_;
   std::vector<DocView> documents_;
@@ -178,6 +198,7 @@ class App : public shell::Application {
   Settings settings_ = initial_settings();
   std::optional<Dialog> dialog_;
   Mode mode_ = Mode::AllTools;
+  QuickTool quick_tool_;
   std::optional<Mode> pinned_mode_;
   std::shared_ptr<RecoveryFolder> recovery_;
   std::map<engine::DocumentId, std::string> recovery_keys_;
@@ -185,6 +206,9 @@ class App : public shell::Application {
   std::optional<double> next_recovery_at_;
   // The session read at start-up, saved again as it was until it is reopened.
   bool session_pending_ = true;
+  print_ui::PrintSettings print_settings_;
+  std::unique_ptr<print_ui::PrintJobs> print_jobs_ =
+      std::make_unique<print_ui::PrintJobs>(print_ui::system_printers(), print_ui::system_spooler());
   std::string typed_password_;
   std::string title_;
   Widgets widgets_;

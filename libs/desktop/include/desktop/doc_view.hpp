@@ -5,10 +5,16 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "desktop/canvas/canvas_frame.hpp"
 #include "desktop/canvas/page_images.hpp"
+#include "desktop/canvas/page_overlays.hpp"
+#include "desktop/canvas/page_texts.hpp"
+#include "desktop/canvas/text_selection.hpp"
+#include "desktop/print_ui/preview_images.hpp"
 #include "engine/session.hpp"
 
 namespace vl::render::raster {
@@ -33,6 +39,24 @@ struct DocView {
   std::uint64_t images_tag = 0;
   // Frame time a page was first painted without an image.
   std::map<std::uint64_t, double> render_started;
+  // The text of the pages on screen, and every request last handed to
+  // the service (images, then texts).
+  canvas::PageTexts texts;
+  std::vector<render::raster::RenderRequest> submitted;
+
+  // Where each page in reach was placed in the last frame.
+  std::vector<std::pair<std::uint64_t, canvas::PagePlacement>> placements;
+  std::optional<canvas::TextSelection> text_selection;
+  std::uint32_t click_count = 0;  // of the last click on page text
+  // A primary-button drag over the pages, from its press point (screen).
+  bool dragging = false;
+  std::array<float, 2> press_origin{};
+  // The last frame's tooltip over a link or comment.
+  std::optional<canvas::HoverTip> hover_tip;
+
+  // What the open Print dialog's preview shows of this document.
+  std::vector<print_ui::PreviewRequest> preview_wanted;
+  print_ui::PreviewImages preview;
 };
 
 }  // namespace vl::desktop

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,11 +25,36 @@ class Widgets {
   // Whether the button was pressed, by the pointer or by a click action.
   bool button(std::string_view label, bool enabled = true);
   // A one-line text field editing text; password hides what is typed.
-  void text_input(std::string_view label, std::string& text, bool password);
+  // The hint shows greyed while the field is empty.
+  void text_input(std::string_view label, std::string& text, bool password, std::string_view hint = {});
+  // A tick box; true when it changed value.
+  bool checkbox(std::string_view label, bool& value, bool enabled = true);
+  // One choice of a group; true when clicked.
+  bool radio(std::string_view label, bool selected, bool enabled = true);
+  // A drop-down of items showing the one at index; true when another was
+  // picked. An index past the items shows an empty box.
+  bool combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width);
+  // A number field held to min..max; true when it changed.
+  bool number(std::string_view label, double& value, double min, double max, float width, bool enabled = true);
   // Text that is read, not acted on.
   void label(std::string_view text);
   // Records a picture its owner paints at rect (points), with its label.
   void picture(std::string_view label, std::array<float, 4> rect);
+
+  // The pointer over an area its owner paints (the page canvas).
+  struct Sense {
+    bool hovered = false;
+    bool held = false;      // the primary button went down on it and is still down
+    bool released = false;  // clicked and let go over it this frame
+    bool secondary_clicked = false;
+    bool moved = false;        // the held pointer went past the drag threshold
+    std::uint32_t clicks = 0;  // successive clicks of the last press
+    std::array<float, 2> pointer{};
+    std::array<float, 2> press_origin{};
+    bool shift = false;
+    bool alt = false;
+  };
+  Sense sensing_area(std::string_view label, std::array<float, 4> rect);
 
  private:
   a11y::Node& add(a11y::NodeId id, std::string role);

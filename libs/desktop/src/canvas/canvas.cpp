@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "page_pointer.hpp"
 #include "render/raster/render_service.hpp"
 #include "render/raster/scale.hpp"
 
@@ -48,11 +49,14 @@ render::raster::RenderService* sync_service(DocView& view, engine::Document& doc
     if (view.service) view.service->set_ready_hook(nullptr);
     view.service = service;
     view.images.mark_stale();
+    view.submitted.clear();
     if (service) service->set_ready_hook([wake] { wake->wake(); });
   }
   if (document.version_key() != view.images_tag) {
     view.images.mark_stale();
     view.images_tag = document.version_key();
+    view.submitted.clear();
+    view.text_selection.reset();
   }
   for (const std::uint64_t texture : view.images.take_retired()) retired.push_back(texture);
   return service.get();
@@ -60,13 +64,28 @@ render::raster::RenderService* sync_service(DocView& view, engine::Document& doc
 
 void request(DocView& view, render::raster::RenderService& service, const FramePlan& plan,
              std::span<const PageExtent> pages) {
-  auto requests =
-      view.images.plan(plan.wishes, pages, {view.canvas.current_page, plan.visible, plan.scale_key, view.images_tag});
-  if (requests) service.submit(std::move(*requests));
+  view.images.plan(plan.wishes, pages, {view.canvas.current_page, plan.visible, plan.scale_key, view.images_tag});
+  // Page texts after the images, so pictures come first.
+  std::vector<render::raster::RenderRequest> requests = view.images.submitted();
+  for (render::raster::RenderRequest& text : view.texts.wanted(plan.visible, view.images_tag)) {
+    requests.push_back(text);
+  }
+  for (render::raster::RenderRequest& page : view.preview.wanted(view.preview_wanted, view.images_tag)) {
+    requests.push_back(page);
+  }
+  if (requests == view.submitted) return;
+  view.submitted = requests;
+  service.submit(std::move(requests));
 }
 
 void receive(DocView& view, render::raster::RenderService& service, shell::Context& context) {
   while (std::optional<render::raster::PageImage> answer = service.poll()) {
+    if (view.texts.accept(*answer)) continue;
+    if (answer->ok() && view.preview.wants(answer->request)) {
+      if (const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels)) {
+        view.preview.store(answer->request.page, {texture, answer->width, answer->height});
+      }
+    }
     const std::optional<RenderWish> wish = view.images.wish_for(answer->request);
     if (!wish) continue;  // late: the document or the zoom moved on
     if (!answer->ok()) {
@@ -261,7 +280,8 @@ void go_to_page(DocView& view, std::uint64_t page, std::uint64_t page_count) {
 }
 
 void show(DocView& view, engine::Document& document, shell::Context& context, Rect area,
-          const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets) {
+          const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets,
+          const QuickTool& tool) {
   render::raster::RenderService* service = sync_service(view, document, wake, retired);
   if (service) receive(view, *service, context);
   const std::vector<PageExtent> pages = page_extents(document);
@@ -278,12 +298,14 @@ void show(DocView& view, engine::Document& document, shell::Context& context, Re
     paint_centred_text(list, area, "This document has no pages.", kPlaceholderText, 0);
   }
   for (const PageDraw& draw : plan.pages) paint_page(list, view, draw, plan, context);
+  detail::page_pointer(list, view, document, plan, area, widgets, tool);
   list.PopClipRect();
   for (const PageOnScreen& page : plan.on_screen) widgets.picture("Page " + std::to_string(page.page + 1), page.rect);
   std::erase_if(view.render_started, [&](const auto& entry) { return !plan.visible.contains(entry.first); });
 
   if (service) request(view, *service, plan, pages);
   for (const std::uint64_t texture : view.images.take_retired()) retired.push_back(texture);
+  for (const std::uint64_t texture : view.preview.take_retired()) retired.push_back(texture);
 }
 
 void prefetch(DocView& view, engine::Document& document, Rect area, float pixels_per_point,

@@ -44,6 +44,17 @@ std::array<float, 2> PagePlacement::screen_to_unit(float x, float y) const {
   }
 }
 
+std::array<float, 2> PagePlacement::screen_to_page(float x, float y) const {
+  const auto [u, v] = screen_to_unit(x, y);
+  return {u * size.width, v * size.height};
+}
+
+Rect PagePlacement::rect_to_screen(const Rect& r) const {
+  const float w = size.width > 0 ? size.width : 1, h = size.height > 0 ? size.height : 1;
+  const auto a = unit_to_screen(r[0] / w, r[1] / h), b = unit_to_screen(r[2] / w, r[3] / h);
+  return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])};
+}
+
 FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect canvas, float pixels_per_point,
                      const PageImages& images) {
   FramePlan plan;

@@ -3,6 +3,7 @@
 // values.
 #include <cmath>
 
+#include "desktop/canvas/canvas.hpp"
 #include "desktop/control/methods.hpp"
 #include "desktop/i18n.hpp"
 
@@ -24,6 +25,20 @@ Json document_json(const App& app, std::size_t tab) {
   entry["dirty"] = document->changed();
   entry["active"] = app.active() == tab;
   return entry;
+}
+
+// The selection's page from 1, its kind, text and screen rectangles.
+Json selection_json(const DocView& view) {
+  if (!view.text_selection) return nullptr;
+  const canvas::TextSelection& selection = *view.text_selection;
+  const render::text::PageText* text = view.texts.find(selection.page);
+  Json rects = Json::array();
+  for (const Rect& r : canvas::selection_on_screen(view)) rects.push_back(rect_json(r));
+  const bool column = std::holds_alternative<canvas::ColumnSelection>(selection.mode);
+  return Json{{"page", selection.page + 1},
+              {"mode", column ? "column" : "glyphs"},
+              {"text", text ? selection.text(*text) : std::string()},
+              {"rects", std::move(rects)}};
 }
 
 Json active_view_json(const DocView& view) {
@@ -56,6 +71,11 @@ Json active_view_json(const DocView& view) {
     on_screen.push_back(Json{{"page", p.page + 1}, {"rect", rect_json(p.rect)}});
   }
   active["pages_on_screen"] = std::move(on_screen);
+  active["text_selection"] = selection_json(view);
+  active["hover_tip"] = view.hover_tip
+                            ? Json{{"text", view.hover_tip->text},
+                                   {"point", Json::array({view.hover_tip->point[0], view.hover_tip->point[1]})}}
+                            : Json(nullptr);
   active["selected_comment"] = nullptr;
   active["comment_composer_open"] = false;
   return active;
@@ -82,7 +102,8 @@ Json state_json(const App& app) {
                           {"thumbnails", Json::array()},
                           {"expanded", Json::array()},
                           {"preview", nullptr}};
-  state["quick_tool"] = "select";
+  const std::optional<std::string> tool = quick_tool_id(app.quick_tool());
+  state["quick_tool"] = tool ? Json(*tool) : Json(nullptr);
   state["home"] = !active.has_value();
   const Settings& settings = app.settings();
   state["mode"] = mode_name(app.mode());

@@ -27,6 +27,10 @@ struct PagePlacement {
 
   std::array<float, 2> unit_to_screen(float u, float v) const;
   std::array<float, 2> screen_to_unit(float x, float y) const;
+  // Page units: points from the page's top-left corner, y down, before
+  // the view rotation.
+  std::array<float, 2> screen_to_page(float x, float y) const;
+  Rect rect_to_screen(const Rect& page_units) const;
 };
 
 // Scroll so that this fraction of the page's height is at the viewport's top.

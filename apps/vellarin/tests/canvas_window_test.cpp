@@ -1,0 +1,103 @@
+// The page canvas under the pointer, end to end: text dragged across on a
+// real page is the text pdftotext finds there, and a click beside the
+// text lets it go.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "gui_support.hpp"
+#include "testkit/peer_tool.hpp"
+
+namespace vl::gui_test {
+namespace {
+
+struct Word {
+  float x0, y0, x1, y1;
+  std::string text;
+};
+
+// The words of one page as pdftotext places them, in its reading order.
+std::vector<Word> words_of(const std::filesystem::path& file, int page) {
+  const testkit::ProcessResult listed = testkit::run_tool(
+      {"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), "-bbox", file.string(), "-"},
+      {.seconds = 60});
+  std::vector<Word> words;
+  const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  std::istringstream lines(listed.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, word)) {
+      words.push_back({std::stof(m[1]), std::stof(m[2]), std::stof(m[3]), std::stof(m[4]), m[5]});
+    }
+  }
+  return words;
+}
+
+TEST(CanvasWindow, DraggedTextIsWhatPdftotextFindsThereAndAClickBesideLetsItGo) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const std::filesystem::path file = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  Home home;
+  AppProcess app(home, {"--control", home.control_file().string(), file.string()});
+  const std::optional<Json> control = wait_for_control_file(home.control_file());
+  ASSERT_TRUE(control);
+  std::optional<Client> client = Client::authenticated(*control);
+  ASSERT_TRUE(client);
+  const Json state = wait_for_page(*client);
+  const Json& page = state["active"]["pages_on_screen"][0];
+  ASSERT_EQ(page["page"], 1);
+  const float left = page["rect"][0], top = page["rect"][1];
+  const float scale = (page["rect"][2].get<float>() - left) / 612;  // a US Letter page
+
+  // The title's first three words, from inside the first glyph to inside the last.
+  const std::vector<Word> words = words_of(file, 1);
+  ASSERT_GE(words.size(), 3u);
+  const float middle = (words[0].y0 + words[0].y1) / 2;
+  const Json from = {left + (words[0].x0 + 1.5f) * scale, top + middle * scale};
+  const Json to = {left + (words[2].x1 - 1.5f) * scale, top + middle * scale};
+  const std::string expected = words[0].text + " " + words[1].text + " " + words[2].text;
+
+  // The page's text arrives after its picture: drag until it is there.
+  Json selection;
+  for (int attempt = 0; attempt < 50 && selection.is_null(); ++attempt) {
+    ASSERT_TRUE(client->call("ui.drag", {{"from", from}, {"to", to}})["result"].is_object());
+    selection = client->call("ui.state")["result"]["active"]["text_selection"];
+    if (selection.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_TRUE(selection.is_object());
+  EXPECT_EQ(selection["page"], 1);
+  EXPECT_EQ(selection["mode"], "glyphs");
+  EXPECT_EQ(selection["text"], expected);
+  // One line: one rectangle, spanning the words as pdftotext measures them.
+  ASSERT_EQ(selection["rects"].size(), 1u);
+  const Json& rect = selection["rects"][0];
+  EXPECT_NEAR(rect[0].get<float>(), left + words[0].x0 * scale, 2 * scale);
+  EXPECT_NEAR(rect[2].get<float>(), left + words[2].x1 * scale, 2 * scale);
+  EXPECT_LT(rect[1].get<float>(), top + middle * scale);
+  EXPECT_GT(rect[3].get<float>(), top + middle * scale);
+
+  // A click in the left margin, beside any text.
+  ASSERT_TRUE(client->call("ui.click", {{"x", left + 20 * scale}, {"y", top + middle * scale}})["result"].is_object());
+  EXPECT_TRUE(client->call("ui.state")["result"]["active"]["text_selection"].is_null());
+
+  // The column tool draws a rectangle: around the three words it holds them.
+  ASSERT_TRUE(client->call("ui.command", {{"id", "edit.column_select"}})["result"].is_object());
+  EXPECT_EQ(client->call("ui.state")["result"]["quick_tool"], "column-select");
+  const Json corner = {left + (words[0].x0 - 2) * scale, top + (words[0].y0 - 2) * scale};
+  const Json other = {left + (words[2].x1 + 1) * scale, top + (words[2].y1 + 1) * scale};
+  ASSERT_TRUE(client->call("ui.drag", {{"from", corner}, {"to", other}})["result"].is_object());
+  const Json column = client->call("ui.state")["result"]["active"]["text_selection"];
+  ASSERT_TRUE(column.is_object());
+  EXPECT_EQ(column["mode"], "column");
+  std::string flat = column["text"];
+  std::replace(flat.begin(), flat.end(), '\t', ' ');
+  EXPECT_EQ(flat, expected);
+  client->call("ui.quit", Json::object());
+  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+}
+
+}  // namespace
+}  // namespace vl::gui_test

@@ -1,0 +1,57 @@
+// Hover feedback over a page: the tooltip and pointing hand over links,
+// the tooltip over comments, and which link a click follows. Pure logic
+// on the document's link and comment lists and the page's placement.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "desktop/canvas/canvas_frame.hpp"
+#include "render/inspect/opened_document.hpp"
+
+namespace vl::desktop::canvas {
+
+struct HoverTip {
+  std::string text;
+  std::array<float, 2> point{};  // screen
+  bool operator==(const HoverTip&) const = default;
+};
+
+// A rectangle in the page's PDF user space (y up) on the screen, the
+// page's and the view's rotations honoured.
+Rect pdf_rect_to_screen(const PagePlacement& placement, const render::inspect::PageGeometry& geometry,
+                        const render::Rect& rect);
+
+// What a link's tooltip says: "Go to page {p}" with the target's label
+// ("?" past the last page), the address itself, "Set layer visibility",
+// "{s} action".
+std::string link_tip(const render::inspect::LinkAction& action, const render::inspect::OpenedDocument& document);
+
+struct HoverInput {
+  std::uint64_t page = 0;
+  std::optional<std::array<float, 2>> hover;  // screen
+  bool clicked = false;                       // primary click this frame
+  bool quick_tool_active = false;             // any tool but select
+  bool fill_sign_tool = false;                // no link reacts to it
+  bool consumed = false;                      // a tool handler took the input
+  bool comments_blocked = false;              // editing a comment, ink or eraser
+};
+
+// Filled page by page over one frame: a later link wins the tip and the
+// click, a comment only speaks while no tip is set.
+struct HoverOutcome {
+  std::optional<HoverTip> tip;
+  std::optional<render::inspect::LinkAction> follow;
+  bool pointing_hand = false;
+};
+
+void hover_feedback(HoverOutcome& outcome, const render::inspect::OpenedDocument& document,
+                    const PagePlacement& placement, const HoverInput& input);
+
+// Whether some link of the page holds the screen point, edges included.
+bool over_link(const render::inspect::OpenedDocument& document, std::uint64_t page, const PagePlacement& placement,
+               std::array<float, 2> point);
+
+}  // namespace vl::desktop::canvas

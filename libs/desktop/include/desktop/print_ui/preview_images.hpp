@@ -1,0 +1,42 @@
+// The page images the Print dialog's preview shows, rendered by the
+// document's render service beside the canvas's own. Only answers to the
+// requests last asked for under the document's current revision are
+// kept; the rest are dropped.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "desktop/canvas/page_images.hpp"
+#include "desktop/print_ui/preview_requests.hpp"
+#include "render/raster/page_image.hpp"
+#include "render/raster/render_request.hpp"
+
+namespace vl::desktop::print_ui {
+
+class PreviewImages {
+ public:
+  // The render requests for the wanted pages not held at their scale; a
+  // new tag or an empty list drops every image.
+  std::vector<render::raster::RenderRequest> wanted(std::span<const PreviewRequest> pages, std::uint64_t tag);
+  // Whether the answer is to one of those requests, so its image is wanted.
+  bool wants(const render::raster::RenderRequest& answered) const;
+  // Keeps a texture made from such an answer, replacing the page's old one.
+  void store(std::uint64_t page, canvas::Texture texture);
+  const canvas::Texture* find(std::uint64_t page) const;
+  // Textures dropped since the last call, for the window to destroy.
+  std::vector<std::uint64_t> take_retired();
+
+ private:
+  void drop_all();
+
+  std::uint64_t tag_ = 0;
+  std::vector<render::raster::RenderRequest> asked_;
+  std::map<std::uint64_t, std::pair<float, canvas::Texture>> images_;  // page: scale, texture
+  std::vector<std::uint64_t> retired_;
+};
+
+}  // namespace vl::desktop::print_ui

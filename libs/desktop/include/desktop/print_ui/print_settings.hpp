@@ -1,0 +1,101 @@
+// desktop::print_ui::PrintSettings: everything the Print dialog shows and
+// edits, held by the application for the whole run (never stored), its
+// refresh when the dialog opens, and its conversion into the print
+// library's settings and spool job.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "print/range.hpp"
+#include "print/settings.hpp"
+#include "print/spool.hpp"
+
+namespace vl::desktop::print_ui {
+
+enum class PageChoice : std::uint8_t { All, CurrentPage, Pages, SelectedPages };
+enum class LayoutMode : std::uint8_t { Size, Poster, Multiple, Booklet };
+enum class SizeChoice : std::uint8_t { Fit, ActualSize, ShrinkOversized, Custom };
+
+struct PaperSize {
+  std::string_view label;  // shown untranslated
+  double width = 0;        // points, portrait
+  double height = 0;
+};
+inline constexpr std::array<PaperSize, 6> kPapers = {{{"US Letter", 612, 792},
+                                                      {"US Legal", 612, 1008},
+                                                      {"Tabloid", 792, 1224},
+                                                      {"A3", 841.89, 1190.55},
+                                                      {"A4", 595.28, 841.89},
+                                                      {"A5", 419.53, 595.28}}};
+inline constexpr std::array<std::uint32_t, 5> kPagesPerSheet = {2, 4, 6, 9, 16};
+inline constexpr std::uint32_t kMaxDialogCopies = 999;
+
+struct PrintSettings {
+  std::vector<print::Printer> printers;
+  bool printers_loading = false;
+  std::optional<std::string> printer;  // none: Save as PDF
+  bool printer_chosen = false;
+  std::optional<std::string> preferences_error;
+  std::uint32_t copies = 1;
+  bool collate = true;
+  bool grayscale = false;
+  print::Duplex duplex = print::Duplex::Off;
+  std::uint32_t paper = 0;
+  PageChoice page_choice = PageChoice::All;
+  std::string range_text;
+  std::vector<std::uint64_t> selected_pages;  // ascending
+  std::uint64_t current_page = 0;
+  print::Subset subset = print::Subset::All;
+  bool reverse = false;
+  LayoutMode layout_mode = LayoutMode::Size;
+  SizeChoice size_choice = SizeChoice::Fit;
+  double custom_scale = 100;
+  double tile_scale = 200;
+  double overlap = 18;
+  bool cut_marks = true;
+  std::uint32_t pages_per_sheet = 2;
+  print::PageOrder page_order = print::PageOrder::Horizontal;
+  bool page_border = false;
+  bool auto_rotate = true;
+  print::BookletSides booklet_subset = print::BookletSides::Both;
+  print::Binding binding = print::Binding::Left;
+  print::Orientation orientation = print::Orientation::Auto;
+  print::Content content = print::Content::DocumentAndMarkups;
+  std::uint32_t sheet_index = 0;
+  // Chosen driver option values, passed on for the printer that offers them.
+  std::optional<std::string> driver_options_printer;
+  std::map<std::string, std::string> driver_values;
+  bool show_driver_options = false;
+
+  // The print library's settings for a document of that many pages with
+  // those labels; the message when they cannot be made.
+  base::Result<print::Settings, std::string> to_job(std::uint64_t page_count,
+                                                    std::span<const std::string> labels) const;
+  // The spooler's job for the chosen printer (copies held to the dialog's
+  // range).
+  print::PrintJob spool_job(std::string title) const;
+};
+
+// The first default printer, else the first one; none for no printers.
+std::optional<std::string> default_printer(std::span<const print::Printer> printers);
+
+// The record as the dialog opens for a document: the choices kept, the
+// printer list and pages taken afresh.
+PrintSettings reopened(const PrintSettings& previous, std::vector<print::Printer> printers,
+                       std::vector<std::uint64_t> selected_pages, std::uint64_t current_page);
+
+// A newly listed set of printers; the user's own pick stays.
+void take_printers(PrintSettings& settings, std::vector<print::Printer> printers);
+
+// "{name} (print).pdf" from the document's name, without its ".pdf".
+std::string print_file_name(std::string_view document_name);
+
+}  // namespace vl::desktop::print_ui

@@ -1,0 +1,137 @@
+#include "page_pointer.hpp"
+
+#include <algorithm>
+
+#include "desktop/canvas/canvas.hpp"
+
+namespace vl::desktop::canvas::detail {
+namespace {
+
+constexpr ImU32 kSelectionFill = IM_COL32(58, 123, 240, 70);
+constexpr ImU32 kSelectionLine = IM_COL32(58, 123, 240, 255);
+// The tooltip sits this far right of and below the pointer.
+constexpr float kTipDx = 14;
+constexpr float kTipDy = 16;
+
+bool holds(const Rect& r, std::array<float, 2> p) {
+  return p[0] >= r[0] && p[0] <= r[2] && p[1] >= r[1] && p[1] <= r[3];
+}
+
+const PagePlacement* placement_of(const DocView& view, std::uint64_t page) {
+  for (const auto& [placed, placement] : view.placements) {
+    if (placed == page) return &placement;
+  }
+  return nullptr;
+}
+
+void paint_selection(ImDrawList& list, const DocView& view, const PageDraw& draw, const render::text::PageText& text) {
+  if (!view.text_selection || view.text_selection->page != draw.page) return;
+  for (const render::Rect& r : view.text_selection->highlight_rects(text)) {
+    const Rect s = draw.placement.rect_to_screen({r.x0, r.y0, r.x1, r.y1});
+    list.AddRectFilled(ImVec2(s[0], s[1]), ImVec2(s[2], s[3]), kSelectionFill, 1);
+  }
+  const auto* column = std::get_if<ColumnSelection>(&view.text_selection->mode);
+  if (column && view.dragging) {
+    const Rect s = draw.placement.rect_to_screen(
+        {std::min(column->first[0], column->second[0]), std::min(column->first[1], column->second[1]),
+         std::max(column->first[0], column->second[0]), std::max(column->first[1], column->second[1])});
+    list.AddRect(ImVec2(s[0], s[1]), ImVec2(s[2], s[3]), kSelectionLine, 0, 0, 1);
+  }
+}
+
+void paint_tip(const HoverTip& tip, Widgets& widgets) {
+  ImGui::SetNextWindowPos(ImVec2(tip.point[0] + kTipDx, tip.point[1] + kTipDy));
+  ImGui::Begin("canvas-hover", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs);
+  widgets.label(tip.text);
+  ImGui::End();
+}
+
+}  // namespace
+
+void page_pointer(ImDrawList& list, DocView& view, const engine::Document& document, const FramePlan& plan, Rect area,
+                  Widgets& widgets, const QuickTool& tool) {
+  view.placements.clear();
+  for (const PageDraw& draw : plan.pages) view.placements.emplace_back(draw.page, draw.placement);
+
+  const Widgets::Sense sense = widgets.sensing_area("Pages##canvas", area);
+  const bool drag_started = sense.held && sense.moved && !view.dragging;
+  if (drag_started) {
+    view.dragging = true;
+    view.press_origin = sense.press_origin;
+  }
+  const bool drag_stopped = view.dragging && !sense.held;
+  if (drag_stopped) view.dragging = false;
+  const bool clicked = sense.released && !sense.moved;
+  const std::optional<std::array<float, 2>> hover =
+      sense.hovered || sense.held ? std::optional(sense.pointer) : std::nullopt;
+
+  HoverOutcome hovered;
+  SelectionCursor cursor = SelectionCursor::Default;
+  for (const PageDraw& draw : plan.pages) {
+    const PagePlacement& placement = draw.placement;
+    const bool pointer_here = hover && holds(placement.rect, *hover);
+    if (const render::text::PageText* text = view.texts.find(draw.page)) {
+      paint_selection(list, view, draw, *text);
+      if (pointer_here && tool.selects_text()) {
+        SelectionInput input;
+        input.page = draw.page;
+        input.point = placement.screen_to_page((*hover)[0], (*hover)[1]);
+        input.over_link = over_link(document.view(), draw.page, placement, *hover);
+        input.column_mode = tool.tag == QuickToolTag::ColumnSelect || sense.alt;
+        input.drag_started = drag_started;
+        if (holds(placement.rect, view.press_origin)) {
+          input.press_on_page = placement.screen_to_page(view.press_origin[0], view.press_origin[1]);
+        }
+        input.dragging = view.dragging;
+        input.drag_stopped = drag_stopped;
+        input.clicks = clicked ? std::min<std::uint32_t>(std::max<std::uint32_t>(sense.clicks, 1), 3) : 0;
+        input.shift = sense.shift;
+        input.quick_tool_active = tool.active();
+        cursor = select_text(view.text_selection, view.click_count, *text, input);
+      }
+    }
+    HoverInput input;
+    input.page = draw.page;
+    input.hover = pointer_here ? hover : std::nullopt;
+    input.clicked = clicked;
+    input.quick_tool_active = tool.active();
+    input.fill_sign_tool = tool.tag == QuickToolTag::FillSign;
+    input.comments_blocked = tool.hides_comment_tips();
+    hover_feedback(hovered, document.view(), placement, input);
+  }
+
+  if (hovered.pointing_hand) {
+    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  } else if (cursor == SelectionCursor::Text) {
+    ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
+  } else if (cursor == SelectionCursor::Crosshair) {
+    ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+  }
+  view.hover_tip = hovered.tip;
+  if (hovered.tip) paint_tip(*hovered.tip, widgets);
+  if (hovered.follow) {
+    if (const auto* go = std::get_if<render::inspect::link::GoTo>(&*hovered.follow)) {
+      go_to_page(view, go->destination.page, document.view().pages.size());
+    }
+  }
+}
+
+}  // namespace vl::desktop::canvas::detail
+
+namespace vl::desktop::canvas {
+
+std::vector<Rect> selection_on_screen(const DocView& view) {
+  std::vector<Rect> rects;
+  if (!view.text_selection) return rects;
+  const PagePlacement* placement = detail::placement_of(view, view.text_selection->page);
+  const render::text::PageText* text = view.texts.find(view.text_selection->page);
+  if (!placement || !text) return rects;
+  for (const render::Rect& r : view.text_selection->highlight_rects(*text)) {
+    rects.push_back(placement->rect_to_screen({r.x0, r.y0, r.x1, r.y1}));
+  }
+  return rects;
+}
+
+}  // namespace vl::desktop::canvas

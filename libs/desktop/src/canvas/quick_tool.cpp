@@ -1,0 +1,51 @@
+#include "desktop/canvas/quick_tool.hpp"
+
+namespace vl::desktop {
+
+bool QuickTool::selects_text() const {
+  switch (tag) {
+    case QuickToolTag::None:
+    case QuickToolTag::Redact:
+    case QuickToolTag::ColumnSelect: return true;
+    case QuickToolTag::Comment:
+      switch (static_cast<CommentTool>(payload)) {
+        case CommentTool::Highlight:
+        case CommentTool::Underline:
+        case CommentTool::StrikeOut:
+        case CommentTool::Squiggly:
+        case CommentTool::Replace: return true;
+        default: return false;
+      }
+    default: return false;
+  }
+}
+
+bool QuickTool::hides_comment_tips() const {
+  return tag == QuickToolTag::Comment && (payload == static_cast<std::uint64_t>(CommentTool::Ink) ||
+                                          payload == static_cast<std::uint64_t>(CommentTool::Eraser));
+}
+
+std::optional<std::string> quick_tool_id(const QuickTool& tool) {
+  switch (tool.tag) {
+    case QuickToolTag::None: return "select";
+    case QuickToolTag::Hand: return "hand";
+    case QuickToolTag::Measure: {
+      constexpr const char* kinds[] = {"distance", "perimeter", "area", "calibrate"};
+      if (tool.payload >= std::size(kinds)) return std::nullopt;
+      return std::string("measure-") + kinds[tool.payload];
+    }
+    case QuickToolTag::Crop: return "crop";
+    case QuickToolTag::Redact: return "redact";
+    case QuickToolTag::AddText: return "add-text";
+    case QuickToolTag::EditText: return "edit-text";
+    case QuickToolTag::CustomStamp: return "custom-stamp-" + std::to_string(tool.payload);
+    case QuickToolTag::Link: return "link";
+    case QuickToolTag::SignatureBox: return tool.payload != 0 ? "certify" : "sign";
+    case QuickToolTag::MarqueeZoom: return "marquee-zoom";
+    case QuickToolTag::Snapshot: return "snapshot";
+    case QuickToolTag::ColumnSelect: return "column-select";
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace vl::desktop

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "desktop/app.hpp"
+#include "shell/test_shell.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/fake_programs.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The enabled button with that label in the last frame's tree.
+std::optional<a11y::NodeId> button(const App& app, const std::string& label) {
+  for (const auto& [id, node] : app.tree().nodes) {
+    if (node.role == "Button" && node.label == label && !node.disabled) return id;
+  }
+  return std::nullopt;
+}
+
+// A two-page document copied into a folder of its own, open in the app,
+// with fake CUPS programs first on PATH: lpstat lists what it is given,
+// lp records its argument vector one per line.
+class PrintFlow : public ::testing::Test {
+ protected:
+  void open(const std::string& lpstat_printers, const std::string& default_printer) {
+    fake_.install("lpstat", "case \"$1\" in\n-e) printf '" + lpstat_printers +
+                                "' ;;\n-d) echo 'system default destination: " + default_printer + "' ;;\nesac\n");
+    fake_.install("lp", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + (fake_.folder() / "lp.argv").string() +
+                            "\necho 'request id is Office-1 (1 file(s))'\n");
+    fs::copy_file(testkit::corpus_dir() / "pdfjs__two_pages.pdf", document());
+    app_.open_file(document().string());
+    pump();
+  }
+  fs::path document() const { return dir_ / "pdfjs__two_pages.pdf"; }
+  fs::path print_file() const { return dir_ / "pdfjs__two_pages (print).pdf"; }
+  void pump() {
+    shell_.request_repaint();
+    shell_.pump_until_idle(app_);
+  }
+  // Opens the dialog and waits for its printer listing.
+  void open_dialog() {
+    ASSERT_TRUE(app_.run_command("print.dialog").ok());
+    for (int frame = 0; frame < 2000 && app_.print_settings().printers_loading; ++frame) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      pump();
+    }
+    ASSERT_FALSE(app_.print_settings().printers_loading);
+    ASSERT_TRUE(app_.dialog() == Dialog{DialogKind::Print});
+  }
+  void click(const std::string& label) {
+    const std::optional<a11y::NodeId> id = button(app_, label);
+    ASSERT_TRUE(id) << "no enabled button " << label;
+    shell_.send({shell::WidgetAction{shell::WidgetActionKind::Click, *id}});
+    pump();
+  }
+  std::string wait_for_notice(const std::string& start) {
+    for (int frame = 0; frame < 2000; ++frame) {
+      if (app_.notice() && app_.notice()->text.rfind(start, 0) == 0) return app_.notice()->text;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      pump();
+    }
+    return app_.notice() ? app_.notice()->text : "";
+  }
+
+  testkit::ScratchDir dir_;
+  testkit::FakePrograms fake_;
+  shell::TestShell shell_;
+  App app_;
+};
+
+TEST_F(PrintFlow, SaveAsPdfWritesThePrintReadyFileBesideTheDocumentAndNeverOverIt) {
+  VL_SKIP_WITHOUT_CORPUS();
+  open("", "");
+  open_dialog();
+  EXPECT_EQ(app_.print_settings().printer, std::nullopt) << "no printers: Save as PDF";
+  EXPECT_FALSE(button(app_, "Properties\u2026"));
+  app_.print_settings().layout_mode = print_ui::LayoutMode::Multiple;  // two pages on one sheet
+  // The preview gets both pages' images, at most at the size it draws them.
+  const print_ui::PreviewImages& preview = app_.documents()[0].preview;
+  for (int frame = 0; frame < 2000 && !(preview.find(0) && preview.find(1)); ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pump();
+  }
+  ASSERT_TRUE(preview.find(0) && preview.find(1));
+  EXPECT_LE(preview.find(0)->height, 357u) << "no larger than the preview's 356-point sheet";
+  click("Save as PDF");
+  EXPECT_FALSE(app_.dialog());
+  pump();
+  EXPECT_FALSE(preview.find(0)) << "the preview's images go with the dialog";
+  EXPECT_EQ(app_.notice()->text, "Saved the print-ready PDF to " + print_file().string());
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", print_file().string()}, {.seconds = 60});
+  EXPECT_TRUE(check.ok()) << check.describe();
+  const testkit::ProcessResult pages =
+      testkit::run_tool({"qpdf", "--show-npages", print_file().string()}, {.seconds = 60});
+  EXPECT_EQ(pages.out, "1\n");
+
+  // A second save finds the name taken and leaves that file alone.
+  const std::string first = read_text(print_file());
+  app_.print_settings().layout_mode = print_ui::LayoutMode::Size;
+  open_dialog();
+  click("Save as PDF");
+  EXPECT_EQ(app_.notice()->text, "Could not save: " + print_file().string() + " already exists");
+  EXPECT_EQ(read_text(print_file()), first);
+}
+
+TEST_F(PrintFlow, PrintSpoolsToTheChosenPrinterWithItsNameAsOneArgument) {
+  VL_SKIP_WITHOUT_CORPUS();
+  open("Label\\nOffice\\n-d rogue\\n", "Office");
+  open_dialog();
+  EXPECT_EQ(app_.print_settings().printer, "Office") << "the default printer is chosen";
+  app_.print_settings().copies = 2;
+  app_.print_settings().duplex = print::Duplex::LongEdge;
+  pump();
+  click("Print");
+  EXPECT_EQ(app_.notice()->text, "Sending to Office\u2026");
+  EXPECT_EQ(wait_for_notice("Sent to"), "Sent to Office: spooled 2 sheet(s)");
+  const std::string argv = read_text(fake_.folder() / "lp.argv");
+  EXPECT_EQ(argv.substr(0, argv.rfind("-t\n")), "-d\nOffice\n-n\n2\n-o\ncollate=true\n-o\nsides=two-sided-long-edge\n");
+  EXPECT_NE(argv.find("-t\npdfjs__two_pages.pdf\n"), std::string::npos) << argv;
+
+  // A printer whose name looks like options stays the value of -d.
+  open_dialog();
+  app_.print_settings().printer = "-d rogue";
+  pump();
+  click("Print");
+  EXPECT_EQ(wait_for_notice("Sent to"), "Sent to -d rogue: spooled 2 sheet(s)");
+  EXPECT_EQ(read_text(fake_.folder() / "lp.argv").rfind("-d\n-d rogue\n-n\n2\n", 0), 0u)
+      << "copies stay between openings";
+}
+
+TEST_F(PrintFlow, SettingsThatCannotPrintKeepTheButtonDisabled) {
+  VL_SKIP_WITHOUT_CORPUS();
+  open("", "");
+  open_dialog();
+  app_.print_settings().page_choice = print_ui::PageChoice::Pages;
+  app_.print_settings().range_text = "5-2,0,999999";
+  pump();
+  EXPECT_FALSE(button(app_, "Save as PDF"));
+  bool message_shown = false;
+  for (const auto& [id, node] : app_.tree().nodes) {
+    message_shown |= node.role == "Label" && node.label == "page 5 is out of range (1\u20132)";
+  }
+  EXPECT_TRUE(message_shown);
+  click("Cancel");
+  EXPECT_FALSE(app_.dialog());
+  EXPECT_FALSE(fs::exists(print_file()));
+}
+
+}  // namespace
+}  // namespace vl::desktop

@@ -73,6 +73,55 @@ TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
   }
 }
 
+// Text past WinAnsi in a real paper: a Cyrillic line and a justified
+// Japanese paragraph, each drawn with the fallback Type 3 font, which the
+// peer tools list, draw without complaint and read back as that text.
+TEST(FallbackFontCorpus, CyrillicLineAndJapaneseParagraphReadBack) {
+  VL_SKIP_WITHOUT_CORPUS();
+  for (const char* tool : {"qpdf", "pdftotext", "pdffonts", "mutool"}) {
+    if (!testkit::tool_available(tool)) GTEST_SKIP() << "needs " << tool;
+  }
+  testkit::ScratchDir dir;
+  cos::Document document = test::load(testkit::read_file(testkit::corpus_dir() / "pdfjs__tracemonkey.pdf"));
+  const std::string cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80";
+  const auto line = replace_line_text(document, 0, 0, cyrillic);
+  ASSERT_TRUE(line.ok()) << line.error().fmt();
+  // NimbusRomNo9L names no serif word: the Gothic face.
+  EXPECT_EQ(line->value_or(""), "BIZ UDPGothic Type3");
+  const std::vector<Paragraph> paragraphs = *page_paragraphs(document, 1);
+  ASSERT_FALSE(paragraphs.empty());
+  const std::string japanese =
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE3\x81\xAE \xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88";
+  std::string long_text;
+  for (int i = 0; i < 12; ++i) long_text += japanese + " ";
+  ParagraphChange justify;
+  justify.align = Align::Justify;
+  const auto paragraph = edit_paragraph(document, 1, paragraphs.size() - 1, long_text, justify);
+  ASSERT_TRUE(paragraph.ok()) << paragraph.error().fmt();
+  const std::string path = test::save(document, dir, "fallback.pdf").string();
+
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", path});
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+  for (const char* page : {"1", "2"}) {
+    SCOPED_TRACE(std::string("page ") + page);
+    const std::string fonts = testkit::run_tool({"pdffonts", "-f", page, "-l", page, path}).out;
+    // The font is a direct dictionary of the page's resources, which
+    // pdffonts lists without a name or object, and without looking for its
+    // ToUnicode map (it does so through the font's reference only): the
+    // map is checked through pdftotext below.
+    EXPECT_NE(fonts.find("[none]                               Type 3            Custom           yes"),
+              std::string::npos)
+        << fonts;
+    const testkit::ProcessResult drawn =
+        testkit::run_tool({"mutool", "draw", "-q", "-o", (dir.path() / "p.png").string(), "-r", "30", path, page});
+    EXPECT_EQ(drawn.err.find("error"), std::string::npos) << drawn.err;
+  }
+  const std::string first = testkit::run_tool({"pdftotext", "-f", "1", "-l", "1", path, "-"}).out;
+  EXPECT_NE(first.find(cyrillic), std::string::npos) << first;
+  const std::string second = testkit::run_tool({"pdftotext", "-f", "2", "-l", "2", path, "-"}).out;
+  EXPECT_NE(second.find(japanese), std::string::npos) << second;
+}
+
 // CJK text in composite fonts: the line's own text written again through
 // its own font, or refused; never bytes that read back as other text.
 TEST(ReplaceLineCorpus, CompositeFontsReencodeOrRefuse) {

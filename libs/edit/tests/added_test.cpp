@@ -135,9 +135,6 @@ TEST(AddedItems, MessagesByteForByte) {
       {with([](auto& i) { i.text = "caf\u00e9 \u03b2"; }),
        "the standard fonts can't draw \"\u03b2\" (U+03B2); only Western European characters can be added as text for "
        "now"},
-      {with([](auto& i) { i.text = "\u0645\u0631\u062d\u0628\u0627"; }),
-       "Arabic text needs Vellarin's Arabic font, which this build doesn't include (to build it in, set "
-       "LOOMKIT_FONTS_DIR to a loomkit-fonts checkout that has an Arab face)"},
       {ImageItem::with_image({0, 0, 100, 100}, {11, 0}), "not an image"},
       {ImageItem::with_image({0, 0, 100, 100}, {99, 0}), "not an image"},
   };

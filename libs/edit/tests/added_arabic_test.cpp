@@ -278,6 +278,54 @@ TEST(ArabicItems, MoreThan240GlyphsFillASecondFontFromCodeOne) {
   EXPECT_EQ(last.size(), static_cast<std::size_t>((total + 239) / 240));
 }
 
+// Each letter with each pair of marks from first to last, alone and in its
+// initial, medial and final forms: thousands of distinct glyphs, the marks
+// placed apart on every form.
+std::string marked_letters(char32_t last_mark) {
+  std::string text;
+  for (char32_t c = 0x0628; c <= 0x064A; ++c) {
+    if (c == 0x0640) continue;  // the tatweel
+    for (char32_t m1 = 0x064B; m1 <= last_mark; ++m1) {
+      for (char32_t m2 = 0x064B; m2 <= last_mark; ++m2) {
+        std::string one;
+        base::utf8::append(one, c);
+        base::utf8::append(one, m1);
+        if (m2 != m1) base::utf8::append(one, m2);
+        const std::string beh = "\xD8\xA8";
+        text += one + " " + one + beh + " " + beh + one + beh + " " + beh + one + " ";
+      }
+    }
+  }
+  return text;
+}
+
+TEST(ArabicItems, AtMost3840GlyphsAnItem) {
+  if (!have_face()) GTEST_SKIP() << "no Arabic face in this build";
+  // Eight marks stay within the 16 fonts an item may have.
+  {
+    cos::Document doc = test::numbered(1);
+    cos::Dictionary item_fonts;
+    std::string content;
+    ASSERT_TRUE(write_arabic_text(doc, text_item(marked_letters(0x0652), {0, 0, 600, 700}), "VLFHelvetica", {},
+                                  item_fonts, content)
+                    .ok());
+    EXPECT_GT(item_fonts.len(), 12u);
+    EXPECT_LE(item_fonts.len(), 16u);
+  }
+  // Eleven are past them: refused before anything is added.
+  cos::Document doc = test::numbered(1);
+  const base::ByteVec before = doc.save(cos::SaveOptions::defaults())->bytes;
+  cos::Dictionary item_fonts;
+  std::string content;
+  const auto refused = write_arabic_text(doc, text_item(marked_letters(0x0655), {0, 0, 600, 700}), "VLFHelvetica", {},
+                                         item_fonts, content);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().fmt(), "the text uses too many different Arabic glyphs; split it into several boxes");
+  EXPECT_TRUE(item_fonts.is_empty());
+  EXPECT_TRUE(content.empty());
+  EXPECT_EQ(doc.save(cos::SaveOptions::defaults())->bytes, before);
+}
+
 // A PPM's width, height and the offset of its first pixel.
 std::tuple<int, int, std::size_t> ppm_layout(const base::ByteVec& ppm) {
   std::istringstream header(std::string(base::as_chars(ppm).substr(0, 64)));

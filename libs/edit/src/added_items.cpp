@@ -30,6 +30,13 @@ constexpr double kMinSide = 1;
 
 Error message(std::string text) { return Error::message(std::move(text)); }
 
+bool needs_arabic_face(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (needs_arabic_glyph(base::utf8::next_char(text, at))) return true;
+  }
+  return false;
+}
+
 // The first character, paragraph by paragraph, that passes the filter and
 // no standard font can encode.
 std::optional<char32_t> first_unencodable(std::string_view text, bool skip_arabic) {
@@ -75,7 +82,7 @@ base::Status<Error> validate_item(const AddedItem& item) {
   }
   if (std::fabs(r[2] - r[0]) < kMinSide) return base::err(message("the text box is too narrow"));
   // Without the face Arabic passes here and the drawing refuses a new item.
-  const std::optional<char32_t> undrawable = fonts::builtin_face() == nullptr && holds_arabic(text.text)
+  const std::optional<char32_t> undrawable = fonts::builtin_face() == nullptr && needs_arabic_face(text.text)
                                                  ? first_unencodable(text.text, true)
                                                  : first_undrawable_char(text);
   if (undrawable) return base::err(undrawable_char_error(*undrawable));

@@ -2,7 +2,11 @@
 // pdftotext.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
+#include <cmath>
+#include <sstream>
+#include <tuple>
 
 #include "edit/text/edits.hpp"
 #include "edit/text/paragraphs.hpp"
@@ -23,15 +27,54 @@ std::string letters(std::string_view text) {
   return out;
 }
 
+// One glyph as mutool trace draws it: its text and its origin on the
+// page, through the transform of the text it belongs to.
+struct TracedGlyph {
+  std::string text;
+  double x = 0;
+  double y = 0;
+};
+
+std::string attribute(const std::string& line, const std::string& name) {
+  const std::size_t at = line.find(" " + name + "=\"");
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + name.size() + 3;
+  return line.substr(start, line.find('"', start) - start);
+}
+
+// The glyphs of each text-showing operation of the page, in drawing order.
+std::vector<std::vector<TracedGlyph>> traced_texts(const std::filesystem::path& path, std::size_t page) {
+  const std::string trace =
+      testkit::run_tool({"mutool", "trace", path.string(), std::to_string(page + 1)}, {.seconds = 120}).out;
+  std::vector<std::vector<TracedGlyph>> out;
+  std::array<double, 6> m{};
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("<fill_text ") != std::string::npos) {
+      std::istringstream numbers(attribute(line, "transform"));
+      for (double& v : m) numbers >> v;
+      out.emplace_back();
+    } else if (line.find("<g ") != std::string::npos && !out.empty()) {
+      const double x = std::stod(attribute(line, "x"));
+      const double y = std::stod(attribute(line, "y"));
+      out.back().push_back({attribute(line, "unicode"), m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]});
+    }
+  }
+  return out;
+}
+
 TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext"))
     GTEST_SKIP() << "needs qpdf, pdftotext";
+  const bool trace = testkit::tool_available("mutool");
   testkit::ScratchDir dir;
   const std::vector<std::pair<const char*, std::vector<std::size_t>>> files = {
       {"pdfjs__freeculture.pdf", {0, 1, 2, 3, 4}}, {"opf__504076.pdf", {0}}};
   for (const auto& [file, pages] : files) {
     cos::Document document = test::load(testkit::read_file(testkit::corpus_dir() / file));
+    // Each new text and the first character its paragraph had.
+    std::vector<std::tuple<std::size_t, std::string, std::string>> first_chars;
     std::vector<std::pair<std::size_t, std::string>> old_texts;
     std::size_t edited = 0;
     for (const std::size_t page : pages) {
@@ -43,6 +86,7 @@ TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
         const std::string text = "Edited" + std::to_string(page) + "x" + std::to_string(i);
         auto result = edit_paragraph(document, page, i, text, {});
         ASSERT_TRUE(result.ok()) << result.error().fmt();
+        first_chars.emplace_back(page, text, paragraphs[i].text.substr(0, 1));
         if (letters(paragraphs[i].text).size() >= 24) old_texts.emplace_back(page, letters(paragraphs[i].text));
         ++edited;
       }
@@ -53,6 +97,7 @@ TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
     const int before = testkit::run_tool({"qpdf", "--check", (testkit::corpus_dir() / file).string()}).exit_code;
     const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", path.string()});
     EXPECT_TRUE(check.exit_code == 0 || check.exit_code == before) << check.out << check.err;
+    std::size_t placed = 0;
     for (const std::size_t page : pages) {
       SCOPED_TRACE(std::string(file) + " page " + std::to_string(page + 1));
       const std::string p = std::to_string(page + 1);
@@ -69,6 +114,36 @@ TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
           EXPECT_EQ(shown.find(old), std::string::npos) << old;
         }
       }
+      if (!trace) continue;
+      // The new text begins where the paragraph's first glyph was drawn
+      // (mutool trace).
+      const std::vector<std::vector<TracedGlyph>> before = traced_texts(testkit::corpus_dir() / file, page);
+      const std::vector<std::vector<TracedGlyph>> after = traced_texts(path, page);
+      for (const auto& [edited_page, text, first] : first_chars) {
+        if (edited_page != page || !std::isalnum(static_cast<unsigned char>(first[0]))) continue;
+        SCOPED_TRACE(text);
+        const auto drawn = std::find_if(after.begin(), after.end(), [&](const std::vector<TracedGlyph>& glyphs) {
+          std::string joined;
+          for (const TracedGlyph& g : glyphs) joined += g.text;
+          return joined == text;
+        });
+        ASSERT_NE(drawn, after.end());
+        const TracedGlyph& start = drawn->front();
+        bool found = false;
+        for (const std::vector<TracedGlyph>& glyphs : before) {
+          for (const TracedGlyph& g : glyphs) {
+            // Some lines begin with space glyphs that the paragraph's text
+            // trims away.
+            found = found || ((g.text == first || g.text == " ") && std::fabs(g.x - start.x) <= 0.01 &&
+                              std::fabs(g.y - start.y) <= 0.01);
+          }
+        }
+        EXPECT_TRUE(found) << first << " at " << start.x << " " << start.y;
+        ++placed;
+      }
+    }
+    if (trace) {
+      EXPECT_GE(placed, pages.size());
     }
   }
 }

@@ -2,10 +2,8 @@
 // pdftotext.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cctype>
 #include <cmath>
-#include <sstream>
 #include <tuple>
 
 #include "edit/text/edits.hpp"
@@ -14,6 +12,7 @@
 #include "model/page_geometry.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
+#include "traced_glyphs.hpp"
 
 namespace vl::edit::text {
 namespace {
@@ -23,42 +22,6 @@ std::string letters(std::string_view text) {
   for (const char c : text) {
     if (std::isalnum(static_cast<unsigned char>(c)))
       out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return out;
-}
-
-// One glyph as mutool trace draws it: its text and its origin on the
-// page, through the transform of the text it belongs to.
-struct TracedGlyph {
-  std::string text;
-  double x = 0;
-  double y = 0;
-};
-
-std::string attribute(const std::string& line, const std::string& name) {
-  const std::size_t at = line.find(" " + name + "=\"");
-  if (at == std::string::npos) return "";
-  const std::size_t start = at + name.size() + 3;
-  return line.substr(start, line.find('"', start) - start);
-}
-
-// The glyphs of each text-showing operation of the page, in drawing order.
-std::vector<std::vector<TracedGlyph>> traced_texts(const std::filesystem::path& path, std::size_t page) {
-  const std::string trace =
-      testkit::run_tool({"mutool", "trace", path.string(), std::to_string(page + 1)}, {.seconds = 120}).out;
-  std::vector<std::vector<TracedGlyph>> out;
-  std::array<double, 6> m{};
-  std::istringstream lines(trace);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("<fill_text ") != std::string::npos) {
-      std::istringstream numbers(attribute(line, "transform"));
-      for (double& v : m) numbers >> v;
-      out.emplace_back();
-    } else if (line.find("<g ") != std::string::npos && !out.empty()) {
-      const double x = std::stod(attribute(line, "x"));
-      const double y = std::stod(attribute(line, "y"));
-      out.back().push_back({attribute(line, "unicode"), m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]});
-    }
   }
   return out;
 }
@@ -117,21 +80,21 @@ TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
       if (!trace) continue;
       // The new text begins where the paragraph's first glyph was drawn
       // (mutool trace).
-      const std::vector<std::vector<TracedGlyph>> before = traced_texts(testkit::corpus_dir() / file, page);
-      const std::vector<std::vector<TracedGlyph>> after = traced_texts(path, page);
+      const std::vector<std::vector<test::TracedGlyph>> before = test::traced_texts(testkit::corpus_dir() / file, page);
+      const std::vector<std::vector<test::TracedGlyph>> after = test::traced_texts(path, page);
       for (const auto& [edited_page, text, first] : first_chars) {
         if (edited_page != page || !std::isalnum(static_cast<unsigned char>(first[0]))) continue;
         SCOPED_TRACE(text);
-        const auto drawn = std::find_if(after.begin(), after.end(), [&](const std::vector<TracedGlyph>& glyphs) {
+        const auto drawn = std::find_if(after.begin(), after.end(), [&](const std::vector<test::TracedGlyph>& glyphs) {
           std::string joined;
-          for (const TracedGlyph& g : glyphs) joined += g.text;
+          for (const test::TracedGlyph& g : glyphs) joined += g.text;
           return joined == text;
         });
         ASSERT_NE(drawn, after.end());
-        const TracedGlyph& start = drawn->front();
+        const test::TracedGlyph& start = drawn->front();
         bool found = false;
-        for (const std::vector<TracedGlyph>& glyphs : before) {
-          for (const TracedGlyph& g : glyphs) {
+        for (const std::vector<test::TracedGlyph>& glyphs : before) {
+          for (const test::TracedGlyph& g : glyphs) {
             // Some lines begin with space glyphs that the paragraph's text
             // trims away.
             found = found || ((g.text == first || g.text == " ") && std::fabs(g.x - start.x) <= 0.01 &&

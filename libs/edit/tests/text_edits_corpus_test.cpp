@@ -2,8 +2,11 @@
 // pdftotext.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
+#include <sstream>
 #include <tuple>
 
 #include "edit/text/edits.hpp"
@@ -26,10 +29,32 @@ std::string letters(std::string_view text) {
   return out;
 }
 
+constexpr double kDots = 30.0 / 72;
+// Ink of a glyph may reach this far past its paragraph's box.
+constexpr double kInk = 4;
+
+// The page's crop box drawn by pdftoppm at 30 dpi, as PPM bytes.
+base::ByteVec page_render(const std::filesystem::path& pdf, std::size_t page, const testkit::ScratchDir& dir,
+                          const std::string& name) {
+  const std::string p = std::to_string(page + 1);
+  testkit::run_tool({"pdftoppm", "-cropbox", "-r", "30", "-f", p, "-l", p, "-singlefile", pdf.string(),
+                     (dir.path() / name).string()});
+  return testkit::read_file(dir.path() / (name + ".ppm"));
+}
+
+// A PPM's width, height and the offset of its first pixel.
+std::tuple<int, int, std::size_t> ppm_layout(const base::ByteVec& ppm) {
+  std::istringstream header(std::string(base::as_chars(ppm).substr(0, 64)));
+  std::string magic;
+  int width = 0, height = 0, max = 0;
+  header >> magic >> width >> height >> max;
+  return {width, height, static_cast<std::size_t>(header.tellg()) + 1};
+}
+
 TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
   VL_SKIP_WITHOUT_CORPUS();
-  if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext"))
-    GTEST_SKIP() << "needs qpdf, pdftotext";
+  if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext") || !testkit::tool_available("pdftoppm"))
+    GTEST_SKIP() << "needs qpdf, pdftotext, pdftoppm";
   const bool trace = testkit::tool_available("mutool");
   testkit::ScratchDir dir;
   const std::vector<std::pair<const char*, std::vector<std::size_t>>> files = {
@@ -39,10 +64,12 @@ TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
     // Each new text and the first character its paragraph had.
     std::vector<std::tuple<std::size_t, std::string, std::string>> first_chars;
     std::vector<std::pair<std::size_t, std::string>> old_texts;
+    std::map<std::size_t, std::vector<cos::Rect>> boxes;
     std::size_t edited = 0;
     for (const std::size_t page : pages) {
       SCOPED_TRACE(std::string(file) + " page " + std::to_string(page + 1));
       const std::vector<Paragraph> paragraphs = *page_paragraphs(document, page);
+      for (const Paragraph& paragraph : paragraphs) boxes[page].push_back(paragraph.box);
       // From the last, so the paragraphs before keep their places.
       for (std::size_t i = paragraphs.size(); i-- > 0;) {
         // One word, so narrow paragraphs do not wrap it.
@@ -61,12 +88,34 @@ TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
     const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", path.string()});
     EXPECT_TRUE(check.exit_code == 0 || check.exit_code == before) << check.out << check.err;
     std::size_t placed = 0;
+    std::size_t changed = 0;
     for (const std::size_t page : pages) {
       SCOPED_TRACE(std::string(file) + " page " + std::to_string(page + 1));
       const std::string p = std::to_string(page + 1);
       const std::string shown = letters(testkit::run_tool({"pdftotext", "-f", p, "-l", p, path.string(), "-"}).out);
       const std::vector<Paragraph> paragraphs = *page_paragraphs(document, page);
       const cos::Rect crop = model::crop_box(test::page(document, page).dictionary, document);
+      // The render changes only inside the old and the new paragraphs.
+      for (const Paragraph& paragraph : paragraphs) boxes[page].push_back(paragraph.box);
+      const base::ByteVec old_render = page_render(testkit::corpus_dir() / file, page, dir, "old");
+      const base::ByteVec new_render = page_render(path, page, dir, "new");
+      ASSERT_EQ(new_render.size(), old_render.size());
+      const auto [width, height, start] = ppm_layout(old_render);
+      std::size_t outside = 0;
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const std::size_t at = start + 3 * (static_cast<std::size_t>(y) * width + x);
+          if (std::equal(old_render.begin() + at, old_render.begin() + at + 3, new_render.begin() + at)) continue;
+          const double px = crop.x0 + (x + 0.5) / kDots;
+          const double py = crop.y1 - (y + 0.5) / kDots;
+          const bool inside = std::any_of(boxes[page].begin(), boxes[page].end(), [&](const cos::Rect& b) {
+            return px > b.x0 - kInk && px < b.x1 + kInk && py > b.y0 - kInk && py < b.y1 + kInk;
+          });
+          outside += inside ? 0 : 1;
+          ++changed;
+        }
+      }
+      EXPECT_EQ(outside, 0u);
       for (std::size_t i = 0; i < paragraphs.size(); ++i) {
         // pdftotext leaves out what lies past the crop box (printers' marks).
         if (!crop.contains(paragraphs[i].box, 1)) continue;
@@ -105,6 +154,7 @@ TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
         ++placed;
       }
     }
+    EXPECT_GT(changed, 0u);
     if (trace) {
       EXPECT_GE(placed, pages.size());
     }

@@ -97,7 +97,8 @@ TEST(TextEditTools, ArgumentsCheckedInOrder) {
       {{{"paragraph", 1}, {"size", "big"}}, "size must be a number"},
       {{{"paragraph", 1}, {"dx", Json(std::numeric_limits<double>::infinity())}}, "dx must be a number"},
       {{{"paragraph", 1}, {"width", Json(-std::numeric_limits<double>::infinity())}}, "width must be a number"},
-      {{{"paragraph", 1}, {"text", "\xE3\x81\x82"}}, "no fallback font has a glyph for U+3042"},
+      // Kana take the Japanese fallback font; no face has an emoji.
+      {{{"paragraph", 1}, {"text", "\xF0\x9F\x98\x80"}}, "no fallback font has a glyph for U+1F600"},
   };
   for (const auto& [extra, message] : cases) {
     SCOPED_TRACE(message);

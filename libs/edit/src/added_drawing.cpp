@@ -6,6 +6,7 @@
 #include "content/number_text.hpp"
 #include "cos/names.hpp"
 #include "edit/added.hpp"
+#include "fonts/script_faces.hpp"
 #include "fonts/standard_text.hpp"
 #include "names.hpp"
 
@@ -18,10 +19,6 @@ namespace en = detail::names;
 constexpr double kLineStep = 1.2;
 // The first baseline sits this share of the size below the box's top.
 constexpr double kFirstBaseline = 0.95;
-
-constexpr std::string_view kMissingArabicFace =
-    "Arabic text needs Vellarin's Arabic font, which this build doesn't include (to build it in, set "
-    "LOOMKIT_FONTS_DIR to a loomkit-fonts checkout that has an Arab face)";
 
 void append_numbers(std::string& out, std::initializer_list<double> values) {
   for (const double v : values) {
@@ -56,7 +53,8 @@ base::Result<Drawing, Error> draw_image(const cos::Document& document, const Ima
   return drawing;
 }
 
-Drawing draw_text(const TextItem& item, std::string content) {
+base::Result<Drawing, Error> draw_text(cos::Document& document, const TextItem& item, std::string content,
+                                       const cos::Dictionary& page_fonts, bool replacing) {
   const std::string_view base_font = base_font_name(item.family, item.bold, item.italic);
   const std::string name = font_resource_name(item.family, item.bold, item.italic);
   cos::Dictionary font;
@@ -69,6 +67,14 @@ Drawing draw_text(const TextItem& item, std::string content) {
   cos::Dictionary fonts;
   fonts.set(name, std::move(font));
   Drawing drawing;
+  // Without the face an item already on the page is still redrawn, its
+  // Arabic as "?"; a new one is refused by the layout's missing-face error.
+  if (holds_arabic(item.text) && (fonts::builtin_face() != nullptr || !replacing)) {
+    VL_CHECK(write_arabic_text(document, item, name, page_fonts, fonts, content));
+    drawing.resources.set(cn::kFont, std::move(fonts));
+    drawing.content = std::move(content) + "Q\n";
+    return drawing;
+  }
   drawing.resources.set(cn::kFont, std::move(fonts));
 
   const Rect box = text_box(item);
@@ -105,17 +111,14 @@ Drawing draw_text(const TextItem& item, std::string content) {
 
 }  // namespace
 
-base::Result<Drawing, Error> item_content(const cos::Document& document, const AddedItem& item,
-                                          const std::array<double, 6>& placement, bool replacing) {
+base::Result<Drawing, Error> item_content(cos::Document& document, const AddedItem& item,
+                                          const std::array<double, 6>& placement, const cos::Dictionary& page_fonts,
+                                          bool replacing) {
   std::string content = "q ";
   append_numbers(content, {placement[0], placement[1], placement[2], placement[3], placement[4], placement[5]});
   content += "cm\n";
   if (const ImageItem* image = item.image()) return draw_image(document, *image, std::move(content));
-  const TextItem& text = *item.text();
-  // Arabic glyph fonts are not drawn by this build: a new Arabic item is
-  // refused as in a build without the face, a changed one shows "?".
-  if (holds_arabic(text.text) && !replacing) return base::err(Error::message(std::string(kMissingArabicFace)));
-  return draw_text(text, std::move(content));
+  return draw_text(document, *item.text(), std::move(content), page_fonts, replacing);
 }
 
 }  // namespace vl::edit::added

@@ -9,6 +9,8 @@
 #include "dictionary_copy.hpp"
 #include "edit/added.hpp"
 #include "edit/program_content.hpp"
+#include "fonts/arabic.hpp"
+#include "fonts/script_faces.hpp"
 #include "fonts/standard_text.hpp"
 #include "model/page.hpp"
 #include "model/page_geometry.hpp"
@@ -28,13 +30,22 @@ constexpr double kMinSide = 1;
 
 Error message(std::string text) { return Error::message(std::move(text)); }
 
-base::Status<Error> check_text_chars(std::string_view text) {
+bool needs_arabic_face(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (needs_arabic_glyph(base::utf8::next_char(text, at))) return true;
+  }
+  return false;
+}
+
+// The first character, paragraph by paragraph, that passes the filter and
+// no standard font can encode.
+std::optional<char32_t> first_unencodable(std::string_view text, bool skip_arabic) {
   for (std::size_t at = 0; at < text.size();) {
     const char32_t c = base::utf8::next_char(text, at);
-    if (c == U'\n' || needs_arabic_glyph(c)) continue;
-    if (!fonts::is_encodable(c)) return base::err(undrawable_char_error(c));
+    if (c == U'\n' || (skip_arabic && needs_arabic_glyph(c))) continue;
+    if (!fonts::is_encodable(c)) return c;
   }
-  return base::ok_status<Error>();
+  return std::nullopt;
 }
 
 // Each category of the drawing's resources merged name by name into the
@@ -70,7 +81,32 @@ base::Status<Error> validate_item(const AddedItem& item) {
     return base::err(message("the font size must be between 1 and 500 points"));
   }
   if (std::fabs(r[2] - r[0]) < kMinSide) return base::err(message("the text box is too narrow"));
-  return check_text_chars(text.text);
+  // Without the face Arabic passes here and the drawing refuses a new item.
+  const std::optional<char32_t> undrawable = fonts::builtin_face() == nullptr && needs_arabic_face(text.text)
+                                                 ? first_unencodable(text.text, true)
+                                                 : first_undrawable_char(text);
+  if (undrawable) return base::err(undrawable_char_error(*undrawable));
+  return base::ok_status<Error>();
+}
+
+std::optional<char32_t> first_undrawable_char(const TextItem& item) {
+  for (std::size_t at = 0; at < item.text.size();) {
+    const char32_t c = base::utf8::next_char(item.text, at);
+    if (needs_arabic_glyph(c) && !fonts::arabic::has_glyph(c)) return c;
+  }
+  if (fonts::builtin_face() == nullptr || !holds_arabic(item.text)) return first_unencodable(item.text, false);
+  // What the standard font draws of laid-out lines; glyph runs are the
+  // face's.
+  for (const Line& line : wrap_lines(item)) {
+    const auto laid_out = layout_line(item, line.text, line.rtl);
+    if (!laid_out.ok()) continue;
+    for (const Run& run : laid_out->runs) {
+      const std::string* text = std::get_if<std::string>(&run);
+      if (text == nullptr) continue;
+      if (const std::optional<char32_t> c = fonts::first_unencodable(*text)) return c;
+    }
+  }
+  return std::nullopt;
 }
 
 base::Result<cos::ObjectId, Error> write_item(cos::Document& document, std::size_t page_index, const AddedItem& item,
@@ -83,7 +119,11 @@ base::Result<cos::ObjectId, Error> write_item(cos::Document& document, std::size
   const content::Matrix m = model::page_matrix(page.dictionary, document);
   const double unit = model::user_unit(page.dictionary, document);
   cos::Dictionary resources = dictionary_copy(document, page.dictionary, cn::kResources);
-  VL_TRY(Drawing drawing, item_content(document, item, {m.a, m.b, m.c, m.d, m.e, m.f}, replace.has_value()));
+  // The old drawing's glyph fonts go; the new one builds its own.
+  if (replace) remove_fonts(document, resources, arabic_font_names(document, *replace));
+  const cos::Dictionary page_fonts = dictionary_copy(document, resources, cn::kFont);
+  VL_TRY(Drawing drawing,
+         item_content(document, item, {m.a, m.b, m.c, m.d, m.e, m.f}, page_fonts, replace.has_value()));
   merge_resources(document, resources, drawing.resources);
   VL_CHECK(document.update_dictionary(page.id.number, page.id.generation,
                                       [&](cos::Dictionary& dict) { dict.set(cn::kResources, std::move(resources)); }));
@@ -126,8 +166,17 @@ base::Status<Error> delete_item(cos::Document& document, std::size_t page, std::
   const model::Page record = model::pages(document).at(page);
   VL_TRY(std::vector<cos::Object> list, page_content_list(document, record));
   std::erase_if(list, [&](const cos::Object& entry) { return entry.as_reference() == found.id; });
-  VL_CHECK(document.update_dictionary(record.id.number, record.id.generation,
-                                      [&](cos::Dictionary& dict) { dict.set(cn::kContents, std::move(list)); }));
+  // Its glyph fonts leave resources the page holds itself.
+  const std::vector<std::string> names = arabic_font_names(document, found.id);
+  std::optional<cos::Dictionary> resources;
+  if (const cos::Dictionary* own = record.dictionary.get_dict(cn::kResources); own && !names.empty()) {
+    resources = *own;
+    remove_fonts(document, *resources, names);
+  }
+  VL_CHECK(document.update_dictionary(record.id.number, record.id.generation, [&](cos::Dictionary& dict) {
+    dict.set(cn::kContents, std::move(list));
+    if (resources) dict.set(cn::kResources, std::move(*resources));
+  }));
   return base::ok_status<Error>();
 }
 

@@ -5,6 +5,7 @@
 #include "base/utf8.hpp"
 #include "edit/added.hpp"
 #include "fonts/standard_text.hpp"
+#include "unicode/uchar.h"
 
 namespace vl::edit::added {
 namespace {
@@ -31,42 +32,89 @@ std::size_t char_count(std::string_view text) {
       std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::vector<std::string> wrap_paragraph(const TextItem& item, std::string_view paragraph, double limit) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool empty = true;
-  const auto measure = [&](std::string_view text) { return standard_width(item.family, text, item.size, item.bold); };
-  while (true) {
-    const std::size_t space = paragraph.find(' ');
-    const std::string_view word = paragraph.substr(0, space);
-    const std::string candidate = empty ? std::string(word) : line + " " + std::string(word);
-    if (empty || measure(candidate) <= limit) {
-      line = candidate;
-    } else {
-      lines.push_back(line);
-      line = std::string(word);
+// The paragraph's base direction: its first strong character outside
+// isolates; none counts as left to right.
+bool starts_right_to_left(std::string_view paragraph) {
+  int isolates = 0;
+  for (std::size_t at = 0; at < paragraph.size();) {
+    const auto c = static_cast<UChar32>(base::utf8::next_char(paragraph, at));
+    switch (u_charDirection(c)) {
+      case U_LEFT_TO_RIGHT_ISOLATE:
+      case U_RIGHT_TO_LEFT_ISOLATE:
+      case U_FIRST_STRONG_ISOLATE: ++isolates; break;
+      case U_POP_DIRECTIONAL_ISOLATE: isolates = std::max(isolates - 1, 0); break;
+      case U_LEFT_TO_RIGHT:
+        if (isolates == 0) return false;
+        break;
+      case U_RIGHT_TO_LEFT:
+      case U_RIGHT_TO_LEFT_ARABIC:
+        if (isolates == 0) return true;
+        break;
+      default: break;
     }
-    empty = line.empty();
-    if (space == std::string_view::npos) break;
-    paragraph.remove_prefix(space + 1);
   }
-  lines.push_back(line);
-  return lines;
+  return false;
+}
+
+void wrap_paragraph(const TextItem& item, std::string_view paragraph, double limit, std::vector<Line>& lines) {
+  const bool arabic = holds_arabic(paragraph);
+  const bool rtl = arabic && starts_right_to_left(paragraph);
+  const auto measure = [&](std::string_view text) {
+    return arabic ? measured_line_width(item, text, rtl) : standard_width(item.family, text, item.size, item.bold);
+  };
+  const double space = measure(" ");
+  std::string line;
+  double width = 0;
+  while (true) {
+    const std::size_t at = paragraph.find(' ');
+    const std::string_view word = paragraph.substr(0, at);
+    const bool empty = line.empty();
+    const std::string candidate = empty ? std::string(word) : line + " " + std::string(word);
+    // An Arabic line is measured word by word: shaping never joins across
+    // a space.
+    const double w = !arabic ? measure(candidate) : empty ? measure(word) : width + space + measure(word);
+    if (empty || w <= limit) {
+      line = candidate;
+      width = w;
+    } else {
+      lines.push_back({line, rtl});
+      line = std::string(word);
+      width = measure(word);
+    }
+    if (at == std::string_view::npos) break;
+    paragraph.remove_prefix(at + 1);
+  }
+  lines.push_back({line, rtl});
 }
 
 }  // namespace
 
-bool needs_arabic_glyph(char32_t c) {
-  const bool arabic = (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x0870 && c <= 0x08FF) ||
-                      (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC);
-  return arabic && c != 0x061C;
+bool is_arabic(char32_t c) {
+  return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x0870 && c <= 0x08FF) ||
+         (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC);
 }
+
+bool is_bidi_control(char32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool needs_arabic_glyph(char32_t c) { return is_arabic(c) && !is_bidi_control(c); }
 
 bool holds_arabic(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
-    if (needs_arabic_glyph(base::utf8::next_char(text, at))) return true;
+    if (is_arabic(base::utf8::next_char(text, at))) return true;
   }
   return false;
+}
+
+char32_t mirror_bracket(char32_t c) {
+  constexpr std::pair<char32_t, char32_t> kPairs[] = {
+      {U'(', U')'}, {U'<', U'>'}, {U'[', U']'}, {U'{', U'}'}, {U'\u00AB', U'\u00BB'}};
+  for (const auto& [open, close] : kPairs) {
+    if (c == open) return close;
+    if (c == close) return open;
+  }
+  return c;
 }
 
 double standard_width(FontFamily family, std::string_view text, double size, bool bold) {
@@ -79,16 +127,22 @@ double standard_width(FontFamily family, std::string_view text, double size, boo
   return bold ? width * kBoldShare : width;
 }
 
-std::vector<std::string> line_texts(const TextItem& item) {
+std::vector<Line> wrap_lines(const TextItem& item) {
   const double limit = std::max(std::fabs(item.rect[2] - item.rect[0]), item.size);
-  std::vector<std::string> lines;
+  std::vector<Line> lines;
   std::string_view text = item.text;
   while (true) {
     const std::size_t feed = text.find('\n');
-    for (std::string& line : wrap_paragraph(item, text.substr(0, feed), limit)) lines.push_back(std::move(line));
+    wrap_paragraph(item, text.substr(0, feed), limit, lines);
     if (feed == std::string_view::npos) return lines;
     text.remove_prefix(feed + 1);
   }
+}
+
+std::vector<std::string> line_texts(const TextItem& item) {
+  std::vector<std::string> out;
+  for (Line& line : wrap_lines(item)) out.push_back(std::move(line.text));
+  return out;
 }
 
 Rect text_box(const TextItem& item) {

@@ -15,6 +15,10 @@ inline constexpr std::string_view kVLPic = "VLPic";
 inline constexpr std::string_view kTimesRoman = "Times-Roman";
 inline constexpr std::string_view kCourier = "Courier";
 
+// Standard PDF keys only the editor's Type 3 fonts write.
+inline constexpr std::string_view kFontFamily = "FontFamily";
+inline constexpr std::string_view kLastChar = "LastChar";
+
 // Added items: the label, the record and its keys.
 inline constexpr std::string_view kAdded = "Added";
 inline constexpr std::string_view kVLAdded = "VLAdded";

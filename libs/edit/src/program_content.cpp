@@ -1,7 +1,6 @@
 #include "edit/program_content.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "base/utf8.hpp"
@@ -12,6 +11,7 @@
 #include "fonts/standard_text.hpp"
 #include "model/page.hpp"
 #include "names.hpp"
+#include "type3_font.hpp"
 
 namespace vl::edit {
 namespace {
@@ -171,11 +171,9 @@ Status check_pages(std::span<const std::uint64_t> pages, std::size_t count) {
 }
 
 Error undrawable_char_error(char32_t c) {
-  char code[16];
-  std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(c));
   std::string shown;
   base::utf8::append(shown, c);
-  return Error::message("the standard fonts can't draw \"" + shown + "\" (U+" + code +
+  return Error::message("the standard fonts can't draw \"" + shown + "\" (U+" + detail::code_point_hex(c) +
                         "); only Western European characters can be added as text for now");
 }
 

@@ -135,9 +135,6 @@ TEST(AddedItems, MessagesByteForByte) {
       {with([](auto& i) { i.text = "caf\u00e9 \u03b2"; }),
        "the standard fonts can't draw \"\u03b2\" (U+03B2); only Western European characters can be added as text for "
        "now"},
-      {with([](auto& i) { i.text = "\u0645\u0631\u062d\u0628\u0627"; }),
-       "Arabic text needs Vellarin's Arabic font, which this build doesn't include (to build it in, set "
-       "LOOMKIT_FONTS_DIR to a loomkit-fonts checkout that has an Arab face)"},
       {ImageItem::with_image({0, 0, 100, 100}, {11, 0}), "not an image"},
       {ImageItem::with_image({0, 0, 100, 100}, {99, 0}), "not an image"},
   };
@@ -210,16 +207,19 @@ TEST(AddedItemsCorpus, AddingThenDeletingRestoresTheRender) {
   const auto before = testkit::render_pages_at_30_dpi(before_path, dir.path(), "before", 60);
   ASSERT_TRUE(before);
   cos::Document doc = original.clone();
-  TextItem item = text_item("Added text\nsecond line", {20, 500, 400, 560});
+  // With an Arabic line, whose glyph fonts go with the item.
+  const std::string arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7";
+  TextItem item = text_item("Added text\nsecond line\n" + arabic, {20, 500, 400, 560});
   item.align = Align::Justify;
   item.size = 24;
   for (std::size_t page = 0; page < before->size(); ++page) ASSERT_TRUE(add_item(doc, page, item).ok());
   const auto added_path = test::save(doc, dir, "added.pdf");
   EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", added_path.string()}).ok());
   const auto text = testkit::run_tool({"pdftotext", added_path.string(), "-"});
-  // The justified first line is stretched; the last one is not.
+  // Justified lines but the last are stretched, their words read apart.
   EXPECT_NE(text.out.find("Added"), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find("second line"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("second"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(arabic), std::string::npos) << text.out;
   for (std::size_t page = 0; page < before->size(); ++page) ASSERT_TRUE(delete_item(doc, page, 0).ok());
   const auto after_path = test::save(doc, dir, "after.pdf");
   const auto after = testkit::render_pages_at_30_dpi(after_path, dir.path(), "after", 60);

@@ -11,6 +11,7 @@
 #include "model/page_geometry.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
+#include "traced_glyphs.hpp"
 
 namespace vl::edit::text {
 namespace {
@@ -95,6 +96,42 @@ TEST(MoveParagraphsCorpus, WordsOfTheMovedParagraphMoveByTheDelta) {
     const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", moved.string()});
     EXPECT_TRUE(check.exit_code == 0 || check.exit_code == input_check) << check.out << check.err;
   }
+}
+
+// Every glyph of the moved paragraph lands exactly (10, 10) away in mutool
+// trace; every other glyph stays where it was.
+TEST(MoveParagraphsCorpus, EveryGlyphMovesByTheDeltaInMutoolTrace) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("mutool")) GTEST_SKIP() << "needs mutool";
+  testkit::ScratchDir dir;
+  const std::filesystem::path input = testkit::corpus_dir() / "pdfjs__freeculture.pdf";
+  constexpr std::size_t kPage = 19;
+  cos::Document document = test::load(testkit::read_file(input));
+  const std::vector<Paragraph> paragraphs = *page_paragraphs(document, kPage);
+  ASSERT_GE(paragraphs.size(), 2u);
+  ASSERT_TRUE(move_paragraphs(document, kPage, {1}, 10, 10).ok());
+  const std::filesystem::path moved = test::save(document, dir, "moved.pdf");
+  const auto flat = [](const std::vector<std::vector<test::TracedGlyph>>& texts) {
+    std::vector<test::TracedGlyph> out;
+    for (const auto& glyphs : texts) out.insert(out.end(), glyphs.begin(), glyphs.end());
+    return out;
+  };
+  const std::vector<test::TracedGlyph> before = flat(test::traced_texts(input, kPage));
+  const std::vector<test::TracedGlyph> after = flat(test::traced_texts(moved, kPage));
+  ASSERT_EQ(after.size(), before.size());
+  std::size_t moved_glyphs = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(before[i].text + " at " + std::to_string(before[i].x) + " " + std::to_string(before[i].y));
+    ASSERT_EQ(after[i].text, before[i].text);
+    const double dx = after[i].x - before[i].x;
+    const double dy = after[i].y - before[i].y;
+    // Up 10 on the page is down 10 in the trace's display space.
+    const bool still = std::fabs(dx) <= 1e-3 && std::fabs(dy) <= 1e-3;
+    const bool shifted = std::fabs(dx - 10) <= 1e-3 && std::fabs(dy + 10) <= 1e-3;
+    EXPECT_TRUE(still || shifted) << dx << " " << dy;
+    moved_glyphs += shifted ? 1 : 0;
+  }
+  EXPECT_GE(moved_glyphs, paragraphs[1].text.size() / 2);
 }
 
 }  // namespace

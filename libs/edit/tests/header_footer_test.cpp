@@ -8,6 +8,7 @@
 
 #include "content/number_text.hpp"
 #include "edit/decorations.hpp"
+#include "edit/watermark.hpp"
 #include "edit_fixture.hpp"
 #include "fonts/standard_text.hpp"
 #include "testkit/corpus.hpp"
@@ -213,9 +214,34 @@ TEST(HeaderFooterCorpus, HeadersSitAtTheMarginsOfEveryRotatedAndCroppedPage) {
   HeaderFooterOptions o;
   o.texts[0] = "Zqxhead";
   ASSERT_TRUE(add_header_footer(doc, test::all_pages(doc), o, false, kMarch5).ok());
+  WatermarkOptions mark;
+  mark.text = "Kjw";
+  ASSERT_TRUE(add_watermark(doc, test::all_pages(doc), mark, false).ok());
   testkit::ScratchDir dir;
   const auto path = test::save(doc, dir, "boxes.pdf");
   EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", path.string()}).ok());
+  // Nothing the peers complain of.
+  const testkit::ProcessResult drawn =
+      testkit::run_tool({"pdftoppm", "-r", "20", path.string(), (dir.path() / "page").string()});
+  EXPECT_EQ(drawn.err.find("Syntax Error"), std::string::npos) << drawn.err;
+  if (testkit::tool_available("mutool")) {
+    const testkit::ProcessResult text =
+        testkit::run_tool({"mutool", "draw", "-q", "-F", "stext", "-o", "-", path.string()});
+    EXPECT_EQ(text.err.find("error"), std::string::npos) << text.err;
+    // The watermark's line runs at 45 degrees on every page as displayed.
+    std::size_t marks = 0;
+    for (std::size_t at = text.out.find("<line "); at != std::string::npos; at = text.out.find("<line ", at + 1)) {
+      const std::string line = text.out.substr(at, text.out.find("</line>", at) - at);
+      if (line.find("c=\"K\"") == std::string::npos || line.find("c=\"j\"") == std::string::npos) continue;
+      ++marks;
+      std::istringstream dir_text(line.substr(line.find("dir=\"") + 5));
+      double dx = 0, dy = 0;
+      dir_text >> dx >> dy;
+      EXPECT_NEAR(std::fabs(dx), std::sqrt(0.5), 0.01) << line.substr(0, 120);
+      EXPECT_NEAR(std::fabs(dy), std::sqrt(0.5), 0.01) << line.substr(0, 120);
+    }
+    EXPECT_EQ(marks, 8u);
+  }
   const auto corners = word_corners(path, "Zqxhead");
   ASSERT_EQ(corners.size(), 8u);
   for (const auto& [x, y] : corners) {

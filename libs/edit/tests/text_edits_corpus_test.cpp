@@ -2,7 +2,12 @@
 // pdftotext.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <tuple>
 
 #include "edit/text/edits.hpp"
 #include "edit/text/paragraphs.hpp"
@@ -10,6 +15,7 @@
 #include "model/page_geometry.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
+#include "traced_glyphs.hpp"
 
 namespace vl::edit::text {
 namespace {
@@ -23,26 +29,54 @@ std::string letters(std::string_view text) {
   return out;
 }
 
+constexpr double kDots = 30.0 / 72;
+// Ink of a glyph may reach this far past its paragraph's box.
+constexpr double kInk = 4;
+
+// The page's crop box drawn by pdftoppm at 30 dpi, as PPM bytes.
+base::ByteVec page_render(const std::filesystem::path& pdf, std::size_t page, const testkit::ScratchDir& dir,
+                          const std::string& name) {
+  const std::string p = std::to_string(page + 1);
+  testkit::run_tool({"pdftoppm", "-cropbox", "-r", "30", "-f", p, "-l", p, "-singlefile", pdf.string(),
+                     (dir.path() / name).string()});
+  return testkit::read_file(dir.path() / (name + ".ppm"));
+}
+
+// A PPM's width, height and the offset of its first pixel.
+std::tuple<int, int, std::size_t> ppm_layout(const base::ByteVec& ppm) {
+  std::istringstream header(std::string(base::as_chars(ppm).substr(0, 64)));
+  std::string magic;
+  int width = 0, height = 0, max = 0;
+  header >> magic >> width >> height >> max;
+  return {width, height, static_cast<std::size_t>(header.tellg()) + 1};
+}
+
 TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
   VL_SKIP_WITHOUT_CORPUS();
-  if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext"))
-    GTEST_SKIP() << "needs qpdf, pdftotext";
+  if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext") || !testkit::tool_available("pdftoppm"))
+    GTEST_SKIP() << "needs qpdf, pdftotext, pdftoppm";
+  const bool trace = testkit::tool_available("mutool");
   testkit::ScratchDir dir;
   const std::vector<std::pair<const char*, std::vector<std::size_t>>> files = {
       {"pdfjs__freeculture.pdf", {0, 1, 2, 3, 4}}, {"opf__504076.pdf", {0}}};
   for (const auto& [file, pages] : files) {
     cos::Document document = test::load(testkit::read_file(testkit::corpus_dir() / file));
+    // Each new text and the first character its paragraph had.
+    std::vector<std::tuple<std::size_t, std::string, std::string>> first_chars;
     std::vector<std::pair<std::size_t, std::string>> old_texts;
+    std::map<std::size_t, std::vector<cos::Rect>> boxes;
     std::size_t edited = 0;
     for (const std::size_t page : pages) {
       SCOPED_TRACE(std::string(file) + " page " + std::to_string(page + 1));
       const std::vector<Paragraph> paragraphs = *page_paragraphs(document, page);
+      for (const Paragraph& paragraph : paragraphs) boxes[page].push_back(paragraph.box);
       // From the last, so the paragraphs before keep their places.
       for (std::size_t i = paragraphs.size(); i-- > 0;) {
         // One word, so narrow paragraphs do not wrap it.
         const std::string text = "Edited" + std::to_string(page) + "x" + std::to_string(i);
         auto result = edit_paragraph(document, page, i, text, {});
         ASSERT_TRUE(result.ok()) << result.error().fmt();
+        first_chars.emplace_back(page, text, paragraphs[i].text.substr(0, 1));
         if (letters(paragraphs[i].text).size() >= 24) old_texts.emplace_back(page, letters(paragraphs[i].text));
         ++edited;
       }
@@ -53,12 +87,35 @@ TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
     const int before = testkit::run_tool({"qpdf", "--check", (testkit::corpus_dir() / file).string()}).exit_code;
     const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", path.string()});
     EXPECT_TRUE(check.exit_code == 0 || check.exit_code == before) << check.out << check.err;
+    std::size_t placed = 0;
+    std::size_t changed = 0;
     for (const std::size_t page : pages) {
       SCOPED_TRACE(std::string(file) + " page " + std::to_string(page + 1));
       const std::string p = std::to_string(page + 1);
       const std::string shown = letters(testkit::run_tool({"pdftotext", "-f", p, "-l", p, path.string(), "-"}).out);
       const std::vector<Paragraph> paragraphs = *page_paragraphs(document, page);
       const cos::Rect crop = model::crop_box(test::page(document, page).dictionary, document);
+      // The render changes only inside the old and the new paragraphs.
+      for (const Paragraph& paragraph : paragraphs) boxes[page].push_back(paragraph.box);
+      const base::ByteVec old_render = page_render(testkit::corpus_dir() / file, page, dir, "old");
+      const base::ByteVec new_render = page_render(path, page, dir, "new");
+      ASSERT_EQ(new_render.size(), old_render.size());
+      const auto [width, height, start] = ppm_layout(old_render);
+      std::size_t outside = 0;
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const std::size_t at = start + 3 * (static_cast<std::size_t>(y) * width + x);
+          if (std::equal(old_render.begin() + at, old_render.begin() + at + 3, new_render.begin() + at)) continue;
+          const double px = crop.x0 + (x + 0.5) / kDots;
+          const double py = crop.y1 - (y + 0.5) / kDots;
+          const bool inside = std::any_of(boxes[page].begin(), boxes[page].end(), [&](const cos::Rect& b) {
+            return px > b.x0 - kInk && px < b.x1 + kInk && py > b.y0 - kInk && py < b.y1 + kInk;
+          });
+          outside += inside ? 0 : 1;
+          ++changed;
+        }
+      }
+      EXPECT_EQ(outside, 0u);
       for (std::size_t i = 0; i < paragraphs.size(); ++i) {
         // pdftotext leaves out what lies past the crop box (printers' marks).
         if (!crop.contains(paragraphs[i].box, 1)) continue;
@@ -69,8 +126,88 @@ TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
           EXPECT_EQ(shown.find(old), std::string::npos) << old;
         }
       }
+      if (!trace) continue;
+      // The new text begins where the paragraph's first glyph was drawn
+      // (mutool trace).
+      const std::vector<std::vector<test::TracedGlyph>> before = test::traced_texts(testkit::corpus_dir() / file, page);
+      const std::vector<std::vector<test::TracedGlyph>> after = test::traced_texts(path, page);
+      for (const auto& [edited_page, text, first] : first_chars) {
+        if (edited_page != page || !std::isalnum(static_cast<unsigned char>(first[0]))) continue;
+        SCOPED_TRACE(text);
+        const auto drawn = std::find_if(after.begin(), after.end(), [&](const std::vector<test::TracedGlyph>& glyphs) {
+          std::string joined;
+          for (const test::TracedGlyph& g : glyphs) joined += g.text;
+          return joined == text;
+        });
+        ASSERT_NE(drawn, after.end());
+        const test::TracedGlyph& start = drawn->front();
+        bool found = false;
+        for (const std::vector<test::TracedGlyph>& glyphs : before) {
+          for (const test::TracedGlyph& g : glyphs) {
+            // Some lines begin with space glyphs that the paragraph's text
+            // trims away.
+            found = found || ((g.text == first || g.text == " ") && std::fabs(g.x - start.x) <= 0.01 &&
+                              std::fabs(g.y - start.y) <= 0.01);
+          }
+        }
+        EXPECT_TRUE(found) << first << " at " << start.x << " " << start.y;
+        ++placed;
+      }
+    }
+    EXPECT_GT(changed, 0u);
+    if (trace) {
+      EXPECT_GE(placed, pages.size());
     }
   }
+}
+
+// Text past WinAnsi in a real paper: a Cyrillic line and a justified
+// Japanese paragraph, each drawn with the fallback Type 3 font, which the
+// peer tools list, draw without complaint and read back as that text.
+TEST(FallbackFontCorpus, CyrillicLineAndJapaneseParagraphReadBack) {
+  VL_SKIP_WITHOUT_CORPUS();
+  for (const char* tool : {"qpdf", "pdftotext", "pdffonts", "mutool"}) {
+    if (!testkit::tool_available(tool)) GTEST_SKIP() << "needs " << tool;
+  }
+  testkit::ScratchDir dir;
+  cos::Document document = test::load(testkit::read_file(testkit::corpus_dir() / "pdfjs__tracemonkey.pdf"));
+  const std::string cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80";
+  const auto line = replace_line_text(document, 0, 0, cyrillic);
+  ASSERT_TRUE(line.ok()) << line.error().fmt();
+  // NimbusRomNo9L names no serif word: the Gothic face.
+  EXPECT_EQ(line->value_or(""), "BIZ UDPGothic Type3");
+  const std::vector<Paragraph> paragraphs = *page_paragraphs(document, 1);
+  ASSERT_FALSE(paragraphs.empty());
+  const std::string japanese =
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE3\x81\xAE \xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88";
+  std::string long_text;
+  for (int i = 0; i < 12; ++i) long_text += japanese + " ";
+  ParagraphChange justify;
+  justify.align = Align::Justify;
+  const auto paragraph = edit_paragraph(document, 1, paragraphs.size() - 1, long_text, justify);
+  ASSERT_TRUE(paragraph.ok()) << paragraph.error().fmt();
+  const std::string path = test::save(document, dir, "fallback.pdf").string();
+
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", path});
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+  for (const char* page : {"1", "2"}) {
+    SCOPED_TRACE(std::string("page ") + page);
+    const std::string fonts = testkit::run_tool({"pdffonts", "-f", page, "-l", page, path}).out;
+    // The font is a direct dictionary of the page's resources, which
+    // pdffonts lists without a name or object, and without looking for its
+    // ToUnicode map (it does so through the font's reference only): the
+    // map is checked through pdftotext below.
+    EXPECT_NE(fonts.find("[none]                               Type 3            Custom           yes"),
+              std::string::npos)
+        << fonts;
+    const testkit::ProcessResult drawn =
+        testkit::run_tool({"mutool", "draw", "-q", "-o", (dir.path() / "p.png").string(), "-r", "30", path, page});
+    EXPECT_EQ(drawn.err.find("error"), std::string::npos) << drawn.err;
+  }
+  const std::string first = testkit::run_tool({"pdftotext", "-f", "1", "-l", "1", path, "-"}).out;
+  EXPECT_NE(first.find(cyrillic), std::string::npos) << first;
+  const std::string second = testkit::run_tool({"pdftotext", "-f", "2", "-l", "2", path, "-"}).out;
+  EXPECT_NE(second.find(japanese), std::string::npos) << second;
 }
 
 // CJK text in composite fonts: the line's own text written again through

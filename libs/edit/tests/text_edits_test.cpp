@@ -66,9 +66,12 @@ TEST(ReplaceLineText, OwnFontOrTheStandardFontOfTheFamily) {
       {"the size survives q and Q", "BT /F3 10 Tf 72 700 Td q /F3 24 Tf Q (ABC) Tj ET", "xyz", "Times-Roman",
        "/VLEdTimesRoman 10 Tf"},
       {"a tab is a space in the standard font", "BT /F3 10 Tf 72 700 Td (AB) Tj ET", "a\tb", "Times-Roman", "(a b) Tj"},
-      {"no fallback for kana", "BT /F3 10 Tf 72 700 Td (AB) Tj ET", "\xE3\x81\x82",
-       "no fallback font has a glyph for U+3042", ""},
-      {"nor for an emoji", "BT /F3 10 Tf 72 700 Td (AB) Tj ET", "\xF0\x9F\x98\x80",
+      // Past WinAnsi: the Japanese fallback, Mincho for a serif line.
+      {"kana", "BT /F3 10 Tf 72 700 Td q /F3 24 Tf Q (AB) Tj ET", "\xE3\x81\x82", "BIZ UDMincho Type3",
+       "/VLJp 10 Tf\n<01> Tj\n/F3 10 Tf"},
+      {"Cyrillic in a sans line", "BT /F1 10 Tf 72 700 Td (AB) Tj ET", "A\xD0\x96", "BIZ UDPGothic Type3",
+       "/VLJp 10 Tf\n<0102> Tj\n/F1 10 Tf"},
+      {"an emoji no face has", "BT /F3 10 Tf 72 700 Td (AB) Tj ET", "\xF0\x9F\x98\x80",
        "no fallback font has a glyph for U+1F600", ""},
   };
   for (const Case& c : cases) {
@@ -179,6 +182,24 @@ TEST(EditParagraph, JustifyWritesWordSpacingOnlyWhenItChanges) {
   const std::string content = page_content(document);
   EXPECT_NE(content.find("5 Tw\n(aa bb cc) Tj\n0 -12 Td\n(dd ee ff) Tj\n0 -12 Td\n0 Tw\n(gg) Tj"), std::string::npos)
       << content;
+}
+
+// The fallback font gives codes by first appearance, so byte 32 may be
+// any character: justified lines widen their spaces by kerning, not Tw.
+TEST(EditParagraph, FallbackFontJustifiesByKerning) {
+  cos::Document document = subset_page("BT /F1 10 Tf 72 700 Td (one) Tj ET BT /F1 10 Tf 72 688 Td (two) Tj ET");
+  ParagraphChange change;
+  change.align = Align::Justify;
+  change.width = 60;
+  const std::string zhe = "\xD0\x96";
+  const std::string text = zhe + " " + zhe + zhe + " " + zhe + " " + zhe + zhe + zhe + zhe + " " + zhe;
+  ASSERT_EQ(outcome(edit_paragraph(document, 0, 0, text, change)), "BIZ UDPGothic Type3");
+  const std::string content = page_content(document);
+  EXPECT_NE(content.find("/VLJp 10 Tf"), std::string::npos) << content;
+  // Zhe is code 1, the space code 2: a kerning step after each space.
+  EXPECT_NE(content.find("[<0102> -"), std::string::npos) << content;
+  EXPECT_EQ(content.find(" Tw\n<"), std::string::npos) << content;
+  EXPECT_EQ(line_texts(document).front(), zhe + " " + zhe + zhe + " " + zhe);
 }
 
 TEST(EditParagraph, AutomaticStandardFontsKeepEarlierEdits) {

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "edit/text/edits.hpp"
+#include "fonts/parsed_font.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/pdf_objects.hpp"
+#include "testkit/peer_tool.hpp"
 #include "text_fixture.hpp"
 
 namespace vl::edit::text {
 namespace {
+
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 std::string cmap(int number, std::string_view dict, std::string_view program) {
   return testkit::obj(number, "<< /Type /CMap " + std::string(dict) + " /Length " + std::to_string(program.size()) +
@@ -80,6 +88,83 @@ TEST(IsVerticalFont, CMapOverItsDecodedSizeLimitIsRefused) {
   auto vertical = is_vertical_font(document, font);
   ASSERT_FALSE(vertical.ok());
   EXPECT_EQ(vertical.error().fmt(), "the text encoding cannot be decoded within its size limit");
+}
+
+// A page of real text in DejaVu Sans embedded as a CID font, its encoding
+// an embedded CMap whose program defines the writing mode, as CJK
+// producers write it. The font program is set once the page is loaded.
+cos::Document embedded_cmap_page(const base::ByteVec& program, int wmode) {
+  const auto parsed = fonts::ParsedFont::parse(program);
+  std::string codes;
+  std::string unicode;
+  for (const char32_t c : std::u32string(U"VERT")) {
+    char entry[32];
+    const auto glyph = static_cast<unsigned>(parsed->glyph_index(c).value_or(0));
+    std::snprintf(entry, sizeof entry, "%04X", glyph);
+    codes += entry;
+    std::snprintf(entry, sizeof entry, "<%04X> <%04X>\n", glyph, static_cast<unsigned>(c));
+    unicode += entry;
+  }
+  const std::string cmap_program =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /VLTest def /WMode " +
+      std::to_string(wmode) +
+      " def 1 begincodespacerange <0000> <FFFF> endcodespacerange 1 begincidrange <0000> <FFFF> 0 endcidrange "
+      "endcmap CMapName currentdict /CMap defineresource pop end end";
+  const std::string to_unicode =
+      "/CIDInit /ProcSet findresource begin begincmap 1 begincodespacerange <0000> <FFFF> "
+      "endcodespacerange 4 beginbfchar\n" +
+      unicode + "endbfchar endcmap";
+  const std::string objects =
+      testkit::obj(40,
+                   "<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding 43 0 R /DescendantFonts [41 0 R] "
+                   "/ToUnicode 45 0 R >>") +
+      testkit::obj(41,
+                   "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /DW 1000 "
+                   "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+                   "/FontDescriptor 42 0 R /CIDToGIDMap /Identity >>") +
+      testkit::obj(42,
+                   "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 4 /FontBBox [-1021 -463 1793 1232] "
+                   "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 44 0 R >>") +
+      cmap(43, "/CMapName /VLTest", cmap_program) +
+      testkit::obj(45,
+                   "<< /Length " + std::to_string(to_unicode.size()) + " >>\nstream\n" + to_unicode + "\nendstream");
+  cos::Document document = test::text_page(std::vector<std::string>{"BT /F9 24 Tf 300 700 Td <" + codes + "> Tj ET"},
+                                           objects, "", "/F9 40 0 R");
+  document.set_object(44, 0, cos::Object(cos::Stream::new_compressed(cos::Dictionary(), program)));
+  return document;
+}
+
+// The writing mode read as a peer reads it, and a group move refused for
+// vertical text with the file left byte for byte as it was.
+TEST(EmbeddedCMapFixture, WritingModeAsPeersReadItAndGroupMoves) {
+  const base::ByteVec program = testkit::read_file(kDejaVu);
+  if (program.empty() || !fonts::ParsedFont::parse(program)) GTEST_SKIP() << "needs " << kDejaVu;
+  for (const int wmode : {0, 1}) {
+    SCOPED_TRACE(wmode);
+    cos::Document document = embedded_cmap_page(program, wmode);
+    testkit::ScratchDir dir;
+    const std::string path = test::save(document, dir, "written.pdf").string();
+    if (testkit::tool_available("mutool")) {
+      const std::string text = testkit::run_tool({"mutool", "draw", "-q", "-F", "stext", "-o", "-", path, "1"}).out;
+      EXPECT_NE(text.find("wmode=\"" + std::to_string(wmode) + "\""), std::string::npos) << text;
+      EXPECT_NE(text.find("c=\"V\""), std::string::npos) << text;
+    }
+    if (testkit::tool_available("qpdf")) {
+      EXPECT_EQ(testkit::run_tool({"qpdf", "--check", path}).exit_code, 0);
+    }
+    const auto vertical = is_vertical_font(document, *document.object(40)->as_dict());
+    ASSERT_TRUE(vertical.ok()) << vertical.error().fmt();
+    EXPECT_EQ(*vertical, wmode == 1);
+    const base::ByteVec before = document.save(cos::SaveOptions::defaults())->bytes;
+    const auto moved = move_paragraphs(document, 0, {0}, 10, 10);
+    if (wmode == 1) {
+      ASSERT_FALSE(moved.ok());
+      EXPECT_EQ(moved.error().fmt(), "vertical text cannot be moved in a group");
+      EXPECT_EQ(document.save(cos::SaveOptions::defaults())->bytes, before);
+    } else {
+      EXPECT_TRUE(moved.ok()) << moved.error().fmt();
+    }
+  }
 }
 
 }  // namespace

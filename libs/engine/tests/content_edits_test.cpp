@@ -6,6 +6,7 @@
 
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
+#include "fonts/script_faces.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -135,6 +136,29 @@ TEST(ContentEdits, AddedTextEditAndDelete) {
   EXPECT_EQ(test::text(o.engine.undo(o.id)), "Delete content");
   EXPECT_EQ(test::text(o.engine.undo(o.id)), "Edit content");
   EXPECT_EQ(test::text(o.engine.undo(o.id)), "Add text");
+}
+
+// Arabic added text: its glyph fonts are built with each drawing and the
+// edits undo one step at a time.
+TEST(ContentEdits, ArabicTextAddedChangedAndUndone) {
+  if (fonts::builtin_face() == nullptr) GTEST_SKIP() << "no Arabic face in this build";
+  Opened o;
+  test::open(o, test::pages_pdf({"BT ET"}));
+  edit::added::TextItem text;
+  text.text = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 abc";
+  text.rect = {72, 600, 300, 700};
+  EXPECT_EQ(o.apply(AddText{text, 0}), "ok");
+  edit::added::TextItem bigger = text;
+  bigger.size = 20;
+  EXPECT_EQ(o.apply(EditAddedItem{bigger, 0, 0}), "ok");
+  edit::added::TextItem greek = text;
+  greek.text += " \xCE\xB2";
+  EXPECT_EQ(o.apply(EditAddedItem{greek, 0, 0}),
+            "the standard fonts can't draw \"\xCE\xB2\" (U+03B2); only Western European characters can be added as "
+            "text for now");
+  EXPECT_EQ(test::text(o.engine.undo(o.id)), "Edit content");
+  EXPECT_EQ(test::text(o.engine.undo(o.id)), "Add text");
+  EXPECT_FALSE(o.session().undo_label());
 }
 
 TEST(ContentEdits, FlattenNamesWhatStayed) {

@@ -38,6 +38,12 @@ TEST(TextEdits, LinesAndParagraphsEditedAndUndone) {
   EXPECT_EQ(test::text(o.engine.undo(o.id)), "Edit text");
   EXPECT_EQ(o.session().page_text_runs(0)[0].text, "Quarterly report");
 
+  // Past WinAnsi: the fallback Type 3 font, which the listing reads back.
+  ASSERT_EQ(o.apply(EditTextLine{"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", 0, 0}), "ok");
+  EXPECT_EQ(o.session().page_text_runs(0)[0].text, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
+  EXPECT_EQ(test::text(o.engine.undo(o.id)), "Edit text");
+  EXPECT_EQ(o.session().page_text_runs(0)[0].text, "Quarterly report");
+
   // Refusals record nothing.
   EXPECT_EQ(o.apply(EditTextLine{"x", 0, 4}), "page 1 has no line 5");
   EXPECT_EQ(o.apply(EditParagraph{{}, "x", 0, 1}), "page 1 has no paragraph 2");

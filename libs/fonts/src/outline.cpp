@@ -20,6 +20,13 @@ base::Result<GlyphOutline, OutlineError> glyph_outline(const Face& face, char32_
   if (!glyph) return base::err(OutlineError::NoGlyph);
   const double advance = font->advance(*glyph).value_or(0) * em_scale(*font);
   if (!std::isfinite(advance) || advance <= 0 || advance > kMaxGlyphAdvanceEm) return base::err(OutlineError::NoGlyph);
+  if (!font->has_outline(*glyph)) {
+    // A space: drawn as nothing over its advance.
+    GlyphOutline blank;
+    blank.advance = advance;
+    blank.max = {advance, 0};
+    return blank;
+  }
   return glyph_outline_by_id(*font, *glyph, advance);
 }
 

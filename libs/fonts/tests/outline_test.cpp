@@ -104,13 +104,19 @@ TEST_F(DejaVuOutline, GlyphsThatCannotBeDrawn) {
   EXPECT_EQ(glyph_outline(missing, U'A').error(), OutlineError::NoGlyph);
 }
 
-TEST_F(DejaVuOutline, GlyphWithoutOutlineByIdIsNoGlyph) {
+TEST_F(DejaVuOutline, GlyphWithoutOutlineIsNoGlyphByIdAndBlankByCharacter) {
   auto font = ParsedFont::parse(face.data());
   ASSERT_TRUE(font);
   const auto space = font->glyph_index(U' ');
   ASSERT_TRUE(space);
   EXPECT_FALSE(font->has_outline(*space));
   EXPECT_EQ(glyph_outline_by_id(*font, *space, 0.3).error(), OutlineError::NoGlyph);
+  // By character it is a blank over the face's advance.
+  const auto blank = glyph_outline(face, U' ');
+  ASSERT_TRUE(blank.ok());
+  EXPECT_TRUE(blank->contours.empty());
+  EXPECT_GT(blank->advance, 0);
+  EXPECT_EQ(blank->max.x, blank->advance);
   EXPECT_EQ(glyph_outline_by_id(*font, font->glyph_count(), 0.3).error(), OutlineError::NoGlyph);
 }
 

@@ -20,6 +20,7 @@
 #include "cos/object_id.hpp"
 #include "edit/error.hpp"
 #include "edit/font_family.hpp"
+#include "fonts/arabic.hpp"
 
 namespace vl::edit::added {
 
@@ -99,14 +100,51 @@ base::Result<AddedEntry, Error> find_added_item(const cos::Document& document, s
 AddedItem scale_item(const AddedItem& item, double factor);
 
 // ---- Layout ----
+// U+0600 to U+06FF, U+0750 to U+077F, U+0870 to U+08FF, U+FB50 to U+FDFF
+// and U+FE70 to U+FEFC.
+bool is_arabic(char32_t c);
+// The marks, embeddings, overrides and isolates of bidirectional text.
+bool is_bidi_control(char32_t c);
 // An Arabic character other than the Arabic letter mark: it needs a glyph
 // of an Arabic face.
 bool needs_arabic_glyph(char32_t c);
+// Some character is_arabic.
 bool holds_arabic(std::string_view text);
+// ( ), < >, [ ], { } and « » swapped; any other character kept.
+char32_t mirror_bracket(char32_t c);
 // The width of the text in the family's standard metrics.
 double standard_width(FontFamily family, std::string_view text, double size, bool bold);
-// The wrapped lines of the text at the box's width (at least the size).
+
+// A wrapped line; rtl when its paragraph runs right to left.
+struct Line {
+  std::string text;
+  bool rtl = false;
+  bool operator==(const Line&) const = default;
+};
+// One piece of a laid-out line: text in the item's standard font (a
+// right-to-left run already reversed and mirrored), or glyphs of the
+// Arabic face, each a cluster of the shaper, in page order.
+using Glyphs = std::vector<fonts::arabic::ShapedCluster>;
+using Run = std::variant<std::string, Glyphs>;
+struct LaidOutLine {
+  std::vector<Run> runs;  // left to right
+  double width = 0;
+};
+
+// The text split at line feeds and wrapped at the box's width (at least the
+// size); a paragraph holding Arabic is measured shaped.
+std::vector<Line> wrap_lines(const TextItem& item);
+// The texts of wrap_lines.
 std::vector<std::string> line_texts(const TextItem& item);
+// The line's runs in visual order; the Arabic font error when a segment
+// cannot be shaped.
+base::Result<LaidOutLine, Error> layout_line(const TextItem& item, std::string_view text, bool rtl);
+double run_width(const Run& run, const TextItem& item);
+// The shaped width of a line, or its standard width when it cannot be
+// laid out.
+double measured_line_width(const TextItem& item, std::string_view text, bool rtl);
+// The message of an Arabic font failure, naming the text concerned.
+Error arabic_font_error(fonts::script::OutlineError kind, std::string_view text);
 // Left, top minus the wrapped text's height, right, top.
 Rect text_box(const TextItem& item);
 // The matrix mapping the image's unit square into the box: crop, flips,
@@ -114,6 +152,9 @@ Rect text_box(const TextItem& item);
 std::array<double, 6> image_matrix(const ImageItem& item);
 
 // ---- Changes ----
+// The first character of the text that cannot be drawn: one the Arabic
+// face lacks, else one no standard font can encode.
+std::optional<char32_t> first_undrawable_char(const TextItem& item);
 // The first rule the item breaks, as its message.
 base::Status<Error> validate_item(const AddedItem& item);
 // The content that draws the item through the placement matrix, and the
@@ -122,8 +163,22 @@ struct Drawing {
   std::string content;
   cos::Dictionary resources;
 };
-base::Result<Drawing, Error> item_content(const cos::Document& document, const AddedItem& item,
-                                          const std::array<double, 6>& placement, bool replacing);
+// page_fonts, the page's /Font, keeps the names of new Arabic glyph fonts
+// apart from the page's own; those fonts are added to the document.
+base::Result<Drawing, Error> item_content(cos::Document& document, const AddedItem& item,
+                                          const std::array<double, 6>& placement, const cos::Dictionary& page_fonts,
+                                          bool replacing);
+// Draws the text of an item with Arabic: glyph runs through Type 3 fonts
+// of at most 240 glyphs (3,840 an item) added to the document and named
+// in item_fonts, text runs in the standard font base_font names. Nothing
+// changes on failure.
+base::Status<Error> write_arabic_text(cos::Document& document, const TextItem& item, std::string_view base_font,
+                                      const cos::Dictionary& page_fonts, cos::Dictionary& item_fonts,
+                                      std::string& content);
+// The Arabic glyph font names ("VLAr...") the stream's content uses.
+std::vector<std::string> arabic_font_names(const cos::Document& document, cos::ObjectId stream);
+// Those names taken out of the resources' /Font.
+void remove_fonts(const cos::Document& document, cos::Dictionary& resources, const std::vector<std::string>& names);
 // Writes the item as a new stream over the page, or in place of `replace`
 // (same id, same place in the page's painting order); its stream's id.
 base::Result<cos::ObjectId, Error> write_item(cos::Document& document, std::size_t page, const AddedItem& item,

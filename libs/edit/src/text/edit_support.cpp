@@ -1,13 +1,9 @@
 #include "edit_support.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 
 #include "base/ascii.hpp"
-#include "base/utf8.hpp"
 #include "cos/names.hpp"
-#include "fonts/standard_text.hpp"
 
 namespace vl::edit::text {
 namespace detail {
@@ -18,14 +14,6 @@ std::string standard_resource_name(std::string_view base_font) {
     if (c != '-') out += c;
   }
   return out;
-}
-
-base::Status<Error> check_standard_encodable(std::string_view text) {
-  const std::optional<char32_t> missing = fonts::first_unencodable(text);
-  if (!missing) return base::ok_status<Error>();
-  char code[16];
-  std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(*missing));
-  return base::err(Error::message(std::string("no fallback font has a glyph for U+") + code));
 }
 
 bool half_overlap(const cos::Rect& a, const cos::Rect& b) {

@@ -1,6 +1,6 @@
 // What the paragraph edit and the line replacement share: the standard
-// fallback font, the refusal of text no fallback can show, the removal of
-// text drawn over the edited text, and storing the rewritten page.
+// fallback font's name, the removal of text drawn over the edited text,
+// and storing the rewritten page.
 #pragma once
 
 #include <cstddef>
@@ -23,11 +23,6 @@ namespace vl::edit::text::detail {
 
 // "VLEd" and the base font without hyphens (VLEdTimesBoldItalic).
 std::string standard_resource_name(std::string_view base_font);
-
-// "no fallback font has a glyph for U+{code}" for the first character
-// WinAnsi (or a tab) cannot stand for: no fallback font beyond the
-// standard ones is built in.
-base::Status<Error> check_standard_encodable(std::string_view text);
 
 // More than half of the smaller box covered.
 bool half_overlap(const cos::Rect& a, const cos::Rect& b);

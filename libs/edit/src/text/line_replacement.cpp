@@ -2,6 +2,7 @@
 // stood, so position, matrix, size and colour stay what the content sets.
 #include "content/operators.hpp"
 #include "cos/resolve.hpp"
+#include "edit/text/japanese_font.hpp"
 #include "edit_support.hpp"
 #include "fonts/pdf_font.hpp"
 #include "fonts/standard_text.hpp"
@@ -60,16 +61,26 @@ base::Result<std::optional<std::string>, Error> replace_line_text(cos::Document&
   if (own) {
     run.push_back(show(std::move(*own)));
   } else {
-    VL_CHECK(detail::check_standard_encodable(text));
     // The Tf size in force at the line itself, saved states included.
     const double size = line.start.state.font ? line.start.state.font->second : line.size;
-    const std::string base_font(added::base_font_name(family_of_font_name(line.base_font), line.bold, line.italic));
-    const std::string name = detail::standard_resource_name(base_font);
-    fonts.set(cos::KeyView(name), added::type1_font(base_font));
+    const added::FontFamily family = family_of_font_name(line.base_font);
+    std::string name;
+    base::ByteVec bytes;
+    if (needs_fallback_font(text)) {
+      VL_TRY(const JapaneseFont japanese, build_japanese_type3_font(document, fonts, text, family, line.bold));
+      name = japanese.resource_name;
+      bytes = *japanese.encode(text);
+      reported = japanese.family + " Type3";
+    } else {
+      const std::string base_font(added::base_font_name(family, line.bold, line.italic));
+      name = detail::standard_resource_name(base_font);
+      fonts.set(cos::KeyView(name), added::type1_font(base_font));
+      bytes = fonts::encode_winansi(text);
+      reported = base_font;
+    }
     run.push_back(select_font(name, size));
-    run.push_back(show(fonts::encode_winansi(text)));
+    run.push_back(show(std::move(bytes)));
     run.push_back(select_font(line.font, size));
-    reported = base_font;
   }
   std::set<std::size_t> removed = detail::lines_to_remove(content.lines, {line.box});
   removed.insert(line.operations.begin(), line.operations.end());

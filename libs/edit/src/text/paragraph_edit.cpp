@@ -9,6 +9,7 @@
 #include "content/operators.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "edit/text/japanese_font.hpp"
 #include "edit_support.hpp"
 #include "fonts/pdf_font.hpp"
 #include "fonts/standard_text.hpp"
@@ -50,6 +51,8 @@ std::size_t char_count(std::string_view text) { return base::utf8::decode(text).
 struct Measure {
   // The paragraph's own font when it draws the new text.
   const fonts::PdfFont* own = nullptr;
+  // Else the fallback built for text WinAnsi cannot show.
+  const JapaneseFont* japanese = nullptr;
   double size = 0;
   double char_spacing = 0;
   double word_spacing = 0;
@@ -79,7 +82,8 @@ double measure_width(const Measure& m, std::string_view text) {
                (fonts::PdfFont::is_word_space(code.code, code.length) ? m.word_spacing : 0);
     }
   } else {
-    width = standard_width(m.bold, m.family, text, m.size) + static_cast<double>(char_count(text)) * m.char_spacing;
+    width = (m.japanese ? m.japanese->text_width(text, m.size) : standard_width(m.bold, m.family, text, m.size)) +
+            static_cast<double>(char_count(text)) * m.char_spacing;
   }
   return width * m.horizontal_scale * m.scale;
 }
@@ -114,6 +118,25 @@ content::Operation matrix_operation(std::string_view keyword, const content::Mat
 bool is_text_showing(const content::OperationView& op) {
   return op.is(ops::kShowText) || op.is(ops::kShowTextArray) || op.is(ops::kNextLineShowText) ||
          op.is(ops::kNextLineShowTextSpaced);
+}
+
+// A Tj of the codes, or a TJ that moves every space code on by `step`
+// thousandths of the size.
+content::Operation show_spread(const base::ByteVec& codes, const std::optional<base::ByteVec>& space, double step) {
+  if (step == 0 || !space || space->size() != 1) {
+    return content::Operation(ops::kShowText, {content::string_operand(codes)});
+  }
+  cos::Object::Array parts;
+  base::ByteVec piece;
+  for (const std::uint8_t code : codes) {
+    piece.push_back(code);
+    if (code != space->front()) continue;
+    parts.push_back(content::string_operand(std::move(piece)));
+    parts.push_back(content::number(-step));
+    piece.clear();
+  }
+  if (!piece.empty()) parts.push_back(content::string_operand(std::move(piece)));
+  return content::Operation(ops::kShowTextArray, {cos::Object(std::move(parts))});
 }
 
 Error message(std::string text) { return Error::message(std::move(text)); }
@@ -180,7 +203,10 @@ base::Result<std::optional<std::string>, Error> edit_paragraph(cos::Document& do
   const FontChoice style =
       change.font.value_or(FontChoice{paragraph.bold, family_of_font_name(paragraph.font), paragraph.italic});
   const bool bold = change.bold.value_or(style.bold);
-  if (!own) VL_CHECK(detail::check_standard_encodable(text));
+  std::optional<JapaneseFont> japanese;
+  if (!own && needs_fallback_font(text)) {
+    VL_TRY(japanese, build_japanese_type3_font(document, fonts, text, style.family, bold));
+  }
 
   const double dx = change.offset ? change.offset->first : 0;
   const double dy = change.offset ? change.offset->second : 0;
@@ -195,13 +221,23 @@ base::Result<std::optional<std::string>, Error> edit_paragraph(cos::Document& do
   } else {
     width = std::max(box.x1 - box.x0, size * s);
   }
-  const Measure measure{own ? &*own_font : nullptr, size, working.char_spacing, working.word_spacing,
-                        working.horizontal_scale,   bold, style.family,         s};
+  const Measure measure{own ? &*own_font : nullptr,
+                        japanese ? &*japanese : nullptr,
+                        size,
+                        working.char_spacing,
+                        working.word_spacing,
+                        working.horizontal_scale,
+                        bold,
+                        style.family,
+                        s};
   const std::vector<std::string> lines = wrap_words(text, width + 0.5, measure);
 
   std::string font_name = first.start.state.font->first;
   std::optional<std::string> reported;
-  if (!own) {
+  if (japanese) {
+    font_name = japanese->resource_name;
+    reported = japanese->family + " Type3";
+  } else if (!own) {
     const std::string base_font(added::base_font_name(style.family, bold, style.italic));
     // Named after its base font, so an earlier edit's text keeps its own.
     font_name = detail::standard_resource_name(base_font);
@@ -209,7 +245,8 @@ base::Result<std::optional<std::string>, Error> edit_paragraph(cos::Document& do
     if (!change.font) reported = base_font;
   }
   const auto encode = [&](std::string_view line) {
-    return own ? own_font->encode(line).value_or(base::ByteVec()) : fonts::encode_winansi(line);
+    if (own) return own_font->encode(line).value_or(base::ByteVec());
+    return japanese ? japanese->encode(line).value_or(base::ByteVec()) : fonts::encode_winansi(line);
   };
 
   double leading = 0;
@@ -257,9 +294,15 @@ base::Result<std::optional<std::string>, Error> edit_paragraph(cos::Document& do
     if (align == Align::Justify && word_spacing_applies && i + 1 < lines.size() && spaces > 0) {
       tw = std::max(width - measured, 0.0) / s / working.horizontal_scale / spaces;
     }
-    if (tw != previous_tw) block.push_back(operation(ops::kWordSpacing, {tw}));
-    previous_tw = tw;
-    block.push_back(content::Operation(ops::kShowText, {content::string_operand(encode(line))}));
+    if (japanese) {
+      // Tw would act on whichever character has code 32 in the fallback
+      // font: its spaces are widened by kerning steps instead.
+      block.push_back(show_spread(encode(line), japanese->encode(" "), tw * 1000 / size));
+    } else {
+      if (tw != previous_tw) block.push_back(operation(ops::kWordSpacing, {tw}));
+      previous_tw = tw;
+      block.push_back(content::Operation(ops::kShowText, {content::string_operand(encode(line))}));
+    }
     underline.push_back({x, x + (measured + tw * spaces * working.horizontal_scale * s) / s,
                          -0.12 * size - static_cast<double>(i) * leading});
   }

@@ -33,7 +33,9 @@ struct GlyphOutline {
 };
 
 // The outline of the face's glyph for ch; NoGlyph when the face cannot be
-// parsed, lacks the character, or its advance is not within (0, 2] em.
+// parsed, lacks the character, or its advance is not within (0, 2] em. A
+// glyph without an outline (a space) has no contours and the box (0, 0,
+// advance, 0).
 base::Result<GlyphOutline, OutlineError> glyph_outline(const Face& face, char32_t ch);
 
 // The outline of a glyph by id, with the advance (em) the caller measured.

@@ -2,7 +2,9 @@
 // restyled, rewrapped and moved, or the text of one line replaced. The
 // old text-showing operations go, new ones take their place, and every
 // other byte of the page content stays. Text the paragraph's own font
-// cannot show is set in a standard font added to the page.
+// cannot show is set in a standard font added to the page, or in the
+// Japanese fallback font (edit/text/japanese_font.hpp) when WinAnsi
+// cannot show it either.
 #pragma once
 
 #include <array>
@@ -61,14 +63,15 @@ added::FontFamily family_of_font_name(std::string_view name);
 
 // Replaces paragraph (from 0, as page_paragraphs lists them) with text, or
 // its own text when none is given, as one block of text where its text
-// object began. Answers the standard base font it chose, or nothing when
-// the paragraph's font was kept or change named the font. Refused edits
+// object began. Answers the standard base font it chose, the fallback
+// face and " Type3" when that font draws it, or nothing when the
+// paragraph's font was kept or change named a standard font. Refused edits
 // change nothing: "page {p} has no paragraph {n}" (from 1), "the paragraph
 // has no font", "the paragraph can't be moved that far", "the paragraph's
 // width must be a number" (and size, scale, line spacing, character
 // spacing and colour alike), "the paragraph is drawn in a space it can't
-// be moved in", "no fallback font has a glyph for U+{code}", and the
-// bounds of edit/objects.hpp.
+// be moved in", the fallback font's refusals, and the bounds of
+// edit/objects.hpp.
 base::Result<std::optional<std::string>, Error> edit_paragraph(cos::Document& document, std::size_t page,
                                                                std::size_t paragraph,
                                                                const std::optional<std::string>& text,
@@ -76,10 +79,10 @@ base::Result<std::optional<std::string>, Error> edit_paragraph(cos::Document& do
 
 // Replaces the text of line (from 0, as find_lines lists them) where its
 // first text-showing operation stood, in its own font when that font
-// encodes the text, else in the standard font of its family, which it
-// answers. "page {p} has no line {n}" (from 1), "the page's content
-// changed", "no fallback font has a glyph for U+{code}", and the bounds
-// of edit/objects.hpp.
+// encodes the text, else in the standard font of its family or, past
+// WinAnsi, the Japanese fallback font, which it answers. "page {p} has no
+// line {n}" (from 1), "the page's content changed", the fallback font's
+// refusals, and the bounds of edit/objects.hpp.
 base::Result<std::optional<std::string>, Error> replace_line_text(cos::Document& document, std::size_t page,
                                                                   std::size_t line, std::string_view text);
 

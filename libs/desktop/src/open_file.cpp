@@ -136,15 +136,15 @@ void App::add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery) {
   }
   DocView view;
   view.id = id;
+  view.canvas = default_view_state(settings_);
   documents_.push_back(std::move(view));
   active_ = documents_.size() - 1;
   if (const auto record = document->initial_view()) {
-    // The file's own view: its side panel, zoom or fit and opening page.
+    // The file's own view: its side panel, layout, zoom or fit and opening
+    // page.
     const OpeningView opening = opening_view(*record, document->view().pages.size());
     if (opening.panel) settings_.docking_right = opening.panel;
-    canvas::ViewState& shown = documents_.back().canvas;
-    if (opening.fit) shown.fit = *opening.fit;
-    if (opening.zoom) shown.zoom = *opening.zoom;
+    apply_opening_view(documents_.back().canvas, opening);
     if (opening.page) go_to_page(*opening.page);
   }
   mode_ = pinned_mode_.value_or(settings_.default_mode);

@@ -111,6 +111,26 @@ std::optional<bool> read_switch(std::string_view value, std::string_view on, std
 
 }  // namespace
 
+bool override_changes_stored_setting(std::string_view key) {
+  static constexpr std::array<std::string_view, 16> kStored = {"language",
+                                                               "theme",
+                                                               "default-mode",
+                                                               "date-format",
+                                                               "date-language",
+                                                               "left",
+                                                               "panel",
+                                                               "default-layout",
+                                                               "default-zoom",
+                                                               "autosave",
+                                                               "autosave-minutes",
+                                                               "author",
+                                                               "ui-scale",
+                                                               "flatten-fill-sign",
+                                                               "combine-view",
+                                                               "combine-zoom"};
+  return std::find(kStored.begin(), kStored.end(), key) != kStored.end();
+}
+
 base::Status<std::string> App::apply_setting_override(std::string_view key, std::string_view value) {
   DocView* view = active_view();
   const std::string text(value);
@@ -192,6 +212,25 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     auto page = read_unsigned<std::uint64_t>(value);
     if (!page.ok()) return refuse(page.error());
     go_to_page(page.value() == 0 ? 0 : page.value() - 1);
+    return ok();
+  }
+  if (key == "layout") {
+    if (!view) return refuse("`layout` needs an open document");
+    const std::optional<std::string> layout = read_layout_key(value);
+    if (!layout) return refuse("layout must be continuous, single or two-up");
+    view->canvas.layout = layout_for_key(*layout);
+    view->canvas.scroll_request = canvas::ScrollRequest{view->canvas.current_page, 0};
+    return ok();
+  }
+  if (key == "cover") {
+    if (!view) return refuse("`cover` needs an open document");
+    const std::optional<bool> on = read_switch(value, "on", "off");
+    if (!on) return refuse("cover must be on or off");
+    if (*on && view->canvas.layout != canvas::PageLayout::TwoUp) {
+      return refuse("switch to two-page view first to show the cover page");
+    }
+    view->canvas.cover = *on;
+    view->canvas.scroll_request = canvas::ScrollRequest{view->canvas.current_page, 0};
     return ok();
   }
   if (key == "default-layout") {

@@ -170,6 +170,12 @@ std::optional<std::string> read_layout_key(std::string_view text) {
   return std::nullopt;
 }
 
+canvas::PageLayout layout_for_key(std::string_view key) {
+  if (key == "two-up") return canvas::PageLayout::TwoUp;
+  if (key == "single") return canvas::PageLayout::Single;
+  return canvas::PageLayout::Continuous;
+}
+
 std::optional<std::string> normalize_pinned_folder(std::string_view text) {
   text = base::utf8::trim(text);
   if (text.empty() || text.size() > kMaxPinnedFolderChars || text.find('\0') != std::string_view::npos) {

@@ -49,6 +49,7 @@ unsigned mode_of(const fs::path& path) {
 TEST(SettingsWindow, OverridesWinAndOutliveTheWindow) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   Home home;
+  Json docking;
   {
     Session run(home, {"--theme", "dark", "--default-mode", "sign"});
     ASSERT_TRUE(run.client);
@@ -66,6 +67,13 @@ TEST(SettingsWindow, OverridesWinAndOutliveTheWindow) {
     EXPECT_NE(buttons.dump().find("\"\u00d6ffnen\""), std::string::npos) << buttons.dump();
     EXPECT_EQ(run.set("language", "auto")["result"]["set"], "language");
     EXPECT_EQ(run.state()["dialog"], "Preferences");
+    // The tools panel moved to the right of the document view.
+    const Json before = run.state()["docking"];
+    docking = run.client->call(
+        "ui.dock",
+        {{"operation", "move"}, {"panel", "tools"}, {"target", "canvas"}, {"zone", "right"}})["result"]["docking"];
+    ASSERT_TRUE(docking.is_object());
+    EXPECT_NE(docking, before);
     run.quit();
   }
   EXPECT_EQ(mode_of(settings_file(home)), 0600u);
@@ -77,6 +85,7 @@ TEST(SettingsWindow, OverridesWinAndOutliveTheWindow) {
     EXPECT_EQ(state["theme_preference"], "Dark");
     EXPECT_EQ(state["default_mode"], "sign");
     EXPECT_EQ(state["autosave_minutes"], 5);
+    EXPECT_EQ(state["docking"], docking);
     EXPECT_TRUE(state["dialog"].is_null());
     run.quit();
   }

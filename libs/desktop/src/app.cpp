@@ -68,7 +68,8 @@ base::Status<std::string> App::run_command(std::string_view id) {
   if (!command_enabled(id)) return base::err(std::string(id) + " is disabled right now");
   if (id == "file.close" && active_) close_document_at(*active_);
   if (id == "ui.dock.reset")
-    if (auto reset = docking::apply_dock_layout(dock_state_, true, nullptr); !reset.ok()) set_notice(reset.error());
+    if (auto reset = docking::apply_dock_layout(settings_.docking, true, nullptr); !reset.ok())
+      set_notice(reset.error());
   if (DocView* view = active_view()) canvas::run_view_command(*view, id);
   if (id == "file.open_recent" || id == "file.clear_recent") {
     if (settings_.recent.empty()) {

@@ -127,11 +127,11 @@ base::Status<std::string> App::open_pdf_bytes(std::string name, std::optional<st
 void App::add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery) {
   const engine::Document* document = engine_.document(id);
   if (!document) return;
-  if (!settings_.docking_right) {
+  if (!settings_.docking.right_panel) {
     if (document->comment_count() > 0) {
-      settings_.docking_right = RightPanel::Comments;
+      settings_.docking.right_panel = RightPanel::Comments;
     } else if (!document->view().outline.empty()) {
-      settings_.docking_right = RightPanel::Bookmarks;
+      settings_.docking.right_panel = RightPanel::Bookmarks;
     }
   }
   DocView view;
@@ -143,7 +143,7 @@ void App::add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery) {
     // The file's own view: its side panel, layout, zoom or fit and opening
     // page.
     const OpeningView opening = opening_view(*record, document->view().pages.size());
-    if (opening.panel) settings_.docking_right = opening.panel;
+    if (opening.panel) settings_.docking.right_panel = opening.panel;
     apply_opening_view(documents_.back().canvas, opening);
     if (opening.page) go_to_page(*opening.page);
   }

@@ -154,7 +154,7 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
   }
   if (key == "panel") {
     if (value == "none") {
-      settings_.docking_right.reset();
+      settings_.docking.right_panel.reset();
       return ok();
     }
     std::string name = text;
@@ -162,7 +162,7 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
       name.front() = static_cast<char>(name.front() - 32);
     const std::optional<RightPanel> panel = text == base::ascii_lower(text) ? parse_panel_name(name) : std::nullopt;
     if (!panel) return refuse("unknown panel " + text);
-    settings_.docking_right = panel;
+    settings_.docking.right_panel = panel;
     return ok();
   }
   if (key == "mode") {
@@ -184,7 +184,7 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     return engine_.set_date_language(value == "auto" ? std::nullopt : std::optional<std::string_view>(value));
   }
   if (key == "left") {
-    settings_.docking_left_open = value != "closed";
+    settings_.docking.tools_open = value != "closed";
     return ok();
   }
   if (key == "home") {

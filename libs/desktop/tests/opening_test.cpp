@@ -196,7 +196,7 @@ TEST(Opening, CatalogViewAndTabClosing) {
   const auto shown = testkit::pdf(
       testkit::document("/PageMode /UseAttachments /PageLayout /SinglePage /OpenAction [5 0 R /XYZ null null 0]", 3));
   ASSERT_TRUE(app.open_pdf_bytes("a.pdf", std::nullopt, shown, std::nullopt).ok());
-  EXPECT_EQ(app.settings().docking_right, RightPanel::Attachments);
+  EXPECT_EQ(app.settings().docking.right_panel, RightPanel::Attachments);
   EXPECT_EQ(app.documents()[0].canvas.current_page, 2u);
   EXPECT_EQ(app.documents()[0].canvas.layout, canvas::PageLayout::Single);
   const auto plain = testkit::pdf(testkit::document("", 1));
@@ -286,7 +286,7 @@ TEST(Opening, OutlinedDocumentOpensWithBookmarks) {
   App app;
   app.open_file((testkit::corpus_dir() / "pdfjs__outlines_se.pdf").string());
   ASSERT_EQ(app.documents().size(), 1u);
-  EXPECT_EQ(app.settings().docking_right, RightPanel::Bookmarks);
+  EXPECT_EQ(app.settings().docking.right_panel, RightPanel::Bookmarks);
 }
 
 TEST(Opening, PicturesAndTextOpenAsOnePagePdfs) {

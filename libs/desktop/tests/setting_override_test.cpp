@@ -94,7 +94,7 @@ TEST(SettingOverride, RefusedValuesLeaveTheStateAsItWas) {
   ASSERT_TRUE(app.apply_setting_override("author", "  x  ").ok());
   EXPECT_EQ(app.settings().author, "  x  ");
   ASSERT_TRUE(app.apply_setting_override("left", "closed").ok());
-  EXPECT_FALSE(app.settings().docking_left_open);
+  EXPECT_FALSE(app.settings().docking.tools_open);
 }
 
 TEST(SettingOverride, LayoutAndCoverOfTheActiveDocument) {

@@ -65,8 +65,8 @@ class App : public shell::Application {
   DocView* active_view();
   const std::optional<Notice>& notice() const { return notice_; }
   // The workspace layout with the panel flags it follows.
-  docking::DockState& dock_state() { return dock_state_; }
-  const docking::DockState& dock_state() const { return dock_state_; }
+  docking::DockState& dock_state() { return settings_.docking; }
+  const docking::DockState& dock_state() const { return settings_.docking; }
   bool password_prompt() const { return prompt_.has_value(); }
   std::optional<std::string> prompt_error() const { return prompt_ ? prompt_->error : std::nullopt; }
   const a11y::Tree& tree() const { return widgets_.tree(); }
@@ -173,7 +173,6 @@ class App : public shell::Application {
   std::vector<DocView> documents_;
   std::optional<std::size_t> active_;
   std::optional<Notice> notice_;
-  docking::DockState dock_state_;
   std::optional<PasswordPrompt> prompt_;
   Settings settings_ = initial_settings();
   std::optional<Dialog> dialog_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "desktop/canvas/page_layout.hpp"
+#include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/recent.hpp"
 
@@ -51,8 +52,8 @@ struct LastSession {
 };
 
 struct Settings {
-  bool docking_left_open = true;
-  std::optional<RightPanel> docking_right;
+  // The dock layout with its tools-panel flag and side-panel tab.
+  docking::DockState docking;
   std::vector<RecentFile> recent;
   std::size_t recent_limit = kDefaultRecentLimit;
   bool page_shadows_enabled = true;

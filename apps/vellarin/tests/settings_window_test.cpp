@@ -141,9 +141,8 @@ TEST(SettingsWindow, UnsavedDocumentOfAKilledWindowIsOfferedAndRestored) {
   run.quit();
 }
 
-TEST(SettingsWindow, PortableMarkerKeepsTheDataBesideTheProgram) {
-  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-  Home home;
+// A copy of the program in a folder of its own with a portable marker.
+fs::path portable_copy(const Home& home) {
   const fs::path folder = home.path() / "program";
   fs::create_directories(folder);
   const fs::path program = folder / "vellarin";
@@ -151,6 +150,14 @@ TEST(SettingsWindow, PortableMarkerKeepsTheDataBesideTheProgram) {
   fs::create_hard_link(VL_VELLARIN, program, linked);
   if (linked) fs::copy_file(VL_VELLARIN, program);
   { std::ofstream(folder / "portable.txt") << "portable\n"; }
+  return program;
+}
+
+TEST(SettingsWindow, PortableMarkerKeepsTheDataBesideTheProgram) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Home home;
+  const fs::path program = portable_copy(home);
+  const fs::path folder = program.parent_path();
   {
     Session run(home, {"--theme", "dark"}, program.string());
     ASSERT_TRUE(run.client);
@@ -172,6 +179,25 @@ TEST(SettingsWindow, PortableMarkerKeepsTheDataBesideTheProgram) {
       << state["notice"];
   run.quit();
   EXPECT_TRUE(fs::is_regular_file(settings_file(home)));
+}
+
+// A portable copy and the installed one keep their windows apart: files
+// given to a portable start go to the portable window only.
+TEST(SettingsWindow, PortableCopyHandsFilesOnlyToAPortableWindow) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Home home;
+  const fs::path program = portable_copy(home);
+  const fs::path file = home.path() / "notes.txt";
+  { std::ofstream(file) << "handed over\n"; }
+  Session installed(home, {});
+  ASSERT_TRUE(installed.client);
+  AppProcess portable(home, {file.string()}, "", program.string());
+  EXPECT_FALSE(portable.wait_exit(std::chrono::seconds(3)));  // its own window
+  AppProcess second(home, {file.string()}, "", program.string());
+  EXPECT_EQ(second.wait_exit(std::chrono::seconds(30)), 0);  // handed to the portable window
+  EXPECT_EQ(installed.state()["documents"], Json::array());
+  EXPECT_TRUE(portable.running());
+  installed.quit();
 }
 
 }  // namespace

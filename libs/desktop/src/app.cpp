@@ -56,8 +56,11 @@ bool App::command_enabled(std::string_view id) const {
   std::optional<engine::DocumentId> document;
   if (active_ && *active_ < documents_.size()) document = documents_[*active_].id;
   // Only the commands that have an action in this program can run.
+  // Saving needs the document's own file until there is a save dialog.
+  const engine::Document* shown = document ? engine_.document(*document) : nullptr;
   const bool has_action = id == "file.close" || id == "file.open_recent" || id == "file.clear_recent" ||
-                          id == "ui.dock.reset" || canvas::is_view_command(id);
+                          id == "ui.dock.reset" || canvas::is_view_command(id) ||
+                          (id == "file.save" && shown && shown->path());
   return has_action && command_table::is_available(*command, engine_, document);
 }
 
@@ -67,6 +70,7 @@ base::Status<std::string> App::run_command(std::string_view id) {
   }
   if (!command_enabled(id)) return base::err(std::string(id) + " is disabled right now");
   if (id == "file.close" && active_) close_document_at(*active_);
+  if (id == "file.save" && active_) save_document(*active_);
   if (id == "ui.dock.reset")
     if (auto reset = docking::apply_dock_layout(settings_.docking, true, nullptr); !reset.ok())
       set_notice(reset.error());

@@ -89,6 +89,10 @@ class App : public shell::Application {
   // The prompt's answer: the password, or none for Cancel.
   void answer_password_prompt(std::optional<std::string> password);
   void close_document_at(std::size_t index);
+  // Writes the tab's document over its own file and removes its recovery
+  // copy; "Saved {name}" or "Couldn't save {name}: {e}". A document without
+  // a file is not written (it needs a save dialog). Whether it was written.
+  bool save_document(std::size_t index);
 
   // Asks for the active page's picture at the size a window of that size
   // will show it, before the window exists, so drawing it overlaps the

@@ -181,13 +181,6 @@ void App::draw_toolbar(shell::Context&) {
   }
 }
 
-void App::handle_keys() {
-  DocView* view = active_view();
-  if (!view || ImGui::GetIO().WantTextInput || prompt_) return;
-  const engine::Document* document = engine_.document(view->id);
-  canvas::handle_keys(*view, document ? document->view().pages.size() : 0);
-}
-
 void App::forget_view(DocView& view) {
   for (const std::uint64_t texture : view.images.clear()) retired_textures_.push_back(texture);
   if (view.service) view.service->set_ready_hook(nullptr);

@@ -89,6 +89,9 @@ class App : public shell::Application {
   // The prompt's answer: the password, or none for Cancel.
   void answer_password_prompt(std::optional<std::string> password);
   void close_document_at(std::size_t index);
+  void activate_tab(std::size_t index) {
+    if (index < documents_.size()) active_ = index;
+  }
   // Writes the tab's document over its own file and removes its recovery
   // copy; "Saved {name}" or "Couldn't save {name}: {e}". A document without
   // a file is not written (it needs a save dialog). Whether it was written.

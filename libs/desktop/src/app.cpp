@@ -116,6 +116,7 @@ void App::frame(shell::Context& context) {
 
 void App::frame_logic(shell::Context& context) {
   i18n::set_current(i18n::catalog_for_setting(settings_.language));
+  follow_theme();
   for (const FrameHook& hook : hooks_) hook(*this, context);
   run_recovery_timer(context.now());
   for (const shell::Event& event : context.input().events) {

@@ -166,6 +166,8 @@ class App : public shell::Application {
   void draw_password_prompt();
   void draw_notice(shell::Context& context);
   void handle_keys();
+  // The toolkit's colours follow the theme preference.
+  void follow_theme();
   // Drops the view's images and stops its renderer waking the window.
   void forget_view(DocView& view);
   // The new session as the active tab, in the view its file asks for.
@@ -184,6 +186,7 @@ class App : public shell::Application {
   Settings settings_ = initial_settings();
   std::optional<Dialog> dialog_;
   Mode mode_ = Mode::AllTools;
+  std::optional<bool> dark_shown_;  // the colours applied, once applied
   std::optional<Mode> pinned_mode_;
   std::shared_ptr<RecoveryFolder> recovery_;
   std::map<engine::DocumentId, std::string> recovery_keys_;

@@ -61,6 +61,7 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
   creation.begun = true;
   if (!creation.prepared.valid()) return base::err(std::string("the application was made already"));
   std::unique_ptr<desktop::App> app = creation.prepared.get();
+  app->watch_desktop_theme();
   if (creation.inbox) {
     std::shared_ptr<shell::Waker> waker = context.waker();
     creation.inbox->set_wake([waker] { waker->wake(); });

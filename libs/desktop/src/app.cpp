@@ -8,6 +8,7 @@
 #include "command_table/commands.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/i18n.hpp"
+#include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
 
 namespace vl::desktop {

@@ -23,6 +23,10 @@
 #include "engine/engine.hpp"
 #include "shell/context.hpp"
 
+namespace vl::platform::desktop_theme {
+class Watcher;
+}
+
 namespace vl::desktop {
 
 // The one message toast. shown_at is 0 until it is first drawn.
@@ -123,6 +127,9 @@ class App : public shell::Application {
   base::Status<std::string> apply_setting_override(std::string_view name, std::string_view value);
   Settings& settings() { return settings_; }
   const Settings& settings() const { return settings_; }
+  // Asks the desktop for its light or dark look from now on, for the
+  // System theme.
+  void watch_desktop_theme();
   // The stored record read back (before any document opens).
   void load_settings(std::string_view text);
   const std::optional<Dialog>& dialog() const { return dialog_; }
@@ -187,6 +194,8 @@ class App : public shell::Application {
   std::optional<Dialog> dialog_;
   Mode mode_ = Mode::AllTools;
   std::optional<bool> dark_shown_;  // the colours applied, once applied
+  std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;
+  std::optional<bool> desktop_dark_;  // the desktop's look, once known
   std::optional<Mode> pinned_mode_;
   std::shared_ptr<RecoveryFolder> recovery_;
   std::map<engine::DocumentId, std::string> recovery_keys_;

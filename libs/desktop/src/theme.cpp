@@ -10,15 +10,19 @@ namespace vl::desktop {
 
 void App::watch_desktop_theme() { theme_watch_ = platform::desktop_theme::Watcher::watch(); }
 
+bool App::dark_in_effect() const {
+  if (settings_.theme == ThemePreference::Dark) return true;
+  if (settings_.theme == ThemePreference::Light) return false;
+  return desktop_dark_.value_or(dark_shown_.value_or(false));
+}
+
 void App::follow_theme() {
   using platform::desktop_theme::Preference;
   if (theme_watch_) {
     const Preference desktop = theme_watch_->latest();
     if (desktop != Preference::Unknown) desktop_dark_ = desktop == Preference::Dark;
   }
-  bool dark = desktop_dark_.value_or(dark_shown_.value_or(false));
-  if (settings_.theme == ThemePreference::Dark) dark = true;
-  if (settings_.theme == ThemePreference::Light) dark = false;
+  const bool dark = dark_in_effect();
   if (dark_shown_ == dark) return;
   dark_shown_ = dark;
   if (dark) {

@@ -32,6 +32,7 @@ TEST(Theme, ColoursFollowThePreferenceFromTheFirstFrame) {
     shell.request_repaint();
     shell.pump_until_idle(app);
     EXPECT_EQ(window_lightness() < 0.5f, step.dark) << (step.theme ? step.theme : "default");
+    EXPECT_EQ(app.dark_in_effect(), step.dark) << (step.theme ? step.theme : "default");
   }
 }
 

@@ -130,6 +130,9 @@ class App : public shell::Application {
   // Asks the desktop for its light or dark look from now on, for the
   // System theme.
   void watch_desktop_theme();
+  // Light or Dark as the preference decides; System follows the desktop
+  // once it answered and keeps what shows until then.
+  bool dark_in_effect() const;
   // The stored record read back (before any document opens).
   void load_settings(std::string_view text);
   const std::optional<Dialog>& dialog() const { return dialog_; }

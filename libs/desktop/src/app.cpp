@@ -57,10 +57,12 @@ bool App::command_enabled(std::string_view id) const {
   std::optional<engine::DocumentId> document;
   if (active_ && *active_ < documents_.size()) document = documents_[*active_].id;
   // Only the commands that have an action in this program can run.
-  // Saving needs the document's own file until there is a save dialog.
+  // Saving needs the document's own file until there is a save dialog;
+  // closing would drop unsaved changes (and their recovery copy) until
+  // there is a prompt that asks first.
   const engine::Document* shown = document ? engine_.document(*document) : nullptr;
-  const bool has_action = id == "file.close" || id == "file.open_recent" || id == "file.clear_recent" ||
-                          id == "ui.dock.reset" || canvas::is_view_command(id) ||
+  const bool has_action = (id == "file.close" && !(shown && shown->changed())) || id == "file.open_recent" ||
+                          id == "file.clear_recent" || id == "ui.dock.reset" || canvas::is_view_command(id) ||
                           (id == "file.save" && shown && shown->path());
   return has_action && command_table::is_available(*command, engine_, document);
 }

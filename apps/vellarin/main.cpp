@@ -46,12 +46,15 @@ struct Creation {
   bool begun = false;
 };
 
-// The overrides of stored settings, or the others; a refused one is logged.
+// Before the files open, the overrides of stored settings, so that new
+// tabs take the default view given; after them every override, so that
+// all win over what the files' opening set. A refusal is logged once.
 void apply_overrides(desktop::App& app, const std::vector<std::pair<std::string, std::string>>& overrides,
-                     bool stored) {
+                     bool before_files) {
   for (const auto& [name, value] : overrides) {
-    if (desktop::override_changes_stored_setting(name) != stored) continue;
-    if (auto applied = app.apply_setting_override(name, value); !applied.ok()) {
+    if (before_files && !desktop::override_changes_stored_setting(name)) continue;
+    auto applied = app.apply_setting_override(name, value);
+    if (!applied.ok() && !before_files) {
       VL_LOG(Warn, kLogTarget, "--" << name << " " << value << ": " << applied.error());
     }
   }
@@ -100,7 +103,6 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
     app->set_notice(
         "Vellarin is drawing without a graphics processor, so it may be slow. Updating the graphics driver may help.");
   }
-  // The view's overrides last, so they win over what the files' opening set.
   apply_overrides(*app, creation.args.overrides, false);
   return std::unique_ptr<shell::Application>(std::move(app));
 }
@@ -167,7 +169,6 @@ int main(int argc, char** argv) {
     base::set_thread_name("vellarin-open");
     auto app = std::make_unique<desktop::App>();
     if (stored) app->load_settings(*stored);
-    // Before the files, so their tabs open with the default view given.
     apply_overrides(*app, overrides, true);
     if (const auto folder = desktop::recovery_dir()) {
       app->start_recovery(std::make_shared<desktop::RecoveryFolder>(*folder, ::getpid()));

@@ -235,6 +235,22 @@ TEST(Window, FileOpensInTheLayoutItAsksFor) {
   EXPECT_EQ(state["active"]["pages_on_screen"].size(), 1u);
 }
 
+// Defaults shape the new tab; the overrides of the view and the panel win
+// over what the file asks for.
+TEST(Window, CommandLineOverridesWinOverTheFilesOwnView) {
+  VL_NEED_DISPLAY();
+  testkit::ScratchDir scratch;
+  const std::filesystem::path asking = scratch / "asking.pdf";
+  { std::ofstream(asking, std::ios::binary) << testkit::document("/PageLayout /TwoPageRight /PageMode /UseThumbs", 3); }
+  Started started({"--panel", "none", "--layout", "single", "--default-zoom", "50", asking.string()});
+  ASSERT_TRUE(started.ready());
+  const Json state = wait_for_page(*started.client);
+  EXPECT_TRUE(state["right_panel"].is_null()) << state["right_panel"];
+  EXPECT_EQ(state["active"]["layout"], "Single");
+  EXPECT_EQ(state["active"]["zoom_percent"], 50);
+  EXPECT_EQ(state["active"]["fit"], "None");
+}
+
 TEST(Window, FourHundredPerCentIsDrawnInTilesAsMutoolDrawsIt) {
   VL_NEED_DISPLAY();
   VL_NEED_CORPUS();

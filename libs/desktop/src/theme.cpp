@@ -8,7 +8,9 @@
 
 namespace vl::desktop {
 
-void App::watch_desktop_theme() { theme_watch_ = platform::desktop_theme::Watcher::watch(); }
+void App::watch_desktop_theme() {
+  theme_watch_ = platform::desktop_theme::Watcher::watch([wake = wake_] { wake->wake(); });
+}
 
 bool App::dark_in_effect() const {
   if (settings_.theme == ThemePreference::Dark) return true;

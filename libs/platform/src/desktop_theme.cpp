@@ -78,8 +78,8 @@ std::optional<std::string> run_for_output(const char* const argv[]) {
   return out;
 }
 
-void watch_loop(const std::shared_ptr<Watcher::Channel>& channel, const Watcher::Query& query,
-                std::chrono::milliseconds interval) {
+void watch_loop(const std::shared_ptr<Watcher::Channel>& channel, const std::function<void()>& sent,
+                const Watcher::Query& query, std::chrono::milliseconds interval) {
   std::optional<Preference> last;
   while (true) {
     const Preference answer = query();
@@ -88,6 +88,9 @@ void watch_loop(const std::shared_ptr<Watcher::Channel>& channel, const Watcher:
     if (answer != last) {
       channel->sent.push_back(answer);
       last = answer;
+      lock.unlock();
+      if (sent) sent();
+      lock.lock();
     }
     if (channel->gone_changed.wait_for(lock, interval, [&] { return channel->receiver_gone; })) return;
   }
@@ -108,12 +111,12 @@ Preference ask_desktop() {
   return answer ? from_color_scheme(*answer) : Preference::Unknown;
 }
 
-std::unique_ptr<Watcher> Watcher::watch(Query query, std::chrono::milliseconds interval) {
+std::unique_ptr<Watcher> Watcher::watch(std::function<void()> sent, Query query, std::chrono::milliseconds interval) {
   auto channel = std::make_shared<Channel>();
   try {
-    std::thread([channel, query = std::move(query), interval] {
+    std::thread([channel, sent = std::move(sent), query = std::move(query), interval] {
       base::set_thread_name("vellarin-desktop-theme");
-      watch_loop(channel, query, interval);
+      watch_loop(channel, sent, query, interval);
     }).detach();
   } catch (const std::system_error&) {
     return nullptr;

@@ -42,8 +42,10 @@ bool eventually(Condition condition) {
 
 TEST(DesktopTheme, WatcherSendsOnlyChangedAnswers) {
   auto asked = std::make_shared<std::atomic<int>>(0);
-  auto watcher = Watcher::watch([asked] { return ++*asked <= 3 ? Preference::Light : Preference::Dark; },
-                                std::chrono::milliseconds(1));
+  auto sent = std::make_shared<std::atomic<int>>(0);
+  auto watcher =
+      Watcher::watch([sent] { ++*sent; }, [asked] { return ++*asked <= 3 ? Preference::Light : Preference::Dark; },
+                     std::chrono::milliseconds(1));
   ASSERT_TRUE(watcher);
   std::vector<Preference> seen;
   ASSERT_TRUE(eventually([&] {
@@ -56,6 +58,7 @@ TEST(DesktopTheme, WatcherSendsOnlyChangedAnswers) {
   const int after = *asked;
   ASSERT_TRUE(eventually([&] { return *asked > after + 3; }));
   EXPECT_EQ(watcher->latest(), Preference::Unknown);  // the same answer again is not sent
+  EXPECT_EQ(*sent, 2);
 }
 
 }  // namespace

@@ -29,9 +29,10 @@ class Watcher {
   using Query = std::function<Preference()>;
   struct Channel;
 
-  // Starts the thread; none when it cannot start. The thread ends at its
-  // next wake-up once the watcher is gone.
-  static std::unique_ptr<Watcher> watch(Query query = ask_desktop,
+  // Starts the thread; none when it cannot start. sent runs on the thread
+  // after each answer it sends (a repaint request, so an idle window
+  // looks). The thread ends at its next wake-up once the watcher is gone.
+  static std::unique_ptr<Watcher> watch(std::function<void()> sent, Query query = ask_desktop,
                                         std::chrono::milliseconds interval = std::chrono::seconds(4));
   ~Watcher();
   Watcher(const Watcher&) = delete;

@@ -46,10 +46,25 @@ struct Creation {
   bool begun = false;
 };
 
+// Before the files open, the overrides of stored settings, so that new
+// tabs take the default view given; after them every override, so that
+// all win over what the files' opening set. A refusal is logged once.
+void apply_overrides(desktop::App& app, const std::vector<std::pair<std::string, std::string>>& overrides,
+                     bool before_files) {
+  for (const auto& [name, value] : overrides) {
+    if (before_files && !desktop::override_changes_stored_setting(name)) continue;
+    auto applied = app.apply_setting_override(name, value);
+    if (!applied.ok() && !before_files) {
+      VL_LOG(Warn, kLogTarget, "--" << name << " " << value << ": " << applied.error());
+    }
+  }
+}
+
 base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creation& creation, shell::Context& context) {
   creation.begun = true;
   if (!creation.prepared.valid()) return base::err(std::string("the application was made already"));
   std::unique_ptr<desktop::App> app = creation.prepared.get();
+  app->watch_desktop_theme();
   if (creation.inbox) {
     std::shared_ptr<shell::Waker> waker = context.waker();
     creation.inbox->set_wake([waker] { waker->wake(); });
@@ -88,12 +103,7 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
     app->set_notice(
         "Vellarin is drawing without a graphics processor, so it may be slow. Updating the graphics driver may help.");
   }
-  // Last, so they win over what the files' opening set.
-  for (const auto& [name, value] : creation.args.overrides) {
-    if (auto applied = app->apply_setting_override(name, value); !applied.ok()) {
-      VL_LOG(Warn, kLogTarget, "--" << name << " " << value << ": " << applied.error());
-    }
-  }
+  apply_overrides(*app, creation.args.overrides, false);
   return std::unique_ptr<shell::Application>(std::move(app));
 }
 
@@ -154,10 +164,12 @@ int main(int argc, char** argv) {
   creation.storage = desktop::open_settings_storage();
   std::optional<std::string> stored;
   if (creation.storage) stored = creation.storage->get_string(desktop::kSettingsKey);
-  creation.prepared = std::async(std::launch::async, [files = creation.args.files, stored = std::move(stored)] {
+  creation.prepared = std::async(std::launch::async, [files = creation.args.files, stored = std::move(stored),
+                                                      overrides = creation.args.overrides] {
     base::set_thread_name("vellarin-open");
     auto app = std::make_unique<desktop::App>();
     if (stored) app->load_settings(*stored);
+    apply_overrides(*app, overrides, true);
     if (const auto folder = desktop::recovery_dir()) {
       app->start_recovery(std::make_shared<desktop::RecoveryFolder>(*folder, ::getpid()));
     }

@@ -49,6 +49,7 @@ unsigned mode_of(const fs::path& path) {
 TEST(SettingsWindow, OverridesWinAndOutliveTheWindow) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   Home home;
+  Json docking;
   {
     Session run(home, {"--theme", "dark", "--default-mode", "sign"});
     ASSERT_TRUE(run.client);
@@ -66,6 +67,13 @@ TEST(SettingsWindow, OverridesWinAndOutliveTheWindow) {
     EXPECT_NE(buttons.dump().find("\"\u00d6ffnen\""), std::string::npos) << buttons.dump();
     EXPECT_EQ(run.set("language", "auto")["result"]["set"], "language");
     EXPECT_EQ(run.state()["dialog"], "Preferences");
+    // The tools panel moved to the right of the document view.
+    const Json before = run.state()["docking"];
+    docking = run.client->call(
+        "ui.dock",
+        {{"operation", "move"}, {"panel", "tools"}, {"target", "canvas"}, {"zone", "right"}})["result"]["docking"];
+    ASSERT_TRUE(docking.is_object());
+    EXPECT_NE(docking, before);
     run.quit();
   }
   EXPECT_EQ(mode_of(settings_file(home)), 0600u);
@@ -77,6 +85,7 @@ TEST(SettingsWindow, OverridesWinAndOutliveTheWindow) {
     EXPECT_EQ(state["theme_preference"], "Dark");
     EXPECT_EQ(state["default_mode"], "sign");
     EXPECT_EQ(state["autosave_minutes"], 5);
+    EXPECT_EQ(state["docking"], docking);
     EXPECT_TRUE(state["dialog"].is_null());
     run.quit();
   }
@@ -132,9 +141,8 @@ TEST(SettingsWindow, UnsavedDocumentOfAKilledWindowIsOfferedAndRestored) {
   run.quit();
 }
 
-TEST(SettingsWindow, PortableMarkerKeepsTheDataBesideTheProgram) {
-  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-  Home home;
+// A copy of the program in a folder of its own with a portable marker.
+fs::path portable_copy(const Home& home) {
   const fs::path folder = home.path() / "program";
   fs::create_directories(folder);
   const fs::path program = folder / "vellarin";
@@ -142,6 +150,14 @@ TEST(SettingsWindow, PortableMarkerKeepsTheDataBesideTheProgram) {
   fs::create_hard_link(VL_VELLARIN, program, linked);
   if (linked) fs::copy_file(VL_VELLARIN, program);
   { std::ofstream(folder / "portable.txt") << "portable\n"; }
+  return program;
+}
+
+TEST(SettingsWindow, PortableMarkerKeepsTheDataBesideTheProgram) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Home home;
+  const fs::path program = portable_copy(home);
+  const fs::path folder = program.parent_path();
   {
     Session run(home, {"--theme", "dark"}, program.string());
     ASSERT_TRUE(run.client);
@@ -163,6 +179,25 @@ TEST(SettingsWindow, PortableMarkerKeepsTheDataBesideTheProgram) {
       << state["notice"];
   run.quit();
   EXPECT_TRUE(fs::is_regular_file(settings_file(home)));
+}
+
+// A portable copy and the installed one keep their windows apart: files
+// given to a portable start go to the portable window only.
+TEST(SettingsWindow, PortableCopyHandsFilesOnlyToAPortableWindow) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Home home;
+  const fs::path program = portable_copy(home);
+  const fs::path file = home.path() / "notes.txt";
+  { std::ofstream(file) << "handed over\n"; }
+  Session installed(home, {});
+  ASSERT_TRUE(installed.client);
+  AppProcess portable(home, {file.string()}, "", program.string());
+  EXPECT_FALSE(portable.wait_exit(std::chrono::seconds(3)));  // its own window
+  AppProcess second(home, {file.string()}, "", program.string());
+  EXPECT_EQ(second.wait_exit(std::chrono::seconds(30)), 0);  // handed to the portable window
+  EXPECT_EQ(installed.state()["documents"], Json::array());
+  EXPECT_TRUE(portable.running());
+  installed.quit();
 }
 
 }  // namespace

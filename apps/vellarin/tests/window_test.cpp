@@ -15,6 +15,7 @@
 #include "gui_support.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::gui_test {
 namespace {
@@ -181,7 +182,7 @@ TEST(Window, ShowsThePagesFittedAndTwoUpAsMutoolDrawsThem) {
   VL_NEED_DISPLAY();
   VL_NEED_CORPUS();
   const std::filesystem::path file = corpus_file("pdfjs__tracemonkey.pdf");
-  Started started({file.string()});
+  Started started({"--default-zoom", "fit-page", file.string()});
   ASSERT_TRUE(started.ready());
   const Json state = wait_for_page(*started.client);
   ASSERT_EQ(state["documents"].size(), 1u);
@@ -204,6 +205,50 @@ TEST(Window, ShowsThePagesFittedAndTwoUpAsMutoolDrawsThem) {
   EXPECT_EQ(two_up["active"]["layout"], "TwoUp");
   EXPECT_EQ(two_up["active"]["pages_on_screen"].size(), 4u);
   expect_pages_as_mutool_draws_them(started, two_up, file, 1);
+}
+
+// A file that asks for two pages a row with its first page alone, and for
+// the page thumbnails, opens so; without a wish of its own a file takes
+// the default layout.
+TEST(Window, FileOpensInTheLayoutItAsksFor) {
+  VL_NEED_DISPLAY();
+  testkit::ScratchDir scratch;
+  const std::filesystem::path asking = scratch / "asking.pdf";
+  const std::filesystem::path plain = scratch / "plain.pdf";
+  { std::ofstream(asking, std::ios::binary) << testkit::document("/PageLayout /TwoPageRight /PageMode /UseThumbs", 3); }
+  { std::ofstream(plain, std::ios::binary) << testkit::document("", 3); }
+  Started started({"--default-layout", "single", "--default-zoom", "fit-page", asking.string()});
+  ASSERT_TRUE(started.ready());
+  Json state = wait_for_page(*started.client);
+  EXPECT_EQ(state["active"]["layout"], "TwoUp");
+  EXPECT_EQ(state["right_panel"], "Pages");
+  const Json& shown = state["active"]["pages_on_screen"];
+  ASSERT_EQ(shown.size(), 3u) << shown;
+  // Page 1 alone in the first row, pages 2 and 3 side by side below it.
+  EXPECT_GT(shown[1]["rect"][1].get<float>(), shown[0]["rect"][3].get<float>()) << shown;
+  EXPECT_EQ(shown[1]["rect"][1], shown[2]["rect"][1]) << shown;
+  EXPECT_LT(shown[1]["rect"][2].get<float>(), shown[2]["rect"][0].get<float>()) << shown;
+
+  ASSERT_EQ(started.call("ui.open", {{"path", plain.string()}})["result"]["opened"], plain.string());
+  state = wait_for_page(*started.client);
+  EXPECT_EQ(state["active"]["layout"], "Single");
+  EXPECT_EQ(state["active"]["pages_on_screen"].size(), 1u);
+}
+
+// Defaults shape the new tab; the overrides of the view and the panel win
+// over what the file asks for.
+TEST(Window, CommandLineOverridesWinOverTheFilesOwnView) {
+  VL_NEED_DISPLAY();
+  testkit::ScratchDir scratch;
+  const std::filesystem::path asking = scratch / "asking.pdf";
+  { std::ofstream(asking, std::ios::binary) << testkit::document("/PageLayout /TwoPageRight /PageMode /UseThumbs", 3); }
+  Started started({"--panel", "none", "--layout", "single", "--default-zoom", "50", asking.string()});
+  ASSERT_TRUE(started.ready());
+  const Json state = wait_for_page(*started.client);
+  EXPECT_TRUE(state["right_panel"].is_null()) << state["right_panel"];
+  EXPECT_EQ(state["active"]["layout"], "Single");
+  EXPECT_EQ(state["active"]["zoom_percent"], 50);
+  EXPECT_EQ(state["active"]["fit"], "None");
 }
 
 TEST(Window, FourHundredPerCentIsDrawnInTilesAsMutoolDrawsIt) {
@@ -426,7 +471,7 @@ TEST(Window, QuitAnswersAndEndsTheProgram) {
 TEST(Window, CommandLineClientWritesTheScreenshot) {
   VL_NEED_DISPLAY();
   VL_NEED_CORPUS();
-  Started started({corpus_file("pdfjs__tracemonkey.pdf").string()});
+  Started started({"--default-zoom", "fit-page", corpus_file("pdfjs__tracemonkey.pdf").string()});
   ASSERT_TRUE(started.ready());
   wait_for_page(*started.client);
   const std::filesystem::path out = started.home.path() / "s.png";

@@ -8,6 +8,7 @@
 #include "command_table/commands.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/i18n.hpp"
+#include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
 
 namespace vl::desktop {
@@ -56,9 +57,14 @@ bool App::command_enabled(std::string_view id) const {
   std::optional<engine::DocumentId> document;
   if (active_ && *active_ < documents_.size()) document = documents_[*active_].id;
   // Only the commands that have an action in this program can run.
-  const bool has_action = id == "file.close" || id == "file.open_recent" || id == "file.clear_recent" ||
-                          id == "ui.dock.reset" || id == "print.dialog" || id == "edit.column_select" ||
-                          canvas::is_view_command(id);
+  // Saving needs the document's own file until there is a save dialog;
+  // closing would drop unsaved changes (and their recovery copy) until
+  // there is a prompt that asks first.
+  const engine::Document* shown = document ? engine_.document(*document) : nullptr;
+  const bool has_action = (id == "file.close" && !(shown && shown->changed())) || id == "file.open_recent" ||
+                          id == "file.clear_recent" || id == "ui.dock.reset" || id == "print.dialog" ||
+                          id == "edit.column_select" || canvas::is_view_command(id) ||
+                          (id == "file.save" && shown && shown->path());
   return has_action && command_table::is_available(*command, engine_, document);
 }
 
@@ -72,8 +78,10 @@ base::Status<std::string> App::run_command(std::string_view id) {
   if (id == "edit.column_select") {
     quick_tool_ = quick_tool_.tag == QuickToolTag::ColumnSelect ? QuickTool{} : QuickTool{QuickToolTag::ColumnSelect};
   }
+  if (id == "file.save" && active_) save_document(*active_);
   if (id == "ui.dock.reset")
-    if (auto reset = docking::apply_dock_layout(dock_state_, true, nullptr); !reset.ok()) set_notice(reset.error());
+    if (auto reset = docking::apply_dock_layout(settings_.docking, true, nullptr); !reset.ok())
+      set_notice(reset.error());
   if (DocView* view = active_view()) canvas::run_view_command(*view, id);
   if (id == "file.open_recent" || id == "file.clear_recent") {
     if (settings_.recent.empty()) {
@@ -116,6 +124,7 @@ void App::frame(shell::Context& context) {
 
 void App::frame_logic(shell::Context& context) {
   i18n::set_current(i18n::catalog_for_setting(settings_.language));
+  follow_theme();
   for (const FrameHook& hook : hooks_) hook(*this, context);
   run_recovery_timer(context.now());
   poll_printing();
@@ -181,13 +190,6 @@ void App::draw_toolbar(shell::Context&) {
     widgets_.label(i18n::fill(i18n::tr("Page {n} of {count}"),
                               {{"n", std::to_string(page + 1)}, {"count", std::to_string(count)}}));
   }
-}
-
-void App::handle_keys() {
-  DocView* view = active_view();
-  if (!view || ImGui::GetIO().WantTextInput || prompt_) return;
-  const engine::Document* document = engine_.document(view->id);
-  canvas::handle_keys(*view, document ? document->view().pages.size() : 0);
 }
 
 void App::forget_view(DocView& view) {

@@ -25,6 +25,8 @@ const std::string_view kGermanCatalog =
     "\tDiscard\tVerwerfen\n"
     "\tLater\tSpäter\n"
     "\tNo recent files\tKeine zuletzt geöffneten Dateien\n"
+    "\tSaved {name}\t{name} gespeichert\n"
+    "\tCouldn't save {name}: {e}\t{name} konnte nicht gespeichert werden: {e}\n"
     "\tThe document changed while you were choosing a file, so nothing was changed.\tDas Dokument hat sich "
     "geändert, während Sie eine Datei ausgewählt haben; es wurde nichts geändert.\n"
     "key\tSpace\tLeertaste\n"

@@ -18,13 +18,13 @@ OpeningView opening_view(const organize::view::InitialView& record, std::uint64_
     case PageMode::UseNone: break;
   }
   switch (record.page_layout) {
-    case PageLayout::SinglePage: view.layout = "single"; break;
-    case PageLayout::OneColumn: view.layout = "continuous"; break;
+    case PageLayout::SinglePage: view.layout = canvas::PageLayout::Single; break;
+    case PageLayout::OneColumn: view.layout = canvas::PageLayout::Continuous; break;
     case PageLayout::TwoPageLeft:
-    case PageLayout::TwoColumnLeft: view.layout = "two-up"; break;
+    case PageLayout::TwoColumnLeft: view.layout = canvas::PageLayout::TwoUp; break;
     case PageLayout::TwoPageRight:
     case PageLayout::TwoColumnRight:
-      view.layout = "two-up";
+      view.layout = canvas::PageLayout::TwoUp;
       view.cover = true;
       break;
     case PageLayout::Default: break;
@@ -48,6 +48,23 @@ OpeningView opening_view(const organize::view::InitialView& record, std::uint64_
   if (view.zoom) view.fit = FitMode::None;
   if (record.page > 0 && record.page < page_count) view.page = record.page;
   return view;
+}
+
+canvas::ViewState default_view_state(const Settings& settings) {
+  canvas::ViewState view;
+  view.layout = layout_for_key(settings.default_layout);
+  view.fit = settings.default_zoom.fit;
+  view.zoom = canvas::clamp_zoom(settings.default_zoom.zoom);
+  return view;
+}
+
+void apply_opening_view(canvas::ViewState& view, const OpeningView& opening) {
+  if (opening.layout) {
+    view.layout = *opening.layout;
+    view.cover = opening.cover;
+  }
+  if (opening.fit) view.fit = *opening.fit;
+  if (opening.zoom) view.zoom = *opening.zoom;
 }
 
 }  // namespace vl::desktop

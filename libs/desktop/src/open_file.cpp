@@ -127,24 +127,24 @@ base::Status<std::string> App::open_pdf_bytes(std::string name, std::optional<st
 void App::add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery) {
   const engine::Document* document = engine_.document(id);
   if (!document) return;
-  if (!settings_.docking_right) {
+  if (!settings_.docking.right_panel) {
     if (document->comment_count() > 0) {
-      settings_.docking_right = RightPanel::Comments;
+      settings_.docking.right_panel = RightPanel::Comments;
     } else if (!document->view().outline.empty()) {
-      settings_.docking_right = RightPanel::Bookmarks;
+      settings_.docking.right_panel = RightPanel::Bookmarks;
     }
   }
   DocView view;
   view.id = id;
+  view.canvas = default_view_state(settings_);
   documents_.push_back(std::move(view));
   active_ = documents_.size() - 1;
   if (const auto record = document->initial_view()) {
-    // The file's own view: its side panel, zoom or fit and opening page.
+    // The file's own view: its side panel, layout, zoom or fit and opening
+    // page.
     const OpeningView opening = opening_view(*record, document->view().pages.size());
-    if (opening.panel) settings_.docking_right = opening.panel;
-    canvas::ViewState& shown = documents_.back().canvas;
-    if (opening.fit) shown.fit = *opening.fit;
-    if (opening.zoom) shown.zoom = *opening.zoom;
+    if (opening.panel) settings_.docking.right_panel = opening.panel;
+    apply_opening_view(documents_.back().canvas, opening);
     if (opening.page) go_to_page(*opening.page);
   }
   mode_ = pinned_mode_.value_or(settings_.default_mode);

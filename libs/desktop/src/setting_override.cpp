@@ -111,6 +111,26 @@ std::optional<bool> read_switch(std::string_view value, std::string_view on, std
 
 }  // namespace
 
+bool override_changes_stored_setting(std::string_view key) {
+  static constexpr std::array<std::string_view, 16> kStored = {"language",
+                                                               "theme",
+                                                               "default-mode",
+                                                               "date-format",
+                                                               "date-language",
+                                                               "left",
+                                                               "panel",
+                                                               "default-layout",
+                                                               "default-zoom",
+                                                               "autosave",
+                                                               "autosave-minutes",
+                                                               "author",
+                                                               "ui-scale",
+                                                               "flatten-fill-sign",
+                                                               "combine-view",
+                                                               "combine-zoom"};
+  return std::find(kStored.begin(), kStored.end(), key) != kStored.end();
+}
+
 base::Status<std::string> App::apply_setting_override(std::string_view key, std::string_view value) {
   DocView* view = active_view();
   const std::string text(value);
@@ -134,7 +154,7 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
   }
   if (key == "panel") {
     if (value == "none") {
-      settings_.docking_right.reset();
+      settings_.docking.right_panel.reset();
       return ok();
     }
     std::string name = text;
@@ -142,7 +162,7 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
       name.front() = static_cast<char>(name.front() - 32);
     const std::optional<RightPanel> panel = text == base::ascii_lower(text) ? parse_panel_name(name) : std::nullopt;
     if (!panel) return refuse("unknown panel " + text);
-    settings_.docking_right = panel;
+    settings_.docking.right_panel = panel;
     return ok();
   }
   if (key == "mode") {
@@ -164,7 +184,7 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     return engine_.set_date_language(value == "auto" ? std::nullopt : std::optional<std::string_view>(value));
   }
   if (key == "left") {
-    settings_.docking_left_open = value != "closed";
+    settings_.docking.tools_open = value != "closed";
     return ok();
   }
   if (key == "home") {
@@ -192,6 +212,25 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     auto page = read_unsigned<std::uint64_t>(value);
     if (!page.ok()) return refuse(page.error());
     go_to_page(page.value() == 0 ? 0 : page.value() - 1);
+    return ok();
+  }
+  if (key == "layout") {
+    if (!view) return refuse("`layout` needs an open document");
+    const std::optional<std::string> layout = read_layout_key(value);
+    if (!layout) return refuse("layout must be continuous, single or two-up");
+    view->canvas.layout = layout_for_key(*layout);
+    view->canvas.scroll_request = canvas::ScrollRequest{view->canvas.current_page, 0};
+    return ok();
+  }
+  if (key == "cover") {
+    if (!view) return refuse("`cover` needs an open document");
+    const std::optional<bool> on = read_switch(value, "on", "off");
+    if (!on) return refuse("cover must be on or off");
+    if (*on && view->canvas.layout != canvas::PageLayout::TwoUp) {
+      return refuse("switch to two-page view first to show the cover page");
+    }
+    view->canvas.cover = *on;
+    view->canvas.scroll_request = canvas::ScrollRequest{view->canvas.current_page, 0};
     return ok();
   }
   if (key == "default-layout") {

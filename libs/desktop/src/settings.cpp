@@ -125,6 +125,26 @@ std::optional<float> read_float(std::string_view text) {
   return value;
 }
 
+// A stored workspace that fails its check is dropped with the two panel
+// flags, which describe it; one that passes opens the tools panel when it
+// holds it unless the record says otherwise.
+void read_docking(docking::DockState& state, const Json& record) {
+  const auto stored = record.find("docking");
+  const bool has_workspace = stored != record.end() && !stored->is_null();
+  if (has_workspace) {
+    auto workspace = docking::read_workspace(*stored);
+    if (!workspace.ok() || !workspace.value().validate().ok()) return;
+    state.workspace = std::move(workspace).value();
+    state.tools_open =
+        state.workspace.layout.contains(docking::dock::PanelId(docking::panel_id(docking::Panel::Tools)));
+    state.right_panel.reset();
+  }
+  read_bool(record, "docking_left_open", state.tools_open);
+  with_member(record, "docking_right", [&state](const Json& value) {
+    state.right_panel = value.is_string() ? parse_panel_name(value.get<std::string>()) : std::nullopt;
+  });
+}
+
 }  // namespace
 
 std::optional<std::string> process_environment(const char* name) {
@@ -170,6 +190,12 @@ std::optional<std::string> read_layout_key(std::string_view text) {
   return std::nullopt;
 }
 
+canvas::PageLayout layout_for_key(std::string_view key) {
+  if (key == "two-up") return canvas::PageLayout::TwoUp;
+  if (key == "single") return canvas::PageLayout::Single;
+  return canvas::PageLayout::Continuous;
+}
+
 std::optional<std::string> normalize_pinned_folder(std::string_view text) {
   text = base::utf8::trim(text);
   if (text.empty() || text.size() > kMaxPinnedFolderChars || text.find('\0') != std::string_view::npos) {
@@ -195,8 +221,10 @@ std::string save_settings(const Settings& settings, const engine::Engine& engine
   record["default_layout"] = settings.default_layout;
   record["default_mode"] = mode_word(settings.default_mode);
   record["default_zoom"] = default_zoom_text(settings.default_zoom);
-  record["docking_left_open"] = settings.docking_left_open;
-  record["docking_right"] = settings.docking_right ? Json(panel_name(*settings.docking_right)) : Json(nullptr);
+  record["docking"] = Json(docking::to_json(settings.docking.workspace));
+  record["docking_left_open"] = settings.docking.tools_open;
+  record["docking_right"] =
+      settings.docking.right_panel ? Json(panel_name(*settings.docking.right_panel)) : Json(nullptr);
   record["flatten_fill_sign"] = settings.flatten_fill_sign;
   record["highlight_fields"] = settings.highlight_fields;
   record["javascript"] = engine.javascript_enabled();
@@ -225,10 +253,7 @@ void load_settings(Settings& settings, engine::Engine& engine, std::string_view 
   if (parsed.is_discarded()) return;
   const Json record = parsed.is_object() ? std::move(parsed) : Json::object();
 
-  read_bool(record, "docking_left_open", settings.docking_left_open);
-  with_member(record, "docking_right", [&settings](const Json& value) {
-    settings.docking_right = value.is_string() ? parse_panel_name(value.get<std::string>()) : std::nullopt;
-  });
+  read_docking(settings.docking, record);
   with_member(record, "combine_view", [&settings](const Json& value) {
     if (value == "grid") settings.combine_view = CombineView::Grid;
     if (value == "list") settings.combine_view = CombineView::List;

@@ -17,6 +17,7 @@
 
 #include "base/log.hpp"
 #include "base/thread_name.hpp"
+#include "desktop/portable.hpp"
 #include "socket_io.hpp"
 
 namespace vl::desktop {
@@ -168,13 +169,13 @@ std::vector<std::string> InstanceInbox::take() {
   return std::exchange(pending_, {});
 }
 
-std::string instance_socket_name(const std::string& session) {
+std::string instance_socket_name(const std::string& session, bool portable) {
   std::string tag;
   for (const char c : session) {
     const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
     if (allowed && tag.size() < 32) tag += c;
   }
-  return tag.empty() ? "instance.sock" : "instance-" + tag + ".sock";
+  return std::string(portable ? "portable-" : "") + (tag.empty() ? "instance.sock" : "instance-" + tag + ".sock");
 }
 
 std::optional<std::filesystem::path> instance_socket_path() {
@@ -188,7 +189,7 @@ std::optional<std::filesystem::path> instance_socket_path() {
   std::string session = variable("XDG_SESSION_ID");
   if (session.empty()) session = variable("DISPLAY");
   if (session.empty()) session = variable("WAYLAND_DISPLAY");
-  return std::filesystem::path(folder) / "Vellarin" / instance_socket_name(session);
+  return std::filesystem::path(folder) / "Vellarin" / instance_socket_name(session, app_data_dir().has_value());
 }
 
 base::Status<std::string> secure_folder(const std::filesystem::path& folder) {

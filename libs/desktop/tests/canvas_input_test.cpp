@@ -134,6 +134,7 @@ TEST(CanvasInput, ViewCommandsChangeLayoutAndFit) {
   VL_SKIP_WITHOUT_CORPUS();
   shell::TestShell shell;
   App app;
+  app.settings().default_zoom = {1, canvas::FitMode::Page};
   app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
   struct Case {
     const char* id;

@@ -27,6 +27,8 @@ TEST_F(ControlFixture, StateWithoutDocumentsShowsHome) {
 
 TEST_F(ControlFixture, OpenShowsPageOneFittedAndKeysMoveThroughPages) {
   VL_SKIP_WITHOUT_CORPUS();
+  // New tabs fit the width unless told otherwise.
+  ok("ui.set", {{"key", "default-zoom"}, {"value", "fit-page"}});
   const Json opened = ok("ui.open", {{"path", tracemonkey()}});
   EXPECT_EQ(opened, (Json{{"opened", tracemonkey()}, {"password_prompt", false}}));
   shell_.request_repaint();

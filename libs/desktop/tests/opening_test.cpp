@@ -52,7 +52,7 @@ TEST(InitialView, LayoutPanelAndOpeningPage) {
   record.page_mode = PageMode::UseThumbs;
   record.page = 4;
   OpeningView view = opening_view(record, 5);
-  EXPECT_EQ(view.layout, "two-up");
+  EXPECT_EQ(view.layout, canvas::PageLayout::TwoUp);
   EXPECT_TRUE(view.cover);
   EXPECT_EQ(view.panel, RightPanel::Pages);
   EXPECT_EQ(view.page, 4u);
@@ -196,8 +196,9 @@ TEST(Opening, CatalogViewAndTabClosing) {
   const auto shown = testkit::pdf(
       testkit::document("/PageMode /UseAttachments /PageLayout /SinglePage /OpenAction [5 0 R /XYZ null null 0]", 3));
   ASSERT_TRUE(app.open_pdf_bytes("a.pdf", std::nullopt, shown, std::nullopt).ok());
-  EXPECT_EQ(app.settings().docking_right, RightPanel::Attachments);
+  EXPECT_EQ(app.settings().docking.right_panel, RightPanel::Attachments);
   EXPECT_EQ(app.documents()[0].canvas.current_page, 2u);
+  EXPECT_EQ(app.documents()[0].canvas.layout, canvas::PageLayout::Single);
   const auto plain = testkit::pdf(testkit::document("", 1));
   ASSERT_TRUE(app.open_pdf_bytes("b.pdf", std::nullopt, plain, std::nullopt).ok());
   ASSERT_TRUE(app.open_pdf_bytes("c.pdf", std::nullopt, plain, std::nullopt).ok());
@@ -210,6 +211,53 @@ TEST(Opening, CatalogViewAndTabClosing) {
   app.close_document_at(5);
   app.close_document_at(0);
   EXPECT_FALSE(app.active());
+}
+
+TEST(Opening, NewTabsTakeTheDefaultViewUnlessTheFileAsksForItsOwn) {
+  using canvas::PageLayout;
+  const struct {
+    const char* default_layout;
+    DefaultZoom default_zoom;
+    const char* catalog;
+    PageLayout layout;
+    bool cover;
+    FitMode fit;
+    float zoom;
+  } cases[] = {
+      {"continuous", {1, FitMode::Width}, "", PageLayout::Continuous, false, FitMode::Width, 1},
+      {"two-up", {1.25f, FitMode::None}, "", PageLayout::TwoUp, false, FitMode::None, 1.25f},
+      {"single", {1, FitMode::Page}, "", PageLayout::Single, false, FitMode::Page, 1},
+      {"single", {1, FitMode::Width}, "/PageLayout /OneColumn", PageLayout::Continuous, false, FitMode::Width, 1},
+      {"continuous", {1, FitMode::Width}, "/PageLayout /TwoPageRight", PageLayout::TwoUp, true, FitMode::Width, 1},
+      {"continuous", {1, FitMode::Width}, "/PageLayout /TwoColumnLeft", PageLayout::TwoUp, false, FitMode::Width, 1},
+      {"two-up",
+       {1, FitMode::Width},
+       "/PageLayout /SinglePage /OpenAction [3 0 R /XYZ null null 1.5]",
+       PageLayout::Single,
+       false,
+       FitMode::None,
+       1.5f},
+      {"continuous",
+       {2, FitMode::None},
+       "/OpenAction [3 0 R /FitH 0]",
+       PageLayout::Continuous,
+       false,
+       FitMode::Width,
+       2},
+      {"continuous", {1, FitMode::Width}, "/PageLayout /Sideways", PageLayout::Continuous, false, FitMode::Width, 1},
+  };
+  for (const auto& c : cases) {
+    App app;
+    app.settings().default_layout = c.default_layout;
+    app.settings().default_zoom = c.default_zoom;
+    ASSERT_TRUE(
+        app.open_pdf_bytes("a.pdf", std::nullopt, testkit::pdf(testkit::document(c.catalog, 2)), std::nullopt).ok());
+    const canvas::ViewState& view = app.documents().at(0).canvas;
+    EXPECT_EQ(view.layout, c.layout) << c.catalog;
+    EXPECT_EQ(view.cover, c.cover) << c.catalog;
+    EXPECT_EQ(view.fit, c.fit) << c.catalog;
+    EXPECT_FLOAT_EQ(view.zoom, c.zoom) << c.catalog;
+  }
 }
 
 TEST(Opening, WrongPasswordKeepsThePromptAndTheRightOneOpens) {
@@ -238,7 +286,7 @@ TEST(Opening, OutlinedDocumentOpensWithBookmarks) {
   App app;
   app.open_file((testkit::corpus_dir() / "pdfjs__outlines_se.pdf").string());
   ASSERT_EQ(app.documents().size(), 1u);
-  EXPECT_EQ(app.settings().docking_right, RightPanel::Bookmarks);
+  EXPECT_EQ(app.settings().docking.right_panel, RightPanel::Bookmarks);
 }
 
 TEST(Opening, PicturesAndTextOpenAsOnePagePdfs) {

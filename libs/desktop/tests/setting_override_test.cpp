@@ -46,6 +46,8 @@ TEST(SettingOverride, EachKeyRefusesWhatItCannotTakeWithItsMessage) {
        "recognize-text, js-console, document-js, preferences, compare-files, action-wizard, pdfa, signature, "
        "optimize, sign, certify, number-pages, about, none"},
       {"page", "3", "`page` needs an open document"},
+      {"layout", "banana", "`layout` needs an open document"},
+      {"cover", "on", "`cover` needs an open document"},
       {"default-layout", " Two-Page ", ""},
       {"default-layout", "grid", "default-layout must be continuous, single or two-up"},
       {"default-zoom", "fit-PAGE", ""},
@@ -92,7 +94,72 @@ TEST(SettingOverride, RefusedValuesLeaveTheStateAsItWas) {
   ASSERT_TRUE(app.apply_setting_override("author", "  x  ").ok());
   EXPECT_EQ(app.settings().author, "  x  ");
   ASSERT_TRUE(app.apply_setting_override("left", "closed").ok());
-  EXPECT_FALSE(app.settings().docking_left_open);
+  EXPECT_FALSE(app.settings().docking.tools_open);
+}
+
+TEST(SettingOverride, LayoutAndCoverOfTheActiveDocument) {
+  App app;
+  ASSERT_TRUE(app.open_pdf_bytes("a.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
+  const canvas::ViewState& view = app.documents()[0].canvas;
+  const struct {
+    const char* key;
+    const char* value;
+    std::string refusal;
+    canvas::PageLayout layout;  // after the override
+    bool cover;
+  } cases[] = {
+      {"cover", "on", "switch to two-page view first to show the cover page", canvas::PageLayout::Continuous, false},
+      {"layout", " Two-Page ", "", canvas::PageLayout::TwoUp, false},
+      {"cover", "yes", "cover must be on or off", canvas::PageLayout::TwoUp, false},
+      {"cover", "on", "", canvas::PageLayout::TwoUp, true},
+      {"layout", "grid", "layout must be continuous, single or two-up", canvas::PageLayout::TwoUp, true},
+      {"layout", "SINGLE", "", canvas::PageLayout::Single, true},
+      {"cover", "off", "", canvas::PageLayout::Single, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(outcome(app, {c.key, c.value, ""}), c.refusal) << c.key << "=" << c.value;
+    EXPECT_EQ(view.layout, c.layout) << c.key << "=" << c.value;
+    EXPECT_EQ(view.cover, c.cover) << c.key << "=" << c.value;
+  }
+}
+
+// Start-up applies the overrides of stored settings before it opens files:
+// exactly those change the record that is saved.
+TEST(SettingOverride, StoredSettingsAreTheOnesTheRecordKeeps) {
+  const struct {
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"language", "de"},
+      {"theme", "dark"},
+      {"default-mode", "sign"},
+      {"date-format", "yyyy-mm-dd"},
+      {"date-language", "fr"},
+      {"left", "closed"},
+      {"panel", "bookmarks"},
+      {"default-layout", "single"},
+      {"default-zoom", "fit-page"},
+      {"autosave", "off"},
+      {"autosave-minutes", "7"},
+      {"author", "Ann"},
+      {"ui-scale", "150"},
+      {"flatten-fill-sign", "true"},
+      {"combine-view", "list"},
+      {"combine-zoom", "150"},
+      {"mode", "sign"},
+      {"dialog", "preferences"},
+      {"home", ""},
+      {"page", "2"},
+      {"zoom", "200"},
+      {"layout", "single"},
+  };
+  for (const auto& c : cases) {
+    App app;
+    ASSERT_TRUE(app.open_pdf_bytes("a.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
+    const std::string before = save_settings(app.settings(), app.engine());
+    ASSERT_TRUE(app.apply_setting_override(c.key, c.value).ok()) << c.key;
+    EXPECT_EQ(save_settings(app.settings(), app.engine()) != before, override_changes_stored_setting(c.key)) << c.key;
+  }
 }
 
 TEST(SettingOverride, PageNumbersOfTheActiveDocument) {

@@ -25,15 +25,17 @@ Environment environment(std::map<std::string, std::string> values) {
 TEST(Settings, FreshRecordWritesItsDefaultsInKeyOrderWithoutWhiteSpace) {
   const Settings settings = initial_settings(environment({}));
   const engine::Engine engine;
+  const std::string workspace = nlohmann::json(docking::to_json(docking::default_layout())).dump();
   EXPECT_EQ(
       save_settings(settings, engine),
       R"({"author":"Guest","autosave_enabled":true,"autosave_minutes":1,"combine_view":"grid",)"
       R"("combine_zoom":1.0,"comments_panel_closed":false,"date_format":"m/d/yyyy","date_language":null,)"
-      R"("default_layout":"continuous","default_mode":"all","default_zoom":"fit-width",)"
-      R"("docking_left_open":true,"docking_right":null,"flatten_fill_sign":false,"highlight_fields":false,)"
-      R"("javascript":true,"language":"auto","last_session":null,"page_shadows_enabled":true,"pinned_folders":[],"recent":[],)"
-      R"("recent_limit":12,"reopen_last_session":false,"theme":"Light","trusted":[],"ui_scale":null,)"
-      R"("update_pdf_modification_date":true})");
+      R"("default_layout":"continuous","default_mode":"all","default_zoom":"fit-width","docking":)" +
+          workspace +
+          R"(,"docking_left_open":true,"docking_right":null,"flatten_fill_sign":false,"highlight_fields":false,)"
+          R"("javascript":true,"language":"auto","last_session":null,"page_shadows_enabled":true,"pinned_folders":[],"recent":[],)"
+          R"("recent_limit":12,"reopen_last_session":false,"theme":"Light","trusted":[],"ui_scale":null,)"
+          R"("update_pdf_modification_date":true})");
 }
 
 TEST(Settings, DefaultAuthorIsTheFirstUsableUserVariable) {
@@ -60,7 +62,9 @@ TEST(Settings, WrittenRecordReadsBackToTheSameText) {
   settings.default_mode = Mode::Sign;
   settings.default_zoom = {1.25f, FitMode::None};
   settings.ui_scale = 1.1f;
-  settings.docking_right = RightPanel::Bookmarks;
+  settings.docking.right_panel = RightPanel::Bookmarks;
+  settings.docking.tools_open = false;
+  ASSERT_TRUE(settings.docking.workspace.set_panel_visible(docking::Panel::Tools, false).ok());
   settings.pinned_folders = {"/srv/a", "/srv/b"};
   settings.combine_view = CombineView::List;
   settings.combine_zoom = 0.7f;
@@ -80,6 +84,45 @@ TEST(Settings, WrittenRecordReadsBackToTheSameText) {
   engine::Engine read_engine;
   load_settings(read, read_engine, text);
   EXPECT_EQ(save_settings(read, read_engine), text);
+  EXPECT_EQ(read.docking.workspace, settings.docking.workspace);
+  EXPECT_FALSE(read.docking.tools_open);
+}
+
+// The stored workspace comes back when it passes its check, and decides the
+// tools panel unless the record says; a refused one leaves the default
+// workspace, the tools panel open and no side panel.
+TEST(Settings, StoredWorkspaceIsCheckedWithItsPanelFlags) {
+  docking::Workspace no_tools = docking::default_layout();
+  ASSERT_TRUE(no_tools.set_panel_visible(docking::Panel::Tools, false).ok());
+  const nlohmann::json closed = docking::to_json(no_tools);
+  // Reads, but fails the check: no document view.
+  const docking::Workspace no_canvas{docking::dock::Layout{docking::dock::Node{docking::dock::Tabs{{"tools"}, 0}}, {}},
+                                     {}};
+  ASSERT_FALSE(no_canvas.validate().ok());
+  const struct {
+    nlohmann::json record;
+    bool workspace_kept;  // else the default
+    bool tools_open;
+    std::optional<RightPanel> right;
+  } cases[] = {
+      {{{"docking", closed}}, true, false, std::nullopt},
+      {{{"docking", closed}, {"docking_right", "Pages"}}, true, false, RightPanel::Pages},
+      {{{"docking", closed}, {"docking_left_open", true}}, true, true, std::nullopt},
+      {{{"docking", 5}, {"docking_left_open", false}, {"docking_right", "Pages"}}, false, true, std::nullopt},
+      {{{"docking", {{"layout", {{"root", "x"}}}}}, {"docking_left_open", false}}, false, true, std::nullopt},
+      {{{"docking", docking::to_json(no_canvas)}, {"docking_right", "Pages"}}, false, true, std::nullopt},
+      {nlohmann::json::parse(R"({"docking":{"layout":{"root":{"Tabs":{"panels":["palette"],"active":0}}}}})"), false,
+       true, std::nullopt},
+      {{{"docking_left_open", false}, {"docking_right", "Fields"}}, false, false, RightPanel::Fields},
+  };
+  for (const auto& c : cases) {
+    Settings settings = initial_settings(environment({}));
+    engine::Engine engine;
+    load_settings(settings, engine, c.record.dump());
+    EXPECT_EQ(settings.docking.workspace, c.workspace_kept ? no_tools : docking::default_layout()) << c.record;
+    EXPECT_EQ(settings.docking.tools_open, c.tools_open) << c.record;
+    EXPECT_EQ(settings.docking.right_panel, c.right) << c.record;
+  }
 }
 
 // One member changed in a stored record, and what a fresh state makes of it.
@@ -121,8 +164,9 @@ TEST(Settings, StoredMembersAreReadTolerantly) {
        [](const Settings& s, auto&) { return s.author == std::string(200, 'n'); }},
       {R"({"language":"EN"})", [](const Settings& s, auto&) { return s.language == "en"; }},
       {R"({"language":"xx"})", [](const Settings& s, auto&) { return s.language == "auto"; }},
-      {R"({"docking_right":"Pages"})", [](const Settings& s, auto&) { return s.docking_right == RightPanel::Pages; }},
-      {R"({"docking_right":"pages"})", [](const Settings& s, auto&) { return !s.docking_right; }},
+      {R"({"docking_right":"Pages"})",
+       [](const Settings& s, auto&) { return s.docking.right_panel == RightPanel::Pages; }},
+      {R"({"docking_right":"pages"})", [](const Settings& s, auto&) { return !s.docking.right_panel; }},
       {R"({"pinned_folders":["/a","/b","/c","/d","/e","/f","/g","/h","/i"]})",
        [](const Settings& s, auto&) { return s.pinned_folders.size() == 8 && s.pinned_folders.back() == "/h"; }},
       {R"({"pinned_folders":["/a/","rel",7,"/a"," /b "]})",
@@ -149,7 +193,7 @@ TEST(Settings, StoredMembersAreReadTolerantly) {
       // Wrong types everywhere: every default stays.
       {R"({"theme":1,"autosave_enabled":"yes","recent":{},"docking_left_open":null,"author":[]})",
        [](const Settings& s, auto&) {
-         return s.theme == ThemePreference::Light && s.autosave_enabled && s.recent.empty() && s.docking_left_open &&
+         return s.theme == ThemePreference::Light && s.autosave_enabled && s.recent.empty() && s.docking.tools_open &&
                 s.author == "Guest";
        }},
   };

@@ -20,15 +20,23 @@ namespace {
 using Folder = testkit::ScratchDir;
 
 TEST(SingleInstance, SocketNames) {
-  const std::pair<const char*, const char*> rows[] = {
-      {"", "instance.sock"},
-      {"Console", "instance-Console.sock"},
-      {"RDP-Tcp#3", "instance-RDP-Tcp3.sock"},
-      {":99", "instance-99.sock"},
-      {"c2", "instance-c2.sock"},
-      {"abcdefghijklmnopqrstuvwxyz0123456789", "instance-abcdefghijklmnopqrstuvwxyz012345.sock"},
+  const struct {
+    const char* session;
+    bool portable;
+    const char* name;
+  } rows[] = {
+      {"", false, "instance.sock"},
+      {"Console", false, "instance-Console.sock"},
+      {"RDP-Tcp#3", false, "instance-RDP-Tcp3.sock"},
+      {":99", false, "instance-99.sock"},
+      {"c2", false, "instance-c2.sock"},
+      {"abcdefghijklmnopqrstuvwxyz0123456789", false, "instance-abcdefghijklmnopqrstuvwxyz012345.sock"},
+      {"Console", true, "portable-instance-Console.sock"},
+      {"", true, "portable-instance.sock"},
   };
-  for (const auto& [session, name] : rows) EXPECT_EQ(instance_socket_name(session), name) << session;
+  for (const auto& row : rows) {
+    EXPECT_EQ(instance_socket_name(row.session, row.portable), row.name) << row.session << " " << row.portable;
+  }
 }
 
 TEST(SingleInstance, SocketPathFromTheEnvironment) {

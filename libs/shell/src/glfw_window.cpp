@@ -89,10 +89,17 @@ class GlfwShell : public Shell {
     // Uncovered (another window moved off it, say): drawn again.
     glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) {
       VL_LOG(Trace, kLogTarget, "window uncovered");
+      self(w)->must_draw();
       self(w)->request_repaint();
     });
-    glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int, int) { self(w)->request_repaint(); });
-    glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) { self(w)->request_repaint(); });
+    glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int, int) {
+      self(w)->must_draw();
+      self(w)->request_repaint();
+    });
+    glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) {
+      self(w)->must_draw();
+      self(w)->request_repaint();
+    });
   }
 
   ~GlfwShell() override {
@@ -156,11 +163,14 @@ class GlfwShell : public Shell {
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override {
     const TextureId texture = renderer_.create_texture(width, height, rgba);
     if (texture) textures_.push_back(texture);
+    // A new texture may take the id of one just destroyed.
+    must_draw();
     return texture;
   }
   void destroy_texture(TextureId texture) override {
     std::erase(textures_, texture);
     renderer_.destroy_texture(texture);
+    must_draw();
   }
 
  protected:

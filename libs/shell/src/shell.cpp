@@ -10,6 +10,7 @@
 
 #include "base/log.hpp"
 #include "base/overloaded.hpp"
+#include "draw_digest.hpp"
 
 namespace vl::shell {
 
@@ -196,7 +197,11 @@ void Shell::run_frame(Application& app) {
   ImGui::NewFrame();
   app.frame(*this);
   ImGui::Render();
-  render(ImGui::GetDrawData());
+  // Answering the control channel or a wake-up that changed nothing draws
+  // no new picture: with a software renderer drawing one costs every core.
+  const std::uint64_t digest = detail::draw_digest(*ImGui::GetDrawData());
+  const bool draw = must_draw_ || digest != last_digest_ || !screenshot_tags_.empty();
+  if (draw) render(ImGui::GetDrawData());
   if (!screenshot_tags_.empty()) {
     const WindowImage image = read_window();
     for (const std::uint64_t tag : screenshot_tags_) {
@@ -206,7 +211,12 @@ void Shell::run_frame(Application& app) {
     }
     screenshot_tags_.clear();
   }
-  present();
+  if (draw) {
+    present();
+    ++presented_;
+    must_draw_ = false;
+    last_digest_ = digest;
+  }
   ++frames_;
   VL_LOG(Trace, "vellarin_shell", "frame " << frames_ << (had_events ? " with input" : ""));
   app.after_frame(*this);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "shell/test_shell.hpp"
 
@@ -118,6 +120,36 @@ TEST(TestShell, ScreenshotArrivesWithTheNextFrameUnderItsTag) {
   EXPECT_EQ(app.images[0].width, 150u);
   EXPECT_EQ(app.images[0].height, 75u);
   EXPECT_EQ(app.images[0].rgba.size(), 150u * 75u * 4u);
+}
+
+TEST(TestShell, FrameThatLooksLikeTheLastOneIsNotDrawnAgain) {
+  TestShell shell;
+  Recorder app;
+  float right = 50;
+  bool shot = false;
+  app.on_frame = [&](Context& context) {
+    ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(10, 10), ImVec2(right, 40), IM_COL32(200, 0, 0, 255));
+    if (std::exchange(shot, false)) context.request_screenshot(3);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::uint64_t presented;  // after the frame
+  } steps[] = {
+      {"the first frame", [] {}, 1},
+      {"the same picture", [] {}, 1},
+      {"a wider rectangle", [&] { right = 60; }, 2},
+      {"the same again", [] {}, 2},
+      {"a screenshot of the same", [&] { shot = true; }, 3},  // the frame that reads it back
+      {"a texture made", [&] { shell.create_texture(1, 1, std::vector<std::uint8_t>(4, 0)); }, 4},
+      {"and nothing more", [] {}, 4},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    shell.request_repaint();
+    ASSERT_TRUE(shell.pump(app)) << step.what;
+    EXPECT_EQ(shell.presented_count(), step.presented) << step.what;
+  }
 }
 
 TEST(TestShell, InjectedModifiersHoldOnlyForTheirFrame) {

@@ -26,6 +26,10 @@
 #include "engine/engine.hpp"
 #include "shell/context.hpp"
 
+namespace vl::platform::desktop_theme {
+class Watcher;
+}
+
 namespace vl::desktop {
 
 // The one message toast. shown_at is 0 until it is first drawn.
@@ -68,8 +72,8 @@ class App : public shell::Application {
   DocView* active_view();
   const std::optional<Notice>& notice() const { return notice_; }
   // The workspace layout with the panel flags it follows.
-  docking::DockState& dock_state() { return dock_state_; }
-  const docking::DockState& dock_state() const { return dock_state_; }
+  docking::DockState& dock_state() { return settings_.docking; }
+  const docking::DockState& dock_state() const { return settings_.docking; }
   bool password_prompt() const { return prompt_.has_value(); }
   std::optional<std::string> prompt_error() const { return prompt_ ? prompt_->error : std::nullopt; }
   const a11y::Tree& tree() const { return widgets_.tree(); }
@@ -92,6 +96,13 @@ class App : public shell::Application {
   // The prompt's answer: the password, or none for Cancel.
   void answer_password_prompt(std::optional<std::string> password);
   void close_document_at(std::size_t index);
+  void activate_tab(std::size_t index) {
+    if (index < documents_.size()) active_ = index;
+  }
+  // Writes the tab's document over its own file and removes its recovery
+  // copy; "Saved {name}" or "Couldn't save {name}: {e}". A document without
+  // a file is not written (it needs a save dialog). Whether it was written.
+  bool save_document(std::size_t index);
 
   // Asks for the active page's picture at the size a window of that size
   // will show it, before the window exists, so drawing it overlaps the
@@ -119,6 +130,12 @@ class App : public shell::Application {
   base::Status<std::string> apply_setting_override(std::string_view name, std::string_view value);
   Settings& settings() { return settings_; }
   const Settings& settings() const { return settings_; }
+  // Asks the desktop for its light or dark look from now on, for the
+  // System theme.
+  void watch_desktop_theme();
+  // Light or Dark as the preference decides; System follows the desktop
+  // once it answered and keeps what shows until then.
+  bool dark_in_effect() const;
   // The stored record read back (before any document opens).
   void load_settings(std::string_view text);
   const std::optional<Dialog>& dialog() const { return dialog_; }
@@ -176,6 +193,8 @@ class App : public shell::Application {
   void draw_password_prompt();
   void draw_notice(shell::Context& context);
   void handle_keys();
+  // The toolkit's colours follow the theme preference.
+  void follow_theme();
   // Drops the view's images and stops its renderer waking the window.
   void forget_view(DocView& view);
   // The new session as the active tab, in the view its file asks for.
@@ -193,12 +212,14 @@ class App : public shell::Application {
   std::vector<DocView> documents_;
   std::optional<std::size_t> active_;
   std::optional<Notice> notice_;
-  docking::DockState dock_state_;
   std::optional<PasswordPrompt> prompt_;
   Settings settings_ = initial_settings();
   std::optional<Dialog> dialog_;
   Mode mode_ = Mode::AllTools;
   QuickTool quick_tool_;
+  std::optional<bool> dark_shown_;  // the colours applied, once applied
+  std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;
+  std::optional<bool> desktop_dark_;  // the desktop's look, once known
   std::optional<Mode> pinned_mode_;
   std::shared_ptr<RecoveryFolder> recovery_;
   std::map<engine::DocumentId, std::string> recovery_keys_;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/canvas/canvas_frame.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/settings.hpp"
 #include "organize/view.hpp"
@@ -17,8 +18,8 @@ inline constexpr float kMaxZoom = 64;
 
 struct OpeningView {
   std::optional<RightPanel> panel;
-  std::optional<std::string> layout;  // a page-layout key
-  bool cover = false;                 // two-up with the first page alone
+  std::optional<canvas::PageLayout> layout;
+  bool cover = false;  // two-up with the first page alone
   std::optional<float> zoom;
   std::optional<FitMode> fit;
   std::optional<std::uint64_t> page;  // from 0, only past the first page
@@ -28,5 +29,11 @@ struct OpeningView {
 // other is kept within kMinZoom..kMaxZoom. An opening page at or past the
 // end is ignored.
 OpeningView opening_view(const organize::view::InitialView& record, std::uint64_t page_count);
+
+// A new tab's view: the default layout and zoom of the settings.
+canvas::ViewState default_view_state(const Settings& settings);
+// The file's own layout, cover page, fit and zoom over a new view (its page
+// is turned to by the caller, who knows the page count).
+void apply_opening_view(canvas::ViewState& view, const OpeningView& opening);
 
 }  // namespace vl::desktop

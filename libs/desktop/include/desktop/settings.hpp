@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "desktop/canvas/page_layout.hpp"
+#include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/recent.hpp"
 
@@ -51,8 +52,8 @@ struct LastSession {
 };
 
 struct Settings {
-  bool docking_left_open = true;
-  std::optional<RightPanel> docking_right;
+  // The dock layout with its tools-panel flag and side-panel tab.
+  docking::DockState docking;
   std::vector<RecentFile> recent;
   std::size_t recent_limit = kDefaultRecentLimit;
   bool page_shadows_enabled = true;
@@ -97,6 +98,13 @@ std::string default_zoom_text(DefaultZoom zoom);
 // "continuous", "two-up" or "single" for a page-layout key (trimmed, any
 // ASCII case; "two-paged" and "two-page" mean two-up).
 std::optional<std::string> read_layout_key(std::string_view text);
+// The layout of a key read_layout_key gave.
+canvas::PageLayout layout_for_key(std::string_view key);
+// Whether a setting override changes a stored setting rather than the
+// current view; start-up applies these before the files it opens, so new
+// tabs already take them.
+bool override_changes_stored_setting(std::string_view key);
+
 // Trimmed, without trailing separators (a drive root stays), absolute,
 // at most 4096 characters and without NUL; none when refused.
 std::optional<std::string> normalize_pinned_folder(std::string_view text);

@@ -43,10 +43,15 @@ struct InstanceStart {
 };
 
 // "instance-{tag}.sock": the tag's letters, digits and '-' (at most 32),
-// "instance.sock" without any.
-std::string instance_socket_name(const std::string& session);
+// "instance.sock" without any; a portable copy's name starts with
+// "portable-", so it never hands files to an installed copy's window nor
+// takes theirs.
+std::string instance_socket_name(const std::string& session, bool portable = false);
 // $LOCALAPPDATA/Vellarin or $XDG_RUNTIME_DIR/Vellarin, with the name for
-// XDG_SESSION_ID (else DISPLAY, else WAYLAND_DISPLAY); none without a folder.
+// XDG_SESSION_ID (else DISPLAY, else WAYLAND_DISPLAY) and portable mode;
+// none without a folder. The socket stays in the private per-user folder
+// also in portable mode: the program's own folder may be shared or on a
+// file system without sockets.
 std::optional<std::filesystem::path> instance_socket_path();
 
 // The folder exists, is no symbolic link, belongs to the user and lets no

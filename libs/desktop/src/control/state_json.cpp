@@ -111,11 +111,10 @@ Json state_json(const App& app) {
   state["autosave_enabled"] = settings.autosave_enabled;
   state["autosave_minutes"] = settings.autosave_minutes;
   state["left_panel"] = "AllTools";
-  state["right_panel"] = settings.docking_right ? Json(panel_name(*settings.docking_right)) : Json(nullptr);
+  state["right_panel"] = settings.docking.right_panel ? Json(panel_name(*settings.docking.right_panel)) : Json(nullptr);
   state["dialog"] = app.dialog() ? Json(app.dialog()->name()) : Json(nullptr);
   state["palette_open"] = false;
-  // Until the desktop's own light or dark is read, System shows Light.
-  state["theme"] = settings.theme == ThemePreference::Dark ? "Dark" : "Light";
+  state["theme"] = app.dark_in_effect() ? "Dark" : "Light";
   state["theme_preference"] = theme_name(settings.theme);
   state["language"] = i18n::catalog_for_setting(settings.language).code();
   state["notice"] = app.notice() ? Json(app.notice()->text) : Json(nullptr);

@@ -37,6 +37,9 @@ class Shell : public Context {
   void request_screenshot(std::uint64_t tag) override;
   const FrameInput& input() const override { return input_; }
   std::uint64_t frame_count() const override { return frames_; }
+  // Frames drawn and shown; a frame that would show the same picture as
+  // the last one is not drawn again.
+  std::uint64_t presented_count() const { return presented_; }
 
   // Whether a frame should be drawn now, and otherwise when one is due
   // (none: only an event or a wake-up starts one).
@@ -60,6 +63,9 @@ class Shell : public Context {
   void run_frame(Application& app);
   // No more pokes; called before the window system goes away.
   void silence();
+  // The next frame is drawn and shown even when it looks like the last
+  // one: the window was uncovered or resized, or a texture came or went.
+  void must_draw() { must_draw_ = true; }
 
   virtual void render(ImDrawData* data) = 0;
   // The pixels just drawn, before they are shown.
@@ -79,6 +85,9 @@ class Shell : public Context {
   FrameInput input_;
   double last_frame_time_ = -1;
   std::uint64_t frames_ = 0;
+  std::uint64_t presented_ = 0;
+  bool must_draw_ = true;
+  std::uint64_t last_digest_ = 0;
   std::shared_ptr<Storage> storage_;
   std::optional<double> next_save_;
 };

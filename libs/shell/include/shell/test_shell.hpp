@@ -33,7 +33,10 @@ class TestShell : public Shell {
   void focus_window() override { ++focus_requests_; }
   void close() override { closed_ = true; }
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override;
-  void destroy_texture(TextureId texture) override { textures_.erase(texture); }
+  void destroy_texture(TextureId texture) override {
+    textures_.erase(texture);
+    must_draw();
+  }
 
   const std::string& title() const { return title_; }
   bool closed() const { return closed_; }

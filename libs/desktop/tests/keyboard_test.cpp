@@ -1,0 +1,92 @@
+// The frame's keys reach one stage each: tabs, command shortcuts, canvas;
+// none while a dialog is up.
+#include <gtest/gtest.h>
+
+#include "desktop/app.hpp"
+#include "shell/test_shell.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::desktop {
+namespace {
+
+constexpr shell::Modifiers kCtrl{.ctrl = true};
+constexpr shell::Modifiers kCtrlShift{.ctrl = true, .shift = true};
+
+struct Window {
+  shell::TestShell shell;
+  App app;
+  void press(shell::Key key, shell::Modifiers modifiers = {}) {
+    shell.send({shell::KeyEvent{key, true, false, modifiers}});
+    shell.send({shell::KeyEvent{key, false, false, modifiers}});
+    shell.pump_until_idle(app);
+  }
+  void open(int tabs) {
+    for (int i = 0; i < tabs; ++i) {
+      ASSERT_TRUE(app.open_pdf_bytes(std::to_string(i) + ".pdf", std::nullopt, testkit::pdf(testkit::document("", 3)),
+                                     std::nullopt)
+                      .ok());
+    }
+    shell.pump_until_idle(app);
+  }
+};
+
+TEST(Keyboard, TabKeysGoRoundTheTabs) {
+  const struct {
+    int tabs;
+    std::size_t active;  // before
+    shell::Modifiers modifiers;
+    std::size_t after;
+  } cases[] = {
+      {3, 2, kCtrl, 0},       // the last wraps to the first
+      {3, 0, kCtrlShift, 2},  // the first wraps to the last
+      {3, 1, kCtrl, 2},      {3, 1, kCtrlShift, 0}, {1, 0, kCtrl, 0},
+  };
+  for (const auto& c : cases) {
+    Window window;
+    window.open(c.tabs);
+    window.app.activate_tab(c.active);
+    window.press(shell::Key::Tab, c.modifiers);
+    EXPECT_EQ(window.app.active(), c.after) << c.tabs << " tabs from " << c.active;
+    // Tab without the command key is not a tab key.
+    window.press(shell::Key::Tab);
+    EXPECT_EQ(window.app.active(), c.after);
+  }
+}
+
+TEST(Keyboard, CommandShortcutsRunOnceAndDialogsKeepEveryKey) {
+  testkit::ScratchDir scratch;
+  ASSERT_TRUE(testkit::write_file(scratch / "a.pdf", *testkit::pdf(testkit::document("", 3))));
+  Window window;
+  window.app.open_file((scratch / "a.pdf").string());
+  window.open(2);
+  ASSERT_EQ(window.app.documents().size(), 3u);
+  window.app.activate_tab(0);
+  window.press(shell::Key::S, kCtrl);
+  ASSERT_TRUE(window.app.notice());
+  EXPECT_EQ(window.app.notice()->text, "Saved a.pdf");
+  window.press(shell::Key::W, kCtrl);  // one press closes one tab
+  EXPECT_EQ(window.app.documents().size(), 2u);
+  // Unsaved changes are not closed away without a question.
+  const engine::DocumentId id = window.app.documents()[*window.app.active()].id;
+  ASSERT_TRUE(window.app.engine().apply(id, engine::RotatePages{{0}, 90}).ok());
+  window.press(shell::Key::W, kCtrl);
+  EXPECT_EQ(window.app.documents().size(), 2u);
+  EXPECT_FALSE(window.app.run_command("file.close").ok());
+
+  ASSERT_TRUE(window.app.apply_setting_override("dialog", "preferences").ok());
+  const std::optional<std::size_t> active = window.app.active();
+  for (const auto& [key, modifiers] : {std::pair{shell::Key::Tab, kCtrl}, std::pair{shell::Key::W, kCtrl},
+                                       std::pair{shell::Key::ArrowRight, shell::Modifiers{}}}) {
+    window.press(key, modifiers);
+  }
+  EXPECT_EQ(window.app.documents().size(), 2u);
+  EXPECT_EQ(window.app.active(), active);
+  EXPECT_EQ(window.app.documents()[*active].canvas.current_page, 0u);
+  ASSERT_TRUE(window.app.apply_setting_override("dialog", "none").ok());
+  window.press(shell::Key::ArrowRight);
+  EXPECT_EQ(window.app.documents()[*active].canvas.current_page, 1u);
+}
+
+}  // namespace
+}  // namespace vl::desktop

@@ -1,0 +1,65 @@
+#include "platform/desktop_theme.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "testkit/fake_programs.hpp"
+
+namespace vl::platform::desktop_theme {
+namespace {
+
+TEST(DesktopTheme, ColorSchemeAnswers) {
+  const std::pair<std::string_view, Preference> cases[] = {
+      {"'prefer-dark'\n", Preference::Dark},
+      {"'prefer-light'\n", Preference::Light},
+      {"'default'\n", Preference::Light},
+      {"prefer-dark", Preference::Unknown},
+      {"", Preference::Unknown},
+      {"'prefer-dark' 'x'\n", Preference::Unknown},
+  };
+  for (const auto& [answer, preference] : cases) EXPECT_EQ(from_color_scheme(answer), preference) << answer;
+}
+
+TEST(DesktopTheme, TheDesktopIsAskedThroughGsettings) {
+  testkit::FakePrograms programs;
+  programs.hide_real_programs();
+  EXPECT_EQ(ask_desktop(), Preference::Unknown);  // no gsettings
+  programs.install("gsettings",
+                   "[ \"$1 $2 $3\" = 'get org.gnome.desktop.interface color-scheme' ] && echo \"'prefer-dark'\"");
+  EXPECT_EQ(ask_desktop(), Preference::Dark);
+  programs.install("gsettings", "echo \"'prefer-dark'\"; exit 1");
+  EXPECT_EQ(ask_desktop(), Preference::Unknown);  // a failed run says nothing
+}
+
+// Waits, within a generous bound, until the condition holds.
+template <typename Condition>
+bool eventually(Condition condition) {
+  for (int i = 0; i < 10000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return condition();
+}
+
+TEST(DesktopTheme, WatcherSendsOnlyChangedAnswers) {
+  auto asked = std::make_shared<std::atomic<int>>(0);
+  auto sent = std::make_shared<std::atomic<int>>(0);
+  auto watcher =
+      Watcher::watch([sent] { ++*sent; }, [asked] { return ++*asked <= 3 ? Preference::Light : Preference::Dark; },
+                     std::chrono::milliseconds(1));
+  ASSERT_TRUE(watcher);
+  std::vector<Preference> seen;
+  ASSERT_TRUE(eventually([&] {
+    if (const Preference latest = watcher->latest(); latest != Preference::Unknown) seen.push_back(latest);
+    return !seen.empty() && seen.back() == Preference::Dark;
+  }));
+  // Light came first unless both were waiting at one look.
+  EXPECT_TRUE(seen == std::vector<Preference>{Preference::Dark} ||
+              seen == (std::vector<Preference>{Preference::Light, Preference::Dark}));
+  const int after = *asked;
+  ASSERT_TRUE(eventually([&] { return *asked > after + 3; }));
+  EXPECT_EQ(watcher->latest(), Preference::Unknown);  // the same answer again is not sent
+  EXPECT_EQ(*sent, 2);
+}
+
+}  // namespace
+}  // namespace vl::platform::desktop_theme

@@ -161,6 +161,8 @@ print(",".join(r.findtext("amount") or "" for r in form.findall("row")) + "|" + 
 
 TEST(XfaScripts, OpeningFillingAndClickingAnOrderForm) {
   test::Opened o;
+  // Saves compared byte for byte carry the same dates.
+  o.engine.set_fixed_clock([] { return std::int64_t{1'700'000'000}; });
   test::open(o, dynamic_form(kOrderForm));
   ASSERT_TRUE(o.session().has_form_scripts());
   // Opening added a row to the data and laid the form out again; the

@@ -16,6 +16,7 @@
 #include "testkit/scratch_dir.hpp"
 #include "xfa/document.hpp"
 #include "xfa/form.hpp"
+#include "xfa/script_model.hpp"
 #include "xfa/som.hpp"
 
 namespace vl::engine {
@@ -217,6 +218,63 @@ TEST(XfaScripts, AButtonWithoutAClickScriptIsRefused) {
   const auto refused = o.engine.apply(o.id, RunFormScript{"form1[0].note[0]", "click"});
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message(), "form1[0].note[0] has no click script");
+}
+
+}  // namespace
+}  // namespace vl::engine
+
+namespace vl::engine {
+namespace {
+
+FileBytes corpus_bytes(const char* name) {
+  return std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name));
+}
+
+// The XFA forms of the corpus open with their scripts: no internal failure,
+// no script error, and the forms without scripts get no script state.
+TEST(XfaScriptsCorpus, FormsOpenWithTheirScripts) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const struct {
+    const char* name;
+    bool scripts;
+  } table[] = {
+      {"pdfium__barcode_test.pdf", true},
+      {"pdfium__email_recommended.pdf", true},
+      {"pdfium__resolve_nodes_0.pdf", true},
+      {"pdfjs__xfa_issue14315.pdf", false},
+      {"pdfjs__annotation-button-widget.pdf", false},
+  };
+  for (const auto& c : table) {
+    test::Opened o;
+    test::open(o, corpus_bytes(c.name));
+    EXPECT_EQ(o.session().has_form_scripts(), c.scripts) << c.name;
+    for (const std::string& m : o.session().form_messages()) {
+      EXPECT_EQ(m.find("unexpectedly"), std::string::npos) << c.name << ": " << m;
+      EXPECT_EQ(m.find("could not"), std::string::npos) << c.name << ": " << m;
+    }
+    EXPECT_EQ(o.session().script_outcome().errors, std::vector<std::string>{}) << c.name;
+  }
+}
+
+// resolve_nodes_0's click scripts (FormCalc) show what resolveNode finds:
+// the first field named c below t is a field.
+TEST(XfaScriptsCorpus, ResolveNodesOfAClickScript) {
+  VL_SKIP_WITHOUT_CORPUS();
+  test::Opened o;
+  test::open(o, corpus_bytes("pdfium__resolve_nodes_0.pdf"));
+  ASSERT_EQ(o.apply(RunFormScript{"form1[0].t[0].ra[0].r[0]", "click"}), "ok");
+  EXPECT_EQ(o.session().script_outcome().alerts, std::vector<std::string>{"field"});
+  EXPECT_EQ(o.session().undo_label(), "Run form script");
+  // The e-mail form's button submits without a script: there is no click
+  // to run, and the refusal changes nothing.
+  test::Opened mail;
+  mail.engine.set_fixed_clock([] { return std::int64_t{1'700'000'000}; });
+  test::open(mail, corpus_bytes("pdfium__email_recommended.pdf"));
+  const auto before = mail.engine.save_full_bytes(mail.id).value();
+  EXPECT_EQ(mail.apply(RunFormScript{"form1[0].EmailSubmitButton1[0]", "click"}),
+            "form1[0].EmailSubmitButton1[0] has no click script");
+  EXPECT_EQ(*mail.engine.save_full_bytes(mail.id).value(), *before);
+  EXPECT_FALSE(mail.session().undo_label().has_value());
 }
 
 }  // namespace

@@ -212,6 +212,43 @@ TEST(XfaScripts, OpeningFillingAndClickingAnOrderForm) {
   EXPECT_EQ(*o.engine.save_full_bytes(o.id).value(), *before);
 }
 
+// The order form with another opening script.
+std::string with_opening_script(std::string_view script) {
+  std::string packets = kOrderForm;
+  const std::string old = "form1._row.addInstance(true);";
+  packets.replace(packets.find(old), old.size(), script);
+  return packets;
+}
+
+// Hostile opening scripts end by their limits; the form opens and can be
+// saved whole.
+TEST(XfaScripts, HostileOpeningScriptsEndByTheirLimits) {
+  const struct {
+    const char* what;
+    const char* script;
+  } table[] = {
+      {"endless loop", "while (true) {}"},
+      {"resolveNodes loop", "for (;;) form1.resolveNodes('..amount');"},
+      {"a million message boxes", "for (var i = 0; i &lt; 1000000; i++) xfa.host.messageBox('m' + i);"},
+      {"setInstances storm", "for (var i = 0; i &lt; 100000; i++) form1._row.setInstances(5000);"},
+  };
+  for (const auto& c : table) {
+    test::Opened o;
+    test::open(o, dynamic_form(with_opening_script(c.script)));
+    // The loop bound of an opening script stops each; the error drops the
+    // script's changes and messages, and the calculations still run.
+    ASSERT_FALSE(o.session().script_outcome().errors.empty()) << c.what;
+    EXPECT_EQ(o.session().script_outcome().errors.back(),
+              "form1[0] (initialize): the script ran past its limit of 100000 loop iterations and was stopped")
+        << c.what;
+    EXPECT_TRUE(o.session().script_outcome().alerts.empty()) << c.what;
+    EXPECT_TRUE(o.session().has_form_scripts()) << c.what;
+    EXPECT_EQ(values(o)[name_of(o, "form1[0].total[0]")], std::vector<std::string>{"Total 12"}) << c.what;
+    const auto saved = o.engine.save_full_bytes(o.id);
+    ASSERT_TRUE(saved.ok()) << c.what;
+  }
+}
+
 TEST(XfaScripts, AButtonWithoutAClickScriptIsRefused) {
   test::Opened o;
   test::open(o, dynamic_form(kOrderForm));

@@ -249,6 +249,119 @@ TEST(XfaScripts, HostileOpeningScriptsEndByTheirLimits) {
   }
 }
 
+// A runner over the laid-out order form, as an entry point makes one.
+struct RunnerFixture {
+  explicit RunnerFixture(std::uint64_t budget_ms = xfa::kOpenBudgetMs)
+      : o(opened(dynamic_form(kOrderForm))),
+        doc(o->session().parsed()->document.clone()),
+        form(::vl::xfa::script::parse_template(doc).value()),
+        budget(budget_ms) {}
+  static std::unique_ptr<test::Opened> opened(FileBytes bytes) {
+    auto o = std::make_unique<test::Opened>();
+    test::open(*o, std::move(bytes));
+    return o;
+  }
+  std::unique_ptr<test::Opened> o;
+  cos::Document doc;
+  ::vl::xfa::model::Template form;
+  ScriptOutcome outcome;
+  xfa::ScriptSession session{outcome, 0, std::nullopt, false};
+  std::uint64_t budget;
+  xfa::ScriptRunner runner() { return xfa::ScriptRunner(doc, form, session, budget); }
+};
+
+TEST(XfaScriptRunner, OutputCapsAndTheirSummary) {
+  RunnerFixture f;
+  xfa::ScriptRunner runner = f.runner();
+  for (int i = 0; i < 101; ++i) runner.push_alert("a");
+  for (int i = 0; i < 1001; ++i) runner.push_console("c");
+  for (int i = 0; i < 101; ++i) runner.push_error("e");
+  ASSERT_TRUE(runner.finish().ok());
+  EXPECT_EQ(f.outcome.alerts.size(), 100U);
+  EXPECT_EQ(f.outcome.console.size(), 1000U);
+  ASSERT_EQ(f.outcome.errors.size(), 101U);
+  EXPECT_EQ(f.outcome.errors.back(), "The form's scripts produced too much output; 3 more messages were left out");
+}
+
+TEST(XfaScriptRunner, SkippedScriptsAndTheReasonOfTheStop) {
+  const xfa::ScriptEntry entry{"form1[0].total[0]", "calculate", "1", std::nullopt, false};
+  {
+    RunnerFixture f;
+    f.session.abandoned = true;
+    xfa::ScriptRunner runner = f.runner();
+    EXPECT_FALSE(runner.run_script(entry, "").value().has_value());
+    EXPECT_FALSE(runner.run_script(entry, "").value().has_value());
+    ASSERT_TRUE(runner.finish().ok());
+    EXPECT_EQ(f.outcome.errors,
+              std::vector<std::string>{"The form's scripts were stopped: one ran too long; 2 more were skipped"});
+  }
+  {
+    RunnerFixture f(0);
+    xfa::ScriptRunner runner = f.runner();
+    EXPECT_FALSE(runner.run_script(entry, "").value().has_value());
+    ASSERT_TRUE(runner.finish().ok());
+    EXPECT_EQ(f.outcome.errors,
+              std::vector<std::string>{"The form's scripts were stopped: the scripts took more than 0 seconds; 1 more "
+                                       "were skipped"});
+  }
+}
+
+TEST(XfaScriptRunner, ValuesChangeOnlyWhenTheyDiffer) {
+  RunnerFixture f;
+  xfa::ScriptRunner runner = f.runner();
+  const struct {
+    const char* som;
+    const char* value;
+    bool changed;
+  } table[] = {
+      {"form1[0].total[0]", "Total 12", false},  // what the field holds
+      {"form1[0].total[0]", "x", true},         {"form1[0].total[0]", "x", false},
+      {"form1[0].drop[0]", "x", false},    // a push button
+      {"form1[0].nowhere[0]", "x", true},  // data only
+      {"form1[0].nowhere[0]", "x", false},
+  };
+  for (const auto& c : table) EXPECT_EQ(runner.set_value(c.som, c.value), c.changed) << c.som << " = " << c.value;
+  EXPECT_EQ(runner.counts(), (ScriptCounts{2, 0, 0}));
+  ASSERT_TRUE(runner.finish().ok());
+  EXPECT_EQ(values(*f.o)[name_of(*f.o, "form1[0].total[0]")], std::vector<std::string>{"Total 12"});  // the session's
+  for (const forms::Field& field : forms::read_fields(f.doc)) {
+    if (field.name == name_of(*f.o, "form1[0].total[0]")) {
+      EXPECT_EQ(field.value, std::vector<std::string>{"x"});
+    }
+  }
+}
+
+TEST(XfaScriptRunner, ButtonOnlyRequestsFromOtherEvents) {
+  using ::vl::js::xfa::ChangeKind;
+  const std::vector<::vl::js::xfa::XfaChange> changes = {
+      {ChangeKind::Print, "", "", {}},    {ChangeKind::Save, "", "", {}},
+      {ChangeKind::OpenUrl, "", "u", {}}, {ChangeKind::SetFocus, "form1[0].total[0]", "", {}},
+      {ChangeKind::Beep, "", "", {}},     {ChangeKind::Message, "", "hello", {}},
+  };
+  {
+    RunnerFixture f;
+    xfa::ScriptRunner runner = f.runner();
+    EXPECT_FALSE(runner.apply_changes({"form1[0].note[0]", "change", "", std::nullopt, false}, changes).value());
+    EXPECT_EQ(f.outcome.requests, std::vector<ScriptRequest>{::vl::js::Beep{}});
+    EXPECT_EQ(f.outcome.alerts, std::vector<std::string>{"hello"});
+    const std::string ignored = "form1[0].note[0] (change): a script may only ";
+    EXPECT_EQ(f.outcome.console,
+              (std::vector<std::string>{ignored + "print when a button is clicked; ignored",
+                                        ignored + "save when a button is clicked; ignored",
+                                        ignored + "open a link when a button is clicked; ignored",
+                                        ignored + "move the focus when a button is clicked; ignored"}));
+  }
+  {
+    RunnerFixture f;
+    xfa::ScriptRunner runner = f.runner();
+    EXPECT_FALSE(runner.apply_changes({"form1[0].drop[0]", "click", "", std::nullopt, false}, changes).value());
+    EXPECT_EQ(f.outcome.requests,
+              (std::vector<ScriptRequest>{::vl::js::Print{}, SaveRequest{}, ::vl::js::LaunchUrl{"u"},
+                                          ::vl::js::SetFocus{name_of(*f.o, "form1[0].total[0]")}, ::vl::js::Beep{}}));
+    EXPECT_TRUE(f.outcome.console.empty());
+  }
+}
+
 TEST(XfaScripts, AButtonWithoutAClickScriptIsRefused) {
   test::Opened o;
   test::open(o, dynamic_form(kOrderForm));

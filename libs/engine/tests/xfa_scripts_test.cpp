@@ -283,6 +283,27 @@ TEST(XfaScriptRunner, OutputCapsAndTheirSummary) {
   EXPECT_EQ(f.outcome.errors.back(), "The form's scripts produced too much output; 3 more messages were left out");
 }
 
+// A form of more scripted events than the view holds says so once, however
+// often the view is rebuilt.
+TEST(XfaScriptRunner, ATruncatedViewIsReportedOnce) {
+  RunnerFixture f;
+  ::vl::xfa::model::Template large;
+  large.root.base.name = "form1";
+  for (int i = 0; i < 20001; ++i) {
+    ::vl::xfa::model::Field field;
+    field.base.name = "f";
+    field.calculate = ::vl::xfa::model::Script{"calculate", "1", ::vl::xfa::model::Language::JavaScript};
+    large.root.children.push_back(::vl::xfa::model::Node{std::move(field)});
+  }
+  xfa::ScriptRunner runner(f.doc, large, f.session, xfa::kOpenBudgetMs);
+  EXPECT_TRUE(runner.view().truncated);
+  runner.set_value("form1[0].f[3]", "x");  // a data write drops the view
+  EXPECT_TRUE(runner.view().truncated);
+  EXPECT_EQ(f.outcome.errors,
+            std::vector<std::string>{
+                "The form has more than 200000 objects or 20000 scripted events; its scripts see only the first ones"});
+}
+
 TEST(XfaScriptRunner, SkippedScriptsAndTheReasonOfTheStop) {
   const xfa::ScriptEntry entry{"form1[0].total[0]", "calculate", "1", std::nullopt, false};
   {

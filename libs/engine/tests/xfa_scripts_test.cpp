@@ -352,6 +352,43 @@ TEST(XfaScriptRunner, ValuesChangeOnlyWhenTheyDiffer) {
   }
 }
 
+TEST(XfaScriptRunner, ResetDataSelectsByItsList) {
+  RunnerFixture f;
+  xfa::ScriptRunner runner = f.runner();
+  ASSERT_TRUE(runner.set_value("form1[0].total[0]", "x"));
+  ASSERT_TRUE(runner.reset_data({"nothing.here"}).ok());
+  EXPECT_EQ(runner.counts(), (ScriptCounts{1, 0, 0}));
+  ASSERT_TRUE(runner.reset_data({"$form.total"}).ok());
+  EXPECT_EQ(runner.counts(), (ScriptCounts{2, 0, 0}));
+  ASSERT_TRUE(runner.finish().ok());
+  for (const forms::Field& field : forms::read_fields(f.doc)) {
+    if (field.name == name_of(*f.o, "form1[0].total[0]")) {
+      EXPECT_EQ(field.value, std::vector<std::string>{});
+    }
+  }
+}
+
+TEST(XfaScriptRunner, RelayoutsAreCappedAndDoneOnceMoreAtTheEnd) {
+  RunnerFixture f;
+  xfa::ScriptRunner runner = f.runner();
+  for (int i = 0; i < 52; ++i) ASSERT_TRUE(runner.relayout().ok()) << i;
+  const std::string capped =
+      "The form's scripts asked to lay it out again more than 50 times; the form is laid out once more when they "
+      "finish";
+  EXPECT_EQ(f.outcome.errors, std::vector<std::string>{capped});
+  // finish lays the form out once more: its fields are new objects.
+  const auto ids = [&] {
+    std::vector<cos::ObjectId> out;
+    for (const forms::Field& field : forms::read_fields(f.doc)) out.push_back(field.id);
+    return out;
+  };
+  const std::vector<cos::ObjectId> before = ids();
+  ASSERT_TRUE(runner.finish().ok());
+  EXPECT_EQ(f.outcome.errors, std::vector<std::string>{capped});
+  EXPECT_EQ(ids().size(), before.size());
+  EXPECT_NE(ids(), before);
+}
+
 TEST(XfaScriptRunner, ButtonOnlyRequestsFromOtherEvents) {
   using ::vl::js::xfa::ChangeKind;
   const std::vector<::vl::js::xfa::XfaChange> changes = {

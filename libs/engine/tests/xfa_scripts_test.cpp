@@ -420,6 +420,36 @@ TEST(XfaScriptRunner, ButtonOnlyRequestsFromOtherEvents) {
   }
 }
 
+// Only the boolean false or an error fails a validation, and only a value
+// that is not blank is then reported, by the field's full name when the
+// form has no message.
+TEST(XfaScripts, ValidationVerdicts) {
+  const struct {
+    const char* script;
+    const char* value;
+    bool reported;
+  } table[] = {
+      {"false", "-3", true}, {"false", "  ", false}, {"throw 1", "4", true},
+      {"'no'", "4", false},  {"0", "4", false},      {"true", "4", false},
+  };
+  for (const auto& c : table) {
+    std::string packets = kOrderForm;
+    const std::string old =
+        "<validate><message><text>Amounts are never negative</text></message>"
+        "<script contentType=\"application/x-javascript\">this.rawValue == null || this.rawValue &gt;= 0</script>";
+    packets.replace(
+        packets.find(old), old.size(),
+        "<validate><script contentType=\"application/x-javascript\">" + std::string(c.script) + "</script>");
+    test::Opened o;
+    test::open(o, dynamic_form(packets));
+    const std::string amount = name_of(o, "form1[0].row[0].amount[0]");
+    ASSERT_EQ(o.apply(FillField{amount, fv::Text{c.value}}), "ok") << c.script;
+    EXPECT_EQ(o.session().script_outcome().alerts,
+              c.reported ? std::vector<std::string>{amount + ": the value is not valid"} : std::vector<std::string>{})
+        << c.script << " / " << c.value;
+  }
+}
+
 TEST(XfaScripts, AButtonWithoutAClickScriptIsRefused) {
   test::Opened o;
   test::open(o, dynamic_form(kOrderForm));

@@ -3,7 +3,9 @@
 // undoable step, and document scripts evaluated before every run.
 #include <gtest/gtest.h>
 
+#include "testkit/corpus.hpp"
 #include "text_pdf.hpp"
+#include "xfa/document.hpp"
 
 namespace vl::automation {
 namespace {
@@ -93,6 +95,32 @@ TEST(JavaScriptTools, DocumentScriptsAreListedEditedAndRunFirst) {
             "js_set_document_script: missing argument name");
   EXPECT_EQ(refusal(f.session, "js_set_document_script", f.args({{"name", "x"}, {"script", 1}})),
             "script must be a string");
+}
+
+// A button of a laid-out XFA form runs its own click script as one
+// undoable step: barcode_test's button copies the filled text into the
+// barcodes' data.
+TEST(JavaScriptTools, AnXfaButtonRunsItsClickScriptAsOneStep) {
+  VL_SKIP_WITHOUT_CORPUS();
+  Session session;
+  const auto bytes = testkit::read_file(testkit::corpus_dir() / "pdfium__barcode_test.pdf");
+  const auto id = session.engine().open_bytes("b.pdf", std::make_shared<base::ByteVec>(bytes)).value();
+  const Json doc = id;
+  const auto barcode = [&] {
+    const auto data = ::vl::xfa::script::read_data(session.engine().document(id)->parsed()->document);
+    const auto* form = data ? ::vl::xfa::data::node_at_path(*data, {{"form1", 0}}) : nullptr;
+    const auto value = form ? ::vl::xfa::data::lookup_value(*form, {{"PDF417BarCode1", 0}}) : std::nullopt;
+    return value.value_or("(none)");
+  };
+  call(session, "form_fill", {{"doc", doc}, {"values", {{"TextField1", "ABC"}}}});
+  EXPECT_NE(barcode(), "ABC");
+  const Json run = call(session, "js_run", {{"doc", doc}, {"script", ""}, {"field", "Button1"}});
+  EXPECT_EQ(run["error"], nullptr);
+  EXPECT_EQ(session.engine().document(id)->undo_label(), "Run form script");
+  EXPECT_EQ(barcode(), "ABC");
+  call(session, "edit_undo", {{"doc", doc}});
+  EXPECT_EQ(session.engine().document(id)->undo_label(), "Fill in TextField1");
+  EXPECT_NE(barcode(), "ABC");
 }
 
 }  // namespace

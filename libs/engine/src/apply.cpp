@@ -6,12 +6,39 @@
 #include "engine/dispatch.hpp"
 #include "engine/engine.hpp"
 #include "engine/limits.hpp"
+#include "engine/xfa_scripts.hpp"
 #include "engine/xfa_values.hpp"
+#include "forms/read_fields.hpp"
 
 namespace vl::engine {
 namespace {
 
 bool needs_full_rewrite(const cos::Document& doc) { return doc.full_save_required() || doc.security_changed(); }
+
+// The full names of the fields whose values the edit set, in edit order;
+// a reset of the whole form names every field.
+void filled_fields(const Edit& edit, const cos::Document& working, std::vector<std::string>& names) {
+  std::visit(
+      [&](const auto& e) {
+        using T = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<T, FillField>) {
+          names.push_back(e.field);
+        } else if constexpr (std::is_same_v<T, ClearForm>) {
+          if (e.fields) {
+            names.insert(names.end(), e.fields->begin(), e.fields->end());
+          } else {
+            for (const forms::Field& field : forms::read_fields(working)) names.push_back(field.name);
+          }
+        } else if constexpr (std::is_same_v<T, RunJavaScript>) {
+          for (const auto& change : e.changes) {
+            if (change.value) names.push_back(change.name);
+          }
+        } else if constexpr (std::is_same_v<T, Batch>) {
+          for (const Edit& inner : e.edits) filled_fields(inner, working, names);
+        }
+      },
+      edit.value());
+}
 
 }  // namespace
 
@@ -25,6 +52,8 @@ base::Status<EngineError> Engine::apply(DocumentId id, Edit edit) {
   context.page_count = session->view_.pages.size();
   context.javascript = javascript_enabled();
   context.document_name = session->name();
+  if (context.javascript) context.xfa_runtime = session->xfa_scripts_;
+  context.xfa_data_object = session->xfa_data_stream_;
   const bool is_signed = session->is_signed();
   if (!session->parsed_) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason_}));
   ParsedDocument& parsed = *session->parsed_;
@@ -42,9 +71,9 @@ base::Status<EngineError> Engine::apply(DocumentId id, Edit edit) {
   // An XFA form's data follows its fields, so that XFA viewers show them.
   const bool xfa_form =
       session->view_.xfa.has_value() && (edit.scope() == EditScope::Document || edit.scope() == EditScope::Fields);
-  std::optional<cos::ObjectId> xfa_stream = session->xfa_data_stream_;
+  std::optional<cos::ObjectId> xfa_stream = context.xfa_data_object;
   std::vector<std::string> form_messages;
-  if (xfa_form) {
+  const auto write_values = [&]() -> base::Status<EngineError> {
     auto written = detail::capture_failure([&] { return write_xfa_values(working, xfa_stream); });
     if (!written.ok() || !written->ok()) {
       const std::string text =
@@ -52,6 +81,24 @@ base::Status<EngineError> Engine::apply(DocumentId id, Edit edit) {
       return base::err(EngineError(EngineError::WriteFailed{text}));
     }
     form_messages = std::move(*written).value();
+    return base::ok_status<EngineError>();
+  };
+  if (xfa_form) VL_CHECK(write_values());
+  // The form's own scripts answer the new values: change, exit, validate
+  // and the calculations; their changes are in the data and fields after.
+  std::vector<std::string> filled;
+  if (context.xfa_runtime) filled_fields(edit, working, filled);
+  if (!filled.empty()) {
+    xfa::ScriptSession scripts{context.script_outcome, 0, xfa_stream, false};
+    auto ran = detail::capture_failure(
+        [&] { return xfa::run_edit_scripts(working, context.xfa_runtime->form, filled, scripts); });
+    if (!ran.ok() || !ran->ok()) {
+      context.script_outcome.errors.push_back(!ran.ok() ? "the form's scripts failed unexpectedly (" + ran.error() + ")"
+                                                        : ran->error());
+    }
+    xfa_stream = scripts.data_object;
+    context.scripts_abandoned = context.scripts_abandoned || scripts.abandoned;
+    if (xfa_form) VL_CHECK(write_values());
   }
   if (is_signed && needs_full_rewrite(working) && !needs_full_rewrite(parsed.document)) {
     return base::err(EngineError(EngineError::SignedRewrite{label}));
@@ -84,6 +131,14 @@ base::Status<EngineError> Engine::apply(DocumentId id, Edit edit) {
   if (xfa_form) {
     session->xfa_data_stream_ = xfa_stream;
     session->form_messages_ = std::move(form_messages);
+  }
+  if (context.xfa_runtime) {
+    session->xfa_data_stream_ = xfa_stream;
+    session->script_outcome_ = std::move(context.script_outcome);
+  }
+  if (context.scripts_abandoned) {
+    session->xfa_scripts_ = nullptr;
+    session->form_messages_.push_back(xfa::kScriptsOffNotice);
   }
   return base::ok_status<EngineError>();
 }

@@ -114,6 +114,7 @@ std::string Edit::label() const {
           [](const ClearForm&) { return std::string("Clear form"); },
           [](const ImportData& e) { return "Import " + e.name; },
           [](const RunJavaScript&) { return std::string("Run JavaScript"); },
+          [](const RunFormScript&) { return std::string("Run form script"); },
           [](const SetDocumentScript& e) {
             return std::string(e.script ? "Edit document JavaScript" : "Delete document JavaScript");
           },
@@ -180,7 +181,7 @@ EditScope Edit::scope() const {
           return attachment ? EditScope::Document : EditScope::Comments;
         } else if constexpr (kCommentEdit<T>) {
           return EditScope::Comments;
-        } else if constexpr (kOneOf<T, FillField, ClearForm, RunJavaScript>) {
+        } else if constexpr (kOneOf<T, FillField, ClearForm, RunJavaScript, RunFormScript>) {
           return EditScope::Fields;
         } else if constexpr (std::is_same_v<T, Batch>) {
           if (e.edits.empty()) return EditScope::Document;
@@ -209,7 +210,7 @@ base::Status<EngineError> Edit::required_permission(const crypt::Permissions& pe
         } else if constexpr (kLinkEdit<T> || kContentEdit<T> || kFieldAuthoring<T> || kRedaction<T> ||
                              kOneOf<T, SetInfo, SetInitialView, ImportData, SetAltText, MarkDecorative, SaveAsPdfa>) {
           return refuse_unless(perms.can_modify(), "changes to the document");
-        } else if constexpr (kOneOf<T, FillField, ClearForm, RunJavaScript>) {
+        } else if constexpr (kOneOf<T, FillField, ClearForm, RunJavaScript, RunFormScript>) {
           return refuse_unless(perms.can_fill_forms(), "filling in forms");
         } else if constexpr (std::is_same_v<T, Batch>) {
           for (const Edit& edit : e.edits) VL_CHECK(edit.required_permission(perms));

@@ -1,6 +1,7 @@
 #include "form_handlers.hpp"
 
 #include "engine/picture.hpp"
+#include "engine/xfa_scripts.hpp"
 #include "forms/author/button_appearance.hpp"
 #include "forms/author/create.hpp"
 #include "forms/author/props.hpp"
@@ -82,6 +83,19 @@ Handled apply_edit(cos::Document& working, const ImportData& edit, EditContext&)
 Handled apply_edit(cos::Document& working, const RunJavaScript& edit, EditContext& context) {
   const std::unique_ptr<forms::scripting::ScriptRunner> runner = field_script_runner(working, context);
   return done(forms::scripting::apply_script_changes(working, edit.changes, *runner));
+}
+
+Handled apply_edit(cos::Document& working, const RunFormScript& edit, EditContext& context) {
+  if (!context.xfa_runtime) {
+    return base::err(EngineError(EngineError::Message{"this is not a laid-out XFA form, or JavaScript is off"}));
+  }
+  const std::string som = xfa::som_for_field(working, edit.field).value_or(edit.field);
+  xfa::ScriptSession session{context.script_outcome, 0, context.xfa_data_object, false};
+  const auto ran = xfa::run_event(working, context.xfa_runtime->form, som, edit.event, session);
+  context.xfa_data_object = session.data_object;
+  context.scripts_abandoned = context.scripts_abandoned || session.abandoned;
+  if (!ran.ok()) return base::err(EngineError(EngineError::Message{ran.error()}));
+  return DispatchResult{};
 }
 
 Handled apply_edit(cos::Document& working, const SetDocumentScript& edit, EditContext&) {

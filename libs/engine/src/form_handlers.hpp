@@ -23,6 +23,7 @@ Handled apply_edit(cos::Document& working, const FillField& edit, EditContext& c
 Handled apply_edit(cos::Document& working, const ClearForm& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const ImportData& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const RunJavaScript& edit, EditContext& context);
+Handled apply_edit(cos::Document& working, const RunFormScript& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const SetDocumentScript& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const SetFieldScript& edit, EditContext& context);
 // After a batch: one recalculation of the form when the batch filled fields.

@@ -8,6 +8,7 @@
 #include "engine/engine.hpp"
 #include "engine/rendering.hpp"
 #include "engine/text.hpp"
+#include "engine/xfa_scripts.hpp"
 #include "engine/xfa_values.hpp"
 #include "xfa/form.hpp"
 
@@ -54,12 +55,12 @@ base::Result<XfaReread, std::string> read_back(const cos::Document& changed, con
 // A form that waits for a layout (dynamic, never laid out by this program)
 // has no fields of its own yet to fill.
 bool takes_xfa_values(const render::inspect::OpenedDocument& view, const cos::Document& document) {
-  return view.xfa && (!*view.xfa || xfa::pdf::stored_layout_info(document));
+  return view.xfa && (!*view.xfa || ::vl::xfa::pdf::stored_layout_info(document));
 }
 
 // A dynamic form this program has not laid out yet.
 bool waits_for_layout(const render::inspect::OpenedDocument& view, const cos::Document& document) {
-  return view.xfa && *view.xfa && !xfa::pdf::stored_layout_info(document);
+  return view.xfa && *view.xfa && !::vl::xfa::pdf::stored_layout_info(document);
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
         bytes = std::move((*reread)->bytes);
         file_layer = std::move((*reread)->file_layer);
         *view = std::move((*reread)->view);
-        const xfa::RenderOutcome& laid_out = outcome->value();
+        const ::vl::xfa::RenderOutcome& laid_out = outcome->value();
         form_messages.push_back(laid_out_message(laid_out));
         xfa_layout = Document::XfaLayoutReport{laid_out.warnings, laid_out.pages, laid_out.fields};
       }
@@ -151,6 +152,43 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
     }
   }
 
+  // A laid-out form's scripts: "initialize", "docReady" and the
+  // calculations run on opening, and what they changed is the opened state.
+  std::shared_ptr<const xfa::ScriptState> scripts;
+  ScriptOutcome script_outcome;
+  std::optional<cos::ObjectId> data_stream;
+  if (file_layer.document && ::vl::xfa::pdf::stored_layout_info(*file_layer.document)) {
+    auto state = detail::capture_failure([&] { return xfa::new_script_state(*file_layer.document); });
+    if (state.ok()) scripts = std::move(state).value();
+  }
+  if (scripts && javascript_enabled()) {
+    cos::Document run = file_layer.document->clone();
+    xfa::ScriptSession session{script_outcome, 0, std::nullopt, false};
+    auto counts = detail::capture_failure([&] { return xfa::run_open_scripts(run, scripts->form, session); });
+    if (!counts.ok() || !counts->ok()) {
+      form_messages.push_back("The form's scripts could not run: " +
+                              (counts.ok() ? counts->error() : "they failed unexpectedly (" + counts.error() + ")"));
+    } else if (!counts->value().is_empty()) {
+      auto reread = detail::capture_failure(
+          [&] { return read_back(run, save_options(), view_password, password, decode_limit); });
+      if (!reread.ok() || !reread->ok()) {
+        form_messages.push_back("The form's scripts could not be applied: " +
+                                (reread.ok() ? reread->error() : reread.error()));
+      } else {
+        bytes = std::move((*reread)->bytes);
+        file_layer = std::move((*reread)->file_layer);
+        *view = std::move((*reread)->view);
+        data_stream = session.data_object;
+        form_messages.push_back("This form's scripts changed it on opening (" + xfa::describe_changes(counts->value()) +
+                                "); saving keeps those changes");
+      }
+    }
+    if (session.abandoned) {
+      scripts = nullptr;
+      form_messages.push_back(xfa::kScriptsOffNotice);
+    }
+  }
+
   if (next_id_ == std::numeric_limits<DocumentId>::max()) std::abort();  // 2^64 sessions: a broken caller
   const DocumentId id = next_id_ + 1;
   auto session = std::unique_ptr<Document>(
@@ -168,6 +206,9 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
   }
   session->form_messages_ = std::move(form_messages);
   session->xfa_layout_ = std::move(xfa_layout);
+  session->xfa_scripts_ = std::move(scripts);
+  session->script_outcome_ = std::move(script_outcome);
+  session->xfa_data_stream_ = data_stream;
   session->trusted_ = trusted_;
   session->list_signatures();
   next_id_ = id;

@@ -1,6 +1,7 @@
 // Console and button runs of document JavaScript: the run works on copies;
 // what it changed comes back as edits applied together as one undo step.
 #include "engine/engine.hpp"
+#include "engine/xfa_scripts.hpp"
 #include "forms/read_fields.hpp"
 #include "forms/scripting/script_edits.hpp"
 #include "js/run.hpp"
@@ -26,6 +27,24 @@ std::vector<std::string> selected_fields(const std::vector<forms::Field>& fields
   return selected;
 }
 
+// What a form script run showed and asked for, as a document script run
+// reports it; a save request, which that report has no room for, stays in
+// the session's script outcome only.
+::vl::js::ScriptOutcome host_outcome(const ScriptOutcome& scripts) {
+  ::vl::js::ScriptOutcome outcome;
+  outcome.messages = scripts.alerts;
+  outcome.console_lines = scripts.console;
+  outcome.console_lines.insert(outcome.console_lines.end(), scripts.errors.begin(), scripts.errors.end());
+  for (const ScriptRequest& request : scripts.requests) {
+    std::visit(
+        [&](const auto& r) {
+          if constexpr (!std::is_same_v<std::decay_t<decltype(r)>, SaveRequest>) outcome.actions.emplace_back(r);
+        },
+        request);
+  }
+  return outcome;
+}
+
 }  // namespace
 
 base::Result<::vl::js::ScriptOutcome, EngineError> Engine::run_javascript(DocumentId id, std::string_view script,
@@ -39,6 +58,11 @@ base::Result<::vl::js::ScriptOutcome, EngineError> Engine::run_javascript(Docume
     return base::err(EngineError(EngineError::NotEditable{session->not_editable_reason_.value_or("")}));
   }
   const cos::Document copy = session->parsed_->document.clone();
+  // A button of a laid-out XFA form runs its own click script, one step.
+  if (field && session->xfa_scripts_ && xfa::click_target(copy, session->xfa_scripts_->form, *field)) {
+    VL_CHECK(apply(id, RunFormScript{*field, "click"}));
+    return host_outcome(session->script_outcome());
+  }
   const std::vector<forms::Field> fields = forms::read_fields(copy);
   const std::vector<::vl::js::FieldSnapshot> before = detail::script_fields(fields);
   ::vl::js::DocumentSnapshot document;

@@ -29,7 +29,7 @@ std::vector<std::string> lines_of(std::string_view text) {
 
 // What the field gets for the data's value: a list's or combo box's text
 // is its choices (one per line for a multiple-choice list).
-std::optional<forms::FieldValue> field_value(const forms::Field& field, const xfa::data::FieldDataValue& data) {
+std::optional<forms::FieldValue> field_value(const forms::Field& field, const ::vl::xfa::data::FieldDataValue& data) {
   return std::visit(
       base::Overloaded{[&](const fv::Text& t) -> std::optional<forms::FieldValue> {
                          if (field.kind != forms::FieldKind::Combo && field.kind != forms::FieldKind::List) return t;
@@ -67,7 +67,7 @@ std::vector<std::string> apply_xfa_values(cos::Document& document) {
   for (const forms::Field& field : fields) by_name.try_emplace(field.name, &field);
   forms::scripting::NoScripts no_scripts;
   std::vector<std::string> taken;
-  for (const xfa::data::FieldDataValue& data : xfa::data::acroform_values(document, fields)) {
+  for (const ::vl::xfa::data::FieldDataValue& data : ::vl::xfa::data::acroform_values(document, fields)) {
     const auto found = by_name.find(data.name);
     if (found == by_name.end()) continue;
     const forms::Field& field = *found->second;
@@ -82,19 +82,19 @@ std::vector<std::string> apply_xfa_values(cos::Document& document) {
 
 base::Result<std::vector<std::string>, std::string> write_xfa_values(cos::Document& document,
                                                                      std::optional<cos::ObjectId>& stream) {
-  auto written = xfa::data::write_field_values(document, nullptr, forms::read_fields(document), stream);
+  auto written = ::vl::xfa::data::write_field_values(document, nullptr, forms::read_fields(document), stream);
   if (!written.ok()) return base::err(written.error().fmt());
   if (written->stream) stream = written->stream;
   return std::move(written->warnings);
 }
 
-base::Result<xfa::RenderOutcome, std::string> layout_xfa_form(cos::Document& document) {
-  auto outcome = xfa::render_dynamic_form(document);
+base::Result<::vl::xfa::RenderOutcome, std::string> layout_xfa_form(cos::Document& document) {
+  auto outcome = ::vl::xfa::render_dynamic_form(document);
   if (!outcome.ok()) return base::err(outcome.error().fmt());
   return std::move(outcome).value();
 }
 
-std::string laid_out_message(const xfa::RenderOutcome& outcome) {
+std::string laid_out_message(const ::vl::xfa::RenderOutcome& outcome) {
   const auto counted = [](std::uint64_t n, const char* word) {
     return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
   };

@@ -76,7 +76,7 @@ TEST(XfaLayoutOnOpen, LaysOutADynamicFormWithVisibleValues) {
             std::vector<std::string>{"Dynamic XFA form laid out from its template: 1 page, 2 fields."});
   EXPECT_EQ(o.session().xfa_layout(), (Document::XfaLayoutReport{{}, 1, 2}));
   const cos::Document& doc = o.session().parsed()->document;
-  ASSERT_TRUE(xfa::pdf::stored_layout_info(doc).has_value());
+  ASSERT_TRUE(::vl::xfa::pdf::stored_layout_info(doc).has_value());
   const std::vector<forms::Field> fields = forms::read_fields(doc);
   ASSERT_EQ(fields.size(), 2U);
   const auto saved = o.engine.save_full_bytes(o.id).value();
@@ -104,14 +104,14 @@ TEST(XfaLayoutOnOpen, AFormThatCannotBeLaidOutIsKeptWithTheReason) {
             std::vector<std::string>{
                 "This dynamic XFA form could not be laid out: the XFA template could not be read: the XFA packets hold "
                 "no template"});
-  EXPECT_FALSE(xfa::pdf::stored_layout_info(o.session().parsed()->document).has_value());
+  EXPECT_FALSE(::vl::xfa::pdf::stored_layout_info(o.session().parsed()->document).has_value());
   EXPECT_FALSE(o.session().xfa_layout().has_value());
 }
 
 TEST(XfaLayoutOnOpen, LaidOutMessageCountsAndWarnings) {
-  xfa::RenderOutcome one{{}, 1, 1, 0};
+  ::vl::xfa::RenderOutcome one{{}, 1, 1, 0};
   EXPECT_EQ(laid_out_message(one), "Dynamic XFA form laid out from its template: 1 page, 1 field.");
-  xfa::RenderOutcome more{{"a", "b"}, 3, 0, 0};
+  ::vl::xfa::RenderOutcome more{{"a", "b"}, 3, 0, 0};
   EXPECT_EQ(laid_out_message(more), "Dynamic XFA form laid out from its template: 3 pages, 0 fields. a; b.");
 }
 

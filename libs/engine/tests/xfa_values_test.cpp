@@ -79,9 +79,9 @@ std::vector<std::string> value_of(const test::Opened& o, std::string_view name) 
 }
 
 std::optional<std::string> data_value(const test::Opened& o, std::string_view name) {
-  const auto data = xfa::script::read_data(o.session().parsed()->document);
+  const auto data = ::vl::xfa::script::read_data(o.session().parsed()->document);
   if (!data) return std::nullopt;
-  return xfa::data::value_at_path(*data, {{std::string(name), 0}});
+  return ::vl::xfa::data::value_at_path(*data, {{std::string(name), 0}});
 }
 
 // The object the /XFA array's datasets entry refers to.
@@ -213,12 +213,12 @@ TEST(XfaValues, FillsACorpusForm) {
   const std::string radio = "formulier1[0].#subform[0].LijstKeuzerondje[1]";
   ASSERT_EQ(o.apply(FillField{box, fv::Check{true}}), "ok");
   ASSERT_EQ(o.apply(FillField{radio, fv::Radio{"2"}}), "ok");
-  const auto data = xfa::script::read_data(o.session().parsed()->document);
+  const auto data = ::vl::xfa::script::read_data(o.session().parsed()->document);
   ASSERT_TRUE(data.has_value());
   // The "#subform" step is no data group.
-  EXPECT_EQ(xfa::data::value_at_path(*data, {{"formulier1", 0}, {"Selectievakje1", 0}}), "1");
-  EXPECT_EQ(xfa::data::value_at_path(*data, {{"formulier1", 0}, {"LijstKeuzerondje", 1}}), "2");
-  EXPECT_EQ(xfa::data::value_at_path(*data, {{"formulier1", 0}, {"LijstKeuzerondje", 0}}), "2");
+  EXPECT_EQ(::vl::xfa::data::value_at_path(*data, {{"formulier1", 0}, {"Selectievakje1", 0}}), "1");
+  EXPECT_EQ(::vl::xfa::data::value_at_path(*data, {{"formulier1", 0}, {"LijstKeuzerondje", 1}}), "2");
+  EXPECT_EQ(::vl::xfa::data::value_at_path(*data, {{"formulier1", 0}, {"LijstKeuzerondje", 0}}), "2");
 
   const FileBytes saved = o.engine.save_incremental_bytes(o.id).value();
   // The file itself has recoverable faults (qpdf's 3) before the update.

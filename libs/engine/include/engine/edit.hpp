@@ -67,7 +67,7 @@ class Edit {
                    EditAddedItem, DeleteAddedItem, ReplaceAddedImage, EditImage, MoveObjects, EditTextLine,
                    EditParagraph, ApplyRedactions, RemoveRedactionMarks, RemoveHiddenInformation, SanitizeDocument,
                    AddLink, EditLink, DeleteLink, RemoveAllLinks, CreateLinks, Flatten, FlattenFillSign,
-                   ProtectWithPassword, RemoveSecurity, FillField, ClearForm, ImportData, RunJavaScript,
+                   ProtectWithPassword, RemoveSecurity, FillField, ClearForm, ImportData, RunJavaScript, RunFormScript,
                    SetDocumentScript, SetFieldScript, RecognizeText, SaveAsPdfa, Batch>;
 
   template <typename V>

@@ -7,14 +7,21 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "annot/edit_stamp.hpp"
 #include "base/result.hpp"
+#include "cos/object_id.hpp"
 #include "engine/error.hpp"
+#include "engine/script_outcome.hpp"
 
 namespace vl::engine {
+
+namespace xfa {
+struct ScriptState;
+}
 
 struct CivilDate {
   std::int64_t year = 1970;
@@ -56,6 +63,13 @@ class EditContext {
   // name scripts see as the document's file name.
   bool javascript = false;
   std::string document_name;
+  // A laid-out XFA form's scripts, when they may run; the data stream the
+  // session writes its data into; what the scripts showed and asked for;
+  // whether one overran its time limit.
+  std::shared_ptr<const xfa::ScriptState> xfa_runtime;
+  std::optional<cos::ObjectId> xfa_data_object;
+  ScriptOutcome script_outcome;
+  bool scripts_abandoned = false;
 
  private:
   std::uint64_t seed_ = 0;

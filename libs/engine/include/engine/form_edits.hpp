@@ -101,6 +101,14 @@ struct RunJavaScript {
   bool operator==(const RunJavaScript&) const = default;
 };
 
+// Runs the script of a laid-out XFA form's field for an event ("click" for
+// a button); field is the AcroForm field's full name or the node's SOM path.
+struct RunFormScript {
+  std::string field;
+  std::string event;
+  bool operator==(const RunFormScript&) const = default;
+};
+
 // Adds, replaces or (without a script) deletes a document-level script.
 struct SetDocumentScript {
   std::string name;

@@ -35,6 +35,7 @@
 #include "engine/error.hpp"
 #include "engine/file_bytes.hpp"
 #include "engine/protection.hpp"
+#include "engine/script_outcome.hpp"
 #include "forms/scripting/script_edits.hpp"
 #include "measure/annotation.hpp"
 #include "measure/snap.hpp"
@@ -52,6 +53,10 @@
 #include "sign/x509.hpp"
 
 namespace vl::engine {
+
+namespace xfa {
+struct ScriptState;
+}
 
 using DocumentId = std::uint64_t;
 
@@ -121,6 +126,11 @@ class Document {
     bool operator==(const XfaLayoutReport&) const = default;
   };
   const std::optional<XfaLayoutReport>& xfa_layout() const { return xfa_layout_; }
+  // Whether a laid-out XFA form's scripts run in this session (they stop
+  // for good once one ran too long), and what they showed and asked for
+  // the last time they ran.
+  bool has_form_scripts() const { return xfa_scripts_ != nullptr; }
+  const ScriptOutcome& script_outcome() const { return script_outcome_; }
 
   // ---- Permissions: all false for an unreadable session but can_print ----
   bool is_readable() const { return parsed_.has_value(); }
@@ -276,6 +286,8 @@ class Document {
   // The stream the session last stored an XFA form's data in: later
   // writes replace it rather than add one each.
   std::optional<cos::ObjectId> xfa_data_stream_;
+  std::shared_ptr<const xfa::ScriptState> xfa_scripts_;
+  ScriptOutcome script_outcome_;
   std::uint64_t revision_ = 0;
   std::uint64_t snapshot_revision_ = 0;
   bool changed_ = false;

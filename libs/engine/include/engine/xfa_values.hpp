@@ -19,11 +19,11 @@ namespace vl::engine {
 // appearances the XFA library draws from their values as it writes them
 // (once, not per field by name); the library's record of the layout, or
 // its error text. The document is changed only on success.
-base::Result<xfa::RenderOutcome, std::string> layout_xfa_form(cos::Document& document);
+base::Result<::vl::xfa::RenderOutcome, std::string> layout_xfa_form(cos::Document& document);
 
 // "Dynamic XFA form laid out from its template: 2 pages, 1 field.", the
 // layout's warnings after it, joined with "; " and ended by a full stop.
-std::string laid_out_message(const xfa::RenderOutcome& outcome);
+std::string laid_out_message(const ::vl::xfa::RenderOutcome& outcome);
 
 // The full names of the fields whose values were taken from the XFA data,
 // in the order met; a value equal to the field's own is not taken.

@@ -1,0 +1,519 @@
+// A laid-out XFA form's scripts run by the engine: the texts and small
+// rules of the runner, a generated order form whose scripts add rows,
+// calculate a total and validate amounts on opening, after a fill and on a
+// click, read back by other tools (xml.etree, qpdf, pdftotext), and the
+// corpus forms opened with their scripts.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "cos/object_parser.hpp"
+#include "engine/xfa_scripts.hpp"
+#include "engine_test_support.hpp"
+#include "forms/read_fields.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "xfa/document.hpp"
+#include "xfa/form.hpp"
+#include "xfa/script_model.hpp"
+#include "xfa/som.hpp"
+
+namespace vl::engine {
+namespace {
+
+namespace fv = forms::field_values;
+using xfa::ScriptCounts;
+
+TEST(XfaScriptTexts, DescribeChanges) {
+  const struct {
+    ScriptCounts counts;
+    const char* text;
+  } table[] = {
+      {{1, 2, 0}, "1 field value, 2 added or removed rows"},
+      {{0, 1, 1}, "1 added or removed row, 1 shown, hidden or locked object"},
+      {{3, 0, 2}, "3 field values, 2 shown, hidden or locked objects"},
+      {{0, 0, 0}, ""},
+  };
+  for (const auto& c : table) EXPECT_EQ(xfa::describe_changes(c.counts), c.text);
+  EXPECT_TRUE((ScriptCounts{0, 0, 0}).is_empty());
+  EXPECT_FALSE((ScriptCounts{0, 0, 1}).is_empty());
+}
+
+TEST(XfaScriptTexts, SomMatchingForResets) {
+  const struct {
+    const char* path;
+    const char* pattern;
+    bool matches;
+  } table[] = {
+      {"form1[0].row[2].amount[0]", "amount", true},
+      {"form1[0].row[2].amount[0]", "row.amount", true},
+      {"form1[0].row[2].amount[0]", "xfa.form.form1.row.amount", true},
+      {"form1[0].row[2].amount[0]", "$form.row[0].amount", true},
+      {"form1[0].row[2].amount[0]", "  amount  ", true},
+      {"form1[0].row[2].amount[0]", "total", false},
+      {"form1[0].row[2].amount[0]", "form1.amount", false},
+      {"form1[0].row[2].amount[0]", "", false},
+      {"form1[0].row[2].amount[0]", "..", false},
+      {"form1[0]", "x.form1", false},
+  };
+  for (const auto& c : table) EXPECT_EQ(xfa::som_matches(c.path, c.pattern), c.matches) << c.path << " / " << c.pattern;
+  EXPECT_EQ(xfa::strip_indexes("a[0].b[12].c"), "a.b.c");
+  EXPECT_EQ(xfa::strip_indexes("a[0"), "a");
+}
+
+TEST(XfaScriptTexts, FieldValueTextAndEventLimits) {
+  EXPECT_EQ(xfa::field_value_text({{"Yes"}, "Yes", 1, false}), "Yes");
+  EXPECT_EQ(xfa::field_value_text({{}, "Yes", 1, false}), "");
+  EXPECT_EQ(xfa::field_value_text({{"a", "b"}, "1", 5, true}), "a\nb");
+  for (const char* event : {"click", "change", "exit", "enter"}) {
+    EXPECT_EQ(xfa::event_limits(event).loop_iterations, ::vl::js::default_run_limits().loop_iterations) << event;
+    EXPECT_EQ(xfa::event_limits(event).recursion_depth, ::vl::js::default_run_limits().recursion_depth) << event;
+    EXPECT_EQ(xfa::event_time_limit(event), std::chrono::milliseconds(3000)) << event;
+  }
+  for (const char* event : {"validate", "calculate", "initialize", "docReady", ""}) {
+    EXPECT_EQ(xfa::event_limits(event).loop_iterations, 100000U) << event;
+    EXPECT_EQ(xfa::event_limits(event).recursion_depth, 64U) << event;
+    EXPECT_EQ(xfa::event_time_limit(event), std::chrono::milliseconds(1000)) << event;
+  }
+}
+
+// An order form: rows bound to the data, each with an amount that must
+// not be negative; a total that adds them up; opening adds a row; a
+// button removes the first row; a field whose change script asks to print.
+const std::string kOrderForm =
+    "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\">"
+    "<subform name=\"form1\" layout=\"tb\">"
+    "<event activity=\"initialize\"><script contentType=\"application/x-javascript\">"
+    "form1._row.addInstance(true);</script></event>"
+    "<subform name=\"row\" layout=\"tb\"><occur min=\"1\" max=\"-1\"/>"
+    "<field name=\"amount\" w=\"100pt\" h=\"20pt\"><ui><numericEdit/></ui>"
+    "<validate><message><text>Amounts are never negative</text></message>"
+    "<script contentType=\"application/x-javascript\">this.rawValue == null || this.rawValue &gt;= 0</script>"
+    "</validate></field></subform>"
+    "<field name=\"total\" w=\"100pt\" h=\"20pt\"><ui><textEdit/></ui>"
+    "<calculate><script contentType=\"application/x-javascript\">"
+    "var s = 0; var rows = form1.resolveNodes('row[*]'); "
+    "for (var i = 0; i &lt; rows.length; i++) s += Number(rows.item(i).amount.rawValue); 'Total ' + s"
+    "</script></calculate></field>"
+    "<field name=\"note\" w=\"100pt\" h=\"20pt\"><ui><textEdit/></ui>"
+    "<event activity=\"change\"><script contentType=\"application/x-javascript\">xfa.host.print();</script></event>"
+    "</field>"
+    "<field name=\"drop\" w=\"60pt\" h=\"20pt\"><ui><button/></ui>"
+    "<event activity=\"click\"><script contentType=\"application/x-javascript\">"
+    "form1._row.removeInstance(0); xfa.host.messageBox('removed');</script></event></field>"
+    "</subform></template>"
+    "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1>"
+    "<row><amount>5</amount></row><row><amount>7</amount></row>"
+    "</form1></xfa:data></xfa:datasets></xdp:xdp>";
+
+// A dynamic form: packets, NeedsRendering and no fields, one empty page.
+FileBytes dynamic_form(const std::string& packets) {
+  cos::Document doc = cos::Document::new_document();
+  const cos::ObjectId stream = doc.add_object(cos::Stream(cos::Dictionary(), base::to_vec(packets))).value();
+  const std::string entries = "<< /Fields [] /NeedsRendering true /XFA " + std::to_string(stream.number) + " 0 R >>";
+  cos::ObjectParser parser(base::as_bytes(entries));
+  const cos::ObjectId form = doc.add_object(parser.parse_object().value()).value();
+  (void)doc.update_dictionary(doc.root_id()->number, 0,
+                              [&](cos::Dictionary& d) { d.set(cos::names::kAcroForm, cos::Object(form)); });
+  cos::ObjectParser page(base::as_bytes("<< /Type /Page /Parent 1 0 R /MediaBox [0 0 612 792] >>"));
+  const cos::ObjectId page_id = doc.add_object(page.parse_object().value()).value();
+  (void)doc.update_dictionary(1, 0, [&](cos::Dictionary& d) {
+    d.set(cos::names::kKids, cos::Object::Array{page_id});
+    d.set(cos::names::kCount, cos::Object(1));
+  });
+  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+}
+
+// The field's stored values, by full name.
+std::map<std::string, std::vector<std::string>> values(const test::Opened& o) {
+  std::map<std::string, std::vector<std::string>> out;
+  for (const forms::Field& f : forms::read_fields(o.session().parsed()->document)) out[f.name] = f.value;
+  return out;
+}
+
+std::string name_of(const test::Opened& o, std::string_view som) {
+  for (const auto& [path, name] : ::vl::xfa::script::som_field_names(o.session().parsed()->document)) {
+    if (path == som) return name;
+  }
+  return "(no field for " + std::string(som) + ")";
+}
+
+// Saved to a file and read by a peer's program: the datasets' row amounts
+// and the total, as xml.etree finds them.
+std::string datasets_by_etree(const testkit::ScratchDir& dir, const base::ByteVec& saved) {
+  testkit::write_file(dir / "form.pdf", saved);
+  const auto json = testkit::run_tool({"qpdf", "--json", "--json-stream-data=inline", "--decode-level=all",
+                                       (dir / "form.pdf").string(), (dir / "form.json").string()});
+  if (!json.ok()) return "(qpdf failed: " + json.err + ")";
+  std::ofstream(dir / "read.py") << R"(import json, base64, sys, xml.etree.ElementTree as ET
+doc = json.load(open(sys.argv[1]))
+objs = doc["qpdf"][1]
+texts = [base64.b64decode(o["stream"]["data"]).decode("utf-8", "replace") for o in objs.values()
+         if isinstance(o, dict) and "stream" in o and "data" in o["stream"]]
+ds = [t for t in texts if "<xfa:datasets" in t][-1]
+root = ET.fromstring(ds[ds.index("<xfa:datasets"):ds.index("</xfa:datasets>") + 15])
+form = root.find("{http://www.xfa.org/schema/xfa-data/1.0/}data/form1")
+print(",".join(r.findtext("amount") or "" for r in form.findall("row")) + "|" + (form.findtext("total") or ""))
+)";
+  const auto out = testkit::run_tool({"python3", (dir / "read.py").string(), (dir / "form.json").string()});
+  return out.ok() ? out.out : "(python failed: " + out.err + ")";
+}
+
+TEST(XfaScripts, OpeningFillingAndClickingAnOrderForm) {
+  test::Opened o;
+  // Saves compared byte for byte carry the same dates.
+  o.engine.set_fixed_clock([] { return std::int64_t{1'700'000'000}; });
+  test::open(o, dynamic_form(kOrderForm));
+  ASSERT_TRUE(o.session().has_form_scripts());
+  // Opening added a row to the data and laid the form out again; the
+  // total counts the rows.
+  ASSERT_EQ(o.session().form_messages().size(), 2U);
+  EXPECT_EQ(o.session().form_messages()[1],
+            "This form's scripts changed it on opening (1 field value, 1 added or removed row); saving keeps those "
+            "changes");
+  EXPECT_EQ(o.session().script_outcome().errors, std::vector<std::string>{});
+  EXPECT_EQ(values(o)[name_of(o, "form1[0].total[0]")], std::vector<std::string>{"Total 12"});
+  ASSERT_EQ(values(o).count(name_of(o, "form1[0].row[2].amount[0]")), 1U);
+
+  // A fill runs the amount's validate script and the calculation.
+  const std::string second = name_of(o, "form1[0].row[1].amount[0]");
+  ASSERT_TRUE(o.engine.apply(o.id, FillField{second, fv::Text{"-3"}}).ok());
+  EXPECT_EQ(o.session().script_outcome().alerts, std::vector<std::string>{"Amounts are never negative"});
+  EXPECT_EQ(values(o)[name_of(o, "form1[0].total[0]")], std::vector<std::string>{"Total 2"});
+  // Printing is for buttons only.
+  ASSERT_TRUE(o.engine.apply(o.id, FillField{name_of(o, "form1[0].note[0]"), fv::Text{"x"}}).ok());
+  EXPECT_TRUE(o.session().script_outcome().requests.empty());
+  EXPECT_EQ(
+      o.session().script_outcome().console,
+      std::vector<std::string>{"form1[0].note[0] (change): a script may only print when a button is clicked; ignored"});
+
+  // The button's click: one undo step, the first row gone.
+  const auto before = o.engine.save_full_bytes(o.id).value();
+  const auto ran = o.engine.run_javascript(o.id, "", name_of(o, "form1[0].drop[0]"));
+  ASSERT_TRUE(ran.ok()) << ran.error().message();
+  EXPECT_EQ(ran->messages, std::vector<std::string>{"removed"});
+  EXPECT_EQ(o.session().undo_label(), "Run form script");
+  EXPECT_EQ(values(o)[name_of(o, "form1[0].total[0]")], std::vector<std::string>{"Total -3"});
+  const auto clicked = o.engine.save_full_bytes(o.id).value();
+
+  if (testkit::tool_available("qpdf") && testkit::tool_available("python3")) {
+    testkit::ScratchDir dir;
+    EXPECT_EQ(datasets_by_etree(dir, *clicked), "-3,|Total -3\n");
+    testkit::write_file(dir / "clicked.pdf", *clicked);
+    EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", (dir / "clicked.pdf").string()}).ok());
+    if (testkit::tool_available("pdftotext")) {
+      const auto text = testkit::run_tool({"pdftotext", (dir / "clicked.pdf").string(), "-"});
+      ASSERT_TRUE(text.ok());
+      EXPECT_NE(text.out.find("Total -3"), std::string::npos) << text.out;
+    }
+  }
+  ASSERT_TRUE(o.engine.undo(o.id).ok());
+  EXPECT_EQ(*o.engine.save_full_bytes(o.id).value(), *before);
+}
+
+// The order form with another opening script.
+std::string with_opening_script(std::string_view script) {
+  std::string packets = kOrderForm;
+  const std::string old = "form1._row.addInstance(true);";
+  packets.replace(packets.find(old), old.size(), script);
+  return packets;
+}
+
+// Hostile opening scripts end by their limits; the form opens and can be
+// saved whole.
+TEST(XfaScripts, HostileOpeningScriptsEndByTheirLimits) {
+  const struct {
+    const char* what;
+    const char* script;
+  } table[] = {
+      {"endless loop", "while (true) {}"},
+      {"resolveNodes loop", "for (;;) form1.resolveNodes('..amount');"},
+      {"a million message boxes", "for (var i = 0; i &lt; 1000000; i++) xfa.host.messageBox('m' + i);"},
+      {"setInstances storm", "for (var i = 0; i &lt; 100000; i++) form1._row.setInstances(5000);"},
+  };
+  for (const auto& c : table) {
+    test::Opened o;
+    test::open(o, dynamic_form(with_opening_script(c.script)));
+    // The loop bound of an opening script stops each; the error drops the
+    // script's changes and messages, and the calculations still run.
+    ASSERT_FALSE(o.session().script_outcome().errors.empty()) << c.what;
+    EXPECT_EQ(o.session().script_outcome().errors.back(),
+              "form1[0] (initialize): the script ran past its limit of 100000 loop iterations and was stopped")
+        << c.what;
+    EXPECT_TRUE(o.session().script_outcome().alerts.empty()) << c.what;
+    EXPECT_TRUE(o.session().has_form_scripts()) << c.what;
+    EXPECT_EQ(values(o)[name_of(o, "form1[0].total[0]")], std::vector<std::string>{"Total 12"}) << c.what;
+    const auto saved = o.engine.save_full_bytes(o.id);
+    ASSERT_TRUE(saved.ok()) << c.what;
+  }
+}
+
+// A runner over the laid-out order form, as an entry point makes one.
+struct RunnerFixture {
+  explicit RunnerFixture(std::uint64_t budget_ms = xfa::kOpenBudgetMs)
+      : o(opened(dynamic_form(kOrderForm))),
+        doc(o->session().parsed()->document.clone()),
+        form(::vl::xfa::script::parse_template(doc).value()),
+        budget(budget_ms) {}
+  static std::unique_ptr<test::Opened> opened(FileBytes bytes) {
+    auto o = std::make_unique<test::Opened>();
+    test::open(*o, std::move(bytes));
+    return o;
+  }
+  std::unique_ptr<test::Opened> o;
+  cos::Document doc;
+  ::vl::xfa::model::Template form;
+  ScriptOutcome outcome;
+  xfa::ScriptSession session{outcome, 0, std::nullopt, false};
+  std::uint64_t budget;
+  xfa::ScriptRunner runner() { return xfa::ScriptRunner(doc, form, session, budget); }
+};
+
+TEST(XfaScriptRunner, OutputCapsAndTheirSummary) {
+  RunnerFixture f;
+  xfa::ScriptRunner runner = f.runner();
+  for (int i = 0; i < 101; ++i) runner.push_alert("a");
+  for (int i = 0; i < 1001; ++i) runner.push_console("c");
+  for (int i = 0; i < 101; ++i) runner.push_error("e");
+  ASSERT_TRUE(runner.finish().ok());
+  EXPECT_EQ(f.outcome.alerts.size(), 100U);
+  EXPECT_EQ(f.outcome.console.size(), 1000U);
+  ASSERT_EQ(f.outcome.errors.size(), 101U);
+  EXPECT_EQ(f.outcome.errors.back(), "The form's scripts produced too much output; 3 more messages were left out");
+}
+
+// A form of more scripted events than the view holds says so once, however
+// often the view is rebuilt.
+TEST(XfaScriptRunner, ATruncatedViewIsReportedOnce) {
+  RunnerFixture f;
+  ::vl::xfa::model::Template large;
+  large.root.base.name = "form1";
+  for (int i = 0; i < 20001; ++i) {
+    ::vl::xfa::model::Field field;
+    field.base.name = "f";
+    field.calculate = ::vl::xfa::model::Script{"calculate", "1", ::vl::xfa::model::Language::JavaScript};
+    large.root.children.push_back(::vl::xfa::model::Node{std::move(field)});
+  }
+  xfa::ScriptRunner runner(f.doc, large, f.session, xfa::kOpenBudgetMs);
+  EXPECT_TRUE(runner.view().truncated);
+  runner.set_value("form1[0].f[3]", "x");  // a data write drops the view
+  EXPECT_TRUE(runner.view().truncated);
+  EXPECT_EQ(f.outcome.errors,
+            std::vector<std::string>{
+                "The form has more than 200000 objects or 20000 scripted events; its scripts see only the first ones"});
+}
+
+TEST(XfaScriptRunner, SkippedScriptsAndTheReasonOfTheStop) {
+  const xfa::ScriptEntry entry{"form1[0].total[0]", "calculate", "1", std::nullopt, false};
+  {
+    RunnerFixture f;
+    f.session.abandoned = true;
+    xfa::ScriptRunner runner = f.runner();
+    EXPECT_FALSE(runner.run_script(entry, "").value().has_value());
+    EXPECT_FALSE(runner.run_script(entry, "").value().has_value());
+    ASSERT_TRUE(runner.finish().ok());
+    EXPECT_EQ(f.outcome.errors,
+              std::vector<std::string>{"The form's scripts were stopped: one ran too long; 2 more were skipped"});
+  }
+  {
+    RunnerFixture f(0);
+    xfa::ScriptRunner runner = f.runner();
+    EXPECT_FALSE(runner.run_script(entry, "").value().has_value());
+    ASSERT_TRUE(runner.finish().ok());
+    EXPECT_EQ(f.outcome.errors,
+              std::vector<std::string>{"The form's scripts were stopped: the scripts took more than 0 seconds; 1 more "
+                                       "were skipped"});
+  }
+}
+
+TEST(XfaScriptRunner, ValuesChangeOnlyWhenTheyDiffer) {
+  RunnerFixture f;
+  xfa::ScriptRunner runner = f.runner();
+  const struct {
+    const char* som;
+    const char* value;
+    bool changed;
+  } table[] = {
+      {"form1[0].total[0]", "Total 12", false},  // what the field holds
+      {"form1[0].total[0]", "x", true},         {"form1[0].total[0]", "x", false},
+      {"form1[0].drop[0]", "x", false},    // a push button
+      {"form1[0].nowhere[0]", "x", true},  // data only
+      {"form1[0].nowhere[0]", "x", false},
+  };
+  for (const auto& c : table) EXPECT_EQ(runner.set_value(c.som, c.value), c.changed) << c.som << " = " << c.value;
+  EXPECT_EQ(runner.counts(), (ScriptCounts{2, 0, 0}));
+  ASSERT_TRUE(runner.finish().ok());
+  EXPECT_EQ(values(*f.o)[name_of(*f.o, "form1[0].total[0]")], std::vector<std::string>{"Total 12"});  // the session's
+  for (const forms::Field& field : forms::read_fields(f.doc)) {
+    if (field.name == name_of(*f.o, "form1[0].total[0]")) {
+      EXPECT_EQ(field.value, std::vector<std::string>{"x"});
+    }
+  }
+}
+
+TEST(XfaScriptRunner, ResetDataSelectsByItsList) {
+  RunnerFixture f;
+  xfa::ScriptRunner runner = f.runner();
+  ASSERT_TRUE(runner.set_value("form1[0].total[0]", "x"));
+  ASSERT_TRUE(runner.reset_data({"nothing.here"}).ok());
+  EXPECT_EQ(runner.counts(), (ScriptCounts{1, 0, 0}));
+  ASSERT_TRUE(runner.reset_data({"$form.total"}).ok());
+  EXPECT_EQ(runner.counts(), (ScriptCounts{2, 0, 0}));
+  ASSERT_TRUE(runner.finish().ok());
+  for (const forms::Field& field : forms::read_fields(f.doc)) {
+    if (field.name == name_of(*f.o, "form1[0].total[0]")) {
+      EXPECT_EQ(field.value, std::vector<std::string>{});
+    }
+  }
+}
+
+TEST(XfaScriptRunner, RelayoutsAreCappedAndDoneOnceMoreAtTheEnd) {
+  RunnerFixture f;
+  xfa::ScriptRunner runner = f.runner();
+  for (int i = 0; i < 52; ++i) ASSERT_TRUE(runner.relayout().ok()) << i;
+  const std::string capped =
+      "The form's scripts asked to lay it out again more than 50 times; the form is laid out once more when they "
+      "finish";
+  EXPECT_EQ(f.outcome.errors, std::vector<std::string>{capped});
+  // finish lays the form out once more: its fields are new objects.
+  const auto ids = [&] {
+    std::vector<cos::ObjectId> out;
+    for (const forms::Field& field : forms::read_fields(f.doc)) out.push_back(field.id);
+    return out;
+  };
+  const std::vector<cos::ObjectId> before = ids();
+  ASSERT_TRUE(runner.finish().ok());
+  EXPECT_EQ(f.outcome.errors, std::vector<std::string>{capped});
+  EXPECT_EQ(ids().size(), before.size());
+  EXPECT_NE(ids(), before);
+}
+
+TEST(XfaScriptRunner, ButtonOnlyRequestsFromOtherEvents) {
+  using ::vl::js::xfa::ChangeKind;
+  const std::vector<::vl::js::xfa::XfaChange> changes = {
+      {ChangeKind::Print, "", "", {}},    {ChangeKind::Save, "", "", {}},
+      {ChangeKind::OpenUrl, "", "u", {}}, {ChangeKind::SetFocus, "form1[0].total[0]", "", {}},
+      {ChangeKind::Beep, "", "", {}},     {ChangeKind::Message, "", "hello", {}},
+  };
+  {
+    RunnerFixture f;
+    xfa::ScriptRunner runner = f.runner();
+    EXPECT_FALSE(runner.apply_changes({"form1[0].note[0]", "change", "", std::nullopt, false}, changes).value());
+    EXPECT_EQ(f.outcome.requests, std::vector<ScriptRequest>{::vl::js::Beep{}});
+    EXPECT_EQ(f.outcome.alerts, std::vector<std::string>{"hello"});
+    const std::string ignored = "form1[0].note[0] (change): a script may only ";
+    EXPECT_EQ(f.outcome.console,
+              (std::vector<std::string>{ignored + "print when a button is clicked; ignored",
+                                        ignored + "save when a button is clicked; ignored",
+                                        ignored + "open a link when a button is clicked; ignored",
+                                        ignored + "move the focus when a button is clicked; ignored"}));
+  }
+  {
+    RunnerFixture f;
+    xfa::ScriptRunner runner = f.runner();
+    EXPECT_FALSE(runner.apply_changes({"form1[0].drop[0]", "click", "", std::nullopt, false}, changes).value());
+    EXPECT_EQ(f.outcome.requests,
+              (std::vector<ScriptRequest>{::vl::js::Print{}, SaveRequest{}, ::vl::js::LaunchUrl{"u"},
+                                          ::vl::js::SetFocus{name_of(*f.o, "form1[0].total[0]")}, ::vl::js::Beep{}}));
+    EXPECT_TRUE(f.outcome.console.empty());
+  }
+}
+
+// Only the boolean false or an error fails a validation, and only a value
+// that is not blank is then reported, by the field's full name when the
+// form has no message.
+TEST(XfaScripts, ValidationVerdicts) {
+  const struct {
+    const char* script;
+    const char* value;
+    bool reported;
+  } table[] = {
+      {"false", "-3", true}, {"false", "  ", false}, {"throw 1", "4", true},
+      {"'no'", "4", false},  {"0", "4", false},      {"true", "4", false},
+  };
+  for (const auto& c : table) {
+    std::string packets = kOrderForm;
+    const std::string old =
+        "<validate><message><text>Amounts are never negative</text></message>"
+        "<script contentType=\"application/x-javascript\">this.rawValue == null || this.rawValue &gt;= 0</script>";
+    packets.replace(
+        packets.find(old), old.size(),
+        "<validate><script contentType=\"application/x-javascript\">" + std::string(c.script) + "</script>");
+    test::Opened o;
+    test::open(o, dynamic_form(packets));
+    const std::string amount = name_of(o, "form1[0].row[0].amount[0]");
+    ASSERT_EQ(o.apply(FillField{amount, fv::Text{c.value}}), "ok") << c.script;
+    EXPECT_EQ(o.session().script_outcome().alerts,
+              c.reported ? std::vector<std::string>{amount + ": the value is not valid"} : std::vector<std::string>{})
+        << c.script << " / " << c.value;
+  }
+}
+
+TEST(XfaScripts, AButtonWithoutAClickScriptIsRefused) {
+  test::Opened o;
+  test::open(o, dynamic_form(kOrderForm));
+  const auto refused = o.engine.apply(o.id, RunFormScript{"form1[0].note[0]", "click"});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message(), "form1[0].note[0] has no click script");
+}
+
+}  // namespace
+}  // namespace vl::engine
+
+namespace vl::engine {
+namespace {
+
+FileBytes corpus_bytes(const char* name) {
+  return std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name));
+}
+
+// The XFA forms of the corpus open with their scripts: no internal failure,
+// no script error, and the forms without scripts get no script state.
+TEST(XfaScriptsCorpus, FormsOpenWithTheirScripts) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const struct {
+    const char* name;
+    bool scripts;
+  } table[] = {
+      {"pdfium__barcode_test.pdf", true},
+      {"pdfium__email_recommended.pdf", true},
+      {"pdfium__resolve_nodes_0.pdf", true},
+      {"pdfjs__xfa_issue14315.pdf", false},
+      {"pdfjs__annotation-button-widget.pdf", false},
+  };
+  for (const auto& c : table) {
+    test::Opened o;
+    test::open(o, corpus_bytes(c.name));
+    EXPECT_EQ(o.session().has_form_scripts(), c.scripts) << c.name;
+    for (const std::string& m : o.session().form_messages()) {
+      EXPECT_EQ(m.find("unexpectedly"), std::string::npos) << c.name << ": " << m;
+      EXPECT_EQ(m.find("could not"), std::string::npos) << c.name << ": " << m;
+    }
+    EXPECT_EQ(o.session().script_outcome().errors, std::vector<std::string>{}) << c.name;
+  }
+}
+
+// resolve_nodes_0's click scripts (FormCalc) show what resolveNode finds:
+// the first field named c below t is a field.
+TEST(XfaScriptsCorpus, ResolveNodesOfAClickScript) {
+  VL_SKIP_WITHOUT_CORPUS();
+  test::Opened o;
+  test::open(o, corpus_bytes("pdfium__resolve_nodes_0.pdf"));
+  ASSERT_EQ(o.apply(RunFormScript{"form1[0].t[0].ra[0].r[0]", "click"}), "ok");
+  EXPECT_EQ(o.session().script_outcome().alerts, std::vector<std::string>{"field"});
+  EXPECT_EQ(o.session().undo_label(), "Run form script");
+  // The e-mail form's button submits without a script: there is no click
+  // to run, and the refusal changes nothing.
+  test::Opened mail;
+  mail.engine.set_fixed_clock([] { return std::int64_t{1'700'000'000}; });
+  test::open(mail, corpus_bytes("pdfium__email_recommended.pdf"));
+  const auto before = mail.engine.save_full_bytes(mail.id).value();
+  EXPECT_EQ(mail.apply(RunFormScript{"form1[0].EmailSubmitButton1[0]", "click"}),
+            "form1[0].EmailSubmitButton1[0] has no click script");
+  EXPECT_EQ(*mail.engine.save_full_bytes(mail.id).value(), *before);
+  EXPECT_FALSE(mail.session().undo_label().has_value());
+}
+
+}  // namespace
+}  // namespace vl::engine

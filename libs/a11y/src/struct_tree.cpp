@@ -62,11 +62,41 @@ using Value = cos::Resolved<cos::Object>;
 using Dict = cos::Resolved<cos::Dictionary>;
 
 // A text entry, reference followed, whose decoded text is not blank.
-bool has_text(const cos::Document& document, const Dict& dict, std::string_view key) {
-  const Value value = cos::resolve(document, dict, key);
+bool has_text(const cos::Document& document, const cos::Object* entry) {
+  if (entry == nullptr) return false;
+  const Value value = cos::resolve(document, Value(*entry));
   const cos::PdfString* string = value->as_string();
   return string != nullptr && !base::utf8::trim(string->to_text()).empty();
 }
+
+// The entries a kid dictionary is read by, found in one pass over its keys
+// (keys are unique, so each is the one a lookup would find).
+struct KidEntries {
+  const cos::Object* type = nullptr;
+  const cos::Object* s = nullptr;
+  const cos::Object* pg = nullptr;
+  const cos::Object* a = nullptr;
+  const cos::Object* alt = nullptr;
+  const cos::Object* actual_text = nullptr;
+  const cos::Object* k = nullptr;
+  const cos::Object* obj = nullptr;
+
+  explicit KidEntries(const cos::Dictionary& dict) {
+    for (const auto& [key, value] : dict) {
+      const std::string_view name = base::as_chars(key);
+      const cos::Object** slot = name == "K"            ? &k
+                                 : name == "S"          ? &s
+                                 : name == "Pg"         ? &pg
+                                 : name == "Type"       ? &type
+                                 : name == "A"          ? &a
+                                 : name == "Alt"        ? &alt
+                                 : name == "ActualText" ? &actual_text
+                                 : name == "Obj"        ? &obj
+                                                        : nullptr;
+      if (slot != nullptr) *slot = &value;
+    }
+  }
+};
 
 struct TextHash {
   using is_transparent = void;
@@ -123,33 +153,32 @@ class TreeReader {
   }
 
   void read_kid_dictionary(const cos::Dictionary& dict, std::uint32_t parent, std::uint32_t page, std::size_t depth) {
-    const cos::Object* type = dict.get("Type");
-    if (type != nullptr && type->is_name("MCR")) {
+    const KidEntries entries(dict);
+    if (entries.type != nullptr && entries.type->is_name("MCR")) {
       if (parent != StructElement::kNone) tree_.elements_[parent].has_content = true;
       return;
     }
-    if (type != nullptr && type->is_name("OBJR")) {
+    if (entries.type != nullptr && entries.type->is_name("OBJR")) {
       if (parent == StructElement::kNone) return;
       tree_.elements_[parent].has_content = true;
-      const auto id = dict.get_reference("Obj");
+      const auto id = entries.obj != nullptr ? entries.obj->as_reference() : std::nullopt;
       if (!id) return;
-      const Dict annotation = cos::dictionary(document_, Value(*dict.get("Obj")));
+      const Dict annotation = cos::dictionary(document_, Value(*entries.obj));
       if (annotation && annotation->contains_key("Subtype") && annotation->contains_key("Rect")) {
         annotations_.emplace_back(parent, *id);
       }
       return;
     }
-    const base::ByteVec* s = dict.get_name("S");
+    const base::ByteVec* s = entries.s != nullptr ? entries.s->as_name() : nullptr;
     if (s == nullptr) return;
     const auto index = static_cast<std::uint32_t>(tree_.elements_.size());
     StructElement element;
     element.parent = parent;
     element.page = page;
-    if (const auto pg = dict.get_reference("Pg")) {
+    if (const auto pg = entries.pg != nullptr ? entries.pg->as_reference() : std::nullopt) {
       if (const auto found = page_index_.find(*pg); found != page_index_.end()) element.page = found->second;
     }
-    const Dict own(dict);
-    const Value attributes = cos::resolve(document_, own, "A");
+    const Value attributes = cos::resolve(document_, entries.a != nullptr ? Value(*entries.a) : Value());
     // A stream's dictionary counts as an attribute dictionary too.
     auto keep_attribute = [&](const Value& item) {
       const Value attribute = cos::resolve(document_, item);
@@ -164,10 +193,10 @@ class TreeReader {
       keep_attribute(attributes);
     }
     element.type = type_id(base::as_chars(*s));
-    element.has_alt = has_text(document_, own, "Alt") || has_text(document_, own, "ActualText");
+    element.has_alt = has_text(document_, entries.alt) || has_text(document_, entries.actual_text);
     tree_.elements_.push_back(element);
     collected_.push_back(index);
-    if (const cos::Object* kids = dict.get("K")) {
+    if (const cos::Object* kids = entries.k) {
       // The kids' walk collects this element's children above mark, and
       // each kid takes its own children back off before the next is read.
       const std::size_t mark = collected_.size();
@@ -184,6 +213,14 @@ class TreeReader {
   // Role mapping depends on the name alone, so each distinct /S is mapped
   // once.
   std::uint32_t type_id(std::string_view name) {
+    // Siblings mostly share a type.
+    if (last_name_ && *last_name_ == name) return last_id_;
+    last_name_ = name;
+    last_id_ = lookup_type(name);
+    return last_id_;
+  }
+
+  std::uint32_t lookup_type(std::string_view name) {
     if (const auto found = type_ids_.find(name); found != type_ids_.end()) return found->second;
     const std::string mapped = resolve_role(document_, role_map_, name);
     const auto standard = std::find(kStandardStructureTypes.begin(), kStandardStructureTypes.end(), mapped);
@@ -214,6 +251,8 @@ class TreeReader {
   std::set<cos::ObjectId> visited_;
   Dict role_map_;
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> type_ids_;
+  std::optional<std::string> last_name_;
+  std::uint32_t last_id_ = 0;
   // Elements read in the walk now open: the roots at the bottom, above
   // them the children of each element whose kids are being read.
   std::vector<std::uint32_t> collected_;

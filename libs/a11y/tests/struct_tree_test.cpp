@@ -187,6 +187,8 @@ TEST(StructTreeReading, RoleMappingStopsAfterTwelveSteps) {
       {"/P /H1", "P", "P"},
       {"/A (H1) /B 20 0 R", "A", "A"},
       {"/A (H1) /B 20 0 R", "B", "H2"},
+      // The empty name is a name too.
+      {"", "", ""},
   };
   for (const Case& c : cases) {
     const StructTree tree =

@@ -1,6 +1,7 @@
 #include "a11y/struct_tree.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -62,40 +63,35 @@ using Value = cos::Resolved<cos::Object>;
 using Dict = cos::Resolved<cos::Dictionary>;
 
 // A text entry, reference followed, whose decoded text is not blank.
-bool has_text(const cos::Document& document, const cos::Object* entry) {
-  if (entry == nullptr) return false;
-  const Value value = cos::resolve(document, Value(*entry));
+bool has_text(const cos::Document& document, const cos::Object& entry) {
+  const Value value = cos::resolve(document, Value(entry));
   const cos::PdfString* string = value->as_string();
   return string != nullptr && !base::utf8::trim(string->to_text()).empty();
 }
 
-// The entries a kid dictionary is read by, found in one pass over its keys
-// (keys are unique, so each is the one a lookup would find).
-struct KidEntries {
-  const cos::Object* type = nullptr;
-  const cos::Object* s = nullptr;
-  const cos::Object* pg = nullptr;
-  const cos::Object* a = nullptr;
-  const cos::Object* alt = nullptr;
-  const cos::Object* actual_text = nullptr;
-  const cos::Object* k = nullptr;
-  const cos::Object* obj = nullptr;
+// The entries a kid dictionary is read by, in the order of KidKey.
+constexpr std::array<std::string_view, 8> kKidKeys = {"K", "S", "Pg", "Type", "A", "Alt", "ActualText", "Obj"};
+enum class KidKey { K, S, Pg, Type, A, Alt, ActualText, Obj };
 
+// A kid dictionary's entries found in one pass over its keys (keys are
+// unique, so each is the one a lookup would find); an absent one reads as
+// null.
+class KidEntries {
+ public:
   explicit KidEntries(const cos::Dictionary& dict) {
     for (const auto& [key, value] : dict) {
-      const std::string_view name = base::as_chars(key);
-      const cos::Object** slot = name == "K"            ? &k
-                                 : name == "S"          ? &s
-                                 : name == "Pg"         ? &pg
-                                 : name == "Type"       ? &type
-                                 : name == "A"          ? &a
-                                 : name == "Alt"        ? &alt
-                                 : name == "ActualText" ? &actual_text
-                                 : name == "Obj"        ? &obj
-                                                        : nullptr;
-      if (slot != nullptr) *slot = &value;
+      const auto known = std::find(kKidKeys.begin(), kKidKeys.end(), base::as_chars(key));
+      if (known != kKidKeys.end()) found_[static_cast<std::size_t>(known - kKidKeys.begin())] = &value;
     }
   }
+  const cos::Object& operator[](KidKey key) const {
+    static const cos::Object kNull;
+    const cos::Object* value = found_[static_cast<std::size_t>(key)];
+    return value != nullptr ? *value : kNull;
+  }
+
+ private:
+  std::array<const cos::Object*, kKidKeys.size()> found_{};
 };
 
 struct TextHash {
@@ -141,7 +137,13 @@ class TreeReader {
         return;
       case cos::Object::Kind::Dictionary: return read_kid_dictionary(*kid.as_dict(), parent, page, depth);
       case cos::Object::Kind::Reference: {
-        if (!visited_.insert(*kid.as_reference()).second) return;
+        const cos::ObjectId id = *kid.as_reference();
+        if (!visited_.insert(id).second) return;
+        // Each element object is read once, so only the entries read are
+        // built and nothing is left in the document's cache.
+        if (const std::optional<cos::Dictionary> entries = document_.peek_entries(id.number, kKidKeys)) {
+          return read_kid_dictionary(*entries, parent, page, depth);
+        }
         const Value object = cos::resolve(document_, Value(kid));
         if (object->kind() == cos::Object::Kind::Dictionary || object->kind() == cos::Object::Kind::Stream) {
           read_kid_dictionary(*object->as_dict(), parent, page, depth);
@@ -154,31 +156,31 @@ class TreeReader {
 
   void read_kid_dictionary(const cos::Dictionary& dict, std::uint32_t parent, std::uint32_t page, std::size_t depth) {
     const KidEntries entries(dict);
-    if (entries.type != nullptr && entries.type->is_name("MCR")) {
+    if (entries[KidKey::Type].is_name("MCR")) {
       if (parent != StructElement::kNone) tree_.elements_[parent].has_content = true;
       return;
     }
-    if (entries.type != nullptr && entries.type->is_name("OBJR")) {
+    if (entries[KidKey::Type].is_name("OBJR")) {
       if (parent == StructElement::kNone) return;
       tree_.elements_[parent].has_content = true;
-      const auto id = entries.obj != nullptr ? entries.obj->as_reference() : std::nullopt;
+      const auto id = entries[KidKey::Obj].as_reference();
       if (!id) return;
-      const Dict annotation = cos::dictionary(document_, Value(*entries.obj));
+      const Dict annotation = cos::dictionary(document_, Value(entries[KidKey::Obj]));
       if (annotation && annotation->contains_key("Subtype") && annotation->contains_key("Rect")) {
         annotations_.emplace_back(parent, *id);
       }
       return;
     }
-    const base::ByteVec* s = entries.s != nullptr ? entries.s->as_name() : nullptr;
+    const base::ByteVec* s = entries[KidKey::S].as_name();
     if (s == nullptr) return;
     const auto index = static_cast<std::uint32_t>(tree_.elements_.size());
     StructElement element;
     element.parent = parent;
     element.page = page;
-    if (const auto pg = entries.pg != nullptr ? entries.pg->as_reference() : std::nullopt) {
+    if (const auto pg = entries[KidKey::Pg].as_reference()) {
       if (const auto found = page_index_.find(*pg); found != page_index_.end()) element.page = found->second;
     }
-    const Value attributes = cos::resolve(document_, entries.a != nullptr ? Value(*entries.a) : Value());
+    const Value attributes = cos::resolve(document_, Value(entries[KidKey::A]));
     // A stream's dictionary counts as an attribute dictionary too.
     auto keep_attribute = [&](const Value& item) {
       const Value attribute = cos::resolve(document_, item);
@@ -193,21 +195,19 @@ class TreeReader {
       keep_attribute(attributes);
     }
     element.type = type_id(base::as_chars(*s));
-    element.has_alt = has_text(document_, entries.alt) || has_text(document_, entries.actual_text);
+    element.has_alt = has_text(document_, entries[KidKey::Alt]) || has_text(document_, entries[KidKey::ActualText]);
     tree_.elements_.push_back(element);
     collected_.push_back(index);
-    if (const cos::Object* kids = entries.k) {
-      // The kids' walk collects this element's children above mark, and
-      // each kid takes its own children back off before the next is read.
-      const std::size_t mark = collected_.size();
-      walk_kid(*kids, index, element.page, depth + 1);
-      StructElement& read = tree_.elements_[index];
-      read.first_child = static_cast<std::uint32_t>(tree_.child_list_.size());
-      read.child_count = static_cast<std::uint32_t>(collected_.size() - mark);
-      tree_.child_list_.insert(tree_.child_list_.end(), collected_.begin() + static_cast<std::ptrdiff_t>(mark),
-                               collected_.end());
-      collected_.resize(mark);
-    }
+    // The kids' walk collects this element's children above mark, and each
+    // kid takes its own children back off before the next is read.
+    const std::size_t mark = collected_.size();
+    walk_kid(entries[KidKey::K], index, element.page, depth + 1);
+    StructElement& read = tree_.elements_[index];
+    read.first_child = static_cast<std::uint32_t>(tree_.child_list_.size());
+    read.child_count = static_cast<std::uint32_t>(collected_.size() - mark);
+    tree_.child_list_.insert(tree_.child_list_.end(), collected_.begin() + static_cast<std::ptrdiff_t>(mark),
+                             collected_.end());
+    collected_.resize(mark);
   }
 
   // Role mapping depends on the name alone, so each distinct /S is mapped

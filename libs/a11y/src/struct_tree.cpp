@@ -5,12 +5,12 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <set>
 #include <unordered_map>
 
 #include "a11y/limits.hpp"
 #include "a11y/structure.hpp"
 #include "base/utf8.hpp"
+#include "cos/object_id_set.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
 
@@ -138,7 +138,7 @@ class TreeReader {
       case cos::Object::Kind::Dictionary: return read_kid_dictionary(*kid.as_dict(), parent, page, depth);
       case cos::Object::Kind::Reference: {
         const cos::ObjectId id = *kid.as_reference();
-        if (!visited_.insert(id).second) return;
+        if (!visited_.insert(id)) return;
         // Each element object is read once, so only the entries read are
         // built and nothing is left in the document's cache.
         if (const std::optional<cos::Dictionary> entries = document_.peek_entries(id.number, kKidKeys)) {
@@ -248,7 +248,7 @@ class TreeReader {
 
   const cos::Document& document_;
   std::map<cos::ObjectId, std::uint32_t> page_index_;
-  std::set<cos::ObjectId> visited_;
+  cos::ObjectIdSet visited_;
   Dict role_map_;
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> type_ids_;
   std::optional<std::string> last_name_;

@@ -36,13 +36,13 @@ std::span<const cos::ObjectId> StructTree::annotations(std::size_t index) const 
   return owned_by<cos::ObjectId>(annotation_owners_, annotation_ids_, index);
 }
 
-std::span<const cos::Dictionary> StructTree::attributes(std::size_t index) const {
-  return owned_by<cos::Dictionary>(attribute_owners_, attribute_dicts_, index);
+std::span<const std::uint32_t> StructTree::attributes(std::size_t index) const {
+  return owned_by<std::uint32_t>(attribute_owners_, attribute_positions_, index);
 }
 
 const cos::Object* StructTree::attribute(std::size_t index, std::string_view key) const {
-  for (const cos::Dictionary& dict : attributes(index)) {
-    if (const cos::Object* value = dict.get(key)) return value;
+  for (const std::uint32_t position : attributes(index)) {
+    if (const cos::Object* value = attribute_dicts_[position].get(key)) return value;
   }
   return nullptr;
 }
@@ -180,19 +180,12 @@ class TreeReader {
     if (const auto pg = entries[KidKey::Pg].as_reference()) {
       if (const auto found = page_index_.find(*pg); found != page_index_.end()) element.page = found->second;
     }
-    const Value attributes = cos::resolve(document_, Value(entries[KidKey::A]));
-    // A stream's dictionary counts as an attribute dictionary too.
-    auto keep_attribute = [&](const Value& item) {
-      const Value attribute = cos::resolve(document_, item);
-      if (const cos::Dictionary* found = attribute->as_dict()) {
-        tree_.attribute_owners_.push_back(index);
-        tree_.attribute_dicts_.push_back(*found);
-      }
-    };
+    const cos::Object& named = entries[KidKey::A];
+    const Value attributes = cos::resolve(document_, Value(named));
     if (const cos::Object::Array* items = attributes->as_array()) {
-      for (const cos::Object& item : *items) keep_attribute(Value(attributes, &item));
+      for (const cos::Object& item : *items) keep_attribute(index, item.as_reference(), Value(attributes, &item));
     } else {
-      keep_attribute(attributes);
+      keep_attribute(index, named.as_reference(), attributes);
     }
     element.type = type_id(base::as_chars(*s));
     element.has_alt = has_text(document_, entries[KidKey::Alt]) || has_text(document_, entries[KidKey::ActualText]);
@@ -208,6 +201,31 @@ class TreeReader {
     tree_.child_list_.insert(tree_.child_list_.end(), collected_.begin() + static_cast<std::ptrdiff_t>(mark),
                              collected_.end());
     collected_.resize(mark);
+  }
+
+  // An attribute value, reference followed, kept when it is a dictionary
+  // (a stream's counts too); id is the reference it was reached through.
+  void keep_attribute(std::uint32_t owner, std::optional<cos::ObjectId> id, const Value& item) {
+    if (id) {
+      if (const auto kept = attribute_objects_.find(*id); kept != attribute_objects_.end()) {
+        if (kept->second != StructElement::kNone) add_attribute(owner, kept->second);
+        return;
+      }
+    }
+    const Value attribute = cos::resolve(document_, item);
+    const cos::Dictionary* found = attribute->as_dict();
+    std::uint32_t position = StructElement::kNone;
+    if (found != nullptr) {
+      position = static_cast<std::uint32_t>(tree_.attribute_dicts_.size());
+      tree_.attribute_dicts_.push_back(*found);
+      add_attribute(owner, position);
+    }
+    if (id) attribute_objects_.emplace(*id, position);
+  }
+
+  void add_attribute(std::uint32_t owner, std::uint32_t position) {
+    tree_.attribute_owners_.push_back(owner);
+    tree_.attribute_positions_.push_back(position);
   }
 
   // Role mapping depends on the name alone, so each distinct /S is mapped
@@ -257,6 +275,9 @@ class TreeReader {
   // them the children of each element whose kids are being read.
   std::vector<std::uint32_t> collected_;
   std::vector<std::pair<std::uint32_t, cos::ObjectId>> annotations_;
+  // Attribute objects read, by the reference that named them: their
+  // position, or kNone for one that is no dictionary.
+  std::unordered_map<cos::ObjectId, std::uint32_t> attribute_objects_;
   StructTree tree_;
 };
 

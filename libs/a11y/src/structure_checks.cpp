@@ -80,8 +80,9 @@ bool has_header_cell(const StructTree& tree, std::size_t table) {
 
 bool has_summary(const StructTree& tree, std::size_t table) {
   const auto attributes = tree.attributes(table);
-  return std::any_of(attributes.begin(), attributes.end(),
-                     [](const cos::Dictionary& dict) { return dict.contains_key("Summary"); });
+  return std::any_of(attributes.begin(), attributes.end(), [&](std::uint32_t position) {
+    return tree.attribute_dictionary(position).contains_key("Summary");
+  });
 }
 
 // The digit of H1 to H6, else 0.

@@ -100,6 +100,10 @@ TEST(StructTreeReading, ElementsKeepTheirOwnListsAroundTheirKids) {
     EXPECT_EQ(tree.attributes(i).size(), attributes[i]) << i;
   }
   EXPECT_EQ(list(tree.roots()), (std::vector<std::uint32_t>{0}));
+  // The attribute object both name is kept once.
+  EXPECT_EQ(tree.attributes(0)[0], tree.attributes(1)[0]);
+  EXPECT_NE(tree.attributes(1)[1], tree.attributes(1)[0]);
+  EXPECT_EQ(tree.attribute(1, "O")->is_name("Layout"), true);
 }
 
 // Div objects from 20 on, each the only kid of the one before (by

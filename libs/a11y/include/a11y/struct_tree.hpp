@@ -68,8 +68,11 @@ class StructTree {
   std::span<const cos::ObjectId> all_annotations() const { return annotation_ids_; }
   // The element holding each of all_annotations, ascending.
   std::span<const std::uint32_t> annotation_owners() const { return annotation_owners_; }
-  // Copies of the /A dictionaries, in /A order.
-  std::span<const cos::Dictionary> attributes(std::size_t index) const;
+  // The /A dictionaries, in /A order, as positions for
+  // attribute_dictionary. Each is a copy; an object that many elements name
+  // is copied once, so shared attributes can't multiply memory.
+  std::span<const std::uint32_t> attributes(std::size_t index) const;
+  const cos::Dictionary& attribute_dictionary(std::uint32_t position) const { return attribute_dicts_[position]; }
   // The key's value in the first attribute dictionary holding it, read
   // directly.
   const cos::Object* attribute(std::size_t index, std::string_view key) const;
@@ -92,6 +95,7 @@ class StructTree {
   std::vector<std::uint32_t> annotation_owners_;
   std::vector<cos::ObjectId> annotation_ids_;
   std::vector<std::uint32_t> attribute_owners_;
+  std::vector<std::uint32_t> attribute_positions_;
   std::vector<cos::Dictionary> attribute_dicts_;
 };
 

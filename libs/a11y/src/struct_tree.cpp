@@ -13,6 +13,7 @@
 #include "cos/object_id_set.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
+#include "role_map_index.hpp"
 
 namespace vl::a11y {
 namespace {
@@ -63,7 +64,7 @@ using Value = cos::Resolved<cos::Object>;
 using Dict = cos::Resolved<cos::Dictionary>;
 
 // A text entry, reference followed, whose decoded text is not blank.
-bool has_text(const cos::Document& document, const cos::Object& entry) {
+bool text_is_present(const cos::Document& document, const cos::Object& entry) {
   const Value value = cos::resolve(document, Value(entry));
   const cos::PdfString* string = value->as_string();
   return string != nullptr && !base::utf8::trim(string->to_text()).empty();
@@ -115,6 +116,7 @@ class TreeReader {
     if (!root) return std::move(tree_);
     tree_.has_root = true;
     role_map_ = role_map(document_, root);
+    roles_.emplace(document_, role_map_);
     tree_.type_names_.assign(kStandardStructureTypes.begin(), kStandardStructureTypes.end());
     // A standard type is never remapped, so it names itself.
     for (std::size_t i = 0; i < kStandardStructureTypes.size(); ++i)
@@ -188,7 +190,7 @@ class TreeReader {
       keep_attribute(index, named.as_reference(), attributes);
     }
     element.type = type_id(base::as_chars(*s));
-    element.has_alt = has_text(document_, entries[KidKey::Alt]) || has_text(document_, entries[KidKey::ActualText]);
+    element.has_alt = has_text(entries[KidKey::Alt]) || has_text(entries[KidKey::ActualText]);
     tree_.elements_.push_back(element);
     collected_.push_back(index);
     // The kids' walk collects this element's children above mark, and each
@@ -201,6 +203,17 @@ class TreeReader {
     tree_.child_list_.insert(tree_.child_list_.end(), collected_.begin() + static_cast<std::ptrdiff_t>(mark),
                              collected_.end());
     collected_.resize(mark);
+  }
+
+  // Whether a text entry is present, decided once per text object, as
+  // many elements may name one long text.
+  bool has_text(const cos::Object& entry) {
+    const std::optional<cos::ObjectId> id = entry.as_reference();
+    if (!id) return text_is_present(document_, entry);
+    if (const auto known = texts_.find(*id); known != texts_.end()) return known->second;
+    const bool present = text_is_present(document_, entry);
+    texts_.emplace(*id, present);
+    return present;
   }
 
   // An attribute value, reference followed, kept when it is a dictionary
@@ -240,7 +253,7 @@ class TreeReader {
 
   std::uint32_t lookup_type(std::string_view name) {
     if (const auto found = type_ids_.find(name); found != type_ids_.end()) return found->second;
-    const std::string mapped = resolve_role(document_, role_map_, name);
+    const std::string mapped = roles_->resolve(name);
     const auto standard = std::find(kStandardStructureTypes.begin(), kStandardStructureTypes.end(), mapped);
     auto id = static_cast<std::uint32_t>(standard - kStandardStructureTypes.begin());
     if (standard == kStandardStructureTypes.end()) {
@@ -268,6 +281,7 @@ class TreeReader {
   std::map<cos::ObjectId, std::uint32_t> page_index_;
   cos::ObjectIdSet visited_;
   Dict role_map_;
+  std::optional<detail::RoleMapIndex> roles_;
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> type_ids_;
   std::optional<std::string> last_name_;
   std::uint32_t last_id_ = 0;
@@ -278,6 +292,7 @@ class TreeReader {
   // Attribute objects read, by the reference that named them: their
   // position, or kNone for one that is no dictionary.
   std::unordered_map<cos::ObjectId, std::uint32_t> attribute_objects_;
+  std::unordered_map<cos::ObjectId, bool> texts_;
   StructTree tree_;
 };
 

@@ -143,23 +143,34 @@ void BM_CheckCorpusFileVersusPdfinfo(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckCorpusFileVersusPdfinfo)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// 201 root Divs of 10,000 inline P each, as written by a hostile producer:
-// the record stops at 2,000,000 elements.
-std::shared_ptr<const base::ByteVec> hostile_tree_file() {
-  std::string div = "<< /S /Div /K [";
-  for (int i = 0; i < 10'000; ++i) div += "<</S/P>>";
-  div += "] >>";
+// 201 root Divs of 10,000 P each, as written by a hostile producer: the
+// record stops at 2,000,000 elements. The P are inline, or each an object
+// of its own, as in most real files (numbered from 300).
+std::shared_ptr<const base::ByteVec> hostile_tree_file(bool element_objects) {
   std::string kids;
   std::string objects;
-  for (int i = 0; i < 201; ++i) {
-    kids += std::to_string(20 + i) + " 0 R ";
-    objects += testkit::obj(20 + i, div);
+  std::uint32_t next = 300;
+  for (int d = 0; d < 201; ++d) {
+    std::string div = "<< /S /Div /K [";
+    for (int i = 0; i < 10'000; ++i) {
+      if (!element_objects) {
+        div += "<</S/P>>";
+        continue;
+      }
+      div += std::to_string(next) + " 0 R ";
+      objects += testkit::obj(static_cast<int>(next++), "<</S/P>>");
+    }
+    div += "] >>";
+    kids += std::to_string(20 + d) + " 0 R ";
+    objects += testkit::obj(20 + d, div);
   }
-  return testkit::pdf(testkit::document("/StructTreeRoot << /K [" + kids + "] >>", 2) + objects);
+  return testkit::pdf_bytes("%PDF-1.7\n" + testkit::document("/StructTreeRoot << /K [" + kids + "] >>", 2) + objects +
+                            "{{xref}}trailer\n<< /Size " + std::to_string(next) +
+                            " /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
 }
 
 void BM_CheckHostileTree(benchmark::State& state) {
-  const auto bytes = hostile_tree_file();
+  const auto bytes = hostile_tree_file(state.range(0) != 0);
   for (auto _ : state) {
     const cos::Document doc = cos::Document::load(bytes).value();
     const Report report = check(doc, CheckOptions::defaults());
@@ -167,7 +178,12 @@ void BM_CheckHostileTree(benchmark::State& state) {
     benchmark::DoNotOptimize(report);
   }
 }
-BENCHMARK(BM_CheckHostileTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CheckHostileTree)
+    ->ArgName("element_objects")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace vl::a11y

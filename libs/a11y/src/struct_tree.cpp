@@ -16,6 +16,10 @@
 #include "role_map_index.hpp"
 
 namespace vl::a11y {
+
+// The record's size at the element limit rests on this.
+static_assert(sizeof(StructElement) == 24);
+
 namespace {
 
 // The positions [first, end) of an element in an owner list sorted

@@ -2,7 +2,9 @@
 // the tag tree and its text, on the same files in the same run: a corpus
 // file with a Document/Part/Sect tree, and a generated tagged file of
 // 2,000 pages with 100 elements a page, each marking a line of text. The
-// tree reading alone at several sizes must grow linearly.
+// tree reading alone at several sizes must grow linearly, and a hostile
+// tree of 2,000,000 elements (the record's limit) loads and checks in
+// under 1 s.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +19,7 @@
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::a11y {
 namespace {
@@ -91,7 +94,7 @@ void BM_ReadTree(benchmark::State& state) {
   const std::vector<model::Page> list = model::pages(doc);
   for (auto _ : state) {
     const StructTree tree = structure::read_tree(doc, list);
-    if (tree.elements.size() != pages * kElementsPerPage + 1) state.SkipWithError("elements missing");
+    if (tree.size() != pages * kElementsPerPage + 1) state.SkipWithError("elements missing");
     benchmark::DoNotOptimize(tree);
   }
   state.SetComplexityN(state.range(0));
@@ -139,6 +142,48 @@ void BM_CheckCorpusFileVersusPdfinfo(benchmark::State& state) {
   check_versus_pdfinfo(state, std::make_shared<const base::ByteVec>(bytes));
 }
 BENCHMARK(BM_CheckCorpusFileVersusPdfinfo)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// 201 root Divs of 10,000 P each, as written by a hostile producer: the
+// record stops at 2,000,000 elements. The P are inline, or each an object
+// of its own, as in most real files (numbered from 300).
+std::shared_ptr<const base::ByteVec> hostile_tree_file(bool element_objects) {
+  std::string kids;
+  std::string objects;
+  std::uint32_t next = 300;
+  for (int d = 0; d < 201; ++d) {
+    std::string div = "<< /S /Div /K [";
+    for (int i = 0; i < 10'000; ++i) {
+      if (!element_objects) {
+        div += "<</S/P>>";
+        continue;
+      }
+      div += std::to_string(next) + " 0 R ";
+      objects += testkit::obj(static_cast<int>(next++), "<</S/P>>");
+    }
+    div += "] >>";
+    kids += std::to_string(20 + d) + " 0 R ";
+    objects += testkit::obj(20 + d, div);
+  }
+  return testkit::pdf_bytes("%PDF-1.7\n" + testkit::document("/StructTreeRoot << /K [" + kids + "] >>", 2) + objects +
+                            "{{xref}}trailer\n<< /Size " + std::to_string(next) +
+                            " /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
+}
+
+void BM_CheckHostileTree(benchmark::State& state) {
+  const auto bytes = hostile_tree_file(state.range(0) != 0);
+  for (auto _ : state) {
+    const cos::Document doc = cos::Document::load(bytes).value();
+    const Report report = check(doc, CheckOptions::defaults());
+    if (report.results.size() != kRuleCount) state.SkipWithError("results missing");
+    benchmark::DoNotOptimize(report);
+  }
+}
+BENCHMARK(BM_CheckHostileTree)
+    ->ArgName("element_objects")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace vl::a11y

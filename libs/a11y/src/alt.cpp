@@ -16,6 +16,7 @@
 #include "cos/resolve.hpp"
 #include "model/page.hpp"
 #include "page_content.hpp"
+#include "role_map_index.hpp"
 
 namespace vl::a11y {
 
@@ -76,9 +77,9 @@ std::vector<Element> structure_elements(const cos::Document& document, const Dic
   return out;
 }
 
-bool is_figure(const cos::Document& document, const Dict& role_map, const cos::Dictionary& element) {
+bool is_figure(const detail::RoleMapIndex& roles, const cos::Dictionary& element) {
   const base::ByteVec* s = element.get_name("S");
-  return s != nullptr && structure::resolve_role(document, role_map, std::string(base::as_chars(*s))) == "Figure";
+  return s != nullptr && roles.resolve(base::as_chars(*s)) == "Figure";
 }
 
 base::Result<Dict, Error> find_figure(const cos::Document& document, std::uint32_t number) {
@@ -87,7 +88,9 @@ base::Result<Dict, Error> find_figure(const cos::Document& document, std::uint32
   const Dict role_map = structure::role_map(document, root);
   const cos::Document::ObjectPtr object = document.object(number);
   const cos::Dictionary* dict = object ? object->as_dict() : nullptr;
-  if (dict == nullptr || !is_figure(document, role_map, *dict)) return base::err(Error(Error::NotAFigure{number}));
+  if (dict == nullptr || !is_figure(detail::RoleMapIndex(document, role_map), *dict)) {
+    return base::err(Error(Error::NotAFigure{number}));
+  }
   return Dict(cos::Resolved<cos::Object>(object), dict);
 }
 
@@ -322,6 +325,7 @@ std::vector<Figure> figures(const cos::Document& document) {
   const Dict root = structure::struct_tree_root(document);
   if (!root) return {};
   const Dict role_map = structure::role_map(document, root);
+  const detail::RoleMapIndex roles(document, role_map);
   const std::vector<model::Page> pages = model::pages(document);
   std::map<cos::ObjectId, std::size_t> page_index;
   for (std::size_t i = 0; i < pages.size(); ++i) page_index.emplace(pages[i].id, i);
@@ -335,7 +339,7 @@ std::vector<Figure> figures(const cos::Document& document) {
   };
   std::map<std::size_t, PageFigures> by_page;
   for (const Element& element : structure_elements(document, root)) {
-    if (!is_figure(document, role_map, *element.dict)) continue;
+    if (!is_figure(roles, *element.dict)) continue;
     Figure figure;
     figure.number = element.id.number;
     figure.generation = element.id.generation;

@@ -133,8 +133,7 @@ std::vector<Finding> title_findings(const detail::CheckInput& input, const Dict&
 class TaggedAnnotations {
  public:
   explicit TaggedAnnotations(const StructTree& tree) : has_root_(tree.has_root) {
-    for (const StructElement& element : tree.elements)
-      ids_.insert(element.annotations.begin(), element.annotations.end());
+    ids_.insert(tree.all_annotations().begin(), tree.all_annotations().end());
   }
   bool tagged(const Annotation& annotation) const {
     return has_root_ && annotation.dict->contains_key("StructParent") && ids_.contains(annotation.id);

@@ -11,6 +11,7 @@
 #include "cos/resolve.hpp"
 #include "marked_text.hpp"
 #include "model/page.hpp"
+#include "role_map_index.hpp"
 
 namespace vl::a11y::headings {
 namespace {
@@ -66,6 +67,7 @@ class Collector {
     const Dict root = structure::struct_tree_root(document_);
     if (!root) return {};
     role_map_ = structure::role_map(document_, root);
+    roles_.emplace(document_, role_map_);
     if (const cos::Object* kids = root->get("K")) walk(Value(root, kids), std::nullopt, 0, 0);
     return std::move(headings_);
   }
@@ -111,7 +113,7 @@ class Collector {
     const Dict& dict = found->dict;
     page = page_of(dict, page);
     const cos::Resolved<base::ByteVec> s = cos::name(document_, dict, "S");
-    const std::string type = s ? structure::resolve_role(document_, role_map_, std::string(s->begin(), s->end())) : "";
+    const std::string type = s ? roles_->resolve(base::as_chars(*s)) : "";
     if (type.size() == 2 && type[0] == 'H' && type[1] >= '1' && type[1] <= '6') {
       return add_heading(*found, page, static_cast<std::uint8_t>(type[1] - '0'), depth);
     }
@@ -212,6 +214,7 @@ class Collector {
   std::vector<model::Page> pages_;
   std::map<cos::ObjectId, std::uint64_t> page_index_;
   Dict role_map_;
+  std::optional<detail::RoleMapIndex> roles_;
   std::set<cos::ObjectId> visited_;
   std::uint64_t visits_ = 0;
   std::map<std::uint64_t, std::map<std::int64_t, std::string>> page_texts_;

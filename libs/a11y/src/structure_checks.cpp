@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <functional>
 
 #include "a11y/checks.hpp"
 #include "a11y/limits.hpp"
@@ -17,9 +16,8 @@ bool is_cell(const StructTree& tree, std::size_t index) {
 }
 
 std::string detail_of(const StructTree& tree, std::size_t index, std::string_view message) {
-  const StructElement& element = tree.elements[index];
-  std::string out = element.type + " element";
-  if (element.page) out += " on page " + std::to_string(*element.page + 1);
+  std::string out = std::string(tree.type(index)) + " element";
+  if (const auto page = tree.page(index)) out += " on page " + std::to_string(*page + 1);
   out += ": ";
   out += message;
   return out;
@@ -29,31 +27,41 @@ std::string detail_of(const StructTree& tree, std::size_t index, std::string_vie
 // pass down, as parents come before their children, so deep trees cost no
 // walk up per element.
 std::vector<bool> alt_above(const StructTree& tree) {
-  std::vector<bool> out(tree.elements.size(), false);
-  for (std::size_t i = 0; i < tree.elements.size(); ++i) {
-    if (const auto parent = tree.elements[i].parent) out[i] = tree.elements[*parent].has_alt || out[*parent];
+  std::vector<bool> out(tree.size(), false);
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    if (const auto parent = tree.parent(i)) out[i] = tree.element(*parent).has_alt || out[*parent];
   }
   return out;
 }
 
-// For every element, whether it or an element below it passes the test:
-// one pass from the last element up, as children come after parents.
-std::vector<bool> in_subtree(const StructTree& tree, const std::function<bool(const StructElement&)>& test) {
-  std::vector<bool> out(tree.elements.size(), false);
-  for (std::size_t i = tree.elements.size(); i-- > 0;) {
-    if (test(tree.elements[i])) out[i] = true;
-    if (out[i] && tree.elements[i].parent) out[*tree.elements[i].parent] = true;
+// For every element, whether it or an element below it is marked: one pass
+// from the last element up, as children come after parents.
+std::vector<bool> in_subtree(const StructTree& tree, std::vector<bool> marked) {
+  for (std::size_t i = tree.size(); i-- > 0;) {
+    if (marked[i] && tree.parent(i)) marked[*tree.parent(i)] = true;
   }
+  return marked;
+}
+
+std::vector<bool> with_content(const StructTree& tree) {
+  std::vector<bool> out(tree.size(), false);
+  for (std::size_t i = 0; i < tree.size(); ++i) out[i] = tree.element(i).has_content;
+  return out;
+}
+
+std::vector<bool> with_annotations(const StructTree& tree) {
+  std::vector<bool> out(tree.size(), false);
+  for (const std::uint32_t owner : tree.annotation_owners()) out[owner] = true;
   return out;
 }
 
 std::vector<std::size_t> table_rows(const StructTree& tree, std::size_t table) {
   std::vector<std::size_t> rows;
-  for (const std::size_t child : tree.elements[table].children) {
+  for (const std::size_t child : tree.children(table)) {
     if (tree.has_type(child, "TR")) {
       rows.push_back(child);
     } else if (tree.has_type(child, "THead") || tree.has_type(child, "TBody") || tree.has_type(child, "TFoot")) {
-      for (const std::size_t row : tree.elements[child].children) {
+      for (const std::size_t row : tree.children(child)) {
         if (tree.has_type(row, "TR")) rows.push_back(row);
       }
     }
@@ -63,7 +71,7 @@ std::vector<std::size_t> table_rows(const StructTree& tree, std::size_t table) {
 
 bool has_header_cell(const StructTree& tree, std::size_t table) {
   for (const std::size_t row : table_rows(tree, table)) {
-    for (const std::size_t cell : tree.elements[row].children) {
+    for (const std::size_t cell : tree.children(row)) {
       if (tree.has_type(cell, "TH")) return true;
     }
   }
@@ -71,14 +79,15 @@ bool has_header_cell(const StructTree& tree, std::size_t table) {
 }
 
 bool has_summary(const StructTree& tree, std::size_t table) {
-  const auto& attributes = tree.elements[table].attributes;
-  return std::any_of(attributes.begin(), attributes.end(),
-                     [](const cos::Dictionary& dict) { return dict.contains_key("Summary"); });
+  const auto attributes = tree.attributes(table);
+  return std::any_of(attributes.begin(), attributes.end(), [&](std::uint32_t position) {
+    return tree.attribute_dictionary(position).contains_key("Summary");
+  });
 }
 
 // The digit of H1 to H6, else 0.
 int heading_level(const StructTree& tree, std::size_t index) {
-  const std::string& type = tree.elements[index].type;
+  const std::string_view type = tree.type(index);
   if (type.size() != 2 || type[0] != 'H' || type[1] < '1' || type[1] > '6') return 0;
   return type[1] - '0';
 }
@@ -86,15 +95,15 @@ int heading_level(const StructTree& tree, std::size_t index) {
 std::vector<Finding> heading_findings(const StructTree& tree) {
   detail::FindingList out;
   int previous = 0;
-  for (const std::size_t index : document_order(tree)) {
+  // The record keeps its elements in document order.
+  for (std::size_t index = 0; index < tree.size(); ++index) {
     const int level = heading_level(tree, index);
     if (level == 0) continue;
     if (previous + 1 < level) {
       const std::string heading = "H" + std::to_string(level);
       const std::string part =
           previous != 0 ? heading + " follows an H" + std::to_string(previous) : "the first heading is an " + heading;
-      out.add(tree.elements[index].page,
-              [&] { return detail_of(tree, index, part + "; headings should not skip levels"); });
+      out.add(tree.page(index), [&] { return detail_of(tree, index, part + "; headings should not skip levels"); });
     }
     previous = level;
   }
@@ -106,7 +115,7 @@ std::vector<Finding> heading_findings(const StructTree& tree) {
 // annotations in its subtree.
 std::optional<std::string> judge(const StructTree& tree, Rule rule, std::size_t index,
                                  const std::vector<bool>& related) {
-  const StructElement& element = tree.elements[index];
+  const StructElement& element = tree.element(index);
   switch (rule) {
     case Rule::FiguresAltText:
     case Rule::OtherElementsAltText:
@@ -176,7 +185,7 @@ std::optional<std::string> irregularity(const StructTree& tree, std::size_t tabl
     auto skip_covered = [&] {
       while (col < covered_until.size() && covered_until[col] >= position) ++col;
     };
-    for (const std::size_t cell : tree.elements[rows[position - 1]].children) {
+    for (const std::size_t cell : tree.children(rows[position - 1])) {
       if (!is_cell(tree, cell)) continue;
       skip_covered();
       const std::uint32_t span = tree.span_attribute(cell, "ColSpan");
@@ -216,23 +225,20 @@ std::vector<Finding> check(const StructTree& tree, Rule rule) {
     case Rule::FiguresAltText:
     case Rule::OtherElementsAltText:
     case Rule::NestedAltText: related = alt_above(tree); break;
-    case Rule::AltTextAssociated:
-      related = in_subtree(tree, [](const StructElement& e) { return e.has_content; });
-      break;
-    case Rule::AltTextHidesAnnotation:
-      related = in_subtree(tree, [](const StructElement& e) { return !e.annotations.empty(); });
-      break;
+    case Rule::AltTextAssociated: related = in_subtree(tree, with_content(tree)); break;
+    case Rule::AltTextHidesAnnotation: related = in_subtree(tree, with_annotations(tree)); break;
     default: break;
   }
   detail::FindingList out;
-  for (const std::size_t index : document_order(tree)) {
+  // The record keeps its elements in document order.
+  for (std::size_t index = 0; index < tree.size(); ++index) {
     std::optional<std::string> message;
     if (rule == Rule::TableRegularity) {
       if (tree.has_type(index, "Table")) message = irregularity(tree, index, updates_left);
     } else {
       message = judge(tree, rule, index, related);
     }
-    if (message) out.add(tree.elements[index].page, [&] { return detail_of(tree, index, *message); });
+    if (message) out.add(tree.page(index), [&] { return detail_of(tree, index, *message); });
   }
   return std::move(out).take();
 }

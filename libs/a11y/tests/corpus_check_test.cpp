@@ -110,14 +110,14 @@ TEST(CorpusCheck, TableFindingsAgreeWithTheTree) {
 std::string outline(const StructTree& tree) {
   std::string out;
   std::vector<std::pair<std::size_t, std::size_t>> stack;  // element, level
-  for (auto it = tree.roots.rbegin(); it != tree.roots.rend(); ++it) stack.emplace_back(*it, 0);
+  for (auto it = tree.roots().rbegin(); it != tree.roots().rend(); ++it) stack.emplace_back(*it, 0);
   while (!stack.empty()) {
     const auto [index, level] = stack.back();
     stack.pop_back();
-    const StructElement& element = tree.elements[index];
-    if (!structure::is_standard_type(element.type)) continue;
-    out += std::string(2 * level, ' ') + element.type + "\n";
-    for (auto it = element.children.rbegin(); it != element.children.rend(); ++it) stack.emplace_back(*it, level + 1);
+    if (!structure::is_standard_type(tree.type(index))) continue;
+    out += std::string(2 * level, ' ') + std::string(tree.type(index)) + "\n";
+    const auto children = tree.children(index);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(*it, level + 1);
   }
   return out;
 }

@@ -18,10 +18,22 @@ StructTree tree_of(std::string_view root_entries, std::string_view objects = "")
   return structure::read_tree(doc, model::pages(doc));
 }
 
+// Also checks that the record keeps its elements in document order, which
+// the rules walk by index.
 std::vector<std::string> types(const StructTree& tree) {
   std::vector<std::string> out;
-  for (const std::size_t i : structure::document_order(tree)) out.push_back(tree.elements[i].type);
+  const std::vector<std::size_t> order = structure::document_order(tree);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(order[i], i);
+    out.emplace_back(tree.type(order[i]));
+  }
+  EXPECT_EQ(order.size(), tree.size());
   return out;
+}
+
+template <typename T>
+std::vector<T> list(std::span<const T> items) {
+  return std::vector<T>(items.begin(), items.end());
 }
 
 TEST(StructTreeReading, ShapesOfKidsPagesAndRoles) {
@@ -29,7 +41,7 @@ TEST(StructTreeReading, ShapesOfKidsPagesAndRoles) {
   EXPECT_FALSE(structure::read_tree(test::load("/StructTreeRoot 5", 1, "", ""), {}).has_root);
   const StructTree empty = tree_of("");
   EXPECT_TRUE(empty.has_root);
-  EXPECT_TRUE(empty.elements.empty());
+  EXPECT_TRUE(empty.empty());
 
   // Kids as a reference, an inline dictionary, an array in an array; the
   // same object twice; a reference to an array is ignored; no /S skips the
@@ -40,12 +52,12 @@ TEST(StructTreeReading, ShapesOfKidsPagesAndRoles) {
       testkit::obj(20, "<< /S /X1 /Pg 99 0 R /K 3 >>") +
           testkit::obj(21, "<< /S /Figure /K << /Type /MCR /MCID 0 >> >>") + testkit::obj(22, "[<< /S /P >>]"));
   EXPECT_EQ(types(tree), (std::vector<std::string>{"X1", "Sect", "Figure"}));
-  EXPECT_EQ(tree.roots.size(), 2u);
-  EXPECT_EQ(tree.elements[0].page, std::nullopt) << "a /Pg outside the page list";
-  EXPECT_TRUE(tree.elements[0].has_content);
-  EXPECT_EQ(tree.elements[2].page, 1u) << "inherited from the parent";
-  EXPECT_EQ(tree.elements[2].parent, 1u);
-  EXPECT_TRUE(tree.elements[2].has_content);
+  EXPECT_EQ(tree.roots().size(), 2u);
+  EXPECT_EQ(tree.page(0), std::nullopt) << "a /Pg outside the page list";
+  EXPECT_TRUE(tree.element(0).has_content);
+  EXPECT_EQ(tree.page(2), 1u) << "inherited from the parent";
+  EXPECT_EQ(tree.parent(2), 1u);
+  EXPECT_TRUE(tree.element(2).has_content);
 }
 
 TEST(StructTreeReading, AlternateTextAnnotationsAndAttributes) {
@@ -56,15 +68,42 @@ TEST(StructTreeReading, AlternateTextAnnotationsAndAttributes) {
       testkit::obj(20, "<< /Subtype /Link /Rect [0 0 1 1] >>") + testkit::obj(21, "(text)") +
           testkit::obj(22, "<< /Subtype /Link >>") + testkit::obj(23, "<< /O /Layout /ColSpan 2 >>") +
           test::stream_obj(24, "", "/O /Table /RowSpan 3"));
-  ASSERT_EQ(tree.elements.size(), 6u);
+  ASSERT_EQ(tree.size(), 6u);
   const std::vector<bool> alt = {false, false, false, true, true, false};
-  for (std::size_t i = 0; i < alt.size(); ++i) EXPECT_EQ(tree.elements[i].has_alt, alt[i]) << i;
-  EXPECT_EQ(tree.elements[4].annotations, (std::vector<cos::ObjectId>{{20, 0}}));
-  EXPECT_TRUE(tree.elements[4].has_content);
-  EXPECT_EQ(tree.elements[5].attributes.size(), 3u);
+  for (std::size_t i = 0; i < alt.size(); ++i) EXPECT_EQ(tree.element(i).has_alt, alt[i]) << i;
+  EXPECT_EQ(list(tree.annotations(4)), (std::vector<cos::ObjectId>{{20, 0}}));
+  EXPECT_TRUE(tree.element(4).has_content);
+  EXPECT_EQ(tree.attributes(5).size(), 3u);
   EXPECT_NE(tree.attribute(5, "Summary"), nullptr);
   EXPECT_EQ(tree.span_attribute(5, "ColSpan"), 2u);
   EXPECT_EQ(tree.span_attribute(5, "RowSpan"), 3u);
+}
+
+// Children, annotations and attributes of an element read around its kids'
+// own stay the element's, in /K order.
+TEST(StructTreeReading, ElementsKeepTheirOwnListsAroundTheirKids) {
+  auto annot = [](int n) { return "<< /Type /OBJR /Obj " + std::to_string(n) + " 0 R >> "; };
+  std::string objects = testkit::obj(26, "<< /O /Layout >>") + testkit::obj(27, "<< /O /Table >>");
+  for (int n = 20; n <= 25; ++n) objects += testkit::obj(n, "<< /Subtype /Link /Rect [0 0 1 1] >>");
+  const StructTree tree = tree_of("/K << /S /Div /A 26 0 R /K [" + annot(20) + "<< /S /Link /A [26 0 R 27 0 R] /K [" +
+                                      annot(21) + "<< /S /Span >> " + annot(22) + "] >> " + annot(23) +
+                                      "<< /S /P /K [<< /S /Span /K " + annot(24) + ">>] >> " + annot(25) + "] >>",
+                                  objects);
+  ASSERT_EQ(types(tree), (std::vector<std::string>{"Div", "Link", "Span", "P", "Span"}));
+  const std::vector<std::vector<std::uint32_t>> children = {{1, 3}, {2}, {}, {4}, {}};
+  const std::vector<std::vector<cos::ObjectId>> annotations = {
+      {{20, 0}, {23, 0}, {25, 0}}, {{21, 0}, {22, 0}}, {}, {}, {{24, 0}}};
+  const std::vector<std::size_t> attributes = {1, 2, 0, 0, 0};
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    EXPECT_EQ(list(tree.children(i)), children[i]) << i;
+    EXPECT_EQ(list(tree.annotations(i)), annotations[i]) << i;
+    EXPECT_EQ(tree.attributes(i).size(), attributes[i]) << i;
+  }
+  EXPECT_EQ(list(tree.roots()), (std::vector<std::uint32_t>{0}));
+  // The attribute object both name is kept once.
+  EXPECT_EQ(tree.attributes(0)[0], tree.attributes(1)[0]);
+  EXPECT_NE(tree.attributes(1)[1], tree.attributes(1)[0]);
+  EXPECT_EQ(tree.attribute(1, "O")->is_name("Layout"), true);
 }
 
 // Div objects from 20 on, each the only kid of the one before (by
@@ -94,7 +133,7 @@ TEST(StructTreeReading, HostileTreesStopAtTheLimits) {
   for (const Case& c : cases) {
     std::string objects;
     const std::string kids = nested(c.divs, c.arrays, objects);
-    EXPECT_EQ(tree_of("/K " + kids, objects).elements.size(), c.elements) << c.divs << " " << c.arrays;
+    EXPECT_EQ(tree_of("/K " + kids, objects).size(), c.elements) << c.divs << " " << c.arrays;
   }
   // A cycle of references ends.
   const StructTree cycle =
@@ -104,8 +143,8 @@ TEST(StructTreeReading, HostileTreesStopAtTheLimits) {
   const StructTree shared =
       tree_of("/K [<< /S /Div /K 20 0 R >> << /S /Sect /K [20 0 R] >>]", testkit::obj(20, "<< /S /P >>"));
   EXPECT_EQ(types(shared), (std::vector<std::string>{"Div", "P", "Sect"}));
-  EXPECT_EQ(shared.elements[1].parent, 0u);
-  EXPECT_TRUE(shared.elements[2].children.empty());
+  EXPECT_EQ(shared.parent(1), 0u);
+  EXPECT_TRUE(shared.children(2).empty());
 }
 
 // 201 root Divs of 10,000 P each: reading stops inside the 200th Div, once
@@ -121,10 +160,10 @@ TEST(StructTreeReading, ElementCountStopsAtTwoMillion) {
     objects += testkit::obj(20 + i, div);
   }
   const StructTree tree = tree_of("/K [" + kids + "]", objects);
-  EXPECT_EQ(tree.elements.size(), 2'000'000u);
-  ASSERT_EQ(tree.roots.size(), 200u);
-  EXPECT_EQ(tree.elements[tree.roots[198]].children.size(), 10'000u);
-  EXPECT_EQ(tree.elements[tree.roots[199]].children.size(), 9'800u);
+  EXPECT_EQ(tree.size(), 2'000'000u);
+  ASSERT_EQ(tree.roots().size(), 200u);
+  EXPECT_EQ(tree.children(tree.roots()[198]).size(), 10'000u);
+  EXPECT_EQ(tree.children(tree.roots()[199]).size(), 9'800u);
 }
 
 // Role maps C0 -> C1 -> ... -> C{n-1} -> P.
@@ -152,12 +191,14 @@ TEST(StructTreeReading, RoleMappingStopsAfterTwelveSteps) {
       {"/P /H1", "P", "P"},
       {"/A (H1) /B 20 0 R", "A", "A"},
       {"/A (H1) /B 20 0 R", "B", "H2"},
+      // The empty name is a name too.
+      {"", "", ""},
   };
   for (const Case& c : cases) {
     const StructTree tree =
         tree_of("/RoleMap << " + c.map + " >> /K << /S /" + c.type + " >>", testkit::obj(20, "/H2"));
-    ASSERT_EQ(tree.elements.size(), 1u);
-    EXPECT_EQ(tree.elements[0].type, c.expected) << c.map << " " << c.type;
+    ASSERT_EQ(tree.size(), 1u);
+    EXPECT_EQ(tree.type(0), c.expected) << c.map << " " << c.type;
   }
 }
 

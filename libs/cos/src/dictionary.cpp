@@ -25,6 +25,12 @@ Dictionary Dictionary::from_iter(std::initializer_list<std::pair<KeyView, Object
   return d;
 }
 
+Dictionary Dictionary::from_unique_entries(std::vector<Entry> entries) {
+  Dictionary d;
+  d.entries_ = std::move(entries);
+  return d;
+}
+
 const Object* Dictionary::get(KeyView key) const {
   for (const auto& [k, v] : entries_) {
     if (key_equals(k, key.bytes())) return &v;

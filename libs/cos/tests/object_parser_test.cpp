@@ -162,6 +162,32 @@ TEST(ObjectParser, PrimitivesLeavePositionAfterWhatTheyConsume) {
   EXPECT_EQ(parser.error("x"), Error(Error::Syntax{"x", text.size()}));
 }
 
+// Repeated keys, written plainly or with #xx escapes, in dictionaries
+// below and above the size at which repeats are found through an index:
+// the same entries, in the same order, as setting them one by one.
+TEST(ObjectParser, RepeatedKeysKeepTheirFirstPositionAndLastValue) {
+  for (const int keys : {3, 16, 17, 40}) {
+    std::string text = "<<";
+    Dictionary expected;
+    auto add = [&](const std::string& written, const std::string& key, int value) {
+      text += " /" + written + " " + std::to_string(value);
+      expected.set(key, Object(value));
+    };
+    for (int i = 0; i < keys; ++i) add("K" + std::to_string(i), "K" + std::to_string(i), i);
+    for (int i = 0; i < keys; i += 3) add("#4B" + std::to_string(i), "K" + std::to_string(i), 100 + i);
+    add("K1", "K1", 200);
+    add("New", "New", 300);
+    add("K" + std::to_string(keys - 1), "K" + std::to_string(keys - 1), 400);
+    text += " /Last >>";
+    expected.set("Last", Object());
+    ObjectParser parser(base::as_bytes(text));
+    const auto parsed = parser.parse_object();
+    ASSERT_TRUE(parsed.ok()) << text;
+    ASSERT_NE(parsed->as_dict(), nullptr);
+    EXPECT_EQ(parsed->as_dict()->iter(), expected.iter()) << text;
+  }
+}
+
 TEST(ObjectParser, StartAndSetPositionAreClamped) {
   const std::string text = "abc";
   ObjectParser parser(base::as_bytes(text), 99);

@@ -48,26 +48,7 @@ Page make_page(cos::ObjectId id, const cos::Dictionary& node, const cos::Diction
   return page;
 }
 
-// Numbers below this get a bit each (at most 8 MiB of bits).
-constexpr std::uint32_t kNumbersInBits = std::uint32_t{1} << 26;
-
 }  // namespace
-
-bool PageIndex::Visited::contains(cos::ObjectId id) const {
-  if (id.generation == 0 && id.number < kNumbersInBits) return id.number < numbers_.size() && numbers_[id.number];
-  return others_.contains(id);
-}
-
-void PageIndex::Visited::insert(cos::ObjectId id) {
-  if (contains(id)) return;
-  ++size_;
-  if (id.generation != 0 || id.number >= kNumbersInBits) {
-    others_.insert(id);
-    return;
-  }
-  if (id.number >= numbers_.size()) numbers_.resize(std::max<std::size_t>(id.number + 1, 2 * numbers_.size()));
-  numbers_[id.number] = true;
-}
 
 std::optional<Page> PageIndex::page(const cos::Document& document, std::size_t index) {
   const std::lock_guard lock(mutex_);

@@ -56,6 +56,9 @@ class Dictionary {
   static Dictionary from_iter(std::initializer_list<std::pair<KeyView, Object> > pairs);
   template <typename Range>
   static Dictionary from_iter(Range&& pairs);
+  // Takes entries whose keys are already unique, as they stand: for
+  // readers that found the repeats themselves.
+  static Dictionary from_unique_entries(std::vector<Entry> entries);
 
   const Object* get(KeyView key) const;
   Object* get_mut(KeyView key);

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "base/utf8.hpp"
 #include "cos/limits.hpp"
@@ -334,8 +337,54 @@ base::Result<Object, Error> ObjectParser::parse_array(std::uint32_t depth) {
   }
 }
 
+namespace {
+
+// The entries of a dictionary being parsed: a repeated key keeps the
+// position of its first occurrence and takes the value of its last, as
+// Dictionary::set does. Past a few keys, repeats are found through a hash
+// index, so a dictionary of n keys parses in O(n), not O(n^2).
+class DictionaryEntries {
+ public:
+  void set(base::ByteSpan key, Object value) {
+    const std::string_view text = base::as_chars(key);
+    if (Object* existing = find(text)) {
+      *existing = std::move(value);
+      return;
+    }
+    entries_.emplace_back(base::ByteVec(key.begin(), key.end()), std::move(value));
+    if (!positions_.empty()) {
+      index(entries_.size() - 1);
+    } else if (entries_.size() > kScannedKeys) {
+      for (std::size_t i = 0; i < entries_.size(); ++i) index(i);
+    }
+  }
+  Dictionary take() && { return Dictionary::from_unique_entries(std::move(entries_)); }
+
+ private:
+  static constexpr std::size_t kScannedKeys = 16;
+
+  Object* find(std::string_view key) {
+    if (positions_.empty()) {
+      for (auto& [k, v] : entries_) {
+        if (base::as_chars(k) == key) return &v;
+      }
+      return nullptr;
+    }
+    const auto found = positions_.find(key);
+    return found == positions_.end() ? nullptr : &entries_[found->second].second;
+  }
+  // Views of the stored keys stay valid as entries grow: a key's bytes
+  // live in its own buffer, which moving it keeps.
+  void index(std::size_t position) { positions_.emplace(base::as_chars(entries_[position].first), position); }
+
+  std::vector<Dictionary::Entry> entries_;
+  std::unordered_map<std::string_view, std::size_t> positions_;
+};
+
+}  // namespace
+
 base::Result<Object, Error> ObjectParser::parse_dictionary(std::uint32_t depth) {
-  Dictionary dict;
+  DictionaryEntries dict;
   base::ByteVec key_scratch;  // a key with #xx escapes, decoded
   auto at_dict_end = [&] { return pos_ + 1 < data_.size() && data_[pos_] == '>' && data_[pos_ + 1] == '>'; };
   while (true) {
@@ -353,7 +402,7 @@ base::Result<Object, Error> ObjectParser::parse_dictionary(std::uint32_t depth) 
       dict.set(key, std::move(value));
     } else if (at_dict_end()) {
       pos_ += 2;
-      return Object(std::move(dict));
+      return Object(std::move(dict).take());
     } else {
       // Garbage where a key belongs: read it as an object and drop it.
       // Too deep, it would fail without moving: skip the byte directly.

@@ -16,12 +16,12 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "cos/document.hpp"
 #include "cos/object.hpp"
 #include "cos/object_id.hpp"
+#include "cos/object_id_set.hpp"
 #include "model/page.hpp"
 
 namespace vl::model {
@@ -60,20 +60,6 @@ class PageIndex {
     cos::ObjectId id;
     std::shared_ptr<const cos::Dictionary> inherited;
   };
-  // Nodes taken: a bit per object number for generation 0 (nearly every
-  // node; a set of ids costs more than reading a page's two keys), a set
-  // for the rest.
-  class Visited {
-   public:
-    bool contains(cos::ObjectId id) const;
-    void insert(cos::ObjectId id);
-    std::size_t size() const { return size_; }
-
-   private:
-    std::vector<bool> numbers_;
-    std::unordered_set<cos::ObjectId> others_;
-    std::size_t size_ = 0;
-  };
   // A page found: its id and what its parent passes down.
   struct Found {
     cos::ObjectId id;
@@ -94,7 +80,8 @@ class PageIndex {
   std::optional<cos::ObjectId> tree_root_;
   std::vector<WorkItem> stack_;
   std::size_t queued_ = 0;
-  Visited visited_;
+  // Nodes taken.
+  cos::ObjectIdSet visited_;
   std::vector<Found> found_;
   std::vector<std::string> warnings_;
 };

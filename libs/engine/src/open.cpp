@@ -132,6 +132,10 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
       }
     }
   } else if (file_layer.document && takes_xfa_values(view->document, *file_layer.document)) {
+    // A form laid out before reports the layout its stored record keeps.
+    if (auto stored = xfa::pdf::stored_layout_info(*file_layer.document)) {
+      xfa_layout = Document::XfaLayoutReport{std::move(stored->warnings), stored->pages, stored->fields};
+    }
     const std::string refused = "The values in this form's XFA data could not be applied: ";
     cos::Document filled = file_layer.document->clone();
     auto taken = detail::capture_failure([&] { return apply_xfa_values(filled); });

@@ -1,7 +1,8 @@
 // Dynamic XFA forms laid out when they are opened: the pages and fields
 // the template gives, the message that says so, appearances that show the
 // data's values (dark pixels inside the widgets when pdftoppm draws the
-// saved file), and no second layout when the saved file is opened again.
+// saved file), and no second layout when the saved file is opened again:
+// its stored record gives the same report.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -75,16 +76,21 @@ TEST(XfaLayoutOnOpen, LaysOutADynamicFormWithVisibleValues) {
   EXPECT_EQ(o.session().form_messages(),
             std::vector<std::string>{"Dynamic XFA form laid out from its template: 1 page, 2 fields."});
   EXPECT_EQ(o.session().xfa_layout(), (Document::XfaLayoutReport{{}, 1, 2}));
+  // Laid out here, with fields now: still a dynamic form.
+  EXPECT_EQ(o.session().view().xfa, true);
   const cos::Document& doc = o.session().parsed()->document;
   ASSERT_TRUE(xfa::pdf::stored_layout_info(doc).has_value());
   const std::vector<forms::Field> fields = forms::read_fields(doc);
   ASSERT_EQ(fields.size(), 2U);
   const auto saved = o.engine.save_full_bytes(o.id).value();
-  // Opened again: laid out already, nothing more to do.
+  // Opened again: laid out already, nothing more to do; the stored record
+  // gives the same report and kind.
   test::Opened again;
   test::open(again, saved);
   EXPECT_TRUE(again.session().form_messages().empty());
-  EXPECT_FALSE(again.session().xfa_layout().has_value());
+  EXPECT_EQ(again.session().xfa_layout(), o.session().xfa_layout());
+  EXPECT_EQ(again.session().view().xfa, true);
+  EXPECT_EQ(forms::read_fields(again.session().parsed()->document).size(), 2U);
   if (!testkit::tool_available("pdftoppm")) GTEST_SKIP() << "no pdftoppm";
   testkit::ScratchDir dir;
   testkit::write_file(dir / "laid.pdf", *saved);

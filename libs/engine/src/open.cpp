@@ -126,6 +126,8 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
         bytes = std::move((*reread)->bytes);
         file_layer = std::move((*reread)->file_layer);
         *view = std::move((*reread)->view);
+        // The laid-out clone holds every new object a second time.
+        leave_finished(std::make_shared<const cos::Document>(std::move(laid)));
         const xfa::RenderOutcome& laid_out = outcome->value();
         form_messages.push_back(laid_out_message(laid_out));
         xfa_layout = Document::XfaLayoutReport{laid_out.warnings, laid_out.pages, laid_out.fields};

@@ -103,6 +103,23 @@ TEST(XfaLayoutOnOpen, LaysOutADynamicFormWithVisibleValues) {
   }
 }
 
+// The laid-out clone, and on saving the replaced document and drawn
+// parse, go to the function set for finished objects, held by nothing else.
+TEST(XfaLayoutOnOpen, LeavesTheDocumentsItIsDoneWith) {
+  std::vector<std::shared_ptr<const void>> left;
+  test::Opened o;
+  o.engine.set_leave_finished([&](std::shared_ptr<const void> object) {
+    if (object) left.push_back(std::move(object));
+  });
+  test::open(o, dynamic_form(kPackets));
+  ASSERT_EQ(left.size(), 1U);
+  const auto saved = o.engine.save_full_bytes(o.id).value();
+  ASSERT_TRUE(o.engine.mark_saved(o.id, saved, std::nullopt).ok());
+  EXPECT_GE(left.size(), 3U);
+  for (const std::shared_ptr<const void>& object : left) EXPECT_EQ(object.use_count(), 1);
+  EXPECT_EQ(o.session().xfa_layout(), (Document::XfaLayoutReport{{}, 1, 2}));
+}
+
 TEST(XfaLayoutOnOpen, AFormThatCannotBeLaidOutIsKeptWithTheReason) {
   test::Opened o;
   test::open(o, dynamic_form("<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><config/></xdp:xdp>"));

@@ -30,7 +30,11 @@ void Document::list_signatures() {
 base::Status<EngineError> Document::refresh() {
   if (!parsed_) return base::ok_status<EngineError>();
   VL_TRY(FileBytes bytes, current_bytes());
-  auto opened = render::inspect::open_view(bytes, password_);
+  // Bytes without pending changes are the file layer's own load: the view
+  // reads it rather than parsing them again, when both use one password.
+  const cos::Document& file = parsed_->document;
+  const bool same_load = file.data() == bytes && parsed_->passwords.file == password_;
+  auto opened = render::inspect::open_view(bytes, password_, same_load ? &file : nullptr);
   if (!opened.ok()) return base::err(EngineError(EngineError::ReopenFailed{opened.error().message()}));
   render::inspect::OpenedDocument& view = opened->document;
 

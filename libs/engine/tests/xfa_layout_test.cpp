@@ -1,7 +1,7 @@
 // Dynamic XFA forms laid out when they are opened: the pages and fields
 // the template gives, the message that says so, appearances that show the
-// data's values (dark pixels inside the widgets when pdftoppm draws the
-// saved file), and no second layout when the saved file is opened again:
+// data's values (dark pixels inside the widgets when pdftoppm and mutool
+// draw the saved file), and no second layout when the saved file is opened again:
 // its stored record gives the same report.
 #include <gtest/gtest.h>
 
@@ -91,15 +91,29 @@ TEST(XfaLayoutOnOpen, LaysOutADynamicFormWithVisibleValues) {
   EXPECT_EQ(again.session().xfa_layout(), o.session().xfa_layout());
   EXPECT_EQ(again.session().view().xfa, true);
   EXPECT_EQ(forms::read_fields(again.session().parsed()->document).size(), 2U);
-  if (!testkit::tool_available("pdftoppm")) GTEST_SKIP() << "no pdftoppm";
+  // Both peer renderers show the check mark and the text.
   testkit::ScratchDir dir;
   testkit::write_file(dir / "laid.pdf", *saved);
-  const auto pages = testkit::render_pages_at_30_dpi(dir / "laid.pdf", dir.path(), "p", 60);
-  ASSERT_TRUE(pages.has_value());
-  ASSERT_EQ(pages->size(), 1U);
-  for (const forms::Field& f : fields) {
-    ASSERT_EQ(f.widgets.size(), 1U);
-    EXPECT_LT(darkest(pages->front(), f.widgets[0].rect, 792), 128) << f.name;
+  std::vector<std::pair<std::string, base::ByteVec>> drawn;
+  if (testkit::tool_available("pdftoppm")) {
+    const auto pages = testkit::render_pages_at_30_dpi(dir / "laid.pdf", dir.path(), "p", 60);
+    ASSERT_TRUE(pages.has_value());
+    ASSERT_EQ(pages->size(), 1U);
+    drawn.emplace_back("pdftoppm", pages->front());
+  }
+  if (testkit::tool_available("mutool")) {
+    const auto ran = testkit::run_tool(
+        {"mutool", "draw", "-q", "-r", "30", "-o", (dir / "m.ppm").string(), (dir / "laid.pdf").string(), "1"});
+    ASSERT_TRUE(ran.ok()) << ran.err;
+    EXPECT_EQ(testkit::peer_complaints(ran.err), "");
+    drawn.emplace_back("mutool", testkit::read_file(dir / "m.ppm"));
+  }
+  if (drawn.empty()) GTEST_SKIP() << "no pdftoppm or mutool";
+  for (const auto& [renderer, page] : drawn) {
+    for (const forms::Field& f : fields) {
+      ASSERT_EQ(f.widgets.size(), 1U);
+      EXPECT_LT(darkest(page, f.widgets[0].rect, 792), 128) << renderer << ": " << f.name;
+    }
   }
 }
 

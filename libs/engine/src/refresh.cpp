@@ -48,8 +48,11 @@ base::Status<EngineError> Document::refresh() {
     if (old != visible.end()) layer.visible = old->second;
   }
   view_ = std::move(view);
+  // The display copy first, while the annotations the view read are still
+  // in the file layer's cache: the signature search reads every object.
+  FileBytes drawn = engine::render_bytes(parsed_->document, bytes);
   list_signatures();
-  set_render_bytes(engine::render_bytes(parsed_->document, bytes), opened->parse);
+  set_render_bytes(std::move(drawn), opened->parse);
   source_bytes_ = std::move(bytes);
   return base::ok_status<EngineError>();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -139,12 +140,28 @@ TEST(Info, LabelsNamesAndFormsAsTheDocumentHasThem) {
 
 TEST(Info, ADynamicFormGivesTheLayoutTheEngineMakes) {
   VL_SKIP_WITHOUT_CORPUS();
-  const testkit::ProcessResult r =
-      run_cli({"info", (testkit::corpus_dir() / "pdfium__email_recommended.pdf").string()});
+  const std::string original = (testkit::corpus_dir() / "pdfium__email_recommended.pdf").string();
+  const auto layout = nlohmann::json::parse(R"({"fields":10,"pages":1,"warnings":[]})");
+  const testkit::ProcessResult r = run_cli({"info", original});
   ASSERT_TRUE(r.ok()) << r.err;
   const auto info = nlohmann::json::parse(r.out, nullptr, false);
   EXPECT_EQ(info["xfa"], "dynamic");
-  EXPECT_EQ(info["xfa_layout"], nlohmann::json::parse(R"({"fields":10,"pages":1,"warnings":[]})"));
+  EXPECT_EQ(info["xfa_layout"], layout);
+  // Saved as laid out: still a dynamic form, whose stored record gives the
+  // same summary.
+  ScratchDir folder;
+  std::filesystem::copy_file(original, folder.path() / "form.pdf");
+  const std::string steps = write_in(folder, "steps.json",
+                                     R"([{"tool": "doc_open", "args": {"path": "form.pdf"}},)"
+                                     R"( {"tool": "doc_save", "args": {"doc": 1, "path": "laid.pdf"}}])");
+  const testkit::ProcessResult saved = run_cli({"run", "--script", steps, "--root", folder.path().string()});
+  ASSERT_TRUE(saved.ok()) << saved.err;
+  const testkit::ProcessResult again = run_cli({"info", (folder.path() / "laid.pdf").string()});
+  ASSERT_TRUE(again.ok()) << again.err;
+  const auto laid = nlohmann::json::parse(again.out, nullptr, false);
+  EXPECT_EQ(laid["xfa"], "dynamic");
+  EXPECT_EQ(laid["xfa_layout"], layout);
+  EXPECT_EQ(laid["fields"], 10);
 }
 
 TEST(Info, InspectionFailuresAreReportedWithTheirOwnText) {

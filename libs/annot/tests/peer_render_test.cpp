@@ -159,16 +159,6 @@ const std::vector<KindRow>& kind_rows() {
   return rows;
 }
 
-// What a peer wrote to standard error, less remarks about its own build.
-std::string complaints(const std::string& err) {
-  std::istringstream in(err);
-  std::string kept;
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("ICC support is not available") == std::string::npos) kept += line + "\n";
-  }
-  return kept;
-}
-
 // The lines of one page of a mutool trace.
 std::vector<std::string> page_trace(const std::string& trace, std::size_t page) {
   const std::string start = "<page number=\"" + std::to_string(page) + "\"";
@@ -277,7 +267,7 @@ TEST_F(PeerRender, QpdfChecksTheFileClean) {
 TEST_F(PeerRender, MutoolTracesEachKindsPathsColoursAndWidths) {
   const testkit::ProcessResult trace = testkit::run_tool({"mutool", "trace", path_.string()});
   ASSERT_TRUE(trace.ok()) << trace.describe() << trace.err;
-  EXPECT_EQ(complaints(trace.err), "");
+  EXPECT_EQ(testkit::peer_complaints(trace.err), "");
   const std::vector<KindRow>& rows = kind_rows();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(rows[i].kind);
@@ -290,7 +280,7 @@ TEST_F(PeerRender, MutoolTracesEachKindsPathsColoursAndWidths) {
   const testkit::ProcessResult draw = testkit::run_tool(
       {"mutool", "draw", "-q", "-r", "36", "-o", (path_.parent_path() / "mutool-%d.png").string(), path_.string()});
   EXPECT_TRUE(draw.ok()) << draw.describe();
-  EXPECT_EQ(complaints(draw.err), "");
+  EXPECT_EQ(testkit::peer_complaints(draw.err), "");
 }
 
 TEST_F(PeerRender, PopplerPaintsInsideRectAndNothingAroundIt) {

@@ -157,8 +157,8 @@ TEST(DocumentTools, ReportGivesTheLayoutOfADynamicXfaForm) {
   const auto opened = session.engine().open_bytes("form.pdf", std::make_shared<base::ByteVec>(dynamic_xfa_form()));
   ASSERT_TRUE(opened.ok());
   const Json info = call(session, "doc_info", {{"doc", opened.value()}});
-  // Laid out, the form has its fields: the opened document is a static form.
-  EXPECT_EQ(info["xfa"], "static");
+  // Laid out, the form has its fields and is still a dynamic form.
+  EXPECT_EQ(info["xfa"], "dynamic");
   EXPECT_EQ(
       info["xfa_layout"],
       Json::parse(R"({"fields":1,"pages":1,"warnings":["barcode fields show their value as text, not as bars"]})"));

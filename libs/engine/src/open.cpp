@@ -127,12 +127,18 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
         bytes = std::move((*reread)->bytes);
         file_layer = std::move((*reread)->file_layer);
         *view = std::move((*reread)->view);
+        // The laid-out clone holds every new object a second time.
+        leave_finished(std::make_shared<const cos::Document>(std::move(laid)));
         const ::vl::xfa::RenderOutcome& laid_out = outcome->value();
         form_messages.push_back(laid_out_message(laid_out));
         xfa_layout = Document::XfaLayoutReport{laid_out.warnings, laid_out.pages, laid_out.fields};
       }
     }
   } else if (file_layer.document && takes_xfa_values(view->document, *file_layer.document)) {
+    // A form laid out before reports the layout its stored record keeps.
+    if (auto stored = ::vl::xfa::pdf::stored_layout_info(*file_layer.document)) {
+      xfa_layout = Document::XfaLayoutReport{std::move(stored->warnings), stored->pages, stored->fields};
+    }
     const std::string refused = "The values in this form's XFA data could not be applied: ";
     cos::Document filled = file_layer.document->clone();
     auto taken = detail::capture_failure([&] { return apply_xfa_values(filled); });

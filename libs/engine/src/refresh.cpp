@@ -30,7 +30,11 @@ void Document::list_signatures() {
 base::Status<EngineError> Document::refresh() {
   if (!parsed_) return base::ok_status<EngineError>();
   VL_TRY(FileBytes bytes, current_bytes());
-  auto opened = render::inspect::open_view(bytes, password_);
+  // Bytes without pending changes are the file layer's own load: the view
+  // reads it rather than parsing them again, when both use one password.
+  const cos::Document& file = parsed_->document;
+  const bool same_load = file.data() == bytes && parsed_->passwords.file == password_;
+  auto opened = render::inspect::open_view(bytes, password_, same_load ? &file : nullptr);
   if (!opened.ok()) return base::err(EngineError(EngineError::ReopenFailed{opened.error().message()}));
   render::inspect::OpenedDocument& view = opened->document;
 
@@ -44,8 +48,11 @@ base::Status<EngineError> Document::refresh() {
     if (old != visible.end()) layer.visible = old->second;
   }
   view_ = std::move(view);
+  // The display copy first, while the annotations the view read are still
+  // in the file layer's cache: the signature search reads every object.
+  FileBytes drawn = engine::render_bytes(parsed_->document, bytes);
   list_signatures();
-  set_render_bytes(engine::render_bytes(parsed_->document, bytes), opened->parse);
+  set_render_bytes(std::move(drawn), opened->parse);
   source_bytes_ = std::move(bytes);
   return base::ok_status<EngineError>();
 }

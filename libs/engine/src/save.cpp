@@ -78,7 +78,12 @@ base::Result<SavedBytes, EngineError> Engine::check_saved_bytes(DocumentId id, F
 base::Status<EngineError> Engine::mark_saved(DocumentId id, SavedBytes saved,
                                              std::optional<std::filesystem::path> path) {
   VL_TRY(Document * session, document_mut(id));
-  if (session->parsed_ && saved.document_) session->parsed_->document = std::move(*saved.document_);
+  if (session->parsed_ && saved.document_) {
+    leave_finished(std::make_shared<const cos::Document>(std::move(session->parsed_->document)));
+    session->parsed_->document = std::move(*saved.document_);
+  }
+  // The parse the pages were drawn from gives way to the saved file's.
+  leave_finished(session->render_parse_);
   if (path) {
     const std::filesystem::path file_name = path->filename();
     session->name_ = file_name.empty() ? path->string() : file_name.string();

@@ -1,7 +1,8 @@
 // Dynamic XFA forms laid out when they are opened: the pages and fields
 // the template gives, the message that says so, appearances that show the
-// data's values (dark pixels inside the widgets when pdftoppm draws the
-// saved file), and no second layout when the saved file is opened again.
+// data's values (dark pixels inside the widgets when pdftoppm and mutool
+// draw the saved file), and no second layout when the saved file is opened again:
+// its stored record gives the same report.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -75,26 +76,62 @@ TEST(XfaLayoutOnOpen, LaysOutADynamicFormWithVisibleValues) {
   EXPECT_EQ(o.session().form_messages(),
             std::vector<std::string>{"Dynamic XFA form laid out from its template: 1 page, 2 fields."});
   EXPECT_EQ(o.session().xfa_layout(), (Document::XfaLayoutReport{{}, 1, 2}));
+  // Laid out here, with fields now: still a dynamic form.
+  EXPECT_EQ(o.session().view().xfa, true);
   const cos::Document& doc = o.session().parsed()->document;
   ASSERT_TRUE(::vl::xfa::pdf::stored_layout_info(doc).has_value());
   const std::vector<forms::Field> fields = forms::read_fields(doc);
   ASSERT_EQ(fields.size(), 2U);
   const auto saved = o.engine.save_full_bytes(o.id).value();
-  // Opened again: laid out already, nothing more to do.
+  // Opened again: laid out already, nothing more to do; the stored record
+  // gives the same report and kind.
   test::Opened again;
   test::open(again, saved);
   EXPECT_TRUE(again.session().form_messages().empty());
-  EXPECT_FALSE(again.session().xfa_layout().has_value());
-  if (!testkit::tool_available("pdftoppm")) GTEST_SKIP() << "no pdftoppm";
+  EXPECT_EQ(again.session().xfa_layout(), o.session().xfa_layout());
+  EXPECT_EQ(again.session().view().xfa, true);
+  EXPECT_EQ(forms::read_fields(again.session().parsed()->document).size(), 2U);
+  // Both peer renderers show the check mark and the text.
   testkit::ScratchDir dir;
   testkit::write_file(dir / "laid.pdf", *saved);
-  const auto pages = testkit::render_pages_at_30_dpi(dir / "laid.pdf", dir.path(), "p", 60);
-  ASSERT_TRUE(pages.has_value());
-  ASSERT_EQ(pages->size(), 1U);
-  for (const forms::Field& f : fields) {
-    ASSERT_EQ(f.widgets.size(), 1U);
-    EXPECT_LT(darkest(pages->front(), f.widgets[0].rect, 792), 128) << f.name;
+  std::vector<std::pair<std::string, base::ByteVec>> drawn;
+  if (testkit::tool_available("pdftoppm")) {
+    const auto pages = testkit::render_pages_at_30_dpi(dir / "laid.pdf", dir.path(), "p", 60);
+    ASSERT_TRUE(pages.has_value());
+    ASSERT_EQ(pages->size(), 1U);
+    drawn.emplace_back("pdftoppm", pages->front());
   }
+  if (testkit::tool_available("mutool")) {
+    const auto ran = testkit::run_tool(
+        {"mutool", "draw", "-q", "-r", "30", "-o", (dir / "m.ppm").string(), (dir / "laid.pdf").string(), "1"});
+    ASSERT_TRUE(ran.ok()) << ran.err;
+    EXPECT_EQ(testkit::peer_complaints(ran.err), "");
+    drawn.emplace_back("mutool", testkit::read_file(dir / "m.ppm"));
+  }
+  if (drawn.empty()) GTEST_SKIP() << "no pdftoppm or mutool";
+  for (const auto& [renderer, page] : drawn) {
+    for (const forms::Field& f : fields) {
+      ASSERT_EQ(f.widgets.size(), 1U);
+      EXPECT_LT(darkest(page, f.widgets[0].rect, 792), 128) << renderer << ": " << f.name;
+    }
+  }
+}
+
+// The laid-out clone, and on saving the replaced document and drawn
+// parse, go to the function set for finished objects, held by nothing else.
+TEST(XfaLayoutOnOpen, LeavesTheDocumentsItIsDoneWith) {
+  std::vector<std::shared_ptr<const void>> left;
+  test::Opened o;
+  o.engine.set_leave_finished([&](std::shared_ptr<const void> object) {
+    if (object) left.push_back(std::move(object));
+  });
+  test::open(o, dynamic_form(kPackets));
+  ASSERT_EQ(left.size(), 1U);
+  const auto saved = o.engine.save_full_bytes(o.id).value();
+  ASSERT_TRUE(o.engine.mark_saved(o.id, saved, std::nullopt).ok());
+  EXPECT_GE(left.size(), 3U);
+  for (const std::shared_ptr<const void>& object : left) EXPECT_EQ(object.use_count(), 1);
+  EXPECT_EQ(o.session().xfa_layout(), (Document::XfaLayoutReport{{}, 1, 2}));
 }
 
 TEST(XfaLayoutOnOpen, AFormThatCannotBeLaidOutIsKeptWithTheReason) {

@@ -41,8 +41,12 @@ struct DeflateStream {
 }  // namespace
 
 base::ByteVec encode(base::ByteSpan data) {
-  DeflateStream stream;
+  // One compressor per thread, reset for each call: a fresh one allocates
+  // and clears a quarter megabyte, which dominated the many small content
+  // streams of a form. A reset stream writes the same bytes.
+  thread_local DeflateStream stream;
   z_stream& z = stream.z;
+  (void)deflateReset(&z);  // cannot fail on a stream deflateInit set up
   base::ByteVec out(data.size() / 2 + 64);
   std::size_t consumed = 0;
   std::size_t length = 0;

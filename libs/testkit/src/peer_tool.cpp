@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "detail/child_wait.hpp"
 #include "testkit/corpus.hpp"
@@ -113,6 +114,15 @@ std::optional<std::vector<base::ByteVec>> render_pages_at_30_dpi(const std::file
   std::vector<base::ByteVec> pages;
   for (const auto& file : files) pages.push_back(read_file(file));
   return pages;
+}
+
+std::string peer_complaints(const std::string& err) {
+  std::istringstream in(err);
+  std::string kept;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("ICC support is not available") == std::string::npos) kept += line + "\n";
+  }
+  return kept;
 }
 
 std::string qpdf_security(const std::filesystem::path& pdf, const std::optional<std::string>& password) {

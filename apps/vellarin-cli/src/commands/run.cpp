@@ -8,6 +8,7 @@
 #include "commands/commands.hpp"
 #include "files.hpp"
 #include "output.hpp"
+#include "process_end.hpp"
 #include "session_with_root.hpp"
 
 namespace vl::cli {
@@ -98,10 +99,14 @@ Status run_one(automation::Session& session, Args args) {
 Status cmd_run(Args args) {
   constexpr OptionSpec kOptions[] = {{"--root"}, {"--script"}, {"--out"}};
   VL_CHECK(check_options("run", args, kOptions));
-  automation::Session session;
-  VL_CHECK(confine_to_root(session, args));
-  if (const auto script = option_value(args, "--script")) return run_script(session, *script);
-  return run_one(session, args);
+  // The session, its documents and what the engine finishes with go with
+  // the process (process_end.hpp).
+  const auto session = std::make_shared<automation::Session>();
+  leave_to_process_end(session);
+  session->engine().set_leave_finished(leave_to_process_end);
+  VL_CHECK(confine_to_root(*session, args));
+  if (const auto script = option_value(args, "--script")) return run_script(*session, *script);
+  return run_one(*session, args);
 }
 
 }  // namespace vl::cli

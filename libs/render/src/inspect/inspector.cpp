@@ -187,7 +187,9 @@ void Inspector::inspect(OpenedDocument& doc, bool fonts) const {
   if (acro_form && acro_form->contains_key(names::kXFA)) {
     const Object* needs = follow(catalog.get(names::kNeedsRendering));
     const bool needs_rendering = needs && needs->as_bool().value_or(false);
-    doc.xfa = needs_rendering || doc.fields.empty();
+    // A form this program laid out keeps its layout record and stays a
+    // dynamic form, though its pages now hold fields.
+    doc.xfa = needs_rendering || doc.fields.empty() || acro_form->contains_key(names::kVLXfaLayout);
   }
 
   read_layers(catalog, doc);

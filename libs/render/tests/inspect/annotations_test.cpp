@@ -153,5 +153,13 @@ TEST(Fields, XfaWithoutFieldsNeedsLayout) {
   EXPECT_EQ(doc.xfa, true);
 }
 
+TEST(Fields, XfaLaidOutByThisProgramStaysDynamic) {
+  const OpenedDocument doc =
+      test::open(two_pages("41 0 R", "", "/AcroForm << /Fields [41 0 R] /XFA (x) /VLXfaLayout << /Pages 2 >> >>") +
+                 obj(41, "<< /Subtype /Widget /T (f) /FT /Tx /Rect [0 0 1 1] >>"));
+  ASSERT_EQ(doc.fields.size(), 1U);
+  EXPECT_EQ(doc.xfa, true);
+}
+
 }  // namespace
 }  // namespace vl::render::inspect

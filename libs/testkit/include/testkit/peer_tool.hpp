@@ -42,6 +42,10 @@ std::optional<std::vector<base::ByteVec>> render_pages_at_30_dpi(const std::file
                                                                  const std::filesystem::path& dir,
                                                                  const std::string& prefix, unsigned seconds);
 
+// What a peer wrote to standard error, less remarks about its own build
+// (mutool's "ICC support is not available"), one line feed after each line.
+std::string peer_complaints(const std::string& err);
+
 // qpdf's account of the file's security (--show-encryption) as read with
 // the password, or "refused" when the password does not open it.
 std::string qpdf_security(const std::filesystem::path& pdf, const std::optional<std::string>& password);

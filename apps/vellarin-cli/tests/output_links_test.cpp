@@ -11,6 +11,7 @@
 
 #include "cli_test_support.hpp"
 #include "sample_pdf.hpp"
+#include "testkit/corpus.hpp"
 
 namespace vl::cli {
 namespace {
@@ -21,10 +22,7 @@ using test::run_cli;
 using test::write_in;
 using testkit::ScratchDir;
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testkit::read_text;
 
 TEST(OutputLinks, EveryWriterReplacesTheLinksTargetAndKeepsTheLink) {
   struct Row {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "gui_support.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 
@@ -16,12 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testkit::read_text;
 
 void write_program(const fs::path& path, const std::string& body) {
   std::ofstream(path) << "#!/bin/sh\n" << body;

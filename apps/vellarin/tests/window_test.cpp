@@ -13,6 +13,7 @@
 
 #include "base/base64.hpp"
 #include "gui_support.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -28,12 +29,7 @@ using Rect = std::array<float, 4>;
 #define VL_NEED_CORPUS() \
   if (!std::filesystem::exists(corpus_file("MANIFEST.tsv"))) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR
 
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testkit::read_text;
 
 // The running program, started on files with a control file, and an
 // authenticated client.

@@ -20,12 +20,7 @@ using Json = nlohmann::json;
 using test::call;
 using test::refusal;
 
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testkit::read_text;
 
 // pdfinfo's size of every page, "612 x 792".
 std::vector<std::string> sheet_sizes(const std::filesystem::path& pdf) {

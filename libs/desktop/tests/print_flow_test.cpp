@@ -16,12 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testkit::read_text;
 
 // The enabled button with that label in the last frame's tree.
 std::optional<a11y::NodeId> button(const App& app, const std::string& label) {

@@ -29,24 +29,6 @@ const std::string kPackets =
     "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1><agree>1</agree>"
     "<name>WWWWWW</name></form1></xfa:data></xfa:datasets></xdp:xdp>";
 
-// A dynamic form: packets, NeedsRendering and no fields, one empty page.
-FileBytes dynamic_form(const std::string& packets) {
-  cos::Document doc = cos::Document::new_document();
-  const cos::ObjectId stream = doc.add_object(cos::Stream(cos::Dictionary(), base::to_vec(packets))).value();
-  const std::string entries = "<< /Fields [] /NeedsRendering true /XFA " + std::to_string(stream.number) + " 0 R >>";
-  cos::ObjectParser parser(base::as_bytes(entries));
-  const cos::ObjectId form = doc.add_object(parser.parse_object().value()).value();
-  (void)doc.update_dictionary(doc.root_id()->number, 0,
-                              [&](cos::Dictionary& d) { d.set(cos::names::kAcroForm, cos::Object(form)); });
-  cos::ObjectParser page(base::as_bytes("<< /Type /Page /Parent 1 0 R /MediaBox [0 0 612 792] >>"));
-  const cos::ObjectId page_id = doc.add_object(page.parse_object().value()).value();
-  (void)doc.update_dictionary(1, 0, [&](cos::Dictionary& d) {
-    d.set(cos::names::kKids, cos::Object::Array{page_id});
-    d.set(cos::names::kCount, cos::Object(1));
-  });
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
-}
-
 // The darkest grey level inside the rectangle (PDF points, y up) of a
 // page drawn at 30 dpi.
 int darkest(const base::ByteVec& ppm, const std::array<double, 4>& rect, double page_height) {
@@ -72,7 +54,7 @@ int darkest(const base::ByteVec& ppm, const std::array<double, 4>& rect, double 
 
 TEST(XfaLayoutOnOpen, LaysOutADynamicFormWithVisibleValues) {
   test::Opened o;
-  test::open(o, dynamic_form(kPackets));
+  test::open(o, test::dynamic_form(kPackets));
   EXPECT_EQ(o.session().form_messages(),
             std::vector<std::string>{"Dynamic XFA form laid out from its template: 1 page, 2 fields."});
   EXPECT_EQ(o.session().xfa_layout(), (Document::XfaLayoutReport{{}, 1, 2}));
@@ -125,7 +107,7 @@ TEST(XfaLayoutOnOpen, LeavesTheDocumentsItIsDoneWith) {
   o.engine.set_leave_finished([&](std::shared_ptr<const void> object) {
     if (object) left.push_back(std::move(object));
   });
-  test::open(o, dynamic_form(kPackets));
+  test::open(o, test::dynamic_form(kPackets));
   ASSERT_EQ(left.size(), 1U);
   const auto saved = o.engine.save_full_bytes(o.id).value();
   ASSERT_TRUE(o.engine.mark_saved(o.id, saved, std::nullopt).ok());
@@ -136,7 +118,7 @@ TEST(XfaLayoutOnOpen, LeavesTheDocumentsItIsDoneWith) {
 
 TEST(XfaLayoutOnOpen, AFormThatCannotBeLaidOutIsKeptWithTheReason) {
   test::Opened o;
-  test::open(o, dynamic_form("<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><config/></xdp:xdp>"));
+  test::open(o, test::dynamic_form("<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><config/></xdp:xdp>"));
   EXPECT_EQ(o.session().form_messages(),
             std::vector<std::string>{
                 "This dynamic XFA form could not be laid out: the XFA template could not be read: the XFA packets hold "

@@ -107,24 +107,6 @@ const std::string kOrderForm =
     "<row><amount>5</amount></row><row><amount>7</amount></row>"
     "</form1></xfa:data></xfa:datasets></xdp:xdp>";
 
-// A dynamic form: packets, NeedsRendering and no fields, one empty page.
-FileBytes dynamic_form(const std::string& packets) {
-  cos::Document doc = cos::Document::new_document();
-  const cos::ObjectId stream = doc.add_object(cos::Stream(cos::Dictionary(), base::to_vec(packets))).value();
-  const std::string entries = "<< /Fields [] /NeedsRendering true /XFA " + std::to_string(stream.number) + " 0 R >>";
-  cos::ObjectParser parser(base::as_bytes(entries));
-  const cos::ObjectId form = doc.add_object(parser.parse_object().value()).value();
-  (void)doc.update_dictionary(doc.root_id()->number, 0,
-                              [&](cos::Dictionary& d) { d.set(cos::names::kAcroForm, cos::Object(form)); });
-  cos::ObjectParser page(base::as_bytes("<< /Type /Page /Parent 1 0 R /MediaBox [0 0 612 792] >>"));
-  const cos::ObjectId page_id = doc.add_object(page.parse_object().value()).value();
-  (void)doc.update_dictionary(1, 0, [&](cos::Dictionary& d) {
-    d.set(cos::names::kKids, cos::Object::Array{page_id});
-    d.set(cos::names::kCount, cos::Object(1));
-  });
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
-}
-
 // The field's stored values, by full name.
 std::map<std::string, std::vector<std::string>> values(const test::Opened& o) {
   std::map<std::string, std::vector<std::string>> out;
@@ -164,7 +146,7 @@ TEST(XfaScripts, OpeningFillingAndClickingAnOrderForm) {
   test::Opened o;
   // Saves compared byte for byte carry the same dates.
   o.engine.set_fixed_clock([] { return std::int64_t{1'700'000'000}; });
-  test::open(o, dynamic_form(kOrderForm));
+  test::open(o, test::dynamic_form(kOrderForm));
   ASSERT_TRUE(o.session().has_form_scripts());
   // Opening added a row to the data and laid the form out again; the
   // total counts the rows.
@@ -234,7 +216,7 @@ TEST(XfaScripts, HostileOpeningScriptsEndByTheirLimits) {
   };
   for (const auto& c : table) {
     test::Opened o;
-    test::open(o, dynamic_form(with_opening_script(c.script)));
+    test::open(o, test::dynamic_form(with_opening_script(c.script)));
     // The loop bound of an opening script stops each; the error drops the
     // script's changes and messages, and the calculations still run.
     ASSERT_FALSE(o.session().script_outcome().errors.empty()) << c.what;
@@ -252,7 +234,7 @@ TEST(XfaScripts, HostileOpeningScriptsEndByTheirLimits) {
 // A runner over the laid-out order form, as an entry point makes one.
 struct RunnerFixture {
   explicit RunnerFixture(std::uint64_t budget_ms = xfa::kOpenBudgetMs)
-      : o(opened(dynamic_form(kOrderForm))),
+      : o(opened(test::dynamic_form(kOrderForm))),
         doc(o->session().parsed()->document.clone()),
         form(::vl::xfa::script::parse_template(doc).value()),
         budget(budget_ms) {}
@@ -441,7 +423,7 @@ TEST(XfaScripts, ValidationVerdicts) {
         packets.find(old), old.size(),
         "<validate><script contentType=\"application/x-javascript\">" + std::string(c.script) + "</script>");
     test::Opened o;
-    test::open(o, dynamic_form(packets));
+    test::open(o, test::dynamic_form(packets));
     const std::string amount = name_of(o, "form1[0].row[0].amount[0]");
     ASSERT_EQ(o.apply(FillField{amount, fv::Text{c.value}}), "ok") << c.script;
     EXPECT_EQ(o.session().script_outcome().alerts,
@@ -452,7 +434,7 @@ TEST(XfaScripts, ValidationVerdicts) {
 
 TEST(XfaScripts, AButtonWithoutAClickScriptIsRefused) {
   test::Opened o;
-  test::open(o, dynamic_form(kOrderForm));
+  test::open(o, test::dynamic_form(kOrderForm));
   const auto refused = o.engine.apply(o.id, RunFormScript{"form1[0].note[0]", "click"});
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message(), "form1[0].note[0] has no click script");

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "testkit/corpus.hpp"
+
 namespace vl::platform::staging {
 namespace {
 
@@ -39,10 +41,7 @@ class Folder {
   fs::path path_;
 };
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testkit::read_text;
 
 void write_text(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/corpus.hpp"
 #include "testkit/fake_programs.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -20,12 +21,7 @@ namespace {
 // A PDF of three blank pages.
 base::ByteVec three_sheets() { return *testkit::pdf(testkit::document("", 3)); }
 
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testkit::read_text;
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;

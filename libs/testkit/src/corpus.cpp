@@ -97,4 +97,9 @@ base::ByteVec read_file(const std::filesystem::path& path) {
   return base::ByteVec(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace vl::testkit

@@ -45,5 +45,7 @@ std::vector<CorpusFile> corpus_manifest();
 
 // The whole file; empty when it cannot be read.
 base::ByteVec read_file(const std::filesystem::path& path);
+// The same, as text.
+std::string read_text(const std::filesystem::path& path);
 
 }  // namespace vl::testkit

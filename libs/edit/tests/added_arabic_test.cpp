@@ -326,15 +326,6 @@ TEST(ArabicItems, AtMost3840GlyphsAnItem) {
   EXPECT_EQ(doc.save(cos::SaveOptions::defaults())->bytes, before);
 }
 
-// A PPM's width, height and the offset of its first pixel.
-std::tuple<int, int, std::size_t> ppm_layout(const base::ByteVec& ppm) {
-  std::istringstream header(std::string(base::as_chars(ppm).substr(0, 64)));
-  std::string magic;
-  int width = 0, height = 0, max = 0;
-  header >> magic >> width >> height >> max;
-  return {width, height, static_cast<std::size_t>(header.tellg()) + 1};
-}
-
 TEST(ArabicItemsPeers, ReadBackAndDrawnInTheirBox) {
   if (!have_face()) GTEST_SKIP() << "no Arabic face in this build";
   for (const char* tool : {"qpdf", "pdftotext", "pdffonts", "pdftoppm", "mutool"}) {
@@ -390,7 +381,7 @@ TEST(ArabicItemsPeers, ReadBackAndDrawnInTheirBox) {
   // Ink, and only inside the box (one line of 24 points below its top).
   const auto after = testkit::render_pages_at_30_dpi(path, dir.path(), "after", 60);
   ASSERT_TRUE(after && after->size() == 1);
-  const auto [width, height, start] = ppm_layout(after->front());
+  const auto [width, height, start] = test::ppm_layout(after->front());
   ASSERT_EQ(after->front().size(), before->front().size());
   const double dots = 30.0 / 72;
   std::size_t changed = 0;

@@ -1,12 +1,14 @@
 // What the page editing tests share: small documents the project builds,
 // reading a page's content list back as labels and texts, and saving for
-// the peer tools.
+// the peer tools, and the layout of the PPM pictures they draw.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,15 @@
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::edit::test {
+
+// A PPM's width, height and the offset of its first pixel.
+inline std::tuple<int, int, std::size_t> ppm_layout(const base::ByteVec& ppm) {
+  std::istringstream header(std::string(base::as_chars(ppm).substr(0, 64)));
+  std::string magic;
+  int width = 0, height = 0, max = 0;
+  header >> magic >> width >> height >> max;
+  return {width, height, static_cast<std::size_t>(header.tellg()) + 1};
+}
 
 inline cos::Document load(const base::ByteVec& bytes) {
   auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(bytes));

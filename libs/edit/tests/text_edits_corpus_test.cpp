@@ -42,15 +42,6 @@ base::ByteVec page_render(const std::filesystem::path& pdf, std::size_t page, co
   return testkit::read_file(dir.path() / (name + ".ppm"));
 }
 
-// A PPM's width, height and the offset of its first pixel.
-std::tuple<int, int, std::size_t> ppm_layout(const base::ByteVec& ppm) {
-  std::istringstream header(std::string(base::as_chars(ppm).substr(0, 64)));
-  std::string magic;
-  int width = 0, height = 0, max = 0;
-  header >> magic >> width >> height >> max;
-  return {width, height, static_cast<std::size_t>(header.tellg()) + 1};
-}
-
 TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext") || !testkit::tool_available("pdftoppm"))
@@ -100,7 +91,7 @@ TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
       const base::ByteVec old_render = page_render(testkit::corpus_dir() / file, page, dir, "old");
       const base::ByteVec new_render = page_render(path, page, dir, "new");
       ASSERT_EQ(new_render.size(), old_render.size());
-      const auto [width, height, start] = ppm_layout(old_render);
+      const auto [width, height, start] = test::ppm_layout(old_render);
       std::size_t outside = 0;
       for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {

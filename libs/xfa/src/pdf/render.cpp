@@ -1,7 +1,8 @@
 // The whole pipeline of one open-time layout.
 #include "xfa/render.hpp"
 
-#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "base/utf8.hpp"
 #include "xfa/data.hpp"
@@ -11,6 +12,8 @@
 #include "xfa/overrides.hpp"
 #include "xfa/packets.hpp"
 #include "xfa/parse.hpp"
+
+#include "pdf/outcome.hpp"
 
 namespace vl::xfa {
 
@@ -24,17 +27,11 @@ base::Result<RenderOutcome, Error> render_dynamic_form(cos::Document& document) 
   model::Template form = script::apply_overrides(parsed.form, script::read_overrides(document));
   parsed.form = {};
   VL_TRY(layout::Layout laid, layout::lay_out(std::move(form), tree ? &*tree : nullptr));
-  RenderOutcome outcome;
-  outcome.warnings = std::move(parsed.warnings);
-  outcome.warnings.insert(outcome.warnings.end(), laid.warnings.begin(), laid.warnings.end());
+  std::vector<std::string> warnings = std::move(parsed.warnings);
+  warnings.insert(warnings.end(), laid.warnings.begin(), laid.warnings.end());
   if (laid.pages.empty()) return base::err(Error::in_template("the template laid out to no pages"));
   VL_TRY(pdf::LayoutInfo info, pdf::write_layout(document, laid));
-  outcome.warnings.insert(outcome.warnings.end(), info.warnings.begin(), info.warnings.end());
-  outcome.warnings.erase(std::unique(outcome.warnings.begin(), outcome.warnings.end()), outcome.warnings.end());
-  outcome.pages = info.pages;
-  outcome.fields = info.fields;
-  outcome.packet_bytes = read->text.size();
-  return outcome;
+  return pdf::layout_outcome(std::move(warnings), info, read->text.size());
 }
 
 }  // namespace vl::xfa

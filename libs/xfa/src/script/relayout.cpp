@@ -1,7 +1,5 @@
 #include "xfa/relayout.hpp"
 
-#include <algorithm>
-
 #include "cos/resolve.hpp"
 #include "xfa/data.hpp"
 #include "xfa/form.hpp"
@@ -11,6 +9,7 @@
 #include "xfa/packets.hpp"
 
 #include "pdf/acroform.hpp"
+#include "pdf/outcome.hpp"
 
 namespace vl::xfa::script {
 
@@ -54,14 +53,7 @@ base::Result<RenderOutcome, Error> relayout(cos::Document& document, const model
   drop_laid_out_fields(work);
   VL_TRY(pdf::LayoutInfo info, pdf::write_layout(work, laid));
   document = std::move(work);
-  RenderOutcome outcome;
-  outcome.warnings = std::move(laid.warnings);
-  outcome.warnings.insert(outcome.warnings.end(), info.warnings.begin(), info.warnings.end());
-  outcome.warnings.erase(std::unique(outcome.warnings.begin(), outcome.warnings.end()), outcome.warnings.end());
-  outcome.pages = info.pages;
-  outcome.fields = info.fields;
-  outcome.packet_bytes = read->text.size();
-  return outcome;
+  return pdf::layout_outcome(std::move(laid.warnings), info, read->text.size());
 }
 
 }  // namespace vl::xfa::script

@@ -42,6 +42,18 @@ inline Node chain(std::size_t depth) {
   return node;
 }
 
+// The leaves joined pairwise, level by level, into one balanced-ish tree
+// of splits (n leaves give 2n - 1 nodes).
+inline Node balanced(std::vector<Node> leaves) {
+  while (leaves.size() > 1) {
+    std::vector<Node> next;
+    for (std::size_t i = 0; i + 1 < leaves.size(); i += 2) next.push_back(hsplit(leaves[i], leaves[i + 1]));
+    if (leaves.size() % 2) next.push_back(leaves.back());
+    leaves = std::move(next);
+  }
+  return std::move(leaves.front());
+}
+
 // A balanced-ish layout of n panels in tab groups of four.
 inline Layout wide(std::size_t n) {
   std::vector<Node> leaves;
@@ -50,13 +62,7 @@ inline Layout wide(std::size_t n) {
     for (std::size_t j = i; j < std::min(n, i + 4); ++j) group.push_back("panel" + std::to_string(j));
     leaves.push_back(tabs(std::move(group)));
   }
-  while (leaves.size() > 1) {
-    std::vector<Node> next;
-    for (std::size_t i = 0; i + 1 < leaves.size(); i += 2) next.push_back(hsplit(leaves[i], leaves[i + 1]));
-    if (leaves.size() % 2) next.push_back(leaves.back());
-    leaves = std::move(next);
-  }
-  return docked(std::move(leaves.front()));
+  return docked(balanced(std::move(leaves)));
 }
 
 }  // namespace vl::ui::docking::test

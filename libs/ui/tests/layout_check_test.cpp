@@ -92,14 +92,8 @@ TEST(LayoutIsValid, NodeBudget) {
   // children are empty tab groups would need depth; a wide tree does not.
   Layout l = wide(4096);  // 1024 leaves, 1023 splits
   EXPECT_TRUE(l.is_valid());
-  std::vector<Node> leaves(4097, tabs({}));
-  while (leaves.size() > 1) {
-    std::vector<Node> next;
-    for (std::size_t i = 0; i + 1 < leaves.size(); i += 2) next.push_back(hsplit(leaves[i], leaves[i + 1]));
-    if (leaves.size() % 2) next.push_back(leaves.back());
-    leaves = std::move(next);
-  }
-  EXPECT_EQ(check(docked(leaves.front())), DockError::LimitExceeded);  // 8193 nodes
+  const Node many = balanced(std::vector<Node>(4097, tabs({})));
+  EXPECT_EQ(check(docked(many)), DockError::LimitExceeded);  // 8193 nodes
 }
 
 TEST(LayoutPanels, TreeOrderThenFloating) {

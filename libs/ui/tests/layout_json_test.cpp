@@ -191,14 +191,8 @@ TEST(LayoutJson, ReadingIsBounded) {
   }
 
   // 8193 nodes within the depth limit.
-  std::vector<Node> leaves(4097, tabs({}));
-  while (leaves.size() > 1) {
-    std::vector<Node> next;
-    for (std::size_t i = 0; i + 1 < leaves.size(); i += 2) next.push_back(hsplit(leaves[i], leaves[i + 1]));
-    if (leaves.size() % 2) next.push_back(leaves.back());
-    leaves = std::move(next);
-  }
-  auto too_many = read_layout(Json::parse(to_json(docked(leaves.front())).dump()));
+  const Node many = balanced(std::vector<Node>(4097, tabs({})));
+  auto too_many = read_layout(Json::parse(to_json(docked(many)).dump()));
   ASSERT_FALSE(too_many);
   EXPECT_EQ(too_many.error().dock, DockError::LimitExceeded);
   auto wide_ok = read_layout(Json::parse(to_json(wide(4096)).dump()));

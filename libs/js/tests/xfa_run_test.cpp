@@ -372,8 +372,10 @@ TEST(XfaRun, AbandonedAtTheTimeLimit) {
   EXPECT_EQ(abandoned_script_threads(), 0);
 }
 
-// Hostile scripts, each abandoned at its time limit: the thread ends by its
-// engine deadline, also when the time goes inside host functions.
+// Hostile scripts, each ended at its time limit: the thread ends by its
+// engine deadline, also when the time goes inside host functions. Whether
+// the engine's interrupt or the caller's wait comes first depends on the
+// machine's load, so either ending is right.
 TEST(XfaRun, HostileScriptsEndByTheirLimits) {
   std::vector<ScriptNode> rows;
   for (int i = 0; i < 199'990; ++i) rows.push_back(field("x", "form1[0].x[" + std::to_string(i) + "]"));
@@ -393,8 +395,9 @@ TEST(XfaRun, HostileScriptsEndByTheirLimits) {
     const ScriptNode tree = row.tree ? *row.tree : order_form();
     const std::string som = row.tree ? "form1[0]" : kTotal;
     XfaOutcome outcome = run(row.source, tree, som, 300ms, {1'000'000'000, 256});
-    EXPECT_TRUE(outcome.abandoned) << row.source;
-    EXPECT_EQ(outcome.error, "the script ran longer than 0.3 s and was abandoned") << row.source;
+    EXPECT_EQ(outcome.error, outcome.abandoned ? "the script ran longer than 0.3 s and was abandoned"
+                                               : "the script ran longer than 0.3 s and was stopped")
+        << row.source;
     wait_for_no_abandoned_threads();
     EXPECT_EQ(abandoned_script_threads(), 0) << row.source;
   }

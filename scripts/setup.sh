@@ -39,6 +39,9 @@ packages=(
   python3-jsonschema
   # certutil: the NSS database through which pdfsig trusts a test signer
   libnss3-tools
+  # printing end to end: the print tests run a private cupsd whose cups-pdf
+  # queue turns what lp hands over into a PDF file they count
+  cups cups-client printer-driver-cups-pdf
 )
 
 missing=()

@@ -11,6 +11,9 @@ namespace {
 // The spooler's own words are parsed, so they must not be translated.
 const EnvironmentPair kPlainLocale[] = {{"LC_ALL", "C"}};
 constexpr std::string_view kDefaultPrefix = "system default destination: ";
+// How lpoptions says a driver takes custom paper sizes: a template to
+// fill in, not a choice lp accepts as it stands.
+constexpr std::string_view kCustomSizeTemplate = "Custom.WIDTHxHEIGHT";
 
 std::vector<std::string_view> lines_of(std::string_view text) {
   std::vector<std::string_view> out;
@@ -86,7 +89,7 @@ std::vector<PrinterOption> parse_printer_options(std::string_view text) {
       rest.remove_prefix(word.size());
       const bool is_default = word.starts_with('*');
       if (is_default) word.remove_prefix(1);
-      if (word.empty()) continue;
+      if (word.empty() || word == kCustomSizeTemplate) continue;
       if (is_default) option.default_choice = std::string(word);
       option.choices.push_back({std::string(word), std::string(word)});
     }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -134,19 +135,42 @@ TEST(Spool, PrinterListsMarkTheFirstDefault) {
 }
 
 TEST(Spool, PrinterOptionsReadLpoptionsLines) {
-  const auto options = parse_printer_options(
-      "PageSize/Media Size: Letter *A4 Legal\n"
-      "ColorModel/Output Mode: *Gray RGB\n"
-      "Resolution/Print Quality: Print Quality: *600dpi\n"
-      "not an option line\n"
-      "Empty/Nothing to choose:\n");
-  ASSERT_EQ(options.size(), 4u);
-  EXPECT_EQ(
-      options[0],
-      (PrinterOption{"PageSize", "Media Size", "", "A4", {{"Letter", "Letter"}, {"A4", "A4"}, {"Legal", "Legal"}}}));
-  EXPECT_EQ(options[1].default_choice, "Gray");
-  EXPECT_EQ(options[2].label, "Print Quality: Print Quality");
-  EXPECT_TRUE(options[3].choices.empty());
+  using Choices = std::vector<PrinterChoice>;
+  struct Case {
+    const char* line;
+    std::optional<PrinterOption> option;  // none: not an option line
+  };
+  const Case cases[] = {
+      {"PageSize/Media Size: Letter *A4 Legal",
+       PrinterOption{"PageSize", "Media Size", "", "A4",
+                     Choices{{"Letter", "Letter"}, {"A4", "A4"}, {"Legal", "Legal"}}}},
+      {"ColorModel/Output Mode: *Gray RGB",
+       PrinterOption{"ColorModel", "Output Mode", "", "Gray", Choices{{"Gray", "Gray"}, {"RGB", "RGB"}}}},
+      {"Resolution/Print Quality: Print Quality: *600dpi",
+       PrinterOption{"Resolution", "Print Quality: Print Quality", "", "600dpi", Choices{{"600dpi", "600dpi"}}}},
+      {"Empty/Nothing to choose:", PrinterOption{"Empty", "Nothing to choose", "", "", Choices{}}},
+      {"not an option line", std::nullopt},
+      // As lpoptions prints a cups-pdf queue: the custom size template
+      // leads the sizes, and is no size lp takes.
+      {"PageSize/Page Size: Custom.WIDTHxHEIGHT 11x14 *A4 Letter",
+       PrinterOption{"PageSize", "Page Size", "", "A4",
+                     Choices{{"11x14", "11x14"}, {"A4", "A4"}, {"Letter", "Letter"}}}},
+      {"Label/Label outputfiles: 0 1 *2",
+       PrinterOption{"Label", "Label outputfiles", "", "2", Choices{{"0", "0"}, {"1", "1"}, {"2", "2"}}}},
+  };
+  std::string all;
+  std::vector<PrinterOption> want;
+  for (const Case& c : cases) {
+    const auto one = parse_printer_options(c.line);
+    if (c.option) {
+      EXPECT_EQ(one, std::vector<PrinterOption>{*c.option}) << c.line;
+      want.push_back(*c.option);
+    } else {
+      EXPECT_TRUE(one.empty()) << c.line;
+    }
+    all += std::string(c.line) + "\n";
+  }
+  EXPECT_EQ(parse_printer_options(all), want);
 }
 
 TEST(Spool, PreferencesAreRefusedWithTheReason) {

@@ -5,23 +5,19 @@
 
 namespace vl::testkit {
 
-FakePrograms::FakePrograms() {
+namespace {
+
+std::string current_path() {
   const char* path = std::getenv("PATH");
-  old_path_ = path != nullptr ? path : "";
-  if (const char* tmp = std::getenv("TMPDIR")) old_tmp_ = tmp;
-  std::filesystem::create_directory(dir_ / "bin");
-  std::filesystem::create_directory(dir_ / "tmp");
-  ::setenv("PATH", ((dir_ / "bin").string() + ":" + old_path_).c_str(), 1);
-  ::setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+  return path != nullptr ? path : "";
 }
 
-FakePrograms::~FakePrograms() {
-  ::setenv("PATH", old_path_.c_str(), 1);
-  if (old_tmp_) {
-    ::setenv("TMPDIR", old_tmp_->c_str(), 1);
-  } else {
-    ::unsetenv("TMPDIR");
-  }
+}  // namespace
+
+FakePrograms::FakePrograms()
+    : path_("PATH", (dir_ / "bin").string() + ":" + current_path()), tmp_("TMPDIR", (dir_ / "tmp").string()) {
+  std::filesystem::create_directory(dir_ / "bin");
+  std::filesystem::create_directory(dir_ / "tmp");
 }
 
 void FakePrograms::install(const std::string& name, const std::string& body) const {
@@ -30,6 +26,6 @@ void FakePrograms::install(const std::string& name, const std::string& body) con
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
-void FakePrograms::hide_real_programs() const { ::setenv("PATH", (dir_ / "bin").c_str(), 1); }
+void FakePrograms::hide_real_programs() const { path_.set((dir_ / "bin").string()); }
 
 }  // namespace vl::testkit

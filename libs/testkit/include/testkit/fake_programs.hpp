@@ -5,18 +5,17 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
+#include "testkit/scoped_variable.hpp"
 #include "testkit/scratch_dir.hpp"
 
 namespace vl::testkit {
 
 class FakePrograms {
  public:
+  // PATH and TMPDIR are put back as they were when it is destroyed.
   FakePrograms();
-  // PATH and TMPDIR as they were.
-  ~FakePrograms();
   FakePrograms(const FakePrograms&) = delete;
   FakePrograms& operator=(const FakePrograms&) = delete;
 
@@ -30,8 +29,8 @@ class FakePrograms {
 
  private:
   ScratchDir dir_;
-  std::string old_path_;
-  std::optional<std::string> old_tmp_;
+  ScopedVariable path_;
+  ScopedVariable tmp_;
 };
 
 }  // namespace vl::testkit

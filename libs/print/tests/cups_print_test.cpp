@@ -120,7 +120,9 @@ class PrivateCups {
     folder_ = std::move(folder).value();
     // Filters run as lp: it must enter the folder, no one else may.
     const passwd* lp = ::getpwnam("lp");
-    if (::chown(folder_.c_str(), lp->pw_uid, lp->pw_gid) != 0) return "the folder cannot be given to lp";
+    if (lp == nullptr || ::chown(folder_.c_str(), lp->pw_uid, lp->pw_gid) != 0) {
+      return "the folder cannot be given to lp";
+    }
     for (const char* sub : {"etc", "spool", "spool/tmp", "cache", "state", "log", "out", "pdf-spool", "gs-tmp"}) {
       fs::create_directory(folder_ / sub);
     }
@@ -351,12 +353,30 @@ TEST_F(RealCups, PrintedPdfHasEverySheetOfEveryCopy) {
 }
 
 TEST_F(RealCups, RefusedJobsGiveTheSpoolersWords) {
-  PrintJob job;
-  job.title = "nowhere";
-  job.printer = "NoSuchQueue";
-  const auto spooled = print_job(*testkit::pdf(testkit::document("", 1)), job);
-  ASSERT_FALSE(spooled.ok());
-  EXPECT_EQ(spooled.error(), Error::spool("lp: Error - The printer or class does not exist."));
+  struct Case {
+    std::string printer;
+    std::uint32_t copies;
+    std::string message;
+  };
+  // The server takes at most 9999 copies unless told otherwise; more are
+  // its refusal, not a job quietly cut short.
+  const Case cases[] = {
+      {"NoSuchQueue", 1, "lp: Error - The printer or class does not exist."},
+      {"-d", 1, "lp: Error - The printer or class does not exist."},
+      {kQueue, 10000, "lp: Bad copies value 10000."},
+      {kQueue, 40000, "lp: Bad copies value 32767."},
+  };
+  const base::ByteVec pdf = *testkit::pdf(testkit::document("", 1));
+  for (const Case& c : cases) {
+    PrintJob job;
+    job.title = "refused";
+    job.printer = c.printer;
+    job.copies = c.copies;
+    const auto spooled = print_job(pdf, job);
+    ASSERT_FALSE(spooled.ok()) << c.printer << " " << c.copies;
+    EXPECT_EQ(spooled.error(), Error::spool(c.message));
+  }
+  EXPECT_TRUE(lines_of(testkit::run_tool({"lpstat", "-W", "all", "-o"}).out).empty());
 }
 
 TEST_F(RealCups, ListsTheQueuesAndTheirDriverOptions) {

@@ -269,10 +269,11 @@ class PrivateCups {
       ::kill(pid_, SIGTERM);
       const auto deadline = Clock::now() + std::chrono::seconds(20);
       int status = 0;
-      while (::waitpid(pid_, &status, WNOHANG) == 0 && Clock::now() < deadline) {
+      bool ended = false;
+      while (!(ended = ::waitpid(pid_, &status, WNOHANG) != 0) && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
-      if (Clock::now() >= deadline) {
+      if (!ended) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, &status, 0);
       }

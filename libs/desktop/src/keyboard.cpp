@@ -25,7 +25,34 @@ bool shortcut_pressed(const command_table::Shortcut& shortcut) {
 
 }  // namespace
 
+// V and H choose the selection and the hand tool; the Space bar held gives
+// the hand tool until it is released, then the tool before it comes back.
+// The release is seen even while a dialog keeps every other key.
+void App::release_held_hand_tool() {
+  if (!remembered_tool_ || ImGui::IsKeyDown(static_cast<int>(shell::Key::Space))) return;
+  if (quick_tool_.tag == QuickToolTag::Hand) quick_tool_ = *remembered_tool_;
+  remembered_tool_.reset();
+}
+
+void App::quick_tool_keys(const ImGuiIO& io, bool typing) {
+  const bool space = ImGui::IsKeyDown(static_cast<int>(shell::Key::Space));
+  if (typing || io.KeyCtrl || io.KeyAlt || io.KeyShift || io.KeySuper) return;
+  if (pressed(shell::Key::V)) {
+    quick_tool_ = QuickTool{};
+    remembered_tool_.reset();
+  }
+  if (pressed(shell::Key::H)) {
+    quick_tool_ = QuickTool{QuickToolTag::Hand};
+    remembered_tool_.reset();
+  }
+  if (space && !remembered_tool_ && quick_tool_.tag != QuickToolTag::Hand) {
+    remembered_tool_ = quick_tool_;
+    quick_tool_ = QuickTool{QuickToolTag::Hand};
+  }
+}
+
 void App::handle_keys() {
+  release_held_hand_tool();
   if (prompt_ || dialog_) return;
   const ImGuiIO& io = ImGui::GetIO();
   const bool typing = io.WantTextInput;
@@ -38,6 +65,20 @@ void App::handle_keys() {
     }
     return;
   }
+  // Command + 1 ... 8 make that tab active, Command + 9 the last one. With a
+  // single tab they are left to the canvas, whose Command + 1 (100 %) and
+  // Command + 2 (fit width) would otherwise never be reachable.
+  if (!typing && documents_.size() > 1 && io.KeyCtrl && !io.KeyAlt && !io.KeyShift) {
+    for (int digit = 1; digit <= 9; ++digit) {
+      if (!pressed(static_cast<shell::Key>(static_cast<int>(shell::Key::Num1) + digit - 1))) continue;
+      if (digit == 9) {
+        active_ = documents_.size() - 1;
+      } else if (static_cast<std::size_t>(digit) <= documents_.size()) {
+        active_ = static_cast<std::size_t>(digit - 1);
+      }
+      return;
+    }
+  }
   for (const command_table::Command& command : command_table::all()) {
     if (!command.shortcut || (typing && !command.works_while_typing)) continue;
     if (!shortcut_pressed(*command.shortcut) || !command_enabled(command.id)) continue;
@@ -45,7 +86,9 @@ void App::handle_keys() {
     return;
   }
   DocView* view = active_view();
-  if (!view || typing) return;
+  if (!view) return;
+  quick_tool_keys(io, typing);
+  if (typing) return;
   const engine::Document* document = engine_.document(view->id);
   canvas::handle_keys(*view, document ? document->view().pages.size() : 0);
 }

@@ -130,6 +130,42 @@ TEST(CanvasInput, WheelKeysAndCommandsMoveAndZoomThePages) {
   }
 }
 
+// With the hand tool a drag moves the pages with the pointer, and selects
+// no text on its way.
+TEST(CanvasInput, HandToolDragsThePages) {
+  VL_SKIP_WITHOUT_CORPUS();
+  shell::TestShell shell;
+  App app;
+  app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+  const auto settle = [&] {
+    shell.request_repaint();
+    shell.pump_until_idle(app, 20);
+  };
+  settle();
+  const auto frame = [&](shell::Event event) {
+    shell.send({std::move(event)});
+    shell.pump_until_idle(app);
+  };
+  // One pointer event a frame, as a hand moves.
+  const auto drag = [&](float from_y, float to_y) {
+    frame(shell::PointerMoved{600, from_y});
+    frame(shell::PointerButtonEvent{600, from_y, shell::PointerButton::Primary, true, {}});
+    for (float y = from_y; y != to_y; y += (to_y > from_y ? 20 : -20)) frame(shell::PointerMoved{600, y});
+    frame(shell::PointerMoved{600, to_y});
+    frame(shell::PointerButtonEvent{600, to_y, shell::PointerButton::Primary, false, {}});
+    settle();
+  };
+  shell.send({shell::KeyEvent{shell::Key::H, true, false, {}}, shell::KeyEvent{shell::Key::H, false, false, {}}});
+  settle();
+  ASSERT_EQ(app.quick_tool().tag, QuickToolTag::Hand);
+  drag(500, 300);  // up: the pages follow, so the view moves down
+  const float scrolled = app.documents()[0].canvas.scroll_y;
+  EXPECT_GT(scrolled, 150);
+  EXPECT_FALSE(app.documents()[0].text_selection);
+  drag(300, 400);
+  EXPECT_NEAR(app.documents()[0].canvas.scroll_y, scrolled - 100, 25);
+}
+
 TEST(CanvasInput, ViewCommandsChangeLayoutAndFit) {
   VL_SKIP_WITHOUT_CORPUS();
   shell::TestShell shell;

@@ -54,6 +54,82 @@ TEST(Keyboard, TabKeysGoRoundTheTabs) {
   }
 }
 
+TEST(Keyboard, CommandDigitsPickATabWhenThereAreSeveral) {
+  const struct {
+    int tabs;
+    shell::Key key;
+    std::size_t after;  // from the second tab
+  } cases[] = {
+      {3, shell::Key::Num1, 0}, {3, shell::Key::Num3, 2}, {3, shell::Key::Num5, 1},  // past the tabs: nothing changes
+      {3, shell::Key::Num9, 2},                                                      // always the last
+      {2, shell::Key::Num9, 1},
+  };
+  for (const auto& c : cases) {
+    Window window;
+    window.open(c.tabs);
+    window.app.activate_tab(1);
+    window.press(c.key, kCtrl);
+    EXPECT_EQ(window.app.active(), c.after) << c.tabs << " tabs, key " << static_cast<int>(c.key);
+    window.press(shell::Key::Num1);  // without the command key it is no tab key
+    EXPECT_EQ(window.app.active(), c.after);
+  }
+  // A single tab leaves Command + 1 to the canvas: 100 %.
+  Window window;
+  window.open(1);
+  window.press(shell::Key::Num1, kCtrl);
+  EXPECT_EQ(window.app.documents()[0].canvas.zoom, 1);
+}
+
+TEST(Keyboard, QuickToolKeysAndTheHeldSpaceBar) {
+  using Tag = QuickToolTag;
+  struct Step {
+    shell::Batch events;
+    Tag after;
+  };
+  const auto down = [](shell::Key key, shell::Modifiers m = {}) { return shell::KeyEvent{key, true, false, m}; };
+  const auto up = [](shell::Key key, shell::Modifiers m = {}) { return shell::KeyEvent{key, false, false, m}; };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"H and V choose",
+       {{{down(shell::Key::H), up(shell::Key::H)}, Tag::Hand}, {{down(shell::Key::V), up(shell::Key::V)}, Tag::None}}},
+      {"Space held gives the hand until released",
+       {{{down(shell::Key::Space)}, Tag::Hand}, {{up(shell::Key::Space)}, Tag::None}}},
+      {"H while Space is held keeps the hand",
+       {{{down(shell::Key::Space)}, Tag::Hand},
+        {{down(shell::Key::H), up(shell::Key::H)}, Tag::Hand},
+        {{up(shell::Key::Space)}, Tag::Hand}}},
+      {"V while Space is held: the hand until released",
+       {{{down(shell::Key::Space)}, Tag::Hand},
+        {{down(shell::Key::V), up(shell::Key::V)}, Tag::Hand},
+        {{up(shell::Key::Space)}, Tag::None}}},
+      {"Ctrl with the keys changes nothing",
+       {{{down(shell::Key::H, kCtrl), up(shell::Key::H, kCtrl)}, Tag::None},
+        {{down(shell::Key::LeftControl, kCtrl), down(shell::Key::Space, kCtrl)}, Tag::None}}},
+  };
+  for (const auto& c : cases) {
+    Window window;
+    window.open(1);
+    for (const Step& step : c.steps) {
+      window.shell.send(step.events);
+      window.shell.pump_until_idle(window.app);
+      EXPECT_EQ(window.app.quick_tool().tag, step.after) << c.what;
+    }
+  }
+  // A dialog opened while Space is held does not keep the hand tool.
+  Window window;
+  window.open(1);
+  ASSERT_TRUE(window.app.run_command("edit.column_select").ok());
+  window.shell.send({down(shell::Key::Space)});
+  window.shell.pump_until_idle(window.app);
+  ASSERT_EQ(window.app.quick_tool().tag, Tag::Hand);
+  ASSERT_TRUE(window.app.apply_setting_override("dialog", "preferences").ok());
+  window.shell.send({up(shell::Key::Space)});
+  window.shell.pump_until_idle(window.app);
+  EXPECT_EQ(window.app.quick_tool().tag, Tag::ColumnSelect);
+}
+
 TEST(Keyboard, CommandShortcutsRunOnceAndDialogsKeepEveryKey) {
   testkit::ScratchDir scratch;
   ASSERT_TRUE(testkit::write_file(scratch / "a.pdf", *testkit::pdf(testkit::document("", 3))));

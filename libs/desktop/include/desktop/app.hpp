@@ -26,6 +26,8 @@
 #include "engine/engine.hpp"
 #include "shell/context.hpp"
 
+struct ImGuiIO;
+
 namespace vl::platform::desktop_theme {
 class Watcher;
 }
@@ -193,6 +195,8 @@ class App : public shell::Application {
   void draw_password_prompt();
   void draw_notice(shell::Context& context);
   void handle_keys();
+  void release_held_hand_tool();
+  void quick_tool_keys(const ImGuiIO& io, bool typing);
   // The toolkit's colours follow the theme preference.
   void follow_theme();
   // Drops the view's images and stops its renderer waking the window.
@@ -217,6 +221,8 @@ class App : public shell::Application {
   std::optional<Dialog> dialog_;
   Mode mode_ = Mode::AllTools;
   QuickTool quick_tool_;
+  // The tool the held Space bar stands in for, until it is released.
+  std::optional<QuickTool> remembered_tool_;
   std::optional<bool> dark_shown_;  // the colours applied, once applied
   std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;
   std::optional<bool> desktop_dark_;  // the desktop's look, once known

@@ -64,6 +64,15 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   const bool drag_stopped = view.dragging && !sense.held;
   if (drag_stopped) view.dragging = false;
   const bool clicked = sense.released && !sense.moved;
+  if (tool.tag == QuickToolTag::Hand) {
+    // The pages follow the pointer.
+    if (sense.held && sense.moved) {
+      const ImVec2 delta = ImGui::GetIO().MouseDelta;
+      view.canvas.scroll_dx -= delta.x;
+      view.canvas.scroll_dy -= delta.y;
+    }
+    if (sense.hovered || sense.held) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  }
   const std::optional<std::array<float, 2>> hover =
       sense.hovered || sense.held ? std::optional(sense.pointer) : std::nullopt;
 

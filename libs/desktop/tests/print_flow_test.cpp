@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -63,7 +64,9 @@ class PrintFlow : public ::testing::Test {
     pump();
   }
   std::string wait_for_notice(const std::string& start) {
-    for (int frame = 0; frame < 2000; ++frame) {
+    // Generous: the job runs a child process, which a loaded machine delays.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
       if (app_.notice() && app_.notice()->text.rfind(start, 0) == 0) return app_.notice()->text;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       pump();

@@ -140,7 +140,8 @@ TEST(SettingsWindow, UnsavedDocumentOfAKilledWindowIsOfferedAndRestored) {
   EXPECT_TRUE(state["dialog"].is_null());
   // The restored changes are still unsaved, so quitting asks first.
   EXPECT_EQ(run.client->call("ui.quit", Json::object())["result"]["needs_confirmation"], true);
-  EXPECT_TRUE(run.client->call("ui.click", {{"label", "Don't save"}}).contains("result"));
+  EXPECT_EQ(run.state()["close_prompt"], true);
+  run.client->call("ui.click", {{"label", "Don't save"}});  // the window closes before it can answer
   EXPECT_EQ(run.app->wait_exit(std::chrono::seconds(30)), 0);
   EXPECT_EQ(copies_in(folder), 0u);
 }

@@ -57,13 +57,10 @@ bool App::command_enabled(std::string_view id) const {
   std::optional<engine::DocumentId> document;
   if (active_ && *active_ < documents_.size()) document = documents_[*active_].id;
   // Only the commands that have an action in this program can run.
-  // Saving needs the document's own file until there is a save dialog.
-  const engine::Document* shown = document ? engine_.document(*document) : nullptr;
-  const bool has_action = id == "file.close" || id == "file.close_all" || id == "file.open_recent" ||
-                          id == "file.clear_recent" || id == "ui.dock.reset" || id == "print.dialog" ||
-                          id == "edit.column_select" || id == "page.split" || id == "page.extract" ||
-                          id == "page.rotate_dialog" || canvas::is_view_command(id) ||
-                          (id == "file.save" && shown && shown->path());
+  const bool has_action = id == "file.close" || id == "file.save" || id == "file.save_as" || id == "file.close_all" ||
+                          id == "file.open_recent" || id == "file.clear_recent" || id == "ui.dock.reset" ||
+                          id == "print.dialog" || id == "edit.column_select" || id == "page.split" ||
+                          id == "page.extract" || id == "page.rotate_dialog" || canvas::is_view_command(id);
   return has_action && command_table::is_available(*command, engine_, document);
 }
 
@@ -81,7 +78,7 @@ base::Status<std::string> App::run_command(std::string_view id) {
   if (id == "edit.column_select") {
     quick_tool_ = quick_tool_.tag == QuickToolTag::ColumnSelect ? QuickTool{} : QuickTool{QuickToolTag::ColumnSelect};
   }
-  if (id == "file.save" && active_) save_document(*active_);
+  if ((id == "file.save" || id == "file.save_as") && active_) save_document(*active_, id == "file.save_as");
   if (id == "ui.dock.reset")
     if (auto reset = docking::apply_dock_layout(settings_.docking, true, nullptr); !reset.ok())
       set_notice(reset.error());
@@ -174,6 +171,7 @@ void App::frame_ui(shell::Context& context) {
   draw_page_dialogs();
   draw_folder_request();
   draw_save_prompt();
+  draw_save_request();
   draw_notice(context);
   ImGui::End();
   ImGui::PopStyleVar();

@@ -86,8 +86,9 @@ void App::handle_close_request(CloseChoice choice) {
   }
   if (!index || choice == CloseChoice::Cancel) return;
   if (choice == CloseChoice::Save) {
-    // A failed save keeps the tab and ends the closing.
-    if (!save_document(*index)) return;
+    // A failed save keeps the tab and ends the closing; a document without
+    // a file goes on closing once the file is chosen and written.
+    if (!save_document_then(*index, false, prompt)) return;
   }
   continue_close(*index, prompt);
 }

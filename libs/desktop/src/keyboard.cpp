@@ -31,7 +31,7 @@ void App::handle_keys() {
     answer_prompt_keys();
     return;
   }
-  if (prompt_ || dialog_ || folder_request_) return;
+  if (prompt_ || dialog_ || folder_request_ || save_request_) return;
   const ImGuiIO& io = ImGui::GetIO();
   const bool typing = io.WantTextInput;
   // Command + Tab and Command + Shift + Tab go round the tabs.

@@ -1,5 +1,6 @@
-// The Split, Extract and Rotate pages dialogs and the folder choice for
-// made files, drawn with the wrapper widgets so automation can drive them.
+// The Split, Extract and Rotate pages dialogs and the choices of the file a
+// document is saved to and of the folder made files go to, drawn with the
+// wrapper widgets so automation can drive them.
 // Each dialog only edits its kept state; its button hands the choice to
 // the actions in page_results.cpp after the dialog is drawn.
 #include <imgui.h>
@@ -194,6 +195,23 @@ void App::draw_folder_request() {
   ImGui::EndPopup();
   if (answer == Answer::Confirm) answer_folder_request(std::filesystem::path(typed_folder_));
   if (answer == Answer::Cancel) answer_folder_request(std::nullopt);
+}
+
+void App::draw_save_request() {
+  if (!save_request_) return;
+  ImGui::OpenPopup("save_request");
+  if (!ImGui::BeginPopupModal("save_request", nullptr,
+                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
+    return;
+  }
+  heading(widgets_, "Save as");
+  ImGui::SetNextItemWidth(420);
+  widgets_.text_input(i18n::tr("File"), typed_save_path_, false, "PDF");
+  const Answer answer = footer(widgets_, "Save", !typed_save_path_.empty());
+  if (answer != Answer::None) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+  if (answer == Answer::Confirm) answer_save_request(std::filesystem::path(typed_save_path_));
+  if (answer == Answer::Cancel) answer_save_request(std::nullopt);
 }
 
 }  // namespace vl::desktop

@@ -48,6 +48,11 @@ std::string base_name(std::string_view display_name) {
   return std::string(display_name);
 }
 
+std::string save_as_name(std::string_view name) {
+  if (base_name(name).size() < name.size()) return std::string(name);
+  return std::string(name) + std::string(kPdf);
+}
+
 std::vector<std::string> split_part_names(std::string_view base, std::span<const engine::SplitPiece> pieces,
                                           std::span<const engine::BookmarkTarget> outline) {
   const std::string stem(base);

@@ -117,9 +117,18 @@ class App : public shell::Application {
     if (index < documents_.size()) active_ = index;
   }
   // Writes the tab's document over its own file and removes its recovery
-  // copy; "Saved {name}" or "Couldn't save {name}: {e}". A document without
-  // a file is not written (it needs a save dialog). Whether it was written.
-  bool save_document(std::size_t index);
+  // copy; "Saved {name}" or "Couldn't save {name}: {e}". Save as, and a
+  // document without a file, ask for the file first (save_request).
+  // Whether it was written in this call.
+  bool save_document(std::size_t index, bool save_as = false);
+  // The document waiting for the file it is saved to.
+  std::optional<engine::DocumentId> save_request() const {
+    return save_request_ ? std::optional(save_request_->doc) : std::nullopt;
+  }
+  const std::string& save_request_path() const { return typed_save_path_; }
+  // The file chosen, or none (Cancel); a close that waited goes on once
+  // the document is written.
+  void answer_save_request(std::optional<std::filesystem::path> path);
 
   // Asks for the active page's picture at the size a window of that size
   // will show it, before the window exists, so drawing it overlaps the
@@ -264,6 +273,10 @@ class App : public shell::Application {
   void draw_page_dialogs();
   bool apply_page_edit(engine::DocumentId id, engine::Edit edit);
   void draw_folder_request();
+  // Saving (save_document.cpp).
+  bool save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then);
+  bool save_doc(engine::DocumentId id, const std::filesystem::path& path);
+  void draw_save_request();
 
   engine::Engine engine_;
   std::vector<DocView> documents_;
@@ -296,6 +309,12 @@ class App : public shell::Application {
   dialogs::RotatePagesState rotate_pages_;
   std::optional<FolderRequest> folder_request_;
   std::string typed_folder_;
+  struct SaveRequest {
+    engine::DocumentId doc = 0;
+    std::optional<ClosePrompt> then;
+  };
+  std::optional<SaveRequest> save_request_;
+  std::string typed_save_path_;
   std::string title_;
   Widgets widgets_;
   std::vector<FrameHook> hooks_;

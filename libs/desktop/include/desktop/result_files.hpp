@@ -27,6 +27,10 @@ std::string safe_file_name(std::string_view name);
 // The display name without a trailing ".pdf" (any letter case).
 std::string base_name(std::string_view display_name);
 
+// The file name a save proposes: the name as it is when it ends with
+// ".pdf" (any letter case), else with ".pdf" added.
+std::string save_as_name(std::string_view name);
+
 // The names of the parts of a split of the document named base:
 // "{base} (pages {a}-{b}).pdf", "{base} (page {a}).pdf", or
 // "{base} - {title}.pdf" when a bookmark starts the part; a name given

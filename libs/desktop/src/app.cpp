@@ -127,7 +127,7 @@ void App::frame_logic(shell::Context& context) {
   run_recovery_timer(context.now());
   poll_printing();
   for (const shell::Event& event : context.input().events) {
-    if (std::holds_alternative<shell::CloseRequested>(event)) check_close_request(context);
+    if (std::holds_alternative<shell::CloseRequested>(event)) check_close_request();
     // Each dropped file opens as a tab of its own, read like any other.
     if (const auto* dropped = std::get_if<shell::FilesDropped>(&event)) {
       for (const std::string& path : dropped->paths) {

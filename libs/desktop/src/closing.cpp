@@ -47,7 +47,7 @@ void App::close_all() {
   }
 }
 
-void App::check_close_request(shell::Context&) {
+void App::check_close_request() {
   if (!quit_confirmed_ && first_unsaved_doc()) {
     close_prompt_ = Quit{};
     return;

@@ -262,7 +262,7 @@ class App : public shell::Application {
   void poll_printing();
   void draw_print_dialog();
   // Closing (closing.cpp).
-  void check_close_request(shell::Context& context);
+  void check_close_request();
   void continue_close(std::size_t index, ClosePrompt prompt);
   void confirm_quit();
   bool unsaved(std::size_t index) const;

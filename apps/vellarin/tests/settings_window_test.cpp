@@ -138,7 +138,12 @@ TEST(SettingsWindow, UnsavedDocumentOfAKilledWindowIsOfferedAndRestored) {
   EXPECT_EQ(state["documents"][0]["pages"], 1);
   EXPECT_EQ(state["documents"][0]["dirty"], true);
   EXPECT_TRUE(state["dialog"].is_null());
-  run.quit();
+  // The restored changes are still unsaved, so quitting asks first.
+  EXPECT_EQ(run.client->call("ui.quit", Json::object())["result"]["needs_confirmation"], true);
+  EXPECT_EQ(run.state()["close_prompt"], true);
+  run.client->call("ui.click", {{"label", "Don't save"}});  // the window closes before it can answer
+  EXPECT_EQ(run.app->wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(copies_in(folder), 0u);
 }
 
 // A copy of the program in a folder of its own with a portable marker.

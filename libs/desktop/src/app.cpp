@@ -57,14 +57,10 @@ bool App::command_enabled(std::string_view id) const {
   std::optional<engine::DocumentId> document;
   if (active_ && *active_ < documents_.size()) document = documents_[*active_].id;
   // Only the commands that have an action in this program can run.
-  // Saving needs the document's own file until there is a save dialog;
-  // closing would drop unsaved changes (and their recovery copy) until
-  // there is a prompt that asks first.
-  const engine::Document* shown = document ? engine_.document(*document) : nullptr;
-  const bool has_action = (id == "file.close" && !(shown && shown->changed())) || id == "file.open_recent" ||
-                          id == "file.clear_recent" || id == "ui.dock.reset" || id == "print.dialog" ||
-                          id == "edit.column_select" || canvas::is_view_command(id) ||
-                          (id == "file.save" && shown && shown->path());
+  const bool has_action = id == "file.close" || id == "file.save" || id == "file.save_as" || id == "file.close_all" ||
+                          id == "file.open_recent" || id == "file.clear_recent" || id == "ui.dock.reset" ||
+                          id == "print.dialog" || id == "edit.column_select" || id == "page.split" ||
+                          id == "page.extract" || id == "page.rotate_dialog" || canvas::is_view_command(id);
   return has_action && command_table::is_available(*command, engine_, document);
 }
 
@@ -73,12 +69,16 @@ base::Status<std::string> App::run_command(std::string_view id) {
     return base::err("unknown command \"" + std::string(id) + "\" (see ui.commands)");
   }
   if (!command_enabled(id)) return base::err(std::string(id) + " is disabled right now");
-  if (id == "file.close" && active_) close_document_at(*active_);
+  if (id == "file.close" && active_) close_document(*active_);
+  if (id == "file.close_all") close_all();
+  if (id == "page.split") dialog_ = Dialog{DialogKind::Split};
+  if (id == "page.extract") open_extract_dialog();
+  if (id == "page.rotate_dialog") open_rotate_dialog();
   if (id == "print.dialog") open_print_dialog();
   if (id == "edit.column_select") {
     quick_tool_ = quick_tool_.tag == QuickToolTag::ColumnSelect ? QuickTool{} : QuickTool{QuickToolTag::ColumnSelect};
   }
-  if (id == "file.save" && active_) save_document(*active_);
+  if ((id == "file.save" || id == "file.save_as") && active_) save_document(*active_, id == "file.save_as");
   if (id == "ui.dock.reset")
     if (auto reset = docking::apply_dock_layout(settings_.docking, true, nullptr); !reset.ok())
       set_notice(reset.error());
@@ -94,8 +94,6 @@ base::Status<std::string> App::run_command(std::string_view id) {
   }
   return base::ok_status<std::string>();
 }
-
-void App::quit(shell::Context& context) { context.close(); }
 
 void App::raw_input(shell::Context& context, std::vector<shell::Event>& events) {
   if (plugin_) plugin_->input_hook(context, events);
@@ -129,7 +127,7 @@ void App::frame_logic(shell::Context& context) {
   run_recovery_timer(context.now());
   poll_printing();
   for (const shell::Event& event : context.input().events) {
-    if (std::holds_alternative<shell::CloseRequested>(event)) quit(context);
+    if (std::holds_alternative<shell::CloseRequested>(event)) check_close_request();
     // Each dropped file opens as a tab of its own, read like any other.
     if (const auto* dropped = std::get_if<shell::FilesDropped>(&event)) {
       for (const std::string& path : dropped->paths) {
@@ -137,6 +135,8 @@ void App::frame_logic(shell::Context& context) {
       }
     }
   }
+  run_queued_commands();
+  if (quit_confirmed_) context.close();
 }
 
 void App::update_title(shell::Context& context) {
@@ -168,6 +168,10 @@ void App::frame_ui(shell::Context& context) {
   draw_password_prompt();
   draw_recovery_dialog();
   draw_print_dialog();
+  draw_page_dialogs();
+  draw_folder_request();
+  draw_save_prompt();
+  draw_save_request();
   draw_notice(context);
   ImGui::End();
   ImGui::PopStyleVar();
@@ -175,7 +179,7 @@ void App::frame_ui(shell::Context& context) {
 
 void App::draw_toolbar(shell::Context&) {
   if (widgets_.button(i18n::tr("Open"))) {
-    if (const auto ran = run_command("file.open"); !ran.ok()) set_notice(ran.error());
+    queue_command("file.open");
   }
   DocView* view = active_view();
   const engine::Document* document = view ? engine_.document(view->id) : nullptr;

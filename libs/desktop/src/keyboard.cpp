@@ -1,5 +1,5 @@
-// Who gets the frame's keys, in a fixed order: nobody while a prompt or a
-// dialog is up, then the tab keys, then the command shortcuts, then the
+// Who gets the frame's keys, in a fixed order: the save prompt while it is
+// up, nobody while another prompt or a dialog is up, then the tab keys, then the command shortcuts, then the
 // active document's canvas. A stage that uses a key press ends the routing
 // for the frame, so one press acts once.
 #include <imgui.h>
@@ -53,7 +53,12 @@ void App::quick_tool_keys(const ImGuiIO& io, bool typing) {
 
 void App::handle_keys() {
   release_held_hand_tool();
-  if (prompt_ || dialog_) return;
+  // The save prompt takes its own keys and nothing else gets any.
+  if (close_prompt_) {
+    answer_prompt_keys();
+    return;
+  }
+  if (prompt_ || dialog_ || folder_request_ || save_request_) return;
   const ImGuiIO& io = ImGui::GetIO();
   const bool typing = io.WantTextInput;
   // Command + Tab and Command + Shift + Tab go round the tabs.

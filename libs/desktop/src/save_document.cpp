@@ -1,18 +1,48 @@
-// Saving a tab's document over its own file, the way every save of the
-// program goes: the bytes are read back before the file is replaced.
+// Saving a tab's document, the way every save of the program goes: to its
+// own file, or to a file the user names first (save as, and documents that
+// never had a file). The bytes are read back before the file is replaced.
+#include <cstdlib>
+
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
 #include "engine/save_file.hpp"
 
 namespace vl::desktop {
+namespace {
 
-bool App::save_document(std::size_t index) {
+// Where a document that never had a file is proposed to go.
+std::filesystem::path home_folder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  std::error_code error;
+  return std::filesystem::current_path(error);
+}
+
+}  // namespace
+
+bool App::save_document(std::size_t index, bool save_as) { return save_document_then(index, save_as, std::nullopt); }
+
+bool App::save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then) {
   if (index >= documents_.size()) return false;
   active_ = index;
   const engine::DocumentId id = documents_[index].id;
   const engine::Document* document = engine_.document(id);
-  if (!document || !document->path()) return false;
-  const std::filesystem::path path = *document->path();
+  if (!document) return false;
+  if (save_as || !document->path()) {
+    const std::filesystem::path folder = document->path() ? document->path()->parent_path() : home_folder();
+    typed_save_path_ = (folder / files::save_as_name(document->name())).string();
+    save_request_ = SaveRequest{id, std::move(then)};
+    wake_->wake();
+    return false;
+  }
+  return save_doc(id, *document->path());
+}
+
+bool App::save_doc(engine::DocumentId id, const std::filesystem::path& path) {
+  if (!engine_.document(id)) {
+    set_notice(std::string(i18n::tr("The document was closed before it could be saved.")));
+    return false;
+  }
   const std::string name = path.filename().string();
   // Appended to the loaded bytes, so signatures stay valid.
   if (auto saved = engine::save_to_file(engine_, id, path, engine::SaveMode::Incremental); !saved.ok()) {
@@ -22,6 +52,16 @@ bool App::save_document(std::size_t index) {
   forget_recovery_copy(id);
   set_notice(i18n::fill(i18n::tr("Saved {name}"), {{"name", name}}));
   return true;
+}
+
+void App::answer_save_request(std::optional<std::filesystem::path> path) {
+  if (!save_request_) return;
+  const SaveRequest request = std::move(*save_request_);
+  save_request_.reset();
+  if (!path || !save_doc(request.doc, *path) || !request.then) return;
+  for (std::size_t tab = 0; tab < documents_.size(); ++tab) {
+    if (documents_[tab].id == request.doc) return continue_close(tab, *request.then);
+  }
 }
 
 }  // namespace vl::desktop

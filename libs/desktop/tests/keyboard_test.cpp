@@ -143,12 +143,18 @@ TEST(Keyboard, CommandShortcutsRunOnceAndDialogsKeepEveryKey) {
   EXPECT_EQ(window.app.notice()->text, "Saved a.pdf");
   window.press(shell::Key::W, kCtrl);  // one press closes one tab
   EXPECT_EQ(window.app.documents().size(), 2u);
-  // Unsaved changes are not closed away without a question.
+  // Unsaved changes are not closed away without a question, and while it
+  // is asked only its own keys count: Escape cancels.
   const engine::DocumentId id = window.app.documents()[*window.app.active()].id;
   ASSERT_TRUE(window.app.engine().apply(id, engine::RotatePages{{0}, 90}).ok());
   window.press(shell::Key::W, kCtrl);
   EXPECT_EQ(window.app.documents().size(), 2u);
-  EXPECT_FALSE(window.app.run_command("file.close").ok());
+  EXPECT_EQ(window.app.close_prompt(), ClosePrompt(CloseDocument{id}));
+  window.press(shell::Key::Tab, kCtrl);
+  EXPECT_EQ(window.app.documents()[*window.app.active()].id, id);
+  window.press(shell::Key::Escape);
+  EXPECT_FALSE(window.app.close_prompt());
+  EXPECT_EQ(window.app.documents().size(), 2u);
 
   ASSERT_TRUE(window.app.apply_setting_override("dialog", "preferences").ok());
   const std::optional<std::size_t> active = window.app.active();

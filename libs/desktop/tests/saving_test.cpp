@@ -61,11 +61,55 @@ TEST(Saving, FailureNamesTheFileAndKeepsTheChanges) {
   EXPECT_EQ(app.notice()->text.rfind("Couldn't save a.pdf: ", 0), 0u) << app.notice()->text;
   EXPECT_TRUE(app.engine().document(id)->changed());
 
-  // A document that never had a file waits for a save dialog.
-  ASSERT_TRUE(app.open_pdf_bytes("new.pdf", std::nullopt, testkit::pdf(testkit::document("", 1)), std::nullopt).ok());
-  EXPECT_FALSE(app.command_enabled("file.save"));
-  EXPECT_FALSE(app.save_document(1));
   EXPECT_FALSE(app.save_document(7));
+}
+
+TEST(Saving, DocumentWithoutAFileIsSavedWhereTheUserSays) {
+  testkit::ScratchDir scratch;
+  App app;
+  ASSERT_TRUE(app.open_pdf_bytes("Scan", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
+  const engine::DocumentId id = app.documents()[0].id;
+  ASSERT_TRUE(app.engine().apply(id, engine::DeletePages{{0}}).ok());
+  ASSERT_TRUE(app.command_enabled("file.save"));
+  ASSERT_TRUE(app.run_command("file.save").ok());
+  ASSERT_EQ(app.save_request(), id);
+  EXPECT_EQ(fs::path(app.save_request_path()).filename(), "Scan.pdf");
+  // Cancel writes nothing; the next save asks again.
+  app.answer_save_request(std::nullopt);
+  EXPECT_FALSE(app.save_request());
+  EXPECT_TRUE(app.engine().document(id)->changed());
+  ASSERT_TRUE(app.run_command("file.save").ok());
+  app.answer_save_request(scratch / "kept.pdf");
+  EXPECT_EQ(app.notice()->text, "Saved kept.pdf");
+  EXPECT_FALSE(app.engine().document(id)->changed());
+  EXPECT_EQ(app.engine().document(id)->path(), scratch / "kept.pdf");
+  // Save as proposes the name again beside the file.
+  ASSERT_TRUE(app.run_command("file.save_as").ok());
+  EXPECT_EQ(app.save_request_path(), (scratch / "kept.pdf").string());
+  if (testkit::tool_available("qpdf")) {
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", (scratch / "kept.pdf").string()}).out, "1\n");
+  }
+
+  const struct {
+    std::string name;
+    std::string proposed;
+  } names[] = {{"Scan", "Scan.pdf"}, {"report.PDF", "report.PDF"}, {"notes.txt", "notes.txt.pdf"}};
+  for (const auto& n : names) EXPECT_EQ(files::save_as_name(n.name), n.proposed);
+}
+
+TEST(Saving, ClosingAnUntitledDocumentWithSaveGoesOnOnceItIsWritten) {
+  testkit::ScratchDir scratch;
+  App app;
+  ASSERT_TRUE(app.open_pdf_bytes("new.pdf", std::nullopt, testkit::pdf(testkit::document("", 1)), std::nullopt).ok());
+  ASSERT_TRUE(app.engine().apply(app.documents()[0].id, engine::RotatePages{{0}, 90}).ok());
+  EXPECT_FALSE(app.request_quit());
+  app.handle_close_request(CloseChoice::Save);
+  ASSERT_TRUE(app.save_request());
+  EXPECT_FALSE(app.quit_confirmed());
+  app.answer_save_request(scratch / "new.pdf");
+  EXPECT_TRUE(app.documents().empty());
+  EXPECT_TRUE(app.quit_confirmed());
+  EXPECT_TRUE(fs::exists(scratch / "new.pdf"));
 }
 
 }  // namespace

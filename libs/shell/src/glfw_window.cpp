@@ -86,6 +86,12 @@ class GlfwShell : public Shell {
       for (int i = 0; i < count; ++i) dropped.paths.emplace_back(paths[i]);
       self(w)->push_event(std::move(dropped));
     });
+    // The close button only asks: the application closes the window
+    // (Context::close) once nothing unsaved stands in the way.
+    glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) {
+      glfwSetWindowShouldClose(w, GLFW_FALSE);
+      self(w)->push_event(CloseRequested{});
+    });
     // Uncovered (another window moved off it, say): drawn again.
     glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) {
       VL_LOG(Trace, kLogTarget, "window uncovered");

@@ -15,12 +15,16 @@
 
 #include "base/result.hpp"
 #include "desktop/canvas/quick_tool.hpp"
+#include "desktop/close_prompt.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
+#include "desktop/page_dialogs.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
 #include "desktop/print_ui/print_settings.hpp"
+#include "desktop/queued_commands.hpp"
 #include "desktop/recovery.hpp"
+#include "desktop/result_files.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/widgets.hpp"
 #include "engine/engine.hpp"
@@ -48,6 +52,19 @@ struct PasswordPrompt {
   std::optional<std::string> error;
   // Set when the file is a recovery copy being restored.
   std::optional<RecoveryMeta> recovery;
+};
+
+// Made files waiting for the folder they go to. An extraction that
+// deletes its pages afterwards names them and the document as it was.
+struct FolderRequest {
+  std::string title;
+  std::vector<files::ResultFile> files;
+  struct Deletion {
+    engine::DocumentId doc = 0;
+    std::uint64_t revision = 0;
+    engine::PageList pages;
+  };
+  std::optional<Deletion> deletion;
 };
 
 // What plugs into every frame before and after it is drawn (automation).
@@ -102,9 +119,18 @@ class App : public shell::Application {
     if (index < documents_.size()) active_ = index;
   }
   // Writes the tab's document over its own file and removes its recovery
-  // copy; "Saved {name}" or "Couldn't save {name}: {e}". A document without
-  // a file is not written (it needs a save dialog). Whether it was written.
-  bool save_document(std::size_t index);
+  // copy; "Saved {name}" or "Couldn't save {name}: {e}". Save as, and a
+  // document without a file, ask for the file first (save_request).
+  // Whether it was written in this call.
+  bool save_document(std::size_t index, bool save_as = false);
+  // The document waiting for the file it is saved to.
+  std::optional<engine::DocumentId> save_request() const {
+    return save_request_ ? std::optional(save_request_->doc) : std::nullopt;
+  }
+  const std::string& save_request_path() const { return typed_save_path_; }
+  // The file chosen, or none (Cancel); a close that waited goes on once
+  // the document is written.
+  void answer_save_request(std::optional<std::filesystem::path> path);
 
   // Asks for the active page's picture at the size a window of that size
   // will show it, before the window exists, so drawing it overlaps the
@@ -122,8 +148,36 @@ class App : public shell::Application {
   bool command_enabled(std::string_view id) const;
   // Runs it; "unknown command ..." or "{id} is disabled right now".
   base::Status<std::string> run_command(std::string_view id);
-  // Closes the window after this frame.
-  void quit(shell::Context& context);
+
+  // ---- Closing (closing.cpp) ---------------------------------------------------------
+  // A tab, every tab, or the window (ui.quit): with unsaved changes the
+  // save prompt asks first. request_quit answers whether the window closes.
+  void close_document(std::size_t index);
+  void close_all();
+  bool request_quit();
+  // The prompt's answer.
+  void handle_close_request(CloseChoice choice);
+  const std::optional<ClosePrompt>& close_prompt() const { return close_prompt_; }
+  bool quit_confirmed() const { return quit_confirmed_; }
+  std::optional<std::size_t> first_unsaved_doc() const;
+  // Runs the command at the start of the next frame, while the document
+  // active now still is.
+  void queue_command(std::string id);
+
+  // ---- Split, extract, rotate (page_results.cpp) --------------------------------------
+  dialogs::SplitSettings& split_settings() { return split_settings_; }
+  dialogs::ExtractState& extract_pages() { return extract_pages_; }
+  dialogs::RotatePagesState& rotate_pages() { return rotate_pages_; }
+  void open_extract_dialog();
+  void open_rotate_dialog();
+  void split_active(const dialogs::SplitChoice& choice);
+  void extract_active();
+  void rotate_chosen_pages();
+  // A made document as a new active tab, unsaved; then the message.
+  void open_result(std::string name, engine::FileBytes bytes, std::string_view message);
+  const std::optional<FolderRequest>& folder_request() const { return folder_request_; }
+  // The folder chosen for the waiting files, or none (Cancel).
+  void answer_folder_request(std::optional<std::filesystem::path> folder);
 
   // ---- Settings ----------------------------------------------------------------
   // A setting changed from outside the window (--name value at start-up,
@@ -211,6 +265,22 @@ class App : public shell::Application {
   // Takes arrived printer lists and finished jobs into notices.
   void poll_printing();
   void draw_print_dialog();
+  // Closing (closing.cpp).
+  void check_close_request();
+  void continue_close(std::size_t index, ClosePrompt prompt);
+  void confirm_quit();
+  bool unsaved(std::size_t index) const;
+  void run_queued_commands();
+  void draw_save_prompt();
+  bool answer_prompt_keys();
+  // The page dialogs and the folder choice (page_dialogs_ui.cpp).
+  void draw_page_dialogs();
+  bool apply_page_edit(engine::DocumentId id, engine::Edit edit);
+  void draw_folder_request();
+  // Saving (save_document.cpp).
+  bool save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then);
+  bool save_doc(engine::DocumentId id, const std::filesystem::path& path);
+  void draw_save_request();
 
   engine::Engine engine_;
   std::vector<DocView> documents_;
@@ -237,6 +307,20 @@ class App : public shell::Application {
   std::unique_ptr<print_ui::PrintJobs> print_jobs_ =
       std::make_unique<print_ui::PrintJobs>(print_ui::system_printers(), print_ui::system_spooler());
   std::string typed_password_;
+  std::optional<ClosePrompt> close_prompt_;
+  bool quit_confirmed_ = false;
+  std::vector<QueuedCommand> pending_commands_;
+  dialogs::SplitSettings split_settings_;
+  dialogs::ExtractState extract_pages_;
+  dialogs::RotatePagesState rotate_pages_;
+  std::optional<FolderRequest> folder_request_;
+  std::string typed_folder_;
+  struct SaveRequest {
+    engine::DocumentId doc = 0;
+    std::optional<ClosePrompt> then;
+  };
+  std::optional<SaveRequest> save_request_;
+  std::string typed_save_path_;
   std::string title_;
   Widgets widgets_;
   std::vector<FrameHook> hooks_;

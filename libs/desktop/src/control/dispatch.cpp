@@ -75,8 +75,8 @@ Outcome open(const Json& params, MethodContext& context) {
 
 Outcome quit(const Json& params, MethodContext& context) {
   if (auto checked = check_params(params, "ui.quit", {}); !checked.ok()) return fail(checked.error());
-  context.app.quit(context.ui);
-  return Answer(Json{{"quitting", true}, {"needs_confirmation", false}});
+  const bool quitting = context.app.request_quit();
+  return Answer(Json{{"quitting", quitting}, {"needs_confirmation", !quitting}});
 }
 
 Outcome resize(const Json& params, MethodContext& context) {

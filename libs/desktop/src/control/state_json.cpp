@@ -120,7 +120,7 @@ Json state_json(const App& app) {
   state["notice"] = app.notice() ? Json(app.notice()->text) : Json(nullptr);
   state["progress"] = nullptr;
   state["password_prompt"] = app.password_prompt();
-  state["close_prompt"] = false;
+  state["close_prompt"] = app.close_prompt().has_value();
   return state;
 }
 

@@ -68,7 +68,8 @@ struct WidgetAction {
   bool operator==(const WidgetAction&) const = default;
 };
 
-// The window's close button was pressed.
+// The window's close button was pressed; the window stays open until the
+// application closes it.
 struct CloseRequested {
   bool operator==(const CloseRequested&) const = default;
 };

@@ -1,0 +1,74 @@
+// What the Split, Extract and Rotate pages dialogs keep between uses, and
+// the pure rules that turn their choices into pages and plans.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/new_documents.hpp"
+
+namespace vl::desktop::dialogs {
+
+enum class SplitMode : std::uint8_t { PageCount = 0, SelectedPages = 1, FileSize = 2, Bookmarks = 3 };
+
+struct SplitSettings {
+  std::uint64_t pages_per_file = 1;
+  double size_mb = 2.0;
+  SplitMode mode = SplitMode::PageCount;
+};
+
+// Parts no larger than this many bytes where the pages allow it.
+struct SplitBySize {
+  std::uint64_t max_bytes = 0;
+  bool operator==(const SplitBySize&) const = default;
+};
+// A part before the page of every bookmark, in outline order.
+struct SplitAtBookmarks {
+  bool operator==(const SplitAtBookmarks&) const = default;
+};
+using SplitChoice = std::variant<engine::SplitPlan, SplitBySize, SplitAtBookmarks>;
+
+// MB as bytes (1 MB = 1048576), 0 for negative or NaN, saturating.
+std::uint64_t megabytes_to_bytes(double megabytes);
+// The plan of the mode; selected: the grid's selected pages, sorted.
+SplitChoice split_choice(const SplitSettings& settings, std::span<const std::uint64_t> selected);
+// The number of files the choice makes of page_count pages; none when it
+// depends on the pages' sizes. bookmark_pages: the outline's target pages.
+std::optional<std::uint64_t> split_file_count(const SplitChoice& choice, std::uint64_t page_count,
+                                              std::span<const std::uint64_t> bookmark_pages);
+// The dialog's summary line, translated and filled.
+std::string split_summary(std::optional<std::uint64_t> files, std::uint64_t page_count);
+
+struct ExtractState {
+  std::string file_name;
+  bool separate_files = false;
+  bool delete_after = false;
+};
+
+enum class RotateWhich : std::uint8_t { All = 0, Selection = 1, Range = 2 };
+
+struct RotatePagesState {
+  std::uint32_t angle = 90;  // clockwise degrees: 90, 270 or 180
+  std::uint32_t from = 1;    // 1-based, inclusive
+  std::uint32_t to = 1;
+  RotateWhich pages = RotateWhich::All;
+  std::uint8_t parity = 0;       // 0 both, 1 even, 2 odd
+  std::uint8_t orientation = 0;  // 0 both, 1 landscape, 2 portrait
+};
+
+// The 0-based pages the choice names before the parity and orientation
+// filters: the selected (or current) pages, the range held to the
+// document, or every page.
+std::vector<std::size_t> rotate_candidates(const RotatePagesState& state,
+                                           std::span<const std::uint64_t> selected_or_current,
+                                           std::uint64_t page_count);
+
+// "Clockwise 90 degrees" for any angle but 180 and 270.
+std::size_t rotate_direction_index(std::uint32_t angle);
+std::uint32_t rotate_direction_angle(std::size_t index);
+
+}  // namespace vl::desktop::dialogs

@@ -1,0 +1,174 @@
+// Closing tabs and the window. A document with unsaved changes is closed
+// only once the save prompt was answered; closing the window or every tab
+// asks about one unsaved document after the other until none is left.
+#include <imgui.h>
+
+#include "desktop/app.hpp"
+#include "desktop/i18n.hpp"
+#include "shell/key.hpp"
+
+namespace vl::desktop {
+namespace {
+
+bool pressed(shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); }
+
+}  // namespace
+
+bool App::unsaved(std::size_t index) const {
+  if (index >= documents_.size()) return false;
+  const engine::Document* document = engine_.document(documents_[index].id);
+  return document && document->changed();
+}
+
+std::optional<std::size_t> App::first_unsaved_doc() const {
+  for (std::size_t tab = 0; tab < documents_.size(); ++tab) {
+    if (unsaved(tab)) return tab;
+  }
+  return std::nullopt;
+}
+
+void App::close_document(std::size_t index) {
+  if (index >= documents_.size()) return;
+  if (unsaved(index)) {
+    close_prompt_ = CloseDocument{documents_[index].id};
+    wake_->wake();
+    return;
+  }
+  close_document_at(index);
+}
+
+void App::close_all() {
+  for (std::size_t tab = documents_.size(); tab-- > 0;) {
+    if (!unsaved(tab)) close_document_at(tab);
+  }
+  if (first_unsaved_doc()) {
+    close_prompt_ = CloseAll{};
+    wake_->wake();
+  }
+}
+
+void App::check_close_request() {
+  if (!quit_confirmed_ && first_unsaved_doc()) {
+    close_prompt_ = Quit{};
+    return;
+  }
+  confirm_quit();
+}
+
+bool App::request_quit() {
+  if (!quit_confirmed_ && first_unsaved_doc()) {
+    close_prompt_ = Quit{};
+    wake_->wake();
+    return false;
+  }
+  confirm_quit();
+  return true;
+}
+
+void App::confirm_quit() {
+  forget_all_recovery_copies_if_saved();
+  quit_confirmed_ = true;
+  if (context_) context_->close();
+}
+
+void App::handle_close_request(CloseChoice choice) {
+  if (!close_prompt_) return;
+  const ClosePrompt prompt = *close_prompt_;
+  close_prompt_.reset();
+  std::optional<std::size_t> index;
+  if (const auto* one = std::get_if<CloseDocument>(&prompt)) {
+    for (std::size_t tab = 0; tab < documents_.size(); ++tab) {
+      if (documents_[tab].id == one->doc) index = tab;
+    }
+  } else {
+    index = first_unsaved_doc();
+    if (!index && std::holds_alternative<Quit>(prompt)) confirm_quit();
+  }
+  if (!index || choice == CloseChoice::Cancel) return;
+  if (choice == CloseChoice::Save) {
+    // A failed save keeps the tab and ends the closing; a document without
+    // a file goes on closing once the file is chosen and written.
+    if (!save_document_then(*index, false, prompt)) return;
+  }
+  continue_close(*index, prompt);
+}
+
+void App::continue_close(std::size_t index, ClosePrompt prompt) {
+  close_document_at(index);
+  if (std::holds_alternative<CloseDocument>(prompt) || close_prompt_) return;
+  if (first_unsaved_doc()) {
+    close_prompt_ = prompt;
+  } else if (std::holds_alternative<Quit>(prompt)) {
+    confirm_quit();
+  }
+}
+
+void App::queue_command(std::string id) {
+  std::optional<engine::DocumentId> document;
+  if (const DocView* view = active_view()) document = view->id;
+  pending_commands_.push_back({std::move(id), document});
+  wake_->wake();
+}
+
+void App::run_queued_commands() {
+  const std::vector<QueuedCommand> queue = std::exchange(pending_commands_, {});
+  std::optional<engine::DocumentId> active;
+  if (const DocView* view = active_view()) active = view->id;
+  for (const std::string& id : commands_to_run(queue, active, !close_prompt_)) {
+    if (auto ran = run_command(id); !ran.ok()) set_notice(ran.error());
+  }
+}
+
+bool App::answer_prompt_keys() {
+  const ImGuiIO& io = ImGui::GetIO();
+  PromptKeys keys;
+  keys.enter = pressed(shell::Key::Enter);
+  keys.escape = pressed(shell::Key::Escape);
+  keys.command = io.KeyCtrl;
+  keys.alt = io.KeyAlt;
+  keys.d = pressed(shell::Key::D);
+  keys.n = pressed(shell::Key::N);
+  const std::optional<CloseChoice> choice = prompt_key_choice(keys);
+  if (choice) handle_close_request(*choice);
+  return choice.has_value();
+}
+
+void App::draw_save_prompt() {
+  if (!close_prompt_) return;
+  std::optional<std::size_t> index;
+  if (const auto* one = std::get_if<CloseDocument>(&*close_prompt_)) {
+    for (std::size_t tab = 0; tab < documents_.size(); ++tab) {
+      if (documents_[tab].id == one->doc) index = tab;
+    }
+  } else {
+    index = first_unsaved_doc();
+  }
+  const engine::Document* document = index ? engine_.document(documents_[*index].id) : nullptr;
+  if (!document) {
+    // The document went while the prompt was up: nothing is left to save.
+    handle_close_request(CloseChoice::DontSave);
+    return;
+  }
+  const std::string name = document->name();
+  const std::string shown = prompt_short_name(name);
+  ImGui::OpenPopup("save_prompt");
+  if (!ImGui::BeginPopupModal("save_prompt", nullptr,
+                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
+    return;
+  }
+  widgets_.label(i18n::fill(i18n::tr("Save changes to \u201c{name}\u201d before closing?"), {{"name", shown}}));
+  if (shown != name && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", name.c_str());
+  widgets_.label(i18n::tr("Your changes will be lost if you don't save them."));
+  ImGui::Dummy(ImVec2(0, 14));
+  std::optional<CloseChoice> choice;
+  // Read from the right: Save, Cancel, a gap, Don't save.
+  if (widgets_.button(i18n::tr("Don't save"))) choice = CloseChoice::DontSave;
+  ImGui::SameLine(0, 24);
+  if (widgets_.button(i18n::tr("Cancel"))) choice = CloseChoice::Cancel;
+  ImGui::SameLine();
+  if (widgets_.button(i18n::tr("Save"))) choice = CloseChoice::Save;
+  ImGui::EndPopup();
+  if (choice) handle_close_request(*choice);
+}
+
+}  // namespace vl::desktop

@@ -1,0 +1,104 @@
+#include "desktop/page_dialogs.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "base/overloaded.hpp"
+#include "desktop/i18n.hpp"
+#include "organize/page_selection.hpp"
+
+namespace vl::desktop::dialogs {
+namespace {
+
+constexpr double kBytesPerMegabyte = 1048576.0;
+
+std::uint64_t parts_of(const engine::SplitPlan& plan, std::uint64_t page_count) {
+  const organize::PageSelection selection =
+      std::visit(base::Overloaded{
+                     [](const engine::SplitEvery& every) {
+                       return organize::PageSelection(organize::PageSelection::Every{every.pages});
+                     },
+                     [](const engine::SplitBefore& before) {
+                       return organize::PageSelection(organize::PageSelection::At{before.pages});
+                     },
+                 },
+                 plan);
+  return selection.resolve(page_count).size();
+}
+
+}  // namespace
+
+std::uint64_t megabytes_to_bytes(double megabytes) {
+  const double bytes = megabytes * kBytesPerMegabyte;
+  if (!(bytes > 0)) return 0;
+  if (bytes >= static_cast<double>(std::numeric_limits<std::uint64_t>::max())) {
+    return std::numeric_limits<std::uint64_t>::max();
+  }
+  return static_cast<std::uint64_t>(bytes);
+}
+
+SplitChoice split_choice(const SplitSettings& settings, std::span<const std::uint64_t> selected) {
+  switch (settings.mode) {
+    case SplitMode::SelectedPages: return engine::SplitPlan(engine::SplitBefore{{selected.begin(), selected.end()}});
+    case SplitMode::FileSize: return SplitBySize{megabytes_to_bytes(settings.size_mb)};
+    case SplitMode::Bookmarks: return SplitAtBookmarks{};
+    case SplitMode::PageCount: break;
+  }
+  return engine::SplitPlan(engine::SplitEvery{settings.pages_per_file});
+}
+
+std::optional<std::uint64_t> split_file_count(const SplitChoice& choice, std::uint64_t page_count,
+                                              std::span<const std::uint64_t> bookmark_pages) {
+  return std::visit(
+      base::Overloaded{
+          [&](const engine::SplitPlan& plan) -> std::optional<std::uint64_t> { return parts_of(plan, page_count); },
+          [](const SplitBySize&) -> std::optional<std::uint64_t> { return std::nullopt; },
+          [&](const SplitAtBookmarks&) -> std::optional<std::uint64_t> {
+            return parts_of(engine::SplitBefore{{bookmark_pages.begin(), bookmark_pages.end()}}, page_count);
+          },
+      },
+      choice);
+}
+
+std::string split_summary(std::optional<std::uint64_t> files, std::uint64_t page_count) {
+  const std::string n = std::to_string(page_count);
+  if (!files) return i18n::fill(i18n::tr("Each file holds as many of the {n} pages as fit."), {{"n", n}});
+  if (*files == 1) return i18n::fill(i18n::tr("Creates 1 file from {n} pages."), {{"n", n}});
+  return i18n::fill(i18n::tr("Creates {f} files from {n} pages."), {{"f", std::to_string(*files)}, {"n", n}});
+}
+
+std::vector<std::size_t> rotate_candidates(const RotatePagesState& state,
+                                           std::span<const std::uint64_t> selected_or_current,
+                                           std::uint64_t page_count) {
+  std::vector<std::size_t> pages;
+  switch (state.pages) {
+    case RotateWhich::Selection:
+      for (const std::uint64_t page : selected_or_current) {
+        if (page < page_count) pages.push_back(static_cast<std::size_t>(page));
+      }
+      return pages;
+    case RotateWhich::Range: {
+      const std::uint64_t first = std::max<std::uint64_t>(state.from, 1) - 1;
+      const std::uint64_t end = std::min<std::uint64_t>(state.to, page_count);
+      for (std::uint64_t page = first; page < end; ++page) pages.push_back(static_cast<std::size_t>(page));
+      return pages;
+    }
+    case RotateWhich::All: break;
+  }
+  for (std::uint64_t page = 0; page < page_count; ++page) pages.push_back(static_cast<std::size_t>(page));
+  return pages;
+}
+
+std::size_t rotate_direction_index(std::uint32_t angle) {
+  if (angle == 270) return 1;
+  if (angle == 180) return 2;
+  return 0;
+}
+
+std::uint32_t rotate_direction_angle(std::size_t index) {
+  constexpr std::uint32_t kAngles[] = {90, 270, 180};
+  return index < 3 ? kAngles[index] : 90;
+}
+
+}  // namespace vl::desktop::dialogs

@@ -1,0 +1,217 @@
+// The Split, Extract and Rotate pages dialogs and the choices of the file a
+// document is saved to and of the folder made files go to, drawn with the
+// wrapper widgets so automation can drive them.
+// Each dialog only edits its kept state; its button hands the choice to
+// the actions in page_results.cpp after the dialog is drawn.
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+
+#include "desktop/app.hpp"
+#include "desktop/i18n.hpp"
+#include "shell/key.hpp"
+
+namespace vl::desktop {
+namespace {
+
+constexpr float kNumberWidth = 80;
+constexpr float kComboWidth = 240;
+// The names listed in the folder choice; the rest are counted.
+constexpr std::size_t kListedFiles = 8;
+
+void heading(Widgets& widgets, std::string_view english) {
+  widgets.label(i18n::tr(english));
+  ImGui::Dummy(ImVec2(0, 8));
+}
+
+std::vector<std::string> translated(std::initializer_list<std::string_view> english) {
+  std::vector<std::string> items;
+  for (const std::string_view text : english) items.emplace_back(i18n::tr(text));
+  return items;
+}
+
+// What a dialog's buttons asked for in this frame.
+enum class Answer { None, Confirm, Cancel };
+
+Answer footer(Widgets& widgets, std::string_view confirm, bool confirm_enabled) {
+  ImGui::Dummy(ImVec2(0, 12));
+  Answer answer = Answer::None;
+  if (widgets.button(i18n::tr("Cancel"))) answer = Answer::Cancel;
+  ImGui::SameLine();
+  if (widgets.button(i18n::tr(confirm), confirm_enabled)) answer = Answer::Confirm;
+  if (ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape))) answer = Answer::Cancel;
+  return answer;
+}
+
+}  // namespace
+
+void App::draw_page_dialogs() {
+  if (!dialog_) return;
+  const DialogKind kind = dialog_->kind;
+  if (kind != DialogKind::Split && kind != DialogKind::Extract && kind != DialogKind::RotatePages) return;
+  const DocView* view = active_view();
+  const engine::Document* document = view ? engine_.document(view->id) : nullptr;
+  const std::uint64_t page_count = document ? document->view().pages.size() : 0;
+  ImGui::OpenPopup("page_dialog");
+  if (!ImGui::BeginPopupModal("page_dialog", nullptr,
+                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
+    return;
+  }
+  Answer answer = Answer::None;
+  std::optional<dialogs::SplitChoice> split;
+  if (kind == DialogKind::Split) {
+    heading(widgets_, "Split document");
+    if (document) {
+      // The view keeps no page selection yet: the selected-pages mode waits for one.
+      const std::vector<std::uint64_t> selected;
+      std::vector<std::uint64_t> bookmark_pages;
+      for (const engine::BookmarkTarget& target : engine_.outline(view->id)) bookmark_pages.push_back(target.page);
+      dialogs::SplitSettings& settings = split_settings_;
+      if (selected.empty() && settings.mode == dialogs::SplitMode::SelectedPages) {
+        settings.mode = dialogs::SplitMode::PageCount;
+      }
+      using dialogs::SplitMode;
+      if (widgets_.radio(i18n::tr("Number of pages"), settings.mode == SplitMode::PageCount)) {
+        settings.mode = SplitMode::PageCount;
+      }
+      ImGui::Indent(24);
+      double per_file = static_cast<double>(settings.pages_per_file);
+      if (widgets_.number(i18n::tr("Pages per file"), per_file, 1,
+                          static_cast<double>(std::max<std::uint64_t>(page_count, 1)), kNumberWidth,
+                          settings.mode == SplitMode::PageCount)) {
+        settings.pages_per_file = static_cast<std::uint64_t>(per_file);
+      }
+      ImGui::Unindent(24);
+      if (widgets_.radio(i18n::tr("File size"), settings.mode == SplitMode::FileSize))
+        settings.mode = SplitMode::FileSize;
+      ImGui::Indent(24);
+      widgets_.number(i18n::tr("At most (MB)"), settings.size_mb, 0.05, 2000, kNumberWidth,
+                      settings.mode == SplitMode::FileSize);
+      ImGui::Unindent(24);
+      const std::string bookmarks =
+          i18n::fill(i18n::tr("Top-level bookmarks ({n})"), {{"n", std::to_string(bookmark_pages.size())}});
+      if (widgets_.radio(bookmarks, settings.mode == SplitMode::Bookmarks, !bookmark_pages.empty())) {
+        settings.mode = SplitMode::Bookmarks;
+      }
+      if (widgets_.radio(i18n::tr("Before each selected page (select pages in Organize)"),
+                         settings.mode == SplitMode::SelectedPages, !selected.empty())) {
+        settings.mode = SplitMode::SelectedPages;
+      }
+      const dialogs::SplitChoice choice = dialogs::split_choice(settings, selected);
+      const std::optional<std::uint64_t> files = dialogs::split_file_count(choice, page_count, bookmark_pages);
+      ImGui::Dummy(ImVec2(0, 8));
+      widgets_.label(dialogs::split_summary(files, page_count));
+      answer = footer(widgets_, "Split", !files || *files > 1);
+      if (answer == Answer::Confirm) split = choice;
+    } else if (ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape))) {
+      answer = Answer::Cancel;
+    }
+  } else if (kind == DialogKind::Extract) {
+    heading(widgets_, "Extract pages");
+    const std::size_t n = view && document ? 1 : 0;
+    widgets_.label(n == 1 ? std::string(i18n::tr("1 page selected."))
+                          : i18n::fill(i18n::tr("{n} pages selected."), {{"n", std::to_string(n)}}));
+    ImGui::Dummy(ImVec2(0, 4));
+    ImGui::SetNextItemWidth(240);
+    widgets_.text_input(i18n::tr("File name"), extract_pages_.file_name, false);
+    widgets_.checkbox(i18n::tr("Delete pages after extracting"), extract_pages_.delete_after);
+    widgets_.checkbox(i18n::tr("Extract pages as separate files"), extract_pages_.separate_files);
+    answer = footer(widgets_, "Extract", document != nullptr);
+  } else {
+    heading(widgets_, "Rotate Pages");
+    dialogs::RotatePagesState& state = rotate_pages_;
+    const double last = static_cast<double>(std::max<std::uint64_t>(page_count, 1));
+    const std::vector<std::string> directions =
+        translated({"Clockwise 90 degrees", "Counterclockwise 90 degrees", "180 degrees"});
+    std::size_t direction = dialogs::rotate_direction_index(state.angle);
+    if (widgets_.combo(i18n::tr("Direction:"), directions, direction, kComboWidth)) {
+      state.angle = dialogs::rotate_direction_angle(direction);
+    }
+    using dialogs::RotateWhich;
+    if (widgets_.radio(i18n::tr("All"), state.pages == RotateWhich::All)) state.pages = RotateWhich::All;
+    ImGui::SameLine();
+    if (widgets_.radio(i18n::tr("Selection"), state.pages == RotateWhich::Selection)) {
+      state.pages = RotateWhich::Selection;
+    }
+    if (widgets_.radio(i18n::tr("From"), state.pages == RotateWhich::Range)) state.pages = RotateWhich::Range;
+    ImGui::SameLine();
+    double from = state.from;
+    double to = state.to;
+    if (widgets_.number("##from", from, 1, last, kNumberWidth, state.pages == RotateWhich::Range)) {
+      state.from = static_cast<std::uint32_t>(from);
+    }
+    ImGui::SameLine();
+    widgets_.label(i18n::tr("to"));
+    ImGui::SameLine();
+    if (widgets_.number("##to", to, 1, last, kNumberWidth, state.pages == RotateWhich::Range)) {
+      state.to = static_cast<std::uint32_t>(to);
+    }
+    ImGui::SameLine();
+    widgets_.label(i18n::fill(i18n::tr("of {name}"), {{"name", std::to_string(static_cast<std::uint64_t>(last))}}));
+    std::size_t parity = state.parity;
+    if (widgets_.combo(i18n::tr("Rotate:"), translated({"Even and Odd Pages", "Even Pages Only", "Odd Pages Only"}),
+                       parity, kComboWidth)) {
+      state.parity = static_cast<std::uint8_t>(parity);
+    }
+    std::size_t orientation = state.orientation;
+    if (widgets_.combo("##orientation",
+                       translated({"Landscape and Portrait Pages", "Landscape Pages", "Portrait Pages"}), orientation,
+                       kComboWidth)) {
+      state.orientation = static_cast<std::uint8_t>(orientation);
+    }
+    state.to = std::max(state.to, state.from);
+    answer = footer(widgets_, "OK", document != nullptr);
+  }
+  if (answer != Answer::None) {
+    ImGui::CloseCurrentPopup();
+    dialog_.reset();
+  }
+  ImGui::EndPopup();
+  if (answer != Answer::Confirm) return;
+  if (split) split_active(*split);
+  if (kind == DialogKind::Extract) extract_active();
+  if (kind == DialogKind::RotatePages) rotate_chosen_pages();
+}
+
+void App::draw_folder_request() {
+  if (!folder_request_) return;
+  ImGui::OpenPopup("folder_request");
+  if (!ImGui::BeginPopupModal("folder_request", nullptr,
+                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
+    return;
+  }
+  widgets_.label(folder_request_->title);
+  ImGui::Dummy(ImVec2(0, 8));
+  const std::vector<files::ResultFile>& made = folder_request_->files;
+  for (std::size_t file = 0; file < std::min(made.size(), kListedFiles); ++file) widgets_.label(made[file].name);
+  if (made.size() > kListedFiles) {
+    widgets_.label(i18n::fill(i18n::tr("and {n} more"), {{"n", std::to_string(made.size() - kListedFiles)}}));
+  }
+  ImGui::SetNextItemWidth(360);
+  widgets_.text_input(i18n::tr("Folder"), typed_folder_, false);
+  const Answer answer = footer(widgets_, "Choose", !typed_folder_.empty());
+  if (answer != Answer::None) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+  if (answer == Answer::Confirm) answer_folder_request(std::filesystem::path(typed_folder_));
+  if (answer == Answer::Cancel) answer_folder_request(std::nullopt);
+}
+
+void App::draw_save_request() {
+  if (!save_request_) return;
+  ImGui::OpenPopup("save_request");
+  if (!ImGui::BeginPopupModal("save_request", nullptr,
+                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
+    return;
+  }
+  heading(widgets_, "Save as");
+  ImGui::SetNextItemWidth(420);
+  widgets_.text_input(i18n::tr("File"), typed_save_path_, false, "PDF");
+  const Answer answer = footer(widgets_, "Save", !typed_save_path_.empty());
+  if (answer != Answer::None) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+  if (answer == Answer::Confirm) answer_save_request(std::filesystem::path(typed_save_path_));
+  if (answer == Answer::Cancel) answer_save_request(std::nullopt);
+}
+
+}  // namespace vl::desktop

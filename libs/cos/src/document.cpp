@@ -60,9 +60,14 @@ std::vector<std::string> Document::warnings() const {
   return out;
 }
 
-base::Status<Error> Document::clear_object_caches() {
+base::Status<Error> Document::clear_object_caches() const {
   VL_CHECK(object_cache_->clear());
   return failure_cache_->clear();
+}
+
+base::Status<Error> Document::drop_cached_objects() const {
+  VL_CHECK(clear_object_caches());
+  return object_stream_cache_->clear();
 }
 
 void Document::add_warning(std::string text) {

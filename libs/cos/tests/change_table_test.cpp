@@ -158,6 +158,21 @@ TEST(ChangeTable, StoredStreamsNoLongerPinAForeignFile) {
   EXPECT_EQ(test::str(doc.object(3)->as_stream()->data.bytes()), "hello");
 }
 
+TEST(ChangeTable, ADocumentSharingForeignBuffersStoresTheViewItself) {
+  Document doc = Document::new_document();
+  doc.share_foreign_buffers();
+  std::weak_ptr<const base::ByteVec> foreign_file;
+  {
+    const Document other = load_ok(ten_objects());
+    foreign_file = other.data();
+    add(doc, *other.object(5));
+  }
+  ASSERT_FALSE(foreign_file.expired());
+  const StreamData& stored = doc.object(3)->as_stream()->data;
+  EXPECT_EQ(stored.buffer(), foreign_file.lock());
+  EXPECT_EQ(test::str(stored.bytes()), "hello");
+}
+
 TEST(ChangeTable, TheLastNumberIsHandedOutOnceThenAddingIsRefused) {
   Document doc = Document::new_document();
   doc.set_object(kLastNumber - 1, 0, Object(1));

@@ -34,6 +34,21 @@ TEST(SharedCache, EntriesNotFoundSinceGiveWayFirst) {
   EXPECT_EQ(cache.usage()->entries, 3u);
 }
 
+TEST(SharedCache, AnEntryFoundBeforeEveryInsertOutlivesAThousandOthers) {
+  // Room for five: the hot entry and the four newest, however many came
+  // and went through the order meanwhile.
+  Cache cache({500, 1, CachePolicy::EvictOldest});
+  ASSERT_TRUE(cache.insert(1, value(1), 100).ok());
+  std::vector<std::uint32_t> numbers{1};
+  for (std::uint32_t n = 2; n <= 1000; ++n) {
+    ASSERT_TRUE(*cache.find(1));
+    ASSERT_TRUE(cache.insert(n, value(static_cast<int>(n)), 100).ok());
+    numbers.push_back(n);
+  }
+  EXPECT_EQ(cached(cache, numbers), (std::vector<std::uint32_t>{1, 997, 998, 999, 1000}));
+  EXPECT_EQ(cache.usage()->entries, 5u);
+}
+
 TEST(SharedCache, KeepExistingStoresOnlyWhatFits) {
   Cache cache({250, 1, CachePolicy::KeepExisting});
   for (std::uint32_t n = 1; n <= 4; ++n) ASSERT_TRUE(cache.insert(n, value(static_cast<int>(n)), 100).ok());

@@ -46,25 +46,45 @@ base::Result<std::optional<std::vector<std::uint64_t>>, EngineError> chosen_page
 
 // The files read once per key (or once per input without keys), the
 // organisation library's inputs over them, and the bytes of its join.
+// Inputs that share their bytes and password share one read of them, as
+// when a file is named twice.
 base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const DocumentInput> inputs,
                                           std::optional<std::span<const std::string>> keys,
                                           std::span<const std::optional<std::string>> passwords) {
   // Shared, so that it can be handed on once the bytes are made.
   const auto loaded_files = std::make_shared<std::vector<LoadedFile>>();
   std::vector<LoadedFile>& loaded = *loaded_files;
-  std::map<std::string, std::size_t, std::less<>> loaded_of_key;
+  // The first input of each key, and the loaded file of each (bytes,
+  // password).
+  std::map<std::string, std::size_t, std::less<>> first_of_key;
+  std::map<std::pair<const base::ByteVec*, std::optional<std::string>>, std::size_t> loaded_of_bytes;
   std::vector<organize::import::CombineInput> joined;
   joined.reserve(inputs.size());
+  std::vector<std::size_t> loaded_of_input;
+  loaded_of_input.reserve(inputs.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const DocumentInput& input = inputs[i];
-    std::size_t index = loaded.size();
-    if (keys && i < keys->size()) index = loaded_of_key.try_emplace((*keys)[i], index).first->second;
-    if (index == loaded.size()) {
-      VL_TRY(cos::Document document, load_named_source(input.name, input.bytes, view_of(password_at(passwords, i))));
-      loaded.push_back({std::make_unique<const cos::Document>(std::move(document)), std::nullopt});
+    // Inputs of one key are one group, named by its first input; without
+    // keys every input is its own.
+    std::size_t group = i;
+    std::optional<std::size_t> index;
+    if (keys && i < keys->size()) {
+      const auto [known, added] = first_of_key.try_emplace((*keys)[i], i);
+      group = known->second;
+      if (!added) index = loaded_of_input[group];
     }
-    VL_TRY(auto pages, chosen_pages(input, loaded[index]));
-    joined.push_back({input.name, loaded[index].document.get(), index, std::move(pages)});
+    if (!index) {
+      const std::optional<std::string>& password = password_at(passwords, i);
+      const auto [known, added] = loaded_of_bytes.try_emplace({input.bytes.get(), password}, loaded.size());
+      if (added) {
+        VL_TRY(cos::Document document, load_named_source(input.name, input.bytes, view_of(password)));
+        loaded.push_back({std::make_unique<const cos::Document>(std::move(document)), std::nullopt});
+      }
+      index = known->second;
+    }
+    loaded_of_input.push_back(*index);
+    VL_TRY(auto pages, chosen_pages(input, loaded[*index]));
+    joined.push_back({input.name, loaded[*index].document.get(), group, std::move(pages)});
   }
   VL_TRY(cos::Document combined, keys ? organize::import::combine(joined) : organize::import::concatenate(joined));
   std::vector<const cos::Document*> sources;

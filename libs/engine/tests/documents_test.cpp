@@ -224,7 +224,7 @@ TEST(Documents, CombinesFilesWithPageRanges) {
   }
 }
 
-// Equal keys share one bookmark; merging reads every input on its own.
+// Equal keys share one bookmark; merging gives every input its own.
 TEST(Documents, KeysShareOneFileAndItsBookmark) {
   const FileBytes three = numbered_pages(3);
   const std::vector<DocumentInput> inputs = {
@@ -238,6 +238,29 @@ TEST(Documents, KeysShareOneFileAndItsBookmark) {
   const FileBytes merged = engine.merge_inputs(inputs, {}).value();
   EXPECT_EQ(source_pages(merged), (Pages{0, 0, 1, 2}));
   EXPECT_EQ(top_bookmarks(merged), (std::vector<std::string>{"a.pdf", "b.pdf", "again.pdf"}));
+}
+
+// The file as saved, but for its identifier (new at every save).
+std::string without_id(const FileBytes& bytes) {
+  std::string text(bytes->begin(), bytes->end());
+  const std::size_t id = text.rfind("/ID [<");
+  if (id != std::string::npos) text.erase(id, text.find(']', id) - id);
+  return text;
+}
+
+// A file named twice is read once; what is written is what two reads of
+// it give.
+TEST(Documents, MergingAFileNamedTwiceWritesWhatTwoReadsOfItGive) {
+  const FileBytes three = numbered_pages(3);
+  const std::vector<DocumentInput> shared = {
+      {"a.pdf", three, ""}, {"b.pdf", numbered_pages(2), ""}, {"again.pdf", three, "3,1"}};
+  std::vector<DocumentInput> apart = shared;
+  apart[2].bytes = std::make_shared<const base::ByteVec>(*three);
+  Engine engine;
+  engine.set_fixed_clock([] { return std::int64_t{1700000000}; });
+  const FileBytes once = engine.merge_inputs(shared, {}).value();
+  EXPECT_EQ(source_pages(once), (Pages{0, 1, 2, 0, 1, 2, 0}));
+  EXPECT_EQ(without_id(once), without_id(engine.merge_inputs(apart, {}).value()));
 }
 
 // Combining hands the sources it read and the document it built to the

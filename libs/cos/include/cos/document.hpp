@@ -233,6 +233,10 @@ class Document {
   bool full_save_required() const { return full_save_required_; }
 
   Document clone() const { return *this; }
+  // Lets go of the parsed objects and decoded object streams kept for the
+  // next read (copies share them): for a reader done with the document for
+  // now; later reads parse again.
+  base::Status<Error> drop_cached_objects() const;
 
   // ---- Reading objects ----------------------------------------------------
 
@@ -318,8 +322,14 @@ class Document {
   using DictionaryEdit = std::function<void(Dictionary&)>;
   base::Status<Error> update_dictionary(std::uint32_t number, std::uint16_t generation, const DictionaryEdit& edit);
   // A stream viewing part of a foreign buffer gets a buffer of its own
-  // holding just the viewed bytes, so storing it does not pin that buffer.
+  // holding just the viewed bytes, so storing it does not pin that buffer
+  // (unless share_foreign_buffers was called).
   Object prepare_object(Object object) const;
+  // Streams stored from now on keep viewing the foreign buffers they come
+  // from, holding those alive: for a document made only to be written out
+  // while its sources stay loaded, where copying the bytes would double
+  // them.
+  void share_foreign_buffers() { share_foreign_buffers_ = true; }
   // Whether the change table has an entry (of either kind) for number.
   bool is_changed(std::uint32_t number) const;
 
@@ -369,7 +379,7 @@ class Document {
   // becomes the trailer's /ID.
   base::Status<Error> install_security(crypt::SecurityHandler handler, std::optional<base::ByteVec> new_id);
   // Empties the object cache and the failure cache.
-  base::Status<Error> clear_object_caches();
+  base::Status<Error> clear_object_caches() const;
   // New empty caches, of a document's bounds, in place of the shared ones.
   void install_fresh_caches();
 
@@ -396,6 +406,7 @@ class Document {
   std::uint32_t next_object_number_ = 1;
   bool security_changed_ = false;
   bool full_save_required_ = false;
+  bool share_foreign_buffers_ = false;
   // Built on the first header search or repair; depends only on data_, so
   // copies share it.
   std::shared_ptr<detail::HeaderIndexSlot> header_index_;

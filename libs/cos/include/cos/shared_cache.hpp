@@ -15,11 +15,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "base/result.hpp"
 #include "cos/error.hpp"
@@ -73,7 +73,7 @@ class SharedCache {
         while (!shard.map.empty() && shard.bytes + bytes > shard_bytes_) evict_one(shard);
       }
       if (!shard.map.empty() && shard.bytes + bytes > shard_bytes_) return base::Unit{};
-      shard.queue.push_back(number);
+      shard.queue.push(number);
       shard.map.emplace(number, Entry{std::move(value), bytes, false});
       shard.bytes += bytes;
       return base::Unit{};
@@ -115,11 +115,36 @@ class SharedCache {
     std::uint64_t bytes = 0;
     bool used = false;  // found since stored or last spared
   };
+  // First in, first out, allocating nothing until the first push: a
+  // document has three caches of many shards each, and a combine of a
+  // thousand files opens a thousand documents whose caches stay small.
+  class Queue {
+   public:
+    void push(std::uint32_t number) { items_.push_back(number); }
+    std::uint32_t pop() {
+      const std::uint32_t number = items_[head_++];
+      // The consumed front is dropped once it is half the storage, so
+      // both operations stay constant on average.
+      if (head_ * 2 >= items_.size()) {
+        items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+      }
+      return number;
+    }
+    void clear() {
+      items_.clear();
+      head_ = 0;
+    }
+
+   private:
+    std::vector<std::uint32_t> items_;
+    std::size_t head_ = 0;
+  };
   struct Shard {
     std::mutex mutex;
     bool poisoned = false;
     std::unordered_map<std::uint32_t, Entry> map;
-    std::deque<std::uint32_t> queue;  // the keys of map, oldest first
+    Queue queue;  // the keys of map, oldest first
     std::uint64_t bytes = 0;
   };
 
@@ -127,12 +152,11 @@ class SharedCache {
   // last came to the front; then it goes to the back, its mark cleared.
   static void evict_one(Shard& shard) {
     for (;;) {
-      const std::uint32_t number = shard.queue.front();
-      shard.queue.pop_front();
+      const std::uint32_t number = shard.queue.pop();
       auto it = shard.map.find(number);
       if (it->second.used) {
         it->second.used = false;
-        shard.queue.push_back(number);
+        shard.queue.push(number);
         continue;
       }
       shard.bytes -= it->second.bytes;

@@ -53,7 +53,7 @@ Object Document::prepare_object(Object object) const {
   if (stream == nullptr) return object;
   const StreamData& data = stream->data;
   const bool whole = data.buffer() == nullptr || (data.start() == 0 && data.end() == data.buffer()->size());
-  if (whole || data.buffer() == data_) return object;
+  if (whole || share_foreign_buffers_ || data.buffer() == data_) return object;
   const base::ByteSpan bytes = data.bytes();
   stream->data = StreamData::from_vec(base::ByteVec(bytes.begin(), bytes.end()));
   return object;

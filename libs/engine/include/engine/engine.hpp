@@ -286,7 +286,8 @@ class Engine {
   // may not be copied; Input "{name}: {reason}" for a bad page range.
   base::Result<FileBytes, EngineError> combine(std::span<const DocumentInput> inputs, std::span<const std::string> keys,
                                                std::span<const std::optional<std::string>> passwords) const;
-  // The same with every input read and copied on its own.
+  // The same with every input copied on its own (inputs with the same
+  // bytes and password are still read once).
   base::Result<FileBytes, EngineError> merge_inputs(std::span<const DocumentInput> inputs,
                                                     std::span<const std::optional<std::string>> passwords) const;
   // The documents combining and new_document_bytes read and built go to

@@ -73,6 +73,8 @@ struct CombineInput {
 // identity when they all agree, and equal resources stored once. Inputs of
 // one source are copied together and share one bookmark, titled by the
 // first of them. PageOutOfRange for the first bad index before anything is
+// copied. The new document's streams view the sources' bytes, which it
+// holds alive; each source's cached objects are dropped once its pages are
 // copied.
 base::Result<cos::Document, Error> combine(std::span<const CombineInput> inputs);
 // The same, but every input is copied on its own and gets its own bookmark.

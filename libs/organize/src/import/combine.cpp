@@ -65,6 +65,13 @@ base::Result<Plan, Error> make_plan(std::span<const CombineInput> inputs, bool b
 base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, bool by_key) {
   VL_TRY(Plan plan, make_plan(inputs, by_key));
   cos::Document combined = cos::Document::new_document();
+  // The sources outlive the combined document, which is made to be
+  // written out: its streams view their bytes instead of copying them.
+  combined.share_foreign_buffers();
+  // Each source's parsed objects go once its last group is copied; only
+  // its bookmarks are read again, at the end, and let go after that.
+  std::unordered_map<const cos::Document*, std::size_t> last_group;
+  for (std::size_t g = 0; g < plan.groups.size(); ++g) last_group[plan.groups[g].first->source] = g;
   VL_TRY(const cos::ObjectId root, page_tree_root(combined));
   std::vector<OutlineRoot> outline;
   std::vector<Attachment> attachments;
@@ -79,13 +86,14 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
   std::optional<HeldIdentity> identity;
   bool agreed = true;
 
-  for (Group& group : plan.groups) {
+  for (std::size_t g = 0; g < plan.groups.size(); ++g) {
+    const Group& group = plan.groups[g];
     const cos::Document& document = *group.first->source;
     const SourcePages& source = group.source;
     VL_TRY(CopiedPages copied, copy_unlisted_pages(combined, source, group.indices, root));
     if (!copied.page_ids.empty()) {
-      outline.push_back(
-          {group.first->title, copied.page_ids.front(), &document, copied.page_map, source.named_destinations});
+      outline.push_back({group.first->title, copied.page_ids.front(), &document, first_bookmark(document),
+                         copied.page_map, source.named_destinations});
     }
     collect_attachments(combined, source, attachments);
     pdfx::PdfxIdentity read = pdfx::read_identity(document);
@@ -95,6 +103,7 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
       agreed = false;
     }
     group_pages.push_back(std::move(copied.page_ids));
+    if (last_group[&document] == g) VL_CHECK(document.drop_cached_objects());
   }
 
   std::vector<PageEntry> order;
@@ -111,6 +120,8 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
   dedupe::dedupe_objects(combined, live, false);
   VL_CHECK(write_combined_outline(combined, outline));
   VL_CHECK(write_attachments(combined, std::move(attachments)));
+  // Writing the outline read the sources again.
+  for (const Group& group : plan.groups) VL_CHECK(group.first->source->drop_cached_objects());
   return combined;
 }
 

@@ -29,20 +29,19 @@ std::optional<cos::Object> bookmark_destination(CopyState& state, const cos::Dic
   return remap_destination(state, *d);
 }
 
-// The first bookmark of the source's outline.
-std::optional<cos::ObjectId> first_bookmark(const cos::Document& source) {
-  const std::optional<detail::Catalog> catalog = detail::find_catalog(source);
-  if (!catalog) return std::nullopt;
-  const cos::Resolved<cos::Object> outlines = cos::resolve(source, catalog->dict(), names::kOutlines);
-  return outlines->as_dict() ? outlines->as_dict()->get_reference(names::kFirst) : std::nullopt;
-}
-
 base::Result<cos::ObjectId, Error> reserve(cos::Document& target) {
   VL_TRY(const cos::ObjectId id, target.add_object(cos::Object()));
   return id;
 }
 
 }  // namespace
+
+std::optional<cos::ObjectId> first_bookmark(const cos::Document& source) {
+  const std::optional<detail::Catalog> catalog = detail::find_catalog(source);
+  if (!catalog) return std::nullopt;
+  const cos::Resolved<cos::Object> outlines = cos::resolve(source, catalog->dict(), names::kOutlines);
+  return outlines->as_dict() ? outlines->as_dict()->get_reference(names::kFirst) : std::nullopt;
+}
 
 std::optional<CopiedLevel> copy_outline_items(cos::Document& target, CopyState& state,
                                               std::optional<cos::ObjectId> first, cos::ObjectId parent,
@@ -118,7 +117,7 @@ base::Status<Error> write_combined_outline(cos::Document& target, std::span<cons
     state.named_destinations = root.named_destinations;
     std::uint32_t budget = kCopiedOutlineBudget;
     if (const std::optional<CopiedLevel> copied =
-            copy_outline_items(target, state, first_bookmark(*root.source), items[i], 0, budget)) {
+            copy_outline_items(target, state, root.first_bookmark, items[i], 0, budget)) {
       item.set(names::kFirst, copied->first);
       item.set(names::kLast, copied->last);
       item.set(names::kCount, -copied->count);

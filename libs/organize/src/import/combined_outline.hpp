@@ -19,10 +19,15 @@ struct OutlineRoot {
   std::string title;
   cos::ObjectId first_page;
   const cos::Document* source = nullptr;
+  // The source's first bookmark (first_bookmark), read with its pages.
+  std::optional<cos::ObjectId> first_bookmark;
   IdMap page_map;  // of the source's page copy
   // Shared with the page copy, so the source's names are read once.
   std::shared_ptr<detail::NamedDestinationIndex> named_destinations;
 };
+
+// The first bookmark of the source's outline.
+std::optional<cos::ObjectId> first_bookmark(const cos::Document& source);
 
 // Writes the outline and asks viewers to open with it shown; nothing is
 // written without roots. NoPageTree without a catalog.

@@ -1,6 +1,10 @@
 // The three moments a form's scripts run (opening, after a fill, a click),
 // each ending with the calculate pass, and what the engine says about them.
+#include <algorithm>
+
 #include "base/utf8.hpp"
+#include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "engine/xfa_scripts.hpp"
 #include "xfa/document.hpp"
 #include "xfa/som.hpp"
@@ -87,6 +91,20 @@ std::optional<std::string> click_target(const cos::Document& document, const mod
     if (e.som == *som && e.activity == "click") return som;
   }
   return std::nullopt;
+}
+
+void mark_click_buttons(const cos::Document& document, std::vector<forms::Field>& fields) {
+  const auto marked = [&](cos::ObjectId id) {
+    const cos::Object ref(id);
+    return cos::boolean(document, cos::dictionary(document, cos::Resolved<cos::Object>(ref)),
+                        cos::names::kVLXfaClick) == true;
+  };
+  for (forms::Field& field : fields) {
+    if (field.kind != forms::FieldKind::PushButton) continue;
+    const bool click = marked(field.id) || std::any_of(field.widgets.begin(), field.widgets.end(),
+                                                       [&](const forms::Widget& w) { return marked(w.id); });
+    if (click) field.button_action = forms::button_actions::JavaScript{};
+  }
 }
 
 }  // namespace vl::engine::xfa

@@ -1,6 +1,7 @@
 // The three moments a form's scripts run (opening, after a fill, a click),
 // each ending with the calculate pass, and what the engine says about them.
 #include <algorithm>
+#include <array>
 
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
@@ -27,6 +28,10 @@ std::string describe_changes(const ScriptCounts& counts) {
 
 base::Result<ScriptCounts, std::string> run_open_scripts(cos::Document& document, const model::Template& form,
                                                          ScriptSession& session) {
+  // A form whose scripts all wait for a fill or a click has nothing to run
+  // now: the script view and the data it is built from are not needed.
+  static constexpr std::array<std::string_view, 3> kOpeningEvents = {"initialize", "docReady", "calculate"};
+  if (!::vl::xfa::script::form_has_scripts(form, kOpeningEvents)) return ScriptCounts{};
   ScriptRunner runner(document, form, session, kOpenBudgetMs);
   std::vector<ScriptEntry> opening;
   for (const ScriptEntry& entry : runner.view().scripts) {

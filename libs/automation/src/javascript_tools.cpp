@@ -25,9 +25,11 @@ Json request_json(const ::vl::js::ScriptAction& action) {
           return {{"submit", request.url}};
         } else if constexpr (std::is_same_v<T, ::vl::js::SetFocus>) {
           return {{"focus", request.field}};
-        } else {
-          static_assert(std::is_same_v<T, ::vl::js::Beep>);
+        } else if constexpr (std::is_same_v<T, ::vl::js::Beep>) {
           return {{"beep", true}};
+        } else {
+          static_assert(std::is_same_v<T, ::vl::js::SaveAs>);
+          return {{"save_as", true}};
         }
       },
       action);

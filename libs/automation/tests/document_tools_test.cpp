@@ -6,6 +6,7 @@
 #include "cos/object_parser.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
+#include "testkit/xfa_forms.hpp"
 #include "text_pdf.hpp"
 
 namespace vl::automation {
@@ -126,35 +127,17 @@ base::ByteVec filled_xfa_form() {
 }
 
 // A dynamic XFA form of two fields that waits for its layout.
-base::ByteVec dynamic_xfa_form() {
-  cos::Document doc = cos::Document::new_document();
-  const std::string packets = std::to_string(
-      doc.add_object(cos::Stream(cos::Dictionary(),
-                                 base::to_vec("<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
-                                              "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform "
-                                              "name=\"form1\" layout=\"tb\"><field name=\"a\" w=\"1in\" "
-                                              "h=\"20pt\"/><field name=\"b\" w=\"1in\" h=\"20pt\"><ui><barcode/>"
-                                              "</ui></field></subform></template></xdp:xdp>")))
-          .value()
-          .number);
-  const std::string form = "<< /Fields [] /NeedsRendering true /XFA " + packets + " 0 R >>";
-  cos::ObjectParser form_parser(base::as_bytes(form));
-  const cos::ObjectId form_id = doc.add_object(form_parser.parse_object().value()).value();
-  (void)doc.update_dictionary(doc.root_id()->number, 0,
-                              [&](cos::Dictionary& d) { d.set("AcroForm", cos::Object(form_id)); });
-  const std::string page = "<< /Type /Page /Parent 1 0 R /MediaBox [0 0 612 792] >>";
-  cos::ObjectParser page_parser(base::as_bytes(page));
-  const cos::ObjectId page_id = doc.add_object(page_parser.parse_object().value()).value();
-  (void)doc.update_dictionary(1, 0, [&](cos::Dictionary& d) {
-    d.set("Kids", cos::Object(cos::Object::Array{cos::Object(page_id)}));
-    d.set("Count", cos::Object(1));
-  });
-  return doc.save(cos::SaveOptions::defaults()).value().bytes;
+std::shared_ptr<const base::ByteVec> dynamic_xfa_form() {
+  return testkit::dynamic_xfa_form(
+      "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+      "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\"><field "
+      "name=\"a\" w=\"1in\" h=\"20pt\"/><field name=\"b\" w=\"1in\" h=\"20pt\"><ui><barcode/></ui></field>"
+      "</subform></template></xdp:xdp>");
 }
 
 TEST(DocumentTools, ReportGivesTheLayoutOfADynamicXfaForm) {
   Session session;
-  const auto opened = session.engine().open_bytes("form.pdf", std::make_shared<base::ByteVec>(dynamic_xfa_form()));
+  const auto opened = session.engine().open_bytes("form.pdf", dynamic_xfa_form());
   ASSERT_TRUE(opened.ok());
   const Json info = call(session, "doc_info", {{"doc", opened.value()}});
   // Laid out, the form has its fields and is still a dynamic form.

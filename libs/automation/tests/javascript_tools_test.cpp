@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "testkit/corpus.hpp"
+#include "testkit/xfa_forms.hpp"
 #include "text_pdf.hpp"
 #include "xfa/document.hpp"
 
@@ -95,6 +96,32 @@ TEST(JavaScriptTools, DocumentScriptsAreListedEditedAndRunFirst) {
             "js_set_document_script: missing argument name");
   EXPECT_EQ(refusal(f.session, "js_set_document_script", f.args({{"name", "x"}, {"script", 1}})),
             "script must be a string");
+}
+
+// What a laid-out XFA form's click script asks of the viewer comes back as
+// a document script's requests do, saving included.
+TEST(JavaScriptTools, AnXfaClickScriptsRequestsAreReported) {
+  const std::string asks =
+      "xfa.host.print(); app.execMenuItem('SaveAs'); xfa.host.gotoURL('https://example.org/');"
+      " xfa.host.beep(); xfa.host.messageBox('asked');";
+  const std::string packets =
+      "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+      "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\">"
+      "<field name=\"ask\" w=\"1in\" h=\"20pt\"><ui><button/></ui><event activity=\"click\">"
+      "<script contentType=\"application/x-javascript\">" +
+      asks +
+      "</script></event></field>"
+      "</subform></template></xdp:xdp>";
+  Session session;
+  const Json doc = session.engine().open_bytes("form.pdf", testkit::dynamic_xfa_form(packets)).value();
+  const Json fields = call(session, "form_fields", {{"doc", doc}})["fields"];
+  ASSERT_EQ(fields.size(), 1U);
+  const std::string button = fields[0]["name"];
+  const Json run = call(session, "js_run", {{"doc", doc}, {"script", ""}, {"field", button}});
+  EXPECT_EQ(run["error"], nullptr);
+  EXPECT_EQ(run["alerts"], Json::array({"asked"}));
+  EXPECT_EQ(run["requests"],
+            Json::array({{{"print", true}}, {{"save_as", true}}, {{"url", "https://example.org/"}}, {{"beep", true}}}));
 }
 
 // A button of a laid-out XFA form runs its own click script as one

@@ -28,20 +28,13 @@ std::vector<std::string> selected_fields(const std::vector<forms::Field>& fields
 }
 
 // What a form script run showed and asked for, as a document script run
-// reports it; a save request, which that report has no room for, stays in
-// the session's script outcome only.
+// reports it.
 ::vl::js::ScriptOutcome host_outcome(const ScriptOutcome& scripts) {
   ::vl::js::ScriptOutcome outcome;
   outcome.messages = scripts.alerts;
   outcome.console_lines = scripts.console;
   outcome.console_lines.insert(outcome.console_lines.end(), scripts.errors.begin(), scripts.errors.end());
-  for (const ScriptRequest& request : scripts.requests) {
-    std::visit(
-        [&](const auto& r) {
-          if constexpr (!std::is_same_v<std::decay_t<decltype(r)>, SaveRequest>) outcome.actions.emplace_back(r);
-        },
-        request);
-  }
+  outcome.actions = scripts.requests;
   return outcome;
 }
 

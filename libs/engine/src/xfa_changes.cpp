@@ -222,7 +222,7 @@ base::Result<bool, std::string> ScriptRunner::apply_changes(const ScriptEntry& e
       case ChangeKind::Message: push_alert(change.text); break;
       case ChangeKind::ResetData: VL_CHECK(reset_data(change.names)); break;
       case ChangeKind::Print: session_.outcome.requests.emplace_back(js::Print{}); break;
-      case ChangeKind::Save: session_.outcome.requests.emplace_back(SaveRequest{}); break;
+      case ChangeKind::Save: session_.outcome.requests.emplace_back(js::SaveAs{}); break;
       case ChangeKind::OpenUrl: session_.outcome.requests.emplace_back(js::LaunchUrl{change.text}); break;
       case ChangeKind::SetFocus:
         if (auto name = field_of(change.som)) session_.outcome.requests.emplace_back(js::SetFocus{std::move(*name)});

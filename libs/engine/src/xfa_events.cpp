@@ -1,6 +1,11 @@
 // The three moments a form's scripts run (opening, after a fill, a click),
 // each ending with the calculate pass, and what the engine says about them.
+#include <algorithm>
+#include <array>
+
 #include "base/utf8.hpp"
+#include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "engine/xfa_scripts.hpp"
 #include "xfa/document.hpp"
 #include "xfa/som.hpp"
@@ -23,6 +28,10 @@ std::string describe_changes(const ScriptCounts& counts) {
 
 base::Result<ScriptCounts, std::string> run_open_scripts(cos::Document& document, const model::Template& form,
                                                          ScriptSession& session) {
+  // A form whose scripts all wait for a fill or a click has nothing to run
+  // now: the script view and the data it is built from are not needed.
+  static constexpr std::array<std::string_view, 3> kOpeningEvents = {"initialize", "docReady", "calculate"};
+  if (!::vl::xfa::script::form_has_scripts(form, kOpeningEvents)) return ScriptCounts{};
   ScriptRunner runner(document, form, session, kOpenBudgetMs);
   std::vector<ScriptEntry> opening;
   for (const ScriptEntry& entry : runner.view().scripts) {
@@ -87,6 +96,20 @@ std::optional<std::string> click_target(const cos::Document& document, const mod
     if (e.som == *som && e.activity == "click") return som;
   }
   return std::nullopt;
+}
+
+void mark_click_buttons(const cos::Document& document, std::vector<forms::Field>& fields) {
+  const auto marked = [&](cos::ObjectId id) {
+    const cos::Object ref(id);
+    return cos::boolean(document, cos::dictionary(document, cos::Resolved<cos::Object>(ref)),
+                        cos::names::kVLXfaClick) == true;
+  };
+  for (forms::Field& field : fields) {
+    if (field.kind != forms::FieldKind::PushButton) continue;
+    const bool click = marked(field.id) || std::any_of(field.widgets.begin(), field.widgets.end(),
+                                                       [&](const forms::Widget& w) { return marked(w.id); });
+    if (click) field.button_action = forms::button_actions::JavaScript{};
+  }
 }
 
 }  // namespace vl::engine::xfa

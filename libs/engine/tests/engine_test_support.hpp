@@ -15,6 +15,7 @@
 #include "cos/object_parser.hpp"
 #include "cos/pdf_string.hpp"
 #include "engine/engine.hpp"
+#include "testkit/xfa_forms.hpp"
 
 namespace vl::engine::test {
 
@@ -60,22 +61,7 @@ inline FileBytes pages_pdf(const std::vector<std::string>& contents, std::string
 }
 
 // A dynamic form: packets, NeedsRendering and no fields, one empty page.
-inline FileBytes dynamic_form(const std::string& packets) {
-  cos::Document doc = cos::Document::new_document();
-  const cos::ObjectId stream = doc.add_object(cos::Stream(cos::Dictionary(), base::to_vec(packets))).value();
-  const std::string entries = "<< /Fields [] /NeedsRendering true /XFA " + std::to_string(stream.number) + " 0 R >>";
-  cos::ObjectParser parser(base::as_bytes(entries));
-  const cos::ObjectId form = doc.add_object(parser.parse_object().value()).value();
-  (void)doc.update_dictionary(doc.root_id()->number, 0,
-                              [&](cos::Dictionary& d) { d.set(cos::names::kAcroForm, cos::Object(form)); });
-  cos::ObjectParser page(base::as_bytes("<< /Type /Page /Parent 1 0 R /MediaBox [0 0 612 792] >>"));
-  const cos::ObjectId page_id = doc.add_object(page.parse_object().value()).value();
-  (void)doc.update_dictionary(1, 0, [&](cos::Dictionary& d) {
-    d.set(cos::names::kKids, cos::Object::Array{page_id});
-    d.set(cos::names::kCount, cos::Object(1));
-  });
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
-}
+inline FileBytes dynamic_form(const std::string& packets) { return testkit::dynamic_xfa_form(packets); }
 
 inline FileBytes one_page_pdf(std::string_view title = "Quarterly report") { return pages_pdf({}, title); }
 

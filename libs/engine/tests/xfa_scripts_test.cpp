@@ -396,7 +396,7 @@ TEST(XfaScriptRunner, ButtonOnlyRequestsFromOtherEvents) {
     xfa::ScriptRunner runner = f.runner();
     EXPECT_FALSE(runner.apply_changes({"form1[0].drop[0]", "click", "", std::nullopt, false}, changes).value());
     EXPECT_EQ(f.outcome.requests,
-              (std::vector<ScriptRequest>{::vl::js::Print{}, SaveRequest{}, ::vl::js::LaunchUrl{"u"},
+              (std::vector<ScriptRequest>{::vl::js::Print{}, ::vl::js::SaveAs{}, ::vl::js::LaunchUrl{"u"},
                                           ::vl::js::SetFocus{name_of(*f.o, "form1[0].total[0]")}, ::vl::js::Beep{}}));
     EXPECT_TRUE(f.outcome.console.empty());
   }
@@ -429,6 +429,68 @@ TEST(XfaScripts, ValidationVerdicts) {
     EXPECT_EQ(o.session().script_outcome().alerts,
               c.reported ? std::vector<std::string>{amount + ": the value is not valid"} : std::vector<std::string>{})
         << c.script << " / " << c.value;
+  }
+}
+
+// Push buttons the layout marked as running a click script, by their own
+// dictionary or a widget's, get an empty script action in place of theirs.
+TEST(XfaClickButtons, OnlyMarkedPushButtonsGetAnEmptyScript) {
+  namespace ba = forms::button_actions;
+  const std::optional<forms::ButtonAction> none;
+  const forms::ButtonAction print = ba::Named{"Print"};
+  const forms::ButtonAction script = ba::JavaScript{};
+  const struct {
+    const char* what;
+    forms::FieldKind kind;
+    const char* field;   // the field's dictionary
+    const char* widget;  // its one widget's, "" for a field that is its widget
+    std::optional<forms::ButtonAction> action;
+    std::optional<forms::ButtonAction> expected;
+  } table[] = {
+      {"marked, no action", forms::FieldKind::PushButton, "<< /VLXfaClick true >>", "", none, script},
+      {"marked, an action replaced", forms::FieldKind::PushButton, "<< /VLXfaClick true >>", "", print, script},
+      {"marked on the widget", forms::FieldKind::PushButton, "<< /T (b) >>", "<< /VLXfaClick true >>", none, script},
+      {"marked through a reference", forms::FieldKind::PushButton, "<< /VLXfaClick 1 0 R >>", "", none, script},
+      {"false", forms::FieldKind::PushButton, "<< /VLXfaClick false >>", "", print, print},
+      {"not a boolean", forms::FieldKind::PushButton, "<< /VLXfaClick /true >>", "", none, none},
+      {"not marked", forms::FieldKind::PushButton, "<< /T (b) >>", "<< /T (w) >>", print, print},
+      {"a text field", forms::FieldKind::Text, "<< /VLXfaClick true >>", "", none, none},
+      {"a check box", forms::FieldKind::CheckBox, "<< /VLXfaClick true >>", "", none, none},
+  };
+  const auto parsed = [](std::string_view text) {
+    cos::ObjectParser parser(base::as_bytes(text));
+    return parser.parse_object().value();
+  };
+  for (const auto& c : table) {
+    cos::Document doc = cos::Document::new_document();
+    doc.set_object(1, 0, cos::Object(true));
+    forms::Field field;
+    field.kind = c.kind;
+    field.id = doc.add_object(parsed(c.field)).value();
+    forms::Widget widget;
+    widget.id = std::string_view(c.widget).empty() ? field.id : doc.add_object(parsed(c.widget)).value();
+    field.widgets.push_back(widget);
+    field.button_action = c.action;
+    std::vector<forms::Field> fields = {field};
+    xfa::mark_click_buttons(doc, fields);
+    EXPECT_EQ(fields[0].button_action, c.expected) << c.what;
+    fields[0].button_action = c.action;
+    EXPECT_EQ(fields[0], field) << c.what << ": nothing else changes";
+  }
+}
+
+// The generated form's button with a click script is marked; its other
+// fields are not.
+TEST(XfaClickButtons, TheLaidOutButtonWithAClickScriptIsMarked) {
+  test::Opened o;
+  test::open(o, test::dynamic_form(kOrderForm));
+  std::vector<forms::Field> fields = forms::read_fields(o.session().parsed()->document);
+  ASSERT_FALSE(fields.empty());
+  xfa::mark_click_buttons(o.session().parsed()->document, fields);
+  const std::string drop = name_of(o, "form1[0].drop[0]");
+  for (const forms::Field& field : fields) {
+    EXPECT_EQ(field.button_action == forms::ButtonAction(forms::button_actions::JavaScript{}), field.name == drop)
+        << field.name;
   }
 }
 
@@ -473,6 +535,37 @@ TEST(XfaScriptsCorpus, FormsOpenWithTheirScripts) {
       EXPECT_EQ(m.find("could not"), std::string::npos) << c.name << ": " << m;
     }
     EXPECT_EQ(o.session().script_outcome().errors, std::vector<std::string>{}) << c.name;
+  }
+}
+
+// barcode_test's button runs a click script and is marked; the e-mail
+// form's button submits without one and keeps its action.
+TEST(XfaScriptsCorpus, ClickButtonsAreMarked) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const struct {
+    const char* file;
+    const char* button;
+    bool marked;
+  } table[] = {
+      {"pdfium__barcode_test.pdf", "Button1", true},
+      {"pdfium__email_recommended.pdf", "EmailSubmitButton1", false},
+  };
+  for (const auto& c : table) {
+    test::Opened o;
+    test::open(o, corpus_bytes(c.file));
+    const cos::Document& doc = o.session().parsed()->document;
+    std::vector<forms::Field> fields = forms::read_fields(doc);
+    const auto button = std::find_if(fields.begin(), fields.end(), [&](const forms::Field& f) {
+      return f.kind == forms::FieldKind::PushButton && f.name.find(c.button) != std::string::npos;
+    });
+    ASSERT_NE(button, fields.end()) << c.file;
+    const std::optional<forms::ButtonAction> before = button->button_action;
+    xfa::mark_click_buttons(doc, fields);
+    if (c.marked) {
+      EXPECT_EQ(button->button_action, forms::ButtonAction(forms::button_actions::JavaScript{})) << c.file;
+    } else {
+      EXPECT_EQ(button->button_action, before) << c.file;
+    }
   }
 }
 

@@ -80,6 +80,20 @@ TEST(ScriptModel, ListsScriptsInOrder) {
   };
   EXPECT_EQ(model.events, expected);
   EXPECT_TRUE(form_has_scripts(form));
+  // Only the scripts of the events asked for; calculate and validate
+  // scripts count as those events.
+  const struct {
+    std::vector<std::string_view> events;
+    bool found;
+  } table[] = {
+      {{"exit"}, true},
+      {{"calculate"}, true},
+      {{"validate"}, true},
+      {{"initialize"}, false},  // blank
+      {{"click", "docReady"}, false},
+      {{"initialize", "docReady", "calculate"}, true},
+  };
+  for (const auto& c : table) EXPECT_EQ(form_has_scripts(form, c.events), c.found) << c.events.front();
   // A blank script alone is none.
   EXPECT_FALSE(form_has_scripts(form_of("<event activity=\"click\"><script> </script></event>")));
   EXPECT_TRUE(form_has_scripts(

@@ -10,13 +10,9 @@
 
 namespace vl::engine {
 
-// A request a form script left for the viewer, in the order of the
-// document script host's requests, with saving last.
-struct SaveRequest {
-  bool operator==(const SaveRequest&) const = default;
-};
-using ScriptRequest = std::variant<::vl::js::ResetForm, ::vl::js::Print, ::vl::js::GoToPage, ::vl::js::LaunchUrl,
-                                   ::vl::js::SubmitForm, ::vl::js::SetFocus, ::vl::js::Beep, SaveRequest>;
+// A request a form script left for the viewer: the document script host's
+// requests, so that both reach the viewer the same way.
+using ScriptRequest = ::vl::js::ScriptAction;
 
 // What form scripts showed and asked for during one opening or edit.
 struct ScriptOutcome {

@@ -24,6 +24,7 @@
 #include "cos/document.hpp"
 #include "cos/object_id.hpp"
 #include "engine/script_outcome.hpp"
+#include "forms/field.hpp"
 #include "js/run.hpp"
 #include "js/xfa/records.hpp"
 #include "xfa/data.hpp"
@@ -219,6 +220,9 @@ std::optional<std::string> som_for_field(const cos::Document& document, std::str
 // The SOM path behind an AcroForm field when its node has a click script.
 std::optional<std::string> click_target(const cos::Document& document, const ::vl::xfa::model::Template& form,
                                         std::string_view field_name);
+// Gives the push buttons a layout marked as running a click script an
+// empty script action, so that a click on them runs the form's script.
+void mark_click_buttons(const cos::Document& document, std::vector<forms::Field>& fields);
 
 }  // namespace xfa
 }  // namespace vl::engine

@@ -40,7 +40,11 @@ struct SetFocus {
 struct Beep {
   bool operator==(const Beep&) const = default;
 };
-using ScriptAction = std::variant<ResetForm, Print, GoToPage, LaunchUrl, SubmitForm, SetFocus, Beep>;
+// Asked for by a form's click script only; document scripts have no way to.
+struct SaveAs {
+  bool operator==(const SaveAs&) const = default;
+};
+using ScriptAction = std::variant<ResetForm, Print, GoToPage, LaunchUrl, SubmitForm, SetFocus, Beep, SaveAs>;
 
 struct ScriptOutcome {
   std::string value;

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "xfa/data.hpp"
@@ -54,7 +56,9 @@ struct ScriptModel {
 // Never fails; deeper than kMaxNodeDepth levels is left out.
 ScriptModel build_script_model(const model::Template& form, const std::optional<data::DataNode>& data,
                                const Overrides& overrides);
-// Whether any event, calculate or validate script is not blank.
-bool form_has_scripts(const model::Template& form);
+// Whether any script of the named events (none named: of any event) is
+// not blank; a calculate or validate script counts as an event of that
+// name.
+bool form_has_scripts(const model::Template& form, std::span<const std::string_view> events = {});
 
 }  // namespace vl::xfa::script

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/utf8.hpp"
+#include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
 #include "cos/stream.hpp"
@@ -192,7 +193,7 @@ cos::ObjectId write_widget(Writer& w, const layout::FieldWidget& r, const layout
           [&d](const auto& a) {
             using A = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<A, ba::JavaScript>) {
-              d.set("VLXfaClick", cos::Object(true));
+              d.set(cos::names::kVLXfaClick, cos::Object(true));
             } else if constexpr (std::is_same_v<A, ba::ResetForm>) {
               cos::Dictionary action;
               action.set("S", cos::Object::name("ResetForm"));

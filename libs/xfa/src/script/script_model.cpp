@@ -1,5 +1,7 @@
 #include "xfa/script_model.hpp"
 
+#include <algorithm>
+
 #include "base/utf8.hpp"
 #include "xfa/limits.hpp"
 #include "xfa/occurrences.hpp"
@@ -191,39 +193,50 @@ struct Walk {
   }
 };
 
-bool any_script(const std::vector<model::Script>& events) {
+// The events a search for scripts takes; none named: every event.
+struct EventFilter {
+  std::span<const std::string_view> events;
+  bool takes(std::string_view activity) const {
+    return events.empty() || std::find(events.begin(), events.end(), activity) != events.end();
+  }
+  bool has(const std::optional<model::Script>& script, std::string_view activity) const {
+    return script && takes(activity) && !blank(script->text);
+  }
+};
+
+bool any_script(const std::vector<model::Script>& events, const EventFilter& filter) {
   for (const model::Script& s : events) {
-    if (!blank(s.text)) return true;
+    if (filter.takes(s.activity) && !blank(s.text)) return true;
   }
   return false;
 }
 
-bool field_has_scripts(const model::Field& f) {
-  return any_script(f.events) || (f.calculate && !blank(f.calculate->text)) || (f.validate && !blank(f.validate->text));
+bool field_has_scripts(const model::Field& f, const EventFilter& filter) {
+  return any_script(f.events, filter) || filter.has(f.calculate, "calculate") || filter.has(f.validate, "validate");
 }
 
-bool children_have_scripts(const std::vector<model::Node>& children, int depth);
+bool children_have_scripts(const std::vector<model::Node>& children, int depth, const EventFilter& filter);
 
-bool node_has_scripts(const model::Node& node, int depth) {
+bool node_has_scripts(const model::Node& node, int depth, const EventFilter& filter) {
   if (const auto* s = std::get_if<model::Subform>(&node.record)) {
-    return any_script(s->events) || children_have_scripts(s->children, depth + 1);
+    return any_script(s->events, filter) || children_have_scripts(s->children, depth + 1, filter);
   }
   if (const auto* area = std::get_if<model::Area>(&node.record))
-    return children_have_scripts(area->children, depth + 1);
-  if (const auto* f = std::get_if<model::Field>(&node.record)) return field_has_scripts(*f);
+    return children_have_scripts(area->children, depth + 1, filter);
+  if (const auto* f = std::get_if<model::Field>(&node.record)) return field_has_scripts(*f, filter);
   if (const auto* g = std::get_if<model::ExclGroup>(&node.record)) {
-    if (any_script(g->events)) return true;
+    if (any_script(g->events, filter)) return true;
     for (const model::Field& f : g->fields) {
-      if (field_has_scripts(f)) return true;
+      if (field_has_scripts(f, filter)) return true;
     }
   }
   return false;
 }
 
-bool children_have_scripts(const std::vector<model::Node>& children, int depth) {
+bool children_have_scripts(const std::vector<model::Node>& children, int depth, const EventFilter& filter) {
   if (depth > kMaxNodeDepth) return false;
   for (const model::Node& child : children) {
-    if (node_has_scripts(child, depth)) return true;
+    if (node_has_scripts(child, depth, filter)) return true;
   }
   return false;
 }
@@ -256,11 +269,12 @@ ScriptModel build_script_model(const model::Template& form, const std::optional<
   return model;
 }
 
-bool form_has_scripts(const model::Template& form) {
-  if (any_script(form.root.events) || children_have_scripts(form.root.children, 1)) return true;
+bool form_has_scripts(const model::Template& form, std::span<const std::string_view> events) {
+  const EventFilter filter{events};
+  if (any_script(form.root.events, filter) || children_have_scripts(form.root.children, 1, filter)) return true;
   if (!form.root.page_set) return false;
   for (const model::PageArea& area : *form.root.page_set) {
-    if (children_have_scripts(area.content, 1)) return true;
+    if (children_have_scripts(area.content, 1, filter)) return true;
   }
   return false;
 }

@@ -7,6 +7,7 @@
 
 #include "command_table/commands.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/find_overlay.hpp"
 #include "desktop/i18n.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
@@ -63,7 +64,7 @@ bool App::command_enabled(std::string_view id) const {
   const engine::Document* shown = document ? engine_.document(*document) : nullptr;
   const bool has_action = (id == "file.close" && !(shown && shown->changed())) || id == "file.open_recent" ||
                           id == "file.clear_recent" || id == "ui.dock.reset" || id == "print.dialog" ||
-                          id == "edit.column_select" || canvas::is_view_command(id) ||
+                          id == "edit.column_select" || id == "edit.find" || canvas::is_view_command(id) ||
                           (id == "file.save" && shown && shown->path());
   return has_action && command_table::is_available(*command, engine_, document);
 }
@@ -79,6 +80,7 @@ base::Status<std::string> App::run_command(std::string_view id) {
     quick_tool_ = quick_tool_.tag == QuickToolTag::ColumnSelect ? QuickTool{} : QuickTool{QuickToolTag::ColumnSelect};
   }
   if (id == "file.save" && active_) save_document(*active_);
+  if (DocView* view = active_view(); view && id == "edit.find") canvas::open_find_bar(*view);
   if (id == "ui.dock.reset")
     if (auto reset = docking::apply_dock_layout(settings_.docking, true, nullptr); !reset.ok())
       set_notice(reset.error());

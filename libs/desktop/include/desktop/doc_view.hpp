@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "desktop/canvas/canvas_frame.hpp"
+#include "desktop/canvas/find_bar.hpp"
+#include "desktop/canvas/find_search.hpp"
 #include "desktop/canvas/page_images.hpp"
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/page_texts.hpp"
@@ -53,6 +55,13 @@ struct DocView {
   std::array<float, 2> press_origin{};
   // The last frame's tooltip over a link or comment.
   std::optional<canvas::HoverTip> hover_tip;
+
+  // The find bar while it is open, the search behind it (started by the
+  // next frame when missing or stale) and the outline of the last jump.
+  std::optional<canvas::FindBar> find_bar;
+  std::unique_ptr<canvas::FindSearch> search;
+  bool search_stale = false;
+  std::optional<canvas::JumpFlash> jump_flash;
 
   // What the open Print dialog's preview shows of this document.
   std::vector<print_ui::PreviewRequest> preview_wanted;

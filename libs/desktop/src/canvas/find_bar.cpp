@@ -29,23 +29,24 @@ std::span<const FindMatch> matches_on_page(const FindBar& bar, std::uint64_t pag
 bool merge_page_matches(FindBar& bar, std::uint64_t page, std::vector<FindMatch> found, std::uint64_t current_page) {
   std::optional<FindMatch> remembered;
   if (bar.current && *bar.current < bar.matches.size()) remembered = bar.matches[*bar.current];
-  std::erase_if(bar.matches, [&](const FindMatch& m) { return m.page == page; });
   for (FindMatch& match : found) match.page = page;
-  const auto at = std::lower_bound(bar.matches.begin(), bar.matches.end(), page,
-                                   [](const FindMatch& m, std::uint64_t p) { return m.page < p; });
+  std::stable_sort(found.begin(), found.end(), before);
+  // The list is ordered by page: the page's matches are one run of it.
+  const std::span<const FindMatch> old = matches_on_page(bar, page);
+  const auto first = bar.matches.begin() + (old.data() - bar.matches.data());
+  const auto at = bar.matches.erase(first, first + static_cast<std::ptrdiff_t>(old.size()));
   bar.matches.insert(at, std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-  // The page's own list may come unordered; the rest already is.
-  std::stable_sort(bar.matches.begin(), bar.matches.end(), before);
   bar.current.reset();
   if (remembered) {
-    const auto again = std::find_if(bar.matches.begin(), bar.matches.end(), [&](const FindMatch& m) {
-      return m.page == remembered->page && m.start == remembered->start && m.end == remembered->end;
+    const std::span<const FindMatch> same_page = matches_on_page(bar, remembered->page);
+    const auto again = std::find_if(same_page.begin(), same_page.end(), [&](const FindMatch& m) {
+      return m.start == remembered->start && m.end == remembered->end;
     });
-    if (again != bar.matches.end()) bar.current = static_cast<std::size_t>(again - bar.matches.begin());
+    if (again != same_page.end()) bar.current = static_cast<std::size_t>(&*again - bar.matches.data());
   }
   if (bar.current || bar.matches.empty()) return false;
-  const auto next =
-      std::find_if(bar.matches.begin(), bar.matches.end(), [&](const FindMatch& m) { return m.page >= current_page; });
+  const auto next = std::lower_bound(bar.matches.begin(), bar.matches.end(), current_page,
+                                     [](const FindMatch& m, std::uint64_t p) { return m.page < p; });
   bar.current = next == bar.matches.end() ? 0 : static_cast<std::size_t>(next - bar.matches.begin());
   return true;
 }

@@ -48,6 +48,12 @@ std::string link_tip(const inspect::LinkAction& action, const inspect::OpenedDoc
   return i18n::fill(i18n::tr("{s} action"), {{"s", std::get<inspect::link::Other>(action).name}});
 }
 
+std::optional<std::uint8_t> jump_flash_alpha(double elapsed) {
+  if (!(elapsed < kJumpFlashSeconds)) return std::nullopt;
+  const double alpha = (kJumpFlashSeconds - elapsed) / kJumpFlashSeconds * 255;
+  return static_cast<std::uint8_t>(std::clamp(alpha, 0.0, 255.0));
+}
+
 bool over_link(const inspect::OpenedDocument& document, std::uint64_t page, const PagePlacement& placement,
                std::array<float, 2> point) {
   const inspect::PageGeometry* geometry = geometry_of(document, page);

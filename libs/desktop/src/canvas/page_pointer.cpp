@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/canvas/canvas.hpp"
+#include "find_frame.hpp"
 
 namespace vl::desktop::canvas::detail {
 namespace {
@@ -72,6 +73,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   for (const PageDraw& draw : plan.pages) {
     const PagePlacement& placement = draw.placement;
     const bool pointer_here = hover && holds(placement.rect, *hover);
+    paint_find_matches(list, view, draw.page, placement);
     if (const render::text::PageText* text = view.texts.find(draw.page)) {
       paint_selection(list, view, draw, *text);
       if (pointer_here && tool.selects_text()) {

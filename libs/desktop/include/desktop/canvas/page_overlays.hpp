@@ -50,6 +50,18 @@ struct HoverOutcome {
 void hover_feedback(HoverOutcome& outcome, const render::inspect::OpenedDocument& document,
                     const PagePlacement& placement, const HoverInput& input);
 
+// The short outline that shows where a jump landed.
+struct JumpFlash {
+  render::Rect rect;  // PDF user space
+  std::uint64_t page = 0;
+  double start = 0;  // frame clock seconds; 0 until first painted
+};
+inline constexpr double kJumpFlashSeconds = 1.6;
+
+// The flash's line alpha after elapsed seconds, fading from 255; none
+// once it is over.
+std::optional<std::uint8_t> jump_flash_alpha(double elapsed);
+
 // Whether some link of the page holds the screen point, edges included.
 bool over_link(const render::inspect::OpenedDocument& document, std::uint64_t page, const PagePlacement& placement,
                std::array<float, 2> point);

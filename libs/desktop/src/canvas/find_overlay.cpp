@@ -8,21 +8,6 @@ namespace {
 // A match lands this far below the viewport's top.
 constexpr float kMatchMargin = 60;
 
-// Page units (display points from the top-left) to the page's PDF user space.
-render::Rect to_pdf(const render::inspect::PageGeometry& geometry, const render::Rect& r) {
-  render::Rect out{};
-  bool first = true;
-  for (const auto& [u, v] :
-       {std::pair{r.x0, r.y0}, std::pair{r.x1, r.y0}, std::pair{r.x0, r.y1}, std::pair{r.x1, r.y1}}) {
-    const auto [x, y] = geometry.pixel_to_page(u, v);
-    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
-    out = first ? render::Rect{fx, fy, fx, fy}
-                : render::Rect{std::min(out.x0, fx), std::min(out.y0, fy), std::max(out.x1, fx), std::max(out.y1, fy)};
-    first = false;
-  }
-  return out;
-}
-
 }  // namespace
 
 void open_find_bar(DocView& view) {
@@ -64,7 +49,7 @@ void go_to_match(DocView& view, const engine::Document& document) {
   if (bounds && height > 0) fraction = std::clamp((bounds->y0 - kMatchMargin) / height, 0.0f, 1.0f);
   view.canvas.current_page = match.page;
   view.canvas.scroll_request = ScrollRequest{match.page, fraction};
-  if (bounds) view.jump_flash = JumpFlash{to_pdf(pages[match.page], *bounds), match.page, 0};
+  if (bounds) view.jump_flash = JumpFlash{page_units_to_pdf(pages[match.page], *bounds), match.page, 0};
 }
 
 std::vector<Rect> current_match_on_screen(const DocView& view) {

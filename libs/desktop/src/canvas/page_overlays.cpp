@@ -35,6 +35,20 @@ Rect pdf_rect_to_screen(const PagePlacement& placement, const inspect::PageGeome
   return out;
 }
 
+render::Rect page_units_to_pdf(const inspect::PageGeometry& geometry, const render::Rect& r) {
+  render::Rect out{};
+  bool first = true;
+  for (const auto& [u, v] :
+       {std::pair{r.x0, r.y0}, std::pair{r.x1, r.y0}, std::pair{r.x0, r.y1}, std::pair{r.x1, r.y1}}) {
+    const auto [x, y] = geometry.pixel_to_page(u, v);
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+    out = first ? render::Rect{fx, fy, fx, fy}
+                : render::Rect{std::min(out.x0, fx), std::min(out.y0, fy), std::max(out.x1, fx), std::max(out.y1, fy)};
+    first = false;
+  }
+  return out;
+}
+
 std::string link_tip(const inspect::LinkAction& action, const inspect::OpenedDocument& document) {
   if (const auto* go = std::get_if<inspect::link::GoTo>(&action)) {
     const std::size_t page = go->destination.page;

@@ -24,6 +24,10 @@ struct HoverTip {
 Rect pdf_rect_to_screen(const PagePlacement& placement, const render::inspect::PageGeometry& geometry,
                         const render::Rect& rect);
 
+// A rectangle in page units (points from the displayed page's top-left,
+// y down) as the bounding box of its corners in PDF user space.
+render::Rect page_units_to_pdf(const render::inspect::PageGeometry& geometry, const render::Rect& rect);
+
 // What a link's tooltip says: "Go to page {p}" with the target's label
 // ("?" past the last page), the address itself, "Set layer visibility",
 // "{s} action".

@@ -170,6 +170,7 @@ void App::frame_ui(shell::Context& context) {
   draw_password_prompt();
   draw_recovery_dialog();
   draw_print_dialog();
+  draw_link_prompt();
   draw_notice(context);
   ImGui::End();
   ImGui::PopStyleVar();
@@ -218,6 +219,7 @@ void App::draw_document(shell::Context& context, Rect area) {
   auto document = engine_.document_mut(view->id);
   if (document.ok())
     canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, quick_tool_);
+  if (view->address_to_open) open_link(*std::exchange(view->address_to_open, std::nullopt), LinkSource::Link);
 }
 
 void App::draw_password_prompt() {

@@ -27,7 +27,7 @@ bool shortcut_pressed(const command_table::Shortcut& shortcut) {
 }  // namespace
 
 void App::handle_keys() {
-  if (prompt_ || dialog_) return;
+  if (prompt_ || dialog_ || pending_link_) return;
   const ImGuiIO& io = ImGui::GetIO();
   const bool typing = io.WantTextInput;
   // Command + Tab and Command + Shift + Tab go round the tabs.

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct DocView {
   std::array<float, 2> press_origin{};
   // The last frame's tooltip over a link or comment.
   std::optional<canvas::HoverTip> hover_tip;
+  // The address of a web or e-mail link clicked this frame, for the app to confirm.
+  std::optional<std::string> address_to_open;
 
   // The find bar while it is open, the search behind it (started by the
   // next frame when missing or stale) and the outline of the last jump.

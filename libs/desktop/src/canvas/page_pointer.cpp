@@ -116,6 +116,8 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   if (hovered.follow) {
     if (const auto* go = std::get_if<render::inspect::link::GoTo>(&*hovered.follow)) {
       go_to_page(view, go->destination.page, document.view().pages.size());
+    } else if (const auto* uri = std::get_if<render::inspect::link::Uri>(&*hovered.follow)) {
+      view.address_to_open = uri->uri;
     }
   }
 }

@@ -77,7 +77,7 @@ TEST(FindSearch, OnePageGivesItsMatchesWithTheirBoxes) {
   }
 }
 
-TEST(FindSearch, AsksForThePagesFromTheCurrentOneOnAndCountsThemSearched) {
+TEST(FindSearch, AsksForThePagesFromTheCurrentOneOnAndAnswersInThatOrder) {
   FindSearch search;
   search.restart({"ab"}, 5, 3);
   EXPECT_EQ(search.pages_to_ask(3), (std::vector<std::uint64_t>{3, 4, 0}));
@@ -85,14 +85,19 @@ TEST(FindSearch, AsksForThePagesFromTheCurrentOneOnAndCountsThemSearched) {
   search.feed(4, line("ab"));
   search.feed(4, line("ab ab"));  // a page is searched once
   EXPECT_FALSE(search.wants(4));
+  // Page 4 is searched before page 3 has come, but waits for it.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (search.waiting() > 0 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+  EXPECT_FALSE(search.poll());
+  EXPECT_EQ(search.pages_searched(), 0u);
   search.feed(3, nullptr);  // no text: searched, nothing found
   EXPECT_EQ(search.pages_to_ask(9), (std::vector<std::uint64_t>{0, 1, 2}));
   const std::vector<FoundPage> found = drain(search, 2);
   ASSERT_EQ(found.size(), 2u);
-  EXPECT_EQ(found[0].page, 4u);
-  EXPECT_EQ(found[0].matches.size(), 1u);
-  EXPECT_EQ(found[1].page, 3u);
-  EXPECT_TRUE(found[1].matches.empty());
+  EXPECT_EQ(found[0].page, 3u);
+  EXPECT_TRUE(found[0].matches.empty());
+  EXPECT_EQ(found[1].page, 4u);
+  EXPECT_EQ(found[1].matches.size(), 1u);
   EXPECT_EQ(search.pages_searched(), 2u);
   EXPECT_EQ(search.pages_to_search(), 5u);
   // A blank query has nothing to search.

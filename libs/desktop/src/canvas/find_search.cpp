@@ -36,6 +36,7 @@ void FindSearch::restart(FindQuery query, std::uint64_t page_count, std::uint64_
   first_page_ = page_count == 0 ? 0 : std::min(first_page, page_count - 1);
   fed_.assign(page_count_, false);
   searched_ = 0;
+  held_.clear();
   std::lock_guard lock(mutex_);
   ++generation_;
   jobs_.clear();
@@ -64,15 +65,20 @@ std::vector<std::uint64_t> FindSearch::pages_to_ask(std::size_t at_most) const {
 }
 
 std::optional<FoundPage> FindSearch::poll() {
-  std::lock_guard lock(mutex_);
-  while (!results_.empty()) {
-    Result result = std::move(results_.front());
-    results_.pop_front();
-    if (result.generation != generation_) continue;
-    ++searched_;
-    return std::move(result.found);
+  {
+    std::lock_guard lock(mutex_);
+    for (Result& result : results_) {
+      if (result.generation == generation_) held_[result.found.page] = std::move(result.found);
+    }
+    results_.clear();
   }
-  return std::nullopt;
+  if (searched_ >= page_count_) return std::nullopt;
+  const auto next = held_.find((first_page_ + searched_) % page_count_);
+  if (next == held_.end()) return std::nullopt;
+  FoundPage found = std::move(next->second);
+  held_.erase(next);
+  ++searched_;
+  return found;
 }
 
 std::size_t FindSearch::waiting() const {

@@ -1,7 +1,9 @@
 // The find bar's search over a document's page texts, run on a worker
 // thread of its own so a long document never holds up a frame. The view
 // hands in each page's text as it arrives from the renderer and takes the
-// page's matches back, one page at a time. A new search makes every
+// page's matches back, one page at a time and in the order the pages are
+// asked for, whatever order their texts came in, so the first match found
+// is the first on or after the page the search began from. A new search makes every
 // result of the old one stale: those are never handed out.
 //
 // Thread-safety: every public call comes from one thread (the view's);
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,7 +62,8 @@ class FindSearch {
   // Pages whose text is still needed, from first_page on and wrapping, at
   // most at_most of them: the same list until their texts arrive.
   std::vector<std::uint64_t> pages_to_ask(std::size_t at_most) const;
-  // The next searched page of the current search.
+  // The next searched page of the current search, in the order of
+  // pages_to_ask: a page waits for the pages before it.
   std::optional<FoundPage> poll();
 
   std::uint64_t pages_searched() const { return searched_; }
@@ -87,6 +91,8 @@ class FindSearch {
   std::uint64_t first_page_ = 0;
   std::vector<bool> fed_;
   std::uint64_t searched_ = 0;
+  // Searched pages waiting for an earlier one.
+  std::map<std::uint64_t, FoundPage> held_;
   // Shared with the worker.
   mutable std::mutex mutex_;
   std::condition_variable wake_;

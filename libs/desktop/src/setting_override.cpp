@@ -311,6 +311,11 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     canvas::restart_search(*view);
     return ok();
   }
+  if (key == "fields") {
+    if (!view) return refuse("`fields` needs an open document");
+    view->highlight_fields = value != "off";
+    return ok();
+  }
   if (key == "zoom") {
     if (!view) return refuse("`zoom` needs an open document");
     return canvas::set_zoom_percent(*view, value);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/canvas/canvas_frame.hpp"
+#include "desktop/canvas/field_marks.hpp"
 #include "desktop/canvas/find_bar.hpp"
 #include "desktop/canvas/find_search.hpp"
 #include "desktop/canvas/page_images.hpp"
@@ -65,6 +66,12 @@ struct DocView {
   std::unique_ptr<canvas::FindSearch> search;
   bool search_stale = false;
   std::optional<canvas::JumpFlash> jump_flash;
+
+  // Form fields outlined on the pages, and the widgets of the document
+  // revision they were read from.
+  bool highlight_fields = false;
+  std::vector<canvas::FieldMark> field_marks;
+  std::optional<std::uint64_t> field_marks_version;
 
   // What the open Print dialog's preview shows of this document.
   std::vector<print_ui::PreviewRequest> preview_wanted;

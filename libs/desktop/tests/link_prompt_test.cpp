@@ -2,10 +2,13 @@
 // for the link prompt, and only a yes there hands one to the opener.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "desktop/app.hpp"
+#include "desktop/canvas/page_overlays.hpp"
 #include "shell/test_shell.hpp"
+#include "testkit/corpus.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -78,6 +81,36 @@ TEST_F(LinkPrompt, AMailAddressInCapitalsAsksToWriteAndAFailedOpenerSaysSo) {
   EXPECT_EQ(opened, (std::vector<std::string>{"MAILTO:someone@example.org"}));
   ASSERT_TRUE(app.notice());
   EXPECT_EQ(app.notice()->text, "xdg-open didn't start: gone");
+}
+
+TEST_F(LinkPrompt, AClickOnAWebLinkOfAPageAsksFirst) {
+  const auto file = testkit::corpus_dir() / "pypdf__libre-office-link.pdf";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";
+  app.open_file(file.string());
+  pump();
+  const DocView& view = *app.active_view();
+  const engine::Document& document = *app.engine().document(view.id);
+  const auto uri = std::find_if(document.view().links.begin(), document.view().links.end(), [](const auto& link) {
+    return std::holds_alternative<render::inspect::link::Uri>(link.action);
+  });
+  ASSERT_NE(uri, document.view().links.end());
+  ASSERT_FALSE(view.placements.empty());
+  const auto& [page, placement] = view.placements.front();
+  ASSERT_EQ(page, uri->page);
+  const canvas::Rect at = canvas::pdf_rect_to_screen(placement, document.view().pages[page], uri->rect);
+  const float x = (at[0] + at[2]) / 2, y = (at[1] + at[3]) / 2;
+  shell.send({shell::PointerMoved{x, y}});
+  pump();
+  shell.send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, true, {}}});
+  pump();
+  shell.send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, false, {}}});
+  pump();
+  ASSERT_TRUE(app.pending_link());
+  EXPECT_EQ(app.pending_link()->address, std::get<render::inspect::link::Uri>(uri->action).uri);
+  EXPECT_TRUE(button(app, "Open link"));
+  EXPECT_TRUE(opened.empty());  // nothing opens before the answer
+  click("Cancel");
+  EXPECT_TRUE(opened.empty());
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ void FindSearch::restart(FindQuery query, std::uint64_t page_count, std::uint64_
   page_count_ = blank ? 0 : page_count;
   first_page_ = page_count == 0 ? 0 : std::min(first_page, page_count - 1);
   fed_.assign(page_count_, false);
+  fed_run_ = 0;
   searched_ = 0;
   held_.clear();
   std::lock_guard lock(mutex_);
@@ -48,6 +49,7 @@ bool FindSearch::wants(std::uint64_t page) const { return page < fed_.size() && 
 void FindSearch::feed(std::uint64_t page, std::shared_ptr<const render::text::PageText> text) {
   if (!wants(page)) return;
   fed_[page] = true;
+  while (fed_run_ < page_count_ && fed_[(first_page_ + fed_run_) % page_count_]) ++fed_run_;
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back({generation_, page, std::move(text), query_});
@@ -57,7 +59,8 @@ void FindSearch::feed(std::uint64_t page, std::shared_ptr<const render::text::Pa
 
 std::vector<std::uint64_t> FindSearch::pages_to_ask(std::size_t at_most) const {
   std::vector<std::uint64_t> pages;
-  for (std::uint64_t i = 0; i < page_count_ && pages.size() < at_most; ++i) {
+  // Past the pages fed in order; few are fed ahead of them (those on screen).
+  for (std::uint64_t i = fed_run_; i < page_count_ && pages.size() < at_most; ++i) {
     const std::uint64_t page = (first_page_ + i) % page_count_;
     if (!fed_[page]) pages.push_back(page);
   }

@@ -90,6 +90,8 @@ class FindSearch {
   std::uint64_t page_count_ = 0;
   std::uint64_t first_page_ = 0;
   std::vector<bool> fed_;
+  // Positions from first_page_ on whose pages are all fed.
+  std::uint64_t fed_run_ = 0;
   std::uint64_t searched_ = 0;
   // Searched pages waiting for an earlier one.
   std::map<std::uint64_t, FoundPage> held_;

@@ -4,37 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
-#include <sstream>
 #include <thread>
 
 #include "gui_support.hpp"
-#include "testkit/peer_tool.hpp"
 
 namespace vl::gui_test {
 namespace {
-
-struct Word {
-  float x0, y0, x1, y1;
-  std::string text;
-};
-
-// The words of one page as pdftotext places them, in its reading order.
-std::vector<Word> words_of(const std::filesystem::path& file, int page) {
-  const testkit::ProcessResult listed = testkit::run_tool(
-      {"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), "-bbox", file.string(), "-"},
-      {.seconds = 60});
-  std::vector<Word> words;
-  const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  std::istringstream lines(listed.out);
-  for (std::string line; std::getline(lines, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, word)) {
-      words.push_back({std::stof(m[1]), std::stof(m[2]), std::stof(m[3]), std::stof(m[4]), m[5]});
-    }
-  }
-  return words;
-}
 
 TEST(CanvasWindow, DraggedTextIsWhatPdftotextFindsThereAndAClickBesideLetsItGo) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";

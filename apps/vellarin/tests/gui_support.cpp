@@ -12,8 +12,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
+
+#include "testkit/peer_tool.hpp"
 
 namespace vl::gui_test {
 
@@ -162,6 +165,22 @@ Json wait_for_page(Client& client) {
 }
 
 std::filesystem::path corpus_file(const std::string& name) { return std::filesystem::path(VL_CORPUS_DIR) / name; }
+
+std::vector<Word> words_of(const std::filesystem::path& file, int page) {
+  const testkit::ProcessResult listed = testkit::run_tool(
+      {"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), "-bbox", file.string(), "-"},
+      {.seconds = 60});
+  std::vector<Word> words;
+  const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  std::istringstream lines(listed.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, word)) {
+      words.push_back({std::stof(m[1]), std::stof(m[2]), std::stof(m[3]), std::stof(m[4]), m[5]});
+    }
+  }
+  return words;
+}
 
 bool have_display() {
   const char* display = std::getenv("DISPLAY");

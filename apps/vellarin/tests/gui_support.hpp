@@ -82,6 +82,15 @@ std::optional<Picture> read_png(const std::filesystem::path& path);
 Json wait_for_page(Client& client);
 
 std::filesystem::path corpus_file(const std::string& name);
+
+// A word of a page as pdftotext -bbox places it: points from the page's
+// top-left corner.
+struct Word {
+  float x0, y0, x1, y1;
+  std::string text;
+};
+// The words of one page (from 1), in pdftotext's reading order.
+std::vector<Word> words_of(const std::filesystem::path& file, int page);
 bool have_display();
 
 }  // namespace vl::gui_test

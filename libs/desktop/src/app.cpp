@@ -7,6 +7,7 @@
 
 #include "command_table/commands.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/find_overlay.hpp"
 #include "desktop/i18n.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
@@ -59,8 +60,9 @@ bool App::command_enabled(std::string_view id) const {
   // Only the commands that have an action in this program can run.
   const bool has_action = id == "file.close" || id == "file.save" || id == "file.save_as" || id == "file.close_all" ||
                           id == "file.open_recent" || id == "file.clear_recent" || id == "ui.dock.reset" ||
-                          id == "print.dialog" || id == "edit.column_select" || id == "page.split" ||
-                          id == "page.extract" || id == "page.rotate_dialog" || canvas::is_view_command(id);
+                          id == "print.dialog" || id == "edit.column_select" || id == "edit.find" ||
+                          id == "page.split" || id == "page.extract" || id == "page.rotate_dialog" ||
+                          canvas::is_view_command(id);
   return has_action && command_table::is_available(*command, engine_, document);
 }
 
@@ -79,6 +81,7 @@ base::Status<std::string> App::run_command(std::string_view id) {
     quick_tool_ = quick_tool_.tag == QuickToolTag::ColumnSelect ? QuickTool{} : QuickTool{QuickToolTag::ColumnSelect};
   }
   if ((id == "file.save" || id == "file.save_as") && active_) save_document(*active_, id == "file.save_as");
+  if (DocView* view = active_view(); view && id == "edit.find") canvas::open_find_bar(*view);
   if (id == "ui.dock.reset")
     if (auto reset = docking::apply_dock_layout(settings_.docking, true, nullptr); !reset.ok())
       set_notice(reset.error());
@@ -172,6 +175,7 @@ void App::frame_ui(shell::Context& context) {
   draw_folder_request();
   draw_save_prompt();
   draw_save_request();
+  draw_link_prompt();
   draw_notice(context);
   ImGui::End();
   ImGui::PopStyleVar();
@@ -220,6 +224,7 @@ void App::draw_document(shell::Context& context, Rect area) {
   auto document = engine_.document_mut(view->id);
   if (document.ok())
     canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, quick_tool_);
+  if (view->address_to_open) open_link(*std::exchange(view->address_to_open, std::nullopt), LinkSource::Link);
 }
 
 void App::draw_password_prompt() {

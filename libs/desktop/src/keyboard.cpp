@@ -7,6 +7,7 @@
 #include "command_table/commands.hpp"
 #include "desktop/app.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/find_overlay.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {
@@ -58,7 +59,7 @@ void App::handle_keys() {
     answer_prompt_keys();
     return;
   }
-  if (prompt_ || dialog_ || folder_request_ || save_request_) return;
+  if (prompt_ || dialog_ || folder_request_ || save_request_ || pending_link_) return;
   const ImGuiIO& io = ImGui::GetIO();
   const bool typing = io.WantTextInput;
   // Command + Tab and Command + Shift + Tab go round the tabs.
@@ -95,6 +96,20 @@ void App::handle_keys() {
   quick_tool_keys(io, typing);
   if (typing) return;
   const engine::Document* document = engine_.document(view->id);
+  // Command + G and Command + Shift + G step through the find matches.
+  if (document && io.KeyCtrl && !io.KeyAlt && pressed(shell::Key::G)) {
+    canvas::find_step(*view, *document, io.KeyShift ? canvas::FindStep::Previous : canvas::FindStep::Next);
+    return;
+  }
+  // Escape lets go of the text selection first, then closes the find bar.
+  if (!io.KeyCtrl && !io.KeyAlt && !io.KeyShift && pressed(shell::Key::Escape)) {
+    if (view->text_selection) {
+      view->text_selection.reset();
+    } else {
+      canvas::close_find_bar(*view);
+    }
+    return;
+  }
   canvas::handle_keys(*view, document ? document->view().pages.size() : 0);
 }
 

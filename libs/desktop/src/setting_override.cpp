@@ -11,6 +11,7 @@
 #include "base/utf8.hpp"
 #include "desktop/app.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/find_overlay.hpp"
 #include "desktop/i18n.hpp"
 
 namespace vl::desktop {
@@ -301,6 +302,18 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     const float scale = percent.value() / 100;
     if (!std::isfinite(scale) || scale < 0.6f || scale > 2.0f) return refuse("combine-zoom must be between 60 and 200");
     settings_.combine_zoom = scale;
+    return ok();
+  }
+  if (key == "find") {
+    if (!view) return refuse("`find` needs an open document");
+    canvas::open_find_bar(*view);
+    view->find_bar->query = text;
+    canvas::restart_search(*view);
+    return ok();
+  }
+  if (key == "fields") {
+    if (!view) return refuse("`fields` needs an open document");
+    view->highlight_fields = value != "off";
     return ok();
   }
   if (key == "zoom") {

@@ -66,25 +66,42 @@ bool Widgets::button(std::string_view label, bool enabled) {
   return pressed && enabled;
 }
 
-void Widgets::text_input(std::string_view label, std::string& text, bool password, std::string_view hint) {
+TextFieldKeys Widgets::text_input(std::string_view label, std::string& text, bool password, std::string_view hint,
+                                  TextFieldStyle style) {
   const std::string name(label);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
-  if (action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
+  if (style.take_focus || action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
   // The field's own buffer: what a user can type into one line.
   char buffer[1024];
   const std::size_t length = std::min(text.size(), sizeof(buffer) - 1);
   std::copy_n(text.data(), length, buffer);
   buffer[length] = '\0';
   const std::string hint_text(hint);
+  if (style.frameless) {
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, ImGui::GetStyle().FramePadding.y));
+  }
+  if (style.width > 0) ImGui::SetNextItemWidth(style.width);
   if (ImGui::InputTextWithHint(name.c_str(), hint_text.c_str(), buffer, sizeof(buffer),
                                password ? ImGuiInputTextFlags_Password : 0)) {
     text = buffer;
   }
+  if (style.frameless) {
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+  }
+  const bool editing = ImGui::IsItemActive();
+  const bool ended = ImGui::IsItemDeactivated();
+  TextFieldKeys keys;
+  keys.entered = ended && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
+  keys.escaped = (editing || ended) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
   a11y::Node& node = add(id, "TextInput");
   node.label = name.substr(0, name.find("##"));
   node.focusable = true;
   if (!password) node.value = text;
-  if (ImGui::IsItemFocused() || ImGui::IsItemActive()) tree_.focus = id;
+  if (ImGui::IsItemFocused() || editing) tree_.focus = id;
+  return keys;
 }
 
 bool Widgets::checkbox(std::string_view label, bool& value, bool enabled) {

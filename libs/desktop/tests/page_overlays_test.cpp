@@ -159,3 +159,39 @@ TEST(PageOverlays, LinkTipsByKind) {
 
 }  // namespace
 }  // namespace vl::desktop::canvas
+
+namespace vl::desktop::canvas {
+namespace {
+
+TEST(PageOverlays, PageUnitsGoToPdfSpaceAndBackToWherePlacementPutsThem) {
+  // A match box in page units lands on the screen at the same place by
+  // either road: straight through the placement, or by PDF user space.
+  const render::Rect box{30, 10, 70, 25};
+  for (const std::uint16_t page_rotation : {0, 90, 180, 270}) {
+    for (const std::uint16_t view_rotation : {0, 90}) {
+      const inspect::PageGeometry geometry = page("1", page_rotation);
+      const PagePlacement placement = placed(geometry, view_rotation);
+      const Rect direct = placement.rect_to_screen({box.x0, box.y0, box.x1, box.y1});
+      const Rect by_pdf = pdf_rect_to_screen(placement, geometry, page_units_to_pdf(geometry, box));
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(by_pdf[i], direct[i], 1e-3) << page_rotation << " " << view_rotation;
+    }
+  }
+  // Unturned, y flips about the page box: the top 10 points are the PDF's highest.
+  EXPECT_EQ(page_units_to_pdf(page("1"), {0, 0, 20, 10}), (render::Rect{0, 90, 20, 100}));
+}
+
+TEST(PageOverlays, JumpFlashFadesOverItsLifetime) {
+  struct Case {
+    double elapsed;
+    std::optional<std::uint8_t> alpha;
+  };
+  const Case cases[] = {
+      {0, 255},   {0.8, 127},           // halfway, truncated
+      {1.599, 0}, {1.6, std::nullopt},  // over: removed
+      {-1, 255},                        // a clock that went back stays at full strength
+  };
+  for (const Case& c : cases) EXPECT_EQ(jump_flash_alpha(c.elapsed), c.alpha) << c.elapsed;
+}
+
+}  // namespace
+}  // namespace vl::desktop::canvas

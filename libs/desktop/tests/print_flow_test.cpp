@@ -11,6 +11,7 @@
 #include "testkit/fake_programs.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
+#include "widget_lookup.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -18,14 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using testkit::read_text;
-
-// The enabled button with that label in the last frame's tree.
-std::optional<a11y::NodeId> button(const App& app, const std::string& label) {
-  for (const auto& [id, node] : app.tree().nodes) {
-    if (node.role == "Button" && node.label == label && !node.disabled) return id;
-  }
-  return std::nullopt;
-}
 
 // A two-page document copied into a folder of its own, open in the app,
 // with fake CUPS programs first on PATH: lpstat lists what it is given,

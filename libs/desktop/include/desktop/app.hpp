@@ -67,6 +67,18 @@ struct FolderRequest {
   std::optional<Deletion> deletion;
 };
 
+// Who in a document asks for an address to be opened.
+enum class LinkSource : std::uint8_t { Link, Button, Script };
+
+// An address waiting for the user's answer to the link prompt.
+struct PendingLink {
+  std::string address;
+  LinkSource source = LinkSource::Link;
+};
+
+// Opens an accepted address with the system; the message when it cannot.
+using LinkOpener = std::function<base::Status<std::string>(const std::string& address)>;
+
 // What plugs into every frame before and after it is drawn (automation).
 class FramePlugin {
  public:
@@ -228,6 +240,17 @@ class App : public shell::Application {
   // gives its own.
   void set_print_jobs(std::unique_ptr<print_ui::PrintJobs> jobs) { print_jobs_ = std::move(jobs); }
 
+  // ---- Addresses from documents (link_prompt.cpp) ---------------------------------------
+  // Only web (http, https) and e-mail (mailto) addresses are kept, to be
+  // confirmed in the link prompt; others become a notice. One arriving
+  // while another waits is dropped.
+  void open_link(std::string_view address, LinkSource source);
+  // The prompt's answer: the address is opened only for true.
+  void answer_link_prompt(bool open);
+  const std::optional<PendingLink>& pending_link() const { return pending_link_; }
+  // Where confirmed addresses go: the desktop's opener unless a test gives its own.
+  void set_link_opener(LinkOpener opener) { link_opener_ = std::move(opener); }
+
   // ---- Hooks ------------------------------------------------------------------------
   // Runs at the start of every frame, before anything is drawn.
   void add_frame_hook(FrameHook hook) { hooks_.push_back(std::move(hook)); }
@@ -281,6 +304,7 @@ class App : public shell::Application {
   bool save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then);
   bool save_doc(engine::DocumentId id, const std::filesystem::path& path);
   void draw_save_request();
+  void draw_link_prompt();
 
   engine::Engine engine_;
   std::vector<DocView> documents_;
@@ -306,6 +330,8 @@ class App : public shell::Application {
   print_ui::PrintSettings print_settings_;
   std::unique_ptr<print_ui::PrintJobs> print_jobs_ =
       std::make_unique<print_ui::PrintJobs>(print_ui::system_printers(), print_ui::system_spooler());
+  std::optional<PendingLink> pending_link_;
+  LinkOpener link_opener_;  // null: the desktop's opener
   std::string typed_password_;
   std::optional<ClosePrompt> close_prompt_;
   bool quit_confirmed_ = false;

@@ -6,10 +6,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "desktop/canvas/canvas_frame.hpp"
+#include "desktop/canvas/field_marks.hpp"
+#include "desktop/canvas/find_bar.hpp"
+#include "desktop/canvas/find_search.hpp"
 #include "desktop/canvas/page_images.hpp"
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/page_texts.hpp"
@@ -53,6 +57,21 @@ struct DocView {
   std::array<float, 2> press_origin{};
   // The last frame's tooltip over a link or comment.
   std::optional<canvas::HoverTip> hover_tip;
+  // The address of a web or e-mail link clicked this frame, for the app to confirm.
+  std::optional<std::string> address_to_open;
+
+  // The find bar while it is open, the search behind it (started by the
+  // next frame when missing or stale) and the outline of the last jump.
+  std::optional<canvas::FindBar> find_bar;
+  std::unique_ptr<canvas::FindSearch> search;
+  bool search_stale = false;
+  std::optional<canvas::JumpFlash> jump_flash;
+
+  // Form fields outlined on the pages, and the widgets of the document
+  // revision they were read from.
+  bool highlight_fields = false;
+  std::vector<canvas::FieldMark> field_marks;
+  std::optional<std::uint64_t> field_marks_version;
 
   // What the open Print dialog's preview shows of this document.
   std::vector<print_ui::PreviewRequest> preview_wanted;

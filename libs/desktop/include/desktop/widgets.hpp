@@ -15,6 +15,18 @@
 
 namespace vl::desktop {
 
+// How a text field looks and whether it takes the keyboard this frame.
+struct TextFieldStyle {
+  float width = 0;         // 0: the toolkit's default
+  bool frameless = false;  // no fill, border or inner margin
+  bool take_focus = false;
+};
+// What the keyboard did to a text field this frame.
+struct TextFieldKeys {
+  bool entered = false;  // Enter ended the editing
+  bool escaped = false;  // Escape while it had the keyboard
+};
+
 class Widgets {
  public:
   // Starts the frame's tree under a root for the window.
@@ -26,7 +38,8 @@ class Widgets {
   bool button(std::string_view label, bool enabled = true);
   // A one-line text field editing text; password hides what is typed.
   // The hint shows greyed while the field is empty.
-  void text_input(std::string_view label, std::string& text, bool password, std::string_view hint = {});
+  TextFieldKeys text_input(std::string_view label, std::string& text, bool password, std::string_view hint = {},
+                           TextFieldStyle style = {});
   // A tick box; true when it changed value.
   bool checkbox(std::string_view label, bool& value, bool enabled = true);
   // One choice of a group; true when clicked.

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "find_frame.hpp"
 #include "page_pointer.hpp"
 #include "render/raster/render_service.hpp"
 #include "render/raster/scale.hpp"
@@ -57,6 +58,8 @@ render::raster::RenderService* sync_service(DocView& view, engine::Document& doc
     view.images_tag = document.version_key();
     view.submitted.clear();
     view.text_selection.reset();
+    // Matches of the old revision point at glyphs that may be gone.
+    view.search_stale = true;
   }
   for (const std::uint64_t texture : view.images.take_retired()) retired.push_back(texture);
   return service.get();
@@ -73,6 +76,7 @@ void request(DocView& view, render::raster::RenderService& service, const FrameP
   for (render::raster::RenderRequest& page : view.preview.wanted(view.preview_wanted, view.images_tag)) {
     requests.push_back(page);
   }
+  detail::ask_search_texts(view, plan.visible, requests);
   if (requests == view.submitted) return;
   view.submitted = requests;
   service.submit(std::move(requests));
@@ -80,6 +84,7 @@ void request(DocView& view, render::raster::RenderService& service, const FrameP
 
 void receive(DocView& view, render::raster::RenderService& service, shell::Context& context) {
   while (std::optional<render::raster::PageImage> answer = service.poll()) {
+    detail::offer_text(view, *answer);
     if (view.texts.accept(*answer)) continue;
     if (answer->ok() && view.preview.wants(answer->request)) {
       if (const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels)) {
@@ -283,7 +288,9 @@ void show(DocView& view, engine::Document& document, shell::Context& context, Re
           const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets,
           const QuickTool& tool) {
   render::raster::RenderService* service = sync_service(view, document, wake, retired);
+  detail::sync_search(view, document, wake);
   if (service) receive(view, *service, context);
+  detail::take_matches(view, document);
   const std::vector<PageExtent> pages = page_extents(document);
   handle_wheel(view, area, pages.size());
   const FramePlan plan = plan_frame(view.canvas, pages, area, context.pixels_per_point(), view.images);
@@ -299,7 +306,9 @@ void show(DocView& view, engine::Document& document, shell::Context& context, Re
   }
   for (const PageDraw& draw : plan.pages) paint_page(list, view, draw, plan, context);
   detail::page_pointer(list, view, document, plan, area, widgets, tool);
+  detail::paint_jump_flash(list, view, document, context);
   list.PopClipRect();
+  detail::find_bar_frame(view, document, area, widgets);
   for (const PageOnScreen& page : plan.on_screen) widgets.picture("Page " + std::to_string(page.page + 1), page.rect);
   std::erase_if(view.render_started, [&](const auto& entry) { return !plan.visible.contains(entry.first); });
 

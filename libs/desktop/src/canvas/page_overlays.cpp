@@ -35,6 +35,20 @@ Rect pdf_rect_to_screen(const PagePlacement& placement, const inspect::PageGeome
   return out;
 }
 
+render::Rect page_units_to_pdf(const inspect::PageGeometry& geometry, const render::Rect& r) {
+  render::Rect out{};
+  bool first = true;
+  for (const auto& [u, v] :
+       {std::pair{r.x0, r.y0}, std::pair{r.x1, r.y0}, std::pair{r.x0, r.y1}, std::pair{r.x1, r.y1}}) {
+    const auto [x, y] = geometry.pixel_to_page(u, v);
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+    out = first ? render::Rect{fx, fy, fx, fy}
+                : render::Rect{std::min(out.x0, fx), std::min(out.y0, fy), std::max(out.x1, fx), std::max(out.y1, fy)};
+    first = false;
+  }
+  return out;
+}
+
 std::string link_tip(const inspect::LinkAction& action, const inspect::OpenedDocument& document) {
   if (const auto* go = std::get_if<inspect::link::GoTo>(&action)) {
     const std::size_t page = go->destination.page;
@@ -46,6 +60,12 @@ std::string link_tip(const inspect::LinkAction& action, const inspect::OpenedDoc
     return std::string(i18n::tr("Set layer visibility"));
   }
   return i18n::fill(i18n::tr("{s} action"), {{"s", std::get<inspect::link::Other>(action).name}});
+}
+
+std::optional<std::uint8_t> jump_flash_alpha(double elapsed) {
+  if (!(elapsed < kJumpFlashSeconds)) return std::nullopt;
+  const double alpha = (kJumpFlashSeconds - elapsed) / kJumpFlashSeconds * 255;
+  return static_cast<std::uint8_t>(std::clamp(alpha, 0.0, 255.0));
 }
 
 bool over_link(const inspect::OpenedDocument& document, std::uint64_t page, const PagePlacement& placement,

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "desktop/canvas/canvas.hpp"
+#include "find_frame.hpp"
+#include "forms/read_fields.hpp"
 
 namespace vl::desktop::canvas::detail {
 namespace {
@@ -39,6 +41,37 @@ void paint_selection(ImDrawList& list, const DocView& view, const PageDraw& draw
   }
 }
 
+constexpr ImU32 kFieldFill = IM_COL32(110, 142, 245, 48);
+constexpr ImU32 kFieldLine = IM_COL32(110, 142, 245, 255);
+constexpr ImU32 kRequiredLine = IM_COL32(227, 34, 34, 255);
+
+// The widgets of the document's revision, read again after every change.
+void refresh_field_marks(DocView& view, const engine::Document& document) {
+  if (!view.highlight_fields || view.field_marks_version == document.version_key()) return;
+  view.field_marks_version = document.version_key();
+  view.field_marks.clear();
+  if (const engine::ParsedDocument* parsed = document.parsed()) {
+    view.field_marks = field_marks(forms::read_fields(parsed->document));
+  }
+}
+
+void paint_field_marks(ImDrawList& list, const DocView& view, const engine::Document& document, const PageDraw& draw) {
+  if (!view.highlight_fields || draw.page >= document.view().pages.size()) return;
+  const auto& geometry = document.view().pages[draw.page];
+  for (const FieldMark& mark : view.field_marks) {
+    if (mark.page != draw.page) continue;
+    const FieldOutline o = field_outline(mark, pdf_rect_to_screen(draw.placement, geometry, mark.rect));
+    const ImU32 line = mark.required ? kRequiredLine : kFieldLine;
+    if (o.circle) {
+      list.AddCircleFilled(ImVec2(o.centre[0], o.centre[1]), o.fill_radius, kFieldFill);
+      list.AddCircle(ImVec2(o.centre[0], o.centre[1]), o.stroke_radius, line, 0, o.line);
+    } else {
+      list.AddRectFilled(ImVec2(o.fill[0], o.fill[1]), ImVec2(o.fill[2], o.fill[3]), kFieldFill, 1);
+      list.AddRect(ImVec2(o.stroke[0], o.stroke[1]), ImVec2(o.stroke[2], o.stroke[3]), line, 1, 0, o.line);
+    }
+  }
+}
+
 void paint_tip(const HoverTip& tip, Widgets& widgets) {
   ImGui::SetNextWindowPos(ImVec2(tip.point[0] + kTipDx, tip.point[1] + kTipDy));
   ImGui::Begin("canvas-hover", nullptr,
@@ -54,6 +87,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
                   Widgets& widgets, const QuickTool& tool) {
   view.placements.clear();
   for (const PageDraw& draw : plan.pages) view.placements.emplace_back(draw.page, draw.placement);
+  refresh_field_marks(view, document);
 
   const Widgets::Sense sense = widgets.sensing_area("Pages##canvas", area);
   const bool drag_started = sense.held && sense.moved && !view.dragging;
@@ -81,6 +115,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   for (const PageDraw& draw : plan.pages) {
     const PagePlacement& placement = draw.placement;
     const bool pointer_here = hover && holds(placement.rect, *hover);
+    paint_find_matches(list, view, draw.page, placement);
     if (const render::text::PageText* text = view.texts.find(draw.page)) {
       paint_selection(list, view, draw, *text);
       if (pointer_here && tool.selects_text()) {
@@ -101,6 +136,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
         cursor = select_text(view.text_selection, view.click_count, *text, input);
       }
     }
+    paint_field_marks(list, view, document, draw);
     HoverInput input;
     input.page = draw.page;
     input.hover = pointer_here ? hover : std::nullopt;
@@ -123,6 +159,8 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   if (hovered.follow) {
     if (const auto* go = std::get_if<render::inspect::link::GoTo>(&*hovered.follow)) {
       go_to_page(view, go->destination.page, document.view().pages.size());
+    } else if (const auto* uri = std::get_if<render::inspect::link::Uri>(&*hovered.follow)) {
+      view.address_to_open = uri->uri;
     }
   }
 }

@@ -47,9 +47,11 @@ bool PageTexts::accept(const render::raster::PageImage& answer) {
   return true;
 }
 
-const render::text::PageText* PageTexts::find(std::uint64_t page) const {
+const render::text::PageText* PageTexts::find(std::uint64_t page) const { return share(page).get(); }
+
+std::shared_ptr<const render::text::PageText> PageTexts::share(std::uint64_t page) const {
   const auto found = texts_.find(page);
-  return found == texts_.end() ? nullptr : found->second.get();
+  return found == texts_.end() ? nullptr : found->second;
 }
 
 void PageTexts::clear() {

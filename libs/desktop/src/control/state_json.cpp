@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/find_overlay.hpp"
 #include "desktop/control/methods.hpp"
 #include "desktop/i18n.hpp"
 
@@ -41,6 +42,30 @@ Json selection_json(const DocView& view) {
               {"rects", std::move(rects)}};
 }
 
+// The find bar's query, options, progress and current match (from 1),
+// with that match's boxes on screen.
+Json find_json(const DocView& view) {
+  if (!view.find_bar) return nullptr;
+  const canvas::FindBar& bar = *view.find_bar;
+  Json rects = Json::array();
+  for (const Rect& r : canvas::current_match_on_screen(view)) rects.push_back(rect_json(r));
+  const std::uint64_t searched = view.search ? view.search->pages_searched() : 0;
+  const std::uint64_t to_search = view.search ? view.search->pages_to_search() : 0;
+  Json current = nullptr;
+  if (bar.current && *bar.current < bar.matches.size()) {
+    const canvas::FindMatch& match = bar.matches[*bar.current];
+    current = Json{{"index", *bar.current + 1}, {"page", match.page + 1}, {"rects", std::move(rects)}};
+  }
+  return Json{{"query", bar.query},
+              {"case_sensitive", bar.case_sensitive},
+              {"whole_words", bar.whole_words},
+              {"matches", bar.matches.size()},
+              {"pages_searched", searched},
+              {"pages_to_search", to_search},
+              {"count_text", canvas::find_count_text(bar, searched, to_search)},
+              {"current", std::move(current)}};
+}
+
 Json active_view_json(const DocView& view) {
   Json active = Json::object();
   active["doc"] = view.id;
@@ -62,7 +87,8 @@ Json active_view_json(const DocView& view) {
                                  {"thumbnail_demand", memory.thumbnail_demand},
                                  {"pending_requests", memory.pending_requests}};
   active["viewport"] = rect_json(view.viewport);
-  active["find_open"] = false;
+  active["find_open"] = view.find_bar.has_value();
+  active["find"] = find_json(view);
   Json errors = Json::array();
   for (const auto& [page, error] : view.images.errors()) errors.push_back(Json{{"page", page + 1}, {"error", error}});
   active["page_errors"] = std::move(errors);

@@ -24,6 +24,10 @@ struct HoverTip {
 Rect pdf_rect_to_screen(const PagePlacement& placement, const render::inspect::PageGeometry& geometry,
                         const render::Rect& rect);
 
+// A rectangle in page units (points from the displayed page's top-left,
+// y down) as the bounding box of its corners in PDF user space.
+render::Rect page_units_to_pdf(const render::inspect::PageGeometry& geometry, const render::Rect& rect);
+
 // What a link's tooltip says: "Go to page {p}" with the target's label
 // ("?" past the last page), the address itself, "Set layer visibility",
 // "{s} action".
@@ -49,6 +53,18 @@ struct HoverOutcome {
 
 void hover_feedback(HoverOutcome& outcome, const render::inspect::OpenedDocument& document,
                     const PagePlacement& placement, const HoverInput& input);
+
+// The short outline that shows where a jump landed.
+struct JumpFlash {
+  render::Rect rect;  // PDF user space
+  std::uint64_t page = 0;
+  double start = 0;  // frame clock seconds; 0 until first painted
+};
+inline constexpr double kJumpFlashSeconds = 1.6;
+
+// The flash's line alpha after elapsed seconds, fading from 255; none
+// once it is over.
+std::optional<std::uint8_t> jump_flash_alpha(double elapsed);
 
 // Whether some link of the page holds the screen point, edges included.
 bool over_link(const render::inspect::OpenedDocument& document, std::uint64_t page, const PagePlacement& placement,

@@ -29,6 +29,8 @@ class PageTexts {
   bool accept(const render::raster::PageImage& answer);
   // Null until the page's text is loaded.
   const render::text::PageText* find(std::uint64_t page) const;
+  // The same text, to hand to another thread.
+  std::shared_ptr<const render::text::PageText> share(std::uint64_t page) const;
   void clear();
 
  private:

@@ -1,0 +1,28 @@
+// Finding what the last frame drew in its accessibility tree, for tests
+// that click the application's widgets.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "desktop/app.hpp"
+
+namespace vl::desktop {
+
+// The enabled button with exactly that label.
+inline std::optional<a11y::NodeId> button(const App& app, const std::string& label) {
+  for (const auto& [id, node] : app.tree().nodes) {
+    if (node.role == "Button" && node.label == label && !node.disabled) return id;
+  }
+  return std::nullopt;
+}
+
+// Whether some label reads exactly that text.
+inline bool shows_label(const App& app, const std::string& text) {
+  for (const auto& [id, node] : app.tree().nodes) {
+    if (node.role == "Label" && node.label == text) return true;
+  }
+  return false;
+}
+
+}  // namespace vl::desktop

@@ -92,9 +92,9 @@ class Resampler {
   base::Status<ImageError> run(base::ByteSpan source, std::span<std::uint8_t> target,
                                std::span<std::uint8_t> scratch) const;
 
-  // source(y, slot) gives source row y (source width × channels bytes;
-  // four channels premultiplied): the caller's own row, valid for the whole
-  // run, or `slot` filled. Rows are asked for once each, from the top.
+  // source(y, slot) gives source row y (source width × channels bytes,
+  // four channels straight): the caller's own row, valid for the whole run,
+  // or `slot` filled. Rows are asked for once each, from the top.
   // sink(j, row) takes target row j (target width × channels bytes; four
   // channels premultiplied with colour at most alpha), which it may change;
   // rows come from the top. Fails when the scratch is too small or
@@ -104,11 +104,11 @@ class Resampler {
     using S = std::remove_reference_t<Source>;
     using T = std::remove_reference_t<Sink>;
     detail::RowIo io;
-    io.source_context = &source;
+    io.source_context = const_cast<void*>(static_cast<const void*>(&source));
     io.source = [](void* c, std::uint32_t y, std::uint8_t* slot) -> const std::uint8_t* {
       return (*static_cast<S*>(c))(y, slot);
     };
-    io.sink_context = &sink;
+    io.sink_context = const_cast<void*>(static_cast<const void*>(&sink));
     io.sink = [](void* c, std::uint32_t j, std::uint8_t* row) { (*static_cast<T*>(c))(j, row); };
     return run_io(io, scratch);
   }

@@ -30,7 +30,8 @@ void vertical_row(const std::uint8_t* const* rows, const std::int16_t* weights, 
 void horizontal_row(const std::int16_t* in, std::size_t elements, const FilterAxis& axis, int channels,
                     std::uint8_t* out);
 
-// RGBA to premultiplied RGBA, each channel rounded to the nearest byte.
+// RGBA to premultiplied RGBA, each channel rounded to the nearest byte; in
+// and out may be the same row.
 void premultiply_row(const std::uint8_t* in, std::size_t pixels, std::uint8_t* out);
 // Filter overshoot can leave colour above alpha: cut to alpha, in place.
 void clamp_to_alpha_row(std::uint8_t* pixels, std::size_t count);

@@ -113,22 +113,16 @@ base::Status<ImageError> Resampler::run(base::ByteSpan source, std::span<std::ui
     return base::ok_status<ImageError>();
   }
   const bool four = size_.layout == PixelLayout::Rgba;
-  return run_rows(
-      [&](std::uint32_t y, std::uint8_t* slot) -> const std::uint8_t* {
-        const std::uint8_t* row = source.data() + y * source_row;
-        if (!four) return row;
-        detail::premultiply_row(row, size_.source_width, slot);
-        return slot;
-      },
-      [&](std::uint32_t j, std::uint8_t* row) {
-        std::uint8_t* out = target.data() + j * target_row;
-        if (four) {
-          detail::unpremultiply_row(row, size_.target_width, out);
-        } else {
-          std::memcpy(out, row, target_row);
-        }
-      },
-      scratch);
+  return run_rows([&](std::uint32_t y, std::uint8_t*) { return source.data() + y * source_row; },
+                  [&](std::uint32_t j, std::uint8_t* row) {
+                    std::uint8_t* out = target.data() + j * target_row;
+                    if (four) {
+                      detail::unpremultiply_row(row, size_.target_width, out);
+                    } else {
+                      std::memcpy(out, row, target_row);
+                    }
+                  },
+                  scratch);
 }
 
 base::Status<ImageError> Resampler::run_io(const detail::RowIo& io, std::span<std::uint8_t> scratch) const {
@@ -161,7 +155,14 @@ base::Status<ImageError> Resampler::run_io(const detail::RowIo& io, std::span<st
         vertical_.identity() ? kOne : vertical_.weights.data() + std::size_t{j} * vertical_.taps;
     for (; prepared < first + count; ++prepared) {
       const std::uint32_t slot = prepared % ring_size;
-      ring_pointers[slot] = io.source(io.source_context, prepared, ring + std::size_t{slot} * source_row);
+      std::uint8_t* own = ring + std::size_t{slot} * source_row;
+      const std::uint8_t* row = io.source(io.source_context, prepared, own);
+      // Four channels are filtered premultiplied, in the ring.
+      if (size_.layout == PixelLayout::Rgba) {
+        detail::premultiply_row(row, size_.source_width, own);
+        row = own;
+      }
+      ring_pointers[slot] = row;
     }
     for (std::uint32_t k = 0; k < count; ++k) rows[k] = ring_pointers[(first + k) % ring_size];
     if (horizontal_.identity()) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace vl::interp::detail {
 
@@ -68,13 +69,38 @@ class IccSpace final : public ColourSpace {
                                                 cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE));
     });
     if (!bytes_transform_) return false;
-    const std::size_t count = std::min(in.size() / components(), rgb.size() / 3);
-    // lcms2 counts pixels in 32 bits.
-    constexpr std::size_t kChunk = std::size_t{1} << 24;
-    for (std::size_t done = 0; done < count; done += kChunk) {
-      const std::size_t n = std::min(kChunk, count - done);
-      cmsDoTransform(bytes_transform_.get(), in.data() + done * components(), rgb.data() + done * 3,
-                     static_cast<cmsUInt32Number>(n));
+    const std::size_t n = components();
+    const std::size_t count = std::min(in.size() / n, rgb.size() / 3);
+    // Neighbouring pixels repeat often (flat areas, scans, drawings): each
+    // run of one colour is converted once, a slice's runs in one call.
+    constexpr std::size_t kSlice = 4096;
+    std::vector<std::uint8_t> firsts(kSlice * n);
+    std::vector<std::uint8_t> converted(kSlice * 3);
+    std::vector<std::uint32_t> lengths(kSlice);
+    const auto key = [n](const std::uint8_t* p) {
+      std::uint32_t k = 0;
+      for (std::size_t c = 0; c < n; ++c) k |= std::uint32_t{p[c]} << (8 * c);
+      return k;
+    };
+    for (std::size_t done = 0; done < count; done += kSlice) {
+      const std::size_t m = std::min(kSlice, count - done);
+      const std::uint8_t* src = in.data() + done * n;
+      std::size_t runs = 0;
+      std::uint32_t last = 0;
+      for (std::size_t i = 0; i < m; ++i) {
+        const std::uint32_t k = key(src + i * n);
+        if (i == 0 || k != last) {
+          std::copy_n(src + i * n, n, firsts.data() + runs * n);
+          lengths[runs++] = 0;
+          last = k;
+        }
+        ++lengths[runs - 1];
+      }
+      cmsDoTransform(bytes_transform_.get(), firsts.data(), converted.data(), static_cast<cmsUInt32Number>(runs));
+      std::uint8_t* out = rgb.data() + done * 3;
+      for (std::size_t r = 0; r < runs; ++r) {
+        for (std::uint32_t i = 0; i < lengths[r]; ++i, out += 3) std::copy_n(converted.data() + r * 3, 3, out);
+      }
     }
     return true;
   }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -71,16 +72,16 @@ TEST(Image, ShrunkenImagesAreFilteredToGrey) {
   }
 }
 
-// A soft mask of the image's own size, drawn at a quarter: red opaque on
-// the left, black fully clear on the right. Colour and opacity are
-// filtered together premultiplied, so the hidden black never darkens the
-// edge; the red channel stays full everywhere over white.
+// A soft mask of the image's own size, drawn at a quarter: green opaque on
+// the left, red fully clear on the right. Colour and opacity are filtered
+// together premultiplied, so the hidden red never tints the edge: over
+// white, red and blue stay equal everywhere.
 TEST(Image, ShrunkenImageWithSoftMaskHidesWhatIsClear) {
   std::string colour;
   std::string opacity;
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 400; ++x) {
-      colour += x < 200 ? "ff0000" : "000000";
+      colour += x < 200 ? "00ff00" : "ff0000";
       opacity += x < 200 ? "ff" : "00";
     }
   }
@@ -93,11 +94,14 @@ TEST(Image, ShrunkenImageWithSoftMaskHidesWhatIsClear) {
   builder.add_page("100 0 0 10 0 0 cm /Im Do",
                    "/MediaBox [0 0 100 10] /Resources << /XObject << /Im " + ref(im) + " >> >>");
   const test::Rendered d = draw(builder);
-  EXPECT_EQ(d.pixmap.pixel(10, 5), (Rgb{255, 0, 0}));
+  EXPECT_EQ(d.pixmap.pixel(10, 5), (Rgb{0, 255, 0}));
   EXPECT_EQ(d.pixmap.pixel(90, 5), (Rgb{255, 255, 255}));
-  int darkest = 255;
-  for (int x = 0; x < 100; ++x) darkest = std::min(darkest, int{d.pixmap.pixel(x, 5)[0]});
-  EXPECT_GE(darkest, 254);
+  int tint = 0;
+  for (int x = 0; x < 100; ++x) {
+    const auto p = d.pixmap.pixel(x, 5);
+    tint = std::max(tint, std::abs(int{p[0]} - int{p[2]}));
+  }
+  EXPECT_LE(tint, 1);
 }
 
 // JPEG 2000 palette indices drawn at half their size: columns of indices 0

@@ -41,6 +41,20 @@ base::ByteVec wide_rgb_profile() {
   return saved(profile);
 }
 
+// An RGB profile of sRGB's D65 white and primaries (the red's moved by
+// `red_shift`) with a pure gamma curve, or sRGB's own curve for gamma 0.
+base::ByteVec srgb_like_profile(double gamma, double red_shift) {
+  const cmsCIExyYTRIPLE primaries = {{0.64 + red_shift, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+  const double srgb_curve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+  cmsToneCurve* curve = gamma > 0 ? cmsBuildGamma(nullptr, gamma) : cmsBuildParametricToneCurve(nullptr, 4, srgb_curve);
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  cmsCIExyY d65;
+  cmsWhitePointFromTemp(&d65, 6504);
+  cmsHPROFILE profile = cmsCreateRGBProfile(&d65, &primaries, curves);
+  cmsFreeToneCurve(curve);
+  return saved(profile);
+}
+
 // The profile with its header's colour-space field (bytes 16 to 19) set.
 base::ByteVec with_colour_space(base::ByteVec profile, std::uint32_t signature) {
   for (int i = 0; i < 4; ++i) profile[16 + i] = static_cast<std::uint8_t>(signature >> (24 - 8 * i));
@@ -113,6 +127,39 @@ TEST(IccSpace, ImageBytesConvertAsEachPixelAlone) {
       differing += !std::equal(alone, alone + 3, together.data() + i * 3);
     }
     EXPECT_EQ(differing, 0u) << c.what;
+  }
+}
+
+// Image bytes of a profile that is sRGB, to within a level, are sRGB
+// already and come back as they are; others are converted.
+TEST(IccSpace, SrgbProfilesLeaveImageBytesAsTheyAre) {
+  struct Case {
+    const char* what;
+    base::ByteVec profile;
+    bool unchanged;
+  };
+  const Case cases[] = {
+      {"sRGB", srgb_profile(), true},
+      {"sRGB with its red barely moved", srgb_like_profile(0, 0.0004), true},
+      {"sRGB's primaries with gamma 2.2", srgb_like_profile(2.2, 0), false},
+      {"sRGB with its red moved a few levels", srgb_like_profile(0, 0.002), false},
+      {"sRGB with its red moved visibly", srgb_like_profile(0, 0.02), false},
+      {"wide RGB", wide_rgb_profile(), false},
+  };
+  base::ByteVec in;
+  for (int r = 0; r < 256; r += 15) {
+    for (int g = 0; g < 256; g += 15) {
+      for (int b = 0; b < 256; b += 15) {
+        in.insert(in.end(), {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)});
+      }
+    }
+  }
+  for (const Case& c : cases) {
+    const auto space = make_icc_space(c.profile, 3, {});
+    ASSERT_TRUE(space) << c.what;
+    base::ByteVec out(in.size());
+    ASSERT_TRUE(space->convert_bytes(in, out)) << c.what;
+    EXPECT_EQ(out == in, c.unchanged) << c.what;
   }
 }
 

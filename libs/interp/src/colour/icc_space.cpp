@@ -3,6 +3,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -21,7 +22,7 @@ using Transform = std::unique_ptr<void, TransformDeleter>;
 
 class IccSpace final : public ColourSpace {
  public:
-  IccSpace(std::size_t n, Profile profile, Profile srgb, Transform transform, bool cmyk, bool lab,
+  IccSpace(std::size_t n, Profile profile, Profile srgb, Transform transform, bool cmyk, bool lab, bool srgb_already,
            std::vector<std::pair<float, float>> ranges)
       : ColourSpace(Family::ICCBased, n),
         profile_(std::move(profile)),
@@ -29,6 +30,7 @@ class IccSpace final : public ColourSpace {
         transform_(std::move(transform)),
         cmyk_(cmyk),
         lab_(lab),
+        srgb_already_(srgb_already),
         ranges_(std::move(ranges)) {}
 
   void initial_colour(std::span<float> out) const override {
@@ -59,6 +61,11 @@ class IccSpace final : public ColourSpace {
     if (lab_) return false;
     for (const auto& [low, high] : ranges_) {
       if (low != 0.0f || high != 1.0f) return false;
+    }
+    // An sRGB profile (most embedded RGB ones): the bytes are sRGB already.
+    if (srgb_already_) {
+      if (in.data() != rgb.data()) std::copy_n(in.begin(), std::min(in.size(), rgb.size()), rgb.begin());
+      return true;
     }
     // The 8-bit transform (lcms2 precomputes a table for it) is made on the
     // first image, once.
@@ -113,8 +120,31 @@ class IccSpace final : public ColourSpace {
   mutable Transform bytes_transform_;
   bool cmyk_;
   bool lab_;
+  bool srgb_already_;
   std::vector<std::pair<float, float>> ranges_;
 };
+
+// Whether an RGB transform to sRGB leaves colours where they are, within
+// a level and a half in 255 (what a profile's stored fixed-point numbers
+// and curves give for sRGB itself), on a grid through the cube (profiles
+// are smooth between its points).
+bool keeps_srgb(void* transform) {
+  constexpr int kSteps = 8;
+  constexpr float kTolerance = 1.5f / 255;
+  for (int r = 0; r <= kSteps; ++r) {
+    for (int g = 0; g <= kSteps; ++g) {
+      for (int b = 0; b <= kSteps; ++b) {
+        const float in[3] = {float(r) / kSteps, float(g) / kSteps, float(b) / kSteps};
+        float out[3] = {0, 0, 0};
+        cmsDoTransform(transform, in, out, 1);
+        for (int c = 0; c < 3; ++c) {
+          if (!(std::fabs(out[c] - in[c]) <= kTolerance)) return false;
+        }
+      }
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -156,8 +186,9 @@ std::shared_ptr<const ColourSpace> make_icc_space(base::ByteSpan data, std::size
                                          cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE));
   if (!transform) return nullptr;
   ranges.resize(n, {0.0f, 1.0f});
+  const bool srgb_already = signature == cmsSigRgbData && keeps_srgb(transform.get());
   return std::make_shared<IccSpace>(n, std::move(profile), std::move(srgb), std::move(transform), cmyk, lab,
-                                    std::move(ranges));
+                                    srgb_already, std::move(ranges));
 }
 
 }  // namespace vl::interp::detail

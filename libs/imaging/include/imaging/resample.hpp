@@ -1,7 +1,8 @@
 // Resampling 8-bit images with the Catmull-Rom cubic (B = 0, C = 0.5):
 // separable, each axis on its own, scaled to the larger of the two sizes so
 // that downsampling averages every source pixel. Four-channel data is
-// filtered premultiplied by alpha and handed back straight.
+// filtered premultiplied by alpha; run() hands it back straight, run_rows()
+// premultiplied.
 //
 // Planning and running are apart so that a caller can learn the working
 // memory (scratch_size) before anything large is allocated, bring its own
@@ -76,9 +77,9 @@ class Resampler {
 
   // The working memory run() and run_rows() need for `size`, without
   // planning: 0 when neither side changes; nothing when a count overflows.
-  // A ring of as many source rows as one target row reads (with a pointer
-  // each), a source-wide row of 16-bit samples when the width changes, and
-  // one target row.
+  // A ring of as many source rows as one target row reads (with two
+  // pointers each), a source-wide row of 16-bit samples when the width
+  // changes, and one target row.
   static std::optional<std::size_t> scratch_size(const ResampleSize& size);
 
   const ResampleSize& size() const { return size_; }

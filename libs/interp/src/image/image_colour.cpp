@@ -291,7 +291,10 @@ LevelTable decode_table(int max_level, std::span<const double> decode, bool inve
 std::optional<ImagePixels> decoded_gray(ImageSamples&& samples, std::span<const double> decode, bool invert) {
   if (samples.components != 1) return std::nullopt;
   const LevelTable table = decode_table(max_level_of(samples.bits), decode, invert);
-  std::optional<SampleLevels> levels = unpack_through(std::move(samples), &table);
+  // The usual soft mask's table leaves every byte as it is: nothing to map.
+  bool identity = true;
+  for (std::size_t i = 0; i < table.size(); ++i) identity = identity && table[i] == i;
+  std::optional<SampleLevels> levels = unpack_through(std::move(samples), identity ? nullptr : &table);
   if (!levels) return std::nullopt;
   return as_gray(std::move(*levels));
 }

@@ -41,71 +41,79 @@ inline __m128i weight_pair(std::int16_t a, std::int16_t b) {
   return _mm_set1_epi32(static_cast<int>(static_cast<std::uint16_t>(a) | static_cast<std::uint32_t>(b) << 16));
 }
 
-// acc[x] += wa × p[x] + wb × q[x] for 16 bytes at once.
-inline void add_rows_16(const std::uint8_t* p, const std::uint8_t* q, __m128i weights, std::int32_t* acc) {
+// Sixteen columns of up to a group of rows, weighed in registers: rows two
+// at a time, their bytes interleaved so that one multiply-add weighs both
+// (an odd last row is paired with itself at weight 0). The sums start at
+// the rounding (first group) or at acc, and end in acc or (last group)
+// shifted into out.
+template <typename Out>
+void vertical_16(const std::uint8_t* const* rows, const std::int16_t* weights, std::uint32_t count, std::size_t x,
+                 bool first, bool last, std::int32_t* acc, Out* out) {
+  constexpr int kShift = vertical_shift<Out>();
   const __m128i zero = _mm_setzero_si128();
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-  const __m128i lo = _mm_unpacklo_epi8(a, b);
-  const __m128i hi = _mm_unpackhi_epi8(a, b);
-  const __m128i parts[4] = {_mm_unpacklo_epi8(lo, zero), _mm_unpackhi_epi8(lo, zero), _mm_unpacklo_epi8(hi, zero),
-                            _mm_unpackhi_epi8(hi, zero)};
+  __m128i sum[4];
   for (int i = 0; i < 4; ++i) {
-    auto* slot = reinterpret_cast<__m128i*>(acc + 4 * i);
-    _mm_storeu_si128(slot, _mm_add_epi32(_mm_loadu_si128(slot), _mm_madd_epi16(parts[i], weights)));
+    sum[i] = first ? _mm_set1_epi32(1 << (kShift - 1)) : _mm_load_si128(reinterpret_cast<const __m128i*>(acc) + i);
+  }
+  for (std::uint32_t k = 0; k < count; k += 2) {
+    const bool pair = k + 1 < count;
+    const __m128i w = weight_pair(weights[k], pair ? weights[k + 1] : std::int16_t{0});
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + x));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[pair ? k + 1 : k] + x));
+    const __m128i lo = _mm_unpacklo_epi8(a, b);
+    const __m128i hi = _mm_unpackhi_epi8(a, b);
+    sum[0] = _mm_add_epi32(sum[0], _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), w));
+    sum[1] = _mm_add_epi32(sum[1], _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), w));
+    sum[2] = _mm_add_epi32(sum[2], _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), w));
+    sum[3] = _mm_add_epi32(sum[3], _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), w));
+  }
+  if (!last) {
+    for (int i = 0; i < 4; ++i) _mm_store_si128(reinterpret_cast<__m128i*>(acc) + i, sum[i]);
+    return;
+  }
+  for (__m128i& v : sum) v = _mm_srai_epi32(v, kShift);
+  const __m128i low = _mm_packs_epi32(sum[0], sum[1]);
+  const __m128i high = _mm_packs_epi32(sum[2], sum[3]);
+  if constexpr (std::is_same_v<Out, std::uint8_t>) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+  } else {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), high);
   }
 }
 
 #endif
 
-// acc[x] += wa × p[x] + wb × q[x] for x < n.
-void add_rows(const std::uint8_t* p, const std::uint8_t* q, std::int16_t wa, std::int16_t wb, std::size_t n,
-              std::int32_t* acc) {
-  std::size_t x = 0;
-#if defined(__SSE2__)
-  const __m128i weights = weight_pair(wa, wb);
-  for (; x + 16 <= n; x += 16) add_rows_16(p + x, q + x, weights, acc + x);
-#endif
-  for (; x < n; ++x) acc[x] += wa * p[x] + wb * q[x];
-}
-
-// out[x] = acc[x] >> Shift, clamped to bytes or kept as 16-bit values.
-template <int Shift, typename Out>
-void store_values(const std::int32_t* acc, std::size_t n, Out* out) {
-  std::size_t x = 0;
-#if defined(__SSE2__)
-  for (; x + 16 <= n; x += 16) {
-    __m128i v[4];
-    for (int i = 0; i < 4; ++i)
-      v[i] = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + x + 4 * i)), Shift);
-    const __m128i low = _mm_packs_epi32(v[0], v[1]);
-    const __m128i high = _mm_packs_epi32(v[2], v[3]);
-    if constexpr (std::is_same_v<Out, std::uint8_t>) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
-    } else {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), low);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 8), high);
-    }
-  }
-#endif
-  for (; x < n; ++x) store_value(acc[x] >> Shift, out + x);
-}
-
+// Blocks of columns, each through groups of rows: few enough rows at once
+// that reading them stays sequential, the sums kept between groups.
 template <typename Out>
 void vertical_row_of(const std::uint8_t* const* rows, const std::int16_t* weights, std::uint32_t count,
                      std::size_t elements, Out* out) {
-  constexpr std::size_t kBlock = 512;
   constexpr int kShift = vertical_shift<Out>();
+  constexpr std::size_t kBlock = 512;
+  constexpr std::uint32_t kGroup = 8;
   alignas(16) std::int32_t acc[kBlock];
   for (std::size_t x0 = 0; x0 < elements; x0 += kBlock) {
     const std::size_t n = std::min(kBlock, elements - x0);
-    std::fill_n(acc, n, std::int32_t{1} << (kShift - 1));
-    // Rows two at a time; an odd last row is paired with itself at weight 0.
-    for (std::uint32_t k = 0; k < count; k += 2) {
-      const bool pair = k + 1 < count;
-      add_rows(rows[k] + x0, rows[pair ? k + 1 : k] + x0, weights[k], pair ? weights[k + 1] : std::int16_t{0}, n, acc);
+    for (std::uint32_t k0 = 0; k0 < count; k0 += kGroup) {
+      const std::uint32_t group = std::min(kGroup, count - k0);
+      const bool first = k0 == 0;
+      const bool last = k0 + group == count;
+      std::size_t x = 0;
+#if defined(__SSE2__)
+      for (; x + 16 <= n; x += 16)
+        vertical_16(rows + k0, weights + k0, group, x0 + x, first, last, acc + x, out + x0 + x);
+#endif
+      for (; x < n; ++x) {
+        std::int32_t sum = first ? std::int32_t{1} << (kShift - 1) : acc[x];
+        for (std::uint32_t k = k0; k < k0 + group; ++k) sum += weights[k] * rows[k][x0 + x];
+        if (last) {
+          store_value(sum >> kShift, out + x0 + x);
+        } else {
+          acc[x] = sum;
+        }
+      }
     }
-    store_values<kShift>(acc, n, out + x0);
   }
 }
 

@@ -96,17 +96,18 @@ struct SizeCase {
 
 TEST(Resample, MatchesTheReference) {
   const SizeCase sizes[] = {
-      {64, 48, 32, 24},  // halves both sides
-      {90, 70, 11, 9},   // shrinks by about 8
-      {37, 29, 36, 28},  // shrinks by one pixel: wide kernel barely wider
-      {40, 30, 40, 10},  // only the height shrinks
-      {40, 30, 13, 30},  // only the width shrinks
-      {20, 16, 10, 32},  // half width, double height (the device's case)
-      {9, 7, 31, 23},    // grows on both sides
-      {1, 1, 5, 3},      // a single pixel spread out
-      {50, 3, 1, 1},     // everything into one pixel
-      {1, 40, 1, 7},     // a one-pixel column
-      {300, 2, 7, 2},    // a long strip, kernel covering dozens of pixels
+      {64, 48, 32, 24},    // halves both sides
+      {90, 70, 11, 9},     // shrinks by about 8
+      {37, 29, 36, 28},    // shrinks by one pixel: wide kernel barely wider
+      {40, 30, 40, 10},    // only the height shrinks
+      {40, 30, 13, 30},    // only the width shrinks
+      {20, 16, 10, 32},    // half width, double height (the device's case)
+      {9, 7, 31, 23},      // grows on both sides
+      {1, 1, 5, 3},        // a single pixel spread out
+      {50, 3, 1, 1},       // everything into one pixel
+      {1, 40, 1, 7},       // a one-pixel column
+      {300, 2, 7, 2},      // a long strip, kernel covering dozens of pixels
+      {200, 40, 150, 13},  // rows longer than one block of columns, the kernel taller than one group of rows
   };
   for (const PixelLayout layout : {PixelLayout::Gray, PixelLayout::Rgb, PixelLayout::Rgba}) {
     const int ch = static_cast<int>(layout);

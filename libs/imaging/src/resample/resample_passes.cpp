@@ -41,6 +41,13 @@ inline __m128i weight_pair(std::int16_t a, std::int16_t b) {
   return _mm_set1_epi32(static_cast<int>(static_cast<std::uint16_t>(a) | static_cast<std::uint32_t>(b) << 16));
 }
 
+// w[0] and w[1] as a pair, read at once (x86 is little-endian).
+inline __m128i weight_pair_at(const std::int16_t* w) {
+  int pair = 0;
+  std::memcpy(&pair, w, sizeof pair);
+  return _mm_set1_epi32(pair);
+}
+
 // Sixteen columns of up to a group of rows, weighed in registers: rows two
 // at a time, their bytes interleaved so that one multiply-add weighs both
 // (an odd last row is paired with itself at weight 0). The sums start at
@@ -143,7 +150,7 @@ void horizontal_pixel_sse2(const std::int16_t* p, const std::int16_t* w, std::ui
   for (; k + 1 < count; k += 2, p += 2 * Channels) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i pixels = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 2 * Channels));
-    acc = _mm_add_epi32(acc, _mm_madd_epi16(pixels, weight_pair(w[k], w[k + 1])));
+    acc = _mm_add_epi32(acc, _mm_madd_epi16(pixels, weight_pair_at(w + k)));
   }
   if (k < count) {
     const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));

@@ -188,8 +188,11 @@ void horizontal_row_of(const std::int16_t* in, std::size_t elements, const Filte
     const std::uint32_t count = axis.count[j];
 #if defined(__SSE2__)
     if constexpr (Channels == 1) {
-      gray_pixel_sse2(p, w, count, out);
-      continue;
+      // Fewer than eight taps go faster the plain way.
+      if (count >= 8) {
+        gray_pixel_sse2(p, w, count, out);
+        continue;
+      }
     } else {
       // The pixels whose wide reads stay inside the row.
       constexpr std::size_t kOverread = Channels == 3 ? 2 : 0;

@@ -52,6 +52,8 @@ BENCHMARK(BM_Resample)
     ->Args({2480, 3507, 1653, 2338, 1})  // the same scan at 200 dpi
     ->Args({1000, 1000, 997, 997, 3})    // barely smaller: the widest kernels relative to the change
     ->Args({12000, 1200, 1500, 150, 3})  // a wide panorama at an eighth
+    ->Args({1366, 2048, 1286, 1928, 4})  // a 201 ppi photograph with a soft mask drawn at 189 dpi
+    ->Args({1366, 2048, 653, 979, 1})    // its soft mask drawn at 96 dpi
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -96,17 +96,18 @@ struct SizeCase {
 
 TEST(Resample, MatchesTheReference) {
   const SizeCase sizes[] = {
-      {64, 48, 32, 24},  // halves both sides
-      {90, 70, 11, 9},   // shrinks by about 8
-      {37, 29, 36, 28},  // shrinks by one pixel: wide kernel barely wider
-      {40, 30, 40, 10},  // only the height shrinks
-      {40, 30, 13, 30},  // only the width shrinks
-      {20, 16, 10, 32},  // half width, double height (the device's case)
-      {9, 7, 31, 23},    // grows on both sides
-      {1, 1, 5, 3},      // a single pixel spread out
-      {50, 3, 1, 1},     // everything into one pixel
-      {1, 40, 1, 7},     // a one-pixel column
-      {300, 2, 7, 2},    // a long strip, kernel covering dozens of pixels
+      {64, 48, 32, 24},    // halves both sides
+      {90, 70, 11, 9},     // shrinks by about 8
+      {37, 29, 36, 28},    // shrinks by one pixel: wide kernel barely wider
+      {40, 30, 40, 10},    // only the height shrinks
+      {40, 30, 13, 30},    // only the width shrinks
+      {20, 16, 10, 32},    // half width, double height (the device's case)
+      {9, 7, 31, 23},      // grows on both sides
+      {1, 1, 5, 3},        // a single pixel spread out
+      {50, 3, 1, 1},       // everything into one pixel
+      {1, 40, 1, 7},       // a one-pixel column
+      {300, 2, 7, 2},      // a long strip, kernel covering dozens of pixels
+      {200, 40, 150, 13},  // rows longer than one block of columns, the kernel taller than one group of rows
   };
   for (const PixelLayout layout : {PixelLayout::Gray, PixelLayout::Rgb, PixelLayout::Rgba}) {
     const int ch = static_cast<int>(layout);
@@ -139,19 +140,20 @@ TEST(Resample, ScratchIsKnownBeforePlanningAndWithinTheDeviceBudget) {
     ResampleSize size;
     std::size_t scratch;
   };
+  // Two row pointers per ring row, the 16-bit row when the width changes,
+  // the ring of source rows (as tall as the vertical kernel: halving is
+  // ceil(2 × 4) + 1 = 9 rows), one target row.
+  constexpr std::size_t kPointer = sizeof(const std::uint8_t*);
   const Row rows[] = {
       // Same size: nothing.
       {{100, 80, 100, 80, PixelLayout::Rgb}, 0},
-      // Grey or RGB with one side changing: straight from the source rows.
-      {{100, 80, 50, 80, PixelLayout::Rgb}, 0},
-      {{100, 80, 100, 40, PixelLayout::Gray}, 0},
-      // Both sides: one source-wide row of 16-bit samples.
-      {{100, 80, 50, 40, PixelLayout::Rgb}, 100 * 3 * 2},
-      // RGBA: a ring of premultiplied rows as tall as the vertical kernel
-      // (halving: ceil(2 × 4) + 1 = 9 rows) plus the 16-bit row.
-      {{100, 80, 50, 40, PixelLayout::Rgba}, 9 * 100 * 4 + 100 * 4 * 2},
-      // RGBA, only the width changing: one premultiplied row.
-      {{100, 80, 50, 80, PixelLayout::Rgba}, 100 * 4},
+      // Only the width: a ring of one row.
+      {{100, 80, 50, 80, PixelLayout::Rgb}, 2 * kPointer + 100 * 3 * 2 + 100 * 3 + 50 * 3},
+      // Only the height: no 16-bit row.
+      {{100, 80, 100, 40, PixelLayout::Gray}, 18 * kPointer + 9 * 100 + 100},
+      {{100, 80, 50, 40, PixelLayout::Rgb}, 18 * kPointer + 100 * 3 * 2 + 9 * 100 * 3 + 50 * 3},
+      {{100, 80, 50, 40, PixelLayout::Rgba}, 18 * kPointer + 100 * 4 * 2 + 9 * 100 * 4 + 50 * 4},
+      {{100, 80, 50, 80, PixelLayout::Rgba}, 2 * kPointer + 100 * 4 * 2 + 100 * 4 + 50 * 4},
   };
   for (const Row& row : rows) {
     const auto query = Resampler::scratch_size(row.size);
@@ -160,13 +162,13 @@ TEST(Resample, ScratchIsKnownBeforePlanningAndWithinTheDeviceBudget) {
     const auto plan = Resampler::plan(row.size);
     ASSERT_TRUE(plan.ok());
     EXPECT_EQ(plan.value().scratch_size(), row.scratch);
-    // Never more than the device allows: the premultiplied source (RGBA)
-    // plus a source-wide intermediate of max(target height, 4) rows.
+    // Never more than the source itself, a 16-bit source row, a target row
+    // and two pointers per source row.
     const auto& s = row.size;
     const std::size_t ch = static_cast<std::size_t>(s.layout);
-    std::size_t budget = ch == 4 ? std::size_t{s.source_width} * s.source_height * 4 : 0;
-    if (s.source_width != s.target_width && s.source_height != s.target_height)
-      budget += std::size_t{s.source_width} * std::max<std::size_t>(s.target_height, 4) * ch;
+    const std::size_t budget = std::size_t{s.source_width} * s.source_height * ch +
+                               std::size_t{s.source_width} * ch * 2 + std::size_t{s.target_width} * ch +
+                               2 * kPointer * s.source_height;
     EXPECT_LE(*query, budget);
   }
 }

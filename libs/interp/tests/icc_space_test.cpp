@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "colour/icc_space.hpp"
 
@@ -26,6 +28,30 @@ base::ByteVec gray_profile() {
   cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
   cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
   cmsFreeToneCurve(gamma);
+  return saved(profile);
+}
+
+// An RGB profile that is not sRGB: Adobe RGB's primaries with gamma 1.8.
+base::ByteVec wide_rgb_profile() {
+  const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
+  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 1.8);
+  cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+  cmsHPROFILE profile = cmsCreateRGBProfile(cmsD50_xyY(), &primaries, curves);
+  cmsFreeToneCurve(gamma);
+  return saved(profile);
+}
+
+// An RGB profile of sRGB's D65 white and primaries (the red's moved by
+// `red_shift`) with a pure gamma curve, or sRGB's own curve for gamma 0.
+base::ByteVec srgb_like_profile(double gamma, double red_shift) {
+  const cmsCIExyYTRIPLE primaries = {{0.64 + red_shift, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+  const double srgb_curve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+  cmsToneCurve* curve = gamma > 0 ? cmsBuildGamma(nullptr, gamma) : cmsBuildParametricToneCurve(nullptr, 4, srgb_curve);
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  cmsCIExyY d65;
+  cmsWhitePointFromTemp(&d65, 6504);
+  cmsHPROFILE profile = cmsCreateRGBProfile(&d65, &primaries, curves);
+  cmsFreeToneCurve(curve);
   return saved(profile);
 }
 
@@ -62,6 +88,78 @@ TEST(IccSpace, IsMadeOnlyForProfilesOfAKnownSpaceWithTheRightComponents) {
     EXPECT_NEAR(rgb.red, 1, 0.01) << c.what;
     EXPECT_NEAR(rgb.green, 1, 0.01) << c.what;
     EXPECT_NEAR(rgb.blue, 1, 0.01) << c.what;
+  }
+}
+
+// Images convert their bytes a row of runs at a time: every pixel must come
+// out as it does converted on its own, across runs of any length, slices
+// and colours that differ in one component only.
+TEST(IccSpace, ImageBytesConvertAsEachPixelAlone) {
+  struct Case {
+    const char* what;
+    base::ByteVec profile;
+    std::size_t components;
+  };
+  const Case cases[] = {{"gray", gray_profile(), 1}, {"wide RGB", wide_rgb_profile(), 3}};
+  for (const Case& c : cases) {
+    const auto space = make_icc_space(c.profile, c.components, {});
+    ASSERT_TRUE(space) << c.what;
+    base::ByteVec in;
+    std::uint32_t state = 7;
+    while (in.size() < 10000 * c.components) {
+      state = state * 1664525u + 1013904223u;
+      const std::size_t run = 1 + (state >> 8) % 40;
+      std::uint8_t colour[3] = {static_cast<std::uint8_t>(state >> 24), static_cast<std::uint8_t>(state >> 16),
+                                static_cast<std::uint8_t>(state >> 8)};
+      for (std::size_t i = 0; i < run; ++i) {
+        // Now and then the last component steps by one inside the run.
+        if (i == run / 2 && run % 3 == 0) ++colour[c.components - 1];
+        in.insert(in.end(), colour, colour + c.components);
+      }
+    }
+    const std::size_t pixels = in.size() / c.components;
+    base::ByteVec together(pixels * 3);
+    ASSERT_TRUE(space->convert_bytes(in, together)) << c.what;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+      std::uint8_t alone[3];
+      ASSERT_TRUE(space->convert_bytes(std::span(in.data() + i * c.components, c.components), alone));
+      differing += !std::equal(alone, alone + 3, together.data() + i * 3);
+    }
+    EXPECT_EQ(differing, 0u) << c.what;
+  }
+}
+
+// Image bytes of a profile that is sRGB, to within a level, are sRGB
+// already and come back as they are; others are converted.
+TEST(IccSpace, SrgbProfilesLeaveImageBytesAsTheyAre) {
+  struct Case {
+    const char* what;
+    base::ByteVec profile;
+    bool unchanged;
+  };
+  const Case cases[] = {
+      {"sRGB", srgb_profile(), true},
+      {"sRGB with its red barely moved", srgb_like_profile(0, 0.0004), true},
+      {"sRGB's primaries with gamma 2.2", srgb_like_profile(2.2, 0), false},
+      {"sRGB with its red moved a few levels", srgb_like_profile(0, 0.002), false},
+      {"sRGB with its red moved visibly", srgb_like_profile(0, 0.02), false},
+      {"wide RGB", wide_rgb_profile(), false},
+  };
+  base::ByteVec in;
+  for (int r = 0; r < 256; r += 15) {
+    for (int g = 0; g < 256; g += 15) {
+      for (int b = 0; b < 256; b += 15) {
+        in.insert(in.end(), {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)});
+      }
+    }
+  }
+  for (const Case& c : cases) {
+    const auto space = make_icc_space(c.profile, 3, {});
+    ASSERT_TRUE(space) << c.what;
+    base::ByteVec out(in.size());
+    ASSERT_TRUE(space->convert_bytes(in, out)) << c.what;
+    EXPECT_EQ(out == in, c.unchanged) << c.what;
   }
 }
 

@@ -1,9 +1,11 @@
 #include "image_raster.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
+#include "base/fallible.hpp"
 #include "imaging/resample.hpp"
 #include "quenby/limits.hpp"
 
@@ -17,33 +19,56 @@ std::uint32_t side_for(std::uint32_t size, double scale) {
   return static_cast<std::uint32_t>(std::min<double>(v, kMaxResampledSide));
 }
 
-// Writes the pixels of row y into a surface row as native 32-bit words.
-void pack_row(const HeldPixels& p, std::uint32_t y, std::uint32_t* out) {
-  const std::uint8_t* src = p.view.data() + std::size_t{y} * p.width * p.channels;
-  switch (p.channels) {
-    case 1:
-      for (std::uint32_t x = 0; x < p.width; ++x) {
-        const std::uint32_t g = src[x];
-        out[x] = 0xff000000u | g << 16 | g << 8 | g;
-      }
-      break;
-    case 3:
-      for (std::uint32_t x = 0; x < p.width; ++x, src += 3) {
-        out[x] = 0xff000000u | std::uint32_t{src[0]} << 16 | std::uint32_t{src[1]} << 8 | src[2];
-      }
-      break;
-    default:
-      for (std::uint32_t x = 0; x < p.width; ++x, src += 4) {
-        const std::uint32_t a = src[3];
-        // Premultiplied, rounded: (c × a + 127) / 255.
-        const auto mul = [a](std::uint32_t c) {
-          const std::uint32_t t = c * a + 128;
-          return (t + (t >> 8)) >> 8;
-        };
-        out[x] = a << 24 | mul(src[0]) << 16 | mul(src[1]) << 8 | mul(src[2]);
-      }
-      break;
+// Premultiplied, rounded: (c × a + 127) / 255.
+inline std::uint32_t times_alpha(std::uint32_t c, std::uint32_t a) {
+  const std::uint32_t t = c * a + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// One surface row as native 32-bit words from pixels of `channels` bytes:
+// gray or RGB, opaque unless an opacity row is given; or RGBA already
+// premultiplied.
+void pack_words(const std::uint8_t* src, std::uint32_t channels, const std::uint8_t* alpha, std::uint32_t width,
+                std::uint32_t* out) {
+  const auto rgb = [src, channels](std::uint32_t x) {
+    const std::uint8_t* c = src + std::size_t{x} * channels;
+    return channels == 1 ? std::array<std::uint32_t, 3>{c[0], c[0], c[0]}
+                         : std::array<std::uint32_t, 3>{c[0], c[1], c[2]};
+  };
+  if (channels == 4) {
+    for (std::uint32_t x = 0; x < width; ++x, src += 4) {
+      out[x] = std::uint32_t{src[3]} << 24 | std::uint32_t{src[0]} << 16 | std::uint32_t{src[1]} << 8 | src[2];
+    }
+  } else if (alpha) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint32_t a = alpha[x];
+      const auto [r, g, b] = rgb(x);
+      out[x] = a << 24 | times_alpha(r, a) << 16 | times_alpha(g, a) << 8 | times_alpha(b, a);
+    }
+  } else {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const auto [r, g, b] = rgb(x);
+      out[x] = 0xff000000u | r << 16 | g << 8 | b;
+    }
   }
+}
+
+// A fresh (cleared) image surface, or none.
+Surface blank_surface(cairo_format_t format, std::uint32_t width, std::uint32_t height) {
+  Surface surface(
+      detail::cairo().cairo_image_surface_create(format, static_cast<int>(width), static_cast<int>(height)));
+  if (detail::cairo().cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  if (!detail::cairo().cairo_image_surface_get_data(surface.get())) return nullptr;
+  return surface;
+}
+
+cairo_format_t colour_format(const HeldPixels& pixels, int border) {
+  return pixels.alpha.empty() && border == 0 ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+}
+
+std::uint8_t* row_of(const Surface& surface, std::uint32_t y) {
+  return detail::cairo().cairo_image_surface_get_data(surface.get()) +
+         static_cast<std::ptrdiff_t>(y) * detail::cairo().cairo_image_surface_get_stride(surface.get());
 }
 
 }  // namespace
@@ -67,54 +92,77 @@ std::pair<std::uint32_t, std::uint32_t> resample_target(std::uint32_t width, std
   return {width, height};
 }
 
-ResampleOutcome resample(HeldPixels& pixels, std::uint32_t width, std::uint32_t height) {
+ResampleOutcome resample_surface(const HeldPixels& pixels, std::uint32_t width, std::uint32_t height, int border,
+                                 bool as_mask, Surface& surface) {
+  const bool with_alpha = !pixels.alpha.empty();
   imaging::ResampleSize size;
   size.source_width = pixels.width;
   size.source_height = pixels.height;
   size.target_width = width;
   size.target_height = height;
-  size.layout = static_cast<imaging::PixelLayout>(pixels.channels);
+  size.layout = with_alpha ? imaging::PixelLayout::Rgba : static_cast<imaging::PixelLayout>(pixels.channels);
   imaging::Limits limits;
   limits.max_pixels = kImagePixelBudget;
-  auto result = imaging::resample(pixels.view, size, limits);
-  if (!result) {
-    return result.error().kind == imaging::ImageError::Kind::OverLimit ? ResampleOutcome::OverLimit
-                                                                       : ResampleOutcome::Failed;
+  const auto plan = imaging::Resampler::plan(size, limits);
+  if (!plan) {
+    return plan.error().kind == imaging::ImageError::Kind::OverLimit ? ResampleOutcome::OverLimit
+                                                                     : ResampleOutcome::Failed;
   }
-  pixels.own(std::move(result).value());
-  pixels.width = width;
-  pixels.height = height;
+  base::ByteVec scratch;
+  if (!base::try_resize(scratch, plan.value().scratch_size())) return ResampleOutcome::Failed;
+  const auto side = static_cast<std::uint32_t>(border) * 2;
+  Surface out = as_mask ? blank_surface(CAIRO_FORMAT_A8, width, height)
+                        : blank_surface(colour_format(pixels, border), width + side, height + side);
+  if (!out) return ResampleOutcome::Failed;
+  const std::size_t colour_row = std::size_t{pixels.width} * pixels.channels;
+  // Colour and opacity meet a row at a time, filtered as one.
+  const auto source = [&](std::uint32_t y, std::uint8_t* slot) -> const std::uint8_t* {
+    const std::uint8_t* colour = pixels.view.data() + y * colour_row;
+    if (!with_alpha) return colour;
+    const std::uint8_t* alpha = pixels.alpha.data() + std::size_t{y} * pixels.width;
+    const std::size_t step = pixels.channels == 3 ? 1 : 0;
+    for (std::uint32_t x = 0; x < pixels.width; ++x, colour += pixels.channels, slot += 4) {
+      slot[0] = colour[0];
+      slot[1] = colour[step];
+      slot[2] = colour[2 * step];
+      slot[3] = alpha[x];
+    }
+    return slot - std::size_t{pixels.width} * 4;
+  };
+  const auto sink = [&](std::uint32_t j, std::uint8_t* row) {
+    if (as_mask) {
+      std::memcpy(row_of(out, j), row, width);
+    } else {
+      auto* words = reinterpret_cast<std::uint32_t*>(row_of(out, j + static_cast<std::uint32_t>(border))) + border;
+      pack_words(row, with_alpha ? 4 : pixels.channels, nullptr, width, words);
+    }
+  };
+  if (!plan.value().run_rows(source, sink, scratch)) return ResampleOutcome::Failed;
+  detail::cairo().cairo_surface_mark_dirty(out.get());
+  surface = std::move(out);
   return ResampleOutcome::Done;
 }
 
 Surface pack_surface(const HeldPixels& pixels, int border) {
-  const bool opaque = pixels.channels != 4 && border == 0;
-  const int w = static_cast<int>(pixels.width) + 2 * border;
-  const int h = static_cast<int>(pixels.height) + 2 * border;
-  Surface surface(detail::cairo().cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h));
-  if (detail::cairo().cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  unsigned char* data = detail::cairo().cairo_image_surface_get_data(surface.get());
-  const int stride = detail::cairo().cairo_image_surface_get_stride(surface.get());
-  if (!data) return nullptr;
+  const auto side = static_cast<std::uint32_t>(border) * 2;
+  Surface surface = blank_surface(colour_format(pixels, border), pixels.width + side, pixels.height + side);
+  if (!surface) return nullptr;
   // A fresh image surface is cleared already: the border stays transparent.
+  const std::size_t colour_row = std::size_t{pixels.width} * pixels.channels;
   for (std::uint32_t y = 0; y < pixels.height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + border) * stride) + border;
-    pack_row(pixels, y, row);
+    auto* words = reinterpret_cast<std::uint32_t*>(row_of(surface, y + static_cast<std::uint32_t>(border))) + border;
+    const std::uint8_t* alpha = pixels.alpha.empty() ? nullptr : pixels.alpha.data() + std::size_t{y} * pixels.width;
+    pack_words(pixels.view.data() + y * colour_row, pixels.channels, alpha, pixels.width, words);
   }
   detail::cairo().cairo_surface_mark_dirty(surface.get());
   return surface;
 }
 
 Surface pack_mask(const HeldPixels& pixels) {
-  Surface surface(detail::cairo().cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(pixels.width),
-                                                             static_cast<int>(pixels.height)));
-  if (detail::cairo().cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  unsigned char* data = detail::cairo().cairo_image_surface_get_data(surface.get());
-  const int stride = detail::cairo().cairo_image_surface_get_stride(surface.get());
-  if (!data) return nullptr;
+  Surface surface = blank_surface(CAIRO_FORMAT_A8, pixels.width, pixels.height);
+  if (!surface) return nullptr;
   for (std::uint32_t y = 0; y < pixels.height; ++y) {
-    std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride, pixels.view.data() + std::size_t{y} * pixels.width,
-                pixels.width);
+    std::memcpy(row_of(surface, y), pixels.view.data() + std::size_t{y} * pixels.width, pixels.width);
   }
   detail::cairo().cairo_surface_mark_dirty(surface.get());
   return surface;

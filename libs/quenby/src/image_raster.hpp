@@ -26,35 +26,32 @@ std::optional<std::size_t> backend_buffer_len(std::uint64_t width, std::uint64_t
 std::pair<std::uint32_t, std::uint32_t> resample_target(std::uint32_t width, std::uint32_t height, double sx,
                                                         double sy);
 
-// Pixels held while an image is prepared: 1 (gray), 3 (RGB) or 4 (RGBA,
-// straight alpha) channels. They stay where the decoder left them (view)
-// until a step makes new ones (owned).
+// Pixels held while an image is prepared, where the decoder left them: 1
+// (gray) or 3 (RGB) channels, and an opacity of the same size beside them
+// when the image has one.
 struct HeldPixels {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::uint32_t channels = 1;
   base::ByteSpan view;
-  base::ByteVec owned;
-
-  void own(base::ByteVec bytes) {
-    owned = std::move(bytes);
-    view = owned;
-  }
+  base::ByteSpan alpha;  // empty, or width × height bytes
 };
 
 enum class ResampleOutcome {
-  Done,       // pixels now hold the target size
-  OverLimit,  // the plan exceeds the resampling limits; pixels unchanged
-  Failed,     // memory could not be had; pixels unchanged
+  Done,       // the surface holds the target size
+  OverLimit,  // the plan exceeds the resampling limits; no surface
+  Failed,     // memory could not be had; no surface
 };
 
-// Downsamples the pixels in place with the Catmull-Rom filter (RGBA
-// filtered premultiplied).
-ResampleOutcome resample(HeldPixels& pixels, std::uint32_t width, std::uint32_t height);
+// Downsamples the pixels with the Catmull-Rom filter (colour with opacity
+// filtered premultiplied) straight into a fresh surface of width × height,
+// packed as pack_surface or (as_mask) pack_mask would pack it.
+ResampleOutcome resample_surface(const HeldPixels& pixels, std::uint32_t width, std::uint32_t height, int border,
+                                 bool as_mask, Surface& surface);
 
 // A cairo surface of the pixels: opaque RGB24 for gray and RGB, ARGB32
-// premultiplied for RGBA, surrounded by border transparent pixels (which
-// makes it ARGB32); none when it cannot be allocated.
+// premultiplied with an opacity, surrounded by border transparent pixels
+// (which makes it ARGB32); none when it cannot be allocated.
 Surface pack_surface(const HeldPixels& pixels, int border);
 
 // An A8 surface of one-channel pixels (a stencil's coverage or an opacity).

@@ -136,8 +136,8 @@ class Renderer final : public interp::Device {
   // Downsamples pixels mapped to the device by transform to about the size
   // they are drawn at, within the buffer limits, and packs them; none (with
   // a warning) when the image must be skipped.
-  std::optional<PreparedImage> prepare_image(HeldPixels pixels, bool interpolate, const content::Matrix& transform,
-                                             bool as_mask);
+  std::optional<PreparedImage> prepare_image(const HeldPixels& pixels, bool interpolate,
+                                             const content::Matrix& transform, bool as_mask);
   // Fills the image's rectangle with its pixels.
   void fill_image_rect(const PreparedImage& image, float opacity);
 

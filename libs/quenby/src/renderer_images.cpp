@@ -131,25 +131,9 @@ void Renderer::draw_rgba_image(const content::Matrix& declared, const interp::Im
       return;
     }
     // Colour and opacity together, filtered as one.
-    base::ByteVec rgba;
-    const std::size_t pixels = std::size_t{colour.width} * colour.height;
-    if (!base::try_resize(rgba, pixels * 4)) {
-      warn(Kind::SafetyLimit, "Image RGBA buffer could not be allocated and the image was skipped");
-      return;
-    }
-    const std::size_t channels = colour.channels();
-    for (std::size_t i = 0; i < pixels; ++i) {
-      const std::uint8_t* c = colour.bytes.data() + i * channels;
-      std::uint8_t* out = rgba.data() + i * 4;
-      out[0] = c[0];
-      out[1] = c[channels == 3 ? 1 : 0];
-      out[2] = c[channels == 3 ? 2 : 0];
-      out[3] = alpha->bytes[i];
-    }
-    held.channels = 4;
-    held.own(std::move(rgba));
+    held.alpha = alpha->bytes;
   }
-  const std::optional<PreparedImage> prepared = prepare_image(std::move(held), colour.interpolate, transform, false);
+  const std::optional<PreparedImage> prepared = prepare_image(held, colour.interpolate, transform, false);
   if (prepared) fill_image_rect(*prepared, opacity);
 }
 
@@ -211,7 +195,7 @@ void Renderer::draw_stencil_image(const content::Matrix& stencil_transform, cons
   composite(paint, area, [&] { detail::cairo().cairo_mask(cr, coverage.get()); });
 }
 
-std::optional<Renderer::PreparedImage> Renderer::prepare_image(HeldPixels pixels, bool interpolate,
+std::optional<Renderer::PreparedImage> Renderer::prepare_image(const HeldPixels& pixels, bool interpolate,
                                                                const content::Matrix& transform, bool as_mask) {
   const auto scales = axis_scales(transform);
   if (!scales) {
@@ -224,11 +208,19 @@ std::optional<Renderer::PreparedImage> Renderer::prepare_image(HeldPixels pixels
   out.filter = interpolate ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST;
   const auto [tw, th] = resample_target(w, h, scales->first, scales->second);
   const bool shrinks = tw != w || th != h;
+  // In a glyph, a transparent border lets the filter fade the edges out as
+  // a glyph's outline would.
+  const int border = inside_type3_ && !as_mask ? 2 : 0;
+  std::uint32_t held_width = w;  // the size the surface holds
+  std::uint32_t held_height = h;
   if (shrinks) {
     // Glyph bitmaps drawn small keep their strokes with the better filter.
     if (inside_type3_) out.filter = CAIRO_FILTER_GOOD;
-    switch (resample(pixels, tw, th)) {
-      case ResampleOutcome::Done: break;
+    switch (resample_surface(pixels, tw, th, border, as_mask, out.surface)) {
+      case ResampleOutcome::Done:
+        held_width = tw;
+        held_height = th;
+        break;
       case ResampleOutcome::OverLimit:
         if (!backend_buffer_len(w, h, 4)) {
           warn(Kind::SafetyLimit,
@@ -243,7 +235,7 @@ std::optional<Renderer::PreparedImage> Renderer::prepare_image(HeldPixels pixels
         break;
     }
   }
-  if (!backend_buffer_len(pixels.width, pixels.height, 4)) {
+  if (!backend_buffer_len(held_width, held_height, 4)) {
     warn(Kind::SafetyLimit,
          shrinks ? "Image resampling failed and the original resolution cannot fit the backend; image skipped"
                  : "Image resampling exceeded its buffer limit and the original resolution cannot fit the backend; "
@@ -251,19 +243,16 @@ std::optional<Renderer::PreparedImage> Renderer::prepare_image(HeldPixels pixels
     return std::nullopt;
   }
   // The held pixels still cover the declared grid.
-  content::Matrix placement = scale(static_cast<double>(w) / pixels.width, static_cast<double>(h) / pixels.height);
-  // In a glyph, a transparent border lets the filter fade the edges out as
-  // a glyph's outline would.
-  const int border = inside_type3_ && !as_mask ? 2 : 0;
+  content::Matrix placement = scale(static_cast<double>(w) / held_width, static_cast<double>(h) / held_height);
   if (border > 0) {
-    if (!backend_buffer_len(std::uint64_t{pixels.width} + 4, std::uint64_t{pixels.height} + 4, 4)) {
+    if (!backend_buffer_len(std::uint64_t{held_width} + 4, std::uint64_t{held_height} + 4, 4)) {
       warn(Kind::SafetyLimit, "Image glyph padding exceeded its buffer limit and the image was skipped");
       return std::nullopt;
     }
     placement = content::Matrix::translate(-border, -border).multiply(placement);
     out.padded = true;
   }
-  out.surface = as_mask ? pack_mask(pixels) : pack_surface(pixels, border);
+  if (!out.surface) out.surface = as_mask ? pack_mask(pixels) : pack_surface(pixels, border);
   if (!out.surface) {
     warn(Kind::SafetyLimit, border > 0 ? "Image glyph padding could not be allocated and the image was skipped"
                                        : "Image RGBA buffer could not be allocated and the image was skipped");

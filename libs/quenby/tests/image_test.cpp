@@ -3,9 +3,11 @@
 // buffer limits with their warnings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -68,6 +70,38 @@ TEST(Image, ShrunkenImagesAreFilteredToGrey) {
   for (const auto& [x, y] : {std::pair{10, 10}, {50, 50}, {90, 30}}) {
     EXPECT_NEAR(d.pixmap.pixel(x, y)[0], 128, 4) << x << "," << y;
   }
+}
+
+// A soft mask of the image's own size, drawn at a quarter: green opaque on
+// the left, red fully clear on the right. Colour and opacity are filtered
+// together premultiplied, so the hidden red never tints the edge: over
+// white, red and blue stay equal everywhere.
+TEST(Image, ShrunkenImageWithSoftMaskHidesWhatIsClear) {
+  std::string colour;
+  std::string opacity;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      colour += x < 200 ? "00ff00" : "ff0000";
+      opacity += x < 200 ? "ff" : "00";
+    }
+  }
+  PdfBuilder builder;
+  const auto mask = builder.add(
+      image("<< /Width 400 /Height 40 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", testkit::from_hex(opacity)));
+  const auto im = builder.add(
+      image("<< /Width 400 /Height 40 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask " + ref(mask) + " >>",
+            testkit::from_hex(colour)));
+  builder.add_page("100 0 0 10 0 0 cm /Im Do",
+                   "/MediaBox [0 0 100 10] /Resources << /XObject << /Im " + ref(im) + " >> >>");
+  const test::Rendered d = draw(builder);
+  EXPECT_EQ(d.pixmap.pixel(10, 5), (Rgb{0, 255, 0}));
+  EXPECT_EQ(d.pixmap.pixel(90, 5), (Rgb{255, 255, 255}));
+  int tint = 0;
+  for (int x = 0; x < 100; ++x) {
+    const auto p = d.pixmap.pixel(x, 5);
+    tint = std::max(tint, std::abs(int{p[0]} - int{p[2]}));
+  }
+  EXPECT_LE(tint, 1);
 }
 
 // JPEG 2000 palette indices drawn at half their size: columns of indices 0

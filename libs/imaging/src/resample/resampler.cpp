@@ -24,18 +24,36 @@ std::optional<std::uint64_t> multiply_add(std::uint64_t a, std::uint64_t b, std:
   return a * b + c;
 }
 
-// Four-channel sources are premultiplied a row at a time into a ring of as
-// many rows as one target row reads.
+// The ring of source rows holds as many as one target row reads.
 std::uint32_t ring_rows(const ResampleSize& size) {
-  if (size.layout != PixelLayout::Rgba) return 0;
   if (size.source_height == size.target_height) return 1;
   return std::min(size.source_height, detail::max_taps(size.source_height, size.target_height));
 }
 
-// Bytes of the 16-bit row between the passes, when both sides change.
-std::uint64_t intermediate_bytes(const ResampleSize& size) {
-  const bool both = size.source_width != size.target_width && size.source_height != size.target_height;
-  return both ? std::uint64_t{size.source_width} * channels_of(size.layout) * sizeof(std::int16_t) : 0;
+// The scratch, in order: the ring's row pointers and the current target
+// row's (8-byte aligned at the start), the 16-bit row between the passes
+// when the width changes, the ring's own rows, one target row.
+struct ScratchLayout {
+  std::uint64_t pointers = 0;
+  std::uint64_t intermediate = 0;
+  std::uint64_t ring = 0;
+  std::uint64_t target_row = 0;
+
+  std::uint64_t total() const { return pointers + intermediate + ring + target_row; }
+};
+
+std::optional<ScratchLayout> layout_of(const ResampleSize& size) {
+  const std::uint64_t channels = channels_of(size.layout);
+  const std::uint64_t rows = ring_rows(size);
+  ScratchLayout layout;
+  layout.pointers = 2 * rows * sizeof(const std::uint8_t*);
+  if (size.source_width != size.target_width)
+    layout.intermediate = std::uint64_t{size.source_width} * channels * sizeof(std::int16_t);
+  const auto ring = multiply_add(rows, std::uint64_t{size.source_width} * channels, 0);
+  if (!ring) return std::nullopt;
+  layout.ring = *ring;
+  layout.target_row = std::uint64_t{size.target_width} * channels;
+  return layout;
 }
 
 }  // namespace
@@ -44,9 +62,11 @@ std::optional<std::size_t> Resampler::scratch_size(const ResampleSize& size) {
   if (size.source_width == 0 || size.source_height == 0 || size.target_width == 0 || size.target_height == 0)
     return std::nullopt;
   if (size.source_width == size.target_width && size.source_height == size.target_height) return 0;
-  const auto ring = multiply_add(ring_rows(size), std::uint64_t{size.source_width} * 4, intermediate_bytes(size));
-  if (!ring || *ring > std::numeric_limits<std::size_t>::max()) return std::nullopt;
-  return static_cast<std::size_t>(*ring);
+  const auto layout = layout_of(size);
+  if (!layout || layout->ring > std::numeric_limits<std::uint64_t>::max() / 2 ||
+      layout->total() > std::numeric_limits<std::size_t>::max())
+    return std::nullopt;
+  return static_cast<std::size_t>(layout->total());
 }
 
 std::size_t Resampler::target_size() const {
@@ -83,50 +103,76 @@ base::Result<Resampler, ImageError> Resampler::plan(const ResampleSize& size, co
 
 base::Status<ImageError> Resampler::run(base::ByteSpan source, std::span<std::uint8_t> target,
                                         std::span<std::uint8_t> scratch) const {
-  const int channels = static_cast<int>(channels_of(size_.layout));
+  const std::size_t channels = channels_of(size_.layout);
   const std::size_t source_row = std::size_t{size_.source_width} * channels;
   const std::size_t target_row = std::size_t{size_.target_width} * channels;
   if (source.size() < source_row * size_.source_height || target.size() < target_size() || scratch.size() < scratch_)
     return base::err(ImageError::corrupt(kCodec, "a buffer is smaller than the sizes need"));
-  if (reinterpret_cast<std::uintptr_t>(scratch.data()) % alignof(std::int16_t) != 0)
-    return base::err(ImageError::corrupt(kCodec, "the scratch buffer is not aligned to 16 bits"));
   if (horizontal_.identity() && vertical_.identity()) {
     std::memcpy(target.data(), source.data(), target_size());
     return base::ok_status<ImageError>();
   }
+  const bool four = size_.layout == PixelLayout::Rgba;
+  return run_rows([&](std::uint32_t y, std::uint8_t*) { return source.data() + y * source_row; },
+                  [&](std::uint32_t j, std::uint8_t* row) {
+                    std::uint8_t* out = target.data() + j * target_row;
+                    if (four) {
+                      detail::unpremultiply_row(row, size_.target_width, out);
+                    } else {
+                      std::memcpy(out, row, target_row);
+                    }
+                  },
+                  scratch);
+}
 
-  // The 16-bit row comes first in the scratch, so it is aligned.
-  auto* intermediate = reinterpret_cast<std::int16_t*>(scratch.data());
-  std::uint8_t* ring = scratch.data() + intermediate_bytes(size_);
+base::Status<ImageError> Resampler::run_io(const detail::RowIo& io, std::span<std::uint8_t> scratch) const {
+  if (horizontal_.identity() && vertical_.identity())
+    return base::err(ImageError::unsupported(kCodec, "rows of an image whose size does not change"));
+  if (scratch.size() < scratch_)
+    return base::err(ImageError::corrupt(kCodec, "a buffer is smaller than the sizes need"));
+  if (reinterpret_cast<std::uintptr_t>(scratch.data()) % alignof(const std::uint8_t*) != 0)
+    return base::err(ImageError::corrupt(kCodec, "the scratch buffer is not aligned to 8 bytes"));
+  const std::size_t channels = channels_of(size_.layout);
+  const std::size_t source_row = std::size_t{size_.source_width} * channels;
+  const ScratchLayout layout = *layout_of(size_);
   const std::uint32_t ring_size = ring_rows(size_);
-  const bool premultiplied = size_.layout == PixelLayout::Rgba;
-  std::uint32_t prepared = 0;  // source rows premultiplied into the ring so far
+  std::uint8_t* at = scratch.data();
+  auto* ring_pointers = reinterpret_cast<const std::uint8_t**>(at);
+  const std::uint8_t** rows = ring_pointers + ring_size;
+  at += layout.pointers;
+  auto* intermediate = reinterpret_cast<std::int16_t*>(at);
+  at += layout.intermediate;
+  std::uint8_t* ring = at;
+  at += layout.ring;
+  std::uint8_t* out = at;
 
+  std::uint32_t prepared = 0;  // source rows asked for so far
   const std::int16_t kOne[] = {std::int16_t{1} << detail::kWeightBits};
   for (std::uint32_t j = 0; j < size_.target_height; ++j) {
     const std::uint32_t first = vertical_.identity() ? j : vertical_.first[j];
     const std::uint32_t count = vertical_.identity() ? 1 : vertical_.count[j];
     const std::int16_t* weights =
         vertical_.identity() ? kOne : vertical_.weights.data() + std::size_t{j} * vertical_.taps;
-    if (premultiplied) {
-      for (; prepared < first + count; ++prepared)
-        detail::premultiply_row(source.data() + prepared * source_row, size_.source_width,
-                                ring + std::size_t{prepared % ring_size} * source_row);
+    for (; prepared < first + count; ++prepared) {
+      const std::uint32_t slot = prepared % ring_size;
+      std::uint8_t* own = ring + std::size_t{slot} * source_row;
+      const std::uint8_t* row = io.source(io.source_context, prepared, own);
+      // Four channels are filtered premultiplied, in the ring.
+      if (size_.layout == PixelLayout::Rgba) {
+        detail::premultiply_row(row, size_.source_width, own);
+        row = own;
+      }
+      ring_pointers[slot] = row;
     }
-    const auto row = [&](std::uint32_t k) {
-      const std::uint32_t r = first + k;
-      return premultiplied ? ring + std::size_t{r % ring_size} * source_row : source.data() + r * source_row;
-    };
-    std::uint8_t* out = target.data() + j * target_row;
+    for (std::uint32_t k = 0; k < count; ++k) rows[k] = ring_pointers[(first + k) % ring_size];
     if (horizontal_.identity()) {
-      detail::vertical_row(row, weights, count, source_row, out);
-    } else if (vertical_.identity()) {
-      detail::horizontal_row(row(0), horizontal_, channels, out);
+      detail::vertical_row(rows, weights, count, source_row, out);
     } else {
-      detail::vertical_row(row, weights, count, source_row, intermediate);
-      detail::horizontal_row(static_cast<const std::int16_t*>(intermediate), horizontal_, channels, out);
+      detail::vertical_row(rows, weights, count, source_row, intermediate);
+      detail::horizontal_row(intermediate, source_row, horizontal_, static_cast<int>(channels), out);
     }
-    if (premultiplied) detail::unpremultiply_row(out, size_.target_width);
+    if (size_.layout == PixelLayout::Rgba) detail::clamp_to_alpha_row(out, size_.target_width);
+    io.sink(io.sink_context, j, out);
   }
   return base::ok_status<ImageError>();
 }

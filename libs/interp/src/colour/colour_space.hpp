@@ -55,7 +55,9 @@ class ColourSpace {
   virtual const ColourSpace* base() const { return nullptr; }
   // Images' shortcut: sRGB bytes (three a colour) of the colours in `in`,
   // components() bytes each, 0..255 spanning each component's range. False
-  // when the space has none and each colour goes through to_rgb instead.
+  // when the space has none and each colour goes through to_rgb instead
+  // (then whatever the bytes, and empty spans answer the same). Three
+  // components may be converted in place: in and rgb the same bytes.
   virtual bool convert_bytes(std::span<const std::uint8_t> /*in*/, std::span<std::uint8_t> /*rgb*/) const {
     return false;
   }

@@ -3,7 +3,9 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace vl::interp::detail {
 
@@ -20,7 +22,7 @@ using Transform = std::unique_ptr<void, TransformDeleter>;
 
 class IccSpace final : public ColourSpace {
  public:
-  IccSpace(std::size_t n, Profile profile, Profile srgb, Transform transform, bool cmyk, bool lab,
+  IccSpace(std::size_t n, Profile profile, Profile srgb, Transform transform, bool cmyk, bool lab, bool srgb_already,
            std::vector<std::pair<float, float>> ranges)
       : ColourSpace(Family::ICCBased, n),
         profile_(std::move(profile)),
@@ -28,6 +30,7 @@ class IccSpace final : public ColourSpace {
         transform_(std::move(transform)),
         cmyk_(cmyk),
         lab_(lab),
+        srgb_already_(srgb_already),
         ranges_(std::move(ranges)) {}
 
   void initial_colour(std::span<float> out) const override {
@@ -59,6 +62,11 @@ class IccSpace final : public ColourSpace {
     for (const auto& [low, high] : ranges_) {
       if (low != 0.0f || high != 1.0f) return false;
     }
+    // An sRGB profile (most embedded RGB ones): the bytes are sRGB already.
+    if (srgb_already_) {
+      if (in.data() != rgb.data()) std::copy_n(in.begin(), std::min(in.size(), rgb.size()), rgb.begin());
+      return true;
+    }
     // The 8-bit transform (lcms2 precomputes a table for it) is made on the
     // first image, once.
     std::call_once(bytes_once_, [this] {
@@ -68,13 +76,38 @@ class IccSpace final : public ColourSpace {
                                                 cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE));
     });
     if (!bytes_transform_) return false;
-    const std::size_t count = std::min(in.size() / components(), rgb.size() / 3);
-    // lcms2 counts pixels in 32 bits.
-    constexpr std::size_t kChunk = std::size_t{1} << 24;
-    for (std::size_t done = 0; done < count; done += kChunk) {
-      const std::size_t n = std::min(kChunk, count - done);
-      cmsDoTransform(bytes_transform_.get(), in.data() + done * components(), rgb.data() + done * 3,
-                     static_cast<cmsUInt32Number>(n));
+    const std::size_t n = components();
+    const std::size_t count = std::min(in.size() / n, rgb.size() / 3);
+    // Neighbouring pixels repeat often (flat areas, scans, drawings): each
+    // run of one colour is converted once, a slice's runs in one call.
+    constexpr std::size_t kSlice = 4096;
+    std::vector<std::uint8_t> firsts(kSlice * n);
+    std::vector<std::uint8_t> converted(kSlice * 3);
+    std::vector<std::uint32_t> lengths(kSlice);
+    const auto key = [n](const std::uint8_t* p) {
+      std::uint32_t k = 0;
+      for (std::size_t c = 0; c < n; ++c) k |= std::uint32_t{p[c]} << (8 * c);
+      return k;
+    };
+    for (std::size_t done = 0; done < count; done += kSlice) {
+      const std::size_t m = std::min(kSlice, count - done);
+      const std::uint8_t* src = in.data() + done * n;
+      std::size_t runs = 0;
+      std::uint32_t last = 0;
+      for (std::size_t i = 0; i < m; ++i) {
+        const std::uint32_t k = key(src + i * n);
+        if (i == 0 || k != last) {
+          std::copy_n(src + i * n, n, firsts.data() + runs * n);
+          lengths[runs++] = 0;
+          last = k;
+        }
+        ++lengths[runs - 1];
+      }
+      cmsDoTransform(bytes_transform_.get(), firsts.data(), converted.data(), static_cast<cmsUInt32Number>(runs));
+      std::uint8_t* out = rgb.data() + done * 3;
+      for (std::size_t r = 0; r < runs; ++r) {
+        for (std::uint32_t i = 0; i < lengths[r]; ++i, out += 3) std::copy_n(converted.data() + r * 3, 3, out);
+      }
     }
     return true;
   }
@@ -87,8 +120,31 @@ class IccSpace final : public ColourSpace {
   mutable Transform bytes_transform_;
   bool cmyk_;
   bool lab_;
+  bool srgb_already_;
   std::vector<std::pair<float, float>> ranges_;
 };
+
+// Whether an RGB transform to sRGB leaves colours where they are, within
+// a level and a half in 255 (what a profile's stored fixed-point numbers
+// and curves give for sRGB itself), on a grid through the cube (profiles
+// are smooth between its points).
+bool keeps_srgb(void* transform) {
+  constexpr int kSteps = 8;
+  constexpr float kTolerance = 1.5f / 255;
+  for (int r = 0; r <= kSteps; ++r) {
+    for (int g = 0; g <= kSteps; ++g) {
+      for (int b = 0; b <= kSteps; ++b) {
+        const float in[3] = {float(r) / kSteps, float(g) / kSteps, float(b) / kSteps};
+        float out[3] = {0, 0, 0};
+        cmsDoTransform(transform, in, out, 1);
+        for (int c = 0; c < 3; ++c) {
+          if (!(std::fabs(out[c] - in[c]) <= kTolerance)) return false;
+        }
+      }
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -130,8 +186,9 @@ std::shared_ptr<const ColourSpace> make_icc_space(base::ByteSpan data, std::size
                                          cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE));
   if (!transform) return nullptr;
   ranges.resize(n, {0.0f, 1.0f});
+  const bool srgb_already = signature == cmsSigRgbData && keeps_srgb(transform.get());
   return std::make_shared<IccSpace>(n, std::move(profile), std::move(srgb), std::move(transform), cmyk, lab,
-                                    std::move(ranges));
+                                    srgb_already, std::move(ranges));
 }
 
 }  // namespace vl::interp::detail

@@ -92,15 +92,14 @@ std::optional<ImagePixels> one_component(SampleLevels&& levels, const ColourSpac
   return out;
 }
 
-// Spaces with a byte shortcut: each component's levels first mapped to
-// bytes spanning its range, in slices so that no second full-size buffer
-// is needed.
-bool through_shortcut(const SampleLevels& levels, const ColourSpace& space, std::span<const double> decode,
-                      ImagePixels& out) {
-  const std::size_t n = levels.components;
-  std::array<std::array<std::uint8_t, 256>, kMaxComponents> normalise{};
+// Tables mapping each component's levels to bytes spanning its range;
+// true when every table maps a byte to itself.
+using NormaliseTables = std::array<LevelTable, kMaxComponents>;
+
+bool normalise_tables(const SampleLevels& levels, const ColourSpace& space, std::span<const double> decode,
+                      NormaliseTables& normalise) {
   bool identity = levels.max_level == 255;
-  for (std::size_t c = 0; c < n; ++c) {
+  for (std::size_t c = 0; c < levels.components; ++c) {
     const auto [low, high] = space.range(c);
     for (int level = 0; level <= levels.max_level; ++level) {
       const double v = level_value(level, levels.max_level, decode[2 * c], decode[2 * c + 1]);
@@ -109,6 +108,17 @@ bool through_shortcut(const SampleLevels& levels, const ColourSpace& space, std:
       identity = identity && b == level;
     }
   }
+  return identity;
+}
+
+// Spaces with a byte shortcut: each component's levels first mapped to
+// bytes spanning its range, in slices so that no second full-size buffer
+// is needed.
+bool through_shortcut(const SampleLevels& levels, const ColourSpace& space, std::span<const double> decode,
+                      ImagePixels& out) {
+  const std::size_t n = levels.components;
+  NormaliseTables normalise{};
+  const bool identity = normalise_tables(levels, space, decode, normalise);
   const std::size_t pixels = std::size_t{levels.width} * levels.height;
   if (identity) return space.convert_bytes(std::span(levels.bytes.data(), pixels * n), out.bytes);
   constexpr std::size_t kSlice = 16384;
@@ -122,6 +132,25 @@ bool through_shortcut(const SampleLevels& levels, const ColourSpace& space, std:
     }
   }
   return true;
+}
+
+// Three components with a byte shortcut: converted where they lie, so that
+// a photograph needs no second buffer of its size.
+ImagePixels three_in_place(SampleLevels&& levels, const ColourSpace& space, std::span<const double> decode) {
+  NormaliseTables normalise{};
+  const std::size_t bytes = std::size_t{levels.width} * levels.height * 3;
+  if (!normalise_tables(levels, space, decode, normalise)) {
+    for (std::size_t i = 0; i < bytes; ++i) levels.bytes[i] = normalise[i % 3][levels.bytes[i]];
+  }
+  const std::span<std::uint8_t> samples(levels.bytes.data(), bytes);
+  space.convert_bytes(samples, samples);
+  ImagePixels out;
+  out.format = ImagePixels::Format::Rgb;
+  out.width = levels.width;
+  out.height = levels.height;
+  levels.bytes.resize(bytes);
+  out.bytes = std::move(levels.bytes);
+  return out;
 }
 
 // Any other space: each distinct colour converted once, remembered in a
@@ -262,7 +291,10 @@ LevelTable decode_table(int max_level, std::span<const double> decode, bool inve
 std::optional<ImagePixels> decoded_gray(ImageSamples&& samples, std::span<const double> decode, bool invert) {
   if (samples.components != 1) return std::nullopt;
   const LevelTable table = decode_table(max_level_of(samples.bits), decode, invert);
-  std::optional<SampleLevels> levels = unpack_through(std::move(samples), &table);
+  // The usual soft mask's table leaves every byte as it is: nothing to map.
+  bool identity = true;
+  for (std::size_t i = 0; i < table.size(); ++i) identity = identity && table[i] == i;
+  std::optional<SampleLevels> levels = unpack_through(std::move(samples), identity ? nullptr : &table);
   if (!levels) return std::nullopt;
   return as_gray(std::move(*levels));
 }
@@ -293,6 +325,9 @@ std::vector<double> decode_pairs(std::span<const double> given, const ColourSpac
 std::optional<ImagePixels> levels_to_srgb(SampleLevels&& levels, const ColourSpace& space,
                                           std::span<const double> decode) {
   if (levels.components == 1) return one_component(std::move(levels), space, decode);
+  if (levels.components == 3 && levels.bytes.size() >= std::size_t{levels.width} * levels.height * 3 &&
+      space.convert_bytes({}, {}))
+    return three_in_place(std::move(levels), space, decode);
   std::optional<ImagePixels> out = blank(levels, ImagePixels::Format::Rgb);
   if (!out) return std::nullopt;
   if (!space.convert_bytes({}, {}) || !through_shortcut(levels, space, decode, *out)) {

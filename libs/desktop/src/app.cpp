@@ -8,6 +8,7 @@
 #include "command_table/commands.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/organise/organise_view.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
 
@@ -61,10 +62,12 @@ bool App::command_enabled(std::string_view id) const {
   // closing would drop unsaved changes (and their recovery copy) until
   // there is a prompt that asks first.
   const engine::Document* shown = document ? engine_.document(*document) : nullptr;
-  const bool has_action = (id == "file.close" && !(shown && shown->changed())) || id == "file.open_recent" ||
-                          id == "file.clear_recent" || id == "ui.dock.reset" || id == "print.dialog" ||
-                          id == "edit.column_select" || canvas::is_view_command(id) ||
-                          (id == "file.save" && shown && shown->path());
+  const bool has_action =
+      (id == "file.close" && !(shown && shown->changed())) || id == "file.open_recent" || id == "file.clear_recent" ||
+      id == "ui.dock.reset" || id == "print.dialog" || id == "edit.column_select" || canvas::is_view_command(id) ||
+      (id == "file.save" && shown && shown->path()) || (id == "edit.undo" && shown && shown->undo_label()) ||
+      (id == "edit.redo" && shown && shown->redo_label()) ||
+      (shown && canvas::is_organise_command(id) && canvas::organise_command_enabled(documents_[*active_], *shown, id));
   return has_action && command_table::is_available(*command, engine_, document);
 }
 
@@ -83,6 +86,16 @@ base::Status<std::string> App::run_command(std::string_view id) {
     if (auto reset = docking::apply_dock_layout(settings_.docking, true, nullptr); !reset.ok())
       set_notice(reset.error());
   if (DocView* view = active_view()) canvas::run_view_command(*view, id);
+  if (id == "edit.undo" || id == "edit.redo") {
+    const engine::DocumentId document = documents_[*active_].id;
+    if (auto done = id == "edit.undo" ? engine_.undo(document) : engine_.redo(document); !done.ok())
+      set_notice(done.error().message());
+  }
+  if (canvas::is_organise_command(id)) {
+    DocView& view = documents_[*active_];
+    if (const engine::Document* shown = engine_.document(view.id)) canvas::run_organise_command(view, *shown, id);
+    run_page_request();
+  }
   if (id == "file.open_recent" || id == "file.clear_recent") {
     if (settings_.recent.empty()) {
       set_notice(std::string(i18n::tr("No recent files")));
@@ -128,6 +141,7 @@ void App::frame_logic(shell::Context& context) {
   for (const FrameHook& hook : hooks_) hook(*this, context);
   run_recovery_timer(context.now());
   poll_printing();
+  run_page_request();
   for (const shell::Event& event : context.input().events) {
     if (std::holds_alternative<shell::CloseRequested>(event)) quit(context);
     // Each dropped file opens as a tab of its own, read like any other.
@@ -214,8 +228,13 @@ void App::draw_document(shell::Context& context, Rect area) {
   DocView* view = active_view();
   if (!view) return;
   auto document = engine_.document_mut(view->id);
-  if (document.ok())
+  if (!document.ok()) return;
+  if (view->organise.shown) {
+    canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_,
+                          theme::palette(dark_in_effect()));
+  } else {
     canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, quick_tool_);
+  }
 }
 
 void App::draw_password_prompt() {

@@ -7,6 +7,7 @@
 #include "command_table/commands.hpp"
 #include "desktop/app.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/organise/organise_view.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {
@@ -47,7 +48,11 @@ void App::handle_keys() {
   DocView* view = active_view();
   if (!view || typing) return;
   const engine::Document* document = engine_.document(view->id);
-  canvas::handle_keys(*view, document ? document->view().pages.size() : 0);
+  if (view->organise.shown && document) {
+    canvas::organise_keys(*view, *document);
+  } else {
+    canvas::handle_keys(*view, document ? document->view().pages.size() : 0);
+  }
 }
 
 }  // namespace vl::desktop

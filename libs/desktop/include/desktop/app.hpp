@@ -207,6 +207,10 @@ class App : public shell::Application {
   // Takes arrived printer lists and finished jobs into notices.
   void poll_printing();
   void draw_print_dialog();
+  // The active tab's waiting organise edit and page action (page_requests.cpp).
+  void run_page_request();
+  // Applies and records the edit; "{label} failed: {e}" otherwise.
+  void apply_edit(engine::DocumentId id, engine::Edit edit);
 
   engine::Engine engine_;
   std::vector<DocView> documents_;
@@ -230,6 +234,12 @@ class App : public shell::Application {
   print_ui::PrintSettings print_settings_;
   std::unique_ptr<print_ui::PrintJobs> print_jobs_ =
       std::make_unique<print_ui::PrintJobs>(print_ui::system_printers(), print_ui::system_spooler());
+  // Pages copied or cut in an organise grid, waiting to be pasted.
+  struct PageClipboard {
+    std::string name;
+    engine::FileBytes bytes;
+  };
+  std::optional<PageClipboard> page_clipboard_;
   std::string typed_password_;
   std::string title_;
   Widgets widgets_;

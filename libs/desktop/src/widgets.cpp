@@ -224,7 +224,9 @@ bool Widgets::icon_button(std::string_view text, std::string_view tooltip, bool 
   const std::string name = std::string(text) + "##" + std::string(tooltip);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
   if (!enabled) ImGui::BeginDisabled();
-  bool pressed = ImGui::Button(name.c_str(), ImVec2(width, 0));
+  const std::string shown(text);
+  const float fit = ImGui::CalcTextSize(shown.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
+  bool pressed = ImGui::Button(name.c_str(), ImVec2(std::max(width, fit), 0));
   if (!enabled) ImGui::EndDisabled();
   const std::string hover(tooltip);
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover.c_str());

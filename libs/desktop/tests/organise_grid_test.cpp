@@ -149,6 +149,7 @@ TEST(OrganiseThumbnails, OnlyAnswersToTheLastRequestsOfTheRevisionAreKept) {
   const std::vector<GridWish> wishes = {{0, 0.5f}, {1, 0.5f}};
   const std::vector<render::raster::RenderRequest> asked = images.wanted(wishes, 7);
   ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(images.pending(), 2u);
   EXPECT_EQ(asked[1].page, 1u);
   EXPECT_EQ(asked[1].tag, 7u);
   EXPECT_TRUE(images.wants(asked[0]));
@@ -157,6 +158,7 @@ TEST(OrganiseThumbnails, OnlyAnswersToTheLastRequestsOfTheRevisionAreKept) {
   EXPECT_FALSE(images.wants(other_scale));
   images.store(0, {11, 100, 130});
   EXPECT_FALSE(images.wants(asked[0]));  // answered
+  EXPECT_EQ(images.pending(), 1u);
   ASSERT_NE(images.find(0), nullptr);
   EXPECT_EQ(images.find(0)->width, 100u);
   images.store(0, {12, 110, 140});

@@ -60,7 +60,7 @@ class Widgets {
   // click action aimed at it counts as a click released over it.
   Sense check_area(std::string_view label, std::array<float, 4> rect, bool on);
   // A button showing a short text, known by its tooltip (hover text and
-  // accessible label); width 0 fits the text.
+  // accessible label), at least width wide and wide enough for the text.
   bool icon_button(std::string_view text, std::string_view tooltip, bool enabled = true, float width = 0);
 
  private:

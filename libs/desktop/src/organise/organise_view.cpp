@@ -149,7 +149,10 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
       const float wanted = (thumb[2] - thumb[0]) * pixels_per_point;
       std::optional<std::uint32_t> cached_width;
       const auto cached = view.images.pages().find(i);
-      const bool cached_usable = cached != view.images.pages().end() && cached->second.key != kStaleKey;
+      // The canvas's image of the page serves when it is about the cell's
+      // size: a much larger one drawn small shows jagged lines.
+      const bool cached_usable = cached != view.images.pages().end() && cached->second.key != kStaleKey &&
+                                 static_cast<float>(cached->second.texture.width) <= 2 * wanted;
       if (cached_usable) cached_width = cached->second.texture.width;
       const Texture* grid_image = state.thumbnails.find(i);
       std::optional<std::uint32_t> grid_width;

@@ -1,0 +1,105 @@
+// The organise grid in the application under a test window: clicks pick
+// pages, keys delete, clear and cut them, a drag moves them.
+#include <gtest/gtest.h>
+
+#include "desktop/app.hpp"
+#include "shell/test_shell.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::desktop {
+namespace {
+
+constexpr shell::Modifiers kCtrl{.ctrl = true};
+
+class OrganiseInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(
+        app_.open_pdf_bytes("five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
+    ASSERT_TRUE(app_.run_command("page.organize").ok());
+    settle();
+  }
+  void settle() {
+    shell_.request_repaint();
+    shell_.pump_until_idle(app_, 20);
+  }
+  void send(const shell::Batch& events) {
+    shell_.send(events);
+    settle();
+  }
+  // The middle of a page's thumbnail, or a point across it.
+  std::array<float, 2> on_page(std::uint64_t page, float across = 0.5f) {
+    for (const PageOnScreen& shown : view().pages_on_screen) {
+      if (shown.page == page) {
+        return {shown.rect[0] + (shown.rect[2] - shown.rect[0]) * across, (shown.rect[1] + shown.rect[3]) / 2};
+      }
+    }
+    ADD_FAILURE() << "page " << page << " is not on screen";
+    return {0, 0};
+  }
+  void click(std::uint64_t page, shell::Modifiers modifiers = {}) {
+    const auto [x, y] = on_page(page);
+    send({shell::PointerMoved{x, y}});
+    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, true, modifiers}});
+    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, false, modifiers}});
+  }
+  void press(shell::Key key, shell::Modifiers modifiers = {}) {
+    send({shell::KeyEvent{key, true, false, modifiers}});
+    send({shell::KeyEvent{key, false, false, modifiers}});
+  }
+  const DocView& view() { return app_.documents()[0]; }
+  std::vector<std::uint64_t> selected() {
+    return {view().organise.selected_pages.begin(), view().organise.selected_pages.end()};
+  }
+  std::uint64_t pages() { return app_.engine().document(view().id)->view().pages.size(); }
+
+  shell::TestShell shell_;
+  App app_;
+};
+
+TEST_F(OrganiseInput, ClicksPickPagesAndKeysDeleteClearAndCutThem) {
+  ASSERT_EQ(view().pages_on_screen.size(), 5u);
+  click(1);
+  EXPECT_EQ(selected(), std::vector<std::uint64_t>{1});
+  EXPECT_EQ(view().canvas.current_page, 1u);
+  send({shell::KeyEvent{shell::Key::LeftControl, true, false, kCtrl}});
+  click(3, kCtrl);
+  send({shell::KeyEvent{shell::Key::LeftControl, false, false, {}}});
+  EXPECT_EQ(selected(), (std::vector<std::uint64_t>{1, 3}));
+  press(shell::Key::Delete);
+  EXPECT_EQ(pages(), 3u);
+  press(shell::Key::Escape);
+  EXPECT_TRUE(selected().empty());
+  EXPECT_EQ(view().canvas.current_page, 2u) << "the current page stays, held within the pages left";
+  click(0);
+  send({shell::KeyEvent{shell::Key::LeftControl, true, false, kCtrl}});
+  press(shell::Key::X, kCtrl);
+  send({shell::KeyEvent{shell::Key::LeftControl, false, false, {}}});
+  EXPECT_EQ(pages(), 2u);
+  // Every page picked: Delete keeps them.
+  app_.active_view()->organise.selected_pages = {0, 1};
+  press(shell::Key::Backspace);
+  EXPECT_EQ(pages(), 2u);
+}
+
+TEST_F(OrganiseInput, APageDraggedPastAnotherLandsThereAndStaysPicked) {
+  click(3);  // picked pages other than the dragged one are let go
+  const auto [x0, y0] = on_page(0);
+  const auto [x1, y1] = on_page(2, 0.8f);
+  send({shell::PointerMoved{x0, y0}});
+  send({shell::PointerButtonEvent{x0, y0, shell::PointerButton::Primary, true, {}}});
+  for (int step = 1; step <= 8; ++step) {
+    const float t = static_cast<float>(step) / 8;
+    send({shell::PointerMoved{x0 + (x1 - x0) * t, y0 + (y1 - y0) * t}});
+  }
+  EXPECT_EQ(view().organise.dragged_pages, std::vector<std::uint64_t>{0});
+  send({shell::PointerButtonEvent{x1, y1, shell::PointerButton::Primary, false, {}}});
+  EXPECT_FALSE(view().organise.dragged_pages);
+  EXPECT_EQ(selected(), std::vector<std::uint64_t>{2});
+  const engine::Document* document = app_.engine().document(view().id);
+  ASSERT_TRUE(document->undo_label());
+  EXPECT_EQ(*document->undo_label(), "Move page");
+}
+
+}  // namespace
+}  // namespace vl::desktop

@@ -47,6 +47,22 @@ class OrganiseInput : public ::testing::Test {
     send({shell::KeyEvent{key, true, false, modifiers}});
     send({shell::KeyEvent{key, false, false, modifiers}});
   }
+  void right_click(std::uint64_t page) {
+    const auto [x, y] = on_page(page);
+    send({shell::PointerMoved{x, y}});
+    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Secondary, true, {}}});
+    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Secondary, false, {}}});
+  }
+  // Clicks the button of that label through the accessibility tree.
+  void choose(std::string_view label) {
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == "Button" && node.label == label && !node.disabled) {
+        send({shell::WidgetAction{shell::WidgetActionKind::Click, id}});
+        return;
+      }
+    }
+    ADD_FAILURE() << "no enabled button " << label;
+  }
   const DocView& view() { return app_.documents()[0]; }
   std::vector<std::uint64_t> selected() {
     return {view().organise.selected_pages.begin(), view().organise.selected_pages.end()};
@@ -99,6 +115,20 @@ TEST_F(OrganiseInput, APageDraggedPastAnotherLandsThereAndStaysPicked) {
   const engine::Document* document = app_.engine().document(view().id);
   ASSERT_TRUE(document->undo_label());
   EXPECT_EQ(*document->undo_label(), "Move page");
+}
+
+TEST_F(OrganiseInput, TheThumbnailMenuPicksItsPageAndCopiesAndPastesPages) {
+  app_.active_view()->organise.selected_pages = {0, 1};
+  right_click(4);  // outside the selection: the page alone
+  EXPECT_EQ(selected(), std::vector<std::uint64_t>{4});
+  choose("Copy");
+  EXPECT_EQ(pages(), 5u);
+  app_.active_view()->organise.selected_pages = {0, 1};
+  right_click(1);  // inside: the selection stays
+  EXPECT_EQ(selected(), (std::vector<std::uint64_t>{0, 1}));
+  choose("Paste after");
+  EXPECT_EQ(pages(), 6u);
+  EXPECT_EQ(*app_.engine().document(view().id)->undo_label(), "Insert pages from five.pdf");
 }
 
 }  // namespace

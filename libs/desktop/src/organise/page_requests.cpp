@@ -5,22 +5,10 @@
 #include <string>
 
 #include "desktop/app.hpp"
+#include "desktop/document_names.hpp"
 #include "desktop/i18n.hpp"
 
 namespace vl::desktop {
-namespace {
-
-// A document's name without a trailing ".pdf" in any letter case.
-std::string base_name(std::string name) {
-  if (name.size() >= 4) {
-    std::string tail = name.substr(name.size() - 4);
-    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (tail == ".pdf") name.resize(name.size() - 4);
-  }
-  return name;
-}
-
-}  // namespace
 
 void App::apply_edit(engine::DocumentId id, engine::Edit edit) {
   const std::string label = edit.label();
@@ -65,7 +53,7 @@ void App::run_page_request() {
         set_notice(i18n::fill(i18n::tr("Couldn't extract pages: {e}"), {{"e", extracted.error().message()}}));
         return;
       }
-      const std::string name = base_name(document->name()) + " (extract).pdf";
+      const std::string name = std::string(base_name(document->name())) + " (extract).pdf";
       auto opened = engine_.open_bytes(name, extracted.value());
       if (!opened.ok()) {
         set_notice(i18n::fill(i18n::tr("Couldn't extract pages: {e}"), {{"e", opened.error().message()}}));

@@ -13,9 +13,10 @@ constexpr shell::Modifiers kCtrl{.ctrl = true};
 
 class OrganiseInput : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(
-        app_.open_pdf_bytes("five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
+  void SetUp() override { open(5); }
+  void open(int pages) {
+    const std::string name = pages == 5 ? "five.pdf" : "pages.pdf";
+    ASSERT_TRUE(app_.open_pdf_bytes(name, std::nullopt, testkit::pdf(testkit::document("", pages)), std::nullopt).ok());
     ASSERT_TRUE(app_.run_command("page.organize").ok());
     settle();
   }
@@ -63,7 +64,7 @@ class OrganiseInput : public ::testing::Test {
     }
     ADD_FAILURE() << "no enabled button " << label;
   }
-  const DocView& view() { return app_.documents()[0]; }
+  const DocView& view() { return app_.documents().back(); }
   std::vector<std::uint64_t> selected() {
     return {view().organise.selected_pages.begin(), view().organise.selected_pages.end()};
   }
@@ -129,6 +130,34 @@ TEST_F(OrganiseInput, TheThumbnailMenuPicksItsPageAndCopiesAndPastesPages) {
   choose("Paste after");
   EXPECT_EQ(pages(), 6u);
   EXPECT_EQ(*app_.engine().document(view().id)->undo_label(), "Insert pages from five.pdf");
+}
+
+TEST_F(OrganiseInput, ANewThumbnailSizeKeepsThePageUnderThePointerWhereItWas) {
+  open(40);
+  const auto top_of = [&](std::uint64_t page) -> std::optional<float> {
+    for (const PageOnScreen& shown : view().pages_on_screen) {
+      if (shown.page == page) return shown.rect[1];
+    }
+    return std::nullopt;
+  };
+  // Scrolled down so that page 7 (from 0) is not in the first row.
+  const auto [x, y] = on_page(0);
+  send({shell::PointerMoved{x, y}, shell::ScrollEvent{0, -6}});
+  ASSERT_TRUE(top_of(7));
+  const auto [px, py] = on_page(7);
+  send({shell::PointerMoved{px, py}});
+  const float before = *top_of(7);
+  choose("Larger pages");
+  EXPECT_FLOAT_EQ(view().organise.grid_zoom, 1.25f);
+  ASSERT_TRUE(top_of(7));
+  EXPECT_NEAR(*top_of(7), before, 1.0f);
+  // The cells moved across: the pointer goes onto page 7 again.
+  const auto [qx, qy] = on_page(7);
+  send({shell::PointerMoved{qx, qy}});
+  choose("Reset page size");
+  EXPECT_FLOAT_EQ(view().organise.grid_zoom, 1.0f);
+  ASSERT_TRUE(top_of(7));
+  EXPECT_NEAR(*top_of(7), before, 1.0f);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ struct GridFrame {
   std::vector<LaidOutCell> cells;
   std::vector<GridWish> wishes;
   std::optional<std::uint64_t> opened;
+  bool scrolled = false;  // the view scrolls to a page from the next frame
 };
 
 // The thumbnail menu of the clicked page: it only leaves a page action.
@@ -112,21 +113,24 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const float available = ImGui::GetContentRegionAvail().x;
   const GridShape shape = grid_shape(available, cell, count);
-  if (state.scroll_to) {
-    if (state.scroll_to->page < count) {
-      const float row = static_cast<float>(state.scroll_to->page / shape.columns);
-      ImGui::SetScrollY(std::max(kGridTopSpace + row * cell.height - state.scroll_to->offset, 0.0f));
-    }
-    state.scroll_to.reset();
-  }
+  GridFrame frame;
   const float scroll = ImGui::GetScrollY();
   const ImVec2 window_pos = ImGui::GetWindowPos(), window_size = ImGui::GetWindowSize();
+  if (state.scroll_to) {
+    if (state.scroll_to->page < count) {
+      // The row's top in the scroll view's content, padding included.
+      const float row = static_cast<float>(state.scroll_to->page / shape.columns);
+      const float content_top = origin.y - window_pos.y + scroll + row * cell.height;
+      ImGui::SetScrollY(std::max(content_top - state.scroll_to->offset, 0.0f));
+    }
+    state.scroll_to.reset();
+    frame.scrolled = true;
+  }
   const Rect visible{window_pos.x, window_pos.y, window_pos.x + window_size.x, window_pos.y + window_size.y};
   const auto [first_row, end_row] =
       visible_rows(scroll - kGridTopSpace, scroll + window_size.y - kGridTopSpace, cell.height, shape.rows);
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const ImGuiIO& io = ImGui::GetIO();
-  GridFrame frame;
   bool drop_released = state.dragged_pages && io.MouseReleased[0];
   for (std::uint64_t row = first_row; row < end_row; ++row) {
     for (std::uint64_t column = 0; column < shape.columns; ++column) {
@@ -259,6 +263,8 @@ void show_organise(DocView& view, engine::Document& document, shell::Context& co
   ImGui::SetCursorScreenPos(at(area[0], area[3] - kOrganiseBarHeight + 5));
   organize_status_bar(view, document, widgets, editable, palette, area[2]);
   apply_grid_zoom(state, frame, grid[1]);
+  // The scroll set this frame shows in the next one.
+  if (frame.scrolled || state.scroll_to) context.request_repaint();
   if (frame.opened) {
     state.shown = false;
     go_to_page(view, *frame.opened, count);

@@ -132,6 +132,25 @@ TEST_F(OrganiseInput, TheThumbnailMenuPicksItsPageAndCopiesAndPastesPages) {
   EXPECT_EQ(*app_.engine().document(view().id)->undo_label(), "Insert pages from five.pdf");
 }
 
+TEST_F(OrganiseInput, TheSelectPagesMenuPicksByNumberAndShape) {
+  const struct {
+    const char* entry;
+    std::vector<std::uint64_t> picked;
+  } cases[] = {
+      {"Odd pages", {0, 2, 4}},
+      {"Even pages", {1, 3}},
+      {"Landscape pages", {}},  // the test pages are portrait
+      {"Portrait pages", {0, 1, 2, 3, 4}},
+      {"None", {}},
+      {"All pages", {0, 1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    choose("Select pages");
+    choose(c.entry);
+    EXPECT_EQ(selected(), c.picked) << c.entry;
+  }
+}
+
 TEST_F(OrganiseInput, ANewThumbnailSizeKeepsThePageUnderThePointerWhereItWas) {
   open(40);
   const auto top_of = [&](std::uint64_t page) -> std::optional<float> {

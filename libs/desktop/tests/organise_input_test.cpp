@@ -2,6 +2,8 @@
 // pages, keys delete, clear and cut them, a drag moves them.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "desktop/app.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -130,6 +132,19 @@ TEST_F(OrganiseInput, TheThumbnailMenuPicksItsPageAndCopiesAndPastesPages) {
   choose("Paste after");
   EXPECT_EQ(pages(), 6u);
   EXPECT_EQ(*app_.engine().document(view().id)->undo_label(), "Insert pages from five.pdf");
+}
+
+TEST_F(OrganiseInput, GridThumbnailsAreTexturesUntilTheTabCloses) {
+  // The renderer's threads answer; each answer wakes the window.
+  for (int wait = 0; wait < 1000 && view().organise.thumbnails.size() < 5; ++wait) {
+    if (!shell_.pump(app_)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(view().organise.thumbnails.size(), 5u);
+  EXPECT_EQ(view().organise.thumbnails.pending(), 0u);
+  EXPECT_EQ(shell_.texture_count(), 5u + view().images.pages().size());
+  app_.close_document_at(0);
+  settle();
+  EXPECT_EQ(shell_.texture_count(), 0u);
 }
 
 TEST_F(OrganiseInput, TheSelectPagesMenuPicksByNumberAndShape) {

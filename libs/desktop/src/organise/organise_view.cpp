@@ -131,7 +131,7 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
       visible_rows(scroll - kGridTopSpace, scroll + window_size.y - kGridTopSpace, cell.height, shape.rows);
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const ImGuiIO& io = ImGui::GetIO();
-  bool drop_released = state.dragged_pages && io.MouseReleased[0];
+  const bool drop_released = state.dragged_pages && io.MouseReleased[0];
   for (std::uint64_t row = first_row; row < end_row; ++row) {
     for (std::uint64_t column = 0; column < shape.columns; ++column) {
       const std::uint64_t i = row * shape.columns + column;
@@ -182,7 +182,6 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
           state.selected_pages = {i};
           state.selection_anchor = i;
         }
-        state.menu_page = i;
         ImGui::OpenPopup("##org-menu");
       }
     }

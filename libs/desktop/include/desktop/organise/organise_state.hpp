@@ -55,7 +55,6 @@ struct OrganiseState {
   float grid_zoom = 1;
   std::optional<float> grid_zoom_request;
   std::optional<GridScrollTo> scroll_to;
-  std::optional<std::uint64_t> menu_page;  // of the open thumbnail menu
   GridThumbnails thumbnails;
 
   // A click on a page of a document of page_count pages: Shift picks the

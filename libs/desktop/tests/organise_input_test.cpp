@@ -180,18 +180,29 @@ TEST_F(OrganiseInput, ANewThumbnailSizeKeepsThePageUnderThePointerWhereItWas) {
   ASSERT_TRUE(top_of(7));
   const auto [px, py] = on_page(7);
   send({shell::PointerMoved{px, py}});
-  const float before = *top_of(7);
+  // Each step keeps page 7 within the one point the scroll view rounds to.
+  float last = *top_of(7);
+  const auto kept = [&](const char* step) {
+    ASSERT_TRUE(top_of(7)) << step;
+    EXPECT_NEAR(*top_of(7), last, 1.0f) << step;
+    last = *top_of(7);
+  };
   choose("Larger pages");
   EXPECT_FLOAT_EQ(view().organise.grid_zoom, 1.25f);
-  ASSERT_TRUE(top_of(7));
-  EXPECT_NEAR(*top_of(7), before, 1.0f);
-  // The cells moved across: the pointer goes onto page 7 again.
+  kept("Larger pages");
+  // The cells moved across: the pointer goes onto page 7 again, and two
+  // notches of Ctrl + wheel make them 1.1 × 1.1 larger.
+  const auto [wx, wy] = on_page(7);
+  send({shell::PointerMoved{wx, wy}});
+  send({shell::KeyEvent{shell::Key::LeftControl, true, false, kCtrl}, shell::ScrollEvent{0, 2}});
+  send({shell::KeyEvent{shell::Key::LeftControl, false, false, {}}});
+  EXPECT_NEAR(view().organise.grid_zoom, 1.25f * 1.21f, 1e-4);
+  kept("Ctrl + wheel");
   const auto [qx, qy] = on_page(7);
   send({shell::PointerMoved{qx, qy}});
   choose("Reset page size");
   EXPECT_FLOAT_EQ(view().organise.grid_zoom, 1.0f);
-  ASSERT_TRUE(top_of(7));
-  EXPECT_NEAR(*top_of(7), before, 1.0f);
+  kept("Reset page size");
 }
 
 }  // namespace

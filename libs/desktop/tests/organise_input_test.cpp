@@ -174,31 +174,31 @@ TEST_F(OrganiseInput, ANewThumbnailSizeKeepsThePageUnderThePointerWhereItWas) {
     }
     return std::nullopt;
   };
-  // Scrolled down so that page 7 (from 0) is not in the first row.
-  const auto [x, y] = on_page(0);
-  send({shell::PointerMoved{x, y}, shell::ScrollEvent{0, -6}});
-  ASSERT_TRUE(top_of(7));
-  const auto [px, py] = on_page(7);
+  // Scrolled down to page 14, so that the view can keep page 21 in place
+  // without passing the ends of the content.
+  app_.active_view()->organise.scroll_to = canvas::GridScrollTo{14, 0};
+  settle();
+  const auto [px, py] = on_page(21);
   send({shell::PointerMoved{px, py}});
-  // Each step keeps page 7 within the one point the scroll view rounds to.
-  float last = *top_of(7);
+  // Each step keeps page 21 within the one point the scroll view rounds to.
+  float last = *top_of(21);
   const auto kept = [&](const char* step) {
-    ASSERT_TRUE(top_of(7)) << step;
-    EXPECT_NEAR(*top_of(7), last, 1.0f) << step;
-    last = *top_of(7);
+    ASSERT_TRUE(top_of(21)) << step;
+    EXPECT_NEAR(*top_of(21), last, 1.0f) << step;
+    last = *top_of(21);
   };
   choose("Larger pages");
   EXPECT_FLOAT_EQ(view().organise.grid_zoom, 1.25f);
   kept("Larger pages");
-  // The cells moved across: the pointer goes onto page 7 again, and two
+  // The cells moved across: the pointer goes onto page 21 again, and two
   // notches of Ctrl + wheel make them 1.1 × 1.1 larger.
-  const auto [wx, wy] = on_page(7);
+  const auto [wx, wy] = on_page(21);
   send({shell::PointerMoved{wx, wy}});
   send({shell::KeyEvent{shell::Key::LeftControl, true, false, kCtrl}, shell::ScrollEvent{0, 2}});
   send({shell::KeyEvent{shell::Key::LeftControl, false, false, {}}});
   EXPECT_NEAR(view().organise.grid_zoom, 1.25f * 1.21f, 1e-4);
   kept("Ctrl + wheel");
-  const auto [qx, qy] = on_page(7);
+  const auto [qx, qy] = on_page(21);
   send({shell::PointerMoved{qx, qy}});
   choose("Reset page size");
   EXPECT_FLOAT_EQ(view().organise.grid_zoom, 1.0f);

@@ -9,6 +9,7 @@
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/organise/organise_view.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
 
@@ -58,11 +59,14 @@ bool App::command_enabled(std::string_view id) const {
   std::optional<engine::DocumentId> document;
   if (active_ && *active_ < documents_.size()) document = documents_[*active_].id;
   // Only the commands that have an action in this program can run.
-  const bool has_action = id == "file.close" || id == "file.save" || id == "file.save_as" || id == "file.close_all" ||
-                          id == "file.open_recent" || id == "file.clear_recent" || id == "ui.dock.reset" ||
-                          id == "print.dialog" || id == "edit.column_select" || id == "edit.find" ||
-                          id == "page.split" || id == "page.extract" || id == "page.rotate_dialog" ||
-                          canvas::is_view_command(id);
+  const engine::Document* shown = document ? engine_.document(*document) : nullptr;
+  const bool has_action =
+      id == "file.close" || id == "file.save" || id == "file.save_as" || id == "file.close_all" ||
+      id == "file.open_recent" || id == "file.clear_recent" || id == "ui.dock.reset" || id == "print.dialog" ||
+      id == "edit.column_select" || id == "edit.find" || id == "page.split" || id == "page.extract" ||
+      id == "page.rotate_dialog" || canvas::is_view_command(id) ||
+      (id == "edit.undo" && shown && shown->undo_label()) || (id == "edit.redo" && shown && shown->redo_label()) ||
+      (shown && canvas::is_organise_command(id) && canvas::organise_command_enabled(documents_[*active_], *shown, id));
   return has_action && command_table::is_available(*command, engine_, document);
 }
 
@@ -86,6 +90,16 @@ base::Status<std::string> App::run_command(std::string_view id) {
     if (auto reset = docking::apply_dock_layout(settings_.docking, true, nullptr); !reset.ok())
       set_notice(reset.error());
   if (DocView* view = active_view()) canvas::run_view_command(*view, id);
+  if (id == "edit.undo" || id == "edit.redo") {
+    const engine::DocumentId document = documents_[*active_].id;
+    if (auto done = id == "edit.undo" ? engine_.undo(document) : engine_.redo(document); !done.ok())
+      set_notice(done.error().message());
+  }
+  if (canvas::is_organise_command(id)) {
+    DocView& view = documents_[*active_];
+    if (const engine::Document* shown = engine_.document(view.id)) canvas::run_organise_command(view, *shown, id);
+    run_page_request();
+  }
   if (id == "file.open_recent" || id == "file.clear_recent") {
     if (settings_.recent.empty()) {
       set_notice(std::string(i18n::tr("No recent files")));
@@ -129,6 +143,7 @@ void App::frame_logic(shell::Context& context) {
   for (const FrameHook& hook : hooks_) hook(*this, context);
   run_recovery_timer(context.now());
   poll_printing();
+  run_page_request();
   for (const shell::Event& event : context.input().events) {
     if (std::holds_alternative<shell::CloseRequested>(event)) check_close_request();
     // Each dropped file opens as a tab of its own, read like any other.
@@ -204,6 +219,8 @@ void App::forget_view(DocView& view) {
   for (const std::uint64_t texture : view.images.clear()) retired_textures_.push_back(texture);
   view.preview.wanted({}, 0);
   for (const std::uint64_t texture : view.preview.take_retired()) retired_textures_.push_back(texture);
+  view.organise.thumbnails.clear();
+  for (const std::uint64_t texture : view.organise.thumbnails.take_retired()) retired_textures_.push_back(texture);
   if (view.service) view.service->set_ready_hook(nullptr);
 }
 
@@ -222,8 +239,13 @@ void App::draw_document(shell::Context& context, Rect area) {
   DocView* view = active_view();
   if (!view) return;
   auto document = engine_.document_mut(view->id);
-  if (document.ok())
+  if (!document.ok()) return;
+  if (view->organise.shown) {
+    canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_,
+                          theme::palette(dark_in_effect()));
+  } else {
     canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, quick_tool_);
+  }
   if (view->address_to_open) open_link(*std::exchange(view->address_to_open, std::nullopt), LinkSource::Link);
 }
 

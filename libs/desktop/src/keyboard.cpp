@@ -8,6 +8,7 @@
 #include "desktop/app.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
+#include "desktop/organise/organise_view.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {
@@ -96,6 +97,10 @@ void App::handle_keys() {
   quick_tool_keys(io, typing);
   if (typing) return;
   const engine::Document* document = engine_.document(view->id);
+  if (view->organise.shown && document) {
+    canvas::organise_keys(*view, *document);
+    return;
+  }
   // Command + G and Command + Shift + G step through the find matches.
   if (document && io.KeyCtrl && !io.KeyAlt && pressed(shell::Key::G)) {
     canvas::find_step(*view, *document, io.KeyShift ? canvas::FindStep::Previous : canvas::FindStep::Next);

@@ -320,6 +320,23 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     if (!view) return refuse("`zoom` needs an open document");
     return canvas::set_zoom_percent(*view, value);
   }
+  if (key == "organize") {
+    if (!view) return refuse("`organize` needs an open document");
+    view->organise.shown = value != "off";
+    view->organise.dragged_pages.reset();
+    return ok();
+  }
+  if (key == "grid-zoom") {
+    if (!view) return refuse("`grid-zoom` needs an open document");
+    const auto percent = read_percentage(value);
+    if (!percent.ok()) return refuse(percent.error());
+    const float scale = percent.value() / 100;
+    if (!std::isfinite(scale) || scale < canvas::kMinGridZoom || scale > canvas::kMaxGridZoom) {
+      return refuse("grid-zoom must be between 50 and 300");
+    }
+    view->organise.set_grid_zoom(scale);
+    return ok();
+  }
   return refuse("unknown option " + std::string(key));
 }
 

@@ -222,4 +222,38 @@ Widgets::Sense Widgets::sensing_area(std::string_view label, std::array<float, 4
   return sense;
 }
 
+Widgets::Sense Widgets::check_area(std::string_view label, std::array<float, 4> rect, bool on) {
+  Sense sense = sensing_area(label, rect);
+  const a11y::NodeId id = ImGui::GetID(std::string(label).c_str());
+  a11y::Node& node = tree_.nodes[id];
+  node.role = "CheckBox";
+  node.toggled = on ? "true" : "false";
+  node.clickable = true;
+  if (action_for(id, shell::WidgetActionKind::Click)) {
+    sense.released = true;
+    sense.moved = false;
+    sense.clicks = 1;
+  }
+  return sense;
+}
+
+bool Widgets::icon_button(std::string_view text, std::string_view tooltip, bool enabled, float width) {
+  const std::string name = std::string(text) + "##" + std::string(tooltip);
+  const a11y::NodeId id = ImGui::GetID(name.c_str());
+  if (!enabled) ImGui::BeginDisabled();
+  const std::string shown(text);
+  const float fit = ImGui::CalcTextSize(shown.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
+  bool pressed = ImGui::Button(name.c_str(), ImVec2(std::max(width, fit), 0));
+  if (!enabled) ImGui::EndDisabled();
+  const std::string hover(tooltip);
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover.c_str());
+  a11y::Node& node = add(id, "Button");
+  node.label = hover;
+  node.disabled = !enabled;
+  node.clickable = true;
+  node.focusable = true;
+  if (enabled && action_for(id, shell::WidgetActionKind::Click)) pressed = true;
+  return pressed && enabled;
+}
+
 }  // namespace vl::desktop

@@ -305,6 +305,10 @@ class App : public shell::Application {
   bool save_doc(engine::DocumentId id, const std::filesystem::path& path);
   void draw_save_request();
   void draw_link_prompt();
+  // The active tab's waiting organise edit and page action (page_requests.cpp).
+  void run_page_request();
+  // Applies and records the edit; "{label} failed: {e}" otherwise.
+  void apply_edit(engine::DocumentId id, engine::Edit edit);
 
   engine::Engine engine_;
   std::vector<DocView> documents_;
@@ -332,6 +336,12 @@ class App : public shell::Application {
       std::make_unique<print_ui::PrintJobs>(print_ui::system_printers(), print_ui::system_spooler());
   std::optional<PendingLink> pending_link_;
   LinkOpener link_opener_;  // null: the desktop's opener
+  // Pages copied or cut in an organise grid, waiting to be pasted.
+  struct PageClipboard {
+    std::string name;
+    engine::FileBytes bytes;
+  };
+  std::optional<PageClipboard> page_clipboard_;
   std::string typed_password_;
   std::optional<ClosePrompt> close_prompt_;
   bool quit_confirmed_ = false;

@@ -18,6 +18,7 @@
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/page_texts.hpp"
 #include "desktop/canvas/text_selection.hpp"
+#include "desktop/organise/organise_state.hpp"
 #include "desktop/print_ui/preview_images.hpp"
 #include "engine/session.hpp"
 
@@ -76,6 +77,9 @@ struct DocView {
   // What the open Print dialog's preview shows of this document.
   std::vector<print_ui::PreviewRequest> preview_wanted;
   print_ui::PreviewImages preview;
+
+  // The page-organise grid, while shown and between its frames.
+  canvas::OrganiseState organise;
 };
 
 }  // namespace vl::desktop

@@ -68,6 +68,13 @@ class Widgets {
     bool alt = false;
   };
   Sense sensing_area(std::string_view label, std::array<float, 4> rect);
+  // A picked-or-not item its owner paints (a page of the organise grid):
+  // sensed like sensing_area, recorded as a check box in state on, and a
+  // click action aimed at it counts as a click released over it.
+  Sense check_area(std::string_view label, std::array<float, 4> rect, bool on);
+  // A button showing a short text, known by its tooltip (hover text and
+  // accessible label), at least width wide and wide enough for the text.
+  bool icon_button(std::string_view text, std::string_view tooltip, bool enabled = true, float width = 0);
 
  private:
   a11y::Node& add(a11y::NodeId id, std::string role);

@@ -12,6 +12,7 @@
 #include "page_pointer.hpp"
 #include "render/raster/render_service.hpp"
 #include "render/raster/scale.hpp"
+#include "render_sync.hpp"
 
 namespace vl::desktop::canvas {
 namespace {
@@ -40,8 +41,10 @@ std::vector<PageExtent> page_extents(const engine::Document& document) {
   return pages;
 }
 
-// The renderer of the document's current revision; images of another
-// revision are kept to paint but never satisfy a wish.
+}  // namespace
+
+namespace detail {
+
 render::raster::RenderService* sync_service(DocView& view, engine::Document& document,
                                             const std::shared_ptr<shell::Waker>& wake,
                                             std::vector<shell::TextureId>& retired) {
@@ -65,6 +68,43 @@ render::raster::RenderService* sync_service(DocView& view, engine::Document& doc
   return service.get();
 }
 
+void receive(DocView& view, render::raster::RenderService& service, shell::Context& context) {
+  while (std::optional<render::raster::PageImage> answer = service.poll()) {
+    detail::offer_text(view, *answer);
+    if (view.texts.accept(*answer)) continue;
+    if (answer->ok() && view.preview.wants(answer->request)) {
+      if (const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels)) {
+        view.preview.store(answer->request.page, {texture, answer->width, answer->height});
+      }
+    }
+    if (answer->ok() && view.organise.thumbnails.wants(answer->request)) {
+      if (const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels)) {
+        view.organise.thumbnails.store(answer->request.page, {texture, answer->width, answer->height});
+      }
+      continue;
+    }
+    const std::optional<RenderWish> wish = view.images.wish_for(answer->request);
+    if (!wish) continue;  // late: the document or the zoom moved on
+    if (!answer->ok()) {
+      view.images.set_error(wish->page, *answer->error);
+      continue;
+    }
+    const Texture image{0, answer->width, answer->height};
+    if (!view.images.make_room(*wish, image.bytes())) continue;
+    const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels);
+    if (!texture) continue;
+    view.images.store(*wish, {texture, answer->width, answer->height});
+    view.render_started.erase(wish->page);
+  }
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::receive;
+using detail::sync_service;
+
 void request(DocView& view, render::raster::RenderService& service, const FramePlan& plan,
              std::span<const PageExtent> pages) {
   view.images.plan(plan.wishes, pages, {view.canvas.current_page, plan.visible, plan.scale_key, view.images_tag});
@@ -80,30 +120,6 @@ void request(DocView& view, render::raster::RenderService& service, const FrameP
   if (requests == view.submitted) return;
   view.submitted = requests;
   service.submit(std::move(requests));
-}
-
-void receive(DocView& view, render::raster::RenderService& service, shell::Context& context) {
-  while (std::optional<render::raster::PageImage> answer = service.poll()) {
-    detail::offer_text(view, *answer);
-    if (view.texts.accept(*answer)) continue;
-    if (answer->ok() && view.preview.wants(answer->request)) {
-      if (const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels)) {
-        view.preview.store(answer->request.page, {texture, answer->width, answer->height});
-      }
-    }
-    const std::optional<RenderWish> wish = view.images.wish_for(answer->request);
-    if (!wish) continue;  // late: the document or the zoom moved on
-    if (!answer->ok()) {
-      view.images.set_error(wish->page, *answer->error);
-      continue;
-    }
-    const Texture image{0, answer->width, answer->height};
-    if (!view.images.make_room(*wish, image.bytes())) continue;
-    const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels);
-    if (!texture) continue;
-    view.images.store(*wish, {texture, answer->width, answer->height});
-    view.render_started.erase(wish->page);
-  }
 }
 
 // The texture over the unit rectangle (u0, v0)..(u1, v1) of the page

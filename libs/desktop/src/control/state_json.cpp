@@ -73,9 +73,12 @@ Json active_view_json(const DocView& view) {
   active["zoom_percent"] = std::lround(view.canvas.zoom * 100);
   active["fit"] = canvas::fit_name(view.canvas.fit);
   active["layout"] = canvas::layout_name(view.canvas.layout);
-  active["organize"] = false;
-  active["grid_zoom"] = 1;
-  active["selected_pages"] = Json::array();
+  active["organize"] = view.organise.shown;
+  active["grid_zoom"] = view.organise.grid_zoom;
+  Json selected = Json::array();
+  for (const std::uint64_t page : view.organise.selected_pages) selected.push_back(page + 1);
+  active["selected_pages"] = std::move(selected);
+  active["grid_requests"] = view.organise.thumbnails.pending();
   active["auto_scrolling"] = false;
   const canvas::RasterMemory memory = view.images.raster_memory();
   active["raster_memory"] = Json{{"thumbnail_count", memory.thumbnail_count},

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/ascii.hpp"
+#include "desktop/document_names.hpp"
 
 namespace vl::desktop::print_ui {
 
@@ -99,9 +99,7 @@ void take_printers(PrintSettings& settings, std::vector<print::Printer> printers
 }
 
 std::string print_file_name(std::string_view document_name) {
-  std::string_view stem = document_name;
-  if (stem.size() >= 4 && base::equals_ignoring_ascii_case(stem.substr(stem.size() - 4), ".pdf")) stem.remove_suffix(4);
-  return std::string(stem) + " (print).pdf";
+  return std::string(base_name(document_name)) + " (print).pdf";
 }
 
 }  // namespace vl::desktop::print_ui

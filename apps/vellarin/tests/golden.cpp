@@ -1,0 +1,77 @@
+#include "golden.hpp"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace vl::gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool write_png(const fs::path& path, const Picture& picture) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = picture.width;
+  image.height = picture.height;
+  image.format = PNG_FORMAT_RGBA;
+  return png_image_write_to_file(&image, path.c_str(), 0, picture.rgba.data(), 0, nullptr) != 0;
+}
+
+// The golden's pixels where they agree, faded, and red where they do not.
+Picture difference(const Picture& picture, const Picture& golden) {
+  Picture diff = picture;
+  const bool same_size = picture.width == golden.width && picture.height == golden.height;
+  for (std::size_t i = 0; i + 3 < diff.rgba.size(); i += 4) {
+    bool off = !same_size;
+    for (std::size_t c = 0; c < 3 && !off; ++c)
+      off = std::abs(picture.rgba[i + c] - golden.rgba[i + c]) > kGoldenTolerance;
+    for (std::size_t c = 0; c < 3; ++c)
+      diff.rgba[i + c] = static_cast<std::uint8_t>(off ? (c == 0 ? 255 : 0) : 191 + picture.rgba[i + c] / 4);
+    diff.rgba[i + 3] = 255;
+  }
+  return diff;
+}
+
+}  // namespace
+
+std::uint64_t pixels_off(const Picture& a, const Picture& b, int tolerance) {
+  if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size()) {
+    return std::uint64_t{a.width} * a.height;
+  }
+  std::uint64_t off = 0;
+  for (std::size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > tolerance) {
+        ++off;
+        break;
+      }
+    }
+  }
+  return off;
+}
+
+std::string golden_mismatch(const Picture& picture, const std::string& name) {
+  const fs::path golden_path = fs::path(VL_GOLDEN_DIR) / (name + ".png");
+  const char* update = std::getenv("UPDATE_GOLDENS");
+  if (update && std::string(update) == "1") {
+    fs::create_directories(golden_path.parent_path());
+    return write_png(golden_path, picture) ? "" : "couldn't write the golden " + golden_path.string();
+  }
+  const std::optional<Picture> golden = read_png(golden_path);
+  const std::uint64_t off = golden ? pixels_off(picture, *golden, kGoldenTolerance) : 0;
+  const auto allowed = static_cast<std::uint64_t>(kGoldenShare * picture.width * picture.height);
+  if (golden && off <= allowed) return "";
+  const fs::path kept = fs::path(VL_GOLDEN_OUT);
+  fs::create_directories(kept);
+  write_png(kept / (name + ".png"), picture);
+  if (!golden)
+    return "no golden " + golden_path.string() + " (make it with UPDATE_GOLDENS=1); the picture is in " + kept.string();
+  write_png(kept / (name + ".diff.png"), difference(picture, *golden));
+  return std::to_string(off) + " pixels differ from " + golden_path.string() + " (at most " + std::to_string(allowed) +
+         " may); the picture and its difference are in " + kept.string();
+}
+
+}  // namespace vl::gui_test

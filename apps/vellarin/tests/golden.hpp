@@ -1,0 +1,26 @@
+// Window pictures compared with the goldens kept in tests/gui/golden: a
+// picture matches when at most 0.2 % of its pixels differ from the golden
+// by more than 3 in red, green or blue. With UPDATE_GOLDENS=1 the picture
+// becomes the golden instead. A picture that does not match is kept, with
+// an image of where it differs, in the build's golden-diffs folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gui_support.hpp"
+
+namespace vl::gui_test {
+
+inline constexpr int kGoldenTolerance = 3;
+inline constexpr double kGoldenShare = 0.002;
+
+// Pixels of a that differ from b by more than the tolerance in a colour;
+// every pixel when the sizes differ.
+std::uint64_t pixels_off(const Picture& a, const Picture& b, int tolerance);
+
+// Empty when the picture matches the golden of that name (name.png),
+// else what differs and where the kept pictures are.
+std::string golden_mismatch(const Picture& picture, const std::string& name);
+
+}  // namespace vl::gui_test

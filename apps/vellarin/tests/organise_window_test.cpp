@@ -1,0 +1,183 @@
+// The page-organise grid end to end in the real window: pages picked,
+// turned and dragged to a new place over the control channel, then saved;
+// qpdf and pdfinfo read back the order and the rotations that were made.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "base/base64.hpp"
+#include "golden.hpp"
+#include "gui_support.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each page's /Rotate as pdfinfo reads it.
+std::vector<int> rotations(const fs::path& file) {
+  const testkit::ProcessResult info = testkit::run_tool({"pdfinfo", "-l", "1000", file.string()}, {.seconds = 60});
+  std::vector<int> found;
+  const std::regex rot(R"(^Page\s+\d+ rot:\s+(\d+))");
+  std::istringstream lines(info.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, rot)) found.push_back(std::stoi(m[1]));
+  }
+  return found;
+}
+
+// Which page of qpdf__boxes.pdf each page is: every page prints the
+// rotation it was made with, the last four with a note.
+std::vector<std::string> identities(const fs::path& file, int pages) {
+  std::vector<std::string> found;
+  const std::regex mark(R"(Rotate: \d+(, extended MediaBox)?)");
+  for (int page = 1; page <= pages; ++page) {
+    const std::string text =
+        testkit::run_tool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), file.string(), "-"},
+                          {.seconds = 60})
+            .out;
+    std::smatch m;
+    found.push_back(std::regex_search(text, m, mark) ? m[0].str() : "?");
+  }
+  return found;
+}
+
+// Asks ui.state until the predicate holds of the active view (about 30 s).
+template <typename Predicate>
+Json wait_for(Client& client, Predicate holds) {
+  Json active;
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    active = client.call("ui.state")["result"]["active"];
+    if (active.is_object() && holds(active)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return active;
+}
+
+Json centre_of(const Json& rect, float across = 0.5f) {
+  const float x0 = rect[0], y0 = rect[1], x1 = rect[2], y1 = rect[3];
+  return Json::array({x0 + (x1 - x0) * across, (y0 + y1) / 2});
+}
+
+TEST(OrganiseWindow, PagesTurnedAndMovedInTheGridAreSavedSo) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("qpdf__boxes.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  testkit::ScratchDir folder;
+  const fs::path document = folder / "boxes.pdf";
+  fs::copy_file(source, document);
+  const std::vector<int> before = rotations(document);
+  ASSERT_EQ(before, (std::vector<int>{0, 90, 180, 270, 0, 90, 180, 270}));
+
+  Home home;
+  AppProcess app(home, {"--control", home.control_file().string(), document.string()});
+  const std::optional<Json> control = wait_for_control_file(home.control_file());
+  ASSERT_TRUE(control);
+  std::optional<Client> client = Client::authenticated(*control);
+  ASSERT_TRUE(client);
+  wait_for_page(*client);
+
+  ASSERT_TRUE(client->call("ui.command", {{"id", "page.organize"}})["result"].is_object());
+  Json active =
+      wait_for(*client, [](const Json& a) { return a["organize"] == true && a["pages_on_screen"].size() == 8; });
+  ASSERT_EQ(active["organize"], true);
+  ASSERT_EQ(active["pages_on_screen"].size(), 8u) << active.dump();
+
+  // Page 2 picked in the grid and turned by the registry command.
+  ASSERT_TRUE(client->call("ui.click", {{"label", "Page 2"}})["result"].is_object());
+  active = wait_for(*client, [](const Json& a) { return a["selected_pages"] == Json::array({2}); });
+  EXPECT_EQ(active["selected_pages"], Json::array({2}));
+  ASSERT_TRUE(client->call("ui.command", {{"id", "page.rotate"}})["result"].is_object());
+
+  // Page 5 picked and turned back by the bar's button.
+  ASSERT_TRUE(client->call("ui.click", {{"label", "Page 5"}})["result"].is_object());
+  active = wait_for(*client, [](const Json& a) { return a["selected_pages"] == Json::array({5}); });
+  EXPECT_EQ(active["selected_pages"], Json::array({5}));
+  const Json turned = client->call("ui.click", {{"label", "Rotate counterclockwise"}});
+  ASSERT_TRUE(turned["result"].is_object()) << turned.dump();
+
+  // Page 1 dragged onto the right half of page 4: it lands after it.
+  active = wait_for(*client, [](const Json& a) { return a["pages_on_screen"].size() == 8; });
+  const Json& cells = active["pages_on_screen"];
+  ASSERT_EQ(cells[0]["page"], 1);
+  ASSERT_EQ(cells[3]["page"], 4);
+  const Json dragged =
+      client->call("ui.drag", {{"from", centre_of(cells[0]["rect"])}, {"to", centre_of(cells[3]["rect"], 0.8f)}});
+  ASSERT_TRUE(dragged["result"].is_object()) << dragged.dump();
+  active = wait_for(*client, [](const Json& a) { return a["selected_pages"] == Json::array({4}); });
+  EXPECT_EQ(active["selected_pages"], Json::array({4})) << "the moved page stays picked where it landed";
+
+  ASSERT_TRUE(client->call("ui.command", {{"id", "file.save"}})["result"].is_object());
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    const Json documents = client->call("ui.state")["result"]["documents"];
+    if (documents.size() == 1 && documents[0]["dirty"] == false) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  client->call("ui.quit", Json::object());
+  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+
+  const testkit::ProcessResult pages = testkit::run_tool({"qpdf", "--show-npages", document.string()}, {.seconds = 60});
+  EXPECT_EQ(pages.out, "8\n");
+  // Page 2 turned clockwise and page 5 counterclockwise, then page 1 moved after page 4.
+  EXPECT_EQ(rotations(document), (std::vector<int>{180, 180, 270, 0, 270, 90, 180, 270}));
+  EXPECT_EQ(identities(document, 8),
+            (std::vector<std::string>{"Rotate: 90", "Rotate: 180", "Rotate: 270", "Rotate: 0",
+                                      "Rotate: 0, extended MediaBox", "Rotate: 90, extended MediaBox",
+                                      "Rotate: 180, extended MediaBox", "Rotate: 270, extended MediaBox"}));
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", document.string()}, {.seconds = 60});
+  EXPECT_TRUE(check.ok()) << check.describe();
+}
+
+TEST(Golden, OnlyColoursPastTheToleranceCountAndOtherSizesDifferWholly) {
+  Picture a{2, 2, std::vector<std::uint8_t>(16, 100)};
+  Picture b = a;
+  b.rgba[0] = 103;  // within 3
+  b.rgba[5] = 96;   // past it, in green
+  b.rgba[11] = 0;   // alpha is not compared
+  EXPECT_EQ(pixels_off(a, b, kGoldenTolerance), 1u);
+  b.rgba[13] = 200;
+  EXPECT_EQ(pixels_off(a, b, kGoldenTolerance), 2u);
+  const Picture wide{4, 1, std::vector<std::uint8_t>(16, 100)};
+  EXPECT_EQ(pixels_off(a, wide, kGoldenTolerance), 4u);
+}
+
+TEST(OrganiseWindow, GridOfBoxesLooksAsItsGolden) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("qpdf__boxes.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  Home home;
+  AppProcess app(home, {"--control", home.control_file().string(), source.string()});
+  const std::optional<Json> control = wait_for_control_file(home.control_file());
+  ASSERT_TRUE(control);
+  std::optional<Client> client = Client::authenticated(*control);
+  ASSERT_TRUE(client);
+  ASSERT_TRUE(client->call("ui.resize", {{"width", 1440}, {"height", 920}})["result"].is_object());
+  wait_for_page(*client);
+  ASSERT_TRUE(client->call("ui.command", {{"id", "page.organize"}})["result"].is_object());
+  // The pointer away from the cells, so none shows hovered.
+  ASSERT_TRUE(client->call("ui.move", {{"x", 2}, {"y", 2}})["result"].is_object());
+  const Json active =
+      wait_for(*client, [](const Json& a) { return a["grid_requests"] == 0 && a["pages_on_screen"].size() == 8; });
+  // No toast over the bar either.
+  for (int attempt = 0; attempt < 100 && !client->call("ui.state")["result"]["notice"].is_null(); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(active["grid_requests"], 0) << active.dump();
+  const Json shot = client->call("ui.screenshot", {{"region", active["viewport"]}})["result"];
+  ASSERT_TRUE(shot.is_object());
+  const auto png = base::base64_decode(shot["png_base64"].get<std::string>());
+  ASSERT_TRUE(png);
+  const std::optional<Picture> picture = decode_png(*png);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(golden_mismatch(*picture, "organise_grid_boxes"), "");
+  client->call("ui.quit", Json::object());
+  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+}
+
+}  // namespace
+}  // namespace vl::gui_test

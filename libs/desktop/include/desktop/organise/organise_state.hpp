@@ -1,0 +1,78 @@
+// What the page-organise grid of one document view keeps between frames:
+// whether it is shown, the picked pages, a drag in progress, the one
+// request it leaves for the frame step (an engine edit or a page-file
+// action) and the thumbnail scale. Plain values, used on the UI thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <span>
+#include <vector>
+
+#include "desktop/organise/grid_thumbnails.hpp"
+#include "engine/edit.hpp"
+#include "shell/event.hpp"
+
+namespace vl::desktop::canvas {
+
+inline constexpr float kMinGridZoom = 0.5f;
+inline constexpr float kMaxGridZoom = 3.0f;
+inline constexpr float kGridZoomStep = 1.25f;
+
+// A page-file request of the organise view and its thumbnails.
+enum class PageActionKind : std::uint8_t {
+  InsertFile = 0,    // insert pages from a file
+  InsertFileAt = 1,  // insert a file at `index`
+  SavePages = 2,     // save these pages as one PDF
+  ExtractPages = 3,  // extract pages to a new document
+  SplitFiles = 4,    // split into files
+  CopyPages = 5,     // copy, or cut with `cut`
+  PasteAfter = 6,    // paste after the acted-on pages
+};
+
+struct PageAction {
+  PageActionKind kind = PageActionKind::InsertFile;
+  std::uint64_t index = 0;  // InsertFileAt only
+  bool cut = false;         // CopyPages only
+  bool operator==(const PageAction&) const = default;
+};
+
+// Brings a page's cell into view with its top `offset` points below the
+// view's top.
+struct GridScrollTo {
+  std::uint64_t page = 0;
+  float offset = 0;
+};
+
+struct OrganiseState {
+  bool shown = false;
+  std::set<std::uint64_t> selected_pages;
+  std::optional<std::uint64_t> selection_anchor;
+  std::optional<std::vector<std::uint64_t>> dragged_pages;  // ascending
+  std::optional<PageAction> page_action;
+  std::optional<engine::Edit> pending_edit;  // a new one replaces it
+  float grid_zoom = 1;
+  std::optional<float> grid_zoom_request;
+  std::optional<GridScrollTo> scroll_to;
+  GridThumbnails thumbnails;
+
+  // A click on a page of a document of page_count pages: Shift picks the
+  // range from the anchor (or the current page) and keeps the anchor,
+  // Ctrl toggles the page, else the page alone; current becomes the page.
+  void click_page(std::uint64_t page, const shell::Modifiers& modifiers, std::uint64_t page_count,
+                  std::uint64_t& current_page);
+  // Replaces the selection by the pages below page_count; the first
+  // becomes current. Whether anything is selected.
+  bool select_pages(std::span<const std::size_t> pages, std::uint64_t page_count, std::uint64_t& current_page);
+  // Ignores a value that is not finite, else held to 0.5..3.0.
+  void set_grid_zoom(float zoom);
+  // Leaves the edit for the frame step, dropping one still waiting.
+  void queue(engine::Edit edit) { pending_edit.emplace(std::move(edit)); }
+};
+
+// The pages the organise actions act on: the selection in ascending
+// order, or the current page when nothing is selected.
+std::vector<std::uint64_t> acted_on_pages(const OrganiseState& state, std::uint64_t current_page);
+
+}  // namespace vl::desktop::canvas

@@ -1,0 +1,68 @@
+// The controls of the organise view's bar without the window: which are
+// enabled for the pages acted on, and the one request each leaves (an
+// engine edit or a page-file action). The select-pages entries and the
+// thumbnail scale steps live here too.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "desktop/organise/organise_state.hpp"
+#include "engine/edit.hpp"
+#include "render/inspect/page_geometry.hpp"
+
+namespace vl::desktop::canvas {
+
+// The pages toolbar, in the order its controls are drawn.
+enum class PagesControl : std::uint8_t {
+  RotateCounterclockwise,
+  RotateClockwise,
+  Delete,
+  InsertBlank,
+  InsertFile,
+  Extract,
+  Split,
+  MoveEarlier,
+  MoveLater,
+};
+
+struct PagesControlInfo {
+  PagesControl control;
+  std::string_view icon;
+  std::string_view tooltip;
+};
+std::span<const PagesControlInfo> pages_controls();
+// The control a registry command stands for ("page.rotate" ...).
+std::optional<PagesControl> pages_control_for_command(std::string_view id);
+
+// acted: ascending, never empty; page_count: the document's.
+bool pages_control_enabled(PagesControl control, std::span<const std::uint64_t> acted, std::uint64_t page_count);
+
+using PagesRequest = std::variant<engine::Edit, PageAction>;
+// What the control asks for; pages: the document's page table.
+PagesRequest pages_control_request(PagesControl control, std::span<const std::uint64_t> acted,
+                                   std::span<const render::inspect::PageGeometry> pages);
+// Leaves the request in the state's slot for it.
+void leave_request(OrganiseState& state, PagesRequest request);
+
+// The select-pages popup: subset (0 all, 1 even, 2 odd) and orientation
+// (0 any, 1 landscape, 2 portrait) of each entry; "None" has neither.
+struct SelectEntry {
+  std::string_view label;
+  std::optional<std::pair<std::uint8_t, std::uint8_t>> filter;
+};
+std::span<const SelectEntry> select_entries();
+
+// "Page {p} of {n}", "1 page selected" or "{n} pages selected".
+std::string organise_status_text(std::size_t selected, std::uint64_t current_page, std::uint64_t page_count);
+
+// The scale the zoom buttons ask for, none while disabled (they test the
+// current scale, so a step may pass the range; applying it clamps).
+std::optional<float> grid_zoom_in(float scale);
+std::optional<float> grid_zoom_out(float scale);
+
+}  // namespace vl::desktop::canvas

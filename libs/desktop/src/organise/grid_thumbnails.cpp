@@ -1,0 +1,68 @@
+#include "desktop/organise/grid_thumbnails.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace vl::desktop::canvas {
+
+ThumbnailChoice choose_thumbnail(std::optional<std::uint32_t> cached_width, std::optional<std::uint32_t> grid_width,
+                                 float wanted, bool on_screen, bool failed) {
+  const bool cached_good = cached_width && static_cast<float>(*cached_width) >= 0.9f * wanted;
+  if (cached_good) return {ThumbnailSource::Cached, false};
+  bool acceptable = false;
+  if (grid_width && wanted > 0) {
+    const float ratio = static_cast<float>(*grid_width) / wanted;
+    acceptable = ratio >= 0.9f && ratio <= 1.6f;
+  }
+  ThumbnailChoice choice;
+  choice.paint = grid_width ? ThumbnailSource::Grid : cached_width ? ThumbnailSource::Cached : ThumbnailSource::None;
+  choice.request = on_screen && !acceptable && !failed;
+  return choice;
+}
+
+std::vector<render::raster::RenderRequest> GridThumbnails::wanted(std::span<const GridWish> wishes, std::uint64_t tag) {
+  if (tag != tag_) clear();
+  tag_ = tag;
+  asked_.clear();
+  for (const GridWish& wish : wishes) {
+    render::raster::RenderRequest request;
+    request.page = wish.page;
+    request.tag = tag;
+    request.scale = wish.scale;
+    asked_.push_back(request);
+  }
+  return asked_;
+}
+
+bool GridThumbnails::wants(const render::raster::RenderRequest& answered) const {
+  return std::find(asked_.begin(), asked_.end(), answered) != asked_.end();
+}
+
+void GridThumbnails::store(std::uint64_t page, Texture texture) {
+  std::erase_if(asked_, [&](const render::raster::RenderRequest& r) { return r.page == page; });
+  if (const auto old = images_.find(page); old != images_.end()) retired_.push_back(old->second.id);
+  images_[page] = texture;
+  while (images_.size() > kGridThumbnailLimit) {
+    // The ends of the map are the pages farthest from this one.
+    const std::uint64_t below = page - images_.begin()->first;
+    const std::uint64_t above = std::prev(images_.end())->first - page;
+    const auto farthest = below >= above ? images_.begin() : std::prev(images_.end());
+    retired_.push_back(farthest->second.id);
+    images_.erase(farthest);
+  }
+}
+
+const Texture* GridThumbnails::find(std::uint64_t page) const {
+  const auto found = images_.find(page);
+  return found == images_.end() ? nullptr : &found->second;
+}
+
+std::vector<std::uint64_t> GridThumbnails::take_retired() { return std::exchange(retired_, {}); }
+
+void GridThumbnails::clear() {
+  for (const auto& [page, texture] : images_) retired_.push_back(texture.id);
+  images_.clear();
+  asked_.clear();
+}
+
+}  // namespace vl::desktop::canvas

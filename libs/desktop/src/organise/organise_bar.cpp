@@ -1,0 +1,117 @@
+#include "organise_bar.hpp"
+
+#include <imgui.h>
+
+#include <cstdio>
+
+#include "desktop/i18n.hpp"
+#include "desktop/organise/page_toolbar.hpp"
+
+namespace vl::desktop::canvas {
+namespace {
+
+constexpr float kButtonWidth = 30;
+constexpr float kGap = 8;
+// Room the organise bar's controls take at the right end.
+constexpr float kOrganiseBarWidth = 300;
+
+// The toolkit's font has no icon glyphs: a short text stands for each.
+std::string_view icon_text(std::string_view icon) {
+  struct Glyph {
+    std::string_view icon, text;
+  };
+  static constexpr Glyph kGlyphs[] = {
+      {"rotate-ccw", "L"},   {"rotate-cw", "R"},    {"trash-2", "Del"},
+      {"file-plus", "+"},    {"file-input", "In"},  {"file-output", "Out"},
+      {"scissors", "Split"}, {"chevron-left", "<"}, {"chevron-right", ">"},
+  };
+  for (const Glyph& glyph : kGlyphs) {
+    if (glyph.icon == icon) return glyph.text;
+  }
+  return icon;
+}
+
+void select_pages_menu(DocView& view, const engine::Document& document, Widgets& widgets) {
+  const std::uint64_t count = document.view().pages.size();
+  for (const SelectEntry& entry : select_entries()) {
+    if (!widgets.button(i18n::tr(entry.label))) continue;
+    std::vector<std::size_t> pages;
+    if (entry.filter) {
+      std::vector<std::size_t> all(count);
+      for (std::size_t i = 0; i < count; ++i) all[i] = i;
+      pages = engine::filter_page_indices(document, all, entry.filter->first, entry.filter->second);
+    }
+    view.organise.select_pages(pages, count, view.canvas.current_page);
+    ImGui::CloseCurrentPopup();
+  }
+}
+
+void pages_toolbar(DocView& view, const engine::Document& document, Widgets& widgets, bool editable) {
+  OrganiseState& state = view.organise;
+  const std::uint64_t count = document.view().pages.size();
+  const std::vector<std::uint64_t> acted = acted_on_pages(state, view.canvas.current_page);
+  for (const PagesControlInfo& control : pages_controls()) {
+    if (control.control == PagesControl::MoveEarlier) {
+      ImGui::SameLine();
+      if (widgets.icon_button("Sel", i18n::tr("Select pages"), editable, kButtonWidth + 6)) {
+        ImGui::OpenPopup("##select-pages");
+      }
+      if (ImGui::BeginPopup("##select-pages")) {
+        select_pages_menu(view, document, widgets);
+        ImGui::EndPopup();
+      }
+      ImGui::SameLine(0, kGap);
+    } else {
+      ImGui::SameLine();
+    }
+    const bool enabled = editable && count > 0 && pages_control_enabled(control.control, acted, count);
+    if (widgets.icon_button(icon_text(control.icon), i18n::tr(control.tooltip), enabled, kButtonWidth)) {
+      leave_request(state, pages_control_request(control.control, acted, document.view().pages));
+    }
+  }
+}
+
+void organize_bar(DocView& view, const engine::Document& document, Widgets& widgets, float right) {
+  OrganiseState& state = view.organise;
+  ImGui::SameLine(0, 0);
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right - kOrganiseBarWidth - ImGui::GetWindowPos().x));
+  const std::optional<float> smaller = grid_zoom_out(state.grid_zoom);
+  if (widgets.icon_button("-", i18n::tr("Smaller pages"), smaller.has_value(), kButtonWidth)) {
+    state.grid_zoom_request = smaller;
+  }
+  ImGui::SameLine();
+  char percent[32];
+  std::snprintf(percent, sizeof(percent), "%g%%", static_cast<double>(state.grid_zoom) * 100);
+  if (widgets.icon_button(percent, i18n::tr("Reset page size"), true, 44)) state.grid_zoom_request = 1.0f;
+  ImGui::SameLine();
+  const std::optional<float> larger = grid_zoom_in(state.grid_zoom);
+  if (widgets.icon_button("+", i18n::tr("Larger pages"), larger.has_value(), kButtonWidth)) {
+    state.grid_zoom_request = larger;
+  }
+  ImGui::SameLine(0, kGap);
+  const bool changes = document.changed() && document.path().has_value();
+  const std::string_view save_tip = changes ? i18n::tr("Save these pages as one PDF") : i18n::tr("No changes to save");
+  if (widgets.icon_button(i18n::tr("Save pages"), save_tip, changes)) {
+    state.page_action = PageAction{PageActionKind::SavePages};
+  }
+  ImGui::SameLine();
+  if (widgets.icon_button(i18n::tr("Close"), i18n::tr("Back to the document"))) state.shown = false;
+}
+
+}  // namespace
+
+void organize_status_bar(DocView& view, const engine::Document& document, Widgets& widgets, bool editable,
+                         const theme::Palette& palette, float right) {
+  const theme::Colour& muted = palette.text_muted;
+  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(muted[0], muted[1], muted[2], muted[3]));
+  const ImVec2 start = ImGui::GetCursorPos();
+  widgets.label(organise_status_text(view.organise.selected_pages.size(), view.canvas.current_page,
+                                     document.view().pages.size()));
+  ImGui::PopStyleColor();
+  ImGui::SetCursorPos(ImVec2(start.x + 150, start.y));
+  ImGui::Dummy(ImVec2(0, 0));
+  pages_toolbar(view, document, widgets, editable);
+  organize_bar(view, document, widgets, right);
+}
+
+}  // namespace vl::desktop::canvas

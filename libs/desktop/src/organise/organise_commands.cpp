@@ -1,0 +1,81 @@
+// The organise view's keys and the registry commands it carries out: each
+// leaves the same request as the matching control of its bar.
+#include <imgui.h>
+
+#include "desktop/organise/organise_view.hpp"
+#include "desktop/organise/page_toolbar.hpp"
+#include "shell/key.hpp"
+
+namespace vl::desktop::canvas {
+namespace {
+
+bool pressed(shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); }
+
+struct ActionCommand {
+  std::string_view id;
+  PageAction action;
+};
+constexpr ActionCommand kActionCommands[] = {
+    {"page.copy", {PageActionKind::CopyPages, 0, false}},
+    {"page.cut", {PageActionKind::CopyPages, 0, true}},
+    {"page.paste", {PageActionKind::PasteAfter}},
+};
+
+const ActionCommand* find_action_command(std::string_view id) {
+  for (const ActionCommand& command : kActionCommands) {
+    if (command.id == id) return &command;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void organise_keys(DocView& view, const engine::Document& document) {
+  OrganiseState& state = view.organise;
+  if (!document.can_change_pages()) return;
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.KeyCtrl && !io.KeyAlt && !io.KeyShift) {
+    if (pressed(shell::Key::C) || pressed(shell::Key::X)) {
+      state.page_action = PageAction{PageActionKind::CopyPages, 0, pressed(shell::Key::X)};
+    } else if (pressed(shell::Key::V)) {
+      state.page_action = PageAction{PageActionKind::PasteAfter};
+    }
+    return;
+  }
+  if (pressed(shell::Key::Delete) || pressed(shell::Key::Backspace)) {
+    const std::vector<std::uint64_t> acted = acted_on_pages(state, view.canvas.current_page);
+    if (pages_control_enabled(PagesControl::Delete, acted, document.view().pages.size())) {
+      leave_request(state, pages_control_request(PagesControl::Delete, acted, document.view().pages));
+    }
+  }
+  if (pressed(shell::Key::Escape)) state.selected_pages.clear();
+}
+
+bool is_organise_command(std::string_view id) {
+  return id == "page.organize" || pages_control_for_command(id) || find_action_command(id);
+}
+
+bool organise_command_enabled(const DocView& view, const engine::Document& document, std::string_view id) {
+  const std::uint64_t count = document.view().pages.size();
+  if (id == "page.organize") return true;
+  if (count == 0) return false;
+  if (const std::optional<PagesControl> control = pages_control_for_command(id)) {
+    return pages_control_enabled(*control, acted_on_pages(view.organise, view.canvas.current_page), count);
+  }
+  return find_action_command(id) != nullptr;
+}
+
+void run_organise_command(DocView& view, const engine::Document& document, std::string_view id) {
+  OrganiseState& state = view.organise;
+  if (id == "page.organize") {
+    state.shown = !state.shown;
+    state.dragged_pages.reset();
+  } else if (const std::optional<PagesControl> control = pages_control_for_command(id)) {
+    const std::vector<std::uint64_t> acted = acted_on_pages(state, view.canvas.current_page);
+    leave_request(state, pages_control_request(*control, acted, document.view().pages));
+  } else if (const ActionCommand* command = find_action_command(id)) {
+    state.page_action = command->action;
+  }
+}
+
+}  // namespace vl::desktop::canvas

@@ -1,0 +1,276 @@
+// One frame of the page-organise view: the grid of thumbnails in its
+// scroll view, the thumbnail menu, dragging pages to a new place, and the
+// requests for the thumbnails at the size the cells show them.
+#include "desktop/organise/organise_view.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "../canvas/render_sync.hpp"
+#include "desktop/canvas/canvas.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/organise/grid_layout.hpp"
+#include "organise_bar.hpp"
+#include "render/raster/render_service.hpp"
+
+namespace vl::desktop::canvas {
+namespace {
+
+// Zoom factor of one notch of Ctrl + wheel over the grid.
+constexpr float kWheelZoom = 1.1f;
+constexpr float kLabelSize = 12;
+
+ImU32 colour(const theme::Colour& c) { return IM_COL32(c[0], c[1], c[2], c[3]); }
+ImVec2 at(float x, float y) { return ImVec2(x, y); }
+ImTextureID texture_id(std::uint64_t texture) {
+  return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture));
+}
+bool contains(const Rect& r, std::array<float, 2> p) {
+  return p[0] >= r[0] && p[0] <= r[2] && p[1] >= r[1] && p[1] <= r[3];
+}
+bool intersects(const Rect& a, const Rect& b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
+
+struct GridFrame {
+  std::vector<LaidOutCell> cells;
+  std::vector<GridWish> wishes;
+  std::optional<std::uint64_t> opened;
+  bool scrolled = false;  // the view scrolls to a page from the next frame
+};
+
+// The thumbnail menu of the clicked page: it only leaves a page action.
+void thumbnail_context_menu(OrganiseState& state, bool editable, Widgets& widgets) {
+  if (widgets.button(i18n::tr("Cut"), editable)) {
+    state.page_action = PageAction{PageActionKind::CopyPages, 0, true};
+    ImGui::CloseCurrentPopup();
+  }
+  if (widgets.button(i18n::tr("Copy"))) {
+    state.page_action = PageAction{PageActionKind::CopyPages, 0, false};
+    ImGui::CloseCurrentPopup();
+  }
+  if (widgets.button(i18n::tr("Paste after"), editable)) {
+    state.page_action = PageAction{PageActionKind::PasteAfter};
+    ImGui::CloseCurrentPopup();
+  }
+}
+
+void paint_cell(ImDrawList& list, const Rect& cell, const Rect& thumb, const std::string& label, bool selected,
+                bool hovered, const Texture* image, const theme::Palette& palette) {
+  if (selected || hovered) {
+    const ImVec2 a = at(cell[0] + 6, cell[1] + 6), b = at(cell[2] - 6, cell[3] - 6);
+    list.AddRectFilled(a, b, colour(selected ? palette.accent_soft : palette.hover_fill), 8);
+    // Strokes are centred on the path: half the width inside.
+    if (selected)
+      list.AddRect(at(a.x + 0.75f, a.y + 0.75f), at(b.x - 0.75f, b.y - 0.75f), colour(palette.accent), 8, 0, 1.5f);
+  }
+  list.AddRectFilled(at(thumb[0], thumb[1] + 1.5f), at(thumb[2], thumb[3] + 1.5f), colour(palette.shadow), 1);
+  list.AddRectFilled(at(thumb[0], thumb[1]), at(thumb[2], thumb[3]), IM_COL32_WHITE);
+  if (image) list.AddImage(texture_id(image->id), at(thumb[0], thumb[1]), at(thumb[2], thumb[3]));
+  list.AddRect(at(thumb[0] - 0.5f, thumb[1] - 0.5f), at(thumb[2] + 0.5f, thumb[3] + 0.5f), colour(palette.border), 0, 0,
+               1);
+  ImFont* font = ImGui::GetFont();
+  const ImVec2 size = font->CalcTextSizeA(kLabelSize, 1e9f, 0, label.c_str());
+  list.AddText(font, kLabelSize, at((cell[0] + cell[2]) / 2 - size.x / 2, thumb[3] + 16 - size.y / 2),
+               colour(palette.text_muted), label.c_str());
+}
+
+// The drop line and the badge by the pointer while pages are dragged, and
+// the move when they are let go.
+void drag_pages(ImDrawList& list, OrganiseState& state, const GridFrame& frame, bool drop_released,
+                const theme::Palette& palette) {
+  const ImVec2 mouse = ImGui::GetIO().MousePos;
+  if (!state.dragged_pages || !ImGui::IsMousePosValid(&mouse)) return;
+  const std::optional<std::uint64_t> target = page_at(frame.cells, {mouse.x, mouse.y});
+  if (!target) return;
+  if (const std::optional<DropLine> line = drop_line(frame.cells, *target)) {
+    list.AddRectFilled(at(line->x - 1.5f, line->top), at(line->x + 1.5f, line->bottom), colour(palette.accent));
+  }
+  const std::size_t count = state.dragged_pages->size();
+  const std::string badge =
+      count == 1 ? std::string(i18n::tr("1 page")) : i18n::fill(i18n::tr("{n} pages"), {{"n", std::to_string(count)}});
+  list.AddText(ImGui::GetFont(), kLabelSize, at(mouse.x + 14, mouse.y + 14), colour(palette.accent_strong),
+               badge.c_str());
+  if (!drop_released) return;
+  const std::vector<std::uint64_t> dragged = *std::exchange(state.dragged_pages, std::nullopt);
+  if (const std::optional<DropMove> move = drop_move(dragged, *target)) {
+    state.queue(move->edit);
+    state.selected_pages.clear();
+    for (std::uint64_t p = move->first_selected; p <= move->last_selected; ++p) state.selected_pages.insert(p);
+  }
+}
+
+// The body of the scroll view: rows near the visible part laid out, each
+// cell painted and sensed.
+GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets& widgets, bool editable,
+                        float pixels_per_point, const theme::Palette& palette) {
+  OrganiseState& state = view.organise;
+  const auto& pages = document.view().pages;
+  const std::uint64_t count = pages.size();
+  const CellSize cell = cell_size(state.grid_zoom);
+  ImGui::Dummy(ImVec2(0, kGridTopSpace));
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  const float available = ImGui::GetContentRegionAvail().x;
+  const GridShape shape = grid_shape(available, cell, count);
+  GridFrame frame;
+  const float scroll = ImGui::GetScrollY();
+  const ImVec2 window_pos = ImGui::GetWindowPos(), window_size = ImGui::GetWindowSize();
+  if (state.scroll_to) {
+    if (state.scroll_to->page < count) {
+      // The row's top in the scroll view's content, padding included.
+      const float row = static_cast<float>(state.scroll_to->page / shape.columns);
+      const float content_top = origin.y - window_pos.y + scroll + row * cell.height;
+      ImGui::SetScrollY(std::max(content_top - state.scroll_to->offset, 0.0f));
+    }
+    state.scroll_to.reset();
+    frame.scrolled = true;
+  }
+  const Rect visible{window_pos.x, window_pos.y, window_pos.x + window_size.x, window_pos.y + window_size.y};
+  const auto [first_row, end_row] =
+      visible_rows(scroll - kGridTopSpace, scroll + window_size.y - kGridTopSpace, cell.height, shape.rows);
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool drop_released = state.dragged_pages && io.MouseReleased[0];
+  for (std::uint64_t row = first_row; row < end_row; ++row) {
+    for (std::uint64_t column = 0; column < shape.columns; ++column) {
+      const std::uint64_t i = row * shape.columns + column;
+      if (i >= count) break;
+      const Rect r = cell_rect(i, shape, cell, {origin.x, origin.y});
+      const bool on_screen = intersects(r, visible);
+      const bool in_selection = state.selected_pages.contains(i);
+      const std::string label = i18n::fill(i18n::tr("Page {label}"), {{"label", pages[i].label}});
+      const Widgets::Sense sense = widgets.check_area(label + "##org" + std::to_string(i), r, in_selection);
+      frame.cells.emplace_back(i, r);
+      if (editable && sense.held && sense.moved && !state.dragged_pages) {
+        if (!in_selection) {
+          state.selected_pages = {i};
+          state.selection_anchor = i;
+        }
+        state.dragged_pages.emplace(state.selected_pages.begin(), state.selected_pages.end());
+      }
+      const Rect thumb = thumbnail_rect(r, pages[i].width, pages[i].height);
+      const float wanted = (thumb[2] - thumb[0]) * pixels_per_point;
+      std::optional<std::uint32_t> cached_width;
+      const auto cached = view.images.pages().find(i);
+      // The canvas's image of the page serves when it is about the cell's
+      // size: a much larger one drawn small shows jagged lines.
+      const bool cached_usable = cached != view.images.pages().end() && cached->second.key != kStaleKey &&
+                                 static_cast<float>(cached->second.texture.width) <= 2 * wanted;
+      if (cached_usable) cached_width = cached->second.texture.width;
+      const Texture* grid_image = state.thumbnails.find(i);
+      std::optional<std::uint32_t> grid_width;
+      if (grid_image) grid_width = grid_image->width;
+      const ThumbnailChoice choice =
+          choose_thumbnail(cached_width, grid_width, wanted, on_screen, view.images.errors().contains(i));
+      if (choice.request) frame.wishes.push_back({i, wanted / std::max(pages[i].width, 1.0f)});
+      const Texture* image = choice.paint == ThumbnailSource::Grid     ? grid_image
+                             : choice.paint == ThumbnailSource::Cached ? &cached->second.texture
+                                                                       : nullptr;
+      const bool selected = in_selection || (state.selected_pages.empty() && i == view.canvas.current_page);
+      paint_cell(list, r, thumb, pages[i].label, selected, sense.hovered, image, palette);
+      if (on_screen) view.pages_on_screen.push_back({i, thumb});
+      if (sense.released && !sense.moved) {
+        shell::Modifiers modifiers;
+        modifiers.shift = io.KeyShift;
+        modifiers.ctrl = io.KeyCtrl;
+        state.click_page(i, modifiers, count, view.canvas.current_page);
+        if (sense.clicks == 2) frame.opened = i;
+      }
+      if (sense.secondary_clicked) {
+        if (!in_selection) {
+          state.selected_pages = {i};
+          state.selection_anchor = i;
+        }
+        ImGui::OpenPopup("##org-menu");
+      }
+    }
+  }
+  if (ImGui::BeginPopup("##org-menu")) {
+    thumbnail_context_menu(state, editable, widgets);
+    ImGui::EndPopup();
+  }
+  drag_pages(list, state, frame, drop_released, palette);
+  if (drop_released) state.dragged_pages.reset();
+  // The content's full height, so the view scrolls over every row.
+  ImGui::SetCursorScreenPos(origin);
+  ImGui::Dummy(ImVec2(available, static_cast<float>(shape.rows) * cell.height));
+  return frame;
+}
+
+// A new thumbnail scale keeps the page under the pointer, or else the
+// first page showing at the top, where it was.
+void apply_grid_zoom(OrganiseState& state, const GridFrame& frame, float view_top) {
+  if (!state.grid_zoom_request) return;
+  const float before = state.grid_zoom;
+  state.set_grid_zoom(*std::exchange(state.grid_zoom_request, std::nullopt));
+  if (state.grid_zoom == before || frame.cells.empty()) return;
+  const ImVec2 mouse = ImGui::GetIO().MousePos;
+  const auto under = std::find_if(frame.cells.begin(), frame.cells.end(), [&](const LaidOutCell& c) {
+    return contains(c.second, {mouse.x, mouse.y});
+  });
+  const auto top = std::find_if(frame.cells.begin(), frame.cells.end(),
+                                [&](const LaidOutCell& c) { return c.second[3] > view_top; });
+  const auto anchor = under != frame.cells.end() ? under : top;
+  if (anchor == frame.cells.end()) return;
+  state.scroll_to = GridScrollTo{anchor->first, anchor->second[1] - view_top};
+}
+
+void request_thumbnails(DocView& view, render::raster::RenderService& service, const GridFrame& frame) {
+  std::vector<render::raster::RenderRequest> requests = view.organise.thumbnails.wanted(frame.wishes, view.images_tag);
+  for (render::raster::RenderRequest& page : view.preview.wanted(view.preview_wanted, view.images_tag)) {
+    requests.push_back(page);
+  }
+  if (requests == view.submitted) return;
+  view.submitted = requests;
+  service.submit(std::move(requests));
+}
+
+}  // namespace
+
+void show_organise(DocView& view, engine::Document& document, shell::Context& context, Rect area,
+                   const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets,
+                   const theme::Palette& palette) {
+  OrganiseState& state = view.organise;
+  render::raster::RenderService* service = detail::sync_service(view, document, wake, retired);
+  if (service) detail::receive(view, *service, context);
+  const bool editable = document.can_change_pages();
+  const std::uint64_t count = document.view().pages.size();
+  view.viewport = area;
+  view.pages_on_screen.clear();
+  if (count > 0 && view.canvas.current_page >= count) view.canvas.current_page = count - 1;
+  std::erase_if(state.selected_pages, [&](std::uint64_t page) { return page >= count; });
+
+  const Rect grid{area[0], area[1], area[2], area[3] - kOrganiseBarHeight};
+  ImDrawList& back = *ImGui::GetWindowDrawList();
+  back.AddRectFilled(at(grid[0], grid[1]), at(grid[2], grid[3]), colour(palette.canvas_background));
+  ImGui::SetCursorScreenPos(at(grid[0], grid[1]));
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool zooming = io.KeyCtrl && io.MouseWheel != 0;
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, colour(palette.canvas_background));
+  ImGui::BeginChild("##organise", ImVec2(grid[2] - grid[0], grid[3] - grid[1]), false,
+                    zooming ? ImGuiWindowFlags_NoScrollWithMouse : 0);
+  const bool hovered = ImGui::IsWindowHovered();
+  const GridFrame frame = organize_grid(view, document, widgets, editable, context.pixels_per_point(), palette);
+  ImGui::EndChild();
+  ImGui::PopStyleColor();
+  if (zooming && hovered) {
+    const float factor = std::pow(kWheelZoom, io.MouseWheel);
+    if (std::abs(factor - 1) > 0.001f) state.grid_zoom_request = factor * state.grid_zoom;
+  }
+
+  ImGui::SetCursorScreenPos(at(area[0], area[3] - kOrganiseBarHeight + 5));
+  organize_status_bar(view, document, widgets, editable, palette, area[2]);
+  apply_grid_zoom(state, frame, grid[1]);
+  // The scroll set this frame shows in the next one.
+  if (frame.scrolled || state.scroll_to) context.request_repaint();
+  if (frame.opened) {
+    state.shown = false;
+    go_to_page(view, *frame.opened, count);
+  }
+  if (service) request_thumbnails(view, *service, frame);
+  for (const std::uint64_t texture : state.thumbnails.take_retired()) retired.push_back(texture);
+  for (const std::uint64_t texture : view.preview.take_retired()) retired.push_back(texture);
+}
+
+}  // namespace vl::desktop::canvas

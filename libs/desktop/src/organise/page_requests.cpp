@@ -1,0 +1,80 @@
+// The frame step of the active tab's organise requests: the waiting edit
+// goes to the engine (one undo step each), then the page action is carried
+// out: copying pages keeps them for pasting into any tab, cutting copies
+// and deletes them, extracting opens them as a new tab.
+#include <string>
+
+#include "desktop/app.hpp"
+#include "desktop/document_names.hpp"
+#include "desktop/i18n.hpp"
+
+namespace vl::desktop {
+
+void App::apply_edit(engine::DocumentId id, engine::Edit edit) {
+  const std::string label = edit.label();
+  if (auto applied = engine_.apply(id, std::move(edit)); !applied.ok()) {
+    set_notice(i18n::fill(i18n::tr("{label} failed: {e}"), {{"label", label}, {"e", applied.error().message()}}));
+  }
+}
+
+void App::run_page_request() {
+  DocView* view = active_view();
+  if (!view) return;
+  canvas::OrganiseState& state = view->organise;
+  const engine::DocumentId id = view->id;
+  if (std::optional<engine::Edit> edit = std::exchange(state.pending_edit, std::nullopt)) apply_edit(id, *edit);
+  const std::optional<canvas::PageAction> action = std::exchange(state.page_action, std::nullopt);
+  const engine::Document* document = engine_.document(id);
+  if (!action || !document) return;
+  const std::uint64_t count = document->view().pages.size();
+  if (count == 0) return;
+  const std::vector<std::uint64_t> acted = canvas::acted_on_pages(state, view->canvas.current_page);
+  switch (action->kind) {
+    case canvas::PageActionKind::CopyPages: {
+      auto copied = engine_.extract_pages(id, acted);
+      if (!copied.ok()) {
+        set_notice(i18n::fill(i18n::tr("Couldn't copy pages: {e}"), {{"e", copied.error().message()}}));
+        return;
+      }
+      page_clipboard_ = PageClipboard{document->name(), std::move(copied.value())};
+      // A cut never empties the document.
+      if (action->cut && acted.size() < count) apply_edit(id, engine::DeletePages{acted});
+      return;
+    }
+    case canvas::PageActionKind::PasteAfter:
+      if (page_clipboard_) {
+        apply_edit(
+            id, engine::InsertPagesFrom{page_clipboard_->name, std::nullopt, page_clipboard_->bytes, acted.back() + 1});
+      }
+      return;
+    case canvas::PageActionKind::ExtractPages: {
+      auto extracted = engine_.extract_pages(id, acted);
+      if (!extracted.ok()) {
+        set_notice(i18n::fill(i18n::tr("Couldn't extract pages: {e}"), {{"e", extracted.error().message()}}));
+        return;
+      }
+      const std::string name = std::string(base_name(document->name())) + " (extract).pdf";
+      auto opened = engine_.open_bytes(name, extracted.value());
+      if (!opened.ok()) {
+        set_notice(i18n::fill(i18n::tr("Couldn't extract pages: {e}"), {{"e", opened.error().message()}}));
+        return;
+      }
+      add_tab(opened.value(), std::nullopt);  // view is gone from here on
+      set_notice(acted.size() == 1
+                     ? std::string(i18n::tr("Extracted 1 page"))
+                     : i18n::fill(i18n::tr("Extracted {n} pages"), {{"n", std::to_string(acted.size())}}));
+      return;
+    }
+    case canvas::PageActionKind::SavePages:
+      if (active_) save_document(*active_);
+      return;
+    case canvas::PageActionKind::InsertFile:
+    case canvas::PageActionKind::InsertFileAt:
+    case canvas::PageActionKind::SplitFiles:
+      // These need a file dialog, which this program does not have yet.
+      set_notice(std::string(i18n::tr("This needs a file dialog, which is not available yet")));
+      return;
+  }
+}
+
+}  // namespace vl::desktop

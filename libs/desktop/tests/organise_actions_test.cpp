@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "desktop/organise/organise_state.hpp"
+#include "desktop/organise/page_toolbar.hpp"
+
+namespace vl::desktop::canvas {
+namespace {
+
+shell::Modifiers with(bool shift, bool ctrl) {
+  shell::Modifiers modifiers;
+  modifiers.shift = shift;
+  modifiers.ctrl = ctrl;
+  return modifiers;
+}
+
+std::vector<std::uint64_t> selected(const OrganiseState& state) {
+  return {state.selected_pages.begin(), state.selected_pages.end()};
+}
+
+TEST(OrganiseSelection, ClicksPickOneToggleOrExtendFromTheAnchor) {
+  OrganiseState state;
+  std::uint64_t current = 2;
+  // Shift without an anchor extends from the current page.
+  state.click_page(5, with(true, false), 10, current);
+  EXPECT_EQ(selected(state), (std::vector<std::uint64_t>{2, 3, 4, 5}));
+  EXPECT_EQ(current, 5u);
+  EXPECT_FALSE(state.selection_anchor);
+  state.click_page(7, with(false, false), 10, current);
+  EXPECT_EQ(selected(state), std::vector<std::uint64_t>{7});
+  EXPECT_EQ(state.selection_anchor, 7u);
+  state.click_page(3, with(true, false), 10, current);  // backwards, anchor kept
+  EXPECT_EQ(selected(state), (std::vector<std::uint64_t>{3, 4, 5, 6, 7}));
+  EXPECT_EQ(state.selection_anchor, 7u);
+  state.click_page(5, with(false, true), 10, current);  // Ctrl takes one out
+  EXPECT_EQ(selected(state), (std::vector<std::uint64_t>{3, 4, 6, 7}));
+  EXPECT_EQ(state.selection_anchor, 5u);
+  state.click_page(9, with(false, true), 10, current);  // and adds one
+  EXPECT_EQ(selected(state), (std::vector<std::uint64_t>{3, 4, 6, 7, 9}));
+  state.click_page(10, with(false, false), 10, current);  // no such page
+  EXPECT_EQ(current, 9u);
+  EXPECT_EQ(state.selected_pages.size(), 5u);
+}
+
+TEST(OrganiseSelection, SelectingPagesKeepsThoseThatExistAndTheScaleStaysInRange) {
+  OrganiseState state;
+  std::uint64_t current = 0;
+  const std::vector<std::size_t> pages = {4, 2, 12};
+  EXPECT_TRUE(state.select_pages(pages, 5, current));
+  EXPECT_EQ(selected(state), (std::vector<std::uint64_t>{2, 4}));
+  EXPECT_EQ(current, 2u);
+  EXPECT_FALSE(state.select_pages({}, 5, current));
+  EXPECT_TRUE(state.selected_pages.empty());
+  EXPECT_EQ(current, 2u);
+  EXPECT_EQ(acted_on_pages(state, 3), std::vector<std::uint64_t>{3});  // nothing picked: the current page
+
+  state.set_grid_zoom(2.9f * kGridZoomStep);
+  EXPECT_FLOAT_EQ(state.grid_zoom, 3.0f);
+  state.set_grid_zoom(0.1f);
+  EXPECT_FLOAT_EQ(state.grid_zoom, 0.5f);
+  state.set_grid_zoom(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_FLOAT_EQ(state.grid_zoom, 0.5f);
+  state.set_grid_zoom(std::numeric_limits<float>::infinity());
+  EXPECT_FLOAT_EQ(state.grid_zoom, 0.5f);
+}
+
+TEST(OrganiseToolbar, WhichControlsActOnWhichPages) {
+  using C = PagesControl;
+  struct Case {
+    C control;
+    std::vector<std::uint64_t> acted;
+    std::uint64_t count;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {C::Delete, {0, 1, 2}, 3, false},  // every page: a document keeps one
+      {C::Delete, {0, 1}, 3, true},      // all but one
+      {C::MoveEarlier, {0, 2}, 5, false}, {C::MoveEarlier, {1, 2}, 5, true},        {C::MoveLater, {2, 4}, 5, false},
+      {C::MoveLater, {2, 3}, 5, true},    {C::RotateClockwise, {0, 1, 2}, 3, true}, {C::InsertBlank, {4}, 5, true},
+      {C::Extract, {0, 1, 2}, 3, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pages_control_enabled(c.control, c.acted, c.count), c.enabled) << static_cast<int>(c.control);
+  }
+}
+
+TEST(OrganiseToolbar, EachControlLeavesItsOneRequest) {
+  std::vector<render::inspect::PageGeometry> pages(6);
+  pages[3].page_box = {0, 0, 612, 792};
+  pages[5].page_box = {10, 10, 10, 400};  // no width
+  const std::vector<std::uint64_t> acted = {2, 3, 5};
+  using C = PagesControl;
+  struct Case {
+    C control;
+    std::vector<std::uint64_t> acted;
+    PagesRequest request;
+  };
+  const Case cases[] = {
+      {C::RotateCounterclockwise, acted, engine::Edit(engine::RotatePages{{2, 3, 5}, -90})},
+      {C::RotateClockwise, acted, engine::Edit(engine::RotatePages{{2, 3, 5}, 90})},
+      {C::Delete, acted, engine::Edit(engine::DeletePages{{2, 3, 5}})},
+      {C::MoveEarlier, acted, engine::Edit(engine::MovePages{{2, 3, 5}, 1})},
+      {C::MoveLater, acted, engine::Edit(engine::MovePages{{2, 3, 5}, 3})},
+      {C::InsertBlank, {1, 3}, engine::Edit(engine::InsertBlankPage{4, 612, 792})},  // after the last, its size
+      {C::InsertBlank, acted, engine::Edit(engine::InsertBlankPage{6, 1, 390})},     // a width of at least 1
+      {C::InsertFile, acted, PageAction{PageActionKind::InsertFile}},
+      {C::Extract, acted, PageAction{PageActionKind::ExtractPages}},
+      {C::Split, acted, PageAction{PageActionKind::SplitFiles}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pages_control_request(c.control, c.acted, pages), c.request) << static_cast<int>(c.control);
+  }
+  // A new request replaces the one still waiting in its slot.
+  OrganiseState state;
+  leave_request(state, pages_control_request(C::RotateClockwise, acted, pages));
+  leave_request(state, pages_control_request(C::Delete, acted, pages));
+  leave_request(state, pages_control_request(C::Extract, acted, pages));
+  ASSERT_TRUE(state.pending_edit);
+  EXPECT_EQ(*state.pending_edit, engine::Edit(engine::DeletePages{{2, 3, 5}}));
+  EXPECT_EQ(state.page_action, PageAction{PageActionKind::ExtractPages});
+}
+
+TEST(OrganiseToolbar, CommandsStandForTheControlsOfTheBar) {
+  EXPECT_EQ(pages_control_for_command("page.rotate"), PagesControl::RotateClockwise);
+  EXPECT_EQ(pages_control_for_command("page.rotate_ccw"), PagesControl::RotateCounterclockwise);
+  EXPECT_EQ(pages_control_for_command("page.delete"), PagesControl::Delete);
+  EXPECT_EQ(pages_control_for_command("page.insert_blank"), PagesControl::InsertBlank);
+  EXPECT_EQ(pages_control_for_command("page.extract"), PagesControl::Extract);
+  EXPECT_EQ(pages_control_for_command("page.rotate_dialog"), std::nullopt);
+  // Each control of the bar has its icon and tooltip, in the bar's order.
+  ASSERT_EQ(pages_controls().size(), 9u);
+  EXPECT_EQ(pages_controls()[0].icon, "rotate-ccw");
+  EXPECT_EQ(pages_controls()[2].tooltip, "Delete pages (Delete)");
+  EXPECT_EQ(pages_controls()[8].tooltip, "Move later");
+}
+
+TEST(OrganiseToolbar, StatusTextSelectEntriesAndScaleSteps) {
+  EXPECT_EQ(organise_status_text(0, 2, 12), "Page 3 of 12");
+  EXPECT_EQ(organise_status_text(1, 2, 12), "1 page selected");
+  EXPECT_EQ(organise_status_text(4, 2, 12), "4 pages selected");
+
+  ASSERT_EQ(select_entries().size(), 6u);
+  EXPECT_EQ(select_entries()[1].label, "Odd pages");
+  EXPECT_EQ(select_entries()[1].filter, (std::pair<std::uint8_t, std::uint8_t>{2, 0}));
+  EXPECT_EQ(select_entries()[2].filter, (std::pair<std::uint8_t, std::uint8_t>{1, 0}));
+  EXPECT_EQ(select_entries()[4].filter, (std::pair<std::uint8_t, std::uint8_t>{0, 2}));
+  EXPECT_FALSE(select_entries()[5].filter);
+
+  EXPECT_EQ(grid_zoom_in(3.0f), std::nullopt);
+  EXPECT_FLOAT_EQ(*grid_zoom_in(2.9f), 3.625f);  // the step may pass the range
+  EXPECT_FLOAT_EQ(*grid_zoom_in(1.0f), 1.25f);
+  EXPECT_EQ(grid_zoom_out(0.5f), std::nullopt);
+  EXPECT_FLOAT_EQ(*grid_zoom_out(1.0f), 0.8f);
+}
+
+}  // namespace
+}  // namespace vl::desktop::canvas

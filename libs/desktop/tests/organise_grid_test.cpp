@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "desktop/organise/grid_layout.hpp"
+#include "desktop/organise/grid_thumbnails.hpp"
+
+namespace vl::desktop::canvas {
+namespace {
+
+TEST(OrganiseGrid, ColumnsRowsAndInsetFollowTheWidth) {
+  struct Case {
+    float width;
+    float cell_width;
+    std::uint64_t pages;
+    std::uint64_t columns, rows;
+    float inset;
+  };
+  const Case cases[] = {
+      {300, 190, 4, 1, 4, 55},  // one column fits
+      {500, 190, 4, 2, 2, 60},  // two columns, centred
+      {10, 190, 3, 1, 3, -90},  // too narrow still has one column
+      {610, 190, 7, 3, 3, 20},  // 7 pages in 3 columns: the last row holds one
+      {610, 190, 0, 3, 0, 20},  // no pages, no rows
+  };
+  for (const Case& c : cases) {
+    const GridShape shape = grid_shape(c.width, {c.cell_width, 250}, c.pages);
+    EXPECT_EQ(shape.columns, c.columns) << c.width;
+    EXPECT_EQ(shape.rows, c.rows) << c.width;
+    EXPECT_FLOAT_EQ(shape.inset, c.inset) << c.width;
+  }
+  // A cell at scale 1 and at the extremes of the scale.
+  EXPECT_FLOAT_EQ(cell_size(1).width, 190);
+  EXPECT_FLOAT_EQ(cell_size(1).height, 250);
+  EXPECT_FLOAT_EQ(cell_size(0.5f).width, 117);
+  EXPECT_FLOAT_EQ(cell_size(3).height, 638);
+}
+
+TEST(OrganiseGrid, OnlyRowsNearTheVisiblePartAreLaidOut) {
+  using Range = std::pair<std::uint64_t, std::uint64_t>;
+  EXPECT_EQ(visible_rows(0, 500, 250, 10), (Range{0, 3}));       // rows 0..1 visible, one more below
+  EXPECT_EQ(visible_rows(600, 1100, 250, 10), (Range{1, 6}));    // one more each side
+  EXPECT_EQ(visible_rows(-80, 100, 250, 10), (Range{0, 2}));     // negative top raised to 0
+  EXPECT_EQ(visible_rows(2000, 3000, 250, 10), (Range{7, 10}));  // held to the row count
+  EXPECT_EQ(visible_rows(0, 500, 0, 10), (Range{0, 0}));         // no height, no rows
+}
+
+TEST(OrganiseGrid, CellsAndThumbnailsSitWhereTheGridPutsThem) {
+  const GridShape shape = grid_shape(500, cell_size(1), 4);
+  EXPECT_EQ(cell_rect(3, shape, cell_size(1), {10, 20}), (Rect{260, 270, 450, 520}));
+  // A portrait letter page fills the width of the picture area.
+  const Rect cell{0, 0, 190, 250};
+  const Rect portrait = thumbnail_rect(cell, 612, 792);
+  EXPECT_FLOAT_EQ(portrait[2] - portrait[0], 146);
+  EXPECT_NEAR(portrait[3] - portrait[1], 146 * 792.0f / 612, 0.01);
+  EXPECT_FLOAT_EQ(portrait[1], 16);
+  // A tall strip is fitted into the height and centred across.
+  const Rect strip = thumbnail_rect(cell, 100, 1000);
+  EXPECT_FLOAT_EQ(strip[3] - strip[1], 194);
+  EXPECT_FLOAT_EQ((strip[0] + strip[2]) / 2, 95);
+}
+
+TEST(OrganiseGrid, TheInsertionIndexIsTheNearestCellsSide) {
+  const std::vector<LaidOutCell> cells = {{0, {0, 0, 100, 100}}, {1, {100, 0, 200, 100}}, {2, {0, 100, 100, 200}}};
+  struct Case {
+    std::array<float, 2> point;
+    std::uint64_t index;
+  };
+  const Case cases[] = {
+      {{20, 50}, 0},    // left half of page 0
+      {{80, 50}, 1},    // right half of page 0
+      {{150, 50}, 2},   // on page 1's centre: after it
+      {{120, 50}, 1},   // left half of page 1
+      {{190, 50}, 2},   // right half of page 1
+      {{400, 50}, 2},   // far right of the first row: nearest is page 1
+      {{150, 180}, 3},  // right of the last cell: after it
+      {{100, 100}, 1},  // a shared corner: the first cell recorded wins (page 0, right half)
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(page_at(cells, c.point), c.index) << c.point[0] << "," << c.point[1];
+  }
+  EXPECT_EQ(page_at({}, {0, 0}), std::nullopt);
+}
+
+TEST(OrganiseGrid, TheDropLineStandsAtTheGapOrAfterTheLastCell) {
+  const std::vector<LaidOutCell> cells = {{3, {0, 0, 100, 120}}, {4, {100, 0, 200, 120}}};
+  const std::optional<DropLine> before_four = drop_line(cells, 4);
+  ASSERT_TRUE(before_four);
+  EXPECT_FLOAT_EQ(before_four->x, 103);
+  EXPECT_FLOAT_EQ(before_four->top, 10);
+  EXPECT_FLOAT_EQ(before_four->bottom, 110);
+  const std::optional<DropLine> at_end = drop_line(cells, 5);
+  ASSERT_TRUE(at_end);
+  EXPECT_FLOAT_EQ(at_end->x, 197);
+  EXPECT_FALSE(drop_line({}, 0));
+}
+
+TEST(OrganiseGrid, DroppingMovesThePagesAndSelectsThemWhereTheyLand) {
+  struct Case {
+    std::vector<std::uint64_t> dragged;
+    std::uint64_t target;
+    std::optional<std::uint64_t> to;  // none: nothing changes
+  };
+  const Case cases[] = {
+      {{2, 3}, 2, std::nullopt},  // before themselves
+      {{2, 3}, 4, std::nullopt},  // right after themselves
+      {{2, 3}, 0, 0},             // to the front
+      {{0, 2}, 2, 1},             // one dragged page lies below the gap
+      {{0, 2}, 1, 0},             // not consecutive: page 2 joins page 0
+      {{1}, 5, 4},                // one page to the end of five
+  };
+  for (const Case& c : cases) {
+    const std::optional<DropMove> move = drop_move(c.dragged, c.target);
+    ASSERT_EQ(move.has_value(), c.to.has_value()) << c.target;
+    if (!move) continue;
+    EXPECT_EQ(move->edit.pages, c.dragged);
+    EXPECT_EQ(move->edit.to, *c.to);
+    EXPECT_EQ(move->first_selected, *c.to);
+    EXPECT_EQ(move->last_selected, *c.to + c.dragged.size() - 1);
+  }
+  EXPECT_FALSE(drop_move({}, 0));
+}
+
+TEST(OrganiseThumbnails, ACellPaintsTheBestImageItHasAndAsksForABetterOne) {
+  using S = ThumbnailSource;
+  struct Case {
+    std::optional<std::uint32_t> cached, grid;
+    float wanted;
+    bool on_screen, failed;
+    ThumbnailChoice choice;
+  };
+  const Case cases[] = {
+      {95, std::nullopt, 100, true, false, {S::Cached, false}},           // cached image good enough
+      {85, std::nullopt, 100, true, false, {S::Cached, true}},            // too small: asks
+      {85, 90, 100, true, false, {S::Grid, false}},                       // grid image 0.9x is kept
+      {85, 160, 100, true, false, {S::Grid, false}},                      // 1.6x too
+      {50, 200, 100, true, false, {S::Grid, true}},                       // 2x: painted but asked anew
+      {50, std::nullopt, 100, true, false, {S::Cached, true}},            // small cached one stretched meanwhile
+      {std::nullopt, std::nullopt, 100, true, true, {S::None, false}},    // a failed page never asks
+      {std::nullopt, std::nullopt, 100, false, false, {S::None, false}},  // off screen: no request
+      {std::nullopt, 100, 0, true, false, {S::Grid, true}},               // nothing wanted: never acceptable
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(choose_thumbnail(c.cached, c.grid, c.wanted, c.on_screen, c.failed), c.choice)
+        << c.cached.value_or(0) << " " << c.grid.value_or(0) << " " << c.wanted;
+  }
+}
+
+TEST(OrganiseThumbnails, OnlyAnswersToTheLastRequestsOfTheRevisionAreKept) {
+  GridThumbnails images;
+  const std::vector<GridWish> wishes = {{0, 0.5f}, {1, 0.5f}};
+  const std::vector<render::raster::RenderRequest> asked = images.wanted(wishes, 7);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(images.pending(), 2u);
+  EXPECT_EQ(asked[1].page, 1u);
+  EXPECT_EQ(asked[1].tag, 7u);
+  EXPECT_TRUE(images.wants(asked[0]));
+  render::raster::RenderRequest other_scale = asked[0];
+  other_scale.scale = 0.25f;
+  EXPECT_FALSE(images.wants(other_scale));
+  images.store(0, {11, 100, 130});
+  EXPECT_FALSE(images.wants(asked[0]));  // answered
+  EXPECT_EQ(images.pending(), 1u);
+  ASSERT_NE(images.find(0), nullptr);
+  EXPECT_EQ(images.find(0)->width, 100u);
+  images.store(0, {12, 110, 140});
+  EXPECT_EQ(images.take_retired(), std::vector<std::uint64_t>{11});
+  // A new revision drops what was rendered of the old one.
+  (void)images.wanted(wishes, 8);
+  EXPECT_EQ(images.find(0), nullptr);
+  EXPECT_EQ(images.take_retired(), std::vector<std::uint64_t>{12});
+  EXPECT_FALSE(images.wants(asked[1]));
+}
+
+TEST(OrganiseThumbnails, PastTheLimitTheFarthestImagesGo) {
+  GridThumbnails images;
+  for (std::uint64_t page = 0; page < kGridThumbnailLimit; ++page) images.store(page, {page + 1, 10, 10});
+  EXPECT_TRUE(images.take_retired().empty());
+  images.store(kGridThumbnailLimit + 50, {999, 10, 10});  // far above: page 0 goes
+  EXPECT_EQ(images.size(), kGridThumbnailLimit);
+  EXPECT_EQ(images.find(0), nullptr);
+  EXPECT_EQ(images.take_retired(), std::vector<std::uint64_t>{1});
+  images.store(0, {1000, 10, 10});  // back at the bottom: the top end goes
+  EXPECT_EQ(images.find(kGridThumbnailLimit + 50), nullptr);
+}
+
+}  // namespace
+}  // namespace vl::desktop::canvas

@@ -1,0 +1,209 @@
+// The organise grid in the application under a test window: clicks pick
+// pages, keys delete, clear and cut them, a drag moves them.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "desktop/app.hpp"
+#include "shell/test_shell.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::desktop {
+namespace {
+
+constexpr shell::Modifiers kCtrl{.ctrl = true};
+
+class OrganiseInput : public ::testing::Test {
+ protected:
+  void SetUp() override { open(5); }
+  void open(int pages) {
+    const std::string name = pages == 5 ? "five.pdf" : "pages.pdf";
+    ASSERT_TRUE(app_.open_pdf_bytes(name, std::nullopt, testkit::pdf(testkit::document("", pages)), std::nullopt).ok());
+    ASSERT_TRUE(app_.run_command("page.organize").ok());
+    settle();
+  }
+  void settle() {
+    shell_.request_repaint();
+    shell_.pump_until_idle(app_, 20);
+  }
+  void send(const shell::Batch& events) {
+    shell_.send(events);
+    settle();
+  }
+  // The middle of a page's thumbnail, or a point across it.
+  std::array<float, 2> on_page(std::uint64_t page, float across = 0.5f) {
+    for (const PageOnScreen& shown : view().pages_on_screen) {
+      if (shown.page == page) {
+        return {shown.rect[0] + (shown.rect[2] - shown.rect[0]) * across, (shown.rect[1] + shown.rect[3]) / 2};
+      }
+    }
+    ADD_FAILURE() << "page " << page << " is not on screen";
+    return {0, 0};
+  }
+  void click(std::uint64_t page, shell::Modifiers modifiers = {}) {
+    const auto [x, y] = on_page(page);
+    send({shell::PointerMoved{x, y}});
+    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, true, modifiers}});
+    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, false, modifiers}});
+  }
+  void press(shell::Key key, shell::Modifiers modifiers = {}) {
+    send({shell::KeyEvent{key, true, false, modifiers}});
+    send({shell::KeyEvent{key, false, false, modifiers}});
+  }
+  void right_click(std::uint64_t page) {
+    const auto [x, y] = on_page(page);
+    send({shell::PointerMoved{x, y}});
+    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Secondary, true, {}}});
+    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Secondary, false, {}}});
+  }
+  // Clicks the button of that label through the accessibility tree.
+  void choose(std::string_view label) {
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == "Button" && node.label == label && !node.disabled) {
+        send({shell::WidgetAction{shell::WidgetActionKind::Click, id}});
+        return;
+      }
+    }
+    ADD_FAILURE() << "no enabled button " << label;
+  }
+  const DocView& view() { return app_.documents().back(); }
+  std::vector<std::uint64_t> selected() {
+    return {view().organise.selected_pages.begin(), view().organise.selected_pages.end()};
+  }
+  std::uint64_t pages() { return app_.engine().document(view().id)->view().pages.size(); }
+
+  shell::TestShell shell_;
+  App app_;
+};
+
+TEST_F(OrganiseInput, ClicksPickPagesAndKeysDeleteClearAndCutThem) {
+  ASSERT_EQ(view().pages_on_screen.size(), 5u);
+  click(1);
+  EXPECT_EQ(selected(), std::vector<std::uint64_t>{1});
+  EXPECT_EQ(view().canvas.current_page, 1u);
+  send({shell::KeyEvent{shell::Key::LeftControl, true, false, kCtrl}});
+  click(3, kCtrl);
+  send({shell::KeyEvent{shell::Key::LeftControl, false, false, {}}});
+  EXPECT_EQ(selected(), (std::vector<std::uint64_t>{1, 3}));
+  press(shell::Key::Delete);
+  EXPECT_EQ(pages(), 3u);
+  press(shell::Key::Escape);
+  EXPECT_TRUE(selected().empty());
+  EXPECT_EQ(view().canvas.current_page, 2u) << "the current page stays, held within the pages left";
+  click(0);
+  send({shell::KeyEvent{shell::Key::LeftControl, true, false, kCtrl}});
+  press(shell::Key::X, kCtrl);
+  send({shell::KeyEvent{shell::Key::LeftControl, false, false, {}}});
+  EXPECT_EQ(pages(), 2u);
+  // Every page picked: Delete keeps them.
+  app_.active_view()->organise.selected_pages = {0, 1};
+  press(shell::Key::Backspace);
+  EXPECT_EQ(pages(), 2u);
+}
+
+TEST_F(OrganiseInput, APageDraggedPastAnotherLandsThereAndStaysPicked) {
+  click(3);  // picked pages other than the dragged one are let go
+  const auto [x0, y0] = on_page(0);
+  const auto [x1, y1] = on_page(2, 0.8f);
+  send({shell::PointerMoved{x0, y0}});
+  send({shell::PointerButtonEvent{x0, y0, shell::PointerButton::Primary, true, {}}});
+  for (int step = 1; step <= 8; ++step) {
+    const float t = static_cast<float>(step) / 8;
+    send({shell::PointerMoved{x0 + (x1 - x0) * t, y0 + (y1 - y0) * t}});
+  }
+  EXPECT_EQ(view().organise.dragged_pages, std::vector<std::uint64_t>{0});
+  send({shell::PointerButtonEvent{x1, y1, shell::PointerButton::Primary, false, {}}});
+  EXPECT_FALSE(view().organise.dragged_pages);
+  EXPECT_EQ(selected(), std::vector<std::uint64_t>{2});
+  const engine::Document* document = app_.engine().document(view().id);
+  ASSERT_TRUE(document->undo_label());
+  EXPECT_EQ(*document->undo_label(), "Move page");
+}
+
+TEST_F(OrganiseInput, TheThumbnailMenuPicksItsPageAndCopiesAndPastesPages) {
+  app_.active_view()->organise.selected_pages = {0, 1};
+  right_click(4);  // outside the selection: the page alone
+  EXPECT_EQ(selected(), std::vector<std::uint64_t>{4});
+  choose("Copy");
+  EXPECT_EQ(pages(), 5u);
+  app_.active_view()->organise.selected_pages = {0, 1};
+  right_click(1);  // inside: the selection stays
+  EXPECT_EQ(selected(), (std::vector<std::uint64_t>{0, 1}));
+  choose("Paste after");
+  EXPECT_EQ(pages(), 6u);
+  EXPECT_EQ(*app_.engine().document(view().id)->undo_label(), "Insert pages from five.pdf");
+}
+
+TEST_F(OrganiseInput, GridThumbnailsAreTexturesUntilTheTabCloses) {
+  // The renderer's threads answer; each answer wakes the window.
+  for (int wait = 0; wait < 1000 && view().organise.thumbnails.size() < 5; ++wait) {
+    if (!shell_.pump(app_)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(view().organise.thumbnails.size(), 5u);
+  EXPECT_EQ(view().organise.thumbnails.pending(), 0u);
+  EXPECT_EQ(shell_.texture_count(), 5u + view().images.pages().size());
+  app_.close_document_at(0);
+  settle();
+  EXPECT_EQ(shell_.texture_count(), 0u);
+}
+
+TEST_F(OrganiseInput, TheSelectPagesMenuPicksByNumberAndShape) {
+  const struct {
+    const char* entry;
+    std::vector<std::uint64_t> picked;
+  } cases[] = {
+      {"Odd pages", {0, 2, 4}},
+      {"Even pages", {1, 3}},
+      {"Landscape pages", {}},  // the test pages are portrait
+      {"Portrait pages", {0, 1, 2, 3, 4}},
+      {"None", {}},
+      {"All pages", {0, 1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    choose("Select pages");
+    choose(c.entry);
+    EXPECT_EQ(selected(), c.picked) << c.entry;
+  }
+}
+
+TEST_F(OrganiseInput, ANewThumbnailSizeKeepsThePageUnderThePointerWhereItWas) {
+  open(40);
+  const auto top_of = [&](std::uint64_t page) -> std::optional<float> {
+    for (const PageOnScreen& shown : view().pages_on_screen) {
+      if (shown.page == page) return shown.rect[1];
+    }
+    return std::nullopt;
+  };
+  // Scrolled down to page 14, so that the view can keep page 21 in place
+  // without passing the ends of the content.
+  app_.active_view()->organise.scroll_to = canvas::GridScrollTo{14, 0};
+  settle();
+  const auto [px, py] = on_page(21);
+  send({shell::PointerMoved{px, py}});
+  // Each step keeps page 21 within the one point the scroll view rounds to.
+  float last = *top_of(21);
+  const auto kept = [&](const char* step) {
+    ASSERT_TRUE(top_of(21)) << step;
+    EXPECT_NEAR(*top_of(21), last, 1.0f) << step;
+    last = *top_of(21);
+  };
+  choose("Larger pages");
+  EXPECT_FLOAT_EQ(view().organise.grid_zoom, 1.25f);
+  kept("Larger pages");
+  // The cells moved across: the pointer goes onto page 21 again, and two
+  // notches of Ctrl + wheel make them 1.1 × 1.1 larger.
+  const auto [wx, wy] = on_page(21);
+  send({shell::PointerMoved{wx, wy}});
+  send({shell::KeyEvent{shell::Key::LeftControl, true, false, kCtrl}, shell::ScrollEvent{0, 2}});
+  send({shell::KeyEvent{shell::Key::LeftControl, false, false, {}}});
+  EXPECT_NEAR(view().organise.grid_zoom, 1.25f * 1.21f, 1e-4);
+  kept("Ctrl + wheel");
+  const auto [qx, qy] = on_page(21);
+  send({shell::PointerMoved{qx, qy}});
+  choose("Reset page size");
+  EXPECT_FLOAT_EQ(view().organise.grid_zoom, 1.0f);
+  kept("Reset page size");
+}
+
+}  // namespace
+}  // namespace vl::desktop

@@ -25,7 +25,7 @@ bool is_digit_dot_digit(std::string_view v) {
 Document::Document()
     : data_(std::make_shared<const base::ByteVec>()),
       identity_(std::make_shared<const IdentityToken>()),
-      xref_(std::make_shared<const XrefMap>()),
+      xref_(std::make_shared<const XrefTable>()),
       xref_offsets_(std::make_shared<const std::vector<XrefOffset>>()),
       warnings_(std::make_shared<const std::vector<std::string>>()),
       decode_limit_(kDecodeLimit),

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,12 @@ inline void rotate_back(std::string& pdf, std::size_t from, std::size_t len, std
   const std::string head = pdf.substr(from, len);
   const std::string rest = pdf.substr(from + len, to - from - len);
   pdf.replace(from, to - from, rest + head);
+}
+
+// The entry a cross-reference table holds for number, if any.
+inline std::optional<XrefEntry> entry_of(const XrefTable& table, std::uint32_t number) {
+  const XrefEntry* entry = table.find(number);
+  return entry ? std::optional<XrefEntry>(*entry) : std::nullopt;
 }
 
 inline std::string syntax_message(const Error& e) {

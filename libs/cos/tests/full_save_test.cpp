@@ -353,10 +353,10 @@ TEST(XrefWriter, TableSplitsRowsIntoRunsOfConsecutiveNumbers) {
 }
 
 TEST(XrefWriter, StreamRowsUseTheNarrowestWidthsAndPngUp) {
-  XrefMap entries;
-  entries.emplace(1, XrefEntry::in_file(70000, 0));
-  entries.emplace(2, XrefEntry::in_object_stream(9, 3));
-  entries.emplace(5, XrefEntry::free(2));
+  XrefTable entries;
+  entries.add(1, XrefEntry::in_file(70000, 0));
+  entries.add(2, XrefEntry::in_object_stream(9, 3));
+  entries.add(5, XrefEntry::free(2));
   base::ByteVec out = base::to_vec("0123456789");  // the stream starts at 100 + 10
   Dictionary trailer = Dictionary::from_iter({{"Root", Object(ObjectId{1, 0})}});
   detail::write_xref_stream(out, 100, trailer, entries, 6);

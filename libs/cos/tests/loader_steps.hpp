@@ -16,7 +16,7 @@ struct LoaderSteps {
     return doc.read_xref_chain(warnings);
   }
   static base::Result<XrefSectionInfo, Error> read_xref_section(const Document& doc, std::uint64_t offset,
-                                                                XrefMap& map) {
+                                                                XrefTable& map) {
     return doc.read_xref_section(offset, map);
   }
 };

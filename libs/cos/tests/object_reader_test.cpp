@@ -99,7 +99,7 @@ TEST(ObjectReader, MissingObjectWhenNothingIsFound) {
 TEST(ObjectReader, ObjectStreamMembers) {
   const std::string pdf = stream_pdf(test::object_stream(20, {{21, "(twenty-one)"}, {22, "<< /A 22 >>"}}));
   const Document doc = load_ok(pdf);
-  EXPECT_EQ(doc.xref().at(22), XrefEntry::in_object_stream(20, 1));
+  EXPECT_EQ(test::entry_of(doc.xref(), 22), XrefEntry::in_object_stream(20, 1));
   EXPECT_EQ(string_of(doc, 21), "twenty-one");
   EXPECT_EQ(doc.object(22)->as_dict()->get_i64("A"), 22);
   EXPECT_EQ(doc.generation(22), 0);
@@ -110,8 +110,8 @@ TEST(ObjectReader, ObjectStreamMembersAreFoundByNumberWhenTheIndexIsWrong) {
   // which the stream does not hold.
   const std::string pdf = stream_pdf(test::object_stream(20, {{21, "(a)"}, {22, "(b)"}}) + "%objstm 20: 21 21 22 23\n");
   const Document doc = load_ok(pdf);
-  EXPECT_EQ(doc.xref().at(21).position, 1u);
-  EXPECT_EQ(doc.xref().at(22).position, 2u);
+  EXPECT_EQ(test::entry_of(doc.xref(), 21).value().position, 1u);
+  EXPECT_EQ(test::entry_of(doc.xref(), 22).value().position, 2u);
   EXPECT_EQ(string_of(doc, 21), "a");
   EXPECT_EQ(string_of(doc, 22), "b");
   EXPECT_EQ(doc.try_object(23).error(), Error(Error::MissingObject{23}));
@@ -161,7 +161,7 @@ TEST(ObjectReader, ContainerListedInALoopIsReadWhereItStandsInTheFile) {
   const std::string pdf =
       stream_pdf(test::object_stream(20, {{21, "(twenty-one)"}, {22, "(twenty-two)"}}) + "%objstm 22: 20\n");
   const Document doc = load_ok(pdf);
-  ASSERT_EQ(doc.xref().at(20), XrefEntry::in_object_stream(22, 0));
+  ASSERT_EQ(test::entry_of(doc.xref(), 20), XrefEntry::in_object_stream(22, 0));
   EXPECT_EQ(string_of(doc, 21), "twenty-one");
   EXPECT_EQ(string_of(doc, 22), "twenty-two");
   ASSERT_TRUE(doc.try_object(20).ok());

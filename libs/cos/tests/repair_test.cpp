@@ -62,10 +62,10 @@ TEST(Repair, WhichTextCountsAsAHeader) {
         std::string(c.text) + "\n" + std::string(kPages) + "2 0 obj\n<< /Type /Catalog /Pages 1 0 R >>\nendobj\n";
     const Document doc = load_ok(pdf);
     if (c.entry) {
-      ASSERT_EQ(doc.xref().count(12), 1u) << c.text;
-      EXPECT_EQ(doc.xref().at(12), *c.entry) << c.text;
+      ASSERT_TRUE(doc.xref().contains(12)) << c.text;
+      EXPECT_EQ(test::entry_of(doc.xref(), 12), *c.entry) << c.text;
     } else {
-      EXPECT_EQ(doc.xref().count(12), 0u) << c.text;
+      EXPECT_FALSE(doc.xref().contains(12)) << c.text;
     }
   }
 }
@@ -75,7 +75,7 @@ TEST(Repair, NumbersBeyond32BitsAreSkipped) {
       "4294967296 0 obj 1 endobj\n" + std::string(kPages) + "2 0 obj\n<< /Type /Catalog /Pages 1 0 R >>\nendobj\n";
   const Document doc = load_ok(pdf);
   EXPECT_EQ(doc.xref().size(), 2u);
-  EXPECT_EQ(doc.xref().rbegin()->first, 2u);
+  EXPECT_EQ(doc.xref().highest(), 2u);
 }
 
 TEST(Repair, LaterHeaderWinsEvenInsideStreamData) {
@@ -84,7 +84,7 @@ TEST(Repair, LaterHeaderWinsEvenInsideStreamData) {
                           "4 0 obj\n(first)\nendobj\n"
                           "6 0 obj\n<< /Length 22 >>\nstream\n4 0 obj\n(in a stream)\nendstream\nendobj\n";
   const Document doc = load_ok(pdf);
-  EXPECT_EQ(doc.xref().at(4).position, pdf.find("4 0 obj\n(in"));
+  EXPECT_EQ(test::entry_of(doc.xref(), 4).value().position, pdf.find("4 0 obj\n(in"));
   EXPECT_EQ(doc.object(4)->as_string()->bytes, base::to_vec("in a stream"));
 }
 
@@ -98,8 +98,8 @@ std::string object_stream_file(int extra_members) {
 
 TEST(Repair, ObjectStreamMembersFillGaps) {
   const Document doc = load_ok(object_stream_file(0));
-  EXPECT_EQ(doc.xref().at(21).kind, XrefEntry::kInFile);
-  EXPECT_EQ(doc.xref().at(22), XrefEntry::in_object_stream(20, 1));
+  EXPECT_EQ(test::entry_of(doc.xref(), 21).value().kind, XrefEntry::kInFile);
+  EXPECT_EQ(test::entry_of(doc.xref(), 22), XrefEntry::in_object_stream(20, 1));
   EXPECT_EQ(doc.object(21)->as_string()->bytes, base::to_vec("own 21"));
   EXPECT_EQ(doc.object(22)->as_string()->bytes, base::to_vec("packed 22"));
 }

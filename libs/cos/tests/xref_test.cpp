@@ -51,8 +51,8 @@ TEST(XrefChain, ReadsCleanTable) {
   const Document doc = load_ok(simple_pdf(test::kCatalogAndPages));
   EXPECT_THAT(doc.warnings(), IsEmpty());
   EXPECT_EQ(doc.xref().size(), 3u);
-  EXPECT_EQ(doc.xref().at(0), XrefEntry::free(65535));
-  EXPECT_EQ(doc.xref().at(1).kind, XrefEntry::kInFile);
+  EXPECT_EQ(test::entry_of(doc.xref(), 0), XrefEntry::free(65535));
+  EXPECT_EQ(test::entry_of(doc.xref(), 1).value().kind, XrefEntry::kInFile);
   ASSERT_EQ(doc.xref_offsets().size(), 1u);
   EXPECT_FALSE(doc.xref_offsets()[0].is_stream);
   EXPECT_EQ(doc.trailer().get_i64("Size"), 3);
@@ -102,16 +102,16 @@ TEST(XrefSection, TableRows) {
   };
   for (const Case& c : cases) {
     auto [doc, at] = with_appended(std::string("xref\n5 1\n") + c.rows + "\r\ntrailer\n<< /Size 6 >>\n");
-    XrefMap map;
+    XrefTable map;
     auto info = LoaderSteps::read_xref_section(doc, at, map);
     ASSERT_TRUE(info.ok()) << c.rows << ": " << info.error().fmt();
     EXPECT_FALSE(info->is_stream);
     EXPECT_EQ(info->trailer.get_i64("Size"), 6);
     if (c.entry) {
-      ASSERT_EQ(map.count(5), 1u) << c.rows;
-      EXPECT_EQ(map.at(5), *c.entry) << c.rows;
+      ASSERT_TRUE(map.contains(5)) << c.rows;
+      EXPECT_EQ(test::entry_of(map, 5), *c.entry) << c.rows;
     } else {
-      EXPECT_EQ(map.count(5), 0u) << c.rows;
+      EXPECT_FALSE(map.contains(5)) << c.rows;
     }
   }
 }
@@ -137,7 +137,7 @@ TEST(XrefSection, TableErrors) {
   };
   for (const Case& c : cases) {
     auto [doc, at] = with_appended(c.section);
-    XrefMap map;
+    XrefTable map;
     auto info = LoaderSteps::read_xref_section(doc, at, map);
     ASSERT_FALSE(info.ok()) << c.section;
     EXPECT_EQ(syntax_message(info.error()), c.message) << c.section;
@@ -146,9 +146,9 @@ TEST(XrefSection, TableErrors) {
 
 TEST(XrefSection, HighestSubsectionIsValid) {
   auto [doc, at] = with_appended("xref\n4294967295 1\n0000000017 00000 n\r\ntrailer\n<< >>\n");
-  XrefMap map;
+  XrefTable map;
   ASSERT_TRUE(LoaderSteps::read_xref_section(doc, at, map).ok());
-  EXPECT_EQ(map.at(4294967295u), XrefEntry::in_file(17, 0));
+  EXPECT_EQ(test::entry_of(map, 4294967295u), XrefEntry::in_file(17, 0));
 }
 
 TEST(XrefSection, RowsAreTokensWhateverTheirLayout) {
@@ -156,18 +156,18 @@ TEST(XrefSection, RowsAreTokensWhateverTheirLayout) {
        {"0000000010 00000 n\n0000000020 00000 n\n", "0000000010 00000 n\r\n0000000020 00000 n\r\n",
         "0000000010\n% note\n00000\nn 0000000020 % more\n 00000 n"}) {
     auto [doc, at] = with_appended("xref\n3 2\n" + rows + "\ntrailer\n<< >>\n");
-    XrefMap map;
+    XrefTable map;
     ASSERT_TRUE(LoaderSteps::read_xref_section(doc, at, map).ok()) << rows;
-    EXPECT_EQ(map.at(3), XrefEntry::in_file(10, 0));
-    EXPECT_EQ(map.at(4), XrefEntry::in_file(20, 0));
+    EXPECT_EQ(test::entry_of(map, 3), XrefEntry::in_file(10, 0));
+    EXPECT_EQ(test::entry_of(map, 4), XrefEntry::in_file(20, 0));
   }
 }
 
 TEST(XrefSection, FirstRowForANumberWinsWithinASection) {
   auto [doc, at] = with_appended("xref\n3 1\n0000000010 00000 n\r\n3 1\n0000000020 00000 n\r\ntrailer\n<< >>\n");
-  XrefMap map;
+  XrefTable map;
   ASSERT_TRUE(LoaderSteps::read_xref_section(doc, at, map).ok());
-  EXPECT_EQ(map.at(3).position, 10u);
+  EXPECT_EQ(test::entry_of(map, 3).value().position, 10u);
 }
 
 TEST(XrefSection, StreamWidths) {
@@ -191,7 +191,7 @@ TEST(XrefSection, StreamWidths) {
   };
   for (const Case& c : cases) {
     auto [doc, at] = with_appended(xref_stream("/W " + c.w + " /Size 1", c.data));
-    XrefMap map;
+    XrefTable map;
     auto info = LoaderSteps::read_xref_section(doc, at, map);
     if (c.error) {
       ASSERT_FALSE(info.ok()) << c.w;
@@ -201,9 +201,9 @@ TEST(XrefSection, StreamWidths) {
     ASSERT_TRUE(info.ok()) << c.w << ": " << info.error().fmt();
     EXPECT_TRUE(info->is_stream);
     if (c.entry) {
-      EXPECT_EQ(map.at(0), *c.entry) << c.w;
+      EXPECT_EQ(test::entry_of(map, 0), *c.entry) << c.w;
     } else {
-      EXPECT_EQ(map.count(0), 0u) << c.w;
+      EXPECT_FALSE(map.contains(0)) << c.w;
     }
   }
 }
@@ -224,14 +224,14 @@ TEST(XrefSection, StreamIndexPairs) {
   };
   for (const Case& c : cases) {
     auto [doc, at] = with_appended(xref_stream("/W [1 4 2] " + c.entries, c.data));
-    XrefMap map;
+    XrefTable map;
     ASSERT_TRUE(LoaderSteps::read_xref_section(doc, at, map).ok()) << c.entries;
     std::vector<std::uint32_t> got;
     for (const auto& [n, e] : map) got.push_back(n);
     EXPECT_EQ(got, c.numbers) << c.entries;
   }
   auto [doc, at] = with_appended(xref_stream("/W [1 4 2] /Index [4294967295 2]", five));
-  XrefMap map;
+  XrefTable map;
   auto info = LoaderSteps::read_xref_section(doc, at, map);
   ASSERT_FALSE(info.ok());
   EXPECT_EQ(info.error(), Error::syntax("invalid xref object range", at));
@@ -244,7 +244,7 @@ TEST(XrefSection, StreamLargerThanTheDecodeLimitIsUnreadable) {
   const std::string pdf = base + xref_stream("/W [1 4 2] /Size 200", rows);
   auto doc = Document::load_with_limit(test::shared(pdf), std::nullopt, 1000);
   ASSERT_TRUE(doc.ok());
-  XrefMap map;
+  XrefTable map;
   auto info = LoaderSteps::read_xref_section(*doc, base.size(), map);
   ASSERT_FALSE(info.ok());
   EXPECT_TRUE(info.error().is<Error::Decode>()) << info.error().fmt();
@@ -290,9 +290,9 @@ TEST(XrefChain, HybridStreamFillsFreeEntriesOnly) {
     auto chain = LoaderSteps::read_xref_chain(doc, w);
     ASSERT_TRUE(chain.ok()) << chain.error().fmt();
     if (in_use) {
-      EXPECT_EQ(chain->map.at(7), XrefEntry::in_file(11, 0));
+      EXPECT_EQ(test::entry_of(chain->map, 7), XrefEntry::in_file(11, 0));
     } else {
-      EXPECT_EQ(chain->map.at(7), XrefEntry::in_object_stream(12, 0));
+      EXPECT_EQ(test::entry_of(chain->map, 7), XrefEntry::in_object_stream(12, 0));
     }
     ASSERT_EQ(chain->sections.size(), 1u);  // the hybrid stream is not a section
     EXPECT_FALSE(chain->trailer.contains_key("XRefStm"));
@@ -392,8 +392,8 @@ TEST(XrefChain, DamagedOlderSection) {
     ASSERT_TRUE(chain.ok()) << chain.error().fmt();
     EXPECT_THAT(w, ElementsAre(HasSubstr("older cross-reference section at " + std::to_string(old_table) +
                                          " is unreadable: ")));
-    EXPECT_EQ(chain->map.count(3), 1u);  // from the newer section
-    EXPECT_EQ(chain->map.count(1), 0u);  // only the damaged section listed it
+    EXPECT_TRUE(chain->map.contains(3));   // from the newer section
+    EXPECT_FALSE(chain->map.contains(1));  // only the damaged section listed it
     EXPECT_EQ(chain->sections.size(), 1u);
   }
   {

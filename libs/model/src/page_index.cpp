@@ -1,7 +1,9 @@
 #include "model/page_index.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 #include "cos/names.hpp"
@@ -48,13 +50,40 @@ Page make_page(cos::ObjectId id, const cos::Dictionary& node, const cos::Diction
   return page;
 }
 
+// What tells a branch from a page, how many pages a branch holds and which
+// branch holds the node.
+constexpr std::string_view kShareKeys[] = {names::kType, names::kKids, names::kCount, names::kParent};
+
+// What a kid of parent adds to its /Count: 1 for a page, its own /Count for
+// a branch whose /Count can stand for its kids. None for a kid that names
+// another parent.
+struct Share {
+  std::uint64_t pages = 0;
+  bool is_page = false;
+};
+std::optional<Share> share_of(const cos::Document& document, cos::ObjectId id, cos::ObjectId parent) {
+  const std::optional<cos::Dictionary> peeked = document.peek_entries(id.number, kShareKeys);
+  cos::Document::ObjectPtr object;
+  const cos::Dictionary* node = peeked ? &*peeked : nullptr;
+  if (!node) {
+    object = document.object(id.number);
+    node = object ? object->as_dict() : nullptr;
+  }
+  if (!node || node->get_reference(names::kParent) != parent) return std::nullopt;
+  if (!is_branch(*node, false)) return Share{1, true};
+  const std::optional<std::int64_t> count = node->get_i64(names::kCount);
+  const std::vector<cos::Object>* kids = node->get_array(names::kKids);
+  if (!count || !kids || *count < 0 || static_cast<std::uint64_t>(*count) < kids->size()) return std::nullopt;
+  return Share{static_cast<std::uint64_t>(*count), false};
+}
+
 }  // namespace
 
 std::optional<Page> PageIndex::page(const cos::Document& document, std::size_t index) {
   const std::lock_guard lock(mutex_);
-  walk_until(document, index);
-  if (index >= found_.size()) return std::nullopt;
-  return build(document, found_[index]);
+  const std::optional<Found> found = find(document, index);
+  if (!found) return std::nullopt;
+  return build(document, *found);
 }
 
 std::optional<Page> PageIndex::page_entries(const cos::Document& document, std::size_t index,
@@ -62,9 +91,9 @@ std::optional<Page> PageIndex::page_entries(const cos::Document& document, std::
   Found found;
   {
     const std::lock_guard lock(mutex_);
-    walk_until(document, index);
-    if (index >= found_.size()) return std::nullopt;
-    found = found_[index];
+    std::optional<Found> found_now = find(document, index);
+    if (!found_now) return std::nullopt;
+    found = std::move(*found_now);
   }
   std::optional<cos::Dictionary> own = document.peek_entries(found.id.number, keys);
   if (!own) return build(document, found);
@@ -78,9 +107,9 @@ std::optional<Page> PageIndex::page_entries(const cos::Document& document, std::
 
 std::optional<cos::ObjectId> PageIndex::page_id(const cos::Document& document, std::size_t index) {
   const std::lock_guard lock(mutex_);
-  walk_until(document, index);
-  if (index >= found_.size()) return std::nullopt;
-  return found_[index].id;
+  const std::optional<Found> found = find(document, index);
+  if (!found) return std::nullopt;
+  return found->id;
 }
 
 std::size_t PageIndex::count(const cos::Document& document) {
@@ -103,6 +132,56 @@ std::vector<Page> PageIndex::all_pages(const cos::Document& document) {
   }
   walk_until(document, std::numeric_limits<std::size_t>::max(), &pages);
   return pages;
+}
+
+std::optional<PageIndex::Found> PageIndex::find(const cos::Document& document, std::size_t index) {
+  if (std::optional<Found> counted = find_by_count(document, index)) return counted;
+  walk_until(document, index);
+  if (index >= found_.size()) return std::nullopt;
+  return found_[index];
+}
+
+std::optional<PageIndex::Found> PageIndex::find_by_count(const cos::Document& document, std::size_t index) {
+  const bool walked_all = started_ && stack_.empty();
+  if (index < found_.size() || walked_all || index - found_.size() < count_lookup_distance_) return std::nullopt;
+  const std::optional<cos::ObjectId> root_id = document.root_id();
+  const cos::Document::ObjectPtr root = root_id ? document.object(root_id->number) : nullptr;
+  const cos::Dictionary* catalog = root ? root->as_dict() : nullptr;
+  std::optional<cos::ObjectId> node_id = catalog ? catalog->get_reference(names::kPages) : std::nullopt;
+  if (!node_id) return std::nullopt;
+
+  std::unordered_set<cos::ObjectId> seen{*node_id};
+  auto inherited = std::make_shared<const cos::Dictionary>();
+  // index counts from the first page under the node on the path.
+  for (bool root_node = true;; root_node = false) {
+    const cos::Document::ObjectPtr object = document.object(node_id->number);
+    const cos::Dictionary* node = object ? object->as_dict() : nullptr;
+    if (!node || !is_branch(*node, root_node)) return std::nullopt;
+    const std::optional<std::int64_t> count = node->get_i64(names::kCount);
+    const cos::Resolved<cos::Object::Array> kids = cos::array(document, *node, names::kKids);
+    if (!count || *count < 0 || static_cast<std::uint64_t>(*count) > kMaxPageTreeNodes || !kids) return std::nullopt;
+    inherited = std::make_shared<const cos::Dictionary>(own_inherited(*inherited, *node));
+
+    // Each kid's share of the pages, and the kid holding page index.
+    std::uint64_t total = 0;
+    std::optional<cos::ObjectId> next;
+    bool next_is_page = false;
+    for (const cos::Object& kid : *kids) {
+      const std::optional<cos::ObjectId> kid_id = kid.as_reference();
+      if (!kid_id || !seen.insert(*kid_id).second) return std::nullopt;
+      const std::optional<Share> share = share_of(document, *kid_id, *node_id);
+      if (!share) return std::nullopt;
+      if (!next && index < total + share->pages) {
+        next = kid_id;
+        next_is_page = share->is_page;
+        index -= static_cast<std::size_t>(total);
+      }
+      total += share->pages;
+    }
+    if (total != static_cast<std::uint64_t>(*count) || !next) return std::nullopt;
+    if (next_is_page) return Found{*next, std::move(inherited)};
+    node_id = next;
+  }
 }
 
 std::optional<Page> PageIndex::build(const cos::Document& document, const Found& found) const {

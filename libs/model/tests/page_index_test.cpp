@@ -82,37 +82,105 @@ TEST(PageIndex, OnDemandPagesAreTheFullWalksPages) {
                                                       obj(3, "<< /Type /Page /Rotate 0 /UserUnit 2 >>") +
                                                       obj(4, "<< /Type /Page /CropBox [0 0 5 5] /Rotate >>") +
                                                       obj(8, "[0 0 595 842]") + obj(9, "<< /Font << >> >>")},
+      {"three levels, every /Count and /Parent right",
+       kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 5 /Rotate 90 >>") +
+           obj(3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 2 >>") +
+           obj(4, "<< /Type /Page /Parent 3 0 R >>") + obj(5, "<< /Type /Page /Parent 3 0 R >>") +
+           obj(6, "<< /Type /Pages /Parent 2 0 R /Kids [7 0 R 10 0 R] /Count 3 /Rotate 180 >>") +
+           obj(7, "<< /Type /Pages /Parent 6 0 R /Kids [8 0 R 9 0 R] /Count 2 /MediaBox [0 0 9 9] >>") +
+           obj(8, "<< /Type /Page /Parent 7 0 R >>") + obj(9, "<< /Type /Page /Parent 7 0 R /Rotate 0 >>") +
+           obj(10, "<< /Type /Page /Parent 6 0 R >>")},
+      {"a /Count on the path one too many",
+       kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 4 >>") +
+           obj(3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 6 0 R] /Count 2 >>") +
+           obj(4, "<< /Type /Page /Parent 3 0 R >>") + obj(5, "<< /Type /Page /Parent 2 0 R >>") +
+           obj(6, "<< /Type /Page /Parent 3 0 R >>")},
+      {"a branch passed over counting fewer pages than its kids",
+       kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>") +
+           obj(3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 1 >>") +
+           obj(4, "<< /Type /Page /Parent 3 0 R >>") + obj(5, "<< /Type /Page /Parent 3 0 R >>") +
+           obj(6, "<< /Type /Page /Parent 2 0 R >>")},
+      {"a negative /Count and a /Count that is not a number",
+       kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 5 0 R 6 0 R] /Count 1 >>") +
+           obj(3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Count -1 >>") +
+           obj(4, "<< /Type /Page /Parent 3 0 R >>") + obj(5, "<< /Type /Page /Parent 2 0 R >>") +
+           obj(6, "<< /Type /Pages /Parent 2 0 R /Kids [7 0 R] /Count (1) >>") +
+           obj(7, "<< /Type /Page /Parent 6 0 R >>")},
+      {"a loop through a branch whose counts agree",
+       kCatalog + obj(2, "<< /Type /Pages /Kids [5 0 R 3 0 R] /Count 3 >>") +
+           obj(3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 3 0 R] /Count 2 >>") +
+           obj(4, "<< /Type /Page /Parent 3 0 R >>") + obj(5, "<< /Type /Page /Parent 2 0 R >>")},
+      {"a page in two branches, its /Parent naming the first",
+       kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 3 >>") +
+           obj(3, "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Count 1 >>") +
+           obj(4, "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 6 0 R] /Count 2 >>") +
+           obj(5, "<< /Type /Page /Parent 3 0 R >>") + obj(6, "<< /Type /Page /Parent 4 0 R >>")},
+      {"missing /Kids, a kid that is not a reference, a kid that is gone",
+       kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 9 0 R] /Count 3 >>") +
+           obj(3, "<< /Type /Pages /Parent 2 0 R /Count 0 >>") +
+           obj(4, "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R (x) 7 0 R] /Count 2 >>") +
+           obj(5, "<< /Type /Page /Parent 2 0 R >>") + obj(6, "<< /Type /Page /Parent 4 0 R >>") +
+           obj(7, "<< /Type /Page /Parent 4 0 R >>")},
+      {"a kid without /Parent", kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>") +
+                                    obj(3, "<< /Type /Page /Parent 2 0 R >>") + obj(4, "<< /Type /Page >>")},
       {"a later /Type wins, and a /Kids without value still makes a branch",
        kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>") +
            obj(3, "<< /Type /Pages /Kids [5 0 R] /Type /Page >>") + obj(4, "<< /Kids >>") +
            obj(5, "<< /Type /Page >>")},
   };
-  for (const Case& c : cases) {
-    const cos::Document doc = load_objects(c.objects);
-    const PageTree full = page_tree(doc);
-    PageIndex index;
-    const std::vector<Page> lazy = backwards(doc, index, full.pages.size());
-    EXPECT_EQ(numbers_of(lazy), numbers_of(full.pages)) << c.what;
-    for (std::size_t i = 0; i < lazy.size() && i < full.pages.size(); ++i) {
-      EXPECT_EQ(lazy[i].dictionary, full.pages[i].dictionary) << c.what << ", page " << i;
-    }
-    EXPECT_EQ(index.warnings(doc), full.warnings) << c.what;
-    // A few entries of each page, read without building it where the quick
-    // reading allows, are the full page's.
-    static constexpr std::string_view kKeys[] = {"MediaBox", "CropBox", "Rotate", "UserUnit", "Type"};
-    PageIndex few_index;
-    for (std::size_t i = 0; i < full.pages.size(); ++i) {
-      const std::optional<Page> few = few_index.page_entries(doc, i, kKeys);
-      ASSERT_TRUE(few) << c.what << ", page " << i;
-      EXPECT_EQ(few->id, full.pages[i].id) << c.what << ", page " << i;
-      for (const std::string_view key : kKeys) {
-        const cos::Object* got = few->dictionary.get(key);
-        const cos::Object* want = full.pages[i].dictionary.get(key);
-        EXPECT_EQ(got ? std::optional(*got) : std::nullopt, want ? std::optional(*want) : std::nullopt)
-            << c.what << ", page " << i << ", " << key;
+  // Walked as far as each page, and looked for by /Count first wherever it
+  // may be.
+  for (const std::size_t distance : {PageIndex::kCountLookupDistance, std::size_t{0}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (distance == 0 ? ", by /Count" : ", walked"));
+      const cos::Document doc = load_objects(c.objects);
+      const PageTree full = page_tree(doc);
+      PageIndex index(distance);
+      const std::vector<Page> lazy = backwards(doc, index, full.pages.size());
+      EXPECT_EQ(numbers_of(lazy), numbers_of(full.pages));
+      for (std::size_t i = 0; i < lazy.size() && i < full.pages.size(); ++i) {
+        EXPECT_EQ(lazy[i].dictionary, full.pages[i].dictionary) << "page " << i;
+      }
+      EXPECT_EQ(index.warnings(doc), full.warnings);
+      // Each page alone, by a fresh index, and one past the last.
+      for (std::size_t i = 0; i <= full.pages.size(); ++i) {
+        const std::optional<cos::ObjectId> id = PageIndex(distance).page_id(doc, i);
+        EXPECT_EQ(id, i < full.pages.size() ? std::optional(full.pages[i].id) : std::nullopt) << "page " << i;
+      }
+      // A few entries of each page, read without building it where the
+      // quick reading allows, are the full page's.
+      static constexpr std::string_view kKeys[] = {"MediaBox", "CropBox", "Rotate", "UserUnit", "Type"};
+      PageIndex few_index(distance);
+      for (std::size_t i = 0; i < full.pages.size(); ++i) {
+        const std::optional<Page> few = few_index.page_entries(doc, i, kKeys);
+        ASSERT_TRUE(few) << "page " << i;
+        EXPECT_EQ(few->id, full.pages[i].id) << "page " << i;
+        for (const std::string_view key : kKeys) {
+          const cos::Object* got = few->dictionary.get(key);
+          const cos::Object* want = full.pages[i].dictionary.get(key);
+          EXPECT_EQ(got ? std::optional(*got) : std::nullopt, want ? std::optional(*want) : std::nullopt)
+              << "page " << i << ", " << key;
+        }
       }
     }
   }
+}
+
+// Far past the walk, a branch passed over is taken at its /Count, which
+// agrees with its parent's: its missing page is not noticed, and the page
+// after it is found where the counts put it. Walked, the tree has one page
+// fewer.
+TEST(PageIndex, FarPagesTrustTheCountsOfBranchesPassedOver) {
+  const cos::Document doc =
+      load_objects(kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 3 >>") +
+                   obj(3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Count 2 >>") +
+                   obj(4, "<< /Type /Page /Parent 3 0 R >>") + obj(5, "<< /Type /Page /Parent 2 0 R >>"));
+  EXPECT_EQ(PageIndex(0).page_id(doc, 2), (cos::ObjectId{5, 0}));
+  EXPECT_FALSE(PageIndex().page_id(doc, 2));
+  EXPECT_EQ(PageIndex().page_id(doc, 1), (cos::ObjectId{5, 0}));
+  PageIndex index(0);
+  EXPECT_EQ(index.count(doc), 2u);
+  EXPECT_EQ(index.page_id(doc, 1), (cos::ObjectId{5, 0}));  // walked already
 }
 
 // A page found on demand, with no page before it built, still gets every

@@ -32,6 +32,7 @@
 #include "cos/object_stream.hpp"
 #include "cos/save_options.hpp"  // change table and saving
 #include "cos/shared_cache.hpp"
+#include "cos/xref_table.hpp"
 #include "crypt/permissions.hpp"
 #include "crypt/security_handler.hpp"
 
@@ -50,30 +51,6 @@ struct XrefSectionInfo;
 namespace test {
 struct LoaderSteps;  // lets cos's own tests run one loading step alone
 }  // namespace test
-
-// Where one object of the file is. A small plain record, copied by value.
-struct XrefEntry {
-  static constexpr std::uint16_t kFree = 0;
-  static constexpr std::uint16_t kInFile = 1;          // at a byte offset
-  static constexpr std::uint16_t kInObjectStream = 2;  // inside an object stream
-
-  std::uint16_t kind = kFree;
-  std::uint16_t generation = 0;     // kinds 0 and 1; 0 for kind 2
-  std::uint32_t stream_number = 0;  // kind 2: the object stream's number
-  // Kind 1: offset of the "N G obj" header as written in the file; kind 2:
-  // index within the object stream (fits 32 bits); 0 for kind 0.
-  std::uint64_t position = 0;
-
-  static XrefEntry free(std::uint16_t generation) { return {kFree, generation, 0, 0}; }
-  static XrefEntry in_file(std::uint64_t offset, std::uint16_t generation) { return {kInFile, generation, 0, offset}; }
-  static XrefEntry in_object_stream(std::uint32_t stream, std::uint32_t index) {
-    return {kInObjectStream, 0, stream, index};
-  }
-
-  bool operator==(const XrefEntry&) const = default;
-};
-
-using XrefMap = std::map<std::uint32_t, XrefEntry>;
 
 // One cross-reference section read from the file. The offset is as written
 // in the file (relative to the header when bytes precede it).
@@ -208,7 +185,7 @@ class Document {
   void add_warning(std::string text);
 
   const std::vector<XrefOffset>& xref_offsets() const { return *xref_offsets_; }
-  const XrefMap& xref() const { return *xref_; }
+  const XrefTable& xref() const { return *xref_; }
   std::uint32_t next_object_number() const { return next_object_number_; }
   bool is_read_only() const;
 
@@ -354,7 +331,7 @@ class Document {
   // tolerated damage are appended to warnings.
   base::Result<XrefChain, Error> read_xref_chain(std::vector<std::string>& warnings) const;
   // Reads one section at offset into map (entries already there are kept).
-  base::Result<XrefSectionInfo, Error> read_xref_section(std::uint64_t offset, XrefMap& map) const;
+  base::Result<XrefSectionInfo, Error> read_xref_section(std::uint64_t offset, XrefTable& map) const;
   // Rebuilds map and trailer by scanning the file for object headers. An
   // encrypted file's security is set up (with password) before its object
   // streams are read.
@@ -389,7 +366,7 @@ class Document {
   std::optional<std::uint32_t> pending_encrypt_object_;
   FileBytes data_;
   std::shared_ptr<const IdentityToken> identity_;
-  std::shared_ptr<const XrefMap> xref_;
+  std::shared_ptr<const XrefTable> xref_;
   std::shared_ptr<const std::vector<XrefOffset>> xref_offsets_;
   std::shared_ptr<const std::vector<std::string>> warnings_;
   std::shared_ptr<ObjectCache> object_cache_;

@@ -23,16 +23,16 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 std::optional<XrefEntry> Document::xref_entry(std::uint32_t number) const {
-  auto it = xref_->find(number);
-  if (it == xref_->end()) return std::nullopt;
-  return it->second;
+  const XrefEntry* entry = xref_->find(number);
+  if (!entry) return std::nullopt;
+  return *entry;
 }
 
 std::uint16_t Document::generation(std::uint32_t number) const {
   if (auto it = changes_.find(number); it != changes_.end()) return it->second.generation;
-  auto it = xref_->find(number);
-  if (it == xref_->end() || it->second.kind == XrefEntry::kInObjectStream) return 0;
-  return it->second.generation;
+  const XrefEntry* entry = xref_->find(number);
+  if (!entry || entry->kind == XrefEntry::kInObjectStream) return 0;
+  return entry->generation;
 }
 
 std::vector<std::uint32_t> Document::object_numbers() const {
@@ -41,12 +41,13 @@ std::vector<std::uint32_t> Document::object_numbers() const {
   auto x = xref_->begin();
   auto c = changes_.begin();
   while (x != xref_->end() || c != changes_.end()) {
-    if (c != changes_.end() && (x == xref_->end() || c->first <= x->first)) {
-      if (x != xref_->end() && x->first == c->first) ++x;
+    if (c != changes_.end() && (x == xref_->end() || c->first <= (*x).first)) {
+      if (x != xref_->end() && (*x).first == c->first) ++x;
       if (!c->second.is_deletion()) out.push_back(c->first);
       ++c;
     } else {
-      if (x->second.kind != XrefEntry::kFree) out.push_back(x->first);
+      const auto [number, entry] = *x;
+      if (entry.kind != XrefEntry::kFree) out.push_back(number);
       ++x;
     }
   }

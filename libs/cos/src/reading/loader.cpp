@@ -91,7 +91,7 @@ base::Result<Document, Error> Document::load_with_limit(FileBytes bytes, std::op
     warnings.push_back("cross-reference data unreadable (" + chain.error().fmt() + "); rebuilding from object headers");
   } else {
     doc.trailer_ = std::move(chain->trailer);
-    doc.xref_ = std::make_shared<const XrefMap>(std::move(chain->map));
+    doc.xref_ = std::make_shared<const XrefTable>(std::move(chain->map));
     doc.xref_offsets_ = std::make_shared<const std::vector<XrefOffset>>(std::move(chain->sections));
     doc.offset_base_ = chain->offset_base;
     if (const Object* encrypt = doc.trailer_.get(names::kEncrypt)) {
@@ -129,7 +129,7 @@ base::Result<Document, Error> Document::load_with_limit(FileBytes bytes, std::op
   }
   doc.warnings_ = std::make_shared<const std::vector<std::string>>(std::move(warnings));
 
-  const std::uint32_t highest = doc.xref_->empty() ? 0 : doc.xref_->rbegin()->first;
+  const std::uint32_t highest = doc.xref_->highest();
   const std::uint32_t top = std::max(highest, highest_claimed(doc.trailer_));
   if (top == std::numeric_limits<std::uint32_t>::max()) {
     return base::err(Error::syntax("object number 4294967295 is in use; no number is left for new objects", 0));

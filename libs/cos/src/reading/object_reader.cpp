@@ -50,9 +50,9 @@ base::Result<Document::ObjectPtr, Error> Document::try_object_in(std::uint32_t n
     // read; unless the failure came from the loads in progress around it,
     // or from a container that this copy's change table replaced (copies
     // share the cache).
-    const auto entry = xref_->find(number);
-    const bool changed_container = entry != xref_->end() && entry->second.kind == XrefEntry::kInObjectStream &&
-                                   changes_.contains(entry->second.stream_number);
+    const XrefEntry* entry = xref_->find(number);
+    const bool changed_container =
+        entry && entry->kind == XrefEntry::kInObjectStream && changes_.contains(entry->stream_number);
     if (ctx.refusals() == refusals && !changed_container) {
       auto failure = std::make_shared<const Error>(loaded.error());
       const std::uint64_t bytes = detail::retained_bytes(*failure);
@@ -68,9 +68,9 @@ base::Result<Document::ObjectPtr, Error> Document::try_object_in(std::uint32_t n
 }
 
 base::Result<Object, Error> Document::load_object(std::uint32_t number, detail::LoadContext& ctx) const {
-  auto it = xref_->find(number);
-  if (it == xref_->end() || it->second.kind == XrefEntry::kFree) return Object();
-  const XrefEntry& entry = it->second;
+  const XrefEntry* found = xref_->find(number);
+  if (!found || found->kind == XrefEntry::kFree) return Object();
+  const XrefEntry& entry = *found;
 
   if (entry.kind == XrefEntry::kInFile) {
     if (auto o = parse_object_at(number, entry.position, ctx)) return std::move(*o);

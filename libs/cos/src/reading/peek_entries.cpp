@@ -153,10 +153,10 @@ bool skip_value(ObjectParser& parser, std::uint32_t depth) {
 
 std::optional<Dictionary> Document::peek_entries(std::uint32_t number, std::span<const std::string_view> keys) const {
   if (changes_.contains(number)) return std::nullopt;
-  const auto entry = xref_->find(number);
-  if (entry == xref_->end() || entry->second.kind != XrefEntry::kInFile) return std::nullopt;
-  if (entry->second.position >= data_->size()) return std::nullopt;
-  ObjectParser parser(*data_, static_cast<std::size_t>(entry->second.position));
+  const XrefEntry* entry = xref_->find(number);
+  if (!entry || entry->kind != XrefEntry::kInFile) return std::nullopt;
+  if (entry->position >= data_->size()) return std::nullopt;
+  ObjectParser parser(*data_, static_cast<std::size_t>(entry->position));
   // "number generation obj" exactly where the table says.
   const auto header = parser.parse_object();
   const std::optional<std::int64_t> header_number = header.ok() ? header->as_i64() : std::nullopt;

@@ -69,7 +69,7 @@ base::Result<XrefChain, Error> Document::read_xref_chain(std::vector<std::string
       warnings.push_back("cross-reference chain loops at offset " + std::to_string(off) + "; stopped");
       break;
     }
-    XrefMap section;
+    XrefTable section;
     auto read = read_xref_section(off, section);
     const std::uint64_t shifted = saturating_add(off, header_offset_);
     if (read.ok() && header_offset_ > 0 && !token_starts_at(bytes, off) && token_starts_at(bytes, shifted)) {
@@ -77,7 +77,7 @@ base::Result<XrefChain, Error> Document::read_xref_chain(std::vector<std::string
       // just before the section, which the read skips. The section starts
       // at the shifted offset, and an update must count its offsets that
       // way too.
-      XrefMap at_shift;
+      XrefTable at_shift;
       auto shifted_read = read_xref_section(shifted, at_shift);
       if (shifted_read.ok()) {
         warnings.push_back("xref at " + std::to_string(off) +
@@ -92,7 +92,7 @@ base::Result<XrefChain, Error> Document::read_xref_chain(std::vector<std::string
       if (header_offset_ > 0) {
         warnings.push_back("xref at " + std::to_string(off) + " unreadable (" + reason +
                            "); retrying relative to the header");
-        section.clear();
+        section = XrefTable();
         read = read_xref_section(shifted, section);
         if (!read.ok()) return base::err(std::move(read).error());
         if (chain.sections.empty()) chain.offset_base = header_offset_;
@@ -107,7 +107,7 @@ base::Result<XrefChain, Error> Document::read_xref_chain(std::vector<std::string
     chain.sections.push_back({off, info.is_stream});
 
     if (auto hybrid = non_negative(info.trailer, names::kXRefStm)) {
-      XrefMap stream_entries;
+      XrefTable stream_entries;
       auto hybrid_read = read_xref_section(*hybrid, stream_entries);
       if (!hybrid_read.ok()) {
         warnings.push_back("hybrid /XRefStm at " + std::to_string(*hybrid) +
@@ -116,16 +116,16 @@ base::Result<XrefChain, Error> Document::read_xref_chain(std::vector<std::string
         // The stream completes the table: it fills numbers the table lists
         // as free or not at all.
         for (const auto& [number, entry] : stream_entries) {
-          auto [it, inserted] = section.emplace(number, entry);
-          if (!inserted && it->second.kind == XrefEntry::kFree) it->second = entry;
+          const XrefEntry* listed = section.find(number);
+          if (!listed || listed->kind == XrefEntry::kFree) section.set(number, entry);
         }
       }
     }
     // Sections read earlier are newer and win. The first is taken whole.
     if (chain.map.empty()) {
-      chain.map.swap(section);
+      chain.map = std::move(section);
     } else {
-      chain.map.merge(section);
+      chain.map.add_missing(section);
     }
     next = non_negative(info.trailer, names::kPrev);
     if (!trailer) trailer = std::move(info.trailer);

@@ -13,7 +13,7 @@ namespace vl::cos {
 // (trailer, map, section list) as read from the file's cross-reference chain.
 struct XrefChain {
   Dictionary trailer;
-  XrefMap map;
+  XrefTable map;
   std::vector<XrefOffset> sections;  // oldest first
   // What the file's offsets count from: 0, or the header's position when
   // the newest section was found relative to the header.

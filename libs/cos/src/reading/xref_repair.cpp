@@ -114,12 +114,12 @@ class BudgetedReader {
 base::Status<Error> Document::rebuild_xref(std::optional<std::string_view> password,
                                            std::vector<std::string>& warnings) {
   const detail::HeaderScan& scan = header_index_->scan(data_);
-  XrefMap headers;
+  XrefTable headers;
   for (const auto& h : scan.repair_headers) {
-    headers.insert_or_assign(h.number, XrefEntry::in_file(h.position, h.generation));
+    headers.set(h.number, XrefEntry::in_file(h.position, h.generation));
   }
   if (headers.empty()) return base::err(Error::syntax("no objects found", 0));
-  xref_ = std::make_shared<const XrefMap>(headers);
+  xref_ = std::make_shared<const XrefTable>(headers);
   // Object streams read under the damaged index may be other objects.
   VL_CHECK(object_stream_cache_->clear());
   VL_CHECK(clear_object_caches());
@@ -140,7 +140,7 @@ base::Status<Error> Document::rebuild_xref(std::optional<std::string_view> passw
     if (type && type->is_name(names::kXRef)) {
       // Cross-reference streams are never encrypted: take the dictionary as
       // stored, so that /ID is not run through a decryption.
-      const std::uint64_t position = xref_->at(h.number).position;
+      const std::uint64_t position = xref_->find(h.number)->position;
       auto stored = parse_indirect_object_shared(data_, static_cast<std::size_t>(position), detail::kNoLength);
       if (!stored.ok() || !stored->object.as_dict()) continue;
       Dictionary dict = *stored->object.as_dict();
@@ -157,17 +157,17 @@ base::Status<Error> Document::rebuild_xref(std::optional<std::string_view> passw
   // The headers plus the members of the object streams, and the last
   // candidate whose /Root names a dictionary under that index.
   const auto index_with_members = [&]() -> base::Status<Error> {
-    XrefMap working = headers;
+    XrefTable working = headers;
     for (const std::uint32_t s : object_streams) {
       detail::LoadContext ctx;
       auto container = object_stream(s, ctx);
       if (!container.ok()) continue;
       const auto& members = (*container)->members;
       for (std::size_t i = 0; i < members.size(); ++i) {
-        working.emplace(members[i].first, XrefEntry::in_object_stream(s, static_cast<std::uint32_t>(i)));
+        working.add(members[i].first, XrefEntry::in_object_stream(s, static_cast<std::uint32_t>(i)));
       }
     }
-    xref_ = std::make_shared<const XrefMap>(std::move(working));
+    xref_ = std::make_shared<const XrefTable>(std::move(working));
     return clear_object_caches();
   };
   const auto chosen_trailer = [&]() -> TrailerCandidate* {

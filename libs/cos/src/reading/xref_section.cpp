@@ -78,7 +78,7 @@ std::optional<Row> fixed_row(ObjectParser& parser) {
   return Row{digits_value(r, 10), static_cast<std::uint32_t>(digits_value(r + 11, 5)), r[17]};
 }
 
-base::Result<XrefSectionInfo, Error> read_table(ObjectParser& parser, XrefMap& map) {
+base::Result<XrefSectionInfo, Error> read_table(ObjectParser& parser, XrefTable& map) {
   for (;;) {
     parser.skip_space_and_comments();
     if (parser.eat_keyword("trailer")) {
@@ -102,12 +102,11 @@ base::Result<XrefSectionInfo, Error> read_table(ObjectParser& parser, XrefMap& m
     }
     for (std::int64_t i = 0; i < c; ++i) {
       parser.skip_space_and_comments();
-      // Numbers mostly ascend, so the map's end is the place to try first.
       if (const std::optional<Row> row = fixed_row(parser)) {
         if (row->type == 'n' && row->offset == 0) continue;
         const std::uint16_t generation = clamp_generation(row->generation);
-        map.emplace_hint(map.end(), static_cast<std::uint32_t>(f + i),
-                         row->type == 'n' ? XrefEntry::in_file(row->offset, generation) : XrefEntry::free(generation));
+        map.add(static_cast<std::uint32_t>(f + i),
+                row->type == 'n' ? XrefEntry::in_file(row->offset, generation) : XrefEntry::free(generation));
         continue;
       }
       base::ByteSpan fields[3];
@@ -128,14 +127,14 @@ base::Result<XrefSectionInfo, Error> read_table(ObjectParser& parser, XrefMap& m
       } else {
         return base::err(parser.error("bad xref entry"));
       }
-      map.emplace_hint(map.end(), static_cast<std::uint32_t>(f + i), entry);
+      map.add(static_cast<std::uint32_t>(f + i), entry);
     }
   }
 }
 
 }  // namespace
 
-base::Result<XrefSectionInfo, Error> Document::read_xref_section(std::uint64_t offset, XrefMap& map) const {
+base::Result<XrefSectionInfo, Error> Document::read_xref_section(std::uint64_t offset, XrefTable& map) const {
   const base::ByteSpan bytes(*data_);
   const std::size_t off = static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes.size()));
   ObjectParser parser(bytes, off);
@@ -188,13 +187,12 @@ base::Result<XrefSectionInfo, Error> Document::read_xref_section(std::uint64_t o
       const auto number = static_cast<std::uint32_t>(first + i);
       constexpr std::uint64_t kMaxU32 = std::numeric_limits<std::uint32_t>::max();
       if (kind == 0) {
-        map.emplace_hint(map.end(), number, XrefEntry::free(clamp_generation(third)));
+        map.add(number, XrefEntry::free(clamp_generation(third)));
       } else if (kind == 1) {
-        if (second != 0) map.emplace_hint(map.end(), number, XrefEntry::in_file(second, clamp_generation(third)));
+        if (second != 0) map.add(number, XrefEntry::in_file(second, clamp_generation(third)));
       } else if (kind == 2) {
-        map.emplace_hint(map.end(), number,
-                         XrefEntry::in_object_stream(static_cast<std::uint32_t>(std::min(second, kMaxU32)),
-                                                     static_cast<std::uint32_t>(std::min(third, kMaxU32))));
+        map.add(number, XrefEntry::in_object_stream(static_cast<std::uint32_t>(std::min(second, kMaxU32)),
+                                                    static_cast<std::uint32_t>(std::min(third, kMaxU32))));
       }
     }
   }

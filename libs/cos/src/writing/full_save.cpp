@@ -57,7 +57,7 @@ Dictionary new_trailer(const Dictionary& old, const detail::RenumberMap& numbers
   return trailer;
 }
 
-void write_table_and_trailer(base::ByteVec& out, const XrefMap& entries, const Dictionary& trailer) {
+void write_table_and_trailer(base::ByteVec& out, const XrefTable& entries, const Dictionary& trailer) {
   std::vector<detail::XrefRow> rows;
   rows.reserve(entries.size());
   for (const auto& [number, entry] : entries) {
@@ -108,7 +108,7 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
 
   // Plain objects are renumbered as they are written, never copied for it.
   const writer::ReferenceMapping mapping = detail::reference_mapping(walked.numbers);
-  XrefMap entries;
+  XrefTable entries;
   std::vector<std::pair<std::uint32_t, const detail::CollectedObject*>> packed;
   for (std::size_t i = 0; i < walked.order.size(); ++i) {
     const detail::CollectedObject& collected = walked.order[i];
@@ -120,7 +120,7 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
       continue;
     }
     VL_TRY(const ObjectPtr object, detail::reread_object(snapshot, collected));
-    entries.insert_or_assign(number, XrefEntry::in_file(out.size(), 0));
+    entries.set(number, XrefEntry::in_file(out.size(), 0));
     if (security.handler) {
       // Encryption works on a renumbered copy.
       writer::write_indirect(number, 0,

@@ -23,11 +23,11 @@ std::uint32_t trailer_size(const Dictionary& trailer) {
   return static_cast<std::uint32_t>(std::min<std::int64_t>(*size, std::numeric_limits<std::uint32_t>::max()));
 }
 
-XrefMap stream_entries(const std::vector<detail::XrefRow>& rows) {
-  XrefMap entries;
+XrefTable stream_entries(const std::vector<detail::XrefRow>& rows) {
+  XrefTable entries;
   for (const detail::XrefRow& row : rows) {
-    entries.emplace_hint(entries.end(), row.number,
-                         row.in_use ? XrefEntry::in_file(row.offset, row.generation) : XrefEntry::free(row.generation));
+    entries.add(row.number,
+                row.in_use ? XrefEntry::in_file(row.offset, row.generation) : XrefEntry::free(row.generation));
   }
   return entries;
 }

@@ -28,7 +28,7 @@ base::Status<Error> ObjectStreamWriter::add(std::uint32_t number, base::ByteSpan
   header_.push_back(' ');
   body_.insert(body_.end(), text.begin(), text.end());
   body_.push_back('\n');
-  entries_.insert_or_assign(number, XrefEntry::in_object_stream(next_free_, count_));
+  entries_.set(number, XrefEntry::in_object_stream(next_free_, count_));
   ++count_;
   if (count_ >= kObjectStreamMembers || body_.size() >= kObjectStreamBody) VL_CHECK(flush());
   return base::Unit{};
@@ -44,7 +44,7 @@ base::Status<Error> ObjectStreamWriter::flush() {
                                            {names::kFirst, Object(static_cast<std::int64_t>(header_.size()))}});
   header_.insert(header_.end(), body_.begin(), body_.end());
   Object stream(Stream::new_compressed(std::move(dict), header_));
-  entries_.insert_or_assign(number, XrefEntry::in_file(out_.size(), 0));
+  entries_.set(number, XrefEntry::in_file(out_.size(), 0));
   writer::write_indirect(number, 0, encrypt_for_write(security_, std::nullopt, number, 0, std::move(stream)), out_);
 
   header_.clear();

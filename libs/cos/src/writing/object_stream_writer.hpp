@@ -15,7 +15,8 @@ class ObjectStreamWriter {
  public:
   // out and entries receive the streams and their cross-reference entries;
   // first_free is the number the first stream gets.
-  ObjectStreamWriter(base::ByteVec& out, XrefMap& entries, const EffectiveSecurity& security, std::uint32_t first_free)
+  ObjectStreamWriter(base::ByteVec& out, XrefTable& entries, const EffectiveSecurity& security,
+                     std::uint32_t first_free)
       : out_(out), entries_(entries), security_(security), next_free_(first_free) {}
 
   // Adds object number with its text (written by writer::write_object).
@@ -27,7 +28,7 @@ class ObjectStreamWriter {
 
  private:
   base::ByteVec& out_;
-  XrefMap& entries_;
+  XrefTable& entries_;
   const EffectiveSecurity& security_;
   std::uint32_t next_free_;
   base::ByteVec header_;  // "number offset " per member

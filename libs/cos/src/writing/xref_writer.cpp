@@ -84,11 +84,11 @@ void write_xref_table(base::ByteVec& out, std::span<const XrefRow> rows, bool wi
   }
 }
 
-void write_xref_stream(base::ByteVec& out, std::uint64_t base_offset, Dictionary& trailer, XrefMap entries,
+void write_xref_stream(base::ByteVec& out, std::uint64_t base_offset, Dictionary& trailer, XrefTable entries,
                        std::uint32_t stream_number) {
   const std::uint64_t position = base_offset + out.size();
-  entries.insert_or_assign(stream_number, XrefEntry::in_file(position, 0));
-  if (!trailer.contains_key(names::kPrev)) entries.try_emplace(0, XrefEntry::free(kHeadGeneration));
+  entries.set(stream_number, XrefEntry::in_file(position, 0));
+  if (!trailer.contains_key(names::kPrev)) entries.add(0, XrefEntry::free(kHeadGeneration));
 
   int w2 = 1;
   int w3 = 1;

@@ -31,7 +31,7 @@ void write_xref_table(base::ByteVec& out, std::span<const XrefRow> rows, bool wi
 // the file, then startxref and %%EOF. Its dictionary is a copy of trailer;
 // without /Prev (a full save) the free entry of object 0 is added. trailer
 // gets /Size stream_number + 1 as well.
-void write_xref_stream(base::ByteVec& out, std::uint64_t base_offset, Dictionary& trailer, XrefMap entries,
+void write_xref_stream(base::ByteVec& out, std::uint64_t base_offset, Dictionary& trailer, XrefTable entries,
                        std::uint32_t stream_number);
 
 // "startxref\n", offset, "\n%%EOF\n".

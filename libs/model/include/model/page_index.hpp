@@ -4,6 +4,15 @@
 // (same order, same repair of loops and untyped nodes, same bounds and
 // warning), paused, so a page found lazily is the page the full walk gives.
 //
+// A page far past where the walk stands is found by the tree's /Count
+// entries instead, reading only the branches on its path and their kids,
+// when those counts hold together: each branch on the path counts the sum
+// of its kids (a page 1, a branch its /Count), each kid names that branch
+// as its /Parent, no node appears twice, and every branch passed over has
+// a /Count no smaller than its /Kids. Any other tree is walked. A branch passed over is taken at its word, as
+// other readers take it; a count that agrees with its parent yet not with
+// its own kids goes unseen.
+//
 // The index does not keep the document: every call takes the one document
 // it was first used with. Thread-safety: any number of threads may call it
 // at once; the walk runs under the index's lock.
@@ -28,7 +37,13 @@ namespace vl::model {
 
 class PageIndex {
  public:
-  PageIndex() = default;
+  // Pages at least this far past the walk are looked for by /Count: a walk
+  // reads one node a page, the lookup every kid of the branches on the
+  // path.
+  static constexpr std::size_t kCountLookupDistance = 256;
+
+  explicit PageIndex(std::size_t count_lookup_distance = kCountLookupDistance)
+      : count_lookup_distance_(count_lookup_distance) {}
   PageIndex(const PageIndex&) = delete;
   PageIndex& operator=(const PageIndex&) = delete;
 
@@ -66,6 +81,13 @@ class PageIndex {
     std::shared_ptr<const cos::Dictionary> inherited;
   };
 
+  // Page index found by the /Count entries, when the walk has not reached
+  // it and is far enough from it; none when the counts do not hold
+  // together (the walk decides then). Called with the lock held.
+  std::optional<Found> find_by_count(const cos::Document& document, std::size_t index);
+  // Page index, by the counts or by walking; none past the last page.
+  // Called with the lock held.
+  std::optional<Found> find(const cos::Document& document, std::size_t index);
   // Walks until more than `pages` pages are found or the tree ends; each
   // page found is also built into built when given. Called with the lock
   // held.
@@ -76,6 +98,7 @@ class PageIndex {
   std::optional<Page> build(const cos::Document& document, const Found& found) const;
 
   std::mutex mutex_;
+  std::size_t count_lookup_distance_;
   bool started_ = false;
   std::optional<cos::ObjectId> tree_root_;
   std::vector<WorkItem> stack_;

@@ -4,13 +4,16 @@
 #include "base/overloaded.hpp"
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/organise/organise_state.hpp"
 
 namespace vl::desktop {
 namespace {
 
 // The pages an action on "the selection" works on. The view has no page
 // selection of its own yet, so it is the current page.
-std::vector<std::uint64_t> selected_or_current_pages(const DocView& view) { return {view.canvas.current_page}; }
+std::vector<std::uint64_t> selected_or_current_pages(const DocView& view) {
+  return canvas::acted_on_pages(view.organise, view.canvas.current_page);
+}
 
 std::string error_notice(std::string_view english, const engine::EngineError& error) {
   return i18n::fill(i18n::tr(english), {{"e", error.message()}});

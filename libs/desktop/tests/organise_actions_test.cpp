@@ -124,7 +124,8 @@ TEST(OrganiseToolbar, CommandsStandForTheControlsOfTheBar) {
   EXPECT_EQ(pages_control_for_command("page.rotate_ccw"), PagesControl::RotateCounterclockwise);
   EXPECT_EQ(pages_control_for_command("page.delete"), PagesControl::Delete);
   EXPECT_EQ(pages_control_for_command("page.insert_blank"), PagesControl::InsertBlank);
-  EXPECT_EQ(pages_control_for_command("page.extract"), PagesControl::Extract);
+  // The dialogs' commands stay the dialogs'.
+  EXPECT_EQ(pages_control_for_command("page.extract"), std::nullopt);
   EXPECT_EQ(pages_control_for_command("page.rotate_dialog"), std::nullopt);
   // Each control of the bar has its icon and tooltip, in the bar's order.
   ASSERT_EQ(pages_controls().size(), 9u);

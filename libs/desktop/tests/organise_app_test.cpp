@@ -84,13 +84,16 @@ TEST(OrganiseApp, CopiedAndCutPagesArePastedAfterThePickedOnes) {
   EXPECT_FALSE(app.notice()) << app.notice()->text;
 }
 
+// The Extract dialog takes the pages picked in the grid.
 TEST(OrganiseApp, ExtractedPagesOpenAsANewUnsavedTab) {
   App app;
   ASSERT_TRUE(app.open_pdf_bytes("five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
   select(app, {0, 3});
   ASSERT_EQ(refusal(app, "page.extract"), "");
+  ASSERT_TRUE(app.dialog());
+  EXPECT_EQ(app.dialog()->kind, DialogKind::Extract);
+  app.extract_active();
   ASSERT_EQ(app.documents().size(), 2u);
-  EXPECT_EQ(app.active(), 1u);
   EXPECT_EQ(page_count(app, 1), 2u);
   const engine::Document* extracted = app.engine().document(app.documents()[1].id);
   EXPECT_EQ(extracted->name(), "five (extract).pdf");

@@ -1,11 +1,10 @@
 // The frame step of the active tab's organise requests: the waiting edit
 // goes to the engine (one undo step each), then the page action is carried
 // out: copying pages keeps them for pasting into any tab, cutting copies
-// and deletes them, extracting opens them as a new tab.
+// and deletes them, extracting and splitting open their dialogs.
 #include <string>
 
 #include "desktop/app.hpp"
-#include "desktop/document_names.hpp"
 #include "desktop/i18n.hpp"
 
 namespace vl::desktop {
@@ -47,30 +46,18 @@ void App::run_page_request() {
             id, engine::InsertPagesFrom{page_clipboard_->name, std::nullopt, page_clipboard_->bytes, acted.back() + 1});
       }
       return;
-    case canvas::PageActionKind::ExtractPages: {
-      auto extracted = engine_.extract_pages(id, acted);
-      if (!extracted.ok()) {
-        set_notice(i18n::fill(i18n::tr("Couldn't extract pages: {e}"), {{"e", extracted.error().message()}}));
-        return;
-      }
-      const std::string name = std::string(base_name(document->name())) + " (extract).pdf";
-      auto opened = engine_.open_bytes(name, extracted.value());
-      if (!opened.ok()) {
-        set_notice(i18n::fill(i18n::tr("Couldn't extract pages: {e}"), {{"e", opened.error().message()}}));
-        return;
-      }
-      add_tab(opened.value(), std::nullopt);  // view is gone from here on
-      set_notice(acted.size() == 1
-                     ? std::string(i18n::tr("Extracted 1 page"))
-                     : i18n::fill(i18n::tr("Extracted {n} pages"), {{"n", std::to_string(acted.size())}}));
+    case canvas::PageActionKind::ExtractPages:
+      // The Extract and Split dialogs act on the grid's picked pages.
+      open_extract_dialog();
       return;
-    }
+    case canvas::PageActionKind::SplitFiles:
+      dialog_ = Dialog{DialogKind::Split};
+      return;
     case canvas::PageActionKind::SavePages:
       if (active_) save_document(*active_);
       return;
     case canvas::PageActionKind::InsertFile:
     case canvas::PageActionKind::InsertFileAt:
-    case canvas::PageActionKind::SplitFiles:
       // These need a file dialog, which this program does not have yet.
       set_notice(std::string(i18n::tr("This needs a file dialog, which is not available yet")));
       return;

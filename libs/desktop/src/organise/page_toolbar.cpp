@@ -27,7 +27,6 @@ struct CommandControl {
 constexpr CommandControl kCommands[] = {
     {"page.rotate", PagesControl::RotateClockwise}, {"page.rotate_ccw", PagesControl::RotateCounterclockwise},
     {"page.delete", PagesControl::Delete},          {"page.insert_blank", PagesControl::InsertBlank},
-    {"page.extract", PagesControl::Extract},
 };
 
 constexpr SelectEntry kSelectEntries[] = {

@@ -25,8 +25,10 @@ struct CommandControl {
   PagesControl control;
 };
 constexpr CommandControl kCommands[] = {
-    {"page.rotate", PagesControl::RotateClockwise}, {"page.rotate_ccw", PagesControl::RotateCounterclockwise},
-    {"page.delete", PagesControl::Delete},          {"page.insert_blank", PagesControl::InsertBlank},
+    {"page.rotate", PagesControl::RotateClockwise},
+    {"page.rotate_ccw", PagesControl::RotateCounterclockwise},
+    {"page.delete", PagesControl::Delete},
+    {"page.insert_blank", PagesControl::InsertBlank},
 };
 
 constexpr SelectEntry kSelectEntries[] = {

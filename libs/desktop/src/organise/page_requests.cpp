@@ -50,9 +50,7 @@ void App::run_page_request() {
       // The Extract and Split dialogs act on the grid's picked pages.
       open_extract_dialog();
       return;
-    case canvas::PageActionKind::SplitFiles:
-      dialog_ = Dialog{DialogKind::Split};
-      return;
+    case canvas::PageActionKind::SplitFiles: dialog_ = Dialog{DialogKind::Split}; return;
     case canvas::PageActionKind::SavePages:
       if (active_) save_document(*active_);
       return;

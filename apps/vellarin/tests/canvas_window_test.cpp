@@ -17,9 +17,7 @@ TEST(CanvasWindow, DraggedTextIsWhatPdftotextFindsThereAndAClickBesideLetsItGo) 
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
   Home home;
   AppProcess app(home, {"--control", home.control_file().string(), file.string()});
-  const std::optional<Json> control = wait_for_control_file(home.control_file());
-  ASSERT_TRUE(control);
-  std::optional<Client> client = Client::authenticated(*control);
+  std::optional<Client> client = connect(home);
   ASSERT_TRUE(client);
   const Json state = wait_for_page(*client);
   const Json& page = state["active"]["pages_on_screen"][0];

@@ -131,6 +131,11 @@ std::optional<Client> Client::authenticated(const Json& control) {
   return client;
 }
 
+std::optional<Client> connect(const Home& home) {
+  const std::optional<Json> control = wait_for_control_file(home.control_file());
+  return control ? Client::authenticated(*control) : std::nullopt;
+}
+
 std::optional<Picture> decode_png(const std::vector<std::uint8_t>& bytes) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

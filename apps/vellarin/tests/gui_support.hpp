@@ -69,6 +69,10 @@ class Client : public testkit::LineClient {
   int next_id_ = 1;
 };
 
+// The program started in home, once its control file is written; none when
+// it is not written in time or the client is refused.
+std::optional<Client> connect(const Home& home);
+
 struct Picture {
   std::uint32_t width = 0;
   std::uint32_t height = 0;

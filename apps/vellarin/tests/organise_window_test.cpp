@@ -76,9 +76,7 @@ TEST(OrganiseWindow, PagesTurnedAndMovedInTheGridAreSavedSo) {
 
   Home home;
   AppProcess app(home, {"--control", home.control_file().string(), document.string()});
-  const std::optional<Json> control = wait_for_control_file(home.control_file());
-  ASSERT_TRUE(control);
-  std::optional<Client> client = Client::authenticated(*control);
+  std::optional<Client> client = connect(home);
   ASSERT_TRUE(client);
   wait_for_page(*client);
 
@@ -152,9 +150,7 @@ TEST(OrganiseWindow, GridOfBoxesLooksAsItsGolden) {
   if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
   Home home;
   AppProcess app(home, {"--control", home.control_file().string(), source.string()});
-  const std::optional<Json> control = wait_for_control_file(home.control_file());
-  ASSERT_TRUE(control);
-  std::optional<Client> client = Client::authenticated(*control);
+  std::optional<Client> client = connect(home);
   ASSERT_TRUE(client);
   ASSERT_TRUE(client->call("ui.resize", {{"width", 1440}, {"height", 920}})["result"].is_object());
   wait_for_page(*client);

@@ -59,9 +59,7 @@ TEST(PrintWindow, SaveAsPdfTwoUpAndPrintThroughTheSpooler) {
   Home home;
   home.add_environment("PATH=" + programs.string() + ":/usr/bin:/bin");
   AppProcess app(home, {"--control", home.control_file().string(), document.string()});
-  const std::optional<Json> control = wait_for_control_file(home.control_file());
-  ASSERT_TRUE(control);
-  std::optional<Client> client = Client::authenticated(*control);
+  std::optional<Client> client = connect(home);
   ASSERT_TRUE(client);
   wait_for_page(*client);
 

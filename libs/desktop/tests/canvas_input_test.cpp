@@ -26,16 +26,26 @@ struct Step {
   const char* command = nullptr;  // run first
 };
 
-TEST(CanvasInput, WheelKeysAndCommandsMoveAndZoomThePages) {
-  VL_SKIP_WITHOUT_CORPUS();
+// tracemonkey open in a window, its first frames drawn.
+struct Opened {
   shell::TestShell shell;
   App app;
-  app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
-  const auto settle = [&] {
+  Opened() {
+    app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+    settle();
+  }
+  void settle() {
     shell.request_repaint();
     shell.pump_until_idle(app, 20);
-  };
-  settle();
+  }
+};
+
+TEST(CanvasInput, WheelKeysAndCommandsMoveAndZoomThePages) {
+  VL_SKIP_WITHOUT_CORPUS();
+  Opened window;
+  shell::TestShell& shell = window.shell;
+  App& app = window.app;
+  const auto settle = [&] { window.settle(); };
   using canvas::FitMode;
   const Step steps[] = {
       {"wheel scrolls three notches",
@@ -134,14 +144,10 @@ TEST(CanvasInput, WheelKeysAndCommandsMoveAndZoomThePages) {
 // no text on its way.
 TEST(CanvasInput, HandToolDragsThePages) {
   VL_SKIP_WITHOUT_CORPUS();
-  shell::TestShell shell;
-  App app;
-  app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
-  const auto settle = [&] {
-    shell.request_repaint();
-    shell.pump_until_idle(app, 20);
-  };
-  settle();
+  Opened window;
+  shell::TestShell& shell = window.shell;
+  App& app = window.app;
+  const auto settle = [&] { window.settle(); };
   const auto frame = [&](shell::Event event) {
     shell.send({std::move(event)});
     shell.pump_until_idle(app);

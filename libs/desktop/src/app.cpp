@@ -64,7 +64,7 @@ bool App::command_enabled(std::string_view id) const {
       id == "file.close" || id == "file.save" || id == "file.save_as" || id == "file.close_all" ||
       id == "file.open_recent" || id == "file.clear_recent" || id == "ui.dock.reset" || id == "print.dialog" ||
       id == "edit.column_select" || id == "edit.find" || id == "page.split" || id == "page.extract" ||
-      id == "page.rotate_dialog" || canvas::is_view_command(id) ||
+      id == "page.rotate_dialog" || id == "page.combine" || canvas::is_view_command(id) ||
       (id == "edit.undo" && shown && shown->undo_label()) || (id == "edit.redo" && shown && shown->redo_label()) ||
       (shown && canvas::is_organise_command(id) && canvas::organise_command_enabled(documents_[*active_], *shown, id));
   return has_action && command_table::is_available(*command, engine_, document);
@@ -81,6 +81,7 @@ base::Status<std::string> App::run_command(std::string_view id) {
   if (id == "page.extract") open_extract_dialog();
   if (id == "page.rotate_dialog") open_rotate_dialog();
   if (id == "print.dialog") open_print_dialog();
+  if (id == "page.combine") open_combine();
   if (id == "edit.column_select") {
     quick_tool_ = quick_tool_.tag == QuickToolTag::ColumnSelect ? QuickTool{} : QuickTool{QuickToolTag::ColumnSelect};
   }
@@ -144,12 +145,20 @@ void App::frame_logic(shell::Context& context) {
   run_recovery_timer(context.now());
   poll_printing();
   run_page_request();
+  run_image_continuations();
+  // Back on the Home view after a tab, the Home page shows, not an old combine view.
+  if (active_) combine_.visible = false;
   for (const shell::Event& event : context.input().events) {
     if (std::holds_alternative<shell::CloseRequested>(event)) check_close_request();
-    // Each dropped file opens as a tab of its own, read like any other.
+    // Each dropped file joins the combine view when it shows, else opens
+    // as a tab of its own, read like any other.
     if (const auto* dropped = std::get_if<shell::FilesDropped>(&event)) {
       for (const std::string& path : dropped->paths) {
-        if (std::filesystem::path(path).is_absolute()) open_file(path);
+        if (!std::filesystem::path(path).is_absolute()) continue;
+        if (showing_combine())
+          add_paths_to_combine({path});
+        else
+          open_file(path);
       }
     }
   }
@@ -161,6 +170,8 @@ void App::update_title(shell::Context& context) {
   std::string document_title;
   if (const DocView* view = active_view()) {
     if (const engine::Document* document = engine_.document(view->id)) document_title = document->display_title();
+  } else if (showing_combine()) {
+    document_title = i18n::tr("Combine files");
   }
   const std::string title = window_title(document_title);
   if (title != title_) {
@@ -190,10 +201,13 @@ void App::frame_ui(shell::Context& context) {
   draw_folder_request();
   draw_save_prompt();
   draw_save_request();
+  draw_combine_choice();
+  draw_image_request();
   draw_link_prompt();
   draw_notice(context);
   ImGui::End();
   ImGui::PopStyleVar();
+  combine_upkeep();
 }
 
 void App::draw_toolbar(shell::Context&) {
@@ -237,7 +251,10 @@ void App::prefetch(shell::Size window, float pixels_per_point) {
 
 void App::draw_document(shell::Context& context, Rect area) {
   DocView* view = active_view();
-  if (!view) return;
+  if (!view) {
+    if (showing_combine()) draw_combine_view(area);
+    return;
+  }
   auto document = engine_.document_mut(view->id);
   if (!document.ok()) return;
   if (view->organise.shown) {

@@ -10,6 +10,7 @@
 
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
+#include "path_choice.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {
@@ -29,19 +30,6 @@ std::vector<std::string> translated(std::initializer_list<std::string_view> engl
   std::vector<std::string> items;
   for (const std::string_view text : english) items.emplace_back(i18n::tr(text));
   return items;
-}
-
-// What a dialog's buttons asked for in this frame.
-enum class Answer { None, Confirm, Cancel };
-
-Answer footer(Widgets& widgets, std::string_view confirm, bool confirm_enabled) {
-  ImGui::Dummy(ImVec2(0, 12));
-  Answer answer = Answer::None;
-  if (widgets.button(i18n::tr("Cancel"))) answer = Answer::Cancel;
-  ImGui::SameLine();
-  if (widgets.button(i18n::tr(confirm), confirm_enabled)) answer = Answer::Confirm;
-  if (ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape))) answer = Answer::Cancel;
-  return answer;
 }
 
 }  // namespace
@@ -102,7 +90,7 @@ void App::draw_page_dialogs() {
       const std::optional<std::uint64_t> files = dialogs::split_file_count(choice, page_count, bookmark_pages);
       ImGui::Dummy(ImVec2(0, 8));
       widgets_.label(dialogs::split_summary(files, page_count));
-      answer = footer(widgets_, "Split", !files || *files > 1);
+      answer = dialog_footer(widgets_, "Split", !files || *files > 1);
       if (answer == Answer::Confirm) split = choice;
     } else if (ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape))) {
       answer = Answer::Cancel;
@@ -117,7 +105,7 @@ void App::draw_page_dialogs() {
     widgets_.text_input(i18n::tr("File name"), extract_pages_.file_name, false);
     widgets_.checkbox(i18n::tr("Delete pages after extracting"), extract_pages_.delete_after);
     widgets_.checkbox(i18n::tr("Extract pages as separate files"), extract_pages_.separate_files);
-    answer = footer(widgets_, "Extract", document != nullptr);
+    answer = dialog_footer(widgets_, "Extract", document != nullptr);
   } else {
     heading(widgets_, "Rotate Pages");
     dialogs::RotatePagesState& state = rotate_pages_;
@@ -161,7 +149,7 @@ void App::draw_page_dialogs() {
       state.orientation = static_cast<std::uint8_t>(orientation);
     }
     state.to = std::max(state.to, state.from);
-    answer = footer(widgets_, "OK", document != nullptr);
+    answer = dialog_footer(widgets_, "OK", document != nullptr);
   }
   if (answer != Answer::None) {
     ImGui::CloseCurrentPopup();
@@ -176,40 +164,24 @@ void App::draw_page_dialogs() {
 
 void App::draw_folder_request() {
   if (!folder_request_) return;
-  ImGui::OpenPopup("folder_request");
-  if (!ImGui::BeginPopupModal("folder_request", nullptr,
-                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
-    return;
-  }
-  widgets_.label(folder_request_->title);
-  ImGui::Dummy(ImVec2(0, 8));
   const std::vector<files::ResultFile>& made = folder_request_->files;
-  for (std::size_t file = 0; file < std::min(made.size(), kListedFiles); ++file) widgets_.label(made[file].name);
-  if (made.size() > kListedFiles) {
-    widgets_.label(i18n::fill(i18n::tr("and {n} more"), {{"n", std::to_string(made.size() - kListedFiles)}}));
-  }
-  ImGui::SetNextItemWidth(360);
-  widgets_.text_input(i18n::tr("Folder"), typed_folder_, false);
-  const Answer answer = footer(widgets_, "Choose", !typed_folder_.empty());
-  if (answer != Answer::None) ImGui::CloseCurrentPopup();
-  ImGui::EndPopup();
+  const Answer answer =
+      choose_path(widgets_, {"folder_request", folder_request_->title, "Folder", {}, "Choose"}, typed_folder_, [&] {
+        for (std::size_t file = 0; file < std::min(made.size(), kListedFiles); ++file) {
+          widgets_.label(made[file].name);
+        }
+        if (made.size() > kListedFiles) {
+          widgets_.label(i18n::fill(i18n::tr("and {n} more"), {{"n", std::to_string(made.size() - kListedFiles)}}));
+        }
+      });
   if (answer == Answer::Confirm) answer_folder_request(std::filesystem::path(typed_folder_));
   if (answer == Answer::Cancel) answer_folder_request(std::nullopt);
 }
 
 void App::draw_save_request() {
   if (!save_request_) return;
-  ImGui::OpenPopup("save_request");
-  if (!ImGui::BeginPopupModal("save_request", nullptr,
-                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
-    return;
-  }
-  heading(widgets_, "Save as");
-  ImGui::SetNextItemWidth(420);
-  widgets_.text_input(i18n::tr("File"), typed_save_path_, false, "PDF");
-  const Answer answer = footer(widgets_, "Save", !typed_save_path_.empty());
-  if (answer != Answer::None) ImGui::CloseCurrentPopup();
-  ImGui::EndPopup();
+  const Answer answer =
+      choose_path(widgets_, {"save_request", i18n::tr("Save as"), "File", "PDF", "Save", 420}, typed_save_path_);
   if (answer == Answer::Confirm) answer_save_request(std::filesystem::path(typed_save_path_));
   if (answer == Answer::Cancel) answer_save_request(std::nullopt);
 }

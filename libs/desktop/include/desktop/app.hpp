@@ -4,7 +4,9 @@
 // over through channels that frame hooks drain.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +18,8 @@
 #include "base/result.hpp"
 #include "desktop/canvas/quick_tool.hpp"
 #include "desktop/close_prompt.hpp"
+#include "desktop/combine/combine_grid.hpp"
+#include "desktop/combine/combine_list.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
@@ -75,6 +79,24 @@ struct PendingLink {
   std::string address;
   LinkSource source = LinkSource::Link;
 };
+
+// The combine view's previewed entry as the state report shows it.
+struct CombinePreview {
+  std::string name;
+  std::optional<combine_grid::EntryStatus> status;
+};
+
+// What an image file is asked for; each purpose has its own follow-up.
+enum class ImagePurpose : std::uint8_t { Place, FieldIcon, ReplaceImage, ReplaceCanvasImage };
+// What the follow-up gets beside the chosen file: the push-button field's
+// name, or the two indices of the image object to replace.
+struct ImageRequestData {
+  std::string field;
+  std::array<std::uint64_t, 2> object{};
+};
+class App;
+using ImageContinuation =
+    std::function<void(App& app, const std::filesystem::path& file, const ImageRequestData& data)>;
 
 // Opens an accepted address with the system; the message when it cannot.
 using LinkOpener = std::function<base::Status<std::string>(const std::string& address)>;
@@ -251,6 +273,48 @@ class App : public shell::Application {
   // Where confirmed addresses go: the desktop's opener unless a test gives its own.
   void set_link_opener(LinkOpener opener) { link_opener_ = std::move(opener); }
 
+  // ---- Combine view (combine_flow.cpp, combine_view.cpp) ----------------------------------
+  // Shows the view in the centre: no tab active.
+  void open_combine();
+  bool showing_combine() const { return !active_ && combine_.open && combine_.visible; }
+  combine_ui::CombineState& combine() { return combine_; }
+  const combine_ui::CombineState& combine() const { return combine_; }
+  // Reads the files and adds them in order; one that can't be read adds
+  // none ("Couldn't read {name}: {e}").
+  void add_paths_to_combine(const std::vector<std::string>& paths);
+  // Checks each file and appends those that can be used; the others get
+  // "Couldn't add {name}: {e}". The view opens either way.
+  void add_to_combine(std::vector<std::pair<std::string, engine::FileBytes>> files);
+  // The entries' chosen pages in list order as a new unsaved tab,
+  // "Combined.pdf"; the list is emptied. "Couldn't combine files: {e}"
+  // keeps it.
+  void run_combine();
+  // After drawing: tells the grid what to keep loaded.
+  void combine_upkeep();
+  // The grid's status of each entry in list order.
+  std::vector<std::optional<combine_grid::EntryStatus>> combine_thumbnails_state() const;
+  // Positions of the entries shown with their pages.
+  std::vector<std::size_t> combine_expanded_state() const;
+  std::optional<CombinePreview> combine_preview_state() const;
+  // Waits for the grid's reading of every entry (tests).
+  std::size_t combine_pending() const { return combine_grid_.pending(); }
+  bool adding_to_combine() const { return combine_choice_.has_value(); }
+  // The file chosen to add, or none (Cancel).
+  void answer_combine_choice(std::optional<std::string> path);
+
+  // ---- Image files and prepared bytes (image_request.cpp) ---------------------------------
+  // Asks for an image file for the purpose, in a dialog titled for it
+  // ("Choose an image", "Select Icon", "Replace image"); its follow-up
+  // runs on a later frame with the file, never on Cancel.
+  void request_image(ImagePurpose purpose, ImageRequestData data = {});
+  void set_image_continuation(ImagePurpose purpose, ImageContinuation continuation);
+  // The file chosen, or none (Cancel).
+  void answer_image_request(std::optional<std::filesystem::path> file);
+  bool image_request_open() const { return image_request_.has_value(); }
+  // Writes bytes a tool prepared to the chosen file: "Saved {name}" or
+  // "Couldn't save: {e}".
+  void save_bytes_to(base::ByteSpan bytes, const std::filesystem::path& path);
+
   // ---- Hooks ------------------------------------------------------------------------
   // Runs at the start of every frame, before anything is drawn.
   void add_frame_hook(FrameHook hook) { hooks_.push_back(std::move(hook)); }
@@ -309,6 +373,13 @@ class App : public shell::Application {
   void run_page_request();
   // Applies and records the edit; "{label} failed: {e}" otherwise.
   void apply_edit(engine::DocumentId id, engine::Edit edit);
+
+  // Whether a file choice is open already (one at a time).
+  bool file_choice_open() const;
+  void draw_combine_view(Rect area);
+  void draw_combine_choice();
+  void draw_image_request();
+  void run_image_continuations();
 
   engine::Engine engine_;
   std::vector<DocView> documents_;
@@ -381,6 +452,21 @@ class App : public shell::Application {
     std::shared_ptr<shell::Waker> target_;
   };
   std::shared_ptr<LateWaker> wake_ = std::make_shared<LateWaker>();
+  combine_ui::CombineState combine_;
+  std::optional<std::string> combine_choice_;  // the path being typed
+  struct ImageRequest {
+    ImagePurpose purpose = ImagePurpose::Place;
+    std::string title;
+    ImageRequestData data;
+    std::optional<engine::DocumentId> doc;
+  };
+  std::optional<ImageRequest> image_request_;
+  std::string typed_image_path_;
+  std::map<ImagePurpose, ImageContinuation> image_continuations_;
+  // Chosen files whose follow-up runs on the next frame.
+  std::vector<std::pair<ImageRequest, std::filesystem::path>> images_chosen_;
+  // Last, so its worker ends before anything it could wake.
+  combine_grid::CombineGrid combine_grid_{[wake = wake_] { wake->wake(); }};
 };
 
 // Reads a document file: regular files only, within the size limit.

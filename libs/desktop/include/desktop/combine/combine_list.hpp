@@ -1,0 +1,87 @@
+// The Home view's combine list: the files that will be combined, in the
+// order they will be combined, each with the pages it gives, and the edits
+// the view makes to it (selection, moving, removing). Nothing here reads a
+// file or draws; the application adds checked files and draws the list.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/result.hpp"
+#include "engine/session.hpp"
+
+namespace vl::desktop::combine_ui {
+
+// Whether an entry's file opens and lets its pages be copied.
+enum class LockState : std::uint8_t { Locked = 0, Restricted = 1, Open = 2 };
+
+struct CombineItem {
+  // Unique within the list; handed out in adding order, never reused
+  // while the list lives.
+  std::uint64_t key = 0;
+  // The added file's identity: entries with the same one are read once.
+  std::uint64_t file_id = 0;
+  std::string name;
+  // The pages as the user typed them; empty means every page.
+  std::string pages;
+  engine::FileBytes data;
+  std::uint64_t page_count = 0;
+  // Why the entry can't be combined as it is (blocks Combine).
+  std::optional<std::string> problem;
+  // The password that opened the file: in memory only, never written.
+  std::optional<std::string> password;
+  LockState lock = LockState::Open;
+
+  // The 0-based pages the entry gives, in order, or why its page text
+  // can't be used ("No pages selected" when it selects none).
+  base::Result<std::vector<std::uint64_t>, std::string> page_list() const;
+  base::Result<std::uint64_t, std::string> selected_page_count() const;
+  // Only open, usable entries of 2 to 2000 pages show their pages.
+  bool can_expand() const;
+};
+
+struct CombineState {
+  std::vector<CombineItem> items;
+  std::set<std::uint64_t> selected;
+  std::optional<std::uint64_t> anchor;
+  std::optional<std::uint64_t> focus;
+  // Entries shown with their pages.
+  std::set<std::uint64_t> expanded;
+  // The entry whose page preview is open.
+  std::optional<std::uint64_t> preview;
+  std::uint64_t next_key = 0;
+  // Grows with every change of the list, so late drags can be told apart.
+  std::uint64_t revision = 0;
+  // The view has been opened, and it is the one shown while no tab is.
+  bool open = false;
+  bool visible = false;
+};
+
+// What keeps Combine from running, or none: "Add at least two files",
+// "{name} can't be combined: {why}", "Check the pages of {name}: {why}"
+// for the first entry in list order that has either fault.
+std::optional<std::string> combine_problem(std::span<const CombineItem> items);
+
+// The entry is among the expanded ones and can show its pages.
+bool is_expanded(const CombineState& state, const CombineItem& item);
+
+// Appends the entry under a fresh key that is also its file's identity.
+void append(CombineState& state, CombineItem item);
+// The entry at index becomes the only selected one, the anchor and the
+// focus; an index past the list does nothing.
+void click(CombineState& state, std::size_t index);
+// Each selected entry with an unselected neighbour on that side swaps with
+// it, so a selected block moves one place; whether anything moved.
+bool move_selected(CombineState& state, bool up);
+// Removes the selected entries; the entry now at the first removed place
+// (or the last, past the end) becomes the selection, anchor and focus.
+void remove_selected(CombineState& state);
+// A fresh state after a combination or a closed view: list, selection and
+// marks gone, the revision going on.
+void reset(CombineState& state);
+
+}  // namespace vl::desktop::combine_ui

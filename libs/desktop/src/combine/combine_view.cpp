@@ -1,0 +1,96 @@
+// The combine view in the centre of the Home view: the list of files to
+// combine with their page choices and what reading them found, the
+// toolbar that adds, moves and removes them, and Combine. Drawn with the
+// wrapper widgets so automation can drive it; every change is made after
+// the list is drawn.
+#include <imgui.h>
+
+#include "desktop/app.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/palette.hpp"
+#include "path_choice.hpp"
+
+namespace vl::desktop {
+namespace {
+
+constexpr float kPagesWidth = 160;
+
+std::string status_text(const combine_ui::CombineItem& item, const std::optional<combine_grid::EntryStatus>& status) {
+  if (item.problem) return *item.problem;
+  if (auto pages = item.page_list(); !pages.ok()) return pages.error();
+  if (!status) return std::string(i18n::tr("Reading…"));
+  if (const auto* failed = std::get_if<combine_grid::Failed>(&*status)) return failed->error;
+  const auto& loaded = std::get<combine_grid::Loaded>(*status);
+  return i18n::fill(i18n::tr("{n} of {count} pages"),
+                    {{"n", std::to_string(loaded.selected_pages)}, {"count", std::to_string(loaded.pages)}});
+}
+
+}  // namespace
+
+bool App::file_choice_open() const { return save_request_ || folder_request_ || combine_choice_ || image_request_; }
+
+void App::draw_combine_view(Rect area) {
+  ImGui::SetCursorScreenPos(ImVec2(area[0], area[1]));
+  widgets_.label(i18n::tr("Combine files"));
+  ImGui::Dummy(ImVec2(0, 8));
+  const bool picked = !combine_.selected.empty();
+  const std::optional<std::string> problem = combine_ui::combine_problem(combine_.items);
+  enum class Action { None, Add, Up, Down, Remove, Combine } action = Action::None;
+  if (widgets_.button(i18n::tr("Add files…"))) action = Action::Add;
+  ImGui::SameLine();
+  if (widgets_.button(i18n::tr("Move up"), picked)) action = Action::Up;
+  ImGui::SameLine();
+  if (widgets_.button(i18n::tr("Move down"), picked)) action = Action::Down;
+  ImGui::SameLine();
+  if (widgets_.button(i18n::tr("Remove"), picked)) action = Action::Remove;
+  ImGui::SameLine();
+  if (widgets_.button(i18n::tr("Combine"), !problem)) action = Action::Combine;
+  ImGui::Dummy(ImVec2(0, 8));
+  if (combine_.items.empty()) {
+    widgets_.label(i18n::tr("Add PDF files or drop them here; they are combined in the order listed."));
+  }
+  const theme::Colour& shade = theme::palette(dark_in_effect()).text_muted;
+  const ImU32 muted = IM_COL32(shade[0], shade[1], shade[2], shade[3]);
+  std::optional<std::size_t> clicked;
+  const std::vector<std::optional<combine_grid::EntryStatus>> states = combine_thumbnails_state();
+  for (std::size_t index = 0; index < combine_.items.size(); ++index) {
+    combine_ui::CombineItem& item = combine_.items[index];
+    // Rows of the same file, or with the same status, stay apart.
+    ImGui::PushID(static_cast<int>(item.key));
+    bool on = combine_.selected.contains(item.key);
+    if (widgets_.checkbox(item.name, on)) clicked = index;
+    ImGui::SameLine();
+    widgets_.text_input(i18n::tr("Pages"), item.pages, false, i18n::tr("All pages"), {.width = kPagesWidth});
+    ImGui::SameLine();
+    ImGui::PushStyleColor(ImGuiCol_Text, muted);
+    widgets_.label(status_text(item, states[index]));
+    ImGui::PopStyleColor();
+    ImGui::PopID();
+  }
+  if (problem && !combine_.items.empty()) widgets_.label(*problem);
+  if (clicked) combine_ui::click(combine_, *clicked);
+  switch (action) {
+    case Action::Add:
+      if (file_choice_open()) {
+        set_notice(std::string(i18n::tr("Another file dialog is still open. Finish with it first.")));
+      } else {
+        combine_choice_ = std::string();
+      }
+      break;
+    case Action::Up:
+    case Action::Down: combine_ui::move_selected(combine_, action == Action::Up); break;
+    case Action::Remove: combine_ui::remove_selected(combine_); break;
+    case Action::Combine: run_combine(); break;
+    case Action::None: break;
+  }
+}
+
+void App::draw_combine_choice() {
+  if (!combine_choice_) return;
+  const Answer answer =
+      choose_path(widgets_, {"combine_choice", i18n::tr("Add files"), "File", "PDF", "Add", 420}, *combine_choice_);
+  if (answer == Answer::Confirm) answer_combine_choice(*combine_choice_);
+  if (answer == Answer::Cancel) answer_combine_choice(std::nullopt);
+}
+
+}  // namespace vl::desktop

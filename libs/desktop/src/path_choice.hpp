@@ -1,0 +1,33 @@
+// The buttons that end the program's small dialogs, and the stand-in for
+// the system's file dialog: a small window in which the path is typed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "desktop/widgets.hpp"
+
+namespace vl::desktop {
+
+// What a dialog's buttons asked for in this frame.
+enum class Answer { None, Confirm, Cancel };
+
+// Cancel, then the confirm button (its English text); Escape cancels.
+Answer dialog_footer(Widgets& widgets, std::string_view confirm, bool confirm_enabled);
+
+struct PathChoice {
+  const char* id;          // the window's own name
+  std::string_view title;  // translated
+  std::string_view field;  // English label of the path field
+  std::string_view hint;   // shown greyed while the field is empty
+  std::string_view confirm;
+  float width = 360;
+  bool acceptable = true;  // whether what is typed may be confirmed
+};
+// The window, with whatever body draws between the title and the field;
+// Confirm only with an acceptable path typed.
+Answer choose_path(Widgets& widgets, const PathChoice& choice, std::string& typed,
+                   const std::function<void()>& body = nullptr);
+
+}  // namespace vl::desktop

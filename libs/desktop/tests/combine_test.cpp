@@ -1,0 +1,311 @@
+// The combine list's edits and check, its upkeep of the grid that reads
+// each entry's file in the background, the state it reports, adding files
+// and combining them; engine-made PDFs and qpdf as the oracle.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "desktop/app.hpp"
+#include "shell/test_shell.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using combine_grid::EntryStatus;
+using combine_grid::Failed;
+using combine_grid::Loaded;
+using combine_ui::CombineItem;
+using combine_ui::CombineState;
+
+engine::FileBytes pages_pdf(std::size_t pages) {
+  return std::make_shared<const base::ByteVec>(testkit::numbered_pdf(pages));
+}
+
+CombineItem item(std::string name, std::uint64_t page_count, std::string pages = "") {
+  CombineItem made;
+  made.name = std::move(name);
+  made.page_count = page_count;
+  made.pages = std::move(pages);
+  return made;
+}
+
+CombineState state_of(std::initializer_list<std::string> names, std::set<std::size_t> selected) {
+  CombineState state;
+  for (const std::string& name : names) combine_ui::append(state, item(name, 1));
+  for (const std::size_t index : selected) state.selected.insert(state.items[index].key);
+  return state;
+}
+
+std::vector<std::string> names(const CombineState& state) {
+  std::vector<std::string> found;
+  for (const CombineItem& entry : state.items) found.push_back(entry.name);
+  return found;
+}
+
+// Frames until the grid has read every entry asked for (about 30 s).
+bool pump_until_read(shell::TestShell& shell, App& app) {
+  for (int attempt = 0; attempt < 3000; ++attempt) {
+    shell.request_repaint();
+    shell.pump_until_idle(app);
+    if (app.combine_pending() == 0) {
+      shell.request_repaint();
+      shell.pump_until_idle(app);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(CombineList, PageTextGivesPagesOrSaysWhy) {
+  struct Case {
+    std::string text;
+    std::vector<std::uint64_t> pages;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"", {0, 1, 2, 3}, ""},
+      {"   ", {0, 1, 2, 3}, ""},
+      {"2-3", {1, 2}, ""},
+      {"4, 1", {3, 0}, ""},
+      {"5", {}, "page 5 is out of range (1\u20134)"},
+      {"abc", {}, "\"abc\" is not a page number or label"},
+  };
+  for (const Case& c : cases) {
+    const auto pages = item("a.pdf", 4, c.text).page_list();
+    if (c.error.empty()) {
+      ASSERT_TRUE(pages.ok()) << c.text << ": " << pages.error();
+      EXPECT_EQ(pages.value(), c.pages) << c.text;
+      EXPECT_EQ(item("a.pdf", 4, c.text).selected_page_count().value(), c.pages.size());
+    } else {
+      ASSERT_FALSE(pages.ok()) << c.text;
+      EXPECT_EQ(pages.error(), c.error) << c.text;
+    }
+  }
+  EXPECT_EQ(item("empty.pdf", 0).page_list().error(), "No pages selected");
+}
+
+TEST(CombineList, CombineWaitsForTwoUsableEntriesAndNamesTheFirstFault) {
+  CombineItem locked = item("locked.pdf", 3);
+  locked.problem = "it is password-protected";
+  struct Case {
+    std::vector<CombineItem> items;
+    std::optional<std::string> problem;
+  };
+  const std::vector<Case> cases = {
+      {{}, "Add at least two files"},
+      {{item("a.pdf", 2)}, "Add at least two files"},
+      {{item("a.pdf", 2), item("b.pdf", 3)}, std::nullopt},
+      {{item("a.pdf", 2, "9"), locked}, "Check the pages of a.pdf: page 9 is out of range (1\u20132)"},
+      {{locked, item("a.pdf", 2, "9")}, "locked.pdf can't be combined: it is password-protected"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(combine_ui::combine_problem(c.items), c.problem) << c.items.size();
+}
+
+TEST(CombineList, SelectedEntriesMoveAsABlockOnlyPastUnselectedOnes) {
+  struct Case {
+    std::set<std::size_t> selected;
+    bool up;
+    bool moved;
+    std::vector<std::string> order;
+  };
+  const std::vector<Case> cases = {
+      {{0, 2}, true, true, {"a", "c", "b", "d"}},   {{0}, true, false, {"a", "b", "c", "d"}},
+      {{2, 3}, false, false, {"a", "b", "c", "d"}}, {{1, 2}, false, true, {"a", "d", "b", "c"}},
+      {{1, 2}, true, true, {"b", "c", "a", "d"}},
+  };
+  for (const Case& c : cases) {
+    CombineState state = state_of({"a", "b", "c", "d"}, c.selected);
+    const std::uint64_t revision = state.revision;
+    EXPECT_EQ(combine_ui::move_selected(state, c.up), c.moved);
+    EXPECT_EQ(names(state), c.order);
+    EXPECT_EQ(state.revision != revision, c.moved);
+  }
+}
+
+TEST(CombineList, RemovingPicksTheEntryThatTakesTheFirstRemovedPlace) {
+  CombineState state = state_of({"a", "b", "c", "d"}, {1, 2});
+  combine_ui::remove_selected(state);
+  EXPECT_EQ(names(state), (std::vector<std::string>{"a", "d"}));
+  EXPECT_EQ(state.selected, std::set<std::uint64_t>{state.items[1].key});
+  // The last entry, focused and removed: the new last one takes its place.
+  combine_ui::remove_selected(state);
+  EXPECT_EQ(names(state), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(state.focus, state.items[0].key);
+  EXPECT_EQ(state.anchor, state.items[0].key);
+  combine_ui::remove_selected(state);
+  EXPECT_TRUE(state.items.empty());
+  EXPECT_TRUE(state.selected.empty());
+  EXPECT_FALSE(state.focus);
+  // Keys are not handed out again while the list lives.
+  combine_ui::append(state, item("e", 1));
+  EXPECT_EQ(state.items[0].key, 4u);
+  EXPECT_EQ(state.items[0].file_id, 4u);
+}
+
+TEST(CombineUpkeep, GridReadsEveryEntryAndReportsInListOrder) {
+  shell::TestShell shell;
+  App app;
+  app.add_to_combine({{"three.pdf", pages_pdf(3)}, {"five.pdf", pages_pdf(5)}, {"two.pdf", pages_pdf(2)}});
+  EXPECT_TRUE(app.showing_combine());
+  ASSERT_EQ(app.combine().items.size(), 3u);
+  EXPECT_EQ(app.combine().items[1].page_count, 5u);
+  app.combine().items[1].pages = "2-4";
+  ASSERT_TRUE(pump_until_read(shell, app));
+  using Status = std::optional<EntryStatus>;
+  EXPECT_EQ(app.combine_thumbnails_state(), (std::vector<Status>{Loaded{3, 3}, Loaded{5, 3}, Loaded{2, 2}}));
+
+  // Reordered: the report follows the list.
+  combine_ui::click(app.combine(), 2);
+  ASSERT_TRUE(combine_ui::move_selected(app.combine(), true));
+  ASSERT_TRUE(pump_until_read(shell, app));
+  EXPECT_EQ(app.combine_thumbnails_state(), (std::vector<Status>{Loaded{3, 3}, Loaded{2, 2}, Loaded{5, 3}}));
+
+  // Pages that don't parse: no request, so the grid forgets the entry
+  // until they do; changed pages are read again.
+  app.combine().items[2].pages = "7-";
+  ASSERT_TRUE(pump_until_read(shell, app));
+  EXPECT_EQ(app.combine_thumbnails_state()[2], std::nullopt);
+  app.combine().items[2].pages = "5";
+  ASSERT_TRUE(pump_until_read(shell, app));
+  EXPECT_EQ(app.combine_thumbnails_state()[2], Status(Loaded{5, 1}));
+
+  // Removed entries are gone from the report; the rest keep their status.
+  combine_ui::click(app.combine(), 0);
+  combine_ui::remove_selected(app.combine());
+  ASSERT_TRUE(pump_until_read(shell, app));
+  EXPECT_EQ(app.combine_thumbnails_state(), (std::vector<Status>{Loaded{2, 2}, Loaded{5, 1}}));
+}
+
+TEST(CombineUpkeep, ExpandedAndPreviewFollowTheListAndLeavingHomeClosesThePreview) {
+  shell::TestShell shell;
+  App app;
+  app.add_to_combine({{"one.pdf", pages_pdf(1)}, {"four.pdf", pages_pdf(4)}, {"six.pdf", pages_pdf(6)}});
+  CombineState& state = app.combine();
+  // A one-page entry has no pages to show, however it is marked.
+  for (const CombineItem& entry : state.items) state.expanded.insert(entry.key);
+  EXPECT_EQ(app.combine_expanded_state(), (std::vector<std::size_t>{1, 2}));
+  state.items[2].pages = "3";
+  EXPECT_EQ(app.combine_expanded_state(), (std::vector<std::size_t>{1}));
+
+  EXPECT_FALSE(app.combine_preview_state());
+  state.preview = state.items[1].key;
+  ASSERT_TRUE(pump_until_read(shell, app));
+  std::optional<CombinePreview> preview = app.combine_preview_state();
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->name, "four.pdf");
+  EXPECT_EQ(preview->status, std::optional<EntryStatus>(Loaded{4, 4}));
+  state.preview = 99;  // no such entry
+  EXPECT_FALSE(app.combine_preview_state());
+  state.preview = state.items[1].key;
+
+  // A document tab shows: the preview closes, the list stays.
+  ASSERT_TRUE(app.open_pdf_bytes("doc.pdf", std::nullopt, pages_pdf(2), std::nullopt).ok());
+  ASSERT_TRUE(app.active());
+  ASSERT_TRUE(pump_until_read(shell, app));
+  EXPECT_FALSE(app.showing_combine());
+  EXPECT_FALSE(app.combine().preview);
+  EXPECT_FALSE(app.combine_preview_state());
+  EXPECT_EQ(app.combine().items.size(), 3u);
+}
+
+TEST(CombineAdding, FilesThatCantBeUsedAreLeftOutOrMarked) {
+  App app;
+  const auto junk = std::make_shared<const base::ByteVec>(base::ByteVec{'n', 'o', 't', ' ', 'p', 'd', 'f'});
+  app.add_to_combine({{"a.pdf", pages_pdf(2)}, {"junk.pdf", junk}, {"b.pdf", pages_pdf(3)}});
+  ASSERT_EQ(app.combine().items.size(), 2u);
+  EXPECT_EQ(app.combine().items[0].name, "a.pdf");
+  EXPECT_EQ(app.combine().items[1].name, "b.pdf");
+  ASSERT_TRUE(app.notice());
+  EXPECT_TRUE(app.notice()->text.starts_with("Couldn't add junk.pdf: ")) << app.notice()->text;
+  EXPECT_TRUE(app.showing_combine());
+
+  // The same file twice: two entries, two files.
+  app.add_to_combine({{"a.pdf", app.combine().items[0].data}});
+  ASSERT_EQ(app.combine().items.size(), 3u);
+  EXPECT_NE(app.combine().items[2].file_id, app.combine().items[0].file_id);
+}
+
+TEST(CombineAdding, OneUnreadableChosenFileAddsNone) {
+  testkit::ScratchDir scratch;
+  ASSERT_TRUE(testkit::write_file(scratch / "a.pdf", *pages_pdf(2)));
+  App app;
+  app.add_paths_to_combine({(scratch / "a.pdf").string(), (scratch / "gone.pdf").string()});
+  EXPECT_TRUE(app.combine().items.empty());
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "Couldn't read gone.pdf: No such file or directory");
+  app.add_paths_to_combine({(scratch / "a.pdf").string()});
+  ASSERT_EQ(app.combine().items.size(), 1u);
+  EXPECT_EQ(app.combine().items[0].page_count, 2u);
+}
+
+TEST(CombineAdding, DroppedFilesJoinTheShowingViewAndOpenOtherwise) {
+  testkit::ScratchDir scratch;
+  ASSERT_TRUE(testkit::write_file(scratch / "a.pdf", *pages_pdf(2)));
+  ASSERT_TRUE(testkit::write_file(scratch / "b.pdf", *pages_pdf(3)));
+  shell::TestShell shell;
+  App app;
+  ASSERT_TRUE(app.run_command("page.combine").ok());
+  EXPECT_TRUE(app.showing_combine());
+  shell.send({shell::FilesDropped{{(scratch / "a.pdf").string(), (scratch / "b.pdf").string()}}});
+  shell.pump_until_idle(app);
+  EXPECT_EQ(app.combine().items.size(), 2u);
+  EXPECT_TRUE(app.documents().empty());
+  EXPECT_EQ(shell.title(), "Combine files \u2014 Vellarin");
+  ASSERT_TRUE(app.open_pdf_bytes("doc.pdf", std::nullopt, pages_pdf(1), std::nullopt).ok());
+  shell.send({shell::FilesDropped{{(scratch / "a.pdf").string()}}});
+  shell.pump_until_idle(app);
+  EXPECT_EQ(app.combine().items.size(), 2u);
+  EXPECT_EQ(app.documents().size(), 2u);
+}
+
+TEST(CombineRun, ChosenPagesInListOrderBecomeANewTab) {
+  testkit::ScratchDir scratch;
+  App app;
+  app.add_to_combine({{"three.pdf", pages_pdf(3)}, {"five.pdf", pages_pdf(5)}});
+  app.combine().items[1].pages = "2, 4-5";
+  app.add_to_combine({{"three again.pdf", app.combine().items[0].data}});
+  app.run_combine();
+  ASSERT_EQ(app.documents().size(), 1u);
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "Combined 3 files");
+  const engine::Document* made = app.engine().document(app.documents()[0].id);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->name(), "Combined.pdf");
+  EXPECT_TRUE(made->changed());
+  EXPECT_FALSE(made->path());
+  EXPECT_EQ(made->view().pages.size(), 9u);
+  // The list is gone with the view.
+  EXPECT_TRUE(app.combine().items.empty());
+  EXPECT_FALSE(app.combine().open);
+  EXPECT_FALSE(app.showing_combine());
+  const fs::path out = scratch / "combined.pdf";
+  app.save_bytes_to(*made->source_bytes(), out);
+  EXPECT_EQ(app.notice()->text, "Saved " + out.string());
+  if (testkit::tool_available("qpdf")) {
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", out.string()}).out, "9\n");
+    const auto checked = testkit::run_tool({"qpdf", "--check", out.string()});
+    EXPECT_TRUE(checked.exited_with(0)) << checked.describe() << checked.out;
+  }
+}
+
+TEST(CombineRun, AFaultKeepsTheListAndSaysWhy) {
+  App app;
+  app.add_to_combine({{"three.pdf", pages_pdf(3)}});
+  app.run_combine();
+  EXPECT_EQ(app.notice()->text, "Add at least two files");
+  app.add_to_combine({{"two.pdf", pages_pdf(2)}});
+  app.combine().items[1].pages = "x";
+  app.run_combine();
+  EXPECT_EQ(app.notice()->text, "Check the pages of two.pdf: \"x\" is not a page number or label");
+  EXPECT_TRUE(app.documents().empty());
+  EXPECT_EQ(app.combine().items.size(), 2u);
+  EXPECT_TRUE(app.showing_combine());
+}
+
+}  // namespace
+}  // namespace vl::desktop

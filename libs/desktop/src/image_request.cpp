@@ -86,7 +86,7 @@ void App::draw_image_request() {
   const std::string hint = filter_hint();
   // Only what the filter would list can be chosen.
   const Answer answer = choose_path(
-      widgets_, {"image_request", image_request_->title, "File", hint, "Open", 420, is_image_name(typed_image_path_)},
+      widgets_, {"image_request", image_request_->title, "File", hint, "Choose", 420, is_image_name(typed_image_path_)},
       typed_image_path_);
   if (answer == Answer::Cancel) answer_image_request(std::nullopt);
   if (answer == Answer::Confirm) answer_image_request(std::filesystem::path(typed_image_path_));

@@ -1,0 +1,127 @@
+// The combine view end to end in the real window: two corpus files added
+// through the typed file choice, put in another order, combined and saved
+// over the control channel; qpdf counts and checks what was written and
+// pdftotext tells which file's page came first.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "gui_support.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint64_t page_count(const fs::path& file) {
+  const testkit::ProcessResult run = testkit::run_tool({"qpdf", "--show-npages", file.string()}, {.seconds = 60});
+  return run.exited_with(0) ? std::stoull(run.out) : 0;
+}
+
+std::string page_text(const fs::path& file, int page) {
+  return testkit::run_tool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), file.string(), "-"},
+                           {.seconds = 60})
+      .out;
+}
+
+// Asks ui.state until the predicate holds of it (about 30 s); the last state.
+template <typename Predicate>
+Json wait_for(Client& client, Predicate holds) {
+  Json state;
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    state = client.call("ui.state")["result"];
+    if (holds(state)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return state;
+}
+
+// Types the path into the open file choice (its field emptied first) and
+// confirms it.
+void choose(Client& client, const fs::path& path, const std::string& confirm) {
+  ASSERT_TRUE(client.call("ui.focus", {{"label", "File"}}).contains("result"));
+  client.call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}});
+  client.call("ui.key", {{"key", "Backspace"}});
+  ASSERT_TRUE(client.call("ui.type", {{"text", path.string()}}).contains("result"));
+  const Json confirmed = client.call("ui.click", {{"label", confirm}});
+  ASSERT_TRUE(confirmed.contains("result")) << confirmed.dump();
+}
+
+TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithEveryPage) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path book = corpus_file("pdfjs__tracemonkey.pdf");
+  const fs::path boxes = corpus_file("qpdf__boxes.pdf");
+  if (!fs::exists(book) || !fs::exists(boxes)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  const std::uint64_t book_pages = page_count(book);
+  const std::uint64_t boxes_pages = page_count(boxes);
+  ASSERT_GT(book_pages, 0u);
+  ASSERT_GT(boxes_pages, 0u);
+  testkit::ScratchDir folder;
+  Home home;
+  AppProcess app(home, {"--control", home.control_file().string()});
+  std::optional<Client> client = connect(home);
+  ASSERT_TRUE(client);
+
+  ASSERT_TRUE(client->call("ui.command", {{"id", "page.combine"}}).contains("result"));
+  Json state = client->call("ui.state")["result"];
+  EXPECT_EQ(state["combine"]["showing"], true);
+  // One file is not enough.
+  for (const fs::path& file : {book, boxes}) {
+    ASSERT_TRUE(client->call("ui.click", {{"label", "Add files…"}}).contains("result"));
+    choose(*client, file, "Add");
+    if (file == book) {
+      const Json refused = client->call("ui.click", {{"label", "Combine"}});
+      EXPECT_TRUE(refused.contains("error")) << "Combine waits for a second file: " << refused.dump();
+    }
+  }
+  state = wait_for(*client, [](const Json& s) {
+    const Json& thumbnails = s["combine"]["thumbnails"];
+    return thumbnails.size() == 2 && thumbnails[0].is_object() && thumbnails[1].is_object();
+  });
+  const Json& combine = state["combine"];
+  ASSERT_EQ(combine["files"].size(), 2u) << combine.dump();
+  EXPECT_EQ(combine["files"][0]["name"], "pdfjs__tracemonkey.pdf");
+  EXPECT_EQ(combine["thumbnails"][0],
+            (Json{{"state", "loaded"}, {"pages", book_pages}, {"selected_pages", book_pages}}));
+  EXPECT_EQ(combine["thumbnails"][1],
+            (Json{{"state", "loaded"}, {"pages", boxes_pages}, {"selected_pages", boxes_pages}}));
+
+  // The boxes picked and moved before the book.
+  ASSERT_TRUE(client->call("ui.click", {{"label", "qpdf__boxes.pdf"}}).contains("result"));
+  ASSERT_TRUE(client->call("ui.click", {{"label", "Move up"}}).contains("result"));
+  state = wait_for(*client, [](const Json& s) { return s["combine"]["selected"] == Json::array({0}); });
+  ASSERT_EQ(state["combine"]["files"][0]["name"], "qpdf__boxes.pdf") << state["combine"].dump();
+  ASSERT_EQ(state["combine"]["thumbnails"][0]["pages"], boxes_pages);
+
+  const Json combined = client->call("ui.click", {{"label", "Combine"}});
+  ASSERT_TRUE(combined.contains("result")) << combined.dump();
+  state = wait_for(*client, [](const Json& s) { return s["documents"].size() == 1; });
+  ASSERT_EQ(state["documents"].size(), 1u) << state.dump();
+  EXPECT_EQ(state["documents"][0]["name"], "Combined.pdf");
+  EXPECT_EQ(state["documents"][0]["pages"], book_pages + boxes_pages);
+  EXPECT_EQ(state["documents"][0]["dirty"], true);
+  EXPECT_EQ(state["notice"], "Combined 2 files");
+  EXPECT_EQ(state["combine"]["showing"], false);
+  EXPECT_EQ(state["combine"]["files"], Json::array());
+
+  const fs::path out = folder / "combined.pdf";
+  ASSERT_TRUE(client->call("ui.command", {{"id", "file.save_as"}}).contains("result"));
+  choose(*client, out, "Save");
+  state = wait_for(*client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
+  EXPECT_EQ(state["documents"][0]["dirty"], false) << state.dump();
+  client->call("ui.quit", Json::object());
+  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+
+  EXPECT_EQ(page_count(out), book_pages + boxes_pages);
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", out.string()}, {.seconds = 60});
+  EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;
+  // The boxes' pages first, then the book's.
+  EXPECT_EQ(page_text(out, 1), page_text(boxes, 1));
+  EXPECT_EQ(page_text(out, static_cast<int>(boxes_pages) + 1), page_text(book, 1));
+  EXPECT_NE(page_text(boxes, 1), page_text(book, 1));
+}
+
+}  // namespace
+}  // namespace vl::gui_test

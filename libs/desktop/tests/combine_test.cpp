@@ -3,9 +3,12 @@
 // and combining them; engine-made PDFs and qpdf as the oracle.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <thread>
 
 #include "desktop/app.hpp"
+#include "desktop/control/methods.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -199,8 +202,23 @@ TEST(CombineUpkeep, ExpandedAndPreviewFollowTheListAndLeavingHomeClosesThePrevie
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->name, "four.pdf");
   EXPECT_EQ(preview->status, std::optional<EntryStatus>(Loaded{4, 4}));
+  // The state report: in list order, not-yet-read entries as null.
+  state.items[2].pages = "x";
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+  const control::Json loaded1{{"state", "loaded"}, {"pages", 1}, {"selected_pages", 1}};
+  const control::Json loaded4{{"state", "loaded"}, {"pages", 4}, {"selected_pages", 4}};
+  const control::Json reported = control::state_json(app)["combine"];
+  EXPECT_EQ(reported["showing"], true);
+  EXPECT_EQ(reported["thumbnails"], control::Json::array({loaded1, loaded4, nullptr}));
+  EXPECT_EQ(reported["expanded"], control::Json::array({1}));
+  EXPECT_EQ(reported["preview"], (control::Json{{"name", "four.pdf"}, {"status", loaded4}}));
+  EXPECT_EQ(reported["files"][2],
+            (control::Json{{"name", "six.pdf"}, {"pages", "x"}, {"page_count", 6}, {"problem", nullptr}}));
+
   state.preview = 99;  // no such entry
   EXPECT_FALSE(app.combine_preview_state());
+  EXPECT_EQ(control::state_json(app)["combine"]["preview"], nullptr);
   state.preview = state.items[1].key;
 
   // A document tab shows: the preview closes, the list stays.
@@ -233,11 +251,21 @@ TEST(CombineAdding, FilesThatCantBeUsedAreLeftOutOrMarked) {
 TEST(CombineAdding, OneUnreadableChosenFileAddsNone) {
   testkit::ScratchDir scratch;
   ASSERT_TRUE(testkit::write_file(scratch / "a.pdf", *pages_pdf(2)));
+  fs::create_directory(scratch / "folder.pdf");
+  ASSERT_EQ(::mkfifo((scratch / "pipe.pdf").c_str(), 0600), 0);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"gone.pdf", "Couldn't read gone.pdf: No such file or directory"},
+      {"folder.pdf", "Couldn't read folder.pdf: not a regular file"},
+      // A pipe without a writer never holds the window up.
+      {"pipe.pdf", "Couldn't read pipe.pdf: not a regular file"},
+  };
   App app;
-  app.add_paths_to_combine({(scratch / "a.pdf").string(), (scratch / "gone.pdf").string()});
-  EXPECT_TRUE(app.combine().items.empty());
-  ASSERT_TRUE(app.notice());
-  EXPECT_EQ(app.notice()->text, "Couldn't read gone.pdf: No such file or directory");
+  for (const auto& [name, notice] : cases) {
+    app.add_paths_to_combine({(scratch / "a.pdf").string(), (scratch / name).string()});
+    EXPECT_TRUE(app.combine().items.empty()) << name;
+    ASSERT_TRUE(app.notice());
+    EXPECT_EQ(app.notice()->text, notice);
+  }
   app.add_paths_to_combine({(scratch / "a.pdf").string()});
   ASSERT_EQ(app.combine().items.size(), 1u);
   EXPECT_EQ(app.combine().items[0].page_count, 2u);

@@ -1,5 +1,6 @@
 // The combine view end to end in the real window: two corpus files added
-// through the typed file choice, put in another order, combined and saved
+// through the typed file choice, put in another order, one cut to some of
+// its pages, combined and saved
 // over the control channel; qpdf counts and checks what was written and
 // pdftotext tells which file's page came first.
 #include <gtest/gtest.h>
@@ -49,7 +50,18 @@ void choose(Client& client, const fs::path& path, const std::string& confirm) {
   ASSERT_TRUE(confirmed.contains("result")) << confirmed.dump();
 }
 
-TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithEveryPage) {
+// Clicks the button once it is enabled (about 10 s); the last answer.
+Json wait_for_click(Client& client, const std::string& label) {
+  Json answer;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    answer = client.call("ui.click", {{"label", label}});
+    if (answer.contains("result")) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return answer;
+}
+
+TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithTheChosenPages) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const fs::path book = corpus_file("pdfjs__tracemonkey.pdf");
   const fs::path boxes = corpus_file("qpdf__boxes.pdf");
@@ -90,17 +102,43 @@ TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithEveryPage) {
 
   // The boxes picked and moved before the book.
   ASSERT_TRUE(client->call("ui.click", {{"label", "qpdf__boxes.pdf"}}).contains("result"));
-  ASSERT_TRUE(client->call("ui.click", {{"label", "Move up"}}).contains("result"));
+  // Move up is enabled once a frame drew the pick.
+  state = wait_for(*client, [](const Json& s) { return s["combine"]["selected"] == Json::array({1}); });
+  ASSERT_EQ(state["combine"]["selected"], Json::array({1}));
+  const Json moved = wait_for_click(*client, "Move up");
+  ASSERT_TRUE(moved.contains("result")) << moved.dump();
   state = wait_for(*client, [](const Json& s) { return s["combine"]["selected"] == Json::array({0}); });
   ASSERT_EQ(state["combine"]["files"][0]["name"], "qpdf__boxes.pdf") << state["combine"].dump();
   ASSERT_EQ(state["combine"]["thumbnails"][0]["pages"], boxes_pages);
+
+  // Only the boxes' pages 2 to 4: the grid reads the entry again for them.
+  // Each entry has its pages field; the first on screen is the first entry's.
+  Json field;
+  const Json fields = client->call("ui.inspect", {{"role", "TextInput"}});
+  for (const Json& widget : fields["result"]["widgets"]) {
+    if (widget["role"] == "TextInput" && widget.value("label", "") == "Pages") {
+      field = widget["id"];
+      break;
+    }
+  }
+  ASSERT_FALSE(field.is_null()) << fields.dump();
+  const Json focused = client->call("ui.focus", {{"id", field}});
+  ASSERT_TRUE(focused.contains("result")) << focused.dump();
+  ASSERT_TRUE(client->call("ui.type", {{"text", "2-4"}}).contains("result"));
+  state = wait_for(*client, [](const Json& s) {
+    const Json& first = s["combine"]["thumbnails"][0];
+    return first.is_object() && first["selected_pages"] == 3;
+  });
+  ASSERT_EQ(state["combine"]["files"][0]["pages"], "2-4") << state["combine"].dump();
+  ASSERT_EQ(state["combine"]["thumbnails"][0]["selected_pages"], 3) << state["combine"].dump();
+  const std::uint64_t total = 3 + book_pages;
 
   const Json combined = client->call("ui.click", {{"label", "Combine"}});
   ASSERT_TRUE(combined.contains("result")) << combined.dump();
   state = wait_for(*client, [](const Json& s) { return s["documents"].size() == 1; });
   ASSERT_EQ(state["documents"].size(), 1u) << state.dump();
   EXPECT_EQ(state["documents"][0]["name"], "Combined.pdf");
-  EXPECT_EQ(state["documents"][0]["pages"], book_pages + boxes_pages);
+  EXPECT_EQ(state["documents"][0]["pages"], total);
   EXPECT_EQ(state["documents"][0]["dirty"], true);
   EXPECT_EQ(state["notice"], "Combined 2 files");
   EXPECT_EQ(state["combine"]["showing"], false);
@@ -114,13 +152,13 @@ TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithEveryPage) {
   client->call("ui.quit", Json::object());
   EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
 
-  EXPECT_EQ(page_count(out), book_pages + boxes_pages);
+  EXPECT_EQ(page_count(out), total);
   const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", out.string()}, {.seconds = 60});
   EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;
-  // The boxes' pages first, then the book's.
-  EXPECT_EQ(page_text(out, 1), page_text(boxes, 1));
-  EXPECT_EQ(page_text(out, static_cast<int>(boxes_pages) + 1), page_text(book, 1));
-  EXPECT_NE(page_text(boxes, 1), page_text(book, 1));
+  // The boxes' chosen pages first, then the book's.
+  for (int page = 1; page <= 3; ++page) EXPECT_EQ(page_text(out, page), page_text(boxes, page + 1)) << page;
+  EXPECT_EQ(page_text(out, 4), page_text(book, 1));
+  EXPECT_NE(page_text(boxes, 2), page_text(boxes, 1));
 }
 
 }  // namespace

@@ -85,11 +85,11 @@ void App::draw_image_request() {
   if (!image_request_) return;
   const std::string hint = filter_hint();
   // Only what the filter would list can be chosen.
-  const Answer answer = choose_path(
+  const DialogAnswer answer = choose_path(
       widgets_, {"image_request", image_request_->title, "File", hint, "Choose", 420, is_image_name(typed_image_path_)},
       typed_image_path_);
-  if (answer == Answer::Cancel) answer_image_request(std::nullopt);
-  if (answer == Answer::Confirm) answer_image_request(std::filesystem::path(typed_image_path_));
+  if (answer == DialogAnswer::Cancel) answer_image_request(std::nullopt);
+  if (answer == DialogAnswer::Confirm) answer_image_request(std::filesystem::path(typed_image_path_));
 }
 
 void App::save_bytes_to(base::ByteSpan bytes, const std::filesystem::path& path) {

@@ -46,7 +46,7 @@ void App::draw_page_dialogs() {
                               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
     return;
   }
-  Answer answer = Answer::None;
+  DialogAnswer answer = DialogAnswer::None;
   std::optional<dialogs::SplitChoice> split;
   if (kind == DialogKind::Split) {
     heading(widgets_, "Split document");
@@ -91,9 +91,9 @@ void App::draw_page_dialogs() {
       ImGui::Dummy(ImVec2(0, 8));
       widgets_.label(dialogs::split_summary(files, page_count));
       answer = dialog_footer(widgets_, "Split", !files || *files > 1);
-      if (answer == Answer::Confirm) split = choice;
+      if (answer == DialogAnswer::Confirm) split = choice;
     } else if (ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape))) {
-      answer = Answer::Cancel;
+      answer = DialogAnswer::Cancel;
     }
   } else if (kind == DialogKind::Extract) {
     heading(widgets_, "Extract pages");
@@ -151,12 +151,12 @@ void App::draw_page_dialogs() {
     state.to = std::max(state.to, state.from);
     answer = dialog_footer(widgets_, "OK", document != nullptr);
   }
-  if (answer != Answer::None) {
+  if (answer != DialogAnswer::None) {
     ImGui::CloseCurrentPopup();
     dialog_.reset();
   }
   ImGui::EndPopup();
-  if (answer != Answer::Confirm) return;
+  if (answer != DialogAnswer::Confirm) return;
   if (split) split_active(*split);
   if (kind == DialogKind::Extract) extract_active();
   if (kind == DialogKind::RotatePages) rotate_chosen_pages();
@@ -165,7 +165,7 @@ void App::draw_page_dialogs() {
 void App::draw_folder_request() {
   if (!folder_request_) return;
   const std::vector<files::ResultFile>& made = folder_request_->files;
-  const Answer answer =
+  const DialogAnswer answer =
       choose_path(widgets_, {"folder_request", folder_request_->title, "Folder", {}, "Choose"}, typed_folder_, [&] {
         for (std::size_t file = 0; file < std::min(made.size(), kListedFiles); ++file) {
           widgets_.label(made[file].name);
@@ -174,16 +174,16 @@ void App::draw_folder_request() {
           widgets_.label(i18n::fill(i18n::tr("and {n} more"), {{"n", std::to_string(made.size() - kListedFiles)}}));
         }
       });
-  if (answer == Answer::Confirm) answer_folder_request(std::filesystem::path(typed_folder_));
-  if (answer == Answer::Cancel) answer_folder_request(std::nullopt);
+  if (answer == DialogAnswer::Confirm) answer_folder_request(std::filesystem::path(typed_folder_));
+  if (answer == DialogAnswer::Cancel) answer_folder_request(std::nullopt);
 }
 
 void App::draw_save_request() {
   if (!save_request_) return;
-  const Answer answer =
+  const DialogAnswer answer =
       choose_path(widgets_, {"save_request", i18n::tr("Save as"), "File", "PDF", "Save", 420}, typed_save_path_);
-  if (answer == Answer::Confirm) answer_save_request(std::filesystem::path(typed_save_path_));
-  if (answer == Answer::Cancel) answer_save_request(std::nullopt);
+  if (answer == DialogAnswer::Confirm) answer_save_request(std::filesystem::path(typed_save_path_));
+  if (answer == DialogAnswer::Cancel) answer_save_request(std::nullopt);
 }
 
 }  // namespace vl::desktop

@@ -11,10 +11,10 @@
 namespace vl::desktop {
 
 // What a dialog's buttons asked for in this frame.
-enum class Answer { None, Confirm, Cancel };
+enum class DialogAnswer { None, Confirm, Cancel };
 
 // Cancel, then the confirm button (its English text); Escape cancels.
-Answer dialog_footer(Widgets& widgets, std::string_view confirm, bool confirm_enabled);
+DialogAnswer dialog_footer(Widgets& widgets, std::string_view confirm, bool confirm_enabled);
 
 struct PathChoice {
   const char* id;          // the window's own name
@@ -27,7 +27,7 @@ struct PathChoice {
 };
 // The window, with whatever body draws between the title and the field;
 // Confirm only with an acceptable path typed.
-Answer choose_path(Widgets& widgets, const PathChoice& choice, std::string& typed,
-                   const std::function<void()>& body = nullptr);
+DialogAnswer choose_path(Widgets& widgets, const PathChoice& choice, std::string& typed,
+                         const std::function<void()>& body = nullptr);
 
 }  // namespace vl::desktop

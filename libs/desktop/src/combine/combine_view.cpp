@@ -87,10 +87,10 @@ void App::draw_combine_view(Rect area) {
 
 void App::draw_combine_choice() {
   if (!combine_choice_) return;
-  const Answer answer =
+  const DialogAnswer answer =
       choose_path(widgets_, {"combine_choice", i18n::tr("Add files"), "File", "PDF", "Add", 420}, *combine_choice_);
-  if (answer == Answer::Confirm) answer_combine_choice(*combine_choice_);
-  if (answer == Answer::Cancel) answer_combine_choice(std::nullopt);
+  if (answer == DialogAnswer::Confirm) answer_combine_choice(*combine_choice_);
+  if (answer == DialogAnswer::Cancel) answer_combine_choice(std::nullopt);
 }
 
 }  // namespace vl::desktop

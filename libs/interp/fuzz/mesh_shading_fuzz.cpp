@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mesh->triangles.size() > 4096 || mesh->patches.size() > 4096) std::abort();
   auto raster = DeviceRaster::over(cos::Rect{0, 0, 64, 64});
   if (!raster) std::abort();
-  draw_mesh(*raster, *mesh, content::Matrix::identity(), MeshShade{});
+  draw_mesh(raster->block(), *mesh, content::Matrix::identity(), MeshShade{});
   const Rgba8 middle = raster->at(32, 32);
   if (!(middle[3] == 0 || middle[3] == 255)) std::abort();
   return 0;

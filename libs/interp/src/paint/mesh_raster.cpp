@@ -190,6 +190,23 @@ class MeshPainter {
     const std::int64_t dr = std::clamp<std::int64_t>(fixed(step[0], 0), -(255 << 16), 255 << 16);
     const std::int64_t dg = std::clamp<std::int64_t>(fixed(step[1], 0), -(255 << 16), 255 << 16);
     const std::int64_t db = std::clamp<std::int64_t>(fixed(step[2], 0), -(255 << 16), 255 << 16);
+    // Within 0..255 at both ends, so everywhere between: no clamping, in
+    // 32 bits, several pixels at a time.
+    const std::int64_t last = count - 1;
+    const auto within = [last](std::int64_t v, std::int64_t step) {
+      constexpr std::int64_t kEnd = std::int64_t{256} << 16;
+      return v >= 0 && v < kEnd && v + step * last >= 0 && v + step * last < kEnd;
+    };
+    if (within(r, dr) && within(g, dg) && within(b, db)) {
+      auto r32 = static_cast<std::int32_t>(r), g32 = static_cast<std::int32_t>(g), b32 = static_cast<std::int32_t>(b);
+      const auto dr32 = static_cast<std::int32_t>(dr), dg32 = static_cast<std::int32_t>(dg),
+                 db32 = static_cast<std::int32_t>(db);
+      for (int i = 0; i < count; ++i, r32 += dr32, g32 += dg32, b32 += db32) {
+        out[i] = {static_cast<std::uint8_t>(r32 >> 16), static_cast<std::uint8_t>(g32 >> 16),
+                  static_cast<std::uint8_t>(b32 >> 16), 255};
+      }
+      return;
+    }
     for (int i = 0; i < count; ++i, r += dr, g += dg, b += db) out[i] = {level(r), level(g), level(b), 255};
   }
   // The patch cut into steps.u × steps.v cells, each of its sides (u = 0,

@@ -59,8 +59,6 @@ class DeviceRaster {
     return pixels_.get() + static_cast<std::size_t>(y - y0_) * static_cast<std::size_t>(width_);
   }
 
-  PixelBlock block() { return PixelBlock(x0_, y0_, width_, height_, pixels_.get(), static_cast<std::size_t>(width_)); }
-
   // The pixel holding a device point; alpha 0 where nothing was painted or
   // outside the area.
   Rgba8 at(double x, double y) const;

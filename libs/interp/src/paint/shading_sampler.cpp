@@ -260,7 +260,8 @@ class RasterSampler final : public Sampler {
 
 // Types 4 to 7: the triangles and patches painted straight into the pixels
 // asked for, with no raster of their own; only the pixels within the
-// mesh's box are asked for by a device that reads its reach.
+// mesh's box are asked for by a device that reads its reach. Each call
+// draws the whole mesh over its pixels, so devices ask for whole blocks.
 class MeshSampler final : public Sampler {
  public:
   MeshSampler(RunState& state, std::shared_ptr<const Shading> shading, bool use_background,

@@ -1,6 +1,7 @@
 // Paints: solid colours, tiling patterns (a cell drawn once at device
-// resolution and repeated) and shadings (sampled row by row at the pixel
-// centres of the area the drawing can touch) as cairo sources.
+// resolution and repeated) and shadings (sampled at the pixel centres of
+// the area the drawing can touch, a mesh only within its own box) as cairo
+// sources.
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -83,8 +83,9 @@ class ShadingPattern {
   // One colour standing for the whole shading, for devices that paint it
   // flat: its /Background, else its colour at the middle of its domain.
   virtual Colour flat_colour() const = 0;
-  // Prepares sampling for points of the device-space area (mesh shadings
-  // are rasterised over it); nullptr when the shading paints nothing there.
+  // Prepares sampling for points of the device-space area (function-based
+  // shadings are rasterised over it); nullptr when the shading paints
+  // nothing there.
   virtual std::unique_ptr<ShadingSampler> prepare(const cos::Rect& area) const = 0;
 };
 

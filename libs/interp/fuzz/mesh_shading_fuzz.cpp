@@ -1,11 +1,12 @@
 // The mesh of a shading read from a bit stream and rasterised: the first
 // six bytes choose the type (4 to 7), the bit widths of coordinates,
 // components and flags, the vertices per row and the component count; the
-// rest is the stream. Never a crash, and the raster stays within its
-// budgets.
+// rest is the stream. Never a crash, and a pixel is left untouched or
+// painted opaque.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "paint/device_raster.hpp"
 #include "paint/mesh.hpp"
@@ -40,10 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto mesh = read_mesh(base::ByteSpan(data + 6, size - 6), p, colour, 4096);
   if (!mesh) return 0;
   if (mesh->triangles.size() > 4096 || mesh->patches.size() > 4096) std::abort();
-  auto raster = DeviceRaster::over(cos::Rect{0, 0, 64, 64});
-  if (!raster) std::abort();
-  draw_mesh(*raster, *mesh, content::Matrix::identity(), MeshShade{});
-  const Rgba8 middle = raster->at(32, 32);
+  std::vector<Rgba8> pixels(64 * 64);
+  draw_mesh(PixelBlock(0, 0, 64, 64, pixels.data(), 64), *mesh, content::Matrix::identity(), MeshShade{});
+  const Rgba8 middle = pixels[32 * 64 + 32];
   if (!(middle[3] == 0 || middle[3] == 255)) std::abort();
   return 0;
 }

@@ -1,8 +1,9 @@
-// Shadings of each type filling a letter-size page at 150 dpi, built here:
-// ours rendered in process (parse included), mutool draw timed on the same
-// file as a whole process to raw PAM, and on the same page without the
-// shading, so that the difference is its drawing alone. Counters: mutool's
-// medians and our time over mutool's drawing.
+// Shadings of each type filling a letter-size page at 150 dpi (and a mesh
+// in one corner of it), built here: ours rendered in process (parse
+// included), mutool draw timed on the same file as a whole process to raw
+// PAM, and on the same page without the shading, so that the difference is
+// its drawing alone. Counters: mutool's medians and our time over mutool's
+// drawing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -146,6 +147,7 @@ std::shared_ptr<const base::ByteVec> shading_page(int type) {
       break;
     }
     case 4:
+    case 8:
       shading = std::string("<< /ShadingType 4 /BitsPerFlag 8 ") + kMeshHead + " >>";
       data = triangle_data(false);
       break;
@@ -165,7 +167,9 @@ std::shared_ptr<const base::ByteVec> shading_page(int type) {
     return builder.bytes();
   }
   const auto s = data.empty() ? builder.add(shading) : builder.add_stream(shading, data);
-  builder.add_page("/S sh",
+  // Type 8: the free-form mesh shrunk into a corner, a sixteenth of the
+  // page, which sh still clips to the whole page.
+  builder.add_page(type == 8 ? "0.25 0 0 0.25 0 0 cm /S sh" : "/S sh",
                    std::string(kMediaBox) + " /Resources << /Shading << /S " + std::to_string(s.number) + " 0 R >> >>");
   return builder.bytes();
 }
@@ -234,8 +238,9 @@ void BM_Shading(benchmark::State& state, int type) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // Type 0: the same page without a shading, our floor.
-  const char* names[] = {"none", "function", "axial", "radial", "free_form", "lattice", "coons", "tensor"};
-  for (int type = 0; type <= 7; ++type) {
+  const char* names[] = {"none",    "function", "axial",  "radial",         "free_form",
+                         "lattice", "coons",    "tensor", "free_form_small"};
+  for (int type = 0; type <= 8; ++type) {
     benchmark::RegisterBenchmark((std::string("Shading/type") + std::to_string(type) + "_" + names[type]).c_str(),
                                  vl::quenby::BM_Shading, type)
         ->Unit(benchmark::kMillisecond)

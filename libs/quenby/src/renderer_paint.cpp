@@ -1,6 +1,7 @@
 // Paints: solid colours, tiling patterns (a cell drawn once at device
-// resolution and repeated) and shadings (sampled row by row at the pixel
-// centres of the area the drawing can touch) as cairo sources.
+// resolution and repeated) and shadings (sampled at the pixel centres of
+// the area the drawing can touch, a mesh only within its own box) as cairo
+// sources.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -166,13 +167,23 @@ bool Renderer::set_shading_source(const interp::ShadingPattern& shading, float o
   double cx0, cy0, cx1, cy1;
   detail::cairo().cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
   const cos::Rect reach = finite(area) ? area : cos::Rect{0, 0, double(width_), double(height_)};
-  const double x0 = std::floor(std::max({reach.x0, cx0, 0.0}));
-  const double y0 = std::floor(std::max({reach.y0, cy0, 0.0}));
-  const double x1 = std::ceil(std::min({reach.x1, cx1, double(width_)}));
-  const double y1 = std::ceil(std::min({reach.y1, cy1, double(height_)}));
+  double x0 = std::floor(std::max({reach.x0, cx0, 0.0}));
+  double y0 = std::floor(std::max({reach.y0, cy0, 0.0}));
+  double x1 = std::ceil(std::min({reach.x1, cx1, double(width_)}));
+  double y1 = std::ceil(std::min({reach.y1, cy1, double(height_)}));
   if (!(x1 > x0) || !(y1 > y0)) return false;
   const std::unique_ptr<interp::ShadingSampler> sampler = shading.prepare(cos::Rect{x0 - 1, y0 - 1, x1 + 1, y1 + 1});
   if (!sampler) return false;
+  // A shading that paints only within a box of its own (a mesh) is
+  // computed there alone; past it the source is transparent.
+  const std::optional<cos::Rect> painted = sampler->reach();
+  if (painted) {
+    x0 = std::max(x0, std::floor(painted->x0));
+    y0 = std::max(y0, std::floor(painted->y0));
+    x1 = std::min(x1, std::ceil(painted->x1));
+    y1 = std::min(y1, std::ceil(painted->y1));
+    if (!(x1 > x0) || !(y1 > y0)) return false;
+  }
   const int w = static_cast<int>(x1 - x0);
   const int h = static_cast<int>(y1 - y0);
   Surface surface(detail::cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
@@ -184,13 +195,12 @@ bool Renderer::set_shading_source(const interp::ShadingPattern& shading, float o
   const int stride = detail::cairo().cairo_image_surface_get_stride(surface.get());
   // Opacity, in 8 bits, scales the alpha of every pixel.
   const auto fade = static_cast<std::uint32_t>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f + 0.5f);
+  // The sampler writes its RGBA bytes straight into the rows, which are
+  // then turned into cairo's native premultiplied ARGB words in place.
+  sampler->block(static_cast<int>(x0), static_cast<int>(y0), w, h, reinterpret_cast<std::array<std::uint8_t, 4>*>(data),
+                 static_cast<std::size_t>(stride / 4));
   for (int y = 0; y < h; ++y) {
-    // The sampler writes its RGBA bytes straight into the row, which is
-    // then turned into cairo's native premultiplied ARGB words in place.
     unsigned char* bytes = data + static_cast<std::ptrdiff_t>(y) * stride;
-    sampler->row(static_cast<int>(x0), static_cast<int>(y0) + y,
-                 std::span<std::array<std::uint8_t, 4>>(reinterpret_cast<std::array<std::uint8_t, 4>*>(bytes),
-                                                        static_cast<std::size_t>(w)));
     std::uint32_t opaque = 0xff000000u;
     for (int x = 0; x < w; ++x) {
       std::uint32_t word;
@@ -224,7 +234,7 @@ bool Renderer::set_shading_source(const interp::ShadingPattern& shading, float o
   Pattern source(detail::cairo().cairo_pattern_create_for_surface(surface.get()));
   const cairo_matrix_t placement = to_cairo(content::Matrix::translate(-x0, -y0));
   detail::cairo().cairo_pattern_set_matrix(source.get(), &placement);
-  detail::cairo().cairo_pattern_set_extend(source.get(), CAIRO_EXTEND_PAD);
+  detail::cairo().cairo_pattern_set_extend(source.get(), painted ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
   detail::cairo().cairo_pattern_set_filter(source.get(), CAIRO_FILTER_NEAREST);
   detail::cairo().cairo_set_source(cr, source.get());
   return true;

@@ -79,23 +79,54 @@ Exact radial(double x, double y, const std::array<double, 6>& c, bool extend) {
   return std::nullopt;
 }
 
-// Inside the triangle (10 10) red, (90 20) green, (40 90) blue: its corner
-// colours weighted by the point's barycentric coordinates.
-Exact triangle(double x, double y) {
-  const double ax = 10, ay = 10, bx = 90, by = 20, cx = 40, cy = 90;
+using Point = std::array<double, 2>;
+using Rgb = std::array<double, 3>;
+
+// Inside the triangle p: its corner colours c weighted by the point's
+// barycentric coordinates.
+Exact gouraud(double x, double y, const std::array<Point, 3>& p, const std::array<Rgb, 3>& c) {
+  const auto [ax, ay] = p[0];
+  const auto [bx, by] = p[1];
+  const auto [cx, cy] = p[2];
   const double area = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
   const double wa = ((bx - x) * (cy - y) - (cx - x) * (by - y)) / area;
   const double wb = ((cx - x) * (ay - y) - (ax - x) * (cy - y)) / area;
   const double wc = 1 - wa - wb;
   if (wa < 0 || wb < 0 || wc < 0) return std::nullopt;
-  return std::array<double, 3>{wa, wb, wc};
+  Rgb out{};
+  for (std::size_t k = 0; k < 3; ++k) out[k] = wa * c[0][k] + wb * c[1][k] + wc * c[2][k];
+  return out;
 }
 
-// The square from (10 10) to (91 91) with straight sides: (u, v) follow x
-// and y, and the corner colours mix bilinearly (red, green, blue, white
-// at (0 0), (0 1), (1 1), (1 0)).
-Exact coons(double x, double y) {
-  const double u = (x - 10) / 81, v = (y - 10) / 81;
+// The triangle (10 10) red, (90 20) green, (40 90) blue.
+Exact triangle(double x, double y) { return gouraud(x, y, {{{10, 10}, {90, 20}, {40, 90}}}, {kRed, kGreen, kBlue}); }
+
+// The same triangle with t at its corners from the bytes 0, 128 and 255
+// over [2 4], through the step function.
+Exact triangle_of_t(double x, double y) {
+  const Exact t =
+      gouraud(x, y, {{{10, 10}, {90, 20}, {40, 90}}}, {Rgb{2, 0, 0}, Rgb{2 + 2 * 128.0 / 255, 0, 0}, Rgb{4, 0, 0}});
+  if (!t) return std::nullopt;
+  return step_colour((*t)[0]);
+}
+
+// A lattice of two rows of three vertices: (10 10) red, (50 10) green,
+// (90 10) blue, then (10 90) white, (50 90) black, (90 90) red; each cell
+// cut from its first row's left vertex to its second row's right one.
+Exact lattice(double x, double y) {
+  const std::array<Point, 6> p{{{10, 10}, {50, 10}, {90, 10}, {10, 90}, {50, 90}, {90, 90}}};
+  const std::array<Rgb, 6> c{kRed, kGreen, kBlue, Rgb{1, 1, 1}, Rgb{0, 0, 0}, kRed};
+  for (const auto& [i, j, k] : {std::array<std::size_t, 3>{0, 1, 3}, {1, 4, 3}, {1, 2, 4}, {2, 5, 4}}) {
+    if (const Exact e = gouraud(x, y, {p[i], p[j], p[k]}, {c[i], c[j], c[k]})) return e;
+  }
+  return std::nullopt;
+}
+
+// The square from (low low) to (high high) with straight sides: (u, v)
+// follow x and y, and the corner colours mix bilinearly (red, green, blue,
+// white at (0 0), (0 1), (1 1), (1 0)).
+Exact square(double x, double y, double low, double high) {
+  const double u = (x - low) / (high - low), v = (y - low) / (high - low);
   if (u < 0 || u > 1 || v < 0 || v > 1) return std::nullopt;
   std::array<double, 3> out{};
   for (std::size_t k = 0; k < 3; ++k) {
@@ -110,12 +141,32 @@ std::string bytes(std::initializer_list<int> values) {
   return out;
 }
 
-// A Coons patch's 12 points (p00 p01 p02 p03 p13 p23 p33 p32 p31 p30 p20
-// p10, x then y) on thirds of the square's sides, then its four colours.
-std::string coons_data() {
-  return bytes({0,  10, 10, 10, 37, 10, 64,  10, 91, 37, 91,  64, 91, 91, 91,  91,  64,  91, 37,
-                91, 10, 64, 10, 37, 10, 255, 0,  0,  0,  255, 0,  0,  0,  255, 255, 255, 255});
+// Patches over the square from low to high (whole numbers, a multiple of
+// 3 apart, within -100 .. 155, as kPatchHead decodes them), their points
+// on thirds of its sides: p00 p01 p02 p03 p13 p23 p33 p32 p31 p30 p20 p10,
+// for a tensor patch then p11 p12 p22 p21, then the four colours.
+std::string square_patch(int low, int high, bool tensor) {
+  const int s = (high - low) / 3;
+  const auto point = [&](int i, int j) { return bytes({low + s * i + 100, low + s * j + 100}); };
+  std::string out(1, '\0');
+  for (const auto& [i, j] :
+       {std::pair{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {3, 2}, {3, 1}, {3, 0}, {2, 0}, {1, 0}}) {
+    out += point(i, j);
+  }
+  if (tensor) out += point(1, 1) + point(1, 2) + point(2, 2) + point(2, 1);
+  return out + bytes({255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
 }
+
+std::string patch_head(int type) {
+  return "<< /ShadingType " + std::to_string(type) +
+         " /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 /BitsPerFlag 8 "
+         "/Decode [-100 155 -100 155 0 1 0 1 0 1] >>";
+}
+
+constexpr const char* kFreeFormHead =
+    "<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+    "/BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1] >>";
+const std::string kGouraudData = bytes({0, 10, 10, 255, 0, 0, 0, 90, 20, 0, 255, 0, 0, 40, 90, 0, 0, 255});
 
 const std::array<double, 6> kFocalInside{40, 50, 0, 50, 50, 40};
 const std::array<double, 6> kFocalOutside{15, 50, 5, 65, 50, 25};
@@ -218,14 +269,43 @@ INSTANTIATE_TEST_SUITE_P(
                       return std::array<double, 3>{g, g, g};
                     }},
         // One free-form triangle, flag, coordinates and colours in 8 bits.
-        ShadingCase{"Gouraud triangle",
-                    "<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
-                    "/BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1] >>",
-                    bytes({0, 10, 10, 255, 0, 0, 0, 90, 20, 0, 255, 0, 0, 40, 90, 0, 0, 255}), triangle},
-        ShadingCase{"Coons patch",
-                    "<< /ShadingType 6 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
-                    "/BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1] >>",
-                    coons_data(), coons}));
+        ShadingCase{"Gouraud triangle", kFreeFormHead, kGouraudData, triangle},
+        // Triangles without area (three points on a line, two corners in
+        // one place, all three in one) paint nothing, not even their edges.
+        ShadingCase{"degenerate triangles, then the Gouraud triangle", kFreeFormHead,
+                    bytes({0, 5, 60, 255, 0, 0,   0, 20, 75, 255, 0, 0,   0, 35, 90, 255, 0, 0,  //
+                           0, 5, 95, 0,   0, 0,   0, 5,  95, 0,   0, 0,   0, 30, 95, 0,   0, 0,  //
+                           0, 8, 80, 0,   0, 255, 0, 8,  80, 0,   0, 255, 0, 8,  80, 0,   0, 255}) +
+                        kGouraudData,
+                    triangle},
+        // t at the corners, through the shading's function over [2 4].
+        ShadingCase{"Gouraud triangle of t through a function",
+                    std::string("<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                                "/BitsPerFlag 8 /Decode [0 255 0 255 2 4] /Function ") +
+                        kStepFunction + " >>",
+                    bytes({0, 10, 10, 0, 0, 90, 20, 128, 0, 40, 90, 255}), triangle_of_t},
+        ShadingCase{"lattice of two rows of three",
+                    "<< /ShadingType 5 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                    "/VerticesPerRow 3 /Decode [0 255 0 255 0 1 0 1 0 1] >>",
+                    bytes({10, 10, 255, 0,   0,   50, 10, 0, 255, 0, 90, 10, 0,   0, 255,  //
+                           10, 90, 255, 255, 255, 50, 90, 0, 0,   0, 90, 90, 255, 0, 0}),
+                    lattice},
+        ShadingCase{"Coons patch", patch_head(6), square_patch(10, 91, false),
+                    [](double x, double y) { return square(x, y, 10, 91); }},
+        // Its inner points where a Coons patch would put them: the same
+        // square, read with four more points.
+        ShadingCase{"tensor-product patch", patch_head(7), square_patch(10, 91, true),
+                    [](double x, double y) { return square(x, y, 10, 91); }},
+        // Mostly off the page, which shows only its middle.
+        ShadingCase{"Coons patch larger than the page", patch_head(6), square_patch(-50, 151, false),
+                    [](double x, double y) { return square(x, y, -50, 151); }},
+        // Clipped to a strip: painted there alone.
+        ShadingCase{"Coons patch clipped to a strip", patch_head(6), square_patch(10, 91, false),
+                    [](double x, double y) -> Exact {
+                      if (x < 30 || x > 50) return std::nullopt;
+                      return square(x, y, 10, 91);
+                    },
+                    "30 0 20 100 re W n /S sh"}));
 
 // Two Coons patches sharing a side that bows upward, the lower one wider
 // than the upper so that they are cut into different numbers of steps:
@@ -270,6 +350,109 @@ TEST(ShadingPixels, PatchesSharingACurvedSideLeaveNoGap) {
   }
   EXPECT_EQ(white, 0) << first;
 }
+
+// Meshes built to cost: coordinates far past the page, and more triangles
+// than are drawn. Each renders, one colour over the whole page (white:
+// nothing painted), with the limit said when one was reached.
+struct HostileMesh {
+  const char* comment;
+  std::string shading;
+  std::string data;
+  test::Rgb everywhere;
+  bool limited;
+};
+
+void PrintTo(const HostileMesh& c, std::ostream* os) { *os << c.comment; }
+
+// 32-bit coordinates over ±far: 0 is -far, 2^32 - 1 is far.
+std::string far_coordinate(std::uint32_t raw) {
+  return bytes({static_cast<int>(raw >> 24), static_cast<int>((raw >> 16) & 0xff), static_cast<int>((raw >> 8) & 0xff),
+                static_cast<int>(raw & 0xff)});
+}
+
+std::string far_head(int type, const std::string& far) {
+  return "<< /ShadingType " + std::to_string(type) +
+         " /ColorSpace /DeviceRGB /BitsPerCoordinate 32 /BitsPerComponent 8 /BitsPerFlag 8 /Decode [-" + far + " " +
+         far + " -" + far + " " + far + " 0 1 0 1 0 1] >>";
+}
+
+// A green triangle from (-far -far) and (far -far) to (0 far).
+std::string far_triangle() {
+  std::string out;
+  for (const auto& [x, y] :
+       {std::pair<std::uint32_t, std::uint32_t>{0, 0}, {0xffffffff, 0}, {0x80000000, 0xffffffff}}) {
+    out += bytes({0}) + far_coordinate(x) + far_coordinate(y) + bytes({0, 255, 0});
+  }
+  return out;
+}
+
+// A blue Coons patch over the square from -far to far, its points on
+// thirds of its sides.
+std::string far_patch() {
+  const std::array<std::uint32_t, 4> at{0, 0x55555555, 0xaaaaaaaa, 0xffffffff};
+  std::string out = bytes({0});
+  for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{0, 0},
+                             {0, 1},
+                             {0, 2},
+                             {0, 3},
+                             {1, 3},
+                             {2, 3},
+                             {3, 3},
+                             {3, 2},
+                             {3, 1},
+                             {3, 0},
+                             {2, 0},
+                             {1, 0}}) {
+    out += far_coordinate(at[i]) + far_coordinate(at[j]);
+  }
+  for (int k = 0; k < 4; ++k) out += bytes({0, 0, 255});
+  return out;
+}
+
+// A red triangle over the whole page.
+const std::string kRedOverPage = bytes({0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 0, 0, 0, 0, 255, 255, 0, 0});
+
+// A triangle of three points at the page's corner, then count more points
+// there, each a triangle with the two before it, none with any area.
+std::string flat_flood(std::size_t count) {
+  std::string out;
+  for (int k = 0; k < 3; ++k) out += bytes({0, 0, 0, 0, 0, 255});
+  for (std::size_t k = 0; k < count; ++k) out += bytes({1, 0, 0, 0, 0, 255});
+  return out;
+}
+
+class HostileMeshes : public ::testing::TestWithParam<HostileMesh> {};
+
+TEST_P(HostileMeshes, RenderWithinTheirLimits) {
+  const HostileMesh& c = GetParam();
+  PdfBuilder builder;
+  const auto s = builder.add_stream(c.shading, c.data);
+  builder.add_page("/S sh",
+                   "/MediaBox [0 0 100 100] /Resources << /Shading << /S " + std::to_string(s.number) + " 0 R >> >>");
+  const test::Rendered r = test::render_with_warnings(*builder.document(), 0, kDpi);
+  int wrong = 0;
+  for (int py = 0; py < r.pixmap.height; ++py) {
+    for (int px = 0; px < r.pixmap.width; ++px) wrong += r.pixmap.pixel(px, py) != c.everywhere;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(r.warned("a mesh shading has more triangles or patches than are drawn"), c.limited);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, HostileMeshes,
+    ::testing::Values(
+        // Far past the device's fixed-point range.
+        HostileMesh{"a triangle with corners at ±1e12", far_head(4, "1e12"), far_triangle(), {0, 255, 0}, false},
+        HostileMesh{"a triangle with corners at ±1e30", far_head(4, "1e30"), far_triangle(), {0, 255, 0}, false},
+        HostileMesh{"a Coons patch with sides 2e30 long", far_head(6, "1e30"), far_patch(), {0, 0, 255}, false},
+        HostileMesh{"the red triangle alone", kFreeFormHead, kRedOverPage, {255, 0, 0}, false},
+        // Over a million triangles come first: the red one is past the
+        // most that are read and is not drawn.
+        HostileMesh{"a million flat triangles, then the red one",
+                    kFreeFormHead,
+                    flat_flood(std::size_t{1} << 20) + kRedOverPage,
+                    {255, 255, 255},
+                    true}));
 
 }  // namespace
 }  // namespace vl::quenby

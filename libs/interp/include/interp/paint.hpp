@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -53,6 +54,20 @@ class ShadingSampler {
   // rows: out[i] is the pixel whose centre is (x + i + 0.5, y + 0.5), as
   // Colour::rgba8 gives it, alpha 0 where the shading paints nothing.
   virtual void row(int x, int y, std::span<std::array<std::uint8_t, 4>> out) const = 0;
+  // The colours of a block of width × height device pixels from (x, y),
+  // its rows stride pixels apart in out: what row() gives for each. Meshes
+  // paint their triangles straight into it.
+  virtual void block(int x, int y, int width, int height, std::array<std::uint8_t, 4>* out, std::size_t stride) const {
+    for (int r = 0; r < height; ++r) {
+      row(x, y + r,
+          std::span<std::array<std::uint8_t, 4>>(out + static_cast<std::size_t>(r) * stride,
+                                                 static_cast<std::size_t>(width)));
+    }
+  }
+  // The device-space box outside which the shading paints nothing (a
+  // mesh's triangles and patches); none when it may paint anywhere in the
+  // area it was prepared for.
+  virtual std::optional<cos::Rect> reach() const { return std::nullopt; }
 };
 
 // A shading used as a paint (a shading pattern, or the area of sh).
@@ -68,8 +83,9 @@ class ShadingPattern {
   // One colour standing for the whole shading, for devices that paint it
   // flat: its /Background, else its colour at the middle of its domain.
   virtual Colour flat_colour() const = 0;
-  // Prepares sampling for points of the device-space area (mesh shadings
-  // are rasterised over it); nullptr when the shading paints nothing there.
+  // Prepares sampling for points of the device-space area (function-based
+  // shadings are rasterised over it); nullptr when the shading paints
+  // nothing there.
   virtual std::unique_ptr<ShadingSampler> prepare(const cos::Rect& area) const = 0;
 };
 

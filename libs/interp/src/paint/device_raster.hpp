@@ -1,9 +1,10 @@
 // The pixels of a device-space area that a shading is drawn into once and
-// then read by point or by row: meshes and function-based shadings, whose
-// colours are costly per point.
+// then read by point or by row (function-based shadings, whose colours are
+// costly per point), and blocks of pixels painted in place (meshes).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,30 @@
 namespace vl::interp::detail {
 
 using Rgba8 = std::array<std::uint8_t, 4>;
+
+// Device pixels painted in place: width × height of them from (x0, y0),
+// their rows stride pixels apart; a raster's own or a device's.
+class PixelBlock {
+ public:
+  PixelBlock(int x0, int y0, int width, int height, Rgba8* pixels, std::size_t stride)
+      : x0_(x0), y0_(y0), width_(width), height_(height), pixels_(pixels), stride_(stride) {}
+
+  int x0() const { return x0_; }
+  int y0() const { return y0_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The pixels of device row y (from y0() to y0() + height() - 1), starting
+  // at column x0().
+  Rgba8* line(int y) const { return pixels_ + static_cast<std::size_t>(y - y0_) * stride_; }
+
+ private:
+  int x0_;
+  int y0_;
+  int width_;
+  int height_;
+  Rgba8* pixels_;
+  std::size_t stride_;
+};
 
 class DeviceRaster {
  public:

@@ -86,14 +86,25 @@ int side_cuts(const DevicePoints& p, const std::array<std::size_t, 4>& side, int
   return cuts;
 }
 
-// Cuts a side that keep the patch's triangles within kPatchFlatness of
-// its surface and kPatchColourError of its bilinear colours. A cubic
-// strays from its chord over a step h by at most h² / 8 times its second
-// derivative, which the differences of the control points bound (6 times
-// the largest second difference along u or v, 9 times the largest mixed
-// one); a triangle's diagonal sees all three. Bilinear colours stray from
-// a triangle's linear mix by at most h² / 4 times their twist.
-int patch_steps(const DevicePoints& p, const MeshPatch& patch, const MeshShade& shade) {
+// A patch's cuts along u and along v.
+struct Steps {
+  int u = 1;
+  int v = 1;
+};
+
+// The fewest cells (cuts along u times cuts along v, each a multiple of
+// its unit and at most most) that keep the patch's triangles within
+// kPatchFlatness of its surface and kPatchColourError of its bilinear
+// colours. A cubic strays from its chord over steps hu, hv by at most
+// (hu² Suu + 2 hu hv Suv + hv² Svv) / 8, the second derivatives bounded by
+// the differences of the control points (6 times the largest second
+// difference along u or v, 9 times the largest mixed one); a triangle's
+// diagonal sees all three. Bilinear colours stray from a triangle's
+// linear mix by at most hu hv / 4 times their twist. A patch curved one
+// way only is cut finely that way alone. When no pair is fine enough,
+// the most of each.
+Steps patch_steps(const DevicePoints& p, const MeshPatch& patch, const MeshShade& shade, int most, int u_unit,
+                  int v_unit) {
   const auto at = [&](std::size_t i, std::size_t j) { return p[4 * i + j]; };
   double along_u = 0, along_v = 0, mixed = 0;
   for (std::size_t a = 0; a < 4; ++a) {
@@ -111,9 +122,12 @@ int patch_steps(const DevicePoints& p, const MeshPatch& patch, const MeshShade& 
       }
     }
   }
-  // Each coordinate's bound, taken together as √2 times the larger.
-  const double shape = std::sqrt(2.0) * (6 * along_u + 18 * mixed + 6 * along_v) / (8 * kPatchFlatness);
-  // Colours in levels: sRGB channels, or t over the table's range.
+  // Each coordinate's bound, taken together as √2 times the larger:
+  // uu / m² + 2 uv / (m n) + vv / n² may be at most flat.
+  const double flat = 8 * kPatchFlatness / std::sqrt(2.0);
+  const double uu = 6 * along_u, vv = 6 * along_v, uv = 9 * mixed;
+  // Colours in levels: sRGB channels, or t over the table's range; m n
+  // must be at least colour.
   const std::size_t channels = shade.table ? 1 : 3;
   const double levels = shade.table ? (shade.t1 != shade.t0 ? 255 / std::abs(shade.t1 - shade.t0) : 0) : 255;
   double twist = 0;
@@ -122,8 +136,26 @@ int patch_steps(const DevicePoints& p, const MeshPatch& patch, const MeshShade& 
     twist = std::max(twist, std::abs(static_cast<double>(c[0][k] - c[1][k] + c[2][k] - c[3][k])));
   }
   const double colour = levels * twist / (4 * kPatchColourError);
-  const double steps = std::ceil(std::sqrt(std::max(shape, colour)));
-  return std::isfinite(steps) ? static_cast<int>(std::clamp(steps, 1.0, double{kMaxPatchSteps})) : kMaxPatchSteps;
+  Steps best{most / u_unit * u_unit, most / v_unit * v_unit};
+  double best_cells = INFINITY;
+  for (int m = u_unit; m <= most; m += u_unit) {
+    const double left = flat - uu / (static_cast<double>(m) * m);
+    if (!(left > 0)) continue;
+    // The largest 1 / n with vv x² + 2 (uv / m) x <= left.
+    const double cross = uv / m;
+    const double x = vv > 0      ? left / (cross + std::sqrt(cross * cross + vv * left))
+                     : cross > 0 ? left / (2 * cross)
+                                 : 1;
+    const double n_need = std::max(1 / x, colour / m);
+    if (!(n_need <= most)) continue;
+    const int n = std::max(v_unit, ceil_int(n_need / v_unit) * v_unit);
+    const double cells = static_cast<double>(m) * n;
+    if (n <= most && cells < best_cells) {
+      best = {m, n};
+      best_cells = cells;
+    }
+  }
+  return best;
 }
 
 struct Corner {
@@ -143,7 +175,7 @@ struct Edge {
 
 class MeshPainter {
  public:
-  MeshPainter(DeviceRaster& raster, const MeshShade& shade) : raster_(raster), shade_(shade) {}
+  MeshPainter(const PixelBlock& block, const MeshShade& shade) : block_(block), shade_(shade) {}
 
   bool triangle(Corner a, Corner b, Corner c);
   // count pixels from out, the colour (k0, k1, k2) stepping by step from
@@ -158,14 +190,39 @@ class MeshPainter {
     const std::int64_t dr = std::clamp<std::int64_t>(fixed(step[0], 0), -(255 << 16), 255 << 16);
     const std::int64_t dg = std::clamp<std::int64_t>(fixed(step[1], 0), -(255 << 16), 255 << 16);
     const std::int64_t db = std::clamp<std::int64_t>(fixed(step[2], 0), -(255 << 16), 255 << 16);
+    // Within 0..255 at both ends, so everywhere between: no clamping, in
+    // 32 bits, several pixels at a time.
+    const std::int64_t last = count - 1;
+    const auto within = [last](std::int64_t v, std::int64_t step) {
+      constexpr std::int64_t kEnd = std::int64_t{256} << 16;
+      return v >= 0 && v < kEnd && v + step * last >= 0 && v + step * last < kEnd;
+    };
+    if (within(r, dr) && within(g, dg) && within(b, db)) {
+      auto r32 = static_cast<std::int32_t>(r), g32 = static_cast<std::int32_t>(g), b32 = static_cast<std::int32_t>(b);
+      const auto dr32 = static_cast<std::int32_t>(dr), dg32 = static_cast<std::int32_t>(dg),
+                 db32 = static_cast<std::int32_t>(db);
+      for (int i = 0; i < count; ++i, r32 += dr32, g32 += dg32, b32 += db32) {
+        out[i] = {static_cast<std::uint8_t>(r32 >> 16), static_cast<std::uint8_t>(g32 >> 16),
+                  static_cast<std::uint8_t>(b32 >> 16), 255};
+      }
+      return;
+    }
     for (int i = 0; i < count; ++i, r += dr, g += dg, b += db) out[i] = {level(r), level(g), level(b), 255};
   }
-  // The patch cut into steps × steps cells, each of its sides (u = 0,
-  // u = 1, v = 0, v = 1) following its own cuts, which divide steps.
-  bool patch(const MeshPatch& patch, const content::Matrix& to_device, int steps, const std::array<int, 4>& sides);
+  // The patch cut into steps.u × steps.v cells, each of its sides (u = 0,
+  // u = 1, v = 0, v = 1) following its own cuts, which divide the steps
+  // along it.
+  bool patch(const MeshPatch& patch, const content::Matrix& to_device, Steps steps, const std::array<int, 4>& sides);
+
+  // Whether a device box (from x0, y0 to x1, y1) holds the centre of no
+  // pixel of the block.
+  bool misses(double x0, double y0, double x1, double y1) const {
+    return ceil_int(y1 - 0.5) <= block_.y0() || ceil_int(y0 - 0.5) >= block_.y0() + block_.height() ||
+           ceil_int(x1 - 0.5) <= block_.x0() || ceil_int(x0 - 0.5) >= block_.x0() + block_.width();
+  }
 
  private:
-  DeviceRaster& raster_;
+  const PixelBlock& block_;
   const MeshShade& shade_;
   std::uint64_t painted_ = 0;
   std::size_t triangles_ = 0;
@@ -173,6 +230,12 @@ class MeshPainter {
 
 bool MeshPainter::triangle(Corner a, Corner b, Corner c) {
   if (++triangles_ > kMaxMeshTriangles) return false;
+  // Triangles that reach no pixel centre of the block end here, before any
+  // division.
+  if (misses(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+             std::max({a.y, b.y, c.y}))) {
+    return true;
+  }
   const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
   if (!std::isfinite(area) || std::abs(area) < 1e-12) return true;
   // Colour is a plane over the triangle: its change per pixel across and
@@ -190,11 +253,11 @@ bool MeshPainter::triangle(Corner a, Corner b, Corner c) {
   if (c.y < a.y) std::swap(a, c);
   if (c.y < b.y) std::swap(b, c);
   // Rows whose pixel centres lie from the top corner down to (not
-  // including) the bottom one, within the raster.
-  const int top = std::max(ceil_int(a.y - 0.5), raster_.y0());
-  const int bottom = std::min(ceil_int(c.y - 0.5), raster_.y0() + raster_.height());
-  const int left_edge = raster_.x0();
-  const int right_edge = raster_.x0() + raster_.width();
+  // including) the bottom one, within the block.
+  const int top = std::max(ceil_int(a.y - 0.5), block_.y0());
+  const int bottom = std::min(ceil_int(c.y - 0.5), block_.y0() + block_.height());
+  const int left_edge = block_.x0();
+  const int right_edge = block_.x0() + block_.width();
   const Edge long_edge(a, c);
   const Edge upper(a, b);
   const Edge lower(b, c);
@@ -212,73 +275,94 @@ bool MeshPainter::triangle(Corner a, Corner b, Corner c) {
     if (painted_ > kMaxMeshPixelVisits) return false;
     const double dx = first + 0.5 - a.x;
     const double dy = cy - a.y;
-    span(raster_.line(y) + (first - raster_.x0()), last - first, a.c[0] + per_x[0] * dx + per_y[0] * dy,
+    span(block_.line(y) + (first - block_.x0()), last - first, a.c[0] + per_x[0] * dx + per_y[0] * dy,
          a.c[1] + per_x[1] * dx + per_y[1] * dy, a.c[2] + per_x[2] * dx + per_y[2] * dy, per_x);
   }
   return true;
 }
 
-bool MeshPainter::patch(const MeshPatch& p, const content::Matrix& to_device, int steps,
-                        const std::array<int, 4>& sides) {
-  // The four cubic weights at each cut, the same along u and v.
+// The four cubic weights at each of steps + 1 evenly spaced cuts.
+std::vector<std::array<double, 4>> cut_weights(int steps) {
   std::vector<std::array<double, 4>> weights(static_cast<std::size_t>(steps + 1));
   for (int a = 0; a <= steps; ++a) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
       weights[static_cast<std::size_t>(a)][static_cast<std::size_t>(i)] = bernstein(i, static_cast<double>(a) / steps);
+    }
   }
-  // The surface point and colour at each grid node, row by row in v.
-  std::vector<Corner> grid(static_cast<std::size_t>((steps + 1) * (steps + 1)));
-  for (int a = 0; a <= steps; ++a) {
-    const double u = static_cast<double>(a) / steps;
-    const std::array<double, 4>& wu = weights[static_cast<std::size_t>(a)];
-    for (int b = 0; b <= steps; ++b) {
-      const double v = static_cast<double>(b) / steps;
-      const std::array<double, 4>& wv = weights[static_cast<std::size_t>(b)];
-      double x = 0, y = 0;
+  return weights;
+}
+
+bool MeshPainter::patch(const MeshPatch& p, const content::Matrix& to_device, Steps steps,
+                        const std::array<int, 4>& sides) {
+  const int m = steps.u;
+  const int n = steps.v;
+  const std::vector<std::array<double, 4>> wu = cut_weights(m);
+  const std::vector<std::array<double, 4>> wv = cut_weights(n);
+  // The surface point and colour at each grid node, n + 1 nodes along v
+  // for each cut along u: the four points of each row of the patch mixed
+  // along u once, then along v at each node.
+  const auto at = [n](int a, int b) { return static_cast<std::size_t>(a * (n + 1) + b); };
+  std::vector<Corner> grid(static_cast<std::size_t>((m + 1) * (n + 1)));
+  for (int a = 0; a <= m; ++a) {
+    const double u = static_cast<double>(a) / m;
+    const std::array<double, 4>& w = wu[static_cast<std::size_t>(a)];
+    std::array<double, 8> row{};
+    for (std::size_t j = 0; j < 4; ++j) {
       for (std::size_t i = 0; i < 4; ++i) {
-        for (std::size_t j = 0; j < 4; ++j) {
-          const double w = wu[i] * wv[j];
-          x += w * p.points[2 * (4 * i + j)];
-          y += w * p.points[2 * (4 * i + j) + 1];
-        }
+        row[2 * j] += w[i] * p.points[2 * (4 * i + j)];
+        row[2 * j + 1] += w[i] * p.points[2 * (4 * i + j) + 1];
       }
+    }
+    for (int b = 0; b <= n; ++b) {
+      const double v = static_cast<double>(b) / n;
+      const std::array<double, 4>& k = wv[static_cast<std::size_t>(b)];
+      const double x = k[0] * row[0] + k[1] * row[2] + k[2] * row[4] + k[3] * row[6];
+      const double y = k[0] * row[1] + k[1] * row[3] + k[2] * row[5] + k[3] * row[7];
       const auto [dx, dy] = to_device.apply(x, y);
       // Colours at (u, v) = (0, 0), (0, 1), (1, 1), (1, 0), bilinear.
-      Corner& node = grid[static_cast<std::size_t>(a * (steps + 1) + b)];
+      Corner& node = grid[at(a, b)];
       node.x = dx;
       node.y = dy;
-      for (std::size_t k = 0; k < 3; ++k) {
-        node.c[k] = (1 - u) * (1 - v) * p.colours[0][k] + (1 - u) * v * p.colours[1][k] + u * v * p.colours[2][k] +
-                    u * (1 - v) * p.colours[3][k];
+      for (std::size_t c = 0; c < 3; ++c) {
+        node.c[c] = (1 - u) * (1 - v) * p.colours[0][c] + (1 - u) * v * p.colours[1][c] + u * v * p.colours[2][c] +
+                    u * (1 - v) * p.colours[3][c];
       }
     }
   }
   // Nodes of a side between its own cuts move onto the chord between the
   // cuts around them: the patch's edge then follows the side's polyline,
   // as a neighbour sharing the side does.
-  const auto index = [steps](std::size_t side, int t) {
-    const int a = side == 0 ? 0 : side == 1 ? steps : t;
-    const int b = side == 2 ? 0 : side == 3 ? steps : t;
-    return static_cast<std::size_t>(a * (steps + 1) + b);
+  const auto index = [&](std::size_t side, int t) {
+    const int a = side == 0 ? 0 : side == 1 ? m : t;
+    const int b = side == 2 ? 0 : side == 3 ? n : t;
+    return at(a, b);
   };
   for (std::size_t side = 0; side < 4; ++side) {
-    const int every = steps / sides[side];
+    const int every = (side < 2 ? n : m) / sides[side];
     for (int cut = 0; every > 1 && cut < sides[side]; ++cut) {
       const Corner from = grid[index(side, cut * every)];
       const Corner to = grid[index(side, (cut + 1) * every)];
-      for (int m = 1; m < every; ++m) {
-        const double w = static_cast<double>(m) / every;
-        Corner& n = grid[index(side, cut * every + m)];
-        n.x = from.x + (to.x - from.x) * w;
-        n.y = from.y + (to.y - from.y) * w;
+      for (int k = 1; k < every; ++k) {
+        const double w = static_cast<double>(k) / every;
+        Corner& node = grid[index(side, cut * every + k)];
+        node.x = from.x + (to.x - from.x) * w;
+        node.y = from.y + (to.y - from.y) * w;
       }
     }
   }
-  const auto node = [&](int i, int j) -> const Corner& { return grid[static_cast<std::size_t>(i * (steps + 1) + j)]; };
-  for (int a = 0; a < steps; ++a) {
-    for (int b = 0; b < steps; ++b) {
-      if (!triangle(node(a, b), node(a + 1, b), node(a + 1, b + 1))) return false;
-      if (!triangle(node(a, b), node(a + 1, b + 1), node(a, b + 1))) return false;
+  for (int a = 0; a < m; ++a) {
+    for (int b = 0; b < n; ++b) {
+      const Corner& p00 = grid[at(a, b)];
+      const Corner& p10 = grid[at(a + 1, b)];
+      const Corner& p11 = grid[at(a + 1, b + 1)];
+      const Corner& p01 = grid[at(a, b + 1)];
+      // Cells off the block cost a test of their box.
+      if (misses(std::min({p00.x, p10.x, p11.x, p01.x}), std::min({p00.y, p10.y, p11.y, p01.y}),
+                 std::max({p00.x, p10.x, p11.x, p01.x}), std::max({p00.y, p10.y, p11.y, p01.y}))) {
+        continue;
+      }
+      if (!triangle(p00, p10, p11)) return false;
+      if (!triangle(p00, p11, p01)) return false;
     }
   }
   return true;
@@ -286,8 +370,25 @@ bool MeshPainter::patch(const MeshPatch& p, const content::Matrix& to_device, in
 
 }  // namespace
 
-bool draw_mesh(DeviceRaster& raster, const Mesh& mesh, const content::Matrix& to_device, const MeshShade& shade) {
-  MeshPainter painter(raster, shade);
+std::optional<cos::Rect> mesh_box(const Mesh& mesh, const content::Matrix& to_device) {
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  const auto add = [&](double x, double y) {
+    const auto [dx, dy] = to_device.apply(x, y);
+    x0 = std::min(x0, dx), x1 = std::max(x1, dx);
+    y0 = std::min(y0, dy), y1 = std::max(y1, dy);
+  };
+  for (const MeshTriangle& t : mesh.triangles) {
+    for (const MeshVertex& v : t.v) add(v.x, v.y);
+  }
+  for (const MeshPatch& p : mesh.patches) {
+    for (std::size_t k = 0; k < 16; ++k) add(p.points[2 * k], p.points[2 * k + 1]);
+  }
+  if (!(x0 <= x1) || !(y0 <= y1)) return std::nullopt;
+  return cos::Rect{x0, y0, x1, y1};
+}
+
+bool draw_mesh(const PixelBlock& block, const Mesh& mesh, const content::Matrix& to_device, const MeshShade& shade) {
+  MeshPainter painter(block, shade);
   for (const MeshTriangle& t : mesh.triangles) {
     std::array<Corner, 3> c;
     for (std::size_t k = 0; k < 3; ++k) {
@@ -312,21 +413,13 @@ bool draw_mesh(DeviceRaster& raster, const Mesh& mesh, const content::Matrix& to
       x0 = std::min(x0, x), x1 = std::max(x1, x);
       y0 = std::min(y0, y), y1 = std::max(y1, y);
     }
-    // Patches entirely off the raster cost nothing.
-    if (!(x1 >= raster.x0() && x0 <= raster.x0() + raster.width() && y1 >= raster.y0() &&
-          y0 <= raster.y0() + raster.height())) {
-      continue;
-    }
+    // Patches entirely off the block cost nothing more.
+    if (!(x0 <= x1 && y0 <= y1) || painter.misses(x0, y0, x1, y1)) continue;
     std::array<int, 4> sides{};
-    int widest = 1;
-    for (std::size_t k = 0; k < 4; ++k) {
-      sides[k] = side_cuts(device, kSides[k], most_side_cuts);
-      widest = std::max(widest, sides[k]);
-    }
-    // As many cuts as the surface and colours need, a multiple of every
-    // side's.
-    const int need = std::min(patch_steps(device, p, shade), most);
-    const int steps = std::max(widest, std::min((need + widest - 1) / widest, most / widest) * widest);
+    for (std::size_t k = 0; k < 4; ++k) sides[k] = side_cuts(device, kSides[k], most_side_cuts);
+    // Sides u = 0 and u = 1 run along v, v = 0 and v = 1 along u; the
+    // cuts each way are a multiple of both sides' that way.
+    const Steps steps = patch_steps(device, p, shade, most, std::max(sides[2], sides[3]), std::max(sides[0], sides[1]));
     if (!painter.patch(p, to_device, steps, sides)) return false;
   }
   return true;

@@ -233,8 +233,7 @@ class RadialSampler final : public Sampler {
   ColourTable table_;
 };
 
-// Types 1 and 4 to 7: drawn once into device pixels over the area, then
-// looked up.
+// Type 1: drawn once into device pixels over the area, then looked up.
 class RasterSampler final : public Sampler {
  public:
   RasterSampler(std::shared_ptr<const Shading> shading, bool use_background, DeviceRaster raster,
@@ -259,50 +258,80 @@ class RasterSampler final : public Sampler {
   content::Matrix to_device_;
 };
 
-// The device extent of a mesh: its largest t step never spans more pixels
-// than the diagonal of its box on the device.
-double mesh_extent(const Mesh& mesh, const content::Matrix& to_device) {
-  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-  const auto add = [&](double x, double y) {
-    const auto [dx, dy] = to_device.apply(x, y);
-    x0 = std::min(x0, dx), x1 = std::max(x1, dx);
-    y0 = std::min(y0, dy), y1 = std::max(y1, dy);
-  };
-  for (const MeshTriangle& t : mesh.triangles) {
-    for (const MeshVertex& v : t.v) add(v.x, v.y);
+// Types 4 to 7: the triangles and patches painted straight into the pixels
+// asked for, with no raster of their own; only the pixels within the
+// mesh's box are asked for by a device that reads its reach. Each call
+// draws the whole mesh over its pixels, so devices ask for whole blocks.
+class MeshSampler final : public Sampler {
+ public:
+  MeshSampler(RunState& state, std::shared_ptr<const Shading> shading, bool use_background,
+              const content::Matrix& to_device, const content::Matrix& to_shading, const cos::Rect& box)
+      : Sampler(std::move(shading), use_background, to_shading), state_(state), to_device_(to_device), box_(box) {
+    const Shading& s = *shading_;
+    if (!s.functions.empty()) {
+      shade_.t0 = s.decode.size() >= 6 ? s.decode[4] : 0;
+      shade_.t1 = s.decode.size() >= 6 ? s.decode[5] : 1;
+      // Its largest t step never spans more pixels than the box's diagonal.
+      table_.emplace(s, shade_.t0, shade_.t1, ColourTable::entries_for(std::hypot(box.x1 - box.x0, box.y1 - box.y0)));
+      shade_.table = &*table_;
+    }
   }
-  for (const MeshPatch& p : mesh.patches) {
-    for (std::size_t k = 0; k < 16; ++k) add(p.points[2 * k], p.points[2 * k + 1]);
-  }
-  return std::hypot(x1 - x0, y1 - y0);
-}
 
-std::unique_ptr<ShadingSampler> raster_sampler(RunState& state, std::shared_ptr<const Shading> shading,
-                                               const content::Matrix& to_device, const content::Matrix& to_shading,
-                                               const cos::Rect& area, bool use_background) {
+  Colour at(double x, double y) const override {
+    const auto [dx, dy] = to_device_.apply(x, y);
+    if (!(std::abs(dx) < 1e9 && std::abs(dy) < 1e9)) return colour_of(outside_);
+    Rgba8 pixel;
+    block(static_cast<int>(std::floor(dx)), static_cast<int>(std::floor(dy)), 1, 1, &pixel, 1);
+    return colour_of(pixel);
+  }
+  void row(int x, int y, std::span<Rgba8> out) const override {
+    block(x, y, static_cast<int>(out.size()), 1, out.data(), out.size());
+  }
+  void block(int x, int y, int width, int height, Rgba8* out, std::size_t stride) const override {
+    for (int r = 0; r < height; ++r) {
+      std::fill_n(out + static_cast<std::size_t>(r) * stride, static_cast<std::size_t>(width), outside_);
+    }
+    if (!draw_mesh(PixelBlock(x, y, width, height, out, stride), *shading_->mesh, to_device_, shade_)) {
+      state_.limit("a mesh shading was cut short by its drawing budget");
+    }
+  }
+  // A background fills the whole area, else the mesh paints only within
+  // its box.
+  std::optional<cos::Rect> reach() const override {
+    if (outside_[3] != 0) return std::nullopt;
+    return box_;
+  }
+
+ private:
+  RunState& state_;
+  content::Matrix to_device_;
+  cos::Rect box_;
+  MeshShade shade_;
+  std::optional<ColourTable> table_;
+};
+
+std::unique_ptr<ShadingSampler> function_sampler(RunState& state, std::shared_ptr<const Shading> shading,
+                                                 const content::Matrix& to_device, const content::Matrix& to_shading,
+                                                 const cos::Rect& area, bool use_background) {
   std::optional<DeviceRaster> raster = DeviceRaster::over(area);
   if (!raster) {
     state.limit("a shading is too large to draw");
     return nullptr;
   }
-  const Shading& s = *shading;
-  if (s.type == 1) {
-    if (!draw_function_shading(*raster, s, to_device)) return nullptr;
-  } else {
-    if (!s.mesh) return nullptr;
-    MeshShade shade;
-    std::optional<ColourTable> table;
-    if (!s.functions.empty()) {
-      shade.t0 = s.decode.size() >= 6 ? s.decode[4] : 0;
-      shade.t1 = s.decode.size() >= 6 ? s.decode[5] : 1;
-      table.emplace(s, shade.t0, shade.t1, ColourTable::entries_for(mesh_extent(*s.mesh, to_device)));
-      shade.table = &*table;
-    }
-    if (!draw_mesh(*raster, *s.mesh, to_device, shade)) {
-      state.limit("a mesh shading was cut short by its drawing budget");
-    }
-  }
+  if (!draw_function_shading(*raster, *shading, to_device)) return nullptr;
   return std::make_unique<RasterSampler>(std::move(shading), use_background, std::move(*raster), to_device, to_shading);
+}
+
+std::unique_ptr<ShadingSampler> mesh_sampler(RunState& state, std::shared_ptr<const Shading> shading,
+                                             const content::Matrix& to_device, const content::Matrix& to_shading,
+                                             bool use_background) {
+  if (!shading->mesh) return nullptr;
+  const std::optional<cos::Rect> box = mesh_box(*shading->mesh, to_device);
+  // A mesh with nothing in it paints nothing; with a background, the
+  // background still fills the area.
+  if (!box && !(use_background && shading->background)) return nullptr;
+  return std::make_unique<MeshSampler>(state, std::move(shading), use_background, to_device, to_shading,
+                                       box.value_or(cos::Rect{}));
 }
 
 }  // namespace
@@ -315,7 +344,8 @@ std::unique_ptr<ShadingSampler> make_shading_sampler(RunState& state, std::share
   switch (shading->type) {
     case 2: return std::make_unique<AxialSampler>(std::move(shading), use_background, *to_shading, area);
     case 3: return std::make_unique<RadialSampler>(std::move(shading), use_background, to_device, *to_shading);
-    default: return raster_sampler(state, std::move(shading), to_device, *to_shading, area, use_background);
+    case 1: return function_sampler(state, std::move(shading), to_device, *to_shading, area, use_background);
+    default: return mesh_sampler(state, std::move(shading), to_device, *to_shading, use_background);
   }
 }
 

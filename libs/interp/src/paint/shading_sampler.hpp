@@ -1,7 +1,7 @@
 // Samplers of shadings: the colour at any point of shading space for
 // function-based, axial and radial shadings (with /Extend), and for mesh
-// shadings their rasterised pixels. Points the shading does not reach get
-// the pattern's /Background, or nothing.
+// shadings their triangles painted into the pixels asked for. Points the
+// shading does not reach get the pattern's /Background, or nothing.
 #pragma once
 
 #include <memory>

@@ -173,8 +173,9 @@ int main(int argc, char** argv) {
     if (const auto folder = desktop::recovery_dir()) {
       app->start_recovery(std::make_shared<desktop::RecoveryFolder>(*folder, ::getpid()));
     }
-    for (const std::string& file : files) app->open_file(file);
+    // The last run's documents first, so the files given now end active.
     app->reopen_last_session(files);
+    for (const std::string& file : files) app->open_file(file);
     app->prefetch(shell::WindowOptions{}.inner_size, 1);
     return app;
   });

@@ -120,7 +120,12 @@ void App::after_frame(shell::Context& context) {
   if (plugin_) plugin_->output_hook(context, widgets_.tree());
 }
 
-void App::save(shell::Storage& storage) { storage.set_string(kSettingsKey, save_settings(settings_, engine_)); }
+void App::save(shell::Storage& storage) {
+  // The session read at start-up is written back as it was until it has
+  // been reopened.
+  if (settings_.reopen_last_session && !session_pending_) settings_.last_session = session_to_store();
+  storage.set_string(kSettingsKey, save_settings(settings_, engine_));
+}
 
 void App::load_settings(std::string_view text) { desktop::load_settings(settings_, engine_, text); }
 
@@ -145,7 +150,7 @@ void App::frame_logic(shell::Context& context) {
   poll_printing();
   run_page_request();
   for (const shell::Event& event : context.input().events) {
-    if (std::holds_alternative<shell::CloseRequested>(event)) check_close_request();
+    if (std::holds_alternative<shell::CloseRequested>(event)) request_quit();
     // Each dropped file opens as a tab of its own, read like any other.
     if (const auto* dropped = std::get_if<shell::FilesDropped>(&event)) {
       for (const std::string& path : dropped->paths) {

@@ -145,6 +145,10 @@ int main(int argc, char** argv) {
     std::printf("%s\n", desktop::kVersionLine.data());
     return 0;
   }
+  if (args.help) {
+    std::fwrite(desktop::kUsage.data(), 1, desktop::kUsage.size(), stdout);
+    return 0;
+  }
   if (const auto folder = desktop::data_folder(); sink && folder) {
     const auto attached = desktop::attach_log_file(*sink, *folder / "logs");
     if (attached.ok()) {

@@ -10,6 +10,7 @@
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/organise/organise_view.hpp"
+#include "desktop/ui_scale.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
 
@@ -114,6 +115,7 @@ base::Status<std::string> App::run_command(std::string_view id) {
 
 void App::raw_input(shell::Context& context, std::vector<shell::Event>& events) {
   if (plugin_) plugin_->input_hook(context, events);
+  ui_scale::apply(ui_scale::effective(settings_.ui_scale), applied_ui_scale_);
 }
 
 void App::after_frame(shell::Context& context) {
@@ -144,6 +146,8 @@ void App::frame(shell::Context& context) {
 
 void App::frame_logic(shell::Context& context) {
   i18n::set_current(i18n::catalog_for_setting(settings_.language));
+  // A changed scale is applied before the next frame begins.
+  if (ui_scale::effective(settings_.ui_scale) != applied_ui_scale_) wake_->wake();
   follow_theme();
   for (const FrameHook& hook : hooks_) hook(*this, context);
   run_recovery_timer(context.now());

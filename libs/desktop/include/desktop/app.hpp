@@ -328,6 +328,7 @@ class App : public shell::Application {
   // The tool the held Space bar stands in for, until it is released.
   std::optional<QuickTool> remembered_tool_;
   std::optional<bool> dark_shown_;  // the colours applied, once applied
+  std::optional<float> applied_ui_scale_;
   std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;
   std::optional<bool> desktop_dark_;  // the desktop's look, once known
   std::optional<Mode> pinned_mode_;

@@ -1,7 +1,8 @@
 // The last session recorded at quit: taken once the quit prompt is first
 // answered, before the unsaved documents close one by one; forgotten by
 // Cancel and by a new quit after one that ended unconfirmed; what a save
-// writes, and the stored record kept as it was until it has been reopened.
+// writes, the stored record kept as it was until it has been reopened, and
+// of two protected files reopened only the last one's password asked for.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop/app.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -134,6 +136,26 @@ TEST(LastSession, StoredRecordWaitsUntilItIsReopenedAndOffWritesNull) {
   EXPECT_EQ(stored_session(app)["active"], b.string());
   app.settings().reopen_last_session = false;
   EXPECT_TRUE(stored_session(app).is_null());
+}
+
+TEST(LastSession, OnlyTheLastProtectedFileAsksForItsPassword) {
+  VL_SKIP_WITHOUT_CORPUS();
+  Files files;
+  const fs::path first = files.scratch / "first.pdf", second = files.scratch / "second.pdf";
+  for (const fs::path& copy : {first, second}) {
+    fs::copy_file(testkit::corpus_dir() / "qpdf__enc-XI-R6,V5,U=view,O=master.pdf", copy);
+  }
+  const fs::path plain = files.add("plain.pdf");
+  App app;
+  app.settings().reopen_last_session = true;
+  app.settings().last_session = {{{first.string(), 0}, {plain.string(), 2}, {second.string(), 7}}, second.string()};
+  app.reopen_last_session({});
+  ASSERT_EQ(app.documents().size(), 1u);
+  ASSERT_TRUE(app.password_prompt());
+  app.answer_password_prompt("view");
+  ASSERT_EQ(app.documents().size(), 2u);
+  EXPECT_EQ(app.engine().document(app.documents()[1].id)->path(), second);
+  EXPECT_FALSE(app.password_prompt());
 }
 
 }  // namespace

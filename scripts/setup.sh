@@ -31,7 +31,7 @@ packages=(
   # Adobe's CID-to-Unicode tables of the CJK collections, packed into the fonts library
   poppler-data
   # peer tools used as test oracles and in benchmarks
-  qpdf poppler-utils mupdf-tools libharfbuzz-bin libopenjp2-tools tesseract-ocr pdftk-java libjpeg-turbo-progs ghostscript pngcheck libtiff-tools hyperfine libxml2-utils unzip
+  qpdf poppler-utils mupdf-tools libharfbuzz-bin libopenjp2-tools tesseract-ocr pdftk-java libjpeg-turbo-progs ghostscript pngcheck libtiff-tools hyperfine libxml2-utils unzip libfribidi-bin
   # office export read back: LibreOffice opens and prints what we write, and
   # Debian's python3 readers check the tables cell by cell; the tools' JSON
   # Schemas checked by python3-jsonschema

@@ -145,6 +145,10 @@ int main(int argc, char** argv) {
     std::printf("%s\n", desktop::kVersionLine.data());
     return 0;
   }
+  if (args.help) {
+    std::fwrite(desktop::kUsage.data(), 1, desktop::kUsage.size(), stdout);
+    return 0;
+  }
   if (const auto folder = desktop::data_folder(); sink && folder) {
     const auto attached = desktop::attach_log_file(*sink, *folder / "logs");
     if (attached.ok()) {
@@ -173,8 +177,9 @@ int main(int argc, char** argv) {
     if (const auto folder = desktop::recovery_dir()) {
       app->start_recovery(std::make_shared<desktop::RecoveryFolder>(*folder, ::getpid()));
     }
-    for (const std::string& file : files) app->open_file(file);
+    // The last run's documents first, so the files given now end active.
     app->reopen_last_session(files);
+    for (const std::string& file : files) app->open_file(file);
     app->prefetch(shell::WindowOptions{}.inner_size, 1);
     return app;
   });

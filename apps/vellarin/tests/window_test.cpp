@@ -269,7 +269,7 @@ TEST(Window, FourHundredPerCentIsDrawnInTilesAsMutoolDrawsIt) {
   EXPECT_EQ(refused["error"]["message"], "zoom accepts a percentage from 8 to 6400") << refused.dump();
 }
 
-TEST(Program, VersionLineNeedsNoWindow) {
+TEST(Program, VersionAndHelpNeedNoWindow) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--version"}, {"--new-window", "--version"}, {"--version", "a.pdf"}}) {
     std::vector<std::string> command = {VL_VELLARIN};
@@ -278,6 +278,16 @@ TEST(Program, VersionLineNeedsNoWindow) {
     const testkit::ProcessResult result = testkit::run_tool(command, {.seconds = 30, .environment = {"DISPLAY="}});
     EXPECT_TRUE(result.exited_with(0)) << result.describe();
     EXPECT_EQ(result.out, "Vellarin 0.1.0-preview.2\n");
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"a.pdf", "--help"}, {"--control", "c.json", "--help", "--version"}}) {
+    std::vector<std::string> command = {VL_VELLARIN};
+    command.insert(command.end(), args.begin(), args.end());
+    const testkit::ProcessResult result = testkit::run_tool(command, {.seconds = 30, .environment = {"DISPLAY="}});
+    EXPECT_TRUE(result.exited_with(0)) << result.describe();
+    EXPECT_EQ(result.out.rfind("usage: vellarin [options] [file ...]\n", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("\n  --version "), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "");
   }
 }
 

@@ -10,6 +10,7 @@
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/organise/organise_view.hpp"
+#include "desktop/ui_scale.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
 
@@ -115,13 +116,19 @@ base::Status<std::string> App::run_command(std::string_view id) {
 
 void App::raw_input(shell::Context& context, std::vector<shell::Event>& events) {
   if (plugin_) plugin_->input_hook(context, events);
+  ui_scale::apply(ui_scale::effective(settings_.ui_scale), applied_ui_scale_);
 }
 
 void App::after_frame(shell::Context& context) {
   if (plugin_) plugin_->output_hook(context, widgets_.tree());
 }
 
-void App::save(shell::Storage& storage) { storage.set_string(kSettingsKey, save_settings(settings_, engine_)); }
+void App::save(shell::Storage& storage) {
+  // The session read at start-up is written back as it was until it has
+  // been reopened.
+  if (settings_.reopen_last_session && !session_pending_) settings_.last_session = session_to_store();
+  storage.set_string(kSettingsKey, save_settings(settings_, engine_));
+}
 
 void App::load_settings(std::string_view text) { desktop::load_settings(settings_, engine_, text); }
 
@@ -140,6 +147,8 @@ void App::frame(shell::Context& context) {
 
 void App::frame_logic(shell::Context& context) {
   i18n::set_current(i18n::catalog_for_setting(settings_.language));
+  // A changed scale is applied before the next frame begins.
+  if (ui_scale::effective(settings_.ui_scale) != applied_ui_scale_) wake_->wake();
   follow_theme();
   for (const FrameHook& hook : hooks_) hook(*this, context);
   run_recovery_timer(context.now());
@@ -149,7 +158,7 @@ void App::frame_logic(shell::Context& context) {
   // Back on the Home view after a tab, the Home page shows, not an old combine view.
   if (active_) combine_.visible = false;
   for (const shell::Event& event : context.input().events) {
-    if (std::holds_alternative<shell::CloseRequested>(event)) check_close_request();
+    if (std::holds_alternative<shell::CloseRequested>(event)) request_quit();
     // Each dropped file joins the combine view when it shows, else opens
     // as a tab of its own, read like any other.
     if (const auto* dropped = std::get_if<shell::FilesDropped>(&event)) {

@@ -47,15 +47,10 @@ void App::close_all() {
   }
 }
 
-void App::check_close_request() {
-  if (!quit_confirmed_ && first_unsaved_doc()) {
-    close_prompt_ = Quit{};
-    return;
-  }
-  confirm_quit();
-}
-
 bool App::request_quit() {
+  // A quit that ended unconfirmed (a failed save) left its snapshot; a new
+  // one records the documents open now.
+  if (!quit_confirmed_ && !close_prompt_ && !save_request_) forget_session_snapshot();
   if (!quit_confirmed_ && first_unsaved_doc()) {
     close_prompt_ = Quit{};
     wake_->wake();
@@ -75,6 +70,13 @@ void App::handle_close_request(CloseChoice choice) {
   if (!close_prompt_) return;
   const ClosePrompt prompt = *close_prompt_;
   close_prompt_.reset();
+  if (std::holds_alternative<Quit>(prompt)) {
+    if (choice == CloseChoice::Cancel) {
+      forget_session_snapshot();
+    } else {
+      remember_session();
+    }
+  }
   std::optional<std::size_t> index;
   if (const auto* one = std::get_if<CloseDocument>(&prompt)) {
     for (std::size_t tab = 0; tab < documents_.size(); ++tab) {

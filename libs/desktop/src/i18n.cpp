@@ -5,6 +5,7 @@
 #include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "desktop/rtl_display.hpp"
 #include "i18n_texts.hpp"
 
 namespace vl::desktop::i18n {
@@ -78,6 +79,17 @@ const CatalogMaps& Catalog::maps() const {
     maps_ = std::make_unique<CatalogMaps>(parse_catalog(text_, plural_forms()));
     for (const std::string& error : maps_->errors) {
       VL_LOG(Warn, kLogTarget, code_ << " interface catalog: " << error << "; that entry shows in English");
+    }
+    // Once here, so that lookups hand out the stored texts as they are.
+    if (rtl_) {
+      for (auto& [english, text] : maps_->plain) text = widgets::rtl_display(text);
+      for (auto& [context, texts] : maps_->by_context) {
+        for (auto& [english, text] : texts) text = widgets::rtl_display(text);
+      }
+      for (auto& [key, text] : maps_->ids) text = widgets::rtl_display(text);
+      for (auto& [english, forms] : maps_->plurals) {
+        for (std::string& form : forms) form = widgets::rtl_display(form);
+      }
     }
   });
   return *maps_;

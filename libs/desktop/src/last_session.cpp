@@ -17,6 +17,14 @@ LastSession App::capture_session() const {
   return session;
 }
 
+void App::remember_session() {
+  if (!session_snapshot_) session_snapshot_ = capture_session();
+}
+
+LastSession App::session_to_store() const {
+  return session_snapshot_ && quit_confirmed_ ? *session_snapshot_ : capture_session();
+}
+
 void App::reopen_last_session(const std::vector<std::string>& given) {
   session_pending_ = false;
   if (!settings_.reopen_last_session) return;

@@ -3,9 +3,7 @@
 // refused value leaves the state as it was.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
@@ -13,6 +11,8 @@
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/ui_scale.hpp"
+#include "number_text.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -63,39 +63,6 @@ std::string dialog_choices() {
   std::string text = "dialog must be one of ";
   for (const DialogName& entry : kDialogNames) text += std::string(entry.name) + ", ";
   return text + "about, none";
-}
-
-// The integer reader's rules: an optional "+", then decimal digits only.
-template <typename T>
-base::Result<T, std::string> read_unsigned(std::string_view text) {
-  if (text.empty()) return base::err(std::string("cannot parse integer from empty string"));
-  if (text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return base::err(std::string("invalid digit found in string"));
-  }
-  T value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc::result_out_of_range) return base::err(std::string("number too large to fit in target type"));
-  if (error != std::errc() || end != text.data() + text.size()) {
-    return base::err(std::string("invalid digit found in string"));
-  }
-  return value;
-}
-
-// The number reader's rules, no white space allowed.
-template <typename T>
-base::Result<T, std::string> read_number(std::string_view text) {
-  if (text.empty()) return base::err(std::string("cannot parse float from empty string"));
-  if (text.front() == '+') text.remove_prefix(1);
-  T value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc::result_out_of_range) {
-    return text.front() == '-' ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
-  }
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    return base::err(std::string("invalid float literal"));
-  }
-  return value;
 }
 
 // Every trailing "%" removed, the rest read as a 32-bit number.
@@ -266,18 +233,9 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     return ok();
   }
   if (key == "ui-scale") {
-    std::string_view trimmed = base::utf8::trim(value);
-    if (base::equals_ignoring_ascii_case(trimmed, "auto")) {
-      settings_.ui_scale.reset();
-      return ok();
-    }
-    std::string_view number = trimmed;
-    if (number.ends_with('%')) number.remove_suffix(1);
-    const auto percent = read_number<double>(base::utf8::trim(number));
-    if (!percent.ok()) return refuse("ui-scale must be auto or a percentage, not " + std::string(trimmed));
-    const float scale = static_cast<float>(percent.value() / 100);
-    if (!std::isfinite(scale) || scale < 0.5f || scale > 3.0f) return refuse("ui-scale must be between 50% and 300%");
-    settings_.ui_scale = scale;
+    auto scale = ui_scale::parse_setting(value);
+    if (!scale.ok()) return refuse(scale.error());
+    settings_.ui_scale = scale.value();
     return ok();
   }
   if (key == "flatten-fill-sign") {

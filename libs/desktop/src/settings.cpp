@@ -10,6 +10,7 @@
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/ui_scale.hpp"
 #include "engine/engine.hpp"
 #include "sign/certificate_file.hpp"
 
@@ -322,9 +323,7 @@ void load_settings(Settings& settings, engine::Engine& engine, std::string_view 
   read_bool(record, "flatten_fill_sign", settings.flatten_fill_sign);
   settings.ui_scale.reset();
   with_member(record, "ui_scale", [&settings](const Json& value) {
-    if (!value.is_number()) return;
-    const float scale = static_cast<float>(value.get<double>());
-    if (std::isfinite(scale) && scale >= 0.5f && scale <= 3.0f) settings.ui_scale = scale;
+    if (value.is_number()) settings.ui_scale = ui_scale::checked(value.get<double>());
   });
   with_member(record, "date_format", [&engine](const Json& value) {
     if (value.is_string()) (void)engine.set_date_format(value.get<std::string>());

@@ -14,8 +14,9 @@ StartArgs parse_start_args(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool has_next = i + 1 < args.size();
-    if (arg == "--version") {
-      start.version = true;
+    // Either ends the reading: the program only prints and stops.
+    if (arg == "--version" || arg == "--help") {
+      (arg == "--version" ? start.version : start.help) = true;
       return start;
     }
     if (arg == "--control") {

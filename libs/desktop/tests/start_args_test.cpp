@@ -45,6 +45,30 @@ TEST(StartArgs, GrammarReadsLeftToRight) {
   }
 }
 
+TEST(StartArgs, HelpStopsTheReadingUnlessItIsAValue) {
+  const struct {
+    std::vector<std::string> args;
+    bool help;
+    bool version;
+    std::vector<std::string> files;
+  } rows[] = {
+      {{"--help"}, true, false, {}},
+      {{"a.pdf", "--help", "b.pdf"}, true, false, {"a.pdf"}},
+      {{"--help", "--version"}, true, false, {}},
+      {{"--version", "--help"}, false, true, {}},
+      {{"--theme", "--help"}, false, false, {}},
+      {{"--control", "--help"}, false, false, {}},
+      {{"-h", "help"}, false, false, {"-h", "help"}},
+  };
+  for (const auto& row : rows) {
+    const StartArgs start = parse_start_args(row.args);
+    EXPECT_EQ(start.help, row.help) << row.args.front();
+    EXPECT_EQ(start.version, row.version) << row.args.front();
+    EXPECT_EQ(start.files, row.files) << row.args.front();
+  }
+  EXPECT_EQ(parse_start_args({"--theme", "--help"}).overrides, (Overrides{{"theme", "--help"}}));
+}
+
 TEST(StartArgs, FileUrlsBecomeLocalPaths) {
   const std::pair<const char*, const char*> rows[] = {
       {"file:///home/u/a%20b.pdf", "/home/u/a b.pdf"},

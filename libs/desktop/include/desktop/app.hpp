@@ -235,6 +235,13 @@ class App : public shell::Application {
   void reopen_last_session(const std::vector<std::string>& given);
   // The open documents that have a file, with their pages.
   LastSession capture_session() const;
+  // Quitting closes unsaved documents one by one after their prompts, so
+  // the session is taken before the first of them closes and kept until
+  // the quit is confirmed or cancelled.
+  void remember_session();
+  void forget_session_snapshot() { session_snapshot_.reset(); }
+  // What the next save records as the last session.
+  LastSession session_to_store() const;
   Mode mode() const { return mode_; }
   // The canvas's on-page tool.
   const QuickTool& quick_tool() const { return quick_tool_; }
@@ -353,7 +360,6 @@ class App : public shell::Application {
   void poll_printing();
   void draw_print_dialog();
   // Closing (closing.cpp).
-  void check_close_request();
   void continue_close(std::size_t index, ClosePrompt prompt);
   void confirm_quit();
   bool unsaved(std::size_t index) const;
@@ -393,6 +399,7 @@ class App : public shell::Application {
   // The tool the held Space bar stands in for, until it is released.
   std::optional<QuickTool> remembered_tool_;
   std::optional<bool> dark_shown_;  // the colours applied, once applied
+  std::optional<float> applied_ui_scale_;
   std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;
   std::optional<bool> desktop_dark_;  // the desktop's look, once known
   std::optional<Mode> pinned_mode_;
@@ -402,6 +409,7 @@ class App : public shell::Application {
   std::optional<double> next_recovery_at_;
   // The session read at start-up, saved again as it was until it is reopened.
   bool session_pending_ = true;
+  std::optional<LastSession> session_snapshot_;
   print_ui::PrintSettings print_settings_;
   std::unique_ptr<print_ui::PrintJobs> print_jobs_ =
       std::make_unique<print_ui::PrintJobs>(print_ui::system_printers(), print_ui::system_spooler());

@@ -11,9 +11,21 @@
 namespace vl::desktop {
 
 inline constexpr std::string_view kVersionLine = "Vellarin 0.1.0-preview.2";
+inline constexpr std::string_view kUsage =
+    "usage: vellarin [options] [file ...]\n"
+    "Opens PDF files in a window; pictures and text files open as new PDFs.\n"
+    "  --version        print the version and stop\n"
+    "  --help           print this text and stop\n"
+    "  --new-window     open a window of its own instead of handing the files to a running one\n"
+    "  --control FILE   let local automation drive the window; FILE receives its address\n"
+    "  --create-images  make one new PDF from the picture files given\n"
+    "  --two-paged      show documents two pages side by side\n"
+    "  --NAME VALUE     change a setting, for example --theme dark, --zoom 150, --language de or\n"
+    "                   --ui-scale 125; a refused value is logged and the window starts without it\n";
 
 struct StartArgs {
   bool version = false;  // --version: print it and stop
+  bool help = false;     // --help: print the usage and stop
   std::vector<std::string> files;
   std::vector<std::pair<std::string, std::string>> overrides;
   std::optional<std::string> control_file;

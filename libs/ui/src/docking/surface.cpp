@@ -21,18 +21,6 @@ constexpr float kMinWindowBodyHeight = 20;
 
 FloatRect xywh(const Rect& r) { return {r.min_x, r.min_y, r.width(), r.height()}; }
 
-Rect grown(const SeparatorPlan& s) {
-  Rect r = s.rect;
-  if (s.axis == SplitAxis::Vertical) {
-    r.min_y -= kGrabMargin;
-    r.max_y += kGrabMargin;
-  } else {
-    r.min_x -= kGrabMargin;
-    r.max_x += kGrabMargin;
-  }
-  return r;
-}
-
 bool usable_handle(const Rect& r) { return valid_rect(r) && r.width() > 0 && r.height() > 0; }
 
 bool inside(const Rect& outer, const Rect& inner) {
@@ -89,6 +77,18 @@ bool tried(const Layout& layout, const Action& a, const DockPolicy& policy) {
 
 }  // namespace
 
+Rect separator_hit_rect(const SeparatorPlan& s) {
+  Rect r = s.rect;
+  if (s.axis == SplitAxis::Vertical) {
+    r.min_y -= kGrabMargin;
+    r.max_y += kGrabMargin;
+  } else {
+    r.min_x -= kGrabMargin;
+    r.max_x += kGrabMargin;
+  }
+  return r;
+}
+
 std::vector<MenuEntry> tab_context_menu(const Layout& layout, const PanelId& panel, const Rect& group_rect,
                                         const Rect& screen, const DockStyle& style, const DockHost& host) {
   const PanelPermissions p = host.permissions(panel);
@@ -134,7 +134,7 @@ DockSurface::Element DockSurface::hit(const FramePlan& plan, Point p) const {
   if (!window) {
     // Handles are drawn after what they divide, so they win at the edges.
     for (const SeparatorPlan& s : plan.separators)
-      if (usable_handle(s.rect) && grown(s).contains(p.x, p.y)) return SeparatorAt{s.path};
+      if (usable_handle(s.rect) && separator_hit_rect(s).contains(p.x, p.y)) return SeparatorAt{s.path};
     for (const StackHandlePlan& h : plan.stack_handles)
       if (usable_handle(h.rect) && h.rect.contains(p.x, p.y)) return StackHandleOf{h.panel};
   }

@@ -64,6 +64,10 @@ struct FrameOutput {
   std::optional<FramePlan> plan;  // none when nothing is drawn
 };
 
+// Where a separator takes the pointer: its strip and a margin either side
+// across the axis.
+Rect separator_hit_rect(const SeparatorPlan& s);
+
 // The context menu of a tab or stack header: "Float panel" (movable and
 // floatable), "Move to group" (movable; every other joinable panel) and
 // "Close panel" (closable).

@@ -44,13 +44,15 @@ std::optional<Picture> screenshot(Client& client, const Json& region = nullptr) 
   return decode_png(*png);
 }
 
-// Waits (about 30 s) until the canvas has moved away from before and its
-// pages are drawn there, with no notice showing; the last state.
-Json wait_for_canvas_moved(Client& client, const Json& before) {
+// Waits (about 30 s) until the state shows the change, then until the
+// pages are drawn where the canvas now is and no notice shows; the last
+// state.
+template <typename Predicate>
+Json wait_for_change(Client& client, Predicate changed) {
   Json state;
   for (int attempt = 0; attempt < 300; ++attempt) {
     state = state_of(client);
-    if (state["active"]["viewport"] != before) break;
+    if (changed(state)) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   state = wait_for_page(client);
@@ -59,6 +61,10 @@ Json wait_for_canvas_moved(Client& client, const Json& before) {
     state = state_of(client);
   }
   return state;
+}
+
+Json wait_for_canvas_moved(Client& client, const Json& before) {
+  return wait_for_change(client, [&](const Json& s) { return s["active"]["viewport"] != before; });
 }
 
 // Pixels of the picture whose colour is within 3 of rgb.
@@ -149,7 +155,7 @@ TEST(DockWindow, TabDragSplitterFloatAndResetChangeTheLayoutAndThePixels) {
   const Json floated = client->call(
       "ui.dock", {{"action", {{"Float", {{"panel", "tools"}, {"rect", Json::array({x0, y0, 300, 400})}}}}}})["result"];
   ASSERT_TRUE(floated.is_object()) << floated.dump();
-  state = wait_for_canvas_moved(*client, state["active"]["viewport"]);
+  state = wait_for_change(*client, [](const Json& s) { return s["docking"]["layout"]["floating"].size() == 1; });
   ASSERT_EQ(state["docking"]["layout"]["floating"].size(), 1u) << state["docking"].dump();
   const Json tools_window = widget(*client, "Tab", "Tools");
   ASSERT_TRUE(tools_window.is_object());

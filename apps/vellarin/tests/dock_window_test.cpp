@@ -136,6 +136,9 @@ TEST(DockWindow, TabDragSplitterFloatAndResetChangeTheLayoutAndThePixels) {
   const Json from = centre(column["rect"]);
   const Json to = Json::array({float(from[0]) - 100, from[1]});
   ASSERT_TRUE(client->call("ui.drag", {{"from", from}, {"to", to}})["result"].is_object());
+  // A click on the empty toolbar takes the arrow keys from the separator,
+  // which shows as hovered while it has them.
+  ASSERT_TRUE(client->call("ui.click", {{"x", 700}, {"y", 20}})["result"].is_object());
   ASSERT_TRUE(client->call("ui.move", {{"x", 2}, {"y", 2}})["result"].is_object());
   state = wait_for_canvas_moved(*client, state["active"]["viewport"]);
   const Json size = state["docking"]["layout"]["root"]["Split"]["size"];

@@ -73,7 +73,8 @@ DockColours dock_colours(const theme::Palette& p) {
 
 void paint_groups(ImDrawList& list, const dock::FramePlan& plan, const dock::DockStyle& style,
                   const dock::DockHost& host, const DockColours& colours, const PanelFilter& keep,
-                  std::optional<dock::Point> pointer, bool docked) {
+                  std::optional<dock::Point> pointer, const std::optional<std::vector<bool>>& active_separator,
+                  bool docked) {
   for (const dock::GroupHit& g : plan.groups) {
     if (!keep(g.panel) || !g.header) continue;
     fill(list, {g.rect.min_x, g.rect.min_y, g.rect.max_x, g.header->max_y}, colours.bar);
@@ -88,10 +89,17 @@ void paint_groups(ImDrawList& list, const dock::FramePlan& plan, const dock::Doc
     if (keep(g.panel) && g.header && !in_stack(plan, g.panel))
       outline(list, g.rect, colours.border, style.border_width);
   if (!docked) return;
-  for (const dock::SeparatorPlan& s : plan.separators)
-    if (under(pointer, dock::separator_hit_rect(s))) fill(list, s.rect, colours.accent);
-  for (const dock::StackHandlePlan& h : plan.stack_handles)
-    if (under(pointer, h.rect)) fill(list, h.rect, colours.accent);
+  for (const dock::SeparatorPlan& s : plan.separators) {
+    const bool hovered = under(pointer, dock::separator_hit_rect(s));
+    if (hovered || s.path == active_separator) fill(list, s.rect, colours.accent);
+    if (hovered)
+      ImGui::SetMouseCursor(s.axis == ui::SplitAxis::Vertical ? ImGuiMouseCursor_ResizeNS : ImGuiMouseCursor_ResizeEW);
+  }
+  for (const dock::StackHandlePlan& h : plan.stack_handles) {
+    if (!under(pointer, h.rect)) continue;
+    fill(list, h.rect, colours.accent);
+    ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
+  }
 }
 
 void paint_window_grips(ImDrawList& list, const dock::WindowPlan& w, const DockColours& colours,
@@ -100,10 +108,12 @@ void paint_window_grips(ImDrawList& list, const dock::WindowPlan& w, const DockC
     const ui::Rect& g = *w.move_grip;
     const float x = (g.min_x + g.max_x) / 2, y = (g.min_y + g.max_y) / 2;
     list.AddLine(at(x, y - kGripLine / 2), at(x, y + kGripLine / 2), colours.border);
+    if (under(pointer, g)) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   }
   if (under(pointer, w.resize_grip)) {
     const ui::Rect& g = w.resize_grip;
     list.AddLine(at(g.min_x, g.max_y), at(g.max_x, g.min_y), colours.accent, kPreviewLine);
+    ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNWSE);
   }
 }
 

@@ -126,7 +126,7 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
     };
     paint_bodies(plan, docked, colours, body);
     paint_groups(*ImGui::GetWindowDrawList(), plan, style, host, colours, docked, front ? std::nullopt : input.pointer,
-                 true);
+                 surface_.active_separator(), true);
     // A new window goes in front of the workspace (one kept behind on focus
     // would start behind it).
     for (const dock::WindowPlan& w : plan.windows) {
@@ -142,7 +142,7 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
       const std::optional<dock::Point> pointer = front == &w ? input.pointer : std::nullopt;
       paint_bodies(plan, mine, colours, body);
       ImDrawList& list = *ImGui::GetWindowDrawList();
-      paint_groups(list, plan, style, host, colours, mine, pointer, false);
+      paint_groups(list, plan, style, host, colours, mine, pointer, std::nullopt, false);
       paint_window_grips(list, w, colours, pointer);
       ImGui::End();
       ImGui::PopStyleVar(3);

@@ -121,6 +121,12 @@ void DockSurface::cancel_drags() {
   if (std::holds_alternative<TabOf>(held_) || std::holds_alternative<MoveGripOf>(held_)) held_ = None{};
 }
 
+std::optional<std::vector<bool>> DockSurface::active_separator() const {
+  if (const auto* held = std::get_if<SeparatorAt>(&held_)) return held->path;
+  if (const auto* focused = std::get_if<SeparatorAt>(&focused_)) return focused->path;
+  return std::nullopt;
+}
+
 DockSurface::Element DockSurface::hit(const FramePlan& plan, Point p) const {
   // The front-most window under the pointer hides everything below it.
   const WindowPlan* window = nullptr;

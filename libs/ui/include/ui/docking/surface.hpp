@@ -84,6 +84,8 @@ class DockSurface {
 
   const std::optional<TabDrag>& tab_drag() const { return drag_; }
   const std::optional<GroupDrag>& group_drag() const { return group_drag_; }
+  // The split whose separator is dragged or takes the arrow keys.
+  std::optional<std::vector<bool>> active_separator() const;
   void cancel_drags();
 
  private:

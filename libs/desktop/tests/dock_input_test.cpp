@@ -58,6 +58,10 @@ class DockInput : public ::testing::Test {
             shell::KeyEvent{shell::Key::Escape, false, false, {}}});
     send({shell::PointerButtonEvent{to.x, to.y, shell::PointerButton::Primary, false, {}}});
   }
+  void press(shell::Key key) {
+    send({shell::KeyEvent{key, true, false, {}}});
+    send({shell::KeyEvent{key, false, false, {}}});
+  }
   static Point middle(const ui::Rect& r) { return {(r.min_x + r.max_x) / 2, (r.min_y + r.max_y) / 2}; }
   const docking::Workspace& workspace() { return app_.dock_state().workspace; }
 
@@ -117,8 +121,20 @@ TEST_F(DockInput, SeparatorDragResizesTheSplit) {
   drag(from, {from.x + 40, 500});
   const auto& root = std::get<dock::Split>(workspace().layout.root->value);
   EXPECT_EQ(root.size, ui::SplitSize::fixed_first(312));
+  // The dragged separator keeps the arrow keys along its axis: 8 points a
+  // press, and the page stays where it is.
+  press(shell::Key::ArrowRight);
+  EXPECT_EQ(std::get<dock::Split>(workspace().layout.root->value).size, ui::SplitSize::fixed_first(320));
+  EXPECT_EQ(app_.documents().back().canvas.current_page, 0u);
+  // A click elsewhere gives them back to the canvas.
+  send({shell::PointerMoved{700, 20}});
+  send({shell::PointerButtonEvent{700, 20, shell::PointerButton::Primary, true, {}}});
+  send({shell::PointerButtonEvent{700, 20, shell::PointerButton::Primary, false, {}}});
+  press(shell::Key::ArrowRight);
+  EXPECT_EQ(std::get<dock::Split>(workspace().layout.root->value).size, ui::SplitSize::fixed_first(320));
+  EXPECT_EQ(app_.documents().back().canvas.current_page, 1u);
   // Past the tools panel's widest, 520: held there.
-  drag({from.x + 40, 500}, {from.x + 600, 500});
+  drag({from.x + 48, 500}, {from.x + 600, 500});
   EXPECT_EQ(std::get<dock::Split>(workspace().layout.root->value).size, ui::SplitSize::fixed_first(520));
 }
 

@@ -161,8 +161,10 @@ TEST(DockSurface, SeparatorsByPointerAndKeys) {
   EXPECT_EQ(keyed.actions[0], (Action{ResizeSplit{{}, SplitSize::fixed_first(292)}}));
   EXPECT_EQ(g.surface().active_separator(), std::optional<std::vector<bool>>(std::vector<bool>{}))
       << "it keeps the keys after the release";
+  EXPECT_TRUE(g.surface().takes_arrow_keys());
   g.frame({Point{5, 5}, true, true});  // a press elsewhere takes them away
   EXPECT_EQ(g.surface().active_separator(), std::nullopt);
+  EXPECT_FALSE(g.surface().takes_arrow_keys());
 }
 
 TEST(DockSurface, Stacks) {

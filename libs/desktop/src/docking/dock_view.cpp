@@ -12,6 +12,9 @@ namespace vl::desktop::docking {
 namespace {
 
 constexpr const char* kMenuId = "##dock-menu";
+// Seconds a taken key counts as held already: not a press this frame, and
+// too short for the toolkit's key repeat.
+constexpr float kTakenKey = 1e-4f;
 
 bool key_pressed(shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); }
 
@@ -32,6 +35,33 @@ dock::FrameInput frame_input() {
     in.down = key_pressed(shell::Key::ArrowDown);
   }
   return in;
+}
+
+// The arrow keys that move the focused separator (along its axis) or
+// window grip (all four), pressed this frame, are hidden from whatever
+// reads them after the surface (the page canvas).
+void take_arrow_keys(const dock::DockSurface& surface, const dock::FramePlan& plan) {
+  if (!surface.takes_arrow_keys()) return;
+  bool across = true, along = true;
+  if (const auto path = surface.active_separator())
+    for (const dock::SeparatorPlan& s : plan.separators)
+      if (s.path == *path) {
+        along = s.axis == ui::SplitAxis::Horizontal;
+        across = !along;
+      }
+  ImGuiIO& io = ImGui::GetIO();
+  const auto take = [&](shell::Key key) {
+    float& held = io.KeysDownDuration[static_cast<int>(key)];
+    if (held == 0) held = kTakenKey;
+  };
+  if (along) {
+    take(shell::Key::ArrowLeft);
+    take(shell::Key::ArrowRight);
+  }
+  if (across) {
+    take(shell::Key::ArrowUp);
+    take(shell::Key::ArrowDown);
+  }
 }
 
 float text_width(std::string_view text, float size) {
@@ -118,6 +148,7 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
 
   if (out.plan) {
     const dock::FramePlan& plan = *out.plan;
+    take_arrow_keys(surface_, plan);
     const DockColours colours = dock_colours(palette);
     const dock::WindowPlan* front = window_under(plan, input.pointer);
     const PanelFilter docked = [&](const dock::PanelId& p) {

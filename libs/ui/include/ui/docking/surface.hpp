@@ -86,6 +86,9 @@ class DockSurface {
   const std::optional<GroupDrag>& group_drag() const { return group_drag_; }
   // The split whose separator is dragged or takes the arrow keys.
   std::optional<std::vector<bool>> active_separator() const;
+  // A separator or a window's resize grip has the arrow keys: nothing else
+  // should act on them.
+  bool takes_arrow_keys() const { return !std::holds_alternative<None>(focused_); }
   void cancel_drags();
 
  private:

@@ -141,9 +141,20 @@ TEST_F(DockInput, SeparatorDragResizesTheSplit) {
 TEST_F(DockInput, ContextMenuFloatsTheTab) {
   const ui::Rect tools = tab("Tools");
   const Point at = middle(tools);
-  send({shell::PointerMoved{at.x, at.y}});
-  send({shell::PointerButtonEvent{at.x, at.y, shell::PointerButton::Secondary, true, {}}});
-  send({shell::PointerButtonEvent{at.x, at.y, shell::PointerButton::Secondary, false, {}}});
+  const auto open_menu = [&] {
+    send({shell::PointerMoved{at.x, at.y}});
+    send({shell::PointerButtonEvent{at.x, at.y, shell::PointerButton::Secondary, true, {}}});
+    send({shell::PointerButtonEvent{at.x, at.y, shell::PointerButton::Secondary, false, {}}});
+  };
+  // While the menu is open a press only closes it: no drag starts.
+  open_menu();
+  ASSERT_TRUE(widget("Button", "Float panel"));
+  const docking::Workspace before = workspace();
+  drag(at, {1300, 850});
+  EXPECT_EQ(workspace(), before);
+  EXPECT_FALSE(widget("Button", "Float panel"));
+
+  open_menu();
   const std::optional<a11y::NodeId> float_entry = widget("Button", "Float panel");
   ASSERT_TRUE(float_entry);
   EXPECT_TRUE(widget("Button", "Close panel"));

@@ -22,12 +22,14 @@ dock::FrameInput frame_input() {
   const ImGuiIO& io = ImGui::GetIO();
   dock::FrameInput in;
   if (ImGui::IsMousePosValid(&io.MousePos)) in.pointer = dock::Point{io.MousePos.x, io.MousePos.y};
-  in.primary_pressed = io.MouseClicked[0];
+  // An open dialog or menu takes the presses and the keys, a text field
+  // the keys; a drag under way still ends.
+  const bool dialog = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId);
+  in.primary_pressed = io.MouseClicked[0] && !dialog;
   in.primary_down = io.MouseDown[0];
   in.primary_released = io.MouseReleased[0];
-  in.secondary_clicked = io.MouseClicked[1];
-  // A text field or an open dialog keeps the keys.
-  if (!io.WantTextInput && !ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId)) {
+  in.secondary_clicked = io.MouseClicked[1] && !dialog;
+  if (!io.WantTextInput && !dialog) {
     in.escape = key_pressed(shell::Key::Escape);
     in.left = key_pressed(shell::Key::ArrowLeft);
     in.right = key_pressed(shell::Key::ArrowRight);

@@ -170,3 +170,25 @@ TEST_F(DockInput, ContextMenuFloatsTheTab) {
 
 }  // namespace
 }  // namespace vl::desktop
+
+namespace vl::desktop {
+namespace {
+
+TEST_F(DockInput, FloatingWindowMovesByItsGripAndGrowsByItsCorner) {
+  const dock::Json floated{{"action", {{"Float", {{"panel", "tools"}, {"rect", {400, 200, 300, 400}}}}}}};
+  ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), false, floated).ok());
+  settle();
+  ASSERT_EQ(workspace().layout.floating.size(), 1u);
+  // The move grip is the header's first 12 points.
+  drag({406, 213}, {456, 263});
+  EXPECT_EQ(workspace().layout.floating[0].rect, (dock::FloatRect{450, 250, 300, 400}));
+  // The resize grip is the bottom-right 12 x 12 points.
+  drag({744, 644}, {794, 614});
+  EXPECT_EQ(workspace().layout.floating[0].rect, (dock::FloatRect{450, 250, 350, 370}));
+  // Never narrower than the tools panel allows.
+  drag({794, 614}, {500, 614});
+  EXPECT_EQ(workspace().layout.floating[0].rect, (dock::FloatRect{450, 250, 240, 370}));
+}
+
+}  // namespace
+}  // namespace vl::desktop

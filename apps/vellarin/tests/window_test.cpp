@@ -195,7 +195,10 @@ TEST(Window, ShowsThePagesFittedAndTwoUpAsMutoolDrawsThem) {
   expect_pages_as_mutool_draws_them(started, wait_for_page(*started.client), file);
 
   // Two pages a row: four on screen. Only page 1 is compared: the
-  // renderer itself draws page 2's figure 1.5 % off mutool's.
+  // renderer itself draws page 2's figure 1.5 % off mutool's. The tools
+  // panel closed gives the pages the window's width, the size they are
+  // compared at: narrower, the renderer's small text is 3 % off.
+  ASSERT_TRUE(started.call("ui.dock", {{"operation", "close"}, {"panel", "tools"}})["result"].is_object());
   ASSERT_TRUE(started.call("ui.command", {{"id", "view.layout.two_up"}})["result"].is_object());
   const Json two_up = wait_for_page(*started.client);
   EXPECT_EQ(two_up["active"]["layout"], "TwoUp");

@@ -201,7 +201,7 @@ void App::frame_ui(shell::Context& context) {
                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
   widgets_.begin_frame(context.input(), size);
   draw_toolbar(context);
-  draw_document(context, central_area(size));
+  draw_workspace(context, size);
   handle_keys();
   draw_password_prompt();
   draw_recovery_dialog();
@@ -255,7 +255,7 @@ void App::prefetch(shell::Size window, float pixels_per_point) {
   DocView* view = active_view();
   if (!view) return;
   auto document = engine_.document_mut(view->id);
-  if (document.ok()) canvas::prefetch(*view, *document.value(), central_area(window), pixels_per_point, wake_);
+  if (document.ok()) canvas::prefetch(*view, *document.value(), canvas_area(window), pixels_per_point, wake_);
 }
 
 void App::draw_document(shell::Context& context, Rect area) {

@@ -195,6 +195,17 @@ void Widgets::picture(std::string_view label, std::array<float, 4> rect) {
   node.rect = rect;
 }
 
+bool Widgets::owned_item(std::string_view key, std::string_view role, std::string_view label, std::array<float, 4> rect,
+                         std::optional<bool> selected) {
+  const a11y::NodeId id = ImGui::GetID(("##owned:" + std::string(key)).c_str());
+  a11y::Node& node = add(id, std::string(role));
+  node.label = std::string(label);
+  node.rect = rect;
+  node.clickable = true;
+  node.selected = selected;
+  return action_for(id, shell::WidgetActionKind::Click);
+}
+
 Widgets::Sense Widgets::sensing_area(std::string_view label, std::array<float, 4> rect) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());

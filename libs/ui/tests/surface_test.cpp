@@ -46,6 +46,7 @@ class Gesture {
 
   FrameOutput frame(FrameInput in) { return surface_.frame(layout_, kScreen, kScreen, style_, host_, in); }
   FramePlan plan() { return *frame({}).plan; }
+  const DockSurface& surface() const { return surface_; }
 
   // Press at from, move to `to` over two frames, release there: the
   // actions of all four frames.
@@ -145,7 +146,9 @@ TEST(DockSurface, SeparatorsByPointerAndKeys) {
   ASSERT_TRUE(root);
   EXPECT_FLOAT_EQ(root->rects.first_length, 300);
   const Point on = centre(root->rect);
+  EXPECT_EQ(g.surface().active_separator(), std::nullopt);
   g.frame({on, true, true});
+  EXPECT_EQ(g.surface().active_separator(), std::optional<std::vector<bool>>(std::vector<bool>{}));
   FrameOutput moved = g.frame({Point{on.x + 10, on.y}, false, true});
   ASSERT_EQ(moved.actions.size(), 1u);
   EXPECT_EQ(moved.actions[0], (Action{ResizeSplit{{}, SplitSize::fixed_first(310)}}));
@@ -156,6 +159,12 @@ TEST(DockSurface, SeparatorsByPointerAndKeys) {
   FrameOutput keyed = g.frame(key);
   ASSERT_EQ(keyed.actions.size(), 1u);
   EXPECT_EQ(keyed.actions[0], (Action{ResizeSplit{{}, SplitSize::fixed_first(292)}}));
+  EXPECT_EQ(g.surface().active_separator(), std::optional<std::vector<bool>>(std::vector<bool>{}))
+      << "it keeps the keys after the release";
+  EXPECT_TRUE(g.surface().takes_arrow_keys());
+  g.frame({Point{5, 5}, true, true});  // a press elsewhere takes them away
+  EXPECT_EQ(g.surface().active_separator(), std::nullopt);
+  EXPECT_FALSE(g.surface().takes_arrow_keys());
 }
 
 TEST(DockSurface, Stacks) {

@@ -22,6 +22,7 @@
 #include "desktop/combine/combine_list.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_control.hpp"
+#include "desktop/docking/dock_view.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
@@ -340,6 +341,10 @@ class App : public shell::Application {
   void draw_toolbar(shell::Context& context);
   void draw_document(shell::Context& context, Rect area);
   static Rect central_area(shell::Size window);
+  // The docked panels over the central area (workspace_view.cpp).
+  void draw_workspace(shell::Context& context, shell::Size window);
+  // Where the page canvas goes in a window of that size.
+  Rect canvas_area(shell::Size window) const;
   void draw_password_prompt();
   void draw_notice(shell::Context& context);
   void handle_keys();
@@ -438,6 +443,7 @@ class App : public shell::Application {
   std::string typed_save_path_;
   std::string title_;
   Widgets widgets_;
+  docking::DockView dock_view_;
   std::vector<FrameHook> hooks_;
   std::shared_ptr<FramePlugin> plugin_;
   shell::Context* context_ = nullptr;  // the frame's, for textures while it runs

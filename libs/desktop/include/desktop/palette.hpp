@@ -20,6 +20,12 @@ struct Palette {
   Colour accent_strong;
   Colour accent_soft;
   Colour shadow;
+  // The docking surface's fills: tab bars, panel bodies, the group and
+  // separator outline, the active tab.
+  Colour toolbar;
+  Colour panel;
+  Colour outline;
+  Colour active_tab;
 };
 
 const Palette& palette(bool dark);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +54,12 @@ class Widgets {
   void label(std::string_view text);
   // Records a picture its owner paints at rect (points), with its label.
   void picture(std::string_view label, std::array<float, 4> rect);
+
+  // An element its owner paints and reads the pointer for itself (a dock
+  // tab or separator), recorded under key with its role and label; whether
+  // a click action aims at it.
+  bool owned_item(std::string_view key, std::string_view role, std::string_view label, std::array<float, 4> rect,
+                  std::optional<bool> selected = std::nullopt);
 
   // The pointer over an area its owner paints (the page canvas).
   struct Sense {

@@ -21,18 +21,6 @@ constexpr float kMinWindowBodyHeight = 20;
 
 FloatRect xywh(const Rect& r) { return {r.min_x, r.min_y, r.width(), r.height()}; }
 
-Rect grown(const SeparatorPlan& s) {
-  Rect r = s.rect;
-  if (s.axis == SplitAxis::Vertical) {
-    r.min_y -= kGrabMargin;
-    r.max_y += kGrabMargin;
-  } else {
-    r.min_x -= kGrabMargin;
-    r.max_x += kGrabMargin;
-  }
-  return r;
-}
-
 bool usable_handle(const Rect& r) { return valid_rect(r) && r.width() > 0 && r.height() > 0; }
 
 bool inside(const Rect& outer, const Rect& inner) {
@@ -89,6 +77,18 @@ bool tried(const Layout& layout, const Action& a, const DockPolicy& policy) {
 
 }  // namespace
 
+Rect separator_hit_rect(const SeparatorPlan& s) {
+  Rect r = s.rect;
+  if (s.axis == SplitAxis::Vertical) {
+    r.min_y -= kGrabMargin;
+    r.max_y += kGrabMargin;
+  } else {
+    r.min_x -= kGrabMargin;
+    r.max_x += kGrabMargin;
+  }
+  return r;
+}
+
 std::vector<MenuEntry> tab_context_menu(const Layout& layout, const PanelId& panel, const Rect& group_rect,
                                         const Rect& screen, const DockStyle& style, const DockHost& host) {
   const PanelPermissions p = host.permissions(panel);
@@ -121,6 +121,12 @@ void DockSurface::cancel_drags() {
   if (std::holds_alternative<TabOf>(held_) || std::holds_alternative<MoveGripOf>(held_)) held_ = None{};
 }
 
+std::optional<std::vector<bool>> DockSurface::active_separator() const {
+  if (const auto* held = std::get_if<SeparatorAt>(&held_)) return held->path;
+  if (const auto* focused = std::get_if<SeparatorAt>(&focused_)) return focused->path;
+  return std::nullopt;
+}
+
 DockSurface::Element DockSurface::hit(const FramePlan& plan, Point p) const {
   // The front-most window under the pointer hides everything below it.
   const WindowPlan* window = nullptr;
@@ -134,7 +140,7 @@ DockSurface::Element DockSurface::hit(const FramePlan& plan, Point p) const {
   if (!window) {
     // Handles are drawn after what they divide, so they win at the edges.
     for (const SeparatorPlan& s : plan.separators)
-      if (usable_handle(s.rect) && grown(s).contains(p.x, p.y)) return SeparatorAt{s.path};
+      if (usable_handle(s.rect) && separator_hit_rect(s).contains(p.x, p.y)) return SeparatorAt{s.path};
     for (const StackHandlePlan& h : plan.stack_handles)
       if (usable_handle(h.rect) && h.rect.contains(p.x, p.y)) return StackHandleOf{h.panel};
   }

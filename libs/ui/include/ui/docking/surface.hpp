@@ -64,6 +64,10 @@ struct FrameOutput {
   std::optional<FramePlan> plan;  // none when nothing is drawn
 };
 
+// Where a separator takes the pointer: its strip and a margin either side
+// across the axis.
+Rect separator_hit_rect(const SeparatorPlan& s);
+
 // The context menu of a tab or stack header: "Float panel" (movable and
 // floatable), "Move to group" (movable; every other joinable panel) and
 // "Close panel" (closable).
@@ -80,6 +84,11 @@ class DockSurface {
 
   const std::optional<TabDrag>& tab_drag() const { return drag_; }
   const std::optional<GroupDrag>& group_drag() const { return group_drag_; }
+  // The split whose separator is dragged or takes the arrow keys.
+  std::optional<std::vector<bool>> active_separator() const;
+  // A separator or a window's resize grip has the arrow keys: nothing else
+  // should act on them.
+  bool takes_arrow_keys() const { return !std::holds_alternative<None>(focused_); }
   void cancel_drags();
 
  private:

@@ -1,0 +1,194 @@
+// The docking surface in the application under a test window: the Tools
+// tab dragged onto each zone of the Inspector, a separator dragged, a drag
+// given up with Escape and the tab's context menu, each seen in the
+// workspace the application keeps.
+#include <gtest/gtest.h>
+
+#include "desktop/app.hpp"
+#include "shell/test_shell.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::desktop {
+namespace {
+
+using ui::docking::Point;
+namespace dock = ui::docking;
+
+// The central area of a 1440 x 920 window: below the toolbar, inside the
+// margins.
+constexpr float kRight = 1432, kBottom = 912;
+
+class DockInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(
+        app_.open_pdf_bytes("two.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
+    ASSERT_TRUE(
+        docking::apply_dock_layout(app_.dock_state(), false, {{"operation", "open"}, {"panel", "inspector"}}).ok());
+    settle();
+  }
+  void settle() {
+    shell_.request_repaint();
+    shell_.pump_until_idle(app_, 20);
+  }
+  void send(const shell::Batch& events) {
+    shell_.send(events);
+    settle();
+  }
+  // The rectangle of the tab of that title.
+  ui::Rect tab(const std::string& title) {
+    for (const auto& [id, node] : app_.tree().nodes)
+      if (node.role == "Tab" && node.label == title && node.rect)
+        return {(*node.rect)[0], (*node.rect)[1], (*node.rect)[2], (*node.rect)[3]};
+    ADD_FAILURE() << "no tab " << title;
+    return {};
+  }
+  std::optional<a11y::NodeId> widget(const std::string& role, const std::string& label) {
+    for (const auto& [id, node] : app_.tree().nodes)
+      if (node.role == role && node.label == label) return id;
+    return std::nullopt;
+  }
+  void drag(Point from, Point to, bool escape = false) {
+    send({shell::PointerMoved{from.x, from.y}});
+    send({shell::PointerButtonEvent{from.x, from.y, shell::PointerButton::Primary, true, {}}});
+    for (int i = 1; i <= 4; ++i)
+      send({shell::PointerMoved{from.x + (to.x - from.x) * float(i) / 4, from.y + (to.y - from.y) * float(i) / 4}});
+    if (escape)
+      send({shell::KeyEvent{shell::Key::Escape, true, false, {}},
+            shell::KeyEvent{shell::Key::Escape, false, false, {}}});
+    send({shell::PointerButtonEvent{to.x, to.y, shell::PointerButton::Primary, false, {}}});
+  }
+  void press(shell::Key key) {
+    send({shell::KeyEvent{key, true, false, {}}});
+    send({shell::KeyEvent{key, false, false, {}}});
+  }
+  static Point middle(const ui::Rect& r) { return {(r.min_x + r.max_x) / 2, (r.min_y + r.max_y) / 2}; }
+  const docking::Workspace& workspace() { return app_.dock_state().workspace; }
+
+  shell::TestShell shell_;
+  App app_;
+};
+
+TEST_F(DockInput, ToolsTabOntoEachZoneOfTheInspector) {
+  const docking::Workspace start = workspace();
+  const ui::Rect tools = tab("Tools");
+  const ui::Rect inspector_tab = tab("Inspector");
+  // The inspector's group runs from its tab to the area's corner.
+  const ui::Rect group{inspector_tab.min_x, inspector_tab.min_y, kRight, kBottom};
+  const float w = group.width(), h = group.height();
+  struct Case {
+    const char* what;
+    Point to;
+    dock::Placement placement;
+  };
+  const Case cases[] = {
+      {"left edge", {group.min_x + w * 0.1f, group.min_y + h / 2}, dock::SplitPlacement{dock::Zone::Left}},
+      {"right edge", {group.max_x - w * 0.1f, group.min_y + h / 2}, dock::SplitPlacement{dock::Zone::Right}},
+      {"top edge", {group.min_x + w / 2, group.min_y + h * 0.1f}, dock::SplitPlacement{dock::Zone::Top}},
+      {"bottom edge", {group.min_x + w / 2, group.max_y - h * 0.1f}, dock::SplitPlacement{dock::Zone::Bottom}},
+      {"centre", middle(group), dock::SplitPlacement{dock::Zone::Center}},
+      {"tab strip", {inspector_tab.max_x + 20, middle(inspector_tab).y}, dock::TabPlacement{}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), true, nullptr).ok());
+    settle();
+    ASSERT_EQ(workspace(), start) << c.what;
+    docking::Workspace expected = start;
+    ASSERT_TRUE(expected.apply_action(dock::action::Move{"tools", "inspector", c.placement}).ok()) << c.what;
+    ASSERT_NE(expected, start) << c.what;
+    drag(middle(tools), c.to);
+    EXPECT_EQ(workspace(), expected) << c.what << ": " << docking::to_json(workspace()).dump();
+  }
+}
+
+TEST_F(DockInput, ReleasingOverTheOwnGroupOrAfterEscapeChangesNothing) {
+  const docking::Workspace start = workspace();
+  const ui::Rect tools = tab("Tools");
+  drag(middle(tools), {middle(tools).x, 400});  // inside its own group: no target, not floated
+  EXPECT_EQ(workspace(), start);
+  drag(middle(tools), {1300, 400}, true);
+  EXPECT_EQ(workspace(), start);
+  drag(middle(tools), {middle(tools).x + 1, middle(tools).y});  // a click: the tab is shown
+  EXPECT_EQ(workspace(), start);
+}
+
+TEST_F(DockInput, SeparatorDragResizesTheSplit) {
+  // The separator between the tools column (272 wide) and the document.
+  const std::optional<a11y::NodeId> separator = widget("Separator", "Resize panels");
+  ASSERT_TRUE(separator);
+  const auto r = *app_.tree().nodes.at(*separator).rect;
+  const Point from{(r[0] + r[2]) / 2, 500};
+  drag(from, {from.x + 40, 500});
+  const auto& root = std::get<dock::Split>(workspace().layout.root->value);
+  EXPECT_EQ(root.size, ui::SplitSize::fixed_first(312));
+  // The dragged separator keeps the arrow keys along its axis: 8 points a
+  // press, and the page stays where it is.
+  press(shell::Key::ArrowRight);
+  EXPECT_EQ(std::get<dock::Split>(workspace().layout.root->value).size, ui::SplitSize::fixed_first(320));
+  EXPECT_EQ(app_.documents().back().canvas.current_page, 0u);
+  // A click elsewhere gives them back to the canvas.
+  send({shell::PointerMoved{700, 20}});
+  send({shell::PointerButtonEvent{700, 20, shell::PointerButton::Primary, true, {}}});
+  send({shell::PointerButtonEvent{700, 20, shell::PointerButton::Primary, false, {}}});
+  press(shell::Key::ArrowRight);
+  EXPECT_EQ(std::get<dock::Split>(workspace().layout.root->value).size, ui::SplitSize::fixed_first(320));
+  EXPECT_EQ(app_.documents().back().canvas.current_page, 1u);
+  // Past the tools panel's widest, 520: held there.
+  drag({from.x + 48, 500}, {from.x + 600, 500});
+  EXPECT_EQ(std::get<dock::Split>(workspace().layout.root->value).size, ui::SplitSize::fixed_first(520));
+}
+
+TEST_F(DockInput, ContextMenuFloatsTheTab) {
+  const ui::Rect tools = tab("Tools");
+  const Point at = middle(tools);
+  const auto open_menu = [&] {
+    send({shell::PointerMoved{at.x, at.y}});
+    send({shell::PointerButtonEvent{at.x, at.y, shell::PointerButton::Secondary, true, {}}});
+    send({shell::PointerButtonEvent{at.x, at.y, shell::PointerButton::Secondary, false, {}}});
+  };
+  // While the menu is open a press only closes it: no drag starts.
+  open_menu();
+  ASSERT_TRUE(widget("Button", "Float panel"));
+  const docking::Workspace before = workspace();
+  drag(at, {1300, 850});
+  EXPECT_EQ(workspace(), before);
+  EXPECT_FALSE(widget("Button", "Float panel"));
+
+  open_menu();
+  const std::optional<a11y::NodeId> float_entry = widget("Button", "Float panel");
+  ASSERT_TRUE(float_entry);
+  EXPECT_TRUE(widget("Button", "Close panel"));
+  EXPECT_TRUE(widget("Button", "Inspector")) << "offered under Move to group";
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *float_entry}});
+  // The tools group (8, 48)..(280, 912) moved 24 points, kept on screen.
+  ASSERT_EQ(workspace().layout.floating.size(), 1u);
+  EXPECT_EQ(workspace().layout.floating[0].rect, (dock::FloatRect{32, 56, 272, 864}));
+  const ui::Rect floating = tab("Tools");
+  EXPECT_EQ(floating.min_x, 32 + 12) << "after the window's move grip";
+  EXPECT_EQ(floating.min_y, 56);
+}
+
+}  // namespace
+}  // namespace vl::desktop
+
+namespace vl::desktop {
+namespace {
+
+TEST_F(DockInput, FloatingWindowMovesByItsGripAndGrowsByItsCorner) {
+  const dock::Json floated{{"action", {{"Float", {{"panel", "tools"}, {"rect", {400, 200, 300, 400}}}}}}};
+  ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), false, floated).ok());
+  settle();
+  ASSERT_EQ(workspace().layout.floating.size(), 1u);
+  // The move grip is the header's first 12 points.
+  drag({406, 213}, {456, 263});
+  EXPECT_EQ(workspace().layout.floating[0].rect, (dock::FloatRect{450, 250, 300, 400}));
+  // The resize grip is the bottom-right 12 x 12 points.
+  drag({744, 644}, {794, 614});
+  EXPECT_EQ(workspace().layout.floating[0].rect, (dock::FloatRect{450, 250, 350, 370}));
+  // Never narrower than the tools panel allows.
+  drag({794, 614}, {500, 614});
+  EXPECT_EQ(workspace().layout.floating[0].rect, (dock::FloatRect{450, 250, 240, 370}));
+}
+
+}  // namespace
+}  // namespace vl::desktop

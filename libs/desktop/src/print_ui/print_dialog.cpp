@@ -265,6 +265,11 @@ DialogAnswer show_dialog(Widgets& widgets, PrintSettings& settings, const SheetP
   if (settings.sheet_index >= plan.sheets.size()) {
     settings.sheet_index = plan.sheets.empty() ? 0 : static_cast<std::uint32_t>(plan.sheets.size() - 1);
   }
+  // Fields and boxes framed in the palette's colours, so that they show on
+  // the dialog's own fill.
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, theme::packed(palette.hover_fill));
+  ImGui::PushStyleColor(ImGuiCol_Border, theme::packed(palette.border));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
   const float left = ImGui::GetCursorPosX();
   ImGui::Dummy(ImVec2(kContentWidth, 0));
   ImGui::SetWindowFontScale(kTitleSize / ImGui::GetFont()->FontSize);
@@ -277,7 +282,10 @@ DialogAnswer show_dialog(Widgets& widgets, PrintSettings& settings, const SheetP
   sheet_preview(widgets, palette, plan, settings.grayscale, settings.sheet_index, sizes, images);
   ImGui::EndGroup();
   ImGui::Dummy(ImVec2(0, 12));
-  return button_bar(widgets, settings, plan, left, palette);
+  const DialogAnswer answer = button_bar(widgets, settings, plan, left, palette);
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor(2);
+  return answer;
 }
 
 }  // namespace vl::desktop::print_ui

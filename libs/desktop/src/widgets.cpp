@@ -298,13 +298,15 @@ bool Widgets::radio(std::string_view label, bool selected, bool enabled) {
   return clicked && enabled;
 }
 
-bool Widgets::combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width) {
+bool Widgets::combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width,
+                    std::string_view note) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
   const std::string shown = index < items.size() ? items[index] : std::string();
   bool picked = false;
   ImGui::SetNextItemWidth(width);
   if (ImGui::BeginCombo(text.c_str(), shown.c_str())) {
+    if (!note.empty()) ImGui::TextDisabled("%s", drawable(note).c_str());
     for (std::size_t item = 0; item < items.size(); ++item) {
       ImGui::PushID(static_cast<int>(item));
       if (ImGui::Selectable(items[item].c_str(), item == index) && item != index) {

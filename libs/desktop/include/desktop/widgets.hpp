@@ -53,8 +53,10 @@ class Widgets {
   // One choice of a group; true when clicked.
   bool radio(std::string_view label, bool selected, bool enabled = true);
   // A drop-down of items showing the one at index; true when another was
-  // picked. An index past the items shows an empty box.
-  bool combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width);
+  // picked. An index past the items shows an empty box. A note heads the
+  // open list as a line that cannot be picked.
+  bool combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width,
+             std::string_view note = {});
   // A number field held to min..max; true when it changed.
   bool number(std::string_view label, double& value, double min, double max, float width, bool enabled = true);
   // Text that is read, not acted on.

@@ -57,7 +57,8 @@ void printer_row(Widgets& widgets, PrintSettings& settings) {
     if (settings.printer == settings.printers[i].name) index = i;
   }
   row_label(widgets, "Printer:");
-  if (widgets.combo("##printer", items, index, 260)) {
+  const std::string_view loading = settings.printers_loading ? i18n::tr("Looking for printers\u2026") : "";
+  if (widgets.combo("##printer", items, index, 260, loading)) {
     settings.printer = index < settings.printers.size() ? std::optional(settings.printers[index].name) : std::nullopt;
   }
   ImGui::SameLine();
@@ -70,10 +71,6 @@ void printer_row(Widgets& widgets, PrintSettings& settings) {
                                                  "print from this computer; the copies, two-sided, grayscale and "
                                                  "paper chosen here still apply."))
                                 .c_str());
-  }
-  if (settings.printers_loading) {
-    ImGui::SameLine();
-    widgets.label(i18n::tr("Looking for printers\u2026"));
   }
   if (settings.printer != before) {
     settings.printer_chosen = true;

@@ -108,7 +108,7 @@ void App::draw_print_dialog() {
     return;
   }
   const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-  widgets_.picture("Print dialog", {at.x, at.y, at.x + size.x, at.y + size.y});
+  widgets_.picture(i18n::tr("Print dialog"), {at.x, at.y, at.x + size.x, at.y + size.y});
   const print_ui::DialogAnswer answer =
       print_ui::show_dialog(widgets_, print_settings_, plan, theme::palette(dark_in_effect()), sizes, view->preview);
   if (answer.print || answer.cancel) {

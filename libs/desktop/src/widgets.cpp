@@ -68,8 +68,8 @@ std::string drawable(std::string_view text) {
   return shown;
 }
 
-// The toolkit's label for a widget showing shown in place of its own text,
-// the part after "##" staying its id.
+// The toolkit's label for a widget of that text: what the font can draw of
+// it shown, the text itself kept as the id.
 std::string toolkit_label(const std::string& text) {
   const std::string shown = drawable(text);
   return shown == text ? text : shown.substr(0, shown.find("##")) + "###" + text;

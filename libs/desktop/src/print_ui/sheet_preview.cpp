@@ -27,7 +27,7 @@ void draw_sheet(ImDrawList& list, ImVec2 at, const theme::Palette& palette, cons
   list.AddRectFilled(top_left, bottom_right, grey(255));
   list.AddRect(ImVec2(top_left.x - 1, top_left.y - 1), ImVec2(bottom_right.x + 1, bottom_right.y + 1),
                theme::packed(palette.border));
-  widgets.picture("Sheet preview", {top_left.x, top_left.y, bottom_right.x, bottom_right.y});
+  widgets.picture(i18n::tr("Sheet preview"), {top_left.x, top_left.y, bottom_right.x, bottom_right.y});
   list.PushClipRect(top_left, bottom_right, true);
   for (const print::Placement& placement : sheet.placements) {
     const content::Matrix& m = placement.matrix;

@@ -11,15 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool write_png(const fs::path& path, const Picture& picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = picture.width;
-  image.height = picture.height;
-  image.format = PNG_FORMAT_RGBA;
-  return png_image_write_to_file(&image, path.c_str(), 0, picture.rgba.data(), 0, nullptr) != 0;
-}
-
 // The golden's pixels where they agree, faded, and red where they do not.
 Picture difference(const Picture& picture, const Picture& golden) {
   Picture diff = picture;
@@ -36,6 +27,15 @@ Picture difference(const Picture& picture, const Picture& golden) {
 }
 
 }  // namespace
+
+bool write_png(const fs::path& path, const Picture& picture) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = picture.width;
+  image.height = picture.height;
+  image.format = PNG_FORMAT_RGBA;
+  return png_image_write_to_file(&image, path.c_str(), 0, picture.rgba.data(), 0, nullptr) != 0;
+}
 
 std::uint64_t pixels_off(const Picture& a, const Picture& b, int tolerance) {
   if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size()) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "gui_support.hpp"
@@ -18,6 +19,8 @@ inline constexpr double kGoldenShare = 0.002;
 // Pixels of a that differ from b by more than the tolerance in a colour;
 // every pixel when the sizes differ.
 std::uint64_t pixels_off(const Picture& a, const Picture& b, int tolerance);
+
+bool write_png(const std::filesystem::path& path, const Picture& picture);
 
 // Empty when the picture matches the golden of that name (name.png),
 // else what differs and where the kept pictures are.

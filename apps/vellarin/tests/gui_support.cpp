@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/base64.hpp"
 #include "testkit/peer_tool.hpp"
 
 namespace vl::gui_test {
@@ -167,6 +168,14 @@ Json wait_for_page(Client& client) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return state;
+}
+
+std::optional<Picture> screenshot(Client& client, const Json& region) {
+  const Json shot = client.call("ui.screenshot", {{"region", region}})["result"];
+  if (!shot.is_object() || !shot["png_base64"].is_string()) return std::nullopt;
+  const auto png = base::base64_decode(shot["png_base64"].get<std::string>());
+  if (!png) return std::nullopt;
+  return decode_png(*png);
 }
 
 std::filesystem::path corpus_file(const std::string& name) { return std::filesystem::path(VL_CORPUS_DIR) / name; }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -84,6 +85,23 @@ std::optional<Picture> read_png(const std::filesystem::path& path);
 // Asks ui.state until the active view's pictures are on screen and
 // nothing more is asked for (at most about 30 s); the last state.
 Json wait_for_page(Client& client);
+
+// Asks ui.state until the predicate holds of the active view (about 30 s);
+// the last active view.
+template <typename Predicate>
+Json wait_for(Client& client, Predicate holds) {
+  Json active;
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    active = client.call("ui.state")["result"]["active"];
+    if (active.is_object() && holds(active)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return active;
+}
+
+// The window's picture of a region ([x0, y0, x1, y1] in points); none when
+// the program gives none.
+std::optional<Picture> screenshot(Client& client, const Json& region);
 
 std::filesystem::path corpus_file(const std::string& name);
 

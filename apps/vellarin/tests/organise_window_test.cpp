@@ -7,7 +7,6 @@
 #include <sstream>
 #include <thread>
 
-#include "base/base64.hpp"
 #include "golden.hpp"
 #include "gui_support.hpp"
 #include "testkit/peer_tool.hpp"
@@ -45,18 +44,6 @@ std::vector<std::string> identities(const fs::path& file, int pages) {
     found.push_back(std::regex_search(text, m, mark) ? m[0].str() : "?");
   }
   return found;
-}
-
-// Asks ui.state until the predicate holds of the active view (about 30 s).
-template <typename Predicate>
-Json wait_for(Client& client, Predicate holds) {
-  Json active;
-  for (int attempt = 0; attempt < 300; ++attempt) {
-    active = client.call("ui.state")["result"]["active"];
-    if (active.is_object() && holds(active)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return active;
 }
 
 Json centre_of(const Json& rect, float across = 0.5f) {
@@ -164,11 +151,7 @@ TEST(OrganiseWindow, GridOfBoxesLooksAsItsGolden) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_EQ(active["grid_requests"], 0) << active.dump();
-  const Json shot = client->call("ui.screenshot", {{"region", active["viewport"]}})["result"];
-  ASSERT_TRUE(shot.is_object());
-  const auto png = base::base64_decode(shot["png_base64"].get<std::string>());
-  ASSERT_TRUE(png);
-  const std::optional<Picture> picture = decode_png(*png);
+  const std::optional<Picture> picture = screenshot(*client, active["viewport"]);
   ASSERT_TRUE(picture);
   EXPECT_EQ(golden_mismatch(*picture, "organise_grid_boxes"), "");
   client->call("ui.quit", Json::object());

@@ -107,7 +107,10 @@ void App::draw_print_dialog() {
                               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
     return;
   }
-  const print_ui::DialogAnswer answer = print_ui::show_dialog(widgets_, print_settings_, plan, sizes, view->preview);
+  const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+  widgets_.picture(i18n::tr("Print dialog"), {at.x, at.y, at.x + size.x, at.y + size.y});
+  const print_ui::DialogAnswer answer =
+      print_ui::show_dialog(widgets_, print_settings_, plan, theme::palette(dark_in_effect()), sizes, view->preview);
   if (answer.print || answer.cancel) {
     ImGui::CloseCurrentPopup();
     dialog_.reset();

@@ -3,11 +3,25 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <string>
 
+#include "base/utf8.hpp"
+#include "desktop/i18n.hpp"
+
 namespace vl::desktop {
 namespace {
+
+constexpr float kPillHeight = 28;
+constexpr float kPillPadding = 13;  // each side of the label
+constexpr float kPillText = 12.5f;
+constexpr float kTabText = 13.5f;
+constexpr float kTabPadding = 10;
+constexpr float kTabHeight = 28;
+constexpr float kHeadingText = 10.5f;
+constexpr float kHeadingSpacing = 0.6f;  // between letters
 
 std::array<float, 4> last_item_rect() {
   const ImVec2 min = ImGui::GetItemRectMin();
@@ -15,7 +29,71 @@ std::array<float, 4> last_item_rect() {
   return {min.x, min.y, max.x, max.y};
 }
 
+ImVec2 text_size(float size, std::string_view text) {
+  return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
+}
+
+void draw_text(ImVec2 at, float size, ImU32 colour, std::string_view text) {
+  ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, colour, text.data(), text.data() + text.size());
+}
+
+// Faded as the toolkit fades its own disabled widgets.
+ImU32 shade(const theme::Colour& colour, bool enabled) {
+  theme::Colour c = colour;
+  if (!enabled) c[3] = static_cast<std::uint8_t>(c[3] * ImGui::GetStyle().DisabledAlpha);
+  return theme::packed(c);
+}
+
+std::string_view shown_part(std::string_view label) { return label.substr(0, label.find("##")); }
+
+// Stand-ins for the few marks the program's texts use that a font may lack.
+std::string drawable(std::string_view text) {
+  struct Mark {
+    char32_t mark;
+    std::string_view stand_in;
+  };
+  static constexpr Mark kMarks[] = {{0x2026, "..."}, {0x2039, "<"}, {0x203A, ">"}};
+  const ImFont* font = ImGui::GetFont();
+  std::string shown;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const char32_t c = base::utf8::next_char(text, at);
+    const Mark* mark = std::find_if(std::begin(kMarks), std::end(kMarks), [c](const Mark& m) { return m.mark == c; });
+    if (mark != std::end(kMarks) && !font->FindGlyphNoFallback(static_cast<ImWchar>(c))) {
+      shown += mark->stand_in;
+    } else {
+      shown += text.substr(start, at - start);
+    }
+  }
+  return shown;
+}
+
+// The toolkit's label for a widget of that text: what the font can draw of
+// it shown, the text itself kept as the id.
+std::string toolkit_label(const std::string& text) {
+  const std::string shown = drawable(text);
+  return shown == text ? text : shown.substr(0, shown.find("##")) + "###" + text;
+}
+
+std::string ellipsis() { return drawable("\u2026"); }
+
 }  // namespace
+
+std::string fit_to_width(std::string_view text, float width, std::string_view ellipsis,
+                         const std::function<float(std::string_view)>& measure) {
+  if (measure(text) <= width) return std::string(text);
+  std::size_t end = text.size();
+  while (end > 0) {
+    // Back to the start of the previous character.
+    do {
+      --end;
+    } while (!base::utf8::is_char_boundary(text, end));
+    std::string cut(text.substr(0, end));
+    cut += ellipsis;
+    if (measure(cut) <= width) return cut;
+  }
+  return std::string(ellipsis);
+}
 
 void Widgets::begin_frame(const shell::FrameInput& input, shell::Size window) {
   tree_ = a11y::Tree{};
@@ -48,15 +126,9 @@ bool Widgets::action_for(a11y::NodeId id, shell::WidgetActionKind kind) const {
   return false;
 }
 
-bool Widgets::button(std::string_view label, bool enabled) {
-  const std::string text(label);
-  const a11y::NodeId id = ImGui::GetID(text.c_str());
-  if (enabled && action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
-  if (!enabled) ImGui::BeginDisabled();
-  bool pressed = ImGui::Button(text.c_str());
-  if (!enabled) ImGui::EndDisabled();
-  a11y::Node& node = add(id, "Button");
-  node.label = text.substr(0, text.find("##"));
+bool Widgets::clickable(a11y::NodeId id, std::string role, std::string label, bool enabled, bool pressed) {
+  a11y::Node& node = add(id, std::move(role));
+  node.label = std::move(label);
   node.disabled = !enabled;
   node.clickable = true;
   node.focusable = true;
@@ -64,6 +136,95 @@ bool Widgets::button(std::string_view label, bool enabled) {
   if (enabled && ImGui::IsItemFocused() && ImGui::GetIO().NavVisible) tree_.focus = id;
   if (enabled && action_for(id, shell::WidgetActionKind::Click)) pressed = true;
   return pressed && enabled;
+}
+
+bool Widgets::button(std::string_view label, bool enabled) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  if (enabled && action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
+  if (!enabled) ImGui::BeginDisabled();
+  const bool pressed = ImGui::Button(toolkit_label(text).c_str());
+  if (!enabled) ImGui::EndDisabled();
+  return clickable(id, "Button", std::string(shown_part(text)), enabled, pressed);
+}
+
+std::array<float, 2> Widgets::pill_size(std::string_view label) {
+  return {text_size(kPillText, drawable(shown_part(label))).x + 2 * kPillPadding, kPillHeight};
+}
+
+bool Widgets::pill_button(std::string_view label, bool primary, const theme::Palette& palette, bool enabled) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  if (enabled && action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
+  const std::array<float, 2> size = pill_size(text);
+  if (!enabled) ImGui::BeginDisabled();
+  const bool pressed = ImGui::InvisibleButton(text.c_str(), ImVec2(size[0], size[1]));
+  if (!enabled) ImGui::EndDisabled();
+  const bool hovered = enabled && ImGui::IsItemHovered();
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  const float radius = kPillHeight / 2;
+  if (primary) {
+    list.AddRectFilled(min, max, shade(hovered ? palette.accent_strong : palette.accent, enabled), radius);
+  } else {
+    list.AddRectFilled(min, max, shade(hovered ? palette.hover_fill : palette.raised_fill, enabled), radius);
+    list.AddRect(min, max, shade(palette.border, enabled), radius, 0, 1.2f);
+  }
+  const std::string shown = drawable(shown_part(text));
+  const ImVec2 extent = text_size(kPillText, shown);
+  draw_text(ImVec2(std::round(min.x + kPillPadding), std::round((min.y + max.y - extent.y) / 2)), kPillText,
+            shade(primary ? theme::Colour{255, 255, 255, 255} : palette.text, enabled), shown);
+  return clickable(id, "Button", std::string(shown_part(text)), enabled, pressed);
+}
+
+bool Widgets::underline_tab(std::string_view label, bool selected, const theme::Palette& palette) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  const std::string shown = drawable(shown_part(text));
+  const ImVec2 extent = text_size(kTabText, shown);
+  const bool pressed = ImGui::InvisibleButton(text.c_str(), ImVec2(extent.x + 2 * kTabPadding, kTabHeight));
+  const bool hovered = ImGui::IsItemHovered();
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  draw_text(ImVec2(std::round(min.x + kTabPadding), std::round((min.y + max.y - extent.y) / 2)), kTabText,
+            theme::packed(selected || hovered ? palette.text : palette.text_muted), shown);
+  if (selected) ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(min.x, max.y - 2), max, theme::packed(palette.accent));
+  const bool clicked = clickable(id, "Tab", std::string(shown_part(text)), true, pressed);
+  tree_.nodes[id].selected = selected;
+  return clicked;
+}
+
+void Widgets::section_heading(std::string_view title, const theme::Palette& palette) {
+  std::string upper(i18n::tr(title));
+  // Letters past ASCII keep their case: the toolkit has no case tables.
+  for (char& c : upper) {
+    if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  ImGui::Dummy(ImVec2(0, 10));
+  ImVec2 at = ImGui::GetCursorScreenPos();
+  const float start = at.x;
+  const ImU32 colour = theme::packed(palette.text_secondary);
+  const std::string shown = drawable(upper);
+  for (std::size_t c = 0; c < shown.size();) {
+    const std::string_view letter = std::string_view(shown).substr(c, base::utf8::read(shown, c).length);
+    draw_text(at, kHeadingText, colour, letter);
+    at.x += text_size(kHeadingText, letter).x + kHeadingSpacing;
+    c += letter.size();
+  }
+  ImGui::Dummy(ImVec2(at.x - start, kHeadingText));
+  add(ImGui::GetID(("##heading:" + upper).c_str()), "Label").label = upper;
+  ImGui::Dummy(ImVec2(0, 2));
+}
+
+void Widgets::fitted_label(std::string_view text, std::array<float, 2> box, float size, const theme::Colour& colour) {
+  const std::string whole(text);
+  const std::string shown =
+      fit_to_width(drawable(whole), box[0], ellipsis(), [size](std::string_view t) { return text_size(size, t).x; });
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(box[0], box[1]));
+  const ImVec2 extent = text_size(size, shown);
+  draw_text(ImVec2(at.x, std::round(at.y + (box[1] - extent.y) / 2)), size, theme::packed(colour), shown);
+  if (shown != whole && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", whole.c_str());
+  add(ImGui::GetID(("##label:" + whole).c_str()), "Label").label = whole;
 }
 
 TextFieldKeys Widgets::text_input(std::string_view label, std::string& text, bool password, std::string_view hint,
@@ -137,13 +298,15 @@ bool Widgets::radio(std::string_view label, bool selected, bool enabled) {
   return clicked && enabled;
 }
 
-bool Widgets::combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width) {
+bool Widgets::combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width,
+                    std::string_view note) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
   const std::string shown = index < items.size() ? items[index] : std::string();
   bool picked = false;
   ImGui::SetNextItemWidth(width);
   if (ImGui::BeginCombo(text.c_str(), shown.c_str())) {
+    if (!note.empty()) ImGui::TextDisabled("%s", drawable(note).c_str());
     for (std::size_t item = 0; item < items.size(); ++item) {
       ImGui::PushID(static_cast<int>(item));
       if (ImGui::Selectable(items[item].c_str(), item == index) && item != index) {
@@ -183,7 +346,7 @@ bool Widgets::number(std::string_view label, double& value, double min, double m
 
 void Widgets::label(std::string_view text) {
   const std::string copy(text);
-  ImGui::TextUnformatted(copy.c_str());
+  ImGui::TextUnformatted(drawable(copy).c_str());
   const a11y::NodeId id = ImGui::GetID(("##label:" + copy).c_str());
   add(id, "Label").label = copy;
 }
@@ -252,19 +415,13 @@ bool Widgets::icon_button(std::string_view text, std::string_view tooltip, bool 
   const std::string name = std::string(text) + "##" + std::string(tooltip);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
   if (!enabled) ImGui::BeginDisabled();
-  const std::string shown(text);
+  const std::string shown = drawable(text);
   const float fit = ImGui::CalcTextSize(shown.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
-  bool pressed = ImGui::Button(name.c_str(), ImVec2(std::max(width, fit), 0));
+  const bool pressed = ImGui::Button(toolkit_label(name).c_str(), ImVec2(std::max(width, fit), 0));
   if (!enabled) ImGui::EndDisabled();
   const std::string hover(tooltip);
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover.c_str());
-  a11y::Node& node = add(id, "Button");
-  node.label = hover;
-  node.disabled = !enabled;
-  node.clickable = true;
-  node.focusable = true;
-  if (enabled && action_for(id, shell::WidgetActionKind::Click)) pressed = true;
-  return pressed && enabled;
+  return clickable(id, "Button", hover, enabled, pressed);
 }
 
 }  // namespace vl::desktop

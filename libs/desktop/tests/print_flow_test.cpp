@@ -133,6 +133,51 @@ TEST_F(PrintFlow, PrintSpoolsToTheChosenPrinterWithItsNameAsOneArgument) {
       << "copies stay between openings";
 }
 
+// The node of that role and label the last frame drew.
+const a11y::Node* node_of(const App& app, const std::string& role, const std::string& label) {
+  for (const auto& [id, node] : app.tree().nodes) {
+    if (node.role == role && node.label == label) return &node;
+  }
+  return nullptr;
+}
+
+TEST_F(PrintFlow, SectionHeadingsTabsAndPillButtons) {
+  VL_SKIP_WITHOUT_CORPUS();
+  open("", "");
+  open_dialog();
+  for (const char* heading : {"PAGES TO PRINT", "PAGE SIZING & HANDLING", "COMMENTS & FORMS"}) {
+    EXPECT_TRUE(shows_label(app_, heading)) << heading;
+  }
+  // One tab selected, the layout mode's; a click on another chooses it and
+  // goes back to the first sheet.
+  for (const char* tab : {"Size", "Poster", "Multiple", "Booklet"}) {
+    const a11y::Node* node = node_of(app_, "Tab", tab);
+    ASSERT_TRUE(node) << tab;
+    EXPECT_EQ(node->selected, std::string(tab) == "Size") << tab;
+  }
+  app_.print_settings().sheet_index = 1;
+  shell_.send({shell::WidgetAction{shell::WidgetActionKind::Click, node_of(app_, "Tab", "Booklet")->id}});
+  pump();
+  EXPECT_EQ(app_.print_settings().layout_mode, print_ui::LayoutMode::Booklet);
+  EXPECT_EQ(app_.print_settings().sheet_index, 0u);
+  EXPECT_TRUE(node_of(app_, "Tab", "Booklet")->selected.value_or(false));
+  EXPECT_FALSE(node_of(app_, "Tab", "Size")->selected.value_or(true));
+  // The primary button at the right end of the bar, Cancel before it, both
+  // 28 high; the sheet drawn inside the preview.
+  const a11y::Node* primary = node_of(app_, "Button", "Save as PDF");
+  const a11y::Node* cancel = node_of(app_, "Button", "Cancel");
+  ASSERT_TRUE(primary && cancel);
+  EXPECT_LT((*cancel->rect)[2], (*primary->rect)[0]);
+  EXPECT_FLOAT_EQ((*primary->rect)[3] - (*primary->rect)[1], 28);
+  const a11y::Node* dialog = node_of(app_, "Image", "Print dialog");
+  const a11y::Node* sheet = node_of(app_, "Image", "Sheet preview");
+  ASSERT_TRUE(dialog && sheet);
+  EXPECT_GT((*sheet->rect)[0], (*dialog->rect)[0] + 470) << "right of the settings column";
+  EXPECT_LT((*sheet->rect)[2], (*dialog->rect)[2]);
+  click("Cancel");
+  EXPECT_FALSE(app_.dialog());
+}
+
 TEST_F(PrintFlow, SettingsThatCannotPrintKeepTheButtonDisabled) {
   VL_SKIP_WITHOUT_CORPUS();
   open("", "");

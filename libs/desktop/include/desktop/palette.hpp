@@ -1,5 +1,5 @@
 // The colours of the light and dark looks that the drawn views (the
-// organise grid and its bar) paint with, as 8-bit RGBA.
+// organise grid and its bar, the Print dialog) paint with, as 8-bit RGBA.
 #pragma once
 
 #include <array>
@@ -12,9 +12,11 @@ using Colour = std::array<std::uint8_t, 4>;
 struct Palette {
   bool is_dark = false;
   Colour canvas_background;
+  Colour raised_fill;  // buttons and bars raised over a surface
   Colour border;
   Colour text;
   Colour text_muted;
+  Colour text_secondary;  // section headings
   Colour hover_fill;
   Colour accent;
   Colour accent_strong;
@@ -29,5 +31,11 @@ struct Palette {
 };
 
 const Palette& palette(bool dark);
+
+// The colour as the toolkit's draw lists take it (red in the low byte).
+constexpr std::uint32_t packed(const Colour& c) {
+  return static_cast<std::uint32_t>(c[0]) | static_cast<std::uint32_t>(c[1]) << 8 |
+         static_cast<std::uint32_t>(c[2]) << 16 | static_cast<std::uint32_t>(c[3]) << 24;
+}
 
 }  // namespace vl::desktop::theme

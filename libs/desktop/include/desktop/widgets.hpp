@@ -6,12 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "desktop/a11y.hpp"
+#include "desktop/palette.hpp"
 #include "shell/context.hpp"
 
 namespace vl::desktop {
@@ -27,6 +29,12 @@ struct TextFieldKeys {
   bool entered = false;  // Enter ended the editing
   bool escaped = false;  // Escape while it had the keyboard
 };
+
+// The text cut at a character (never inside one), with the ellipsis after
+// it, so that it measures at most width; the text itself when it fits,
+// the ellipsis alone when nothing more does.
+std::string fit_to_width(std::string_view text, float width, std::string_view ellipsis,
+                         const std::function<float(std::string_view)>& measure);
 
 class Widgets {
  public:
@@ -46,8 +54,10 @@ class Widgets {
   // One choice of a group; true when clicked.
   bool radio(std::string_view label, bool selected, bool enabled = true);
   // A drop-down of items showing the one at index; true when another was
-  // picked. An index past the items shows an empty box.
-  bool combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width);
+  // picked. An index past the items shows an empty box. A note heads the
+  // open list as a line that cannot be picked.
+  bool combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width,
+             std::string_view note = {});
   // A number field held to min..max; true when it changed.
   bool number(std::string_view label, double& value, double min, double max, float width, bool enabled = true);
   // Text that is read, not acted on.
@@ -79,12 +89,29 @@ class Widgets {
   // sensed like sensing_area, recorded as a check box in state on, and a
   // click action aimed at it counts as a click released over it.
   Sense check_area(std::string_view label, std::array<float, 4> rect, bool on);
+  // A rounded text button: in the accent colour when primary, else raised
+  // with a border. The label's "##" part is its id only.
+  bool pill_button(std::string_view label, bool primary, const theme::Palette& palette, bool enabled = true);
+  // The room a pill button of that label takes.
+  static std::array<float, 2> pill_size(std::string_view label);
+  // One tab of a row of tabs, underlined while selected; true when clicked.
+  bool underline_tab(std::string_view label, bool selected, const theme::Palette& palette);
+  // The translated title upper-cased and spaced out over a group of
+  // controls, with a little room above it.
+  void section_heading(std::string_view title, const theme::Palette& palette);
+  // One line of text at a size in a box of box[0] x box[1], cut short with
+  // an ellipsis when it does not fit; the whole text shows on hover and is
+  // the label automation reads.
+  void fitted_label(std::string_view text, std::array<float, 2> box, float size, const theme::Colour& colour);
   // A button showing a short text, known by its tooltip (hover text and
   // accessible label), at least width wide and wide enough for the text.
   bool icon_button(std::string_view text, std::string_view tooltip, bool enabled = true, float width = 0);
 
  private:
   a11y::Node& add(a11y::NodeId id, std::string role);
+  // Records a clickable item just drawn; whether it was pressed or a click
+  // action aimed at it.
+  bool clickable(a11y::NodeId id, std::string role, std::string label, bool enabled, bool pressed);
   bool action_for(a11y::NodeId id, shell::WidgetActionKind kind) const;
 
   a11y::Tree tree_;

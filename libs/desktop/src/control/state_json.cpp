@@ -79,6 +79,7 @@ Json active_view_json(const DocView& view) {
   for (const std::uint64_t page : view.organise.selected_pages) selected.push_back(page + 1);
   active["selected_pages"] = std::move(selected);
   active["grid_requests"] = view.organise.thumbnails.pending();
+  active["preview_requests"] = view.preview.pending();
   active["auto_scrolling"] = false;
   const canvas::RasterMemory memory = view.images.raster_memory();
   active["raster_memory"] = Json{{"thumbnail_count", memory.thumbnail_count},

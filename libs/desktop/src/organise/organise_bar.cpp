@@ -12,6 +12,8 @@ namespace {
 
 constexpr float kButtonWidth = 30;
 constexpr float kGap = 8;
+constexpr std::array<float, 2> kStatusBox{150, 30};
+constexpr float kStatusText = 13;
 // Room the organise bar's controls take at the right end.
 constexpr float kOrganiseBarWidth = 300;
 
@@ -102,14 +104,9 @@ void organize_bar(DocView& view, const engine::Document& document, Widgets& widg
 
 void organize_status_bar(DocView& view, const engine::Document& document, Widgets& widgets, bool editable,
                          const theme::Palette& palette, float right) {
-  const theme::Colour& muted = palette.text_muted;
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(muted[0], muted[1], muted[2], muted[3]));
-  const ImVec2 start = ImGui::GetCursorPos();
-  widgets.label(organise_status_text(view.organise.selected_pages.size(), view.canvas.current_page,
-                                     document.view().pages.size()));
-  ImGui::PopStyleColor();
-  ImGui::SetCursorPos(ImVec2(start.x + 150, start.y));
-  ImGui::Dummy(ImVec2(0, 0));
+  widgets.fitted_label(
+      organise_status_text(view.organise.selected_pages.size(), view.canvas.current_page, document.view().pages.size()),
+      kStatusBox, kStatusText, palette.text_muted);
   pages_toolbar(view, document, widgets, editable);
   organize_bar(view, document, widgets, right);
 }

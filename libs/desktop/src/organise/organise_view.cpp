@@ -23,7 +23,6 @@ namespace {
 constexpr float kWheelZoom = 1.1f;
 constexpr float kLabelSize = 12;
 
-ImU32 colour(const theme::Colour& c) { return IM_COL32(c[0], c[1], c[2], c[3]); }
 ImVec2 at(float x, float y) { return ImVec2(x, y); }
 ImTextureID texture_id(std::uint64_t texture) {
   return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture));
@@ -60,20 +59,21 @@ void paint_cell(ImDrawList& list, const Rect& cell, const Rect& thumb, const std
                 bool hovered, const Texture* image, const theme::Palette& palette) {
   if (selected || hovered) {
     const ImVec2 a = at(cell[0] + 6, cell[1] + 6), b = at(cell[2] - 6, cell[3] - 6);
-    list.AddRectFilled(a, b, colour(selected ? palette.accent_soft : palette.hover_fill), 8);
+    list.AddRectFilled(a, b, theme::packed(selected ? palette.accent_soft : palette.hover_fill), 8);
     // Strokes are centred on the path: half the width inside.
     if (selected)
-      list.AddRect(at(a.x + 0.75f, a.y + 0.75f), at(b.x - 0.75f, b.y - 0.75f), colour(palette.accent), 8, 0, 1.5f);
+      list.AddRect(at(a.x + 0.75f, a.y + 0.75f), at(b.x - 0.75f, b.y - 0.75f), theme::packed(palette.accent), 8, 0,
+                   1.5f);
   }
-  list.AddRectFilled(at(thumb[0], thumb[1] + 1.5f), at(thumb[2], thumb[3] + 1.5f), colour(palette.shadow), 1);
+  list.AddRectFilled(at(thumb[0], thumb[1] + 1.5f), at(thumb[2], thumb[3] + 1.5f), theme::packed(palette.shadow), 1);
   list.AddRectFilled(at(thumb[0], thumb[1]), at(thumb[2], thumb[3]), IM_COL32_WHITE);
   if (image) list.AddImage(texture_id(image->id), at(thumb[0], thumb[1]), at(thumb[2], thumb[3]));
-  list.AddRect(at(thumb[0] - 0.5f, thumb[1] - 0.5f), at(thumb[2] + 0.5f, thumb[3] + 0.5f), colour(palette.border), 0, 0,
-               1);
+  list.AddRect(at(thumb[0] - 0.5f, thumb[1] - 0.5f), at(thumb[2] + 0.5f, thumb[3] + 0.5f),
+               theme::packed(palette.border), 0, 0, 1);
   ImFont* font = ImGui::GetFont();
   const ImVec2 size = font->CalcTextSizeA(kLabelSize, 1e9f, 0, label.c_str());
   list.AddText(font, kLabelSize, at((cell[0] + cell[2]) / 2 - size.x / 2, thumb[3] + 16 - size.y / 2),
-               colour(palette.text_muted), label.c_str());
+               theme::packed(palette.text_muted), label.c_str());
 }
 
 // The drop line and the badge by the pointer while pages are dragged, and
@@ -85,12 +85,12 @@ void drag_pages(ImDrawList& list, OrganiseState& state, const GridFrame& frame, 
   const std::optional<std::uint64_t> target = page_at(frame.cells, {mouse.x, mouse.y});
   if (!target) return;
   if (const std::optional<DropLine> line = drop_line(frame.cells, *target)) {
-    list.AddRectFilled(at(line->x - 1.5f, line->top), at(line->x + 1.5f, line->bottom), colour(palette.accent));
+    list.AddRectFilled(at(line->x - 1.5f, line->top), at(line->x + 1.5f, line->bottom), theme::packed(palette.accent));
   }
   const std::size_t count = state.dragged_pages->size();
   const std::string badge =
       count == 1 ? std::string(i18n::tr("1 page")) : i18n::fill(i18n::tr("{n} pages"), {{"n", std::to_string(count)}});
-  list.AddText(ImGui::GetFont(), kLabelSize, at(mouse.x + 14, mouse.y + 14), colour(palette.accent_strong),
+  list.AddText(ImGui::GetFont(), kLabelSize, at(mouse.x + 14, mouse.y + 14), theme::packed(palette.accent_strong),
                badge.c_str());
   if (!drop_released) return;
   const std::vector<std::uint64_t> dragged = *std::exchange(state.dragged_pages, std::nullopt);
@@ -243,11 +243,11 @@ void show_organise(DocView& view, engine::Document& document, shell::Context& co
 
   const Rect grid{area[0], area[1], area[2], area[3] - kOrganiseBarHeight};
   ImDrawList& back = *ImGui::GetWindowDrawList();
-  back.AddRectFilled(at(grid[0], grid[1]), at(grid[2], grid[3]), colour(palette.canvas_background));
+  back.AddRectFilled(at(grid[0], grid[1]), at(grid[2], grid[3]), theme::packed(palette.canvas_background));
   ImGui::SetCursorScreenPos(at(grid[0], grid[1]));
   const ImGuiIO& io = ImGui::GetIO();
   const bool zooming = io.KeyCtrl && io.MouseWheel != 0;
-  ImGui::PushStyleColor(ImGuiCol_ChildBg, colour(palette.canvas_background));
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, theme::packed(palette.canvas_background));
   ImGui::BeginChild("##organise", ImVec2(grid[2] - grid[0], grid[3] - grid[1]), false,
                     zooming ? ImGuiWindowFlags_NoScrollWithMouse : 0);
   const bool hovered = ImGui::IsWindowHovered();

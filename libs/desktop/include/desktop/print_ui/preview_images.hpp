@@ -27,6 +27,8 @@ class PreviewImages {
   // Keeps a texture made from such an answer, replacing the page's old one.
   void store(std::uint64_t page, canvas::Texture texture);
   const canvas::Texture* find(std::uint64_t page) const;
+  // Requests asked for and not answered yet.
+  std::size_t pending() const { return asked_.size(); }
   // Textures dropped since the last call, for the window to destroy.
   std::vector<std::uint64_t> take_retired();
 

@@ -27,18 +27,6 @@ std::string page_text(const fs::path& file, int page) {
       .out;
 }
 
-// Asks ui.state until the predicate holds of it (about 30 s); the last state.
-template <typename Predicate>
-Json wait_for(Client& client, Predicate holds) {
-  Json state;
-  for (int attempt = 0; attempt < 300; ++attempt) {
-    state = client.call("ui.state")["result"];
-    if (holds(state)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return state;
-}
-
 // Types the path into the open file choice (its field emptied first) and
 // confirms it.
 void choose(Client& client, const fs::path& path, const std::string& confirm) {
@@ -88,7 +76,7 @@ TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithTheChosenPages)
       EXPECT_TRUE(refused.contains("error")) << "Combine waits for a second file: " << refused.dump();
     }
   }
-  state = wait_for(*client, [](const Json& s) {
+  state = wait_for_state(*client, [](const Json& s) {
     const Json& thumbnails = s["combine"]["thumbnails"];
     return thumbnails.size() == 2 && thumbnails[0].is_object() && thumbnails[1].is_object();
   });
@@ -103,11 +91,11 @@ TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithTheChosenPages)
   // The boxes picked and moved before the book.
   ASSERT_TRUE(client->call("ui.click", {{"label", "qpdf__boxes.pdf"}}).contains("result"));
   // Move up is enabled once a frame drew the pick.
-  state = wait_for(*client, [](const Json& s) { return s["combine"]["selected"] == Json::array({1}); });
+  state = wait_for_state(*client, [](const Json& s) { return s["combine"]["selected"] == Json::array({1}); });
   ASSERT_EQ(state["combine"]["selected"], Json::array({1}));
   const Json moved = wait_for_click(*client, "Move up");
   ASSERT_TRUE(moved.contains("result")) << moved.dump();
-  state = wait_for(*client, [](const Json& s) { return s["combine"]["selected"] == Json::array({0}); });
+  state = wait_for_state(*client, [](const Json& s) { return s["combine"]["selected"] == Json::array({0}); });
   ASSERT_EQ(state["combine"]["files"][0]["name"], "qpdf__boxes.pdf") << state["combine"].dump();
   ASSERT_EQ(state["combine"]["thumbnails"][0]["pages"], boxes_pages);
 
@@ -125,7 +113,7 @@ TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithTheChosenPages)
   const Json focused = client->call("ui.focus", {{"id", field}});
   ASSERT_TRUE(focused.contains("result")) << focused.dump();
   ASSERT_TRUE(client->call("ui.type", {{"text", "2-4"}}).contains("result"));
-  state = wait_for(*client, [](const Json& s) {
+  state = wait_for_state(*client, [](const Json& s) {
     const Json& first = s["combine"]["thumbnails"][0];
     return first.is_object() && first["selected_pages"] == 3;
   });
@@ -135,7 +123,7 @@ TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithTheChosenPages)
 
   const Json combined = client->call("ui.click", {{"label", "Combine"}});
   ASSERT_TRUE(combined.contains("result")) << combined.dump();
-  state = wait_for(*client, [](const Json& s) { return s["documents"].size() == 1; });
+  state = wait_for_state(*client, [](const Json& s) { return s["documents"].size() == 1; });
   ASSERT_EQ(state["documents"].size(), 1u) << state.dump();
   EXPECT_EQ(state["documents"][0]["name"], "Combined.pdf");
   EXPECT_EQ(state["documents"][0]["pages"], total);
@@ -147,7 +135,7 @@ TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithTheChosenPages)
   const fs::path out = folder / "combined.pdf";
   ASSERT_TRUE(client->call("ui.command", {{"id", "file.save_as"}}).contains("result"));
   choose(*client, out, "Save");
-  state = wait_for(*client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
+  state = wait_for_state(*client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
   EXPECT_EQ(state["documents"][0]["dirty"], false) << state.dump();
   client->call("ui.quit", Json::object());
   EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);

@@ -36,14 +36,6 @@ Json centre(const Json& rect) {
   return Json::array({(x0 + x1) / 2, (y0 + y1) / 2});
 }
 
-std::optional<Picture> screenshot(Client& client, const Json& region = nullptr) {
-  const Json shot = client.call("ui.screenshot", region.is_null() ? Json(nullptr) : Json{{"region", region}})["result"];
-  if (!shot.is_object()) return std::nullopt;
-  const auto png = base::base64_decode(shot["png_base64"].get<std::string>());
-  if (!png) return std::nullopt;
-  return decode_png(*png);
-}
-
 // Waits (about 30 s) until the state shows the change, then until the
 // pages are drawn where the canvas now is and no notice shows; the last
 // state.

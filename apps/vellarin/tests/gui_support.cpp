@@ -171,7 +171,7 @@ Json wait_for_page(Client& client) {
 }
 
 std::optional<Picture> screenshot(Client& client, const Json& region) {
-  const Json shot = client.call("ui.screenshot", {{"region", region}})["result"];
+  const Json shot = client.call("ui.screenshot", region.is_null() ? Json(nullptr) : Json{{"region", region}})["result"];
   if (!shot.is_object() || !shot["png_base64"].is_string()) return std::nullopt;
   const auto png = base::base64_decode(shot["png_base64"].get<std::string>());
   if (!png) return std::nullopt;

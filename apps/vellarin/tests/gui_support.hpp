@@ -86,22 +86,29 @@ std::optional<Picture> read_png(const std::filesystem::path& path);
 // nothing more is asked for (at most about 30 s); the last state.
 Json wait_for_page(Client& client);
 
+// Asks ui.state until the predicate holds of it (about 30 s); the last state.
+template <typename Predicate>
+Json wait_for_state(Client& client, Predicate holds) {
+  Json state;
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    state = client.call("ui.state")["result"];
+    if (holds(state)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return state;
+}
+
 // Asks ui.state until the predicate holds of the active view (about 30 s);
 // the last active view.
 template <typename Predicate>
 Json wait_for(Client& client, Predicate holds) {
-  Json active;
-  for (int attempt = 0; attempt < 300; ++attempt) {
-    active = client.call("ui.state")["result"]["active"];
-    if (active.is_object() && holds(active)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return active;
+  return wait_for_state(
+      client, [&holds](const Json& state) { return state["active"].is_object() && holds(state["active"]); })["active"];
 }
 
-// The window's picture of a region ([x0, y0, x1, y1] in points); none when
-// the program gives none.
-std::optional<Picture> screenshot(Client& client, const Json& region);
+// The window's picture of a region ([x0, y0, x1, y1] in points; null for
+// the whole window); none when the program gives none.
+std::optional<Picture> screenshot(Client& client, const Json& region = nullptr);
 
 std::filesystem::path corpus_file(const std::string& name);
 

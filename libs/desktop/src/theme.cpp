@@ -32,6 +32,8 @@ void App::follow_theme() {
   } else {
     ImGui::StyleColorsLight();
   }
+  // Dialogs are opaque: the pages under one never show through it.
+  ImGui::GetStyle().Colors[ImGuiCol_PopupBg].w = 1.0f;
 }
 
 }  // namespace vl::desktop

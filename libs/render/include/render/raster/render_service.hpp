@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,7 +33,6 @@ namespace vl::render::raster {
 
 class Renderer;
 struct WorkerShared;
-class WakeChannel;
 
 namespace work_queue {
 class WorkQueue;
@@ -69,12 +69,26 @@ std::size_t join_within(std::vector<WorkerHandle> handles, std::chrono::millisec
 // cannot (as std::thread does).
 using ThreadStarter = std::function<std::thread(std::size_t index, std::function<void()> body)>;
 
+// A page of at least twice this many pixels is drawn in bands of about
+// this many, as many as there are workers (when the jobs can band it).
+inline constexpr std::uint64_t kBandPixels = std::uint64_t{1} << 19;
+
+// What one worker did: the requests it answered, the bands of large pages
+// it drew (of its own pages and of others'), and its time drawing them.
+struct WorkerLoad {
+  std::uint64_t requests = 0;
+  std::uint64_t bands = 0;
+  std::chrono::nanoseconds busy{0};
+};
+
 // How a service runs its jobs.
 struct ServiceSetup {
   std::shared_ptr<const PageJobs> jobs = document_page_jobs();
   std::chrono::milliseconds time_limit = kJobTimeLimit;
   // Null: std::thread.
   ThreadStarter start_thread;
+  // 0: pages are always drawn whole.
+  std::uint64_t band_pixels = kBandPixels;
 };
 
 class RenderService {
@@ -110,6 +124,9 @@ class RenderService {
   void set_ready_hook(std::function<void()> hook);
   // No replacement worker is started for abandoned ones from now on.
   void disable_replacements();
+  // What each worker ever started did so far, by worker index (the index
+  // answers carry).
+  std::vector<WorkerLoad> worker_loads() const;
 
  private:
   bool spawn_worker();
@@ -127,8 +144,6 @@ class RenderService {
   std::unique_ptr<Renderer> inline_renderer_;
   std::mutex inline_mutex_;
 
-  mutable std::mutex wake_mutex_;
-  std::vector<std::shared_ptr<WakeChannel>> wake_;
   mutable std::mutex handles_mutex_;
   std::vector<WorkerHandle> handles_;
   std::mutex budget_mutex_;

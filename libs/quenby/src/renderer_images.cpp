@@ -86,7 +86,9 @@ HeldPixels hold(const interp::ImagePixels& pixels) {
 }  // namespace
 
 void Renderer::do_draw_image(const interp::Image& image, const content::Matrix& transform) {
-  if (band_stopped()) return;
+  // Only an image drawn at its own size on whole pixels keeps its pixels
+  // in a band: others stop it before they are decoded.
+  if (band_stopped() || stops_band(transform)) return;
   // Images off the canvas or outside the clip are not decoded at all.
   const interp::Path box = unit_rect(image.width, image.height);
   if (!visible_on_canvas(box, transform, 0, width_, height_)) return;

@@ -151,6 +151,9 @@ class Worker {
   std::shared_ptr<BandSet> band_set(const RenderRequest& request, const Flag& cancel, const JobControl& control) {
     const WorkerShared& shared = *s_.shared;
     if (shared.band_workers < 2 || shared.band_pixels == 0) return nullptr;
+    // While every worker has a request of its own to take, bands would only
+    // add the work each band repeats (reading the page's content).
+    if (queue_.waiting() >= shared.band_workers) return nullptr;
     std::optional<BandLayout> layout;
     try {
       layout = s_.jobs->band_layout(*parse_->parse, s_.options, request);

@@ -176,8 +176,11 @@ TEST(RenderServiceBands, DroppingABandedPageStopsItsBands) {
 // Corpus pages drawn in small bands by four workers against the same pages
 // drawn whole: text, images, image masks, shadings, tiling patterns, soft
 // masks and knockout groups. Pages whose content cannot be banded exactly
-// fall back to a whole drawing; either way the bytes must agree.
-TEST(RenderServiceBands, CorpusPagesComeOutAsWhenDrawnWhole) {
+// fall back to a whole drawing; either way the bytes must agree. Not among
+// the thread-sanitized suites: cairo, built without the sanitizer, hands
+// its pooled objects between threads with atomics the sanitizer cannot
+// see, and many real pages on four threads make it report those.
+TEST(PageBandsCorpus, PagesComeOutAsWhenDrawnWhole) {
   VL_SKIP_WITHOUT_CORPUS();
   struct Case {
     const char* file;

@@ -3,7 +3,11 @@
 // wish list changes, every request it currently wants in priority order, and
 // polls for answers, which come in the order of that list as far as they
 // are ready. Workers ("vellarin-render-{i}") share one parse until a crash
-// or an abandoned job retires it. A job over the time limit is answered at
+// or an abandoned job retires it. A large page is drawn in row bands that
+// any free worker may take, its image the same bytes as when drawn whole;
+// a page with content whose pixels depend on where a band starts
+// (patterns, shadings, images not drawn at their own size on whole
+// pixels) is drawn whole. A job over the time limit is answered at
 // the next poll and its thread abandoned (never joined or waited for: it
 // ends on its own when its job returns) and replaced while the
 // replacement budget lasts. When no worker can be started, poll renders
@@ -70,8 +74,10 @@ std::size_t join_within(std::vector<WorkerHandle> handles, std::chrono::millisec
 using ThreadStarter = std::function<std::thread(std::size_t index, std::function<void()> body)>;
 
 // A page of at least twice this many pixels is drawn in bands of about
-// this many, as many as there are workers (when the jobs can band it).
-inline constexpr std::uint64_t kBandPixels = std::uint64_t{1} << 19;
+// this many, at most one a worker, when the jobs can band it and fewer
+// requests wait than there are workers. Each band reads the page's whole
+// content: smaller bands cost more than they save.
+inline constexpr std::uint64_t kBandPixels = std::uint64_t{1} << 20;
 
 // What one worker did: the requests it answered, the bands of large pages
 // it drew (of its own pages and of others'), and its time drawing them.

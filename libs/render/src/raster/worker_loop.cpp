@@ -165,6 +165,9 @@ class Worker {
     if (bands.empty()) return nullptr;
     JobControl band_control = control;
     band_control.band = true;
+    // The bands' own list: a band still running after its page was given
+    // up must not add to this worker's next job.
+    if (control.warnings) band_control.warnings = std::make_shared<WarningList>();
     return std::make_shared<BandSet>(request, parse_->parse, cancel, std::move(band_control), std::move(bands));
   }
 
@@ -183,6 +186,9 @@ class Worker {
     shared.bands.withdraw(*set);
     const Clock::time_point waiting = Clock::now();
     const bool finished = set->wait();
+    if (finished && set->control().warnings) {
+      for (const RenderWarning warning : set->control().warnings->take()) warnings_->add(warning);
+    }
     waited_ = Clock::now() - waiting;
     shared.add_load(s_.index, 0, drawn, {});
     // Cancelled: the answer is not delivered.

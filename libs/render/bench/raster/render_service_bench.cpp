@@ -33,18 +33,24 @@ DocumentBytes book() {
   return std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Eight bytes a step, so that the caller's thread keeps up with the workers.
+// A sum and a sum of sums of the eight-byte words (Fletcher's checksum):
+// any one changed byte changes it, and at a few cycles a word the caller's
+// thread keeps up with 16 workers, which a multiply chain a word did not.
 std::uint64_t digest(const std::vector<std::uint8_t>& bytes) {
-  std::uint64_t h = 1469598103934665603ULL ^ bytes.size();
+  std::uint64_t sum = bytes.size();
+  std::uint64_t sums = 0;
   std::size_t at = 0;
   for (; at + 8 <= bytes.size(); at += 8) {
     std::uint64_t word;
     std::memcpy(&word, bytes.data() + at, 8);
-    h = (h ^ word) * 1099511628211ULL;
-    h ^= h >> 29;
+    sum += word;
+    sums += sum;
   }
-  for (; at < bytes.size(); ++at) h = (h ^ bytes[at]) * 1099511628211ULL;
-  return h;
+  for (; at < bytes.size(); ++at) {
+    sum += bytes[at];
+    sums += sum;
+  }
+  return (sum * 1099511628211ULL) ^ sums;
 }
 
 // Digests of the first run at a scale, page by page.

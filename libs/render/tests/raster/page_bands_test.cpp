@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <algorithm>
 
 #include "fake_page_jobs.hpp"
 #include "inspect_test_support.hpp"
@@ -147,8 +147,11 @@ TEST(RenderServiceBands, ACrashInABandAnswersThePageAsCrashed) {
   jobs->set(1, Behaviour::Crash);
   RenderService service(FakeJobs::pdf_bytes(), 4, {}, banding(jobs));
   service.submit({image(1), image(2)});
-  const std::vector<PageImage> answers = collect(service, 2);
+  std::vector<PageImage> answers = collect(service, 2);
   ASSERT_EQ(answers.size(), 2u);
+  // Each comes as soon as it is ready: page 2 may come first.
+  std::sort(answers.begin(), answers.end(),
+            [](const PageImage& a, const PageImage& b) { return a.request.page < b.request.page; });
   EXPECT_EQ(answers[0].request.page, 1u);
   ASSERT_FALSE(answers[0].ok());
   EXPECT_NE(answers[0].error->find("boom"), std::string::npos) << *answers[0].error;

@@ -5,6 +5,7 @@
 // always answer a one-glyph text at once. Parsing can be held at a gate too. Every run is recorded.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -159,7 +160,14 @@ class FakeJobs : public PageJobs {
     for (std::uint32_t y = rows.y; y < rows.y + rows.height; ++y) {
       image.pixels.insert(image.pixels.end(), std::size_t{rows.width} * 4, static_cast<std::uint8_t>(request.page + y));
     }
-    image.band_unsound = control.band && behaviour == Behaviour::Unsound;
+    if (control.band) {
+      // Drawn where the band's rows go; a size that does not fit is an
+      // error in the service.
+      if (control.band->size() != image.pixels.size()) return JobOutcome::failure("band of the wrong size", true);
+      std::copy(image.pixels.begin(), image.pixels.end(), control.band->begin());
+      image.pixels.clear();
+      image.band_unsound = behaviour == Behaviour::Unsound;
+    }
     return JobOutcome{std::move(image)};
   }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <new>
 #include <variant>
 
 #include "raster/answers.hpp"
@@ -44,13 +42,29 @@ std::vector<RenderRequest> split_bands(const RenderRequest& page, const BandLayo
 }
 
 BandSet::BandSet(RenderRequest page, std::shared_ptr<const ParsedDocument> parse,
-                 std::shared_ptr<std::atomic<bool>> cancel, JobControl control, std::vector<RenderRequest> bands)
+                 std::shared_ptr<std::atomic<bool>> cancel, const JobControl& control, std::vector<RenderRequest> bands)
     : page_(std::move(page)),
       parse_(std::move(parse)),
       cancel_(std::move(cancel)),
-      control_(std::move(control)),
+      control_(control),
       bands_(std::move(bands)),
-      outcomes_(bands_.size()) {}
+      outcomes_(bands_.size()) {
+  std::size_t bytes = 0;
+  for (const RenderRequest& band : bands_) {
+    starts_.push_back(bytes);
+    bytes += std::size_t{band.region->width} * band.region->height * 4;
+  }
+  // Every byte is drawn by a band before the image is handed on.
+  pixels_.resize(bytes);
+}
+
+JobControl BandSet::band_control(std::size_t index) {
+  JobControl control = control_;
+  const PixelRect& rows = *bands_[index].region;
+  // Each band has bytes of its own: the spans never overlap.
+  control.band = std::span<std::uint8_t>(pixels_.data() + starts_[index], std::size_t{rows.width} * rows.height * 4);
+  return control;
+}
 
 std::optional<std::size_t> BandSet::claim() {
   std::lock_guard lock(mutex_);
@@ -80,32 +94,18 @@ bool BandSet::wait() {
 std::optional<JobOutcome> BandSet::stitch() {
   std::lock_guard lock(mutex_);
   if (unsound_) return std::nullopt;
-  const std::uint32_t width = bands_.front().region->width;
-  std::uint64_t height = 0;
+  JobOutcome::Success page;
+  page.width = bands_.front().region->width;
   for (std::size_t i = 0; i < bands_.size(); ++i) {
     if (!outcomes_[i]) return JobOutcome::failure(message::renderer_crashed(page_.page, "a band was not drawn"), true);
     if (const JobOutcome::Failure* failure = outcomes_[i]->failed()) return JobOutcome{*failure};
     const auto& image = std::get<JobOutcome::Success>(outcomes_[i]->result);
-    if (image.width != width || image.height != bands_[i].region->height ||
-        image.pixels.size() != std::size_t{image.width} * image.height * 4) {
+    if (image.width != page.width || image.height != bands_[i].region->height || !image.pixels.empty()) {
       return JobOutcome::failure(message::renderer_crashed(page_.page, "a band came out the wrong size"), true);
     }
-    height += image.height;
+    page.height += image.height;
   }
-  JobOutcome::Success page;
-  page.width = width;
-  page.height = static_cast<std::uint32_t>(height);
-  try {
-    page.pixels.resize(std::size_t{width} * height * 4);
-  } catch (const std::bad_alloc&) {
-    return JobOutcome::failure(message::too_large(page_.page));
-  }
-  std::uint8_t* at = page.pixels.data();
-  for (const std::optional<JobOutcome>& outcome : outcomes_) {
-    const auto& image = std::get<JobOutcome::Success>(outcome->result);
-    std::memcpy(at, image.pixels.data(), image.pixels.size());
-    at += image.pixels.size();
-  }
+  page.pixels = std::move(pixels_);
   return JobOutcome{std::move(page)};
 }
 

@@ -1,7 +1,7 @@
 // Large pages drawn in row bands by whichever workers are free. The worker
-// that took the page posts its bands on the board, draws them as well,
-// waits for those others took and stitches the page's image from the
-// bands' own images. A band is a tile request over the page's parse. When
+// that took the page posts its bands on the board, draws them as well and
+// waits for those others took; each band is drawn straight into its rows
+// of the page's image. A band is a tile request over the page's parse. When
 // a band meets content it cannot draw exactly as the whole page does, the
 // bands not yet begun are dropped and the page is drawn whole.
 //
@@ -32,13 +32,18 @@ std::vector<RenderRequest> split_bands(const RenderRequest& page, const BandLayo
 
 class BandSet {
  public:
-  // cancel: the page job's own flag, which stops its bands as well.
+  // cancel: the page job's own flag, which stops its bands as well;
+  // control: the page's, which its bands share. Throws std::bad_alloc when
+  // the page's image cannot be had.
   BandSet(RenderRequest page, std::shared_ptr<const ParsedDocument> parse, std::shared_ptr<std::atomic<bool>> cancel,
-          JobControl control, std::vector<RenderRequest> bands);
+          const JobControl& control, std::vector<RenderRequest> bands);
 
   const RenderRequest& page() const { return page_; }
   const std::shared_ptr<const ParsedDocument>& parse() const { return parse_; }
   const JobControl& control() const { return control_; }
+  // The control a band is run with: the page's, drawing into the band's
+  // rows.
+  JobControl band_control(std::size_t index);
   const std::shared_ptr<std::atomic<bool>>& cancel() const { return cancel_; }
   const RenderRequest& band(std::size_t index) const { return bands_[index]; }
 
@@ -49,8 +54,9 @@ class BandSet {
   // Waits until every band taken is finished and no more will be (true),
   // or until the page is cancelled (false).
   bool wait();
-  // The page's image from its finished bands, or the first band's failure;
-  // none when a band was unsound (the page is to be drawn whole).
+  // The page's image from its finished bands (once only), or the first
+  // band's failure; none when a band was unsound (the page is to be drawn
+  // whole).
   std::optional<JobOutcome> stitch();
 
  private:
@@ -59,6 +65,9 @@ class BandSet {
   const std::shared_ptr<std::atomic<bool>> cancel_;
   const JobControl control_;
   const std::vector<RenderRequest> bands_;
+  // The page's image, which the bands draw into, rows apart.
+  std::vector<std::uint8_t> pixels_;
+  std::vector<std::size_t> starts_;  // each band's first byte
 
   std::mutex mutex_;
   std::condition_variable finished_changed_;

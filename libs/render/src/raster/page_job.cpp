@@ -63,18 +63,23 @@ Geometry geometry(const interp::Page& page, bool strict_scale, const RenderReque
 }
 
 JobOutcome rasterise(const interp::Document& document, quenby::InterpreterCache& cache,
-                     const quenby::InterpreterSettings& settings, bool strict_scale, bool band,
-                     const RenderRequest& request) {
+                     const quenby::InterpreterSettings& settings, bool strict_scale,
+                     std::optional<std::span<std::uint8_t>> band, const RenderRequest& request) {
   const interp::Page* page = document.page(request.page);
   if (!page) return JobOutcome::failure(message::page_missing(request.page));
   Geometry fit = geometry(*page, strict_scale, request);
   if (fit.failure) return std::move(*fit.failure);
   quenby::RenderSettings& render = fit.render;
-  render.band = band;
+  render.band = band.has_value();
   const auto [w, h] = quenby::page_pixel_size(*page, render);
   JobOutcome::Success image;
   image.width = w;
   image.height = h;
+  if (band) {
+    if (band->size() != std::size_t{w} * h * 4) return JobOutcome::failure(message::too_large(request.page));
+    image.band_unsound = quenby::render(document, *page, cache, settings, render, *band).band_unsound;
+    return JobOutcome{std::move(image)};
+  }
   try {
     image.pixels.assign(std::size_t{w} * h * 4, 0);
   } catch (const std::bad_alloc&) {
@@ -119,8 +124,8 @@ quenby::InterpreterSettings interpreter_settings(const RenderOptions& options) {
 }
 
 JobOutcome run_page_job(const interp::Document& document, quenby::InterpreterCache& cache,
-                        const quenby::InterpreterSettings& settings, bool strict_scale, bool band,
-                        const RenderRequest& request) {
+                        const quenby::InterpreterSettings& settings, bool strict_scale,
+                        std::optional<std::span<std::uint8_t>> band, const RenderRequest& request) {
   if (request.text_only) {
     try {
       std::optional<text::PageText> page_text =

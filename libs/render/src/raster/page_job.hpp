@@ -29,9 +29,9 @@ std::optional<BandLayout> page_band_layout(const interp::Document& document, boo
 
 // Runs one request; every internal failure is caught and answered as a
 // crashed failure naming the page.
-// band: the request is a band of a whole page (JobControl::band).
+// band: set when the request is a band of a whole page (JobControl::band).
 JobOutcome run_page_job(const interp::Document& document, quenby::InterpreterCache& cache,
-                        const quenby::InterpreterSettings& settings, bool strict_scale, bool band,
-                        const RenderRequest& request);
+                        const quenby::InterpreterSettings& settings, bool strict_scale,
+                        std::optional<std::span<std::uint8_t>> band, const RenderRequest& request);
 
 }  // namespace vl::render::raster

@@ -1,5 +1,6 @@
 #include "raster/worker_loop.hpp"
 
+#include <new>
 #include <optional>
 
 #include "base/log.hpp"
@@ -128,7 +129,7 @@ class Worker {
     if (!parse_->parse) return JobOutcome::failure(message::kNotParsed);
     // No deadline of its own: the service abandons an overdue job through
     // the cancel flag.
-    const JobControl control{s_.options, cancel, warnings_, std::nullopt};
+    const JobControl control{s_.options, cancel, warnings_, std::nullopt, std::nullopt};
     if (const std::shared_ptr<BandSet> set = band_set(request, cancel, control)) {
       if (std::optional<JobOutcome> stitched = draw_page_in_bands(set)) return std::move(*stitched);
       // Something on the page cannot be drawn in bands exactly.
@@ -164,11 +165,15 @@ class Worker {
     std::vector<RenderRequest> bands = split_bands(request, *layout, shared.band_pixels, shared.band_workers);
     if (bands.empty()) return nullptr;
     JobControl band_control = control;
-    band_control.band = true;
     // The bands' own list: a band still running after its page was given
     // up must not add to this worker's next job.
     if (control.warnings) band_control.warnings = std::make_shared<WarningList>();
-    return std::make_shared<BandSet>(request, parse_->parse, cancel, std::move(band_control), std::move(bands));
+    try {
+      return std::make_shared<BandSet>(request, parse_->parse, cancel, band_control, std::move(bands));
+    } catch (const std::bad_alloc&) {
+      // Drawn whole, which answers that the page is too large.
+      return nullptr;
+    }
   }
 
   // Posts the page's bands for the other workers, draws what they leave,
@@ -180,7 +185,7 @@ class Worker {
     shared.wake_all();
     std::uint64_t drawn = 0;
     while (const std::optional<std::size_t> band = set->claim()) {
-      set->finish(*band, run(*parse_->parse, *parse_->scratch, set->control(), set->band(*band)));
+      set->finish(*band, run(*parse_->parse, *parse_->scratch, set->band_control(*band), set->band(*band)));
       ++drawn;
     }
     shared.bands.withdraw(*set);
@@ -210,7 +215,7 @@ class Worker {
     shared.start_job(s_.index, ActiveJob{request, start, set.cancel(), std::make_shared<std::atomic<bool>>(true),
                                          JobPhase::Own, true});
     JobScratch& scratch = scratch_for(set.parse());
-    JobOutcome outcome = run(*set.parse(), scratch, set.control(), request);
+    JobOutcome outcome = run(*set.parse(), scratch, set.band_control(band), request);
     shared.add_load(s_.index, 0, 1, Clock::now() - start);
     set.finish(band, std::move(outcome));
     return !shared.finish_slot(s_.index);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -71,10 +72,11 @@ struct JobControl {
   std::shared_ptr<WarningList> warnings;
   // Past it the job stops as if cancelled; none: no deadline.
   std::optional<std::chrono::steady_clock::time_point> deadline;
-  // The request is a band of a whole page (a tile at the page's layout):
-  // its image must be exactly those rows of the page's, or the outcome
-  // says it is not.
-  bool band = false;
+  // Set when the request is a band of a whole page (a tile at the page's
+  // layout): its image, which must be exactly those rows of the page's or
+  // the outcome says it is not, is drawn straight into these bytes (the
+  // band's rows of the page's image) and the outcome's pixels stay empty.
+  std::optional<std::span<std::uint8_t>> band;
 };
 
 // The result of one job.

@@ -7,11 +7,14 @@
 // service's own account: "busiest" is the busiest worker's drawing time
 // over the mean of all workers' (1 when even), "busiest_jobs" its share of
 // the requests and bands drawn, "bands" the bands drawn in all; with
-// --v=1 each worker's line is printed.
+// --v=1 each worker's line is printed. "load" is the machine's one-minute
+// load average after the run: on a shared machine, the figures mean
+// little once it nears the number of cores.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +115,8 @@ void BM_RenderServicePages(benchmark::State& state) {
     if (!busiest || load.busy > busiest->busy) busiest = &load;
   }
   state.counters["bands"] = static_cast<double>(bands);
+  double load = 0;
+  if (getloadavg(&load, 1) == 1) state.counters["load"] = load;
   if (busiest && total.count() > 0 && jobs > 0) {
     state.counters["busiest"] =
         static_cast<double>(busiest->busy.count()) / (static_cast<double>(total.count()) / loads.size());

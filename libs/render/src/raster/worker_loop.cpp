@@ -81,14 +81,14 @@ class Worker {
     }
 
     waited_ = {};
-    const JobOutcome outcome = run_job(request, cancel);
+    JobOutcome outcome = run_job(request, cancel);
     shared.add_load(s_.index, 1, 0, Clock::now() - start - waited_);
     if (shared.finish_slot(s_.index)) {
       VL_LOG(Info, kLogTarget, "returned from an abandoned job for page " << request.page + 1);
       return false;
     }
     const bool crashed = outcome.failed() && outcome.failed()->crashed;
-    PageImage answer = build_answer(request, start, outcome, warnings_->take());
+    PageImage answer = build_answer(request, start, std::move(outcome), warnings_->take());
     answer.worker = static_cast<std::uint32_t>(s_.index);
     if (crashed) {
       shared.parse.retire();

@@ -91,7 +91,7 @@ bool BandSet::wait() {
   return true;
 }
 
-std::optional<JobOutcome> BandSet::stitch() {
+std::optional<JobOutcome> BandSet::image() {
   std::lock_guard lock(mutex_);
   if (unsound_) return std::nullopt;
   JobOutcome::Success page;

@@ -57,7 +57,7 @@ class BandSet {
   // The page's image from its finished bands (once only), or the first
   // band's failure; none when a band was unsound (the page is to be drawn
   // whole).
-  std::optional<JobOutcome> stitch();
+  std::optional<JobOutcome> image();
 
  private:
   const RenderRequest page_;

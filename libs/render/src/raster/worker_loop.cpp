@@ -131,7 +131,7 @@ class Worker {
     // the cancel flag.
     const JobControl control{s_.options, cancel, warnings_, std::nullopt, std::nullopt};
     if (const std::shared_ptr<BandSet> set = band_set(request, cancel, control)) {
-      if (std::optional<JobOutcome> stitched = draw_page_in_bands(set)) return std::move(*stitched);
+      if (std::optional<JobOutcome> banded = draw_page_in_bands(set)) return std::move(*banded);
       // Something on the page cannot be drawn in bands exactly.
     }
     return run(*parse_->parse, *parse_->scratch, control, request);
@@ -177,7 +177,7 @@ class Worker {
   }
 
   // Posts the page's bands for the other workers, draws what they leave,
-  // waits for the rest and stitches them; none when the page is to be
+  // waits for the rest and hands on the page's image; none when it is to be
   // drawn whole.
   std::optional<JobOutcome> draw_page_in_bands(const std::shared_ptr<BandSet>& set) {
     WorkerShared& shared = *s_.shared;
@@ -198,7 +198,7 @@ class Worker {
     shared.add_load(s_.index, 0, drawn, {});
     // Cancelled: the answer is not delivered.
     if (!finished) return JobOutcome::failure(kCancelled);
-    return set->stitch();
+    return set->image();
   }
 
   // A band of a page another worker took; false when this thread ends.

@@ -1,5 +1,5 @@
 // Large pages drawn in bands by several workers: the bands' layout, the
-// stitched answers, the failures and cancellations of bands, and corpus
+// answers drawn from bands, the failures and cancellations of bands, and corpus
 // pages whose banded images must be byte for byte the whole page's.
 #include "raster/page_bands.hpp"
 
@@ -87,7 +87,7 @@ ServiceSetup banding(const std::shared_ptr<FakeJobs>& jobs) {
   return setup;
 }
 
-TEST(RenderServiceBands, BandsOfAPageAreStitchedInOrder) {
+TEST(RenderServiceBands, BandsOfAPageMakeItsImageInOrder) {
   const auto jobs = std::make_shared<FakeJobs>();
   jobs->band_pages(kLayout);
   RenderService service(FakeJobs::pdf_bytes(), 4, {}, banding(jobs));

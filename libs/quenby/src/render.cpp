@@ -28,7 +28,7 @@ std::uint16_t pixels(double points, float scale) {
 void render_tile(const interp::Document& document, const interp::Page& page, InterpreterCache& cache,
                  const InterpreterSettings& interpreter_settings, const RenderSettings& settings,
                  std::span<std::uint8_t> buffer, std::uint32_t full_width, std::uint32_t x, std::uint32_t y,
-                 std::uint32_t w, std::uint32_t h) {
+                 std::uint32_t w, std::uint32_t h, RenderNotes& notes) {
   const std::size_t stride = std::size_t{full_width} * 4;
   std::uint8_t* origin = buffer.data() + y * stride + std::size_t{x} * 4;
   for (std::uint32_t row = 0; row < h; ++row) std::memset(origin + row * stride, 0, std::size_t{w} * 4);
@@ -43,6 +43,7 @@ void render_tile(const interp::Document& document, const interp::Page& page, Int
     detail::Renderer renderer(surface.get(), static_cast<int>(w), static_cast<int>(h), cache.outlines(),
                               cache.glyph_masks());
     renderer.set_warnings(interpreter_settings.warnings);
+    if (settings.band) renderer.watch_band(&notes.band_unsound);
     interp::Context context(document, base, cos::Rect{0, 0, static_cast<double>(w), static_cast<double>(h)},
                             cache.interpreter(), interpreter_settings);
     interp::Path box;
@@ -92,12 +93,13 @@ std::pair<std::uint16_t, std::uint16_t> page_pixel_size(const interp::Page& page
           settings.height ? *settings.height : pixels(page.height, settings.y_scale)};
 }
 
-void render(const interp::Document& document, const interp::Page& page, InterpreterCache& cache,
-            const InterpreterSettings& interpreter_settings, const RenderSettings& settings,
-            std::span<std::uint8_t> buffer) {
+RenderNotes render(const interp::Document& document, const interp::Page& page, InterpreterCache& cache,
+                   const InterpreterSettings& interpreter_settings, const RenderSettings& settings,
+                   std::span<std::uint8_t> buffer) {
+  RenderNotes notes;
   const auto [width, height] = page_pixel_size(page, settings);
   const std::uint64_t needed = std::uint64_t{width} * height * 4;
-  if (needed != buffer.size() || needed == 0) return;
+  if (needed != buffer.size() || needed == 0) return notes;
   // cairo draws on 4-byte aligned words: a buffer that is not aligned is
   // drawn into an aligned copy.
   std::vector<std::uint32_t> aligned;
@@ -112,10 +114,11 @@ void render(const interp::Document& document, const interp::Page& page, Interpre
     for (std::uint32_t x = 0; x < width; x += kMaxSurfaceSide) {
       render_tile(document, page, cache, interpreter_settings, settings, target, width, x, y,
                   std::min<std::uint32_t>(kMaxSurfaceSide, width - x),
-                  std::min<std::uint32_t>(kMaxSurfaceSide, height - y));
+                  std::min<std::uint32_t>(kMaxSurfaceSide, height - y), notes);
     }
   }
   if (!aligned.empty()) std::memcpy(buffer.data(), target.data(), buffer.size());
+  return notes;
 }
 
 }  // namespace vl::quenby

@@ -90,7 +90,20 @@ void Renderer::warn(interp::Warning::Kind kind, const std::string& text) {
   if (warnings_) warnings_(interp::Warning{kind, text});
 }
 
+bool Renderer::stop_band() const {
+  if (band_unsound_) *band_unsound_ = true;
+  return band_unsound_ != nullptr;
+}
+
+bool Renderer::stops_band(const content::Matrix& placement) const {
+  const content::Matrix& m = placement;
+  const bool whole_pixels =
+      m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.e == std::floor(m.e) && m.f == std::floor(m.f);
+  return !whole_pixels && stop_band();
+}
+
 void Renderer::composite_with(const interp::Path* clip, void (*run)(void*), void* state) {
+  if (band_stopped()) return;
   cairo_t* cr = cr_.get();
   const auto draw = [&] { run(state); };
   const auto clipped_draw = [&] {

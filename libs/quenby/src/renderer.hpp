@@ -53,6 +53,12 @@ class Renderer final : public interp::Device {
                       const content::Matrix& transform);
   // The outline of a glyph, through the shared cache.
   std::shared_ptr<const interp::Path> glyph_outline(const interp::Glyph& glyph);
+  // Drawing one band of a larger canvas, which must come out as those rows
+  // of the whole: once something would draw pixels that depend on where
+  // the band starts (a pattern, a shading, an image or mask not placed on
+  // whole pixels at its own size), *unsound is set and nothing more is
+  // drawn. Nested renderers share the flag.
+  void watch_band(bool* unsound) { band_unsound_ = unsound; }
 
  protected:
   void do_set_soft_mask(const interp::SoftMask* mask) override;
@@ -123,6 +129,14 @@ class Renderer final : public interp::Device {
         clip, [](void* d) { (*static_cast<std::remove_reference_t<Draw>*>(d))(); }, &draw);
   }
   void composite_with(const interp::Path* clip, void (*draw)(void*), void* state);
+  // Watching a band: whether the band can no longer be drawn exactly.
+  bool band_stopped() const { return band_unsound_ && *band_unsound_; }
+  // Watching a band, notes that the band cannot be drawn exactly; true
+  // when it cannot (and the drawing is to be skipped).
+  bool stop_band() const;
+  // Watching a band, an image placed other than on whole pixels at its own
+  // size stops it; true when it stopped.
+  bool stops_band(const content::Matrix& placement) const;
   SharedSurface soft_mask_surface(const interp::SoftMask& mask);
 
   // Images (renderer_images.cpp).
@@ -154,6 +168,7 @@ class Renderer final : public interp::Device {
   bool inside_type3_ = false;
   interp::WarningSink warnings_;
   std::set<std::string> warned_;
+  bool* band_unsound_ = nullptr;
   // Tiling cells drawn so far: pattern identity, cell size and transform,
   // colour of an uncoloured pattern.
   using CellKey = std::tuple<std::uint64_t, std::uint32_t, std::uint32_t, std::array<double, 4>, std::uint32_t>;

@@ -86,6 +86,9 @@ HeldPixels hold(const interp::ImagePixels& pixels) {
 }  // namespace
 
 void Renderer::do_draw_image(const interp::Image& image, const content::Matrix& transform) {
+  // Only an image drawn at its own size on whole pixels keeps its pixels
+  // in a band: others stop it before they are decoded.
+  if (band_stopped() || stops_band(transform)) return;
   // Images off the canvas or outside the clip are not decoded at all.
   const interp::Path box = unit_rect(image.width, image.height);
   if (!visible_on_canvas(box, transform, 0, width_, height_)) return;
@@ -147,6 +150,7 @@ void Renderer::draw_with_alpha_mask(const content::Matrix& transform, const inte
   if (!image) return;
   const std::optional<PreparedImage> mask = prepare_image(hold(alpha), alpha.interpolate, alpha_transform, true);
   if (!mask) return;
+  if (stops_band(image->placement) || stops_band(mask->placement)) return;
   const Pattern source = image_pattern(image->surface.get(), image->placement, image->filter,
                                        image->padded ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
   const Pattern opacity_mask = image_pattern(mask->surface.get(), mask->placement, mask->filter, CAIRO_EXTEND_NONE);
@@ -186,7 +190,7 @@ void Renderer::draw_stencil_image(const content::Matrix& stencil_transform, cons
     return;
   }
   const std::optional<PreparedImage> mask = prepare_image(hold(stencil), stencil.interpolate, transform, true);
-  if (!mask) return;
+  if (!mask || stops_band(mask->placement)) return;
   const Pattern coverage = image_pattern(mask->surface.get(), mask->placement, mask->filter, CAIRO_EXTEND_NONE);
   if (!coverage) return;
   cairo_t* cr = cr_.get();
@@ -263,6 +267,7 @@ std::optional<Renderer::PreparedImage> Renderer::prepare_image(const HeldPixels&
 }
 
 void Renderer::fill_image_rect(const PreparedImage& image, float opacity) {
+  if (stops_band(image.placement)) return;
   const Pattern pattern = image_pattern(image.surface.get(), image.placement, image.filter,
                                         image.padded ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
   if (!pattern) return;

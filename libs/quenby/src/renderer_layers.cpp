@@ -24,6 +24,7 @@ SharedSurface Renderer::soft_mask_surface(const interp::SoftMask& mask) {
   {
     Renderer nested(rendered.get(), width_, height_, std::make_shared<OutlineCache>(), glyph_masks_);
     nested.set_warnings(warnings_);
+    nested.watch_band(band_unsound_);
     // The backdrop counts for luminosity only: under an alpha mask it would
     // make every pixel opaque.
     const auto backdrop = mask.backdrop.rgba8();

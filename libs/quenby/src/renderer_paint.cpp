@@ -60,6 +60,8 @@ void fade(cairo_surface_t* surface, float opacity) {
 bool Renderer::set_source(const interp::Paint& paint, const cos::Rect& area, const interp::Path*& clip) {
   cairo_t* cr = cr_.get();
   clip = nullptr;
+  // Cells and shadings are laid on the device grid from its origin.
+  if ((paint.as_tiling() || paint.as_shading()) && stop_band()) return false;
   if (const interp::TilingPattern* tiling = paint.as_tiling()) return set_tiling_source(*tiling, paint);
   if (const interp::ShadingPattern* shading = paint.as_shading()) {
     if (shading->clip) clip = &*shading->clip;
@@ -133,6 +135,7 @@ SharedSurface Renderer::tiling_cell(const interp::TilingPattern& tiling, const i
     Renderer nested(surface.get(), static_cast<int>(cell.width), static_cast<int>(cell.height), outlines_, glyph_masks_,
                     true);
     nested.set_warnings(warnings_);
+    nested.watch_band(band_unsound_);
     // Copies of the cell one step away that reach into it are drawn too, so
     // a box larger than the steps overlaps its neighbours as it should.
     const cos::Rect& box = tiling.bbox;

@@ -1,9 +1,11 @@
 // Page jobs for the service tests, scripted per page: ordinary pages answer
-// a 2 x 1 image at once; others crash, wait at a gate (a job that never
+// a 2 x 1 image at once (or, once pages are banded, an image of the band
+// layout whose row y holds bytes page + y, tiles the same rows); others crash, wait at a gate (a job that never
 // finishes until the test opens it) or wait until cancelled. Text requests
 // always answer a one-glyph text at once. Parsing can be held at a gate too. Every run is recorded.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -53,11 +55,13 @@ struct Run {
   bool text_only = false;
   int parse = 0;       // FakeParse::number
   std::string thread;  // the worker's whole name
+  std::optional<PixelRect> region;
 };
 
 class FakeJobs : public PageJobs {
  public:
-  enum class Behaviour { Answer, Crash, Throw, Hang, UntilCancelled };
+  // Unsound: bands of the page answer that they cannot be used.
+  enum class Behaviour { Answer, Crash, Throw, Hang, UntilCancelled, Unsound };
 
   // Bytes that do not start with "%PDF" do not parse.
   static DocumentBytes pdf_bytes() { return std::make_shared<const base::ByteVec>(base::to_vec("%PDF-1.7 fake")); }
@@ -65,6 +69,11 @@ class FakeJobs : public PageJobs {
   void set(std::uint64_t page, Behaviour behaviour) {
     std::lock_guard lock(mutex_);
     behaviour_[page] = behaviour;
+  }
+  // Whole-page image requests split as layout from now on.
+  void band_pages(BandLayout layout) {
+    std::lock_guard lock(mutex_);
+    layout_ = layout;
   }
   Gate& hang_gate() { return hang_gate_; }
   // Parses wait at the returned gate until the test opens it.
@@ -98,15 +107,24 @@ class FakeJobs : public PageJobs {
 
   std::unique_ptr<JobScratch> scratch() const override { return std::make_unique<FakeScratch>(); }
 
+  std::optional<BandLayout> band_layout(const ParsedDocument&, const RenderOptions&,
+                                        const RenderRequest& request) const override {
+    std::lock_guard lock(mutex_);
+    if (request.text_only || request.region) return std::nullopt;
+    return layout_;
+  }
+
   JobOutcome run(const ParsedDocument& document, JobScratch&, const JobControl& control,
                  const RenderRequest& request) const override {
     Behaviour behaviour;
+    std::optional<BandLayout> layout;
     {
       std::lock_guard lock(mutex_);
       const auto it = behaviour_.find(request.page);
       behaviour = it == behaviour_.end() ? Behaviour::Answer : it->second;
       runs_.push_back(Run{request.page, request.text_only, static_cast<const FakeParse&>(document).number,
-                          std::string(base::thread_name())});
+                          std::string(base::thread_name()), request.region});
+      layout = layout_;
     }
     ++running_;
     struct Leave {
@@ -127,11 +145,29 @@ class FakeJobs : public PageJobs {
           cancelled_.insert(request.page);
         }
         break;
+      case Behaviour::Unsound: break;
     }
     JobOutcome::Success image;
-    image.width = 2;
-    image.height = 1;
-    image.pixels.assign(8, static_cast<std::uint8_t>(request.page));
+    if (!layout) {
+      image.width = 2;
+      image.height = 1;
+      image.pixels.assign(8, static_cast<std::uint8_t>(request.page));
+      return JobOutcome{std::move(image)};
+    }
+    const PixelRect rows = request.region.value_or(PixelRect{0, 0, layout->width, layout->height});
+    image.width = rows.width;
+    image.height = rows.height;
+    for (std::uint32_t y = rows.y; y < rows.y + rows.height; ++y) {
+      image.pixels.insert(image.pixels.end(), std::size_t{rows.width} * 4, static_cast<std::uint8_t>(request.page + y));
+    }
+    if (control.band) {
+      // Drawn where the band's rows go; a size that does not fit is an
+      // error in the service.
+      if (control.band->size() != image.pixels.size()) return JobOutcome::failure("band of the wrong size", true);
+      std::copy(image.pixels.begin(), image.pixels.end(), control.band->begin());
+      image.pixels.clear();
+      image.band_unsound = behaviour == Behaviour::Unsound;
+    }
     return JobOutcome{std::move(image)};
   }
 
@@ -147,6 +183,7 @@ class FakeJobs : public PageJobs {
 
   mutable std::mutex mutex_;
   std::map<std::uint64_t, Behaviour> behaviour_;
+  std::optional<BandLayout> layout_;
   mutable std::vector<Run> runs_;
   mutable std::set<std::uint64_t> cancelled_;
   mutable Gate hang_gate_;

@@ -29,6 +29,15 @@ struct RenderSettings {
   // scaled page: one tile of a large page.
   float origin_x = 0;
   float origin_y = 0;
+  // One band of rows of a larger output, which must be byte for byte those
+  // rows of the whole: drawing stops at the first thing whose pixels would
+  // depend on where the band starts, and the render says so.
+  bool band = false;
+};
+
+struct RenderNotes {
+  // A band met something it cannot draw exactly; its pixels are unusable.
+  bool band_unsound = false;
 };
 
 // Per axis: the explicit size, else floor(display size × scale) clamped to
@@ -38,8 +47,8 @@ std::pair<std::uint16_t, std::uint16_t> page_pixel_size(const interp::Page& page
 // Draws the page (content, then annotations) into buffer: premultiplied
 // RGBA, rows top to bottom, four bytes a pixel. Does nothing when the
 // buffer's length is not width × height × 4.
-void render(const interp::Document& document, const interp::Page& page, InterpreterCache& cache,
-            const InterpreterSettings& interpreter_settings, const RenderSettings& settings,
-            std::span<std::uint8_t> buffer);
+RenderNotes render(const interp::Document& document, const interp::Page& page, InterpreterCache& cache,
+                   const InterpreterSettings& interpreter_settings, const RenderSettings& settings,
+                   std::span<std::uint8_t> buffer);
 
 }  // namespace vl::quenby

@@ -1,12 +1,20 @@
 // Pages per second of a render service over the 352 pages of a long book
-// from the corpus, with 1, 4, 8 and 16 workers. Every run's images are
-// compared with the first run's: the counter "identical" is 1 when every
-// page came out byte for byte the same. How evenly the workers shared the
-// work: "busiest" is the busiest worker's rendering time over the mean of
-// all workers' (1 when even), "busiest_pages" its share of the pages.
+// from the corpus, with 1, 2, 4, 8 and 16 workers, at the view's scale
+// (1.5, whole pages under the banding size) and at 4 (every page drawn in
+// bands). Every run's images are compared with the first run's at the same
+// scale: the counter "identical" is 1 when every page came out byte for
+// byte the same. How evenly the workers shared the work, from the
+// service's own account: "busiest" is the busiest worker's drawing time
+// over the mean of all workers' (1 when even), "busiest_jobs" its share of
+// the requests and bands drawn, "bands" the bands drawn in all; with
+// --v=1 each worker's line is printed. "load" is the machine's one-minute
+// load average after the run: on a shared machine, the figures mean
+// little once it nears the number of cores.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +29,6 @@ namespace vl::render::raster {
 namespace {
 
 constexpr std::uint64_t kPages = 352;
-constexpr float kScale = 1.5f;
 
 DocumentBytes book() {
   const std::filesystem::path path = std::filesystem::path(VL_CORPUS_DIR) / "pdfjs__freeculture.pdf";
@@ -29,24 +36,30 @@ DocumentBytes book() {
   return std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Eight bytes a step, so that the caller's thread keeps up with the workers.
+// A sum and a sum of sums of the eight-byte words (Fletcher's checksum):
+// any one changed byte changes it, and at a few cycles a word the caller's
+// thread keeps up with 16 workers, which a multiply chain a word did not.
 std::uint64_t digest(const std::vector<std::uint8_t>& bytes) {
-  std::uint64_t h = 1469598103934665603ULL ^ bytes.size();
+  std::uint64_t sum = bytes.size();
+  std::uint64_t sums = 0;
   std::size_t at = 0;
   for (; at + 8 <= bytes.size(); at += 8) {
     std::uint64_t word;
     std::memcpy(&word, bytes.data() + at, 8);
-    h = (h ^ word) * 1099511628211ULL;
-    h ^= h >> 29;
+    sum += word;
+    sums += sum;
   }
-  for (; at < bytes.size(); ++at) h = (h ^ bytes[at]) * 1099511628211ULL;
-  return h;
+  for (; at < bytes.size(); ++at) {
+    sum += bytes[at];
+    sums += sum;
+  }
+  return (sum * 1099511628211ULL) ^ sums;
 }
 
-// Digests of the first run, page by page.
-std::vector<std::uint64_t>& reference() {
-  static std::vector<std::uint64_t> digests;
-  return digests;
+// Digests of the first run at a scale, page by page.
+std::vector<std::uint64_t>& reference(float scale) {
+  static std::map<float, std::vector<std::uint64_t>> digests;
+  return digests[scale];
 }
 
 void BM_RenderServicePages(benchmark::State& state) {
@@ -55,15 +68,16 @@ void BM_RenderServicePages(benchmark::State& state) {
     state.SkipWithError("no corpus");
     return;
   }
+  const auto workers = static_cast<std::size_t>(state.range(0));
+  const float scale = static_cast<float>(state.range(1)) / 100;
   std::vector<RenderRequest> requests;
   for (std::uint64_t page = 0; page < kPages; ++page)
-    requests.push_back(RenderRequest{page, 0, std::nullopt, kScale, false});
+    requests.push_back(RenderRequest{page, 0, std::nullopt, scale, false});
   bool identical = true;
   std::size_t failed = 0;
-  // Worker index to its rendering milliseconds and pages, over every run.
-  std::map<std::uint32_t, std::pair<double, std::size_t>> busy;
+  std::vector<WorkerLoad> loads;
   for (auto _ : state) {
-    RenderService service(bytes, static_cast<std::size_t>(state.range(0)), {});
+    RenderService service(bytes, workers, {});
     service.submit(requests);
     std::vector<std::uint64_t> digests(kPages, 0);
     std::size_t answered = 0;
@@ -75,40 +89,51 @@ void BM_RenderServicePages(benchmark::State& state) {
       }
       ++answered;
       if (answer->error) ++failed;
-      if (answer->worker) {
-        busy[*answer->worker].first += answer->elapsed_ms;
-        ++busy[*answer->worker].second;
-      }
       digests[answer->request.page] = digest(answer->pixels);
     }
-    if (reference().empty()) reference() = digests;
-    identical = identical && digests == reference();
+    const std::vector<WorkerLoad> run = service.worker_loads();
+    loads.resize(std::max(loads.size(), run.size()));
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      loads[i].requests += run[i].requests;
+      loads[i].bands += run[i].bands;
+      loads[i].busy += run[i].busy;
+    }
+    if (reference(scale).empty()) reference(scale) = digests;
+    identical = identical && digests == reference(scale);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kPages));
   state.counters["identical"] = identical ? 1 : 0;
   state.counters["failed"] = static_cast<double>(failed);
-  double total_ms = 0;
-  double busiest_ms = 0;
-  std::size_t busiest_pages = 0;
-  std::size_t pages = 0;
-  for (const auto& [worker, work] : busy) {
-    total_ms += work.first;
-    pages += work.second;
-    if (work.first > busiest_ms) {
-      busiest_ms = work.first;
-      busiest_pages = work.second;
+  std::chrono::nanoseconds total{0};
+  std::uint64_t jobs = 0;
+  std::uint64_t bands = 0;
+  const WorkerLoad* busiest = nullptr;
+  for (const WorkerLoad& load : loads) {
+    total += load.busy;
+    jobs += load.requests + load.bands;
+    bands += load.bands;
+    if (!busiest || load.busy > busiest->busy) busiest = &load;
+  }
+  state.counters["bands"] = static_cast<double>(bands);
+  double load = 0;
+  if (getloadavg(&load, 1) == 1) state.counters["load"] = load;
+  if (busiest && total.count() > 0 && jobs > 0) {
+    state.counters["busiest"] =
+        static_cast<double>(busiest->busy.count()) / (static_cast<double>(total.count()) / loads.size());
+    state.counters["busiest_jobs"] =
+        static_cast<double>(busiest->requests + busiest->bands) / static_cast<double>(jobs);
+  }
+  if (benchmark::GetBenchmarkVerbosity() >= 1) {
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+      std::printf("  worker %zu: %llu requests, %llu bands, %.1f ms drawing\n", i,
+                  static_cast<unsigned long long>(loads[i].requests), static_cast<unsigned long long>(loads[i].bands),
+                  std::chrono::duration<double, std::milli>(loads[i].busy).count());
     }
   }
-  if (!busy.empty() && total_ms > 0) {
-    state.counters["busiest"] = busiest_ms / (total_ms / static_cast<double>(busy.size()));
-    state.counters["busiest_pages"] = static_cast<double>(busiest_pages) / static_cast<double>(pages);
-  }
 }
+// Workers, scale in hundredths.
 BENCHMARK(BM_RenderServicePages)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(16)
+    ->ArgsProduct({{1, 2, 4, 8, 16}, {150, 400}})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

@@ -33,6 +33,16 @@ class DocumentJobs : public PageJobs {
 
   std::unique_ptr<JobScratch> scratch() const override { return std::make_unique<DocumentScratch>(); }
 
+  std::optional<BandLayout> band_layout(const ParsedDocument& document, const RenderOptions& options,
+                                        const RenderRequest& request) const override {
+    try {
+      return page_band_layout(*static_cast<const DocumentParse&>(document).document, options.strict_scale, request);
+    } catch (...) {
+      // The job itself meets the same failure and answers it.
+      return std::nullopt;
+    }
+  }
+
   JobOutcome run(const ParsedDocument& document, JobScratch& scratch, const JobControl& control,
                  const RenderRequest& request) const override {
     quenby::InterpreterSettings settings = interpreter_settings(control.options);
@@ -44,7 +54,8 @@ class DocumentJobs : public PageJobs {
       };
     }
     return run_page_job(*static_cast<const DocumentParse&>(document).document,
-                        static_cast<DocumentScratch&>(scratch).cache, settings, control.options.strict_scale, request);
+                        static_cast<DocumentScratch&>(scratch).cache, settings, control.options.strict_scale,
+                        control.band, request);
   }
 };
 

@@ -20,17 +20,22 @@ constexpr std::uint32_t kMaxPageSide = 8192;
 // A page narrower or lower than this is not drawn.
 constexpr float kLeastPageSide = 0.5f;
 
-JobOutcome rasterise(const interp::Document& document, quenby::InterpreterCache& cache,
-                     const quenby::InterpreterSettings& settings, bool strict_scale, const RenderRequest& request) {
-  const interp::Page* page = document.page(request.page);
-  if (!page) return JobOutcome::failure(message::page_missing(request.page));
-  const auto width = static_cast<float>(page->width);
-  const auto height = static_cast<float>(page->height);
-  if (!std::isfinite(width) || !std::isfinite(height) || width < kLeastPageSide || height < kLeastPageSide) {
-    return JobOutcome::failure(message::empty_page_box(request.page, width, height));
-  }
-
+// The renderer's settings for a request (its output size explicit), or
+// the failure that answers it.
+struct Geometry {
   quenby::RenderSettings render;
+  std::optional<JobOutcome> failure;
+};
+
+Geometry geometry(const interp::Page& page, bool strict_scale, const RenderRequest& request) {
+  Geometry out;
+  const auto width = static_cast<float>(page.width);
+  const auto height = static_cast<float>(page.height);
+  if (!std::isfinite(width) || !std::isfinite(height) || width < kLeastPageSide || height < kLeastPageSide) {
+    out.failure = JobOutcome::failure(message::empty_page_box(request.page, width, height));
+    return out;
+  }
+  quenby::RenderSettings& render = out.render;
   std::uint32_t out_width;
   std::uint32_t out_height;
   if (request.region) {
@@ -44,7 +49,8 @@ JobOutcome rasterise(const interp::Document& document, quenby::InterpreterCache&
   } else {
     const float m = max_scale(width, height, request.scale);
     if (strict_scale && (!std::isfinite(request.scale) || !(request.scale > 0) || request.scale > m)) {
-      return JobOutcome::failure(message::scale_refused(request.page, request.scale, m));
+      out.failure = JobOutcome::failure(message::scale_refused(request.page, request.scale, m));
+      return out;
     }
     render.x_scale = render.y_scale = m;
     out_width = std::min(pixel_extent(width, m), kMaxPageSide);
@@ -53,22 +59,52 @@ JobOutcome rasterise(const interp::Document& document, quenby::InterpreterCache&
   render.width = static_cast<std::uint16_t>(out_width);
   render.height = static_cast<std::uint16_t>(out_height);
   render.background = {1, 1, 1, 1};
+  return out;
+}
 
+JobOutcome rasterise(const interp::Document& document, quenby::InterpreterCache& cache,
+                     const quenby::InterpreterSettings& settings, bool strict_scale,
+                     std::optional<std::span<std::uint8_t>> band, const RenderRequest& request) {
+  const interp::Page* page = document.page(request.page);
+  if (!page) return JobOutcome::failure(message::page_missing(request.page));
+  Geometry fit = geometry(*page, strict_scale, request);
+  if (fit.failure) return std::move(*fit.failure);
+  quenby::RenderSettings& render = fit.render;
+  render.band = band.has_value();
   const auto [w, h] = quenby::page_pixel_size(*page, render);
   JobOutcome::Success image;
   image.width = w;
   image.height = h;
+  if (band) {
+    if (band->size() != std::size_t{w} * h * 4) return JobOutcome::failure(message::too_large(request.page));
+    image.band_unsound = quenby::render(document, *page, cache, settings, render, *band).band_unsound;
+    return JobOutcome{std::move(image)};
+  }
   try {
     image.pixels.assign(std::size_t{w} * h * 4, 0);
   } catch (const std::bad_alloc&) {
     // Within the size bounds, yet more than this process can have now.
     return JobOutcome::failure(message::too_large(request.page));
   }
-  quenby::render(document, *page, cache, settings, render, image.pixels);
+  image.band_unsound = quenby::render(document, *page, cache, settings, render, image.pixels).band_unsound;
   return JobOutcome{std::move(image)};
 }
 
 }  // namespace
+
+std::optional<BandLayout> page_band_layout(const interp::Document& document, bool strict_scale,
+                                           const RenderRequest& request) {
+  if (request.text_only || request.region) return std::nullopt;
+  const interp::Page* page = document.page(request.page);
+  if (!page) return std::nullopt;
+  const Geometry fit = geometry(*page, strict_scale, request);
+  // A band is a tile: as wide as the page, at the page's own scale.
+  const float scale = fit.render.x_scale;
+  if (fit.failure || !(scale >= kMinTileScale && scale <= kMaxTileScale) || *fit.render.width > kMaxTileSide) {
+    return std::nullopt;
+  }
+  return BandLayout{*fit.render.width, *fit.render.height, scale, kMaxTileSide};
+}
 
 std::shared_ptr<const interp::Document> parse_document(const DocumentBytes& bytes, const std::string* password) {
   try {
@@ -88,7 +124,8 @@ quenby::InterpreterSettings interpreter_settings(const RenderOptions& options) {
 }
 
 JobOutcome run_page_job(const interp::Document& document, quenby::InterpreterCache& cache,
-                        const quenby::InterpreterSettings& settings, bool strict_scale, const RenderRequest& request) {
+                        const quenby::InterpreterSettings& settings, bool strict_scale,
+                        std::optional<std::span<std::uint8_t>> band, const RenderRequest& request) {
   if (request.text_only) {
     try {
       std::optional<text::PageText> page_text =
@@ -102,7 +139,7 @@ JobOutcome run_page_job(const interp::Document& document, quenby::InterpreterCac
     }
   }
   try {
-    return rasterise(document, cache, settings, strict_scale, request);
+    return rasterise(document, cache, settings, strict_scale, band, request);
   } catch (...) {
     return JobOutcome::failure(message::renderer_crashed(request.page, failure_message(std::current_exception())),
                                true);

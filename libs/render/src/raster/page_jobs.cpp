@@ -12,6 +12,11 @@ void WarningList::add(RenderWarning warning) {
 
 std::shared_ptr<const ParsedDocument> PageJobs::adopt(std::shared_ptr<const interp::Document>) const { return nullptr; }
 
+std::optional<BandLayout> PageJobs::band_layout(const ParsedDocument&, const RenderOptions&,
+                                                const RenderRequest&) const {
+  return std::nullopt;
+}
+
 std::vector<RenderWarning> WarningList::take() {
   std::lock_guard lock(mutex_);
   return std::exchange(warnings_, {});

@@ -66,6 +66,8 @@ RenderService::RenderService(DocumentBytes bytes, std::size_t workers, RenderOpt
       queue_(std::make_shared<work_queue::WorkQueue>()),
       shared_(std::make_shared<WorkerShared>()) {
   shared_->queue = queue_;
+  shared_->band_pixels = setup_.band_pixels;
+  shared_->band_workers = workers;
   if (parsed) shared_->parse.prime(setup_.jobs->adopt(std::move(parsed)));
   if (!setup_.start_thread) setup_.start_thread = start_std_thread;
   const std::size_t count = std::max<std::size_t>(workers, 1);
@@ -108,18 +110,15 @@ bool RenderService::spawn_worker() {
     return false;
   }
   {
-    std::lock_guard lock(wake_mutex_);
-    wake_.push_back(wake);
+    std::lock_guard lock(shared_->wake_mutex);
+    shared_->wake.push_back(wake);
   }
   std::lock_guard lock(handles_mutex_);
   handles_.emplace_back(std::move(thread), finished);
   return true;
 }
 
-void RenderService::wake_workers() {
-  std::lock_guard lock(wake_mutex_);
-  for (const auto& channel : wake_) channel->signal();
-}
+void RenderService::wake_workers() { shared_->wake_all(); }
 
 void RenderService::submit(std::vector<RenderRequest> requests) {
   const std::vector<RenderRequest> cancelled = queue_->submit(std::move(requests));
@@ -159,6 +158,17 @@ void RenderService::disable_replacements() {
   replacement_budget_ = 0;
 }
 
+std::vector<WorkerLoad> RenderService::worker_loads() const {
+  std::vector<WorkerLoad> loads;
+  {
+    std::lock_guard lock(shared_->load_mutex);
+    loads = shared_->loads;
+  }
+  std::lock_guard lock(shared_->registry_mutex);
+  loads.resize(std::max(loads.size(), shared_->registry.size()));
+  return loads;
+}
+
 std::vector<WorkerHandle> RenderService::shutdown() {
   std::vector<WorkerHandle> handles;
   {
@@ -184,9 +194,9 @@ void RenderService::close() {
     for (const Flag& flag : shared_->abandoned) flag->store(true, std::memory_order_release);
   }
   queue_->close();
-  std::lock_guard lock(wake_mutex_);
-  for (const auto& channel : wake_) channel->close();
-  wake_.clear();
+  std::lock_guard lock(shared_->wake_mutex);
+  for (const auto& channel : shared_->wake) channel->close();
+  shared_->wake.clear();
 }
 
 }  // namespace vl::render::raster

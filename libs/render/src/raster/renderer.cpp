@@ -38,7 +38,7 @@ PageImage Renderer::render(const RenderRequest& request) {
   const auto start = std::chrono::steady_clock::now();
   if (!parse_) return build_answer(request, start, JobOutcome::failure(message::kNotParsed), {});
   const auto deadline = start + time_limit_;
-  const JobControl control{options_, nullptr, std::make_shared<WarningList>(), deadline};
+  const JobControl control{options_, nullptr, std::make_shared<WarningList>(), deadline, std::nullopt};
   JobOutcome outcome = [&] {
     try {
       if (!scratch_) scratch_ = jobs_->scratch();

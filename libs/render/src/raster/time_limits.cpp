@@ -35,7 +35,10 @@ void RenderService::check_time_limits() {
   }
   for (const ActiveJob& job : overdue) {
     shared_->parse.retire();
-    if (job.phase == JobPhase::Shared) {
+    if (job.band) {
+      // The worker that took the band's page answers for it: its own job,
+      // begun first, is overdue as well.
+    } else if (job.phase == JobPhase::Shared) {
       // Once more, on a parse of its own.
       queue_->requeue(job.request);
     } else {

@@ -89,6 +89,11 @@ std::optional<RenderRequest> WorkQueue::pop() {
   return request;
 }
 
+std::size_t WorkQueue::waiting() {
+  std::lock_guard lock(mutex_);
+  return pending_.size();
+}
+
 bool WorkQueue::is_stale(const RenderRequest& request) {
   std::lock_guard lock(mutex_);
   if (!closed_ && wanted_.contains(request)) return false;

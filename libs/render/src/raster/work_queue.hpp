@@ -44,6 +44,8 @@ class WorkQueue {
   std::vector<RenderRequest> submit(std::vector<RenderRequest> requests);
   // The next request for a worker; none while the answer store is full.
   std::optional<RenderRequest> pop();
+  // Requests waiting for a worker.
+  std::size_t waiting();
   // True when the request is no longer wanted (or the queue is closed); a
   // stale request leaves the in-flight set.
   bool is_stale(const RenderRequest& request);

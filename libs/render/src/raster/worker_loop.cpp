@@ -1,9 +1,11 @@
 #include "raster/worker_loop.hpp"
 
+#include <new>
 #include <optional>
 
 #include "base/log.hpp"
 #include "raster/answers.hpp"
+#include "raster/page_bands.hpp"
 
 namespace vl::render::raster {
 
@@ -17,6 +19,9 @@ struct WorkerParse {
   std::unique_ptr<JobScratch> scratch;
   bool shared = false;
 };
+
+// A cancelled band's or page's outcome, never delivered.
+const std::string kCancelled = "cancelled";
 
 bool is_set(const Flag& flag) { return flag->load(std::memory_order_acquire); }
 
@@ -35,6 +40,9 @@ class Worker {
   bool step() {
     WorkerShared& shared = *s_.shared;
     if (parse_ && parse_->shared && !shared.parse.is_valid()) parse_.reset();
+
+    // Bands of pages already being drawn come before new requests.
+    if (auto band = shared.bands.take()) return draw_band(*band->first, band->second);
 
     const std::optional<RenderRequest> popped = queue_.pop();
     if (!popped) return s_.wake->wait();
@@ -72,13 +80,15 @@ class Worker {
       return !queue_.store(failure_answer(request, message::kSharedParseRetired), std::move(tokens));
     }
 
-    const JobOutcome outcome = run_job(request, cancel);
+    waited_ = {};
+    JobOutcome outcome = run_job(request, cancel);
+    shared.add_load(s_.index, 1, 0, Clock::now() - start - waited_);
     if (shared.finish_slot(s_.index)) {
       VL_LOG(Info, kLogTarget, "returned from an abandoned job for page " << request.page + 1);
       return false;
     }
     const bool crashed = outcome.failed() && outcome.failed()->crashed;
-    PageImage answer = build_answer(request, start, outcome, warnings_->take());
+    PageImage answer = build_answer(request, start, std::move(outcome), warnings_->take());
     answer.worker = static_cast<std::uint32_t>(s_.index);
     if (crashed) {
       shared.parse.retire();
@@ -119,18 +129,115 @@ class Worker {
     if (!parse_->parse) return JobOutcome::failure(message::kNotParsed);
     // No deadline of its own: the service abandons an overdue job through
     // the cancel flag.
-    const JobControl control{s_.options, cancel, warnings_, std::nullopt};
+    const JobControl control{s_.options, cancel, warnings_, std::nullopt, std::nullopt};
+    if (const std::shared_ptr<BandSet> set = band_set(request, cancel, control)) {
+      if (std::optional<JobOutcome> banded = draw_page_in_bands(set)) return std::move(*banded);
+      // Something on the page cannot be drawn in bands exactly.
+    }
+    return run(*parse_->parse, *parse_->scratch, control, request);
+  }
+
+  JobOutcome run(const ParsedDocument& parse, JobScratch& scratch, const JobControl& control,
+                 const RenderRequest& request) const {
     try {
-      return s_.jobs->run(*parse_->parse, *parse_->scratch, control, request);
+      return s_.jobs->run(parse, scratch, control, request);
     } catch (...) {
       return JobOutcome::failure(message::renderer_crashed(request.page, failure_message(std::current_exception())),
                                  true);
     }
   }
 
+  // The page's bands when it is large enough to share out; null when it is
+  // drawn whole.
+  std::shared_ptr<BandSet> band_set(const RenderRequest& request, const Flag& cancel, const JobControl& control) {
+    const WorkerShared& shared = *s_.shared;
+    if (shared.band_workers < 2 || shared.band_pixels == 0) return nullptr;
+    // While every worker has a request of its own to take, bands would only
+    // add the work each band repeats (reading the page's content).
+    if (queue_.waiting() >= shared.band_workers) return nullptr;
+    std::optional<BandLayout> layout;
+    try {
+      layout = s_.jobs->band_layout(*parse_->parse, s_.options, request);
+    } catch (...) {
+      // The whole page's job meets the same failure and answers it.
+    }
+    if (!layout) return nullptr;
+    std::vector<RenderRequest> bands = split_bands(request, *layout, shared.band_pixels, shared.band_workers);
+    if (bands.empty()) return nullptr;
+    JobControl band_control = control;
+    // The bands' own list: a band still running after its page was given
+    // up must not add to this worker's next job.
+    if (control.warnings) band_control.warnings = std::make_shared<WarningList>();
+    try {
+      return std::make_shared<BandSet>(request, parse_->parse, cancel, band_control, std::move(bands));
+    } catch (const std::bad_alloc&) {
+      // Drawn whole, which answers that the page is too large.
+      return nullptr;
+    }
+  }
+
+  // Posts the page's bands for the other workers, draws what they leave,
+  // waits for the rest and hands on the page's image; none when it is to be
+  // drawn whole.
+  std::optional<JobOutcome> draw_page_in_bands(const std::shared_ptr<BandSet>& set) {
+    WorkerShared& shared = *s_.shared;
+    shared.bands.post(set);
+    shared.wake_all();
+    std::uint64_t drawn = 0;
+    while (const std::optional<std::size_t> band = set->claim()) {
+      set->finish(*band, run(*parse_->parse, *parse_->scratch, set->band_control(*band), set->band(*band)));
+      ++drawn;
+    }
+    shared.bands.withdraw(*set);
+    const Clock::time_point waiting = Clock::now();
+    const bool finished = set->wait();
+    if (finished && set->control().warnings) {
+      for (const RenderWarning warning : set->control().warnings->take()) warnings_->add(warning);
+    }
+    waited_ = Clock::now() - waiting;
+    shared.add_load(s_.index, 0, drawn, {});
+    // Cancelled: the answer is not delivered.
+    if (!finished) return JobOutcome::failure(kCancelled);
+    return set->image();
+  }
+
+  // A band of a page another worker took; false when this thread ends.
+  bool draw_band(BandSet& set, std::size_t band) {
+    WorkerShared& shared = *s_.shared;
+    const RenderRequest& request = set.band(band);
+    if (is_set(set.cancel())) {
+      set.finish(band, JobOutcome::failure(kCancelled));
+      return true;
+    }
+    const Clock::time_point start = Clock::now();
+    // Timed as any job: a band that never returns costs this worker, which
+    // the service abandons and replaces.
+    shared.start_job(s_.index, ActiveJob{request, start, set.cancel(), std::make_shared<std::atomic<bool>>(true),
+                                         JobPhase::Own, true});
+    JobScratch& scratch = scratch_for(set.parse());
+    JobOutcome outcome = run(*set.parse(), scratch, set.band_control(band), request);
+    shared.add_load(s_.index, 0, 1, Clock::now() - start);
+    set.finish(band, std::move(outcome));
+    return !shared.finish_slot(s_.index);
+  }
+
+  // This thread's scratch for a parse: its own parse's, or one kept for the
+  // last other parse it drew bands of.
+  JobScratch& scratch_for(const std::shared_ptr<const ParsedDocument>& parse) {
+    if (parse_ && parse_->parse == parse) return *parse_->scratch;
+    if (!band_parse_.parse || band_parse_.parse != parse) {
+      band_parse_.parse = parse;
+      band_parse_.scratch = s_.jobs->scratch();
+    }
+    return *band_parse_.scratch;
+  }
+
   const WorkerStart& s_;
   work_queue::WorkQueue& queue_;
   std::optional<WorkerParse> parse_;
+  WorkerParse band_parse_;
+  // How long the current job waited for its page's bands.
+  Clock::duration waited_{};
   std::shared_ptr<WarningList> warnings_ = std::make_shared<WarningList>();
 };
 

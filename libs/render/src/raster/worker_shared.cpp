@@ -37,6 +37,20 @@ bool WorkerShared::finish_slot(std::size_t worker) {
   return false;
 }
 
+void WorkerShared::wake_all() {
+  std::lock_guard lock(wake_mutex);
+  for (const auto& channel : wake) channel->signal();
+}
+
+void WorkerShared::add_load(std::size_t worker, std::uint64_t requests, std::uint64_t bands, Clock::duration busy) {
+  std::lock_guard lock(load_mutex);
+  if (worker >= loads.size()) loads.resize(worker + 1);
+  WorkerLoad& load = loads[worker];
+  load.requests += requests;
+  load.bands += bands;
+  load.busy += std::chrono::duration_cast<std::chrono::nanoseconds>(busy);
+}
+
 void WorkerShared::cancel_superseded(const std::vector<RenderRequest>& requests) {
   std::lock_guard lock(registry_mutex);
   for (const std::optional<ActiveJob>& job : registry) {

@@ -1,6 +1,7 @@
 // What a render service shares with its workers: the queue, the shared
 // parse, the registry of running jobs (one slot per worker ever started),
-// the skip list and the workers' abandoned flags.
+// the skip list, the workers' abandoned flags and wake-up channels, the
+// bands of large pages and what each worker did.
 //
 // Thread-safety: each part under its own lock. When both are held, the
 // registry lock is taken before the abandoned-flags lock.
@@ -16,9 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "raster/page_bands.hpp"
 #include "raster/shared_parse.hpp"
+#include "raster/wake_channel.hpp"
 #include "raster/work_queue.hpp"
 #include "render/raster/render_request.hpp"
+#include "render/raster/render_service.hpp"
 
 namespace vl::render::raster {
 
@@ -38,6 +42,8 @@ struct ActiveJob {
   Flag cancel;                // set when the request is dropped or the job abandoned
   Flag deliver;               // cleared at the same moments; the answer's token
   JobPhase phase = JobPhase::Preparing;
+  // A band of a page another worker took: that worker answers for the page.
+  bool band = false;
 };
 
 struct WorkerShared {
@@ -53,6 +59,19 @@ struct WorkerShared {
   std::mutex abandoned_mutex;
   std::vector<Flag> abandoned;
 
+  std::mutex wake_mutex;
+  std::vector<std::shared_ptr<WakeChannel>> wake;
+
+  // Set before the first worker starts: a page of at least twice
+  // band_pixels pixels is drawn in at most band_workers bands; fewer than
+  // two: pages are drawn whole.
+  std::uint64_t band_pixels = 0;
+  std::size_t band_workers = 0;
+  BandBoard bands;
+
+  std::mutex load_mutex;
+  std::vector<WorkerLoad> loads;  // by worker
+
   bool is_skipped(const RenderRequest& request);
   void skip(const RenderRequest& request);
 
@@ -63,6 +82,10 @@ struct WorkerShared {
   bool set_phase(std::size_t worker, JobPhase phase);
   // Empties the slot; true (abandoned) when it was already empty.
   bool finish_slot(std::size_t worker);
+  // Signals every worker's wake-up channel.
+  void wake_all();
+  // Adds to what the worker did.
+  void add_load(std::size_t worker, std::uint64_t requests, std::uint64_t bands, Clock::duration busy);
   // Cancels every running job whose request is listed.
   void cancel_superseded(const std::vector<RenderRequest>& requests);
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -71,6 +72,11 @@ struct JobControl {
   std::shared_ptr<WarningList> warnings;
   // Past it the job stops as if cancelled; none: no deadline.
   std::optional<std::chrono::steady_clock::time_point> deadline;
+  // Set when the request is a band of a whole page (a tile at the page's
+  // layout): its image, which must be exactly those rows of the page's or
+  // the outcome says it is not, is drawn straight into these bytes (the
+  // band's rows of the page's image) and the outcome's pixels stay empty.
+  std::optional<std::span<std::uint8_t>> band;
 };
 
 // The result of one job.
@@ -80,6 +86,9 @@ struct JobOutcome {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::shared_ptr<const text::PageText> text;
+    // A band met content it cannot draw as the whole page does; the
+    // pixels are not to be used.
+    bool band_unsound = false;
   };
   struct Failure {
     std::string message;
@@ -95,6 +104,18 @@ struct JobOutcome {
   const Failure* failed() const { return std::get_if<Failure>(&result); }
 };
 
+// The image of a whole-page request as these jobs draw it: its size and
+// the scale it is drawn at. A tile request at that scale, the full width
+// and some of the rows, draws those rows byte for byte as the whole page
+// does, so that a large page can be drawn in bands by several workers.
+struct BandLayout {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  float scale = 1;
+  // The most rows one band may hold.
+  std::uint32_t max_rows = 0;
+};
+
 class PageJobs {
  public:
   virtual ~PageJobs() = default;
@@ -106,6 +127,10 @@ class PageJobs {
   // interpreter (they parse for themselves).
   virtual std::shared_ptr<const ParsedDocument> adopt(std::shared_ptr<const interp::Document> document) const;
   virtual std::unique_ptr<JobScratch> scratch() const = 0;
+  // None when the request is not a whole-page image, when it would fail,
+  // or when these jobs cannot draw it in bands.
+  virtual std::optional<BandLayout> band_layout(const ParsedDocument& document, const RenderOptions& options,
+                                                const RenderRequest& request) const;
   // Runs one request; internal failures become crashed failures.
   virtual JobOutcome run(const ParsedDocument& document, JobScratch& scratch, const JobControl& control,
                          const RenderRequest& request) const = 0;

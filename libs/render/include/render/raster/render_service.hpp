@@ -3,7 +3,11 @@
 // wish list changes, every request it currently wants in priority order, and
 // polls for answers, which come in the order of that list as far as they
 // are ready. Workers ("vellarin-render-{i}") share one parse until a crash
-// or an abandoned job retires it. A job over the time limit is answered at
+// or an abandoned job retires it. A large page is drawn in row bands that
+// any free worker may take, its image the same bytes as when drawn whole;
+// a page with content whose pixels depend on where a band starts
+// (patterns, shadings, images not drawn at their own size on whole
+// pixels) is drawn whole. A job over the time limit is answered at
 // the next poll and its thread abandoned (never joined or waited for: it
 // ends on its own when its job returns) and replaced while the
 // replacement budget lasts. When no worker can be started, poll renders
@@ -16,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,7 +37,6 @@ namespace vl::render::raster {
 
 class Renderer;
 struct WorkerShared;
-class WakeChannel;
 
 namespace work_queue {
 class WorkQueue;
@@ -69,12 +73,28 @@ std::size_t join_within(std::vector<WorkerHandle> handles, std::chrono::millisec
 // cannot (as std::thread does).
 using ThreadStarter = std::function<std::thread(std::size_t index, std::function<void()> body)>;
 
+// A page of at least twice this many pixels is drawn in bands of about
+// this many, at most one a worker, when the jobs can band it and fewer
+// requests wait than there are workers. Each band reads the page's whole
+// content: smaller bands cost more than they save.
+inline constexpr std::uint64_t kBandPixels = std::uint64_t{1} << 20;
+
+// What one worker did: the requests it answered, the bands of large pages
+// it drew (of its own pages and of others'), and its time drawing them.
+struct WorkerLoad {
+  std::uint64_t requests = 0;
+  std::uint64_t bands = 0;
+  std::chrono::nanoseconds busy{0};
+};
+
 // How a service runs its jobs.
 struct ServiceSetup {
   std::shared_ptr<const PageJobs> jobs = document_page_jobs();
   std::chrono::milliseconds time_limit = kJobTimeLimit;
   // Null: std::thread.
   ThreadStarter start_thread;
+  // 0: pages are always drawn whole.
+  std::uint64_t band_pixels = kBandPixels;
 };
 
 class RenderService {
@@ -110,6 +130,9 @@ class RenderService {
   void set_ready_hook(std::function<void()> hook);
   // No replacement worker is started for abandoned ones from now on.
   void disable_replacements();
+  // What each worker ever started did so far, by worker index (the index
+  // answers carry).
+  std::vector<WorkerLoad> worker_loads() const;
 
  private:
   bool spawn_worker();
@@ -127,8 +150,6 @@ class RenderService {
   std::unique_ptr<Renderer> inline_renderer_;
   std::mutex inline_mutex_;
 
-  mutable std::mutex wake_mutex_;
-  std::vector<std::shared_ptr<WakeChannel>> wake_;
   mutable std::mutex handles_mutex_;
   std::vector<WorkerHandle> handles_;
   std::mutex budget_mutex_;

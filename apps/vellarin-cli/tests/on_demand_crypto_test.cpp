@@ -1,11 +1,13 @@
 // libcrypto is opened only when a document needs it: a plain document is
 // opened and its (absent) signatures listed without loading it, while a
-// signed one loads it to check the signature. The dynamic linker's own
+// signed one loads it to check the signature, and an XFA form's pictures
+// are digested without it. The dynamic linker's own
 // account (LD_DEBUG=files) says which libraries the process opened.
 #include <gtest/gtest.h>
 
 #include "cli_test_support.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "testkit/xfa_forms.hpp"
 
 namespace vl::cli {
 namespace {
@@ -43,6 +45,27 @@ TEST(OnDemandCrypto, OnlyASignedDocumentLoadsLibcrypto) {
   const auto [signed_loads, signed_listing] = list_signatures(dir, path_in(dir, "signed.pdf"));
   EXPECT_TRUE(signed_loads);
   EXPECT_NE(signed_listing.find("\"signed\": 1"), std::string::npos) << signed_listing;
+}
+
+// Laying out a dynamic XFA form digests its pictures (SHA-256) without
+// opening libcrypto.
+TEST(OnDemandCrypto, APicturesDigestInAnXfaLayoutDoesNotLoadLibcrypto) {
+  testkit::ScratchDir dir;
+  const std::string png =
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
+  const std::string packets =
+      "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+      "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\">"
+      "<draw w=\"1in\" h=\"1in\"><value><image contentType=\"image/png\">" +
+      png + "</image></value></draw></subform></template></xdp:xdp>";
+  const std::string form = write_in(dir, "form.pdf", *testkit::dynamic_xfa_form(packets));
+  const std::string steps = write_in(
+      dir, "open.json",
+      R"([{"tool":"doc_open","args":{"path":")" + form + R"("}},{"tool":"page_images","args":{"doc":1,"page":1}}])");
+  const auto ran = run_cli({"run", "--script", steps}, 120, {"LD_DEBUG=files"});
+  ASSERT_TRUE(ran.exited_with(0)) << ran.err;
+  EXPECT_NE(ran.out.find("\"count\": 1"), std::string::npos) << ran.out;
+  EXPECT_EQ(ran.err.find("file=libcrypto.so"), std::string::npos);
 }
 
 }  // namespace

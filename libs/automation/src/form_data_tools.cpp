@@ -67,7 +67,7 @@ JsonResult doc_import_data(Session& session, const Json& args) {
          session.apply_edit(args, engine::ImportData{base::utf8::lossy(path.filename().string()), std::move(bytes)}));
   VL_TRY(const engine::Document* after, session.doc_arg(args));
   std::size_t filled = 0;
-  for (const forms::Field& field : forms_tools::document_fields(*after)) {
+  for (const forms::Field& field : after->fields()) {
     const bool empty = field.value.empty() || (field.value.size() == 1 && field.value.front().empty());
     if (!empty) ++filled;
   }

@@ -10,7 +10,6 @@
 #include "base/ascii.hpp"
 #include "colour_text.hpp"
 #include "forms/author/setup.hpp"
-#include "forms/read_fields.hpp"
 #include "inspection_records.hpp"
 
 namespace vl::automation::forms_tools {
@@ -128,11 +127,6 @@ ToolRead<forms::author::AppearancePatch> read_appearance(const Json& a) {
 
 }  // namespace
 
-std::vector<forms::Field> document_fields(const engine::Document& document) {
-  const engine::ParsedDocument* parsed = document.parsed();
-  return parsed != nullptr ? forms::read_fields(parsed->document) : std::vector<forms::Field>();
-}
-
 Json field_record(const engine::Document& document, const forms::Field& f) {
   Json r = Json::object();
   r["name"] = f.name;
@@ -177,7 +171,7 @@ Json field_record(const engine::Document& document, const forms::Field& f) {
 
 ToolRead<forms::FieldProps> read_field_props(const engine::Document& document, const Json& args,
                                              const std::string& name) {
-  const std::vector<forms::Field> fields = document_fields(document);
+  const std::vector<forms::Field> fields = document.fields();
   const auto field = std::find_if(fields.begin(), fields.end(), [&](const forms::Field& f) { return f.name == name; });
   if (field == fields.end()) return base::err(ToolError::msg("there is no field named " + name + " (see form_fields)"));
   forms::FieldProps p;

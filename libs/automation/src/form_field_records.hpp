@@ -12,8 +12,6 @@ namespace vl::automation::forms_tools {
 
 // The field record of form_fields.
 nlohmann::json field_record(const engine::Document& document, const forms::Field& field);
-// Every field of the document; empty for a document that can't be read.
-std::vector<forms::Field> document_fields(const engine::Document& document);
 // The property arguments of form_set_props for one named field.
 ToolRead<forms::FieldProps> read_field_props(const engine::Document& document, const nlohmann::json& args,
                                              const std::string& name);

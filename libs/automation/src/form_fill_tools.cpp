@@ -62,7 +62,7 @@ JsonResult form_fill(Session& session, const Json& args) {
     return base::err(bad("values must be an object of field name → value"));
   if (values->empty()) return base::err(bad("values is empty"));
   if (values->size() > kMaxFillsPerCall) return base::err(bad("values may name at most 1000 fields"));
-  const std::vector<forms::Field> fields = forms_tools::document_fields(*document);
+  const std::vector<forms::Field> fields = document->fields();
   std::vector<engine::Edit> edits;
   for (const auto& [name, value] : values->items()) {
     const auto field =

@@ -61,14 +61,14 @@ std::string trimmed(std::string_view s) {
 
 std::set<std::string> field_names(const engine::Document& document) {
   std::set<std::string> names;
-  for (const forms::Field& f : forms_tools::document_fields(document)) names.insert(f.name);
+  for (const forms::Field& f : document.fields()) names.insert(f.name);
   return names;
 }
 
 // The field names in tab order, a name repeated directly after itself once.
 Json tab_order_list(const engine::Document& document) {
   std::vector<std::pair<std::uint64_t, std::string>> pairs;
-  for (const forms::Field& f : forms_tools::document_fields(document)) {
+  for (const forms::Field& f : document.fields()) {
     for (const forms::Widget& w : f.widgets) {
       if (w.page) pairs.emplace_back(w.tab_order, f.name);
     }
@@ -86,7 +86,7 @@ Json tab_order_list(const engine::Document& document) {
 JsonResult form_fields(Session& session, const Json& args) {
   VL_TRY(const engine::Document* document, session.doc_arg(args));
   Json fields = Json::array();
-  for (const forms::Field& f : forms_tools::document_fields(*document)) {
+  for (const forms::Field& f : document->fields()) {
     fields.push_back(forms_tools::field_record(*document, f));
   }
   const std::size_t count = fields.size();
@@ -118,7 +118,7 @@ JsonResult form_add_field(Session& session, const Json& args) {
                                                    kind, page, box}));
   VL_TRY(const engine::Document* after, session.doc_arg(args));
   Json field = nullptr;
-  const std::vector<forms::Field> fields = forms_tools::document_fields(*after);
+  const std::vector<forms::Field> fields = after->fields();
   const auto added =
       std::find_if(fields.begin(), fields.end(), [&](const forms::Field& f) { return !before.contains(f.name); });
   if (added != fields.end()) {

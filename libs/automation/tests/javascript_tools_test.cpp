@@ -3,6 +3,8 @@
 // undoable step, and document scripts evaluated before every run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "testkit/corpus.hpp"
 #include "testkit/xfa_forms.hpp"
 #include "text_pdf.hpp"
@@ -122,6 +124,32 @@ TEST(JavaScriptTools, AnXfaClickScriptsRequestsAreReported) {
   EXPECT_EQ(run["alerts"], Json::array({"asked"}));
   EXPECT_EQ(run["requests"],
             Json::array({{{"print", true}}, {{"save_as", true}}, {{"url", "https://example.org/"}}, {{"beep", true}}}));
+}
+
+// A form script that fails is no failed call: the first error the form's
+// scripts reported is js_run's error, the console keeps only what they
+// printed, and the failed script's own requests are dropped.
+TEST(JavaScriptTools, AnXfaClickScriptsFirstErrorIsTheRunsError) {
+  const std::string packets =
+      "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+      "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\">"
+      "<field name=\"ask\" w=\"1in\" h=\"20pt\"><ui><button/></ui><event activity=\"click\">"
+      "<script contentType=\"application/x-javascript\">console.println('before'); xfa.host.messageBox('dropped');"
+      " throw new Error('boom');</script></event></field>"
+      "<field name=\"total\" w=\"1in\" h=\"20pt\"><calculate><script contentType=\"application/x-javascript\">"
+      "undefinedName + 1</script></calculate></field>"
+      "</subform></template></xdp:xdp>";
+  Session session;
+  const Json doc = session.engine().open_bytes("form.pdf", testkit::dynamic_xfa_form(packets)).value();
+  const Json fields = call(session, "form_fields", {{"doc", doc}})["fields"];
+  const auto button = std::find_if(fields.begin(), fields.end(), [](const Json& f) { return f["type"] == "button"; });
+  ASSERT_NE(button, fields.end());
+  const Json run = call(session, "js_run", {{"doc", doc}, {"script", ""}, {"field", (*button)["name"]}});
+  EXPECT_EQ(run, Json({{"alerts", Json::array()},
+                       {"console", {"before"}},
+                       {"error", "form1[0].ask[0] (click): Error: boom"},
+                       {"requests", Json::array()},
+                       {"result", nullptr}}));
 }
 
 // A button of a laid-out XFA form runs its own click script as one

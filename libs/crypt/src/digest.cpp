@@ -8,14 +8,10 @@
 namespace vl::crypt {
 namespace {
 
+// SHA-256 is answered by sha256() and never asked for here.
 const EVP_MD* algorithm(const detail::Libcrypto& c, DigestKind kind) {
-  switch (kind) {
-    case DigestKind::Md5: return c.EVP_md5();
-    case DigestKind::Sha256: return c.EVP_sha256();
-    case DigestKind::Sha384: return c.EVP_sha384();
-    case DigestKind::Sha512: return c.EVP_sha512();
-  }
-  return c.EVP_sha256();
+  if (kind == DigestKind::Md5) return c.EVP_md5();
+  return kind == DigestKind::Sha384 ? c.EVP_sha384() : c.EVP_sha512();
 }
 
 struct MdCtxFree {
@@ -25,6 +21,7 @@ struct MdCtxFree {
 }  // namespace
 
 base::ByteVec digest(DigestKind kind, std::initializer_list<base::ByteSpan> parts) {
+  if (kind == DigestKind::Sha256) return sha256(parts);
   const detail::Libcrypto& c = detail::libcrypto();
   std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(c.EVP_MD_CTX_new());
   // OpenSSL fails here only when it cannot allocate; a digest cannot be

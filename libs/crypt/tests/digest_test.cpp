@@ -1,6 +1,9 @@
 #include "crypt/digest.hpp"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <string>
 
 #include "test_support.hpp"
 
@@ -32,6 +35,41 @@ TEST(Digest, MatchesIndependentAnswers) {
   for (const Case& c : cases) EXPECT_EQ(to_hex(digest(c.kind, {a, b})), c.hex) << c.hex;
   EXPECT_EQ(md5({a, b}), digest(DigestKind::Md5, {a, b}));
   EXPECT_EQ(sha256({a, b}), digest(DigestKind::Sha256, {a, b}));
+}
+
+// The published SHA-256 examples: the empty message, one block, a
+// message whose padding needs a second block, and a million bytes.
+TEST(Digest, Sha256GivesThePublishedExamples) {
+  const std::string million(1'000'000, 'a');
+  const struct {
+    std::string message;
+    const char* hex;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {million, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(to_hex(sha256({base::as_bytes(c.message)})), c.hex) << c.message.size();
+}
+
+// Every length up to five blocks, split into parts anywhere, gives what
+// OpenSSL gives for the joined bytes.
+TEST(Digest, Sha256MatchesOpenSslAtEveryLengthAndSplit) {
+  base::ByteVec bytes(320);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 151 + 7);
+  const base::ByteSpan all(bytes);
+  for (std::size_t length = 0; length <= bytes.size(); ++length) {
+    base::ByteVec expected(32);
+    unsigned int size = 0;
+    ASSERT_EQ(EVP_Digest(bytes.data(), length, expected.data(), &size, EVP_sha256(), nullptr), 1);
+    EXPECT_EQ(sha256({all.first(length)}), expected) << length;
+    for (std::size_t cut : {length / 3, length / 2, length - length / 5}) {
+      EXPECT_EQ(sha256({all.first(cut), all.subspan(cut, length - cut)}), expected) << length << " cut at " << cut;
+      EXPECT_EQ(digest(DigestKind::Sha256, {all.first(cut), {}, all.subspan(cut, length - cut)}), expected) << length;
+    }
+  }
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
   // take the data's values. The opened state is the document with them.
   std::vector<std::string> form_messages;
   std::optional<Document::XfaLayoutReport> xfa_layout;
+  // The template the layout parsed, for the form's scripts.
+  std::optional<::vl::xfa::model::Template> laid_form;
   if (file_layer.document && waits_for_layout(view->document, *file_layer.document)) {
     const std::string refused = "This dynamic XFA form could not be laid out: ";
     cos::Document laid = file_layer.document->clone();
@@ -132,6 +134,7 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
         const ::vl::xfa::RenderOutcome& laid_out = outcome->value();
         form_messages.push_back(laid_out_message(laid_out));
         xfa_layout = Document::XfaLayoutReport{laid_out.warnings, laid_out.pages, laid_out.fields};
+        laid_form = std::move(outcome->value().form);
       }
     }
   } else if (file_layer.document && takes_xfa_values(view->document, *file_layer.document)) {
@@ -164,7 +167,9 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
   ScriptOutcome script_outcome;
   std::optional<cos::ObjectId> data_stream;
   if (file_layer.document && ::vl::xfa::pdf::stored_layout_info(*file_layer.document)) {
-    auto state = detail::capture_failure([&] { return xfa::new_script_state(*file_layer.document); });
+    auto state = detail::capture_failure([&] {
+      return laid_form ? xfa::new_script_state(std::move(*laid_form)) : xfa::new_script_state(*file_layer.document);
+    });
     if (state.ok()) scripts = std::move(state).value();
   }
   if (scripts && javascript_enabled()) {

@@ -28,13 +28,13 @@ std::vector<std::string> selected_fields(const std::vector<forms::Field>& fields
 }
 
 // What a form script run showed and asked for, as a document script run
-// reports it.
+// reports it: the first error the form's scripts reported is the run's.
 ::vl::js::ScriptOutcome host_outcome(const ScriptOutcome& scripts) {
   ::vl::js::ScriptOutcome outcome;
   outcome.messages = scripts.alerts;
   outcome.console_lines = scripts.console;
-  outcome.console_lines.insert(outcome.console_lines.end(), scripts.errors.begin(), scripts.errors.end());
   outcome.actions = scripts.requests;
+  if (!scripts.errors.empty()) outcome.error = scripts.errors.front();
   return outcome;
 }
 

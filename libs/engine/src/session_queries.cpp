@@ -4,6 +4,8 @@
 #include "cos/names.hpp"
 #include "engine/session.hpp"
 #include "engine/text.hpp"
+#include "engine/xfa_scripts.hpp"
+#include "forms/read_fields.hpp"
 #include "organize/info.hpp"
 #include "organize/view.hpp"
 #include "preflight/check.hpp"
@@ -105,6 +107,13 @@ std::vector<a11y::alt::Figure> Document::figure_elements() const {
 std::vector<forms::scripting::DocumentScript> Document::document_scripts() const {
   if (!parsed_) return {};
   return forms::scripting::document_scripts(parsed_->document);
+}
+
+std::vector<forms::Field> Document::fields() const {
+  if (!parsed_) return {};
+  std::vector<forms::Field> fields = forms::read_fields(parsed_->document);
+  if (xfa_scripts_) xfa::mark_click_buttons(parsed_->document, fields);
+  return fields;
 }
 
 std::vector<preflight::Finding> Document::preflight(preflight::PdfaLevel level) const {

@@ -76,8 +76,12 @@ std::chrono::milliseconds event_time_limit(std::string_view event) {
 
 std::shared_ptr<const ScriptState> new_script_state(const cos::Document& document) {
   auto form = xscript::parse_template(document);
-  if (!form.ok() || !xscript::form_has_scripts(*form)) return nullptr;
-  return std::make_shared<const ScriptState>(ScriptState{std::move(form).value()});
+  return form.ok() ? new_script_state(std::move(form).value()) : nullptr;
+}
+
+std::shared_ptr<const ScriptState> new_script_state(model::Template form) {
+  if (!xscript::form_has_scripts(form)) return nullptr;
+  return std::make_shared<const ScriptState>(ScriptState{std::move(form)});
 }
 
 ScriptRunner::ScriptRunner(cos::Document& document, const model::Template& form, ScriptSession& session,

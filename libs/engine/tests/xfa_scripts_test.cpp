@@ -479,18 +479,20 @@ TEST(XfaClickButtons, OnlyMarkedPushButtonsGetAnEmptyScript) {
   }
 }
 
-// The generated form's button with a click script is marked; its other
-// fields are not.
-TEST(XfaClickButtons, TheLaidOutButtonWithAClickScriptIsMarked) {
+// The session's field list gives the generated form's button with a
+// click script an empty script action, and only that field; the form
+// reader alone sees no action there.
+TEST(XfaClickButtons, TheSessionsFieldListMarksTheLaidOutClickButton) {
   test::Opened o;
   test::open(o, test::dynamic_form(kOrderForm));
-  std::vector<forms::Field> fields = forms::read_fields(o.session().parsed()->document);
-  ASSERT_FALSE(fields.empty());
-  xfa::mark_click_buttons(o.session().parsed()->document, fields);
+  ASSERT_TRUE(o.session().has_form_scripts());
+  const forms::ButtonAction script = forms::button_actions::JavaScript{};
   const std::string drop = name_of(o, "form1[0].drop[0]");
-  for (const forms::Field& field : fields) {
-    EXPECT_EQ(field.button_action == forms::ButtonAction(forms::button_actions::JavaScript{}), field.name == drop)
-        << field.name;
+  const std::vector<forms::Field> fields = o.session().fields();
+  ASSERT_FALSE(fields.empty());
+  for (const forms::Field& field : fields) EXPECT_EQ(field.button_action == script, field.name == drop) << field.name;
+  for (const forms::Field& field : forms::read_fields(o.session().parsed()->document)) {
+    if (field.name == drop) EXPECT_NE(field.button_action, script);
   }
 }
 
@@ -553,18 +555,20 @@ TEST(XfaScriptsCorpus, ClickButtonsAreMarked) {
   for (const auto& c : table) {
     test::Opened o;
     test::open(o, corpus_bytes(c.file));
-    const cos::Document& doc = o.session().parsed()->document;
-    std::vector<forms::Field> fields = forms::read_fields(doc);
-    const auto button = std::find_if(fields.begin(), fields.end(), [&](const forms::Field& f) {
-      return f.kind == forms::FieldKind::PushButton && f.name.find(c.button) != std::string::npos;
-    });
-    ASSERT_NE(button, fields.end()) << c.file;
-    const std::optional<forms::ButtonAction> before = button->button_action;
-    xfa::mark_click_buttons(doc, fields);
+    const auto button_of = [&](const std::vector<forms::Field>& fields) {
+      const auto found = std::find_if(fields.begin(), fields.end(), [&](const forms::Field& f) {
+        return f.kind == forms::FieldKind::PushButton && f.name.find(c.button) != std::string::npos;
+      });
+      return found == fields.end() ? nullptr : &*found;
+    };
+    const std::vector<forms::Field> read = forms::read_fields(o.session().parsed()->document);
+    const std::vector<forms::Field> listed = o.session().fields();
+    ASSERT_NE(button_of(read), nullptr) << c.file;
+    ASSERT_NE(button_of(listed), nullptr) << c.file;
     if (c.marked) {
-      EXPECT_EQ(button->button_action, forms::ButtonAction(forms::button_actions::JavaScript{})) << c.file;
+      EXPECT_EQ(button_of(listed)->button_action, forms::ButtonAction(forms::button_actions::JavaScript{})) << c.file;
     } else {
-      EXPECT_EQ(button->button_action, before) << c.file;
+      EXPECT_EQ(button_of(listed)->button_action, button_of(read)->button_action) << c.file;
     }
   }
 }

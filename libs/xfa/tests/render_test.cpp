@@ -3,7 +3,9 @@
 #include <string>
 
 #include "test_support.hpp"
+#include "xfa/document.hpp"
 #include "xfa/form.hpp"
+#include "xfa/overrides.hpp"
 #include "xfa/render.hpp"
 
 namespace vl::xfa {
@@ -56,6 +58,27 @@ TEST(XfaRender, LaysOutOnlyFormsThatWaitForIt) {
     EXPECT_FALSE(needs_layout(doc)) << c.what;
     EXPECT_EQ(pdf::stored_layout_info(doc)->fields, 1U) << c.what;
   }
+}
+
+// The outcome hands on the template as parsed, so that the scripts need not
+// parse it again: what the laid-out document's packets parse to, without
+// the stored overrides the layout followed.
+TEST(XfaRender, HandsOnTheTemplateAsParsed) {
+  test::FormDocument d;
+  const cos::ObjectId packets = d.stream(kPackets);
+  const cos::ObjectId form = d.add_parsed("<< /XFA " + test::ref(packets) + " /Fields [] >>");
+  cos::Document& doc = d.with_catalog("/AcroForm " + test::ref(form));
+  script::Overrides hidden;
+  hidden.presence["form1[0].a[0]"] = "hidden";
+  script::write_overrides(doc, hidden);
+  const auto outcome = render_dynamic_form(doc);
+  ASSERT_TRUE(outcome.ok()) << outcome.error().fmt();
+  EXPECT_EQ(outcome->fields, 0U);  // the hidden field is not laid out
+  const auto parsed = script::parse_template(doc);
+  ASSERT_TRUE(parsed.ok()) << parsed.error().fmt();
+  EXPECT_EQ(outcome->form.root, parsed->root);
+  EXPECT_EQ(outcome->form.page_number_fields, parsed->page_number_fields);
+  EXPECT_FALSE(outcome->form.root.children.empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// One-shot message digests (OpenSSL) over concatenated byte strings: the
+// One-shot message digests over concatenated byte strings: the
 // key derivations of the security handlers and the checks of the tests.
 // Thread-safety: pure functions; any number of calls may run at once.
 #pragma once
@@ -17,6 +17,7 @@ base::ByteVec digest(DigestKind kind, std::initializer_list<base::ByteSpan> part
 
 inline base::ByteVec md5(std::initializer_list<base::ByteSpan> parts) { return digest(DigestKind::Md5, parts); }
 
-inline base::ByteVec sha256(std::initializer_list<base::ByteSpan> parts) { return digest(DigestKind::Sha256, parts); }
+// SHA-256 is computed without libcrypto, which it does not need to open.
+base::ByteVec sha256(std::initializer_list<base::ByteSpan> parts);
 
 }  // namespace vl::crypt

@@ -4,7 +4,6 @@
 
 #include "desktop/canvas/canvas.hpp"
 #include "find_frame.hpp"
-#include "forms/read_fields.hpp"
 
 namespace vl::desktop::canvas::detail {
 namespace {
@@ -49,10 +48,7 @@ constexpr ImU32 kRequiredLine = IM_COL32(227, 34, 34, 255);
 void refresh_field_marks(DocView& view, const engine::Document& document) {
   if (!view.highlight_fields || view.field_marks_version == document.version_key()) return;
   view.field_marks_version = document.version_key();
-  view.field_marks.clear();
-  if (const engine::ParsedDocument* parsed = document.parsed()) {
-    view.field_marks = field_marks(forms::read_fields(parsed->document));
-  }
+  view.field_marks = field_marks(document.fields());
 }
 
 void paint_field_marks(ImDrawList& list, const DocView& view, const engine::Document& document, const PageDraw& draw) {

@@ -157,7 +157,9 @@ class Engine {
   // Runs a script on the document: on its own (a console run) or as the
   // Mouse Up script of the named field. The fields it changed and the
   // forms it reset become one undo step, "Run JavaScript"; the script's own
-  // failures come back inside the outcome, not as errors.
+  // failures come back inside the outcome, not as errors. A button of a
+  // laid-out XFA form runs its click script instead, one step "Run form
+  // script", whose outcome's error is the first the form's scripts gave.
   base::Result<::vl::js::ScriptOutcome, EngineError> run_javascript(DocumentId id, std::string_view script,
                                                                     const std::optional<std::string>& field);
 

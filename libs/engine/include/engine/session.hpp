@@ -36,6 +36,7 @@
 #include "engine/file_bytes.hpp"
 #include "engine/protection.hpp"
 #include "engine/script_outcome.hpp"
+#include "forms/field.hpp"
 #include "forms/scripting/script_edits.hpp"
 #include "measure/annotation.hpp"
 #include "measure/snap.hpp"
@@ -163,6 +164,10 @@ class Document {
   std::vector<a11y::alt::Figure> figure_elements() const;
   // The document-level JavaScripts by name; empty when unreadable.
   std::vector<forms::scripting::DocumentScript> document_scripts() const;
+  // The terminal form fields in the form reader's order; while a laid-out
+  // XFA form's scripts run, the buttons with a click script carry an empty
+  // script action (a click runs the form's script). Empty when unreadable.
+  std::vector<forms::Field> fields() const;
   // What keeps the document from the PDF/A level; empty when unreadable.
   std::vector<preflight::Finding> preflight(preflight::PdfaLevel level) const;
   // The PDF/A identification its XMP metadata states.

@@ -43,6 +43,8 @@ struct ScriptState {
 // The form's parsed template when it parses and holds a script; none
 // otherwise.
 std::shared_ptr<const ScriptState> new_script_state(const cos::Document& document);
+// The same for a template parsed already, as the opening's layout did.
+std::shared_ptr<const ScriptState> new_script_state(::vl::xfa::model::Template form);
 
 // What a run borrows from the engine.
 struct ScriptSession {

@@ -10,6 +10,7 @@
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "xfa/error.hpp"
+#include "xfa/model.hpp"
 
 namespace vl::xfa {
 
@@ -19,6 +20,9 @@ struct RenderOutcome {
   std::uint64_t pages = 0;
   std::uint64_t fields = 0;
   std::uint64_t packet_bytes = 0;
+  // The template as parsed, before the stored overrides, so that the
+  // form's scripts need not parse it again; a re-layout leaves it empty.
+  model::Template form;
 };
 
 // NotXfa unless needs_layout; the document is changed only on success.

@@ -25,13 +25,14 @@ base::Result<RenderOutcome, Error> render_dynamic_form(cos::Document& document) 
   VL_TRY(parse::ParsedTemplate parsed, parse::parse_template(read->text));
   const std::optional<data::DataNode> tree = data::parse_data(read->text);
   model::Template form = script::apply_overrides(parsed.form, script::read_overrides(document));
-  parsed.form = {};
   VL_TRY(layout::Layout laid, layout::lay_out(std::move(form), tree ? &*tree : nullptr));
   std::vector<std::string> warnings = std::move(parsed.warnings);
   warnings.insert(warnings.end(), laid.warnings.begin(), laid.warnings.end());
   if (laid.pages.empty()) return base::err(Error::in_template("the template laid out to no pages"));
   VL_TRY(pdf::LayoutInfo info, pdf::write_layout(document, laid));
-  return pdf::layout_outcome(std::move(warnings), info, read->text.size());
+  RenderOutcome outcome = pdf::layout_outcome(std::move(warnings), info, read->text.size());
+  outcome.form = std::move(parsed.form);
+  return outcome;
 }
 
 }  // namespace vl::xfa

@@ -128,9 +128,9 @@ TEST(XfaLayoutOnOpen, AFormThatCannotBeLaidOutIsKeptWithTheReason) {
 }
 
 TEST(XfaLayoutOnOpen, LaidOutMessageCountsAndWarnings) {
-  ::vl::xfa::RenderOutcome one{{}, 1, 1, 0};
+  ::vl::xfa::RenderOutcome one{{}, 1, 1, 0, {}};
   EXPECT_EQ(laid_out_message(one), "Dynamic XFA form laid out from its template: 1 page, 1 field.");
-  ::vl::xfa::RenderOutcome more{{"a", "b"}, 3, 0, 0};
+  ::vl::xfa::RenderOutcome more{{"a", "b"}, 3, 0, 0, {}};
   EXPECT_EQ(laid_out_message(more), "Dynamic XFA form laid out from its template: 3 pages, 0 fields. a; b.");
 }
 

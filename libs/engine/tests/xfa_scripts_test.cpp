@@ -492,7 +492,9 @@ TEST(XfaClickButtons, TheSessionsFieldListMarksTheLaidOutClickButton) {
   ASSERT_FALSE(fields.empty());
   for (const forms::Field& field : fields) EXPECT_EQ(field.button_action == script, field.name == drop) << field.name;
   for (const forms::Field& field : forms::read_fields(o.session().parsed()->document)) {
-    if (field.name == drop) EXPECT_NE(field.button_action, script);
+    if (field.name == drop) {
+      EXPECT_NE(field.button_action, script);
+    }
   }
 }
 

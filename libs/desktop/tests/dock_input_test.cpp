@@ -4,8 +4,7 @@
 // workspace the application keeps.
 #include <gtest/gtest.h>
 
-#include "desktop/app.hpp"
-#include "shell/test_shell.hpp"
+#include "app_window_fixture.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -18,21 +17,13 @@ namespace dock = ui::docking;
 // margins.
 constexpr float kRight = 1432, kBottom = 912;
 
-class DockInput : public ::testing::Test {
+class DockInput : public test::AppWindowFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(
         app_.open_pdf_bytes("two.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
     ASSERT_TRUE(
         docking::apply_dock_layout(app_.dock_state(), false, {{"operation", "open"}, {"panel", "inspector"}}).ok());
-    settle();
-  }
-  void settle() {
-    shell_.request_repaint();
-    shell_.pump_until_idle(app_, 20);
-  }
-  void send(const shell::Batch& events) {
-    shell_.send(events);
     settle();
   }
   // The rectangle of the tab of that title.
@@ -64,9 +55,6 @@ class DockInput : public ::testing::Test {
   }
   static Point middle(const ui::Rect& r) { return {(r.min_x + r.max_x) / 2, (r.min_y + r.max_y) / 2}; }
   const docking::Workspace& workspace() { return app_.dock_state().workspace; }
-
-  shell::TestShell shell_;
-  App app_;
 };
 
 TEST_F(DockInput, ToolsTabOntoEachZoneOfTheInspector) {

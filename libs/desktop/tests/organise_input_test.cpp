@@ -4,8 +4,7 @@
 
 #include <thread>
 
-#include "desktop/app.hpp"
-#include "shell/test_shell.hpp"
+#include "app_window_fixture.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -13,21 +12,13 @@ namespace {
 
 constexpr shell::Modifiers kCtrl{.ctrl = true};
 
-class OrganiseInput : public ::testing::Test {
+class OrganiseInput : public test::AppWindowFixture {
  protected:
   void SetUp() override { open(5); }
   void open(int pages) {
     const std::string name = pages == 5 ? "five.pdf" : "pages.pdf";
     ASSERT_TRUE(app_.open_pdf_bytes(name, std::nullopt, testkit::pdf(testkit::document("", pages)), std::nullopt).ok());
     ASSERT_TRUE(app_.run_command("page.organize").ok());
-    settle();
-  }
-  void settle() {
-    shell_.request_repaint();
-    shell_.pump_until_idle(app_, 20);
-  }
-  void send(const shell::Batch& events) {
-    shell_.send(events);
     settle();
   }
   // The middle of a page's thumbnail, or a point across it.
@@ -71,9 +62,6 @@ class OrganiseInput : public ::testing::Test {
     return {view().organise.selected_pages.begin(), view().organise.selected_pages.end()};
   }
   std::uint64_t pages() { return app_.engine().document(view().id)->view().pages.size(); }
-
-  shell::TestShell shell_;
-  App app_;
 };
 
 TEST_F(OrganiseInput, ClicksPickPagesAndKeysDeleteClearAndCutThem) {

@@ -16,11 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::uint64_t page_count(const fs::path& file) {
-  const testkit::ProcessResult run = testkit::run_tool({"qpdf", "--show-npages", file.string()}, {.seconds = 60});
-  return run.exited_with(0) ? std::stoull(run.out) : 0;
-}
-
 std::string bytes_of(const fs::path& file) { return testkit::read_text(file); }
 
 // The program with one copy of a corpus file open, driven over the channel.

@@ -16,11 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::uint64_t page_count(const fs::path& file) {
-  const testkit::ProcessResult run = testkit::run_tool({"qpdf", "--show-npages", file.string()}, {.seconds = 60});
-  return run.exited_with(0) ? std::stoull(run.out) : 0;
-}
-
 std::string page_text(const fs::path& file, int page) {
   return testkit::run_tool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), file.string(), "-"},
                            {.seconds = 60})

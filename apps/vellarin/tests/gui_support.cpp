@@ -180,6 +180,11 @@ std::optional<Picture> screenshot(Client& client, const Json& region) {
 
 std::filesystem::path corpus_file(const std::string& name) { return std::filesystem::path(VL_CORPUS_DIR) / name; }
 
+std::uint64_t page_count(const std::filesystem::path& file) {
+  const testkit::ProcessResult run = testkit::run_tool({"qpdf", "--show-npages", file.string()}, {.seconds = 60});
+  return run.exited_with(0) ? std::stoull(run.out) : 0;
+}
+
 std::vector<Word> words_of(const std::filesystem::path& file, int page) {
   const testkit::ProcessResult listed = testkit::run_tool(
       {"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), "-bbox", file.string(), "-"},

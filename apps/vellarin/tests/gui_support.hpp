@@ -112,6 +112,9 @@ std::optional<Picture> screenshot(Client& client, const Json& region = nullptr);
 
 std::filesystem::path corpus_file(const std::string& name);
 
+// The page count qpdf reads in the file; 0 when it reads none.
+std::uint64_t page_count(const std::filesystem::path& file);
+
 // A word of a page as pdftotext -bbox places it: points from the page's
 // top-left corner.
 struct Word {

@@ -32,10 +32,6 @@ void write_program(const fs::path& path, const std::string& body) {
   fs::permissions(path, fs::perms::owner_all);
 }
 
-std::uint64_t page_count(const fs::path& file) {
-  return std::stoull(testkit::run_tool({"qpdf", "--show-npages", file.string()}, {.seconds = 60}).out);
-}
-
 // Waits (about 30 s at most) for the notice that starts so.
 std::string wait_for_notice(Client& client, const std::string& start) {
   std::string notice;

@@ -65,11 +65,6 @@ void wait_for_no_notice(Started& started) {
 constexpr const char* kSoftwareNotice =
     "Vellarin is drawing without a graphics processor, so it may be slow. Updating the graphics driver may help.";
 
-std::uint64_t page_count(const std::filesystem::path& file) {
-  const testkit::ProcessResult result = testkit::run_tool({"qpdf", "--show-npages", file.string()}, {.seconds = 60});
-  return std::stoull(result.out);
-}
-
 // A page's height as shown, in points, as pdfinfo tells it.
 float page_height(const std::filesystem::path& file, const Json& page) {
   const testkit::ProcessResult info =

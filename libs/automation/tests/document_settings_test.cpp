@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "base/read_only_bytes.hpp"
 #include "testkit/corpus.hpp"
 #include "text_pdf.hpp"
 
@@ -89,7 +90,8 @@ TEST(DocumentSettingTools, SavingAProtectionKeepsTheAuthorsRights) {
 
 TEST(DocumentSettingTools, InitialViewReadsAndChangesSettings) {
   Session session;
-  const auto id = session.engine().open_bytes("view.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(5)));
+  const auto id =
+      session.engine().open_bytes("view.pdf", std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(5)));
   ASSERT_TRUE(id.ok());
   const Json doc = id.value();
   // Only reading: no edit, only the settings.
@@ -176,8 +178,8 @@ base::ByteVec signed_in_second_revision() {
 TEST(RevisionTools, ListRevisionsWithSignaturesAndOpenOne) {
   Session session;
   const base::ByteVec file = signed_in_second_revision();
-  const auto id =
-      session.engine().open("report.pdf", std::nullopt, std::make_shared<base::ByteVec>(file), std::nullopt);
+  const auto id = session.engine().open("report.pdf", std::nullopt, std::make_shared<const base::ReadOnlyBytes>(file),
+                                        std::nullopt);
   ASSERT_TRUE(id.ok()) << id.error().message();
   const Json doc = id.value();
   std::string text(file.begin(), file.end());

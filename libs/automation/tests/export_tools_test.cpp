@@ -12,6 +12,7 @@
 #include "imaging/dct.hpp"
 
 #include "automation/json_text.hpp"
+#include "base/read_only_bytes.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "text_pdf.hpp"
@@ -25,7 +26,7 @@ using test::call;
 using test::refusal;
 
 Json open_named(Session& session, std::string name, base::ByteVec bytes) {
-  auto id = session.engine().open_bytes(std::move(name), std::make_shared<base::ByteVec>(std::move(bytes)));
+  auto id = session.engine().open_bytes(std::move(name), std::make_shared<const base::ReadOnlyBytes>(std::move(bytes)));
   EXPECT_TRUE(id.ok());
   return id.ok() ? Json(id.value()) : Json(nullptr);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/stream.hpp"
 #include "testkit/corpus.hpp"
@@ -39,7 +40,7 @@ base::ByteVec picture_pdf() {
 }
 
 std::int64_t first_image_width(const fs::path& path) {
-  const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(path));
+  const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path));
   const auto document = cos::Document::load(bytes);
   if (!document.ok()) return -1;
   for (const std::uint32_t number : document->object_numbers()) {

@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/object_parser.hpp"
 #include "engine/xfa_scripts.hpp"
 #include "engine_test_support.hpp"
@@ -509,7 +510,7 @@ namespace vl::engine {
 namespace {
 
 FileBytes corpus_bytes(const char* name) {
-  return std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name));
+  return std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / name));
 }
 
 // The XFA forms of the corpus open with their scripts: no internal failure,

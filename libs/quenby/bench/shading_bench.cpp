@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "interp/document.hpp"
 #include "quenby/render.hpp"
 #include "testkit/pdf_builder.hpp"
@@ -111,7 +112,7 @@ std::string patch_data(bool tensor) {
 }
 
 // A page painted by one shading of the type (0: none, the peer's floor).
-std::shared_ptr<const base::ByteVec> shading_page(int type) {
+base::SharedBytes shading_page(int type) {
   testkit::PdfBuilder builder;
   std::string shading;
   std::string data;
@@ -196,7 +197,7 @@ double mutool_ms(const base::ByteVec& bytes, const std::string& name) {
 }
 
 void BM_Shading(benchmark::State& state, int type) {
-  const std::shared_ptr<const base::ByteVec> bytes = shading_page(type);
+  const base::SharedBytes bytes = shading_page(type);
   std::vector<std::uint8_t> pixels;
   std::vector<double> ours;
   for (auto _ : state) {

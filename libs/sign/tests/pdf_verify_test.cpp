@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
@@ -397,7 +398,8 @@ TEST(VerifyCorpus, OtherSoftwaresSignatures) {
       {"pdfium__signature_no_sub_filter.pdf", SignatureStatus::Invalid, kOutsideContents},
   };
   for (const Case& c : cases) {
-    const FileBytes file = std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / c.file));
+    const FileBytes file =
+        std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / c.file));
     auto doc = cos::Document::load(file);
     ASSERT_TRUE(doc.ok()) << c.file;
     VerifyCache cache;
@@ -410,7 +412,8 @@ TEST(VerifyCorpus, OtherSoftwaresSignatures) {
   // second encrypted, its /Contents stored plain).
   testkit::ScratchDir dir;
   for (const char* name : {"pdfjs__bug854315.pdf", "pdfjs__issue17069.pdf"}) {
-    const FileBytes file = std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name));
+    const FileBytes file =
+        std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / name));
     const cos::Document doc = load(file);
     VerifyCache cache;
     const auto records = verify_signatures(doc, file, {}, cache);
@@ -426,8 +429,8 @@ TEST(VerifyCorpus, OtherSoftwaresSignatures) {
     }
     EXPECT_GT(checked, 0) << name;
   }
-  const FileBytes form =
-      std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / "pdfjs__prefilled_f1040.pdf"));
+  const FileBytes form = std::make_shared<const base::ReadOnlyBytes>(
+      testkit::read_file(testkit::corpus_dir() / "pdfjs__prefilled_f1040.pdf"));
   VerifyCache cache;
   for (const SignatureInfo& r : verify_signatures(load(form), form, {}, cache)) EXPECT_FALSE(r.is_signed);
 }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "render/raster/render_service.hpp"
 
 namespace vl::render::raster {
@@ -26,7 +27,8 @@ constexpr float kScale = 1.5f;
 DocumentBytes book() {
   const std::filesystem::path path = std::filesystem::path(VL_CORPUS_DIR) / "pdfjs__freeculture.pdf";
   std::ifstream in(path, std::ios::binary);
-  return std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return std::make_shared<const base::ReadOnlyBytes>(std::istreambuf_iterator<char>(in),
+                                                     std::istreambuf_iterator<char>());
 }
 
 // Eight bytes a step, so that the caller's thread keeps up with the workers.

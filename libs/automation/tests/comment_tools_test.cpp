@@ -120,7 +120,7 @@ TEST(CommentTools, ThreadsFollowChainsOf64LinksAndNoCircles) {
   objects += testkit::obj(
       3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [" + annots + "100 0 R 101 0 R] >>");
   Session session;
-  const Json doc = test::open_pdf(session, *testkit::pdf(objects));
+  const Json doc = test::open_pdf(session, testkit::pdf(objects)->to_vec());
   const Json listed = call(session, "comment_list", {{"doc", doc}});
   ASSERT_EQ(listed["count"], 1);
   const Json& replies = listed["comments"][0]["replies"];

@@ -16,7 +16,7 @@ TEST(ReadOnlyBytes, OwnedAndBorrowedReadAlikeAndTheKeeperLivesWithTheLastHolder)
   EXPECT_EQ(as_chars(*owned), "a small file");
 
   auto storage = std::make_shared<const ByteVec>(bytes);
-  std::weak_ptr<const base::ReadOnlyBytes> watch = storage;
+  std::weak_ptr<const ByteVec> watch = storage;
   SharedBytes borrowed = std::make_shared<const ReadOnlyBytes>(ByteSpan(*storage).subspan(2, 5), std::move(storage));
   SharedBytes second = borrowed;
   EXPECT_EQ(*borrowed, to_vec("small"));

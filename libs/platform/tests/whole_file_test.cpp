@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,7 +95,7 @@ TEST(WholeFile, AFileTruncatedWhileHeldReadsZerosWhereItsTailWas) {
 }
 
 // The zero pages are only for the mappings that reading made: a fault in
-// any other mapping still ends the process.
+// any other mapping still goes to the action there was before.
 TEST(WholeFileDeathTest, AFaultOutsideTheReadFilesStillEndsTheProcess) {
   const testkit::ScratchDir dir;
   ASSERT_TRUE(write_whole_file(dir / "f.bin", pattern(100000)).ok());
@@ -108,7 +109,13 @@ TEST(WholeFileDeathTest, AFaultOutsideTheReadFilesStillEndsTheProcess) {
         (void)b;
         _exit(0);
       },
-      testing::KilledBySignal(SIGBUS), "");
+      // Killed by the signal, or, under a sanitizer whose handler came
+      // before, reported by it; never past the access.
+      [](int status) {
+        return (WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) ||
+               (WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3);
+      },
+      "");
 }
 
 // More files held at once than the mappings the fault handler tracks: the

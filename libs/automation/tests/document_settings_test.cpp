@@ -168,7 +168,7 @@ base::ByteVec signed_in_second_revision() {
       "/Contents <00> >>\nendobj\n6 0 obj\n<< /FT /Sig /T (Empty) >>\nendobj\n{{xref}}trailer\n<< /Size 7 /Root 1 0 R "
       "/Prev {{section 0}} >>\n{{startxref}}\n%%EOF\n"
       "7 0 obj\nnull\nendobj\n{{xref}}trailer\n<< /Size 8 /Root 1 0 R /Prev {{section 1}} >>\n{{startxref}}\n%%EOF\n";
-  base::ByteVec bytes = *testkit::pdf_bytes(body);
+  base::ByteVec bytes = testkit::pdf_bytes(body)->to_vec();
   std::string text(bytes.begin(), bytes.end());
   const std::size_t second_end = text.find("%%EOF\n", text.find("%%EOF\n") + 1) + 6;
   text.replace(text.find("RANGE_END_"), 10, testkit::template_detail::pad10(second_end - 20));

@@ -36,7 +36,7 @@ base::ByteVec picture_pdf() {
       samples)));
   builder.add_page("q 288 0 0 144 0 0 cm /Im1 Do Q", "/MediaBox [0 0 288 144] /Resources << /XObject << /Im1 " +
                                                          std::to_string(image.number) + " 0 R >> >>");
-  return *builder.bytes();
+  return builder.bytes()->to_vec();
 }
 
 std::int64_t first_image_width(const fs::path& path) {

@@ -37,6 +37,7 @@ inline cos::Document load(const base::ByteVec& bytes) {
   EXPECT_TRUE(loaded.ok());
   return std::move(loaded).value();
 }
+inline cos::Document load(const base::ReadOnlyBytes& bytes) { return load(bytes.to_vec()); }
 
 // Pages saying "Page 1", "Page 2", ..., each with one content stream.
 inline cos::Document numbered(std::size_t pages) { return load(testkit::numbered_pdf(pages)); }

@@ -256,7 +256,7 @@ TEST(Documents, MergingAFileNamedTwiceWritesWhatTwoReadsOfItGive) {
   const std::vector<DocumentInput> shared = {
       {"a.pdf", three, ""}, {"b.pdf", numbered_pages(2), ""}, {"again.pdf", three, "3,1"}};
   std::vector<DocumentInput> apart = shared;
-  apart[2].bytes = std::make_shared<const base::ReadOnlyBytes>(*three);
+  apart[2].bytes = std::make_shared<const base::ReadOnlyBytes>(three->to_vec());
   Engine engine;
   engine.set_fixed_clock([] { return std::int64_t{1700000000}; });
   const FileBytes once = engine.merge_inputs(shared, {}).value();

@@ -124,7 +124,7 @@ std::string name_of(const test::Opened& o, std::string_view som) {
 
 // Saved to a file and read by a peer's program: the datasets' row amounts
 // and the total, as xml.etree finds them.
-std::string datasets_by_etree(const testkit::ScratchDir& dir, const base::ByteVec& saved) {
+std::string datasets_by_etree(const testkit::ScratchDir& dir, base::ByteSpan saved) {
   testkit::write_file(dir / "form.pdf", saved);
   const auto json = testkit::run_tool({"qpdf", "--json", "--json-stream-data=inline", "--decode-level=all",
                                        (dir / "form.pdf").string(), (dir / "form.json").string()});

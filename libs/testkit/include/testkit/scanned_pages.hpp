@@ -71,7 +71,7 @@ inline std::vector<BoxedWord> pdftotext_words(const std::filesystem::path& pdf, 
   return words;
 }
 
-inline std::vector<BoxedWord> pdftotext_words(const base::ByteVec& pdf) {
+inline std::vector<BoxedWord> pdftotext_words(base::ByteSpan pdf) {
   ScratchDir dir;
   const auto in = dir.path() / "in.pdf";
   std::ofstream(in, std::ios::binary)

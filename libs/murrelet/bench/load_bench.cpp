@@ -175,7 +175,7 @@ std::size_t restart_peak() {
   return status_kib("VmRSS");
 }
 
-std::size_t load(const base::ByteVec& bytes) {
+std::size_t load(base::ByteSpan bytes) {
   murrelet::LoadOptions options;
   options.memory_limit = kMemoryLimit;
   auto doc = murrelet::Document::load_with_options(bytes, options);

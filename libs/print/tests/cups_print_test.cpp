@@ -368,7 +368,7 @@ TEST_F(RealCups, RefusedJobsGiveTheSpoolersWords) {
       {kQueue, 10000, "lp: Bad copies value 10000."},
       {kQueue, 40000, "lp: Bad copies value 32767."},
   };
-  const base::ByteVec pdf = *testkit::pdf(testkit::document("", 1));
+  const base::ByteVec pdf = testkit::pdf(testkit::document("", 1))->to_vec();
   for (const Case& c : cases) {
     PrintJob job;
     job.title = "refused";

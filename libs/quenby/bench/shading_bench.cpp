@@ -177,7 +177,7 @@ double ms_since(Clock::time_point start) {
 
 // mutool draw on the file as a whole process, raw PAM out: the median of
 // a few runs; 0 when it fails.
-double mutool_ms(const base::ByteVec& bytes, const std::string& name) {
+double mutool_ms(base::ByteSpan bytes, const std::string& name) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path();
   const std::string pdf = (dir / (name + ".pdf")).string();
   const std::string pam = (dir / (name + ".pam")).string();

@@ -54,7 +54,7 @@ std::string pdfsig_section(const std::string& report, const std::string& field) 
   return report.substr(at, report.find("Signature #", at) - at);
 }
 
-bool starts_with(const base::ByteVec& file, const base::ByteVec& prefix) {
+bool starts_with(base::ByteSpan file, base::ByteSpan prefix) {
   return file.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), file.begin());
 }
 

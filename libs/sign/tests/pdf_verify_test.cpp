@@ -109,7 +109,7 @@ TEST_F(Verify, OurSignatureIsValidForTrustedSignersAndUnknownOtherwise) {
 
 TEST_F(Verify, ChangedByteOrMovedRangeFails) {
   const FileBytes file = sign(one_page());
-  base::ByteVec tampered = *file;
+  base::ByteVec tampered = file->to_vec();
   tampered[7] = '6';  // "%PDF-1.7" inside the signed range
   auto r = verify(share(tampered));
   ASSERT_EQ(r.size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(Verify, ChangedByteOrMovedRangeFails) {
   const std::size_t span = large->size() - 1024;
   const std::size_t gap = 20 * span / 63 + 2000;  // between two sampled windows, inside the padding
   ASSERT_EQ((*large)[gap], 'x');
-  base::ByteVec inner = *large;
+  base::ByteVec inner = large->to_vec();
   inner[gap] = 'y';
   const FileBytes other = share(inner);
   EXPECT_EQ(file_fingerprint(*large), file_fingerprint(*other));
@@ -423,7 +423,7 @@ TEST(VerifyCorpus, OtherSoftwaresSignatures) {
     for (std::size_t i = 0; i < records.size(); ++i) {
       if (!records[i].is_signed) continue;
       const bool intact = records[i].status != SignatureStatus::Invalid && !has(records[i], kAltered);
-      EXPECT_EQ(intact, openssl_finds_intact(dir, doc, *file, fields[i])) << name << "\n" << all(records[i]);
+      EXPECT_EQ(intact, openssl_finds_intact(dir, doc, file->to_vec(), fields[i])) << name << "\n" << all(records[i]);
       EXPECT_TRUE(intact) << name << "\n" << all(records[i]);
       ++checked;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cli_test_support.hpp"
 #include "engine/engine.hpp"
 #include "testkit/corpus.hpp"
@@ -126,14 +127,14 @@ TEST(NewFileCommands, CombineAndExtractAgreeWithQpdfPageForPage) {
 // nothing else (printing refused); "owner" is the permissions password.
 base::ByteVec protected_pdf(std::optional<std::string> open_password) {
   engine::Engine engine;
-  const auto bytes = std::make_shared<const base::ByteVec>(testkit::numbered_pdf(3));
+  const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::numbered_pdf(3));
   const engine::DocumentId id = engine.open_bytes("in.pdf", bytes).value();
   engine::ProtectionSettings settings;
   settings.open_password = std::move(open_password);
   settings.permissions_password = "owner";
   settings.changes = 1;
   EXPECT_TRUE(engine.apply(id, engine::ProtectWithPassword{settings}).ok());
-  return *engine.save_full_bytes(id).value();
+  return engine.save_full_bytes(id).value()->to_vec();
 }
 
 // extract, split and combine of a protected file read without owner rights

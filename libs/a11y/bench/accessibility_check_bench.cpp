@@ -13,6 +13,7 @@
 
 #include "a11y/rules.hpp"
 #include "a11y/struct_tree.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/pdf_string.hpp"
 #include "model/page.hpp"
@@ -30,7 +31,7 @@ using cos::Object;
 constexpr std::size_t kElementsPerPage = 100;
 
 // Pages of P elements, each over one MCID that shows a line of text.
-std::shared_ptr<const base::ByteVec> tagged_file(std::size_t pages) {
+base::SharedBytes tagged_file(std::size_t pages) {
   cos::Document doc = cos::Document::new_document();
   const cos::ObjectId pages_id = doc.object(2)->as_dict()->get_reference("Pages").value();
   const cos::ObjectId font = doc.add_object(cos::Dictionary::from_iter({{"Type", Object::name("Font")},
@@ -85,7 +86,7 @@ std::shared_ptr<const base::ByteVec> tagged_file(std::size_t pages) {
     d.set("StructTreeRoot", root_id);
     d.set("MarkInfo", cos::Dictionary::from_iter({{"Marked", true}}));
   });
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+  return std::make_shared<const base::ReadOnlyBytes>(doc.save(cos::SaveOptions::defaults()).value().bytes);
 }
 
 void BM_ReadTree(benchmark::State& state) {
@@ -102,7 +103,7 @@ void BM_ReadTree(benchmark::State& state) {
 BENCHMARK(BM_ReadTree)->RangeMultiplier(2)->Range(250, 2000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 // Load and check, against pdfinfo -struct-text, timed in turn.
-void check_versus_pdfinfo(benchmark::State& state, const std::shared_ptr<const base::ByteVec>& bytes) {
+void check_versus_pdfinfo(benchmark::State& state, const base::SharedBytes& bytes) {
   if (!testkit::tool_available("pdfinfo")) {
     state.SkipWithError("pdfinfo is not installed");
     return;
@@ -139,14 +140,14 @@ void BM_CheckCorpusFileVersusPdfinfo(benchmark::State& state) {
     state.SkipWithError("no corpus file opf__504076.pdf");
     return;
   }
-  check_versus_pdfinfo(state, std::make_shared<const base::ByteVec>(bytes));
+  check_versus_pdfinfo(state, std::make_shared<const base::ReadOnlyBytes>(bytes));
 }
 BENCHMARK(BM_CheckCorpusFileVersusPdfinfo)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // 201 root Divs of 10,000 P each, as written by a hostile producer: the
 // record stops at 2,000,000 elements. The P are inline, or each an object
 // of its own, as in most real files (numbered from 300).
-std::shared_ptr<const base::ByteVec> hostile_tree_file(bool element_objects) {
+base::SharedBytes hostile_tree_file(bool element_objects) {
   std::string kids;
   std::string objects;
   std::uint32_t next = 300;

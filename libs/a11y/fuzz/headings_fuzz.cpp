@@ -10,11 +10,12 @@
 #include "a11y/html_report.hpp"
 #include "a11y/limits.hpp"
 #include "a11y/rules.hpp"
+#include "base/read_only_bytes.hpp"
 #include "base/utf8.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vl;
-  auto bytes = std::make_shared<const base::ByteVec>(data, data + size);
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(data, data + size);
   // A small decode limit keeps decompression bombs cheap.
   auto doc = cos::Document::load_with_limit(bytes, std::nullopt, 1 << 20);
   if (!doc.ok()) return 0;

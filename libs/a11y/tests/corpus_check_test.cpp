@@ -14,6 +14,7 @@
 #include "a11y/rules.hpp"
 #include "a11y/struct_tree.hpp"
 #include "a11y/structure.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "model/page.hpp"
 #include "testkit/corpus.hpp"
@@ -23,7 +24,7 @@ namespace vl::a11y {
 namespace {
 
 std::optional<cos::Document> open(std::string_view name) {
-  auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name));
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / name));
   auto doc = cos::Document::load(bytes);
   if (!doc.ok()) return std::nullopt;
   return std::move(doc).value();

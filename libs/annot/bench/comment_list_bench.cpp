@@ -10,6 +10,7 @@
 #include <string>
 
 #include "annot/comment_list.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
@@ -40,7 +41,7 @@ print(n);
 
 // A saved file of `pages` pages, each with ten sticky notes at different
 // heights, listed in reverse order so that sorting has work to do.
-std::shared_ptr<const base::ByteVec> commented_file(std::size_t pages) {
+base::SharedBytes commented_file(std::size_t pages) {
   cos::Document doc = cos::Document::new_document();
   const cos::ObjectId root = doc.object(2)->as_dict()->get_reference(names::kPages).value();
   cos::Object::Array kids;
@@ -74,7 +75,7 @@ std::shared_ptr<const base::ByteVec> commented_file(std::size_t pages) {
     d.set(names::kKids, kids);
     d.set(names::kCount, count);
   });
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+  return std::make_shared<const base::ReadOnlyBytes>(doc.save(cos::SaveOptions::defaults()).value().bytes);
 }
 
 // The list alone, on a loaded document whose objects are already read.
@@ -104,7 +105,7 @@ void BM_ListVersusMutool(benchmark::State& state) {
     return;
   }
   const testkit::ScratchDir dir;
-  const std::shared_ptr<const base::ByteVec> bytes = commented_file(kPages);
+  const base::SharedBytes bytes = commented_file(kPages);
   testkit::write_file(dir / "in.pdf", *bytes);
   testkit::write_file(dir / "list.js", base::to_vec(kMutoolScript));
   double ours_s = 0;

@@ -10,6 +10,7 @@
 #include "annot/create.hpp"
 #include "annot/links.hpp"
 #include "annot/stored.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 
 namespace vl::annot {
@@ -57,7 +58,7 @@ void edit_comment(const cos::Document& doc, std::uint64_t page, std::uint64_t in
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(data, data + size));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(data, data + size));
   if (!loaded.ok()) return 0;
   const cos::Document& doc = loaded.value();
   (void)list_comments(doc);

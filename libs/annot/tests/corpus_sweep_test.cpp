@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "annot/appearance.hpp"
+#include "base/read_only_bytes.hpp"
 #include "content/content.hpp"
 #include "content/operators.hpp"
 #include "cos/document.hpp"
@@ -150,8 +151,8 @@ void sweep_document(cos::Document& doc, Sweep& sweep) {
 // Run in a child: the report, and "saved" with the changed pages when the
 // file was written with the new appearances.
 std::string sweep_file(const testkit::CorpusFile& file, const std::filesystem::path& out) {
-  auto loaded = cos::Document::load_with_password(std::make_shared<const base::ByteVec>(testkit::read_file(file.path)),
-                                                  file.user_password);
+  auto loaded = cos::Document::load_with_password(
+      std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path)), file.user_password);
   if (!loaded.ok()) return "error " + loaded.error().fmt() + "\n";
   cos::Document doc = std::move(loaded.value());
   Sweep sweep;

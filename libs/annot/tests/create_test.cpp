@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "annot/addressing.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "test_support.hpp"
 
@@ -291,7 +292,7 @@ TEST(CreateAnnotation, PictureStamps) {
 TEST(CreateAnnotation, FileAttachments) {
   cos::Document doc = blank_page();
   const std::uint32_t before = doc.next_object_number();
-  const auto data = std::make_shared<const base::ByteVec>(base::to_vec("minutes"));
+  const auto data = std::make_shared<const base::ReadOnlyBytes>(base::to_vec("minutes"));
   EXPECT_EQ(create_annotation(doc, request(K::FileAttachment{AttachmentIcon::Paperclip, {10, 50}, "   ", data}), kStamp)
                 .error()
                 .fmt(),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "annot/links.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
@@ -58,8 +59,8 @@ std::string with_base(const cos::Document& doc, const std::string& address) {
 
 // "page address" per web link, 1-based pages, sorted.
 std::string our_links(const testkit::CorpusFile& file) {
-  auto loaded = cos::Document::load_with_password(std::make_shared<const base::ByteVec>(testkit::read_file(file.path)),
-                                                  file.user_password);
+  auto loaded = cos::Document::load_with_password(
+      std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path)), file.user_password);
   if (!loaded.ok()) return "error\n";
   std::vector<std::string> rows;
   for (const LinkInfo& link : list_links(loaded.value())) {

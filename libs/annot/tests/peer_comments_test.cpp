@@ -16,6 +16,7 @@
 #include "annot/comment_list.hpp"
 #include "annot/create.hpp"
 #include "annot/links.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "test_support.hpp"
 #include "testkit/corpus.hpp"
@@ -135,7 +136,7 @@ void expect_same_comments(const std::vector<CommentEntry>& ours, const std::vect
 }
 
 cos::Document load(const std::filesystem::path& path) {
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path)));
   EXPECT_TRUE(loaded.ok()) << path;
   return loaded.ok() ? std::move(loaded).value() : cos::Document::new_document();
 }

@@ -20,8 +20,8 @@ ToolRead<const engine::Document*> opened(const Session& session, engine::Documen
 
 // Whether the saved bytes keep the file the document was read from (or
 // last saved as) unchanged at their start.
-bool extends_loaded_file(const base::ByteVec& saved, const engine::Document& document) {
-  const base::ByteVec& loaded = loaded_bytes(document);
+bool extends_loaded_file(base::ByteSpan saved, const engine::Document& document) {
+  const base::ReadOnlyBytes& loaded = loaded_bytes(document);
   return saved.size() >= loaded.size() && std::equal(loaded.begin(), loaded.end(), saved.begin());
 }
 
@@ -29,7 +29,7 @@ bool extends_loaded_file(const base::ByteVec& saved, const engine::Document& doc
 
 // The session's source bytes already carry the unsaved edits, so the
 // loaded bytes are the parsed document's own.
-const base::ByteVec& loaded_bytes(const engine::Document& document) {
+const base::ReadOnlyBytes& loaded_bytes(const engine::Document& document) {
   return document.parsed() ? *document.parsed()->document.data() : *document.source_bytes();
 }
 

@@ -19,7 +19,7 @@ JsonResult doc_close(Session& session, const Json& args);
 JsonResult doc_save(Session& session, const Json& args);
 // The bytes the document was last read from or saved as: without its
 // unsaved edits.
-const base::ByteVec& loaded_bytes(const engine::Document& document);
+const base::ReadOnlyBytes& loaded_bytes(const engine::Document& document);
 
 // The document report and list (doc_report.cpp).
 JsonResult doc_info(Session& session, const Json& args);

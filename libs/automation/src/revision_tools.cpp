@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "automation/args.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/resolve.hpp"
 #include "handlers.hpp"
 
@@ -51,9 +52,9 @@ JsonResult doc_open_revision(Session& session, const Json& args) {
     return base::err(ToolError::msg("the document has " + std::to_string(ends.size()) + " revision(s)"));
   }
   // Unsaved edits are no revision.
-  const base::ByteVec& source = loaded_bytes(*document);
+  const base::ReadOnlyBytes& source = loaded_bytes(*document);
   const auto cut = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(ends[revision - 1], source.size()));
-  auto bytes = std::make_shared<const base::ByteVec>(source.begin(), source.begin() + cut);
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(source.begin(), source.begin() + cut);
   std::string name = document->name();
   if (name.ends_with(".pdf")) name.resize(name.size() - 4);
   name += " (revision " + std::to_string(revision) + ").pdf";

@@ -66,7 +66,7 @@ ToolResult comment_image_preview(Session& session, const Json& args) {
   ImageContent picture;
   double shown_dpi = dpi;
   if (layer == "image") {
-    picture = ImageContent{placed.picture.width, placed.picture.height, *placed.picture.bytes};
+    picture = ImageContent{placed.picture.width, placed.picture.height, placed.picture.bytes->to_vec()};
   } else if (layer == "background") {
     VL_TRY(auto drawn, background(*document, placed, geometry, dpi));
     picture = std::move(drawn.first);

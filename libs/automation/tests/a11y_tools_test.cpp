@@ -30,7 +30,7 @@ base::ByteVec tagged_pdf() {
       testkit::obj(22, "<< /S /Figure /P 21 0 R /Pg 4 0 R /K 0 >>") +
       testkit::obj(23, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
   const auto bytes = testkit::pdf(objects);
-  return *bytes;
+  return bytes->to_vec();
 }
 
 Json statuses(const Json& summary) {

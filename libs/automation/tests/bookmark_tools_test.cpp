@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "testkit/corpus.hpp"
 #include "text_pdf.hpp"
 
@@ -18,7 +19,8 @@ Json node(const char* title, Json path, int page, Json children = Json::array())
 
 TEST(BookmarkTools, BuildListPageAndEditAnOutline) {
   Session session;
-  const auto id = session.engine().open_bytes("book.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(4)));
+  const auto id =
+      session.engine().open_bytes("book.pdf", std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(4)));
   ASSERT_TRUE(id.ok());
   const Json doc = id.value();
   // B, then A placed first, then A's children: A2, then A1 before it.
@@ -77,7 +79,8 @@ TEST(BookmarkTools, BuildListPageAndEditAnOutline) {
 
 TEST(BookmarkTools, BookmarksFromTaggedHeadings) {
   Session session;
-  const auto plain = session.engine().open_bytes("plain.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(2)));
+  const auto plain =
+      session.engine().open_bytes("plain.pdf", std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(2)));
   ASSERT_TRUE(plain.ok());
   EXPECT_EQ(refusal(session, "bookmark_from_structure", {{"doc", plain.value()}}),
             "this document has no tagged headings to make bookmarks from");
@@ -86,8 +89,9 @@ TEST(BookmarkTools, BookmarksFromTaggedHeadings) {
 
   const std::filesystem::path tagged = testkit::corpus_dir() / "pdfjs__bug1937438_af_from_latex.pdf";
   if (!std::filesystem::exists(tagged)) GTEST_SKIP() << "no corpus at " << testkit::corpus_dir();
-  const auto id = session.engine().open("tagged.pdf", std::nullopt,
-                                        std::make_shared<base::ByteVec>(testkit::read_file(tagged)), std::nullopt);
+  const auto id =
+      session.engine().open("tagged.pdf", std::nullopt,
+                            std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(tagged)), std::nullopt);
   ASSERT_TRUE(id.ok());
   const Json made = call(session, "bookmark_from_structure", {{"doc", id.value()}});
   EXPECT_EQ(made["undo"], "New bookmarks from structure");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "automation/tools/catalogue.hpp"
+#include "base/read_only_bytes.hpp"
 #include "text_pdf.hpp"
 
 namespace vl::automation {
@@ -32,7 +33,8 @@ TEST(CommandList, ListsEveryCommandWithItsToolAndFilters) {
   EXPECT_EQ(count({{"filter", "\"help."}}), 3u);
   EXPECT_EQ(count({{"filter", "no such command"}}), 0u);
 
-  const auto id = session.engine().open_bytes("a.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(1)));
+  const auto id =
+      session.engine().open_bytes("a.pdf", std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(1)));
   ASSERT_TRUE(id.ok());
   const Json undo = call(session, "command_list", {{"doc", id.value()}, {"filter", "edit.undo"}})["commands"][0];
   EXPECT_EQ(undo["enabled"], false);

@@ -193,7 +193,7 @@ TEST(CommentAdd, GeometryFollowsTheDisplayedPage) {
 TEST(CommentAdd, RotatedPageTakesDisplayedPoints) {
   testkit::PdfBuilder pdf;
   pdf.add_page("", "/MediaBox [0 0 612 792] /Rotate 90");
-  Fixture f(*pdf.bytes());
+  Fixture f(pdf.bytes()->to_vec());
   call(f.session, "comment_add", f.with({{"type", "rectangle"}, {"rect", {10, 10, 50, 30}}}));
   EXPECT_EQ(f.listed()[0]["rect"], Json::parse("[10.0,10.0,50.0,30.0]"));
 }
@@ -307,7 +307,7 @@ TEST(CommentAdd, TheNewCommentIsTheOneAtTheNewPlace) {
   testkit::PdfBuilder pdf;
   const cos::ObjectId old = pdf.add("<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /Contents (old) >>");
   pdf.add_page("", "/MediaBox [0 0 612 792] /Annots [" + std::to_string(old.number) + " 0 R]");
-  Fixture f(*pdf.bytes());
+  Fixture f(pdf.bytes()->to_vec());
   const Json added = call(f.session, "comment_add", f.with({{"type", "rectangle"}, {"rect", {100, 100, 200, 200}}}));
   EXPECT_EQ(added["comment"]["index"], 2);
   ASSERT_TRUE(added["comment"]["id"].is_string());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "annot/kind.hpp"
+#include "base/read_only_bytes.hpp"
 #include "colour_text.hpp"
 #include "conventions.hpp"
 #include "engine/comment_edits.hpp"
@@ -119,7 +120,7 @@ TEST(CommentTools, ThreadsFollowChainsOf64LinksAndNoCircles) {
   objects += testkit::obj(
       3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [" + annots + "100 0 R 101 0 R] >>");
   Session session;
-  const Json doc = test::open_pdf(session, *testkit::pdf(objects));
+  const Json doc = test::open_pdf(session, testkit::pdf(objects)->to_vec());
   const Json listed = call(session, "comment_list", {{"doc", doc}});
   ASSERT_EQ(listed["count"], 1);
   const Json& replies = listed["comments"][0]["replies"];
@@ -222,7 +223,8 @@ TEST(CommentTools, SummaryIsANewPdfDeliveredAsAsked) {
   testkit::ScratchDir folder;
   ASSERT_TRUE(f.session.with_root(folder.path()).ok());
   // The fixture's comments again, in a document with a dotted name.
-  auto id = f.session.engine().open_bytes("report.final.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(3)));
+  auto id = f.session.engine().open_bytes("report.final.pdf",
+                                          std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(3)));
   ASSERT_TRUE(id.ok());
   f.doc = id.value();
   f.add(K::Note{annot::NoteIcon::Comment, {100, 750}}, 0, "First");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "edit/added.hpp"
 #include "text_pdf.hpp"
 
@@ -15,7 +16,7 @@ using test::refusal;
 
 // Two numbered pages; the first carries an added 2 × 2 image item.
 base::ByteVec with_image_item() {
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(test::numbered_pdf(2)));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(2)));
   cos::Document doc = std::move(loaded).value();
   cos::Dictionary image;
   image.set("Type", cos::Object::name("XObject"));

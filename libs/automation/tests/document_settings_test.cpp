@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "base/read_only_bytes.hpp"
 #include "testkit/corpus.hpp"
 #include "text_pdf.hpp"
 
@@ -89,7 +90,8 @@ TEST(DocumentSettingTools, SavingAProtectionKeepsTheAuthorsRights) {
 
 TEST(DocumentSettingTools, InitialViewReadsAndChangesSettings) {
   Session session;
-  const auto id = session.engine().open_bytes("view.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(5)));
+  const auto id =
+      session.engine().open_bytes("view.pdf", std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(5)));
   ASSERT_TRUE(id.ok());
   const Json doc = id.value();
   // Only reading: no edit, only the settings.
@@ -166,7 +168,7 @@ base::ByteVec signed_in_second_revision() {
       "/Contents <00> >>\nendobj\n6 0 obj\n<< /FT /Sig /T (Empty) >>\nendobj\n{{xref}}trailer\n<< /Size 7 /Root 1 0 R "
       "/Prev {{section 0}} >>\n{{startxref}}\n%%EOF\n"
       "7 0 obj\nnull\nendobj\n{{xref}}trailer\n<< /Size 8 /Root 1 0 R /Prev {{section 1}} >>\n{{startxref}}\n%%EOF\n";
-  base::ByteVec bytes = *testkit::pdf_bytes(body);
+  base::ByteVec bytes = testkit::pdf_bytes(body)->to_vec();
   std::string text(bytes.begin(), bytes.end());
   const std::size_t second_end = text.find("%%EOF\n", text.find("%%EOF\n") + 1) + 6;
   text.replace(text.find("RANGE_END_"), 10, testkit::template_detail::pad10(second_end - 20));
@@ -176,8 +178,8 @@ base::ByteVec signed_in_second_revision() {
 TEST(RevisionTools, ListRevisionsWithSignaturesAndOpenOne) {
   Session session;
   const base::ByteVec file = signed_in_second_revision();
-  const auto id =
-      session.engine().open("report.pdf", std::nullopt, std::make_shared<base::ByteVec>(file), std::nullopt);
+  const auto id = session.engine().open("report.pdf", std::nullopt, std::make_shared<const base::ReadOnlyBytes>(file),
+                                        std::nullopt);
   ASSERT_TRUE(id.ok()) << id.error().message();
   const Json doc = id.value();
   std::string text(file.begin(), file.end());

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "annot/create.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/object_parser.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
@@ -127,7 +128,7 @@ base::ByteVec filled_xfa_form() {
 }
 
 // A dynamic XFA form of two fields that waits for its layout.
-std::shared_ptr<const base::ByteVec> dynamic_xfa_form() {
+base::SharedBytes dynamic_xfa_form() {
   return testkit::dynamic_xfa_form(
       "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
       "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\"><field "
@@ -149,7 +150,8 @@ TEST(DocumentTools, ReportGivesTheLayoutOfADynamicXfaForm) {
 
 TEST(DocumentTools, ReportTellsWhatTheXfaDataGaveTheFields) {
   Session session;
-  const auto opened = session.engine().open_bytes("form.pdf", std::make_shared<base::ByteVec>(filled_xfa_form()));
+  const auto opened =
+      session.engine().open_bytes("form.pdf", std::make_shared<const base::ReadOnlyBytes>(filled_xfa_form()));
   ASSERT_TRUE(opened.ok());
   const Json info = call(session, "doc_info", {{"doc", opened.value()}});
   EXPECT_EQ(info["xfa"], "static");
@@ -160,8 +162,10 @@ TEST(DocumentTools, ReportTellsWhatTheXfaDataGaveTheFields) {
 
 TEST(DocumentTools, ReportAndListDescribeTheOpenDocuments) {
   Session session;
-  const auto first = session.engine().open_bytes("first.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(2)));
-  const auto second = session.engine().open_bytes("second.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(1)));
+  const auto first =
+      session.engine().open_bytes("first.pdf", std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(2)));
+  const auto second =
+      session.engine().open_bytes("second.pdf", std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(1)));
   ASSERT_TRUE(first.ok() && second.ok());
   // A new document has no file to save to.
   EXPECT_EQ(refusal(session, "doc_save", {{"doc", first.value()}}), "the document has never been saved: pass a path");

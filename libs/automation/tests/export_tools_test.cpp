@@ -12,6 +12,7 @@
 #include "imaging/dct.hpp"
 
 #include "automation/json_text.hpp"
+#include "base/read_only_bytes.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "text_pdf.hpp"
@@ -25,7 +26,7 @@ using test::call;
 using test::refusal;
 
 Json open_named(Session& session, std::string name, base::ByteVec bytes) {
-  auto id = session.engine().open_bytes(std::move(name), std::make_shared<base::ByteVec>(std::move(bytes)));
+  auto id = session.engine().open_bytes(std::move(name), std::make_shared<const base::ReadOnlyBytes>(std::move(bytes)));
   EXPECT_TRUE(id.ok());
   return id.ok() ? Json(id.value()) : Json(nullptr);
 }
@@ -131,7 +132,7 @@ TEST(ExportTools, PagesTooLargeForTheRendererAreListed) {
   ASSERT_TRUE(session.with_root(temp.path()).ok());
   // A 1000 x 100 point strip: at 600 dpi 8334 pixels wide, past the 8192 cap.
   const auto wide = testkit::pdf(testkit::document("", 2, "/MediaBox [0 0 1000 100]"));
-  const Json doc = open_named(session, "strip.pdf", *wide);
+  const Json doc = open_named(session, "strip.pdf", wide->to_vec());
   const Json out = call(session, "doc_export_images", {{"doc", doc}, {"folder", "."}, {"dpi", 600}, {"pages", {2}}});
   EXPECT_EQ(compact_json(out["lower_dpi"]), R"([{"dpi":589,"page":2}])");
   EXPECT_FALSE(call(session, "doc_export_images", {{"doc", doc}, {"folder", "."}, {"dpi", 300}}).contains("lower_dpi"));
@@ -149,13 +150,14 @@ base::ByteVec picture_pdf() {
     return obj(number, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << " +
                            std::string(xobjects) + " >> >> >>");
   };
-  return *testkit::pdf(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-                       obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>") +
-                       page(3, "/A 10 0 R /B 11 0 R") + page(4, "/A 10 0 R /J 12 0 R") + page(5, "/S 13 0 R") +
-                       image(10, "/Width 2 /Height 3 /ColorSpace /DeviceRGB", "abcdefghijklmnopqr") +
-                       image(11, "/Width 4 /Height 1 /ColorSpace /DeviceGray", "wxyz") +
-                       image(12, "/Width 100 /Height 100 /ColorSpace /DeviceGray /Filter /JBIG2Decode", "j") +
-                       image(13, "/Width 1 /Height 1 /ColorSpace /DeviceGray", "z"));
+  return testkit::pdf(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                      obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>") + page(3, "/A 10 0 R /B 11 0 R") +
+                      page(4, "/A 10 0 R /J 12 0 R") + page(5, "/S 13 0 R") +
+                      image(10, "/Width 2 /Height 3 /ColorSpace /DeviceRGB", "abcdefghijklmnopqr") +
+                      image(11, "/Width 4 /Height 1 /ColorSpace /DeviceGray", "wxyz") +
+                      image(12, "/Width 100 /Height 100 /ColorSpace /DeviceGray /Filter /JBIG2Decode", "j") +
+                      image(13, "/Width 1 /Height 1 /ColorSpace /DeviceGray", "z"))
+      ->to_vec();
 }
 
 // The size a written picture file gives: JPEG decoded by our DCT decoder;

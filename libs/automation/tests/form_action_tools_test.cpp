@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "text_pdf.hpp"
 
 namespace vl::automation {
@@ -13,7 +14,9 @@ struct ActionSession {
   Session session;
   Json doc;
   ActionSession() {
-    doc = session.engine().open_bytes("form.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(2))).value();
+    doc = session.engine()
+              .open_bytes("form.pdf", std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(2)))
+              .value();
     for (const auto& [type, name, y] : {std::tuple{"button", "Go", 10}, {"text", "a", 40}, {"text", "total", 70}}) {
       EXPECT_EQ(
           call(session, "form_add_field",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "text_pdf.hpp"
 
 namespace vl::automation {
@@ -13,7 +14,9 @@ struct FillSession {
   Session session;
   Json doc;
   FillSession() {
-    doc = session.engine().open_bytes("form.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(1))).value();
+    doc = session.engine()
+              .open_bytes("form.pdf", std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(1)))
+              .value();
     for (const auto& [type, name, y] :
          {std::tuple{"text", "Name", 10}, {"checkbox", "Agree", 40}, {"list", "Pick", 70}}) {
       Json more = {{"page", 1}, {"type", type}, {"name", name}, {"rect", {10, y, 110, y + 20}}};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "forms/read_fields.hpp"
 #include "text_pdf.hpp"
 
@@ -14,7 +15,8 @@ struct FormSession {
   Session session;
   Json doc;
   FormSession() {
-    const auto id = session.engine().open_bytes("form.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(2)));
+    const auto id =
+        session.engine().open_bytes("form.pdf", std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(2)));
     doc = id.value();
   }
   Json args(Json more) {

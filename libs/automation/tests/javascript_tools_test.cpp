@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/read_only_bytes.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/xfa_forms.hpp"
 #include "text_pdf.hpp"
@@ -21,7 +22,8 @@ struct FormSession {
   Session session;
   Json doc;
   FormSession() {
-    const auto id = session.engine().open_bytes("form.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(2)));
+    const auto id =
+        session.engine().open_bytes("form.pdf", std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(2)));
     doc = id.value();
     call(session, "form_add_field", args({{"page", 1}, {"type", "text"}, {"rect", {10, 10, 110, 30}}, {"name", "a"}}));
   }
@@ -159,7 +161,7 @@ TEST(JavaScriptTools, AnXfaButtonRunsItsClickScriptAsOneStep) {
   VL_SKIP_WITHOUT_CORPUS();
   Session session;
   const auto bytes = testkit::read_file(testkit::corpus_dir() / "pdfium__barcode_test.pdf");
-  const auto id = session.engine().open_bytes("b.pdf", std::make_shared<base::ByteVec>(bytes)).value();
+  const auto id = session.engine().open_bytes("b.pdf", std::make_shared<const base::ReadOnlyBytes>(bytes)).value();
   const Json doc = id;
   const auto barcode = [&] {
     const auto data = ::vl::xfa::script::read_data(session.engine().document(id)->parsed()->document);

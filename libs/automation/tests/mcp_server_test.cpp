@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "automation/tools/catalogue.hpp"
+#include "base/read_only_bytes.hpp"
 #include "text_pdf.hpp"
 
 namespace vl::automation::mcp {
@@ -250,8 +251,8 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
 
 TEST(McpServer, DocumentResourcesRunToolsOnTheSession) {
   Server server;
-  const auto id =
-      server.session.engine().open_bytes("three.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(3)));
+  const auto id = server.session.engine().open_bytes(
+      "three.pdf", std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(3)));
   ASSERT_TRUE(id.ok());
   const std::string base = "vellarin://doc/" + std::to_string(id.value());
   const Json listed = result(server, {{"id", 1}, {"method", "resources/list"}})["resources"];

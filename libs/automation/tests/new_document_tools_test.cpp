@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "text_pdf.hpp"
@@ -158,7 +159,8 @@ TEST(NewDocumentTools, PagesOfOtherFilesInsertedReplacedAndCombined) {
 
 TEST(NewDocumentTools, SplitByEachRuleWithNamesAndFailures) {
   Workspace w;
-  const auto id = w.session.engine().open_bytes("report.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(10)));
+  const auto id =
+      w.session.engine().open_bytes("report.pdf", std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(10)));
   ASSERT_TRUE(id.ok());
   const Json doc = id.value();
   const struct {

@@ -63,8 +63,8 @@ TEST(OcrTools, ArgumentMessages) {
 
 TEST(OcrTools, RecognizeIsOneUndoStep) {
   Session session;
-  const Json doc =
-      test::open_pdf(session, *testkit::scan_of({testkit::text_page(testkit::kScannedWords), testkit::text_page("")}));
+  const Json doc = test::open_pdf(
+      session, testkit::scan_of({testkit::text_page(testkit::kScannedWords), testkit::text_page("")})->to_vec());
   const Json result = call(session, "ocr_recognize", {{"doc", doc}, {"dpi", 5000}, {"pages", {2, 1}}});
   EXPECT_EQ(result, Json::parse(R"({"pages":[{"page":2,"text":"","words":0},
                                              {"page":1,"text":"Vellarin recognises 12345","words":3}],
@@ -99,12 +99,12 @@ TEST(OcrTools, FilesGetSearchableCopiesUnderFreeNames) {
   if (!testkit::tool_available("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
   testkit::ScratchDir dir;
   const engine::FileBytes scan = testkit::scan_of({testkit::text_page(testkit::kScannedWords)});
-  const base::ByteVec text = *testkit::text_page("Already text");
+  const base::ByteVec text = testkit::text_page("Already text")->to_vec();
   const fs::path first = dir.path() / "a" / "scan.pdf";
   const fs::path second = dir.path() / "b" / "scan.pdf";
   const fs::path typed = dir.path() / "a" / "typed.pdf";
-  write_file(first, *scan);
-  write_file(second, *scan);
+  write_file(first, scan->to_vec());
+  write_file(second, scan->to_vec());
   write_file(typed, text);
   Session session;
   // The first input's own folder as output: the input stays as it was.
@@ -130,7 +130,7 @@ TEST(OcrTools, FilesGetSearchableCopiesUnderFreeNames) {
   EXPECT_EQ(files[4]["error"], dir.path().string() + ": not a regular file");
   EXPECT_EQ(read_file(first), *scan);
   const base::ByteVec copy = read_file(out / "scan (2).pdf");
-  EXPECT_TRUE(starts_with(copy, *scan));
+  EXPECT_TRUE(starts_with(copy, scan->to_vec()));
   EXPECT_GT(copy.size(), scan->size());
   EXPECT_EQ(testkit::texts(testkit::pdftotext_words(out / "scan (3).pdf")),
             (std::vector<std::string>{"Vellarin", "recognises", "12345"}));

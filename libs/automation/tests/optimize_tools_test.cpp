@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/stream.hpp"
 #include "testkit/corpus.hpp"
@@ -35,11 +36,11 @@ base::ByteVec picture_pdf() {
       samples)));
   builder.add_page("q 288 0 0 144 0 0 cm /Im1 Do Q", "/MediaBox [0 0 288 144] /Resources << /XObject << /Im1 " +
                                                          std::to_string(image.number) + " 0 R >> >>");
-  return *builder.bytes();
+  return builder.bytes()->to_vec();
 }
 
 std::int64_t first_image_width(const fs::path& path) {
-  const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(path));
+  const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path));
   const auto document = cos::Document::load(bytes);
   if (!document.ok()) return -1;
   for (const std::uint32_t number : document->object_numbers()) {

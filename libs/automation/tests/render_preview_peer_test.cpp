@@ -100,14 +100,15 @@ base::ByteVec large_page() {
       "0 0 1 RG 8 w 100 100 m 1400 700 l S\n"
       "1 0 0 rg 1000 150 300 200 re f\n"
       "0 0.6 0 rg 300 300 m 500 600 l 700 300 l h f\n";
-  return *testkit::pdf(
-      testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-      testkit::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
-      testkit::obj(3,
-                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1500 1000] /Contents 4 0 R "
-                   "/Resources << /Font << /F1 5 0 R >> >> >>") +
-      testkit::obj(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream") +
-      testkit::obj(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+  return testkit::pdf(
+             testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+             testkit::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+             testkit::obj(3,
+                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1500 1000] /Contents 4 0 R "
+                          "/Resources << /Font << /F1 5 0 R >> >> >>") +
+             testkit::obj(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream") +
+             testkit::obj(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"))
+      ->to_vec();
 }
 
 TEST(RenderPreview, MatchesPdftoppmScaledToTheSameSide) {

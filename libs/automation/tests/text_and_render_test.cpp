@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "base/utf8.hpp"
 #include "testkit/peer_tool.hpp"
 #include "text_pdf.hpp"
@@ -14,7 +15,8 @@ using test::refusal;
 
 // A session with one open document of `pages` numbered pages; its id.
 engine::DocumentId open_numbered(Session& session, std::size_t pages) {
-  auto id = session.engine().open_bytes("numbered.pdf", std::make_shared<base::ByteVec>(test::numbered_pdf(pages)));
+  auto id = session.engine().open_bytes("numbered.pdf",
+                                        std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(pages)));
   EXPECT_TRUE(id.ok());
   return id.value_or(0);
 }

@@ -27,19 +27,22 @@ base::ByteVec text_pages() {
       "BT /F1 12 Tf 4 Tc 3 Ts 72 700 Td (ABCDEFGH) Tj ET "
       "BT /F1 11.956 Tf 72 500 Td (one) Tj 0 -14 Td (two) Tj ET";
   const std::string page_tail = "/MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> /Contents 6 0 R";
-  return *testkit::pdf(
-      testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-      testkit::obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>") +
-      testkit::obj(3, "<< /Type /Page /Parent 2 0 R " + page_tail + " >>") +
-      testkit::obj(4, "<< /Type /Page /Parent 2 0 R /Rotate 90 " + page_tail + " >>") +
-      testkit::obj(5,
-                   "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /FirstChar 32 "
-                   "/LastChar 126 /Widths [" +
-                       widths + "] /FontDescriptor 7 0 R >>") +
-      testkit::obj(6, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream") +
-      testkit::obj(7,
-                   "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /Ascent 750 /Descent -250 "
-                   "/ItalicAngle 0 >>"));
+  return testkit::pdf(
+             testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+             testkit::obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>") +
+             testkit::obj(3, "<< /Type /Page /Parent 2 0 R " + page_tail + " >>") +
+             testkit::obj(4, "<< /Type /Page /Parent 2 0 R /Rotate 90 " + page_tail + " >>") +
+             testkit::obj(
+                 5,
+                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /FirstChar 32 "
+                 "/LastChar 126 /Widths [" +
+                     widths + "] /FontDescriptor 7 0 R >>") +
+             testkit::obj(6,
+                          "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream") +
+             testkit::obj(7,
+                          "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /Ascent 750 /Descent -250 "
+                          "/ItalicAngle 0 >>"))
+      ->to_vec();
 }
 
 TEST(TextEditTools, LinesAndParagraphsOnTheDisplayedPage) {

@@ -14,6 +14,7 @@
 #include "automation/dispatch.hpp"
 #include "automation/json_text.hpp"
 #include "automation/session.hpp"
+#include "base/read_only_bytes.hpp"
 #include "imaging/encode_image.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -25,7 +26,7 @@ using testkit::text_pdf;
 
 // The bytes opened in the session as "book.pdf"; the document's id.
 inline nlohmann::json open_pdf(Session& session, base::ByteVec bytes) {
-  auto id = session.engine().open_bytes("book.pdf", std::make_shared<base::ByteVec>(std::move(bytes)));
+  auto id = session.engine().open_bytes("book.pdf", std::make_shared<const base::ReadOnlyBytes>(std::move(bytes)));
   EXPECT_TRUE(id.ok());
   return id.ok() ? nlohmann::json(id.value()) : nlohmann::json(nullptr);
 }

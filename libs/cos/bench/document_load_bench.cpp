@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/document_snapshot.hpp"
 #include "generated_files.hpp"
@@ -21,7 +22,7 @@ namespace vl::cos {
 
 namespace {
 
-using Bytes = std::shared_ptr<const base::ByteVec>;
+using Bytes = base::SharedBytes;
 
 // Corpus files that load, skipping the ones tagged hostile (their cost is
 // the limits', not the reader's).
@@ -35,8 +36,8 @@ const std::vector<Bytes>& corpus() {
     while (std::getline(manifest, line)) {
       if (line.find("fuzz-repro") != std::string::npos) continue;
       std::ifstream in(dir / line.substr(0, line.find('\t')), std::ios::binary);
-      auto bytes =
-          std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      auto bytes = std::make_shared<const base::ReadOnlyBytes>(std::istreambuf_iterator<char>(in),
+                                                               std::istreambuf_iterator<char>());
       if (cos::Document::load(bytes).ok()) out.push_back(std::move(bytes));
     }
     return out;
@@ -98,7 +99,7 @@ void BM_HeaderSearchFallback(benchmark::State& state) {
   for (int n = 3; n < 3 + count; ++n) pdf += "0000000009 00000 n\r\n";
   pdf += "trailer\n<< /Size " + std::to_string(3 + count) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(table) +
          "\n%%EOF\n";
-  const auto bytes = std::make_shared<const base::ByteVec>(pdf.begin(), pdf.end());
+  const auto bytes = std::make_shared<const base::ReadOnlyBytes>(pdf.begin(), pdf.end());
   for (auto _ : state) benchmark::DoNotOptimize(read_all(cos::Document::load(bytes).value()));
   state.SetItemsProcessed(state.iterations() * count);
 }
@@ -114,8 +115,8 @@ void BM_ThreadedReadEveryObject(benchmark::State& state) {
         std::filesystem::temp_directory_path() / ("vl-threaded-read-" + std::to_string(getpid()) + ".pdf");
     bench::write_pages_file(path, 100000);
     std::ifstream in(path, std::ios::binary);
-    auto b =
-        std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    auto b = std::make_shared<const base::ReadOnlyBytes>(std::istreambuf_iterator<char>(in),
+                                                         std::istreambuf_iterator<char>());
     std::filesystem::remove(path);
     return b;
   }();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/indirect_object.hpp"
 #include "cos/object_parser.hpp"
 #include "cos/writer.hpp"
@@ -20,7 +21,7 @@ namespace vl::cos {
 namespace {
 
 struct Sample {
-  std::shared_ptr<const base::ByteVec> bytes;
+  base::SharedBytes bytes;
   std::vector<std::size_t> headers;  // offsets of "N G obj"
 };
 
@@ -76,7 +77,7 @@ const Sample& synthetic() {
       }
       text += "\nendobj\n";
     }
-    Sample s{std::make_shared<const base::ByteVec>(base::to_vec(text)), {}};
+    Sample s{std::make_shared<const base::ReadOnlyBytes>(base::to_vec(text)), {}};
     s.headers = find_headers(*s.bytes);
     return s;
   }();
@@ -98,7 +99,7 @@ const Sample& corpus() {
         all.insert(all.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
       }
     }
-    Sample s{std::make_shared<const base::ByteVec>(std::move(all)), {}};
+    Sample s{std::make_shared<const base::ReadOnlyBytes>(std::move(all)), {}};
     s.headers = find_headers(*s.bytes);
     return s;
   }();

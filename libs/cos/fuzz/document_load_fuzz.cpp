@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/document_snapshot.hpp"
 
 namespace vl::cos {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto bytes = std::make_shared<const base::ByteVec>(data, data + size);
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(data, data + size);
   // A small decode limit keeps decompression bombs cheap.
   auto doc = cos::Document::load_with_limit(bytes, std::nullopt, 1 << 20);
   if (!doc.ok()) return 0;

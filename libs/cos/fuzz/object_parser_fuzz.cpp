@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/indirect_object.hpp"
 #include "cos/object_parser.hpp"
 #include "cos/writer.hpp"
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parser.pos() < before || parser.pos() > size) std::abort();
     if (parser.pos() == before) parser.set_pos(before + 1);
   }
-  auto buffer = std::make_shared<const base::ByteVec>(bytes.begin(), bytes.end());
+  auto buffer = std::make_shared<const base::ReadOnlyBytes>(bytes.begin(), bytes.end());
   auto indirect = cos::parse_indirect_object_shared(
       buffer, 0, [](cos::ObjectId id) -> std::optional<std::int64_t> { return id.number % 7; });
   if (indirect) check_indirect_fixed_point(*indirect);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/document_snapshot.hpp"
 
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t length = 1 + data[0] % 16;
   if (size < 1 + length) return 0;
   const std::string password(reinterpret_cast<const char*>(data + 1), length);
-  auto bytes = std::make_shared<const base::ByteVec>(data + 1 + length, data + size);
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(data + 1 + length, data + size);
   // A small decode limit keeps decompression bombs cheap.
   auto doc = Document::load_with_limit(bytes, password, 1 << 20);
   if (!doc.ok()) return 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/document_snapshot.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 
 // Loads saved bytes and reads every object; true when they loaded.
 bool reload(base::ByteVec bytes) {
-  auto doc = Document::load(std::make_shared<const base::ByteVec>(std::move(bytes)));
+  auto doc = Document::load(std::make_shared<const base::ReadOnlyBytes>(std::move(bytes)));
   if (!doc.ok()) return false;
   auto all = doc->read_all_objects();
   while (auto item = all.next()) (void)doc->try_object(item->first.number);
@@ -27,7 +28,7 @@ bool reload(base::ByteVec bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto doc = Document::load(std::make_shared<const base::ByteVec>(data, data + size));
+  auto doc = Document::load(std::make_shared<const base::ReadOnlyBytes>(data, data + size));
   if (!doc.ok() || doc->is_read_only()) return 0;
   const bool had_catalog = doc->has_catalog();
   const auto added = doc->add_object(Dictionary::from_iter({{"Edited", Object(true)}}));

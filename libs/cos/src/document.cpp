@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
 #include "reading/cache_bounds.hpp"
@@ -23,7 +24,7 @@ bool is_digit_dot_digit(std::string_view v) {
 }  // namespace
 
 Document::Document()
-    : data_(std::make_shared<const base::ByteVec>()),
+    : data_(std::make_shared<const base::ReadOnlyBytes>()),
       identity_(std::make_shared<const IdentityToken>()),
       xref_(std::make_shared<const XrefTable>()),
       xref_offsets_(std::make_shared<const std::vector<XrefOffset>>()),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
 #include "filters/decode.hpp"
@@ -11,7 +12,7 @@ namespace vl::cos {
 
 StreamData StreamData::from_vec(base::ByteVec bytes) {
   const std::size_t n = bytes.size();
-  return StreamData(std::make_shared<const base::ByteVec>(std::move(bytes)), 0, n);
+  return StreamData(std::make_shared<const base::ReadOnlyBytes>(std::move(bytes)), 0, n);
 }
 
 std::optional<StreamData> StreamData::view(Buffer buffer, std::size_t start, std::size_t end) {

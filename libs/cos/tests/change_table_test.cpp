@@ -148,7 +148,7 @@ TEST(ChangeTable, StreamsViewingPartOfAForeignBufferGetTheirOwnBytes) {
 
 TEST(ChangeTable, StoredStreamsNoLongerPinAForeignFile) {
   Document doc = Document::new_document();
-  std::weak_ptr<const base::ByteVec> foreign_file;
+  std::weak_ptr<const base::ReadOnlyBytes> foreign_file;
   {
     const Document other = load_ok(ten_objects());
     foreign_file = other.data();
@@ -161,7 +161,7 @@ TEST(ChangeTable, StoredStreamsNoLongerPinAForeignFile) {
 TEST(ChangeTable, ADocumentSharingForeignBuffersStoresTheViewItself) {
   Document doc = Document::new_document();
   doc.share_foreign_buffers();
-  std::weak_ptr<const base::ByteVec> foreign_file;
+  std::weak_ptr<const base::ReadOnlyBytes> foreign_file;
   {
     const Document other = load_ok(ten_objects());
     foreign_file = other.data();

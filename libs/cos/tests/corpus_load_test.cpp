@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/document_snapshot.hpp"
 #include "testkit/child_process.hpp"
@@ -67,7 +68,7 @@ std::size_t count_pages(const Document& doc) {
 
 // "ok <pages> <objects read>" or "error <index of the Error variant> <text>".
 std::string load_and_walk(const testkit::CorpusFile& e) {
-  const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(e.path));
+  const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(e.path));
   const std::optional<std::string> password = kSecurityConnected ? e.user_password : std::nullopt;
   auto r = Document::load_with_password(bytes, password);
   if (!r.ok()) return "error " + std::to_string(r.error().value().index()) + " " + r.error().fmt();

@@ -86,7 +86,7 @@ std::string check_incremental(const Document& doc, const sectest::TempDir& dir, 
   options.modification_date = "D:20240101000000Z";
   auto update = edited.save_incremental(options);
   if (!update.ok()) return "incremental: " + update.error().fmt();
-  const base::ByteVec& loaded = *doc.data();
+  const base::ReadOnlyBytes& loaded = *doc.data();
   const bool appended = !doc.xref_offsets().empty();
   if (appended &&
       (update->bytes.size() <= loaded.size() || !std::equal(loaded.begin(), loaded.end(), update->bytes.begin()))) {

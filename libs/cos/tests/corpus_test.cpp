@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/indirect_object.hpp"
 #include "cos/writer.hpp"
 #include "filters/byte_classes.hpp"
@@ -45,7 +46,7 @@ std::vector<std::size_t> find_headers(base::ByteSpan data) {
 }
 
 std::string check_file(const fs::path& path, std::size_t& parsed) {
-  auto buffer = std::make_shared<const base::ByteVec>(testkit::read_file(path));
+  auto buffer = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path));
   const LengthResolver none = [](ObjectId) { return std::nullopt; };
   for (std::size_t offset : find_headers(*buffer)) {
     auto first = parse_indirect_object_shared(buffer, offset, none);

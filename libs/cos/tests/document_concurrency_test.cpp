@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "document_fixtures.hpp"
 #include "testkit/corpus.hpp"
@@ -31,7 +32,7 @@ std::vector<std::string> read_everything(const Document& doc, const std::vector<
   return out;
 }
 
-void expect_threads_agree(const std::shared_ptr<const base::ByteVec>& bytes, const std::string& name) {
+void expect_threads_agree(const base::SharedBytes& bytes, const std::string& name) {
   auto single = Document::load(bytes);
   ASSERT_TRUE(single.ok()) << name << ": " << single.error().fmt();
   std::vector<std::uint32_t> numbers = single->object_numbers();
@@ -92,8 +93,8 @@ TEST(DocumentConcurrency, CorpusFilesWithObjectStreams) {
     const auto path = dir / name;
     if (std::filesystem::file_size(path) > 2'000'000) continue;
     std::ifstream in(path, std::ios::binary);
-    auto bytes =
-        std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    auto bytes = std::make_shared<const base::ReadOnlyBytes>(std::istreambuf_iterator<char>(in),
+                                                             std::istreambuf_iterator<char>());
     expect_threads_agree(bytes, name);
     ++checked;
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/writer.hpp"
 #include "testkit/pdf_template.hpp"
@@ -35,7 +36,7 @@ inline std::string simple_pdf(std::string_view body, std::string_view trailer_en
                   "{{xref}}trailer\n<< " + std::string(trailer_entries) + " >>\n{{startxref}}\n%%EOF\n");
 }
 
-inline std::shared_ptr<const base::ByteVec> shared(std::string_view text) { return raw_bytes(text); }
+inline base::SharedBytes shared(std::string_view text) { return raw_bytes(text); }
 
 inline Document load_ok(std::string_view text) {
   auto r = Document::load(shared(text));

@@ -89,7 +89,7 @@ TEST(FullSave, NewDocumentsNeverShareAnId) {
   EXPECT_NE(a, c);
   EXPECT_NE(b, c);
   const Document saved = reload(save_ok(doc).bytes);
-  const base::ByteVec kept = first_id(saved.data() ? *saved.data() : base::ByteVec());
+  const base::ByteVec kept = first_id(saved.data() ? saved.data()->to_vec() : base::ByteVec());
   EXPECT_EQ(first_id(save_ok(saved).bytes), kept);
   EXPECT_EQ(first_id(save_ok(saved, table_options()).bytes), kept);
 }

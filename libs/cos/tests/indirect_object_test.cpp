@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "test_support.hpp"
 
@@ -185,7 +186,7 @@ TEST(IndirectObject, DamagedEndstreamEndsTheDataAtEndobj) {
 }
 
 TEST(IndirectObject, SharedFormViewsTheFileBuffer) {
-  auto buffer = std::make_shared<const base::ByteVec>(
+  auto buffer = std::make_shared<const base::ReadOnlyBytes>(
       base::to_vec("%PDF-1.7\n3 0 obj\n<</Length 4/Filter/X>>\nstream\nDATA\nendstream\nendobj\n"));
   auto r = parse_indirect_object_shared(buffer, 9, kNoResolver);
   ASSERT_TRUE(r.ok()) << r.error().fmt();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "document_fixtures.hpp"
 
@@ -87,7 +88,7 @@ TEST(Loader, HeaderMustLieInTheFirst1024Bytes) {
 }
 
 TEST(Loader, EmptyInputIsNotAPdf) {
-  for (auto bytes : {std::shared_ptr<const base::ByteVec>(), shared("")}) {
+  for (auto bytes : {base::SharedBytes(), shared("")}) {
     auto r = Document::load(bytes);
     ASSERT_FALSE(r.ok());
     EXPECT_TRUE(r.error().is<Error::NotPdf>());

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "test_support.hpp"
 
@@ -262,7 +263,7 @@ TEST(PdfString, TextRoundTrips) {
 }
 
 TEST(StreamData, ViewsShareTheBufferAndCheckTheirRange) {
-  auto buffer = std::make_shared<const base::ByteVec>(base::to_vec("0123456789"));
+  auto buffer = std::make_shared<const base::ReadOnlyBytes>(base::to_vec("0123456789"));
   auto view = StreamData::view(buffer, 2, 5);
   ASSERT_TRUE(view.has_value());
   EXPECT_EQ(test::str(view->bytes()), "234");

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/save_options.hpp"
 
@@ -44,7 +45,7 @@ inline SavedFile save_incremental_ok(const Document& doc, const SaveOptions& opt
 // Loads saved bytes; a file that needed repair fails the test, since every
 // save must produce cross-reference data that reads cleanly.
 inline Document reload(const base::ByteVec& bytes) {
-  auto doc = Document::load(std::make_shared<const base::ByteVec>(bytes));
+  auto doc = Document::load(std::make_shared<const base::ReadOnlyBytes>(bytes));
   if (!doc.ok()) {
     ADD_FAILURE() << "saved file does not load: " << doc.error().fmt();
     return Document::new_document();

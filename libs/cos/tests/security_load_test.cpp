@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/log.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "security_test_support.hpp"
 
@@ -41,8 +42,8 @@ class QpdfEncrypted : public ::testing::TestWithParam<Variant> {
 
   // The plain file encrypted by qpdf; permission restrictions go after the
   // key length and options.
-  std::shared_ptr<const base::ByteVec> encrypt(const std::string& user, const std::string& owner,
-                                               const std::vector<std::string>& restrictions = {}) {
+  base::SharedBytes encrypt(const std::string& user, const std::string& owner,
+                            const std::vector<std::string>& restrictions = {}) {
     std::vector<std::string> key_args = GetParam().qpdf_args;
     key_args.insert(key_args.end(), restrictions.begin(), restrictions.end());
     const auto out = sectest::qpdf_encrypt(dir_ / "plain.pdf", dir_ / "enc.pdf", user, owner, key_args);

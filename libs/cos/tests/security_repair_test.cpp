@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/resolve.hpp"
 #include "cos/security.hpp"
@@ -41,14 +42,14 @@ class DamagedEncrypted : public ::testing::TestWithParam<sectest::QpdfEncryption
     if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
     const auto out = sectest::write_plain_and_encrypted(dir_, GetParam());
     ASSERT_TRUE(out.ok()) << sectest::said(out);
-    damaged_ = sectest::shared(spoil_startxref(*sectest::read_file(dir_ / "enc.pdf")));
+    damaged_ = sectest::shared(spoil_startxref(sectest::read_file(dir_ / "enc.pdf")->to_vec()));
     auto plain = Document::load(sectest::read_file(dir_ / "plain.pdf"));
     ASSERT_TRUE(plain.ok());
     plain_ = std::move(plain).value();
   }
 
   sectest::TempDir dir_;
-  std::shared_ptr<const base::ByteVec> damaged_;
+  base::SharedBytes damaged_;
   Document plain_ = Document::new_document();
 };
 

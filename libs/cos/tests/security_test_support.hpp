@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/security.hpp"
 #include "testkit/child_process.hpp"
@@ -48,14 +49,14 @@ inline std::string said(const testkit::ProcessResult& result) {
   return result.describe() + "\n" + result.out + result.err;
 }
 
-inline std::shared_ptr<const base::ByteVec> read_file(const fs::path& path) {
-  return std::make_shared<const base::ByteVec>(testkit::read_file(path));
+inline base::SharedBytes read_file(const fs::path& path) {
+  return std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path));
 }
 
 inline void write_file(const fs::path& path, base::ByteSpan bytes) { testkit::write_file(path, bytes); }
 
-inline std::shared_ptr<const base::ByteVec> shared(base::ByteVec bytes) {
-  return std::make_shared<const base::ByteVec>(std::move(bytes));
+inline base::SharedBytes shared(base::ByteVec bytes) {
+  return std::make_shared<const base::ReadOnlyBytes>(std::move(bytes));
 }
 
 // A folder of its own, removed with everything in it.

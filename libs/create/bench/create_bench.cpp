@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "create/extract.hpp"
 #include "create/images.hpp"
 #include "testkit/corpus.hpp"
@@ -111,7 +112,7 @@ void BM_ExportAllImagesVersusPdfimages(benchmark::State& state, const char* name
   std::size_t images = 0;
   for (auto _ : state) {
     auto start = Clock::now();
-    auto bytes = std::make_shared<const base::ByteVec>(read_whole(pdf));
+    auto bytes = std::make_shared<const base::ReadOnlyBytes>(read_whole(pdf));
     auto doc = cos::Document::load(bytes);
     std::vector<std::uint32_t> pages(10000);
     for (std::uint32_t i = 0; i < pages.size(); ++i) pages[i] = i;

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/read_only_bytes.hpp"
 #include "create/extract.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
@@ -33,7 +34,7 @@ TEST(ExtractCorpusChild, ExportOne) {
   const char* out = std::getenv(kChildOut);
   if (!file || !out) GTEST_SKIP() << "only run as a child of the corpus test";
   testkit::enter_child_limits(std::uint64_t{3} << 30);
-  auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(file));
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file));
   auto doc = cos::Document::load(bytes);
   if (!doc.ok()) {
     std::printf("UNREADABLE\n");

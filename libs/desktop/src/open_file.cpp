@@ -46,17 +46,17 @@ base::Result<engine::FileBytes, std::string> read_document_file(const std::strin
   if (static_cast<std::uint64_t>(info.st_size) > kMaxDocumentFileBytes) {
     return base::err("the file is larger than " + std::to_string(kMaxDocumentFileBytes >> 20) + " MiB");
   }
-  auto bytes = std::make_shared<base::ByteVec>(static_cast<std::size_t>(info.st_size));
+  base::ByteVec bytes(static_cast<std::size_t>(info.st_size));
   std::size_t done = 0;
-  while (done < bytes->size()) {
-    const ssize_t got = ::read(fd, bytes->data() + done, bytes->size() - done);
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return base::err(std::string(std::strerror(errno)));
     if (got == 0) break;  // the file shrank while read
     done += static_cast<std::size_t>(got);
   }
-  bytes->resize(done);
-  return engine::FileBytes(std::move(bytes));
+  bytes.resize(done);
+  return std::make_shared<const base::ReadOnlyBytes>(std::move(bytes));
 }
 
 void App::open_file(const std::string& path) {

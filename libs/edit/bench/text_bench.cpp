@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "content/content.hpp"
 #include "cos/document.hpp"
 #include "edit/objects.hpp"
@@ -30,7 +31,8 @@ std::filesystem::path corpus_file(const char* name) { return std::filesystem::pa
 std::optional<cos::Document> load(const char* name) {
   std::ifstream in(corpus_file(name), std::ios::binary);
   if (!in) return std::nullopt;
-  auto bytes = std::make_shared<base::ByteVec>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  auto bytes =
+      std::make_shared<const base::ReadOnlyBytes>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   auto loaded = cos::Document::load(std::move(bytes));
   if (!loaded.ok()) return std::nullopt;
   return std::move(loaded).value();

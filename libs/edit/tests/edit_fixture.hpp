@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/resolve.hpp"
 #include "edit/program_content.hpp"
@@ -32,10 +33,11 @@ inline std::tuple<int, int, std::size_t> ppm_layout(const base::ByteVec& ppm) {
 }
 
 inline cos::Document load(const base::ByteVec& bytes) {
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(bytes));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(bytes));
   EXPECT_TRUE(loaded.ok());
   return std::move(loaded).value();
 }
+inline cos::Document load(const base::ReadOnlyBytes& bytes) { return load(bytes.to_vec()); }
 
 // Pages saying "Page 1", "Page 2", ..., each with one content stream.
 inline cos::Document numbered(std::size_t pages) { return load(testkit::numbered_pdf(pages)); }

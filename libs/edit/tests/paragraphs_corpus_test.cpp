@@ -5,6 +5,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "base/read_only_bytes.hpp"
 #include "edit/text/paragraphs.hpp"
 #include "edit_fixture.hpp"
 #include "testkit/child_process.hpp"
@@ -110,7 +111,7 @@ TEST(ParagraphsCorpus, EveryFileListsWithinItsLimits) {
       files.size(),
       [&](std::size_t i) {
         auto loaded = cos::Document::load_with_password(
-            std::make_shared<const base::ByteVec>(testkit::read_file(files[i].path)), files[i].user_password);
+            std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(files[i].path)), files[i].user_password);
         if (!loaded.ok()) return std::string("unreadable");
         const std::size_t pages = std::min<std::size_t>(model::pages(*loaded).size(), 8);
         std::size_t lines = 0;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/dispatch.hpp"
 #include "engine/engine.hpp"
 #include "engine/limits.hpp"
@@ -26,7 +27,8 @@ const char* const kFiles[] = {"pdfium__two_signatures.pdf", "pdfjs__freeculture.
 
 FileBytes read(const char* name) {
   std::ifstream in(kCorpus / name, std::ios::binary);
-  return std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return std::make_shared<const base::ReadOnlyBytes>(std::istreambuf_iterator<char>(in),
+                                                     std::istreambuf_iterator<char>());
 }
 
 // Arguments: file index, number of changed objects already in the table.

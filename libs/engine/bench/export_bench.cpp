@@ -12,6 +12,7 @@
 #include <numeric>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/comparison.hpp"
 #include "engine/engine.hpp"
 #include "engine/exporting.hpp"
@@ -33,7 +34,7 @@ std::filesystem::path book() { return testkit::corpus_dir() / "pdfjs__freecultur
 template <typename Job>
 bool with_opened_book(Job job) {
   Engine engine;
-  const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(book()));
+  const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(book()));
   const auto id = engine.open("freeculture.pdf", std::nullopt, bytes, std::nullopt);
   return id.ok() && job(engine, id.value());
 }

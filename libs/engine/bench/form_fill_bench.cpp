@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "engine/engine.hpp"
 #include "forms/read_fields.hpp"
@@ -57,7 +58,7 @@ void BM_FillF1040VersusMutool(benchmark::State& state) {
   }
   testkit::ScratchDir dir;
   fs::copy_file(form, dir / "f1040.pdf");
-  const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(form));
+  const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(form));
   std::string values;
   std::size_t fields = 0;
   for (const forms::Field& field : forms::read_fields(cos::Document::load(bytes).value())) {
@@ -95,7 +96,7 @@ BENCHMARK(BM_FillF1040VersusMutool)->Unit(benchmark::kMillisecond)->Iterations(5
 
 // 800 entry fields v0..v799 and 200 totals t0..t199, total i the sum of
 // entries 4i..4i+3, all in the calculation order.
-std::shared_ptr<const base::ByteVec> calculated_form() {
+base::SharedBytes calculated_form() {
   constexpr int kEntries = 800;
   constexpr int kTotals = 200;
   std::string objects;
@@ -157,7 +158,7 @@ BENCHMARK(BM_FillOneOf1000Fields)->Unit(benchmark::kMillisecond);
 // A page of 20,000 rectangles too small to fill in, and 100 check boxes
 // above them: the detector's graphics scan and overlap test at their
 // heaviest, with something to find.
-std::shared_ptr<const base::ByteVec> boxed_page() {
+base::SharedBytes boxed_page() {
   std::string content = "0.5 w\n";
   auto box = [&](double x, double y, double size) {
     content += std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(size) + " " + std::to_string(size) +
@@ -165,7 +166,7 @@ std::shared_ptr<const base::ByteVec> boxed_page() {
   };
   for (int i = 0; i < 20000; ++i) box(20 + (i % 200) * 2.9, 20 + (i / 200) * 3.5, 2.5);
   for (int i = 0; i < 100; ++i) box(40 + (i % 10) * 50, 420 + (i / 10) * 30, 8);
-  return std::make_shared<const base::ByteVec>(testkit::content_pdf({content}));
+  return std::make_shared<const base::ReadOnlyBytes>(testkit::content_pdf({content}));
 }
 
 void BM_DetectVersusPdftotext(benchmark::State& state) {

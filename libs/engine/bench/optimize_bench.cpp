@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/optimizer.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
@@ -33,7 +34,7 @@ void BM_RecompressVersusQpdf(benchmark::State& state) {
   std::uint64_t our_size = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(file)));
+    auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file)));
     if (!loaded.ok()) {
       state.SkipWithError("the file did not load");
       return;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "engine/engine.hpp"
 #include "forms/read_fields.hpp"
@@ -28,8 +29,8 @@ using Clock = std::chrono::steady_clock;
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The file with a Redact mark over the top left of every page.
-std::shared_ptr<const base::ByteVec> marked(const base::ByteVec& bytes) {
-  cos::Document doc = cos::Document::load(std::make_shared<const base::ByteVec>(bytes)).value();
+base::SharedBytes marked(const base::ByteVec& bytes) {
+  cos::Document doc = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(bytes)).value();
   for (const cos::ObjectId page : forms::page_ids(doc)) {
     cos::Dictionary mark;
     mark.set(cos::names::kType, cos::Object::name("Annot"));
@@ -41,11 +42,11 @@ std::shared_ptr<const base::ByteVec> marked(const base::ByteVec& bytes) {
       d.set("Annots", cos::Object(cos::Object::Array{cos::Object(id)}));
     });
   }
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults())->bytes);
+  return std::make_shared<const base::ReadOnlyBytes>(doc.save(cos::SaveOptions::defaults())->bytes);
 }
 
 // Open, apply every mark, save in full: the seconds taken.
-double apply_and_save(const std::shared_ptr<const base::ByteVec>& bytes, benchmark::State& state) {
+double apply_and_save(const base::SharedBytes& bytes, benchmark::State& state) {
   const auto t0 = Clock::now();
   Engine engine;
   const auto id = engine.open("marked.pdf", std::nullopt, bytes, std::nullopt);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/log.hpp"
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 
 namespace {
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   engine::Engine engine;
   engine.set_fixed_clock([] { return std::int64_t{1700000000}; });
-  const auto bytes = std::make_shared<const base::ByteVec>(data + 1, data + size);
+  const auto bytes = std::make_shared<const base::ReadOnlyBytes>(data + 1, data + size);
   const auto id = engine.open("input.pdf", std::nullopt, bytes, std::nullopt);
   if (!id.ok()) return 0;
   bool applied = false;

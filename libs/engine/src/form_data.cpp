@@ -4,6 +4,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "base/read_only_bytes.hpp"
 #include "xfdf/csv.hpp"
 #include "xfdf/export.hpp"
 #include "xfdf/import.hpp"
@@ -18,13 +19,13 @@ base::Result<FileBytes, EngineError> export_form_data(const Engine& engine, Docu
   try {
     switch (format) {
       case FormDataFormat::Xfdf:
-        return std::make_shared<const base::ByteVec>(
+        return std::make_shared<const base::ReadOnlyBytes>(
             base::to_vec(xfdf::export_xfdf(*document, include_comments, include_fields, session->name())));
       case FormDataFormat::Fdf:
-        return std::make_shared<const base::ByteVec>(
+        return std::make_shared<const base::ReadOnlyBytes>(
             xfdf::export_fdf(*document, include_comments, include_fields, session->name()));
       default:
-        return std::make_shared<const base::ByteVec>(
+        return std::make_shared<const base::ReadOnlyBytes>(
             base::to_vec(xfdf::export_field_table(*document, static_cast<xfdf::ExportFormat>(format))));
     }
   } catch (const std::exception& e) {

@@ -57,7 +57,7 @@ base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const 
   // The first input of each key, and the loaded file of each (bytes,
   // password).
   std::map<std::string, std::size_t, std::less<>> first_of_key;
-  std::map<std::pair<const base::ByteVec*, std::optional<std::string>>, std::size_t> loaded_of_bytes;
+  std::map<std::pair<const base::ReadOnlyBytes*, std::optional<std::string>>, std::size_t> loaded_of_bytes;
   std::vector<organize::import::CombineInput> joined;
   joined.reserve(inputs.size());
   std::vector<std::size_t> loaded_of_input;

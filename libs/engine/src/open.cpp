@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/read_only_bytes.hpp"
 #include "crypt/security_handler.hpp"
 #include "detail/failure.hpp"
 #include "engine/engine.hpp"
@@ -44,7 +45,7 @@ base::Result<XfaReread, std::string> read_back(const cos::Document& changed, con
                                                const std::optional<std::string>& password, std::uint64_t decode_limit) {
   auto saved = changed.save_incremental(options);
   if (!saved.ok()) return base::err(saved.error().fmt());
-  FileBytes bytes = std::make_shared<const base::ByteVec>(std::move(saved->bytes));
+  FileBytes bytes = std::make_shared<const base::ReadOnlyBytes>(std::move(saved->bytes));
   FileLayerParse file_layer = parse_for_editing(bytes, password, decode_limit);
   if (!file_layer.document) return base::err(std::move(file_layer.failure));
   auto view = render::inspect::open_view(bytes, view_password, &*file_layer.document);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/read_only_bytes.hpp"
 #include "detail/failure.hpp"
 #include "engine/engine.hpp"
 #include "optimize/audit.hpp"
@@ -82,7 +83,7 @@ base::Result<Outcome, EngineError> run_job(OptimizeJob job, const StageFn& on_st
   VL_CHECK(report_stage(on_stage, stage::Writing{}));
   auto saved = job.document.save(job.save_options);
   if (!saved.ok()) return base::err(EngineError(EngineError::WriteFailed{saved.error().fmt()}));
-  outcome.bytes = std::make_shared<const base::ByteVec>(std::move(saved.value().bytes));
+  outcome.bytes = std::make_shared<const base::ReadOnlyBytes>(std::move(saved.value().bytes));
   return outcome;
 }
 

@@ -1,6 +1,7 @@
 // Rebuilding a session's derived members after its parsed document changed.
 #include <unordered_map>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "engine/rendering.hpp"
 #include "engine/session.hpp"
@@ -16,7 +17,7 @@ base::Result<FileBytes, EngineError> Document::current_bytes() const {
   if (!doc.has_changes()) return doc.data();
   auto saved = doc.save_incremental(cos::SaveOptions::defaults());
   if (!saved.ok()) return base::err(EngineError(EngineError::WriteFailed{saved.error().fmt()}));
-  return std::make_shared<const base::ByteVec>(std::move(saved->bytes));
+  return std::make_shared<const base::ReadOnlyBytes>(std::move(saved->bytes));
 }
 
 void Document::list_signatures() {

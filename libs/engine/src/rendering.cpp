@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "annot/comment_list.hpp"
+#include "base/read_only_bytes.hpp"
 #include "interp/document.hpp"
 #include "interp/settings.hpp"
 
@@ -24,7 +25,7 @@ FileBytes render_bytes(const cos::Document& document, const FileBytes& source, c
   if (!display) return source;
   auto saved = display->save_incremental(cos::SaveOptions::defaults());
   if (!saved.ok()) return source;
-  return std::make_shared<const base::ByteVec>(std::move(saved->bytes));
+  return std::make_shared<const base::ReadOnlyBytes>(std::move(saved->bytes));
 }
 
 std::size_t render_worker_count() {

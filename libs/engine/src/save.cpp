@@ -1,5 +1,6 @@
 // Producing the bytes to store, and adopting them once stored. The engine
 // itself never touches a file.
+#include "base/read_only_bytes.hpp"
 #include "detail/failure.hpp"
 #include "detail/revision.hpp"
 #include "engine/engine.hpp"
@@ -14,7 +15,7 @@ base::Result<FileBytes, EngineError> written(Save&& save) {
   auto saved = detail::capture_failure(std::forward<Save>(save));
   if (!saved.ok()) return base::err(EngineError(EngineError::WriteFailed{saved.error()}));
   if (!saved->ok()) return base::err(EngineError(EngineError::WriteFailed{saved->error().fmt()}));
-  return std::make_shared<const base::ByteVec>(std::move(saved->value().bytes));
+  return std::make_shared<const base::ReadOnlyBytes>(std::move(saved->value().bytes));
 }
 
 // A file that declares PDF/A keeps the dates its XMP metadata mirrors: a

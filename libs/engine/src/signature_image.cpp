@@ -6,6 +6,7 @@
 #include "annot/addressing.hpp"
 #include "annot/comment_edits.hpp"
 #include "annot/stored.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "create/extract.hpp"
@@ -149,20 +150,20 @@ base::Result<SignatureImage, SignatureImageError> load(base::ByteSpan bytes) {
   if (is_png(bytes)) {
     // Kept as it is, transparency and all.
     VL_TRY(base::ByteVec pixels, png_pixels(bytes));
-    return SignatureImage{std::make_shared<base::ByteVec>(bytes.begin(), bytes.end()), upright.first, upright.second,
-                          std::make_shared<base::ByteVec>(std::move(pixels))};
+    return SignatureImage{std::make_shared<const base::ReadOnlyBytes>(bytes.begin(), bytes.end()), upright.first,
+                          upright.second, std::make_shared<const base::ReadOnlyBytes>(std::move(pixels))};
   }
   VL_TRY(base::ByteVec pixels, jpeg_pixels(turned.bytes()));
   VL_TRY(base::ByteVec png, rgba_as_png(upright.first, upright.second, pixels));
   if (png.size() > kMaxFileBytes) return refused(Kind::TooLarge);
-  return SignatureImage{std::make_shared<base::ByteVec>(std::move(png)), upright.first, upright.second,
-                        std::make_shared<base::ByteVec>(std::move(pixels))};
+  return SignatureImage{std::make_shared<const base::ReadOnlyBytes>(std::move(png)), upright.first, upright.second,
+                        std::make_shared<const base::ReadOnlyBytes>(std::move(pixels))};
 }
 
 base::Result<SignatureImage, SignatureImageError> SignatureImage::remove_background(std::uint8_t threshold,
                                                                                     std::uint8_t softness) const {
   if (pixels == nullptr || pixels->size() != std::size_t{width} * height * 4) return refused(Kind::TooLarge);
-  base::ByteVec out = *pixels;
+  base::ByteVec out = pixels->to_vec();
   const float limit = threshold;
   const float fade = std::max<float>(softness, 1);
   for (std::size_t i = 0; i < out.size(); i += 4) {
@@ -273,7 +274,8 @@ base::Result<std::optional<PlacedSignature>, std::string> read_placed(const Docu
     auto saved = copy.save_incremental(cos::SaveOptions::defaults());
     if (!saved.ok()) return base::err(saved.error().fmt());
     return std::optional(PlacedSignature{std::move(picture).value(), rotation.value(), page,
-                                         std::make_shared<const base::ByteVec>(std::move(saved->bytes)), opacity});
+                                         std::make_shared<const base::ReadOnlyBytes>(std::move(saved->bytes)),
+                                         opacity});
   });
   if (!caught.ok()) return base::err(std::move(caught).error());
   return std::move(caught).value();

@@ -2,6 +2,7 @@
 // session's signatures are verified against.
 #include <cstdlib>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/pdf_date.hpp"
 #include "engine/engine.hpp"
 #include "engine/text.hpp"
@@ -30,7 +31,7 @@ base::Result<FileBytes, EngineError> Engine::sign_document(DocumentId id, const 
   if (options.date.empty()) options.date = signing_time_text();
   auto signed_file = sign::pdf::sign_pdf(session->parsed()->document, identity, options);
   if (!signed_file.ok()) return base::err(EngineError(EngineError::Other{signed_file.error().fmt()}));
-  return std::make_shared<const base::ByteVec>(std::move(*signed_file));
+  return std::make_shared<const base::ReadOnlyBytes>(std::move(*signed_file));
 }
 
 void Engine::set_trusted_certificates(std::shared_ptr<const std::vector<sign::x509::Certificate>> list) {

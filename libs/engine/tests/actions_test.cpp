@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "engine_test_support.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
@@ -16,7 +17,7 @@ namespace {
 FileBytes lettered_pages(std::size_t count, bool comment = false) {
   std::vector<std::string> texts;
   for (std::size_t i = 0; i < count; ++i) texts.push_back("Page " + std::string(1, static_cast<char>('A' + i)));
-  const FileBytes plain = std::make_shared<const base::ByteVec>(testkit::text_pdf(texts));
+  const FileBytes plain = std::make_shared<const base::ReadOnlyBytes>(testkit::text_pdf(texts));
   if (!comment) return plain;
   test::Opened o;
   test::open(o, plain);
@@ -314,7 +315,7 @@ TEST(ActionRun, SignedCorpusFilesKeepTheirBytes) {
     SCOPED_TRACE(name);
     const auto path = testkit::corpus_dir() / name;
     ASSERT_TRUE(std::filesystem::exists(path));
-    const FileBytes input = std::make_shared<const base::ByteVec>(testkit::read_file(path));
+    const FileBytes input = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path));
     const FileDone same = done(run_on_file(custom({}), name, input));
     ASSERT_TRUE(same.bytes);
     EXPECT_EQ(*same.bytes, *input);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "annot/addressing.hpp"
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "model/page.hpp"
@@ -210,7 +211,7 @@ TEST(PageList, AnEmptyPagesNodeIsNoPageAnywhere) {
   const DocumentId id =
       engine
           .open_bytes("tree.pdf",
-                      std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes))
+                      std::make_shared<const base::ReadOnlyBytes>(doc.save(cos::SaveOptions::defaults()).value().bytes))
           .value();
   ASSERT_EQ(engine.document(id)->view().pages.size(), 2u);
   ASSERT_EQ(text(engine.apply(id, note(10, 190, "first"))), "ok");

@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "testkit/corpus.hpp"
@@ -18,7 +19,7 @@
 namespace vl::engine {
 namespace {
 
-FileBytes shared(base::ByteVec bytes) { return std::make_shared<const base::ByteVec>(std::move(bytes)); }
+FileBytes shared(base::ByteVec bytes) { return std::make_shared<const base::ReadOnlyBytes>(std::move(bytes)); }
 
 DocumentId open(Engine& engine, const FileBytes& bytes, std::string name = "a.pdf") {
   return engine.open(std::move(name), std::nullopt, bytes, std::nullopt).value();

@@ -4,6 +4,7 @@
 // it.
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "fonts/script_faces.hpp"
@@ -185,8 +186,8 @@ TEST(ContentEdits, FlattenDrawsFieldValuesThatHadNoAppearance) {
   // is drawn into the page instead of leaving with the widget.
   if (!testkit::corpus_available()) GTEST_SKIP() << "no corpus";
   Opened o;
-  test::open(
-      o, std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / "pdfium__bug_765384.pdf")));
+  test::open(o, std::make_shared<const base::ReadOnlyBytes>(
+                    testkit::read_file(testkit::corpus_dir() / "pdfium__bug_765384.pdf")));
   EXPECT_EQ(o.apply(Flatten{false, true}), "ok");
   const auto saved = o.engine.save_full_bytes(o.id);
   ASSERT_TRUE(saved.ok());

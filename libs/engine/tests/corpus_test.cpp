@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "testkit/corpus.hpp"
@@ -22,7 +23,7 @@ using test::protect;
 using test::text;
 
 FileBytes corpus_bytes(const std::string& name) {
-  return std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name));
+  return std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / name));
 }
 
 TEST(EngineCorpus, SignedFileRefusesFullRewrites) {
@@ -89,7 +90,7 @@ void check_clean_files(const FileCheck& check) {
   std::size_t edited = 0;
   testkit::run_parallel(files.size(), 4, [&](std::size_t i) {
     const testkit::CorpusFile& file = files[i];
-    const FileBytes bytes = std::make_shared<const base::ByteVec>(testkit::read_file(file.path));
+    const FileBytes bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path));
     Engine engine;
     const Opening opened = engine.open(file.name, file.path, bytes, file.user_password);
     const Outcome outcome = check(file, bytes, engine, opened);

@@ -2,6 +2,7 @@
 // made into PDFs; each result is opened again and checked with qpdf.
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "testkit/jpeg_samples.hpp"
@@ -19,7 +20,7 @@ FileBytes jpeg_photo(std::uint32_t width, std::uint32_t height) {
   testkit::JpegSpec spec;
   spec.width = width;
   spec.height = height;
-  return std::make_shared<const base::ByteVec>(testkit::solid_jpeg(spec, {90, 140, 30}));
+  return std::make_shared<const base::ReadOnlyBytes>(testkit::solid_jpeg(spec, {90, 140, 30}));
 }
 
 std::uint64_t page_count(Engine& engine, const FileBytes& pdf) {

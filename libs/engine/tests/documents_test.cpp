@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine/source_document.hpp"
 #include "engine_test_support.hpp"
@@ -63,7 +64,7 @@ TEST(Documents, ProbingASecondFile) {
   EXPECT_EQ(count_source_pages(locked, std::nullopt), std::nullopt);
   EXPECT_EQ(count_source_pages(locked, "pw"), 3u);
 
-  const FileBytes junk = std::make_shared<const base::ByteVec>(base::to_vec("not a pdf"));
+  const FileBytes junk = std::make_shared<const base::ReadOnlyBytes>(base::to_vec("not a pdf"));
   EXPECT_TRUE(probe_file_pages("junk.txt", junk).error().message().starts_with("couldn't use junk.txt: "));
   EXPECT_EQ(count_source_pages(junk, std::nullopt), std::nullopt);
 }
@@ -255,7 +256,7 @@ TEST(Documents, MergingAFileNamedTwiceWritesWhatTwoReadsOfItGive) {
   const std::vector<DocumentInput> shared = {
       {"a.pdf", three, ""}, {"b.pdf", numbered_pages(2), ""}, {"again.pdf", three, "3,1"}};
   std::vector<DocumentInput> apart = shared;
-  apart[2].bytes = std::make_shared<const base::ByteVec>(*three);
+  apart[2].bytes = std::make_shared<const base::ReadOnlyBytes>(three->to_vec());
   Engine engine;
   engine.set_fixed_clock([] { return std::int64_t{1700000000}; });
   const FileBytes once = engine.merge_inputs(shared, {}).value();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/text.hpp"
 #include "engine_test_support.hpp"
 
@@ -59,7 +60,7 @@ TEST(Engine, OpeningReadsBothWays) {
   EXPECT_TRUE(engine.document(made)->changed());
   EXPECT_EQ(engine.document(made)->revision(), 1u);
 
-  const FileBytes junk = std::make_shared<const base::ByteVec>(base::to_vec("not a pdf at all"));
+  const FileBytes junk = std::make_shared<const base::ReadOnlyBytes>(base::to_vec("not a pdf at all"));
   auto refused = engine.open("junk.pdf", std::nullopt, junk, std::nullopt);
   ASSERT_FALSE(refused.ok());
   EXPECT_TRUE(refused.error().is<render::inspect::OpenError::Unreadable>());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/names.hpp"
 #include "cos/object_parser.hpp"
@@ -57,7 +58,7 @@ inline FileBytes pages_pdf(const std::vector<std::string>& contents, std::string
   doc.trailer_mut().set(names::kInfo, cos::Object(info_id));
   cos::SaveOptions options;
   options.object_streams = false;
-  return std::make_shared<const base::ByteVec>(doc.save(options).value().bytes);
+  return std::make_shared<const base::ReadOnlyBytes>(doc.save(options).value().bytes);
 }
 
 // A dynamic form: packets, NeedsRendering and no fields, one empty page.
@@ -99,7 +100,7 @@ FileBytes helvetica_page(int rotate, std::string_view content, cos::Dictionary a
     d.set(names::kCount, cos::Object(1));
   });
   edit(doc, annot);
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+  return std::make_shared<const base::ReadOnlyBytes>(doc.save(cos::SaveOptions::defaults()).value().bytes);
 }
 
 inline ProtectWithPassword protect(std::optional<std::string> open, std::optional<std::string> owner = std::nullopt) {
@@ -131,7 +132,9 @@ inline void open(Opened& o, FileBytes bytes, std::optional<std::string> password
   o.id = o.engine.open("a.pdf", std::nullopt, o.bytes, std::move(password)).value();
 }
 
-inline FileBytes bytes_of(std::string_view text) { return std::make_shared<const base::ByteVec>(base::to_vec(text)); }
+inline FileBytes bytes_of(std::string_view text) {
+  return std::make_shared<const base::ReadOnlyBytes>(base::to_vec(text));
+}
 
 // n blank pages, page i being 100 + i points wide, so that the widths of a
 // document made from them tell which pages it took.

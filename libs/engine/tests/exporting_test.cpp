@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
@@ -29,7 +30,7 @@ std::unique_ptr<Opened> open(FileBytes bytes) {
 }
 
 FileBytes text_pages(const std::vector<std::string>& texts) {
-  return std::make_shared<const base::ByteVec>(testkit::text_pdf(texts));
+  return std::make_shared<const base::ReadOnlyBytes>(testkit::text_pdf(texts));
 }
 
 TEST(PageExport, TextOfPagesWithFormFeedsBetween) {
@@ -146,7 +147,7 @@ TEST(PageExport, SameWordsAsPdftotext) {
   };
   for (const auto& file : files) {
     const auto path = testkit::corpus_dir() / file.file;
-    const auto doc = open(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+    const auto doc = open(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path)));
     ExportSource source = ExportSource::from_document(doc->session());
     for (const std::uint64_t page : file.pages) {
       const std::string n = std::to_string(page + 1);

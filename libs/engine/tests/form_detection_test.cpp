@@ -3,6 +3,7 @@
 // rotation, proposed without a change and added as one undo step.
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "forms/read_fields.hpp"
@@ -85,7 +86,7 @@ TEST(FormDetection, CorpusFormsGetNothingOverTheirWidgets) {
   for (const char* name : {"qpdf__field-types.pdf", "pdfjs__prefilled_f1040.pdf", "pdfjs__issue15096.pdf"}) {
     SCOPED_TRACE(name);
     test::Opened o;
-    test::open(o, std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name)));
+    test::open(o, std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / name)));
     const std::vector<std::uint64_t> all;
     const auto proposed = o.engine.propose_form_fields(o.id, all);
     ASSERT_TRUE(proposed.ok()) << proposed.error().message();

@@ -7,6 +7,7 @@
 #include <array>
 #include <sstream>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "forms/read_fields.hpp"
@@ -71,7 +72,7 @@ TEST(FormEdits, SetFieldImageLabelScopeAndPermission) {
 FileBytes png(std::uint32_t width, std::uint32_t height, std::array<std::uint8_t, 3> rgb) {
   base::ByteVec rgba;
   for (std::uint32_t i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {rgb[0], rgb[1], rgb[2], 0xFF});
-  return std::make_shared<const base::ByteVec>(
+  return std::make_shared<const base::ReadOnlyBytes>(
       imaging::encode_image(width, height, rgba, imaging::ImageFormat::Png, 90).value());
 }
 

@@ -3,6 +3,7 @@
 // deleted; refusals that store nothing and record nothing.
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "edit/images.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
@@ -19,7 +20,7 @@ using test::Opened;
 // A width × height PNG of one opaque colour.
 FileBytes png(std::uint32_t width, std::uint32_t height) {
   const base::ByteVec rgba(std::size_t{width} * height * 4, 0xFF);
-  return std::make_shared<const base::ByteVec>(
+  return std::make_shared<const base::ReadOnlyBytes>(
       imaging::encode_image(width, height, rgba, imaging::ImageFormat::Png, 90).value());
 }
 
@@ -147,7 +148,7 @@ FileBytes page_with_images() {
   cos::Dictionary resources;
   resources.set("XObject", std::move(xobjects));
   EXPECT_TRUE(doc.update_dictionary(page.number, 0, [&](cos::Dictionary& d) { d.set("Resources", resources); }).ok());
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+  return std::make_shared<const base::ReadOnlyBytes>(doc.save(cos::SaveOptions::defaults()).value().bytes);
 }
 
 TEST(ImageEdits, PageImagesMovedTurnedReplacedAndDeleted) {

@@ -2,6 +2,7 @@
 // other pictures as PNG; what is not a bitmap of the page is refused.
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "imaging/encode_image.hpp"
@@ -13,7 +14,7 @@ using test::Opened;
 
 FileBytes encoded(imaging::ImageFormat format) {
   const base::ByteVec rgba(std::size_t{8} * 6 * 4, 0x80);
-  return std::make_shared<const base::ByteVec>(imaging::encode_image(8, 6, rgba, format, 90).value());
+  return std::make_shared<const base::ReadOnlyBytes>(imaging::encode_image(8, 6, rgba, format, 90).value());
 }
 
 std::string refusal(const Opened& o, std::size_t page, std::size_t index) {

@@ -2,6 +2,7 @@
 // step, undone as one.
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "imaging/encode_image.hpp"
@@ -15,7 +16,7 @@ using test::Opened;
 
 FileBytes png() {
   const base::ByteVec rgba(std::size_t{4} * 4 * 4, 0xFF);
-  return std::make_shared<const base::ByteVec>(
+  return std::make_shared<const base::ReadOnlyBytes>(
       imaging::encode_image(4, 4, rgba, imaging::ImageFormat::Png, 90).value());
 }
 
@@ -23,7 +24,7 @@ std::vector<edit::objects::PageObject> objects(const Opened& o) { return o.sessi
 
 TEST(ObjectMoves, ATextAndAPictureMovedAndUndoneInOneStep) {
   Opened o;
-  test::open(o, std::make_shared<const base::ByteVec>(testkit::text_pdf({"Quarterly report"})));
+  test::open(o, std::make_shared<const base::ReadOnlyBytes>(testkit::text_pdf({"Quarterly report"})));
   ASSERT_EQ(o.apply(AddImage{edit::added::Rect{100, 100, 200, 150}, "dot.png", png(), 0}), "ok");
   const std::vector<edit::objects::PageObject> before = objects(o);
   ASSERT_EQ(before.size(), 2u);

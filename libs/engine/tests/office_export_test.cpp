@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "testkit/corpus.hpp"
@@ -14,7 +15,7 @@
 namespace vl::engine::exporting {
 namespace {
 
-FileBytes shared(base::ByteVec bytes) { return std::make_shared<const base::ByteVec>(std::move(bytes)); }
+FileBytes shared(base::ByteVec bytes) { return std::make_shared<const base::ReadOnlyBytes>(std::move(bytes)); }
 
 constexpr OfficeFormat kFormats[] = {OfficeFormat::Docx, OfficeFormat::Html, OfficeFormat::Rtf, OfficeFormat::Xlsx,
                                      OfficeFormat::Pptx};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "testkit/corpus.hpp"
@@ -163,7 +164,7 @@ TEST(OptimizeJobTest, ReducedCorpusFilesDrawAsBefore) {
   for (const char* name : {"opf__veraPDFHiRes.pdf", "pdfjs__freeculture.pdf"}) {
     SCOPED_TRACE(name);
     const auto path = testkit::corpus_dir() / name;
-    auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+    auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path)));
     ASSERT_TRUE(loaded.ok());
     OptimizeJob job{std::move(loaded).value(), {}, cos::SaveOptions::defaults(), optimize::OptimizeOptions::defaults()};
     const auto outcome = run_job(std::move(job), [](const Stage&) { return true; });

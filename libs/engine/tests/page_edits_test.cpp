@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "organize/pages.hpp"
@@ -290,7 +291,7 @@ FileBytes tagged_pdf() {
   EXPECT_TRUE(doc.update_dictionary(catalog.number, catalog.generation,
                                     [&](cos::Dictionary& d) { d.set("StructTreeRoot", cos::Object(root_id)); })
                   .ok());
-  return std::make_shared<const base::ByteVec>(doc.save_incremental(cos::SaveOptions::defaults()).value().bytes);
+  return std::make_shared<const base::ReadOnlyBytes>(doc.save_incremental(cos::SaveOptions::defaults()).value().bytes);
 }
 
 TEST(PageEdits, BookmarksFromTaggedHeadings) {

@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "imaging/encode_image.hpp"
@@ -26,7 +27,7 @@ PictureSource red_png(std::uint32_t width, std::uint32_t height) {
     rgba[i + 3] = 0xFF;
   }
   return {"red.png",
-          std::make_shared<const base::ByteVec>(
+          std::make_shared<const base::ReadOnlyBytes>(
               imaging::encode_image(width, height, rgba, imaging::ImageFormat::Png, 90).value()),
           0};
 }

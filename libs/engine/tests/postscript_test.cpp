@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine/exporting.hpp"
 #include "testkit/corpus.hpp"
@@ -56,7 +57,8 @@ TEST(PostScript, FileOfTwoPagesReadsBackAsTheRenderersPixels) {
   const DocumentId id =
       engine
           .open("doc.pdf", std::nullopt,
-                std::make_shared<const base::ByteVec>(testkit::text_pdf({"First page", "Second page"})), std::nullopt)
+                std::make_shared<const base::ReadOnlyBytes>(testkit::text_pdf({"First page", "Second page"})),
+                std::nullopt)
           .value();
   ExportSource source = ExportSource::from_document(*engine.document(id));
   const base::ByteVec ps = postscript(source, std::nullopt).value();
@@ -130,7 +132,7 @@ TEST(PostScript, GhostscriptDrawsTheRenderersPixels) {
   const DocumentId id =
       engine
           .open("doc.pdf", std::nullopt,
-                std::make_shared<const base::ByteVec>(testkit::text_pdf({"First page", "Second"})), std::nullopt)
+                std::make_shared<const base::ReadOnlyBytes>(testkit::text_pdf({"First page", "Second"})), std::nullopt)
           .value();
   ExportSource source = ExportSource::from_document(*engine.document(id));
   const testkit::ScratchDir dir;

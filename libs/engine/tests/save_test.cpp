@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/resolve.hpp"
 #include "engine/save_file.hpp"
 #include "engine_test_support.hpp"
@@ -46,7 +47,7 @@ TEST(Save, AdoptingBytesThatDoNotReadBackChangesNothing) {
   Engine engine;
   const DocumentId id = engine.open("a.pdf", "/x/a.pdf", test::one_page_pdf(), std::nullopt).value();
   ASSERT_EQ(text(engine.apply(id, protect("a"))), "ok");
-  const auto junk = std::make_shared<const base::ByteVec>(base::to_vec("%PDF-1.7 garbage"));
+  const auto junk = std::make_shared<const base::ReadOnlyBytes>(base::to_vec("%PDF-1.7 garbage"));
   auto adopted = engine.mark_saved(id, junk, fs::path("/y/b.pdf"));
   ASSERT_FALSE(adopted.ok());
   EXPECT_TRUE(adopted.error().message().starts_with("the edited document could not be reopened: "));

@@ -122,7 +122,7 @@ TEST(SignatureImage, BackgroundRemovalFadesLightPixelsAndKeepsInk) {
     ASSERT_TRUE(removed.ok()) << removed.error().message();
     EXPECT_EQ(removed->width, row.size());
     EXPECT_EQ(removed->height, 1u);
-    const base::ByteVec& out = *removed->pixels;
+    const base::ReadOnlyBytes& out = *removed->pixels;
     ASSERT_EQ(out.size(), row.size() * 4);
     EXPECT_EQ(out[i * 4 + 3], c.alpha);
     if (c.alpha != 0) {

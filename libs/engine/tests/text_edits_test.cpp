@@ -2,6 +2,7 @@
 // two "Edit text" edits, undone as one step each.
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -13,7 +14,7 @@ using test::Opened;
 
 TEST(TextEdits, LinesAndParagraphsEditedAndUndone) {
   Opened o;
-  test::open(o, std::make_shared<const base::ByteVec>(testkit::text_pdf({"Quarterly report", "Second page"})));
+  test::open(o, std::make_shared<const base::ReadOnlyBytes>(testkit::text_pdf({"Quarterly report", "Second page"})));
   ASSERT_EQ(o.session().page_text_runs(0).size(), 1u);
   EXPECT_EQ(o.session().page_text_runs(0)[0].text, "Quarterly report");
   ASSERT_EQ(o.session().page_paragraphs(1).size(), 1u);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "testkit/corpus.hpp"
@@ -74,7 +75,7 @@ FileBytes lines_page() {
     content += " (" + std::string(line) + ") Tj T*";
   }
   content += " ET";
-  return std::make_shared<const base::ByteVec>(testkit::sized_page_pdf(480, 320, content));
+  return std::make_shared<const base::ReadOnlyBytes>(testkit::sized_page_pdf(480, 320, content));
 }
 
 TEST(TextRecognition, TurnedScansAreReadWhereverTheyFace) {
@@ -133,7 +134,8 @@ TEST(TextRecognition, BookScansReadBackUprightAndTurned) {
   std::vector<DocumentInput> pages;
   // pdftoppm pads page numbers to the width of the page count.
   for (const char* name : {"page-020.png", "page-021.png"}) {
-    pages.push_back({name, std::make_shared<const base::ByteVec>(testkit::read_file(dir.path() / name)), std::nullopt});
+    pages.push_back(
+        {name, std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(dir.path() / name)), std::nullopt});
   }
   auto created = Engine().create_from_images(pages, 300);
   ASSERT_TRUE(created.ok()) << created.error().message();
@@ -303,7 +305,7 @@ TEST(TextRecognition, PlacedWordsTurnWithThePage) {
 
 TEST(TextRecognition, KeepGoingIsAskedInOrderAndStops) {
   Opened o;
-  test::open(o, std::make_shared<const base::ByteVec>(testkit::numbered_pdf(5)));
+  test::open(o, std::make_shared<const base::ReadOnlyBytes>(testkit::numbered_pdf(5)));
   const std::optional<ocr::OcrJob> job = o.engine.recognize_pages(o.id, {}, {});
   auto engine = ocr::shared_engine();
   ASSERT_TRUE(engine.ok());

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "imaging/dct.hpp"
 #include "testkit/corpus.hpp"
@@ -236,7 +237,7 @@ TEST(UprightImage, GreyStaysGreyAndCmykBecomesRgb) {
 TEST(UprightImage, NewDocumentsAndPlacedPicturesAreUpright) {
   // A 64 × 32 photo stored sideways becomes a 32 × 64 page.
   Engine engine;
-  const FileBytes photo = std::make_shared<const base::ByteVec>(with_orientation(quarters({}), 6));
+  const FileBytes photo = std::make_shared<const base::ReadOnlyBytes>(with_orientation(quarters({}), 6));
   const DocumentInput images[] = {{"photo.jpg", photo, std::nullopt}};
   auto made = engine.create_from_images(images, 72.0);
   ASSERT_TRUE(made.ok()) << made.error().message();

@@ -2,6 +2,7 @@
 // time line of review stamps.
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 
@@ -36,7 +37,7 @@ FileBytes layered_pdf() {
                {names::kD, cos::Dictionary::from_iter({{names::kRBGroups, cos::Object::Array{group}},
                                                        {names::kOFF, cos::Object::Array{layers[1]}}})}}));
   });
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+  return std::make_shared<const base::ReadOnlyBytes>(doc.save(cos::SaveOptions::defaults()).value().bytes);
 }
 
 std::vector<bool> visible(const Document& doc) {

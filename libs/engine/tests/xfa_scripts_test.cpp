@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/object_parser.hpp"
 #include "engine/xfa_scripts.hpp"
 #include "engine_test_support.hpp"
@@ -123,7 +124,7 @@ std::string name_of(const test::Opened& o, std::string_view som) {
 
 // Saved to a file and read by a peer's program: the datasets' row amounts
 // and the total, as xml.etree finds them.
-std::string datasets_by_etree(const testkit::ScratchDir& dir, const base::ByteVec& saved) {
+std::string datasets_by_etree(const testkit::ScratchDir& dir, base::ByteSpan saved) {
   testkit::write_file(dir / "form.pdf", saved);
   const auto json = testkit::run_tool({"qpdf", "--json", "--json-stream-data=inline", "--decode-level=all",
                                        (dir / "form.pdf").string(), (dir / "form.json").string()});
@@ -513,7 +514,7 @@ namespace vl::engine {
 namespace {
 
 FileBytes corpus_bytes(const char* name) {
-  return std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name));
+  return std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / name));
 }
 
 // The XFA forms of the corpus open with their scripts: no internal failure,

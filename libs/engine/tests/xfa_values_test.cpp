@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/object_parser.hpp"
 #include "cos/resolve.hpp"
 #include "engine/xfa_values.hpp"
@@ -68,7 +69,7 @@ FileBytes xfa_form(const std::string& datasets = kDatasets) {
   });
   (void)doc.update_dictionary(doc.root_id()->number, 0,
                               [&](cos::Dictionary& d) { d.set(cos::names::kAcroForm, cos::Object(form)); });
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+  return std::make_shared<const base::ReadOnlyBytes>(doc.save(cos::SaveOptions::defaults()).value().bytes);
 }
 
 std::vector<std::string> value_of(const test::Opened& o, std::string_view name) {
@@ -204,7 +205,7 @@ TEST(XfaValues, TakenValuesMessage) {
 TEST(XfaValues, FillsACorpusForm) {
   VL_SKIP_WITHOUT_CORPUS();
   test::Opened o;
-  test::open(o, std::make_shared<const base::ByteVec>(
+  test::open(o, std::make_shared<const base::ReadOnlyBytes>(
                     testkit::read_file(testkit::corpus_dir() / "pdfjs__annotation-button-widget.pdf")));
   // Its data agrees with its fields: a radio group's data holds the export
   // value ("2") of the state it is in (/1).

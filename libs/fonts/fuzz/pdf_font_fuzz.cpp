@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "fonts/pdf_font.hpp"
 
@@ -17,7 +18,7 @@ constexpr std::size_t kMaxObjects = 64;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto bytes = std::make_shared<const base::ByteVec>(data, data + size);
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(data, data + size);
   auto loaded = cos::Document::load(bytes);
   if (!loaded.ok()) return 0;
   const cos::Document& doc = loaded.value();

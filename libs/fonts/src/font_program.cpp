@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "base/read_only_bytes.hpp"
 #include "cid_glyph_map.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
@@ -47,7 +48,7 @@ ProgramFormat program_format(FontFormat format) {
 
 // The embedded program's bytes, or why there are none to use.
 struct Embedded {
-  std::shared_ptr<const base::ByteVec> bytes;
+  base::SharedBytes bytes;
   std::string problem;  // empty when bytes were read or nothing is embedded
 };
 
@@ -58,9 +59,9 @@ Embedded read_embedded(const cos::Document& document, const cos::Dictionary& des
     auto data = stream->decoded_content_limited(kMaxFontProgramBytes);
     if (!data.ok() || data->empty()) return {nullptr, "its embedded program cannot be decoded"};
     if (key == names::kFontFile) {
-      return {std::make_shared<const base::ByteVec>(type1_program(*data)), {}};
+      return {std::make_shared<const base::ReadOnlyBytes>(type1_program(*data)), {}};
     }
-    return {std::make_shared<const base::ByteVec>(std::move(data).value()), {}};
+    return {std::make_shared<const base::ReadOnlyBytes>(std::move(data).value()), {}};
   }
   return {};
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/names.hpp"
 #include "fonts/font_program.hpp"
@@ -63,8 +64,8 @@ std::optional<double> stated_width(const PdfFont& font, std::uint32_t code) {
 // checked agreeing", the last two counting codes of embedded programs and
 // standard fonts whose advance was compared with the font's width.
 std::string load_fonts(const testkit::CorpusFile& file) {
-  auto doc = cos::Document::load_with_password(std::make_shared<const base::ByteVec>(testkit::read_file(file.path)),
-                                               file.user_password);
+  auto doc = cos::Document::load_with_password(
+      std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path)), file.user_password);
   if (!doc.ok()) return "";
   std::ostringstream out;
   for (const std::uint32_t number : doc->object_numbers()) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "forms/read_fields.hpp"
 #include "forms/widget_state.hpp"
@@ -38,7 +39,7 @@ print(n);
 std::filesystem::path form_file() { return testkit::corpus_dir() / "pdfjs__prefilled_f1040.pdf"; }
 
 cos::Document load(const std::filesystem::path& path) {
-  return cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(path))).value();
+  return cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path))).value();
 }
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "forms/author/create.hpp"
 #include "forms/author/structure.hpp"
@@ -23,8 +24,8 @@ namespace names = cos::names;
 namespace k = new_kinds;
 
 cos::Document corpus_document(const char* name) {
-  auto loaded =
-      cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name)));
+  auto loaded = cos::Document::load(
+      std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / name)));
   if (!loaded.ok()) throw std::runtime_error(loaded.error().fmt());
   return std::move(loaded).value();
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "forms/read_fields.hpp"
 #include "testkit/corpus.hpp"
@@ -75,7 +76,7 @@ TEST(ReadFieldsPeer, AgreesWithQpdfOnCorpusForms) {
     if (!file.has_kind("forms")) continue;
     SCOPED_TRACE(file.name);
     auto loaded = cos::Document::load_with_password(
-        std::make_shared<const base::ByteVec>(testkit::read_file(file.path)), file.user_password);
+        std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path)), file.user_password);
     ASSERT_TRUE(loaded.ok()) << loaded.error().fmt();
     std::vector<std::string> argv{"qpdf", "--json=2", "--json-key=acroform"};
     if (file.user_password) argv.push_back("--password=" + *file.user_password);
@@ -163,7 +164,7 @@ TEST(ReadFieldsPeer, AgreesWithMutoolOnWidgetKindsAndValues) {
                            "pypdf__libreoffice-form.pdf", "pdfjs__annotation-tx3.pdf"}) {
     SCOPED_TRACE(name);
     const std::filesystem::path path = testkit::corpus_dir() / name;
-    auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+    auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path)));
     ASSERT_TRUE(loaded.ok());
     std::multiset<std::string> ours;
     for (const Field& f : read_fields(*loaded)) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "forms/read_fields.hpp"
 #include "forms/widget_state.hpp"
@@ -27,7 +28,7 @@ TEST(RefreshPeer, FilledFormShowsWhatQpdfShows) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext")) GTEST_SKIP() << "no peer tools";
   const std::filesystem::path source = testkit::corpus_dir() / "pdfjs__prefilled_f1040.pdf";
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(source)));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(source)));
   ASSERT_TRUE(loaded.ok());
   cos::Document doc = std::move(loaded).value();
   std::size_t text_widgets = 0;

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "forms/read_fields.hpp"
 #include "forms/values.hpp"
@@ -19,8 +20,8 @@ namespace {
 namespace fv = field_values;
 
 cos::Document corpus_document(const char* name) {
-  auto loaded =
-      cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name)));
+  auto loaded = cos::Document::load(
+      std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / name)));
   EXPECT_TRUE(loaded.ok()) << name;
   return std::move(loaded).value();
 }

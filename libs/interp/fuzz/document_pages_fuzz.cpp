@@ -4,13 +4,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/read_only_bytes.hpp"
 #include "interp/context.hpp"
 #include "interp/draw.hpp"
 #include "interp/trace_device.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vl;
-  auto bytes = std::make_shared<const base::ByteVec>(data, data + size);
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(data, data + size);
   auto doc = interp::Document::parse(bytes, std::nullopt);
   if (!doc.ok()) return 0;
   interp::Cache cache;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/object.hpp"
 #include "cos/object_parser.hpp"
@@ -18,8 +19,7 @@ namespace vl::interp::fuzz {
 
 // The document's bytes with the page added (resources may be null); null
 // when it cannot be saved.
-inline std::shared_ptr<const base::ByteVec> save_page(cos::Document doc, cos::Object resources,
-                                                      std::string_view content) {
+inline base::SharedBytes save_page(cos::Document doc, cos::Object resources, std::string_view content) {
   cos::Dictionary page;
   page.set("Type", cos::Object::name("Page"));
   page.set("Parent", cos::Object(cos::ObjectId{1, 0}));
@@ -38,13 +38,13 @@ inline std::shared_ptr<const base::ByteVec> save_page(cos::Document doc, cos::Ob
   options.object_streams = false;
   auto saved = doc.save(options);
   if (!saved.ok()) return nullptr;
-  return std::make_shared<const base::ByteVec>(std::move(saved->bytes));
+  return std::make_shared<const base::ReadOnlyBytes>(std::move(saved->bytes));
 }
 
 // The page an input spells: a resources dictionary in PDF syntax, a line
 // "%%CONTENT", then the page's content stream (all content without the
 // line).
-inline std::shared_ptr<const base::ByteVec> page_from_input(std::string_view input) {
+inline base::SharedBytes page_from_input(std::string_view input) {
   constexpr std::string_view kSeparator = "\n%%CONTENT\n";
   const std::size_t at = input.find(kSeparator);
   const std::string_view resources_text = at == std::string_view::npos ? std::string_view() : input.substr(0, at);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/names.hpp"
 #include "cos/object_parser.hpp"
@@ -62,8 +63,8 @@ cos::Dictionary dict_of(std::string_view text) {
   return parsed && parsed->as_dict() ? *parsed->as_dict() : cos::Dictionary();
 }
 
-std::shared_ptr<const base::ByteVec> build(std::string_view image, std::string_view data, std::string_view mask,
-                                           std::string_view mask_data) {
+base::SharedBytes build(std::string_view image, std::string_view data, std::string_view mask,
+                        std::string_view mask_data) {
   cos::Document doc = cos::Document::new_document();
   cos::Dictionary image_dict = dict_of(image);
   image_dict.set(cos::names::kSubtype, cos::Object::name(cos::names::kImage));

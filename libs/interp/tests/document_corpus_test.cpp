@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "interp/document.hpp"
 #include "testkit/child_process.hpp"
 #include "testkit/corpus.hpp"
@@ -16,7 +17,7 @@ namespace {
 
 // "pages N", or "error KIND".
 std::string parse_report(const testkit::CorpusFile& file, std::optional<std::string> password) {
-  auto parsed = Document::parse(std::make_shared<const base::ByteVec>(testkit::read_file(file.path)), password);
+  auto parsed = Document::parse(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path)), password);
   if (!parsed.ok()) return "error " + std::string(parsed.error().name());
   return "pages " + std::to_string(parsed.value()->page_count());
 }

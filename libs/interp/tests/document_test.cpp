@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "crypt/security_options.hpp"
 #include "testkit/pdf_builder.hpp"
 #include "testkit/pdf_template.hpp"
@@ -97,7 +98,7 @@ TEST(Document, PageTreeLoopKeepsThePagesFoundAndSaysSo) {
       "5 0 obj\n<< /Type /Pages /Kids [6 0 R 2 0 R] /Count 1 >>\nendobj\n"
       "6 0 obj\n<< /Type /Page /MediaBox [0 0 300 100] >>\nendobj\n"
       "{{xref}}trailer\n<< /Size 7 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
-  const auto doc = Document::parse(std::make_shared<const base::ByteVec>(base::to_vec(file)), std::nullopt);
+  const auto doc = Document::parse(std::make_shared<const base::ReadOnlyBytes>(base::to_vec(file)), std::nullopt);
   ASSERT_TRUE(doc.ok()) << doc.error().message;
   ASSERT_EQ(doc.value()->page_count(), 3u);
   EXPECT_DOUBLE_EQ(doc.value()->page(2)->width, 300.0);
@@ -120,7 +121,7 @@ TEST(Document, PagesFoundOnDemandInAnyOrderAndFromManyThreads) {
   }
   const std::string file =
       testkit::fill_pdf("%PDF-1.7\n" + objects + "{{xref}}trailer\n<< /Size 8 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
-  const auto parsed = Document::parse(std::make_shared<const base::ByteVec>(base::to_vec(file)), std::nullopt);
+  const auto parsed = Document::parse(std::make_shared<const base::ReadOnlyBytes>(base::to_vec(file)), std::nullopt);
   ASSERT_TRUE(parsed.ok()) << parsed.error().message;
   const Document& doc = *parsed.value();
   const Page* last = doc.page(3);
@@ -153,7 +154,7 @@ TEST(Document, PagesFoundOnDemandInAnyOrderAndFromManyThreads) {
 
 TEST(Document, ParseErrors) {
   // Bytes that are not a PDF at all.
-  auto junk = Document::parse(std::make_shared<const base::ByteVec>(base::to_vec("hello")), std::nullopt);
+  auto junk = Document::parse(std::make_shared<const base::ReadOnlyBytes>(base::to_vec("hello")), std::nullopt);
   ASSERT_FALSE(junk.ok());
   EXPECT_EQ(junk.error().kind, ParseError::Kind::Unreadable);
 

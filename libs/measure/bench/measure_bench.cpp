@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/save_options.hpp"
 #include "measure/annotation.hpp"
@@ -27,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kPerPage = 10;
 
-std::shared_ptr<const base::ByteVec> measured_file(std::size_t pages) {
+base::SharedBytes measured_file(std::size_t pages) {
   cos::Document doc = cos::Document::new_document();
   const cos::ObjectId root = doc.object(doc.root_id()->number)->as_dict()->get_reference("Pages").value();
   const cos::Dictionary scale = measure_dict(Scale::per_point(1.0 / 72, "in", 2).value()).value();
@@ -57,7 +58,7 @@ std::shared_ptr<const base::ByteVec> measured_file(std::size_t pages) {
     d.set("Kids", cos::Object(kids));
     d.set("Count", cos::Object(count));
   });
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+  return std::make_shared<const base::ReadOnlyBytes>(doc.save(cos::SaveOptions::defaults()).value().bytes);
 }
 
 void BM_ListMeasurements(benchmark::State& state) {
@@ -113,7 +114,7 @@ void BM_SnapVersusMutoolTrace(benchmark::State& state) {
     return;
   }
   const cos::Document doc =
-      cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(path))).value();
+      cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path))).value();
   std::uint64_t largest = 0;
   std::size_t most = 0;
   for (std::uint64_t p = 0; p < 14; ++p) {

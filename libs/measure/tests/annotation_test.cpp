@@ -7,6 +7,7 @@
 #include <string>
 
 #include "annot/create.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/resolve.hpp"
 #include "cos/save_options.hpp"
 #include "measure/csv.hpp"
@@ -274,7 +275,7 @@ TEST(MeasurementCsv, OneLinePerMeasurement) {
 TEST(MeasurementAnnotations, RoundTripThroughARealFile) {
   VL_SKIP_WITHOUT_CORPUS();
   const auto path = testkit::corpus_dir() / "pdfjs__tracemonkey.pdf";
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path)));
   ASSERT_TRUE(loaded.ok());
   cos::Document doc = std::move(loaded).value();
   ASSERT_TRUE(build_measurement_annot(doc, request(Kind::Distance, {{100, 100}, {172, 100}}, 0), {}).ok());
@@ -286,7 +287,7 @@ TEST(MeasurementAnnotations, RoundTripThroughARealFile) {
   const auto out = dir / "measured.pdf";
   ASSERT_TRUE(testkit::write_file(out, saved->bytes));
 
-  auto reread = cos::Document::load(std::make_shared<const base::ByteVec>(saved->bytes));
+  auto reread = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(saved->bytes));
   ASSERT_TRUE(reread.ok());
   const MeasurementList list = list_measurements(*reread);
   ASSERT_EQ(list.measurements.size(), 3u);

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/read_only_bytes.hpp"
 #include "measure/snap.hpp"
 #include "measure/viewport.hpp"
 #include "testkit/corpus.hpp"
@@ -56,7 +57,7 @@ TEST(SnapPeers, EndpointsAreThePointsMutoolPaints) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testkit::tool_available("mutool")) GTEST_SKIP() << "no mutool";
   const auto path = testkit::corpus_dir() / "qpdf__boxes.pdf";
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path)));
   ASSERT_TRUE(loaded.ok());
   for (std::size_t page = 0; page < 8; ++page) {
     SCOPED_TRACE(page + 1);

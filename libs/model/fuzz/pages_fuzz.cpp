@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "model/page.hpp"
 #include "model/page_geometry.hpp"
@@ -14,7 +15,7 @@
 namespace vl::model {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto bytes = std::make_shared<const base::ByteVec>(data, data + size);
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(data, data + size);
   auto loaded = cos::Document::load(bytes);
   if (!loaded.ok()) return 0;
   const cos::Document& doc = loaded.value();

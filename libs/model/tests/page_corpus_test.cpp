@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/resolve.hpp"
 #include "model/page.hpp"
@@ -38,7 +39,7 @@ std::string rect_text(const cos::Rect& r) {
 
 // "count N" and one line "page i media crop rotation" per page.
 std::string our_report(const std::filesystem::path& path) {
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path)));
   if (!loaded.ok()) return "error " + loaded.error().fmt() + "\n";
   const cos::Document& doc = loaded.value();
   const std::vector<Page> list = pages(doc);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "model/page.hpp"
 #include "model/page_index.hpp"
@@ -25,7 +26,7 @@ constexpr std::size_t kPagesChecked = 64;
 // The pages whose lookup differs from the walk, one line each; "pages N"
 // first, or "error ..." for a file that does not load.
 std::string differences(const std::filesystem::path& path) {
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path)));
   if (!loaded.ok()) return "error " + loaded.error().fmt() + "\n";
   const cos::Document& doc = loaded.value();
   const PageTree walked = page_tree(doc);

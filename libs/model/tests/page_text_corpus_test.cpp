@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "content/content.hpp"
 #include "cos/document.hpp"
 #include "cos/resolve.hpp"
@@ -207,7 +208,7 @@ TEST(PageTextCorpus, DecodedWordsMatchPdftotext) {
     const auto outcome = testkit::run_in_child(
         [&]() -> std::string {
           auto loaded = cos::Document::load_with_password(
-              std::make_shared<const base::ByteVec>(testkit::read_file(file.path)), password);
+              std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path)), password);
           if (!loaded.ok()) return "\x01" + loaded.error().fmt();
           return page_text(loaded.value());
         },

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/log.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "model/page.hpp"
 #include "murrelet/document.hpp"
@@ -54,8 +55,8 @@ bool is_xref_stream(const cos::Dictionary& dict) {
 }
 
 std::optional<Reading> read_with_cos(const testkit::CorpusFile& file, std::string& why) {
-  auto loaded = cos::Document::load_with_password(std::make_shared<const base::ByteVec>(testkit::read_file(file.path)),
-                                                  file.user_password);
+  auto loaded = cos::Document::load_with_password(
+      std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path)), file.user_password);
   if (!loaded.ok()) {
     why = "the file layer does not load it: " + loaded.error().fmt();
     return std::nullopt;

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "base/log.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "murrelet/document.hpp"
 #include "testkit/corpus.hpp"
@@ -47,7 +48,7 @@ constexpr int kProcessRuns = 3;
 
 struct CorpusFile {
   std::string path;
-  std::shared_ptr<const base::ByteVec> bytes;
+  base::SharedBytes bytes;
 };
 
 // Corpus files that are not hostile fuzz reproducers (their cost is the
@@ -57,7 +58,7 @@ const std::vector<CorpusFile>& corpus() {
     std::vector<CorpusFile> out;
     for (const testkit::CorpusFile& file : testkit::corpus_manifest()) {
       if (std::find(file.kinds.begin(), file.kinds.end(), "fuzz-repro") != file.kinds.end()) continue;
-      out.push_back({file.path.string(), std::make_shared<const base::ByteVec>(testkit::read_file(file.path))});
+      out.push_back({file.path.string(), std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path))});
     }
     return out;
   }();
@@ -120,14 +121,14 @@ std::string page_file_text(int pages) {
 // The generated file, written once to a temporary folder for the peers.
 struct PageFile {
   std::filesystem::path path;
-  std::shared_ptr<const base::ByteVec> bytes;
+  base::SharedBytes bytes;
 };
 
 const PageFile& page_file() {
   static const PageFile file = [] {
     const std::string text = page_file_text(kPageFileSize);
     PageFile f{std::filesystem::temp_directory_path() / ("murrelet-load-bench-" + std::to_string(::getpid()) + ".pdf"),
-               std::make_shared<const base::ByteVec>(text.begin(), text.end())};
+               std::make_shared<const base::ReadOnlyBytes>(text.begin(), text.end())};
     std::ofstream out(f.path, std::ios::binary);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
@@ -174,7 +175,7 @@ std::size_t restart_peak() {
   return status_kib("VmRSS");
 }
 
-std::size_t load(const base::ByteVec& bytes) {
+std::size_t load(base::ByteSpan bytes) {
   murrelet::LoadOptions options;
   options.memory_limit = kMemoryLimit;
   auto doc = murrelet::Document::load_with_options(bytes, options);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "fixtures.hpp"
 #include "testkit/corpus.hpp"
 
@@ -80,7 +81,7 @@ TEST(SpaceAuditTest, CorpusRowsAddUpToTheFileSize) {
     SCOPED_TRACE(name);
     const auto path = testkit::corpus_dir() / name;
     if (!std::filesystem::exists(path)) continue;
-    const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(path));
+    const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path));
     cos::Document document = testkit::load_or_fail<cos::Document>(bytes);
     const auto rows = audit_space(document, bytes->size());
     EXPECT_EQ(sum(rows),

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "annot/addressing.hpp"
+#include "base/read_only_bytes.hpp"
 #include "fixtures.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
@@ -213,7 +214,7 @@ TEST(OptimizerTest, OptimisedCorpusFilesPassQpdfCheck) {
     const auto path = testkit::corpus_dir() / name;
     if (!std::filesystem::exists(path)) continue;
     cos::Document document =
-        testkit::load_or_fail<cos::Document>(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+        testkit::load_or_fail<cos::Document>(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path)));
     const auto report = optimize_document(document, OptimizeOptions::defaults(), kGoOn);
     ASSERT_TRUE(report.ok()) << report.error().fmt();
     const auto saved = document.save(cos::SaveOptions{});

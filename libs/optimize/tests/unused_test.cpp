@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "annot/addressing.hpp"
+#include "base/read_only_bytes.hpp"
 #include "fixtures.hpp"
 
 namespace vl::optimize {
@@ -99,8 +100,8 @@ TEST(UnusedXObjectsTest, SharedResourcesAndPagesWithoutTypeAreLeftAlone) {
   untyped.set(cos::ObjectId{1, 0},
               testkit::cos_object("<< /Type /Pages /Count 1 /Kids [" + std::to_string(page.number) + " 0 R] >>"));
   cos::SaveOptions options;
-  cos::Document untyped_document =
-      testkit::load_or_fail<cos::Document>(std::make_shared<const base::ByteVec>(untyped.file().save(options)->bytes));
+  cos::Document untyped_document = testkit::load_or_fail<cos::Document>(
+      std::make_shared<const base::ReadOnlyBytes>(untyped.file().save(options)->bytes));
   EXPECT_EQ(remove_unused(untyped_document), 0u);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/names.hpp"
 #include "organize/dedupe.hpp"
@@ -39,7 +40,7 @@ void combine_files(const fs::path& file, std::size_t copies, const fs::path& out
   std::vector<cos::Document> sources;
   sources.reserve(copies);
   for (std::size_t i = 0; i < copies; ++i) {
-    auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(file)));
+    auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file)));
     if (!loaded.ok()) return state.SkipWithError("the input does not load");
     sources.push_back(std::move(loaded).value());
   }
@@ -99,7 +100,7 @@ BENCHMARK(BM_CombineVersusPeers)->Arg(100)->Arg(1000)->Unit(benchmark::kSecond)-
 void BM_Combine(benchmark::State& state) {
   if (!testkit::corpus_available()) return state.SkipWithError("no corpus");
   const auto copies = static_cast<std::size_t>(state.range(0));
-  const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(boxes_file()));
+  const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(boxes_file()));
   std::vector<cos::Document> sources;
   for (std::size_t i = 0; i < copies; ++i) sources.push_back(cos::Document::load(bytes).value());
   std::vector<import::CombineInput> inputs;
@@ -115,7 +116,7 @@ BENCHMARK(BM_Combine)->RangeMultiplier(2)->Range(125, 2000)->Complexity(benchmar
 
 // A saved document of `pages` pages, each with its own content stream, all
 // sharing one font and one image; an outline entry every 100 pages.
-std::shared_ptr<const base::ByteVec> many_pages(std::size_t pages) {
+base::SharedBytes many_pages(std::size_t pages) {
   cos::Document doc = cos::Document::new_document();
   const cos::ObjectId root = doc.object(2)->as_dict()->get_reference(names::kPages).value();
   const cos::ObjectId font =
@@ -153,12 +154,12 @@ std::shared_ptr<const base::ByteVec> many_pages(std::size_t pages) {
     d.set(names::kKids, kids);
     d.set(names::kCount, count);
   });
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+  return std::make_shared<const base::ReadOnlyBytes>(doc.save(cos::SaveOptions::defaults()).value().bytes);
 }
 
 // Single-page files of every page: load, prepare, then extract and save
 // each part.
-void split_file(const std::shared_ptr<const base::ByteVec>& bytes, const fs::path& dir, benchmark::State& state) {
+void split_file(const base::SharedBytes& bytes, const fs::path& dir, benchmark::State& state) {
   auto loaded = cos::Document::load(bytes);
   if (!loaded.ok()) return state.SkipWithError("the input does not load");
   auto extractor = import::PageExtractor::prepare(*loaded);
@@ -176,7 +177,7 @@ void split_file(const std::shared_ptr<const base::ByteVec>& bytes, const fs::pat
 void BM_SplitVersusQpdf(benchmark::State& state) {
   constexpr std::size_t kPages = 10'000;
   const testkit::ScratchDir dir;
-  const std::shared_ptr<const base::ByteVec> bytes = many_pages(kPages);
+  const base::SharedBytes bytes = many_pages(kPages);
   testkit::write_file(dir / "in.pdf", *bytes);
   double ours_s = 0, qpdf_s = 0;
   for (auto _ : state) {

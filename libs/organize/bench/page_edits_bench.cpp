@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
@@ -26,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 // A saved file of `pages` pages, each with a small content stream and one
 // text field whose widget is merged with it and listed in /AcroForm /Fields.
-std::shared_ptr<const base::ByteVec> form_file(std::size_t pages) {
+base::SharedBytes form_file(std::size_t pages) {
   cos::Document doc = cos::Document::new_document();
   const cos::ObjectId root = doc.object(2)->as_dict()->get_reference(names::kPages).value();
   cos::Object::Array kids;
@@ -60,7 +61,7 @@ std::shared_ptr<const base::ByteVec> form_file(std::size_t pages) {
   (void)doc.update_dictionary(2, 0, [&](cos::Dictionary& d) {
     d.set(names::kAcroForm, cos::Dictionary::from_iter({{names::kFields, fields}}));
   });
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+  return std::make_shared<const base::ReadOnlyBytes>(doc.save(cos::SaveOptions::defaults()).value().bytes);
 }
 
 std::vector<std::uint64_t> every_other_page(std::size_t pages) {
@@ -95,7 +96,7 @@ BENCHMARK(BM_DeleteHalfThePages)
 void BM_DeleteVersusQpdf(benchmark::State& state) {
   constexpr std::size_t kPages = 10'000;
   const testkit::ScratchDir dir;
-  const std::shared_ptr<const base::ByteVec> bytes = form_file(kPages);
+  const base::SharedBytes bytes = form_file(kPages);
   testkit::write_file(dir / "in.pdf", *bytes);
   const std::vector<std::uint64_t> odd = every_other_page(kPages);
   double ours_s = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "organize/boxes.hpp"
 #include "organize/dedupe.hpp"
@@ -22,7 +23,7 @@
 namespace vl::organize {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(data, data + size));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(data, data + size));
   if (!loaded.ok()) return 0;
   const cos::Document& doc = loaded.value();
   const std::uint64_t pages = page_count(doc).value_or(0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "organize/import.hpp"
 #include "organize/pages.hpp"
 #include "peer_support.hpp"
@@ -32,7 +33,7 @@ TEST(ImportChild, ExtractAndCombineOne) {
   const char* file = std::getenv(kChildFile);
   if (!file) GTEST_SKIP() << "only run as a child of the corpus tests";
   testkit::enter_child_limits();
-  const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(file));
+  const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file));
   std::optional<std::string_view> password;
   if (const char* p = std::getenv(kChildPassword)) password = p;
   auto loaded = cos::Document::load_with_password(bytes, password);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "import_support.hpp"
 #include "organize/import.hpp"
 #include "organize/info.hpp"
@@ -43,7 +44,7 @@ cos::Document five_pages(const std::string& catalog_extra = "", const std::strin
 cos::Document saved(const cos::Document& document) {
   auto bytes = document.save(cos::SaveOptions::defaults());
   EXPECT_TRUE(bytes.ok());
-  return cos::Document::load(std::make_shared<const base::ByteVec>(bytes->bytes)).value();
+  return cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(bytes->bytes)).value();
 }
 
 std::vector<std::string> marks(const cos::Document& document) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
@@ -31,7 +32,7 @@ inline constexpr unsigned kToolSeconds = 300;
 inline fs::path corpus_file(const std::string& name) { return testkit::corpus_dir() / name; }
 
 inline cos::Document load_file(const fs::path& path) {
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path)));
   if (!loaded.ok()) {
     ADD_FAILURE() << path << " does not load: " << loaded.error().fmt();
     return cos::Document::new_document();

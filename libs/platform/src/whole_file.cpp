@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "mapped_file.hpp"
+
 namespace vl::platform {
 namespace {
 
@@ -42,28 +44,32 @@ base::Result<SharedBytes, std::string> read_whole_file(const std::filesystem::pa
   const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return base::err(system_error_text(errno));
   struct stat info {};
-  auto bytes = std::make_shared<base::ByteVec>();
-  // The size is only a hint: a file may grow or shrink while it is read,
-  // and pipes and devices have none. A regular file is read into a buffer
-  // of its size (nothing past it is allocated or cleared, which for small
-  // files costs more than the read), then read on in chunks until its end.
-  if (fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode)) bytes->resize(static_cast<std::size_t>(info.st_size));
+  const bool regular = fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
+  if (regular && info.st_size > 0) {
+    if (auto mapped = map_file(file.get(), static_cast<std::size_t>(info.st_size))) return std::move(*mapped);
+  }
+  base::ByteVec bytes;
+  // Pipes, devices, empty files (whose size may be only a hint, as for
+  // those of /proc) and files the system cannot map are read to their end.
+  // A regular file is read into a buffer of its size first, then read on
+  // in chunks: a file may grow or shrink while it is read.
+  if (regular) bytes.resize(static_cast<std::size_t>(info.st_size));
   std::size_t used = 0;
   // Where the buffer is full, reads go here first: the read that finds the
   // end must not grow (and copy) a buffer of exactly the file's size.
   std::array<std::uint8_t, std::size_t{1} << 16> chunk;
   for (;;) {
-    const bool full = used == bytes->size();
+    const bool full = used == bytes.size();
     const ssize_t n = full ? read(file.get(), chunk.data(), chunk.size())
-                           : read(file.get(), bytes->data() + used, bytes->size() - used);
+                           : read(file.get(), bytes.data() + used, bytes.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return base::err(system_error_text(errno));
     if (n == 0) break;
-    if (full) bytes->insert(bytes->end(), chunk.begin(), chunk.begin() + n);
+    if (full) bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
     used += static_cast<std::size_t>(n);
   }
-  bytes->resize(used);
-  return SharedBytes(std::move(bytes));
+  bytes.resize(used);
+  return std::make_shared<const base::ReadOnlyBytes>(std::move(bytes));
 }
 
 base::Status<std::string> write_whole_file(const std::filesystem::path& path, base::ByteSpan bytes) {

@@ -1,14 +1,23 @@
 // Whole files read back exactly as written, whatever their size relative to
-// the read chunks, and a pipe (no size to go by) read to its end.
+// the read chunks, and a pipe (no size to go by) read to its end; what a
+// mapped file's bytes read when the file changes while they are held.
 #include "platform/whole_file.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
 
+#include "platform/staging.hpp"
 #include "testkit/scratch_dir.hpp"
 
 namespace vl::platform {
@@ -58,6 +67,70 @@ TEST(WholeFile, AMissingFileGivesTheSystemsText) {
   const auto read = read_whole_file(dir / "missing");
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(read.error(), "No such file or directory");
+}
+
+// Shrunk while held: the bytes still there read as before, the lost tail
+// as zeros, and nothing faults (the first reading touched every page, so
+// the mapping had them all).
+TEST(WholeFile, AFileTruncatedWhileHeldReadsZerosWhereItsTailWas) {
+  const testkit::ScratchDir dir;
+  const base::ByteVec bytes = pattern(300001);
+  ASSERT_TRUE(write_whole_file(dir / "f.bin", bytes).ok());
+  const auto read = read_whole_file(dir / "f.bin");
+  ASSERT_TRUE(read.ok());
+  ASSERT_EQ(**read, bytes);
+  constexpr std::size_t kKept = 1000;
+  ASSERT_EQ(truncate((dir / "f.bin").c_str(), kKept), 0);
+  const base::ReadOnlyBytes& held = **read;
+  ASSERT_EQ(held.size(), bytes.size());
+  EXPECT_TRUE(std::equal(held.begin(), held.begin() + kKept, bytes.begin()));
+  EXPECT_TRUE(std::all_of(held.begin() + kKept, held.end(), [](std::uint8_t b) { return b == 0; }));
+  // Written over by this program, through a new file renamed into place:
+  // the held bytes are the file as it was.
+  const auto again = read_whole_file(dir / "f.bin");
+  ASSERT_TRUE(again.ok());
+  ASSERT_TRUE(staging::replace_file(dir / "f.bin", pattern(5000), staging::NameForm::Automation).ok());
+  EXPECT_EQ(**again, base::ByteVec(bytes.begin(), bytes.begin() + kKept));
+  EXPECT_EQ(**read_whole_file(dir / "f.bin"), pattern(5000));
+}
+
+// The zero pages are only for the mappings that reading made: a fault in
+// any other mapping still goes to the action there was before.
+TEST(WholeFileDeathTest, AFaultOutsideTheReadFilesStillEndsTheProcess) {
+  const testkit::ScratchDir dir;
+  ASSERT_TRUE(write_whole_file(dir / "f.bin", pattern(100000)).ok());
+  ASSERT_TRUE(read_whole_file(dir / "f.bin").ok());  // the handler is in place
+  EXPECT_EXIT(
+      {
+        const int fd = open((dir / "f.bin").c_str(), O_RDONLY);
+        void* own = mmap(nullptr, 100000, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (own == MAP_FAILED || ftruncate(open((dir / "f.bin").c_str(), O_WRONLY), 0) != 0) _exit(3);
+        volatile std::uint8_t b = static_cast<const std::uint8_t*>(own)[50000];
+        (void)b;
+        _exit(0);
+      },
+      // Killed by the signal, or, under a sanitizer whose handler came
+      // before, reported by it; never past the access.
+      [](int status) {
+        return (WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) ||
+               (WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3);
+      },
+      "");
+}
+
+// More files held at once than the mappings the fault handler tracks: the
+// rest are read instead, with the same bytes.
+TEST(WholeFile, ManyFilesHeldAtOnceAllReadBack) {
+  const testkit::ScratchDir dir;
+  const base::ByteVec bytes = pattern(3000);
+  ASSERT_TRUE(write_whole_file(dir / "f.bin", bytes).ok());
+  std::vector<SharedBytes> held;
+  for (int i = 0; i < 700; ++i) {
+    auto read = read_whole_file(dir / "f.bin");
+    ASSERT_TRUE(read.ok()) << i;
+    held.push_back(std::move(read).value());
+  }
+  for (const SharedBytes& each : held) EXPECT_EQ(*each, bytes);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "preflight/check.hpp"
 #include "testkit/corpus.hpp"
@@ -20,7 +21,7 @@ constexpr const char* kFile = "pdfjs__freeculture.pdf";
 
 void BM_PreflightCheck(benchmark::State& state) {
   if (!testkit::corpus_available()) return state.SkipWithError("no corpus");
-  const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / kFile));
+  const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / kFile));
   for (auto _ : state) {
     auto doc = cos::Document::load(bytes);
     if (!doc.ok()) return state.SkipWithError("unreadable");

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/read_only_bytes.hpp"
 #include "fixture.hpp"
 #include "preflight/fix.hpp"
 #include "testkit/corpus.hpp"
@@ -37,7 +38,7 @@ std::string listed(const std::vector<Finding>& findings) {
 }
 
 cos::Document load(const std::filesystem::path& path) {
-  auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(path));
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path));
   return cos::Document::load(bytes).value();
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/read_only_bytes.hpp"
 #include "fixture.hpp"
 #include "preflight/check.hpp"
 #include "preflight/xmp.hpp"
@@ -101,7 +102,7 @@ TEST(PreflightFix, CorpusFilesLoseTheirFixableFindings) {
       {"vera-A2b__veraPDF test suite 6-2-8-1-t01-fail-a.pdf", PdfaLevel::Pdfa2b},
   };
   for (const Case& c : cases) {
-    auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / c.file));
+    auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / c.file));
     cos::Document doc = cos::Document::load(bytes).value();
     const auto report = preflight_fix(doc, c.level);
     ASSERT_TRUE(report) << c.file;

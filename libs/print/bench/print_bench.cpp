@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "model/page.hpp"
 #include "print/print_document.hpp"
@@ -29,7 +30,7 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 
 // Our side: read, lay out, build and write; pages empty means all.
 void build_once(const fs::path& source, const fs::path& out, print::Layout layout, std::vector<std::uint64_t> pages) {
-  auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(source));
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(source));
   const cos::Document document = cos::Document::load(bytes).value();
   print::Settings settings;
   settings.layout = layout;

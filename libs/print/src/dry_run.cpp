@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "imaging/encode_image.hpp"
 #include "model/page.hpp"
@@ -18,7 +19,7 @@ constexpr double kBoxWidth = 7.5 * 72;
 constexpr double kBoxHeight = 10 * 72;
 constexpr double kDotsPerInch = 150;
 
-base::Result<cos::Document, Error> load(const std::shared_ptr<const base::ByteVec>& bytes) {
+base::Result<cos::Document, Error> load(const base::SharedBytes& bytes) {
   VL_TRY(cos::Document document, cos::Document::load(bytes));
   return document;
 }
@@ -26,14 +27,14 @@ base::Result<cos::Document, Error> load(const std::shared_ptr<const base::ByteVe
 }  // namespace
 
 base::Result<std::size_t, Error> count_sheets(base::ByteSpan pdf) {
-  VL_TRY(const cos::Document document, load(std::make_shared<const base::ByteVec>(pdf.begin(), pdf.end())));
+  VL_TRY(const cos::Document document, load(std::make_shared<const base::ReadOnlyBytes>(pdf.begin(), pdf.end())));
   const std::size_t count = model::pages(document).size();
   if (count == 0) return base::err(Error::spool("the print-ready PDF has no pages"));
   return count;
 }
 
 base::Result<std::string, Error> render_sheets(base::ByteSpan pdf) {
-  const auto bytes = std::make_shared<const base::ByteVec>(pdf.begin(), pdf.end());
+  const auto bytes = std::make_shared<const base::ReadOnlyBytes>(pdf.begin(), pdf.end());
   VL_TRY(const cos::Document document, load(bytes));
   const std::vector<model::Page> pages = model::pages(document);
   if (pages.empty()) return base::err(Error::spool("the print-ready PDF has no pages"));

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "model/page.hpp"
 #include "print/print_document.hpp"
@@ -307,7 +308,7 @@ class RealCups : public ::testing::Test {
 // Two pages a sheet of the corpus's eight-page file.
 base::ByteVec two_up_of_boxes() {
   const auto bytes =
-      std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / "qpdf__boxes.pdf"));
+      std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / "qpdf__boxes.pdf"));
   auto document = cos::Document::load(bytes);
   EXPECT_TRUE(document.ok());
   if (!document.ok()) return {};
@@ -367,7 +368,7 @@ TEST_F(RealCups, RefusedJobsGiveTheSpoolersWords) {
       {kQueue, 10000, "lp: Bad copies value 10000."},
       {kQueue, 40000, "lp: Bad copies value 32767."},
   };
-  const base::ByteVec pdf = *testkit::pdf(testkit::document("", 1));
+  const base::ByteVec pdf = testkit::pdf(testkit::document("", 1))->to_vec();
   for (const Case& c : cases) {
     PrintJob job;
     job.title = "refused";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "filters/flate.hpp"
@@ -35,7 +36,7 @@ Settings all_pages(const cos::Document& document, Layout layout, Content content
 }
 
 cos::Document load(const std::filesystem::path& path, std::optional<std::string> password = std::nullopt) {
-  auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(path));
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path));
   auto loaded = cos::Document::load_with_password(bytes, password);
   EXPECT_TRUE(loaded.ok()) << path;
   return loaded.ok() ? std::move(loaded).value() : cos::Document::new_document();
@@ -129,7 +130,7 @@ TEST(PrintDocument, CorpusFilesGiveCleanFilesOfTheirSheets) {
     for (std::size_t i = 0; i < c.first_sizes.size() && i < view.sizes.size(); ++i) {
       EXPECT_EQ(view.sizes[i], c.first_sizes[i]);
     }
-    auto reread = cos::Document::load(std::make_shared<const base::ByteVec>(*bytes));
+    auto reread = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(*bytes));
     ASSERT_TRUE(reread.ok());
     EXPECT_FALSE(reread->trailer().contains_key(cn::kInfo));
     EXPECT_FALSE(reread->trailer().contains_key(cn::kEncrypt));
@@ -328,7 +329,7 @@ TEST(PrintDocument, RepeatedPagesShareOneForm) {
   settings.pages = {1, 0, 1};
   const auto bytes = build_print_document(source, settings);
   ASSERT_TRUE(bytes.ok());
-  const cos::Document out = cos::Document::load(std::make_shared<const base::ByteVec>(*bytes)).value();
+  const cos::Document out = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(*bytes)).value();
   const std::vector<model::Page> sheets = model::pages(out);
   ASSERT_EQ(sheets.size(), 3u);
   std::vector<cos::ObjectId> forms;

@@ -20,7 +20,7 @@ namespace vl::print::spool {
 namespace {
 
 // A PDF of three blank pages.
-base::ByteVec three_sheets() { return *testkit::pdf(testkit::document("", 3)); }
+base::ByteVec three_sheets() { return testkit::pdf(testkit::document("", 3))->to_vec(); }
 
 using testkit::read_text;
 

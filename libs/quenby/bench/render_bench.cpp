@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "interp/document.hpp"
 #include "quenby/render.hpp"
 #include "testkit/corpus.hpp"
@@ -49,7 +50,7 @@ std::uint16_t pixels(double points) {
 // Parse and render one page; the milliseconds it took.
 double render_ours(const BenchPage& p) {
   const auto start = Clock::now();
-  auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(p.file));
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(p.file));
   auto doc = interp::Document::parse(bytes, p.password);
   if (!doc.ok()) return ms_since(start);
   const interp::Page* page = (*doc)->page(p.page);
@@ -101,7 +102,8 @@ std::vector<BenchPage> bench_pages(bool only_images_and_shadings) {
     if (only_images_and_shadings && !image_or_shading(file)) continue;
     std::optional<std::string> password;
     if (file.user_password && !file.user_password->empty()) password = *file.user_password;
-    auto doc = interp::Document::parse(std::make_shared<const base::ByteVec>(testkit::read_file(file.path)), password);
+    auto doc =
+        interp::Document::parse(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path)), password);
     if (!doc.ok()) continue;
     for (std::size_t i = 0; i < std::min((*doc)->page_count(), kPagesPerFile); ++i)
       pages.push_back({file.path, password, i});

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "interp/document.hpp"
 #include "quenby/render.hpp"
 #include "testkit/pdf_builder.hpp"
@@ -112,7 +113,7 @@ std::string patch_data(bool tensor) {
 }
 
 // A page painted by one shading of the type (0: none, the peer's floor).
-std::shared_ptr<const base::ByteVec> shading_page(int type) {
+base::SharedBytes shading_page(int type) {
   testkit::PdfBuilder builder;
   std::string shading;
   std::string data;
@@ -180,7 +181,7 @@ double ms_since(Clock::time_point start) {
 
 // mutool draw on the file as a whole process, raw PAM out: the median of
 // a few runs; 0 when it fails.
-double mutool_ms(const base::ByteVec& bytes, const std::string& name) {
+double mutool_ms(base::ByteSpan bytes, const std::string& name) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path();
   const std::string pdf = (dir / (name + ".pdf")).string();
   const std::string pam = (dir / (name + ".pam")).string();
@@ -200,7 +201,7 @@ double mutool_ms(const base::ByteVec& bytes, const std::string& name) {
 }
 
 void BM_Shading(benchmark::State& state, int type) {
-  const std::shared_ptr<const base::ByteVec> bytes = shading_page(type);
+  const base::SharedBytes bytes = shading_page(type);
   std::vector<std::uint8_t> pixels;
   std::vector<double> ours;
   for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "interp/document.hpp"
 #include "quenby/render.hpp"
 #include "testkit/corpus.hpp"
@@ -43,7 +44,7 @@ TEST(InterpreterCacheReuse, MixedPagesAndScalesMatchFreshCaches) {
   };
   std::vector<std::shared_ptr<const interp::Document>> documents;
   for (const char* name : names) {
-    auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name));
+    auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / name));
     auto parsed = interp::Document::parse(bytes, std::nullopt);
     ASSERT_TRUE(parsed.ok()) << name;
     documents.push_back(std::move(parsed).value());

@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "base/read_only_bytes.hpp"
 #include "fidelity.hpp"
 
 namespace vl::quenby {
@@ -26,8 +27,8 @@ TEST(RenderCorpus, EveryPageWithinLimits) {
         const testkit::CorpusFile& file = *jobs[i].first;
         std::optional<std::string_view> password;
         if (file.user_password && !file.user_password->empty()) password = *file.user_password;
-        auto doc =
-            interp::Document::parse(std::make_shared<const base::ByteVec>(testkit::read_file(file.path)), password);
+        auto doc = interp::Document::parse(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path)),
+                                           password);
         if (!doc.ok()) return std::string("unparsed");
         const auto pixmap = test::render_page(**doc, jobs[i].second, 36);
         return std::string(pixmap ? "ok" : "no page");

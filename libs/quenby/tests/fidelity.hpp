@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "interp/context.hpp"
 #include "interp/draw.hpp"
 #include "pixmap.hpp"
@@ -151,7 +152,7 @@ inline void write_difference(const FidelityOptions& o, const std::string& name, 
 
 // One page, run in a child: "features pdftoppm mutool", or "skip why".
 inline std::string compare_page(const FidelityOptions& o, const testkit::CorpusFile& file, std::size_t page) {
-  auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(file.path));
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path));
   std::optional<std::string_view> password;
   if (file.user_password && !file.user_password->empty()) password = *file.user_password;
   auto doc = interp::Document::parse(bytes, password);
@@ -193,7 +194,7 @@ inline std::vector<std::pair<testkit::CorpusFile, std::size_t>> corpus_pages(con
   const auto counts = testkit::run_in_children(
       files.size(),
       [&](std::size_t i) {
-        auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(files[i].path));
+        auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(files[i].path));
         std::optional<std::string_view> password;
         if (files[i].user_password && !files[i].user_password->empty()) password = *files[i].user_password;
         auto doc = interp::Document::parse(bytes, password);

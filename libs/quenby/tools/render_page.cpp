@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "base/read_only_bytes.hpp"
 #include "interp/document.hpp"
 #include "pixmap.hpp"
 #include "testkit/corpus.hpp"
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: quenby_render FILE PAGE DPI OUT.ppm [PASSWORD]\n";
     return 2;
   }
-  auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(argv[1]));
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(argv[1]));
   std::optional<std::string_view> password;
   if (argc > 5) password = argv[5];
   auto doc = interp::Document::parse(bytes, password);

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/read_only_bytes.hpp"
 #include "redact/sanitize.hpp"
 #include "redaction_fixture.hpp"
 #include "testkit/corpus.hpp"
@@ -57,7 +58,7 @@ TEST(CorpusSanitize, NothingIsLeftInAnyCategory) {
     SCOPED_TRACE(s.file);
     const std::filesystem::path path = testkit::corpus_dir() / s.file;
     cos::Document document =
-        testkit::load_or_fail<cos::Document>(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+        testkit::load_or_fail<cos::Document>(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path)));
     const std::vector<CategoryCount> before = scan_hidden_information(document);
     EXPECT_GT(count_in(before, s.found), 0u);
     if (s.count > 0) {
@@ -81,8 +82,8 @@ TEST(CorpusSanitize, NothingIsLeftInAnyCategory) {
     if (s.found == SanitizeCategory::HiddenLayers) {
       EXPECT_TRUE(drawn(path, dir / "before") == drawn(saved.path, dir / "after")) << "the page draws otherwise";
     }
-    const cos::Document reread =
-        testkit::load_or_fail<cos::Document>(std::make_shared<const base::ByteVec>(testkit::read_file(saved.path)));
+    const cos::Document reread = testkit::load_or_fail<cos::Document>(
+        std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(saved.path)));
     for (const CategoryCount& c : scan_hidden_information(reread)) {
       EXPECT_EQ(c.count, 0u) << category_id(c.category);
     }

@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "model/page.hpp"
@@ -103,7 +104,7 @@ TEST(CorpusRedaction, MarkedWordIsGoneFromThePage) {
     const std::optional<Word> word = pick(words(path, s.page));
     ASSERT_TRUE(word) << s.file;
     cos::Document document =
-        testkit::load_or_fail<cos::Document>(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+        testkit::load_or_fail<cos::Document>(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path)));
     const std::vector<model::Page> pages = model::pages(document);
     const model::Page& page = pages.at(static_cast<std::size_t>(s.page - 1));
     // pdftotext places words from the top left of the media box.
@@ -177,7 +178,7 @@ TEST(CorpusRedaction, PartlyCoveredPictureIsNoLongerInTheFile) {
   if (!testing::peers_available() || !testkit::tool_available("mutool")) GTEST_SKIP() << "peer tools missing";
   const std::filesystem::path path = testkit::corpus_dir() / "pypdf__google-doc-document.pdf";
   cos::Document document =
-      testkit::load_or_fail<cos::Document>(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+      testkit::load_or_fail<cos::Document>(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path)));
   const std::vector<model::Page> pages = model::pages(document);
   // The picture is drawn at (427.5, 595.5) to (523.5, 691.5).
   add_mark(document, pages.at(0), {427, 595, 475, 692});

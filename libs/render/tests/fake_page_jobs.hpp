@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "base/thread_name.hpp"
 #include "render/raster/page_jobs.hpp"
 #include "render/raster/render_service.hpp"
@@ -64,7 +65,9 @@ class FakeJobs : public PageJobs {
   enum class Behaviour { Answer, Crash, Throw, Hang, UntilCancelled, Unsound };
 
   // Bytes that do not start with "%PDF" do not parse.
-  static DocumentBytes pdf_bytes() { return std::make_shared<const base::ByteVec>(base::to_vec("%PDF-1.7 fake")); }
+  static DocumentBytes pdf_bytes() {
+    return std::make_shared<const base::ReadOnlyBytes>(base::to_vec("%PDF-1.7 fake"));
+  }
 
   void set(std::uint64_t page, Behaviour behaviour) {
     std::lock_guard lock(mutex_);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "bench_documents.hpp"
 #include "cos/save_options.hpp"
 #include "filters/flate.hpp"
@@ -37,8 +38,8 @@ const Identity& identity() {
 FileBytes signed_file(const std::vector<std::string>& objects) {
   pdf::SignOptions options;
   options.date = bench::pdf_date(bench::unix_now() - 60);
-  auto doc = cos::Document::load(std::make_shared<const base::ByteVec>(bench::pdf_of(objects))).value();
-  return std::make_shared<const base::ByteVec>(pdf::sign_pdf(doc, identity(), options).value());
+  auto doc = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(bench::pdf_of(objects))).value();
+  return std::make_shared<const base::ReadOnlyBytes>(pdf::sign_pdf(doc, identity(), options).value());
 }
 
 // A page whose catalog's security store lists the streams as CRLs.
@@ -95,7 +96,7 @@ FileBytes grown_store() {
     new_vri.set("K" + std::to_string(i), cos::Object(doc.add_object(cos::Object(std::move(entry))).value()));
   }
   doc.set_object(5, 0, cos::Object(std::move(new_vri)));
-  return std::make_shared<const base::ByteVec>(doc.save_incremental(cos::SaveOptions::defaults()).value().bytes);
+  return std::make_shared<const base::ReadOnlyBytes>(doc.save_incremental(cos::SaveOptions::defaults()).value().bytes);
 }
 
 FileBytes many_signatures() {
@@ -122,7 +123,7 @@ FileBytes many_signatures() {
     return bench::pdf_of(objects);
   };
   // Fixed-width ends: the first pass gives the length the second fills in.
-  return std::make_shared<const base::ByteVec>(build(build(c + kFields).size()));
+  return std::make_shared<const base::ReadOnlyBytes>(build(build(c + kFields).size()));
 }
 
 void verify(benchmark::State& state, FileBytes (*make)()) {

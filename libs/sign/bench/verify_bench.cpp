@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "bench_documents.hpp"
 #include "run_program.hpp"
 #include "sign/pdf_sign.hpp"
@@ -99,7 +100,7 @@ struct Setup {
     if (!id.ok()) return id.error().fmt();
     identity = *id;
 
-    FileBytes file = std::make_shared<const base::ByteVec>(large_document());
+    FileBytes file = std::make_shared<const base::ReadOnlyBytes>(large_document());
     for (int i = 0; i < kSignatures; ++i) {
       auto doc = cos::Document::load(file);
       if (!doc.ok()) return doc.error().fmt();
@@ -108,7 +109,7 @@ struct Setup {
       if (i % 2) options.rect = pdf::Rect{36, 36 + 40.0 * i, 236, 66 + 40.0 * i};  // every other one visible
       auto signed_bytes = pdf::sign_pdf(*doc, identity, options);
       if (!signed_bytes.ok()) return signed_bytes.error().fmt();
-      file = std::make_shared<const base::ByteVec>(std::move(*signed_bytes));
+      file = std::make_shared<const base::ReadOnlyBytes>(std::move(*signed_bytes));
     }
     signed_file = dir / "signed.pdf";
     write(signed_file, *file);
@@ -182,7 +183,7 @@ void BM_VerifyCold(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const FileBytes file = std::make_shared<const base::ByteVec>(read(setup().signed_file));
+    const FileBytes file = std::make_shared<const base::ReadOnlyBytes>(read(setup().signed_file));
     pdf::VerifyCache cache;
     const auto records = pdf::verify_signatures(cos::Document::load(file).value(), file, trusted, cache);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -196,7 +197,7 @@ void BM_VerifyWarm(benchmark::State& state) {
   if (!usable(state)) return;
   const double pdfsig = best_of_three(pdfsig_verify());
   const std::vector<x509::Certificate> trusted{setup().identity.certificate};
-  const FileBytes file = std::make_shared<const base::ByteVec>(read(setup().signed_file));
+  const FileBytes file = std::make_shared<const base::ReadOnlyBytes>(read(setup().signed_file));
   const cos::Document doc = cos::Document::load(file).value();
   pdf::VerifyCache cache;
   check(state, pdf::verify_signatures(doc, file, trusted, cache));
@@ -229,7 +230,7 @@ void BM_Sign(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const FileBytes file = std::make_shared<const base::ByteVec>(read(setup().signed_file));
+    const FileBytes file = std::make_shared<const base::ReadOnlyBytes>(read(setup().signed_file));
     pdf::SignOptions options;
     options.date = bench::pdf_date(std::time(nullptr) - 30);
     auto signed_bytes = pdf::sign_pdf(cos::Document::load(file).value(), setup().identity, options);

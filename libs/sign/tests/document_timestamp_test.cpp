@@ -93,7 +93,7 @@ TEST_F(TimeStamps, DocumentTimeStampFromOpensslIsValidWhenItsAuthorityIsTrusted)
 // openssl agrees wherever the token itself is at stake.
 TEST_F(TimeStamps, DocumentTimeStampVerdicts) {
   const FileBytes stamped = stamp(test::one_page(), tsa_);
-  base::ByteVec altered = *stamped;
+  base::ByteVec altered = stamped->to_vec();
   const std::string_view page_text = "Signed page";
   *std::search(altered.begin(), altered.end(), page_text.begin(), page_text.end()) ^= 0x01;  // the page's text
   const base::ByteVec later_comment = [&] {
@@ -309,7 +309,7 @@ TEST_F(TimeStamps, DiscoveryScansOncePerFile) {
   EXPECT_EQ(cache_.document_timestamp_ids(doc), (std::vector<cos::ObjectId>{copy_id}));
 
   // Another file buffer is scanned anew.
-  const FileBytes again = share(*file);
+  const FileBytes again = share(file->to_vec());
   EXPECT_EQ(cache_.document_timestamp_ids(load(again)).size(), 1u);
   EXPECT_EQ(cache_.timestamp_scans(), 2u);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "sign/cms.hpp"
@@ -24,7 +25,7 @@ Identity identity_of(const Signer& s) { return Identity{s.key, s.certificate, {}
 
 // Two pages; the second holds an unsigned signature field "Approval" whose
 // dictionary is also its widget.
-std::shared_ptr<const base::ByteVec> form_pdf() {
+base::SharedBytes form_pdf() {
   using testkit::obj;
   const std::string page = "/Type /Page /Parent 2 0 R /MediaBox [0 0 612 792]";
   return testkit::pdf(
@@ -34,7 +35,7 @@ std::shared_ptr<const base::ByteVec> form_pdf() {
       obj(10, "<< /FT /Sig /T (Approval) /Type /Annot /Subtype /Widget /Rect [300 100 100 50] /P 4 0 R >>"));
 }
 
-cos::Document load(const std::shared_ptr<const base::ByteVec>& bytes) { return cos::Document::load(bytes).value(); }
+cos::Document load(const base::SharedBytes& bytes) { return cos::Document::load(bytes).value(); }
 
 std::string pdfsig(const std::filesystem::path& file) {
   return testkit::run_tool({"pdfsig", "-nocert", file.string()}).out;
@@ -53,7 +54,7 @@ std::string pdfsig_section(const std::string& report, const std::string& field) 
   return report.substr(at, report.find("Signature #", at) - at);
 }
 
-bool starts_with(const base::ByteVec& file, const base::ByteVec& prefix) {
+bool starts_with(base::ByteSpan file, base::ByteSpan prefix) {
   return file.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), file.begin());
 }
 
@@ -135,7 +136,7 @@ TEST(SignPdf, PeersAcceptWhatWeSignAndSeeAChangedByte) {
     if (c.certification || c.field) continue;
     SignOptions second;
     second.date = kDate;
-    auto twice = sign_pdf(load(std::make_shared<const base::ByteVec>(*signed_file)), identity_of(s), second);
+    auto twice = sign_pdf(load(std::make_shared<const base::ReadOnlyBytes>(*signed_file)), identity_of(s), second);
     ASSERT_TRUE(twice.ok()) << c.what << ": " << twice.error().fmt();
     EXPECT_TRUE(starts_with(*twice, *signed_file)) << c.what;
     testkit::write_file(dir / "twice.pdf", *twice);
@@ -160,7 +161,7 @@ TEST(SignPdf, WritesTheSignatureDictionaryFieldAndCertification) {
     options.certification = c.level;
     auto signed_file = sign_pdf(load(form_pdf()), identity_of(s), options);
     ASSERT_TRUE(signed_file.ok()) << signed_file.error().fmt();
-    const auto bytes = std::make_shared<const base::ByteVec>(*signed_file);
+    const auto bytes = std::make_shared<const base::ReadOnlyBytes>(*signed_file);
     const cos::Document doc = load(bytes);
     const cos::Dictionary sig = last_signature(doc, "Signature1");
     std::vector<std::string> keys;
@@ -201,7 +202,7 @@ TEST(SignPdf, RefusalsNameTheirCause) {
   base_options.date = kDate;
   auto once = sign_pdf(load(form_pdf()), identity_of(s), base_options);
   ASSERT_TRUE(once.ok());
-  const auto signed_bytes = std::make_shared<const base::ByteVec>(*once);
+  const auto signed_bytes = std::make_shared<const base::ReadOnlyBytes>(*once);
   SignOptions certify = base_options;
   certify.certification = 1;
   auto certified = sign_pdf(load(form_pdf()), identity_of(s), certify);
@@ -233,7 +234,7 @@ TEST(SignPdf, RefusalsNameTheirCause) {
        "the document is signed and can only be saved in full, which would break its signatures"},
       {"certifying a signed document", load(signed_bytes), certify,
        "a document that is already signed cannot be certified"},
-      {"signing a document certified for no changes", load(std::make_shared<const base::ByteVec>(*certified)),
+      {"signing a document certified for no changes", load(std::make_shared<const base::ReadOnlyBytes>(*certified)),
        base_options, "the document is certified to allow no changes; it cannot be signed again"},
       {"placeholder text in the file", load(with_placeholder), base_options, "ByteRange placeholder not found"},
   };
@@ -252,7 +253,7 @@ TEST(SignPdf, EncryptedDocumentPermissions) {
   ASSERT_TRUE(testkit::run_tool({"qpdf", "--warning-exit-0", "--encrypt", "", "owner", "256", "--modify=form", "--",
                                  (dir / "plain.pdf").string(), (dir / "locked.pdf").string()})
                   .ok());
-  const auto locked = std::make_shared<const base::ByteVec>(test::read(dir / "locked.pdf"));
+  const auto locked = std::make_shared<const base::ReadOnlyBytes>(test::read(dir / "locked.pdf"));
   SignOptions options;
   options.date = kDate;
   auto refused = sign_pdf(load(locked), identity_of(s), options);
@@ -277,7 +278,7 @@ TEST(SignPdf, CorpusFilesSignedByUsStayValidForPdfsig) {
   testkit::ScratchDir dir;
   const Signer s = make_signer(dir, "Signer", test::kRsa);
   for (const char* name : {"pdfjs__prefilled_f1040.pdf", "pdfjs__issue17069.pdf"}) {
-    const auto input = std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name));
+    const auto input = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / name));
     auto doc = cos::Document::load(input);
     ASSERT_TRUE(doc.ok()) << name;
     const bool already_signed = has_signature(list_signature_fields(*doc));

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
@@ -108,7 +109,7 @@ TEST_F(Verify, OurSignatureIsValidForTrustedSignersAndUnknownOtherwise) {
 
 TEST_F(Verify, ChangedByteOrMovedRangeFails) {
   const FileBytes file = sign(one_page());
-  base::ByteVec tampered = *file;
+  base::ByteVec tampered = file->to_vec();
   tampered[7] = '6';  // "%PDF-1.7" inside the signed range
   auto r = verify(share(tampered));
   ASSERT_EQ(r.size(), 1u);
@@ -121,7 +122,7 @@ TEST_F(Verify, ChangedByteOrMovedRangeFails) {
   const std::size_t span = large->size() - 1024;
   const std::size_t gap = 20 * span / 63 + 2000;  // between two sampled windows, inside the padding
   ASSERT_EQ((*large)[gap], 'x');
-  base::ByteVec inner = *large;
+  base::ByteVec inner = large->to_vec();
   inner[gap] = 'y';
   const FileBytes other = share(inner);
   EXPECT_EQ(file_fingerprint(*large), file_fingerprint(*other));
@@ -397,7 +398,8 @@ TEST(VerifyCorpus, OtherSoftwaresSignatures) {
       {"pdfium__signature_no_sub_filter.pdf", SignatureStatus::Invalid, kOutsideContents},
   };
   for (const Case& c : cases) {
-    const FileBytes file = std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / c.file));
+    const FileBytes file =
+        std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / c.file));
     auto doc = cos::Document::load(file);
     ASSERT_TRUE(doc.ok()) << c.file;
     VerifyCache cache;
@@ -410,7 +412,8 @@ TEST(VerifyCorpus, OtherSoftwaresSignatures) {
   // second encrypted, its /Contents stored plain).
   testkit::ScratchDir dir;
   for (const char* name : {"pdfjs__bug854315.pdf", "pdfjs__issue17069.pdf"}) {
-    const FileBytes file = std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name));
+    const FileBytes file =
+        std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / name));
     const cos::Document doc = load(file);
     VerifyCache cache;
     const auto records = verify_signatures(doc, file, {}, cache);
@@ -420,14 +423,14 @@ TEST(VerifyCorpus, OtherSoftwaresSignatures) {
     for (std::size_t i = 0; i < records.size(); ++i) {
       if (!records[i].is_signed) continue;
       const bool intact = records[i].status != SignatureStatus::Invalid && !has(records[i], kAltered);
-      EXPECT_EQ(intact, openssl_finds_intact(dir, doc, *file, fields[i])) << name << "\n" << all(records[i]);
+      EXPECT_EQ(intact, openssl_finds_intact(dir, doc, file->to_vec(), fields[i])) << name << "\n" << all(records[i]);
       EXPECT_TRUE(intact) << name << "\n" << all(records[i]);
       ++checked;
     }
     EXPECT_GT(checked, 0) << name;
   }
-  const FileBytes form =
-      std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / "pdfjs__prefilled_f1040.pdf"));
+  const FileBytes form = std::make_shared<const base::ReadOnlyBytes>(
+      testkit::read_file(testkit::corpus_dir() / "pdfjs__prefilled_f1040.pdf"));
   VerifyCache cache;
   for (const SignatureInfo& r : verify_signatures(load(form), form, {}, cache)) EXPECT_FALSE(r.is_signed);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "testkit/corpus.hpp"
@@ -100,7 +101,7 @@ TEST(SignatureFieldsCorpus, SignedCountMatchesPdfsig) {
   std::size_t checked = 0;
   for (const testkit::CorpusFile& file : testkit::corpus_manifest()) {
     if (!file.has_kind("signed") && !file.has_kind("forms")) continue;
-    const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(file.path));
+    const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path));
     auto doc = cos::Document::load_with_password(bytes, file.user_password);
     if (!doc.ok()) continue;
     std::vector<std::string> argv{"pdfsig"};

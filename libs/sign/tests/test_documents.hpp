@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/read_only_bytes.hpp"
 #include "sign/pdf_verify.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -39,7 +40,7 @@ inline std::string pdf_date(int later = 0) {
 
 inline cos::Document load(const FileBytes& bytes) { return cos::Document::load(bytes).value(); }
 
-inline FileBytes share(base::ByteVec bytes) { return std::make_shared<const base::ByteVec>(std::move(bytes)); }
+inline FileBytes share(base::ByteVec bytes) { return std::make_shared<const base::ReadOnlyBytes>(std::move(bytes)); }
 
 inline bool has(const SignatureInfo& r, std::string_view message) {
   return std::find(r.messages.begin(), r.messages.end(), message) != r.messages.end();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "xfa/layout.hpp"
 #include "xfa/limits.hpp"
@@ -71,7 +72,7 @@ void BM_ReadAndParseCorpusPackets(benchmark::State& state) {
     return;
   }
   auto bytes =
-      std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      std::make_shared<const base::ReadOnlyBytes>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   const cos::Document document = cos::Document::load(bytes).value();
   for (auto _ : state) {
     auto packets = xfa::packets::read(document);

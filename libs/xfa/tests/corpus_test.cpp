@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "forms/read_fields.hpp"
 #include "test_support.hpp"
@@ -77,7 +78,7 @@ std::string escaped_lines(const std::vector<std::string>& lines) {
 // What our reading found, as JSON the parent compares.
 std::string read_file(const testkit::CorpusFile& file) {
   json out;
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(file.path)));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path)));
   if (!loaded.ok()) return json{{"load_error", loaded.error().fmt()}}.dump();
   auto packets = packets::read(*loaded);
   if (!packets.ok()) return json{{"error", packets.error().fmt()}}.dump();
@@ -223,7 +224,7 @@ TEST(XfaCorpus, ReadsEveryXfaFileAsQpdfShowsItsPackets) {
 // own state. The names that do not,
 // and the write's warnings, as JSON.
 std::string round_trip(const testkit::CorpusFile& file) {
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(file.path)));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path)));
   if (!loaded.ok()) return json{{"load_error", loaded.error().fmt()}}.dump();
   cos::Document& doc = *loaded;
   const std::vector<forms::Field> fields = forms::read_fields(doc);

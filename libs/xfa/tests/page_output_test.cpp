@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/stream.hpp"
 #include "imaging/encode_image.hpp"
 #include "pdf/writer.hpp"
@@ -74,7 +75,7 @@ base::ByteVec cut(base::ByteVec bytes, std::size_t size) {
 }
 
 Item image_item(const base::ByteVec& bytes, std::string label = "") {
-  return layout::ImageItem{std::move(label), std::make_shared<const base::ByteVec>(bytes),
+  return layout::ImageItem{std::move(label), std::make_shared<const base::ReadOnlyBytes>(bytes),
                            layout::Rect::make(10, 10, 20, 20)};
 }
 
@@ -219,7 +220,7 @@ TEST(XfaOutput, ABrokenPictureIsTriedOnceForAllItsPlacements) {
   // A PNG whose header promises 20 million pixels and whose data is gone.
   base::ByteVec broken = cut(png(1, 1, 255), 33);
   broken[18] = 0x13, broken[19] = 0x88, broken[22] = 0x0F, broken[23] = 0xA0;
-  const auto shared = std::make_shared<const base::ByteVec>(broken);
+  const auto shared = std::make_shared<const base::ReadOnlyBytes>(broken);
   layout::Layout l;
   for (int p = 0; p < 400; ++p) {
     l.pages.push_back(layout::Page{{}, 612, 792});

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/base64.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "imaging/encode_image.hpp"
 #include "testkit/corpus.hpp"
@@ -56,7 +57,7 @@ TEST(XfaRenderCorpus, DynamicFormsAreLaidOutAndStaticOnesLeftAlone) {
   std::size_t laid_out = 0;
   for (const char* name : files) {
     SCOPED_TRACE(name);
-    const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(testkit::corpus_dir() / name));
+    const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / name));
     auto loaded = cos::Document::load(bytes);
     if (!loaded.ok()) continue;
     cos::Document doc = std::move(loaded).value();
@@ -94,7 +95,7 @@ TEST(XfaRenderCorpus, DynamicFormsAreLaidOutAndStaticOnesLeftAlone) {
     for (char c : text.out) flat += (c == '\n' || c == '\f') ? ' ' : c;
     for (const std::string& w : draw_words((*packets)->text, dir)) EXPECT_NE(flat.find(w), std::string::npos) << w;
     // Reopened, the form lays out nothing more.
-    auto reopened = cos::Document::load(std::make_shared<const base::ByteVec>(saved->bytes));
+    auto reopened = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(saved->bytes));
     ASSERT_TRUE(reopened.ok());
     EXPECT_FALSE(needs_layout(*reopened));
     const auto info = pdf::stored_layout_info(*reopened);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
@@ -126,7 +127,7 @@ TEST(WriteBack, ChangesNothingWithoutAPacketToWrite) {
 TEST(WriteBack, FillsACorpusFormThatOtherReadersAccept) {
   VL_SKIP_WITHOUT_CORPUS();
   const auto path = testkit::corpus_dir() / "pdfjs__annotation-button-widget.pdf";
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(testkit::read_file(path)));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(path)));
   ASSERT_TRUE(loaded.ok());
   cos::Document& doc = *loaded;
   const cos::Object::Array array = xfa_array(doc);

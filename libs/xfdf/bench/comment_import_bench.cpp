@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "xfdf/import.hpp"
 
@@ -19,7 +20,7 @@ cos::Document one_page() {
       "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
       "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>\nendobj\n"
       "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
-  return cos::Document::load(std::make_shared<const base::ByteVec>(pdf.begin(), pdf.end())).value();
+  return cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(pdf.begin(), pdf.end())).value();
 }
 
 void BM_ImportXfdfComments(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "xfdf/import.hpp"
 
@@ -22,7 +23,7 @@ inline const cos::Document& fixed_document() {
         "4 0 obj\n<< /FT /Tx /T (name) /Subtype /Widget /Rect [10 10 100 30] /P 3 0 R >>\nendobj\n"
         "5 0 obj\n<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /NM (n) >>\nendobj\n"
         "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
-    auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(pdf.begin(), pdf.end()));
+    auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(pdf.begin(), pdf.end()));
     return loaded.ok() ? std::move(loaded).value() : cos::Document::new_document();
   }();
   return document;

@@ -1,6 +1,7 @@
 // Recognising the kind of a data file and importing it.
 #include <algorithm>
 
+#include "base/read_only_bytes.hpp"
 #include "base/utf8.hpp"
 #include "comment_import.hpp"
 #include "cos/names.hpp"
@@ -44,7 +45,7 @@ struct LoadedFdf {
 };
 
 base::Result<LoadedFdf, Error> load_fdf(base::ByteSpan bytes) {
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(bytes.begin(), bytes.end()));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(bytes.begin(), bytes.end()));
   if (!loaded.ok()) return base::err(Error::read(loaded.error().fmt()));
   cos::Document fdf = std::move(loaded).value();
   const auto root_id = fdf.root_id();
@@ -141,7 +142,7 @@ base::Result<FieldValues, Error> read_field_values(base::ByteSpan bytes) {
     const xmlNode* fields = detail::first_child(xml->root(), "fields");
     return fields != nullptr ? detail::collect_xfdf_fields(fields) : FieldValues{};
   }
-  auto loaded = cos::Document::load(std::make_shared<const base::ByteVec>(bytes.begin(), bytes.end()));
+  auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(bytes.begin(), bytes.end()));
   if (!loaded.ok()) return base::err(Error::read(loaded.error().fmt()));
   FieldValues out;
   for (detail::ExportedField& field : detail::exported_fields(loaded.value())) {

@@ -193,7 +193,7 @@ TEST(FieldImport, FdfFieldTreesAreWalkedOnce) {
 }
 
 TEST(FieldImport, PdfHeaderWithinTheFirst1024Bytes) {
-  const base::ByteVec pdf = *testkit::pdf(form_objects());
+  const base::ByteVec pdf = testkit::pdf(form_objects())->to_vec();
   for (std::size_t padding : {1023u, 1024u}) {
     base::ByteVec bytes(padding, ' ');
     bytes.insert(bytes.end(), pdf.begin(), pdf.end());

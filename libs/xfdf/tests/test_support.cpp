@@ -37,7 +37,7 @@ base::ByteVec saved(const cos::Document& document) {
 }
 
 cos::Document load(const base::ByteVec& bytes) {
-  return testkit::load_or_fail<cos::Document>(std::make_shared<const base::ByteVec>(bytes));
+  return testkit::load_or_fail<cos::Document>(std::make_shared<const base::ReadOnlyBytes>(bytes));
 }
 
 std::string text_of(base::ByteSpan bytes) { return std::string(base::as_chars(bytes)); }
@@ -48,6 +48,7 @@ std::string text_of(base::ByteSpan bytes) { return std::string(base::as_chars(by
 
 #include <cstdio>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "model/page.hpp"

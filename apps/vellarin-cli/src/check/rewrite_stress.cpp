@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 
 namespace vl::cli::check {
@@ -23,14 +24,14 @@ void decode_streams(const cos::Document& doc) {
 }
 
 void reload(const cos::SavedFile& saved) {
-  const auto again = cos::Document::load(std::make_shared<const base::ByteVec>(saved.bytes));
+  const auto again = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(saved.bytes));
   if (!again.ok()) return;
   if (const auto root = again.value().root_id()) (void)again.value().object(root->number);
 }
 
 }  // namespace
 
-void rewrite_stress(const std::shared_ptr<const base::ByteVec>& bytes) {
+void rewrite_stress(const base::SharedBytes& bytes) {
   auto loaded = cos::Document::load(bytes);
   if (!loaded.ok()) return;
   cos::Document& doc = loaded.value();

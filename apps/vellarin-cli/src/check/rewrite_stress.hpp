@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 
 namespace vl::cli::check {
 
 // Loads the file, decodes the streams of its first 20,000 objects, marks
 // its catalog, writes it three ways (incremental update, full rewrite, full
 // rewrite without object streams) and loads each result again.
-void rewrite_stress(const std::shared_ptr<const base::ByteVec>& bytes);
+void rewrite_stress(const base::SharedBytes& bytes);
 
 }  // namespace vl::cli::check

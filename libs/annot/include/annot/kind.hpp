@@ -20,6 +20,7 @@
 #include "annot/stamp_kind.hpp"
 #include "annot/style.hpp"
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/object_id.hpp"
 
 namespace vl::annot {
@@ -165,7 +166,7 @@ class AnnotKind {
     AttachmentIcon icon = AttachmentIcon::PushPin;
     Point position;
     std::string file_name;
-    std::shared_ptr<const base::ByteVec> data;
+    base::SharedBytes data;
     bool operator==(const FileAttachment& other) const;
   };
 

@@ -133,8 +133,7 @@ base::Status<Error> set_file_entries(cos::Document& document, cos::Dictionary& d
   dict.set(names::kName, cos::Object::name(name(k.icon)));
   dict.set(names::kF, cos::Object(kIconFlags));
 
-  const base::ByteVec empty;
-  const base::ByteVec& data = k.data ? *k.data : empty;
+  const base::ByteSpan data = k.data ? k.data->span() : base::ByteSpan();
   cos::Dictionary params;
   params.set(names::kSize, cos::Object(static_cast<std::int64_t>(data.size())));
   if (stamp.date) params.set(names::kModDate, cos::Object(cos::PdfString::literal(*stamp.date)));

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "base/result.hpp"
 #include "cos/error.hpp"
 #include "cos/object.hpp"
@@ -129,7 +130,7 @@ struct EffectiveSecurity {
 class Document {
  public:
   using ObjectPtr = std::shared_ptr<const Object>;
-  using FileBytes = std::shared_ptr<const base::ByteVec>;
+  using FileBytes = base::SharedBytes;
   using ObjectCache = SharedCache<Object>;
   using ObjectStreamCache = SharedCache<ObjectStream>;
   // Reads of the file that failed, by number; they fail the same way again.

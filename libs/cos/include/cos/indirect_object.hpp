@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "base/result.hpp"
 #include "cos/error.hpp"
 #include "cos/object.hpp"
@@ -29,8 +30,8 @@ struct IndirectObject {
 base::Result<IndirectObject, Error> parse_indirect_object_copied(base::ByteSpan data, std::size_t offset,
                                                                  const LengthResolver& resolve);
 // The same over the file's shared buffer: stream data is a view of it.
-base::Result<IndirectObject, Error> parse_indirect_object_shared(const std::shared_ptr<const base::ByteVec>& buffer,
-                                                                 std::size_t offset, const LengthResolver& resolve);
+base::Result<IndirectObject, Error> parse_indirect_object_shared(const base::SharedBytes& buffer, std::size_t offset,
+                                                                 const LengthResolver& resolve);
 
 // Whether a declared length L fits: L >= 0, start + L within data, and the
 // keyword endstream follows (after white space and comments).

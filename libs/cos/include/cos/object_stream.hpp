@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 
 namespace vl::cos {
 
@@ -16,7 +17,7 @@ struct ObjectStream {
   // One (object number, position) pair per header pair, in header order;
   // position = /First + the pair's offset, an absolute index into decoded.
   std::vector<std::pair<std::uint32_t, std::uint64_t>> members;
-  std::shared_ptr<const base::ByteVec> decoded;
+  base::SharedBytes decoded;
   // (object number, index into members), sorted: finds members by number
   // when a cross-reference index is wrong, without a scan per member.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> by_number;

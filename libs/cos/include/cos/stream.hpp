@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "base/result.hpp"
 #include "cos/error.hpp"
 #include "filters/filter.hpp"
@@ -24,7 +25,7 @@ namespace vl::cos {
 // atomic, so views may live on several threads.
 class StreamData {
  public:
-  using Buffer = std::shared_ptr<const base::ByteVec>;
+  using Buffer = base::SharedBytes;
 
   StreamData() = default;  // empty, no buffer
   static StreamData from_vec(base::ByteVec bytes);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 
 namespace vl::cos::detail {
 
@@ -51,7 +52,7 @@ HeaderScan scan_headers(base::ByteSpan data);
 // is built once, on first use, by the first thread that needs it.
 class HeaderIndexSlot {
  public:
-  using FileBytes = std::shared_ptr<const base::ByteVec>;
+  using FileBytes = base::SharedBytes;
 
   const HeaderScan& scan(const FileBytes& data);
   // The position of the last header of number whose object parses (with

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "cos/object_parser.hpp"
 #include "filters/find_keyword.hpp"
@@ -118,8 +119,8 @@ base::Result<IndirectObject, Error> parse_indirect_object_copied(base::ByteSpan 
   });
 }
 
-base::Result<IndirectObject, Error> parse_indirect_object_shared(const std::shared_ptr<const base::ByteVec>& buffer,
-                                                                 std::size_t offset, const LengthResolver& resolve) {
+base::Result<IndirectObject, Error> parse_indirect_object_shared(const base::SharedBytes& buffer, std::size_t offset,
+                                                                 const LengthResolver& resolve) {
   const base::ByteSpan data = buffer ? base::ByteSpan(*buffer) : base::ByteSpan();
   return parse_indirect(data, offset, resolve,
                         [&](std::size_t start, std::size_t end) { return StreamData::view(buffer, start, end); });

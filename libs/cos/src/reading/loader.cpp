@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "base/read_only_bytes.hpp"
 #include "base/utf8.hpp"
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
@@ -64,7 +65,7 @@ base::Result<Document, Error> Document::load_with_password(FileBytes bytes, std:
 
 base::Result<Document, Error> Document::load_with_limit(FileBytes bytes, std::optional<std::string_view> password,
                                                         std::uint64_t decode_limit) {
-  if (!bytes) bytes = std::make_shared<const base::ByteVec>();
+  if (!bytes) bytes = std::make_shared<const base::ReadOnlyBytes>();
   const base::ByteSpan b(*bytes);
   const auto header = find_in_prefix(b, kHeaderSearchWindow, kHeader);
   if (!header && !find_in_prefix(b, kHeaderlessObjSearchWindow, kHeaderlessObj)) {

@@ -1,6 +1,7 @@
 // Decoding object streams (/Type /ObjStm) and listing their members.
 #include <algorithm>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
@@ -58,7 +59,7 @@ base::Result<std::shared_ptr<const ObjectStream>, Error> Document::object_stream
     result->members.emplace_back(member_number, position);
   }
   result->index_members();
-  result->decoded = std::make_shared<const base::ByteVec>(std::move(decoded));
+  result->decoded = std::make_shared<const base::ReadOnlyBytes>(std::move(decoded));
   std::shared_ptr<const ObjectStream> shared = std::move(result);
   VL_CHECK(object_stream_cache_->insert(number, shared, detail::retained_bytes(*shared)));
   return shared;

@@ -11,7 +11,7 @@ constexpr std::uint64_t kEntryOverhead = 96;
 constexpr std::uint64_t kBytesPerMember = 16;
 
 // Heap bytes below object (its own node is counted by whoever holds it).
-std::uint64_t heap_bytes(const Object& object, const base::ByteVec* file_bytes) {
+std::uint64_t heap_bytes(const Object& object, const base::ReadOnlyBytes* file_bytes) {
   const auto dictionary = [&](const Dictionary& dict) {
     std::uint64_t sum = dict.iter().capacity() * sizeof(Dictionary::Entry);
     for (const auto& [key, value] : dict) sum += key.capacity() + heap_bytes(value, file_bytes);
@@ -38,7 +38,7 @@ std::uint64_t heap_bytes(const Object& object, const base::ByteVec* file_bytes) 
 
 }  // namespace
 
-std::uint64_t retained_bytes(const Object& object, const base::ByteVec* file_bytes) {
+std::uint64_t retained_bytes(const Object& object, const base::ReadOnlyBytes* file_bytes) {
   return kEntryOverhead + sizeof(Object) + heap_bytes(object, file_bytes);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/error.hpp"
 #include "cos/object.hpp"
 #include "cos/object_stream.hpp"
@@ -13,7 +14,7 @@ namespace vl::cos::detail {
 
 // The object's own nodes and heap blocks; stream data inside file_bytes
 // (the document's buffer, alive anyway) costs nothing.
-std::uint64_t retained_bytes(const Object& object, const base::ByteVec* file_bytes);
+std::uint64_t retained_bytes(const Object& object, const base::ReadOnlyBytes* file_bytes);
 
 std::uint64_t retained_bytes(const ObjectStream& stream);
 

@@ -43,7 +43,7 @@ base::Result<SavedFile, Error> Document::save_incremental(const SaveOptions& opt
   Document copy = clone();
   VL_CHECK(detail::set_modification_date(copy, options));
 
-  const base::ByteVec& loaded = *data_;
+  const base::ReadOnlyBytes& loaded = *data_;
   const bool separate = loaded.empty() || (loaded.back() != '\n' && loaded.back() != '\r');
   const std::uint64_t appended_at = loaded.size() + (separate ? 1 : 0);
   // Offsets count like those of the sections already in the file (from the

@@ -5,10 +5,11 @@
 #include <memory>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 
 namespace vl::engine {
 
-using FileBytes = std::shared_ptr<const base::ByteVec>;
+using FileBytes = base::SharedBytes;
 
 // Equal contents (two missing buffers are equal), whether or not shared.
 inline bool same_bytes(const FileBytes& a, const FileBytes& b) {

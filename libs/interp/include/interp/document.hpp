@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "interp/page.hpp"
@@ -29,7 +30,7 @@ namespace vl::interp {
 
 class Document {
  public:
-  using Bytes = std::shared_ptr<const base::ByteVec>;
+  using Bytes = base::SharedBytes;
 
   // Loads the file (with repair). Fails only when nothing readable is found
   // or the security cannot be opened; damaged objects are met later, page

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "model/page.hpp"
@@ -73,7 +74,7 @@ Document::Document(cos::Document file) : file_(std::move(file)) {}
 
 base::Result<std::shared_ptr<const Document>, ParseError> Document::parse(Bytes bytes,
                                                                           std::optional<std::string_view> password) {
-  if (!bytes) bytes = std::make_shared<const base::ByteVec>();
+  if (!bytes) bytes = std::make_shared<const base::ReadOnlyBytes>();
   auto loaded = cos::Document::load_with_password(bytes, password);
   if (!loaded.ok()) return base::err(from_file_error(loaded.error()));
   return from_file(std::move(loaded).value());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "paint/shading_sampler.hpp"
 #include "run/painter.hpp"
@@ -22,8 +23,7 @@ std::optional<content::Matrix> matrix_entry(const cos::Document& doc, const cos:
 // A tiling pattern's cell ready to run.
 class TilingCell final : public TilingPattern {
  public:
-  TilingCell(RunState& state, std::shared_ptr<const base::ByteVec> content, const Resources& resources,
-             std::optional<Colour> colour)
+  TilingCell(RunState& state, base::SharedBytes content, const Resources& resources, std::optional<Colour> colour)
       : state_(state), content_(std::move(content)), resources_(resources), colour_(colour) {}
 
   void run(Device& device, const content::Matrix& transform) const override {
@@ -44,7 +44,7 @@ class TilingCell final : public TilingPattern {
 
  private:
   RunState& state_;
-  std::shared_ptr<const base::ByteVec> content_;
+  base::SharedBytes content_;
   Resources resources_;
   std::optional<Colour> colour_;
 };
@@ -57,7 +57,7 @@ class TilingResource final : public PatternResource {
   double x_step = 0;
   double y_step = 0;
   bool coloured = true;
-  std::shared_ptr<const base::ByteVec> content;
+  base::SharedBytes content;
   Resources resources;
 
   std::optional<Paint> make_paint(Painter& painter, float alpha, std::optional<Colour> colour,
@@ -120,7 +120,7 @@ std::shared_ptr<const PatternResource> read(RunState& state, const cos::Object& 
     pattern->coloured = integer_entry(doc, *d, names::kPaintType).value_or(1) != 2;
     std::optional<base::ByteVec> content = state.decode(*stream, "tiling pattern");
     if (!content) return nullptr;
-    pattern->content = std::make_shared<const base::ByteVec>(std::move(*content));
+    pattern->content = std::make_shared<const base::ReadOnlyBytes>(std::move(*content));
     pattern->resources = Resources(doc, d->get(names::kResources), holder);
     return pattern;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "run/run_state.hpp"
 
@@ -155,14 +156,14 @@ const cos::Stream* Font::char_proc(const cos::Document& doc, std::uint32_t code,
   return stream_entry(doc, *char_procs, name->second, holder);
 }
 
-std::shared_ptr<const base::ByteVec> Font::glyph_program(RunState& state, std::uint32_t code) {
+base::SharedBytes Font::glyph_program(RunState& state, std::uint32_t code) {
   const auto found = programs.find(code);
   if (found != programs.end()) return found->second;
-  std::shared_ptr<const base::ByteVec> program;
+  base::SharedBytes program;
   Holder holder;
   if (const cos::Stream* stream = char_proc(state.file, code, holder)) {
     if (auto bytes = state.decode(*stream, "glyph program")) {
-      program = std::make_shared<const base::ByteVec>(std::move(*bytes));
+      program = std::make_shared<const base::ReadOnlyBytes>(std::move(*bytes));
     }
   }
   programs.emplace(code, program);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "content/matrix.hpp"
 #include "cos/object.hpp"
 #include "detail/resolve.hpp"
@@ -70,7 +71,7 @@ struct Font {
   std::unordered_map<std::uint32_t, std::string> glyph_names;  // from /Encoding /Differences
 
   // Decoded Type3 glyph programs, by code (null: none or undecodable).
-  std::unordered_map<std::uint32_t, std::shared_ptr<const base::ByteVec>> programs;
+  std::unordered_map<std::uint32_t, base::SharedBytes> programs;
 
   // Advances looked up so far, by code.
   std::unordered_map<std::uint32_t, double> widths;
@@ -89,7 +90,7 @@ struct Font {
   // The glyph program of a Type3 code, or nullptr.
   const cos::Stream* char_proc(const cos::Document& doc, std::uint32_t code, Holder& holder) const;
   // The decoded Type3 program of a code, decoded once; null when none.
-  std::shared_ptr<const base::ByteVec> glyph_program(RunState& state, std::uint32_t code);
+  base::SharedBytes glyph_program(RunState& state, std::uint32_t code);
   // The outline of a code; an empty path when the font has none for it.
   std::shared_ptr<const Path> outline(RunState& state, std::uint32_t code);
 

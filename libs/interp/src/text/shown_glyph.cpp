@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/read_only_bytes.hpp"
 #include "run/painter.hpp"
 #include "run/run_state.hpp"
 
@@ -41,7 +42,7 @@ std::shared_ptr<const Path> Type3Glyph::outline() const {
 void Type3Glyph::run(Device& device, const content::Matrix& transform, const content::Matrix& glyph_transform) const {
   NestingGuard guard(state_);
   if (!guard.ok() || state_.stopped()) return;
-  const std::shared_ptr<const base::ByteVec> program = font_.glyph_program(state_, glyph_id);
+  const base::SharedBytes program = font_.glyph_program(state_, glyph_id);
   if (!program) return;
   Painter painter(state_, device, font_.resources.empty() ? caller_resources_ : font_.resources);
   painter.gs().ctm = glyph_transform.multiply(transform);

@@ -8,15 +8,16 @@
 #include <string>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "base/result.hpp"
 
 namespace vl::platform {
 
-using SharedBytes = std::shared_ptr<const base::ByteVec>;
+using SharedBytes = base::SharedBytes;
 
-// The whole content, shared so that libraries take it without copying.
-// Files that grow or shrink while read, pipes and devices are read to
-// their end.
+// The whole content, shared so that libraries take it without copying: a
+// regular file mapped (see mapped_file.hpp for a file that changes while
+// open), pipes and devices read to their end.
 base::Result<SharedBytes, std::string> read_whole_file(const std::filesystem::path& path);
 
 // Creates or truncates the file and writes the bytes. What fails part-way

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "render/raster/render_service.hpp"
 
 namespace vl::render::raster {
@@ -33,7 +34,8 @@ constexpr std::uint64_t kPages = 352;
 DocumentBytes book() {
   const std::filesystem::path path = std::filesystem::path(VL_CORPUS_DIR) / "pdfjs__freeculture.pdf";
   std::ifstream in(path, std::ios::binary);
-  return std::make_shared<const base::ByteVec>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return std::make_shared<const base::ReadOnlyBytes>(std::istreambuf_iterator<char>(in),
+                                                     std::istreambuf_iterator<char>());
 }
 
 // A sum and a sum of sums of the eight-byte words (Fletcher's checksum):

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "interp/cache.hpp"
 #include "interp/document.hpp"
 #include "render/text/extract_page_text.hpp"
@@ -54,7 +55,7 @@ void BM_CorpusTextAgainstPdftotext(benchmark::State& state) {
   for (auto _ : state) {
     for (const testkit::CorpusFile& file : testkit::corpus_manifest()) {
       if (!chosen(file)) continue;
-      const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(file.path));
+      const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file.path));
       const std::optional<std::string_view> password =
           file.user_password ? std::optional<std::string_view>(*file.user_password) : std::nullopt;
       Clock::time_point start = Clock::now();

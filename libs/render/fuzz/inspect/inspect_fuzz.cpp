@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/log.hpp"
+#include "base/read_only_bytes.hpp"
 #include "render/inspect/open_document.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)quiet;
-  const auto bytes = std::make_shared<const vl::base::ByteVec>(data, data + size);
+  const auto bytes = std::make_shared<const vl::base::ReadOnlyBytes>(data, data + size);
   auto opened = vl::render::inspect::open_document(bytes, std::nullopt);
   if (!opened.ok()) return 0;
   for (const vl::render::inspect::AttachmentInfo& attachment : opened.value().attachments) {

@@ -101,8 +101,9 @@ std::optional<LinkInfo> Inspector::read_link(const Dictionary& annotation, std::
 void Inspector::read_annotations(OpenedDocument& doc) const {
   std::vector<AttachmentInfo> attachments;
   std::vector<model::Comment> comments;
-  for (const auto& [page, id] : pages_in_order()) {
-    const Object::Array* annots = page_annotations(id);
+  for (const auto& entry : pages_in_order()) {
+    const std::size_t page = entry.first;
+    const Object::Array* annots = page_annotations(entry);
     if (!annots) continue;
     for (std::size_t position = 0; position < annots->size(); ++position) {
       const Dictionary* annotation = resolve(&(*annots)[position]);

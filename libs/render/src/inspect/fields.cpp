@@ -54,8 +54,8 @@ void Inspector::read_fields(const Dictionary& acro_form, OpenedDocument& doc) co
 }
 
 void Inspector::read_orphan_widgets(FieldWalk& walk) const {
-  for (const auto& [page, page_id] : pages_in_order()) {
-    const Object::Array* annots = page_annotations(page_id);
+  for (const auto& page : pages_in_order()) {
+    const Object::Array* annots = page_annotations(page);
     if (!annots) continue;
     for (const Object& entry : *annots) {
       const Dictionary* widget = resolve(&entry);
@@ -150,11 +150,11 @@ void Inspector::read_field(const Object& node, const Inherited& inherited, int d
   if (!field.page) {
     if (!walk.annotation_pages) {
       walk.annotation_pages.emplace();
-      for (const auto& [page, page_id] : pages_in_order()) {
-        const Object::Array* annots = page_annotations(page_id);
+      for (const auto& page : pages_in_order()) {
+        const Object::Array* annots = page_annotations(page);
         if (!annots) continue;
         for (const Object& entry : *annots) {
-          if (const auto* id = reference_of(entry)) walk.annotation_pages->try_emplace(*id, page);
+          if (const auto* id = reference_of(entry)) walk.annotation_pages->try_emplace(*id, page.first);
         }
       }
     }

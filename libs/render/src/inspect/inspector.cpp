@@ -63,7 +63,21 @@ Inspector::Inspector(const structure::StructureSource& source)
         auto object = source.get_object(id);
         return object.ok() && !object.value()->is_null() ? object.value() : nullptr;
       }) {
-  for (const auto& [number, id] : source_.get_pages()) page_index_.insert_or_assign(id, number - 1);
+  const structure::PageMap pages = source_.get_pages();
+  page_index_.reserve(pages.size());
+  for (const auto& [number, id] : pages) page_index_.emplace_back(id, number - 1);
+  // Sorted by object and then index, the last of each object's run is the
+  // index it keeps.
+  std::sort(page_index_.begin(), page_index_.end());
+  const auto kept = std::unique(page_index_.rbegin(), page_index_.rend(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; });
+  page_index_.erase(page_index_.begin(), kept.base());
+  pages_.reserve(page_index_.size());
+  for (const auto& [id, index] : page_index_) pages_.emplace_back(index, id);
+  std::sort(pages_.begin(), pages_.end());
+  const std::size_t indices = pages_.empty() ? 0 : pages_.back().first + 1;
+  page_annotations_.resize(indices, nullptr);
+  annotations_read_.resize(indices, false);
   auto catalog = source_.catalog();
   if (!catalog.ok()) return;
   catalog_ = catalog.value();
@@ -82,17 +96,10 @@ Inspector::Inspector(const structure::StructureSource& source)
 }
 
 std::optional<std::size_t> Inspector::page_of(cos::ObjectId id) const {
-  const auto it = page_index_.find(id);
-  if (it == page_index_.end()) return std::nullopt;
+  const auto it = std::lower_bound(page_index_.begin(), page_index_.end(), id,
+                                   [](const auto& entry, cos::ObjectId key) { return entry.first < key; });
+  if (it == page_index_.end() || it->first != id) return std::nullopt;
   return it->second;
-}
-
-std::vector<std::pair<std::size_t, cos::ObjectId>> Inspector::pages_in_order() const {
-  std::vector<std::pair<std::size_t, cos::ObjectId>> pages;
-  pages.reserve(page_index_.size());
-  for (const auto& [id, index] : page_index_) pages.emplace_back(index, id);
-  std::sort(pages.begin(), pages.end());
-  return pages;
 }
 
 const Object* Inspector::follow(const Object* value) const {
@@ -131,17 +138,18 @@ std::optional<std::string> Inspector::name(const Dictionary& dict, std::string_v
   return base::utf8::lossy(*n);
 }
 
-const Object::Array* Inspector::page_annotations(cos::ObjectId page) const {
-  const auto [known, inserted] = page_annotations_.try_emplace(page, nullptr);
-  if (!inserted) return known->second;
+const Object::Array* Inspector::page_annotations(const std::pair<std::size_t, cos::ObjectId>& page) const {
+  const auto& [index, id] = page;
+  if (annotations_read_[index]) return page_annotations_[index];
+  annotations_read_[index] = true;
   static constexpr std::string_view kKeys[] = {names::kAnnots};
-  const auto entries = source_.get_entries(page, kKeys);
+  const auto entries = source_.get_entries(id, kKeys);
   if (!entries.ok()) return nullptr;
   const Object* annots = entries.value().get(names::kAnnots);
   const Object::Array* array = resolve_array(annots);
   // Reached through a reference, the array is the source's.
   if (array && !reference_of(*annots)) array = &direct_annotations_.emplace_back(*array);
-  known->second = array;
+  page_annotations_[index] = array;
   return array;
 }
 

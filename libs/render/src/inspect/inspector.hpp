@@ -51,10 +51,10 @@ class Inspector {
 
   const structure::StructureSource& source() const { return source_; }
   // How many distinct page objects the page tree lists.
-  std::size_t page_count() const { return page_index_.size(); }
+  std::size_t page_count() const { return pages_.size(); }
   std::optional<std::size_t> page_of(cos::ObjectId id) const;
   // Page ids ordered by page index.
-  std::vector<std::pair<std::size_t, cos::ObjectId>> pages_in_order() const;
+  const std::vector<std::pair<std::size_t, cos::ObjectId>>& pages_in_order() const { return pages_; }
 
   // ---- Shared readers ------------------------------------------------------
   // References followed; nullptr when that fails.
@@ -120,17 +120,23 @@ class Inspector {
                       const std::function<void(const cos::Object*, const cos::Object&)>& visit) const;
   // Each page's /Annots as an array; nullptr when it has none. Read once
   // per page and inspection: the lists walk every page up to three times.
-  const cos::Object::Array* page_annotations(cos::ObjectId page) const;
+  // page: an entry of pages_in_order.
+  const cos::Object::Array* page_annotations(const std::pair<std::size_t, cos::ObjectId>& page) const;
 
   const structure::StructureSource& source_;
   // The source's objects for the page model's readers; Null reads as missing.
   model::ObjectLookup lookup_;
   const cos::Dictionary* catalog_ = nullptr;
-  std::map<cos::ObjectId, std::size_t> page_index_;
+  // Each page object's index (the last, for an object listed twice) by
+  // object, and the same pairs in page order.
+  std::vector<std::pair<cos::ObjectId, std::size_t>> page_index_;
+  std::vector<std::pair<std::size_t, cos::ObjectId>> pages_;
   std::map<base::ByteVec, const cos::Object*> named_destinations_;
-  // page_annotations' answers; arrays written in the page itself are kept
-  // in direct_annotations_ (a deque keeps them at their addresses).
-  mutable std::unordered_map<cos::ObjectId, const cos::Object::Array*> page_annotations_;
+  // page_annotations' answers by page index, and whether each is read;
+  // arrays written in the page itself are kept in direct_annotations_ (a
+  // deque keeps them at their addresses).
+  mutable std::vector<const cos::Object::Array*> page_annotations_;
+  mutable std::vector<bool> annotations_read_;
   mutable std::deque<cos::Object::Array> direct_annotations_;
 };
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "structure/structure_source.hpp"
@@ -28,7 +29,7 @@ namespace vl::render::structure {
 
 class CosSource final : public StructureSource {
  public:
-  using FileBytes = std::shared_ptr<const base::ByteVec>;
+  using FileBytes = base::SharedBytes;
 
   // Loads the bytes read-only under kStructureDecodeLimit. Fails with the
   // file layer's own text, or with "the structure requires compatibility

@@ -1,5 +1,6 @@
 #include "structure/murrelet_source.hpp"
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "render/limits.hpp"
 #include "structure/convert.hpp"
@@ -19,12 +20,11 @@ base::Result<std::unique_ptr<MurreletSource>, std::string> MurreletSource::over(
 }
 
 base::Result<std::unique_ptr<MurreletSource>, std::string> MurreletSource::load(
-    const std::shared_ptr<const base::ByteVec>& bytes, std::optional<std::string_view> password) {
+    const base::SharedBytes& bytes, std::optional<std::string_view> password) {
   murrelet::LoadOptions options;
   options.memory_limit = kStructureDecodeLimit;
   if (password) options.password = std::string(*password);
-  const base::ByteVec empty;
-  auto loaded = murrelet::Document::load_with_options(bytes ? *bytes : empty, options);
+  auto loaded = murrelet::Document::load_with_options(bytes ? bytes->span() : base::ByteSpan(), options);
   if (!loaded.ok()) return base::err(loaded.error().message());
   return over(std::move(loaded).value());
 }

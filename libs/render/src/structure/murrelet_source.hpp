@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "base/result.hpp"
 #include "murrelet/document.hpp"
 #include "structure/structure_source.hpp"
@@ -29,8 +30,8 @@ class MurreletSource final : public StructureSource {
   static base::Result<std::unique_ptr<MurreletSource>, std::string> over(murrelet::Document document);
   // Loads the bytes with the password under kStructureDecodeLimit; the
   // error is the reader's load error text.
-  static base::Result<std::unique_ptr<MurreletSource>, std::string> load(
-      const std::shared_ptr<const base::ByteVec>& bytes, std::optional<std::string_view> password);
+  static base::Result<std::unique_ptr<MurreletSource>, std::string> load(const base::SharedBytes& bytes,
+                                                                         std::optional<std::string_view> password);
 
   const cos::Dictionary& trailer() const override { return trailer_; }
   murrelet::Result<const cos::Object*> get_object(cos::ObjectId id) const override;

@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/page_labels.hpp"
 #include "render/inspect/open_document.hpp"
 #include "testkit/child_process.hpp"
@@ -70,7 +71,7 @@ TEST(CorpusChild, InspectOne) {
   const char* file = std::getenv(kChildFile);
   if (!file) GTEST_SKIP() << "only run as a child of the corpus tests";
   testkit::enter_child_limits();
-  const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(file));
+  const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file));
   std::optional<std::string> password;
   if (const char* p = std::getenv(kChildPassword)) password = p;
   auto opened = open_document(bytes, password);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/limits.hpp"
 #include "inspect/inspect_structure.hpp"
 #include "inspect_test_support.hpp"
@@ -30,7 +31,7 @@ TEST(OpenDocument, OnlyFourFailures) {
        "the file is not a readable PDF: the document has no pages"},
   };
   for (const Case& c : cases) {
-    auto opened = open_document(std::make_shared<const base::ByteVec>(base::to_vec(c.file)), std::nullopt);
+    auto opened = open_document(std::make_shared<const base::ReadOnlyBytes>(base::to_vec(c.file)), std::nullopt);
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error().message(), c.message);
   }
@@ -53,7 +54,7 @@ TEST(OpenDocument, ViewReadsTheFileLayersLoadOnlyWhenItIsWhatTheParseLoads) {
   }
   // Another copy of the bytes is not the load's either.
   const cos::Document file = cos::Document::load_with_limit(bytes, std::nullopt, cos::kDecodeLimit).value();
-  auto view = open_view(std::make_shared<const base::ByteVec>(*bytes), std::nullopt, &file);
+  auto view = open_view(std::make_shared<const base::ReadOnlyBytes>(bytes->to_vec()), std::nullopt, &file);
   ASSERT_TRUE(view.ok());
   EXPECT_FALSE(view->parse->file().has_identity(file.identity()));
 }
@@ -224,7 +225,7 @@ TEST(InspectStructure, AnotherPageCountMeansTheTolerantReader) {
 }
 
 TEST(InspectStructure, UnloadableStructureBecomesOneWarning) {
-  auto doc = inspect_structure({PageGeometry{}}, std::make_shared<const base::ByteVec>(base::to_vec("not a pdf")),
+  auto doc = inspect_structure({PageGeometry{}}, std::make_shared<const base::ReadOnlyBytes>(base::to_vec("not a pdf")),
                                std::nullopt);
   ASSERT_FALSE(doc.ok());
   EXPECT_FALSE(doc.error().empty());

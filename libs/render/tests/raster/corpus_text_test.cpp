@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "base/read_only_bytes.hpp"
 #include "base/utf8.hpp"
 #include "interp/document.hpp"
 #include "render/raster/renderer.hpp"
@@ -114,7 +115,7 @@ TEST(CorpusTextChild, ExtractOne) {
   const char* file = std::getenv(kChildFile);
   if (!file) GTEST_SKIP() << "only run as a child of the corpus text tests";
   testkit::enter_child_limits();
-  const auto bytes = std::make_shared<const base::ByteVec>(testkit::read_file(file));
+  const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file));
   RenderOptions options;
   if (const char* p = std::getenv(kChildPassword)) options.password = std::make_shared<const std::string>(p);
   json out;

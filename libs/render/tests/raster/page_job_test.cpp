@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/read_only_bytes.hpp"
 #include "render/raster/renderer.hpp"
 #include "testkit/child_process.hpp"
 #include "testkit/pdf_builder.hpp"
@@ -76,7 +77,7 @@ TEST(PageJob, Failures) {
     EXPECT_TRUE(answer.pixels.empty()) << c.what;
     EXPECT_EQ(answer.width, 0u) << c.what;
   }
-  Renderer junk(std::make_shared<const base::ByteVec>(base::to_vec("not a pdf at all")), {});
+  Renderer junk(std::make_shared<const base::ReadOnlyBytes>(base::to_vec("not a pdf at all")), {});
   EXPECT_EQ(junk.render(request(0, 1)).error, "the document could not be parsed");
   EXPECT_EQ(junk.render(request(0, 1, true)).error, "the document could not be parsed");
 }

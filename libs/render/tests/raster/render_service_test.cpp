@@ -8,6 +8,7 @@
 #include <set>
 #include <system_error>
 
+#include "base/read_only_bytes.hpp"
 #include "fake_page_jobs.hpp"
 #include "inspect_test_support.hpp"
 #include "interp/document.hpp"
@@ -176,7 +177,8 @@ TEST(RenderWorkers, CrashRetiresTheSharedParseAndSkipsThePage) {
 
 TEST(RenderWorkers, UnparseableBytesAreParsedOnce) {
   const auto jobs = std::make_shared<FakeJobs>();
-  RenderService service(std::make_shared<const base::ByteVec>(base::to_vec("not a pdf")), 3, {}, setup_with(jobs));
+  RenderService service(std::make_shared<const base::ReadOnlyBytes>(base::to_vec("not a pdf")), 3, {},
+                        setup_with(jobs));
   service.submit({image(0), image(1), text_of(2)});
   const std::vector<PageImage> answers = collect(service, 3);
   ASSERT_EQ(answers.size(), 3u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "fake_page_jobs.hpp"
 #include "inspect_test_support.hpp"
 #include "interp/document.hpp"
@@ -13,7 +14,7 @@ TEST(Renderer, PageCountIsThePagesOfItsParse) {
   const Renderer three(render::test::pdf(render::test::document("", 3)), {});
   EXPECT_EQ(three.page_count(), 3u);
   // Bytes nothing can parse have no pages.
-  const Renderer junk(std::make_shared<const base::ByteVec>(base::to_vec("junk")), {});
+  const Renderer junk(std::make_shared<const base::ReadOnlyBytes>(base::to_vec("junk")), {});
   EXPECT_EQ(junk.page_count(), 0u);
   // Other jobs answer for their own parses.
   const Renderer fake(test::FakeJobs::pdf_bytes(), {}, std::make_shared<test::FakeJobs>());
@@ -24,7 +25,7 @@ TEST(Renderer, StartsFromTheCallersParse) {
   // The bytes themselves do not parse: pages come only from the parse given.
   const auto parsed = interp::Document::parse(render::test::pdf(render::test::document("", 3)), std::nullopt);
   ASSERT_TRUE(parsed.ok());
-  const Renderer given(std::make_shared<const base::ByteVec>(base::to_vec("junk")), {}, parsed.value());
+  const Renderer given(std::make_shared<const base::ReadOnlyBytes>(base::to_vec("junk")), {}, parsed.value());
   EXPECT_EQ(given.page_count(), 3u);
   const std::shared_ptr<const interp::Document> none;
   const Renderer parsed_here(render::test::pdf(render::test::document("", 2)), {}, none);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/read_only_bytes.hpp"
 #include "fake_page_jobs.hpp"
 #include "raster/answers.hpp"
 #include "render/raster/scale.hpp"
@@ -39,7 +40,7 @@ TEST(Renderer, CrashedRequestIsAnsweredAndTheNextRunsOnAFreshParse) {
 
 TEST(Renderer, UnparseableBytesAnswerEveryRequestWithTheSameFailure) {
   const auto jobs = std::make_shared<FakeJobs>();
-  Renderer renderer(std::make_shared<const base::ByteVec>(base::to_vec("junk")), {}, jobs);
+  Renderer renderer(std::make_shared<const base::ReadOnlyBytes>(base::to_vec("junk")), {}, jobs);
   for (const RenderRequest& request : {image(0), text_of(0), image(7)}) {
     const PageImage answer = renderer.render(request);
     EXPECT_EQ(answer.error, "the document could not be parsed");

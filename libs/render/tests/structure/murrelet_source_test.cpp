@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "inspect_test_support.hpp"
 #include "murrelet/document.hpp"
@@ -18,7 +19,7 @@ using ::testing::Pair;
 
 // Two pages, the second with a font, behind a startxref that names no
 // cross-reference section: only a repair reads it.
-std::shared_ptr<const base::ByteVec> repaired_file() {
+base::SharedBytes repaired_file() {
   const std::string text = "%PDF-1.7\n" + obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
                            obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>") +
                            obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>") +
@@ -82,11 +83,10 @@ TEST(MurreletSource, ConvertsValuesKindByKind) {
 // A file the reader cannot load fails with the reader's own text.
 TEST(MurreletSource, LoadFailureIsTheReadersText) {
   for (const auto& bytes :
-       {std::make_shared<const base::ByteVec>(base::to_vec("not a pdf")), std::shared_ptr<const base::ByteVec>()}) {
+       {std::make_shared<const base::ReadOnlyBytes>(base::to_vec("not a pdf")), base::SharedBytes()}) {
     auto source = MurreletSource::load(bytes, std::nullopt);
     ASSERT_FALSE(source.ok());
-    const base::ByteVec empty;
-    auto direct = murrelet::Document::load_with_options(bytes ? *bytes : empty, {});
+    auto direct = murrelet::Document::load_with_options(bytes ? bytes->span() : base::ByteSpan(), {});
     ASSERT_FALSE(direct.ok());
     EXPECT_EQ(source.error(), direct.error().message());
     EXPECT_FALSE(source.error().empty());
@@ -94,7 +94,7 @@ TEST(MurreletSource, LoadFailureIsTheReadersText) {
 }
 
 // The repaired file saved with a user password.
-std::shared_ptr<const base::ByteVec> encrypted_file() {
+base::SharedBytes encrypted_file() {
   auto doc = cos::Document::load(repaired_file());
   if (!doc.ok()) {
     ADD_FAILURE() << doc.error().fmt();
@@ -109,7 +109,7 @@ std::shared_ptr<const base::ByteVec> encrypted_file() {
     ADD_FAILURE() << saved.error().fmt();
     return nullptr;
   }
-  return std::make_shared<const base::ByteVec>(std::move(saved.value().bytes));
+  return std::make_shared<const base::ReadOnlyBytes>(std::move(saved.value().bytes));
 }
 
 TEST(MurreletSource, EncryptedFileIsEncryptedWithOrWithoutItsPassword) {

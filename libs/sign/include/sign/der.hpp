@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "sign/der_time.hpp"
 #include "sign/error.hpp"
 #include "sign/limits.hpp"
@@ -56,7 +57,7 @@ class Octets {
   base::ByteVec to_vec() const { return {view_.begin(), view_.end()}; }
 
  private:
-  std::shared_ptr<const base::ByteVec> owned_;
+  base::SharedBytes owned_;
   base::ByteSpan view_;
 };
 

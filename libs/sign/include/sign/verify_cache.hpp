@@ -94,14 +94,14 @@ class VerifyCache {
   using RevisionKey = std::tuple<const void*, Fingerprint, std::uint64_t>;
   template <typename T>
   struct Entry {
-    std::weak_ptr<const base::ByteVec> buffer;  // the address in the key is this buffer's while it lives
+    std::weak_ptr<const base::ReadOnlyBytes> buffer;  // the address in the key is this buffer's while it lives
     T value;
   };
 
   std::mutex digest_lock_;
   std::map<DigestKey, Entry<base::ByteVec>> digests_;
   struct Prefix {
-    std::weak_ptr<const base::ByteVec> buffer;
+    std::weak_ptr<const base::ReadOnlyBytes> buffer;
     HashAlgorithm hash;
     std::uint64_t length;
     Hasher state;  // after the buffer's first length bytes
@@ -114,7 +114,7 @@ class VerifyCache {
   std::uint64_t revision_bytes_ = 0;  // the held documents' cut lengths
   const std::uint64_t max_revision_bytes_;
   struct TimestampSlot {
-    std::weak_ptr<const base::ByteVec> buffer;
+    std::weak_ptr<const base::ReadOnlyBytes> buffer;
     std::vector<std::uint32_t> changed;  // the change table's numbers when made
     std::vector<cos::ObjectId> ids;      // found among the other objects
   };

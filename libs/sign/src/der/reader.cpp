@@ -1,3 +1,4 @@
+#include "base/read_only_bytes.hpp"
 #include "sign/der.hpp"
 
 #include <cstdio>
@@ -82,7 +83,7 @@ Result<Octets> octets(const Element& e, std::string_view what, unsigned segment_
 
 }  // namespace
 
-Octets::Octets(base::ByteVec joined) : owned_(std::make_shared<const base::ByteVec>(std::move(joined))) {
+Octets::Octets(base::ByteVec joined) : owned_(std::make_shared<const base::ReadOnlyBytes>(std::move(joined))) {
   view_ = *owned_;
 }
 

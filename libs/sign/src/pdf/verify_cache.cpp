@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/read_only_bytes.hpp"
 #include "pdf/security_store.hpp"
 
 namespace vl::sign::pdf {
@@ -90,7 +91,7 @@ std::optional<cos::Document> VerifyCache::signed_revision(const FileBytes& file,
   // no copy.
   auto doc =
       cos::Document::load(end == bytes.size() ? file
-                                              : std::make_shared<const base::ByteVec>(
+                                              : std::make_shared<const base::ReadOnlyBytes>(
                                                     bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end)));
   if (!doc.ok()) return std::nullopt;
   if (end > max_revision_bytes_) return std::move(*doc);

@@ -112,7 +112,7 @@ class FolderOpenStore final : public OpenStore {
       // A PEM file stands for its first certificate; what does not read is
       // listed as it is, to be reported unreadable.
       auto certs = x509::parse_certificates(**bytes);
-      base::ByteVec der = certs.ok() ? certs->front().der : **bytes;
+      base::ByteVec der = certs.ok() ? certs->front().der : (*bytes)->to_vec();
       out.push_back(std::make_shared<const FolderCertificate>(file, std::move(der)));
     }
     return out;

@@ -8,12 +8,13 @@
 #include <utility>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 
 namespace vl::testkit {
 
 // Document::load of the bytes; on failure Document::new_document().
 template <class Document>
-Document load_or_fail(std::shared_ptr<const base::ByteVec> bytes) {
+Document load_or_fail(base::SharedBytes bytes) {
   auto loaded = Document::load(std::move(bytes));
   if (!loaded.ok()) {
     ADD_FAILURE() << "test document does not load: " << loaded.error().fmt();

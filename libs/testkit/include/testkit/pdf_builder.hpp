@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/object.hpp"
 #include "cos/object_parser.hpp"
@@ -59,14 +60,14 @@ class PdfBuilder {
   // Replaces object id (to make references that point forward).
   void set(cos::ObjectId id, cos::Object object) { doc_.set_object(id.number, id.generation, std::move(object)); }
 
-  std::shared_ptr<const base::ByteVec> bytes() {
+  base::SharedBytes bytes() {
     cos::Dictionary pages = cos_dictionary("<< /Type /Pages >>");
     pages.set("Kids", cos::Object(kids_));
     pages.set("Count", cos::Object(static_cast<std::int64_t>(kids_.size())));
     doc_.set_object(1, 0, cos::Object(std::move(pages)));
     cos::SaveOptions options;
     options.object_streams = false;
-    return std::make_shared<const base::ByteVec>(doc_.save(options).value().bytes);
+    return std::make_shared<const base::ReadOnlyBytes>(doc_.save(options).value().bytes);
   }
 
   std::shared_ptr<const interp::Document> document(std::optional<std::string_view> password = std::nullopt) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 
 namespace vl::testkit {
 
@@ -237,12 +238,12 @@ class Filler {
 // The template with its markers filled in.
 inline std::string fill_pdf(std::string_view tmpl) { return template_detail::Filler().run(tmpl); }
 
-inline std::shared_ptr<const base::ByteVec> pdf_bytes(std::string_view tmpl) {
-  return std::make_shared<const base::ByteVec>(base::to_vec(fill_pdf(tmpl)));
+inline base::SharedBytes pdf_bytes(std::string_view tmpl) {
+  return std::make_shared<const base::ReadOnlyBytes>(base::to_vec(fill_pdf(tmpl)));
 }
 
-inline std::shared_ptr<const base::ByteVec> raw_bytes(std::string_view text) {
-  return std::make_shared<const base::ByteVec>(base::to_vec(text));
+inline base::SharedBytes raw_bytes(std::string_view text) {
+  return std::make_shared<const base::ReadOnlyBytes>(base::to_vec(text));
 }
 
 // Object `number` as an uncompressed object stream holding the members

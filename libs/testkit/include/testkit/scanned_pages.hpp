@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "imaging/encode_image.hpp"
 #include "render/raster/renderer.hpp"
@@ -26,7 +27,7 @@ inline constexpr std::string_view kScannedWords = "Vellarin recognises 12345";
 
 // A 480 × 120 pt page drawing the text in 28 pt Helvetica.
 inline engine::FileBytes text_page(std::string_view text) {
-  return std::make_shared<const base::ByteVec>(
+  return std::make_shared<const base::ReadOnlyBytes>(
       sized_page_pdf(480, 120, "BT /F1 28 Tf 24 50 Td (" + std::string(text) + ") Tj ET"));
 }
 
@@ -39,7 +40,7 @@ inline engine::FileBytes scan_of(const std::vector<engine::FileBytes>& pages) {
         renderer.render({.page = 0, .tag = 0, .region = std::nullopt, .scale = 150.0f / 72, .text_only = false});
     EXPECT_TRUE(image.ok());
     auto png = imaging::encode_image(image.width, image.height, image.pixels, imaging::ImageFormat::Png, 90);
-    images.push_back({"scan.png", std::make_shared<const base::ByteVec>(png.value()), std::nullopt});
+    images.push_back({"scan.png", std::make_shared<const base::ReadOnlyBytes>(png.value()), std::nullopt});
   }
   return engine::Engine().create_from_images(images, 150).value();
 }
@@ -70,7 +71,7 @@ inline std::vector<BoxedWord> pdftotext_words(const std::filesystem::path& pdf, 
   return words;
 }
 
-inline std::vector<BoxedWord> pdftotext_words(const base::ByteVec& pdf) {
+inline std::vector<BoxedWord> pdftotext_words(base::ByteSpan pdf) {
   ScratchDir dir;
   const auto in = dir.path() / "in.pdf";
   std::ofstream(in, std::ios::binary)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "testkit/pdf_template.hpp"
 
 namespace vl::testkit {
@@ -19,7 +20,7 @@ inline std::string obj(int number, std::string_view body) {
 }
 
 // A PDF 1.7 file of the objects with the trailer entries given.
-inline std::shared_ptr<const base::ByteVec> pdf(std::string_view objects, std::string_view trailer = "/Root 1 0 R") {
+inline base::SharedBytes pdf(std::string_view objects, std::string_view trailer = "/Root 1 0 R") {
   return pdf_bytes("%PDF-1.7\n" + std::string(objects) + "{{xref}}trailer\n<< /Size 100000 " + std::string(trailer) +
                    " >>\n{{startxref}}\n%%EOF\n");
 }
@@ -75,7 +76,7 @@ inline base::ByteVec content_pdf(const std::vector<std::string>& contents) {
   }
   body += "{{xref}}trailer\n<< /Size " + std::to_string(4 + 2 * contents.size()) +
           " /Root 1 0 R >>\n{{startxref}}\n%%EOF\n";
-  return *pdf_bytes(body);
+  return pdf_bytes(body)->to_vec();
 }
 
 // US Letter pages of Helvetica text, one page per text, each text drawn as
@@ -92,10 +93,12 @@ inline base::ByteVec sized_page_pdf(int width, int height, std::string_view cont
   const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
                            std::to_string(height) + "] /Rotate " + std::to_string(rotate) +
                            " /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>";
-  return *pdf(
-      obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>") +
-      obj(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>") + obj(4, page) +
-      obj(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + std::string(content) + "\nendstream"));
+  return pdf(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>") +
+             obj(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>") +
+             obj(4, page) +
+             obj(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + std::string(content) +
+                        "\nendstream"))
+      ->to_vec();
 }
 
 // Pages saying "Page 1", "Page 2", ...

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "cos/names.hpp"
 #include "cos/object_parser.hpp"
 
 namespace vl::testkit {
 
-inline std::shared_ptr<const base::ByteVec> dynamic_xfa_form(const std::string& packets) {
+inline base::SharedBytes dynamic_xfa_form(const std::string& packets) {
   cos::Document doc = cos::Document::new_document();
   const cos::ObjectId stream = doc.add_object(cos::Stream(cos::Dictionary(), base::to_vec(packets))).value();
   const std::string entries = "<< /Fields [] /NeedsRendering true /XFA " + std::to_string(stream.number) + " 0 R >>";
@@ -28,7 +29,7 @@ inline std::shared_ptr<const base::ByteVec> dynamic_xfa_form(const std::string& 
     d.set(cos::names::kKids, cos::Object::Array{page_id});
     d.set(cos::names::kCount, cos::Object(1));
   });
-  return std::make_shared<const base::ByteVec>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+  return std::make_shared<const base::ReadOnlyBytes>(doc.save(cos::SaveOptions::defaults()).value().bytes);
 }
 
 }  // namespace vl::testkit

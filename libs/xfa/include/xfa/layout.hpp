@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "base/result.hpp"
 #include "xfa/data.hpp"
 #include "xfa/error.hpp"
@@ -56,7 +57,7 @@ struct TextItem {
 
 struct ImageItem {
   std::string label;
-  std::shared_ptr<const base::ByteVec> data;  // as the form gives it, not decoded
+  base::SharedBytes data;  // as the form gives it, not decoded
   Rect rect;
 };
 

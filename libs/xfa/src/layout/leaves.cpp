@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/base64.hpp"
+#include "base/read_only_bytes.hpp"
 #include "base/utf8.hpp"
 #include "layout/context.hpp"
 #include "xfa/date_picture.hpp"
@@ -63,7 +64,7 @@ Status place_text(LayoutContext& c, const model::Value& value, const Rect& r, co
   return push_runs(c, set_text(c, *paragraphs, r, para, text::Font::from_style(style)).runs);
 }
 
-Status push_image(LayoutContext& c, std::shared_ptr<const base::ByteVec> bytes, std::string label, const Rect& r) {
+Status push_image(LayoutContext& c, base::SharedBytes bytes, std::string label, const Rect& r) {
   Rect placed = r;
   if (const auto size = image::intrinsic_size(*bytes); size && r.width > 0 && r.height > 0) {
     const double s = std::min(r.width / size->width, r.height / size->height);
@@ -118,7 +119,7 @@ bool is_ascii_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || c
 
 Status place_image_field(LayoutContext& c, const model::Field& f, const Rect& u, const std::string& data_path) {
   const std::string name = name_or(f.base.name, "an image field");
-  std::shared_ptr<const base::ByteVec> picture;
+  base::SharedBytes picture;
   if (c.data() != nullptr) {
     std::string text = data::value_at_path(*c.data(), data::data_path(c.root(), data_path)).value_or("");
     std::erase_if(text, is_ascii_space);
@@ -130,14 +131,14 @@ Status place_image_field(LayoutContext& c, const model::Field& f, const Rect& u,
       } else if (!image::sniff(*bytes)) {
         c.warn(name + ": the picture in the data is not a JPEG, PNG or GIF and is left out");
       } else {
-        picture = std::make_shared<const base::ByteVec>(std::move(*bytes));
+        picture = std::make_shared<const base::ReadOnlyBytes>(std::move(*bytes));
       }
     }
   }
   if (picture) {
     VL_CHECK(push_image(c, std::move(picture), "", u));
   } else if (const auto* img = std::get_if<model::ImageData>(&f.value.content)) {
-    VL_CHECK(push_image(c, std::make_shared<const base::ByteVec>(img->data), img->content_type, u));
+    VL_CHECK(push_image(c, std::make_shared<const base::ReadOnlyBytes>(img->data), img->content_type, u));
   }
   c.warn("image fields show their picture; a new picture can't be chosen yet");
   return base::ok_status<Error>();
@@ -237,7 +238,7 @@ Status place_draw(LayoutContext& c, const model::Draw& d, const Rect& r, const I
   const Inherited s = Inherited::for_node(inherited, d.base);
   const Rect inner = inset(r, d.base.margin);
   if (const auto* img = std::get_if<model::ImageData>(&d.value.content)) {
-    return push_image(c, std::make_shared<const base::ByteVec>(img->data), img->content_type, inner);
+    return push_image(c, std::make_shared<const base::ReadOnlyBytes>(img->data), img->content_type, inner);
   }
   if (const auto* line = std::get_if<model::LineValue>(&d.value.content)) {
     if (!line->edge.is_drawn()) return base::ok_status<Error>();

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "interp/document.hpp"
@@ -20,7 +21,7 @@
 
 namespace vl::render::inspect {
 
-using FileBytes = std::shared_ptr<const base::ByteVec>;
+using FileBytes = base::SharedBytes;
 
 // The only ways opening fails; everything else becomes a warning.
 class OpenError {

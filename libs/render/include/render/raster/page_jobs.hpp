@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 #include "render/raster/page_image.hpp"
 #include "render/raster/render_request.hpp"
 #include "render/render_options.hpp"
@@ -28,7 +29,7 @@ class Document;
 
 namespace vl::render::raster {
 
-using DocumentBytes = std::shared_ptr<const base::ByteVec>;
+using DocumentBytes = base::SharedBytes;
 
 // A parse of the document's bytes. Immutable; read by many workers at once.
 class ParsedDocument {

@@ -1,0 +1,109 @@
+#include "mapped_file.hpp"
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace vl::platform {
+namespace {
+
+// The live mappings, for the fault handler, which may take no lock: each
+// slot is free (begin 0) or holds one mapping's range.
+struct Slot {
+  std::atomic<std::uintptr_t> begin{0};
+  std::atomic<std::uintptr_t> end{0};
+};
+constexpr std::size_t kSlots = 512;
+std::array<Slot, kSlots> slots;
+std::mutex slots_mutex;  // taking and freeing slots
+struct sigaction previous_action {};
+std::uintptr_t page_size = 4096;
+
+// Inside a live mapping, the faulting page and the rest of the mapping
+// become zero pages; elsewhere the fault is not ours, so the action from
+// before is put back and the access, made again, meets it.
+void on_bus_error(int signal, siginfo_t* info, void* context) {
+  const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  for (const Slot& slot : slots) {
+    const std::uintptr_t begin = slot.begin.load(std::memory_order_acquire);
+    const std::uintptr_t end = slot.end.load(std::memory_order_acquire);
+    if (begin == 0 || address < begin || address >= end) continue;
+    const std::uintptr_t from = address & ~(page_size - 1);
+    void* zeros =
+        mmap(reinterpret_cast<void*>(from), end - from, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (zeros != MAP_FAILED) return;
+    break;
+  }
+  if (previous_action.sa_flags & SA_SIGINFO) {
+    if (previous_action.sa_sigaction != nullptr) {
+      previous_action.sa_sigaction(signal, info, context);
+      return;
+    }
+  }
+  sigaction(SIGBUS, &previous_action, nullptr);
+}
+
+void install_handler() {
+  page_size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  struct sigaction action {};
+  action.sa_sigaction = on_bus_error;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, &previous_action);
+}
+
+// Unmaps when the last holder of the bytes lets go.
+class Mapping {
+ public:
+  Mapping(void* address, std::size_t size, Slot* slot) : address_(address), size_(size), slot_(slot) {}
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+  ~Mapping() {
+    {
+      const std::lock_guard lock(slots_mutex);
+      slot_->begin.store(0, std::memory_order_release);
+      slot_->end.store(0, std::memory_order_release);
+    }
+    munmap(address_, size_);
+  }
+
+ private:
+  void* address_;
+  std::size_t size_;
+  Slot* slot_;
+};
+
+}  // namespace
+
+std::optional<base::SharedBytes> map_file(int fd, std::size_t size) {
+  static std::once_flag installed;
+  std::call_once(installed, install_handler);
+  void* address = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (address == MAP_FAILED) return std::nullopt;
+  Slot* taken = nullptr;
+  {
+    const std::lock_guard lock(slots_mutex);
+    for (Slot& slot : slots) {
+      if (slot.begin.load(std::memory_order_relaxed) != 0) continue;
+      const auto begin = reinterpret_cast<std::uintptr_t>(address);
+      slot.end.store(begin + size, std::memory_order_release);
+      slot.begin.store(begin, std::memory_order_release);
+      taken = &slot;
+      break;
+    }
+  }
+  if (taken == nullptr) {
+    munmap(address, size);
+    return std::nullopt;
+  }
+  auto keeper = std::make_shared<const Mapping>(address, size, taken);
+  const base::ByteSpan view(static_cast<const std::uint8_t*>(address), size);
+  return std::make_shared<const base::ReadOnlyBytes>(view, std::move(keeper));
+}
+
+}  // namespace vl::platform

@@ -1,4 +1,5 @@
 #include "desktop/print_ui/preview_requests.hpp"
+#include "desktop/ui_scale.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,7 @@ struct Wanted {
 }  // namespace
 
 double preview_factor(const print::Sheet& sheet) {
-  return std::min(kPreviewSheetWidth / sheet.width, kPreviewSheetHeight / sheet.height);
+  return std::min(ui_scale::px(kPreviewSheetWidth) / sheet.width, ui_scale::px(kPreviewSheetHeight) / sheet.height);
 }
 
 std::vector<PreviewRequest> preview_requests(std::span<const print::Sheet> sheets, std::size_t sheet_index,

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "gui_support.hpp"
@@ -107,6 +108,10 @@ TEST(ScaleWindow, FixedLayoutGrowsWithTheScale) {
       ASSERT_TRUE(r) << button;
       EXPECT_LE((*r)[3], (*canvas)[1]) << button << " runs into the page view";
     }
+    // The docking surface's tab bar is as much taller as the text.
+    const std::optional<Rect> tools = widget_rect(widgets, "Tab", "Tools");
+    ASSERT_TRUE(tools);
+    EXPECT_NEAR((*tools)[3] - (*tools)[1], 26 * std::stof(scale) / 100, 1.0f);
 
     // Not a PDF, under a name long enough that its notice is wider than
     // the window on one line at these scales.

@@ -1,9 +1,10 @@
 #include "desktop/organise/grid_layout.hpp"
-#include "desktop/ui_scale.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::canvas {
 namespace {

@@ -1,8 +1,9 @@
 #include "desktop/print_ui/preview_requests.hpp"
-#include "desktop/ui_scale.hpp"
 
 #include <algorithm>
 #include <cmath>
+
+#include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::print_ui {
 namespace {

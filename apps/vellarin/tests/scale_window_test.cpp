@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "gui_support.hpp"
@@ -72,6 +74,68 @@ TEST(ScaleWindow, LargerInterfaceKeepsTheChannelInWindowPoints) {
   EXPECT_EQ(state["active"]["page"], 2);
   client->call("ui.quit", Json::object());
   EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+}
+
+std::optional<Rect> widget_rect(const Json& widgets, const std::string& role, const std::string& label_start) {
+  for (const Json& widget : widgets) {
+    if (widget.value("role", "") == role && widget.value("label", "").starts_with(label_start) &&
+        widget.contains("rect")) {
+      return widget["rect"].get<Rect>();
+    }
+  }
+  return std::nullopt;
+}
+
+// At large scales the fixed layout grows with the text: the toolbar keeps
+// its buttons above the page view, and a notice longer than the window is
+// wide wraps inside it.
+TEST(ScaleWindow, FixedLayoutGrowsWithTheScale) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const std::filesystem::path book = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!std::filesystem::exists(book)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  for (const char* scale : {"200", "300"}) {
+    SCOPED_TRACE(scale);
+    Home home;
+    AppProcess app(home, {"--control", home.control_file().string(), "--ui-scale", scale, book.string()});
+    std::optional<Client> client = connect(home);
+    ASSERT_TRUE(client);
+    wait_for_page(*client);
+    const Json widgets = client->call("ui.inspect", Json::object())["result"]["widgets"];
+    const std::optional<Rect> canvas = widget_rect(widgets, "Canvas", "Pages");
+    ASSERT_TRUE(canvas);
+    for (const char* button : {"Open", "Previous page", "Next page"}) {
+      const std::optional<Rect> r = widget_rect(widgets, "Button", button);
+      ASSERT_TRUE(r) << button;
+      EXPECT_LE((*r)[3], (*canvas)[1]) << button << " runs into the page view";
+    }
+    // The docking surface's tab bar is as much taller as the text.
+    const std::optional<Rect> tools = widget_rect(widgets, "Tab", "Tools");
+    ASSERT_TRUE(tools);
+    EXPECT_NEAR((*tools)[3] - (*tools)[1], 26 * std::stof(scale) / 100, 1.0f);
+
+    // Not a PDF, under a name long enough that its notice is wider than
+    // the window on one line at these scales.
+    const std::filesystem::path junk = home.path() / (std::string(150, 'n') + ".pdf");
+    std::ofstream(junk) << "not a pdf";
+    client->call("ui.open", {{"path", junk.string()}});
+    // The notice's place once it holds still: an auto-sized window takes
+    // its size a frame after it first appears, hidden until then.
+    std::optional<Rect> notice, before;
+    for (int wait = 0; wait < 100 && !(notice && notice == before); ++wait) {
+      before = notice;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      notice =
+          widget_rect(client->call("ui.inspect", {{"role", "label"}})["result"]["widgets"], "Label", "Couldn't open");
+    }
+    ASSERT_TRUE(notice);
+    const Json window = client->call("ui.state")["result"]["window"];
+    EXPECT_GE((*notice)[0], 0);
+    EXPECT_GE((*notice)[1], 0);
+    EXPECT_LE((*notice)[2], window["width"].get<float>());
+    EXPECT_LE((*notice)[3], window["height"].get<float>());
+    client->call("ui.quit", Json::object());
+    EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace {
 constexpr double kNoticeSeconds = 3.5;
 constexpr float kToolbarHeight = 40;
 constexpr float kMargin = 8;
+constexpr float kNoticeBottom = 28;  // from the window's bottom edge
 
 }  // namespace
 
@@ -195,7 +196,7 @@ void App::frame_ui(shell::Context& context) {
   const shell::Size size = context.window_size();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(size.width, size.height));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kMargin, kMargin));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ui_scale::px(kMargin), ui_scale::px(kMargin)));
   ImGui::Begin("##workspace", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
@@ -248,7 +249,8 @@ void App::forget_view(DocView& view) {
 }
 
 Rect App::central_area(shell::Size window) {
-  return {kMargin, kToolbarHeight + kMargin, window.width - kMargin, window.height - kMargin};
+  const float margin = ui_scale::px(kMargin);
+  return {margin, ui_scale::px(kToolbarHeight) + margin, window.width - margin, window.height - margin};
 }
 
 void App::prefetch(shell::Size window, float pixels_per_point) {
@@ -300,11 +302,17 @@ void App::draw_notice(shell::Context& context) {
     return;
   }
   const shell::Size size = context.window_size();
-  ImGui::SetNextWindowPos(ImVec2(size.width / 2, size.height - 28), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+  ImGui::SetNextWindowPos(ImVec2(size.width / 2, size.height - ui_scale::px(kNoticeBottom)), ImGuiCond_Always,
+                          ImVec2(0.5f, 1.0f));
   ImGui::Begin("##toast", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+  // A long text at a large scale wraps inside the window's margins rather
+  // than running off both sides.
+  const float room = size.width - 2 * ui_scale::px(kMargin) - 2 * ImGui::GetStyle().WindowPadding.x;
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(room, 1.0f));
   widgets_.label(notice_->text);
+  ImGui::PopTextWrapPos();
   ImGui::End();
   // Wakes the idle window when the notice is due to go.
   context.request_repaint_after(std::max(notice_->shown_at + kNoticeSeconds - now, 0.0) + 0.01);

@@ -5,6 +5,7 @@
 
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/ui_scale.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {
@@ -161,11 +162,11 @@ void App::draw_save_prompt() {
   widgets_.label(i18n::fill(i18n::tr("Save changes to \u201c{name}\u201d before closing?"), {{"name", shown}}));
   if (shown != name && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", name.c_str());
   widgets_.label(i18n::tr("Your changes will be lost if you don't save them."));
-  ImGui::Dummy(ImVec2(0, 14));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(14)));
   std::optional<CloseChoice> choice;
   // Read from the right: Save, Cancel, a gap, Don't save.
   if (widgets_.button(i18n::tr("Don't save"))) choice = CloseChoice::DontSave;
-  ImGui::SameLine(0, 24);
+  ImGui::SameLine(0, ui_scale::px(24));
   if (widgets_.button(i18n::tr("Cancel"))) choice = CloseChoice::Cancel;
   ImGui::SameLine();
   if (widgets_.button(i18n::tr("Save"))) choice = CloseChoice::Save;

@@ -5,6 +5,7 @@
 #include "base/ascii.hpp"
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/ui_scale.hpp"
 #include "engine/links.hpp"
 #include "platform/system_opener.hpp"
 
@@ -55,8 +56,8 @@ void App::draw_link_prompt() {
   const bool mail = is_mail(link.address);
   ImGui::OpenPopup("link_prompt");
   if (!ImGui::BeginPopupModal("link_prompt", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kPromptWidth);
-  ImGui::Dummy(ImVec2(kPromptWidth, 0));
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ui_scale::px(kPromptWidth));
+  ImGui::Dummy(ImVec2(ui_scale::px(kPromptWidth), 0));
   widgets_.label(mail ? i18n::tr("Write this email?") : i18n::tr("Open this web page?"));
   const std::string_view asks = mail
                                     ? i18n::tr("{who} in this document wants to open your email app with this address:")

@@ -10,6 +10,7 @@
 
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/ui_scale.hpp"
 #include "path_choice.hpp"
 #include "shell/key.hpp"
 
@@ -23,7 +24,7 @@ constexpr std::size_t kListedFiles = 8;
 
 void heading(Widgets& widgets, std::string_view english) {
   widgets.label(i18n::tr(english));
-  ImGui::Dummy(ImVec2(0, 8));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
 }
 
 std::vector<std::string> translated(std::initializer_list<std::string_view> english) {
@@ -63,20 +64,20 @@ void App::draw_page_dialogs() {
       if (widgets_.radio(i18n::tr("Number of pages"), settings.mode == SplitMode::PageCount)) {
         settings.mode = SplitMode::PageCount;
       }
-      ImGui::Indent(24);
+      ImGui::Indent(ui_scale::px(24));
       double per_file = static_cast<double>(settings.pages_per_file);
       if (widgets_.number(i18n::tr("Pages per file"), per_file, 1,
-                          static_cast<double>(std::max<std::uint64_t>(page_count, 1)), kNumberWidth,
+                          static_cast<double>(std::max<std::uint64_t>(page_count, 1)), ui_scale::px(kNumberWidth),
                           settings.mode == SplitMode::PageCount)) {
         settings.pages_per_file = static_cast<std::uint64_t>(per_file);
       }
-      ImGui::Unindent(24);
+      ImGui::Unindent(ui_scale::px(24));
       if (widgets_.radio(i18n::tr("File size"), settings.mode == SplitMode::FileSize))
         settings.mode = SplitMode::FileSize;
-      ImGui::Indent(24);
-      widgets_.number(i18n::tr("At most (MB)"), settings.size_mb, 0.05, 2000, kNumberWidth,
+      ImGui::Indent(ui_scale::px(24));
+      widgets_.number(i18n::tr("At most (MB)"), settings.size_mb, 0.05, 2000, ui_scale::px(kNumberWidth),
                       settings.mode == SplitMode::FileSize);
-      ImGui::Unindent(24);
+      ImGui::Unindent(ui_scale::px(24));
       const std::string bookmarks =
           i18n::fill(i18n::tr("Top-level bookmarks ({n})"), {{"n", std::to_string(bookmark_pages.size())}});
       if (widgets_.radio(bookmarks, settings.mode == SplitMode::Bookmarks, !bookmark_pages.empty())) {
@@ -88,7 +89,7 @@ void App::draw_page_dialogs() {
       }
       const dialogs::SplitChoice choice = dialogs::split_choice(settings, selected);
       const std::optional<std::uint64_t> files = dialogs::split_file_count(choice, page_count, bookmark_pages);
-      ImGui::Dummy(ImVec2(0, 8));
+      ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
       widgets_.label(dialogs::split_summary(files, page_count));
       answer = dialog_footer(widgets_, "Split", !files || *files > 1);
       if (answer == DialogAnswer::Confirm) split = choice;
@@ -100,8 +101,8 @@ void App::draw_page_dialogs() {
     const std::size_t n = view && document ? 1 : 0;
     widgets_.label(n == 1 ? std::string(i18n::tr("1 page selected."))
                           : i18n::fill(i18n::tr("{n} pages selected."), {{"n", std::to_string(n)}}));
-    ImGui::Dummy(ImVec2(0, 4));
-    ImGui::SetNextItemWidth(240);
+    ImGui::Dummy(ImVec2(0, ui_scale::px(4)));
+    ImGui::SetNextItemWidth(ui_scale::px(240));
     widgets_.text_input(i18n::tr("File name"), extract_pages_.file_name, false);
     widgets_.checkbox(i18n::tr("Delete pages after extracting"), extract_pages_.delete_after);
     widgets_.checkbox(i18n::tr("Extract pages as separate files"), extract_pages_.separate_files);
@@ -113,7 +114,7 @@ void App::draw_page_dialogs() {
     const std::vector<std::string> directions =
         translated({"Clockwise 90 degrees", "Counterclockwise 90 degrees", "180 degrees"});
     std::size_t direction = dialogs::rotate_direction_index(state.angle);
-    if (widgets_.combo(i18n::tr("Direction:"), directions, direction, kComboWidth)) {
+    if (widgets_.combo(i18n::tr("Direction:"), directions, direction, ui_scale::px(kComboWidth))) {
       state.angle = dialogs::rotate_direction_angle(direction);
     }
     using dialogs::RotateWhich;
@@ -126,26 +127,26 @@ void App::draw_page_dialogs() {
     ImGui::SameLine();
     double from = state.from;
     double to = state.to;
-    if (widgets_.number("##from", from, 1, last, kNumberWidth, state.pages == RotateWhich::Range)) {
+    if (widgets_.number("##from", from, 1, last, ui_scale::px(kNumberWidth), state.pages == RotateWhich::Range)) {
       state.from = static_cast<std::uint32_t>(from);
     }
     ImGui::SameLine();
     widgets_.label(i18n::tr("to"));
     ImGui::SameLine();
-    if (widgets_.number("##to", to, 1, last, kNumberWidth, state.pages == RotateWhich::Range)) {
+    if (widgets_.number("##to", to, 1, last, ui_scale::px(kNumberWidth), state.pages == RotateWhich::Range)) {
       state.to = static_cast<std::uint32_t>(to);
     }
     ImGui::SameLine();
     widgets_.label(i18n::fill(i18n::tr("of {name}"), {{"name", std::to_string(static_cast<std::uint64_t>(last))}}));
     std::size_t parity = state.parity;
     if (widgets_.combo(i18n::tr("Rotate:"), translated({"Even and Odd Pages", "Even Pages Only", "Odd Pages Only"}),
-                       parity, kComboWidth)) {
+                       parity, ui_scale::px(kComboWidth))) {
       state.parity = static_cast<std::uint8_t>(parity);
     }
     std::size_t orientation = state.orientation;
     if (widgets_.combo("##orientation",
                        translated({"Landscape and Portrait Pages", "Landscape Pages", "Portrait Pages"}), orientation,
-                       kComboWidth)) {
+                       ui_scale::px(kComboWidth))) {
       state.orientation = static_cast<std::uint8_t>(orientation);
     }
     state.to = std::max(state.to, state.from);

@@ -3,12 +3,13 @@
 #include <imgui.h>
 
 #include "desktop/i18n.hpp"
+#include "desktop/ui_scale.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {
 
 DialogAnswer dialog_footer(Widgets& widgets, std::string_view confirm, bool confirm_enabled) {
-  ImGui::Dummy(ImVec2(0, 12));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
   DialogAnswer answer = DialogAnswer::None;
   if (widgets.button(i18n::tr("Cancel"))) answer = DialogAnswer::Cancel;
   ImGui::SameLine();
@@ -24,9 +25,9 @@ DialogAnswer choose_path(Widgets& widgets, const PathChoice& choice, std::string
     return DialogAnswer::None;
   }
   widgets.label(choice.title);
-  ImGui::Dummy(ImVec2(0, 8));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   if (body) body();
-  ImGui::SetNextItemWidth(choice.width);
+  ImGui::SetNextItemWidth(ui_scale::px(choice.width));
   widgets.text_input(i18n::tr(choice.field), typed, false, choice.hint);
   const DialogAnswer answer = dialog_footer(widgets, choice.confirm, choice.acceptable && !typed.empty());
   if (answer != DialogAnswer::None) ImGui::CloseCurrentPopup();

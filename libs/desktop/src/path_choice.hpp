@@ -22,7 +22,7 @@ struct PathChoice {
   std::string_view field;  // English label of the path field
   std::string_view hint;   // shown greyed while the field is empty
   std::string_view confirm;
-  float width = 360;
+  float width = 360;       // before the interface scale
   bool acceptable = true;  // whether what is typed may be confirmed
 };
 // The window, with whatever body draws between the title and the field;

@@ -57,4 +57,9 @@ void apply(float factor, std::optional<float>& applied) {
   applied = factor;
 }
 
+float px(float points) {
+  if (ImGui::GetCurrentContext() == nullptr) return points;
+  return points * ImGui::GetIO().FontGlobalScale;
+}
+
 }  // namespace vl::desktop::ui_scale

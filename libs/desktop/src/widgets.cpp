@@ -10,6 +10,7 @@
 
 #include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/ui_scale.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -149,7 +150,8 @@ bool Widgets::button(std::string_view label, bool enabled) {
 }
 
 std::array<float, 2> Widgets::pill_size(std::string_view label) {
-  return {text_size(kPillText, drawable(shown_part(label))).x + 2 * kPillPadding, kPillHeight};
+  return {text_size(ui_scale::px(kPillText), drawable(shown_part(label))).x + 2 * ui_scale::px(kPillPadding),
+          ui_scale::px(kPillHeight)};
 }
 
 bool Widgets::pill_button(std::string_view label, bool primary, const theme::Palette& palette, bool enabled) {
@@ -163,17 +165,17 @@ bool Widgets::pill_button(std::string_view label, bool primary, const theme::Pal
   const bool hovered = enabled && ImGui::IsItemHovered();
   const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
   ImDrawList& list = *ImGui::GetWindowDrawList();
-  const float radius = kPillHeight / 2;
+  const float radius = ui_scale::px(kPillHeight) / 2;
   if (primary) {
     list.AddRectFilled(min, max, shade(hovered ? palette.accent_strong : palette.accent, enabled), radius);
   } else {
     list.AddRectFilled(min, max, shade(hovered ? palette.hover_fill : palette.raised_fill, enabled), radius);
-    list.AddRect(min, max, shade(palette.border, enabled), radius, 0, 1.2f);
+    list.AddRect(min, max, shade(palette.border, enabled), radius, 0, ui_scale::px(1.2f));
   }
   const std::string shown = drawable(shown_part(text));
-  const ImVec2 extent = text_size(kPillText, shown);
-  draw_text(ImVec2(std::round(min.x + kPillPadding), std::round((min.y + max.y - extent.y) / 2)), kPillText,
-            shade(primary ? theme::Colour{255, 255, 255, 255} : palette.text, enabled), shown);
+  const ImVec2 extent = text_size(ui_scale::px(kPillText), shown);
+  draw_text(ImVec2(std::round(min.x + ui_scale::px(kPillPadding)), std::round((min.y + max.y - extent.y) / 2)),
+            ui_scale::px(kPillText), shade(primary ? theme::Colour{255, 255, 255, 255} : palette.text, enabled), shown);
   return clickable(id, "Button", std::string(shown_part(text)), enabled, pressed);
 }
 
@@ -181,13 +183,16 @@ bool Widgets::underline_tab(std::string_view label, bool selected, const theme::
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
   const std::string shown = drawable(shown_part(text));
-  const ImVec2 extent = text_size(kTabText, shown);
-  const bool pressed = ImGui::InvisibleButton(text.c_str(), ImVec2(extent.x + 2 * kTabPadding, kTabHeight));
+  const ImVec2 extent = text_size(ui_scale::px(kTabText), shown);
+  const bool pressed =
+      ImGui::InvisibleButton(text.c_str(), ImVec2(extent.x + 2 * ui_scale::px(kTabPadding), ui_scale::px(kTabHeight)));
   const bool hovered = ImGui::IsItemHovered();
   const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-  draw_text(ImVec2(std::round(min.x + kTabPadding), std::round((min.y + max.y - extent.y) / 2)), kTabText,
-            theme::packed(selected || hovered ? palette.text : palette.text_muted), shown);
-  if (selected) ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(min.x, max.y - 2), max, theme::packed(palette.accent));
+  draw_text(ImVec2(std::round(min.x + ui_scale::px(kTabPadding)), std::round((min.y + max.y - extent.y) / 2)),
+            ui_scale::px(kTabText), theme::packed(selected || hovered ? palette.text : palette.text_muted), shown);
+  if (selected)
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(min.x, max.y - ui_scale::px(2)), max,
+                                              theme::packed(palette.accent));
   const bool clicked = clickable(id, "Tab", std::string(shown_part(text)), true, pressed);
   tree_.nodes[id].selected = selected;
   return clicked;
@@ -199,20 +204,20 @@ void Widgets::section_heading(std::string_view title, const theme::Palette& pale
   for (char& c : upper) {
     if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
-  ImGui::Dummy(ImVec2(0, 10));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(10)));
   ImVec2 at = ImGui::GetCursorScreenPos();
   const float start = at.x;
   const ImU32 colour = theme::packed(palette.text_secondary);
   const std::string shown = drawable(upper);
   for (std::size_t c = 0; c < shown.size();) {
     const std::string_view letter = std::string_view(shown).substr(c, base::utf8::read(shown, c).length);
-    draw_text(at, kHeadingText, colour, letter);
-    at.x += text_size(kHeadingText, letter).x + kHeadingSpacing;
+    draw_text(at, ui_scale::px(kHeadingText), colour, letter);
+    at.x += text_size(ui_scale::px(kHeadingText), letter).x + ui_scale::px(kHeadingSpacing);
     c += letter.size();
   }
-  ImGui::Dummy(ImVec2(at.x - start, kHeadingText));
+  ImGui::Dummy(ImVec2(at.x - start, ui_scale::px(kHeadingText)));
   add(ImGui::GetID(("##heading:" + upper).c_str()), "Label").label = upper;
-  ImGui::Dummy(ImVec2(0, 2));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(2)));
 }
 
 void Widgets::fitted_label(std::string_view text, std::array<float, 2> box, float size, const theme::Colour& colour) {

@@ -1,6 +1,7 @@
 // The interface scale: the override's grammar and messages, the factor
 // drawn with, the preferences' percentage, and the toolkit drawing larger
-// with positions still in window points and the theme's colours kept.
+// with positions still in window points, the program's fixed sizes with
+// it, and the theme's colours kept.
 #include "desktop/ui_scale.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <limits>
 
 #include "desktop/app.hpp"
+#include "desktop/docking/dock_view.hpp"
+#include "desktop/organise/grid_layout.hpp"
 #include "shell/test_shell.hpp"
 
 namespace vl::desktop {
@@ -105,6 +108,12 @@ TEST(UiScale, ToolkitDrawsLargerInWindowPoints) {
   EXPECT_NEAR((large[2] - large[0]) / (normal[2] - normal[0]), 2.0f, 0.1f);
   EXPECT_NEAR((large[3] - large[1]) / (normal[3] - normal[1]), 2.0f, 0.1f);
   EXPECT_LE(large[2], 1280.0f);
+  // The program's own fixed sizes grow with it: the docking surface's and
+  // the organise grid's among them.
+  EXPECT_EQ(ui_scale::px(40), 80.0f);
+  EXPECT_EQ(docking::dock_style().min_panel_size, 192.0f);
+  EXPECT_EQ(docking::dock_style().header_height, ui::docking::DockStyle{}.header_height * 2);
+  EXPECT_EQ(canvas::cell_size(1).width, 2 * (146 + 44.0f));
 
   // Back to automatic: the toolkit's own sizes again, not halved twice.
   ASSERT_TRUE(app.apply_setting_override("ui-scale", "150").ok());
@@ -114,6 +123,8 @@ TEST(UiScale, ToolkitDrawsLargerInWindowPoints) {
   EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f);
   EXPECT_EQ(ImGui::GetStyle().FramePadding.x, plain.FramePadding.x);
   EXPECT_EQ(again, normal);
+  EXPECT_EQ(ui_scale::px(40), 40.0f);
+  EXPECT_EQ(docking::dock_style().min_panel_size, 96.0f);
 }
 
 }  // namespace

@@ -40,4 +40,10 @@ std::uint32_t percent(float factor);
 // begins, and sizes and text then change together.
 void apply(float factor, std::optional<float>& applied);
 
+// A fixed layout size in window points at the applied factor: what every
+// margin, gap and widget size of the program's own layout goes through,
+// so that it grows with the toolkit's text. Exactly points at 100 %, and
+// outside a frame (no toolkit context).
+float px(float points);
+
 }  // namespace vl::desktop::ui_scale

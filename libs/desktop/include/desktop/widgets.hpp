@@ -2,6 +2,8 @@
 // the toolkit's widget, records it in the frame's accessibility tree and
 // obeys the accessibility actions (click, focus) aimed at its id. A lint
 // (scripts/check_widgets) flags toolkit widgets called anywhere else.
+// Widths, boxes and text sizes given to them are window points as drawn:
+// a caller's fixed sizes have gone through ui_scale::px already.
 #pragma once
 
 #include <array>

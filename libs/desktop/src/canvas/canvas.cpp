@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
 #include "page_pointer.hpp"
 #include "render/raster/render_service.hpp"
@@ -202,7 +203,7 @@ void paint_page(ImDrawList& list, DocView& view, const PageDraw& draw, const Fra
   if (error != view.images.errors().end()) {
     list.AddRectFilled(ImVec2(r[0], r[1]), ImVec2(r[2], r[3]), kFailedPaper);
     paint_centred_text(list, r, "This page couldn't be displayed.\n" + error->second, kErrorText,
-                       std::max(r[2] - r[0] - 40, 80.0f));
+                       std::max(r[2] - r[0] - ui_scale::px(40), ui_scale::px(80)));
   } else {
     list.AddRectFilled(ImVec2(r[0], r[1]), ImVec2(r[2], r[3]), kPaper);
     const auto cached = view.images.pages().find(draw.page);

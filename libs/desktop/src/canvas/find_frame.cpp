@@ -5,6 +5,7 @@
 #include "command_table/commands.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::canvas::detail {
 namespace {
@@ -51,11 +52,12 @@ std::string with_shortcut(std::string_view text, bool shift) {
 // A magnifying glass, 16 points square, in the muted colour.
 void search_icon(ImU32 colour) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  const float y = at.y + (ImGui::GetFrameHeight() - 16) / 2;
+  const float unit = ui_scale::px(1);  // the drawing is 16 units square
+  const float y = at.y + (ImGui::GetFrameHeight() - 16 * unit) / 2;
   ImDrawList& list = *ImGui::GetWindowDrawList();
-  list.AddCircle(ImVec2(at.x + 6.5f, y + 6.5f), 4.5f, colour, 16, 1.5f);
-  list.AddLine(ImVec2(at.x + 10, y + 10), ImVec2(at.x + 14, y + 14), colour, 1.5f);
-  ImGui::Dummy(ImVec2(16, ImGui::GetFrameHeight()));
+  list.AddCircle(ImVec2(at.x + 6.5f * unit, y + 6.5f * unit), 4.5f * unit, colour, 16, 1.5f * unit);
+  list.AddLine(ImVec2(at.x + 10 * unit, y + 10 * unit), ImVec2(at.x + 14 * unit, y + 14 * unit), colour, 1.5f * unit);
+  ImGui::Dummy(ImVec2(16 * unit, ImGui::GetFrameHeight()));
 }
 
 struct RowRequests {
@@ -76,8 +78,8 @@ RowRequests find_bar_row(FindBar& bar, std::uint64_t searched, std::uint64_t to_
   search_icon(look.muted);
   ImGui::SameLine();
   const bool focus = std::exchange(bar.focus_request, false);
-  const TextFieldKeys keys =
-      widgets.text_input("##find-input", bar.query, false, i18n::tr("Find text"), {kQueryWidth, true, focus});
+  const TextFieldKeys keys = widgets.text_input("##find-input", bar.query, false, i18n::tr("Find text"),
+                                                {ui_scale::px(kQueryWidth), true, focus});
   if (keys.entered) {
     out.step = ImGui::GetIO().KeyShift ? FindStep::Previous : FindStep::Next;
     bar.focus_request = true;  // so Enter can be pressed again
@@ -165,10 +167,11 @@ void find_bar_frame(DocView& view, const engine::Document& document, Rect area, 
   const BarLook look = bar_look();
   const std::uint64_t searched = view.search ? view.search->pages_searched() : 0;
   const std::uint64_t to_search = view.search ? view.search->pages_to_search() : 0;
-  ImGui::SetNextWindowPos(ImVec2(area[2] - kBarRight, area[1] + kBarTop), ImGuiCond_Always, ImVec2(1, 0));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 6));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 10.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
+  ImGui::SetNextWindowPos(ImVec2(area[2] - ui_scale::px(kBarRight), area[1] + ui_scale::px(kBarTop)), ImGuiCond_Always,
+                          ImVec2(1, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ui_scale::px(10), ui_scale::px(6)));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, ui_scale::px(10));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, ui_scale::px(1));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, look.fill);
   ImGui::PushStyleColor(ImGuiCol_Border, look.border);
   ImGui::Begin("find-bar", nullptr,
@@ -190,13 +193,13 @@ void paint_find_matches(ImDrawList& list, const DocView& view, std::uint64_t pag
   if (!view.find_bar) return;
   const FindBar& bar = *view.find_bar;
   const std::span<const FindMatch> matches = matches_on_page(bar, page);
+  const float grow = ui_scale::px(kMatchGrow);
   for (const FindMatch& match : matches) {
     const auto index = static_cast<std::size_t>(&match - bar.matches.data());
     const ImU32 colour = bar.current == index ? kCurrentMatch : kOtherMatch;
     for (const render::Rect& r : match.rects) {
       const Rect s = placement.rect_to_screen({r.x0, r.y0, r.x1, r.y1});
-      list.AddRectFilled(ImVec2(s[0] - kMatchGrow, s[1] - kMatchGrow), ImVec2(s[2] + kMatchGrow, s[3] + kMatchGrow),
-                         colour, 2);
+      list.AddRectFilled(ImVec2(s[0] - grow, s[1] - grow), ImVec2(s[2] + grow, s[3] + grow), colour, 2);
     }
   }
 }
@@ -218,9 +221,9 @@ void paint_jump_flash(ImDrawList& list, DocView& view, const engine::Document& d
   const Rect s = pdf_rect_to_screen(placed->second, pages[flash.page], flash.rect);
   // The toolkit strokes on the path's centre: half the line further out
   // puts the whole line outside the grown rectangle.
-  const float out = kFlashGrow + kFlashLine / 2;
+  const float out = ui_scale::px(kFlashGrow) + ui_scale::px(kFlashLine) / 2;
   list.AddRect(ImVec2(s[0] - out, s[1] - out), ImVec2(s[2] + out, s[3] + out), IM_COL32(27, 99, 224, *alpha), 3, 0,
-               kFlashLine);
+               ui_scale::px(kFlashLine));
   context.request_repaint();
 }
 

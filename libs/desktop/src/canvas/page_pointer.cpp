@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
 
 namespace vl::desktop::canvas::detail {
@@ -69,7 +70,7 @@ void paint_field_marks(ImDrawList& list, const DocView& view, const engine::Docu
 }
 
 void paint_tip(const HoverTip& tip, Widgets& widgets) {
-  ImGui::SetNextWindowPos(ImVec2(tip.point[0] + kTipDx, tip.point[1] + kTipDy));
+  ImGui::SetNextWindowPos(ImVec2(tip.point[0] + ui_scale::px(kTipDx), tip.point[1] + ui_scale::px(kTipDy)));
   ImGui::Begin("canvas-hover", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs);

@@ -8,6 +8,7 @@
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/palette.hpp"
+#include "desktop/ui_scale.hpp"
 #include "path_choice.hpp"
 
 namespace vl::desktop {
@@ -32,7 +33,7 @@ bool App::file_choice_open() const { return save_request_ || folder_request_ || 
 void App::draw_combine_view(Rect area) {
   ImGui::SetCursorScreenPos(ImVec2(area[0], area[1]));
   widgets_.label(i18n::tr("Combine files"));
-  ImGui::Dummy(ImVec2(0, 8));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   const bool picked = !combine_.selected.empty();
   const std::optional<std::string> problem = combine_ui::combine_problem(combine_.items);
   enum class Action { None, Add, Up, Down, Remove, Combine } action = Action::None;
@@ -45,7 +46,7 @@ void App::draw_combine_view(Rect area) {
   if (widgets_.button(i18n::tr("Remove"), picked)) action = Action::Remove;
   ImGui::SameLine();
   if (widgets_.button(i18n::tr("Combine"), !problem)) action = Action::Combine;
-  ImGui::Dummy(ImVec2(0, 8));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   if (combine_.items.empty()) {
     widgets_.label(i18n::tr("Add PDF files or drop them here; they are combined in the order listed."));
   }
@@ -60,7 +61,8 @@ void App::draw_combine_view(Rect area) {
     bool on = combine_.selected.contains(item.key);
     if (widgets_.checkbox(item.name, on)) clicked = index;
     ImGui::SameLine();
-    widgets_.text_input(i18n::tr("Pages"), item.pages, false, i18n::tr("All pages"), {.width = kPagesWidth});
+    widgets_.text_input(i18n::tr("Pages"), item.pages, false, i18n::tr("All pages"),
+                        {.width = ui_scale::px(kPagesWidth)});
     ImGui::SameLine();
     ImGui::PushStyleColor(ImGuiCol_Text, muted);
     widgets_.label(status_text(item, states[index]));

@@ -3,6 +3,7 @@
 // longer fits its flags, the layout shown and the surface's edits applied.
 #include "desktop/docking/dock_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::docking {
 namespace {
@@ -45,7 +46,12 @@ dock::DockStyle dock_style() {
   style.overflow_label = std::string(i18n::tr("Panels"));
   style.resize_label = std::string(i18n::tr("Resize panels"));
   style.window_resize_label = std::string(i18n::tr("Resize panel window"));
-  style.min_panel_size = kMinPanelSize;
+  // The surface's sizes grow with the interface's text.
+  style.font_size = ui_scale::px(style.font_size);
+  style.border_width = ui_scale::px(style.border_width);
+  style.header_height = ui_scale::px(style.header_height);
+  style.gap = ui_scale::px(style.gap);
+  style.min_panel_size = ui_scale::px(kMinPanelSize);
   return style;
 }
 

@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <string>
 
+#include "desktop/ui_scale.hpp"
+
 namespace vl::desktop::docking {
 namespace {
 
@@ -48,13 +50,15 @@ void paint_tab(ImDrawList& list, const dock::TabPlan& tab, const dock::DockStyle
 
 void paint_collapse(ImDrawList& list, const dock::CollapsePlan& c, const DockColours& colours) {
   const float x = (c.rect.min_x + c.rect.max_x) / 2, y = (c.rect.min_y + c.rect.max_y) / 2;
-  list.AddLine(at(x - kSignHalf, y), at(x + kSignHalf, y), colours.text);
-  if (!c.open) list.AddLine(at(x, y - kSignHalf), at(x, y + kSignHalf), colours.text);
+  const float half = ui_scale::px(kSignHalf);
+  list.AddLine(at(x - half, y), at(x + half, y), colours.text);
+  if (!c.open) list.AddLine(at(x, y - half), at(x, y + half), colours.text);
 }
 
 void paint_overflow(ImDrawList& list, const dock::OverflowPlan& o, const DockColours& colours) {
   const float x = (o.rect.min_x + o.rect.max_x) / 2, y = (o.rect.min_y + o.rect.max_y) / 2;
-  for (int i = -1; i <= 1; ++i) list.AddCircleFilled(at(x + float(i) * kDotGap, y), kDotRadius, colours.text);
+  for (int i = -1; i <= 1; ++i)
+    list.AddCircleFilled(at(x + float(i) * ui_scale::px(kDotGap), y), ui_scale::px(kDotRadius), colours.text);
 }
 
 bool in_stack(const dock::FramePlan& plan, const dock::PanelId& panel) {
@@ -107,12 +111,13 @@ void paint_window_grips(ImDrawList& list, const dock::WindowPlan& w, const DockC
   if (w.move_grip) {
     const ui::Rect& g = *w.move_grip;
     const float x = (g.min_x + g.max_x) / 2, y = (g.min_y + g.max_y) / 2;
-    list.AddLine(at(x, y - kGripLine / 2), at(x, y + kGripLine / 2), colours.border);
+    const float half = ui_scale::px(kGripLine) / 2;
+    list.AddLine(at(x, y - half), at(x, y + half), colours.border);
     if (under(pointer, g)) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   }
   if (under(pointer, w.resize_grip)) {
     const ui::Rect& g = w.resize_grip;
-    list.AddLine(at(g.min_x, g.max_y), at(g.max_x, g.min_y), colours.accent, kPreviewLine);
+    list.AddLine(at(g.min_x, g.max_y), at(g.max_x, g.min_y), colours.accent, ui_scale::px(kPreviewLine));
     ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNWSE);
   }
 }
@@ -122,7 +127,7 @@ void paint_drop_preview(ImDrawList& list, const dock::FrameOutput& out, bool flo
   const ui::Rect& r = *out.preview;
   const ui::Rect inner{r.min_x + 1, r.min_y + 1, r.max_x - 1, r.max_y - 1};
   if (!floats) fill(list, inner, colours.accent_tint);
-  outline(list, inner, colours.accent, kPreviewLine);
+  outline(list, inner, colours.accent, ui_scale::px(kPreviewLine));
   if (out.insertion_bar) fill(list, *out.insertion_bar, colours.accent);
 }
 

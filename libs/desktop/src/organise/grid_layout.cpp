@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "desktop/ui_scale.hpp"
+
 namespace vl::desktop::canvas {
 namespace {
 
@@ -24,11 +26,13 @@ float distance_to(const Rect& r, std::array<float, 2> p) {
 
 }  // namespace
 
-CellSize cell_size(float grid_zoom) { return {146 * grid_zoom + 44, 194 * grid_zoom + 56}; }
+CellSize cell_size(float grid_zoom) {
+  return {ui_scale::px(146 * grid_zoom + kCellSpareWidth), ui_scale::px(194 * grid_zoom + kCellSpareHeight)};
+}
 
 GridShape grid_shape(float available_width, CellSize cell, std::uint64_t page_count) {
   GridShape shape;
-  const double fit = std::floor((static_cast<double>(available_width) - kSideRoom) / cell.width);
+  const double fit = std::floor((static_cast<double>(available_width) - ui_scale::px(kSideRoom)) / cell.width);
   constexpr double kMax = static_cast<double>(std::numeric_limits<std::uint64_t>::max());
   if (fit >= kMax) {
     shape.columns = std::numeric_limits<std::uint64_t>::max();
@@ -62,8 +66,8 @@ Rect cell_rect(std::uint64_t page, const GridShape& shape, CellSize cell, std::a
 }
 
 Rect thumbnail_rect(const Rect& cell, float page_width, float page_height) {
-  const float w = cell[2] - cell[0] - kCellSpareWidth;
-  const float h = cell[3] - cell[1] - kCellSpareHeight;
+  const float w = cell[2] - cell[0] - ui_scale::px(kCellSpareWidth);
+  const float h = cell[3] - cell[1] - ui_scale::px(kCellSpareHeight);
   const float scale = w / std::max(page_width, 1.0f);
   float tw = page_width * scale, th = page_height * scale;
   if (tw > 0 && th > 0) {
@@ -72,7 +76,7 @@ Rect thumbnail_rect(const Rect& cell, float page_width, float page_height) {
     th *= fit;
   }
   const float x = (cell[0] + cell[2]) / 2 - tw / 2;
-  const float y = cell[1] + kThumbnailTop;
+  const float y = cell[1] + ui_scale::px(kThumbnailTop);
   return {x, y, x + tw, y + th};
 }
 
@@ -95,10 +99,12 @@ std::optional<DropLine> drop_line(std::span<const LaidOutCell> cells, std::uint6
   if (cells.empty()) return std::nullopt;
   const auto at = std::find_if(cells.begin(), cells.end(), [&](const LaidOutCell& c) { return c.first == index; });
   if (at != cells.end()) {
-    return DropLine{at->second[0] + kDropLineInset, at->second[1] + kDropLineTrim, at->second[3] - kDropLineTrim};
+    return DropLine{at->second[0] + ui_scale::px(kDropLineInset), at->second[1] + ui_scale::px(kDropLineTrim),
+                    at->second[3] - ui_scale::px(kDropLineTrim)};
   }
   const Rect& last = cells.back().second;
-  return DropLine{last[2] - kDropLineInset, last[1] + kDropLineTrim, last[3] - kDropLineTrim};
+  return DropLine{last[2] - ui_scale::px(kDropLineInset), last[1] + ui_scale::px(kDropLineTrim),
+                  last[3] - ui_scale::px(kDropLineTrim)};
 }
 
 std::optional<DropMove> drop_move(std::span<const std::uint64_t> dragged, std::uint64_t target) {

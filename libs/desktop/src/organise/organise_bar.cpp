@@ -6,6 +6,7 @@
 
 #include "desktop/i18n.hpp"
 #include "desktop/organise/page_toolbar.hpp"
+#include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::canvas {
 namespace {
@@ -55,19 +56,19 @@ void pages_toolbar(DocView& view, const engine::Document& document, Widgets& wid
   for (const PagesControlInfo& control : pages_controls()) {
     if (control.control == PagesControl::MoveEarlier) {
       ImGui::SameLine();
-      if (widgets.icon_button("Sel", i18n::tr("Select pages"), editable, kButtonWidth + 6)) {
+      if (widgets.icon_button("Sel", i18n::tr("Select pages"), editable, ui_scale::px(kButtonWidth + 6))) {
         ImGui::OpenPopup("##select-pages");
       }
       if (ImGui::BeginPopup("##select-pages")) {
         select_pages_menu(view, document, widgets);
         ImGui::EndPopup();
       }
-      ImGui::SameLine(0, kGap);
+      ImGui::SameLine(0, ui_scale::px(kGap));
     } else {
       ImGui::SameLine();
     }
     const bool enabled = editable && count > 0 && pages_control_enabled(control.control, acted, count);
-    if (widgets.icon_button(icon_text(control.icon), i18n::tr(control.tooltip), enabled, kButtonWidth)) {
+    if (widgets.icon_button(icon_text(control.icon), i18n::tr(control.tooltip), enabled, ui_scale::px(kButtonWidth))) {
       leave_request(state, pages_control_request(control.control, acted, document.view().pages));
     }
   }
@@ -76,21 +77,22 @@ void pages_toolbar(DocView& view, const engine::Document& document, Widgets& wid
 void organize_bar(DocView& view, const engine::Document& document, Widgets& widgets, float right) {
   OrganiseState& state = view.organise;
   ImGui::SameLine(0, 0);
-  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right - kOrganiseBarWidth - ImGui::GetWindowPos().x));
+  ImGui::SetCursorPosX(
+      std::max(ImGui::GetCursorPosX(), right - ui_scale::px(kOrganiseBarWidth) - ImGui::GetWindowPos().x));
   const std::optional<float> smaller = grid_zoom_out(state.grid_zoom);
-  if (widgets.icon_button("-", i18n::tr("Smaller pages"), smaller.has_value(), kButtonWidth)) {
+  if (widgets.icon_button("-", i18n::tr("Smaller pages"), smaller.has_value(), ui_scale::px(kButtonWidth))) {
     state.grid_zoom_request = smaller;
   }
   ImGui::SameLine();
   char percent[32];
   std::snprintf(percent, sizeof(percent), "%g%%", static_cast<double>(state.grid_zoom) * 100);
-  if (widgets.icon_button(percent, i18n::tr("Reset page size"), true, 44)) state.grid_zoom_request = 1.0f;
+  if (widgets.icon_button(percent, i18n::tr("Reset page size"), true, ui_scale::px(44))) state.grid_zoom_request = 1.0f;
   ImGui::SameLine();
   const std::optional<float> larger = grid_zoom_in(state.grid_zoom);
-  if (widgets.icon_button("+", i18n::tr("Larger pages"), larger.has_value(), kButtonWidth)) {
+  if (widgets.icon_button("+", i18n::tr("Larger pages"), larger.has_value(), ui_scale::px(kButtonWidth))) {
     state.grid_zoom_request = larger;
   }
-  ImGui::SameLine(0, kGap);
+  ImGui::SameLine(0, ui_scale::px(kGap));
   const bool changes = document.changed() && document.path().has_value();
   const std::string_view save_tip = changes ? i18n::tr("Save these pages as one PDF") : i18n::tr("No changes to save");
   if (widgets.icon_button(i18n::tr("Save pages"), save_tip, changes)) {
@@ -106,7 +108,7 @@ void organize_status_bar(DocView& view, const engine::Document& document, Widget
                          const theme::Palette& palette, float right) {
   widgets.fitted_label(
       organise_status_text(view.organise.selected_pages.size(), view.canvas.current_page, document.view().pages.size()),
-      kStatusBox, kStatusText, palette.text_muted);
+      {ui_scale::px(kStatusBox[0]), ui_scale::px(kStatusBox[1])}, ui_scale::px(kStatusText), palette.text_muted);
   pages_toolbar(view, document, widgets, editable);
   organize_bar(view, document, widgets, right);
 }

@@ -13,6 +13,7 @@
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/organise/grid_layout.hpp"
+#include "desktop/ui_scale.hpp"
 #include "organise_bar.hpp"
 #include "render/raster/render_service.hpp"
 
@@ -58,11 +59,12 @@ void thumbnail_context_menu(OrganiseState& state, bool editable, Widgets& widget
 void paint_cell(ImDrawList& list, const Rect& cell, const Rect& thumb, const std::string& label, bool selected,
                 bool hovered, const Texture* image, const theme::Palette& palette) {
   if (selected || hovered) {
-    const ImVec2 a = at(cell[0] + 6, cell[1] + 6), b = at(cell[2] - 6, cell[3] - 6);
-    list.AddRectFilled(a, b, theme::packed(selected ? palette.accent_soft : palette.hover_fill), 8);
+    const float inset = ui_scale::px(6), radius = ui_scale::px(8);
+    const ImVec2 a = at(cell[0] + inset, cell[1] + inset), b = at(cell[2] - inset, cell[3] - inset);
+    list.AddRectFilled(a, b, theme::packed(selected ? palette.accent_soft : palette.hover_fill), radius);
     // Strokes are centred on the path: half the width inside.
     if (selected)
-      list.AddRect(at(a.x + 0.75f, a.y + 0.75f), at(b.x - 0.75f, b.y - 0.75f), theme::packed(palette.accent), 8, 0,
+      list.AddRect(at(a.x + 0.75f, a.y + 0.75f), at(b.x - 0.75f, b.y - 0.75f), theme::packed(palette.accent), radius, 0,
                    1.5f);
   }
   list.AddRectFilled(at(thumb[0], thumb[1] + 1.5f), at(thumb[2], thumb[3] + 1.5f), theme::packed(palette.shadow), 1);
@@ -71,8 +73,9 @@ void paint_cell(ImDrawList& list, const Rect& cell, const Rect& thumb, const std
   list.AddRect(at(thumb[0] - 0.5f, thumb[1] - 0.5f), at(thumb[2] + 0.5f, thumb[3] + 0.5f),
                theme::packed(palette.border), 0, 0, 1);
   ImFont* font = ImGui::GetFont();
-  const ImVec2 size = font->CalcTextSizeA(kLabelSize, 1e9f, 0, label.c_str());
-  list.AddText(font, kLabelSize, at((cell[0] + cell[2]) / 2 - size.x / 2, thumb[3] + 16 - size.y / 2),
+  const ImVec2 size = font->CalcTextSizeA(ui_scale::px(kLabelSize), 1e9f, 0, label.c_str());
+  list.AddText(font, ui_scale::px(kLabelSize),
+               at((cell[0] + cell[2]) / 2 - size.x / 2, thumb[3] + ui_scale::px(16) - size.y / 2),
                theme::packed(palette.text_muted), label.c_str());
 }
 
@@ -90,8 +93,8 @@ void drag_pages(ImDrawList& list, OrganiseState& state, const GridFrame& frame, 
   const std::size_t count = state.dragged_pages->size();
   const std::string badge =
       count == 1 ? std::string(i18n::tr("1 page")) : i18n::fill(i18n::tr("{n} pages"), {{"n", std::to_string(count)}});
-  list.AddText(ImGui::GetFont(), kLabelSize, at(mouse.x + 14, mouse.y + 14), theme::packed(palette.accent_strong),
-               badge.c_str());
+  list.AddText(ImGui::GetFont(), ui_scale::px(kLabelSize), at(mouse.x + ui_scale::px(14), mouse.y + ui_scale::px(14)),
+               theme::packed(palette.accent_strong), badge.c_str());
   if (!drop_released) return;
   const std::vector<std::uint64_t> dragged = *std::exchange(state.dragged_pages, std::nullopt);
   if (const std::optional<DropMove> move = drop_move(dragged, *target)) {
@@ -109,7 +112,7 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
   const auto& pages = document.view().pages;
   const std::uint64_t count = pages.size();
   const CellSize cell = cell_size(state.grid_zoom);
-  ImGui::Dummy(ImVec2(0, kGridTopSpace));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(kGridTopSpace)));
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const float available = ImGui::GetContentRegionAvail().x;
   const GridShape shape = grid_shape(available, cell, count);
@@ -128,7 +131,8 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
   }
   const Rect visible{window_pos.x, window_pos.y, window_pos.x + window_size.x, window_pos.y + window_size.y};
   const auto [first_row, end_row] =
-      visible_rows(scroll - kGridTopSpace, scroll + window_size.y - kGridTopSpace, cell.height, shape.rows);
+      visible_rows(scroll - ui_scale::px(kGridTopSpace), scroll + window_size.y - ui_scale::px(kGridTopSpace),
+                   cell.height, shape.rows);
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const ImGuiIO& io = ImGui::GetIO();
   const bool drop_released = state.dragged_pages && io.MouseReleased[0];
@@ -241,7 +245,7 @@ void show_organise(DocView& view, engine::Document& document, shell::Context& co
   if (count > 0 && view.canvas.current_page >= count) view.canvas.current_page = count - 1;
   std::erase_if(state.selected_pages, [&](std::uint64_t page) { return page >= count; });
 
-  const Rect grid{area[0], area[1], area[2], area[3] - kOrganiseBarHeight};
+  const Rect grid{area[0], area[1], area[2], area[3] - ui_scale::px(kOrganiseBarHeight)};
   ImDrawList& back = *ImGui::GetWindowDrawList();
   back.AddRectFilled(at(grid[0], grid[1]), at(grid[2], grid[3]), theme::packed(palette.canvas_background));
   ImGui::SetCursorScreenPos(at(grid[0], grid[1]));
@@ -259,7 +263,7 @@ void show_organise(DocView& view, engine::Document& document, shell::Context& co
     if (std::abs(factor - 1) > 0.001f) state.grid_zoom_request = factor * state.grid_zoom;
   }
 
-  ImGui::SetCursorScreenPos(at(area[0], area[3] - kOrganiseBarHeight + 5));
+  ImGui::SetCursorScreenPos(at(area[0], area[3] - ui_scale::px(kOrganiseBarHeight) + ui_scale::px(5)));
   organize_status_bar(view, document, widgets, editable, palette, area[2]);
   apply_grid_zoom(state, frame, grid[1]);
   // The scroll set this frame shows in the next one.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/ui_scale.hpp"
+
 namespace vl::desktop::print_ui {
 namespace {
 
@@ -19,7 +21,7 @@ struct Wanted {
 }  // namespace
 
 double preview_factor(const print::Sheet& sheet) {
-  return std::min(kPreviewSheetWidth / sheet.width, kPreviewSheetHeight / sheet.height);
+  return std::min(ui_scale::px(kPreviewSheetWidth) / sheet.width, ui_scale::px(kPreviewSheetHeight) / sheet.height);
 }
 
 std::vector<PreviewRequest> preview_requests(std::span<const print::Sheet> sheets, std::size_t sheet_index,

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "desktop/i18n.hpp"
+#include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::print_ui {
 namespace {
@@ -82,22 +83,24 @@ void printer_row(Widgets& widgets, PrintSettings& settings) {
 void copies_rows(Widgets& widgets, PrintSettings& settings) {
   row_label(widgets, "Copies:");
   double copies = settings.copies;
-  if (widgets.number("##copies", copies, 1, kMaxDialogCopies, 90)) settings.copies = static_cast<std::uint32_t>(copies);
+  if (widgets.number("##copies", copies, 1, kMaxDialogCopies, ui_scale::px(90)))
+    settings.copies = static_cast<std::uint32_t>(copies);
   ImGui::SameLine();
   widgets.checkbox(i18n::tr("Collate"), settings.collate);
   ImGui::SameLine();
   widgets.checkbox(i18n::tr("Print in grayscale"), settings.grayscale);
   row_label(widgets, "Two-sided:");
-  choice(widgets, "##duplex", settings.duplex, {"Off", "Flip on long edge", "Flip on short edge"}, 160);
+  choice(widgets, "##duplex", settings.duplex, {"Off", "Flip on long edge", "Flip on short edge"}, ui_scale::px(160));
   row_label(widgets, "Paper:");
   std::vector<std::string> papers;
   for (const PaperSize& paper : kPapers) papers.emplace_back(paper.label);
   std::size_t paper = settings.paper;
-  if (widgets.combo("##paper", papers, paper, 160)) settings.paper = static_cast<std::uint32_t>(paper);
+  if (widgets.combo("##paper", papers, paper, ui_scale::px(160))) settings.paper = static_cast<std::uint32_t>(paper);
 }
 
 void top_grid(Widgets& widgets, PrintSettings& settings) {
-  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 4));  // 10 across, 8 down between cells
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding,
+                      ImVec2(ui_scale::px(5), ui_scale::px(4)));  // 10 across, 8 down between cells
   if (ImGui::BeginTable("print-top", 2, ImGuiTableFlags_SizingFixedFit)) {
     printer_row(widgets, settings);
     copies_rows(widgets, settings);
@@ -107,13 +110,14 @@ void top_grid(Widgets& widgets, PrintSettings& settings) {
 }
 
 void pages_rows(Widgets& widgets, PrintSettings& settings, std::size_t page_count, const theme::Palette& palette) {
-  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
   widgets.section_heading("Pages to Print", palette);
   radios(widgets, settings.page_choice, {"All", "Current page", "Pages"});
   ImGui::SameLine();
   const bool ranged = settings.page_choice == PageChoice::Pages;
   if (!ranged) ImGui::BeginDisabled();
-  widgets.text_input("##range", settings.range_text, false, "1-" + std::to_string(page_count), {.width = 110});
+  widgets.text_input("##range", settings.range_text, false, "1-" + std::to_string(page_count),
+                     {.width = ui_scale::px(110)});
   if (!ranged) ImGui::EndDisabled();
   if (!settings.selected_pages.empty()) {
     const std::string label =
@@ -125,7 +129,8 @@ void pages_rows(Widgets& widgets, PrintSettings& settings, std::size_t page_coun
   ImGui::AlignTextToFramePadding();
   widgets.label(i18n::tr("More options:"));
   ImGui::SameLine();
-  choice(widgets, "##subset", settings.subset, {"All pages in range", "Odd pages only", "Even pages only"}, 150);
+  choice(widgets, "##subset", settings.subset, {"All pages in range", "Odd pages only", "Even pages only"},
+         ui_scale::px(150));
   ImGui::SameLine();
   widgets.checkbox(i18n::tr("Reverse pages"), settings.reverse);
 }
@@ -140,7 +145,7 @@ void labelled(Widgets& widgets, const char* text) {
 void layout_tabs(Widgets& widgets, PrintSettings& settings, const theme::Palette& palette) {
   static constexpr const char* kTabs[] = {"Size", "Poster", "Multiple", "Booklet"};
   for (std::size_t tab = 0; tab < std::size(kTabs); ++tab) {
-    if (tab > 0) ImGui::SameLine(0, 4);
+    if (tab > 0) ImGui::SameLine(0, ui_scale::px(4));
     const auto mode = static_cast<LayoutMode>(tab);
     if (widgets.underline_tab(i18n::tr(kTabs[tab]), settings.layout_mode == mode, palette) &&
         settings.layout_mode != mode) {
@@ -148,11 +153,11 @@ void layout_tabs(Widgets& widgets, PrintSettings& settings, const theme::Palette
       settings.sheet_index = 0;
     }
   }
-  ImGui::Dummy(ImVec2(0, 4));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(4)));
 }
 
 void layout_rows(Widgets& widgets, PrintSettings& settings, const theme::Palette& palette) {
-  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
   widgets.section_heading("Page Sizing & Handling", palette);
   layout_tabs(widgets, settings, palette);
   switch (settings.layout_mode) {
@@ -161,15 +166,15 @@ void layout_rows(Widgets& widgets, PrintSettings& settings, const theme::Palette
       radios(widgets, settings.size_choice, {"Fit", "Actual size", "Shrink oversized pages"});
       if (widgets.radio(i18n::tr("Custom scale:"), custom)) settings.size_choice = SizeChoice::Custom;
       ImGui::SameLine();
-      widgets.number("##custom-scale", settings.custom_scale, 1, 1000, 80, custom);
+      widgets.number("##custom-scale", settings.custom_scale, 1, 1000, ui_scale::px(80), custom);
       break;
     }
     case LayoutMode::Poster:
       labelled(widgets, "Tile scale:");
-      widgets.number("##tile-scale", settings.tile_scale, 10, 1000, 80);
+      widgets.number("##tile-scale", settings.tile_scale, 10, 1000, ui_scale::px(80));
       ImGui::SameLine();
       labelled(widgets, "Overlap:");
-      widgets.number("##overlap", settings.overlap, 0, 144, 80);
+      widgets.number("##overlap", settings.overlap, 0, 144, ui_scale::px(80));
       ImGui::SameLine();
       widgets.checkbox(i18n::tr("Cut marks"), settings.cut_marks);
       break;
@@ -181,16 +186,18 @@ void layout_rows(Widgets& widgets, PrintSettings& settings, const theme::Palette
         counts.push_back(std::to_string(kPagesPerSheet[i]));
         if (kPagesPerSheet[i] == settings.pages_per_sheet) index = i;
       }
-      if (widgets.combo("##per-sheet", counts, index, 60)) settings.pages_per_sheet = kPagesPerSheet[index];
+      if (widgets.combo("##per-sheet", counts, index, ui_scale::px(60)))
+        settings.pages_per_sheet = kPagesPerSheet[index];
       ImGui::SameLine();
       labelled(widgets, "Page order:");
       choice(widgets, "##order", settings.page_order,
-             {"Horizontal", "Horizontal reversed", "Vertical", "Vertical reversed", "Cut and stack"}, 150);
+             {"Horizontal", "Horizontal reversed", "Vertical", "Vertical reversed", "Cut and stack"},
+             ui_scale::px(150));
       widgets.checkbox(i18n::tr("Print page border"), settings.page_border);
       ImGui::SameLine();
       widgets.checkbox(i18n::tr("Auto-rotate pages"), settings.auto_rotate);
       if (settings.page_order == print::PageOrder::CutAndStack) {
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kSettingsWidth);
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ui_scale::px(kSettingsWidth));
         widgets.label(
             i18n::tr("Print single-sided. Keep the sheets in order, cut at the marks, then stack the piles "
                      "left to right, top to bottom."));
@@ -200,24 +207,25 @@ void layout_rows(Widgets& widgets, PrintSettings& settings, const theme::Palette
     }
     case LayoutMode::Booklet:
       labelled(widgets, "Booklet subset:");
-      choice(widgets, "##booklet", settings.booklet_subset, {"Both sides", "Front side only", "Back side only"}, 130);
+      choice(widgets, "##booklet", settings.booklet_subset, {"Both sides", "Front side only", "Back side only"},
+             ui_scale::px(130));
       ImGui::SameLine();
       labelled(widgets, "Binding:");
-      choice(widgets, "##binding", settings.binding, {"Left", "Right"}, 80);
+      choice(widgets, "##binding", settings.binding, {"Left", "Right"}, ui_scale::px(80));
       break;
   }
-  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
   labelled(widgets, "Orientation:");
   radios(widgets, settings.orientation, {"Auto portrait/landscape", "Portrait", "Landscape"});
-  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
   widgets.section_heading("Comments & Forms", palette);
   choice(widgets, "##content", settings.content,
-         {"Document", "Document and markups", "Document and stamps", "Form fields only"}, 220);
+         {"Document", "Document and markups", "Document and stamps", "Form fields only"}, ui_scale::px(220));
 }
 
 void settings_column(Widgets& widgets, PrintSettings& settings, const theme::Palette& palette, std::size_t page_count) {
   ImGui::BeginGroup();
-  ImGui::Dummy(ImVec2(kSettingsWidth, 0));
+  ImGui::Dummy(ImVec2(ui_scale::px(kSettingsWidth), 0));
   top_grid(widgets, settings);
   if (settings.preferences_error) {
     ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_muted));
@@ -236,7 +244,8 @@ DialogAnswer button_bar(Widgets& widgets, const PrintSettings& settings, const S
   const std::string_view primary = settings.printer ? i18n::tr("Print") : i18n::tr("Save as PDF");
   const std::string_view cancel = i18n::tr("Cancel");
   const float gap = ImGui::GetStyle().ItemSpacing.x;
-  ImGui::SetCursorPosX(left + kContentWidth - Widgets::pill_size(primary)[0] - gap - Widgets::pill_size(cancel)[0]);
+  ImGui::SetCursorPosX(left + ui_scale::px(kContentWidth) - Widgets::pill_size(primary)[0] - gap -
+                       Widgets::pill_size(cancel)[0]);
   DialogAnswer answer;
   answer.cancel = widgets.pill_button(cancel, false, palette);
   ImGui::SameLine();
@@ -266,19 +275,19 @@ DialogAnswer show_dialog(Widgets& widgets, PrintSettings& settings, const SheetP
   // the dialog's own fill.
   ImGui::PushStyleColor(ImGuiCol_FrameBg, theme::packed(palette.hover_fill));
   ImGui::PushStyleColor(ImGuiCol_Border, theme::packed(palette.border));
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, ui_scale::px(1));
   const float left = ImGui::GetCursorPosX();
-  ImGui::Dummy(ImVec2(kContentWidth, 0));
+  ImGui::Dummy(ImVec2(ui_scale::px(kContentWidth), 0));
   ImGui::SetWindowFontScale(kTitleSize / ImGui::GetFont()->FontSize);
   widgets.label(i18n::tr("Print"));
   ImGui::SetWindowFontScale(1);
-  ImGui::Dummy(ImVec2(0, 8));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   settings_column(widgets, settings, palette, sizes.size());
-  ImGui::SameLine(0, kColumnGap);
+  ImGui::SameLine(0, ui_scale::px(kColumnGap));
   ImGui::BeginGroup();
   sheet_preview(widgets, palette, plan, settings.grayscale, settings.sheet_index, sizes, images);
   ImGui::EndGroup();
-  ImGui::Dummy(ImVec2(0, 12));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
   const DialogAnswer answer = button_bar(widgets, settings, plan, left, palette);
   ImGui::PopStyleVar();
   ImGui::PopStyleColor(2);

@@ -6,6 +6,7 @@
 
 #include "desktop/i18n.hpp"
 #include "desktop/print_ui/preview_requests.hpp"
+#include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::print_ui {
 namespace {
@@ -18,8 +19,8 @@ ImU32 grey(std::uint8_t level) { return IM_COL32(level, level, level, 255); }
 void draw_sheet(ImDrawList& list, ImVec2 at, const theme::Palette& palette, const print::Sheet& sheet, bool grayscale,
                 std::span<const print::Size> sizes, const PreviewImages& images, Widgets& widgets) {
   const double s = preview_factor(sheet);
-  const double left = at.x + (kPreviewWidth - sheet.width * s) / 2;
-  const double bottom = at.y + (kPreviewHeight + sheet.height * s) / 2;
+  const double left = at.x + (ui_scale::px(kPreviewWidth) - sheet.width * s) / 2;
+  const double bottom = at.y + (ui_scale::px(kPreviewHeight) + sheet.height * s) / 2;
   const auto screen = [&](double x, double y) {
     return ImVec2(static_cast<float>(left + x * s), static_cast<float>(bottom - y * s));
   };
@@ -52,15 +53,15 @@ void draw_sheet(ImDrawList& list, ImVec2 at, const theme::Palette& palette, cons
     list.AddConvexPolyFilled(corners, 4, grey(245));
     list.AddPolyline(corners, 4, grey(180), ImDrawFlags_Closed, 0.5f);
     const std::string number = std::to_string(placement.page + 1);
-    const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(kPageNumberSize, FLT_MAX, 0, number.c_str());
-    list.AddText(ImGui::GetFont(), kPageNumberSize, ImVec2(cx - size.x / 2, cy - size.y / 2), grey(120),
+    const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(ui_scale::px(kPageNumberSize), FLT_MAX, 0, number.c_str());
+    list.AddText(ImGui::GetFont(), ui_scale::px(kPageNumberSize), ImVec2(cx - size.x / 2, cy - size.y / 2), grey(120),
                  number.c_str());
   }
   for (const cos::Rect& border : sheet.borders) {
-    list.AddRect(screen(border.x0, border.y1), screen(border.x1, border.y0), grey(0), 0, 0, kMarkWidth);
+    list.AddRect(screen(border.x0, border.y1), screen(border.x1, border.y0), grey(0), 0, 0, ui_scale::px(kMarkWidth));
   }
   for (const print::Segment& mark : sheet.marks) {
-    list.AddLine(screen(mark.x0, mark.y0), screen(mark.x1, mark.y1), grey(0), kMarkWidth);
+    list.AddLine(screen(mark.x0, mark.y0), screen(mark.x1, mark.y1), grey(0), ui_scale::px(kMarkWidth));
   }
   list.PopClipRect();
 }
@@ -71,10 +72,11 @@ void sheet_preview(Widgets& widgets, const theme::Palette& palette, const SheetP
                    std::uint32_t& sheet_index, std::span<const print::Size> sizes, const PreviewImages& images) {
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  list.AddRectFilled(at, ImVec2(at.x + kPreviewWidth, at.y + kPreviewHeight), theme::packed(palette.hover_fill), 6);
+  list.AddRectFilled(at, ImVec2(at.x + ui_scale::px(kPreviewWidth), at.y + ui_scale::px(kPreviewHeight)),
+                     theme::packed(palette.hover_fill), ui_scale::px(6));
   if (!plan.job.ok()) {
-    ImGui::SetCursorScreenPos(ImVec2(at.x + 16, at.y + 16));
-    ImGui::PushTextWrapPos(at.x + kPreviewWidth - 16);
+    ImGui::SetCursorScreenPos(ImVec2(at.x + ui_scale::px(16), at.y + ui_scale::px(16)));
+    ImGui::PushTextWrapPos(at.x + ui_scale::px(kPreviewWidth) - ui_scale::px(16));
     ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_muted));
     widgets.label(plan.job.error());
     ImGui::PopStyleColor();
@@ -84,7 +86,7 @@ void sheet_preview(Widgets& widgets, const theme::Palette& palette, const SheetP
   }
   // The area is painted, not laid out: reserve its room in the column.
   ImGui::SetCursorScreenPos(at);
-  ImGui::Dummy(ImVec2(kPreviewWidth, kPreviewHeight + 2));
+  ImGui::Dummy(ImVec2(ui_scale::px(kPreviewWidth), ui_scale::px(kPreviewHeight) + ui_scale::px(2)));
   sheet_navigation(widgets, plan.sheets.size(), sheet_index);
   if (!plan.sheets.empty()) {
     ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_muted));

@@ -25,7 +25,7 @@ using combine_ui::CombineItem;
 using combine_ui::CombineState;
 
 engine::FileBytes pages_pdf(std::size_t pages) {
-  return std::make_shared<const base::ByteVec>(testkit::numbered_pdf(pages));
+  return std::make_shared<const base::ReadOnlyBytes>(testkit::numbered_pdf(pages));
 }
 
 CombineItem item(std::string name, std::uint64_t page_count, std::string pages = "") {
@@ -233,7 +233,7 @@ TEST(CombineUpkeep, ExpandedAndPreviewFollowTheListAndLeavingHomeClosesThePrevie
 
 TEST(CombineAdding, FilesThatCantBeUsedAreLeftOutOrMarked) {
   App app;
-  const auto junk = std::make_shared<const base::ByteVec>(base::ByteVec{'n', 'o', 't', ' ', 'p', 'd', 'f'});
+  const auto junk = std::make_shared<const base::ReadOnlyBytes>(base::ByteVec{'n', 'o', 't', ' ', 'p', 'd', 'f'});
   app.add_to_combine({{"a.pdf", pages_pdf(2)}, {"junk.pdf", junk}, {"b.pdf", pages_pdf(3)}});
   ASSERT_EQ(app.combine().items.size(), 2u);
   EXPECT_EQ(app.combine().items[0].name, "a.pdf");

@@ -206,7 +206,7 @@ TEST(PageBandsCorpus, PagesComeOutAsWhenDrawnWhole) {
     SCOPED_TRACE(c.file);
     const base::ByteVec bytes = testkit::read_file(testkit::corpus_dir() / c.file);
     ASSERT_FALSE(bytes.empty());
-    const auto shared = std::make_shared<const base::ByteVec>(bytes);
+    const auto shared = std::make_shared<const base::ReadOnlyBytes>(bytes);
     Renderer whole(shared, {});
     ServiceSetup setup;
     setup.band_pixels = 1 << 14;

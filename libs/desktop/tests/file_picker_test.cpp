@@ -13,6 +13,7 @@
 #include "testkit/peer_tool.hpp"
 #include "testkit/scoped_variable.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -126,6 +127,26 @@ TEST_F(FileDialogChoice, ASecondDialogIsRefusedWhileOneIsOpenAndTheAnswerComesLa
   ASSERT_GE(args.size(), 3u);
   EXPECT_EQ(args[1], "--title=Choose an image");
   EXPECT_EQ(args[2].rfind("--file-filter=Images | *.png *.jpg", 0), 0u) << args[2];
+}
+
+TEST_F(FileDialogChoice, SeveralChosenFilesJoinTheCombineList) {
+  // Names with a space and with zenity's own separator '|' stay whole.
+  const fs::path a = dir() / "a b.pdf";
+  const fs::path b = dir() / "c|d.pdf";
+  ASSERT_TRUE(testkit::write_file(a, *testkit::pdf(testkit::document("", 2))));
+  ASSERT_TRUE(testkit::write_file(b, *testkit::pdf(testkit::document("", 3))));
+  dialog_answers(a.string() + "\n" + b.string() + "\n", 0);
+  ASSERT_TRUE(app_.run_command("page.combine").ok());
+  frames_until([] { return true; });
+  const std::optional<a11y::NodeId> add = button(app_, "Add files\u2026");
+  ASSERT_TRUE(add);
+  shell_.send({shell::WidgetAction{shell::WidgetActionKind::Click, *add}});
+  ASSERT_TRUE(frames_until([&] { return !app_.adding_to_combine(); }));
+  EXPECT_EQ(asked(), (std::vector<std::string>{"--file-selection", "--title=Add files", "--multiple", "--separator=\n",
+                                               "--file-filter=PDF | *.pdf"}));
+  ASSERT_EQ(app_.combine().items.size(), 2u);
+  EXPECT_EQ(app_.combine().items[0].name, "a b.pdf");
+  EXPECT_EQ(app_.combine().items[1].name, "c|d.pdf");
 }
 
 TEST_F(FileDialogChoice, WithoutTheProgramTheTypedPathWindowShows) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -19,6 +20,15 @@ namespace vl::desktop {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The session's own file dialog never opens under these tests, whatever
+// desktop runs them: the other tests type their paths, and these put a
+// display and a fake dialog program in place themselves.
+[[maybe_unused]] const bool kNoSessionDialog = [] {
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  return true;
+}();
 
 class FileDialogChoice : public ::testing::Test {
  protected:

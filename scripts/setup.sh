@@ -19,9 +19,10 @@ packages=(
   # text recognition: Tesseract, opened by the ocr library when a page is
   # first recognised, with its English and orientation models
   libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-osd
-  # the desktop program's window: GLFW, Dear ImGui, OpenGL; its window
-  # tests run on a virtual X server with Mesa's software renderer
-  libglfw3-dev libimgui-dev libgl-dev libgl1-mesa-dri xvfb xauth
+  # the desktop program's window: GLFW, Dear ImGui, OpenGL, and zenity for
+  # its file dialogs; its window tests run on a virtual X server with Mesa's
+  # software renderer
+  libglfw3-dev libimgui-dev libgl-dev libgl1-mesa-dri xvfb xauth zenity
   libgtest-dev libgmock-dev libbenchmark-dev
   # benchmarks only: libqpdf, to compare the file layer with it in process
   libqpdf-dev

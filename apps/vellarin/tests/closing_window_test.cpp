@@ -25,6 +25,8 @@ struct Window {
     if (!fs::exists(source)) return;
     document = folder / corpus_name;
     fs::copy_file(source, document);
+    // No file dialog program on PATH: the folder is typed into the program's own window.
+    home.add_environment("PATH=");
     app.emplace(home, std::vector<std::string>{"--control", home.control_file().string(), document.string()});
     if (auto control = wait_for_control_file(home.control_file())) {
       if (auto made = Client::authenticated(*control)) client.emplace(std::move(*made));

@@ -55,6 +55,8 @@ TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithTheChosenPages)
   ASSERT_GT(boxes_pages, 0u);
   testkit::ScratchDir folder;
   Home home;
+  // No file dialog program on PATH: the paths are typed into the program's own window.
+  home.add_environment("PATH=");
   AppProcess app(home, {"--control", home.control_file().string()});
   std::optional<Client> client = connect(home);
   ASSERT_TRUE(client);

@@ -7,6 +7,7 @@
 
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
+#include "file_picker.hpp"
 #include "path_choice.hpp"
 #include "platform/staging.hpp"
 
@@ -83,6 +84,17 @@ void App::run_image_continuations() {
 
 void App::draw_image_request() {
   if (!image_request_) return;
+  platform::file_dialog::Filter images{std::string(i18n::tr("Images")), {}};
+  for (const std::string_view extension : kImageExtensions) images.patterns.push_back("*." + std::string(extension));
+  const picker::Turn turn =
+      picker::turn(this, {platform::file_dialog::Kind::OpenOne, image_request_->title, {images}, {}},
+                   [wake = wake_] { wake->wake(); });
+  if (turn.answer) {
+    const std::optional<std::filesystem::path> chosen = picker::first(*turn.answer);
+    // Only what the filter lists may be chosen, whatever was typed into the dialog.
+    return answer_image_request(chosen && is_image_name(*chosen) ? chosen : std::nullopt);
+  }
+  if (!turn.typed) return;
   const std::string hint = filter_hint();
   // Only what the filter would list can be chosen.
   const DialogAnswer answer = choose_path(

@@ -11,6 +11,7 @@
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
+#include "file_picker.hpp"
 #include "path_choice.hpp"
 #include "shell/key.hpp"
 
@@ -165,6 +166,11 @@ void App::draw_page_dialogs() {
 
 void App::draw_folder_request() {
   if (!folder_request_) return;
+  const picker::Turn turn =
+      picker::turn(this, {platform::file_dialog::Kind::Folder, folder_request_->title, {}, typed_folder_},
+                   [wake = wake_] { wake->wake(); });
+  if (turn.answer) return answer_folder_request(picker::first(*turn.answer));
+  if (!turn.typed) return;
   const std::vector<files::ResultFile>& made = folder_request_->files;
   const DialogAnswer answer =
       choose_path(widgets_, {"folder_request", folder_request_->title, "Folder", {}, "Choose"}, typed_folder_, [&] {
@@ -181,8 +187,14 @@ void App::draw_folder_request() {
 
 void App::draw_save_request() {
   if (!save_request_) return;
+  const std::string title(i18n::tr("Save as"));
+  const picker::Turn turn =
+      picker::turn(this, {platform::file_dialog::Kind::Save, title, {picker::kPdfFilter}, typed_save_path_},
+                   [wake = wake_] { wake->wake(); });
+  if (turn.answer) return answer_save_request(picker::first(*turn.answer));
+  if (!turn.typed) return;
   const DialogAnswer answer =
-      choose_path(widgets_, {"save_request", i18n::tr("Save as"), "File", "PDF", "Save", 420}, typed_save_path_);
+      choose_path(widgets_, {"save_request", title, "File", "PDF", "Save", 420}, typed_save_path_);
   if (answer == DialogAnswer::Confirm) answer_save_request(std::filesystem::path(typed_save_path_));
   if (answer == DialogAnswer::Cancel) answer_save_request(std::nullopt);
 }

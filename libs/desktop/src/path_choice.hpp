@@ -1,5 +1,6 @@
-// The buttons that end the program's small dialogs, and the stand-in for
-// the system's file dialog: a small window in which the path is typed.
+// The buttons that end the program's small dialogs, and what stands in for
+// the system's file dialog where none can be shown: a small window in which
+// the path is typed.
 #pragma once
 
 #include <functional>

@@ -1,13 +1,5 @@
 #include "platform/desktop_theme.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -17,8 +9,7 @@
 #include <thread>
 
 #include "base/thread_name.hpp"
-
-extern char** environ;
+#include "platform/child_output.hpp"
 
 namespace vl::platform::desktop_theme {
 
@@ -31,52 +22,8 @@ struct Watcher::Channel {
 
 namespace {
 
-constexpr int kAnswerMilliseconds = 2000;
+constexpr std::chrono::milliseconds kAnswerTime{2000};
 constexpr std::size_t kMaxAnswer = 256;
-
-// The child's standard output, read until it closes, the limit or the time
-// is up; the child is ended and reaped either way.
-std::optional<std::string> run_for_output(const char* const argv[]) {
-  int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  pid_t child = -1;
-  const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipe_fds[1]);
-  if (spawned != 0) {
-    ::close(pipe_fds[0]);
-    return std::nullopt;
-  }
-  std::string out;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMilliseconds);
-  bool complete = false;
-  while (out.size() < kMaxAnswer) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    pollfd wait{pipe_fds[0], POLLIN, 0};
-    if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0) break;
-    char buffer[kMaxAnswer];
-    const ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
-    if (got <= 0) {
-      complete = got == 0;
-      break;
-    }
-    out.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(pipe_fds[0]);
-  if (!complete) ::kill(child, SIGKILL);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return out;
-}
 
 void watch_loop(const std::shared_ptr<Watcher::Channel>& channel, const std::function<void()>& sent,
                 const Watcher::Query& query, std::chrono::milliseconds interval) {
@@ -106,9 +53,9 @@ Preference from_color_scheme(std::string_view answer) {
 }
 
 Preference ask_desktop() {
-  const char* const argv[] = {"gsettings", "get", "org.gnome.desktop.interface", "color-scheme", nullptr};
-  const std::optional<std::string> answer = run_for_output(argv);
-  return answer ? from_color_scheme(*answer) : Preference::Unknown;
+  const std::optional<ChildOutput> answer =
+      run_for_output({"gsettings", "get", "org.gnome.desktop.interface", "color-scheme"}, kMaxAnswer, kAnswerTime);
+  return answer && answer->exit_status == 0 ? from_color_scheme(answer->out) : Preference::Unknown;
 }
 
 std::unique_ptr<Watcher> Watcher::watch(std::function<void()> sent, Query query, std::chrono::milliseconds interval) {

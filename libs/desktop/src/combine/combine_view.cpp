@@ -9,6 +9,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/ui_scale.hpp"
+#include "file_picker.hpp"
 #include "path_choice.hpp"
 
 namespace vl::desktop {
@@ -89,8 +90,18 @@ void App::draw_combine_view(Rect area) {
 
 void App::draw_combine_choice() {
   if (!combine_choice_) return;
+  const std::string title(i18n::tr("Add files"));
+  const picker::Turn turn =
+      picker::turn(this, {platform::file_dialog::Kind::OpenSeveral, title, {picker::kPdfFilter}, {}},
+                   [wake = wake_] { wake->wake(); });
+  if (turn.answer) {
+    combine_choice_.reset();
+    if (!turn.answer->empty()) add_paths_to_combine({turn.answer->begin(), turn.answer->end()});
+    return;
+  }
+  if (!turn.typed) return;
   const DialogAnswer answer =
-      choose_path(widgets_, {"combine_choice", i18n::tr("Add files"), "File", "PDF", "Add", 420}, *combine_choice_);
+      choose_path(widgets_, {"combine_choice", title, "File", "PDF", "Add", 420}, *combine_choice_);
   if (answer == DialogAnswer::Confirm) answer_combine_choice(*combine_choice_);
   if (answer == DialogAnswer::Cancel) answer_combine_choice(std::nullopt);
 }

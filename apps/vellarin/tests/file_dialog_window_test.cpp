@@ -1,0 +1,82 @@
+// The system's file dialog in the real window: a fake zenity first on PATH
+// records what it was asked and answers with a folder or a file name, and
+// the program writes there.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "gui_support.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Waits (about 30 s at most) for the notice that starts so.
+std::string wait_for_notice(Client& client, const std::string& start) {
+  std::string notice;
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    const Json value = client.call("ui.state")["result"]["notice"];
+    notice = value.is_string() ? value.get<std::string>() : "";
+    if (notice.rfind(start, 0) == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return notice;
+}
+
+std::vector<std::string> recorded(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> out;
+  for (std::string one; std::getline(in, one, '\0');) out.push_back(one);
+  return out;
+}
+
+TEST(FileDialogWindow, SplitPartsAndSaveAsGoWhereTheDialogAnswers) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("qpdf__boxes.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  testkit::ScratchDir folder;
+  const fs::path document = folder / "boxes.pdf";
+  fs::copy_file(source, document);
+  const fs::path programs = folder / "programs";
+  fs::create_directory(programs);
+  const fs::path answer = folder / "answer";
+  const fs::path argv = folder / "argv";
+  std::ofstream(programs / "zenity") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" +
+                                            argv.string() + "'\ncat '" + answer.string() + "'\n";
+  fs::permissions(programs / "zenity", fs::perms::owner_all);
+  Home home;
+  home.add_environment("PATH=" + programs.string() + ":/usr/bin:/bin");
+  AppProcess app(home, {"--control", home.control_file().string(), document.string()});
+  std::optional<Client> client = connect(home);
+  ASSERT_TRUE(client);
+  wait_for_page(*client);
+
+  const fs::path out = folder / "out";
+  fs::create_directory(out);
+  std::ofstream(answer) << out.string() << "\n";
+  ASSERT_TRUE(client->call("ui.command", {{"id", "page.split"}}).contains("result"));
+  ASSERT_TRUE(client->call("ui.click", {{"label", "Split"}}).contains("result"));
+  const std::uint64_t pages = page_count(document);
+  EXPECT_EQ(wait_for_notice(*client, "Wrote"), "Wrote " + std::to_string(pages) + " files to " + out.string());
+  EXPECT_EQ(recorded(argv), (std::vector<std::string>{"--file-selection", "--title=Choose a folder for the split files",
+                                                      "--directory", "--filename=" + folder.path().string()}));
+  std::size_t written = 0;
+  for (const auto& entry : fs::directory_iterator(out)) written += page_count(entry.path()) == 1;
+  EXPECT_EQ(written, pages);
+
+  const fs::path copy = folder / "copy.pdf";
+  std::ofstream(answer) << copy.string() << "\n";
+  ASSERT_TRUE(client->call("ui.command", {{"id", "file.save_as"}}).contains("result"));
+  EXPECT_EQ(wait_for_notice(*client, "Saved"), "Saved copy.pdf");
+  EXPECT_EQ(recorded(argv).at(4), "--filename=" + document.string());
+  EXPECT_EQ(page_count(copy), pages);
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", copy.string()}, {.seconds = 60});
+  EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;
+}
+
+}  // namespace
+}  // namespace vl::gui_test

@@ -1,0 +1,38 @@
+// The system's file dialog for a file choice the program waits for: it runs
+// on its own "file-picker" thread, one at a time for the whole process, and
+// its answer is taken on a later frame by the one who asked. Where no dialog
+// can be shown (zenity is not on PATH, or there is no display) the caller
+// draws its own window in which the path is typed instead.
+//
+// Thread-safety: called from the UI thread only; the dialog's thread shares
+// only the locked answer slot with it.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/file_dialog.hpp"
+
+namespace vl::desktop::picker {
+
+inline const platform::file_dialog::Filter kPdfFilter{"PDF", {"*.pdf"}};
+
+struct Turn {
+  bool typed = false;  // no dialog: draw the typed-path window this frame
+  // Set once the dialog closed: the chosen paths, empty when cancelled.
+  std::optional<std::vector<std::filesystem::path>> answer;
+};
+
+// Called every frame while `asker`'s choice waits: starts the dialog on the
+// first call (`wake` asks for a frame once it has answered), then hands the
+// answer back once.
+Turn turn(const void* asker, const platform::file_dialog::Request& request, const std::function<void()>& wake);
+
+// The one path a single choice answers with; none when cancelled.
+inline std::optional<std::filesystem::path> first(const std::vector<std::filesystem::path>& chosen) {
+  return chosen.empty() ? std::nullopt : std::optional(chosen.front());
+}
+
+}  // namespace vl::desktop::picker

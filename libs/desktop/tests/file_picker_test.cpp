@@ -1,0 +1,172 @@
+// The system's file dialog behind every file choice: a fake zenity first on
+// PATH records what it was asked and answers as a user would.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "desktop/app.hpp"
+#include "desktop/page_dialogs.hpp"
+#include "shell/test_shell.hpp"
+#include "testkit/fake_programs.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scoped_variable.hpp"
+#include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
+
+namespace vl::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The session's own file dialog never opens under these tests, whatever
+// desktop runs them: the other tests type their paths, and these put a
+// display and a fake dialog program in place themselves.
+[[maybe_unused]] const bool kNoSessionDialog = [] {
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  return true;
+}();
+
+class FileDialogChoice : public ::testing::Test {
+ protected:
+  // The dialog answers `answer` with `status` once the file "release"
+  // exists (at once when `wait` is false).
+  void dialog_answers(const std::string& answer, int status, bool wait = false) {
+    std::ofstream(dir() / "answer") << answer;
+    const std::string release = (dir() / "release").string();
+    fakes_.install("zenity", "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + (dir() / "argv").string() + "'\n" +
+                                 (wait ? "while [ ! -e '" + release + "' ]; do sleep 0.02; done\n" : "") + "cat '" +
+                                 (dir() / "answer").string() + "'\nexit " + std::to_string(status));
+  }
+  std::vector<std::string> asked() const {
+    std::ifstream in(dir() / "argv", std::ios::binary);
+    std::vector<std::string> out;
+    for (std::string one; std::getline(in, one, '\0');) out.push_back(one);
+    return out;
+  }
+  // Frames until `done` holds (about 30 s at most).
+  template <typename Done>
+  bool frames_until(Done done) {
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+      shell_.request_repaint();
+      shell_.pump_until_idle(app_);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  engine::DocumentId open_unsaved(const std::string& name, std::size_t pages) {
+    EXPECT_TRUE(app_.open_pdf_bytes(name, std::nullopt, testkit::pdf(testkit::document("", pages)), std::nullopt).ok());
+    const engine::DocumentId id = app_.documents().back().id;
+    EXPECT_TRUE(app_.engine().apply(id, engine::DeletePages{{0}}).ok());
+    return id;
+  }
+  const fs::path& dir() const { return fakes_.folder(); }
+
+  testkit::FakePrograms fakes_;
+  testkit::ScopedVariable display_{"DISPLAY", ":99"};
+  testkit::ScopedVariable home_{"HOME", fakes_.folder().string()};
+  shell::TestShell shell_;
+  App app_;
+};
+
+TEST_F(FileDialogChoice, SaveAsAsksForThePdfNameAndWritesWhereTheDialogSays) {
+  const fs::path chosen = dir() / "chosen name.pdf";
+  dialog_answers(chosen.string() + "\n", 0);
+  const engine::DocumentId id = open_unsaved("-Scan", 3);
+  ASSERT_TRUE(app_.run_command("file.save").ok());
+  ASSERT_TRUE(frames_until([&] { return !app_.save_request(); }));
+  // A name beginning with '-' stays part of its one argument.
+  const std::vector<std::string> expected{"--file-selection",
+                                          "--title=Save as",
+                                          "--save",
+                                          "--confirm-overwrite",
+                                          "--filename=" + (dir() / "-Scan.pdf").string(),
+                                          "--file-filter=PDF | *.pdf"};
+  EXPECT_EQ(asked(), expected);
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text, "Saved chosen name.pdf");
+  EXPECT_FALSE(app_.engine().document(id)->changed());
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", chosen.string()}).out, "2\n");
+}
+
+TEST_F(FileDialogChoice, CancellingChangesNothing) {
+  dialog_answers("", 1);
+  const engine::DocumentId id = open_unsaved("Scan", 2);
+  ASSERT_TRUE(app_.run_command("file.save").ok());
+  ASSERT_TRUE(frames_until([&] { return !app_.save_request(); }));
+  EXPECT_FALSE(app_.notice());
+  EXPECT_TRUE(app_.engine().document(id)->changed());
+  EXPECT_FALSE(fs::exists(dir() / "Scan.pdf"));
+}
+
+TEST_F(FileDialogChoice, SplitPartsGoIntoTheChosenFolder) {
+  const fs::path out = dir() / "out";
+  fs::create_directory(out);
+  dialog_answers(out.string() + "\n", 0);
+  open_unsaved("Report", 5);
+  app_.split_active(dialogs::split_choice({2, 2.0, dialogs::SplitMode::PageCount}, {}));
+  ASSERT_TRUE(frames_until([&] { return !app_.folder_request(); }));
+  EXPECT_EQ(asked(), (std::vector<std::string>{"--file-selection", "--title=Choose a folder for the split files",
+                                               "--directory"}));
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text, "Wrote 2 files to " + out.string());
+}
+
+TEST_F(FileDialogChoice, ASecondDialogIsRefusedWhileOneIsOpenAndTheAnswerComesLater) {
+  dialog_answers((dir() / "photo.png").string() + "\n", 0, true);
+  std::vector<fs::path> picked;
+  app_.set_image_continuation(ImagePurpose::Place,
+                              [&](App&, const fs::path& file, const ImageRequestData&) { picked.push_back(file); });
+  app_.request_image(ImagePurpose::Place);
+  ASSERT_TRUE(frames_until([&] { return fs::exists(dir() / "argv"); }));
+  app_.request_image(ImagePurpose::FieldIcon);
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text, "Another file dialog is still open. Finish with it first.");
+  frames_until([] { return true; });
+  EXPECT_TRUE(app_.image_request_open());
+  EXPECT_TRUE(picked.empty());
+  std::ofstream(dir() / "release") << "";
+  ASSERT_TRUE(frames_until([&] { return !picked.empty(); }));
+  EXPECT_EQ(picked, std::vector<fs::path>{dir() / "photo.png"});
+  const std::vector<std::string> args = asked();
+  ASSERT_GE(args.size(), 3u);
+  EXPECT_EQ(args[1], "--title=Choose an image");
+  EXPECT_EQ(args[2].rfind("--file-filter=Images | *.png *.jpg", 0), 0u) << args[2];
+}
+
+TEST_F(FileDialogChoice, SeveralChosenFilesJoinTheCombineList) {
+  // Names with a space and with zenity's own separator '|' stay whole.
+  const fs::path a = dir() / "a b.pdf";
+  const fs::path b = dir() / "c|d.pdf";
+  ASSERT_TRUE(testkit::write_file(a, *testkit::pdf(testkit::document("", 2))));
+  ASSERT_TRUE(testkit::write_file(b, *testkit::pdf(testkit::document("", 3))));
+  dialog_answers(a.string() + "\n" + b.string() + "\n", 0);
+  ASSERT_TRUE(app_.run_command("page.combine").ok());
+  frames_until([] { return true; });
+  const std::optional<a11y::NodeId> add = button(app_, "Add files\u2026");
+  ASSERT_TRUE(add);
+  shell_.send({shell::WidgetAction{shell::WidgetActionKind::Click, *add}});
+  ASSERT_TRUE(frames_until([&] { return !app_.adding_to_combine(); }));
+  EXPECT_EQ(asked(), (std::vector<std::string>{"--file-selection", "--title=Add files", "--multiple", "--separator=\n",
+                                               "--file-filter=PDF | *.pdf"}));
+  ASSERT_EQ(app_.combine().items.size(), 2u);
+  EXPECT_EQ(app_.combine().items[0].name, "a b.pdf");
+  EXPECT_EQ(app_.combine().items[1].name, "c|d.pdf");
+}
+
+TEST_F(FileDialogChoice, WithoutTheProgramTheTypedPathWindowShows) {
+  fakes_.hide_real_programs();
+  const engine::DocumentId id = open_unsaved("Scan", 2);
+  ASSERT_TRUE(app_.run_command("file.save").ok());
+  frames_until([] { return true; });
+  EXPECT_EQ(app_.save_request(), id) << "waits for the typed path";
+  EXPECT_FALSE(fs::exists(dir() / "argv"));
+}
+
+}  // namespace
+}  // namespace vl::desktop

@@ -15,18 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Waits (about 30 s at most) for the notice that starts so.
-std::string wait_for_notice(Client& client, const std::string& start) {
-  std::string notice;
-  for (int attempt = 0; attempt < 300; ++attempt) {
-    const Json value = client.call("ui.state")["result"]["notice"];
-    notice = value.is_string() ? value.get<std::string>() : "";
-    if (notice.rfind(start, 0) == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return notice;
-}
-
 std::vector<std::string> recorded(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<std::string> out;
@@ -45,9 +33,8 @@ TEST(FileDialogWindow, SplitPartsAndSaveAsGoWhereTheDialogAnswers) {
   fs::create_directory(programs);
   const fs::path answer = folder / "answer";
   const fs::path argv = folder / "argv";
-  std::ofstream(programs / "zenity") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" +
-                                            argv.string() + "'\ncat '" + answer.string() + "'\n";
-  fs::permissions(programs / "zenity", fs::perms::owner_all);
+  write_program(programs / "zenity", "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + argv.string() +
+                                         "'\ncat '" + answer.string() + "'\n");
   Home home;
   home.add_environment("PATH=" + programs.string() + ":/usr/bin:/bin");
   AppProcess app(home, {"--control", home.control_file().string(), document.string()});

@@ -185,6 +185,22 @@ std::uint64_t page_count(const std::filesystem::path& file) {
   return run.exited_with(0) ? std::stoull(run.out) : 0;
 }
 
+void write_program(const std::filesystem::path& path, const std::string& body) {
+  std::ofstream(path) << "#!/bin/sh\n" << body;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+std::string wait_for_notice(Client& client, const std::string& start) {
+  std::string notice;
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    const Json value = client.call("ui.state")["result"]["notice"];
+    notice = value.is_string() ? value.get<std::string>() : "";
+    if (notice.rfind(start, 0) == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return notice;
+}
+
 std::vector<Word> words_of(const std::filesystem::path& file, int page) {
   const testkit::ProcessResult listed = testkit::run_tool(
       {"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), "-bbox", file.string(), "-"},

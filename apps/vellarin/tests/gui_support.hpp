@@ -115,6 +115,13 @@ std::filesystem::path corpus_file(const std::string& name);
 // The page count qpdf reads in the file; 0 when it reads none.
 std::uint64_t page_count(const std::filesystem::path& file);
 
+// Writes an executable shell script with that body, standing in for a
+// system program the window runs.
+void write_program(const std::filesystem::path& path, const std::string& body);
+
+// Waits (about 30 s at most) for the notice that starts so; the last notice.
+std::string wait_for_notice(Client& client, const std::string& start);
+
 // A word of a page as pdftotext -bbox places it: points from the page's
 // top-left corner.
 struct Word {

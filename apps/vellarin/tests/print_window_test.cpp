@@ -27,23 +27,6 @@ using testkit::read_text;
 // 5 % of them).
 constexpr double kSheetTolerance = 0.015;
 
-void write_program(const fs::path& path, const std::string& body) {
-  std::ofstream(path) << "#!/bin/sh\n" << body;
-  fs::permissions(path, fs::perms::owner_all);
-}
-
-// Waits (about 30 s at most) for the notice that starts so.
-std::string wait_for_notice(Client& client, const std::string& start) {
-  std::string notice;
-  for (int attempt = 0; attempt < 300; ++attempt) {
-    const Json value = client.call("ui.state")["result"]["notice"];
-    notice = value.is_string() ? value.get<std::string>() : "";
-    if (notice.rfind(start, 0) == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return notice;
-}
-
 // The on-screen rectangle of the picture with that label, rounded to
 // whole points; null when none is drawn.
 Json picture_rect(Client& client, const std::string& label) {

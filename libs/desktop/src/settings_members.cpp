@@ -146,7 +146,9 @@ Json saved_sig_json(const SavedSig& sig) {
 
 std::optional<SavedSig> read_saved_sig(const Json& value) {
   if (!value.is_object() || value.size() != 1) return std::nullopt;
-  const auto& [kind, payload] = *value.items().begin();
+  const auto only = value.begin();
+  const std::string& kind = only.key();
+  const Json& payload = only.value();
   if (kind == "Drawn") {
     std::optional<SignatureStrokes> strokes = read_strokes(payload);
     if (!strokes) return std::nullopt;

@@ -8,28 +8,21 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/overloaded.hpp"
 #include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
 #include "engine/engine.hpp"
+#include "settings_members.hpp"
 #include "sign/certificate_file.hpp"
 
 namespace vl::desktop {
 namespace {
 
 using Json = nlohmann::json;
+using stored::float_json;
 
 constexpr std::size_t kMaxPinnedFolderChars = 4096;
-
-// A 32-bit float written with its shortest digits (1.1, not 1.100000023841858).
-Json float_json(float value) {
-  if (!std::isfinite(value)) return nullptr;
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  double shortest = 0;
-  std::from_chars(text, written.ptr, shortest);
-  return shortest;
-}
 
 Json recent_json(const RecentFile& file) {
   return Json{{"name", file.name}, {"pages", file.pages}, {"path", file.path}, {"size", file.size}};
@@ -146,6 +139,40 @@ void read_docking(docking::DockState& state, const Json& record) {
   });
 }
 
+// The one saved signature spread over its three members: the one of its
+// kind holds it, the others null.
+void write_signature(Json& record, const std::optional<SavedSig>& signature) {
+  record["signature"] = nullptr;
+  record["signature_text"] = nullptr;
+  record["signature_image"] = nullptr;
+  if (!signature) return;
+  std::visit(base::Overloaded{
+                 [&record](const SavedSig::Drawn& drawn) { record["signature"] = stored::strokes_json(drawn.strokes); },
+                 [&record](const SavedSig::Typed& typed) { record["signature_text"] = typed.text; },
+                 [&record, &signature](const SavedSig::Image&) {
+                   record["signature_image"] = stored::saved_sig_json(*signature);
+                 },
+             },
+             signature->value);
+}
+
+// Read in the order signature, signature_text, signature_image: the last
+// valid one wins.
+void read_signature(std::optional<SavedSig>& signature, const Json& record) {
+  with_member(record, "signature", [&signature](const Json& value) {
+    if (auto strokes = stored::read_strokes(value)) signature = SavedSig{SavedSig::Drawn{std::move(*strokes)}};
+  });
+  with_member(record, "signature_text", [&signature](const Json& value) {
+    if (value.is_string() && !base::utf8::trim(value.get<std::string>()).empty()) {
+      signature = SavedSig{SavedSig::Typed{value.get<std::string>()}};
+    }
+  });
+  with_member(record, "signature_image", [&signature](const Json& value) {
+    std::optional<SavedSig> image = stored::read_saved_sig(value);
+    if (image && std::holds_alternative<SavedSig::Image>(image->value)) signature = std::move(image);
+  });
+}
+
 }  // namespace
 
 std::optional<std::string> process_environment(const char* name) {
@@ -211,6 +238,13 @@ std::optional<std::string> normalize_pinned_folder(std::string_view text) {
 
 std::string save_settings(const Settings& settings, const engine::Engine& engine) {
   Json record = Json::object();
+  record["actions"] = stored::actions_json(settings.actions);
+  record["combine_columns"] = stored::combine_columns_json(settings.combine_columns);
+  record["comment_styles"] = stored::comment_styles_json(settings.comment_styles);
+  record["custom_stamps"] = stored::custom_stamps_json(settings.custom_stamps);
+  record["digital_ids"] = stored::digital_ids_json(settings.digital_ids);
+  record["initials"] = settings.initials ? stored::saved_sig_json(*settings.initials) : Json(nullptr);
+  write_signature(record, settings.signature);
   record["author"] = settings.author;
   record["autosave_enabled"] = settings.autosave_enabled;
   record["autosave_minutes"] = settings.autosave_minutes;
@@ -255,6 +289,7 @@ void load_settings(Settings& settings, engine::Engine& engine, std::string_view 
   const Json record = parsed.is_object() ? std::move(parsed) : Json::object();
 
   read_docking(settings.docking, record);
+  settings.combine_columns = stored::read_combine_columns(record.value("combine_columns", Json()));
   with_member(record, "combine_view", [&settings](const Json& value) {
     if (value == "grid") settings.combine_view = CombineView::Grid;
     if (value == "list") settings.combine_view = CombineView::List;
@@ -342,6 +377,17 @@ void load_settings(Settings& settings, engine::Engine& engine, std::string_view 
     }
     settings.author = std::string(trimmed.substr(0, end));
   });
+  with_member(record, "comment_styles",
+              [&settings](const Json& value) { stored::read_comment_styles(settings.comment_styles, value); });
+  read_signature(settings.signature, record);
+  with_member(record, "initials", [&settings](const Json& value) {
+    if (auto initials = stored::read_saved_sig(value)) settings.initials = std::move(initials);
+  });
+  with_member(record, "digital_ids", [&settings](const Json& value) {
+    if (auto ids = stored::read_digital_ids(value)) settings.digital_ids = std::move(*ids);
+  });
+  settings.custom_stamps = stored::read_custom_stamps(record.value("custom_stamps", Json()));
+  settings.actions = stored::read_actions(record.value("actions", Json()));
   with_member(record, "javascript", [&engine](const Json& value) {
     if (value.is_boolean()) engine.set_javascript_enabled(value.get<bool>());
   });

@@ -22,19 +22,63 @@ Environment environment(std::map<std::string, std::string> values) {
   };
 }
 
+// The default look of each comment tool, in the list's order.
+std::string default_comment_styles() {
+  const nlohmann::json red = {0.89, 0.13, 0.13}, blue = {0.0, 0.47, 0.84}, pencil = {0.0, 0.4, 0.87},
+                       black = {0.0, 0.0, 0.0};
+  const struct {
+    const char* tool;
+    nlohmann::json color;
+    double width;
+  } tools[] = {
+      {"eraser", pencil, 2},
+      {"replace", red, 1},
+      {"attach", blue, 1},
+      {"polygon", red, 2},
+      {"polyline", red, 2},
+      {"cloud", red, 2},
+      {"callout", black, 1},
+      {"caret", blue, 1},
+      {"note", {1.0, 0.82, 0.0}, 1},
+      {"freetext", black, 0},
+      {"highlight", {1.0, 0.94, 0.0}, 1},
+      {"underline", blue, 1},
+      {"strikeout", red, 1},
+      {"squiggly", {0.18, 0.62, 0.36}, 1},
+      {"ink", pencil, 2},
+      {"line", red, 2},
+      {"arrow", red, 2},
+      {"square", red, 2},
+      {"circle", red, 2},
+  };
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& t : tools) {
+    list.push_back({{"color", t.color},
+                    {"fill", nullptr},
+                    {"opacity", 1.0},
+                    {"tool", std::string("comment.") + t.tool},
+                    {"width", t.width}});
+  }
+  return list.dump();
+}
+
 TEST(Settings, FreshRecordWritesItsDefaultsInKeyOrderWithoutWhiteSpace) {
   const Settings settings = initial_settings(environment({}));
   const engine::Engine engine;
   const std::string workspace = nlohmann::json(docking::to_json(docking::default_layout())).dump();
   EXPECT_EQ(
       save_settings(settings, engine),
-      R"({"author":"Guest","autosave_enabled":true,"autosave_minutes":1,"combine_view":"grid",)"
-      R"("combine_zoom":1.0,"comments_panel_closed":false,"date_format":"m/d/yyyy","date_language":null,)"
-      R"("default_layout":"continuous","default_mode":"all","default_zoom":"fit-width","docking":)" +
+      R"({"actions":[],"author":"Guest","autosave_enabled":true,"autosave_minutes":1,)"
+      R"("combine_columns":{"order":["name","pages","size","modified","warnings"],"widths":null},"combine_view":"grid",)"
+      R"("combine_zoom":1.0,"comment_styles":)" +
+          default_comment_styles() +
+          R"(,"comments_panel_closed":false,"custom_stamps":[],"date_format":"m/d/yyyy","date_language":null,)"
+          R"("default_layout":"continuous","default_mode":"all","default_zoom":"fit-width","digital_ids":[],"docking":)" +
           workspace +
           R"(,"docking_left_open":true,"docking_right":null,"flatten_fill_sign":false,"highlight_fields":false,)"
-          R"("javascript":true,"language":"auto","last_session":null,"page_shadows_enabled":true,"pinned_folders":[],"recent":[],)"
-          R"("recent_limit":12,"reopen_last_session":false,"theme":"Light","trusted":[],"ui_scale":null,)"
+          R"("initials":null,"javascript":true,"language":"auto","last_session":null,"page_shadows_enabled":true,)"
+          R"("pinned_folders":[],"recent":[],"recent_limit":12,"reopen_last_session":false,"signature":null,)"
+          R"("signature_image":null,"signature_text":null,"theme":"Light","trusted":[],"ui_scale":null,)"
           R"("update_pdf_modification_date":true})");
 }
 
@@ -71,6 +115,8 @@ TEST(Settings, WrittenRecordReadsBackToTheSameText) {
   settings.author = "Ada";
   settings.reopen_last_session = true;
   settings.last_session = {{{"/srv/a/x.pdf", 3}}, std::string("/srv/a/x.pdf")};
+  // The text box's default line width 0 reads back as the smallest width.
+  settings.comment_styles.set_line_width(CommentTool::FreeText, 0.5);
   ASSERT_TRUE(engine.set_date_format("yyyy-mm-dd").ok());
   engine.set_javascript_enabled(false);
   const std::string text = save_settings(settings, engine);

@@ -14,9 +14,15 @@
 #include <vector>
 
 #include "desktop/canvas/page_layout.hpp"
+#include "desktop/combine/combine_columns.hpp"
+#include "desktop/comment_styles.hpp"
+#include "desktop/custom_stamps.hpp"
+#include "desktop/digital_ids.hpp"
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/recent.hpp"
+#include "desktop/saved_signature.hpp"
+#include "engine/actions.hpp"
 
 namespace vl::engine {
 class Engine;
@@ -75,6 +81,15 @@ struct Settings {
   bool comments_panel_closed = false;
   // Written only while reopen_last_session is on.
   LastSession last_session;
+  comments::CommentStyles comment_styles;
+  std::optional<SavedSig> signature;
+  std::optional<SavedSig> initials;
+  // The identities of the system's certificate stores are never written.
+  std::vector<DigitalIdEntry> digital_ids;
+  std::vector<CustomStamp> custom_stamps;
+  // The user's saved batch actions.
+  std::vector<engine::actions::Action> actions;
+  combine_ui::CombineColumns combine_columns;
 };
 
 using Environment = std::function<std::optional<std::string>(const char*)>;

@@ -1,0 +1,48 @@
+// The default look of new comments, one entry per comment tool, and the
+// tools' command ids.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "annot/rgb.hpp"
+#include "annot/style.hpp"
+#include "desktop/canvas/quick_tool.hpp"
+
+namespace vl::desktop::comments {
+
+using CommentStyle = annot::AnnotStyle;
+
+// "comment.note", "comment.freetext", ...
+std::string_view command_id(CommentTool tool);
+// The tool of exactly this command id; none for any other text.
+std::optional<CommentTool> tool_from_id(std::string_view id);
+
+class CommentStyles {
+ public:
+  // Every tool with the default look of the comment it creates.
+  CommentStyles();
+
+  // In the order Eraser, Replace, Attach, Polygon, Polyline, Cloud,
+  // Callout, Caret, Note, FreeText, Highlight, Underline, StrikeOut,
+  // Squiggly, Ink, Line, Arrow, Square, Circle; changes keep it.
+  const std::vector<std::pair<CommentTool, CommentStyle>>& entries() const { return entries_; }
+  const CommentStyle& get(CommentTool tool) const;
+
+  void set_color(CommentTool tool, annot::Rgb color);
+  void set_fill(CommentTool tool, std::optional<annot::Rgb> fill);
+  // Limited to 0.1..1; a number that is not finite gives 1.
+  void set_opacity(CommentTool tool, double opacity);
+  // Limited to 0.5..12 points.
+  void set_line_width(CommentTool tool, double width);
+
+  bool operator==(const CommentStyles&) const = default;
+
+ private:
+  CommentStyle& style(CommentTool tool);
+  std::vector<std::pair<CommentTool, CommentStyle>> entries_;
+};
+
+}  // namespace vl::desktop::comments

@@ -1,0 +1,310 @@
+#include "settings_members.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "base/base64.hpp"
+#include "base/overloaded.hpp"
+#include "base/utf8.hpp"
+
+namespace vl::desktop::stored {
+namespace {
+
+const Json* member(const Json& object, const char* key) {
+  const auto found = object.find(key);
+  return found == object.end() ? nullptr : &*found;
+}
+
+const std::string* string_member(const Json& object, const char* key) {
+  const Json* value = member(object, key);
+  return value && value->is_string() ? value->get_ptr<const std::string*>() : nullptr;
+}
+
+std::optional<float> finite_float(const Json& value) {
+  if (!value.is_number()) return std::nullopt;
+  const float number = static_cast<float>(value.get<double>());
+  if (!std::isfinite(number)) return std::nullopt;
+  return number;
+}
+
+Json rgb_json(const annot::Rgb& color) { return Json::array({color.red, color.green, color.blue}); }
+
+// Three finite numbers, each limited to 0..1.
+std::optional<annot::Rgb> read_rgb(const Json& value) {
+  if (!value.is_array() || value.size() != 3) return std::nullopt;
+  double parts[3];
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!value[i].is_number() || !std::isfinite(value[i].get<double>())) return std::nullopt;
+    parts[i] = std::clamp(value[i].get<double>(), 0.0, 1.0);
+  }
+  return annot::Rgb{parts[0], parts[1], parts[2]};
+}
+
+std::optional<DigitalIdEntry> read_digital_id(const Json& value) {
+  if (!value.is_object()) return std::nullopt;
+  const std::string* fields[5] = {string_member(value, "path"), string_member(value, "name"),
+                                  string_member(value, "issuer"), string_member(value, "email"),
+                                  string_member(value, "expires")};
+  if (std::find(std::begin(fields), std::end(fields), nullptr) != std::end(fields)) return std::nullopt;
+  DigitalIdEntry entry{*fields[0], *fields[1], *fields[2], *fields[3], *fields[4], std::nullopt};
+  if (const Json* unusable = member(value, "unusable")) {
+    if (!unusable->is_string()) return std::nullopt;
+    entry.unusable = unusable->get<std::string>();
+  }
+  return entry;
+}
+
+std::optional<CustomStamp> read_custom_stamp(const Json& value) {
+  if (!value.is_object()) return std::nullopt;
+  const std::string* category = string_member(value, "category");
+  const std::string* name = string_member(value, "name");
+  const std::string* file = string_member(value, "file");
+  const std::string* data = string_member(value, "data");
+  const Json* page = member(value, "page");
+  if (!category || !name || !file || !data || !page || !page->is_number_integer()) return std::nullopt;
+  if (!page->is_number_unsigned() && page->get<std::int64_t>() < 0) return std::nullopt;
+  std::optional<base::ByteVec> bytes = base::base64_decode(*data);
+  if (!bytes) return std::nullopt;
+  return CustomStamp{*category, *name, *file, page->get<std::uint64_t>(),
+                     std::make_shared<const base::ByteVec>(std::move(*bytes))};
+}
+
+// An element without a name or steps is dropped, and so is a step of an
+// unknown kind; a missing description or argument reads as empty.
+std::optional<engine::actions::Action> read_action(const Json& value) {
+  if (!value.is_object()) return std::nullopt;
+  const std::string* name = string_member(value, "name");
+  const Json* steps = member(value, "steps");
+  if (!name || !steps || !steps->is_array()) return std::nullopt;
+  engine::actions::Action action;
+  action.name = *name;
+  if (const std::string* description = string_member(value, "description")) action.description = *description;
+  for (const Json& step : *steps) {
+    if (!step.is_array() || step.empty() || !step[0].is_string()) continue;
+    const std::string argument = step.size() > 1 && step[1].is_string() ? step[1].get<std::string>() : "";
+    if (auto kind = engine::actions::ActionKind::from_id(step[0].get<std::string>(), argument)) {
+      action.steps.push_back(std::move(*kind));
+    }
+  }
+  return action;
+}
+
+}  // namespace
+
+Json float_json(float value) {
+  if (!std::isfinite(value)) return nullptr;
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  double shortest = 0;
+  std::from_chars(text, written.ptr, shortest);
+  return shortest;
+}
+
+Json strokes_json(const SignatureStrokes& strokes) {
+  Json list = Json::array();
+  for (const SignatureStroke& stroke : strokes) {
+    Json points = Json::array();
+    for (const SignaturePoint& point : stroke)
+      points.push_back(Json::array({float_json(point[0]), float_json(point[1])}));
+    list.push_back(std::move(points));
+  }
+  return list;
+}
+
+std::optional<SignatureStrokes> read_strokes(const Json& value) {
+  if (!value.is_array()) return std::nullopt;
+  SignatureStrokes strokes;
+  for (const Json& stroke : value) {
+    if (!stroke.is_array()) return std::nullopt;
+    SignatureStroke& points = strokes.emplace_back();
+    for (const Json& point : stroke) {
+      if (!point.is_array() || point.size() != 2) return std::nullopt;
+      const std::optional<float> x = finite_float(point[0]);
+      const std::optional<float> y = finite_float(point[1]);
+      if (!x || !y) return std::nullopt;
+      points.push_back({*x, *y});
+    }
+  }
+  return strokes;
+}
+
+Json saved_sig_json(const SavedSig& sig) {
+  return std::visit(base::Overloaded{
+                        [](const SavedSig::Drawn& drawn) {
+                          return Json{{"Drawn", strokes_json(drawn.strokes)}};
+                        },
+                        [](const SavedSig::Typed& typed) {
+                          return Json{{"Typed", typed.text}};
+                        },
+                        [](const SavedSig::Image& image) {
+                          return Json{{"Image", image_to_base64(image.picture)}};
+                        },
+                    },
+                    sig.value);
+}
+
+std::optional<SavedSig> read_saved_sig(const Json& value) {
+  if (!value.is_object() || value.size() != 1) return std::nullopt;
+  const auto only = value.begin();
+  const std::string& kind = only.key();
+  const Json& payload = only.value();
+  if (kind == "Drawn") {
+    std::optional<SignatureStrokes> strokes = read_strokes(payload);
+    if (!strokes) return std::nullopt;
+    return SavedSig{SavedSig::Drawn{std::move(*strokes)}};
+  }
+  if (!payload.is_string()) return std::nullopt;
+  if (kind == "Typed") return SavedSig{SavedSig::Typed{payload.get<std::string>()}};
+  if (kind != "Image") return std::nullopt;
+  auto picture = image_from_base64(payload.get<std::string>());
+  if (!picture.ok()) return std::nullopt;
+  return SavedSig{SavedSig::Image{std::move(picture).value()}};
+}
+
+Json comment_styles_json(const comments::CommentStyles& styles) {
+  Json list = Json::array();
+  for (const auto& [tool, style] : styles.entries()) {
+    list.push_back(Json{{"color", rgb_json(style.color)},
+                        {"fill", style.fill ? rgb_json(*style.fill) : Json(nullptr)},
+                        {"opacity", style.opacity},
+                        {"tool", comments::command_id(tool)},
+                        {"width", style.width}});
+  }
+  return list;
+}
+
+void read_comment_styles(comments::CommentStyles& styles, const Json& value) {
+  if (!value.is_array()) return;
+  for (const Json& entry : value) {
+    if (!entry.is_object()) continue;
+    const std::string* id = string_member(entry, "tool");
+    const std::optional<CommentTool> tool = id ? comments::tool_from_id(*id) : std::nullopt;
+    if (!tool) continue;
+    if (const Json* color = member(entry, "color")) {
+      if (const auto rgb = read_rgb(*color)) styles.set_color(*tool, *rgb);
+    }
+    if (const Json* opacity = member(entry, "opacity"); opacity && opacity->is_number()) {
+      styles.set_opacity(*tool, opacity->get<double>());
+    }
+    if (const Json* width = member(entry, "width"); width && width->is_number()) {
+      styles.set_line_width(*tool, width->get<double>());
+    }
+    if (const Json* fill = member(entry, "fill")) {
+      if (fill->is_null()) {
+        styles.set_fill(*tool, std::nullopt);
+      } else if (const auto rgb = read_rgb(*fill)) {
+        styles.set_fill(*tool, *rgb);
+      }
+    }
+  }
+}
+
+Json digital_ids_json(const std::vector<DigitalIdEntry>& ids) {
+  Json list = Json::array();
+  for (const DigitalIdEntry& id : ids) {
+    if (is_system_store_id(id.path)) continue;
+    Json entry{
+        {"email", id.email}, {"expires", id.expires}, {"issuer", id.issuer}, {"name", id.name}, {"path", id.path}};
+    if (id.unusable) entry["unusable"] = *id.unusable;
+    list.push_back(std::move(entry));
+  }
+  return list;
+}
+
+std::optional<std::vector<DigitalIdEntry>> read_digital_ids(const Json& value) {
+  if (!value.is_array()) return std::nullopt;
+  std::vector<DigitalIdEntry> ids;
+  for (const Json& element : value) {
+    std::optional<DigitalIdEntry> entry = read_digital_id(element);
+    if (!entry) return std::nullopt;
+    ids.push_back(std::move(*entry));
+  }
+  return ids;
+}
+
+Json custom_stamps_json(const std::vector<CustomStamp>& stamps) {
+  Json list = Json::array();
+  for (const CustomStamp& stamp : stamps) {
+    list.push_back(Json{{"category", stamp.category},
+                        {"data", stamp.data ? base::base64_encode(*stamp.data) : std::string()},
+                        {"file", stamp.file},
+                        {"name", stamp.name},
+                        {"page", stamp.page}});
+  }
+  return list;
+}
+
+std::vector<CustomStamp> read_custom_stamps(const Json& value) {
+  std::vector<CustomStamp> stamps;
+  if (!value.is_array()) return stamps;
+  for (const Json& element : value) {
+    if (std::optional<CustomStamp> stamp = read_custom_stamp(element)) stamps.push_back(std::move(*stamp));
+  }
+  return stamps;
+}
+
+Json actions_json(const std::vector<engine::actions::Action>& actions) {
+  Json list = Json::array();
+  for (const engine::actions::Action& action : actions) {
+    Json steps = Json::array();
+    for (const engine::actions::Step& step : action.steps) {
+      steps.push_back(Json::array({step.id(), step.text().value_or("")}));
+    }
+    list.push_back(Json{{"description", action.description}, {"name", action.name}, {"steps", std::move(steps)}});
+  }
+  return list;
+}
+
+std::vector<engine::actions::Action> read_actions(const Json& value) {
+  std::vector<engine::actions::Action> actions;
+  if (!value.is_array()) return actions;
+  for (const Json& element : value) {
+    if (std::optional<engine::actions::Action> action = read_action(element)) actions.push_back(std::move(*action));
+  }
+  return actions;
+}
+
+Json combine_columns_json(const combine_ui::CombineColumns& columns) {
+  Json order = Json::array();
+  for (const combine_ui::SortKey key : columns.order) order.push_back(combine_ui::column_key(key));
+  Json widths = nullptr;
+  if (columns.widths) {
+    widths = Json::array();
+    for (const float width : *columns.widths) widths.push_back(float_json(width));
+  }
+  return Json{{"order", std::move(order)}, {"widths", std::move(widths)}};
+}
+
+combine_ui::CombineColumns read_combine_columns(const Json& value) {
+  using combine_ui::kColumnCount;
+  combine_ui::CombineColumns columns;
+  if (!value.is_object()) return columns;
+  if (const Json* order = member(value, "order"); order && order->is_array() && order->size() == kColumnCount) {
+    std::array<combine_ui::SortKey, kColumnCount> keys{};
+    bool seen[kColumnCount] = {};
+    bool valid = true;
+    for (std::size_t i = 0; i < kColumnCount && valid; ++i) {
+      const std::optional<combine_ui::SortKey> key =
+          (*order)[i].is_string() ? combine_ui::column_from_key((*order)[i].get<std::string>()) : std::nullopt;
+      valid = key && !seen[static_cast<std::size_t>(*key)];
+      if (valid) {
+        seen[static_cast<std::size_t>(*key)] = true;
+        keys[i] = *key;
+      }
+    }
+    if (valid) columns.order = keys;
+  }
+  if (const Json* widths = member(value, "widths"); widths && widths->is_array() && widths->size() == kColumnCount) {
+    std::array<float, kColumnCount> read{};
+    for (std::size_t i = 0; i < kColumnCount; ++i) {
+      const std::optional<float> width = finite_float((*widths)[i]);
+      if (!width) return columns;
+      read[i] = std::clamp(*width, combine_ui::min_width(columns.order[i]), combine_ui::kMaxColumnWidth);
+    }
+    columns.widths = read;
+  }
+  return columns;
+}
+
+}  // namespace vl::desktop::stored

@@ -1,0 +1,52 @@
+// The stored forms of the settings record's signature, comment-style,
+// identity, stamp, batch-action and combine-column members. Each reader
+// follows its member's tolerance: none, or what the member keeps, when the
+// stored value does not convert.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include "desktop/combine/combine_columns.hpp"
+#include "desktop/comment_styles.hpp"
+#include "desktop/custom_stamps.hpp"
+#include "desktop/digital_ids.hpp"
+#include "desktop/saved_signature.hpp"
+#include "engine/actions.hpp"
+
+namespace vl::desktop::stored {
+
+using Json = nlohmann::json;
+
+// A 32-bit float written with its shortest digits (1.1, not
+// 1.100000023841858); null when not finite.
+Json float_json(float value);
+
+Json strokes_json(const SignatureStrokes& strokes);
+// Arrays of [x, y] pairs whose coordinates are finite as 32-bit floats.
+std::optional<SignatureStrokes> read_strokes(const Json& value);
+// {"Drawn": strokes}, {"Typed": text} or {"Image": base64}.
+Json saved_sig_json(const SavedSig& sig);
+std::optional<SavedSig> read_saved_sig(const Json& value);
+
+Json comment_styles_json(const comments::CommentStyles& styles);
+// Applies each entry naming a known tool; the rest keep their look.
+void read_comment_styles(comments::CommentStyles& styles, const Json& value);
+
+// Without the entries of the system's certificate stores.
+Json digital_ids_json(const std::vector<DigitalIdEntry>& ids);
+std::optional<std::vector<DigitalIdEntry>> read_digital_ids(const Json& value);
+
+Json custom_stamps_json(const std::vector<CustomStamp>& stamps);
+// The elements that convert; an empty list for anything but an array.
+std::vector<CustomStamp> read_custom_stamps(const Json& value);
+
+Json actions_json(const std::vector<engine::actions::Action>& actions);
+std::vector<engine::actions::Action> read_actions(const Json& value);
+
+Json combine_columns_json(const combine_ui::CombineColumns& columns);
+// The default order for a malformed order, no widths for malformed widths.
+combine_ui::CombineColumns read_combine_columns(const Json& value);
+
+}  // namespace vl::desktop::stored

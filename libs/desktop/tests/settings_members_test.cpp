@@ -1,0 +1,345 @@
+// The settings record's signature, comment-style, identity, stamp,
+// batch-action and combine-column members: written, read back, and what
+// the reader makes of malformed values.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "base/base64.hpp"
+#include "desktop/settings.hpp"
+#include "engine/engine.hpp"
+#include "imaging/straight_png.hpp"
+
+namespace vl::desktop {
+namespace {
+
+using Json = nlohmann::json;
+using combine_ui::SortKey;
+
+Settings fresh() {
+  return initial_settings([](const char*) { return std::optional<std::string>(); });
+}
+
+// A 2 × 1 opaque PNG, a picture the signature reader accepts.
+std::string png_base64() {
+  const base::ByteVec rgba = {0, 0, 0, 255, 255, 255, 255, 255};
+  auto png = imaging::encode_png_straight(2, 1, rgba);
+  EXPECT_TRUE(png.ok());
+  return base::base64_encode(png.value());
+}
+
+Settings loaded(const Json& record) {
+  Settings settings = fresh();
+  engine::Engine engine;
+  load_settings(settings, engine, record.dump());
+  return settings;
+}
+
+std::optional<std::string> typed(const std::optional<SavedSig>& sig) {
+  if (!sig || !std::holds_alternative<SavedSig::Typed>(sig->value)) return std::nullopt;
+  return std::get<SavedSig::Typed>(sig->value).text;
+}
+const SignatureStrokes* drawn(const std::optional<SavedSig>& sig) {
+  if (!sig) return nullptr;
+  return std::get_if<SavedSig::Drawn>(&sig->value) ? &std::get<SavedSig::Drawn>(sig->value).strokes : nullptr;
+}
+// A text box starts with line width 0, which the reader limits to 0.5:
+// the one default look that is not in the form the reader keeps.
+void normal_text_box_width(Settings& settings) { settings.comment_styles.set_line_width(CommentTool::FreeText, 0.5); }
+
+TEST(SettingsMembers, TextBoxDefaultWidthReadsBackLimited) {
+  Settings settings = fresh();
+  const engine::Engine engine;
+  ASSERT_EQ(settings.comment_styles.get(CommentTool::FreeText).width, 0);
+  EXPECT_EQ(loaded(Json::parse(save_settings(settings, engine))).comment_styles.get(CommentTool::FreeText).width, 0.5);
+}
+
+bool is_image(const std::optional<SavedSig>& sig) { return sig && std::holds_alternative<SavedSig::Image>(sig->value); }
+
+TEST(SettingsMembers, EveryMemberSetReadsBackToTheSameText) {
+  Settings settings = fresh();
+  engine::Engine engine;
+  auto picture = image_from_base64(png_base64());
+  ASSERT_TRUE(picture.ok()) << picture.error();
+  settings.signature = SavedSig{SavedSig::Image{picture.value()}};
+  settings.initials = SavedSig{SavedSig::Drawn{{{{1.5f, 2.25f}, {3.1f, -4}}, {{0, 0}}}}};
+  settings.comment_styles.set_color(CommentTool::Square, {0.25, 0.5, 1});
+  settings.comment_styles.set_fill(CommentTool::Square, annot::Rgb{0, 0.1, 0.2});
+  settings.comment_styles.set_opacity(CommentTool::Highlight, 0.4);
+  settings.comment_styles.set_line_width(CommentTool::Ink, 7.5);
+  normal_text_box_width(settings);
+  settings.digital_ids = {{"/keys/ada.p12", "Ada", "CA", "ada@example.org", "2030-01-01", std::nullopt},
+                          {"/keys/old.p12", "Old", "CA", "", "2001-01-01", std::string("expired")}};
+  settings.custom_stamps = {
+      {"Mine", "Approved", "ok.png", 2, std::make_shared<const base::ByteVec>(base::ByteVec{1, 2, 3, 250})}};
+  using engine::actions::ActionKind;
+  settings.actions = {{"Prepare",
+                       "Rotate and mark",
+                       {*ActionKind::from_id("rotate_clockwise", ""), *ActionKind::from_id("add_watermark", "DRAFT")}}};
+  settings.combine_columns = {{SortKey::Size, SortKey::Name, SortKey::Warnings, SortKey::Pages, SortKey::Modified},
+                              std::array<float, 5>{60, 300.5f, 100, 110, 80}};
+  const std::string text = save_settings(settings, engine);
+  const Json written = Json::parse(text);
+  EXPECT_EQ(written["signature"], nullptr);
+  EXPECT_EQ(written["signature_text"], nullptr);
+  EXPECT_EQ(written["signature_image"], Json({{"Image", png_base64()}}));
+  EXPECT_EQ(written["initials"], Json::parse(R"({"Drawn":[[[1.5,2.25],[3.1,-4.0]],[[0.0,0.0]]]})"));
+  EXPECT_EQ(written["actions"], Json::parse(R"([{"description":"Rotate and mark","name":"Prepare",)"
+                                            R"("steps":[["rotate_clockwise",""],["add_watermark","DRAFT"]]}])"));
+  EXPECT_EQ(written["custom_stamps"],
+            Json::parse(R"([{"category":"Mine","data":"AQID+g==","file":"ok.png","name":"Approved","page":2}])"));
+  EXPECT_EQ(written["combine_columns"], Json::parse(R"({"order":["size","name","warnings","pages","modified"],)"
+                                                    R"("widths":[60.0,300.5,100.0,110.0,80.0]})"));
+  EXPECT_EQ(written["digital_ids"][1]["unusable"], "expired");
+  EXPECT_FALSE(written["digital_ids"][0].contains("unusable"));
+
+  Settings read = fresh();
+  engine::Engine read_engine;
+  load_settings(read, read_engine, text);
+  EXPECT_EQ(save_settings(read, read_engine), text);
+  EXPECT_EQ(read.comment_styles, settings.comment_styles);
+  EXPECT_EQ(read.digital_ids, settings.digital_ids);
+  EXPECT_EQ(read.actions, settings.actions);
+  EXPECT_EQ(read.combine_columns, settings.combine_columns);
+  ASSERT_TRUE(is_image(read.signature));
+  EXPECT_EQ(std::get<SavedSig::Image>(read.signature->value).picture.width, 2u);
+  ASSERT_EQ(read.custom_stamps.size(), 1u);
+  EXPECT_EQ(*read.custom_stamps[0].data, (base::ByteVec{1, 2, 3, 250}));
+}
+
+// The three signature members hold one value: applied in the order
+// signature, signature_text, signature_image, the last valid one wins.
+TEST(SettingsMembers, SignatureKindsAreExclusive) {
+  const std::string png = png_base64();
+  // Longer than 4 MiB encodes to: refused before it is decoded.
+  const std::string huge(5 * 1024 * 1024 / 3 * 4 + 4, 'A');
+  const struct {
+    Json record;
+    std::function<bool(const std::optional<SavedSig>&)> holds;
+  } cases[] = {
+      {{{"signature", {{{1, 2}, {3, 4}}}}},
+       [](const auto& s) {
+         return drawn(s) && *drawn(s) == SignatureStrokes{{{1, 2}, {3, 4}}};
+       }},
+      {{{"signature", {{{1, 2}}}}, {"signature_text", " Ada "}}, [](const auto& s) { return typed(s) == " Ada "; }},
+      {{{"signature_text", "Ada"}, {"signature_image", {{"Image", png}}}}, [](const auto& s) { return is_image(s); }},
+      {{{"signature_text", "Ada"}, {"signature_image", {{"Image", huge}}}},
+       [](const auto& s) { return typed(s) == "Ada"; }},
+      {{{"signature_text", "Ada"}, {"signature_image", {{"Image", "bm90IGEgcGljdHVyZQ=="}}}},
+       [](const auto& s) { return typed(s) == "Ada"; }},
+      {{{"signature_text", "Ada"}, {"signature_image", {{"Typed", "Bob"}}}},
+       [](const auto& s) { return typed(s) == "Ada"; }},
+      {{{"signature_text", "   "}}, [](const auto& s) { return !s; }},
+      {{{"signature", {{{1e39, 0}}}}}, [](const auto& s) { return !s; }},  // not finite as a 32-bit float
+      {{{"signature", {{{1, 2, 3}}}}}, [](const auto& s) { return !s; }},
+      {{{"signature", {{{1, "2"}}}}}, [](const auto& s) { return !s; }},
+      {{{"signature", "strokes"}}, [](const auto& s) { return !s; }},
+      {{{"signature_image", {{"Image", png}, {"Typed", "x"}}}}, [](const auto& s) { return !s; }},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(c.holds(loaded(c.record).signature)) << c.record;
+}
+
+TEST(SettingsMembers, InitialsTakeAnyKind) {
+  const struct {
+    Json stored;
+    std::function<bool(const std::optional<SavedSig>&)> holds;
+  } cases[] = {
+      {{{"Typed", "AL"}}, [](const auto& s) { return typed(s) == "AL"; }},
+      {{{"Drawn", {{{5, 6}}}}}, [](const auto& s) { return drawn(s) && drawn(s)->size() == 1; }},
+      {{{"Image", png_base64()}}, [](const auto& s) { return is_image(s); }},
+      {{{"Image", "not base64"}}, [](const auto& s) { return !s; }},
+      {{{"Drawn", {{{1e39, 0}}}}}, [](const auto& s) { return !s; }},
+      {{{"Typed", "AL"}, {"Drawn", Json::array()}}, [](const auto& s) { return !s; }},
+      {{{"Scribbled", "AL"}}, [](const auto& s) { return !s; }},
+      {"AL", [](const auto& s) { return !s; }},
+      {nullptr, [](const auto& s) { return !s; }},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(c.holds(loaded({{"initials", c.stored}}).initials)) << c.stored;
+}
+
+TEST(SettingsMembers, CommentStylesAreReadEntryByEntry) {
+  const comments::CommentStyles defaults;
+  const struct {
+    Json entries;
+    CommentTool tool;
+    std::function<void(comments::CommentStyle&)> change;  // from the default look
+  } cases[] = {
+      {{{{"tool", "comment.note"}, {"opacity", 5}}}, CommentTool::Note, [](auto& s) { s.opacity = 1; }},
+      {{{{"tool", "comment.note"}, {"opacity", 0.01}}}, CommentTool::Note, [](auto& s) { s.opacity = 0.1; }},
+      {{{{"tool", "comment.ink"}, {"width", 50}}}, CommentTool::Ink, [](auto& s) { s.width = 12; }},
+      {{{{"tool", "comment.ink"}, {"width", 0.1}}}, CommentTool::Ink, [](auto& s) { s.width = 0.5; }},
+      {{{{"tool", "comment.ink"}, {"width", "3"}, {"opacity", "0.5"}}}, CommentTool::Ink, [](auto&) {}},
+      {{{{"tool", "comment.line"}, {"color", {1, 0}}}}, CommentTool::Line, [](auto&) {}},
+      {{{{"tool", "comment.line"}, {"color", {2, -1, 0.5}}}},
+       CommentTool::Line,
+       [](auto& s) {
+         s.color = {1, 0, 0.5};
+       }},
+      {{{{"tool", "comment.square"}, {"fill", {0, 0, 1}}}, {{"tool", "comment.square"}, {"fill", nullptr}}},
+       CommentTool::Square,
+       [](auto&) {}},
+      {{{{"tool", "comment.square"}, {"fill", {0, 0, 1}}}, {{"tool", "comment.square"}, {"fill", "blue"}}},
+       CommentTool::Square,
+       [](auto& s) {
+         s.fill = annot::Rgb{0, 0, 1};
+       }},
+      {{{{"tool", "comment.square"}, {"fill", {0, 0, 1}}}, {{"tool", "comment.square"}}},
+       CommentTool::Square,
+       [](auto& s) {
+         s.fill = annot::Rgb{0, 0, 1};
+       }},
+      // Unknown tools and elements that are no entries are skipped, the rest read.
+      {{{{"tool", "comment.pen"}, {"width", 9}},
+        {{"tool", 3}, {"width", 9}},
+        7,
+        {{"tool", "Comment.Circle"}, {"width", 9}},
+        {{"tool", "comment.circle"}, {"width", 4}}},
+       CommentTool::Circle,
+       [](auto& s) { s.width = 4; }},
+  };
+  for (const auto& c : cases) {
+    const Settings settings = loaded({{"comment_styles", c.entries}});
+    comments::CommentStyles expected = defaults;
+    comments::CommentStyle style = defaults.get(c.tool);
+    c.change(style);
+    expected.set_color(c.tool, style.color);
+    expected.set_fill(c.tool, style.fill);
+    expected.set_opacity(c.tool, style.opacity);
+    expected.set_line_width(c.tool, style.width);
+    EXPECT_EQ(settings.comment_styles, expected) << c.entries;
+  }
+  // The list keeps its order whatever order the stored entries have.
+  const Settings read = loaded(Json::parse(R"({"comment_styles":[{"tool":"comment.circle","width":3}]})"));
+  EXPECT_EQ(read.comment_styles.entries().back().first, CommentTool::Circle);
+  EXPECT_EQ(read.comment_styles.entries().front().first, CommentTool::Eraser);
+}
+
+TEST(SettingsMembers, SystemStoreIdentitiesAreNeverWritten) {
+  Settings settings = fresh();
+  const engine::Engine engine;
+  settings.digital_ids = {{"windows:ab12", "Store", "CA", "", "2030", std::nullopt},
+                          {"/keys/a.p12", "Key", "CA", "", "2030", std::nullopt},
+                          {"keychain:cd34", "Mac", "CA", "", "2030", std::nullopt},
+                          {"Windows:ef56", "Capital", "CA", "", "2030", std::nullopt}};
+  const Json written = Json::parse(save_settings(settings, engine));
+  Json paths = Json::array();
+  for (const Json& entry : written["digital_ids"]) paths.push_back(entry["path"]);
+  EXPECT_EQ(paths, Json({"/keys/a.p12", "Windows:ef56"}));
+  settings.digital_ids.erase(settings.digital_ids.begin() + 1);
+  settings.digital_ids.pop_back();
+  EXPECT_EQ(Json::parse(save_settings(settings, engine))["digital_ids"], Json::array());
+}
+
+TEST(SettingsMembers, IdentityListIsTakenWholeOrLeft) {
+  const Json good = {{"path", "/k.p12"}, {"name", "K"}, {"issuer", "CA"}, {"email", "k@x"}, {"expires", "2030"}};
+  Json reason = good;
+  reason["unusable"] = "expired";
+  Json no_email = good;
+  no_email.erase("email");
+  Json bad_reason = good;
+  bad_reason["unusable"] = 1;
+  const DigitalIdEntry kept{"/old.p12", "Old", "", "", "", std::nullopt};
+  const struct {
+    Json stored;
+    std::vector<DigitalIdEntry> ids;
+  } cases[] = {
+      {Json::array({good, reason}),
+       {{"/k.p12", "K", "CA", "k@x", "2030", std::nullopt}, {"/k.p12", "K", "CA", "k@x", "2030", "expired"}}},
+      {Json::array(), {}},
+      {Json::array({good, no_email}), {kept}},
+      {Json::array({good, bad_reason}), {kept}},
+      {good, {kept}},
+  };
+  for (const auto& c : cases) {
+    Settings settings = fresh();
+    settings.digital_ids = {kept};
+    engine::Engine engine;
+    load_settings(settings, engine, Json{{"digital_ids", c.stored}}.dump());
+    EXPECT_EQ(settings.digital_ids, c.ids) << c.stored;
+  }
+}
+
+TEST(SettingsMembers, CustomStampsAndActionsKeepTheElementsThatRead) {
+  Settings settings = fresh();
+  settings.custom_stamps = {{"c", "n", "f", 0, nullptr}};
+  settings.actions = {{"a", "", {}}};
+  engine::Engine engine;
+  load_settings(settings, engine, R"({"custom_stamps":{},"actions":"none"})");
+  EXPECT_TRUE(settings.custom_stamps.empty());
+  EXPECT_TRUE(settings.actions.empty());
+
+  load_settings(settings, engine,
+                Json::parse(R"({"custom_stamps":[
+      {"category":"c","name":"good","file":"a.png","page":0,"data":"AAE="},
+      {"category":"c","name":"not base64","file":"a.png","page":0,"data":"A"},
+      {"category":"c","name":"negative page","file":"a.png","page":-1,"data":""},
+      {"category":"c","name":"no file","page":0,"data":""},
+      {"category":"c","name":"empty","file":"b.pdf","page":3,"data":""}]})")
+                    .dump());
+  ASSERT_EQ(settings.custom_stamps.size(), 2u);
+  EXPECT_EQ(settings.custom_stamps[0].name, "good");
+  EXPECT_EQ(*settings.custom_stamps[0].data, (base::ByteVec{0, 1}));
+  EXPECT_EQ(settings.custom_stamps[1].page, 3u);
+
+  load_settings(settings, engine,
+                Json::parse(R"({"actions":[
+      {"name":"A","steps":[["rotate_clockwise"],["spin",""],"reverse_pages",["set_title"],["add_footer","p. 1"],[]]},
+      {"description":"no name","steps":[]},
+      {"name":"no steps"},
+      {"name":"B","description":5,"steps":[]}]})")
+                    .dump());
+  using engine::actions::ActionKind;
+  const std::vector<engine::actions::Action> expected = {
+      {"A",
+       "",
+       {*ActionKind::from_id("rotate_clockwise", ""), *ActionKind::from_id("set_title", ""),
+        *ActionKind::from_id("add_footer", "p. 1")}},
+      {"B", "", {}},
+  };
+  EXPECT_EQ(settings.actions, expected);
+}
+
+TEST(SettingsMembers, CombineColumnsRestoreTheirDefaultsWhenMalformed) {
+  using Order = std::array<SortKey, 5>;
+  const Order by_default{SortKey::Name, SortKey::Pages, SortKey::Size, SortKey::Modified, SortKey::Warnings};
+  const Order moved{SortKey::Warnings, SortKey::Size, SortKey::Name, SortKey::Pages, SortKey::Modified};
+  using Widths = std::optional<std::array<float, 5>>;
+  const struct {
+    std::string stored;
+    Order order;
+    Widths widths;
+  } cases[] = {
+      {R"({"order":["warnings","size","name","pages","modified"],"widths":[1,1,1,1,99999]})", moved,
+       std::array<float, 5>{100, 60, 120, 110, 4000}},
+      {R"({"order":["warnings","size","name","pages","modified"],"widths":[200,70.5,4000,111,80]})", moved,
+       std::array<float, 5>{200, 70.5f, 4000, 111, 80}},
+      // A malformed order leaves the widths clamped for the default one.
+      {R"({"order":["name","name","size","modified","warnings"],"widths":[1,1,1,1,1]})", by_default,
+       std::array<float, 5>{120, 110, 60, 80, 100}},
+      {R"({"order":["name","pages","size","modified"],"widths":null})", by_default, std::nullopt},
+      {R"({"order":["name","pages","size","modified","Warnings"]})", by_default, std::nullopt},
+      {R"({"order":["name","pages","size","modified","warnings",1]})", by_default, std::nullopt},
+      {R"({"widths":[200,200,200,200]})", by_default, std::nullopt},
+      {R"({"widths":[200,200,200,200,"200"]})", by_default, std::nullopt},
+      {R"({"widths":[200,200,200,200,1e39]})", by_default, std::nullopt},
+      {R"("columns")", by_default, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Settings settings = fresh();
+    settings.combine_columns = {moved, std::array<float, 5>{500, 500, 500, 500, 500}};
+    engine::Engine engine;
+    load_settings(settings, engine, R"({"combine_columns":)" + c.stored + "}");
+    EXPECT_EQ(settings.combine_columns.order, c.order) << c.stored;
+    EXPECT_EQ(settings.combine_columns.widths, c.widths) << c.stored;
+  }
+  // A record without the member restores the defaults too.
+  Settings settings = fresh();
+  settings.combine_columns = {moved, std::nullopt};
+  engine::Engine engine;
+  load_settings(settings, engine, "{}");
+  EXPECT_EQ(settings.combine_columns, combine_ui::CombineColumns{});
+}
+
+}  // namespace
+}  // namespace vl::desktop

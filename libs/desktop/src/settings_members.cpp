@@ -67,7 +67,7 @@ std::optional<CustomStamp> read_custom_stamp(const Json& value) {
   std::optional<base::ByteVec> bytes = base::base64_decode(*data);
   if (!bytes) return std::nullopt;
   return CustomStamp{*category, *name, *file, page->get<std::uint64_t>(),
-                     std::make_shared<const base::ByteVec>(std::move(*bytes))};
+                     std::make_shared<const base::ReadOnlyBytes>(std::move(*bytes))};
 }
 
 // An element without a name or steps is dropped, and so is a step of an

@@ -72,7 +72,7 @@ TEST(SettingsMembers, EveryMemberSetReadsBackToTheSameText) {
   settings.digital_ids = {{"/keys/ada.p12", "Ada", "CA", "ada@example.org", "2030-01-01", std::nullopt},
                           {"/keys/old.p12", "Old", "CA", "", "2001-01-01", std::string("expired")}};
   settings.custom_stamps = {
-      {"Mine", "Approved", "ok.png", 2, std::make_shared<const base::ByteVec>(base::ByteVec{1, 2, 3, 250})}};
+      {"Mine", "Approved", "ok.png", 2, std::make_shared<const base::ReadOnlyBytes>(base::ByteVec{1, 2, 3, 250})}};
   using engine::actions::ActionKind;
   settings.actions = {{"Prepare",
                        "Rotate and mark",

@@ -1,7 +1,8 @@
 // Right-to-left texts put into the order they are seen in: a table of
-// Hebrew and Arabic mixed with digits, Latin and brackets, checked against
-// fribidi where it is installed; and a right-to-left catalog that hands
-// out its translations in that order, placeholders still filled.
+// Hebrew and Arabic mixed with digits, Latin and brackets, Arabic joined
+// into its presentation forms, checked against fribidi where it is
+// installed; and a right-to-left catalog that hands out its translations in
+// that order, placeholders still filled.
 #include "desktop/rtl_display.hpp"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 #include "desktop/i18n.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
-#include "unicode/unorm2.h"
-#include "unicode/ustring.h"
 
 namespace vl::desktop::widgets {
 namespace {
@@ -23,9 +22,10 @@ namespace {
 #define GIMEL "\u05D2"
 #define SHALOM "\u05E9\u05DC\u05D5\u05DD"
 #define SHALOM_SEEN "\u05DD\u05D5\u05DC\u05E9"
-// Arabic "open" (iftah) and as seen; ba with a fatha, and ta.
+// Arabic "open" (iftah), and as seen: reversed, each letter in its joined
+// form (ha final, ta medial, fa initial, alef alone).
 #define IFTAH "\u0627\u0641\u062A\u062D"
-#define IFTAH_SEEN "\u062D\u062A\u0641\u0627"
+#define IFTAH_SEEN "\uFEA2\uFE98\uFED3\uFE8D"
 
 struct Case {
   std::string text;
@@ -45,10 +45,13 @@ const Case kCases[] = {
     {"{n} " SHALOM, SHALOM_SEEN " {n}"},
     {SHALOM ": {count}", "{count} :" SHALOM_SEEN},
     {ALEF "\nb.\n" BET " 7", ALEF "\n.b\n7 " BET},   // each line on its own
-    {"\u0628\u064E\u062A", "\u062A\u0628\u064E"},    // the mark stays after its letter
+    {"\u0628\u064E\u062A", "\uFE96\uFE91\u064E"},    // ba, fatha, ta: the mark stays after its letter
     {"\u200F" ALEF BET "\u202C", BET ALEF},          // controls left out
-    {"\u0635 \u0661\u0662", "\u0661\u0662 \u0635"},  // Arabic-Indic digits
-    {ALEF "\xFF", ALEF "\xFF"},                      // not UTF-8: as it was
+    {"\u0635 \u0661\u0662", "\u0661\u0662 \uFEB9"},  // Arabic-Indic digits
+    {"\u0644\u0627", "\uFEFB"},                      // lam and alef make one ligature
+    // Muhammad with its vowels: joined through the marks, which stay marks.
+    {"\u0645\u064F\u062D\u064E\u0645\u0651\u064E\u062F", "\uFEAA\uFEE4\u0651\u064E\uFEA4\u064E\uFEE3\u064F"},
+    {ALEF "\xFF", ALEF "\xFF"},  // not UTF-8: as it was
 };
 
 TEST(RtlDisplay, LinesComeOutInTheOrderTheyAreSeen) {
@@ -56,27 +59,6 @@ TEST(RtlDisplay, LinesComeOutInTheOrderTheyAreSeen) {
   EXPECT_FALSE(has_rtl("Page 3 of 5: \u00e9t\u00e9 \u4e2d"));
   EXPECT_TRUE(has_rtl("x " ALEF));
   EXPECT_TRUE(has_rtl("\u0627"));
-}
-
-// fribidi shapes Arabic into presentation forms; compatibility
-// decomposition turns them back into the letters (no lam-alef ligature
-// here, which would come back in logical order).
-std::string folded(const std::string& text) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
-  std::u16string units(text.size() * 2 + 1, u'\0');
-  int32_t length = 0;
-  u_strFromUTF8(units.data(), static_cast<int32_t>(units.size()), &length, text.data(),
-                static_cast<int32_t>(text.size()), &status);
-  std::u16string normal(units.size() * 2, u'\0');
-  const int32_t written =
-      unorm2_normalize(nfkc, units.data(), length, normal.data(), static_cast<int32_t>(normal.size()), &status);
-  std::string out(normal.size() * 3, '\0');
-  int32_t bytes = 0;
-  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &bytes, normal.data(), written, &status);
-  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
-  out.resize(static_cast<std::size_t>(bytes));
-  return out;
 }
 
 TEST(RtlDisplay, AgreesWithFribidi) {
@@ -94,7 +76,7 @@ TEST(RtlDisplay, AgreesWithFribidi) {
         testkit::run_tool({"fribidi", "--rtl", "--nopad", "--nobreak", "--clean", "--reordernsm"},
                           {.seconds = 30, .input_file = (scratch / "in.txt").string()});
     ASSERT_TRUE(run.ok()) << run.describe();
-    std::string expected = folded(run.out);
+    std::string expected = run.out;
     if (expected.ends_with('\n')) expected.pop_back();
     EXPECT_EQ(rtl_display(c.text), expected) << c.text;
     ++compared;

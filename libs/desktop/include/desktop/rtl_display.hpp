@@ -13,9 +13,9 @@ bool has_rtl(std::string_view text);
 
 // The text unchanged when has_rtl is false; else each line (split at line
 // feeds) in visual order for a right-to-left layout: right-to-left runs
-// reversed with their brackets mirrored, combining marks kept after their
-// base, bidirectional controls left out. Text that is not UTF-8 comes back
-// unchanged.
+// reversed with their brackets mirrored, Arabic letters in their joined
+// presentation forms, combining marks kept after their base, bidirectional
+// controls left out. Text that is not UTF-8 comes back unchanged.
 std::string rtl_display(std::string_view text);
 
 }  // namespace vl::desktop::widgets

@@ -13,28 +13,30 @@ using annot::AnnotKind;
 struct ToolRow {
   CommentTool tool;
   std::string_view id;
+  std::string_view label;
+  std::uint8_t group;
 };
 // In the tools' numbering.
 constexpr ToolRow kTools[] = {
-    {CommentTool::Note, "comment.note"},
-    {CommentTool::FreeText, "comment.freetext"},
-    {CommentTool::Highlight, "comment.highlight"},
-    {CommentTool::Underline, "comment.underline"},
-    {CommentTool::StrikeOut, "comment.strikeout"},
-    {CommentTool::Squiggly, "comment.squiggly"},
-    {CommentTool::Ink, "comment.ink"},
-    {CommentTool::Line, "comment.line"},
-    {CommentTool::Arrow, "comment.arrow"},
-    {CommentTool::Square, "comment.square"},
-    {CommentTool::Circle, "comment.circle"},
-    {CommentTool::Polygon, "comment.polygon"},
-    {CommentTool::Polyline, "comment.polyline"},
-    {CommentTool::Cloud, "comment.cloud"},
-    {CommentTool::Callout, "comment.callout"},
-    {CommentTool::Caret, "comment.caret"},
-    {CommentTool::Replace, "comment.replace"},
-    {CommentTool::Attach, "comment.attach"},
-    {CommentTool::Eraser, "comment.eraser"},
+    {CommentTool::Note, "comment.note", "Add a sticky note", 0},
+    {CommentTool::FreeText, "comment.freetext", "Add a text box", 0},
+    {CommentTool::Highlight, "comment.highlight", "Highlight", 1},
+    {CommentTool::Underline, "comment.underline", "Underline", 1},
+    {CommentTool::StrikeOut, "comment.strikeout", "Strikethrough", 1},
+    {CommentTool::Squiggly, "comment.squiggly", "Squiggly underline", 1},
+    {CommentTool::Ink, "comment.ink", "Draw", 2},
+    {CommentTool::Line, "comment.line", "Line", 2},
+    {CommentTool::Arrow, "comment.arrow", "Arrow", 2},
+    {CommentTool::Square, "comment.square", "Rectangle", 2},
+    {CommentTool::Circle, "comment.circle", "Oval", 2},
+    {CommentTool::Polygon, "comment.polygon", "Polygon", 2},
+    {CommentTool::Polyline, "comment.polyline", "Connected lines", 2},
+    {CommentTool::Cloud, "comment.cloud", "Cloud", 2},
+    {CommentTool::Callout, "comment.callout", "Add a callout", 0},
+    {CommentTool::Caret, "comment.caret", "Insert text", 1},
+    {CommentTool::Replace, "comment.replace", "Replace text", 1},
+    {CommentTool::Attach, "comment.attach", "Attach file", 0},
+    {CommentTool::Eraser, "comment.eraser", "Eraser", 2},
 };
 static_assert([] {
   for (std::size_t i = 0; i < std::size(kTools); ++i) {
@@ -84,6 +86,20 @@ AnnotKind prototype(CommentTool tool) {
 }  // namespace
 
 std::string_view command_id(CommentTool tool) { return kTools[static_cast<std::size_t>(tool)].id; }
+
+std::string_view label(CommentTool tool) { return kTools[static_cast<std::size_t>(tool)].label; }
+
+std::uint8_t group(CommentTool tool) { return kTools[static_cast<std::size_t>(tool)].group; }
+
+std::optional<annot::TextMarkupKind> markup_kind(CommentTool tool) {
+  switch (tool) {
+    case CommentTool::Highlight: return annot::TextMarkupKind::Highlight;
+    case CommentTool::Underline: return annot::TextMarkupKind::Underline;
+    case CommentTool::StrikeOut: return annot::TextMarkupKind::Strikethrough;
+    case CommentTool::Squiggly: return annot::TextMarkupKind::Squiggly;
+    default: return std::nullopt;
+  }
+}
 
 std::optional<CommentTool> tool_from_id(std::string_view id) {
   for (const CommentTool tool : kListOrder) {

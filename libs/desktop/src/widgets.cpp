@@ -23,6 +23,10 @@ constexpr float kTabPadding = 10;
 constexpr float kTabHeight = 28;
 constexpr float kHeadingText = 10.5f;
 constexpr float kHeadingSpacing = 0.6f;  // between letters
+constexpr float kToolText = 13;
+constexpr float kRowWidth = 180;
+constexpr float kRowHeight = 28;
+constexpr float kRowLabel = 34;  // from the row's left edge
 
 std::array<float, 4> last_item_rect() {
   const ImVec2 min = ImGui::GetItemRectMin();
@@ -427,6 +431,63 @@ bool Widgets::icon_button(std::string_view text, std::string_view tooltip, bool 
   const std::string hover(tooltip);
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover.c_str());
   return clickable(id, "Button", hover, enabled, pressed);
+}
+
+Widgets::ToolPress Widgets::tool_button(std::string_view text, std::string_view tooltip, bool selected, bool has_menu,
+                                        float size, const theme::Palette& palette) {
+  const std::string name = std::string(text) + "##" + std::string(tooltip);
+  const a11y::NodeId id = ImGui::GetID(name.c_str());
+  ToolPress press;
+  if (ImGui::InvisibleButton(name.c_str(), ImVec2(size, size),
+                             ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight)) {
+    (ImGui::IsMouseReleased(ImGuiMouseButton_Right) ? press.secondary : press.primary) = true;
+  }
+  const bool hovered = ImGui::IsItemHovered();
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  if (selected || hovered) {
+    list.AddRectFilled(min, max, theme::packed(selected ? palette.accent : palette.hover_fill), ui_scale::px(4));
+  }
+  const ImU32 ink = selected ? IM_COL32_WHITE : theme::packed(palette.text);
+  const std::string shown = drawable(text);
+  const ImVec2 extent = text_size(ui_scale::px(kToolText), shown);
+  draw_text(ImVec2(std::round((min.x + max.x - extent.x) / 2), std::round((min.y + max.y - extent.y) / 2)),
+            ui_scale::px(kToolText), ink, shown);
+  if (has_menu) {
+    const float p4 = ui_scale::px(4), p9 = ui_scale::px(9);
+    list.AddTriangleFilled(ImVec2(max.x - p4, max.y - p4), ImVec2(max.x - p9, max.y - p4),
+                           ImVec2(max.x - p4, max.y - p9),
+                           selected ? IM_COL32_WHITE : theme::packed(palette.text_muted));
+  }
+  const std::string hover(tooltip);
+  if (hovered) ImGui::SetTooltip("%s", hover.c_str());
+  press.primary = clickable(id, "Button", hover, true, press.primary);
+  tree_.nodes[id].selected = selected;
+  return press;
+}
+
+bool Widgets::menu_row(std::string_view label, bool checked, const theme::Palette& palette) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  const bool pressed = ImGui::InvisibleButton(text.c_str(), ImVec2(ui_scale::px(kRowWidth), ui_scale::px(kRowHeight)));
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  if (ImGui::IsItemHovered()) list.AddRectFilled(min, max, theme::packed(palette.hover_fill), ui_scale::px(4));
+  const std::string shown = drawable(shown_part(text));
+  const ImVec2 extent = text_size(ui_scale::px(kToolText), shown);
+  draw_text(ImVec2(std::round(min.x + ui_scale::px(kRowLabel)), std::round((min.y + max.y - extent.y) / 2)),
+            ui_scale::px(kToolText), theme::packed(palette.text), shown);
+  if (checked) {
+    // A check mark drawn as two strokes: the font has no such glyph.
+    const float left = max.x - ui_scale::px(24), top = min.y + ui_scale::px(7), side = ui_scale::px(14);
+    const ImVec2 points[] = {ImVec2(left + side * 0.15f, top + side * 0.55f),
+                             ImVec2(left + side * 0.4f, top + side * 0.8f),
+                             ImVec2(left + side * 0.85f, top + side * 0.2f)};
+    list.AddPolyline(points, 3, theme::packed(palette.accent), 0, ui_scale::px(2));
+  }
+  const bool clicked = clickable(id, "Button", std::string(shown_part(text)), true, pressed);
+  tree_.nodes[id].selected = checked;
+  return clicked;
 }
 
 }  // namespace vl::desktop

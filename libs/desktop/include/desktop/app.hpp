@@ -391,6 +391,13 @@ class App : public shell::Application {
   void draw_combine_choice();
   void draw_image_request();
   void run_image_continuations();
+  // The comment tools (comment_tools.cpp): the tool a command picks, the
+  // markup a finished selection makes, and the quick tool strip over the
+  // canvas.
+  static bool is_comment_tool_command(std::string_view id);
+  void pick_comment_tool(std::string_view id);
+  void mark_up_selection(DocView& view, const engine::Document& document);
+  void draw_quick_strip(Rect canvas);
 
   engine::Engine engine_;
   std::vector<DocView> documents_;
@@ -403,6 +410,8 @@ class App : public shell::Application {
   QuickTool quick_tool_;
   // The tool the held Space bar stands in for, until it is released.
   std::optional<QuickTool> remembered_tool_;
+  // The comment tool each group's strip button shows: the last one chosen.
+  std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
   std::optional<bool> dark_shown_;  // the colours applied, once applied
   std::optional<float> applied_ui_scale_;
   std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;

@@ -1,12 +1,14 @@
 // The default look of new comments, one entry per comment tool, and the
-// tools' command ids.
+// tools' command ids, labels and groups.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "annot/kind.hpp"
 #include "annot/rgb.hpp"
 #include "annot/style.hpp"
 #include "desktop/canvas/quick_tool.hpp"
@@ -19,6 +21,14 @@ using CommentStyle = annot::AnnotStyle;
 std::string_view command_id(CommentTool tool);
 // The tool of exactly this command id; none for any other text.
 std::optional<CommentTool> tool_from_id(std::string_view id);
+// The English label ("Highlight", "Squiggly underline", ...).
+std::string_view label(CommentTool tool);
+// 0 notes, text boxes, callouts and attachments; 1 the tools on page
+// text; 2 drawings and the eraser.
+std::uint8_t group(CommentTool tool);
+// The markup a tool lays over selected text: highlight, underline,
+// strikethrough and squiggly; none for the other tools.
+std::optional<annot::TextMarkupKind> markup_kind(CommentTool tool);
 
 class CommentStyles {
  public:

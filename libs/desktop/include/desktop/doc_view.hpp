@@ -53,6 +53,8 @@ struct DocView {
   std::vector<std::pair<std::uint64_t, canvas::PagePlacement>> placements;
   std::optional<canvas::TextSelection> text_selection;
   std::uint32_t click_count = 0;  // of the last click on page text
+  // A drag, double or triple click ended on page text this frame.
+  bool selection_finished = false;
   // A primary-button drag over the pages, from its press point (screen).
   bool dragging = false;
   std::array<float, 2> press_origin{};

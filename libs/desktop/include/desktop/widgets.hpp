@@ -108,6 +108,18 @@ class Widgets {
   // A button showing a short text, known by its tooltip (hover text and
   // accessible label), at least width wide and wide enough for the text.
   bool icon_button(std::string_view text, std::string_view tooltip, bool enabled = true, float width = 0);
+  // A square button of a tool bar showing a short text, known by its
+  // tooltip, filled with the accent while selected; a corner mark shows
+  // that it has a menu. A click action counts as a primary click.
+  struct ToolPress {
+    bool primary = false;
+    bool secondary = false;
+  };
+  ToolPress tool_button(std::string_view text, std::string_view tooltip, bool selected, bool has_menu, float size,
+                        const theme::Palette& palette);
+  // One row of a tool menu, 180 x 28: the label with a check mark while
+  // checked; true when clicked.
+  bool menu_row(std::string_view label, bool checked, const theme::Palette& palette);
 
  private:
   a11y::Node& add(a11y::NodeId id, std::string role);

@@ -144,6 +144,8 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     hover_feedback(hovered, document.view(), placement, input);
   }
 
+  view.selection_finished = view.text_selection && (drag_stopped || (clicked && sense.clicks >= 2));
+
   if (hovered.pointing_hand) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   } else if (cursor == SelectionCursor::Text) {

@@ -1,0 +1,129 @@
+// The comment tools this program places: the text-markup tools, picked by
+// their commands or from the quick tool strip, each turning a finished
+// text selection into its comment (one undo step).
+#include <imgui.h>
+
+#include <string>
+
+#include "desktop/app.hpp"
+#include "desktop/canvas/markup_selection.hpp"
+#include "desktop/comment_styles.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/ui_scale.hpp"
+
+namespace vl::desktop {
+namespace {
+
+constexpr float kStripOffset = 14;  // from the canvas's top-left corner
+constexpr float kButton = 32;
+constexpr float kMenuGap = 6;
+
+// The group menus' tools in their order.
+constexpr CommentTool kMenuOrder[] = {
+    CommentTool::Note,      CommentTool::FreeText,  CommentTool::Callout,  CommentTool::Attach, CommentTool::Highlight,
+    CommentTool::Underline, CommentTool::StrikeOut, CommentTool::Squiggly, CommentTool::Caret,  CommentTool::Replace,
+    CommentTool::Ink,       CommentTool::Line,      CommentTool::Arrow,    CommentTool::Square, CommentTool::Circle,
+    CommentTool::Polyline,  CommentTool::Polygon,   CommentTool::Cloud,    CommentTool::Eraser,
+};
+
+// Whether this program places the tool's comments.
+bool placed_here(CommentTool tool) { return comments::markup_kind(tool).has_value(); }
+
+// The short text a tool's button shows.
+std::string_view glyph(CommentTool tool) {
+  switch (tool) {
+    case CommentTool::Highlight: return "Hi";
+    case CommentTool::Underline: return "U";
+    case CommentTool::StrikeOut: return "S";
+    case CommentTool::Squiggly: return "~";
+    default: return "?";
+  }
+}
+
+std::optional<CommentTool> current_comment_tool(const QuickTool& tool) {
+  if (tool.tag != QuickToolTag::Comment) return std::nullopt;
+  return static_cast<CommentTool>(tool.payload);
+}
+
+}  // namespace
+
+bool App::is_comment_tool_command(std::string_view id) {
+  const std::optional<CommentTool> tool = comments::tool_from_id(id);
+  return tool && placed_here(*tool);
+}
+
+void App::pick_comment_tool(std::string_view id) {
+  const std::optional<CommentTool> tool = comments::tool_from_id(id);
+  if (!tool || !placed_here(*tool)) return;
+  quick_tool_ = QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(*tool)};
+  remembered_tool_.reset();
+  group_tools_[comments::group(*tool)] = *tool;
+}
+
+void App::mark_up_selection(DocView& view, const engine::Document& document) {
+  const std::optional<CommentTool> tool = current_comment_tool(quick_tool_);
+  const std::optional<annot::TextMarkupKind> kind = tool ? comments::markup_kind(*tool) : std::nullopt;
+  if (!kind || !view.text_selection || !document.can_comment()) return;
+  const canvas::TextSelection selection = *std::exchange(view.text_selection, std::nullopt);
+  const render::text::PageText* text = view.texts.find(selection.page);
+  if (!text || selection.page >= document.view().pages.size()) return;
+  if (std::optional<annot::NewAnnotation> comment =
+          canvas::markup_comment(selection, *text, document.view().pages[selection.page], *kind,
+                                 settings_.comment_styles.get(*tool), settings_.author)) {
+    view.organise.queue(engine::AddComment{std::move(*comment)});
+  }
+}
+
+void App::draw_quick_strip(Rect canvas) {
+  const theme::Palette& palette = theme::palette(dark_in_effect());
+  ImGui::SetNextWindowPos(ImVec2(canvas[0] + ui_scale::px(kStripOffset), canvas[1] + ui_scale::px(kStripOffset)));
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, ui_scale::px(2)));
+  ImGui::Begin("quick-bar", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+  const float size = ui_scale::px(kButton);
+  if (widgets_.tool_button("Sel", i18n::tr("Select (V)"), quick_tool_.tag == QuickToolTag::None, false, size, palette)
+          .primary) {
+    quick_tool_ = QuickTool{};
+    remembered_tool_.reset();
+  }
+  if (widgets_.tool_button("Hand", i18n::tr("Hand (H)"), quick_tool_.tag == QuickToolTag::Hand, false, size, palette)
+          .primary) {
+    quick_tool_ = QuickTool{QuickToolTag::Hand};
+    remembered_tool_.reset();
+  }
+  std::optional<std::string> command;
+  const std::optional<CommentTool> current = current_comment_tool(quick_tool_);
+  for (std::uint8_t group = 0; group < group_tools_.size(); ++group) {
+    const CommentTool shown = group_tools_[group];
+    if (!placed_here(shown) || !command_enabled(comments::command_id(shown))) continue;
+    const bool selected = current && comments::group(*current) == group;
+    const std::string menu = "comment-tools-" + std::to_string(group);
+    const Widgets::ToolPress press =
+        widgets_.tool_button(glyph(shown), i18n::tr(comments::label(shown)), selected, true, size, palette);
+    const ImVec2 below(ImGui::GetItemRectMax().x + ui_scale::px(kMenuGap), ImGui::GetItemRectMin().y);
+    if (press.primary && !selected) {
+      command = comments::command_id(shown);
+    } else if (press.primary || press.secondary) {
+      ImGui::OpenPopup(menu.c_str());
+    }
+    ImGui::SetNextWindowPos(below, ImGuiCond_Appearing);
+    if (ImGui::BeginPopup(menu.c_str())) {
+      for (const CommentTool tool : kMenuOrder) {
+        if (comments::group(tool) != group || !placed_here(tool)) continue;
+        if (widgets_.menu_row(i18n::tr(comments::label(tool)), current == tool, palette)) {
+          command = comments::command_id(tool);
+          ImGui::CloseCurrentPopup();
+        }
+      }
+      ImGui::EndPopup();
+    }
+  }
+  ImGui::End();
+  ImGui::PopStyleVar();
+  if (command) {
+    if (auto ran = run_command(*command); !ran.ok()) set_notice(ran.error());
+  }
+}
+
+}  // namespace vl::desktop

@@ -1,0 +1,146 @@
+// The text-markup tools in the application on a real paper: picked from
+// the quick tool strip or by command, a drag across the title makes one
+// comment of that kind over the title's words (one undo step), and the
+// strip shows which tool is current.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "app_window_fixture.hpp"
+#include "desktop/comment_styles.hpp"
+#include "testkit/corpus.hpp"
+#include "widget_lookup.hpp"
+
+namespace vl::desktop {
+namespace {
+
+class CommentTools : public test::AppWindowFixture {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(testkit::corpus_dir() / "pdfjs__tracemonkey.pdf")) GTEST_SKIP() << "no corpus";
+    app_.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+    ASSERT_TRUE(wait_for_text());
+  }
+  // The first page's text arrives from the renderer, again after each change.
+  bool wait_for_text() {
+    for (int attempt = 0; attempt < 3000 && !text(); ++attempt) {
+      settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return text() != nullptr;
+  }
+  DocView& view() { return *app_.active_view(); }
+  const render::text::PageText* text() { return app_.active_view()->texts.find(0); }
+  const engine::Document& document() { return *app_.engine().document(view().id); }
+  std::array<float, 2> on_screen(std::size_t glyph) {
+    const render::Rect& box = text()->glyphs()[glyph].bbox;
+    const canvas::PagePlacement& placement = view().placements.front().second;
+    const Rect r = placement.rect_to_screen({box.x0, box.y0, box.x1, box.y1});
+    return {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
+  }
+  void drag(std::size_t first, std::size_t last) {
+    ASSERT_TRUE(wait_for_text());
+    const auto [x0, y0] = on_screen(first);
+    const auto [x1, y1] = on_screen(last);
+    send({shell::PointerMoved{x0, y0}});
+    send({shell::PointerButtonEvent{x0, y0, shell::PointerButton::Primary, true, {}}});
+    for (int step = 1; step <= 6; ++step) {
+      const float t = static_cast<float>(step) / 6;
+      send({shell::PointerMoved{x0 + (x1 - x0) * t, y0 + (y1 - y0) * t}});
+    }
+    send({shell::PointerButtonEvent{x1, y1, shell::PointerButton::Primary, false, {}}});
+    settle();
+  }
+  void click(const std::string& label) {
+    const std::optional<a11y::NodeId> id = button(app_, label);
+    ASSERT_TRUE(id) << label;
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *id}});
+  }
+  bool selected(const std::string& label) {
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == "Button" && node.label == label) return node.selected.value_or(false);
+    }
+    return false;
+  }
+  // The glyphs of the first line.
+  std::pair<std::size_t, std::size_t> first_line() {
+    const auto& lines = text()->lines();
+    return {0, static_cast<std::size_t>(std::find(lines.begin(), lines.end(), 1u) - lines.begin()) - 1};
+  }
+};
+
+TEST_F(CommentTools, TheStripsHighlightMarksTheDraggedLineInOneUndoStep) {
+  EXPECT_TRUE(selected("Select (V)"));
+  click("Highlight");
+  EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Highlight)}));
+  EXPECT_TRUE(selected("Highlight"));
+  EXPECT_FALSE(selected("Select (V)"));
+
+  const std::size_t before = document().view().annotations.size();
+  const auto [first, last] = first_line();
+  // The page's text is read again once the comment changes the page.
+  const render::Rect boxes[] = {text()->glyphs()[first].bbox, text()->glyphs()[last].bbox};
+  drag(first, last);
+  const auto& annotations = document().view().annotations;
+  ASSERT_EQ(annotations.size(), before + 1);
+  const render::inspect::AnnotationInfo& made = annotations.back();
+  EXPECT_EQ(made.subtype, "Highlight");
+  EXPECT_EQ(made.page, 0u);
+  EXPECT_FALSE(view().text_selection);
+  ASSERT_EQ(document().undo_label(), "Add highlight");
+  // Its quadrilaterals cover the line's glyphs, in the page's space.
+  const render::inspect::PageGeometry& geometry = document().view().pages[0];
+  for (const render::Rect& box : boxes) {
+    const auto [x, y] = geometry.pixel_to_page((box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2);
+    const bool covered = std::any_of(made.quad_points.begin(), made.quad_points.end(), [&](const auto& q) {
+      const auto [lo_x, hi_x] = std::minmax({q[0], q[2], q[4], q[6]});
+      const auto [lo_y, hi_y] = std::minmax({q[1], q[3], q[5], q[7]});
+      return x >= lo_x && x <= hi_x && y >= lo_y && y <= hi_y;
+    });
+    EXPECT_TRUE(covered) << x << " " << y;
+  }
+  // The tool stays; one undo removes the comment.
+  EXPECT_EQ(app_.quick_tool().tag, QuickToolTag::Comment);
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  settle();
+  EXPECT_EQ(document().view().annotations.size(), before);
+}
+
+TEST_F(CommentTools, TheGroupButtonOpensItsMenuOnceItsToolIsCurrent) {
+  ASSERT_TRUE(app_.run_command("comment.underline").ok());
+  settle();
+  // The group's button shows the tool last chosen; clicked while current,
+  // it opens the menu instead of choosing again.
+  EXPECT_TRUE(selected("Underline"));
+  click("Underline");
+  EXPECT_TRUE(button(app_, "Squiggly underline"));
+  click("Squiggly underline");
+  EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(CommentTool::Squiggly));
+  EXPECT_TRUE(selected("Squiggly underline"));  // the strip's button follows
+  const auto [first, last] = first_line();
+  drag(first, last);
+  EXPECT_EQ(document().view().annotations.back().subtype, "Squiggly");
+  // Select goes back to selecting text: a drag makes no comment.
+  click("Select (V)");
+  const std::size_t count = document().view().annotations.size();
+  drag(first, last);
+  EXPECT_EQ(document().view().annotations.size(), count);
+  EXPECT_TRUE(view().text_selection);
+}
+
+TEST_F(CommentTools, OnlyTheToolsPlacedHereHaveCommands) {
+  for (const std::string_view id :
+       {"comment.highlight", "comment.underline", "comment.strikeout", "comment.squiggly"}) {
+    EXPECT_TRUE(app_.command_enabled(id)) << id;
+  }
+  for (const std::string_view id : {"comment.note", "comment.ink", "comment.caret", "comment.replace"}) {
+    EXPECT_FALSE(app_.command_enabled(id)) << id;
+    EXPECT_FALSE(app_.run_command(id).ok()) << id;
+  }
+  EXPECT_EQ(app_.quick_tool(), QuickTool{});
+}
+
+}  // namespace
+}  // namespace vl::desktop

@@ -67,8 +67,8 @@ bool App::command_enabled(std::string_view id) const {
       id == "file.open_recent" || id == "file.clear_recent" || id == "ui.dock.reset" || id == "print.dialog" ||
       id == "edit.column_select" || id == "edit.find" || id == "page.split" || id == "page.extract" ||
       id == "page.rotate_dialog" || id == "page.combine" || canvas::is_view_command(id) ||
-      is_comment_tool_command(id) || (id == "edit.undo" && shown && shown->undo_label()) ||
-      (id == "edit.redo" && shown && shown->redo_label()) ||
+      is_comment_tool_command(id) || (id == "form.prepare" && shown) ||
+      (id == "edit.undo" && shown && shown->undo_label()) || (id == "edit.redo" && shown && shown->redo_label()) ||
       (shown && canvas::is_organise_command(id) && canvas::organise_command_enabled(documents_[*active_], *shown, id));
   return has_action && command_table::is_available(*command, engine_, document);
 }
@@ -86,6 +86,10 @@ base::Status<std::string> App::run_command(std::string_view id) {
   if (id == "print.dialog") open_print_dialog();
   if (id == "page.combine") open_combine();
   pick_comment_tool(id);
+  if (id == "form.prepare") {
+    form_authoring_ = !form_authoring_;
+    for (DocView& view : documents_) view.selected_fields.clear();
+  }
   if (id == "edit.column_select") {
     quick_tool_ = quick_tool_.tag == QuickToolTag::ColumnSelect ? QuickTool{} : QuickTool{QuickToolTag::ColumnSelect};
   }
@@ -209,6 +213,7 @@ void App::frame_ui(shell::Context& context) {
   draw_password_prompt();
   draw_recovery_dialog();
   draw_print_dialog();
+  draw_bulk_fields_dialog();
   draw_page_dialogs();
   draw_folder_request();
   draw_save_prompt();
@@ -274,8 +279,10 @@ void App::draw_document(shell::Context& context, Rect area) {
     canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_,
                           theme::palette(dark_in_effect()));
   } else {
-    canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, quick_tool_);
+    canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, quick_tool_,
+                 form_authoring_);
     if (view->selection_finished) mark_up_selection(*view, *document.value());
+    if (form_authoring_) draw_field_menu(*view, *document.value());
     draw_quick_strip(area);
   }
   if (view->address_to_open) open_link(*std::exchange(view->address_to_open, std::nullopt), LinkSource::Link);

@@ -27,6 +27,7 @@ constexpr float kToolText = 13;
 constexpr float kRowWidth = 180;
 constexpr float kRowHeight = 28;
 constexpr float kRowLabel = 34;  // from the row's left edge
+constexpr float kSwatch = 18;
 
 std::array<float, 4> last_item_rect() {
   const ImVec2 min = ImGui::GetItemRectMin();
@@ -487,6 +488,29 @@ bool Widgets::menu_row(std::string_view label, bool checked, const theme::Palett
   }
   const bool clicked = clickable(id, "Button", std::string(shown_part(text)), true, pressed);
   tree_.nodes[id].selected = checked;
+  return clicked;
+}
+
+bool Widgets::swatch(std::string_view name, std::array<std::uint8_t, 3> colour, bool selected, bool enabled,
+                     const theme::Palette& palette) {
+  const std::string text = "##swatch-" + std::string(name);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  const float side = ui_scale::px(kSwatch);
+  if (!enabled) ImGui::BeginDisabled();
+  const bool pressed = ImGui::InvisibleButton(text.c_str(), ImVec2(side, side));
+  if (!enabled) ImGui::EndDisabled();
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  const ImU32 alpha = enabled ? 255 : 90;
+  list.AddRectFilled(min, max, IM_COL32(colour[0], colour[1], colour[2], alpha), ui_scale::px(3));
+  list.AddRect(min, max, theme::packed(palette.border), ui_scale::px(3));
+  if (selected) {
+    const float ring = ui_scale::px(2);
+    list.AddRect(ImVec2(min.x - ring, min.y - ring), ImVec2(max.x + ring, max.y + ring), theme::packed(palette.accent),
+                 ui_scale::px(4), 0, ring);
+  }
+  const bool clicked = clickable(id, "Button", std::string(name), enabled, pressed);
+  tree_.nodes[id].selected = selected;
   return clicked;
 }
 

@@ -15,18 +15,20 @@ forms::Widget widget(std::optional<std::uint64_t> page, bool hidden = false) {
 
 TEST(FieldMarks, EveryShownWidgetOnAPageIsMarkedWithItsFieldsKindAndRequiredFlag) {
   forms::Field text;
+  text.name = "name";
   text.kind = forms::FieldKind::Text;
   text.flags = forms::kFlagRequired;
   text.widgets = {widget(0), widget(2)};
   forms::Field radio;
+  radio.name = "choice";
   radio.kind = forms::FieldKind::Radio;
   radio.widgets = {widget(1), widget(1, true), widget(std::nullopt)};  // a hidden one, one on no page
   const std::vector<forms::Field> fields = {text, radio};
   const std::vector<FieldMark> marks = field_marks(fields);
   const std::vector<FieldMark> expected = {
-      {0, {10, 20, 110, 40}, true, false},
-      {2, {10, 20, 110, 40}, true, false},
-      {1, {10, 20, 110, 40}, false, true},
+      {0, {10, 20, 110, 40}, true, false, "name"},
+      {2, {10, 20, 110, 40}, true, false, "name"},
+      {1, {10, 20, 110, 40}, false, true, "choice"},
   };
   EXPECT_EQ(marks, expected);
 }
@@ -35,7 +37,7 @@ TEST(FieldMarks, OutlinesLieInsideTheirWidget) {
   const Rect screen{100, 100, 140, 120};
   // A required radio button: a red circle of line 2 whose centre line is
   // 1 point inside the filled circle's edge.
-  const FieldOutline radio = field_outline({0, {}, true, true}, screen);
+  const FieldOutline radio = field_outline({0, {}, true, true, ""}, screen);
   EXPECT_TRUE(radio.circle);
   EXPECT_FLOAT_EQ(radio.centre[0], 120);
   EXPECT_FLOAT_EQ(radio.centre[1], 110);
@@ -43,11 +45,41 @@ TEST(FieldMarks, OutlinesLieInsideTheirWidget) {
   EXPECT_FLOAT_EQ(radio.stroke_radius, 9);
   EXPECT_FLOAT_EQ(radio.line, 2);
   // Any other field: the line of 1 inside the rectangle.
-  const FieldOutline box = field_outline({0, {}, false, false}, screen);
+  const FieldOutline box = field_outline({0, {}, false, false, ""}, screen);
   EXPECT_FALSE(box.circle);
   EXPECT_EQ(box.fill, screen);
   EXPECT_EQ(box.stroke, (Rect{100.5f, 100.5f, 139.5f, 119.5f}));
   EXPECT_FLOAT_EQ(box.line, 1);
+}
+
+TEST(FieldMarks, AClickFindsTheTopmostFieldAndShiftGathersASelection) {
+  const std::vector<FieldMark> marks = {
+      {0, {10, 10, 110, 30}, false, false, "under"},
+      {0, {100, 20, 200, 40}, false, false, "over"},  // drawn later, on top where they meet
+      {1, {10, 10, 110, 30}, false, false, "next page"},
+  };
+  EXPECT_EQ(field_at(marks, 0, 50, 20), "under");
+  EXPECT_EQ(field_at(marks, 0, 105, 25), "over");
+  EXPECT_EQ(field_at(marks, 0, 110, 30), "over");  // edges hold
+  EXPECT_EQ(field_at(marks, 1, 50, 20), "next page");
+  EXPECT_EQ(field_at(marks, 0, 5, 5), std::nullopt);
+  EXPECT_EQ(field_at(marks, 2, 50, 20), std::nullopt);
+
+  struct Click {
+    std::optional<std::string> hit;
+    bool shift;
+    std::vector<std::string> after;
+  };
+  const Click clicks[] = {
+      {"a", false, {"a"}},     {"b", true, {"a", "b"}},          {"c", true, {"a", "b", "c"}},
+      {"a", true, {"b", "c"}}, {std::nullopt, true, {"b", "c"}},  // shift on nothing keeps it
+      {"c", false, {"c"}},     {std::nullopt, false, {}},
+  };
+  std::vector<std::string> selected;
+  for (const Click& click : clicks) {
+    click_field(selected, click.hit, click.shift);
+    EXPECT_EQ(selected, click.after) << click.hit.value_or("(none)") << click.shift;
+  }
 }
 
 }  // namespace

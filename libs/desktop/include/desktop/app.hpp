@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "desktop/bulk_fields/bulk_fields.hpp"
 #include "desktop/canvas/quick_tool.hpp"
 #include "desktop/close_prompt.hpp"
 #include "desktop/combine/combine_grid.hpp"
@@ -246,6 +247,12 @@ class App : public shell::Application {
   Mode mode() const { return mode_; }
   // The canvas's on-page tool.
   const QuickTool& quick_tool() const { return quick_tool_; }
+  // Whether the form tool picks fields on the pages ("form.prepare").
+  bool form_authoring() const { return form_authoring_; }
+  // Opens Shared Field Properties for these fields of the active document,
+  // or shows why it cannot.
+  void open_bulk_field_properties(const std::vector<std::string>& names);
+  std::optional<bulk_fields::BulkFieldState>& bulk_field_state() { return bulk_fields_; }
 
   // ---- Crash recovery ------------------------------------------------------------
   // Takes the folder (held for this process) and offers its copies; the
@@ -398,6 +405,11 @@ class App : public shell::Application {
   void pick_comment_tool(std::string_view id);
   void mark_up_selection(DocView& view, const engine::Document& document);
   void draw_quick_strip(Rect canvas);
+  // The form tool (field_tools.cpp): its field menu and the Shared Field
+  // Properties dialog.
+  void draw_field_menu(DocView& view, const engine::Document& document);
+  void draw_bulk_fields_dialog();
+  void apply_bulk_field_properties();
 
   engine::Engine engine_;
   std::vector<DocView> documents_;
@@ -412,7 +424,9 @@ class App : public shell::Application {
   std::optional<QuickTool> remembered_tool_;
   // The comment tool each group's strip button shows: the last one chosen.
   std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
-  std::optional<bool> dark_shown_;  // the colours applied, once applied
+  bool form_authoring_ = false;
+  std::optional<bulk_fields::BulkFieldState> bulk_fields_;  // while its dialog is open
+  std::optional<bool> dark_shown_;                          // the colours applied, once applied
   std::optional<float> applied_ui_scale_;
   std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;
   std::optional<bool> desktop_dark_;  // the desktop's look, once known

@@ -74,6 +74,11 @@ struct DocView {
   // revision they were read from.
   bool highlight_fields = false;
   std::vector<canvas::FieldMark> field_marks;
+  // The form tool's picked fields in the order picked, the field a
+  // secondary click was on, and that click asking for the field menu.
+  std::vector<std::string> selected_fields;
+  std::optional<std::string> context_field;
+  bool field_menu_requested = false;
   std::optional<std::uint64_t> field_marks_version;
 
   // What the open Print dialog's preview shows of this document.

@@ -120,6 +120,10 @@ class Widgets {
   // One row of a tool menu, 180 x 28: the label with a check mark while
   // checked; true when clicked.
   bool menu_row(std::string_view label, bool checked, const theme::Palette& palette);
+  // A square of one colour (red, green, blue 0..255) known by its name,
+  // ringed while selected; true when clicked.
+  bool swatch(std::string_view name, std::array<std::uint8_t, 3> colour, bool selected, bool enabled,
+              const theme::Palette& palette);
 
  private:
   a11y::Node& add(a11y::NodeId id, std::string role);

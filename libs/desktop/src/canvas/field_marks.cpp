@@ -20,10 +20,36 @@ std::vector<FieldMark> field_marks(std::span<const forms::Field> fields) {
           {*widget.page,
            {static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]), static_cast<float>(r[3])},
            field.has_flag(forms::kFlagRequired),
-           field.kind == forms::FieldKind::Radio});
+           field.kind == forms::FieldKind::Radio,
+           field.name});
     }
   }
   return marks;
+}
+
+std::optional<std::string> field_at(std::span<const FieldMark> marks, std::uint64_t page, double x, double y) {
+  for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark) {
+    const render::Rect& r = mark->rect;
+    if (mark->page == page && x >= std::min(r.x0, r.x1) && x <= std::max(r.x0, r.x1) && y >= std::min(r.y0, r.y1) &&
+        y <= std::max(r.y0, r.y1)) {
+      return mark->field;
+    }
+  }
+  return std::nullopt;
+}
+
+void click_field(std::vector<std::string>& selected, const std::optional<std::string>& hit, bool shift) {
+  if (!shift) {
+    selected.clear();
+    if (hit) selected.push_back(*hit);
+    return;
+  }
+  if (!hit) return;
+  if (const auto at = std::find(selected.begin(), selected.end(), *hit); at != selected.end()) {
+    selected.erase(at);
+  } else {
+    selected.push_back(*hit);
+  }
 }
 
 FieldOutline field_outline(const FieldMark& mark, const Rect& s) {

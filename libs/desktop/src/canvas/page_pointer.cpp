@@ -46,18 +46,24 @@ constexpr ImU32 kFieldLine = IM_COL32(110, 142, 245, 255);
 constexpr ImU32 kRequiredLine = IM_COL32(227, 34, 34, 255);
 
 // The widgets of the document's revision, read again after every change.
-void refresh_field_marks(DocView& view, const engine::Document& document) {
-  if (!view.highlight_fields || view.field_marks_version == document.version_key()) return;
+void refresh_field_marks(DocView& view, const engine::Document& document, bool form_authoring) {
+  if ((!view.highlight_fields && !form_authoring) || view.field_marks_version == document.version_key()) return;
   view.field_marks_version = document.version_key();
   view.field_marks = field_marks(document.fields());
 }
 
-void paint_field_marks(ImDrawList& list, const DocView& view, const engine::Document& document, const PageDraw& draw) {
-  if (!view.highlight_fields || draw.page >= document.view().pages.size()) return;
+void paint_field_marks(ImDrawList& list, const DocView& view, const engine::Document& document, const PageDraw& draw,
+                       bool form_authoring) {
+  if ((!view.highlight_fields && !form_authoring) || draw.page >= document.view().pages.size()) return;
   const auto& geometry = document.view().pages[draw.page];
   for (const FieldMark& mark : view.field_marks) {
     if (mark.page != draw.page) continue;
-    const FieldOutline o = field_outline(mark, pdf_rect_to_screen(draw.placement, geometry, mark.rect));
+    const Rect screen = pdf_rect_to_screen(draw.placement, geometry, mark.rect);
+    if (form_authoring &&
+        std::find(view.selected_fields.begin(), view.selected_fields.end(), mark.field) != view.selected_fields.end()) {
+      list.AddRect(ImVec2(screen[0] - 1, screen[1] - 1), ImVec2(screen[2] + 1, screen[3] + 1), kSelectionLine, 0, 0, 2);
+    }
+    const FieldOutline o = field_outline(mark, screen);
     const ImU32 line = mark.required ? kRequiredLine : kFieldLine;
     if (o.circle) {
       list.AddCircleFilled(ImVec2(o.centre[0], o.centre[1]), o.fill_radius, kFieldFill);
@@ -78,13 +84,32 @@ void paint_tip(const HoverTip& tip, Widgets& widgets) {
   ImGui::End();
 }
 
+// The form tool's clicks on a page: picking fields, and a secondary click
+// on one asking for the field menu; whether the pointer was used.
+bool pick_fields(DocView& view, const engine::Document& document, const PageDraw& draw, const Widgets::Sense& sense,
+                 bool clicked) {
+  if (draw.page >= document.view().pages.size() || (!clicked && !sense.secondary_clicked)) return false;
+  const std::array<float, 2> unit = draw.placement.screen_to_page(sense.pointer[0], sense.pointer[1]);
+  const auto [x, y] = document.view().pages[draw.page].pixel_to_page(unit[0], unit[1]);
+  const std::optional<std::string> hit = field_at(view.field_marks, draw.page, x, y);
+  if (clicked) click_field(view.selected_fields, hit, sense.shift);
+  if (sense.secondary_clicked && hit) {
+    view.context_field = hit;
+    if (std::find(view.selected_fields.begin(), view.selected_fields.end(), *hit) == view.selected_fields.end()) {
+      view.selected_fields = {*hit};
+    }
+    view.field_menu_requested = true;
+  }
+  return hit.has_value();
+}
+
 }  // namespace
 
 void page_pointer(ImDrawList& list, DocView& view, const engine::Document& document, const FramePlan& plan, Rect area,
-                  Widgets& widgets, const QuickTool& tool) {
+                  Widgets& widgets, const QuickTool& tool, bool form_authoring) {
   view.placements.clear();
   for (const PageDraw& draw : plan.pages) view.placements.emplace_back(draw.page, draw.placement);
-  refresh_field_marks(view, document);
+  refresh_field_marks(view, document, form_authoring);
 
   const Widgets::Sense sense = widgets.sensing_area("Pages##canvas", area);
   const bool drag_started = sense.held && sense.moved && !view.dragging;
@@ -113,9 +138,10 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     const PagePlacement& placement = draw.placement;
     const bool pointer_here = hover && holds(placement.rect, *hover);
     paint_find_matches(list, view, draw.page, placement);
+    const bool form_used = form_authoring && pointer_here && pick_fields(view, document, draw, sense, clicked);
     if (const render::text::PageText* text = view.texts.find(draw.page)) {
       paint_selection(list, view, draw, *text);
-      if (pointer_here && tool.selects_text()) {
+      if (pointer_here && tool.selects_text() && !form_used) {
         SelectionInput input;
         input.page = draw.page;
         input.point = placement.screen_to_page((*hover)[0], (*hover)[1]);
@@ -133,7 +159,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
         cursor = select_text(view.text_selection, view.click_count, *text, input);
       }
     }
-    paint_field_marks(list, view, document, draw);
+    paint_field_marks(list, view, document, draw, form_authoring);
     HoverInput input;
     input.page = draw.page;
     input.hover = pointer_here ? hover : std::nullopt;

@@ -14,7 +14,8 @@
 
 namespace vl::desktop::canvas::detail {
 
+// form_authoring: clicks pick form fields (the form tool).
 void page_pointer(ImDrawList& list, DocView& view, const engine::Document& document, const FramePlan& plan, Rect area,
-                  Widgets& widgets, const QuickTool& tool);
+                  Widgets& widgets, const QuickTool& tool, bool form_authoring);
 
 }  // namespace vl::desktop::canvas::detail

@@ -1,0 +1,107 @@
+// The form tool: "form.prepare" turns it on, clicks pick fields, a
+// secondary click on a field opens the field menu, and Properties… opens
+// Shared Field Properties for the picked fields; OK changes every field
+// in one undo step.
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include "desktop/app.hpp"
+#include "desktop/bulk_fields/bulk_fields_ui.hpp"
+#include "desktop/i18n.hpp"
+
+namespace vl::desktop {
+
+void App::draw_field_menu(DocView& view, const engine::Document& document) {
+  if (std::exchange(view.field_menu_requested, false)) ImGui::OpenPopup("field-menu");
+  if (!ImGui::BeginPopup("field-menu")) return;
+  const bool editable = document.can_edit_content();
+  // The properties of one field alone have no dialog here: several do.
+  if (view.selected_fields.size() > 1 && widgets_.button(i18n::tr("Properties…"))) {
+    open_bulk_field_properties(view.selected_fields);
+    ImGui::CloseCurrentPopup();
+  }
+  const bool several = !view.selected_fields.empty();
+  if (widgets_.button(i18n::tr(several ? "Delete selected fields" : "Delete"), editable)) {
+    const std::vector<std::string> names =
+        several ? view.selected_fields : std::vector<std::string>{view.context_field.value_or("")};
+    std::vector<engine::Edit> deletes;
+    for (const std::string& name : names) deletes.emplace_back(engine::DeleteField{name});
+    if (deletes.size() == 1) {
+      view.organise.queue(std::move(deletes.front()));
+    } else {
+      view.organise.queue(engine::Batch{std::string(i18n::tr("Delete fields")), std::move(deletes)});
+    }
+    view.selected_fields.clear();
+    ImGui::CloseCurrentPopup();
+  }
+  ImGui::EndPopup();
+}
+
+void App::open_bulk_field_properties(const std::vector<std::string>& names) {
+  DocView* view = active_view();
+  const engine::Document* document = view ? engine_.document(view->id) : nullptr;
+  if (!document) return;
+  std::vector<std::string> distinct;
+  for (const std::string& name : names) {
+    if (std::find(distinct.begin(), distinct.end(), name) == distinct.end()) distinct.push_back(name);
+  }
+  auto state = bulk_fields::from_selection(*document, distinct);
+  if (!state.ok()) {
+    set_notice(state.error());
+    return;
+  }
+  bulk_fields_ = std::move(state.value());
+  dialog_ = Dialog{DialogKind::BulkFieldProps};
+}
+
+void App::apply_bulk_field_properties() {
+  bulk_fields::BulkFieldState& state = *bulk_fields_;
+  const auto fail = [&state](std::string_view message) { state.error = std::string(i18n::tr(message)); };
+  if (!active_ || *active_ >= documents_.size() || documents_[*active_].id != state.doc_id) {
+    return fail("The document changed while you were editing field properties.");
+  }
+  const engine::Document* document = engine_.document(state.doc_id);
+  if (!document) return fail("The document is no longer open.");
+  auto edits = bulk_fields::build_edits(*document, state);
+  if (!edits.ok()) {
+    state.error = edits.error();
+    return;
+  }
+  if (!edits.value().empty()) {
+    const std::string label(i18n::tr("Change field properties"));
+    if (auto applied = engine_.apply(state.doc_id, engine::Batch{label, std::move(edits.value())}); !applied.ok()) {
+      state.error = applied.error().message();
+      if (state.error->empty()) state.error = std::string(i18n::tr("The field properties could not be changed."));
+      return;
+    }
+  }
+  bulk_fields_.reset();
+  dialog_.reset();
+}
+
+void App::draw_bulk_fields_dialog() {
+  const bool open = dialog_ == Dialog{DialogKind::BulkFieldProps};
+  if (!open || !bulk_fields_) {
+    if (open) dialog_.reset();
+    bulk_fields_.reset();
+    return;
+  }
+  ImGui::OpenPopup("Shared Field Properties##dialog");
+  if (!ImGui::BeginPopupModal("Shared Field Properties##dialog", nullptr,
+                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
+    return;
+  }
+  const bulk_fields::DialogButtons buttons =
+      bulk_fields::show(widgets_, *bulk_fields_, theme::palette(dark_in_effect()));
+  if (buttons.ok) apply_bulk_field_properties();
+  if (buttons.cancel) {
+    bulk_fields_.reset();
+    dialog_.reset();
+  }
+  if (!bulk_fields_) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+}
+
+}  // namespace vl::desktop

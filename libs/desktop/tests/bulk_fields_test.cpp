@@ -1,0 +1,217 @@
+// Shared Field Properties on a document whose fields the test adds: what
+// the selection shares and where it differs, which rows and tabs a
+// selection has, the edits OK makes (only for fields that differ, one undo
+// step for all), the refusals when the document changed, and the form
+// tool picking fields on the page and opening the dialog from its menu.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app_window_fixture.hpp"
+#include "desktop/bulk_fields/bulk_fields.hpp"
+#include "forms/author/look.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
+
+namespace vl::desktop {
+namespace {
+
+namespace k = forms::author::new_kinds;
+using bulk_fields::BulkFieldState;
+
+class BulkFields : public test::AppWindowFixture {
+ protected:
+  void SetUp() override {
+    const base::SharedBytes bytes = testkit::pdf(testkit::document(""));
+    std::ofstream(folder_ / "form.pdf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    app_.open_file((folder_ / "form.pdf").string());
+    settle();
+    ASSERT_TRUE(app_.active_view());
+  }
+  engine::DocumentId id() { return app_.active_view()->id; }
+  const engine::Document& document() { return *app_.engine().document(id()); }
+  void add(std::string name, forms::author::NewFieldKind kind, double y) {
+    ASSERT_TRUE(
+        app_.engine().apply(id(), engine::AddField{std::move(name), std::move(kind), 0, {50, y, 250, y + 20}}).ok());
+  }
+  void set(const std::string& name, forms::FieldProps props) {
+    ASSERT_TRUE(app_.engine()
+                    .apply(id(), engine::SetFieldProperties{name, std::make_shared<const forms::FieldProps>(props)})
+                    .ok());
+  }
+  const forms::Field& field(const std::string& name) {
+    fields_ = document().fields();
+    for (const forms::Field& f : fields_) {
+      if (f.name == name) return f;
+    }
+    ADD_FAILURE() << "no field " << name;
+    return fields_.front();
+  }
+  forms::author::FieldLook look(const std::string& name) {
+    return forms::author::field_properties(document().parsed()->document, field(name));
+  }
+  BulkFieldState gathered(const std::vector<std::string>& names) {
+    auto state = bulk_fields::from_selection(document(), names);
+    EXPECT_TRUE(state.ok()) << (state.ok() ? "" : state.error());
+    return state.ok() ? state.value() : BulkFieldState{};
+  }
+  void click(const std::string& label) {
+    const std::optional<a11y::NodeId> node = button(app_, label);
+    ASSERT_TRUE(node) << label;
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *node}});
+  }
+
+  testkit::ScratchDir folder_;
+  std::vector<forms::Field> fields_;
+};
+
+TEST_F(BulkFields, TheFirstFieldsValueShowsAndOnlyFieldsThatDifferGetAnEdit) {
+  add("a", k::Text{}, 100);
+  add("b", k::Text{}, 140);
+  forms::FieldProps a, b;
+  a.tooltip = "A";
+  b.tooltip = "B";
+  b.read_only = true;
+  set("a", a);
+  set("b", b);
+  BulkFieldState state = gathered({"a", "b"});
+  EXPECT_EQ(state.tooltip.value, "A");
+  EXPECT_TRUE(state.tooltip.mixed);
+  EXPECT_FALSE(state.tooltip.apply);
+  EXPECT_TRUE(state.read_only.mixed);
+  EXPECT_FALSE(state.required.mixed);
+  EXPECT_TRUE(state.all_text && state.all_textual && !state.all_choice && !state.all_buttons);
+  EXPECT_EQ(state.font_label, "Helvetica");
+  // Nothing ticked: no edit.
+  ASSERT_TRUE(bulk_fields::build_edits(document(), state).ok());
+  EXPECT_TRUE(bulk_fields::build_edits(document(), state).value().empty());
+  // The tooltip ticked: only b differs.
+  state.tooltip.apply = true;
+  const auto edits = bulk_fields::build_edits(document(), state);
+  ASSERT_TRUE(edits.ok());
+  ASSERT_EQ(edits.value().size(), 1u);
+  const auto& only = std::get<engine::SetFieldProperties>(edits.value().front().value());
+  EXPECT_EQ(only.field, "b");
+  EXPECT_EQ(only.properties->tooltip, "A");
+  EXPECT_FALSE(only.properties->read_only);  // unticked, though mixed
+}
+
+TEST_F(BulkFields, EachSelectionHasItsOwnFlagRowsAndNeedsTwoFieldsOnAPage) {
+  add("t1", k::Text{}, 100);
+  add("t2", k::Text{}, 140);
+  add("list1", k::List{{"x", "y"}}, 180);
+  add("list2", k::List{{"x"}}, 220);
+  add("combo", k::Combo{{"x"}}, 260);
+  add("box", k::CheckBox{}, 300);
+  const auto labels = [&](const std::vector<std::string>& names) {
+    std::vector<std::string_view> out;
+    for (const auto& flag : gathered(names).flags) out.push_back(flag.label);
+    return out;
+  };
+  EXPECT_EQ(labels({"t1", "t2"}),
+            (std::vector<std::string_view>{"Scroll long text", "Check spelling", "Password", "Comb of characters",
+                                           "Field is used for file selection"}));
+  EXPECT_EQ(labels({"list1", "list2"}),
+            (std::vector<std::string_view>{"Sort items", "Commit selected value immediately", "Multiple selection"}));
+  EXPECT_EQ(labels({"list1", "combo"}),
+            (std::vector<std::string_view>{"Sort items", "Commit selected value immediately"}));
+  const BulkFieldState mixed = gathered({"t1", "box"});
+  EXPECT_TRUE(mixed.flags.empty());
+  EXPECT_FALSE(mixed.all_text || mixed.all_choice || mixed.all_buttons || mixed.all_textual);
+  // "Scroll long text" shows Yes while DoNotScroll is clear.
+  EXPECT_TRUE(gathered({"t1", "t2"}).flags.front().value.value);
+
+  const auto refusal = [&](const std::vector<std::string>& names) {
+    auto state = bulk_fields::from_selection(document(), names);
+    return state.ok() ? std::string("opened") : state.error();
+  };
+  EXPECT_EQ(refusal({"t1"}), "The selected fields could not be found. Select them again.");
+  EXPECT_EQ(refusal({"t1", "gone"}), "The selected fields could not be found. Select them again.");
+}
+
+TEST_F(BulkFields, OkChangesEveryFieldInOneUndoStepAndRefusesAChangedDocument) {
+  add("a", k::Text{}, 100);
+  add("b", k::Text{}, 140);
+  add("box", k::CheckBox{}, 180);
+  forms::FieldProps no_scroll;
+  no_scroll.flags = {{0x800000, true}};
+  set("b", no_scroll);
+  const forms::author::FieldLook before = look("a");
+  app_.open_bulk_field_properties({"a", "b", "box", "a"});
+  ASSERT_TRUE(app_.bulk_field_state());
+  settle();
+  EXPECT_EQ(app_.bulk_field_state()->names, (std::vector<std::string>{"a", "b", "box"}));
+  // Border and fill from the Appearance tab, ticked and set.
+  app_.bulk_field_state()->border_color = {forms::author::Rgb{1, 0, 0}, false, true};
+  app_.bulk_field_state()->fill_color = {std::nullopt, false, true};
+  app_.bulk_field_state()->border_width = {3, false, true};
+  click("OK");
+  EXPECT_FALSE(app_.bulk_field_state());
+  ASSERT_EQ(document().undo_label(), "Change field properties");
+  for (const std::string name : {"a", "b", "box"}) {
+    const forms::author::FieldLook now = look(name);
+    EXPECT_EQ(now.border_colour, (forms::author::Rgb{1, 0, 0})) << name;
+    EXPECT_EQ(now.background_colour, std::nullopt) << name;
+    EXPECT_EQ(now.border_width, 3) << name;
+  }
+  // One undo gives every field its look back.
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  for (const std::string name : {"a", "box"}) EXPECT_EQ(look(name).border_colour, before.border_colour) << name;
+
+  // A field deleted while the dialog is open: nothing changes, the dialog stays.
+  app_.open_bulk_field_properties({"a", "b"});
+  app_.bulk_field_state()->tooltip = {"new", false, true};
+  ASSERT_TRUE(app_.engine().apply(id(), engine::DeleteField{"b"}).ok());
+  settle();
+  click("OK");
+  ASSERT_TRUE(app_.bulk_field_state());
+  EXPECT_EQ(app_.bulk_field_state()->error, "The field b no longer exists.");
+  EXPECT_EQ(field("a").tooltip, std::nullopt);
+  click("Cancel");
+  EXPECT_FALSE(app_.bulk_field_state());
+}
+
+TEST_F(BulkFields, TheFormToolPicksFieldsAndItsMenuOpensTheDialog) {
+  add("a", k::Text{}, 600);
+  add("b", k::Text{}, 560);
+  ASSERT_TRUE(app_.run_command("form.prepare").ok());
+  settle();
+  ASSERT_TRUE(app_.form_authoring());
+  const auto on_screen = [&](double pdf_y) {
+    const DocView& view = *app_.active_view();
+    const auto& geometry = document().view().pages[0];
+    const auto [u, v] = geometry.page_to_pixel(150, pdf_y);
+    const auto& placement = view.placements.front().second;
+    return placement.unit_to_screen(static_cast<float>(u / geometry.width), static_cast<float>(v / geometry.height));
+  };
+  const auto press = [&](std::array<float, 2> at, shell::PointerButton which, shell::Modifiers modifiers) {
+    send({shell::PointerMoved{at[0], at[1]}});
+    send({shell::PointerButtonEvent{at[0], at[1], which, true, modifiers}});
+    send({shell::PointerButtonEvent{at[0], at[1], which, false, modifiers}});
+  };
+  press(on_screen(610), shell::PointerButton::Primary, {});
+  EXPECT_EQ(app_.active_view()->selected_fields, std::vector<std::string>{"a"});
+  press(on_screen(570), shell::PointerButton::Primary, {.shift = true});
+  EXPECT_EQ(app_.active_view()->selected_fields, (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(app_.active_view()->text_selection);
+  press(on_screen(570), shell::PointerButton::Secondary, {});
+  EXPECT_EQ(app_.active_view()->context_field, "b");
+  click("Properties…");
+  ASSERT_TRUE(app_.bulk_field_state());
+  EXPECT_EQ(app_.bulk_field_state()->names, (std::vector<std::string>{"a", "b"}));
+  click("Cancel");
+  // A click beside the fields lets them go; the menu's delete removes both.
+  press(on_screen(400), shell::PointerButton::Primary, {});
+  EXPECT_TRUE(app_.active_view()->selected_fields.empty());
+  press(on_screen(610), shell::PointerButton::Primary, {});
+  press(on_screen(570), shell::PointerButton::Primary, {.shift = true});
+  press(on_screen(570), shell::PointerButton::Secondary, {});
+  click("Delete selected fields");
+  settle();
+  EXPECT_TRUE(document().fields().empty());
+}
+
+}  // namespace
+}  // namespace vl::desktop

@@ -143,13 +143,23 @@ void expect_pages_as_mutool_draws_them(Started& started, const Json& state, cons
     EXPECT_EQ(translucent, 0u);
     EXPECT_LE(off, compared / 100) << off << " of " << compared << " pixels of page " << entry["page"] << " differ";
   }
+  // The quick tool strip floats over the canvas: its buttons and the
+  // strip's edge around them are not the canvas.
+  std::vector<Rect> strip;
+  const Json buttons = started.client->call("ui.inspect", {{"role", "Button"}})["result"];
+  for (const Json& button : buttons["widgets"]) {
+    const Rect r = rect_of(button["rect"]);
+    if (r[0] >= canvas[0] && r[1] >= canvas[1]) strip.push_back(r);
+  }
   std::uint64_t samples = 0, grey = 0;
   for (float y = canvas[1] + 2; y < canvas[3] - 2; y += 17) {
     for (float x = canvas[0] + 2; x < canvas[2] - 2; x += 17) {
-      const bool near_page = std::any_of(pages.begin(), pages.end(), [&](const Rect& r) {
-        return x > r[0] - 30 && x < r[2] + 30 && y > r[1] - 30 && y < r[3] + 30;
-      });
-      if (near_page) continue;
+      const auto near = [&](const std::vector<Rect>& rects, float margin) {
+        return std::any_of(rects.begin(), rects.end(), [&](const Rect& r) {
+          return x > r[0] - margin && x < r[2] + margin && y > r[1] - margin && y < r[3] + margin;
+        });
+      };
+      if (near(pages, 30) || near(strip, 12)) continue;
       const std::uint8_t* p = pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
       ++samples;
       grey += p[0] == 241 && p[1] == 241 && p[2] == 243;
@@ -494,7 +504,8 @@ TEST(Window, CommandLineClientWritesTheScreenshot) {
       {VL_VELLARIN_CLI, "ui", "--control", started.home.control_file().string(), "inspect", "role=button"},
       {.seconds = 60});
   ASSERT_TRUE(buttons.ok()) << buttons.err;
-  EXPECT_EQ(Json::parse(buttons.out, nullptr, false)["count"], 3);
+  // The toolbar's three and the quick tool strip's Select, Hand and Highlight.
+  EXPECT_EQ(Json::parse(buttons.out, nullptr, false)["count"], 6);
   const testkit::ProcessResult key = testkit::run_tool(
       {VL_VELLARIN_CLI, "ui", "--control", started.home.control_file().string(), "key", "key=PageDown"},
       {.seconds = 60});

@@ -9,6 +9,7 @@
 
 #include "desktop/app.hpp"
 #include "desktop/bulk_fields/bulk_fields_ui.hpp"
+#include "desktop/canvas/field_arrange.hpp"
 #include "desktop/i18n.hpp"
 
 namespace vl::desktop {
@@ -17,6 +18,46 @@ void App::draw_field_menu(DocView& view, const engine::Document& document) {
   if (std::exchange(view.field_menu_requested, false)) ImGui::OpenPopup("field-menu");
   if (!ImGui::BeginPopup("field-menu")) return;
   const bool editable = document.can_edit_content();
+  if (!view.selected_fields.empty() && view.context_field) {
+    using canvas::FieldArrangement;
+    struct Entry {
+      std::string_view label;
+      FieldArrangement how;
+    };
+    struct Group {
+      std::string_view title;
+      std::vector<Entry> entries;
+    };
+    static const Group kGroups[] = {
+        {"Align",
+         {{"Left", FieldArrangement::AlignLeft},
+          {"Right", FieldArrangement::AlignRight},
+          {"Top", FieldArrangement::AlignTop},
+          {"Bottom", FieldArrangement::AlignBottom},
+          {"Center vertically", FieldArrangement::CentreVertically},
+          {"Center horizontally", FieldArrangement::CentreHorizontally}}},
+        {"Distribute",
+         {{"Horizontally", FieldArrangement::DistributeHorizontally},
+          {"Vertically", FieldArrangement::DistributeVertically}}},
+        {"Set Fields to Same Size",
+         {{"Height", FieldArrangement::SameHeight},
+          {"Width", FieldArrangement::SameWidth},
+          {"Both", FieldArrangement::SameSize}}},
+    };
+    for (const Group& group : kGroups) {
+      widgets_.label(i18n::tr(group.title));
+      ImGui::Indent();
+      for (const Entry& entry : group.entries) {
+        const std::string label = std::string(i18n::tr(entry.label)) + "##" + std::string(group.title);
+        if (!widgets_.button(label, editable)) continue;
+        view.organise.pending_edit =
+            canvas::arrange_fields_edit(*view.context_field, document.fields(), view.selected_fields, entry.how);
+        ImGui::CloseCurrentPopup();
+      }
+      ImGui::Unindent();
+    }
+    ImGui::Separator();
+  }
   // The properties of one field alone have no dialog here: several do.
   if (view.selected_fields.size() > 1 && widgets_.button(i18n::tr("Properties…"))) {
     open_bulk_field_properties(view.selected_fields);

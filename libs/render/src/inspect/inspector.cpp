@@ -77,7 +77,15 @@ Inspector::Inspector(const structure::StructureSource& source)
   std::sort(pages_.begin(), pages_.end());
   const std::size_t indices = pages_.empty() ? 0 : pages_.back().first + 1;
   page_annotations_.resize(indices, nullptr);
-  annotations_read_.resize(indices, false);
+  const structure::PageAnnotationEntries* walked = source_.walked_annotations();
+  annotations_read_.resize(indices, walked != nullptr);
+  if (walked) {
+    // The walk's entries outlive the inspection: arrays written in the
+    // page are used where they lie.
+    for (const auto& [index, annots] : *walked) {
+      if (index < indices) page_annotations_[index] = resolve_array(annots);
+    }
+  }
   auto catalog = source_.catalog();
   if (!catalog.ok()) return;
   catalog_ = catalog.value();

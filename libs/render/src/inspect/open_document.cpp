@@ -50,18 +50,19 @@ base::Result<OpenedView, OpenError> open_scoped(FileBytes bytes, std::optional<s
 
   try {
     // The structure is read from the parse's own load of the file, page
-    // for page as the page table found them.
-    std::vector<cos::ObjectId> page_ids;
-    page_ids.reserve(doc.pages.size());
+    // for page as the page table found them, with the annotations the
+    // walk took on its way.
+    WalkedPages walked{{}, &parsed->page_annotations()};
+    walked.ids.reserve(doc.pages.size());
     for (std::size_t i = 0; i < doc.pages.size(); ++i) {
       const std::optional<cos::ObjectId> id = parsed->page_id(i);
       if (!id) {
-        page_ids.clear();
+        walked.ids.clear();
         break;
       }
-      page_ids.push_back(*id);
+      walked.ids.push_back(*id);
     }
-    auto inspected = inspect_structure(doc.pages, bytes, password, &parsed->file(), page_ids, scope.fonts);
+    auto inspected = inspect_structure(doc.pages, bytes, password, &parsed->file(), &walked, scope.fonts);
     if (inspected.ok()) {
       std::string version = std::move(doc.pdf_version);
       const std::uint64_t size = doc.file_size;

@@ -32,10 +32,19 @@ base::Result<std::unique_ptr<CosSource>, std::string> CosSource::open(FileBytes 
   return over(std::move(loaded).value());
 }
 
-base::Result<std::unique_ptr<CosSource>, std::string> CosSource::over(cos::Document document,
-                                                                      std::optional<PageMap> pages) {
+base::Result<std::unique_ptr<CosSource>, std::string> CosSource::over(
+    cos::Document document, std::optional<PageMap> pages, const std::vector<model::PageAnnotations>* annotations) {
   if (!document.warnings().empty()) return base::err(std::string("the structure requires compatibility repair"));
   std::unique_ptr<CosSource> source(new CosSource(std::move(document)));
+  if (pages && annotations) {
+    // A page named by an id this source cannot read has no annotations
+    // here, as get_entries would find none.
+    auto& kept = source->walked_annotations_.emplace();
+    for (const model::PageAnnotations& entry : *annotations) {
+      const auto page = pages->find(static_cast<std::uint32_t>(entry.page + 1));
+      if (page != pages->end() && source->slot_of(page->second)) kept.emplace_back(entry.page, &entry.annots);
+    }
+  }
   source->pages_ = std::move(pages);
   return source;
 }

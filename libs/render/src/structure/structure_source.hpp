@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/bytes.hpp"
 #include "cos/object.hpp"
@@ -22,6 +23,9 @@ namespace vl::render::structure {
 using PageMap = std::map<std::uint32_t, cos::ObjectId>;
 // Font resource name to font dictionary.
 using FontMap = std::map<base::ByteVec, const cos::Dictionary*>;
+// Pages' own /Annots entries, unresolved, by page index (from 0), for the
+// pages that have one.
+using PageAnnotationEntries = std::vector<std::pair<std::size_t, const cos::Object*>>;
 // The id of the last reference followed (absent when the value was not a
 // reference) and the object reached.
 using Dereferenced = std::pair<std::optional<cos::ObjectId>, const cos::Object*>;
@@ -48,6 +52,10 @@ class StructureSource {
 
   // Never fails: bad nodes are skipped.
   virtual PageMap get_pages() const = 0;
+  // The /Annots entries of get_pages' pages when the walk that listed them
+  // read those already (as get_entries reads them); null when a reader
+  // reads each page's /Annots itself.
+  virtual const PageAnnotationEntries* walked_annotations() const { return nullptr; }
   virtual murrelet::Result<FontMap> get_page_fonts(cos::ObjectId page) const = 0;
 };
 

@@ -11,19 +11,12 @@ namespace {
 // The summary through the file layer, when it can be trusted.
 std::optional<OpenedDocument> inspect_through_file_layer(const std::vector<PageGeometry>& pages, const FileBytes& bytes,
                                                          std::optional<std::string_view> password,
-                                                         const cos::Document* file, const WalkedPages* walked,
-                                                         bool fonts) {
-  std::optional<structure::PageMap> known;
-  const std::vector<model::PageAnnotations>* annotations = nullptr;
-  if (file && walked && !walked->ids.empty()) {
-    known.emplace();
-    for (std::size_t i = 0; i < walked->ids.size(); ++i) {
-      known->emplace_hint(known->end(), static_cast<std::uint32_t>(i + 1), walked->ids[i]);
-    }
-    annotations = walked->annotations;
-  }
-  auto source = file ? structure::CosSource::over(*file, std::move(known), annotations)
-                     : structure::CosSource::open(bytes, password);
+                                                         const cos::Document* file,
+                                                         const structure::WalkedPages* walked, bool fonts) {
+  std::optional<structure::WalkedPages> known;
+  if (file && walked && !walked->ids.empty()) known = *walked;
+  auto source =
+      file ? structure::CosSource::over(*file, std::move(known)) : structure::CosSource::open(bytes, password);
   if (!source.ok()) return std::nullopt;
   const Inspector inspector(*source.value());
   if (inspector.page_count() != pages.size()) return std::nullopt;
@@ -38,8 +31,8 @@ std::optional<OpenedDocument> inspect_through_file_layer(const std::vector<PageG
 
 base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<PageGeometry>& pages, FileBytes bytes,
                                                             std::optional<std::string_view> password,
-                                                            const cos::Document* file, const WalkedPages* walked,
-                                                            bool fonts) {
+                                                            const cos::Document* file,
+                                                            const structure::WalkedPages* walked, bool fonts) {
   try {
     if (auto doc = inspect_through_file_layer(pages, bytes, password, file, walked, fonts)) return std::move(*doc);
   } catch (...) {

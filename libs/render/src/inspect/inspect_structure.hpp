@@ -10,31 +10,23 @@
 
 #include "base/result.hpp"
 #include "cos/document.hpp"
-#include "cos/object_id.hpp"
-#include "model/page_index.hpp"
 #include "render/inspect/open_document.hpp"
+#include "structure/structure_source.hpp"
 
 namespace vl::render::inspect {
-
-// The page tree as the page table's walk read it: every page object of the
-// file layer's document in page order, and the /Annots entries the walk
-// took on its way (which outlive the inspection).
-struct WalkedPages {
-  std::vector<cos::ObjectId> ids;
-  const std::vector<model::PageAnnotations>* annotations = nullptr;
-};
 
 // A filled document holding the given pages, labelled; the error is the
 // tolerant reader's load error text. file: the bytes as the file layer
 // loaded them already with the password, read instead of loading them
 // again; null: the file layer loads them here. walked: file's pages as the
-// page table found them (so the structure is read page for page as the
+// page table's walk found them (so the structure is read page for page as the
 // table lists them, without a second walk or a second reading of each
 // page); null or without ids: the structure walks the page tree itself.
 // fonts: whether the font list is read.
 base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<PageGeometry>& pages, FileBytes bytes,
                                                             std::optional<std::string_view> password,
                                                             const cos::Document* file = nullptr,
-                                                            const WalkedPages* walked = nullptr, bool fonts = true);
+                                                            const structure::WalkedPages* walked = nullptr,
+                                                            bool fonts = true);
 
 }  // namespace vl::render::inspect

@@ -63,9 +63,14 @@ Inspector::Inspector(const structure::StructureSource& source)
         auto object = source.get_object(id);
         return object.ok() && !object.value()->is_null() ? object.value() : nullptr;
       }) {
-  const structure::PageMap pages = source_.get_pages();
-  page_index_.reserve(pages.size());
-  for (const auto& [number, id] : pages) page_index_.emplace_back(id, number - 1);
+  if (const std::vector<cos::ObjectId>* walked = source_.walked_pages()) {
+    page_index_.reserve(walked->size());
+    for (std::size_t i = 0; i < walked->size(); ++i) page_index_.emplace_back((*walked)[i], i);
+  } else {
+    const structure::PageMap pages = source_.get_pages();
+    page_index_.reserve(pages.size());
+    for (const auto& [number, id] : pages) page_index_.emplace_back(id, number - 1);
+  }
   // Sorted by object and then index, the last of each object's run is the
   // index it keeps.
   std::sort(page_index_.begin(), page_index_.end());

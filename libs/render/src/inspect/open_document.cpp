@@ -52,7 +52,7 @@ base::Result<OpenedView, OpenError> open_scoped(FileBytes bytes, std::optional<s
     // The structure is read from the parse's own load of the file, page
     // for page as the page table found them, with the annotations the
     // walk took on its way.
-    WalkedPages walked{{}, &parsed->page_annotations()};
+    structure::WalkedPages walked{{}, &parsed->page_annotations()};
     walked.ids.reserve(doc.pages.size());
     for (std::size_t i = 0; i < doc.pages.size(); ++i) {
       const std::optional<cos::ObjectId> id = parsed->page_id(i);

@@ -32,17 +32,18 @@ base::Result<std::unique_ptr<CosSource>, std::string> CosSource::open(FileBytes 
   return over(std::move(loaded).value());
 }
 
-base::Result<std::unique_ptr<CosSource>, std::string> CosSource::over(
-    cos::Document document, std::optional<PageMap> pages, const std::vector<model::PageAnnotations>* annotations) {
+base::Result<std::unique_ptr<CosSource>, std::string> CosSource::over(cos::Document document,
+                                                                      std::optional<WalkedPages> pages) {
   if (!document.warnings().empty()) return base::err(std::string("the structure requires compatibility repair"));
   std::unique_ptr<CosSource> source(new CosSource(std::move(document)));
-  if (pages && annotations) {
+  if (pages && pages->annotations) {
     // A page named by an id this source cannot read has no annotations
     // here, as get_entries would find none.
     auto& kept = source->walked_annotations_.emplace();
-    for (const model::PageAnnotations& entry : *annotations) {
-      const auto page = pages->find(static_cast<std::uint32_t>(entry.page + 1));
-      if (page != pages->end() && source->slot_of(page->second)) kept.emplace_back(entry.page, &entry.annots);
+    for (const model::PageAnnotations& entry : *pages->annotations) {
+      if (entry.page < pages->ids.size() && source->slot_of(pages->ids[entry.page])) {
+        kept.emplace_back(entry.page, &entry.annots);
+      }
     }
   }
   source->pages_ = std::move(pages);
@@ -84,7 +85,13 @@ bool CosSource::is_encrypted() const {
 }
 
 PageMap CosSource::get_pages() const {
-  if (pages_) return *pages_;
+  if (pages_) {
+    PageMap pages;
+    for (std::size_t i = 0; i < pages_->ids.size(); ++i) {
+      pages.emplace_hint(pages.end(), static_cast<std::uint32_t>(i + 1), pages_->ids[i]);
+    }
+    return pages;
+  }
   auto root = catalog();
   if (!root.ok()) return {};
   const cos::Object* pages_entry = root.value()->get(names::kPages);

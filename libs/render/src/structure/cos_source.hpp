@@ -23,7 +23,6 @@
 #include "base/read_only_bytes.hpp"
 #include "base/result.hpp"
 #include "cos/document.hpp"
-#include "model/page_index.hpp"
 #include "structure/structure_source.hpp"
 
 namespace vl::render::structure {
@@ -38,15 +37,13 @@ class CosSource final : public StructureSource {
   static base::Result<std::unique_ptr<CosSource>, std::string> open(FileBytes bytes,
                                                                     std::optional<std::string_view> password);
   // Over a document the file layer loaded already (a copy, sharing its
-  // caches); the same refusals as open. pages: that document's page list
-  // when the caller walked its page tree already, so the walk is not done
-  // twice and the structure's pages are the page table's. annotations:
-  // the /Annots entries that walk read of those pages, kept (for the pages
-  // this source reads as that walk did) so that no page is read for them
-  // again; they must outlive the source.
-  static base::Result<std::unique_ptr<CosSource>, std::string> over(
-      cos::Document document, std::optional<PageMap> pages = std::nullopt,
-      const std::vector<model::PageAnnotations>* annotations = nullptr);
+  // caches); the same refusals as open. pages: that document's pages when
+  // the caller walked its page tree already, so the walk is not done twice
+  // and the structure's pages are the page table's; the /Annots entries
+  // that walk read are kept (for the pages this source reads as that walk
+  // did), so that no page is read for them again.
+  static base::Result<std::unique_ptr<CosSource>, std::string> over(cos::Document document,
+                                                                    std::optional<WalkedPages> pages = std::nullopt);
 
   const cos::Dictionary& trailer() const override { return document_.trailer(); }
   murrelet::Result<const cos::Object*> get_object(cos::ObjectId id) const override;
@@ -57,6 +54,7 @@ class CosSource final : public StructureSource {
   murrelet::Result<cos::Dictionary> get_entries(cos::ObjectId id,
                                                 std::span<const std::string_view> keys) const override;
   PageMap get_pages() const override;
+  const std::vector<cos::ObjectId>* walked_pages() const override { return pages_ ? &pages_->ids : nullptr; }
   const PageAnnotationEntries* walked_annotations() const override {
     return walked_annotations_ ? &*walked_annotations_ : nullptr;
   }
@@ -80,7 +78,7 @@ class CosSource final : public StructureSource {
   Slot* slot_of(cos::ObjectId id) const;
 
   cos::Document document_;
-  std::optional<PageMap> pages_;  // given by the caller; else walked on request
+  std::optional<WalkedPages> pages_;  // given by the caller; else walked on request
   std::optional<PageAnnotationEntries> walked_annotations_;
   std::vector<std::uint32_t> numbers_;  // live object numbers, ascending
   std::unique_ptr<Slot[]> slots_;       // one per number

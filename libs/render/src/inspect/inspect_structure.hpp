@@ -22,11 +22,13 @@ namespace vl::render::inspect {
 // page table's walk found them (so the structure is read page for page as the
 // table lists them, without a second walk or a second reading of each
 // page); null or without ids: the structure walks the page tree itself.
-// fonts: whether the font list is read.
+// fonts: whether the font list is read. page_count: every page's, when
+// pages lists only the first (a summary's); none: pages lists them all.
 base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<PageGeometry>& pages, FileBytes bytes,
                                                             std::optional<std::string_view> password,
                                                             const cos::Document* file = nullptr,
                                                             const structure::WalkedPages* walked = nullptr,
-                                                            bool fonts = true);
+                                                            bool fonts = true,
+                                                            std::optional<std::size_t> page_count = std::nullopt);
 
 }  // namespace vl::render::inspect

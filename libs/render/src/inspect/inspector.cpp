@@ -166,7 +166,7 @@ const Object::Array* Inspector::page_annotations(const std::pair<std::size_t, co
   return array;
 }
 
-void Inspector::inspect(OpenedDocument& doc, bool fonts) const {
+void Inspector::inspect(OpenedDocument& doc, std::size_t page_count, bool fonts) const {
   doc.encrypted = source_.is_encrypted();
   if (const Object* info_entry = source_.trailer().get(names::kInfo)) {
     if (const Dictionary* info = resolve(info_entry)) {
@@ -186,7 +186,7 @@ void Inspector::inspect(OpenedDocument& doc, bool fonts) const {
     doc.tagged = marked && marked->as_bool().value_or(false);
   }
 
-  auto labels = read_page_labels(catalog, doc.pages);
+  auto labels = read_page_labels(catalog, doc.pages, page_count);
   if (labels.ok()) {
     for (const std::string& warning : labels.value()) doc.warnings.push_back("Page labels: " + warning + ".");
   } else {

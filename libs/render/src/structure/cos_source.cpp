@@ -21,9 +21,7 @@ constexpr std::string_view kFontKeys[] = {names::kResources, names::kParent};
 
 }  // namespace
 
-CosSource::CosSource(cos::Document document) : document_(std::move(document)), numbers_(document_.object_numbers()) {
-  slots_ = std::make_unique<Slot[]>(numbers_.size());
-}
+CosSource::CosSource(cos::Document document) : document_(std::move(document)), numbers_(document_.object_numbers()) {}
 
 base::Result<std::unique_ptr<CosSource>, std::string> CosSource::open(FileBytes bytes,
                                                                       std::optional<std::string_view> password) {
@@ -41,7 +39,7 @@ base::Result<std::unique_ptr<CosSource>, std::string> CosSource::over(cos::Docum
     // here, as get_entries would find none.
     auto& kept = source->walked_annotations_.emplace();
     for (const model::PageAnnotations& entry : *pages->annotations) {
-      if (entry.page < pages->ids.size() && source->slot_of(pages->ids[entry.page])) {
+      if (entry.page < pages->ids.size() && source->holds(pages->ids[entry.page])) {
         kept.emplace_back(entry.page, &entry.annots);
       }
     }
@@ -50,16 +48,21 @@ base::Result<std::unique_ptr<CosSource>, std::string> CosSource::over(cos::Docum
   return source;
 }
 
-CosSource::Slot* CosSource::slot_of(cos::ObjectId id) const {
-  const auto it = std::lower_bound(numbers_.begin(), numbers_.end(), id.number);
-  if (it == numbers_.end() || *it != id.number || document_.generation(id.number) != id.generation) return nullptr;
-  return &slots_[static_cast<std::size_t>(it - numbers_.begin())];
+bool CosSource::holds(cos::ObjectId id) const {
+  return std::binary_search(numbers_.begin(), numbers_.end(), id.number) &&
+         document_.generation(id.number) == id.generation;
+}
+
+CosSource::Slot& CosSource::slot_of(std::uint32_t number) const {
+  const std::lock_guard lock(slots_mutex_);
+  std::unique_ptr<Slot>& slot = slots_[number];
+  if (!slot) slot = std::make_unique<Slot>();
+  return *slot;
 }
 
 murrelet::Result<const cos::Object*> CosSource::get_object(cos::ObjectId id) const {
-  Slot* found = slot_of(id);
-  if (!found) return base::err(murrelet::Error::object_not_found(error_id(id)));
-  Slot& slot = *found;
+  if (!holds(id)) return base::err(murrelet::Error::object_not_found(error_id(id)));
+  Slot& slot = slot_of(id.number);
   std::call_once(slot.filled, [&] {
     auto object = document_.try_object(id.number);
     if (object.ok() && object.value()) {
@@ -74,7 +77,7 @@ murrelet::Result<const cos::Object*> CosSource::get_object(cos::ObjectId id) con
 
 murrelet::Result<cos::Dictionary> CosSource::get_entries(cos::ObjectId id,
                                                          std::span<const std::string_view> keys) const {
-  if (slot_of(id)) {
+  if (holds(id)) {
     if (std::optional<cos::Dictionary> peeked = document_.peek_entries(id.number, keys)) return std::move(*peeked);
   }
   return StructureSource::get_entries(id, keys);

@@ -5,8 +5,9 @@
 // so the inspection then reads it through the tolerant reader.
 //
 // Thread-safety: every member may run on several threads at once. Each
-// object slot is filled once (other threads asking for it wait for that
-// result); the unreadable flag is atomic.
+// object slot is made on first request under the source's lock and filled
+// once (other threads asking for it wait for that result); the unreadable
+// flag is atomic.
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -74,14 +76,19 @@ class CosSource final : public StructureSource {
   // least its /Resources and /Parent), and whether one of them lies inside
   // page_node.
   murrelet::Result<std::pair<FontMap, bool>> page_fonts(cos::ObjectId page, const cos::Dictionary& page_node) const;
-  // The slot of a live number of that generation; nullptr for any other id.
-  Slot* slot_of(cos::ObjectId id) const;
+  // Whether id is a live number of that generation: the ids get_object reads.
+  bool holds(cos::ObjectId id) const;
+  // The slot of a number held, made on first request.
+  Slot& slot_of(std::uint32_t number) const;
 
   cos::Document document_;
   std::optional<WalkedPages> pages_;  // given by the caller; else walked on request
   std::optional<PageAnnotationEntries> walked_annotations_;
   std::vector<std::uint32_t> numbers_;  // live object numbers, ascending
-  std::unique_ptr<Slot[]> slots_;       // one per number
+  // Only the numbers asked for: an inspection reads few of a long
+  // document's objects.
+  mutable std::mutex slots_mutex_;
+  mutable std::unordered_map<std::uint32_t, std::unique_ptr<Slot>> slots_;
   mutable std::atomic<bool> unreadable_{false};
 };
 

@@ -48,7 +48,9 @@ base::Result<OpenedView, OpenError> open_scoped(FileBytes bytes, std::optional<s
     return base::err(unreadable("the page tree could not be read: " + failure_text(std::current_exception())));
   }
 
-  // A table cut short by an unreadable frame holds every page.
+  // A table shorter than it may be was cut short by a frame that could not
+  // be read and holds every page there is; a full one leaves the count to
+  // the parse.
   const std::size_t page_count = doc.pages.size() < scope.listed_pages ? doc.pages.size() : parsed->page_count();
   try {
     // The structure is read from the parse's own load of the file, page

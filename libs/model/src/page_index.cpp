@@ -36,8 +36,9 @@ bool is_branch(const cos::Dictionary& node, bool root) {
   return (root || node.contains_key(names::kKids)) && !typed_page;
 }
 
-// What tells a branch from a page.
-constexpr std::string_view kNodeKeys[] = {names::kType, names::kKids};
+// What tells a branch from a page, and a page's annotations taken on the
+// way.
+constexpr std::string_view kNodeKeys[] = {names::kType, names::kKids, names::kAnnots};
 
 // The page's own values win; the inherited ones are appended in the order
 // of kInheritableKeys.
@@ -122,6 +123,12 @@ std::vector<std::string> PageIndex::warnings(const cos::Document& document) {
   const std::lock_guard lock(mutex_);
   walk_until(document, std::numeric_limits<std::size_t>::max());
   return warnings_;
+}
+
+const std::vector<PageAnnotations>& PageIndex::annotations(const cos::Document& document) {
+  const std::lock_guard lock(mutex_);
+  walk_until(document, std::numeric_limits<std::size_t>::max());
+  return annotations_;
 }
 
 std::vector<Page> PageIndex::all_pages(const cos::Document& document) {
@@ -227,9 +234,11 @@ void PageIndex::step(const cos::Document& document, std::vector<Page>* built) {
   // dictionary (which is read when the page itself is asked for). A walk
   // that builds every page reads each in full at once instead.
   const bool root = item.id == *tree_root_;
-  if (const std::optional<cos::Dictionary> keys =
-          built ? std::nullopt : document.peek_entries(item.id.number, kNodeKeys);
+  if (std::optional<cos::Dictionary> keys = built ? std::nullopt : document.peek_entries(item.id.number, kNodeKeys);
       keys && !is_branch(*keys, root)) {
+    if (cos::Object* annots = keys->get_mut(names::kAnnots)) {
+      annotations_.push_back({found_.size(), std::move(*annots)});
+    }
     found_.push_back({item.id, std::move(item.inherited)});
     return;
   }
@@ -240,6 +249,8 @@ void PageIndex::step(const cos::Document& document, std::vector<Page>* built) {
   if (!is_branch(*node, root)) {
     // A page keeps its parent's set: its own values win when it is built.
     if (built) built->push_back(make_page(item.id, *node, *item.inherited));
+    const cos::Object* annots = object->as_stream() ? nullptr : node->get(names::kAnnots);
+    if (annots) annotations_.push_back({found_.size(), *annots});
     found_.push_back({item.id, std::move(item.inherited)});
     return;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cos/names.hpp"
 #include "model/page.hpp"
 #include "test_document.hpp"
 
@@ -224,6 +225,66 @@ TEST(PageIndex, CountIsThePagesFoundNotTheStoredCount) {
     EXPECT_EQ(index.page_id(doc, 2), (cos::ObjectId{5, 0})) << c.count;
     EXPECT_FALSE(index.page_id(doc, 3)) << c.count;
     EXPECT_EQ(index.count(doc), c.pages) << c.count;
+  }
+}
+
+// The /Annots entries the walk takes on its way are each page's own, as a
+// full reading of the tree gives them: not a branch's above it (the key is
+// not inherited), whether written in the page, by reference or broken,
+// and also for pages the quick reading declines; none for a page that is a
+// stream. The list is the same however far the pages were looked for
+// before.
+TEST(PageIndex, AnnotationsAreEachPagesOwnEntry) {
+  struct Case {
+    const char* what;
+    std::string objects;
+    std::vector<std::size_t> annotated;  // pages listed, in order
+  };
+  const Case cases[] = {
+      {"in the page, by reference, none, and on the branch only",
+       kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] /Count 5 /Annots [20 0 R] >>") +
+           obj(3, "<< /Type /Page /Parent 2 0 R /Annots [20 0 R 21 0 R] >>") +
+           obj(4, "<< /Type /Page /Parent 2 0 R /Annots 9 0 R >>") + obj(5, "<< /Type /Page /Parent 2 0 R >>") +
+           obj(6, "<< /Type /Pages /Parent 2 0 R /Kids [7 0 R 8 0 R] /Count 2 /Annots [21 0 R] >>") +
+           obj(7, "<< /Type /Page /Parent 6 0 R >>") + obj(8, "<< /Type /Page /Parent 6 0 R /Annots [] >>") +
+           obj(9, "[20 0 R]") + obj(20, "<< /Subtype /Text /Rect [0 0 1 1] >>") +
+           obj(21, "<< /Subtype /Link /Rect [0 0 1 1] >>"),
+       {0, 1, 4}},
+      {"broken entries: a number, a reference to nothing, a name",
+       kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>") +
+           obj(3, "<< /Type /Page /Parent 2 0 R /Annots 7 >>") +
+           obj(4, "<< /Type /Page /Parent 2 0 R /Annots 99 0 R >>") +
+           obj(5, "<< /Type /Page /Parent 2 0 R /Annots /None >>"),
+       {0, 1, 2}},
+      {"a page nested past the quick reading, one with escaped keys, and a page that is a stream",
+       kCatalog + obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] >>") +
+           obj(3, "<< /Type /Page /Annots [7 0 R] /Length 3 >>\nstream\nabc\nendstream") +
+           obj(4, "<< /Type /Page /Annots [7 0 R] /A [[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]] >>") +
+           obj(5, "<< /Ty#70e /Pag#65 /Annots [7 0 R] /T (a \\) b (c)) >>") + obj(6, "<< /Type /Page >>") +
+           obj(7, "<< /Subtype /Text /Rect [0 0 1 1] >>"),
+       {1, 2}},
+  };
+  for (const std::size_t distance : {PageIndex::kCountLookupDistance, std::size_t{0}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (distance == 0 ? ", by /Count first" : ", walked"));
+      const cos::Document doc = load_objects(c.objects);
+      const PageTree full = page_tree(doc);
+      PageIndex index(distance);
+      // The last page first, then the first, then all.
+      ASSERT_TRUE(index.page_id(doc, full.pages.size() - 1));
+      ASSERT_TRUE(index.page_id(doc, 0));
+      const std::vector<PageAnnotations>& walked = index.annotations(doc);
+      std::vector<std::size_t> pages;
+      for (const PageAnnotations& entry : walked) {
+        pages.push_back(entry.page);
+        ASSERT_LT(entry.page, full.pages.size());
+        const cos::Object* want = full.pages[entry.page].dictionary.get(cos::names::kAnnots);
+        ASSERT_TRUE(want) << "page " << entry.page;
+        EXPECT_EQ(entry.annots, *want) << "page " << entry.page;
+      }
+      EXPECT_EQ(pages, c.annotated);
+      EXPECT_EQ(&index.annotations(doc), &walked);
+    }
   }
 }
 

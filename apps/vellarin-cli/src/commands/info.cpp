@@ -1,6 +1,5 @@
 // info: a one-shot summary of a PDF file as one JSON object, read through
 // the document inspection's summary reading alone.
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -17,9 +16,6 @@ namespace vl::cli {
 namespace {
 
 using Json = nlohmann::json;
-
-// Labels of at most this many first pages are listed.
-constexpr std::size_t kListedLabels = 8;
 
 Json text_or_null(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
@@ -38,10 +34,12 @@ Json xfa_layout_summary(const FileBytes& bytes, const std::optional<std::string>
   return xfa_layout_json(*document->xfa_layout());
 }
 
-Json summary(const std::string& file, const FileBytes& bytes, const render::inspect::OpenedDocument& doc,
+// The summary lists the first pages' labels; the parse counts the pages.
+Json summary(const std::string& file, const FileBytes& bytes, const render::inspect::OpenedView& opened,
              const std::optional<std::string>& password) {
+  const render::inspect::OpenedDocument& doc = opened.document;
   Json labels = Json::array();
-  for (std::size_t i = 0; i < std::min(doc.pages.size(), kListedLabels); ++i) labels.push_back(doc.pages[i].label);
+  for (const render::inspect::PageGeometry& page : doc.pages) labels.push_back(page.label);
   Json first_page = nullptr;
   if (!doc.pages.empty()) {
     first_page = Json::array({static_cast<double>(doc.pages[0].width), static_cast<double>(doc.pages[0].height)});
@@ -64,7 +62,7 @@ Json summary(const std::string& file, const FileBytes& bytes, const render::insp
   out["layers"] = doc.layers.size();
   out["links"] = doc.links.size();
   out["page_labels"] = std::move(labels);
-  out["pages"] = doc.pages.size();
+  out["pages"] = opened.parse->page_count();
   out["pdf_version"] = doc.pdf_version;
   out["producer"] = text_or_null(doc.producer);
   out["tagged"] = doc.tagged;
@@ -91,7 +89,7 @@ Status cmd_info(Args args) {
   if (!opened.ok()) return fail(opened.error().message());
   // The parse holds every page read: the process's end takes it back.
   leave_to_process_end(opened->parse);
-  return print_json(summary(files[0], bytes, opened->document, password));
+  return print_json(summary(files[0], bytes, *opened, password));
 }
 
 }  // namespace vl::cli

@@ -61,6 +61,11 @@ class Document {
   std::optional<PageFrame> page_frame(std::size_t index) const;
   // A page's object id without building the page; nothing past the last page.
   std::optional<cos::ObjectId> page_id(std::size_t index) const;
+  // The /Annots entries the page-tree walk read on its way (see
+  // model::PageIndex::annotations), for reading every page's annotations
+  // without reading every page again. Walks the whole tree; the list lives
+  // and stays as it is as long as the document.
+  const std::vector<model::PageAnnotations>& page_annotations() const;
 
  private:
   explicit Document(cos::Document file);

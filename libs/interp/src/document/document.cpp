@@ -103,6 +103,8 @@ std::size_t Document::page_count() const { return index_.count(file_); }
 
 std::optional<cos::ObjectId> Document::page_id(std::size_t index) const { return index_.page_id(file_, index); }
 
+const std::vector<model::PageAnnotations>& Document::page_annotations() const { return index_.annotations(file_); }
+
 std::optional<PageFrame> Document::page_frame(std::size_t index) const {
   {
     const std::lock_guard lock(mutex_);

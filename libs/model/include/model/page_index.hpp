@@ -13,6 +13,10 @@
 // other readers take it; a count that agrees with its parent yet not with
 // its own kids goes unseen.
 //
+// The walk's quick reading of a page also takes the page's own /Annots
+// entry (the key is not inherited), so that a reader of every page's
+// annotations needs no second reading of each page object.
+//
 // The index does not keep the document: every call takes the one document
 // it was first used with. Thread-safety: any number of threads may call it
 // at once; the walk runs under the index's lock.
@@ -34,6 +38,13 @@
 #include "model/page.hpp"
 
 namespace vl::model {
+
+// A page's own /Annots entry as the walk read it: an array, a reference to
+// one, or whatever else the page holds there.
+struct PageAnnotations {
+  std::size_t page = 0;  // index from 0
+  cos::Object annots;
+};
 
 class PageIndex {
  public:
@@ -64,6 +75,11 @@ class PageIndex {
   std::size_t count(const cos::Document& document);
   // What the whole walk passed over (see PageTree::warnings).
   std::vector<std::string> warnings(const cos::Document& document);
+  // The /Annots entries of the pages that have one, in page order: walks
+  // the whole tree, after which the list never changes (the reference stays
+  // valid as long as the index). Only pages that are plain dictionaries
+  // are listed.
+  const std::vector<PageAnnotations>& annotations(const cos::Document& document);
   // Every page in order, built as the walk finds them (pages found before
   // are read again).
   std::vector<Page> all_pages(const cos::Document& document);
@@ -106,6 +122,7 @@ class PageIndex {
   // Nodes taken.
   cos::ObjectIdSet visited_;
   std::vector<Found> found_;
+  std::vector<PageAnnotations> annotations_;
   std::vector<std::string> warnings_;
 };
 

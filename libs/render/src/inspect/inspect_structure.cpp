@@ -12,22 +12,18 @@ namespace {
 std::optional<OpenedDocument> inspect_through_file_layer(const std::vector<PageGeometry>& pages, const FileBytes& bytes,
                                                          std::optional<std::string_view> password,
                                                          const cos::Document* file,
-                                                         const std::vector<cos::ObjectId>& page_ids, bool fonts) {
-  std::optional<structure::PageMap> known;
-  if (file && !page_ids.empty()) {
-    known.emplace();
-    for (std::size_t i = 0; i < page_ids.size(); ++i) {
-      known->emplace_hint(known->end(), static_cast<std::uint32_t>(i + 1), page_ids[i]);
-    }
-  }
+                                                         const structure::WalkedPages* walked, bool fonts,
+                                                         std::size_t page_count) {
+  std::optional<structure::WalkedPages> known;
+  if (file && walked && !walked->ids.empty()) known = *walked;
   auto source =
       file ? structure::CosSource::over(*file, std::move(known)) : structure::CosSource::open(bytes, password);
   if (!source.ok()) return std::nullopt;
   const Inspector inspector(*source.value());
-  if (inspector.page_count() != pages.size()) return std::nullopt;
+  if (inspector.page_count() != page_count) return std::nullopt;
   OpenedDocument doc;
   doc.pages = pages;
-  inspector.inspect(doc, fonts);
+  inspector.inspect(doc, page_count, fonts);
   if (source.value()->had_unreadable_objects()) return std::nullopt;
   return doc;
 }
@@ -37,9 +33,13 @@ std::optional<OpenedDocument> inspect_through_file_layer(const std::vector<PageG
 base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<PageGeometry>& pages, FileBytes bytes,
                                                             std::optional<std::string_view> password,
                                                             const cos::Document* file,
-                                                            const std::vector<cos::ObjectId>& page_ids, bool fonts) {
+                                                            const structure::WalkedPages* walked, bool fonts,
+                                                            std::optional<std::size_t> page_count) {
+  const std::size_t count = page_count.value_or(pages.size());
   try {
-    if (auto doc = inspect_through_file_layer(pages, bytes, password, file, page_ids, fonts)) return std::move(*doc);
+    if (auto doc = inspect_through_file_layer(pages, bytes, password, file, walked, fonts, count)) {
+      return std::move(*doc);
+    }
   } catch (...) {
     // A failure inside the file layer only means the tolerant reader reads it.
   }
@@ -48,7 +48,7 @@ base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<Pa
   const Inspector inspector(*source.value());
   OpenedDocument doc;
   doc.pages = pages;
-  inspector.inspect(doc, fonts);
+  inspector.inspect(doc, count, fonts);
   return doc;
 }
 

@@ -11,21 +11,24 @@
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "render/inspect/open_document.hpp"
+#include "structure/structure_source.hpp"
 
 namespace vl::render::inspect {
 
 // A filled document holding the given pages, labelled; the error is the
 // tolerant reader's load error text. file: the bytes as the file layer
 // loaded them already with the password, read instead of loading them
-// again; null: the file layer loads them here. page_ids: the page objects
-// of file in page order, as the page table found them (so the structure is
-// read page for page as the table lists them, without a second walk);
-// empty: the structure walks the page tree itself. fonts: whether the font
-// list is read.
+// again; null: the file layer loads them here. walked: file's pages as the
+// page table's walk found them (so the structure is read page for page as the
+// table lists them, without a second walk or a second reading of each
+// page); null or without ids: the structure walks the page tree itself.
+// fonts: whether the font list is read. page_count: every page's, when
+// pages lists only the first (a summary's); none: pages lists them all.
 base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<PageGeometry>& pages, FileBytes bytes,
                                                             std::optional<std::string_view> password,
                                                             const cos::Document* file = nullptr,
-                                                            const std::vector<cos::ObjectId>& page_ids = {},
-                                                            bool fonts = true);
+                                                            const structure::WalkedPages* walked = nullptr,
+                                                            bool fonts = true,
+                                                            std::optional<std::size_t> page_count = std::nullopt);
 
 }  // namespace vl::render::inspect

@@ -63,9 +63,14 @@ Inspector::Inspector(const structure::StructureSource& source)
         auto object = source.get_object(id);
         return object.ok() && !object.value()->is_null() ? object.value() : nullptr;
       }) {
-  const structure::PageMap pages = source_.get_pages();
-  page_index_.reserve(pages.size());
-  for (const auto& [number, id] : pages) page_index_.emplace_back(id, number - 1);
+  if (const std::vector<cos::ObjectId>* walked = source_.walked_pages()) {
+    page_index_.reserve(walked->size());
+    for (std::size_t i = 0; i < walked->size(); ++i) page_index_.emplace_back((*walked)[i], i);
+  } else {
+    const structure::PageMap pages = source_.get_pages();
+    page_index_.reserve(pages.size());
+    for (const auto& [number, id] : pages) page_index_.emplace_back(id, number - 1);
+  }
   // Sorted by object and then index, the last of each object's run is the
   // index it keeps.
   std::sort(page_index_.begin(), page_index_.end());
@@ -77,7 +82,15 @@ Inspector::Inspector(const structure::StructureSource& source)
   std::sort(pages_.begin(), pages_.end());
   const std::size_t indices = pages_.empty() ? 0 : pages_.back().first + 1;
   page_annotations_.resize(indices, nullptr);
-  annotations_read_.resize(indices, false);
+  const structure::PageAnnotationEntries* walked = source_.walked_annotations();
+  annotations_read_.resize(indices, walked != nullptr);
+  if (walked) {
+    // The walk's entries outlive the inspection: arrays written in the
+    // page are used where they lie.
+    for (const auto& [index, annots] : *walked) {
+      if (index < indices) page_annotations_[index] = resolve_array(annots);
+    }
+  }
   auto catalog = source_.catalog();
   if (!catalog.ok()) return;
   catalog_ = catalog.value();
@@ -153,7 +166,7 @@ const Object::Array* Inspector::page_annotations(const std::pair<std::size_t, co
   return array;
 }
 
-void Inspector::inspect(OpenedDocument& doc, bool fonts) const {
+void Inspector::inspect(OpenedDocument& doc, std::size_t page_count, bool fonts) const {
   doc.encrypted = source_.is_encrypted();
   if (const Object* info_entry = source_.trailer().get(names::kInfo)) {
     if (const Dictionary* info = resolve(info_entry)) {
@@ -173,7 +186,7 @@ void Inspector::inspect(OpenedDocument& doc, bool fonts) const {
     doc.tagged = marked && marked->as_bool().value_or(false);
   }
 
-  auto labels = read_page_labels(catalog, doc.pages);
+  auto labels = read_page_labels(catalog, doc.pages, page_count);
   if (labels.ok()) {
     for (const std::string& warning : labels.value()) doc.warnings.push_back("Page labels: " + warning + ".");
   } else {

@@ -45,9 +45,9 @@ class Inspector {
  public:
   explicit Inspector(const structure::StructureSource& source);
 
-  // Fills doc, which already holds the page list; the font list only when
-  // fonts is set.
-  void inspect(OpenedDocument& doc, bool fonts = true) const;
+  // Fills doc, which already holds the page list (of page_count pages, or
+  // only the first of them); the font list only when fonts is set.
+  void inspect(OpenedDocument& doc, std::size_t page_count, bool fonts = true) const;
 
   const structure::StructureSource& source() const { return source_; }
   // How many distinct page objects the page tree lists.
@@ -81,9 +81,11 @@ class Inspector {
   Outline read_outline(std::optional<cos::ObjectId> root) const;
 
   // ---- Page labels -------------------------------------------------------------
-  // Labels written into pages, and the warnings; on error nothing changes.
+  // Labels of page_count pages, written into those pages lists (the first
+  // of them, or all), and the warnings; on error nothing changes.
   base::Result<std::vector<std::string>, std::string> read_page_labels(const cos::Dictionary& catalog,
-                                                                       std::vector<PageGeometry>& pages) const;
+                                                                       std::vector<PageGeometry>& pages,
+                                                                       std::size_t page_count) const;
 
   // ---- Comments, links and fields ----------------------------------------------
   void read_annotations(OpenedDocument& doc) const;

@@ -43,25 +43,30 @@ base::Result<OpenedView, OpenError> open_scoped(FileBytes bytes, std::optional<s
   doc.file_size = bytes ? bytes->size() : 0;
   doc.pdf_version = pdf_version(*parsed);
   try {
-    doc.pages = page_table(*parsed, scope.framed_pages);
+    doc.pages = page_table(*parsed, scope.framed_pages, scope.listed_pages);
   } catch (...) {
     return base::err(unreadable("the page tree could not be read: " + failure_text(std::current_exception())));
   }
 
+  // A table shorter than it may be was cut short by a frame that could not
+  // be read and holds every page there is; a full one leaves the count to
+  // the parse.
+  const std::size_t page_count = doc.pages.size() < scope.listed_pages ? doc.pages.size() : parsed->page_count();
   try {
     // The structure is read from the parse's own load of the file, page
-    // for page as the page table found them.
-    std::vector<cos::ObjectId> page_ids;
-    page_ids.reserve(doc.pages.size());
-    for (std::size_t i = 0; i < doc.pages.size(); ++i) {
+    // for page as the page table found them, with the annotations the
+    // walk took on its way.
+    structure::WalkedPages walked{{}, &parsed->page_annotations()};
+    walked.ids.reserve(page_count);
+    for (std::size_t i = 0; i < page_count; ++i) {
       const std::optional<cos::ObjectId> id = parsed->page_id(i);
       if (!id) {
-        page_ids.clear();
+        walked.ids.clear();
         break;
       }
-      page_ids.push_back(*id);
+      walked.ids.push_back(*id);
     }
-    auto inspected = inspect_structure(doc.pages, bytes, password, &parsed->file(), page_ids, scope.fonts);
+    auto inspected = inspect_structure(doc.pages, bytes, password, &parsed->file(), &walked, scope.fonts, page_count);
     if (inspected.ok()) {
       std::string version = std::move(doc.pdf_version);
       const std::uint64_t size = doc.file_size;
@@ -82,7 +87,7 @@ base::Result<OpenedView, OpenError> open_scoped(FileBytes bytes, std::optional<s
     if (!warning.empty()) warning[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(warning[0])));
     doc.warnings.push_back(warning + ".");
   }
-  if (doc.pages.empty()) return base::err(unreadable("the document has no pages"));
+  if (page_count == 0) return base::err(unreadable("the document has no pages"));
   return OpenedView{std::move(doc), std::move(parsed)};
 }
 

@@ -17,6 +17,9 @@ struct Scope {
   // Pages whose geometry is read, from the first.
   std::size_t framed_pages = std::numeric_limits<std::size_t>::max();
   bool fonts = true;  // whether the font list is read
+  // Pages kept in the page table, from the first; the others are counted,
+  // labelled and inspected but not kept.
+  std::size_t listed_pages = std::numeric_limits<std::size_t>::max();
 };
 
 // open_view's reading within scope.

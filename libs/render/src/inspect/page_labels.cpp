@@ -18,7 +18,8 @@ using cos::Object;
 
 using LabelResult = base::Result<std::vector<std::string>, std::string>;
 
-LabelResult Inspector::read_page_labels(const Dictionary& catalog, std::vector<PageGeometry>& pages) const {
+LabelResult Inspector::read_page_labels(const Dictionary& catalog, std::vector<PageGeometry>& pages,
+                                        std::size_t page_count) const {
   const Object* tree = catalog.get(names::kPageLabels);
   if (!tree) return std::vector<std::string>();
   VL_TRY(model::PageLabelRead read, model::read_page_labels(*tree, lookup_));
@@ -30,7 +31,7 @@ LabelResult Inspector::read_page_labels(const Dictionary& catalog, std::vector<P
 
   std::map<std::size_t, std::string> labels;
   std::uint64_t total = 0;
-  for (std::size_t i = 0; i < pages.size(); ++i) {
+  for (std::size_t i = 0; i < page_count; ++i) {
     const auto index = static_cast<std::int64_t>(i);
     auto it = ranges.upper_bound(index);
     if (it == ranges.begin()) continue;
@@ -55,7 +56,8 @@ LabelResult Inspector::read_page_labels(const Dictionary& catalog, std::vector<P
     if (label.empty()) continue;
     total += label.size();
     if (total > kMaxLabelTotal) return base::err(std::string("custom labels exceed 4 MiB in total"));
-    labels.emplace(i, std::move(label));
+    // Counted for the total, kept only for a page listed.
+    if (i < pages.size()) labels.emplace(i, std::move(label));
   }
   for (auto& [i, label] : labels) pages[i].label = std::move(label);
   return warnings;

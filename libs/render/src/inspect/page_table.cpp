@@ -42,9 +42,9 @@ std::string pdf_version(const interp::Document& document) {
   return std::string{digits[0], '.', digits[1]};
 }
 
-std::vector<PageGeometry> page_table(const interp::Document& document, std::size_t framed) {
+std::vector<PageGeometry> page_table(const interp::Document& document, std::size_t framed, std::size_t listed) {
   std::vector<PageGeometry> pages;
-  const std::size_t count = document.page_count();
+  const std::size_t count = std::min(document.page_count(), listed);
   pages.reserve(count);
   for (std::size_t index = 0; index < count; ++index) {
     PageGeometry geometry;

@@ -27,10 +27,14 @@ base::Result<std::shared_ptr<const interp::Document>, OpenError> parse_for_pages
 // else the version as read.
 std::string pdf_version(const interp::Document& document);
 
-// One entry per page in order, labelled with its number from 1. Only the
-// first `framed` pages get their geometry read; the others are listed with
-// a default PageGeometry (for a summary that shows the first page's size).
+// One entry per page in order, labelled with its number from 1, for the
+// first `listed` pages (a summary's; the count of all is the document's
+// page_count()). Only the first `framed` pages get their geometry read; the
+// others are listed with a default PageGeometry (for a summary that shows
+// the first page's size). A framed page whose frame cannot be read ends
+// the table before it.
 std::vector<PageGeometry> page_table(const interp::Document& document,
-                                     std::size_t framed = std::numeric_limits<std::size_t>::max());
+                                     std::size_t framed = std::numeric_limits<std::size_t>::max(),
+                                     std::size_t listed = std::numeric_limits<std::size_t>::max());
 
 }  // namespace vl::render::inspect

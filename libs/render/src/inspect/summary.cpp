@@ -7,7 +7,8 @@
 namespace vl::render::inspect {
 
 base::Result<OpenedView, OpenError> open_summary(FileBytes bytes, std::optional<std::string_view> password) {
-  return open_scoped(std::move(bytes), password, nullptr, Scope{.framed_pages = 1, .fonts = false});
+  return open_scoped(std::move(bytes), password, nullptr,
+                     Scope{.framed_pages = 1, .fonts = false, .listed_pages = kSummaryPages});
 }
 
 }  // namespace vl::render::inspect

@@ -21,9 +21,7 @@ constexpr std::string_view kFontKeys[] = {names::kResources, names::kParent};
 
 }  // namespace
 
-CosSource::CosSource(cos::Document document) : document_(std::move(document)), numbers_(document_.object_numbers()) {
-  slots_ = std::make_unique<Slot[]>(numbers_.size());
-}
+CosSource::CosSource(cos::Document document) : document_(std::move(document)), numbers_(document_.object_numbers()) {}
 
 base::Result<std::unique_ptr<CosSource>, std::string> CosSource::open(FileBytes bytes,
                                                                       std::optional<std::string_view> password) {
@@ -33,23 +31,38 @@ base::Result<std::unique_ptr<CosSource>, std::string> CosSource::open(FileBytes 
 }
 
 base::Result<std::unique_ptr<CosSource>, std::string> CosSource::over(cos::Document document,
-                                                                      std::optional<PageMap> pages) {
+                                                                      std::optional<WalkedPages> pages) {
   if (!document.warnings().empty()) return base::err(std::string("the structure requires compatibility repair"));
   std::unique_ptr<CosSource> source(new CosSource(std::move(document)));
+  if (pages && pages->annotations) {
+    // A page named by an id this source cannot read has no annotations
+    // here, as get_entries would find none.
+    auto& kept = source->walked_annotations_.emplace();
+    for (const model::PageAnnotations& entry : *pages->annotations) {
+      if (entry.page < pages->ids.size() && source->holds(pages->ids[entry.page])) {
+        kept.emplace_back(entry.page, &entry.annots);
+      }
+    }
+  }
   source->pages_ = std::move(pages);
   return source;
 }
 
-CosSource::Slot* CosSource::slot_of(cos::ObjectId id) const {
-  const auto it = std::lower_bound(numbers_.begin(), numbers_.end(), id.number);
-  if (it == numbers_.end() || *it != id.number || document_.generation(id.number) != id.generation) return nullptr;
-  return &slots_[static_cast<std::size_t>(it - numbers_.begin())];
+bool CosSource::holds(cos::ObjectId id) const {
+  return std::binary_search(numbers_.begin(), numbers_.end(), id.number) &&
+         document_.generation(id.number) == id.generation;
+}
+
+CosSource::Slot& CosSource::slot_of(std::uint32_t number) const {
+  const std::lock_guard lock(slots_mutex_);
+  std::unique_ptr<Slot>& slot = slots_[number];
+  if (!slot) slot = std::make_unique<Slot>();
+  return *slot;
 }
 
 murrelet::Result<const cos::Object*> CosSource::get_object(cos::ObjectId id) const {
-  Slot* found = slot_of(id);
-  if (!found) return base::err(murrelet::Error::object_not_found(error_id(id)));
-  Slot& slot = *found;
+  if (!holds(id)) return base::err(murrelet::Error::object_not_found(error_id(id)));
+  Slot& slot = slot_of(id.number);
   std::call_once(slot.filled, [&] {
     auto object = document_.try_object(id.number);
     if (object.ok() && object.value()) {
@@ -64,7 +77,7 @@ murrelet::Result<const cos::Object*> CosSource::get_object(cos::ObjectId id) con
 
 murrelet::Result<cos::Dictionary> CosSource::get_entries(cos::ObjectId id,
                                                          std::span<const std::string_view> keys) const {
-  if (slot_of(id)) {
+  if (holds(id)) {
     if (std::optional<cos::Dictionary> peeked = document_.peek_entries(id.number, keys)) return std::move(*peeked);
   }
   return StructureSource::get_entries(id, keys);
@@ -75,7 +88,13 @@ bool CosSource::is_encrypted() const {
 }
 
 PageMap CosSource::get_pages() const {
-  if (pages_) return *pages_;
+  if (pages_) {
+    PageMap pages;
+    for (std::size_t i = 0; i < pages_->ids.size(); ++i) {
+      pages.emplace_hint(pages.end(), static_cast<std::uint32_t>(i + 1), pages_->ids[i]);
+    }
+    return pages;
+  }
   auto root = catalog();
   if (!root.ok()) return {};
   const cos::Object* pages_entry = root.value()->get(names::kPages);

@@ -5,8 +5,9 @@
 // so the inspection then reads it through the tolerant reader.
 //
 // Thread-safety: every member may run on several threads at once. Each
-// object slot is filled once (other threads asking for it wait for that
-// result); the unreadable flag is atomic.
+// object slot is made on first request under the source's lock and filled
+// once (other threads asking for it wait for that result); the unreadable
+// flag is atomic.
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,11 +39,13 @@ class CosSource final : public StructureSource {
   static base::Result<std::unique_ptr<CosSource>, std::string> open(FileBytes bytes,
                                                                     std::optional<std::string_view> password);
   // Over a document the file layer loaded already (a copy, sharing its
-  // caches); the same refusals as open. pages: that document's page list
-  // when the caller walked its page tree already, so the walk is not done
-  // twice and the structure's pages are the page table's.
+  // caches); the same refusals as open. pages: that document's pages when
+  // the caller walked its page tree already, so the walk is not done twice
+  // and the structure's pages are the page table's; the /Annots entries
+  // that walk read are kept (for the pages this source reads as that walk
+  // did), so that no page is read for them again.
   static base::Result<std::unique_ptr<CosSource>, std::string> over(cos::Document document,
-                                                                    std::optional<PageMap> pages = std::nullopt);
+                                                                    std::optional<WalkedPages> pages = std::nullopt);
 
   const cos::Dictionary& trailer() const override { return document_.trailer(); }
   murrelet::Result<const cos::Object*> get_object(cos::ObjectId id) const override;
@@ -52,6 +56,10 @@ class CosSource final : public StructureSource {
   murrelet::Result<cos::Dictionary> get_entries(cos::ObjectId id,
                                                 std::span<const std::string_view> keys) const override;
   PageMap get_pages() const override;
+  const std::vector<cos::ObjectId>* walked_pages() const override { return pages_ ? &pages_->ids : nullptr; }
+  const PageAnnotationEntries* walked_annotations() const override {
+    return walked_annotations_ ? &*walked_annotations_ : nullptr;
+  }
   murrelet::Result<FontMap> get_page_fonts(cos::ObjectId page) const override;
 
   // Whether an object asked for so far could not be read.
@@ -68,13 +76,19 @@ class CosSource final : public StructureSource {
   // least its /Resources and /Parent), and whether one of them lies inside
   // page_node.
   murrelet::Result<std::pair<FontMap, bool>> page_fonts(cos::ObjectId page, const cos::Dictionary& page_node) const;
-  // The slot of a live number of that generation; nullptr for any other id.
-  Slot* slot_of(cos::ObjectId id) const;
+  // Whether id is a live number of that generation: the ids get_object reads.
+  bool holds(cos::ObjectId id) const;
+  // The slot of a number held, made on first request.
+  Slot& slot_of(std::uint32_t number) const;
 
   cos::Document document_;
-  std::optional<PageMap> pages_;        // given by the caller; else walked on request
+  std::optional<WalkedPages> pages_;  // given by the caller; else walked on request
+  std::optional<PageAnnotationEntries> walked_annotations_;
   std::vector<std::uint32_t> numbers_;  // live object numbers, ascending
-  std::unique_ptr<Slot[]> slots_;       // one per number
+  // Only the numbers asked for: an inspection reads few of a long
+  // document's objects.
+  mutable std::mutex slots_mutex_;
+  mutable std::unordered_map<std::uint32_t, std::unique_ptr<Slot>> slots_;
   mutable std::atomic<bool> unreadable_{false};
 };
 

@@ -11,9 +11,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/bytes.hpp"
 #include "cos/object.hpp"
+#include "model/page_index.hpp"
 #include "murrelet/error.hpp"
 
 namespace vl::render::structure {
@@ -22,6 +24,16 @@ namespace vl::render::structure {
 using PageMap = std::map<std::uint32_t, cos::ObjectId>;
 // Font resource name to font dictionary.
 using FontMap = std::map<base::ByteVec, const cos::Dictionary*>;
+// Pages' own /Annots entries, unresolved, by page index (from 0), for the
+// pages that have one.
+using PageAnnotationEntries = std::vector<std::pair<std::size_t, const cos::Object*>>;
+// A document's pages as a walk of its page tree found them: their objects in
+// page order, and the /Annots entries the walk took on its way (which must
+// outlive every source given them).
+struct WalkedPages {
+  std::vector<cos::ObjectId> ids;
+  const std::vector<model::PageAnnotations>* annotations = nullptr;
+};
 // The id of the last reference followed (absent when the value was not a
 // reference) and the object reached.
 using Dereferenced = std::pair<std::optional<cos::ObjectId>, const cos::Object*>;
@@ -48,6 +60,14 @@ class StructureSource {
 
   // Never fails: bad nodes are skipped.
   virtual PageMap get_pages() const = 0;
+  // get_pages' pages in page order, when a walk listed them already (each
+  // page's number is its place in the list from 1); null otherwise. Saves
+  // a reader of every page the map.
+  virtual const std::vector<cos::ObjectId>* walked_pages() const { return nullptr; }
+  // The /Annots entries of get_pages' pages when the walk that listed them
+  // read those already (as get_entries reads them); null when a reader
+  // reads each page's /Annots itself.
+  virtual const PageAnnotationEntries* walked_annotations() const { return nullptr; }
   virtual murrelet::Result<FontMap> get_page_fonts(cos::ObjectId page) const = 0;
 };
 

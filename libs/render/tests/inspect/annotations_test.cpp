@@ -1,6 +1,7 @@
 // Comments, links and form fields of opened documents.
 #include <gtest/gtest.h>
 
+#include "inspect/inspect_structure.hpp"
 #include "inspect_test_support.hpp"
 
 namespace vl::render::inspect {
@@ -159,6 +160,68 @@ TEST(Fields, XfaLaidOutByThisProgramStaysDynamic) {
                  obj(41, "<< /Subtype /Widget /T (f) /FT /Tx /Rect [0 0 1 1] >>"));
   ASSERT_EQ(doc.fields.size(), 1U);
   EXPECT_EQ(doc.xfa, true);
+}
+
+// The annotations of every page come from what the page-tree walk read on
+// its way, and are the ones each page's own reading gives: /Annots in the
+// page, by reference, broken, or on a branch (which no page inherits); a
+// page the walk reaches under an id of another generation lists none, as
+// that id reads nothing.
+TEST(Annotations, TheWalksEntriesAreEachPagesOwn) {
+  const std::string shared = obj(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [30 0 R] >> >>") +
+                             obj(3, "<< /Type /Page /Parent 2 0 R /Annots [10 0 R 11 0 R] >>") +
+                             obj(4, "<< /Type /Page /Parent 2 0 R /Annots 13 0 R >>") +
+                             obj(5, "<< /Type /Page /Parent 2 0 R /Annots 99 0 R >>") +
+                             obj(6, "<< /Type /Page /Parent 2 0 R /Annots [10 0 R 12 0 R] >>") +
+                             obj(7,
+                                 "<< /Type /Page /Parent 2 0 R /Annots [30 0 R << /Subtype /Highlight /Rect [0 0 1 1] "
+                                 "/QuadPoints [0 0 1 0 0 1 1 1] >>] >>") +
+                             obj(8, "<< /Type /Pages /Parent 2 0 R /Kids [9 0 R] /Count 1 /Annots [12 0 R] >>") +
+                             obj(9, "<< /Type /Page /Parent 8 0 R >>") +
+                             obj(10, "<< /Subtype /Text /Rect [0 0 10 10] /Contents (a) >>") +
+                             obj(11, "<< /Subtype /Link /Rect [0 0 10 10] /A << /S /URI /URI (http://x) >> >>") +
+                             obj(12, "<< /Subtype /Square /Rect [0 0 20 20] >>") + obj(13, "[12 0 R 14 0 R]") +
+                             obj(14, "<< /Subtype /Widget /Rect [0 0 5 5] /FT /Tx /T (orphan) >>") +
+                             obj(30, "<< /Subtype /Widget /FT /Tx /T (named) /Rect [0 0 5 5] >>");
+  struct Case {
+    const char* what;
+    std::string kids;
+    std::vector<std::string> comments;  // subtype and page
+    // Whether the structure's own walk finds the pages the page table
+    // lists (a kid of another generation is none to it).
+    bool own_walk_agrees;
+  };
+  const Case cases[] = {
+      {"every page read as listed",
+       "3 0 R 4 0 R 5 0 R 6 0 R 7 0 R 8 0 R",
+       {"Text 0", "Square 1", "Square 3", "Text 3", "Highlight 4"},
+       true},
+      {"a page listed under another generation",
+       "3 0 R 4 0 R 5 0 R 6 1 R 7 0 R 8 0 R",
+       {"Text 0", "Square 1", "Highlight 4"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FileBytes bytes = test::pdf(obj(2, "<< /Type /Pages /Kids [" + c.kids + "] /Count 6 >>") + shared);
+    const OpenedDocument doc = open_document(bytes, std::nullopt).value();
+    ASSERT_EQ(doc.pages.size(), 6u);
+    std::vector<std::string> comments;
+    for (const AnnotationInfo& a : doc.annotations) comments.push_back(a.subtype + " " + std::to_string(a.page));
+    std::vector<std::string> fields;
+    for (const FieldInfo& f : doc.fields) fields.push_back(f.name + " " + std::to_string(f.page.value_or(99)));
+    EXPECT_EQ(comments, c.comments);
+    EXPECT_EQ(fields, (std::vector<std::string>{"named 4", "orphan 1"}));
+    ASSERT_EQ(doc.links.size(), 1u);
+    EXPECT_EQ(doc.links[0].page, 0u);
+    // The same as the structure read with its own walk and each page's own
+    // reading of /Annots.
+    if (!c.own_walk_agrees) continue;
+    const OpenedDocument own = inspect_structure(doc.pages, bytes, std::nullopt).value();
+    EXPECT_EQ(own.annotations, doc.annotations);
+    EXPECT_EQ(own.links, doc.links);
+    EXPECT_EQ(own.fields, doc.fields);
+  }
 }
 
 }  // namespace

@@ -144,34 +144,42 @@ TEST(OpenDocument, FontsAreListedOnceAndSorted) {
   }
 }
 
-// The summary is the view less its font list and the geometry of every page
-// but the first: the same pages, labels, lists and warnings.
-TEST(OpenDocument, SummaryIsTheViewWithoutFontsOrLaterPagesGeometry) {
-  const FileBytes bytes = test::pdf(
-      test::document("/PageLabels << /Nums [0 << /S /r >> 2 << /P (x-) >>] >>", 3,
-                     "/MediaBox [0 0 300 400] /Rotate 90 /Resources << /Font << /F1 20 0 R >> >> /Annots [21 0 R]") +
-      obj(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") +
-      obj(21, "<< /Type /Annot /Subtype /Text /Rect [1 2 3 4] /Contents (note) >>"));
-  const auto view = open_view(bytes, std::nullopt);
-  const auto summary = open_summary(bytes, std::nullopt);
-  ASSERT_TRUE(view.ok());
-  ASSERT_TRUE(summary.ok());
-  const OpenedDocument& full = view->document;
-  const OpenedDocument& brief = summary->document;
-  ASSERT_EQ(brief.pages.size(), full.pages.size());
-  ASSERT_EQ(full.pages.size(), 3u);
-  for (std::size_t i = 0; i < full.pages.size(); ++i) EXPECT_EQ(brief.pages[i].label, full.pages[i].label) << i;
-  EXPECT_EQ(brief.pages[0].width, full.pages[0].width);
-  EXPECT_EQ(brief.pages[0].height, full.pages[0].height);
-  EXPECT_EQ(brief.pages[0].rotation, full.pages[0].rotation);
-  EXPECT_EQ(full.pages[0].width, 400);  // turned: the height is the width shown
-  EXPECT_EQ(brief.pages[2].width, 0);   // not read
-  EXPECT_FALSE(full.fonts.empty());
-  EXPECT_TRUE(brief.fonts.empty());
-  EXPECT_EQ(brief.annotations.size(), full.annotations.size());
-  EXPECT_EQ(full.annotations.size(), 3u);
-  EXPECT_EQ(brief.warnings, full.warnings);
-  EXPECT_EQ(brief.pdf_version, full.pdf_version);
+// The summary is the view less its font list, the geometry of every page
+// but the first and the pages past the first few: the same count, labels,
+// lists and warnings, also where they come from pages it does not list.
+TEST(OpenDocument, SummaryIsTheViewWithoutFontsOrLaterPages) {
+  // Labels from page 11 on are too long to show: a warning.
+  const std::string labels = "/PageLabels << /Nums [0 << /S /r >> 2 << /P (x-) >> 10 << /S /R /St 2000000000 >>] >>";
+  for (const std::size_t count : {std::size_t{3}, kSummaryPages + 4}) {
+    SCOPED_TRACE(count);
+    const FileBytes bytes = test::pdf(
+        test::document(labels, count,
+                       "/MediaBox [0 0 300 400] /Rotate 90 /Resources << /Font << /F1 20 0 R >> >> /Annots [21 0 R]") +
+        obj(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") +
+        obj(21, "<< /Type /Annot /Subtype /Text /Rect [1 2 3 4] /Contents (note) >>"));
+    const auto view = open_view(bytes, std::nullopt);
+    const auto summary = open_summary(bytes, std::nullopt);
+    ASSERT_TRUE(view.ok());
+    ASSERT_TRUE(summary.ok());
+    const OpenedDocument& full = view->document;
+    const OpenedDocument& brief = summary->document;
+    ASSERT_EQ(full.pages.size(), count);
+    ASSERT_EQ(brief.pages.size(), std::min(count, kSummaryPages));
+    EXPECT_EQ(summary->parse->page_count(), count);
+    for (std::size_t i = 0; i < brief.pages.size(); ++i) EXPECT_EQ(brief.pages[i].label, full.pages[i].label) << i;
+    EXPECT_EQ(brief.pages[0].width, full.pages[0].width);
+    EXPECT_EQ(brief.pages[0].height, full.pages[0].height);
+    EXPECT_EQ(brief.pages[0].rotation, full.pages[0].rotation);
+    EXPECT_EQ(full.pages[0].width, 400);  // turned: the height is the width shown
+    EXPECT_EQ(brief.pages[2].width, 0);   // not read
+    EXPECT_FALSE(full.fonts.empty());
+    EXPECT_TRUE(brief.fonts.empty());
+    EXPECT_EQ(brief.annotations.size(), full.annotations.size());
+    EXPECT_EQ(full.annotations.size(), count);
+    EXPECT_EQ(brief.warnings, full.warnings);
+    EXPECT_EQ(full.warnings.size(), count > 10 ? 1u : 0u);
+    EXPECT_EQ(brief.pdf_version, full.pdf_version);
+  }
 }
 
 TEST(OpenDocument, LayersWithDefaultVisibilityAndRadioGroups) {

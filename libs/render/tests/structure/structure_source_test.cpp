@@ -2,6 +2,10 @@
 // files, lookups by generation, the page-tree walk and page fonts.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "inspect_test_support.hpp"
 #include "structure/cos_source.hpp"
 
@@ -204,6 +208,43 @@ TEST(CosSource, ParentLoopFailsNamingThePage) {
   auto fonts = source->get_page_fonts(ObjectId{3, 0});
   ASSERT_FALSE(fonts.ok());
   EXPECT_EQ(fonts.error(), murrelet::Error::reference_cycle(murrelet::ObjectId{3, 0}));
+}
+
+// Threads asking for the same objects at once each get the one object read,
+// and what is not there fails for every one of them.
+TEST(CosSource, ObjectsAskedForAtOnceAreReadOnce) {
+  constexpr std::uint32_t kObjects = 40;
+  std::string objects = test::document("");
+  for (std::uint32_t n = 10; n < 10 + kObjects; ++n) objects += obj(n, "<< /N " + std::to_string(n) + " >>");
+  auto source = open_source(objects);
+  ASSERT_TRUE(source);
+  constexpr std::size_t kThreads = 8;
+  std::vector<std::vector<const Object*>> seen(kThreads);
+  std::vector<std::size_t> missing(kThreads, 0);
+  {
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (std::uint32_t n = 10; n < 10 + kObjects; ++n) {
+          auto object = source->get_object(ObjectId{n, 0});
+          seen[t].push_back(object.ok() ? object.value() : nullptr);
+          if (!source->get_object(ObjectId{n, 1}).ok()) ++missing[t];  // another generation
+        }
+        if (!source->get_object(ObjectId{10 + kObjects, 0}).ok()) ++missing[t];  // no such object
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(seen[t].size(), kObjects);
+    EXPECT_EQ(seen[t], seen[0]) << "thread " << t;
+    EXPECT_EQ(missing[t], kObjects + 1) << "thread " << t;
+  }
+  for (std::uint32_t i = 0; i < kObjects; ++i) {
+    ASSERT_TRUE(seen[0][i]);
+    EXPECT_EQ(seen[0][i]->as_dict()->get_i64("N"), std::int64_t{10 + i});
+  }
+  EXPECT_FALSE(source->had_unreadable_objects());
 }
 
 }  // namespace

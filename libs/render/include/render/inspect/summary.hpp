@@ -3,6 +3,7 @@
 // long documents.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -11,9 +12,13 @@
 
 namespace vl::render::inspect {
 
-// As open_view, except that the font list is left empty and only the first
-// page's geometry is read: every page is listed and labelled, the others
-// with a default PageGeometry.
+// Pages a summary lists, from the first.
+constexpr std::size_t kSummaryPages = 8;
+
+// As open_view, except that the font list is left empty, only the first
+// kSummaryPages pages are listed (labelled; the parse counts them all) and
+// only the first page's geometry is read, the others listed with a default
+// PageGeometry.
 base::Result<OpenedView, OpenError> open_summary(FileBytes bytes, std::optional<std::string_view> password);
 
 }  // namespace vl::render::inspect

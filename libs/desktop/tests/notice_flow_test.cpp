@@ -30,11 +30,11 @@ class NoticeFlow : public ::testing::Test {
     }
   }
   // Clicks the button through the accessibility layer; whether it was there.
-  bool click(const std::string& label) {
+  bool click(const std::string& label, int then = 2) {
     const std::optional<a11y::NodeId> id = button(app, label);
     if (!id) return false;
     shell.send({shell::WidgetAction{shell::WidgetActionKind::Click, *id}});
-    frames(2);
+    frames(then);
     return true;
   }
   const DocView& view() { return *app.active_view(); }
@@ -50,8 +50,13 @@ TEST_F(NoticeFlow, TheFieldSwitchHighlightsTheFieldsAndNewDocumentsStartSo) {
   EXPECT_EQ(view().notice->notice.kind, canvas::NoticeKind::FormFields);
   EXPECT_TRUE(button(app, "Dismiss"));
   EXPECT_FALSE(view().highlight_fields);
-  ASSERT_TRUE(click("Highlight fields"));
+  ASSERT_TRUE(click("Highlight fields", 1));
   EXPECT_TRUE(view().highlight_fields);
+  // The frame of the click already records what the next one shows.
+  ASSERT_TRUE(view().notice);
+  ASSERT_EQ(view().notice->buttons.size(), 2u);
+  EXPECT_EQ(view().notice->buttons[1].label, "Hide field highlights");
+  frames(1);
   EXPECT_FALSE(view().field_marks.empty());  // the canvas outlines the fields
   EXPECT_TRUE(button(app, "Hide field highlights"));
   EXPECT_FALSE(button(app, "Highlight fields"));

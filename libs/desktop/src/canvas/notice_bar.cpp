@@ -129,7 +129,11 @@ NoticeBarOutcome show_notice_bar(DocView& view, const engine::Document& document
   ImGui::SetCursorScreenPos(cursor);
 
   NoticeBarOutcome outcome{{area[0], layout.band[3], area[2], area[3]}, std::nullopt};
-  if (clicked) outcome.command = apply_notice_action(view, *clicked, default_highlight);
+  if (clicked) {
+    outcome.command = apply_notice_action(view, *clicked, default_highlight);
+    // What the view records is what the next frame shows.
+    update_notice(view, document, palette, can_run);
+  }
   return outcome;
 }
 

@@ -8,6 +8,7 @@
 #include "command_table/commands.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
+#include "desktop/canvas/notice_bar.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/organise/organise_view.hpp"
 #include "desktop/ui_scale.hpp"
@@ -264,7 +265,13 @@ void App::prefetch(shell::Size window, float pixels_per_point) {
   DocView* view = active_view();
   if (!view) return;
   auto document = engine_.document_mut(view->id);
-  if (document.ok()) canvas::prefetch(*view, *document.value(), canvas_area(window), pixels_per_point, wake_);
+  if (!document.ok()) return;
+  Rect area = canvas_area(window);
+  // The first frame puts the notice bar above the pages.
+  if (canvas::document_notice(*document.value(), view->notice_dismissed, theme::palette(dark_in_effect()))) {
+    area[1] = std::min(area[1] + canvas::notice_bar_height(), area[3]);
+  }
+  canvas::prefetch(*view, *document.value(), area, pixels_per_point, wake_);
 }
 
 void App::draw_document(shell::Context& context, Rect area) {
@@ -275,9 +282,14 @@ void App::draw_document(shell::Context& context, Rect area) {
   }
   auto document = engine_.document_mut(view->id);
   if (!document.ok()) return;
+  const theme::Palette& palette = theme::palette(dark_in_effect());
+  const canvas::NoticeBarOutcome bar = canvas::show_notice_bar(
+      *view, *document.value(), area, widgets_, palette, [this](std::string_view id) { return command_enabled(id); },
+      settings_.highlight_fields);
+  if (bar.command) queue_command(std::string(*bar.command));
+  area = bar.rest;
   if (view->organise.shown) {
-    canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_,
-                          theme::palette(dark_in_effect()));
+    canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, palette);
   } else {
     canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, quick_tool_,
                  form_authoring_);

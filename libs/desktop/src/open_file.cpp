@@ -137,6 +137,7 @@ void App::add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery) {
   DocView view;
   view.id = id;
   view.canvas = default_view_state(settings_);
+  view.highlight_fields = settings_.highlight_fields;
   documents_.push_back(std::move(view));
   active_ = documents_.size() - 1;
   if (const auto record = document->initial_view()) {

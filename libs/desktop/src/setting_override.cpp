@@ -274,6 +274,11 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     view->highlight_fields = value != "off";
     return ok();
   }
+  if (key == "notice") {
+    if (!view) return refuse("`notice` needs an open document");
+    view->notice_dismissed = value == "off";
+    return ok();
+  }
   if (key == "zoom") {
     if (!view) return refuse("`zoom` needs an open document");
     return canvas::set_zoom_percent(*view, value);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/canvas/canvas_frame.hpp"
+#include "desktop/canvas/document_notice.hpp"
 #include "desktop/canvas/field_marks.hpp"
 #include "desktop/canvas/find_bar.hpp"
 #include "desktop/canvas/find_search.hpp"
@@ -80,6 +81,13 @@ struct DocView {
   std::optional<std::string> context_field;
   bool field_menu_requested = false;
   std::optional<std::uint64_t> field_marks_version;
+
+  // The notice above the pages: closed by the user for this view, what it
+  // is chosen from (with the document revision that was read) and what
+  // the last frame showed.
+  bool notice_dismissed = false;
+  std::optional<std::pair<std::uint64_t, canvas::NoticeFacts>> notice_facts;
+  std::optional<canvas::ShownNotice> notice;
 
   // What the open Print dialog's preview shows of this document.
   std::vector<print_ui::PreviewRequest> preview_wanted;

@@ -66,6 +66,19 @@ Json find_json(const DocView& view) {
               {"current", std::move(current)}};
 }
 
+// The notice bar the last frame showed: its kind, text, icon and buttons
+// (right to left), and whether the user closed it.
+Json notice_json(const DocView& view) {
+  if (!view.notice) return nullptr;
+  Json buttons = Json::array();
+  for (const canvas::NoticeButton& button : view.notice->buttons) buttons.push_back(button.label);
+  const canvas::DocumentNotice& notice = view.notice->notice;
+  return Json{{"kind", canvas::notice_kind_name(notice.kind)},
+              {"text", notice.text},
+              {"icon", notice.icon},
+              {"buttons", std::move(buttons)}};
+}
+
 Json active_view_json(const DocView& view) {
   Json active = Json::object();
   active["doc"] = view.id;
@@ -106,6 +119,9 @@ Json active_view_json(const DocView& view) {
                             ? Json{{"text", view.hover_tip->text},
                                    {"point", Json::array({view.hover_tip->point[0], view.hover_tip->point[1]})}}
                             : Json(nullptr);
+  active["highlight_fields"] = view.highlight_fields;
+  active["notice_dismissed"] = view.notice_dismissed;
+  active["document_notice"] = notice_json(view);
   active["selected_comment"] = nullptr;
   active["comment_composer_open"] = false;
   return active;

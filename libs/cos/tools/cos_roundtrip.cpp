@@ -7,6 +7,7 @@
 // Exit status: 0 done, 2 the file did not load or save, 1 bad arguments or
 // a file that could not be read or written.
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "cos/document.hpp"
@@ -22,6 +23,14 @@ int fail(std::string_view what, std::string_view why, int status) {
   return status;
 }
 
+// Ends the process with status 0 while the document is still alive: the
+// system takes its memory back at once, so freeing it object by object is
+// time the user waits for and gains nothing from.
+[[noreturn]] void end_without_teardown() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
 int read_all(const char* in) {
   auto bytes = vl::platform::read_whole_file(in);
   if (!bytes) return fail(in, bytes.error(), 1);
@@ -30,7 +39,7 @@ int read_all(const char* in) {
   std::size_t unreadable = 0;
   for (const std::uint32_t n : doc->object_numbers()) unreadable += doc->try_object(n).ok() ? 0 : 1;
   std::printf("%zu objects, %zu unreadable\n", doc->object_numbers().size(), unreadable);
-  return 0;
+  end_without_teardown();
 }
 
 int roundtrip(const char* in, const char* out, bool plain) {
@@ -45,7 +54,7 @@ int roundtrip(const char* in, const char* out, bool plain) {
   if (auto written = vl::platform::write_whole_file(out, saved->bytes); !written) {
     return fail(out, written.error(), 1);
   }
-  return 0;
+  end_without_teardown();
 }
 
 }  // namespace

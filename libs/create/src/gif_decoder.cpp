@@ -1,11 +1,10 @@
 // The first frame of a GIF through giflib, placed on the logical screen
 // (transparent around it), as RGBA.
-#include <gif_lib.h>
-
 #include <cstring>
 #include <memory>
 
 #include "create/limits.hpp"
+#include "gif_calls.hpp"
 #include "readers.hpp"
 
 namespace vl::create::detail {
@@ -29,44 +28,45 @@ int on_read(GifFileType* gif, GifByteType* out, int length) {
 struct GifCloser {
   void operator()(GifFileType* gif) const {
     int error = 0;
-    DGifCloseFile(gif, &error);
+    giflib()->DGifCloseFile(gif, &error);
   }
 };
 
 std::string gif_error(int code) {
-  const char* text = GifErrorString(code);
+  const char* text = giflib()->GifErrorString(code);
   return text ? std::string(text) : "damaged GIF data";
 }
 
 }  // namespace
 
 base::Result<Rgba, std::string> decode_gif(base::ByteSpan bytes) {
+  if (const auto& lib = giflib(); !lib) return base::err("cannot load giflib: " + lib.error());
   Input input;
   input.bytes = bytes;
   int error = 0;
-  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, on_read, &error));
+  std::unique_ptr<GifFileType, GifCloser> gif(giflib()->DGifOpen(&input, on_read, &error));
   if (!gif) return base::err(gif_error(error));
 
   int transparent = -1;
   while (true) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return base::err(gif_error(gif->Error));
+    if (giflib()->DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return base::err(gif_error(gif->Error));
     if (record == TERMINATE_RECORD_TYPE) return base::err(std::string("the GIF file has no image"));
     if (record == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* block = nullptr;
-      if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) return base::err(gif_error(gif->Error));
+      if (giflib()->DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) return base::err(gif_error(gif->Error));
       bool first = true;
       while (block) {
         if (first && code == GRAPHICS_EXT_FUNC_CODE && block[0] >= 4 && (block[1] & 1)) transparent = block[4];
         first = false;
-        if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return base::err(gif_error(gif->Error));
+        if (giflib()->DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return base::err(gif_error(gif->Error));
       }
       continue;
     }
     if (record != IMAGE_DESC_RECORD_TYPE) continue;
 
-    if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return base::err(gif_error(gif->Error));
+    if (giflib()->DGifGetImageDesc(gif.get()) == GIF_ERROR) return base::err(gif_error(gif->Error));
     const GifImageDesc& desc = gif->Image;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!map) return base::err(std::string("the GIF image has no colour table"));
@@ -97,12 +97,14 @@ base::Result<Rgba, std::string> decode_gif(base::ByteSpan bytes) {
       constexpr int kStep[] = {8, 8, 4, 2};
       for (int pass = 0; pass < 4; ++pass)
         for (int y = kStart[pass]; y < desc.Height; y += kStep[pass]) {
-          if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) return base::err(gif_error(gif->Error));
+          if (giflib()->DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR)
+            return base::err(gif_error(gif->Error));
           put_row(y);
         }
     } else {
       for (int y = 0; y < desc.Height; ++y) {
-        if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) return base::err(gif_error(gif->Error));
+        if (giflib()->DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR)
+          return base::err(gif_error(gif->Error));
         put_row(y);
       }
     }

@@ -1,13 +1,12 @@
 // Properties are gathered by libxml2's SAX2 callbacks; no tree is built.
 #include "preflight/xmp.hpp"
 
-#include <libxml/parser.h>
-
 #include <array>
 #include <climits>
 #include <memory>
 #include <vector>
 
+#include "base/libxml2_calls.hpp"
 #include "base/utf8.hpp"
 #include "reading.hpp"
 
@@ -125,14 +124,14 @@ struct PropertyReader {
   static void refuse_doctype(void* user, const xmlChar*, const xmlChar*, const xmlChar*) {
     PropertyReader& r = of(user);
     r.doctype = true;
-    xmlStopParser(r.ctxt);
+    base::libxml2()->xmlStopParser(r.ctxt);
   }
 };
 
 namespace {
 
 struct ParserFree {
-  void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
+  void operator()(xmlParserCtxt* ctxt) const { base::libxml2()->xmlFreeParserCtxt(ctxt); }
 };
 
 xmlSAXHandler handler() {
@@ -157,7 +156,9 @@ Properties document_properties(const cos::Document& document) {
 Properties Properties::read(std::string_view xmp) {
   const std::string text = base::utf8::lossy(xmp);
   if (text.size() > static_cast<std::size_t>(INT_MAX)) return {};
-  std::unique_ptr<xmlParserCtxt, ParserFree> ctxt(xmlNewParserCtxt());
+  // Without libxml2 no property is known.
+  if (!base::libxml2()) return {};
+  std::unique_ptr<xmlParserCtxt, ParserFree> ctxt(base::libxml2()->xmlNewParserCtxt());
   if (!ctxt) return {};
   *ctxt->sax = handler();
   PropertyReader reader;
@@ -166,9 +167,10 @@ Properties Properties::read(std::string_view xmp) {
   // Decoded to UTF-8 above, so the declared encoding is ignored. No NOENT,
   // DTDLOAD, XINCLUDE or HUGE: entities stay unexpanded and libxml2's own
   // depth and size limits hold.
-  xmlDoc* doc = xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (doc != nullptr) xmlFreeDoc(doc);
+  xmlDoc* doc = base::libxml2()->xmlCtxtReadMemory(
+      ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+      XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc != nullptr) base::libxml2()->xmlFreeDoc(doc);
   if (reader.doctype || !ctxt->wellFormed) return {};
   return std::move(reader.found);
 }

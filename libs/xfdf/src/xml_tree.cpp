@@ -1,8 +1,6 @@
 #include "xml_tree.hpp"
 
-#include <libxml/parser.h>
-#include <libxml/xmlerror.h>
-
+#include "base/libxml2_calls.hpp"
 #include "xfdf/limits.hpp"
 
 namespace vl::xfdf::detail {
@@ -14,7 +12,7 @@ std::string_view text_of(const xmlChar* s) {
 }
 
 struct ParserFree {
-  void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
+  void operator()(xmlParserCtxt* ctxt) const { base::libxml2()->xmlFreeParserCtxt(ctxt); }
 };
 
 // The DOCTYPE is refused as soon as the parser meets it, before any
@@ -22,11 +20,11 @@ struct ParserFree {
 void refuse_doctype(void* user, const xmlChar*, const xmlChar*, const xmlChar*) {
   auto* ctxt = static_cast<xmlParserCtxt*>(user);
   *static_cast<bool*>(ctxt->_private) = true;
-  xmlStopParser(ctxt);
+  base::libxml2()->xmlStopParser(ctxt);
 }
 
 std::string parse_message(const xmlParserCtxt* ctxt) {
-  const xmlError* error = xmlCtxtGetLastError(const_cast<xmlParserCtxt*>(ctxt));
+  const xmlError* error = base::libxml2()->xmlCtxtGetLastError(const_cast<xmlParserCtxt*>(ctxt));
   if (error == nullptr || error->message == nullptr) return "the XML is not well-formed";
   std::string message = error->message;
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
@@ -40,15 +38,16 @@ std::string parse_message(const xmlParserCtxt* ctxt) {
 
 base::Result<XmlDocument, std::string> parse_xml(std::string_view text) {
   if (text.size() > (kMaxDataMiB << 20)) return base::err("larger than " + std::to_string(kMaxDataMiB) + " MiB");
-  std::unique_ptr<xmlParserCtxt, ParserFree> ctxt(xmlNewParserCtxt());
+  if (const auto& xml = base::libxml2(); !xml) return base::err("cannot load libxml2: " + xml.error());
+  std::unique_ptr<xmlParserCtxt, ParserFree> ctxt(base::libxml2()->xmlNewParserCtxt());
   if (!ctxt) return base::err(std::string("out of memory"));
   bool doctype = false;
   ctxt->_private = &doctype;
   ctxt->sax->internalSubset = refuse_doctype;
   // No NOENT, DTDLOAD, DTDATTR, XINCLUDE or HUGE: entities stay unexpanded
   // and libxml2's own depth and size limits hold.
-  xmlDoc* doc = xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlDoc* doc = base::libxml2()->xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr,
+                                                   "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   XmlDocument out;
   out.doc_.reset(doc);
   if (doctype) return base::err(std::string("a DOCTYPE is not allowed"));

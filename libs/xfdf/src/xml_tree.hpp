@@ -9,20 +9,19 @@
 #include <string_view>
 #include <vector>
 
-#include <libxml/tree.h>
-
+#include "base/libxml2_calls.hpp"
 #include "base/result.hpp"
 
 namespace vl::xfdf::detail {
 
 class XmlDocument {
  public:
-  const xmlNode* root() const { return xmlDocGetRootElement(doc_.get()); }
+  const xmlNode* root() const { return base::libxml2()->xmlDocGetRootElement(doc_.get()); }
 
  private:
   friend base::Result<XmlDocument, std::string> parse_xml(std::string_view text);
   struct Free {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+    void operator()(xmlDoc* doc) const { base::libxml2()->xmlFreeDoc(doc); }
   };
   std::unique_ptr<xmlDoc, Free> doc_;
 };

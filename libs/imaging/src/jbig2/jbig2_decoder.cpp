@@ -8,6 +8,7 @@
 #include "detail/no_throw.hpp"
 #include "detail/warning_list.hpp"
 #include "jbig2/budget_allocator.hpp"
+#include "jbig2/jbig2dec_calls.hpp"
 #include "jbig2/segment_walk.hpp"
 
 namespace vl::imaging {
@@ -49,8 +50,8 @@ struct Session {
 
 // Every call into jbig2dec happens here, right after the setjmp that an
 // abandoned decode jumps back to; nothing here needs a destructor.
-bool run_library(detail::BudgetAllocator& allocator, MessageSink& sink, base::ByteSpan data, base::ByteSpan globals,
-                 Session& s) {
+bool run_library(const detail::Jbig2dec& jb, detail::BudgetAllocator& allocator, MessageSink& sink, base::ByteSpan data,
+                 base::ByteSpan globals, Session& s) {
   std::jmp_buf abandon;
   sink.abandon = &abandon;
   if (setjmp(abandon) != 0) {
@@ -58,30 +59,30 @@ bool run_library(detail::BudgetAllocator& allocator, MessageSink& sink, base::By
     return false;
   }
   if (!globals.empty()) {
-    Jbig2Ctx* g = jbig2_ctx_new(&allocator.base, JBIG2_OPTIONS_EMBEDDED, nullptr, on_message, &sink);
+    Jbig2Ctx* g = jb.jbig2_ctx_new(&allocator.base, JBIG2_OPTIONS_EMBEDDED, nullptr, on_message, &sink);
     if (g != nullptr) {
-      jbig2_data_in(g, globals.data(), globals.size());
-      s.global = jbig2_make_global_ctx(g);  // takes over g
+      jb.jbig2_data_in(g, globals.data(), globals.size());
+      s.global = jb.jbig2_make_global_ctx(g);  // takes over g
     }
   }
-  s.ctx = jbig2_ctx_new(&allocator.base, JBIG2_OPTIONS_EMBEDDED, s.global, on_message, &sink);
+  s.ctx = jb.jbig2_ctx_new(&allocator.base, JBIG2_OPTIONS_EMBEDDED, s.global, on_message, &sink);
   if (s.ctx != nullptr) {
-    jbig2_data_in(s.ctx, data.data(), data.size());
-    s.page = jbig2_page_out(s.ctx);
+    jb.jbig2_data_in(s.ctx, data.data(), data.size());
+    s.page = jb.jbig2_page_out(s.ctx);
     if (s.page == nullptr) {
       // Damaged or cut-off data without an end-of-page segment.
-      jbig2_complete_page(s.ctx);
-      s.page = jbig2_page_out(s.ctx);
+      jb.jbig2_complete_page(s.ctx);
+      s.page = jb.jbig2_page_out(s.ctx);
     }
   }
   sink.abandon = nullptr;
   return true;
 }
 
-void release_library(Session& s) {
-  if (s.page != nullptr) jbig2_release_page(s.ctx, s.page);
-  if (s.ctx != nullptr) jbig2_ctx_free(s.ctx);
-  if (s.global != nullptr) jbig2_global_ctx_free(s.global);
+void release_library(const detail::Jbig2dec& jb, Session& s) {
+  if (s.page != nullptr) jb.jbig2_release_page(s.ctx, s.page);
+  if (s.ctx != nullptr) jb.jbig2_ctx_free(s.ctx);
+  if (s.global != nullptr) jb.jbig2_global_ctx_free(s.global);
 }
 
 ImageError no_page(const detail::BudgetAllocator& allocator, const MessageSink& sink) {
@@ -113,10 +114,12 @@ base::Result<Jbig2Page, ImageError> decode(base::ByteSpan data, base::ByteSpan g
     return base::err(ImageError::over_limit(
         kCodec, "a text region asks for " + std::to_string(walk.most_instances) + " symbol instances"));
   }
+  const auto& jb = detail::jbig2dec();
+  if (!jb) return base::err(ImageError::unsupported(kCodec, "cannot load jbig2dec: " + jb.error()));
   MessageSink sink;
   sink.limit = limits.max_jbig2_messages;
   Session session;
-  if (!run_library(allocator, sink, data, globals, session)) {
+  if (!run_library(*jb, allocator, sink, data, globals, session)) {
     // The library's state is left as it was; the allocator frees it.
     return base::err(ImageError::over_limit(kCodec, "decoding went on too long on damaged data and was stopped"));
   }
@@ -125,7 +128,7 @@ base::Result<Jbig2Page, ImageError> decode(base::ByteSpan data, base::ByteSpan g
   const bool usable = page != nullptr && page->data != nullptr;
   const bool fits = usable && buffer_size(page->width, page->height, 1, limits).has_value();
   if (fits) to_pdf_bits(*page, out.image);
-  release_library(session);
+  release_library(*jb, session);
   if (!usable) return base::err(no_page(allocator, sink));
   if (!fits) return base::err(ImageError::over_limit(kCodec, "the page is over the pixel budget"));
   if (walk.cut_off)

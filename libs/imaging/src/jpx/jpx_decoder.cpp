@@ -1,7 +1,5 @@
 #include "imaging/jpx.hpp"
 
-#include <openjpeg.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include "jpx/component_samples.hpp"
 #include "jpx/image_size_marker.hpp"
 #include "jpx/memory_stream.hpp"
+#include "jpx/openjpeg_calls.hpp"
 
 namespace vl::imaging {
 
@@ -26,10 +25,10 @@ constexpr std::uint8_t kJp2Signature[] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x
 constexpr std::uint8_t kCodestreamStart[] = {0xFF, 0x4F, 0xFF, 0x51};
 
 struct CodecFree {
-  void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
+  void operator()(opj_codec_t* codec) const { detail::openjpeg()->opj_destroy_codec(codec); }
 };
 struct ImageFree {
-  void operator()(opj_image_t* image) const { opj_image_destroy(image); }
+  void operator()(opj_image_t* image) const { detail::openjpeg()->opj_image_destroy(image); }
 };
 using Codec = std::unique_ptr<opj_codec_t, CodecFree>;
 using Image = std::unique_ptr<opj_image_t, ImageFree>;
@@ -81,7 +80,7 @@ struct Layout {
 
 Layout layout_of(opj_codec_t* codec, std::uint32_t components) {
   Layout layout;
-  opj_codestream_info_v2_t* info = opj_get_cstr_info(codec);
+  opj_codestream_info_v2_t* info = detail::openjpeg()->opj_get_cstr_info(codec);
   if (info == nullptr) return layout;
   std::uint32_t levels = 33;
   if (info->m_default_tile_info.tccp_info != nullptr) {
@@ -90,7 +89,7 @@ Layout layout_of(opj_codec_t* codec, std::uint32_t components) {
   }
   layout.levels = levels == 33 ? 1 : std::max<std::uint32_t>(levels, 1);
   layout.tiles = std::uint64_t{info->tw} * info->th;
-  opj_destroy_cstr_info(&info);
+  detail::openjpeg()->opj_destroy_cstr_info(&info);
   return layout;
 }
 
@@ -111,19 +110,19 @@ struct Opened {
 // A decoder set up for `data`, with the header read.
 base::Result<Opened, ImageError> open(OPJ_CODEC_FORMAT format, detail::MemoryStream& stream, Messages& messages) {
   Opened opened;
-  opened.codec.reset(opj_create_decompress(format));
+  opened.codec.reset(detail::openjpeg()->opj_create_decompress(format));
   if (!opened.codec || stream.get() == nullptr) return base::err(ImageError::out_of_memory(kCodec));
-  opj_set_info_handler(opened.codec.get(), on_info, &messages);
-  opj_set_warning_handler(opened.codec.get(), on_warning, &messages);
-  opj_set_error_handler(opened.codec.get(), on_error, &messages);
+  detail::openjpeg()->opj_set_info_handler(opened.codec.get(), on_info, &messages);
+  detail::openjpeg()->opj_set_warning_handler(opened.codec.get(), on_warning, &messages);
+  detail::openjpeg()->opj_set_error_handler(opened.codec.get(), on_error, &messages);
   opj_dparameters_t parameters;
-  opj_set_default_decoder_parameters(&parameters);
-  if (!opj_setup_decoder(opened.codec.get(), &parameters))
+  detail::openjpeg()->opj_set_default_decoder_parameters(&parameters);
+  if (!detail::openjpeg()->opj_setup_decoder(opened.codec.get(), &parameters))
     return base::err(ImageError::corrupt(kCodec, "the decoder could not be set up"));
   // Cut-off codestreams decode as far as they go.
-  opj_decoder_set_strict_mode(opened.codec.get(), OPJ_FALSE);
+  detail::openjpeg()->opj_decoder_set_strict_mode(opened.codec.get(), OPJ_FALSE);
   opj_image_t* image = nullptr;
-  const bool header = opj_read_header(stream.get(), opened.codec.get(), &image) != 0;
+  const bool header = detail::openjpeg()->opj_read_header(stream.get(), opened.codec.get(), &image) != 0;
   opened.image.reset(image);
   if (!header || !opened.image)
     return base::err(
@@ -181,13 +180,13 @@ base::Result<JpxImage, ImageError> decode_at(base::ByteSpan data, OPJ_CODEC_FORM
   if (library_bytes > limits.max_codec_memory)
     return base::err(ImageError::over_limit(kCodec, "the decoder's memory would exceed the limit"));
 
-  if (out.reduction > 0 && !opj_set_decoded_resolution_factor(opened.codec.get(), out.reduction))
+  if (out.reduction > 0 && !detail::openjpeg()->opj_set_decoded_resolution_factor(opened.codec.get(), out.reduction))
     return base::err(ImageError::corrupt(kCodec, "the resolution cannot be reduced"));
-  if (!opj_decode(opened.codec.get(), stream.get(), &image)) {
+  if (!detail::openjpeg()->opj_decode(opened.codec.get(), stream.get(), &image)) {
     return base::err(
         ImageError::corrupt(kCodec, messages.first_error.empty() ? "decoding failed" : messages.first_error));
   }
-  opj_end_decompress(opened.codec.get(), stream.get());
+  detail::openjpeg()->opj_end_decompress(opened.codec.get(), stream.get());
 
   // The alpha channel is the last component marked as opacity.
   std::vector<std::uint32_t> colour_indices;
@@ -247,6 +246,8 @@ base::Result<JpxImage, ImageError> decode(base::ByteSpan data, const JpxParams& 
   const auto format = format_of(data);
   if (!format) return base::err(ImageError::corrupt(kCodec, "neither a JP2 file nor a codestream"));
   VL_CHECK(check_header(data, limits));
+  if (const auto& lib = detail::openjpeg(); !lib)
+    return base::err(ImageError::unsupported(kCodec, "cannot load OpenJPEG: " + lib.error()));
   // Palette indices decode in full: a lower resolution level averages
   // neighbouring indices into entries the image never holds.
   auto reduced = decode_at(data, *format, params, limits, !params.indexed);

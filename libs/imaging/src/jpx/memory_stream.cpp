@@ -39,13 +39,13 @@ OPJ_BOOL seek(OPJ_OFF_T offset, void* user) {
 }  // namespace
 
 MemoryStream::MemoryStream(base::ByteSpan data)
-    : cursor_{data, 0}, stream_(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE)) {
+    : cursor_{data, 0}, stream_(openjpeg()->opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE)) {
   if (!stream_) return;
-  opj_stream_set_user_data(stream_.get(), &cursor_, nullptr);
-  opj_stream_set_user_data_length(stream_.get(), data.size());
-  opj_stream_set_read_function(stream_.get(), read);
-  opj_stream_set_skip_function(stream_.get(), skip);
-  opj_stream_set_seek_function(stream_.get(), seek);
+  openjpeg()->opj_stream_set_user_data(stream_.get(), &cursor_, nullptr);
+  openjpeg()->opj_stream_set_user_data_length(stream_.get(), data.size());
+  openjpeg()->opj_stream_set_read_function(stream_.get(), read);
+  openjpeg()->opj_stream_set_skip_function(stream_.get(), skip);
+  openjpeg()->opj_stream_set_seek_function(stream_.get(), seek);
 }
 
 }  // namespace vl::imaging::detail

@@ -2,12 +2,11 @@
 // offers file streams).
 #pragma once
 
-#include <openjpeg.h>
-
 #include <cstddef>
 #include <memory>
 
 #include "base/bytes.hpp"
+#include "jpx/openjpeg_calls.hpp"
 
 namespace vl::imaging::detail {
 
@@ -27,7 +26,7 @@ class MemoryStream {
 
  private:
   struct StreamFree {
-    void operator()(opj_stream_t* stream) const { opj_stream_destroy(stream); }
+    void operator()(opj_stream_t* stream) const { openjpeg()->opj_stream_destroy(stream); }
   };
   Cursor cursor_;  // outlives the stream that reads from it
   std::unique_ptr<opj_stream_t, StreamFree> stream_;

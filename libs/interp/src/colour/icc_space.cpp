@@ -1,21 +1,21 @@
 #include "colour/icc_space.hpp"
 
-#include <lcms2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <vector>
+
+#include "colour/lcms2_calls.hpp"
 
 namespace vl::interp::detail {
 
 namespace {
 
 struct ProfileCloser {
-  void operator()(void* p) const { cmsCloseProfile(p); }
+  void operator()(void* p) const { lcms2()->cmsCloseProfile(p); }
 };
 struct TransformDeleter {
-  void operator()(void* t) const { cmsDeleteTransform(t); }
+  void operator()(void* t) const { lcms2()->cmsDeleteTransform(t); }
 };
 using Profile = std::unique_ptr<void, ProfileCloser>;
 using Transform = std::unique_ptr<void, TransformDeleter>;
@@ -51,7 +51,7 @@ class IccSpace final : public ColourSpace {
     }
     (void)lab_;  // Lab values are taken as they stand (L 0..100, a, b)
     float output[3] = {0, 0, 0};
-    cmsDoTransform(transform_.get(), input, output, 1);
+    lcms2()->cmsDoTransform(transform_.get(), input, output, 1);
     return {output[0], output[1], output[2]};
   }
 
@@ -71,9 +71,9 @@ class IccSpace final : public ColourSpace {
     // first image, once.
     std::call_once(bytes_once_, [this] {
       const cmsUInt32Number format = components() == 1 ? TYPE_GRAY_8 : components() == 3 ? TYPE_RGB_8 : TYPE_CMYK_8;
-      bytes_transform_.reset(cmsCreateTransform(profile_.get(), format, srgb_.get(), TYPE_RGB_8,
-                                                INTENT_RELATIVE_COLORIMETRIC,
-                                                cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE));
+      bytes_transform_.reset(lcms2()->cmsCreateTransform(profile_.get(), format, srgb_.get(), TYPE_RGB_8,
+                                                         INTENT_RELATIVE_COLORIMETRIC,
+                                                         cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE));
     });
     if (!bytes_transform_) return false;
     const std::size_t n = components();
@@ -103,7 +103,8 @@ class IccSpace final : public ColourSpace {
         }
         ++lengths[runs - 1];
       }
-      cmsDoTransform(bytes_transform_.get(), firsts.data(), converted.data(), static_cast<cmsUInt32Number>(runs));
+      lcms2()->cmsDoTransform(bytes_transform_.get(), firsts.data(), converted.data(),
+                              static_cast<cmsUInt32Number>(runs));
       std::uint8_t* out = rgb.data() + done * 3;
       for (std::size_t r = 0; r < runs; ++r) {
         for (std::uint32_t i = 0; i < lengths[r]; ++i, out += 3) std::copy_n(converted.data() + r * 3, 3, out);
@@ -136,7 +137,7 @@ bool keeps_srgb(void* transform) {
       for (int b = 0; b <= kSteps; ++b) {
         const float in[3] = {float(r) / kSteps, float(g) / kSteps, float(b) / kSteps};
         float out[3] = {0, 0, 0};
-        cmsDoTransform(transform, in, out, 1);
+        lcms2()->cmsDoTransform(transform, in, out, 1);
         for (int c = 0; c < 3; ++c) {
           if (!(std::fabs(out[c] - in[c]) <= kTolerance)) return false;
         }
@@ -151,11 +152,14 @@ bool keeps_srgb(void* transform) {
 std::shared_ptr<const ColourSpace> make_icc_space(base::ByteSpan data, std::size_t n,
                                                   std::vector<std::pair<float, float>> ranges) {
   if (data.empty() || data.size() > 0x7fffffff) return nullptr;
-  Profile profile(cmsOpenProfileFromMem(data.data(), static_cast<cmsUInt32Number>(data.size())));
+  // Without lcms2 the caller takes the alternate space.
+  const auto& lcms = lcms2();
+  if (!lcms) return nullptr;
+  Profile profile(lcms->cmsOpenProfileFromMem(data.data(), static_cast<cmsUInt32Number>(data.size())));
   if (!profile) return nullptr;
   // The header's field is any four bytes; most are outside lcms2's
   // enumeration, so it is held as a number.
-  const auto signature = static_cast<cmsUInt32Number>(cmsGetColorSpace(profile.get()));
+  const auto signature = static_cast<cmsUInt32Number>(lcms->cmsGetColorSpace(profile.get()));
   cmsUInt32Number format = 0;
   bool cmyk = false;
   bool lab = false;
@@ -180,10 +184,11 @@ std::shared_ptr<const ColourSpace> make_icc_space(base::ByteSpan data, std::size
       break;
     default: return nullptr;
   }
-  Profile srgb(cmsCreate_sRGBProfile());
+  Profile srgb(lcms->cmsCreate_sRGBProfile());
   if (!srgb) return nullptr;
-  Transform transform(cmsCreateTransform(profile.get(), format, srgb.get(), TYPE_RGB_FLT, INTENT_RELATIVE_COLORIMETRIC,
-                                         cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE));
+  Transform transform(lcms->cmsCreateTransform(profile.get(), format, srgb.get(), TYPE_RGB_FLT,
+                                               INTENT_RELATIVE_COLORIMETRIC,
+                                               cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE));
   if (!transform) return nullptr;
   ranges.resize(n, {0.0f, 1.0f});
   const bool srgb_already = signature == cmsSigRgbData && keeps_srgb(transform.get());

@@ -3,14 +3,12 @@
 // parser stands on the start tag's ">" (or "/>"), and no "<" can occur
 // inside a tag, so the tag begins at the last "<" before it; at the end
 // callback it stands just past the end tag.
-#include <libxml/parser.h>
-#include <libxml/xmlerror.h>
-
 #include <climits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/libxml2_calls.hpp"
 #include "xfa/limits.hpp"
 #include "xfa/xml.hpp"
 
@@ -37,12 +35,12 @@ struct Builder {
     document.node_count_ += n;
     if (document.node_count_ <= max_nodes) return true;
     too_many = true;
-    xmlStopParser(ctxt);
+    base::libxml2()->xmlStopParser(ctxt);
     return false;
   }
 
   std::size_t position() const {
-    const long consumed = xmlByteConsumed(ctxt);
+    const long consumed = base::libxml2()->xmlByteConsumed(ctxt);
     if (consumed < 0) return 0;
     return std::min(static_cast<std::size_t>(consumed), source.size());
   }
@@ -96,7 +94,7 @@ void start_element(void* user, const xmlChar* local_name, const xmlChar*, const 
   Builder& b = builder_of(user);
   if (b.open.size() >= static_cast<std::size_t>(kMaxXmlDepth)) {
     b.too_deep = true;
-    xmlStopParser(b.ctxt);
+    base::libxml2()->xmlStopParser(b.ctxt);
     return;
   }
   if (!b.count(1 + static_cast<std::size_t>(nb_attributes))) return;
@@ -131,7 +129,7 @@ void cdata(void* user, const xmlChar* chars, int len) { builder_of(user).add_tex
 void refuse_doctype(void* user, const xmlChar*, const xmlChar*, const xmlChar*) {
   Builder& b = builder_of(user);
   b.doctype = true;
-  xmlStopParser(b.ctxt);
+  base::libxml2()->xmlStopParser(b.ctxt);
 }
 
 xmlSAXHandler handler() {
@@ -147,7 +145,7 @@ xmlSAXHandler handler() {
 }
 
 std::string parse_message(xmlParserCtxt* ctxt) {
-  const xmlError* error = xmlCtxtGetLastError(ctxt);
+  const xmlError* error = base::libxml2()->xmlCtxtGetLastError(ctxt);
   if (error == nullptr || error->message == nullptr) return "the XML is not well-formed";
   std::string message = error->message;
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
@@ -155,7 +153,7 @@ std::string parse_message(xmlParserCtxt* ctxt) {
 }
 
 struct ParserFree {
-  void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
+  void operator()(xmlParserCtxt* ctxt) const { base::libxml2()->xmlFreeParserCtxt(ctxt); }
 };
 
 }  // namespace
@@ -164,7 +162,8 @@ base::Result<Document, std::string> read(std::string_view text, std::size_t max_
   if (text.size() > static_cast<std::size_t>(INT_MAX)) {
     return base::err("the XML is larger than " + std::to_string(INT_MAX) + " bytes");
   }
-  std::unique_ptr<xmlParserCtxt, ParserFree> ctxt(xmlNewParserCtxt());
+  if (const auto& xml = base::libxml2(); !xml) return base::err("cannot load libxml2: " + xml.error());
+  std::unique_ptr<xmlParserCtxt, ParserFree> ctxt(base::libxml2()->xmlNewParserCtxt());
   if (!ctxt) return base::err(std::string("out of memory"));
   *ctxt->sax = handler();
   Builder b;
@@ -175,9 +174,10 @@ base::Result<Document, std::string> read(std::string_view text, std::size_t max_
   // The text was decoded to UTF-8 before; the declaration's encoding is
   // ignored. No NOENT, DTDLOAD, XINCLUDE or HUGE: entities stay unexpanded
   // and libxml2's own depth and size limits hold.
-  xmlDoc* doc = xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (doc != nullptr) xmlFreeDoc(doc);
+  xmlDoc* doc = base::libxml2()->xmlCtxtReadMemory(
+      ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+      XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc != nullptr) base::libxml2()->xmlFreeDoc(doc);
   if (b.doctype) return base::err(std::string("a document type declaration is not allowed"));
   if (b.too_deep) return base::err("elements are nested deeper than " + std::to_string(kMaxXmlDepth) + " levels");
   if (b.too_many) return base::err("the XML holds more than " + std::to_string(max_nodes) + " nodes");

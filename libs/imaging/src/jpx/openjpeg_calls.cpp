@@ -1,0 +1,12 @@
+#include "jpx/openjpeg_calls.hpp"
+
+namespace vl::imaging::detail {
+
+const base::Result<Openjpeg, std::string>& openjpeg() {
+  static const base::Result<Openjpeg, std::string> table = base::load_system_calls<Openjpeg>(
+      "libopenjp2.so.7",
+      [](Openjpeg& table, [[maybe_unused]] base::SymbolBinder& bind) { VL_OPENJPEG_CALLS(VL_BIND_SYSTEM_CALL) });
+  return table;
+}
+
+}  // namespace vl::imaging::detail

@@ -69,17 +69,22 @@ std::optional<ImagePixels> box_bilevel(const ImageSamples& samples, std::uint32_
   if (!base::try_resize(out.bytes, std::size_t{width} * height)) return std::nullopt;
   const std::vector<std::uint32_t> columns = box_starts(samples.width, width);
   const std::vector<std::uint32_t> rows = box_starts(samples.height, height);
-  // One source row with slack for whole-word reads, and the 1 bits each
-  // target column has gathered over its box's rows so far.
-  std::vector<std::uint8_t> row(row_bytes + 8, 0);
+  // Rows are read a word at a time where 8 bytes follow them in the data,
+  // and the last ones from a copy with that slack; the 1 bits each target
+  // column has gathered over its box's rows so far.
+  std::vector<std::uint8_t> slack(row_bytes + 8, 0);
   std::vector<std::uint32_t> ones(width);
   const std::uint64_t zero_level = levels[0];
   const std::uint64_t one_level = levels[1];
   for (std::uint32_t j = 0; j < height; ++j) {
     std::fill(ones.begin(), ones.end(), 0);
     for (std::uint32_t y = rows[j]; y < rows[j + 1]; ++y) {
-      std::memcpy(row.data(), samples.data.data() + std::size_t{y} * row_bytes, row_bytes);
-      for (std::uint32_t i = 0; i < width; ++i) ones[i] += ones_between(row.data(), columns[i], columns[i + 1]);
+      const std::uint8_t* row = samples.data.data() + std::size_t{y} * row_bytes;
+      if (std::size_t{y + 1} * row_bytes + 8 > samples.data.size()) {
+        std::memcpy(slack.data(), row, row_bytes);
+        row = slack.data();
+      }
+      for (std::uint32_t i = 0; i < width; ++i) ones[i] += ones_between(row, columns[i], columns[i + 1]);
     }
     std::uint8_t* dst = out.bytes.data() + std::size_t{j} * width;
     const std::uint64_t box_rows = rows[j + 1] - rows[j];

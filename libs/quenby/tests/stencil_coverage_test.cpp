@@ -1,12 +1,14 @@
 // One-bit stencil masks drawn smaller than themselves: every device pixel
-// the mask covers is the share of its box of mask pixels that paints, at
+// the mask covers is the share of its area over the mask that paints, at
 // several scales and offsets, odd sizes, /Decode [1 0] and fax data that
 // ends early; drawn larger or at their own size they keep their pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pixmap.hpp"
@@ -42,10 +44,25 @@ Paint paint_of(const imaging::BilevelImage& samples, bool inverted) {
   return p;
 }
 
+// The overlaps of source pixel s (of `source`) with the pixels of a side
+// of `target` pixels stretched over it, in units of 1/target of a source
+// pixel: (target pixel, length) for the one or two it falls in.
+std::vector<std::pair<std::uint32_t, std::uint64_t>> overlaps(std::uint32_t s, std::uint32_t source,
+                                                              std::uint32_t target) {
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> out;
+  const std::uint64_t from = std::uint64_t{s} * target;
+  const std::uint64_t to = from + target;
+  for (std::uint64_t t = from / source; t < target && t * source < to; ++t) {
+    const std::uint64_t a = std::max(from, t * source);
+    const std::uint64_t b = std::min(to, (t + 1) * source);
+    if (b > a) out.emplace_back(static_cast<std::uint32_t>(t), b - a);
+  }
+  return out;
+}
+
 // What the device pixels of a mask drawn tw × th pixels large show in
-// black over white, row by row: the painted share of the mask pixels whose
-// index scaled to the drawn size falls on each, or (drawn larger) the mask
-// pixel under its centre.
+// black over white, row by row: the share of each one's area over the
+// mask that paints, or (drawn larger) the mask pixel under its centre.
 std::vector<int> expected_grays(const Paint& paint, std::uint32_t tw, std::uint32_t th) {
   std::vector<int> out(std::size_t{tw} * th);
   if (tw > paint.width || th > paint.height) {
@@ -58,16 +75,20 @@ std::vector<int> expected_grays(const Paint& paint, std::uint32_t tw, std::uint3
     }
     return out;
   }
-  std::vector<std::uint64_t> painted(out.size()), count(out.size());
+  std::vector<std::uint64_t> painted(out.size()), area(out.size());
   for (std::uint32_t sy = 0; sy < paint.height; ++sy) {
-    for (std::uint32_t sx = 0; sx < paint.width; ++sx) {
-      const std::size_t at = std::uint64_t{sy} * th / paint.height * tw + std::uint64_t{sx} * tw / paint.width;
-      ++count[at];
-      painted[at] += paint.at(sx, sy) ? 1 : 0;
+    for (const auto& [j, h] : overlaps(sy, paint.height, th)) {
+      for (std::uint32_t sx = 0; sx < paint.width; ++sx) {
+        for (const auto& [i, w] : overlaps(sx, paint.width, tw)) {
+          const std::size_t at = std::size_t{j} * tw + i;
+          area[at] += w * h;
+          painted[at] += paint.at(sx, sy) ? w * h : 0;
+        }
+      }
     }
   }
   for (std::size_t k = 0; k < out.size(); ++k) {
-    out[k] = 255 - static_cast<int>((painted[k] * 255 + count[k] / 2) / count[k]);
+    out[k] = 255 - static_cast<int>((painted[k] * 255 + area[k] / 2) / area[k]);
   }
   return out;
 }
@@ -118,7 +139,7 @@ void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.comment; }
 
 class StencilCoverage : public ::testing::TestWithParam<MaskCase> {};
 
-TEST_P(StencilCoverage, EachPixelIsItsBoxsShare) {
+TEST_P(StencilCoverage, EachPixelIsTheShareOfItsAreaThatPaints) {
   const MaskCase& c = GetParam();
   const imaging::BilevelImage samples = testkit::bilevel_shapes(c.width, c.height, c.width * 31 + c.height);
   std::string dict = "<< /Width " + std::to_string(c.width) + " /Height " + std::to_string(c.height) +
@@ -130,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     Masks, StencilCoverage,
     ::testing::Values(MaskCase{"shrunk about three times, odd sides", 301, 157, 40, 30, 101, 53, false},
                       MaskCase{"shrunk unevenly from a fractional offset", 257, 199, 10.3, 20.6, 77.4, 61.2, false},
+                      MaskCase{"shrunk by a third: source pixels cut by box edges", 151, 91, 30.2, 40.6, 100.7, 61,
+                               false},
                       MaskCase{"shrunk on one axis only", 150, 40, 60, 60, 50, 40, false},
                       MaskCase{"shrunk to one pixel", 31, 17, 100, 100, 1, 1, false},
                       MaskCase{"shrunk, painting its 1 bits through /Decode [1 0]", 201, 99, 0, 0, 67, 33, true},

@@ -1,7 +1,7 @@
 // One-bit samples boxed straight down to a smaller size: each target pixel
-// is the share of the source pixels in its box that paint, counted a word
-// of bits at a time. A page-sized scanned mask drawn small never becomes a
-// byte a source pixel.
+// is the share of its box's area over the source that paints, counted a
+// word of bits at a time. A page-sized scanned mask drawn small never
+// becomes a byte a source pixel.
 #pragma once
 
 #include <array>
@@ -14,11 +14,12 @@
 namespace vl::interp::detail {
 
 // The coverage of samples (one component of one bit) at width × height,
-// neither larger than the samples' own side: source column x falls in
-// target column x × width / samples.width (rounded down), rows alike, and
-// a box's value mixes levels[0] and levels[1] (the bytes a 0 and a 1 bit
-// stand for) by how many of each it holds. None when the sizes do not fit
-// or the memory cannot be had.
+// neither larger than the samples' own side: target pixel (i, j) covers
+// the source from i × samples.width / width to (i + 1) × samples.width /
+// width across, rows alike, and mixes levels[0] and levels[1] (the bytes a
+// 0 and a 1 bit stand for) by the area of each it covers, source pixels cut
+// by its edges in part. None when the sizes do not fit or the memory cannot
+// be had.
 std::optional<ImagePixels> box_bilevel(const ImageSamples& samples, std::uint32_t width, std::uint32_t height,
                                        std::array<std::uint8_t, 2> levels);
 

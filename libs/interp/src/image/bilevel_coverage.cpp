@@ -108,10 +108,18 @@ std::optional<ImagePixels> box_bilevel(const ImageSamples& samples, std::uint32_
       const std::uint8_t* row = row_at(y);
       for (std::uint32_t i = 0; i < width; ++i) {
         const Span& c = columns[i];
-        std::uint64_t set = bit_at(row, c.first) ? c.first_part : 0;
-        if (c.last > c.first) {
-          set += ones_between(row, std::size_t{c.first} + 1, c.last) * width;
-          set += bit_at(row, c.last) ? c.last_part : 0;
+        const std::uint32_t n = c.last - c.first + 1;
+        std::uint64_t set;
+        if (n <= 57) {
+          // The whole span from one word: its first bit highest, its last
+          // lowest.
+          const std::uint64_t bits = (word_at(row, c.first >> 3) << (c.first & 7)) >> (64 - n);
+          const std::uint64_t first = bits >> (n - 1);
+          const std::uint64_t last = n > 1 ? bits & 1 : 0;
+          set = first * c.first_part + last * c.last_part + (ones_in(bits) - first - last) * width;
+        } else {
+          set = (bit_at(row, c.first) ? c.first_part : 0) + (bit_at(row, c.last) ? c.last_part : 0) +
+                ones_between(row, std::size_t{c.first} + 1, c.last) * width;
         }
         ones[i] += set * row_part;
       }

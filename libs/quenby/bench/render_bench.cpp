@@ -180,6 +180,16 @@ int run_benchmarks(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
+  // Pages that are one scanned fax mask of about 100 million pixels, drawn
+  // far smaller than itself.
+  for (const std::size_t page : {170, 254}) {
+    const std::filesystem::path file = testkit::corpus_dir() / "pdfjs__freeculture.pdf";
+    if (std::filesystem::exists(file)) {
+      benchmark::RegisterBenchmark(("Render/scanned_mask/pdfjs__freeculture.pdf/" + std::to_string(page + 1)).c_str(),
+                                   BM_Page, BenchPage{file, std::nullopt, page})
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
   benchmark::RegisterBenchmark("Render/corpus_150dpi", BM_Corpus150Dpi, false)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);

@@ -74,6 +74,19 @@ content::Matrix grid_fit(const content::Matrix& m, std::uint32_t width, std::uin
   return m.multiply(fit);
 }
 
+// A stencil asks for the very size it would be filtered down to here: a
+// mask of one bit a pixel then comes boxed to it and is drawn as it is.
+interp::ImageHint stencil_hint(const content::Matrix& transform, std::uint32_t width, std::uint32_t height) {
+  const auto scales = axis_scales(grid_fit(transform, width, height));
+  if (!scales) return {};
+  // Fitted to whole device pixels, the scales held in floats come out a
+  // hair over them: without the hair the mask is boxed to the pixels it
+  // covers, not one more that a second filtering would drop again.
+  constexpr double kHair = 1 - 1e-6;
+  const auto [w, h] = resample_target(width, height, scales->first * kHair, scales->second * kHair);
+  return {w, h};
+}
+
 HeldPixels hold(const interp::ImagePixels& pixels) {
   HeldPixels held;
   held.width = pixels.width;
@@ -96,12 +109,16 @@ void Renderer::do_draw_image(const interp::Image& image, const content::Matrix& 
   detail::cairo().cairo_clip_extents(cr_.get(), &cx0, &cy0, &cx1, &cy1);
   const cos::Rect device = transform.transform_rect(cos::Rect{0, 0, double(image.width), double(image.height)});
   if (device.x1 < cx0 || device.x0 > cx1 || device.y1 < cy0 || device.y0 > cy1) return;
-  // Decoders may stop at the size the image is drawn at.
-  const interp::ImageHint hint{hint_side(std::hypot(transform.a, transform.b) * image.width),
-                               hint_side(std::hypot(transform.c, transform.d) * image.height)};
   if (!image.is_mask) {
+    // Decoders may stop at the size the image is drawn at.
+    const interp::ImageHint hint{hint_side(std::hypot(transform.a, transform.b) * image.width),
+                                 hint_side(std::hypot(transform.c, transform.d) * image.height)};
     if (const auto decoded = image.decode(hint)) draw_raster_image(transform, *decoded, image.alpha);
   } else if (image.paint) {
+    // Glyph bitmaps keep their own pixels for the filter that keeps their
+    // strokes; they are small.
+    const interp::ImageHint hint =
+        inside_type3_ ? interp::ImageHint{} : stencil_hint(transform, image.width, image.height);
     if (const auto stencil = image.decode_stencil(hint)) draw_stencil_image(transform, *stencil, *image.paint);
   }
 }

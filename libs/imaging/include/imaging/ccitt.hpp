@@ -31,6 +31,9 @@ struct CcittParams {
   bool end_of_block = true;  // the data ends with EOFB (G4) or RTC (G3)
   bool black_is_1 = false;   // 1 bits are black; by default 0 bits are
   std::uint32_t damaged_rows_before_error = 0;
+  // Without /Rows: the rows to make room for at the start (the image's
+  // height), so a page-sized scan is not copied each time its rows grow.
+  std::uint32_t expected_rows = 0;
 };
 
 struct CcittImage {

@@ -148,6 +148,8 @@ base::Result<CcittImage, ImageError> FaxDecoder::run() {
     const auto size = buffer_size(params_.columns, params_.rows, 1, limits_);
     if (!size) return base::err(ImageError::over_limit(kCodec, "the image is over the pixel budget"));
     image_.rows.reserve(image_.stride() * params_.rows);
+  } else if (params_.expected_rows > 0 && buffer_size(params_.columns, params_.expected_rows, 1, limits_)) {
+    image_.rows.reserve(image_.stride() * params_.expected_rows);
   }
   std::uint32_t damaged = 0;
   while (params_.rows == 0 || image_.height < params_.rows) {

@@ -68,6 +68,8 @@ class Image {
   // when nothing can be decoded (the run is warned).
   virtual std::shared_ptr<const DecodedImage> decode(const ImageHint& hint) const = 0;
   // Stencil masks: the coverage of the paint, 255 painting fully (Gray).
+  // A one-bit mask hinted smaller than itself comes at the hint's size,
+  // each pixel the share of its area over the source that paints.
   virtual std::shared_ptr<const ImagePixels> decode_stencil(const ImageHint& hint) const = 0;
 };
 

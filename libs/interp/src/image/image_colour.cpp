@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/fallible.hpp"
+#include "image/bilevel_coverage.hpp"
 
 namespace vl::interp::detail {
 
@@ -336,7 +337,15 @@ std::optional<ImagePixels> levels_to_srgb(SampleLevels&& levels, const ColourSpa
   return out;
 }
 
-std::optional<ImagePixels> samples_to_coverage(ImageSamples&& samples, std::span<const double> decode) {
+std::optional<ImagePixels> samples_to_coverage(ImageSamples&& samples, std::span<const double> decode,
+                                               const ImageHint& size) {
+  const bool boxed = samples.components == 1 && samples.bits == 1 && size.width > 0 && size.height > 0 &&
+                     size.width <= samples.width && size.height <= samples.height &&
+                     (size.width < samples.width || size.height < samples.height);
+  if (boxed) {
+    const LevelTable table = decode_table(1, decode, true);
+    return box_bilevel(samples, size.width, size.height, {table[0], table[1]});
+  }
   return decoded_gray(std::move(samples), decode, true);
 }
 

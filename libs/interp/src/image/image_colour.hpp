@@ -43,7 +43,10 @@ std::optional<ImagePixels> levels_to_srgb(SampleLevels&& levels, const ColourSpa
 
 // A stencil mask's coverage: 255 where the mask paints (a sample that
 // decodes to 0), 0 elsewhere; none for samples of more than one component.
-std::optional<ImagePixels> samples_to_coverage(ImageSamples&& samples, std::span<const double> decode);
+// One-bit samples come boxed down to size when it is smaller than theirs
+// on an axis and larger on neither (a size of 0 keeps their own).
+std::optional<ImagePixels> samples_to_coverage(ImageSamples&& samples, std::span<const double> decode,
+                                               const ImageHint& size = {});
 
 // A soft mask's opacity: its gray levels through its /Decode; none for
 // samples of more than one component.

@@ -276,7 +276,10 @@ std::shared_ptr<const ImagePixels> ImageObject::decode_stencil(const ImageHint& 
   SampleLayout layout{width, height, 1, 1, false};
   std::optional<ImageSamples> samples = read_image_samples(*state_, *stream_, layout, hint, "a stencil mask");
   if (!samples) return nullptr;
-  std::optional<ImagePixels> coverage = samples_to_coverage(std::move(*samples), decode_);
+  // Data of another size than declared keeps its own.
+  const bool as_declared = samples->width == width && samples->height == height;
+  std::optional<ImagePixels> coverage =
+      samples_to_coverage(std::move(*samples), decode_, as_declared ? hint : ImageHint{});
   if (!coverage) return nullptr;
   place(*coverage, width, height, interpolate);
   return std::make_shared<const ImagePixels>(std::move(*coverage));

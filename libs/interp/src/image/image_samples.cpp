@@ -173,6 +173,7 @@ std::optional<ImageSamples> run_codec(RunState& state, const cos::Stream& stream
       p.end_of_block = bool_param(doc, params, names::kEndOfBlock, true);
       p.black_is_1 = bool_param(doc, params, names::kBlackIs1, false);
       p.damaged_rows_before_error = to_u32(int_param(doc, params, names::kDamagedRowsBeforeError, 0), 0);
+      p.expected_rows = layout.height;
       auto decoded = imaging::decode_ccitt(data, p, limits);
       if (!decoded) return failed(decoded.error());
       warn_all(state, what, decoded->warnings);

@@ -1,16 +1,8 @@
 #include "cos/xref_table.hpp"
 
-#include <algorithm>
+#include "dense_numbers.hpp"
 
 namespace vl::cos {
-
-namespace {
-
-// Numbers below twice the entries plus this many go into the vector: a
-// table counting up from 0 stays in it, a lone huge number does not.
-constexpr std::uint64_t kDenseSlack = 4096;
-
-}  // namespace
 
 XrefTable::Iterator::Iterator(const XrefTable* table, std::size_t slot,
                               std::map<std::uint32_t, XrefEntry>::const_iterator sparse)
@@ -48,18 +40,8 @@ const XrefEntry* XrefTable::find(std::uint32_t number) const {
 }
 
 XrefEntry& XrefTable::slot(std::uint32_t number, bool& filled) {
-  const std::uint64_t bound = 2 * (std::uint64_t{count_} + 1) + kDenseSlack;
-  if (number >= dense_.size() && number < bound) {
-    // Grows by half at least, so a table read in ascending order is copied
-    // a few times only; entries of the map now below the end move in.
-    const std::uint64_t grown = std::max<std::uint64_t>(dense_.size() + dense_.size() / 2, 64);
-    const auto size =
-        static_cast<std::size_t>(std::max<std::uint64_t>(number + std::uint64_t{1}, std::min(grown, bound)));
-    dense_.resize(size, XrefEntry{kNoEntry, 0, 0, 0});
-    const auto moved_end = sparse_.lower_bound(static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0xFFFFFFFF)));
-    for (auto it = sparse_.begin(); it != moved_end; ++it) dense_[it->first] = it->second;
-    sparse_.erase(sparse_.begin(), moved_end);
-  }
+  const std::size_t length = detail::dense_length_for(number, dense_.size(), count_);
+  if (length > dense_.size()) detail::lengthen_dense(dense_, sparse_, length, XrefEntry{kNoEntry, 0, 0, 0});
   if (number < dense_.size()) {
     XrefEntry& e = dense_[number];
     filled = e.kind != kNoEntry;

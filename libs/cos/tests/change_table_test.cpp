@@ -2,8 +2,11 @@
 // read-modify-write of dictionaries and the preparation of stored streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "cos/document.hpp"
 #include "document_fixtures.hpp"
@@ -75,8 +78,10 @@ TEST(ChangeTable, DeletionRaisesTheGenerationWithoutWrapping) {
   for (const Row row : {Row{0, 1}, Row{7, 8}, Row{65534, 65535}, Row{65535, 65535}}) {
     Document doc = Document::new_document();
     doc.delete_object(1, row.given);
-    ASSERT_TRUE(doc.changes().at(1).is_deletion());
-    EXPECT_EQ(doc.changes().at(1).generation, row.stored) << row.given;
+    const Change* change = doc.changes().find(1);
+    ASSERT_NE(change, nullptr);
+    ASSERT_TRUE(change->is_deletion());
+    EXPECT_EQ(change->generation, row.stored) << row.given;
   }
 }
 
@@ -106,7 +111,8 @@ TEST(ChangeTable, UpdateDictionaryEditsAStreamsDictionaryAndKeepsItsData) {
 TEST(ChangeTable, UpdateDictionaryStoresTheCallersGeneration) {
   Document doc = load_ok(ten_objects());
   ASSERT_TRUE(doc.update_dictionary(6, 3, [](Dictionary& d) { d.set("Extra", Object(1)); }).ok());
-  EXPECT_EQ(doc.changes().at(6).generation, 3);
+  ASSERT_TRUE(doc.changes().contains(6));
+  EXPECT_EQ(doc.changes().find(6)->generation, 3);
   EXPECT_EQ(text_of(*doc.object(6)), "<</N 6/Extra 1>>");
 }
 
@@ -200,6 +206,85 @@ TEST(ChangeTable, ACopysEditsStayInTheCopy) {
   EXPECT_FALSE(doc.has_changes());
   EXPECT_EQ(text_of(*doc.object(6)), "<</N 6>>");
   EXPECT_EQ(text_of(*copy.object(6)), "0");
+}
+
+// Whatever the order and size of the numbers, the table reads back as an
+// ordered map holding the last change of each number would.
+TEST(ChangeTable, MatchesAnOrderedMapWhateverTheNumbers) {
+  const std::vector<std::vector<std::uint32_t>> orders = {
+      {1, 2, 3, 4, 5},
+      {5, 4, 3, 2, 1, 0},
+      {3, 3, 1, 3},
+      {kLastNumber, 0, 2147483648u, 1, 7, kLastNumber},
+      {100000, 3, 99999, 5000, 4, 100000, 0},
+  };
+  for (const auto& order : orders) {
+    ChangeTable table;
+    std::map<std::uint32_t, std::uint16_t> expected;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const auto generation = static_cast<std::uint16_t>(i + 1);
+      table.set(order[i], i % 2 ? Change::deletion(generation) : Change::replacement(generation, nullptr));
+      expected.insert_or_assign(order[i], generation);
+    }
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> read;
+    for (const auto& [number, change] : table) read.emplace_back(number, change.generation);
+    EXPECT_EQ(read, (std::vector<std::pair<std::uint32_t, std::uint16_t>>(expected.begin(), expected.end())));
+    for (const auto& [number, generation] : expected) {
+      ASSERT_NE(table.find(number), nullptr) << number;
+      EXPECT_EQ(table.find(number)->generation, generation) << number;
+      // Odd positions stored deletions; the replacement's null became Null.
+      EXPECT_EQ(table.find(number)->is_deletion(), generation % 2 == 0) << number;
+    }
+    EXPECT_EQ(table.size(), expected.size());
+    EXPECT_EQ(table.highest(), expected.rbegin()->first);
+    for (const std::uint32_t absent : {2u, 6u, 8u, 4096u, 2147483647u}) {
+      EXPECT_EQ(table.contains(absent), expected.contains(absent)) << absent;
+    }
+    table.clear();
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(table.begin(), table.end());
+    EXPECT_EQ(table.highest(), 0u);
+  }
+}
+
+// Numbers first held in the map move into the vector as it grows over
+// them, keeping their changes.
+TEST(ChangeTable, MapEntriesMoveIntoTheGrowingVector) {
+  ChangeTable table;
+  table.set(9000, Change::deletion(9));
+  table.set(20000, Change::deletion(20));
+  for (std::uint32_t n = 1; n < 15000; ++n) {
+    if (n != 9000) table.set(n, Change::replacement(1, nullptr));
+  }
+  EXPECT_EQ(table.find(9000)->generation, 9);
+  EXPECT_EQ(table.find(20000)->generation, 20);
+  std::vector<std::uint32_t> numbers;
+  for (const auto& [number, change] : table) numbers.push_back(number);
+  ASSERT_EQ(numbers.size(), 15000u);
+  EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+  EXPECT_EQ(numbers.back(), 20000u);
+}
+
+// A detached read gives what object() gives: edits first, deletions and
+// missing numbers as Null, file objects whether cached or not.
+TEST(ChangeTable, DetachedReadsGiveWhatObjectGives) {
+  Document doc = load_ok(ten_objects());
+  doc.set_object(6, 0, Object(PdfString::literal("edited")));
+  doc.delete_object(7, 0);
+  (void)doc.object(8);  // cached before the detached read
+  const struct {
+    std::uint32_t number;
+    std::string text;
+  } rows[] = {
+      {3, "[1 2 3]"}, {4, "42"}, {6, "(edited)"}, {7, "null"}, {8, "<</N 8>>"}, {10, "<</N 10>>"}, {77, "null"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(text_of(doc.detached_object(row.number)), row.text) << row.number;
+    EXPECT_EQ(text_of(doc.detached_object(row.number)), text_of(*doc.object(row.number))) << row.number;
+  }
+  const Object stream = doc.detached_object(5);
+  ASSERT_NE(stream.as_stream(), nullptr);
+  EXPECT_EQ(test::str(stream.as_stream()->data.bytes()), "hello");
 }
 
 }  // namespace

@@ -168,13 +168,14 @@ TEST(NewSecurity, ReplacesTheEncryptObjectAndRemovingDropsIt) {
   const ObjectId second = *doc.trailer().get_reference("Encrypt");
   EXPECT_NE(second.number, first.number);
   ASSERT_TRUE(doc.changes().contains(first.number));
-  EXPECT_TRUE(doc.changes().at(first.number).is_deletion());
-  EXPECT_EQ(doc.changes().at(first.number).generation, 1);
+  EXPECT_TRUE(doc.changes().find(first.number)->is_deletion());
+  EXPECT_EQ(doc.changes().find(first.number)->generation, 1);
   EXPECT_EQ(doc.effective_security_handler()->dictionary().r, 3);
 
   doc.remove_security();
   EXPECT_EQ(doc.trailer().get("Encrypt"), nullptr);
-  EXPECT_TRUE(doc.changes().at(second.number).is_deletion());
+  ASSERT_TRUE(doc.changes().contains(second.number));
+  EXPECT_TRUE(doc.changes().find(second.number)->is_deletion());
   EXPECT_EQ(doc.effective_security().handler, nullptr);
   EXPECT_EQ(doc.effective_security().encrypt_object, std::nullopt);
 

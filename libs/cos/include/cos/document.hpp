@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -27,6 +26,7 @@
 #include "base/bytes.hpp"
 #include "base/read_only_bytes.hpp"
 #include "base/result.hpp"
+#include "cos/change_table.hpp"
 #include "cos/error.hpp"
 #include "cos/object.hpp"
 #include "cos/object_id.hpp"
@@ -62,23 +62,6 @@ struct XrefOffset {
   bool operator==(const XrefOffset&) const = default;
 };
 
-// One entry of the change table: a replacement (the number now holds object
-// with this generation) or a deletion (object is nullptr; the generation is
-// the one the number carries from now on).
-struct Change {
-  std::uint16_t generation = 0;
-  std::shared_ptr<const Object> object;
-
-  static Change replacement(std::uint16_t generation, std::shared_ptr<const Object> object) {
-    if (!object) object = std::make_shared<const Object>();
-    return {generation, std::move(object)};
-  }
-  static Change deletion(std::uint16_t generation) { return {generation, nullptr}; }
-  bool is_deletion() const { return object == nullptr; }
-};
-
-using ChangeTable = std::map<std::uint32_t, Change>;
-
 // The object numbers of a change table, ascending, without copying them.
 class ChangedNumbers {
  public:
@@ -88,11 +71,11 @@ class ChangedNumbers {
     using value_type = std::uint32_t;
     using difference_type = std::ptrdiff_t;
     using pointer = const std::uint32_t*;
-    using reference = const std::uint32_t&;
+    using reference = std::uint32_t;
 
     Iterator() = default;
-    explicit Iterator(ChangeTable::const_iterator it) : it_(it) {}
-    const std::uint32_t& operator*() const { return it_->first; }
+    explicit Iterator(ChangeTable::Iterator it) : it_(it) {}
+    std::uint32_t operator*() const { return (*it_).first; }
     Iterator& operator++() {
       ++it_;
       return *this;
@@ -105,7 +88,7 @@ class ChangedNumbers {
     bool operator==(const Iterator&) const = default;
 
    private:
-    ChangeTable::const_iterator it_;
+    ChangeTable::Iterator it_;
   };
 
   explicit ChangedNumbers(const ChangeTable& table) : table_(&table) {}
@@ -224,6 +207,11 @@ class Document {
   // Missing and free numbers and deleted objects read as Null; damaged or
   // unreadable ones as an error.
   base::Result<ObjectPtr, Error> try_object(std::uint32_t number) const;
+  // What object() reads, owned by the caller: a copy of what the change
+  // table or the cache holds, else read from the file without entering the
+  // cache. For a reader that takes each object once and changes it, such
+  // as a copy into another document.
+  Object detached_object(std::uint32_t number) const;
   // Only the entries under keys of the dictionary object number, read
   // straight from the file without building or caching the rest. For
   // walks that look at a key or two of very many objects. None whenever
@@ -342,6 +330,12 @@ class Document {
                                     std::vector<std::string>& warnings);
 
   // Object reading.
+  // What the change table or the caches hold for number: the object, the
+  // remembered failure, or none when it must be read from the file.
+  base::Result<std::optional<ObjectPtr>, Error> held_object(std::uint32_t number) const;
+  // Reads number from the file under ctx's cycle check; a failure that
+  // says something of the object itself is remembered.
+  base::Result<Object, Error> load_checked(std::uint32_t number, detail::LoadContext& ctx) const;
   base::Result<ObjectPtr, Error> try_object_in(std::uint32_t number, detail::LoadContext& ctx) const;
   base::Result<Object, Error> load_object(std::uint32_t number, detail::LoadContext& ctx) const;
   std::optional<Object> parse_object_at(std::uint32_t number, std::uint64_t offset, detail::LoadContext& ctx) const;

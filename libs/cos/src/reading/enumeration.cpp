@@ -29,7 +29,7 @@ std::optional<XrefEntry> Document::xref_entry(std::uint32_t number) const {
 }
 
 std::uint16_t Document::generation(std::uint32_t number) const {
-  if (auto it = changes_.find(number); it != changes_.end()) return it->second.generation;
+  if (const Change* change = changes_.find(number)) return change->generation;
   const XrefEntry* entry = xref_->find(number);
   if (!entry || entry->kind == XrefEntry::kInObjectStream) return 0;
   return entry->generation;
@@ -41,9 +41,10 @@ std::vector<std::uint32_t> Document::object_numbers() const {
   auto x = xref_->begin();
   auto c = changes_.begin();
   while (x != xref_->end() || c != changes_.end()) {
-    if (c != changes_.end() && (x == xref_->end() || c->first <= (*x).first)) {
-      if (x != xref_->end() && (*x).first == c->first) ++x;
-      if (!c->second.is_deletion()) out.push_back(c->first);
+    if (c != changes_.end() && (x == xref_->end() || (*c).first <= (*x).first)) {
+      const auto [number, change] = *c;
+      if (x != xref_->end() && (*x).first == number) ++x;
+      if (!change.is_deletion()) out.push_back(number);
       ++c;
     } else {
       const auto [number, entry] = *x;

@@ -31,40 +31,56 @@ base::Result<Document::ObjectPtr, Error> Document::try_object(std::uint32_t numb
   return try_object_in(number, ctx);
 }
 
-base::Result<Document::ObjectPtr, Error> Document::try_object_in(std::uint32_t number, detail::LoadContext& ctx) const {
-  if (auto it = changes_.find(number); it != changes_.end()) {
-    return it->second.is_deletion() ? shared_null() : it->second.object;
+base::Result<std::optional<Document::ObjectPtr>, Error> Document::held_object(std::uint32_t number) const {
+  if (const Change* change = changes_.find(number)) {
+    return std::optional<ObjectPtr>(change->is_deletion() ? shared_null() : change->object);
   }
   VL_TRY(ObjectPtr cached, object_cache_->find(number));
-  if (cached) return cached;
+  if (cached) return std::optional<ObjectPtr>(std::move(cached));
   VL_TRY(const std::shared_ptr<const Error> failed, failure_cache_->find(number));
   if (failed) return base::err(*failed);
+  return std::optional<ObjectPtr>();
+}
+
+base::Result<Object, Error> Document::load_checked(std::uint32_t number, detail::LoadContext& ctx) const {
   if (!ctx.push(number)) {
     return base::err(Error::syntax("reference cycle while loading object " + std::to_string(number), 0));
   }
   const std::size_t refusals = ctx.refusals();
   auto loaded = load_object(number, ctx);
-  if (!loaded.ok()) {
-    ctx.pop();
-    // Remembered, so that many references to one damaged object cost one
-    // read; unless the failure came from the loads in progress around it,
-    // or from a container that this copy's change table replaced (copies
-    // share the cache).
-    const XrefEntry* entry = xref_->find(number);
-    const bool changed_container =
-        entry && entry->kind == XrefEntry::kInObjectStream && changes_.contains(entry->stream_number);
-    if (ctx.refusals() == refusals && !changed_container) {
-      auto failure = std::make_shared<const Error>(loaded.error());
-      const std::uint64_t bytes = detail::retained_bytes(*failure);
-      VL_CHECK(failure_cache_->insert(number, std::move(failure), bytes));
-    }
-    return base::err(std::move(loaded).error());
-  }
-  auto shared = std::make_shared<const Object>(std::move(loaded).value());
-  auto inserted = object_cache_->insert(number, shared, detail::retained_bytes(*shared, data_.get()));
   ctx.pop();
-  if (!inserted.ok()) return base::err(std::move(inserted).error());
+  if (loaded.ok()) return loaded;
+  // Remembered, so that many references to one damaged object cost one
+  // read; unless the failure came from the loads in progress around it,
+  // or from a container that this copy's change table replaced (copies
+  // share the cache).
+  const XrefEntry* entry = xref_->find(number);
+  const bool changed_container =
+      entry && entry->kind == XrefEntry::kInObjectStream && changes_.contains(entry->stream_number);
+  if (ctx.refusals() == refusals && !changed_container) {
+    auto failure = std::make_shared<const Error>(loaded.error());
+    const std::uint64_t bytes = detail::retained_bytes(*failure);
+    VL_CHECK(failure_cache_->insert(number, std::move(failure), bytes));
+  }
+  return loaded;
+}
+
+base::Result<Document::ObjectPtr, Error> Document::try_object_in(std::uint32_t number, detail::LoadContext& ctx) const {
+  VL_TRY(std::optional<ObjectPtr> held, held_object(number));
+  if (held) return std::move(*held);
+  VL_TRY(Object loaded, load_checked(number, ctx));
+  auto shared = std::make_shared<const Object>(std::move(loaded));
+  VL_CHECK(object_cache_->insert(number, shared, detail::retained_bytes(*shared, data_.get())));
   return shared;
+}
+
+Object Document::detached_object(std::uint32_t number) const {
+  auto held = held_object(number);
+  if (!held.ok()) return Object();
+  if (*held) return ***held;
+  detail::LoadContext ctx;
+  auto loaded = load_checked(number, ctx);
+  return loaded.ok() ? std::move(loaded).value() : Object();
 }
 
 base::Result<Object, Error> Document::load_object(std::uint32_t number, detail::LoadContext& ctx) const {

@@ -27,7 +27,7 @@ namespace {
 std::uint32_t dense_numbers(const Document& doc) {
   std::uint64_t top = 0;
   if (!doc.xref().empty()) top = doc.xref().highest();
-  if (!doc.changes().empty()) top = std::max<std::uint64_t>(top, doc.changes().rbegin()->first);
+  if (!doc.changes().empty()) top = std::max<std::uint64_t>(top, doc.changes().highest());
   const std::uint64_t cap = 2 * (std::uint64_t{doc.xref().size()} + doc.changes().size()) + kDenseSlack;
   return static_cast<std::uint32_t>(std::min(top + 1, cap));
 }

@@ -71,7 +71,7 @@ struct CopyState {
   // target but not copied yet.
   std::shared_ptr<detail::NamedDestinationIndex> named_destinations;
   struct Pending {
-    cos::Document::ObjectPtr source_object;
+    cos::Object source_object;
     cos::ObjectId source;
     cos::ObjectId target;
   };

@@ -94,8 +94,18 @@ std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::Objec
   Referrers referrers(eligible);
   std::vector<std::uint64_t> hashes(eligible.size());
   std::vector<bool> stale(eligible.size(), true);
+  // The entries kept under each hash, in the order kept: a chain through
+  // next_kept from the first to the last, so a hash costs no list of its own.
+  struct Chain {
+    std::size_t first;
+    std::size_t last;
+  };
+  constexpr std::size_t kChainEnd = static_cast<std::size_t>(-1);
+  std::unordered_map<std::uint64_t, Chain> kept;
+  std::vector<std::size_t> next_kept(eligible.size());
   for (std::size_t pass = 0; pass < kMaxDedupePasses; ++pass) {
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> buckets;
+    kept.clear();
+    kept.reserve(eligible.size());
     bool merged = false;
     for (std::size_t i = 0; i < eligible.size(); ++i) {
       const Entry& entry = eligible[i];
@@ -104,16 +114,18 @@ std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::Objec
         hashes[i] = identity.hash(*entry.object, entry.data_hash);
         stale[i] = false;
       }
-      std::vector<std::size_t>& bucket = buckets[hashes[i]];
-      const auto same = std::find_if(bucket.begin(), bucket.end(), [&](std::size_t kept) {
-        return identity.equal(*eligible[kept].object, *entry.object);
-      });
-      if (same != bucket.end() && entry.candidate) {
-        replacements.emplace(entry.id, eligible[*same].id);
-        referrers.merge(entry.id, eligible[*same].id, stale);
+      next_kept[i] = kChainEnd;
+      const auto [chain, fresh] = kept.try_emplace(hashes[i], Chain{i, i});
+      if (fresh) continue;
+      std::size_t same = chain->second.first;
+      while (same != kChainEnd && !identity.equal(*eligible[same].object, *entry.object)) same = next_kept[same];
+      if (same != kChainEnd && entry.candidate) {
+        replacements.emplace(entry.id, eligible[same].id);
+        referrers.merge(entry.id, eligible[same].id, stale);
         merged = true;
       } else {
-        bucket.push_back(i);
+        next_kept[chain->second.last] = i;
+        chain->second.last = i;
       }
     }
     if (!merged) break;

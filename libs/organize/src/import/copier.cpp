@@ -114,7 +114,7 @@ void drain(CopyState& state, cos::Document& target) {
   while (!state.pending.empty()) {
     CopyState::Pending next = std::move(state.pending.back());
     state.pending.pop_back();
-    cos::Object copy = *next.source_object;
+    cos::Object copy = std::move(next.source_object);
     translate(state, target, copy, next.target, next.source);
     target.set_object(next.target.number, next.target.generation, std::move(copy));
   }
@@ -141,14 +141,15 @@ std::optional<cos::ObjectId> copy_reference(CopyState& state, cos::Document& tar
   if (const auto page = state.pages.find(id); page != state.pages.end()) return page->second;
   if (const auto known = state.objects.find(id); known != state.objects.end()) return known->second;
   if (state.source_pages && state.source_pages->contains(id)) return std::nullopt;
-  cos::Document::ObjectPtr source = state.source->object(id.number);
-  if (is_page_node(*source)) return std::nullopt;
+  // Each source object is read once here: owned, it becomes the copy.
+  cos::Object source = state.source->detached_object(id.number);
+  if (is_page_node(source)) return std::nullopt;
   auto reserved = target.add_object(cos::Object());
   // A target without free numbers left: the value reads as null.
   if (!reserved.ok()) return std::nullopt;
   const cos::ObjectId copy = reserved.value();
   state.objects.emplace(id, copy);
-  const cos::Dictionary* dict = source->as_dict();
+  const cos::Dictionary* dict = source.as_dict();
   const cos::Object* type = dict ? dict->get(names::kType) : nullptr;
   if (type && type->is_name(pdf_names::kOCG)) state.layers.emplace_back(id, copy);
   state.pending.push_back({std::move(source), id, copy});

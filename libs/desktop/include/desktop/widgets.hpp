@@ -86,7 +86,9 @@ class Widgets {
     bool shift = false;
     bool alt = false;
   };
-  Sense sensing_area(std::string_view label, std::array<float, 4> rect);
+  // overlappable: a later item drawn over part of it (an insert button)
+  // takes the pointer there.
+  Sense sensing_area(std::string_view label, std::array<float, 4> rect, bool overlappable = false);
   // A picked-or-not item its owner paints (a page of the organise grid):
   // sensed like sensing_area, recorded as a check box in state on, and a
   // click action aimed at it counts as a click released over it.
@@ -108,6 +110,11 @@ class Widgets {
   // A button showing a short text, known by its tooltip (hover text and
   // accessible label), at least width wide and wide enough for the text.
   bool icon_button(std::string_view text, std::string_view tooltip, bool enabled = true, float width = 0);
+  // The small round insert button in the gap between two thumbnails,
+  // centred on `centre` and sensed over `span` points of height; known by
+  // its hover text. key keeps it apart from the other gaps.
+  bool gap_button(std::string_view key, std::string_view hover, std::array<float, 2> centre, float span,
+                  const theme::Palette& palette);
 
  private:
   a11y::Node& add(a11y::NodeId id, std::string role);

@@ -29,7 +29,9 @@ std::string status_text(const combine_ui::CombineItem& item, const std::optional
 
 }  // namespace
 
-bool App::file_choice_open() const { return save_request_ || folder_request_ || combine_choice_ || image_request_; }
+bool App::file_choice_open() const {
+  return save_request_ || folder_request_ || combine_choice_ || image_request_ || file_request_;
+}
 
 void App::draw_combine_view(Rect area) {
   ImGui::SetCursorScreenPos(ImVec2(area[0], area[1]));
@@ -92,8 +94,8 @@ void App::draw_combine_choice() {
   if (!combine_choice_) return;
   const std::string title(i18n::tr("Add files"));
   const picker::Turn turn =
-      picker::turn(this, {platform::file_dialog::Kind::OpenSeveral, title, {picker::kPdfFilter}, {}},
-                   [wake = wake_] { wake->wake(); });
+      picker_->turn(&combine_choice_, {platform::file_dialog::Kind::OpenSeveral, title, {picker::kPdfFilter}, {}},
+                    [wake = wake_] { wake->wake(); });
   if (turn.answer) {
     combine_choice_.reset();
     if (!turn.answer->empty()) add_paths_to_combine({turn.answer->begin(), turn.answer->end()});

@@ -90,8 +90,9 @@ class Widgets {
   // takes the pointer there.
   Sense sensing_area(std::string_view label, std::array<float, 4> rect, bool overlappable = false);
   // A picked-or-not item its owner paints (a page of the organise grid):
-  // sensed like sensing_area, recorded as a check box in state on, and a
-  // click action aimed at it counts as a click released over it.
+  // sensed like sensing_area, overlappable, recorded as a check box in
+  // state on, and a click action aimed at it counts as a click released
+  // over it.
   Sense check_area(std::string_view label, std::array<float, 4> rect, bool on);
   // A rounded text button: in the accent colour when primary, else raised
   // with a border. The label's "##" part is its id only.

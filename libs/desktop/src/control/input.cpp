@@ -108,6 +108,9 @@ Outcome move(const Json& params, MethodContext& context) {
 Outcome drop(const Json& params, MethodContext& context) {
   auto at = point_param(params, "at", "ui.drop");
   if (!at.ok()) return fail(at.error());
+  if (!std::isfinite(at.value().first) || !std::isfinite(at.value().second)) {
+    return fail("ui.drop: at must be [x, y] in points");
+  }
   const auto paths = params.find("paths");
   std::vector<std::string> dropped;
   if (paths != params.end() && paths->is_array()) {

@@ -219,7 +219,9 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
   }
   if (editable && !state.dragged_pages) insert_buttons(state, frame, document, widgets, palette);
   drag_pages(list, state, frame, drop_released, palette);
-  // Files dropped on the window go into the gap under the pointer.
+  // Files dropped on the window go into the gap under the pointer. The
+  // window system tells of dragged files only once they drop (GLFW 3.3),
+  // so no drop line shows while they are dragged over the grid.
   const ImVec2 mouse = io.MousePos;
   const bool inside = ImGui::IsMousePosValid(&mouse) && contains(visible, {mouse.x, mouse.y});
   state.drop_position =

@@ -1,6 +1,6 @@
 // Inserting files into the organise grid in the real window: a file chosen
 // in the (stand-in) file dialog from an insert button between thumbnails,
-// and a file dropped on a page, each land where they were aimed; qpdf and
+// and a file dropped on a page over X, each land where they were aimed; qpdf and
 // pdftotext read the saved order back.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "gui_support.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
+#include "xdnd_drop.hpp"
 
 namespace vl::gui_test {
 namespace {
@@ -81,9 +82,9 @@ TEST(InsertWindow, ChosenAndDroppedFilesGoWhereTheyWereAimed) {
   const Json& cells = active["pages_on_screen"];
   ASSERT_EQ(cells[4]["page"], 5);
   const float x0 = cells[4]["rect"][0], x1 = cells[4]["rect"][2], y0 = cells[4]["rect"][1], y1 = cells[4]["rect"][3];
-  const Json dropped =
-      client->call("ui.drop", {{"paths", {inserted.string()}}, {"at", {x0 + (x1 - x0) * 0.2f, (y0 + y1) / 2}}});
-  ASSERT_TRUE(dropped["result"].is_object()) << dropped.dump();
+  EXPECT_EQ(xdnd_drop("boxes.pdf", static_cast<int>(x0 + (x1 - x0) * 0.2f), static_cast<int>((y0 + y1) / 2),
+                      {inserted.string()}),
+            "");
   active = wait_for(*client, [](const Json& a) { return a["selected_pages"] == Json::array({5, 6}); });
   EXPECT_EQ(active["selected_pages"], Json::array({5, 6}));
   EXPECT_EQ(client->call("ui.state")["result"]["documents"].size(), 1u) << "no tab opens";

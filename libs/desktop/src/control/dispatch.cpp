@@ -147,7 +147,6 @@ Outcome dispatch(const std::string& method, const Json& params, MethodContext& c
   if (method == "ui.quit") return quit(params, context);
   if (method == "ui.drag") return drag(params, context);
   if (method == "ui.move") return move(params, context);
-  if (method == "ui.drop") return drop(params, context);
   if (method == "ui.type") return type(params, context);
   if (method == "ui.key") return key(params, context);
   if (method == "ui.screenshot") return screenshot(params, context);

@@ -1,4 +1,4 @@
-// ui.drag, ui.move, ui.drop, ui.type and ui.key, and the parameter readers the
+// ui.drag, ui.move, ui.type and ui.key, and the parameter readers the
 // pointer and key methods share.
 #include <cmath>
 #include <limits>
@@ -10,9 +10,8 @@ namespace {
 
 Answer fail(std::string message) { return base::err(std::move(message)); }
 
-base::Result<std::pair<float, float>, std::string> point_param(const Json& params, const char* name,
-                                                               const char* method = "ui.drag") {
-  const std::string message = std::string(method) + ": " + name + " must be [x, y] in points";
+base::Result<std::pair<float, float>, std::string> point_param(const Json& params, const char* name) {
+  const std::string message = std::string("ui.drag: ") + name + " must be [x, y] in points";
   if (!params.is_object() || !params.contains(name) || !params[name].is_array()) return base::err(message);
   std::vector<float> numbers;
   for (const Json& element : params[name]) {
@@ -103,28 +102,6 @@ Outcome move(const Json& params, MethodContext& context) {
   }
   const std::uint32_t frames = enqueue_input(context.state, {{shell::PointerMoved{coordinates[0], coordinates[1]}}});
   return AfterFrames{frames, Json{{"moved", Json::array({coordinates[0], coordinates[1]})}}};
-}
-
-Outcome drop(const Json& params, MethodContext& context) {
-  auto at = point_param(params, "at", "ui.drop");
-  if (!at.ok()) return fail(at.error());
-  if (!std::isfinite(at.value().first) || !std::isfinite(at.value().second)) {
-    return fail("ui.drop: at must be [x, y] in points");
-  }
-  const auto paths = params.find("paths");
-  std::vector<std::string> dropped;
-  if (paths != params.end() && paths->is_array()) {
-    for (const Json& path : *paths) {
-      if (!path.is_string()) return fail("ui.drop: paths must be a list of file paths");
-      dropped.push_back(path.get<std::string>());
-    }
-  }
-  if (dropped.empty()) return fail("ui.drop: paths must be a list of file paths");
-  const auto [x, y] = at.value();
-  // The pointer arrives over the window before the files do.
-  const std::uint32_t frames =
-      enqueue_input(context.state, {{shell::PointerMoved{x, y}}, {shell::FilesDropped{std::move(dropped)}}});
-  return AfterFrames{frames, Json{{"dropped", paths->size()}}};
 }
 
 Outcome type(const Json& params, MethodContext& context) {

@@ -31,8 +31,6 @@ Outcome click(const Json& params, MethodContext& context);
 Outcome focus(const Json& params, MethodContext& context);
 Outcome drag(const Json& params, MethodContext& context);
 Outcome move(const Json& params, MethodContext& context);
-// Files dropped on the window at a point, as the window system hands them over.
-Outcome drop(const Json& params, MethodContext& context);
 Outcome type(const Json& params, MethodContext& context);
 Outcome key(const Json& params, MethodContext& context);
 // ui.dock and ui.dock.reset: the whole params are the dock request.

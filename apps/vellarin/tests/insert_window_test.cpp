@@ -82,7 +82,7 @@ TEST(InsertWindow, ChosenAndDroppedFilesGoWhereTheyWereAimed) {
   const Json& cells = active["pages_on_screen"];
   ASSERT_EQ(cells[4]["page"], 5);
   const float x0 = cells[4]["rect"][0], x1 = cells[4]["rect"][2], y0 = cells[4]["rect"][1], y1 = cells[4]["rect"][3];
-  EXPECT_EQ(xdnd_drop("boxes.pdf", static_cast<int>(x0 + (x1 - x0) * 0.2f), static_cast<int>((y0 + y1) / 2),
+  EXPECT_EQ(xdnd_drop(app.pid(), static_cast<int>(x0 + (x1 - x0) * 0.2f), static_cast<int>((y0 + y1) / 2),
                       {inserted.string()}),
             "");
   active = wait_for(*client, [](const Json& a) { return a["selected_pages"] == Json::array({5, 6}); });

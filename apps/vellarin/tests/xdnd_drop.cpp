@@ -2,7 +2,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <array>
 #include <chrono>
@@ -25,32 +24,40 @@ struct Connection {
   }
 };
 
-std::string title_of(Display* display, Window window) {
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+// The process that made the window, as it told the window manager.
+std::optional<long> pid_of(Display* display, Window window) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  std::string found;
-  if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-          Success &&
-      data) {
-    found.assign(reinterpret_cast<char*>(data), count);
+  std::optional<long> pid;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && count == 1 && format == 32) {
+    pid = *reinterpret_cast<long*>(data);
   }
   if (data) XFree(data);
-  return found;
+  return pid;
 }
 
-// The window whose title holds `title`, searched from the root down.
-std::optional<Window> find_window(Display* display, Window under, const std::string& title) {
-  if (title_of(display, under).find(title) != std::string::npos) return under;
+// The window that takes drops (it says it is XDND-aware) made by `pid`,
+// searched from the root down.
+std::optional<Window> find_window(Display* display, Window under, pid_t pid) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* aware = nullptr;
+  XGetWindowProperty(display, under, XInternAtom(display, "XdndAware", False), 0, 1, False, AnyPropertyType, &type,
+                     &format, &count, &after, &aware);
+  const bool takes_drops = aware && count > 0;
+  if (aware) XFree(aware);
+  if (takes_drops && pid_of(display, under) == pid) return under;
   Window root = 0, parent = 0;
   Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, under, &root, &parent, &children, &count)) return std::nullopt;
+  unsigned children_count = 0;
+  if (!XQueryTree(display, under, &root, &parent, &children, &children_count)) return std::nullopt;
   std::optional<Window> found;
-  for (unsigned i = 0; i < count && !found; ++i) found = find_window(display, children[i], title);
+  for (unsigned i = 0; i < children_count && !found; ++i) found = find_window(display, children[i], pid);
   if (children) XFree(children);
   return found;
 }
@@ -82,13 +89,13 @@ bool wait_for(Display* display, const std::function<bool(XEvent&)>& done) {
 
 }  // namespace
 
-std::string xdnd_drop(const std::string& title, int x, int y, const std::vector<std::string>& paths) {
+std::string xdnd_drop(pid_t pid, int x, int y, const std::vector<std::string>& paths) {
   Connection open;
   Display* display = open.display;
   if (!display) return "no X display";
   const Window root = DefaultRootWindow(display);
-  const std::optional<Window> target = find_window(display, root, title);
-  if (!target) return "no window titled " + title;
+  const std::optional<Window> target = find_window(display, root, pid);
+  if (!target) return "no window of process " + std::to_string(pid) + " takes drops";
   const Window source = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
   const auto atom = [&](const char* name) { return XInternAtom(display, name, False); };
   const Atom selection = atom("XdndSelection"), uri_list = atom("text/uri-list");

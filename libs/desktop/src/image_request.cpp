@@ -49,9 +49,7 @@ std::string_view title_of(ImagePurpose purpose) {
 }  // namespace
 
 void App::request_image(ImagePurpose purpose, ImageRequestData data) {
-  if (file_choice_open()) {
-    return set_notice(std::string(i18n::tr("Another file dialog is still open. Finish with it first.")));
-  }
+  if (refuse_second_file_choice()) return;
   std::optional<engine::DocumentId> doc;
   if (const DocView* view = active_view()) doc = view->id;
   image_request_ = ImageRequest{purpose, std::string(i18n::tr(title_of(purpose))), std::move(data), doc};

@@ -87,9 +87,7 @@ bool App::still_same_document(const std::optional<DocStamp>& stamp) {
 }
 
 void App::pick_files_for(FilePurpose purpose, bool several) {
-  if (file_choice_open()) {
-    return set_notice(std::string(i18n::tr("Another file dialog is still open. Finish with it first.")));
-  }
+  if (refuse_second_file_choice()) return;
   const DocView* view = active_view();
   const bool stamped = purpose == FilePurpose::Insert || purpose == FilePurpose::ReplacePages;
   file_request_ = FileRequest{purpose, several, view ? doc_stamp_if(stamped, view->id) : std::nullopt};
@@ -100,9 +98,7 @@ void App::pick_files_for(FilePurpose purpose, bool several) {
 void App::pick_files_to_insert(std::optional<std::uint64_t> position) {
   DocView* view = active_view();
   if (!view) return set_notice(std::string(i18n::tr("Open a document first")));
-  if (file_choice_open()) {
-    return set_notice(std::string(i18n::tr("Another file dialog is still open. Finish with it first.")));
-  }
+  if (refuse_second_file_choice()) return;
   view->organise.insert_position = position;
   pick_files_for(FilePurpose::Insert, true);
 }

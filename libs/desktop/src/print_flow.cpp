@@ -73,9 +73,7 @@ void App::print_active_document() {
     print_jobs_->start(*printer, std::move(pdf).value(), print_settings_.spool_job(document->display_title()), wake_);
     return set_notice(i18n::fill(i18n::tr("Sending to {printer}\u2026"), {{"printer", *printer}}));
   }
-  if (file_choice_open()) {
-    return set_notice(std::string(i18n::tr("Another file dialog is still open. Finish with it first.")));
-  }
+  if (refuse_second_file_choice()) return;
   typed_save_path_ = (proposed_folder(*document) / print_ui::print_file_name(document->name())).string();
   save_request_ = SaveRequest{view->id, std::nullopt, std::move(pdf).value()};
   wake_->wake();

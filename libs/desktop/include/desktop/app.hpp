@@ -431,6 +431,9 @@ class App : public shell::Application {
 
   // Whether a file choice is open already (one at a time).
   bool file_choice_open() const;
+  // With a file choice open already: "Another file dialog is still open.
+  // Finish with it first." and true.
+  bool refuse_second_file_choice();
   void draw_combine_view(Rect area);
   void draw_combine_choice();
   void draw_image_request();

@@ -8,6 +8,7 @@
 
 #include "app_window_fixture.hpp"
 #include "desktop/file_choice.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -263,14 +264,30 @@ TEST_F(InsertFiles, ADropIsCancelledWhenItsDocumentStopsBeingTheTarget) {
   EXPECT_EQ(app_.notice()->text, kChanged);
 }
 
-TEST_F(InsertFiles, WithoutTheGridDroppedFilesOpenAsTabs) {
-  ASSERT_TRUE(app_.run_command("page.organize").ok());  // back to the pages
+TEST_F(InsertFiles, WhereThePagesCannotTakeThemDroppedFilesOpenAsTabs) {
+  // The pages shown, not the grid.
+  ASSERT_TRUE(app_.run_command("page.organize").ok());
   settle();
   ASSERT_FALSE(app_.documents()[0].organise.shown);
   send({shell::FilesDropped{{two_.string()}}});
   ASSERT_EQ(app_.documents().size(), 2u);
   EXPECT_EQ(rotations(0).size(), 5u);
   EXPECT_EQ(document(1).name(), "two.pdf");
+
+  // The grid of a document whose permissions forbid page changes.
+  VL_SKIP_WITHOUT_CORPUS();
+  const auto locked =
+      std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / "pdfium__encrypted.pdf"));
+  ASSERT_TRUE(app_.open_pdf_bytes("locked.pdf", std::nullopt, locked, "1234").ok());  // the user's password
+  ASSERT_EQ(app_.documents().size(), 3u);
+  ASSERT_FALSE(document(2).can_change_pages());
+  ASSERT_TRUE(app_.run_command("page.organize").ok());
+  settle();
+  ASSERT_TRUE(app_.documents()[2].organise.shown);
+  send({shell::FilesDropped{{two_.string()}}});
+  ASSERT_EQ(app_.documents().size(), 4u);
+  EXPECT_EQ(document(2).view().pages.size(), 1u);
+  EXPECT_EQ(document(3).name(), "two.pdf");
 }
 
 }  // namespace

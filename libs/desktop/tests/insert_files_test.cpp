@@ -274,20 +274,32 @@ TEST_F(InsertFiles, WhereThePagesCannotTakeThemDroppedFilesOpenAsTabs) {
   EXPECT_EQ(rotations(0).size(), 5u);
   EXPECT_EQ(document(1).name(), "two.pdf");
 
+  // The grid behind an open dialog.
+  app_.activate_tab(0);
+  ASSERT_TRUE(app_.run_command("page.organize").ok());
+  ASSERT_TRUE(app_.run_command("page.split").ok());
+  settle();
+  ASSERT_TRUE(app_.documents()[0].organise.shown && app_.dialog());
+  send({shell::FilesDropped{{two_.string()}}});
+  ASSERT_EQ(app_.documents().size(), 3u);
+  EXPECT_EQ(rotations(0).size(), 5u);
+  ASSERT_TRUE(app_.apply_setting_override("dialog", "none").ok());
+  ASSERT_FALSE(app_.dialog());
+
   // The grid of a document whose permissions forbid page changes.
   VL_SKIP_WITHOUT_CORPUS();
   const auto locked =
       std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / "pdfium__encrypted.pdf"));
   ASSERT_TRUE(app_.open_pdf_bytes("locked.pdf", std::nullopt, locked, "1234").ok());  // the user's password
-  ASSERT_EQ(app_.documents().size(), 3u);
-  ASSERT_FALSE(document(2).can_change_pages());
+  ASSERT_EQ(app_.documents().size(), 4u);
+  ASSERT_FALSE(document(3).can_change_pages());
   ASSERT_TRUE(app_.run_command("page.organize").ok());
   settle();
-  ASSERT_TRUE(app_.documents()[2].organise.shown);
+  ASSERT_TRUE(app_.documents()[3].organise.shown);
   send({shell::FilesDropped{{two_.string()}}});
-  ASSERT_EQ(app_.documents().size(), 4u);
-  EXPECT_EQ(document(2).view().pages.size(), 1u);
-  EXPECT_EQ(document(3).name(), "two.pdf");
+  ASSERT_EQ(app_.documents().size(), 5u);
+  EXPECT_EQ(document(3).view().pages.size(), 1u);
+  EXPECT_EQ(document(4).name(), "two.pdf");
 }
 
 }  // namespace

@@ -152,12 +152,13 @@ void App::draw_file_request() {
   const std::string title(i18n::tr(title_of(file_request_->purpose)));
   const auto kind =
       file_request_->several ? platform::file_dialog::Kind::OpenSeveral : platform::file_dialog::Kind::OpenOne;
-  const picker::Turn turn = picker_->turn(&file_request_, {kind, title, filters_for(file_request_->purpose), {}},
-                                          [wake = wake_] { wake->wake(); });
+  const std::vector<platform::file_dialog::Filter> filters = filters_for(file_request_->purpose);
+  const picker::Turn turn = picker_->turn(&file_request_, {kind, title, filters, {}}, [wake = wake_] { wake->wake(); });
   if (turn.answer) return answer_file_request(*turn.answer);
   if (!turn.typed) return;
+  // The typed path's hint names the first file type offered.
   const DialogAnswer answer =
-      choose_path(widgets_, {"file_request", title, "File", "PDF", "Choose", 420}, typed_file_path_);
+      choose_path(widgets_, {"file_request", title, "File", filters.front().name, "Choose", 420}, typed_file_path_);
   if (answer == DialogAnswer::Confirm) answer_file_request({std::filesystem::path(typed_file_path_)});
   if (answer == DialogAnswer::Cancel) answer_file_request({});
 }

@@ -18,6 +18,12 @@
 namespace vl::gui_test {
 namespace {
 
+// A stand-in save dialog whose user accepts the name it proposes.
+void accept_proposed_name(const std::filesystem::path& programs) {
+  write_program(programs / "zenity",
+                "for a in \"$@\"; do case \"$a\" in --filename=*) printf '%s\\n' \"${a#--filename=}\" ;; esac; done\n");
+}
+
 namespace fs = std::filesystem;
 
 using testkit::read_text;
@@ -104,6 +110,7 @@ TEST(PrintWindow, SaveAsPdfTwoUpAndPrintThroughTheSpooler) {
                                      (folder / "spooled.pdf").string() + "\n");
 
   std::ofstream(folder / "printers") << "";
+  accept_proposed_name(programs);
   Home home;
   home.add_environment("PATH=" + programs.string() + ":/usr/bin:/bin");
   AppProcess app(home, {"--control", home.control_file().string(), document.string()});
@@ -153,6 +160,7 @@ TEST(PrintWindow, DialogOfTwoPagesLooksAsItsGolden) {
   const fs::path programs = folder / "bin";
   fs::create_directory(programs);
   write_program(programs / "lpstat", "exit 0\n");  // no printers: the dialog is the same on every machine
+  accept_proposed_name(programs);
   Home home;
   home.add_environment("PATH=" + programs.string() + ":/usr/bin:/bin");
   AppProcess app(home, {"--control", home.control_file().string(), source.string()});
@@ -189,6 +197,7 @@ TEST(PrintWindow, EachSavedSheetLooksAsThePreviewShowedIt) {
   const fs::path programs = folder / "bin";
   fs::create_directory(programs);
   write_program(programs / "lpstat", "exit 0\n");
+  accept_proposed_name(programs);
   Home home;
   home.add_environment("PATH=" + programs.string() + ":/usr/bin:/bin");
   AppProcess app(home, {"--control", home.control_file().string(), document.string()});

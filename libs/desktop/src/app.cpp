@@ -12,6 +12,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/organise/organise_view.hpp"
 #include "desktop/ui_scale.hpp"
+#include "file_picker.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
 
@@ -31,7 +32,7 @@ std::string window_title(const std::string& document_title) {
   return document_title + " \u2014 Vellarin";
 }
 
-App::App() = default;
+App::App() : picker_(std::make_unique<picker::FilePicker>()) {}
 
 App::~App() {
   forget_all_recovery_copies_if_saved();
@@ -163,14 +164,15 @@ void App::frame_logic(shell::Context& context) {
   poll_printing();
   run_page_request();
   run_image_continuations();
+  continue_pending_insert(context);
   // Back on the Home view after a tab, the Home page shows, not an old combine view.
   if (active_) combine_.visible = false;
   for (const shell::Event& event : context.input().events) {
     if (std::holds_alternative<shell::CloseRequested>(event)) request_quit();
-    // Each dropped file joins the combine view when it shows, else opens
-    // as a tab of its own, read like any other.
+    // Dropped files go into the organise grid that shows, else each joins
+    // the combine view when it shows, or opens as a tab of its own.
     if (const auto* dropped = std::get_if<shell::FilesDropped>(&event)) {
-      for (const std::string& path : dropped->paths) {
+      for (const std::string& path : take_dropped_for_insert(dropped->paths, context.now())) {
         if (!std::filesystem::path(path).is_absolute()) continue;
         if (showing_combine())
           add_paths_to_combine({path});
@@ -221,6 +223,7 @@ void App::frame_ui(shell::Context& context) {
   draw_save_request();
   draw_combine_choice();
   draw_image_request();
+  draw_file_request();
   draw_link_prompt();
   draw_notice(context);
   ImGui::End();

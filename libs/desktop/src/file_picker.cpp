@@ -1,6 +1,5 @@
 #include "file_picker.hpp"
 
-#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -8,35 +7,28 @@
 #include "base/thread_name.hpp"
 
 namespace vl::desktop::picker {
-namespace {
 
-struct Slot {
+struct FilePicker::Slot {
   std::mutex mutex;
   std::optional<std::vector<std::filesystem::path>> answer;
 };
 
-// The dialog on screen and who asked for it.
-struct Open {
-  const void* asker = nullptr;
-  std::shared_ptr<Slot> slot;
-};
+FilePicker::FilePicker() = default;
+FilePicker::~FilePicker() = default;
 
-Open& open_dialog() {
-  static Open open;
-  return open;
-}
-
-}  // namespace
-
-Turn turn(const void* asker, const platform::file_dialog::Request& request, const std::function<void()>& wake) {
-  Open& open = open_dialog();
-  if (open.slot) {
-    // Another's dialog keeps this choice waiting until it is closed.
-    if (open.asker != asker) return {};
-    std::lock_guard lock(open.slot->mutex);
-    if (!open.slot->answer) return {};
-    Turn done{false, std::move(open.slot->answer)};
-    open = {};
+Turn FilePicker::turn(const void* asker, const platform::file_dialog::Request& request,
+                      const std::function<void()>& wake) {
+  if (slot_) {
+    if (asker_ != asker) return {};
+    Turn done;
+    {
+      std::lock_guard lock(slot_->mutex);
+      if (!slot_->answer) return {};
+      done.answer = std::move(slot_->answer);
+    }
+    // Released first: the slot may go with the last reference to it.
+    asker_ = nullptr;
+    slot_.reset();
     return done;
   }
   if (!platform::file_dialog::available()) return {true, std::nullopt};
@@ -54,7 +46,8 @@ Turn turn(const void* asker, const platform::file_dialog::Request& request, cons
   } catch (const std::system_error&) {
     return {true, std::nullopt};
   }
-  open = {asker, std::move(slot)};
+  asker_ = asker;
+  slot_ = std::move(slot);
   return {};
 }
 

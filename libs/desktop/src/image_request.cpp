@@ -49,9 +49,7 @@ std::string_view title_of(ImagePurpose purpose) {
 }  // namespace
 
 void App::request_image(ImagePurpose purpose, ImageRequestData data) {
-  if (file_choice_open()) {
-    return set_notice(std::string(i18n::tr("Another file dialog is still open. Finish with it first.")));
-  }
+  if (refuse_second_file_choice()) return;
   std::optional<engine::DocumentId> doc;
   if (const DocView* view = active_view()) doc = view->id;
   image_request_ = ImageRequest{purpose, std::string(i18n::tr(title_of(purpose))), std::move(data), doc};
@@ -87,8 +85,8 @@ void App::draw_image_request() {
   platform::file_dialog::Filter images{std::string(i18n::tr("Images")), {}};
   for (const std::string_view extension : kImageExtensions) images.patterns.push_back("*." + std::string(extension));
   const picker::Turn turn =
-      picker::turn(this, {platform::file_dialog::Kind::OpenOne, image_request_->title, {images}, {}},
-                   [wake = wake_] { wake->wake(); });
+      picker_->turn(&image_request_, {platform::file_dialog::Kind::OpenOne, image_request_->title, {images}, {}},
+                    [wake = wake_] { wake->wake(); });
   if (turn.answer) {
     const std::optional<std::filesystem::path> chosen = picker::first(*turn.answer);
     // Only what the filter lists may be chosen, whatever was typed into the dialog.

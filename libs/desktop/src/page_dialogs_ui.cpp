@@ -167,8 +167,8 @@ void App::draw_page_dialogs() {
 void App::draw_folder_request() {
   if (!folder_request_) return;
   const picker::Turn turn =
-      picker::turn(this, {platform::file_dialog::Kind::Folder, folder_request_->title, {}, typed_folder_},
-                   [wake = wake_] { wake->wake(); });
+      picker_->turn(&folder_request_, {platform::file_dialog::Kind::Folder, folder_request_->title, {}, typed_folder_},
+                    [wake = wake_] { wake->wake(); });
   if (turn.answer) return answer_folder_request(picker::first(*turn.answer));
   if (!turn.typed) return;
   const std::vector<files::ResultFile>& made = folder_request_->files;
@@ -189,8 +189,8 @@ void App::draw_save_request() {
   if (!save_request_) return;
   const std::string title(i18n::tr("Save as"));
   const picker::Turn turn =
-      picker::turn(this, {platform::file_dialog::Kind::Save, title, {picker::kPdfFilter}, typed_save_path_},
-                   [wake = wake_] { wake->wake(); });
+      picker_->turn(&save_request_, {platform::file_dialog::Kind::Save, title, {picker::kPdfFilter}, typed_save_path_},
+                    [wake = wake_] { wake->wake(); });
   if (turn.answer) return answer_save_request(picker::first(*turn.answer));
   if (!turn.typed) return;
   const DialogAnswer answer =

@@ -73,18 +73,16 @@ void App::print_active_document() {
     print_jobs_->start(*printer, std::move(pdf).value(), print_settings_.spool_job(document->display_title()), wake_);
     return set_notice(i18n::fill(i18n::tr("Sending to {printer}\u2026"), {{"printer", *printer}}));
   }
-  // Without a file chooser the copy goes beside the document, never over
-  // a file already there.
-  const std::filesystem::path folder =
-      document->path() ? document->path()->parent_path() : std::filesystem::current_path();
-  const std::filesystem::path target = folder / print_ui::print_file_name(document->name());
-  std::error_code error;
-  if (std::filesystem::exists(std::filesystem::symlink_status(target, error))) {
-    return set_notice(i18n::fill(i18n::tr("Could not save: {e}"), {{"e", target.string() + " already exists"}}));
-  }
-  const auto written = platform::staging::replace_file(target, pdf.value(), platform::staging::NameForm::Desktop);
+  if (refuse_second_file_choice()) return;
+  typed_save_path_ = (proposed_folder(*document) / print_ui::print_file_name(document->name())).string();
+  save_request_ = SaveRequest{view->id, std::nullopt, std::move(pdf).value()};
+  wake_->wake();
+}
+
+void App::save_print_pdf(base::ByteSpan bytes, const std::filesystem::path& path) {
+  const auto written = platform::staging::replace_file(path, bytes, platform::staging::NameForm::Desktop);
   if (!written.ok()) return set_notice(i18n::fill(i18n::tr("Could not save: {e}"), {{"e", written.error().message}}));
-  set_notice(i18n::fill(i18n::tr("Saved the print-ready PDF to {path}"), {{"path", target.string()}}));
+  set_notice(i18n::fill(i18n::tr("Saved the print-ready PDF to {path}"), {{"path", path.string()}}));
 }
 
 void App::draw_print_dialog() {

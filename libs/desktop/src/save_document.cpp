@@ -29,13 +29,16 @@ bool App::save_document_then(std::size_t index, bool save_as, std::optional<Clos
   const engine::Document* document = engine_.document(id);
   if (!document) return false;
   if (save_as || !document->path()) {
-    const std::filesystem::path folder = document->path() ? document->path()->parent_path() : home_folder();
-    typed_save_path_ = (folder / files::save_as_name(document->name())).string();
-    save_request_ = SaveRequest{id, std::move(then)};
+    typed_save_path_ = (proposed_folder(*document) / files::save_as_name(document->name())).string();
+    save_request_ = SaveRequest{id, std::move(then), std::nullopt};
     wake_->wake();
     return false;
   }
   return save_doc(id, *document->path());
+}
+
+std::filesystem::path App::proposed_folder(const engine::Document& document) {
+  return document.path() ? document.path()->parent_path() : home_folder();
 }
 
 bool App::save_doc(engine::DocumentId id, const std::filesystem::path& path) {
@@ -58,6 +61,7 @@ void App::answer_save_request(std::optional<std::filesystem::path> path) {
   if (!save_request_) return;
   const SaveRequest request = std::move(*save_request_);
   save_request_.reset();
+  if (path && request.print_pdf) return save_print_pdf(*request.print_pdf, *path);
   if (!path || !save_doc(request.doc, *path) || !request.then) return;
   for (std::size_t tab = 0; tab < documents_.size(); ++tab) {
     if (documents_[tab].id == request.doc) return continue_close(tab, *request.then);

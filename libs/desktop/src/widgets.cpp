@@ -1,6 +1,7 @@
 #include "desktop/widgets.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -379,15 +380,17 @@ bool Widgets::owned_item(std::string_view key, std::string_view role, std::strin
   return action_for(id, shell::WidgetActionKind::Click);
 }
 
-Widgets::Sense Widgets::sensing_area(std::string_view label, std::array<float, 4> rect) {
+Widgets::Sense Widgets::sensing_area(std::string_view label, std::array<float, 4> rect, bool overlappable) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
   const ImVec2 restore = ImGui::GetCursorScreenPos();
   ImGui::SetCursorScreenPos(ImVec2(rect[0], rect[1]));
   const ImVec2 size(std::max(rect[2] - rect[0], 1.0f), std::max(rect[3] - rect[1], 1.0f));
   Sense sense;
-  sense.released =
-      ImGui::InvisibleButton(text.c_str(), size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+  ImGuiButtonFlags flags = ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight;
+  if (overlappable) flags |= ImGuiButtonFlags_AllowItemOverlap;
+  sense.released = ImGui::InvisibleButton(text.c_str(), size, flags);
+  if (overlappable) ImGui::SetItemAllowOverlap();
   const ImGuiIO& io = ImGui::GetIO();
   // A right click also "presses" the area; only the primary button counts.
   if (sense.released && !io.MouseReleased[0]) sense.released = false;
@@ -407,7 +410,7 @@ Widgets::Sense Widgets::sensing_area(std::string_view label, std::array<float, 4
 }
 
 Widgets::Sense Widgets::check_area(std::string_view label, std::array<float, 4> rect, bool on) {
-  Sense sense = sensing_area(label, rect);
+  Sense sense = sensing_area(label, rect, true);
   const a11y::NodeId id = ImGui::GetID(std::string(label).c_str());
   a11y::Node& node = tree_.nodes[id];
   node.role = "CheckBox";
@@ -512,6 +515,33 @@ bool Widgets::swatch(std::string_view name, std::array<std::uint8_t, 3> colour, 
   const bool clicked = clickable(id, "Button", std::string(name), enabled, pressed);
   tree_.nodes[id].selected = selected;
   return clicked;
+}
+
+bool Widgets::gap_button(std::string_view key, std::string_view hover, std::array<float, 2> centre, float span,
+                         const theme::Palette& palette) {
+  const float radius = ui_scale::px(9);
+  const std::string name = "##org-gap" + std::string(key);
+  const a11y::NodeId id = ImGui::GetID(name.c_str());
+  const ImVec2 restore = ImGui::GetCursorScreenPos();
+  ImGui::SetCursorScreenPos(ImVec2(centre[0] - radius, centre[1] - std::max(span, 2 * radius) / 2));
+  const bool pressed = ImGui::InvisibleButton(name.c_str(), ImVec2(2 * radius, std::max(span, 2 * radius)));
+  const bool hovered = ImGui::IsItemHovered();
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  const ImVec2 middle(centre[0], centre[1]);
+  if (hovered) {
+    // The line shows where the pages go.
+    list.AddRectFilled(ImVec2(middle.x - 1, middle.y - span / 2), ImVec2(middle.x + 1, middle.y + span / 2),
+                       theme::packed(palette.accent));
+    ImGui::SetTooltip("%s", std::string(hover).c_str());
+  }
+  list.AddCircleFilled(middle, radius, theme::packed(hovered ? palette.accent : palette.raised_fill));
+  if (!hovered) list.AddCircle(middle, radius, theme::packed(palette.border));
+  const ImU32 plus = hovered ? IM_COL32_WHITE : theme::packed(palette.text_muted);
+  const float arm = radius / 2;
+  list.AddLine(ImVec2(middle.x - arm, middle.y), ImVec2(middle.x + arm, middle.y), plus, 1.5f);
+  list.AddLine(ImVec2(middle.x, middle.y - arm), ImVec2(middle.x, middle.y + arm), plus, 1.5f);
+  ImGui::SetCursorScreenPos(restore);
+  return clickable(id, "Button", std::string(hover), true, pressed);
 }
 
 }  // namespace vl::desktop

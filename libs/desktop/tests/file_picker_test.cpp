@@ -10,6 +10,7 @@
 #include "desktop/app.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "shell/test_shell.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/fake_programs.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scoped_variable.hpp"
@@ -137,6 +138,56 @@ TEST_F(FileDialogChoice, ASecondDialogIsRefusedWhileOneIsOpenAndTheAnswerComesLa
   ASSERT_GE(args.size(), 3u);
   EXPECT_EQ(args[1], "--title=Choose an image");
   EXPECT_EQ(args[2].rfind("--file-filter=Images | *.png *.jpg", 0), 0u) << args[2];
+}
+
+TEST_F(FileDialogChoice, EachWindowHasItsOwnDialog) {
+  // Every dialog notes that it opened and answers once released.
+  const std::string started = (dir() / "started").string(), release = (dir() / "release").string();
+  fakes_.install("zenity", "echo opened >> '" + started + "'\nwhile [ ! -e '" + release +
+                               "' ]; do sleep 0.02; done\nprintf '%s\\n' '" + (dir() / "photo.png").string() + "'\n");
+  shell::TestShell other_shell;
+  App other;
+  std::vector<const App*> picked;
+  for (App* app : {&app_, &other}) {
+    app->set_image_continuation(
+        ImagePurpose::Place, [&picked](App& by, const fs::path&, const ImageRequestData&) { picked.push_back(&by); });
+    app->request_image(ImagePurpose::Place);
+  }
+  const auto both = [&](auto done) {
+    return frames_until([&] {
+      other_shell.request_repaint();
+      other_shell.pump_until_idle(other);
+      return done();
+    });
+  };
+  // One window's open dialog never keeps the other's from opening.
+  EXPECT_TRUE(both([&] { return testkit::read_text(started) == "opened\nopened\n"; })) << testkit::read_text(started);
+  std::ofstream(release) << "";
+  ASSERT_TRUE(both([&] { return picked.size() == 2; }));
+  EXPECT_NE(picked[0], picked[1]) << "each answer goes to the window that asked";
+}
+
+TEST_F(FileDialogChoice, AnAnswerGoesToTheChoiceThatOpenedTheDialog) {
+  // The save dialog answers with a PDF name, the others with a picture.
+  const std::string started = (dir() / "started").string(), release = (dir() / "release").string();
+  fakes_.install("zenity", "echo opened >> '" + started + "'\nwhile [ ! -e '" + release +
+                               "' ]; do sleep 0.02; done\ncase \"$2\" in --title=Save*) echo '" +
+                               (dir() / "saved.pdf").string() + "' ;; *) echo '" + (dir() / "photo.png").string() +
+                               "' ;; esac\n");
+  std::vector<fs::path> picked;
+  app_.set_image_continuation(ImagePurpose::Place,
+                              [&](App&, const fs::path& file, const ImageRequestData&) { picked.push_back(file); });
+  app_.request_image(ImagePurpose::Place);
+  ASSERT_TRUE(frames_until([&] { return testkit::read_text(started) == "opened\n"; }));
+  // A save asked for meanwhile waits for a dialog of its own.
+  open_unsaved("Scan", 2);
+  ASSERT_TRUE(app_.run_command("file.save_as").ok());
+  std::ofstream(release) << "";
+  ASSERT_TRUE(frames_until([&] { return !picked.empty() && !app_.save_request(); }));
+  EXPECT_EQ(picked, std::vector<fs::path>{dir() / "photo.png"});
+  EXPECT_EQ(testkit::read_text(started), "opened\nopened\n");
+  EXPECT_TRUE(fs::exists(dir() / "saved.pdf"));
+  EXPECT_FALSE(fs::exists(dir() / "photo.png")) << "the document went to the picture's name";
 }
 
 TEST_F(FileDialogChoice, SeveralChosenFilesJoinTheCombineList) {

@@ -73,7 +73,7 @@ class PrintFlow : public ::testing::Test {
   App app_;
 };
 
-TEST_F(PrintFlow, SaveAsPdfWritesThePrintReadyFileBesideTheDocumentAndNeverOverIt) {
+TEST_F(PrintFlow, SaveAsPdfAsksWhereToWriteThePrintReadyFile) {
   VL_SKIP_WITHOUT_CORPUS();
   open("", "");
   open_dialog();
@@ -92,6 +92,13 @@ TEST_F(PrintFlow, SaveAsPdfWritesThePrintReadyFileBesideTheDocumentAndNeverOverI
   EXPECT_FALSE(app_.dialog());
   pump();
   EXPECT_FALSE(preview.find(0)) << "the preview's images go with the dialog";
+  // Nothing is written before the save dialog answers; it proposes the
+  // print file beside the document.
+  EXPECT_FALSE(fs::exists(print_file()));
+  ASSERT_EQ(app_.save_request(), app_.documents()[0].id);
+  EXPECT_EQ(app_.save_request_path(), print_file().string());
+  app_.answer_save_request(print_file());
+  ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text, "Saved the print-ready PDF to " + print_file().string());
   const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", print_file().string()}, {.seconds = 60});
   EXPECT_TRUE(check.ok()) << check.describe();
@@ -99,13 +106,23 @@ TEST_F(PrintFlow, SaveAsPdfWritesThePrintReadyFileBesideTheDocumentAndNeverOverI
       testkit::run_tool({"qpdf", "--show-npages", print_file().string()}, {.seconds = 60});
   EXPECT_EQ(pages.out, "1\n");
 
-  // A second save finds the name taken and leaves that file alone.
+  EXPECT_FALSE(app_.engine().document(app_.documents()[0].id)->changed()) << "the document itself is untouched";
+
+  // Cancelling the save dialog writes nothing; a path that can't be
+  // written is reported.
   const std::string first = read_text(print_file());
   app_.print_settings().layout_mode = print_ui::LayoutMode::Size;
   open_dialog();
   click("Save as PDF");
-  EXPECT_EQ(app_.notice()->text, "Could not save: " + print_file().string() + " already exists");
+  app_.answer_save_request(std::nullopt);
+  EXPECT_FALSE(app_.save_request());
   EXPECT_EQ(read_text(print_file()), first);
+  open_dialog();
+  click("Save as PDF");
+  app_.answer_save_request(dir_ / "missing" / "out.pdf");
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text.rfind("Could not save: ", 0), 0u) << app_.notice()->text;
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
 TEST_F(PrintFlow, PrintSpoolsToTheChosenPrinterWithItsNameAsOneArgument) {

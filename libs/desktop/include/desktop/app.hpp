@@ -25,6 +25,7 @@
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/docking/dock_view.hpp"
 #include "desktop/enumerations.hpp"
+#include "desktop/file_choice.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
 #include "desktop/print_ui/print_settings.hpp"
@@ -40,6 +41,9 @@ struct ImGuiIO;
 
 namespace vl::platform::desktop_theme {
 class Watcher;
+}
+namespace vl::desktop::picker {
+class FilePicker;
 }
 
 namespace vl::desktop {
@@ -270,7 +274,8 @@ class App : public shell::Application {
   // the printers and opens the Print dialog.
   void open_print_dialog();
   // Prints the active document with the settings, or with no printer
-  // chosen saves the print-ready PDF as "{name} (print).pdf" beside it.
+  // chosen asks where to save the print-ready PDF, proposing
+  // "{name} (print).pdf" beside it.
   void print_active_document();
   print_ui::PrintSettings& print_settings() { return print_settings_; }
   // Where printing goes: the system's printers and spooler unless a test
@@ -330,6 +335,30 @@ class App : public shell::Application {
   // "Couldn't save: {e}".
   void save_bytes_to(base::ByteSpan bytes, const std::filesystem::path& path);
 
+  // ---- Chosen and dropped files (insert_files.cpp) -----------------------------------------
+  // Opens the file dialog for the purpose with its file types; Insert and
+  // ReplacePages stamp the active document, so an answer for a document
+  // closed or changed meanwhile is dropped with a notice.
+  void pick_files_for(FilePurpose purpose, bool several);
+  // "Open a document first" without one; else the chosen files go in at
+  // position (none: after the acted-on pages).
+  void pick_files_to_insert(std::optional<std::uint64_t> position);
+  std::optional<FilePurpose> file_request() const {
+    return file_request_ ? std::optional(file_request_->purpose) : std::nullopt;
+  }
+  // The dialog's answer: the chosen paths, empty for Cancel.
+  void answer_file_request(const std::vector<std::filesystem::path>& paths);
+  // Reads every file ("Couldn't read {name}: {e}" drops the whole choice)
+  // and hands them on by purpose.
+  void use_chosen_paths(FilePurpose purpose, const std::vector<std::filesystem::path>& paths);
+  // Inserts the files' pages into the active document, one undo step each,
+  // and selects them.
+  void insert_files(std::vector<PreparedFile> files);
+  std::optional<DocStamp> doc_stamp_if(bool wanted, engine::DocumentId document) const;
+  // False, with the notice, when the stamped document is no longer the
+  // active one as it was.
+  bool still_same_document(const std::optional<DocStamp>& stamp);
+
   // ---- Hooks ------------------------------------------------------------------------
   // Runs at the start of every frame, before anything is drawn.
   void add_frame_hook(FrameHook hook) { hooks_.push_back(std::move(hook)); }
@@ -385,6 +414,10 @@ class App : public shell::Application {
   // Saving (save_document.cpp).
   bool save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then);
   bool save_doc(engine::DocumentId id, const std::filesystem::path& path);
+  // Where the save dialog starts for a document: beside its file, else home.
+  static std::filesystem::path proposed_folder(const engine::Document& document);
+  // "Saved the print-ready PDF to {path}" or "Could not save: {e}".
+  void save_print_pdf(base::ByteSpan bytes, const std::filesystem::path& path);
   void draw_save_request();
   void draw_link_prompt();
   // The active tab's waiting organise edit and page action (page_requests.cpp).
@@ -392,8 +425,22 @@ class App : public shell::Application {
   // Applies and records the edit; "{label} failed: {e}" otherwise.
   void apply_edit(engine::DocumentId id, engine::Edit edit);
 
+  // Chosen and dropped files (insert_files.cpp).
+  void draw_file_request();
+  // The active document when it shows its organise grid, no dialog is open
+  // and its pages may change: where dropped files are inserted.
+  std::optional<engine::DocumentId> organize_drop_target() const;
+  // Dropped files the organise grid takes (all of them, then); the rest.
+  std::vector<std::string> take_dropped_for_insert(const std::vector<std::string>& paths, double now);
+  // Inserts the dropped files once the grid tells where, or at the end
+  // after a second; drops them when their document stops being the target.
+  void continue_pending_insert(shell::Context& context);
+
   // Whether a file choice is open already (one at a time).
   bool file_choice_open() const;
+  // With a file choice open already: "Another file dialog is still open.
+  // Finish with it first." and true.
+  bool refuse_second_file_choice();
   void draw_combine_view(Rect area);
   void draw_combine_choice();
   void draw_image_request();
@@ -458,9 +505,11 @@ class App : public shell::Application {
   dialogs::RotatePagesState rotate_pages_;
   std::optional<FolderRequest> folder_request_;
   std::string typed_folder_;
+  // A document to save, or the print-ready PDF of one.
   struct SaveRequest {
     engine::DocumentId doc = 0;
     std::optional<ClosePrompt> then;
+    std::optional<base::ByteVec> print_pdf;
   };
   std::optional<SaveRequest> save_request_;
   std::string typed_save_path_;
@@ -502,6 +551,21 @@ class App : public shell::Application {
   std::map<ImagePurpose, ImageContinuation> image_continuations_;
   // Chosen files whose follow-up runs on the next frame.
   std::vector<std::pair<ImageRequest, std::filesystem::path>> images_chosen_;
+  struct FileRequest {
+    FilePurpose purpose = FilePurpose::Insert;
+    bool several = false;
+    std::optional<DocStamp> stamp;
+  };
+  std::optional<FileRequest> file_request_;
+  std::string typed_file_path_;
+  struct PendingInsert {
+    std::vector<PreparedFile> files;
+    engine::DocumentId document = 0;
+    double deadline = 0;  // frame time
+  };
+  std::optional<PendingInsert> pending_insert_;
+  // The system's file dialog, one at a time for this window.
+  std::unique_ptr<picker::FilePicker> picker_;
   // Last, so its worker ends before anything it could wake.
   combine_grid::CombineGrid combine_grid_{[wake = wake_] { wake->wake(); }};
 };

@@ -86,10 +86,13 @@ class Widgets {
     bool shift = false;
     bool alt = false;
   };
-  Sense sensing_area(std::string_view label, std::array<float, 4> rect);
+  // overlappable: a later item drawn over part of it (an insert button)
+  // takes the pointer there.
+  Sense sensing_area(std::string_view label, std::array<float, 4> rect, bool overlappable = false);
   // A picked-or-not item its owner paints (a page of the organise grid):
-  // sensed like sensing_area, recorded as a check box in state on, and a
-  // click action aimed at it counts as a click released over it.
+  // sensed like sensing_area, overlappable, recorded as a check box in
+  // state on, and a click action aimed at it counts as a click released
+  // over it.
   Sense check_area(std::string_view label, std::array<float, 4> rect, bool on);
   // A rounded text button: in the accent colour when primary, else raised
   // with a border. The label's "##" part is its id only.
@@ -124,6 +127,11 @@ class Widgets {
   // ringed while selected; true when clicked.
   bool swatch(std::string_view name, std::array<std::uint8_t, 3> colour, bool selected, bool enabled,
               const theme::Palette& palette);
+  // The small round insert button in the gap between two thumbnails,
+  // centred on `centre` and sensed over `span` points of height; known by
+  // its hover text. key keeps it apart from the other gaps.
+  bool gap_button(std::string_view key, std::string_view hover, std::array<float, 2> centre, float span,
+                  const theme::Palette& palette);
 
  private:
   a11y::Node& add(a11y::NodeId id, std::string role);

@@ -29,7 +29,15 @@ std::string status_text(const combine_ui::CombineItem& item, const std::optional
 
 }  // namespace
 
-bool App::file_choice_open() const { return save_request_ || folder_request_ || combine_choice_ || image_request_; }
+bool App::file_choice_open() const {
+  return save_request_ || folder_request_ || combine_choice_ || image_request_ || file_request_;
+}
+
+bool App::refuse_second_file_choice() {
+  if (!file_choice_open()) return false;
+  set_notice(std::string(i18n::tr("Another file dialog is still open. Finish with it first.")));
+  return true;
+}
 
 void App::draw_combine_view(Rect area) {
   ImGui::SetCursorScreenPos(ImVec2(area[0], area[1]));
@@ -74,11 +82,7 @@ void App::draw_combine_view(Rect area) {
   if (clicked) combine_ui::click(combine_, *clicked);
   switch (action) {
     case Action::Add:
-      if (file_choice_open()) {
-        set_notice(std::string(i18n::tr("Another file dialog is still open. Finish with it first.")));
-      } else {
-        combine_choice_ = std::string();
-      }
+      if (!refuse_second_file_choice()) combine_choice_ = std::string();
       break;
     case Action::Up:
     case Action::Down: combine_ui::move_selected(combine_, action == Action::Up); break;
@@ -92,8 +96,8 @@ void App::draw_combine_choice() {
   if (!combine_choice_) return;
   const std::string title(i18n::tr("Add files"));
   const picker::Turn turn =
-      picker::turn(this, {platform::file_dialog::Kind::OpenSeveral, title, {picker::kPdfFilter}, {}},
-                   [wake = wake_] { wake->wake(); });
+      picker_->turn(&combine_choice_, {platform::file_dialog::Kind::OpenSeveral, title, {picker::kPdfFilter}, {}},
+                    [wake = wake_] { wake->wake(); });
   if (turn.answer) {
     combine_choice_.reset();
     if (!turn.answer->empty()) add_paths_to_combine({turn.answer->begin(), turn.answer->end()});

@@ -104,6 +104,29 @@ void drag_pages(ImDrawList& list, OrganiseState& state, const GridFrame& frame, 
   }
 }
 
+// The insert buttons in the gaps: before each laid-out page, and after the
+// last page when it is laid out.
+void insert_buttons(OrganiseState& state, const GridFrame& frame, const engine::Document& document, Widgets& widgets,
+                    const theme::Palette& palette) {
+  const auto& pages = document.view().pages;
+  const float picture = ui_scale::px(16), margin = ui_scale::px(56);
+  for (const auto& [i, cell] : frame.cells) {
+    const float span = (cell[3] - cell[1]) - margin;
+    const float middle = cell[1] + picture + span / 2;
+    const std::string hover = i18n::fill(i18n::tr("Insert a file before page {label}"), {{"label", pages[i].label}});
+    if (widgets.gap_button(std::to_string(i), hover, {cell[0], middle}, span, palette)) {
+      state.page_action = PageAction{PageActionKind::InsertFileAt, i};
+    }
+  }
+  if (frame.cells.empty() || frame.cells.back().first + 1 != pages.size()) return;
+  const Rect& last = frame.cells.back().second;
+  const float span = (last[3] - last[1]) - margin;
+  if (widgets.gap_button("end", i18n::tr("Insert a file at the end"), {last[2], last[1] + picture + span / 2}, span,
+                         palette)) {
+    state.page_action = PageAction{PageActionKind::InsertFileAt, pages.size()};
+  }
+}
+
 // The body of the scroll view: rows near the visible part laid out, each
 // cell painted and sensed.
 GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets& widgets, bool editable,
@@ -194,7 +217,15 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
     thumbnail_context_menu(state, editable, widgets);
     ImGui::EndPopup();
   }
+  if (editable && !state.dragged_pages) insert_buttons(state, frame, document, widgets, palette);
   drag_pages(list, state, frame, drop_released, palette);
+  // Files dropped on the window go into the gap under the pointer. The
+  // window system tells of dragged files only once they drop (GLFW 3.3),
+  // so no drop line shows while they are dragged over the grid.
+  const ImVec2 mouse = io.MousePos;
+  const bool inside = ImGui::IsMousePosValid(&mouse) && contains(visible, {mouse.x, mouse.y});
+  state.drop_position =
+      editable && inside && !state.dragged_pages ? page_at(frame.cells, {mouse.x, mouse.y}) : std::nullopt;
   if (drop_released) state.dragged_pages.reset();
   // The content's full height, so the view scrolls over every row.
   ImGui::SetCursorScreenPos(origin);

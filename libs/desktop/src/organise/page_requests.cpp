@@ -1,7 +1,8 @@
 // The frame step of the active tab's organise requests: the waiting edit
 // goes to the engine (one undo step each), then the page action is carried
 // out: copying pages keeps them for pasting into any tab, cutting copies
-// and deletes them, extracting and splitting open their dialogs.
+// and deletes them, extracting and splitting open their dialogs, and
+// inserting from a file asks for the files.
 #include <string>
 
 #include "desktop/app.hpp"
@@ -54,11 +55,8 @@ void App::run_page_request() {
     case canvas::PageActionKind::SavePages:
       if (active_) save_document(*active_);
       return;
-    case canvas::PageActionKind::InsertFile:
-    case canvas::PageActionKind::InsertFileAt:
-      // These need a file dialog, which this program does not have yet.
-      set_notice(std::string(i18n::tr("This needs a file dialog, which is not available yet")));
-      return;
+    case canvas::PageActionKind::InsertFile: pick_files_to_insert(std::nullopt); return;
+    case canvas::PageActionKind::InsertFileAt: pick_files_to_insert(action->index); return;
   }
 }
 

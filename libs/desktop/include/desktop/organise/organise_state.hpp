@@ -55,6 +55,10 @@ struct OrganiseState {
   float grid_zoom = 1;
   std::optional<float> grid_zoom_request;
   std::optional<GridScrollTo> scroll_to;
+  // Where the next inserted files go (taken by the insertion), and the
+  // gap under the pointer while it is over the grid, for dropped files.
+  std::optional<std::uint64_t> insert_position;
+  std::optional<std::uint64_t> drop_position;
   GridThumbnails thumbnails;
 
   // A click on a page of a document of page_count pages: Shift picks the

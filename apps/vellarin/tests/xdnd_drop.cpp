@@ -1,0 +1,147 @@
+#include "xdnd_drop.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+namespace vl::gui_test {
+namespace {
+
+constexpr long kVersion = 5;
+
+struct Connection {
+  Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  Display* display = XOpenDisplay(nullptr);
+  ~Connection() {
+    if (display) XCloseDisplay(display);
+  }
+};
+
+// The process that made the window, as it told the window manager.
+std::optional<long> pid_of(Display* display, Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<long> pid;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && count == 1 && format == 32) {
+    pid = *reinterpret_cast<long*>(data);
+  }
+  if (data) XFree(data);
+  return pid;
+}
+
+// The window that takes drops (it says it is XDND-aware) made by `pid`,
+// searched from the root down.
+std::optional<Window> find_window(Display* display, Window under, pid_t pid) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* aware = nullptr;
+  XGetWindowProperty(display, under, XInternAtom(display, "XdndAware", False), 0, 1, False, AnyPropertyType, &type,
+                     &format, &count, &after, &aware);
+  const bool takes_drops = aware && count > 0;
+  if (aware) XFree(aware);
+  if (takes_drops && pid_of(display, under) == pid) return under;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned children_count = 0;
+  if (!XQueryTree(display, under, &root, &parent, &children, &children_count)) return std::nullopt;
+  std::optional<Window> found;
+  for (unsigned i = 0; i < children_count && !found; ++i) found = find_window(display, children[i], pid);
+  if (children) XFree(children);
+  return found;
+}
+
+void send_message(Display* display, Window to, Atom type, std::array<long, 5> data) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = to;
+  event.xclient.message_type = type;
+  event.xclient.format = 32;
+  for (int i = 0; i < 5; ++i) event.xclient.data.l[i] = data[static_cast<std::size_t>(i)];
+  XSendEvent(display, to, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+// Handles events until `done` says so for one of them; false on timeout.
+bool wait_for(Display* display, const std::function<bool(XEvent&)>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (done(event)) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string xdnd_drop(pid_t pid, int x, int y, const std::vector<std::string>& paths) {
+  Connection open;
+  Display* display = open.display;
+  if (!display) return "no X display";
+  const Window root = DefaultRootWindow(display);
+  const std::optional<Window> target = find_window(display, root, pid);
+  if (!target) return "no window of process " + std::to_string(pid) + " takes drops";
+  const Window source = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  const auto atom = [&](const char* name) { return XInternAtom(display, name, False); };
+  const Atom selection = atom("XdndSelection"), uri_list = atom("text/uri-list");
+  XSetSelectionOwner(display, selection, source, CurrentTime);
+  int root_x = 0, root_y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, *target, root, x, y, &root_x, &root_y, &child);
+
+  send_message(display, *target, atom("XdndEnter"),
+               {static_cast<long>(source), kVersion << 24, static_cast<long>(uri_list), 0, 0});
+  send_message(display, *target, atom("XdndPosition"),
+               {static_cast<long>(source), 0, (static_cast<long>(root_x) << 16) | root_y, CurrentTime,
+                static_cast<long>(atom("XdndActionCopy"))});
+  const Atom status = atom("XdndStatus"), finished = atom("XdndFinished");
+  bool accepted = false;
+  if (!wait_for(display, [&](XEvent& event) {
+        if (event.type != ClientMessage || event.xclient.message_type != status) return false;
+        accepted = event.xclient.data.l[1] & 1;
+        return true;
+      })) {
+    return "the window never answered the drag";
+  }
+  if (!accepted) return "the window refused the drop";
+  send_message(display, *target, atom("XdndDrop"), {static_cast<long>(source), 0, CurrentTime, 0, 0});
+  std::string uris;
+  for (const std::string& path : paths) uris += "file://" + path + "\r\n";
+  const bool done = wait_for(display, [&](XEvent& event) {
+    if (event.type == SelectionRequest) {
+      const XSelectionRequestEvent& request = event.xselectionrequest;
+      XChangeProperty(display, request.requestor, request.property, request.target, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(uris.data()), static_cast<int>(uris.size()));
+      XEvent reply{};
+      reply.xselection.type = SelectionNotify;
+      reply.xselection.requestor = request.requestor;
+      reply.xselection.selection = request.selection;
+      reply.xselection.target = request.target;
+      reply.xselection.property = request.property;
+      reply.xselection.time = request.time;
+      XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+      XFlush(display);
+      return false;
+    }
+    return event.type == ClientMessage && event.xclient.message_type == finished;
+  });
+  XDestroyWindow(display, source);
+  return done ? "" : "the window never finished the drop";
+}
+
+}  // namespace vl::gui_test

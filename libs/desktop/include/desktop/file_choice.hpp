@@ -1,0 +1,49 @@
+// Files chosen in a file dialog or dropped on the window, before they reach
+// a document: what a choice is for, the stamp that keeps an answer from
+// landing in a document that changed meanwhile, and where inserted pages go.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "engine/session.hpp"
+
+namespace vl::desktop {
+
+// What a file dialog was opened for; handed back with its answer.
+enum class FilePurpose : std::uint8_t {
+  AddToCombine = 0,
+  Insert = 1,
+  ReplacePages = 2,
+  RecognizeText = 3,
+  CreatePdf = 4,
+  WordList = 5,
+  Open = 255,
+};
+
+// A document as it was when a choice began: its id and change counter
+// (none when the document was not found).
+struct DocStamp {
+  engine::DocumentId document = 0;
+  std::optional<std::uint64_t> revision;
+  bool operator==(const DocStamp&) const = default;
+};
+
+// Whether the active document (none when no tab is active) is still the
+// stamped one, unchanged. No stamp always holds.
+bool same_document(const std::optional<DocStamp>& stamp, const std::optional<DocStamp>& active);
+
+// A file read for a choice or a drop.
+struct PreparedFile {
+  std::string name;
+  engine::FileBytes bytes;
+};
+
+// The page index inserted files start at: the one-shot insert position, or
+// one after the last acted-on page, or 0 without one; never past the end.
+std::uint64_t insert_start(std::optional<std::uint64_t> insert_position, std::span<const std::uint64_t> acted_on,
+                           std::uint64_t page_count);
+
+}  // namespace vl::desktop

@@ -1,0 +1,215 @@
+// Files chosen in the file dialog for a purpose, and files dropped on the
+// organise grid: read, checked against the document they were meant for,
+// and inserted as pages. A dialog answer or a drop that arrives after its
+// document was closed, replaced or changed is dropped with a notice.
+#include <algorithm>
+#include <array>
+
+#include "desktop/app.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/result_files.hpp"
+#include "engine/new_documents.hpp"
+#include "file_picker.hpp"
+#include "path_choice.hpp"
+
+namespace vl::desktop {
+namespace {
+
+// How long dropped files wait for the grid to tell where they go.
+constexpr double kDropWaitSeconds = 1.0;
+
+constexpr std::array<std::string_view, 13> kInsertable = {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif",
+                                                          "bmp", "jp2", "j2k", "jpx",  "txt", "text"};
+
+platform::file_dialog::Filter filter_of(std::string_view name, std::span<const std::string_view> extensions) {
+  platform::file_dialog::Filter filter{std::string(name), {}};
+  for (const std::string_view extension : extensions) filter.patterns.push_back("*." + std::string(extension));
+  return filter;
+}
+
+// The file types a purpose's dialog offers, in order.
+std::vector<platform::file_dialog::Filter> filters_for(FilePurpose purpose) {
+  constexpr std::array<std::string_view, 1> pdf = {"pdf"};
+  constexpr std::array<std::string_view, 1> text = {"txt"};
+  switch (purpose) {
+    case FilePurpose::Insert:
+    case FilePurpose::CreatePdf:
+      return {filter_of(i18n::tr("PDF, images and text"), kInsertable), filter_of("PDF", pdf)};
+    case FilePurpose::WordList: return {filter_of(i18n::tr("Text"), text)};
+    case FilePurpose::AddToCombine:
+    case FilePurpose::ReplacePages:
+    case FilePurpose::RecognizeText:
+    case FilePurpose::Open: break;
+  }
+  return {filter_of("PDF", pdf)};
+}
+
+std::string_view title_of(FilePurpose purpose) {
+  return purpose == FilePurpose::Insert ? "Insert pages from a file" : "Choose files";
+}
+
+// A file's name for notices and edit labels; "fallback" without one.
+std::string file_name(const std::filesystem::path& path, std::string_view fallback) {
+  const std::string name = files::safe_file_name(path.filename().string());
+  return name.empty() ? std::string(fallback) : name;
+}
+
+// Every file read, or none when one fails ("Couldn't read {name}: {e}").
+std::optional<std::vector<PreparedFile>> read_all(const std::vector<std::filesystem::path>& paths,
+                                                  std::string_view fallback, std::string& failure) {
+  std::vector<PreparedFile> files;
+  for (const std::filesystem::path& path : paths) {
+    const std::string name = file_name(path, fallback);
+    auto bytes = read_document_file(path.string());
+    if (!bytes.ok()) {
+      failure = i18n::fill(i18n::tr("Couldn't read {name}: {e}"), {{"name", name}, {"e", bytes.error()}});
+      return std::nullopt;
+    }
+    files.push_back({name, std::move(bytes).value()});
+  }
+  return files;
+}
+
+}  // namespace
+
+std::optional<DocStamp> App::doc_stamp_if(bool wanted, engine::DocumentId document) const {
+  if (!wanted) return std::nullopt;
+  const engine::Document* session = engine_.document(document);
+  return DocStamp{document, session ? std::optional(session->revision()) : std::nullopt};
+}
+
+bool App::still_same_document(const std::optional<DocStamp>& stamp) {
+  std::optional<DocStamp> active;
+  if (const DocView* view = active_view()) active = doc_stamp_if(true, view->id);
+  if (same_document(stamp, active)) return true;
+  set_notice(std::string(i18n::tr("The document changed while you were choosing a file, so nothing was changed.")));
+  return false;
+}
+
+void App::pick_files_for(FilePurpose purpose, bool several) {
+  if (refuse_second_file_choice()) return;
+  const DocView* view = active_view();
+  const bool stamped = purpose == FilePurpose::Insert || purpose == FilePurpose::ReplacePages;
+  file_request_ = FileRequest{purpose, several, view ? doc_stamp_if(stamped, view->id) : std::nullopt};
+  typed_file_path_.clear();
+  wake_->wake();
+}
+
+void App::pick_files_to_insert(std::optional<std::uint64_t> position) {
+  DocView* view = active_view();
+  if (!view) return set_notice(std::string(i18n::tr("Open a document first")));
+  if (refuse_second_file_choice()) return;
+  view->organise.insert_position = position;
+  pick_files_for(FilePurpose::Insert, true);
+}
+
+void App::answer_file_request(const std::vector<std::filesystem::path>& paths) {
+  if (!file_request_) return;
+  const FileRequest request = *std::exchange(file_request_, std::nullopt);
+  if (paths.empty() || !still_same_document(request.stamp)) return;
+  use_chosen_paths(request.purpose, paths);
+}
+
+void App::use_chosen_paths(FilePurpose purpose, const std::vector<std::filesystem::path>& paths) {
+  std::string failure;
+  std::optional<std::vector<PreparedFile>> files = read_all(paths, "file.pdf", failure);
+  if (!files) return set_notice(std::move(failure));
+  if (files->empty()) return;
+  if (purpose == FilePurpose::Insert) return insert_files(std::move(*files));
+  std::vector<std::pair<std::string, engine::FileBytes>> listed;
+  for (PreparedFile& file : *files) listed.emplace_back(std::move(file.name), std::move(file.bytes));
+  add_to_combine(std::move(listed));
+}
+
+void App::insert_files(std::vector<PreparedFile> files) {
+  DocView* view = active_view();
+  const engine::Document* document = view ? engine_.document(view->id) : nullptr;
+  if (!document) return;
+  const engine::DocumentId id = view->id;
+  const std::vector<std::uint64_t> acted = canvas::acted_on_pages(view->organise, view->canvas.current_page);
+  const std::uint64_t start =
+      insert_start(std::exchange(view->organise.insert_position, std::nullopt), acted, document->view().pages.size());
+  std::uint64_t index = start;
+  for (PreparedFile& file : files) {
+    auto converted = engine::convert_to_pdf(engine_, file.name, std::move(file.bytes));
+    if (!converted.ok()) {
+      set_notice(converted.error().message());
+      continue;
+    }
+    const std::uint64_t before = engine_.document(id)->view().pages.size();
+    apply_edit(id, engine::InsertPagesFrom{file.name, std::nullopt, converted.value().bytes, index});
+    const std::uint64_t added = engine_.document(id)->view().pages.size() - before;
+    index = added > UINT64_MAX - index ? UINT64_MAX : index + added;
+  }
+  if (index == start) return;
+  std::vector<std::size_t> inserted;
+  for (std::uint64_t page = start; page < index; ++page) inserted.push_back(page);
+  view->organise.select_pages(inserted, engine_.document(id)->view().pages.size(), view->canvas.current_page);
+}
+
+void App::draw_file_request() {
+  if (!file_request_) return;
+  const std::string title(i18n::tr(title_of(file_request_->purpose)));
+  const auto kind =
+      file_request_->several ? platform::file_dialog::Kind::OpenSeveral : platform::file_dialog::Kind::OpenOne;
+  const std::vector<platform::file_dialog::Filter> filters = filters_for(file_request_->purpose);
+  const picker::Turn turn = picker_->turn(&file_request_, {kind, title, filters, {}}, [wake = wake_] { wake->wake(); });
+  if (turn.answer) return answer_file_request(*turn.answer);
+  if (!turn.typed) return;
+  // The typed path's hint names the first file type offered.
+  const DialogAnswer answer =
+      choose_path(widgets_, {"file_request", title, "File", filters.front().name, "Choose", 420}, typed_file_path_);
+  if (answer == DialogAnswer::Confirm) answer_file_request({std::filesystem::path(typed_file_path_)});
+  if (answer == DialogAnswer::Cancel) answer_file_request({});
+}
+
+std::optional<engine::DocumentId> App::organize_drop_target() const {
+  if (!active_ || *active_ >= documents_.size() || dialog_) return std::nullopt;
+  const DocView& view = documents_[*active_];
+  const engine::Document* document = engine_.document(view.id);
+  if (!view.organise.shown || !document || !document->can_change_pages()) return std::nullopt;
+  return view.id;
+}
+
+std::vector<std::string> App::take_dropped_for_insert(const std::vector<std::string>& paths, double now) {
+  const std::optional<engine::DocumentId> target = organize_drop_target();
+  if (paths.empty() || !target) return paths;
+  std::vector<PreparedFile> files;
+  for (const std::string& path : paths) {
+    // Only files the window system names by their whole path are read.
+    if (!std::filesystem::path(path).is_absolute()) continue;
+    std::string failure;
+    std::optional<std::vector<PreparedFile>> read = read_all({path}, "dropped.pdf", failure);
+    if (!read) {
+      set_notice(std::move(failure));
+      continue;
+    }
+    files.push_back(std::move(read->front()));
+  }
+  if (!files.empty()) {
+    wake_->wake();
+    pending_insert_ = PendingInsert{std::move(files), *target, now + kDropWaitSeconds};
+  }
+  return {};
+}
+
+void App::continue_pending_insert(shell::Context& context) {
+  if (!pending_insert_) return;
+  if (organize_drop_target() != pending_insert_->document) {
+    pending_insert_.reset();
+    return set_notice(
+        std::string(i18n::tr("The document changed while you were choosing a file, so nothing was changed.")));
+  }
+  DocView& view = *active_view();
+  std::optional<std::uint64_t> position = view.organise.drop_position;
+  if (!position) {
+    if (context.now() < pending_insert_->deadline) {
+      return context.request_repaint_after(pending_insert_->deadline - context.now());
+    }
+    position = UINT64_MAX;  // past the last page: the end
+  }
+  view.organise.insert_position = position;
+  insert_files(std::move(std::exchange(pending_insert_, std::nullopt)->files));
+}
+
+}  // namespace vl::desktop

@@ -1,0 +1,306 @@
+// Files chosen for inserting or dropped on the organise grid: where their
+// pages go, and that an answer for a document closed, replaced or changed
+// meanwhile is dropped. Inserted pages are told apart from the document's
+// own by their rotation.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app_window_fixture.hpp"
+#include "desktop/file_choice.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kChanged = "The document changed while you were choosing a file, so nothing was changed.";
+
+TEST(InsertStart, PositionThenAfterTheActedOnPagesWithinTheDocument) {
+  struct Case {
+    std::optional<std::uint64_t> position;
+    std::vector<std::uint64_t> acted;
+    std::uint64_t count;
+    std::uint64_t start;
+  };
+  const Case cases[] = {
+      {std::nullopt, {2}, 5, 3},           // after the current page
+      {std::nullopt, {0, 3, 1}, 5, 4},     // after the last picked page
+      {std::nullopt, {4}, 5, 5},           // after the last page: the end
+      {std::nullopt, {}, 5, 0},            // nothing to follow: the start
+      {1, {3}, 5, 1},                      // the position wins
+      {0, {3}, 5, 0},                      // before the first page
+      {9, {3}, 5, 5},                      // past the end is the end
+      {UINT64_MAX, {}, 5, 5},              // the end of a drop without a gap
+      {std::nullopt, {UINT64_MAX}, 5, 5},  // no overflow
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(insert_start(c.position, c.acted, c.count), c.start)
+        << (c.position ? std::to_string(*c.position) : "none") << " of " << c.count;
+  }
+}
+
+TEST(DocStamps, OnlyTheSameDocumentUnchangedHolds) {
+  const DocStamp stamp{3, 7};
+  struct Case {
+    std::optional<DocStamp> stamp;
+    std::optional<DocStamp> active;
+    bool same;
+  };
+  const Case cases[] = {
+      {stamp, DocStamp{3, 7}, true},
+      {stamp, DocStamp{3, 8}, false},  // edited since
+      {stamp, DocStamp{4, 7}, false},  // another tab
+      {stamp, std::nullopt, false},    // closed, no tab left
+      {DocStamp{3, std::nullopt}, DocStamp{3, std::nullopt}, true},
+      {std::nullopt, std::nullopt, true},  // no stamp: always used
+      {std::nullopt, DocStamp{1, 1}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(same_document(c.stamp, c.active), c.same);
+}
+
+class InsertFiles : public test::AppWindowFixture {
+ protected:
+  void SetUp() override {
+    open("five.pdf", 5);
+    ASSERT_TRUE(testkit::write_file(two_, *testkit::pdf(testkit::document("", 2, "/Rotate 90"))));
+  }
+  void open(const std::string& name, int pages) {
+    ASSERT_TRUE(app_.open_pdf_bytes(name, std::nullopt, testkit::pdf(testkit::document("", pages)), std::nullopt).ok());
+    ASSERT_TRUE(app_.run_command("page.organize").ok());
+    settle();
+  }
+  const engine::Document& document(std::size_t tab = 0) { return *app_.engine().document(app_.documents()[tab].id); }
+  // The rotation of every page: 90 marks an inserted one.
+  std::vector<std::uint16_t> rotations(std::size_t tab = 0) {
+    std::vector<std::uint16_t> found;
+    for (const auto& page : document(tab).view().pages) found.push_back(page.rotation);
+    return found;
+  }
+  std::set<std::uint64_t> selected(std::size_t tab = 0) { return app_.documents()[tab].organise.selected_pages; }
+  std::array<float, 2> on_page(std::uint64_t page, float across) {
+    for (const PageOnScreen& shown : app_.documents()[0].pages_on_screen) {
+      if (shown.page == page) {
+        return {shown.rect[0] + (shown.rect[2] - shown.rect[0]) * across, (shown.rect[1] + shown.rect[3]) / 2};
+      }
+    }
+    ADD_FAILURE() << "page " << page << " is not on screen";
+    return {0, 0};
+  }
+  void choose(std::string_view label) {
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == "Button" && node.label == label && !node.disabled) {
+        return send({shell::WidgetAction{shell::WidgetActionKind::Click, id}});
+      }
+    }
+    ADD_FAILURE() << "no enabled button " << label;
+  }
+
+  testkit::ScratchDir scratch_;
+  const fs::path two_ = scratch_ / "two.pdf";
+};
+
+TEST_F(InsertFiles, ChosenFilesGoAfterThePickedPagesOrAtTheGapsButton) {
+  // The toolbar's command with page 3 picked: after page 3.
+  app_.active_view()->organise.selected_pages = {2};
+  choose("Insert pages from a file\u2026");
+  ASSERT_EQ(app_.file_request(), FilePurpose::Insert);
+  EXPECT_EQ(app_.active_view()->organise.insert_position, std::nullopt);
+  app_.answer_file_request({two_, two_});
+  EXPECT_EQ(rotations(), (std::vector<std::uint16_t>{0, 0, 0, 90, 90, 90, 90, 0, 0}));
+  EXPECT_EQ(selected(), (std::set<std::uint64_t>{3, 4, 5, 6})) << "the inserted pages are picked";
+  EXPECT_FALSE(app_.notice()) << app_.notice()->text;
+
+  // Each file is one undo step.
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  EXPECT_EQ(rotations().size(), 7u);
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  ASSERT_EQ(rotations().size(), 5u);
+
+  // The insert buttons between the thumbnails: before page 2, and at the end.
+  settle();
+  choose("Insert a file before page 2");
+  ASSERT_EQ(app_.file_request(), FilePurpose::Insert);
+  EXPECT_EQ(app_.active_view()->organise.insert_position, 1u);
+  app_.answer_file_request({two_});
+  EXPECT_EQ(rotations(), (std::vector<std::uint16_t>{0, 90, 90, 0, 0, 0, 0}));
+  settle();
+  choose("Insert a file at the end");
+  app_.answer_file_request({two_});
+  EXPECT_EQ(rotations(), (std::vector<std::uint16_t>{0, 90, 90, 0, 0, 0, 0, 90, 90}));
+  EXPECT_EQ(selected(), (std::set<std::uint64_t>{7, 8}));
+}
+
+TEST_F(InsertFiles, CancelAndFilesThatCannotBeUsedChangeNothing) {
+  choose("Insert pages from a file\u2026");
+  app_.answer_file_request({});
+  EXPECT_FALSE(app_.file_request());
+  EXPECT_EQ(rotations().size(), 5u);
+
+  // One unreadable file drops the whole choice.
+  choose("Insert pages from a file\u2026");
+  app_.answer_file_request({two_, scratch_ / "gone.pdf"});
+  EXPECT_EQ(rotations().size(), 5u);
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text.rfind("Couldn't read gone.pdf: ", 0), 0u) << app_.notice()->text;
+
+  // A file that is no PDF, image or text is skipped; the others go in.
+  ASSERT_TRUE(testkit::write_file(scratch_ / "notes.doc", base::as_bytes("not a document")));
+  choose("Insert pages from a file\u2026");
+  app_.answer_file_request({scratch_ / "notes.doc", two_});
+  EXPECT_EQ(rotations().size(), 7u);
+  ASSERT_TRUE(app_.notice());
+  EXPECT_NE(app_.notice()->text.find("notes.doc"), std::string::npos) << app_.notice()->text;
+}
+
+TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
+  struct Case {
+    const char* what;
+    std::function<void(App&)> meanwhile;
+    bool inserted;
+  };
+  const Case cases[] = {
+      {"nothing", [](App&) {}, true},
+      {"an edit", [](App& app) { ASSERT_TRUE(app.run_command("page.rotate").ok()); }, false},
+      {"an edit undone",
+       [](App& app) {
+         ASSERT_TRUE(app.run_command("page.rotate").ok());
+         ASSERT_TRUE(app.run_command("edit.undo").ok());
+       },
+       false},
+      {"another tab",
+       [](App& app) {
+         ASSERT_TRUE(
+             app.open_pdf_bytes("other.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
+       },
+       false},
+      {"closed", [](App& app) { app.close_document_at(0); }, false},
+      {"closed and another opened in its place",
+       [](App& app) {
+         app.close_document_at(0);
+         ASSERT_TRUE(
+             app.open_pdf_bytes("five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (!app_.documents().empty()) app_.close_document_at(0);
+    open("five.pdf", 5);
+    const engine::DocumentId id = app_.documents()[0].id;
+    app_.set_notice("");
+    choose("Insert pages from a file\u2026");
+    ASSERT_EQ(app_.file_request(), FilePurpose::Insert);
+    c.meanwhile(app_);
+    app_.answer_file_request({two_});
+    std::uint64_t inserted = 0;
+    for (const DocView& view : app_.documents()) {
+      if (const engine::Document* doc = app_.engine().document(view.id)) {
+        if (view.id == id) inserted = doc->view().pages.size() - 5;
+        if (view.id != id) {
+          EXPECT_EQ(doc->view().pages.size(), 5u) << "nothing goes into another document";
+        }
+      }
+    }
+    EXPECT_EQ(inserted, c.inserted ? 2u : 0u);
+    ASSERT_TRUE(app_.notice());
+    EXPECT_EQ(app_.notice()->text, c.inserted ? "" : kChanged);
+  }
+}
+
+TEST_F(InsertFiles, WithoutADocumentTheCommandAsksForOne) {
+  app_.close_document_at(0);
+  app_.pick_files_to_insert(std::nullopt);
+  EXPECT_FALSE(app_.file_request());
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text, "Open a document first");
+}
+
+TEST_F(InsertFiles, DroppedFilesGoIntoTheGapUnderThePointer) {
+  // Left half of page 3: before it; right half of page 4: after it.
+  struct Case {
+    std::uint64_t page;
+    float across;
+    std::vector<std::uint16_t> rotations;
+  };
+  const Case cases[] = {
+      {2, 0.2f, {0, 0, 90, 90, 0, 0, 0}},
+      {3, 0.8f, {0, 0, 0, 0, 90, 90, 0}},
+      {0, 0.1f, {90, 90, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const auto [x, y] = on_page(c.page, c.across);
+    send({shell::PointerMoved{x, y}, shell::FilesDropped{{two_.string()}}});
+    EXPECT_EQ(rotations(), c.rotations) << "page " << c.page << " at " << c.across;
+    EXPECT_EQ(app_.documents().size(), 1u) << "no tab opens";
+    ASSERT_TRUE(app_.run_command("edit.undo").ok());
+    settle();
+  }
+}
+
+TEST_F(InsertFiles, DroppedFilesAwayFromTheGridGoToTheEndAfterASecond) {
+  const fs::path three = scratch_ / "three.pdf";
+  ASSERT_TRUE(testkit::write_file(three, *testkit::pdf(testkit::document("", 3, "/Rotate 180"))));
+  // Over the toolbar, not the grid: no gap is under the pointer.
+  send({shell::PointerMoved{4, 4}, shell::FilesDropped{{two_.string(), three.string()}}});
+  EXPECT_EQ(rotations().size(), 5u) << "waits for the grid";
+  shell_.advance(1.0);
+  settle();
+  EXPECT_EQ(rotations(), (std::vector<std::uint16_t>{0, 0, 0, 0, 0, 90, 90, 180, 180, 180}));
+  EXPECT_EQ(selected(), (std::set<std::uint64_t>{5, 6, 7, 8, 9}));
+}
+
+TEST_F(InsertFiles, ADropIsCancelledWhenItsDocumentStopsBeingTheTarget) {
+  send({shell::PointerMoved{4, 4}, shell::FilesDropped{{two_.string()}}});
+  open("other.pdf", 3);  // another tab within the second
+  shell_.advance(1.0);
+  settle();
+  EXPECT_EQ(rotations(0).size(), 5u);
+  EXPECT_EQ(rotations(1).size(), 3u);
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text, kChanged);
+}
+
+TEST_F(InsertFiles, WhereThePagesCannotTakeThemDroppedFilesOpenAsTabs) {
+  // The pages shown, not the grid.
+  ASSERT_TRUE(app_.run_command("page.organize").ok());
+  settle();
+  ASSERT_FALSE(app_.documents()[0].organise.shown);
+  send({shell::FilesDropped{{two_.string()}}});
+  ASSERT_EQ(app_.documents().size(), 2u);
+  EXPECT_EQ(rotations(0).size(), 5u);
+  EXPECT_EQ(document(1).name(), "two.pdf");
+
+  // The grid behind an open dialog.
+  app_.activate_tab(0);
+  ASSERT_TRUE(app_.run_command("page.organize").ok());
+  ASSERT_TRUE(app_.run_command("page.split").ok());
+  settle();
+  ASSERT_TRUE(app_.documents()[0].organise.shown && app_.dialog());
+  send({shell::FilesDropped{{two_.string()}}});
+  ASSERT_EQ(app_.documents().size(), 3u);
+  EXPECT_EQ(rotations(0).size(), 5u);
+  ASSERT_TRUE(app_.apply_setting_override("dialog", "none").ok());
+  ASSERT_FALSE(app_.dialog());
+
+  // The grid of a document whose permissions forbid page changes.
+  VL_SKIP_WITHOUT_CORPUS();
+  const auto locked =
+      std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / "pdfium__encrypted.pdf"));
+  ASSERT_TRUE(app_.open_pdf_bytes("locked.pdf", std::nullopt, locked, "1234").ok());  // the user's password
+  ASSERT_EQ(app_.documents().size(), 4u);
+  ASSERT_FALSE(document(3).can_change_pages());
+  ASSERT_TRUE(app_.run_command("page.organize").ok());
+  settle();
+  ASSERT_TRUE(app_.documents()[3].organise.shown);
+  send({shell::FilesDropped{{two_.string()}}});
+  ASSERT_EQ(app_.documents().size(), 5u);
+  EXPECT_EQ(document(3).view().pages.size(), 1u);
+  EXPECT_EQ(document(4).name(), "two.pdf");
+}
+
+}  // namespace
+}  // namespace vl::desktop

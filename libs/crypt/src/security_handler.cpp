@@ -165,7 +165,8 @@ base::Result<SecurityHandler, Error> SecurityHandler::for_file(base::ByteSpan fi
 }
 
 Permissions SecurityHandler::permissions() const {
-  return Permissions{static_cast<std::uint32_t>(dictionary_.p), !opened_as_user_};
+  return Permissions{static_cast<std::uint32_t>(dictionary_.p), !opened_as_user_,
+                     static_cast<std::uint32_t>(dictionary_.r)};
 }
 
 CryptMethod SecurityHandler::method_for(const std::optional<StreamFilter>& filter) const {

@@ -141,6 +141,29 @@ TEST(Permissions, BitsAndNamedTests) {
   EXPECT_FALSE(forms.can_annotate());
 
   EXPECT_TRUE(Permissions({0, true}).can_print_high_quality());
+
+  // Revision 2 defines bits 3 to 6 only, and its files set the rest: those
+  // grant nothing there (qpdf__enc-R2,V1,O=master.pdf has /P -64, and qpdf
+  // reports every permission refused).
+  struct Case {
+    std::int32_t p;
+    std::uint32_t revision;
+    bool assemble, fill, accessibility, print_high;
+  };
+  const Case cases[] = {
+      {-64, 2, false, false, false, false},
+      {-64, 3, true, true, true, true},  // the same bits mean something from revision 3
+      {-64 | 0x3C, 2, true, true, true, true},
+      {-3904 | 0x08, 2, true, false, false, false},  // modify alone
+      {-3904 | 0x04, 2, false, false, false, true},  // print alone
+  };
+  for (const Case& c : cases) {
+    const Permissions perms{static_cast<std::uint32_t>(c.p), false, c.revision};
+    EXPECT_EQ(perms.can_assemble(), c.assemble) << c.p << " R" << c.revision;
+    EXPECT_EQ(perms.can_fill_forms(), c.fill) << c.p << " R" << c.revision;
+    EXPECT_EQ(perms.can_extract_for_accessibility(), c.accessibility) << c.p << " R" << c.revision;
+    EXPECT_EQ(perms.can_print_high_quality(), c.print_high) << c.p << " R" << c.revision;
+  }
   EXPECT_FALSE(all.allows(0));
   EXPECT_FALSE(all.allows(33));
   EXPECT_TRUE(all.allows(32));

@@ -233,6 +233,69 @@ TEST(DockSurface, WindowsWithinScreenAndMinimums) {
   EXPECT_FLOAT_EQ(plan->windows[1].rect.height(), 66);  // the panel minimum plus the tab bar
 }
 
+// The program's three panels at a 200 % interface: side panels at least 480
+// and 520 wide, at most 1040, the document view at least 320 each way.
+class ScaledHost final : public DockHost {
+ public:
+  PanelPermissions permissions(const PanelId& p) const override { return plain_.permissions(p); }
+  std::string title(const PanelId& p) const override { return p; }
+  float tab_text_width(const PanelId& p) const override { return 14.0f * float(p.size()); }
+  SizeLimits limits(const PanelId& p) const override {
+    if (p == "canvas") return {320, 320, kUnbounded, kUnbounded};
+    if (p == "tools") return {480, 240, 1040, kUnbounded};
+    return {520, 240, 1040, kUnbounded};
+  }
+
+ private:
+  Host plain_;
+};
+
+TEST(DockSurface, DocumentViewKeepsItsShareWhenMinimumsDoNotFit) {
+  DockStyle style;
+  style.header_height = 52;
+  style.gap = 8;
+  style.min_panel_size = 192;
+  const Layout three = workspace();
+  struct Case {
+    const char* what;
+    Layout layout;
+    Rect area;
+    Rect canvas;
+  };
+  const Case cases[] = {
+      // 1400 available: tools raised to 480, the inspector to 520.
+      {"the side panels at their minimums", three, {0, 0, 1408, 808}, {488, 0, 880, 808}},
+      // 992 available against 480 + 848: tools 992 x 480 / 1328; the rest,
+      // less its separator, shared 320 : 520.
+      {"both splits shrink by their factor", three, {0, 0, 1000, 808}, {366.5542f, 0, 604.8193f, 808}},
+      {"a sliver of a window", three, {0, 0, 100, 400}, {41.2530f, 0, 60.5852f, 400}},
+      // 392 available against 292 (240 and the tab bar) + 320.
+      {"below the tools panel in a low area",
+       docked(vsplit(tabs({"tools"}), tabs({"canvas"}))),
+       {0, 0, 800, 400},
+       {0, 195.0327f, 800, 400}},
+      {"beside the inspector held at its maximum",
+       docked(hsplit(tabs({"canvas"}), tabs({"inspector"}), SplitSize::ratio(0.2f))),
+       {0, 0, 2000, 800},
+       {0, 0, 952, 800}},
+  };
+  const ScaledHost host;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto plan = plan_frame(c.layout, c.area, c.area, style, host);
+    ASSERT_TRUE(plan);
+    const BodyPlan* canvas = nullptr;
+    for (const BodyPlan& b : plan->bodies)
+      if (b.panel == "canvas") canvas = &b;
+    ASSERT_TRUE(canvas) << "the document view was dropped";
+    EXPECT_NEAR(canvas->rect.min_x, c.canvas.min_x, 1e-3);
+    EXPECT_NEAR(canvas->rect.min_y, c.canvas.min_y, 1e-3);
+    EXPECT_NEAR(canvas->rect.max_x, c.canvas.max_x, 1e-3);
+    EXPECT_NEAR(canvas->rect.max_y, c.canvas.max_y, 1e-3);
+    EXPECT_EQ(plan->bodies.size(), c.layout.panels().size()) << "every panel keeps a body";
+  }
+}
+
 TEST(DockSurface, ClicksOnButtonsAndGrips) {
   // A click on a stack entry's collapse button folds it.
   {

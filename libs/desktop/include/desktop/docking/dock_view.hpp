@@ -20,7 +20,8 @@
 namespace vl::desktop::docking {
 
 // What the surface asks of the program about its three panels; tab text is
-// measured by the given function.
+// measured by the given function, size limits grow with the interface
+// scale.
 class WorkspaceHost final : public dock::DockHost {
  public:
   using TextWidth = std::function<float(std::string_view)>;

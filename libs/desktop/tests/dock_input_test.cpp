@@ -178,5 +178,42 @@ TEST_F(DockInput, FloatingWindowMovesByItsGripAndGrowsByItsCorner) {
   EXPECT_EQ(workspace().layout.floating[0].rect, (dock::FloatRect{450, 250, 240, 370}));
 }
 
+// Where two floating windows overlap the pointer takes the one drawn in
+// front, which is the one clicked last, not the one last in the layout.
+TEST_F(DockInput, OverlappingWindowsTakeThePointerInTheirDrawingOrder) {
+  for (const auto& [panel, rect] :
+       {std::pair{"tools", std::array{400, 200, 300, 400}}, std::pair{"inspector", std::array{500, 300, 300, 400}}}) {
+    const dock::Json floated{{"action", {{"Float", {{"panel", panel}, {"rect", rect}}}}}};
+    ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), false, floated).ok()) << panel;
+  }
+  settle();
+  ASSERT_EQ(workspace().layout.floating.size(), 2u);
+  const auto rect_of = [&](const std::string& panel) {
+    for (const dock::Floating& f : workspace().layout.floating)
+      if (f.panels.front() == panel) return f.rect;
+    ADD_FAILURE() << "no window of " << panel;
+    return dock::FloatRect{};
+  };
+  const auto click = [&](Point p) {
+    send({shell::PointerMoved{p.x, p.y}});
+    send({shell::PointerButtonEvent{p.x, p.y, shell::PointerButton::Primary, true, {}}});
+    send({shell::PointerButtonEvent{p.x, p.y, shell::PointerButton::Primary, false, {}}});
+  };
+  // The inspector came last, in front: its move grip, over the tools
+  // window, moves it.
+  drag({506, 313}, {516, 323});
+  EXPECT_EQ(rect_of("inspector"), (dock::FloatRect{510, 310, 300, 400}));
+  // A click on the tools window where nothing covers it brings it to the
+  // front, over the inspector's grip, which then takes nothing.
+  click({450, 500});
+  drag({516, 323}, {566, 373});
+  EXPECT_EQ(rect_of("inspector"), (dock::FloatRect{510, 310, 300, 400}));
+  EXPECT_EQ(rect_of("tools"), (dock::FloatRect{400, 200, 300, 400}));
+  // And a click on the inspector's own corner puts it back in front.
+  click({790, 690});
+  drag({516, 323}, {526, 333});
+  EXPECT_EQ(rect_of("inspector"), (dock::FloatRect{520, 320, 300, 400}));
+}
+
 }  // namespace
 }  // namespace vl::desktop

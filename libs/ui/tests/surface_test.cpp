@@ -221,6 +221,43 @@ TEST(DockSurface, FloatingWindowMoveAndEscape) {
   EXPECT_EQ(back.actions[0], (Action{MoveFloating{"tools", {100, 100, 300, 200}}}));
 }
 
+TEST(DockSurface, OverlappingWindowsFollowTheToolkitsOrder) {
+  // The inspector's move grip lies inside the tools window.
+  const Layout two = docked(tabs({"canvas"}), {floating({"tools"}, 0, {100, 100, 300, 300}),
+                                               floating({"inspector"}, 0, {200, 200, 300, 300})});
+  const Point grip{206, 213};
+  struct Case {
+    const char* what;
+    std::vector<PanelId> order;
+    std::vector<PanelId> back_to_front;
+    std::vector<Action> drag;
+  };
+  const std::vector<Action> moves_inspector{MoveFloating{"inspector", {220, 220, 300, 300}}};
+  const Case cases[] = {
+      {"none known: the layout's order", {}, {"tools", "inspector"}, moves_inspector},
+      {"tools in front covers the grip", {"inspector", "tools"}, {"inspector", "tools"}, {}},
+      {"inspector in front", {"tools", "inspector"}, {"tools", "inspector"}, moves_inspector},
+      {"a window not known yet is in front", {"tools"}, {"tools", "inspector"}, moves_inspector},
+      {"unknown panels are passed over", {"canvas", "inspector", "elsewhere", "tools"}, {"inspector", "tools"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Gesture g(two);
+    auto at = [&](Point p, bool pressed, bool down, bool released = false) {
+      FrameInput in{p, pressed, down, released};
+      in.window_order = c.order;
+      return g.frame(in);
+    };
+    const FrameOutput first = at(grip, true, true);
+    std::vector<PanelId> shown;
+    for (const WindowPlan& w : first.plan->windows) shown.push_back(w.active);
+    EXPECT_EQ(shown, c.back_to_front);
+    const FrameOutput moved = at({grip.x + 20, grip.y + 20}, false, true);
+    at({grip.x + 20, grip.y + 20}, false, false, true);
+    EXPECT_EQ(moved.actions, c.drag);
+  }
+}
+
 TEST(DockSurface, WindowsWithinScreenAndMinimums) {
   Host host;
   const Layout huge = docked(tabs({"canvas"}),

@@ -1,6 +1,7 @@
 #include "desktop/docking/dock_view.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -18,9 +19,29 @@ constexpr float kTakenKey = 1e-4f;
 
 bool key_pressed(shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); }
 
-dock::FrameInput frame_input() {
+std::string floating_window_name(const dock::PanelId& active) { return "##floating-" + active; }
+
+// The floating windows back to front as the toolkit showed them last
+// frame: it brings a clicked window to the front, whatever the layout's
+// order.
+std::vector<dock::PanelId> window_order(const dock::Layout& layout) {
+  std::vector<std::pair<int, dock::PanelId>> known;
+  const ImVector<ImGuiWindow*>& windows = ImGui::GetCurrentContext()->Windows;
+  for (const dock::Floating& f : layout.floating) {
+    if (f.active >= f.panels.size()) continue;
+    ImGuiWindow* window = ImGui::FindWindowByName(floating_window_name(f.panels[f.active]).c_str());
+    if (window != nullptr) known.emplace_back(windows.index_from_ptr(windows.find(window)), f.panels[f.active]);
+  }
+  std::sort(known.begin(), known.end());
+  std::vector<dock::PanelId> order;
+  for (auto& [at, panel] : known) order.push_back(std::move(panel));
+  return order;
+}
+
+dock::FrameInput frame_input(const dock::Layout& layout) {
   const ImGuiIO& io = ImGui::GetIO();
   dock::FrameInput in;
+  in.window_order = window_order(layout);
   if (ImGui::IsMousePosValid(&io.MousePos)) in.pointer = dock::Point{io.MousePos.x, io.MousePos.y};
   // An open dialog or menu takes the presses and the keys, a text field
   // the keys; a drag under way still ends.
@@ -144,7 +165,7 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
   const dock::Layout shown = shown_layout(state.workspace, document_open);
   const dock::DockStyle style = dock_style();
   const WorkspaceHost host([&](std::string_view text) { return text_width(text, style.font_size); });
-  const dock::FrameInput input = frame_input();
+  const dock::FrameInput input = frame_input(shown);
   dock::FrameOutput out = surface_.frame(shown, area, screen, style, host, input);
   std::vector<dock::Action> actions = std::move(out.actions);
 
@@ -168,7 +189,7 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
       ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
       ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
       ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
-      ImGui::Begin(("##floating-" + w.active).c_str(), nullptr,
+      ImGui::Begin(floating_window_name(w.active).c_str(), nullptr,
                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                        ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
       const PanelFilter mine = [&](const dock::PanelId& p) { return holds(w.panels, p); };

@@ -295,7 +295,7 @@ void DockSurface::drop(const Layout& layout, const FramePlan& plan, const Rect& 
 FrameOutput DockSurface::frame(const Layout& layout, const Rect& area, const Rect& screen, const DockStyle& style,
                                const DockHost& host, const FrameInput& in) {
   FrameOutput out;
-  out.plan = plan_frame(layout, area, screen, style, host);
+  out.plan = plan_frame(layout, area, screen, style, host, in.window_order);
   if (!out.plan) {
     cancel_drags();
     held_ = None{};

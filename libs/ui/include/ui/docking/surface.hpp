@@ -32,6 +32,9 @@ struct FrameInput {
   // Key presses this frame.
   bool escape = false, left = false, right = false, up = false, down = false;
   bool focused = true;  // the window has keyboard focus
+  // The floating windows' active panels, back to front as they were shown:
+  // the pointer hits the one in front.
+  std::vector<PanelId> window_order = {};
 };
 
 // A tab being dragged, from its press on.

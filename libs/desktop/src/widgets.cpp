@@ -374,6 +374,12 @@ bool Widgets::owned_item(std::string_view key, std::string_view role, std::strin
   return action_for(id, shell::WidgetActionKind::Click);
 }
 
+bool Widgets::owned_toggle(std::string_view key, std::string_view label, std::array<float, 4> rect, bool on) {
+  const bool clicked = owned_item(key, "CheckBox", label, rect);
+  tree_.nodes[ImGui::GetID(("##owned:" + std::string(key)).c_str())].toggled = on ? "true" : "false";
+  return clicked;
+}
+
 Widgets::Sense Widgets::sensing_area(std::string_view label, std::array<float, 4> rect) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());

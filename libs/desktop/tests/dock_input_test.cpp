@@ -55,6 +55,7 @@ class DockInput : public test::AppWindowFixture {
   }
   static Point middle(const ui::Rect& r) { return {(r.min_x + r.max_x) / 2, (r.min_y + r.max_y) / 2}; }
   const docking::Workspace& workspace() { return app_.dock_state().workspace; }
+  docking::Workspace& workspace_mut() { return app_.dock_state().workspace; }
 };
 
 TEST_F(DockInput, ToolsTabOntoEachZoneOfTheInspector) {
@@ -213,6 +214,48 @@ TEST_F(DockInput, OverlappingWindowsTakeThePointerInTheirDrawingOrder) {
   click({790, 690});
   drag({516, 323}, {526, 333});
   EXPECT_EQ(rect_of("inspector"), (dock::FloatRect{520, 320, 300, 400}));
+}
+
+// The floating window's grips and a stack entry's collapse button are in
+// the accessibility tree where they are drawn; a click action on the
+// collapse button folds the entry and the tree then shows it off.
+TEST_F(DockInput, GripsAndCollapseButtonsAreInTheTree) {
+  const dock::Json floated{{"action", {{"Float", {{"panel", "inspector"}, {"rect", {400, 200, 300, 400}}}}}}};
+  ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), false, floated).ok());
+  settle();
+  const auto node = [&](const std::string& role, const std::string& label) -> const a11y::Node* {
+    const std::optional<a11y::NodeId> id = widget(role, label);
+    return id ? &app_.tree().nodes.at(*id) : nullptr;
+  };
+  const a11y::Node* move = node("Button", "Move to group");
+  const a11y::Node* resize = node("Button", "Resize panel window");
+  ASSERT_TRUE(move && resize);
+  EXPECT_EQ(move->rect, (std::array<float, 4>{400, 200, 412, 226}));
+  EXPECT_EQ(resize->rect, (std::array<float, 4>{688, 588, 700, 600}));
+
+  // The side panels stacked on the left of the document view.
+  workspace_mut().layout =
+      dock::Layout{dock::Node{dock::Split{
+                       ui::SplitAxis::Horizontal, ui::SplitSize::fixed_first(300),
+                       dock::Node{dock::Stack{{{"tools", true, std::nullopt}, {"inspector", true, std::nullopt}}}},
+                       dock::Node{dock::Tabs{{"canvas"}, 0}}}},
+                   {}};
+  ASSERT_TRUE(workspace().validate().ok());
+  settle();
+  EXPECT_FALSE(node("Button", "Move to group")) << "no window, no grip";
+  const a11y::Node* tools = node("CheckBox", "Tools");
+  const a11y::Node* inspector = node("CheckBox", "Inspector");
+  ASSERT_TRUE(tools && inspector);
+  EXPECT_EQ(tools->toggled, "true");
+  // The header's right 18 points, the header 26 high from the area's top.
+  const ui::Rect header = tab("Tools");
+  EXPECT_EQ(tools->rect, (std::array<float, 4>{header.max_x - 18, header.min_y, header.max_x, header.min_y + 26}));
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, tools->id}});
+  const auto& stack = std::get<dock::Stack>(std::get<dock::Split>(workspace().layout.root->value).first->value);
+  EXPECT_FALSE(stack.entries.at(0).open);
+  EXPECT_TRUE(stack.entries.at(1).open);
+  ASSERT_TRUE(node("CheckBox", "Tools"));
+  EXPECT_EQ(node("CheckBox", "Tools")->toggled, "false");
 }
 
 }  // namespace

@@ -126,15 +126,28 @@ void paint_bodies(const dock::FramePlan& plan, const PanelFilter& keep, const Do
   }
 }
 
-// The tabs and separators as automation sees them; a click action on a
-// tab shows it.
+// The tabs, separators, buttons and grips as automation sees them: a click
+// action on a tab shows it, on a collapse button folds or opens its entry,
+// on an overflow button lists what it hides; the grips are there to drag.
 void record_items(const dock::FramePlan& plan, const dock::DockStyle& style, const dock::DockHost& host,
-                  Widgets& widgets, std::vector<dock::Action>& actions) {
+                  Widgets& widgets, std::vector<dock::Action>& actions,
+                  std::optional<std::vector<dock::MenuEntry>>& menu) {
   for (const dock::TabPlan& t : plan.tabs)
     if (widgets.owned_item("tab:" + t.panel, "Tab", host.title(t.panel), corners(t.rect), t.active))
       actions.push_back(dock::action::Activate{t.panel});
   for (const dock::SeparatorPlan& s : plan.separators)
     (void)widgets.owned_item(path_key(s.path), "Separator", style.resize_label, corners(s.rect));
+  for (const dock::CollapsePlan& c : plan.collapses)
+    if (widgets.owned_toggle("collapse:" + c.panel, host.title(c.panel), corners(c.rect), c.open))
+      actions.push_back(dock::action::SetStackOpen{c.panel, !c.open});
+  for (const dock::OverflowPlan& o : plan.overflows)
+    if (widgets.owned_item("overflow:" + o.hidden.front(), "Button", style.overflow_label, corners(o.rect)))
+      menu = dock::overflow_menu(o.hidden, host);
+  for (const dock::WindowPlan& w : plan.windows) {
+    if (w.move_grip)
+      (void)widgets.owned_item("move-grip:" + w.active, "Button", style.move_label, corners(*w.move_grip));
+    (void)widgets.owned_item("resize-grip:" + w.active, "Button", style.window_resize_label, corners(w.resize_grip));
+  }
 }
 
 }  // namespace
@@ -205,7 +218,7 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
     const bool floats =
         drag && input.pointer && !dock::find_drop_target(drag->panel, input.pointer->x, input.pointer->y, plan.groups);
     paint_drop_preview(*ImGui::GetForegroundDrawList(), out, floats, colours);
-    record_items(plan, style, host, widgets, actions);
+    record_items(plan, style, host, widgets, actions, out.menu);
   }
   if (out.menu) {
     menu_ = std::move(*out.menu);

@@ -258,6 +258,39 @@ TEST(DockSurface, OverlappingWindowsFollowTheToolkitsOrder) {
   }
 }
 
+TEST(DockSurface, TabsTakeTheKeyboardWhenAsked) {
+  struct Case {
+    const char* what;
+    std::optional<PanelId> asked;
+    FrameInput then;  // the frame after the request
+    std::optional<PanelId> focused;
+    std::vector<Action> actions;
+  };
+  FrameInput activate;
+  activate.activate = true;
+  FrameInput escape = activate;
+  escape.escape = true;
+  const FrameInput press_elsewhere{Point{700, 500}, true, true, false, false, false, false, false, false, true};
+  const Case cases[] = {
+      {"Enter or Space shows the panel", "inspector", activate, "inspector", {Activate{"inspector"}}},
+      {"nothing pressed", "tools", {}, "tools", {}},
+      {"a press elsewhere takes the keyboard away", "tools", press_elsewhere, std::nullopt, {}},
+      {"Escape takes it away", "tools", escape, std::nullopt, {}},
+      {"the document view has no tab", "canvas", activate, std::nullopt, {}},
+      {"nor has a panel not in the layout", "elsewhere", activate, std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Gesture g(workspace());
+    FrameInput ask;
+    ask.focus_tab = c.asked;
+    EXPECT_TRUE(g.frame(ask).actions.empty());
+    EXPECT_FALSE(g.surface().takes_arrow_keys()) << "arrows stay with the page";
+    EXPECT_EQ(g.frame(c.then).actions, c.actions);
+    EXPECT_EQ(g.surface().focused_tab(), c.focused);
+  }
+}
+
 TEST(DockSurface, WindowsWithinScreenAndMinimums) {
   Host host;
   const Layout huge = docked(tabs({"canvas"}),

@@ -380,6 +380,13 @@ bool Widgets::owned_toggle(std::string_view key, std::string_view label, std::ar
   return clicked;
 }
 
+bool Widgets::owned_focus(std::string_view key, bool focused) {
+  const a11y::NodeId id = ImGui::GetID(("##owned:" + std::string(key)).c_str());
+  tree_.nodes[id].focusable = true;
+  if (focused) tree_.focus = id;
+  return action_for(id, shell::WidgetActionKind::Focus);
+}
+
 Widgets::Sense Widgets::sensing_area(std::string_view label, std::array<float, 4> rect) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());

@@ -6,6 +6,7 @@
 
 #include "app_window_fixture.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "ui/docking/json.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -256,6 +257,38 @@ TEST_F(DockInput, GripsAndCollapseButtonsAreInTheTree) {
   EXPECT_TRUE(stack.entries.at(1).open);
   ASSERT_TRUE(node("CheckBox", "Tools"));
   EXPECT_EQ(node("CheckBox", "Tools")->toggled, "false");
+}
+
+// A focus action gives a tab the keyboard: the tree shows it focused and
+// Enter shows its panel; a click elsewhere takes the keyboard away.
+TEST_F(DockInput, TabTakesTheKeyboardFromAFocusAction) {
+  const dock::Json joined{
+      {"action",
+       dock::Json(dock::to_json(dock::Action{dock::action::Move{"inspector", "tools", dock::TabPlacement{}}}))}};
+  ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), false, joined).ok());
+  settle();
+  const auto active = [&] {
+    const auto& group = std::get<dock::Tabs>(std::get<dock::Split>(workspace().layout.root->value).first->value);
+    return group.panels.at(group.active);
+  };
+  ASSERT_EQ(active(), "inspector");
+  const std::optional<a11y::NodeId> tools = widget("Tab", "Tools");
+  ASSERT_TRUE(tools);
+  EXPECT_TRUE(app_.tree().nodes.at(*tools).focusable);
+  send({shell::WidgetAction{shell::WidgetActionKind::Focus, *tools}});
+  EXPECT_EQ(app_.tree().focus, tools);
+  press(shell::Key::Enter);
+  EXPECT_EQ(active(), "tools");
+  const ui::Rect canvas_point = tab("Inspector");
+  send({shell::PointerMoved{canvas_point.max_x + 200, 500}});
+  send({shell::PointerButtonEvent{canvas_point.max_x + 200, 500, shell::PointerButton::Primary, true, {}}});
+  send({shell::PointerButtonEvent{canvas_point.max_x + 200, 500, shell::PointerButton::Primary, false, {}}});
+  EXPECT_NE(app_.tree().focus, tools);
+  const std::optional<a11y::NodeId> inspector = widget("Tab", "Inspector");
+  ASSERT_TRUE(inspector);
+  send({shell::WidgetAction{shell::WidgetActionKind::Focus, *inspector}});
+  press(shell::Key::Space);
+  EXPECT_EQ(active(), "inspector");
 }
 
 }  // namespace

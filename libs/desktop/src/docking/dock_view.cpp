@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 
 #include "dock_paint.hpp"
 #include "shell/key.hpp"
@@ -56,6 +57,7 @@ dock::FrameInput frame_input(const dock::Layout& layout) {
     in.right = key_pressed(shell::Key::ArrowRight);
     in.up = key_pressed(shell::Key::ArrowUp);
     in.down = key_pressed(shell::Key::ArrowDown);
+    in.activate = key_pressed(shell::Key::Enter) || key_pressed(shell::Key::Space);
   }
   return in;
 }
@@ -129,12 +131,15 @@ void paint_bodies(const dock::FramePlan& plan, const PanelFilter& keep, const Do
 // The tabs, separators, buttons and grips as automation sees them: a click
 // action on a tab shows it, on a collapse button folds or opens its entry,
 // on an overflow button lists what it hides; the grips are there to drag.
+// A focus action on a tab gives it the keyboard at the next frame.
 void record_items(const dock::FramePlan& plan, const dock::DockStyle& style, const dock::DockHost& host,
-                  Widgets& widgets, std::vector<dock::Action>& actions,
-                  std::optional<std::vector<dock::MenuEntry>>& menu) {
-  for (const dock::TabPlan& t : plan.tabs)
+                  const std::optional<dock::PanelId>& focused_tab, Widgets& widgets, std::vector<dock::Action>& actions,
+                  std::optional<std::vector<dock::MenuEntry>>& menu, std::optional<dock::PanelId>& focus_request) {
+  for (const dock::TabPlan& t : plan.tabs) {
     if (widgets.owned_item("tab:" + t.panel, "Tab", host.title(t.panel), corners(t.rect), t.active))
       actions.push_back(dock::action::Activate{t.panel});
+    if (widgets.owned_focus("tab:" + t.panel, t.panel == focused_tab)) focus_request = t.panel;
+  }
   for (const dock::SeparatorPlan& s : plan.separators)
     (void)widgets.owned_item(path_key(s.path), "Separator", style.resize_label, corners(s.rect));
   for (const dock::CollapsePlan& c : plan.collapses)
@@ -178,7 +183,8 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
   const dock::Layout shown = shown_layout(state.workspace, document_open);
   const dock::DockStyle style = dock_style();
   const WorkspaceHost host([&](std::string_view text) { return text_width(text, style.font_size); });
-  const dock::FrameInput input = frame_input(shown);
+  dock::FrameInput input = frame_input(shown);
+  input.focus_tab = std::exchange(focus_request_, std::nullopt);
   dock::FrameOutput out = surface_.frame(shown, area, screen, style, host, input);
   std::vector<dock::Action> actions = std::move(out.actions);
 
@@ -193,7 +199,7 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
     };
     paint_bodies(plan, docked, colours, body);
     paint_groups(*ImGui::GetWindowDrawList(), plan, style, host, colours, docked, front ? std::nullopt : input.pointer,
-                 surface_.active_separator(), true);
+                 surface_.active_separator(), surface_.focused_tab(), true);
     // A new window goes in front of the workspace (one kept behind on focus
     // would start behind it).
     for (const dock::WindowPlan& w : plan.windows) {
@@ -209,7 +215,7 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
       const std::optional<dock::Point> pointer = front == &w ? input.pointer : std::nullopt;
       paint_bodies(plan, mine, colours, body);
       ImDrawList& list = *ImGui::GetWindowDrawList();
-      paint_groups(list, plan, style, host, colours, mine, pointer, std::nullopt, false);
+      paint_groups(list, plan, style, host, colours, mine, pointer, std::nullopt, surface_.focused_tab(), false);
       paint_window_grips(list, w, colours, pointer);
       ImGui::End();
       ImGui::PopStyleVar(3);
@@ -218,7 +224,7 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
     const bool floats =
         drag && input.pointer && !dock::find_drop_target(drag->panel, input.pointer->x, input.pointer->y, plan.groups);
     paint_drop_preview(*ImGui::GetForegroundDrawList(), out, floats, colours);
-    record_items(plan, style, host, widgets, actions, out.menu);
+    record_items(plan, style, host, surface_.focused_tab(), widgets, actions, out.menu, focus_request_);
   }
   if (out.menu) {
     menu_ = std::move(*out.menu);

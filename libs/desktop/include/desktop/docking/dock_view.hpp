@@ -77,6 +77,7 @@ class DockView {
   std::vector<dock::Action> show_menu(Widgets& widgets);
 
   dock::DockSurface surface_;
+  std::optional<dock::PanelId> focus_request_;  // a tab asked for the keyboard
   std::vector<dock::MenuEntry> menu_;
   bool open_menu_ = false;
 };

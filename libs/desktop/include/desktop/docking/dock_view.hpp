@@ -70,6 +70,8 @@ class DockView {
   // One frame over area (docked panels) and screen (floating windows).
   void show(DockState& state, bool document_open, const ui::Rect& area, const ui::Rect& screen,
             const theme::Palette& palette, Widgets& widgets, const BodyPainter& body, const Notify& notify);
+  // A request of this frame waits for the next one (a tab given the keyboard).
+  bool wants_frame() const { return focus_request_.has_value(); }
 
  private:
   // The context or overflow menu opened by an earlier frame; the actions it

@@ -172,5 +172,49 @@ TEST(DockWindow, TabDragSplitterFloatAndResetChangeTheLayoutAndThePixels) {
   EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
 }
 
+// A tab given the keyboard by ui.focus is ringed in the accent colour
+// inside its edges; a click elsewhere takes the ring away.
+TEST(DockWindow, FocusedTabShowsItsRing) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("pdfjs__two_pages.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  Home home;
+  AppProcess app(home, {"--control", home.control_file().string(), source.string()});
+  std::optional<Client> client = connect(home);
+  ASSERT_TRUE(client);
+  ASSERT_TRUE(client->call("ui.resize", {{"width", 1440}, {"height", 920}})["result"].is_object());
+  wait_for_page(*client);
+  ASSERT_TRUE(client->call("ui.move", {{"x", 2}, {"y", 2}})["result"].is_object());
+  const Json tab = widget(*client, "Tab", "Tools");
+  ASSERT_TRUE(tab.is_object());
+  const float width = tab["rect"][2].get<float>() - tab["rect"][0].get<float>();
+  // Pixels of the light theme's accent (27, 99, 224), whole or blended
+  // into the tab's pale fill where the line falls between pixels: far more
+  // blue than red, unlike the fill and the grey text.
+  const auto ringed = [&] {
+    const std::optional<Picture> shot = screenshot(*client, tab["rect"]);
+    std::uint64_t n = 0;
+    if (shot)
+      for (std::size_t i = 0; i + 3 < shot->rgba.size(); i += 4) n += shot->rgba[i + 2] > shot->rgba[i] + 60;
+    return n;
+  };
+  const auto wait_for_ring = [&](bool shown) {
+    std::uint64_t n = ringed();
+    for (int attempt = 0; attempt < 50 && (n > 0) != shown; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      n = ringed();
+    }
+    return n;
+  };
+  EXPECT_EQ(ringed(), 0u);
+  ASSERT_TRUE(client->call("ui.focus", {{"label", "Tools"}}).contains("result"));
+  // At least its top and bottom lines, 4 short of the tab's width each.
+  EXPECT_GE(wait_for_ring(true), std::uint64_t(2 * (width - 4) - 2));
+  ASSERT_TRUE(client->call("ui.click", {{"x", 800}, {"y", 500}}).contains("result"));
+  EXPECT_EQ(wait_for_ring(false), 0u);
+  client->call("ui.quit", Json::object());
+  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+}
+
 }  // namespace
 }  // namespace vl::gui_test

@@ -138,5 +138,49 @@ TEST(ScaleWindow, FixedLayoutGrowsWithTheScale) {
   }
 }
 
+// The side panels' size limits grow with the scale too, and the document
+// view keeps its place between them: at 200 % in a 1440 x 920 window the
+// inspector takes its larger minimum of 520 and the pages are still drawn;
+// at 300 %, where the minimums cannot all be met, the document view and
+// the inspector shrink alike (480 : 780).
+TEST(ScaleWindow, DocumentViewStaysBetweenTheLargerPanels) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const std::filesystem::path book = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!std::filesystem::exists(book)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  for (const char* scale : {"200", "300"}) {
+    SCOPED_TRACE(scale);
+    Home home;
+    AppProcess app(home, {"--control", home.control_file().string(), "--ui-scale", scale, book.string()});
+    std::optional<Client> client = connect(home);
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(client->call("ui.resize", {{"width", 1440}, {"height", 920}})["result"].is_object());
+    ASSERT_TRUE(client->call("ui.set", {{"key", "panel"}, {"value", "comments"}}).contains("result"));
+    std::optional<Rect> canvas, tools, inspector;
+    for (int wait = 0; wait < 100 && !(canvas && inspector && (*canvas)[2] < (*inspector)[0]); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const Json widgets = client->call("ui.inspect", Json::object())["result"]["widgets"];
+      canvas = widget_rect(widgets, "Canvas", "Pages");
+      tools = widget_rect(widgets, "Tab", "Tools");
+      inspector = widget_rect(widgets, "Tab", "Inspector");
+    }
+    ASSERT_TRUE(canvas && tools && inspector);
+    const Json state = wait_for_page(*client);
+    EXPECT_FALSE(state["active"]["pages_on_screen"].empty());
+    EXPECT_EQ(state["window"]["width"], 1440);
+    // The margins either side are the same: the inspector runs from its
+    // tab's left edge to the window's width less the tools tab's left.
+    const float inspector_width = 1440 - (*tools)[0] - (*inspector)[0];
+    const float canvas_width = (*canvas)[2] - (*canvas)[0];
+    if (std::string(scale) == "200") {
+      EXPECT_NEAR(inspector_width, 520, 0.5f);
+      EXPECT_GE(canvas_width, 320);
+    } else {
+      EXPECT_NEAR(canvas_width / inspector_width, 480.0f / 780.0f, 0.005f);
+    }
+    client->call("ui.quit", Json::object());
+    EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+  }
+}
+
 }  // namespace
 }  // namespace vl::gui_test

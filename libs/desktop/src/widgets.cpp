@@ -380,6 +380,19 @@ bool Widgets::owned_item(std::string_view key, std::string_view role, std::strin
   return action_for(id, shell::WidgetActionKind::Click);
 }
 
+bool Widgets::owned_toggle(std::string_view key, std::string_view label, std::array<float, 4> rect, bool on) {
+  const bool clicked = owned_item(key, "CheckBox", label, rect);
+  tree_.nodes[ImGui::GetID(("##owned:" + std::string(key)).c_str())].toggled = on ? "true" : "false";
+  return clicked;
+}
+
+bool Widgets::owned_focus(std::string_view key, bool focused) {
+  const a11y::NodeId id = ImGui::GetID(("##owned:" + std::string(key)).c_str());
+  tree_.nodes[id].focusable = true;
+  if (focused) tree_.focus = id;
+  return action_for(id, shell::WidgetActionKind::Focus);
+}
+
 Widgets::Sense Widgets::sensing_area(std::string_view label, std::array<float, 4> rect, bool overlappable) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());

@@ -27,6 +27,7 @@ void App::draw_workspace(shell::Context& context, shell::Size window) {
   };
   dock_view_.show(settings_.docking, active_view() != nullptr, dock_rect(central_area(window)), window_rect(window),
                   palette, widgets_, body, [&](std::string text) { set_notice(std::move(text)); });
+  if (dock_view_.wants_frame()) context.request_repaint();
 }
 
 Rect App::canvas_area(shell::Size window) const {

@@ -6,6 +6,7 @@
 
 #include "app_window_fixture.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "ui/docking/json.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -55,6 +56,7 @@ class DockInput : public test::AppWindowFixture {
   }
   static Point middle(const ui::Rect& r) { return {(r.min_x + r.max_x) / 2, (r.min_y + r.max_y) / 2}; }
   const docking::Workspace& workspace() { return app_.dock_state().workspace; }
+  docking::Workspace& workspace_mut() { return app_.dock_state().workspace; }
 };
 
 TEST_F(DockInput, ToolsTabOntoEachZoneOfTheInspector) {
@@ -176,6 +178,117 @@ TEST_F(DockInput, FloatingWindowMovesByItsGripAndGrowsByItsCorner) {
   // Never narrower than the tools panel allows.
   drag({794, 614}, {500, 614});
   EXPECT_EQ(workspace().layout.floating[0].rect, (dock::FloatRect{450, 250, 240, 370}));
+}
+
+// Where two floating windows overlap the pointer takes the one drawn in
+// front, which is the one clicked last, not the one last in the layout.
+TEST_F(DockInput, OverlappingWindowsTakeThePointerInTheirDrawingOrder) {
+  for (const auto& [panel, rect] :
+       {std::pair{"tools", std::array{400, 200, 300, 400}}, std::pair{"inspector", std::array{500, 300, 300, 400}}}) {
+    const dock::Json floated{{"action", {{"Float", {{"panel", panel}, {"rect", rect}}}}}};
+    ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), false, floated).ok()) << panel;
+  }
+  settle();
+  ASSERT_EQ(workspace().layout.floating.size(), 2u);
+  const auto rect_of = [&](const std::string& panel) {
+    for (const dock::Floating& f : workspace().layout.floating)
+      if (f.panels.front() == panel) return f.rect;
+    ADD_FAILURE() << "no window of " << panel;
+    return dock::FloatRect{};
+  };
+  const auto click = [&](Point p) {
+    send({shell::PointerMoved{p.x, p.y}});
+    send({shell::PointerButtonEvent{p.x, p.y, shell::PointerButton::Primary, true, {}}});
+    send({shell::PointerButtonEvent{p.x, p.y, shell::PointerButton::Primary, false, {}}});
+  };
+  // The inspector came last, in front: its move grip, over the tools
+  // window, moves it.
+  drag({506, 313}, {516, 323});
+  EXPECT_EQ(rect_of("inspector"), (dock::FloatRect{510, 310, 300, 400}));
+  // A click on the tools window where nothing covers it brings it to the
+  // front, over the inspector's grip, which then takes nothing.
+  click({450, 500});
+  drag({516, 323}, {566, 373});
+  EXPECT_EQ(rect_of("inspector"), (dock::FloatRect{510, 310, 300, 400}));
+  EXPECT_EQ(rect_of("tools"), (dock::FloatRect{400, 200, 300, 400}));
+  // And a click on the inspector's own corner puts it back in front.
+  click({790, 690});
+  drag({516, 323}, {526, 333});
+  EXPECT_EQ(rect_of("inspector"), (dock::FloatRect{520, 320, 300, 400}));
+}
+
+// The floating window's grips and a stack entry's collapse button are in
+// the accessibility tree where they are drawn; a click action on the
+// collapse button folds the entry and the tree then shows it off.
+TEST_F(DockInput, GripsAndCollapseButtonsAreInTheTree) {
+  const dock::Json floated{{"action", {{"Float", {{"panel", "inspector"}, {"rect", {400, 200, 300, 400}}}}}}};
+  ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), false, floated).ok());
+  settle();
+  const auto node = [&](const std::string& role, const std::string& label) -> const a11y::Node* {
+    const std::optional<a11y::NodeId> id = widget(role, label);
+    return id ? &app_.tree().nodes.at(*id) : nullptr;
+  };
+  const a11y::Node* move = node("Button", "Move to group");
+  const a11y::Node* resize = node("Button", "Resize panel window");
+  ASSERT_TRUE(move && resize);
+  EXPECT_EQ(move->rect, (std::array<float, 4>{400, 200, 412, 226}));
+  EXPECT_EQ(resize->rect, (std::array<float, 4>{688, 588, 700, 600}));
+
+  // The side panels stacked on the left of the document view.
+  workspace_mut().layout =
+      dock::Layout{dock::Node{dock::Split{
+                       ui::SplitAxis::Horizontal, ui::SplitSize::fixed_first(300),
+                       dock::Node{dock::Stack{{{"tools", true, std::nullopt}, {"inspector", true, std::nullopt}}}},
+                       dock::Node{dock::Tabs{{"canvas"}, 0}}}},
+                   {}};
+  ASSERT_TRUE(workspace().validate().ok());
+  settle();
+  EXPECT_FALSE(node("Button", "Move to group")) << "no window, no grip";
+  const a11y::Node* tools = node("CheckBox", "Tools");
+  const a11y::Node* inspector = node("CheckBox", "Inspector");
+  ASSERT_TRUE(tools && inspector);
+  EXPECT_EQ(tools->toggled, "true");
+  // The header's right 18 points, the header 26 high from the area's top.
+  const ui::Rect header = tab("Tools");
+  EXPECT_EQ(tools->rect, (std::array<float, 4>{header.max_x - 18, header.min_y, header.max_x, header.min_y + 26}));
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, tools->id}});
+  const auto& stack = std::get<dock::Stack>(std::get<dock::Split>(workspace().layout.root->value).first->value);
+  EXPECT_FALSE(stack.entries.at(0).open);
+  EXPECT_TRUE(stack.entries.at(1).open);
+  ASSERT_TRUE(node("CheckBox", "Tools"));
+  EXPECT_EQ(node("CheckBox", "Tools")->toggled, "false");
+}
+
+// A focus action gives a tab the keyboard: the tree shows it focused and
+// Enter shows its panel; a click elsewhere takes the keyboard away.
+TEST_F(DockInput, TabTakesTheKeyboardFromAFocusAction) {
+  const dock::Json joined{
+      {"action",
+       dock::Json(dock::to_json(dock::Action{dock::action::Move{"inspector", "tools", dock::TabPlacement{}}}))}};
+  ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), false, joined).ok());
+  settle();
+  const auto active = [&] {
+    const auto& group = std::get<dock::Tabs>(std::get<dock::Split>(workspace().layout.root->value).first->value);
+    return group.panels.at(group.active);
+  };
+  ASSERT_EQ(active(), "inspector");
+  const std::optional<a11y::NodeId> tools = widget("Tab", "Tools");
+  ASSERT_TRUE(tools);
+  EXPECT_TRUE(app_.tree().nodes.at(*tools).focusable);
+  send({shell::WidgetAction{shell::WidgetActionKind::Focus, *tools}});
+  EXPECT_EQ(app_.tree().focus, tools);
+  press(shell::Key::Enter);
+  EXPECT_EQ(active(), "tools");
+  const ui::Rect canvas_point = tab("Inspector");
+  send({shell::PointerMoved{canvas_point.max_x + 200, 500}});
+  send({shell::PointerButtonEvent{canvas_point.max_x + 200, 500, shell::PointerButton::Primary, true, {}}});
+  send({shell::PointerButtonEvent{canvas_point.max_x + 200, 500, shell::PointerButton::Primary, false, {}}});
+  EXPECT_NE(app_.tree().focus, tools);
+  const std::optional<a11y::NodeId> inspector = widget("Tab", "Inspector");
+  ASSERT_TRUE(inspector);
+  send({shell::WidgetAction{shell::WidgetActionKind::Focus, *inspector}});
+  press(shell::Key::Space);
+  EXPECT_EQ(active(), "inspector");
 }
 
 }  // namespace

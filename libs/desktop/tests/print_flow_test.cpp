@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "desktop/app.hpp"
+#include "desktop/print_ui/sheet_preview.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/fake_programs.hpp"
@@ -211,6 +212,26 @@ TEST_F(PrintFlow, SettingsThatCannotPrintKeepTheButtonDisabled) {
   click("Cancel");
   EXPECT_FALSE(app_.dialog());
   EXPECT_FALSE(fs::exists(print_file()));
+}
+
+TEST_F(PrintFlow, ALongMessageWrapsInsideThePreview) {
+  VL_SKIP_WITHOUT_CORPUS();
+  open("", "");
+  open_dialog();
+  app_.print_settings().layout_mode = print_ui::LayoutMode::Multiple;
+  app_.print_settings().page_order = print::PageOrder::CutAndStack;
+  app_.print_settings().duplex = print::Duplex::LongEdge;
+  pump();
+  const a11y::Node* message = node_of(app_, "Label", "Cut and stack needs Two-sided: Off. Print single-sided sheets.");
+  const a11y::Node* dialog = node_of(app_, "Image", "Print dialog");
+  ASSERT_TRUE(message && message->rect && dialog && dialog->rect);
+  const auto& r = *message->rect;
+  // Inset 16 either side of the preview's 320; a line of the toolkit's text
+  // is 13 high, so a wrapped message is more than one.
+  EXPECT_LE(r[2] - r[0], print_ui::kPreviewWidth - 32);
+  EXPECT_GE(r[3] - r[1], 2 * 13.0f);
+  EXPECT_LE(r[2], (*dialog->rect)[2]);
+  click("Cancel");
 }
 
 }  // namespace

@@ -221,6 +221,76 @@ TEST(DockSurface, FloatingWindowMoveAndEscape) {
   EXPECT_EQ(back.actions[0], (Action{MoveFloating{"tools", {100, 100, 300, 200}}}));
 }
 
+TEST(DockSurface, OverlappingWindowsFollowTheToolkitsOrder) {
+  // The inspector's move grip lies inside the tools window.
+  const Layout two = docked(tabs({"canvas"}), {floating({"tools"}, 0, {100, 100, 300, 300}),
+                                               floating({"inspector"}, 0, {200, 200, 300, 300})});
+  const Point grip{206, 213};
+  struct Case {
+    const char* what;
+    std::vector<PanelId> order;
+    std::vector<PanelId> back_to_front;
+    std::vector<Action> drag;
+  };
+  const std::vector<Action> moves_inspector{MoveFloating{"inspector", {220, 220, 300, 300}}};
+  const Case cases[] = {
+      {"none known: the layout's order", {}, {"tools", "inspector"}, moves_inspector},
+      {"tools in front covers the grip", {"inspector", "tools"}, {"inspector", "tools"}, {}},
+      {"inspector in front", {"tools", "inspector"}, {"tools", "inspector"}, moves_inspector},
+      {"a window not known yet is in front", {"tools"}, {"tools", "inspector"}, moves_inspector},
+      {"unknown panels are passed over", {"canvas", "inspector", "elsewhere", "tools"}, {"inspector", "tools"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Gesture g(two);
+    auto at = [&](Point p, bool pressed, bool down, bool released = false) {
+      FrameInput in{p, pressed, down, released};
+      in.window_order = c.order;
+      return g.frame(in);
+    };
+    const FrameOutput first = at(grip, true, true);
+    std::vector<PanelId> shown;
+    for (const WindowPlan& w : first.plan->windows) shown.push_back(w.active);
+    EXPECT_EQ(shown, c.back_to_front);
+    const FrameOutput moved = at({grip.x + 20, grip.y + 20}, false, true);
+    at({grip.x + 20, grip.y + 20}, false, false, true);
+    EXPECT_EQ(moved.actions, c.drag);
+  }
+}
+
+TEST(DockSurface, TabsTakeTheKeyboardWhenAsked) {
+  struct Case {
+    const char* what;
+    std::optional<PanelId> asked;
+    FrameInput then;  // the frame after the request
+    std::optional<PanelId> focused;
+    std::vector<Action> actions;
+  };
+  FrameInput activate;
+  activate.activate = true;
+  FrameInput escape = activate;
+  escape.escape = true;
+  const FrameInput press_elsewhere{Point{700, 500}, true, true, false, false, false, false, false, false, true};
+  const Case cases[] = {
+      {"Enter or Space shows the panel", "inspector", activate, "inspector", {Activate{"inspector"}}},
+      {"nothing pressed", "tools", {}, "tools", {}},
+      {"a press elsewhere takes the keyboard away", "tools", press_elsewhere, std::nullopt, {}},
+      {"Escape takes it away", "tools", escape, std::nullopt, {}},
+      {"the document view has no tab", "canvas", activate, std::nullopt, {}},
+      {"nor has a panel not in the layout", "elsewhere", activate, std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Gesture g(workspace());
+    FrameInput ask;
+    ask.focus_tab = c.asked;
+    EXPECT_TRUE(g.frame(ask).actions.empty());
+    EXPECT_FALSE(g.surface().takes_arrow_keys()) << "arrows stay with the page";
+    EXPECT_EQ(g.frame(c.then).actions, c.actions);
+    EXPECT_EQ(g.surface().focused_tab(), c.focused);
+  }
+}
+
 TEST(DockSurface, WindowsWithinScreenAndMinimums) {
   Host host;
   const Layout huge = docked(tabs({"canvas"}),
@@ -231,6 +301,69 @@ TEST(DockSurface, WindowsWithinScreenAndMinimums) {
   EXPECT_EQ(plan->windows[0].rect, kScreen);
   EXPECT_FLOAT_EQ(plan->windows[1].rect.width(), 40);
   EXPECT_FLOAT_EQ(plan->windows[1].rect.height(), 66);  // the panel minimum plus the tab bar
+}
+
+// The program's three panels at a 200 % interface: side panels at least 480
+// and 520 wide, at most 1040, the document view at least 320 each way.
+class ScaledHost final : public DockHost {
+ public:
+  PanelPermissions permissions(const PanelId& p) const override { return plain_.permissions(p); }
+  std::string title(const PanelId& p) const override { return p; }
+  float tab_text_width(const PanelId& p) const override { return 14.0f * float(p.size()); }
+  SizeLimits limits(const PanelId& p) const override {
+    if (p == "canvas") return {320, 320, kUnbounded, kUnbounded};
+    if (p == "tools") return {480, 240, 1040, kUnbounded};
+    return {520, 240, 1040, kUnbounded};
+  }
+
+ private:
+  Host plain_;
+};
+
+TEST(DockSurface, DocumentViewKeepsItsShareWhenMinimumsDoNotFit) {
+  DockStyle style;
+  style.header_height = 52;
+  style.gap = 8;
+  style.min_panel_size = 192;
+  const Layout three = workspace();
+  struct Case {
+    const char* what;
+    Layout layout;
+    Rect area;
+    Rect canvas;
+  };
+  const Case cases[] = {
+      // 1400 available: tools raised to 480, the inspector to 520.
+      {"the side panels at their minimums", three, {0, 0, 1408, 808}, {488, 0, 880, 808}},
+      // 992 available against 480 + 848: tools 992 x 480 / 1328; the rest,
+      // less its separator, shared 320 : 520.
+      {"both splits shrink by their factor", three, {0, 0, 1000, 808}, {366.5542f, 0, 604.8193f, 808}},
+      {"a sliver of a window", three, {0, 0, 100, 400}, {41.2530f, 0, 60.5852f, 400}},
+      // 392 available against 292 (240 and the tab bar) + 320.
+      {"below the tools panel in a low area",
+       docked(vsplit(tabs({"tools"}), tabs({"canvas"}))),
+       {0, 0, 800, 400},
+       {0, 195.0327f, 800, 400}},
+      {"beside the inspector held at its maximum",
+       docked(hsplit(tabs({"canvas"}), tabs({"inspector"}), SplitSize::ratio(0.2f))),
+       {0, 0, 2000, 800},
+       {0, 0, 952, 800}},
+  };
+  const ScaledHost host;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto plan = plan_frame(c.layout, c.area, c.area, style, host);
+    ASSERT_TRUE(plan);
+    const BodyPlan* canvas = nullptr;
+    for (const BodyPlan& b : plan->bodies)
+      if (b.panel == "canvas") canvas = &b;
+    ASSERT_TRUE(canvas) << "the document view was dropped";
+    EXPECT_NEAR(canvas->rect.min_x, c.canvas.min_x, 1e-3);
+    EXPECT_NEAR(canvas->rect.min_y, c.canvas.min_y, 1e-3);
+    EXPECT_NEAR(canvas->rect.max_x, c.canvas.max_x, 1e-3);
+    EXPECT_NEAR(canvas->rect.max_y, c.canvas.max_y, 1e-3);
+    EXPECT_EQ(plan->bodies.size(), c.layout.panels().size()) << "every panel keeps a body";
+  }
 }
 
 TEST(DockSurface, ClicksOnButtonsAndGrips) {

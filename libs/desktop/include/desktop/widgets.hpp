@@ -72,6 +72,11 @@ class Widgets {
   // a click action aims at it.
   bool owned_item(std::string_view key, std::string_view role, std::string_view label, std::array<float, 4> rect,
                   std::optional<bool> selected = std::nullopt);
+  // The same for an owned on/off switch (a stack entry's collapse button).
+  bool owned_toggle(std::string_view key, std::string_view label, std::array<float, 4> rect, bool on);
+  // Marks the owned element under key as taking the keyboard, holding it
+  // when focused; whether a focus action aims at it.
+  bool owned_focus(std::string_view key, bool focused);
 
   // The pointer over an area its owner paints (the page canvas).
   struct Sense {

@@ -1,6 +1,8 @@
 // The per-frame bookkeeping of the docking surface that needs no window:
 // the panels as the surface sees them, the repair of a workspace that no
 // longer fits its flags, the layout shown and the surface's edits applied.
+#include <algorithm>
+
 #include "desktop/docking/dock_view.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
@@ -33,7 +35,13 @@ std::string WorkspaceHost::title(const dock::PanelId& panel) const {
 
 ui::SizeLimits WorkspaceHost::limits(const dock::PanelId& panel) const {
   auto p = panel_of(panel);
-  return p.ok() ? panel_limits(p.value()) : ui::SizeLimits{};
+  if (!p.ok()) return {};
+  // The table is in points and grows with the interface's text. Unbounded
+  // stays unbounded: a maximum scaled past it makes the limits invalid, and
+  // the surface then draws nothing at all.
+  const ui::SizeLimits l = panel_limits(p.value());
+  const auto scaled = [](float v) { return v >= ui::kUnbounded ? v : std::min(ui_scale::px(v), ui::kUnbounded); };
+  return {scaled(l.min_width), scaled(l.min_height), scaled(l.max_width), scaled(l.max_height)};
 }
 
 float WorkspaceHost::tab_text_width(const dock::PanelId& panel) const { return width_ ? width_(title(panel)) : 0; }

@@ -16,6 +16,10 @@ constexpr float kDotRadius = 1.5f;
 constexpr float kDotGap = 4;
 constexpr float kGripLine = 10;
 constexpr float kPreviewLine = 2;
+// The keyboard's ring around a tab: this far inside it, on tabs larger
+// than the minimum each way.
+constexpr float kRingInset = 2;
+constexpr float kRingMinimum = 4;
 // The drop target's fill: the accent at this strength.
 constexpr float kPreviewStrength = 0.15f;
 
@@ -43,9 +47,14 @@ void centred_text(ImDrawList& list, const ui::Rect& r, const std::string& text, 
 }
 
 void paint_tab(ImDrawList& list, const dock::TabPlan& tab, const dock::DockStyle& style, const dock::DockHost& host,
-               const DockColours& colours, const std::optional<dock::Point>& pointer) {
+               const DockColours& colours, const std::optional<dock::Point>& pointer, bool focused) {
   fill(list, tab.rect, tab.active || under(pointer, tab.rect) ? colours.active_tab : colours.bar);
   centred_text(list, tab.rect, host.title(tab.panel), tab.active ? colours.text : colours.weak_text, style.font_size);
+  if (!focused || tab.rect.width() <= kRingMinimum || tab.rect.height() <= kRingMinimum) return;
+  const float inset = ui_scale::px(kRingInset);
+  const ui::Rect ring{tab.rect.min_x + inset, tab.rect.min_y + inset, tab.rect.max_x - inset, tab.rect.max_y - inset};
+  if (ring.width() <= 0 || ring.height() <= 0) return;
+  outline(list, ring, colours.accent, std::min(ui_scale::px(1), std::min(ring.width(), ring.height()) / 2));
 }
 
 void paint_collapse(ImDrawList& list, const dock::CollapsePlan& c, const DockColours& colours) {
@@ -78,13 +87,13 @@ DockColours dock_colours(const theme::Palette& p) {
 void paint_groups(ImDrawList& list, const dock::FramePlan& plan, const dock::DockStyle& style,
                   const dock::DockHost& host, const DockColours& colours, const PanelFilter& keep,
                   std::optional<dock::Point> pointer, const std::optional<std::vector<bool>>& active_separator,
-                  bool docked) {
+                  const std::optional<dock::PanelId>& focused_tab, bool docked) {
   for (const dock::GroupHit& g : plan.groups) {
     if (!keep(g.panel) || !g.header) continue;
     fill(list, {g.rect.min_x, g.rect.min_y, g.rect.max_x, g.header->max_y}, colours.bar);
   }
   for (const dock::TabPlan& t : plan.tabs)
-    if (keep(t.panel)) paint_tab(list, t, style, host, colours, pointer);
+    if (keep(t.panel)) paint_tab(list, t, style, host, colours, pointer, t.panel == focused_tab);
   for (const dock::CollapsePlan& c : plan.collapses)
     if (keep(c.panel)) paint_collapse(list, c, colours);
   for (const dock::OverflowPlan& o : plan.overflows)

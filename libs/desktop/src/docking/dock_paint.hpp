@@ -25,13 +25,13 @@ DockColours dock_colours(const theme::Palette& palette);
 // Which part of the plan one pass paints: the docked tree, or one window.
 using PanelFilter = std::function<bool(const dock::PanelId&)>;
 
-// The groups, tabs and headers of the panels the filter keeps; separators
-// and stack handles too when docked is set, the one dragged or taking the
-// keys shown as if hovered.
+// The groups, tabs and headers of the panels the filter keeps, the tab
+// that has the keyboard ringed; separators and stack handles too when
+// docked is set, the one dragged or taking the keys shown as if hovered.
 void paint_groups(ImDrawList& list, const dock::FramePlan& plan, const dock::DockStyle& style,
                   const dock::DockHost& host, const DockColours& colours, const PanelFilter& keep,
                   std::optional<dock::Point> pointer, const std::optional<std::vector<bool>>& active_separator,
-                  bool docked);
+                  const std::optional<dock::PanelId>& focused_tab, bool docked);
 // A floating window's move grip and, while the pointer is on it, its
 // resize grip.
 void paint_window_grips(ImDrawList& list, const dock::WindowPlan& window, const DockColours& colours,

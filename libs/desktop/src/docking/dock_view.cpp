@@ -1,9 +1,11 @@
 #include "desktop/docking/dock_view.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 
 #include "dock_paint.hpp"
 #include "shell/key.hpp"
@@ -18,9 +20,29 @@ constexpr float kTakenKey = 1e-4f;
 
 bool key_pressed(shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); }
 
-dock::FrameInput frame_input() {
+std::string floating_window_name(const dock::PanelId& active) { return "##floating-" + active; }
+
+// The floating windows back to front as the toolkit showed them last
+// frame: it brings a clicked window to the front, whatever the layout's
+// order.
+std::vector<dock::PanelId> window_order(const dock::Layout& layout) {
+  std::vector<std::pair<int, dock::PanelId>> known;
+  const ImVector<ImGuiWindow*>& windows = ImGui::GetCurrentContext()->Windows;
+  for (const dock::Floating& f : layout.floating) {
+    if (f.active >= f.panels.size()) continue;
+    ImGuiWindow* window = ImGui::FindWindowByName(floating_window_name(f.panels[f.active]).c_str());
+    if (window != nullptr) known.emplace_back(windows.index_from_ptr(windows.find(window)), f.panels[f.active]);
+  }
+  std::sort(known.begin(), known.end());
+  std::vector<dock::PanelId> order;
+  for (auto& [at, panel] : known) order.push_back(std::move(panel));
+  return order;
+}
+
+dock::FrameInput frame_input(const dock::Layout& layout) {
   const ImGuiIO& io = ImGui::GetIO();
   dock::FrameInput in;
+  in.window_order = window_order(layout);
   if (ImGui::IsMousePosValid(&io.MousePos)) in.pointer = dock::Point{io.MousePos.x, io.MousePos.y};
   // An open dialog or menu takes the presses and the keys, a text field
   // the keys; a drag under way still ends.
@@ -35,6 +57,7 @@ dock::FrameInput frame_input() {
     in.right = key_pressed(shell::Key::ArrowRight);
     in.up = key_pressed(shell::Key::ArrowUp);
     in.down = key_pressed(shell::Key::ArrowDown);
+    in.activate = key_pressed(shell::Key::Enter) || key_pressed(shell::Key::Space);
   }
   return in;
 }
@@ -105,15 +128,31 @@ void paint_bodies(const dock::FramePlan& plan, const PanelFilter& keep, const Do
   }
 }
 
-// The tabs and separators as automation sees them; a click action on a
-// tab shows it.
+// The tabs, separators, buttons and grips as automation sees them: a click
+// action on a tab shows it, on a collapse button folds or opens its entry,
+// on an overflow button lists what it hides; the grips are there to drag.
+// A focus action on a tab gives it the keyboard at the next frame.
 void record_items(const dock::FramePlan& plan, const dock::DockStyle& style, const dock::DockHost& host,
-                  Widgets& widgets, std::vector<dock::Action>& actions) {
-  for (const dock::TabPlan& t : plan.tabs)
+                  const std::optional<dock::PanelId>& focused_tab, Widgets& widgets, std::vector<dock::Action>& actions,
+                  std::optional<std::vector<dock::MenuEntry>>& menu, std::optional<dock::PanelId>& focus_request) {
+  for (const dock::TabPlan& t : plan.tabs) {
     if (widgets.owned_item("tab:" + t.panel, "Tab", host.title(t.panel), corners(t.rect), t.active))
       actions.push_back(dock::action::Activate{t.panel});
+    if (widgets.owned_focus("tab:" + t.panel, t.panel == focused_tab)) focus_request = t.panel;
+  }
   for (const dock::SeparatorPlan& s : plan.separators)
     (void)widgets.owned_item(path_key(s.path), "Separator", style.resize_label, corners(s.rect));
+  for (const dock::CollapsePlan& c : plan.collapses)
+    if (widgets.owned_toggle("collapse:" + c.panel, host.title(c.panel), corners(c.rect), c.open))
+      actions.push_back(dock::action::SetStackOpen{c.panel, !c.open});
+  for (const dock::OverflowPlan& o : plan.overflows)
+    if (widgets.owned_item("overflow:" + o.hidden.front(), "Button", style.overflow_label, corners(o.rect)))
+      menu = dock::overflow_menu(o.hidden, host);
+  for (const dock::WindowPlan& w : plan.windows) {
+    if (w.move_grip)
+      (void)widgets.owned_item("move-grip:" + w.active, "Button", style.move_label, corners(*w.move_grip));
+    (void)widgets.owned_item("resize-grip:" + w.active, "Button", style.window_resize_label, corners(w.resize_grip));
+  }
 }
 
 }  // namespace
@@ -144,7 +183,8 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
   const dock::Layout shown = shown_layout(state.workspace, document_open);
   const dock::DockStyle style = dock_style();
   const WorkspaceHost host([&](std::string_view text) { return text_width(text, style.font_size); });
-  const dock::FrameInput input = frame_input();
+  dock::FrameInput input = frame_input(shown);
+  input.focus_tab = std::exchange(focus_request_, std::nullopt);
   dock::FrameOutput out = surface_.frame(shown, area, screen, style, host, input);
   std::vector<dock::Action> actions = std::move(out.actions);
 
@@ -159,7 +199,7 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
     };
     paint_bodies(plan, docked, colours, body);
     paint_groups(*ImGui::GetWindowDrawList(), plan, style, host, colours, docked, front ? std::nullopt : input.pointer,
-                 surface_.active_separator(), true);
+                 surface_.active_separator(), surface_.focused_tab(), true);
     // A new window goes in front of the workspace (one kept behind on focus
     // would start behind it).
     for (const dock::WindowPlan& w : plan.windows) {
@@ -168,14 +208,14 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
       ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
       ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
       ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
-      ImGui::Begin(("##floating-" + w.active).c_str(), nullptr,
+      ImGui::Begin(floating_window_name(w.active).c_str(), nullptr,
                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                        ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
       const PanelFilter mine = [&](const dock::PanelId& p) { return holds(w.panels, p); };
       const std::optional<dock::Point> pointer = front == &w ? input.pointer : std::nullopt;
       paint_bodies(plan, mine, colours, body);
       ImDrawList& list = *ImGui::GetWindowDrawList();
-      paint_groups(list, plan, style, host, colours, mine, pointer, std::nullopt, false);
+      paint_groups(list, plan, style, host, colours, mine, pointer, std::nullopt, surface_.focused_tab(), false);
       paint_window_grips(list, w, colours, pointer);
       ImGui::End();
       ImGui::PopStyleVar(3);
@@ -184,7 +224,7 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
     const bool floats =
         drag && input.pointer && !dock::find_drop_target(drag->panel, input.pointer->x, input.pointer->y, plan.groups);
     paint_drop_preview(*ImGui::GetForegroundDrawList(), out, floats, colours);
-    record_items(plan, style, host, widgets, actions);
+    record_items(plan, style, host, surface_.focused_tab(), widgets, actions, out.menu, focus_request_);
   }
   if (out.menu) {
     menu_ = std::move(*out.menu);

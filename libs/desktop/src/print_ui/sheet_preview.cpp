@@ -76,7 +76,8 @@ void sheet_preview(Widgets& widgets, const theme::Palette& palette, const SheetP
                      theme::packed(palette.hover_fill), ui_scale::px(6));
   if (!plan.job.ok()) {
     ImGui::SetCursorScreenPos(ImVec2(at.x + ui_scale::px(16), at.y + ui_scale::px(16)));
-    ImGui::PushTextWrapPos(at.x + ui_scale::px(kPreviewWidth) - ui_scale::px(16));
+    // The wrap position is the window's own x, not the screen's.
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ui_scale::px(kPreviewWidth) - 2 * ui_scale::px(16));
     ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_muted));
     widgets.label(plan.job.error());
     ImGui::PopStyleColor();

@@ -121,6 +121,11 @@ void DockSurface::cancel_drags() {
   if (std::holds_alternative<TabOf>(held_) || std::holds_alternative<MoveGripOf>(held_)) held_ = None{};
 }
 
+std::optional<PanelId> DockSurface::focused_tab() const {
+  if (const auto* tab = std::get_if<TabOf>(&focused_)) return tab->panel;
+  return std::nullopt;
+}
+
 std::optional<std::vector<bool>> DockSurface::active_separator() const {
   if (const auto* held = std::get_if<SeparatorAt>(&held_)) return held->path;
   if (const auto* focused = std::get_if<SeparatorAt>(&focused_)) return focused->path;
@@ -217,6 +222,8 @@ void DockSurface::keys(const FramePlan& plan, const Rect& screen, const DockStyl
       if (vertical ? in.down : in.right) delta += kKeyboardStep;
       if (auto a = split_moved(s, delta)) out.actions.push_back(*a);
     }
+  } else if (const auto* tab = std::get_if<TabOf>(&focused_)) {
+    if (in.activate) out.actions.push_back(action::Activate{tab->panel});
   } else if (const auto* grip = std::get_if<ResizeGripOf>(&focused_)) {
     if (const WindowPlan* w = window_of(plan, grip->panel)) {
       const float dx = (in.right ? kKeyboardStep : 0) - (in.left ? kKeyboardStep : 0);
@@ -295,7 +302,7 @@ void DockSurface::drop(const Layout& layout, const FramePlan& plan, const Rect& 
 FrameOutput DockSurface::frame(const Layout& layout, const Rect& area, const Rect& screen, const DockStyle& style,
                                const DockHost& host, const FrameInput& in) {
   FrameOutput out;
-  out.plan = plan_frame(layout, area, screen, style, host);
+  out.plan = plan_frame(layout, area, screen, style, host, in.window_order);
   if (!out.plan) {
     cancel_drags();
     held_ = None{};
@@ -304,6 +311,11 @@ FrameOutput DockSurface::frame(const Layout& layout, const Rect& area, const Rec
   }
   const FramePlan& plan = *out.plan;
   if (in.pointer && (in.primary_pressed || in.secondary_clicked)) press(plan, layout, screen, style, host, in, out);
+  const auto has_tab = [&](const PanelId& p) {
+    return std::any_of(plan.tabs.begin(), plan.tabs.end(), [&](const TabPlan& t) { return t.panel == p; });
+  };
+  if (in.focus_tab && has_tab(*in.focus_tab)) focused_ = TabOf{*in.focus_tab};
+  if (const auto tab = focused_tab(); tab && (in.escape || !has_tab(*tab))) focused_ = None{};
   if (in.pointer && last_pointer_ && (in.primary_down || in.primary_released) && !in.primary_pressed)
     move_held(plan, screen, style, in, Point{in.pointer->x - last_pointer_->x, in.pointer->y - last_pointer_->y}, out);
   if (std::holds_alternative<None>(held_) || !in.primary_down) keys(plan, screen, style, in, out);

@@ -49,6 +49,21 @@ SizeLimits tabs_limits(const std::vector<PanelId>& panels, const DockStyle& styl
   return clamped(l);
 }
 
+// The floating groups in the toolkit's order of their windows; those it
+// does not know yet in front, as it puts a new window there.
+std::vector<const Floating*> back_to_front(const std::vector<Floating>& floating, std::span<const PanelId> order) {
+  std::vector<const Floating*> sorted;
+  for (const Floating& f : floating) sorted.push_back(&f);
+  const auto rank = [&](const Floating* f) {
+    const PanelId* active = f->active < f->panels.size() ? &f->panels[f->active] : nullptr;
+    const auto at = active ? std::find(order.begin(), order.end(), *active) : order.end();
+    return std::size_t(at - order.begin());
+  };
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const Floating* a, const Floating* b) { return rank(a) < rank(b); });
+  return sorted;
+}
+
 class Planner {
  public:
   Planner(const DockStyle& style, const DockHost& host, const Rect& screen, FramePlan& out)
@@ -243,7 +258,7 @@ SizeLimits node_limits(const Node& node, const DockStyle& style, const DockHost&
 }
 
 std::optional<FramePlan> plan_frame(const Layout& layout, const Rect& area, const Rect& screen, const DockStyle& style,
-                                    const DockHost& host) {
+                                    const DockHost& host, std::span<const PanelId> window_order) {
   if (!layout.is_valid() || !style.is_valid() || !valid_floating_rect(area)) return std::nullopt;
   for (const PanelId& p : layout.panels())
     if (!host.limits(p).is_valid()) return std::nullopt;
@@ -252,7 +267,7 @@ std::optional<FramePlan> plan_frame(const Layout& layout, const Rect& area, cons
   std::vector<bool> path;
   if (layout.root) planner.node(*layout.root, area, path);
   if (valid_floating_rect(screen))
-    for (const Floating& f : layout.floating) planner.window(f);
+    for (const Floating* f : back_to_front(layout.floating, window_order)) planner.window(*f);
   return plan;
 }
 

@@ -20,7 +20,8 @@
 namespace vl::desktop::docking {
 
 // What the surface asks of the program about its three panels; tab text is
-// measured by the given function.
+// measured by the given function, size limits grow with the interface
+// scale.
 class WorkspaceHost final : public dock::DockHost {
  public:
   using TextWidth = std::function<float(std::string_view)>;
@@ -69,6 +70,8 @@ class DockView {
   // One frame over area (docked panels) and screen (floating windows).
   void show(DockState& state, bool document_open, const ui::Rect& area, const ui::Rect& screen,
             const theme::Palette& palette, Widgets& widgets, const BodyPainter& body, const Notify& notify);
+  // A request of this frame waits for the next one (a tab given the keyboard).
+  bool wants_frame() const { return focus_request_.has_value(); }
 
  private:
   // The context or overflow menu opened by an earlier frame; the actions it
@@ -76,6 +79,7 @@ class DockView {
   std::vector<dock::Action> show_menu(Widgets& widgets);
 
   dock::DockSurface surface_;
+  std::optional<dock::PanelId> focus_request_;  // a tab asked for the keyboard
   std::vector<dock::MenuEntry> menu_;
   bool open_menu_ = false;
 };

@@ -29,9 +29,14 @@ struct FrameInput {
   bool primary_down = false;
   bool primary_released = false;  // went up this frame
   bool secondary_clicked = false;
-  // Key presses this frame.
-  bool escape = false, left = false, right = false, up = false, down = false;
+  // Key presses this frame; activate is Enter or Space.
+  bool escape = false, left = false, right = false, up = false, down = false, activate = false;
   bool focused = true;  // the window has keyboard focus
+  // The floating windows' active panels, back to front as they were shown:
+  // the pointer hits the one in front.
+  std::vector<PanelId> window_order = {};
+  // The tab of this panel is given the keyboard (an accessibility request).
+  std::optional<PanelId> focus_tab = std::nullopt;
 };
 
 // A tab being dragged, from its press on.
@@ -88,7 +93,12 @@ class DockSurface {
   std::optional<std::vector<bool>> active_separator() const;
   // A separator or a window's resize grip has the arrow keys: nothing else
   // should act on them.
-  bool takes_arrow_keys() const { return !std::holds_alternative<None>(focused_); }
+  bool takes_arrow_keys() const {
+    return std::holds_alternative<SeparatorAt>(focused_) || std::holds_alternative<ResizeGripOf>(focused_);
+  }
+  // The tab that has the keyboard: activate shows its panel; a press
+  // anywhere takes the keyboard away.
+  std::optional<PanelId> focused_tab() const;
   void cancel_drags();
 
  private:
@@ -130,7 +140,7 @@ class DockSurface {
             FrameOutput& out);
 
   Element held_ = None{};
-  Element focused_ = None{};  // a separator or a resize grip
+  Element focused_ = None{};  // a separator, a resize grip or a tab
   std::optional<Point> press_;
   std::optional<Point> last_pointer_;
   std::optional<TabDrag> drag_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -104,9 +105,11 @@ struct FramePlan {
 };
 
 // None when the layout, the style, the area or a panel's limits are not
-// valid: then nothing is drawn.
+// valid: then nothing is drawn. window_order: the active panels of the
+// floating windows back to front as the toolkit shows them; windows it
+// does not list come in front of those, in the layout's order.
 std::optional<FramePlan> plan_frame(const Layout& layout, const Rect& area, const Rect& screen, const DockStyle& style,
-                                    const DockHost& host);
+                                    const DockHost& host, std::span<const PanelId> window_order = {});
 
 // The limits of a whole subtree.
 SizeLimits node_limits(const Node& node, const DockStyle& style, const DockHost& host);

@@ -8,6 +8,7 @@
 #include "cid_glyph_map.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "font_dictionaries.hpp"
 #include "font_values.hpp"
 #include "fonts/limits.hpp"
 #include "fonts/parsed_font.hpp"
@@ -23,10 +24,6 @@ namespace names = cos::names;
 namespace detail {
 
 namespace {
-
-// Descriptor flag bits.
-constexpr std::uint32_t kSymbolicFlag = 1u << 2;
-constexpr std::uint32_t kNonsymbolicFlag = 1u << 5;
 
 std::string text_of(const base::ByteVec* bytes) { return bytes ? std::string(base::as_chars(*bytes)) : std::string(); }
 
@@ -53,7 +50,7 @@ struct Embedded {
 };
 
 Embedded read_embedded(const cos::Document& document, const cos::Dictionary& descriptor) {
-  for (const std::string_view key : {names::kFontFile, names::kFontFile2, names::kFontFile3}) {
+  for (const std::string_view key : kProgramKeys) {
     const cos::Resolved<cos::Stream> stream = cos::stream(document, descriptor, key);
     if (!stream) continue;
     auto data = stream->decoded_content_limited(kMaxFontProgramBytes);
@@ -73,48 +70,12 @@ struct ProgramBuilder {
   const cos::Document& document;
   const cos::Dictionary& font;
   FontProgram program;
-  // The dictionary with the descriptor and CID entries: the font itself, or
-  // a composite font's first descendant.
-  cos::Resolved<cos::Dictionary> cid_font;
-  cos::Resolved<cos::Dictionary> descriptor;
-  std::uint32_t flags = 0;
+  FontDictionaries dicts;
 
   ProgramBuilder(const cos::Document& d, const cos::Dictionary& f) : document(d), font(f) {}
 
-  void find_dictionaries() {
-    cos::Resolved<cos::Dictionary> holder_dict(font);
-    if (program.pdf_font_->composite()) {
-      const auto descendants = cos::array(document, font, names::kDescendantFonts);
-      if (descendants && !descendants->empty()) {
-        cid_font = font_dictionary(document, cos::Resolved<cos::Object>(descendants, &descendants->front()));
-      }
-      holder_dict = cid_font;
-    }
-    if (holder_dict) descriptor = font_dictionary(document, holder_dict, names::kFontDescriptor);
-    if (descriptor) {
-      flags = clamp_u32(cos::number(document, descriptor, names::kFlags).value_or(0));
-    }
-  }
-
-  FontQuery query() const {
-    FontQuery q;
-    q.name = program.pdf_font_->base_font();
-    if (program.pdf_font_->subset()) q.name.erase(0, 7);
-    q.flags = flags;
-    if (descriptor) q.weight = cos::number(document, descriptor, names::kFontWeight).value_or(0);
-    q.bold = program.pdf_font_->bold();
-    q.italic = program.pdf_font_->italic();
-    q.composite = program.pdf_font_->composite();
-    if (cid_font) {
-      if (const auto dict = font_dictionary(document, cid_font, names::kCIDSystemInfo)) {
-        q.registry = string_text(document, *dict, names::kRegistry);
-        q.ordering = string_text(document, *dict, names::kOrdering);
-      }
-    }
-    return q;
-  }
-
-  bool symbolic() const { return (flags & kSymbolicFlag) != 0 && (flags & kNonsymbolicFlag) == 0; }
+  FontQuery query() const { return dicts.query(document, *program.pdf_font_); }
+  bool symbolic() const { return dicts.symbolic(); }
 
   // The program's bytes parsed; none when they are no usable font.
   std::optional<ParsedFont> parse() const {
@@ -124,8 +85,8 @@ struct ProgramBuilder {
   }
 
   std::optional<ParsedFont> use_embedded() {
-    if (!descriptor) return std::nullopt;
-    Embedded embedded = read_embedded(document, *descriptor);
+    if (!dicts.descriptor) return std::nullopt;
+    Embedded embedded = read_embedded(document, *dicts.descriptor);
     std::string problem = std::move(embedded.problem);
     if (embedded.bytes) {
       program.data_ = *embedded.bytes;
@@ -178,8 +139,7 @@ struct ProgramBuilder {
     bool implicit_standard = !symbolic();
     if (program.embedded_ && type1_rules) implicit_standard = false;
     if (program.substituted_) {
-      const UrwFamily family = choose_urw(query()).family;
-      implicit_standard = family != UrwFamily::Symbol && family != UrwFamily::Dingbats;
+      implicit_standard = reads_standard_encoding(choose_urw(query()).family);
     }
     const CodeNames names = code_names(document, font, implicit_standard);
     program.simple_glyphs_ = simple_glyphs(face, names, symbolic());
@@ -193,8 +153,8 @@ struct ProgramBuilder {
                                                                    encoding.find("UTF16") != std::string::npos);
       return;
     }
-    if (!cid_font) return;
-    if (auto table = cid_glyph_table(document, *cid_font, face)) {
+    if (!dicts.cid_font) return;
+    if (auto table = cid_glyph_table(document, *dicts.cid_font, face)) {
       program.cid_mapping_ = FontProgram::CidMapping::Table;
       program.cid_to_glyph_ = std::move(*table);
     }
@@ -206,7 +166,7 @@ struct ProgramBuilder {
     program.pdf_font_ = std::move(pdf_font);
     const std::string subtype = name_text(document, font, names::kSubtype);
     if (subtype == names::kType3) return std::nullopt;
-    find_dictionaries();
+    dicts = FontDictionaries::find(document, font, *program.pdf_font_);
     std::optional<ParsedFont> face = use_embedded();
     if (!face) face = use_substitute(resolver);
     if (!face) return std::nullopt;

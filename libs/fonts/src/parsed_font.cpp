@@ -9,6 +9,7 @@
 #include FT_FONT_FORMATS_H
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -35,6 +36,8 @@ const TT_OS2* typo_metrics(FT_Face face) {
   if (os2 && os2->version != 0xFFFF && (os2->fsSelection & kUseTypoMetrics) != 0) return os2;
   return nullptr;
 }
+
+std::atomic<std::uint64_t> opened_faces{0};
 
 struct LibraryDeleter {
   void operator()(FT_Library lib) const { FT_Done_FreeType(lib); }
@@ -136,6 +139,7 @@ ParsedFont& ParsedFont::operator=(ParsedFont&&) noexcept = default;
 ParsedFont::~ParsedFont() = default;
 
 std::optional<ParsedFont> ParsedFont::parse(base::ByteSpan data, unsigned index) {
+  opened_faces.fetch_add(1, std::memory_order_relaxed);
   auto impl = std::make_unique<Impl>();
   FT_Library lib = nullptr;
   if (FT_Init_FreeType(&lib) != 0) return std::nullopt;
@@ -150,6 +154,8 @@ std::optional<ParsedFont> ParsedFont::parse(base::ByteSpan data, unsigned index)
   }
   return ParsedFont(std::move(impl));
 }
+
+std::uint64_t ParsedFont::parse_count() { return opened_faces.load(std::memory_order_relaxed); }
 
 std::string ParsedFont::family() const { return impl_->face->family_name ? impl_->face->family_name : ""; }
 

@@ -158,6 +158,8 @@ UrwChoice choose_urw(const FontQuery& query) {
   return choice;
 }
 
+bool reads_standard_encoding(UrwFamily family) { return family != UrwFamily::Symbol && family != UrwFamily::Dingbats; }
+
 std::string_view urw_stem(const UrwChoice& choice) {
   const Styles& stems = kFamilyStems[static_cast<std::size_t>(choice.family)];
   return stems[(choice.bold ? 1 : 0) + (choice.italic ? 2 : 0)];

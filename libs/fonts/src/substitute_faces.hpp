@@ -41,6 +41,10 @@ const Face* standard_face(std::string_view stem);
 
 // Family by the font's name, else by its flags; style from the query.
 UrwChoice choose_urw(const FontQuery& query);
+// Whether a stand-in of the family reads codes without a named base
+// encoding through StandardEncoding: all but the symbol faces, which keep
+// their built-in encoding.
+bool reads_standard_encoding(UrwFamily family);
 // "NimbusSans-BoldItalic" and so on.
 std::string_view urw_stem(const UrwChoice& choice);
 

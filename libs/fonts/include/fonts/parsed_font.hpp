@@ -55,6 +55,9 @@ class ParsedFont {
   // Face `index` of the file (collections hold several); none when the
   // bytes are not a font. The bytes must outlive the parsed font.
   static std::optional<ParsedFont> parse(base::ByteSpan data, unsigned index = 0);
+  // Calls of parse so far in this process, on any thread: a pass that must
+  // not load font programs checks that it leaves the count as it was.
+  static std::uint64_t parse_count();
 
   ParsedFont(ParsedFont&&) noexcept;
   ParsedFont& operator=(ParsedFont&&) noexcept;

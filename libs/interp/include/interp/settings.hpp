@@ -35,6 +35,11 @@ struct Settings {
   // Layers the caller switched; the document's default configuration
   // decides for layers not listed.
   std::shared_ptr<const std::vector<LayerState>> layers;
+  // Glyph outlines are wanted: to draw, clip or measure glyphs. A text
+  // pass turns this off; fonts then load no program, measuring with the
+  // widths their dictionaries state and the stand-ins' built-in metrics,
+  // and text clips carry no outlines.
+  bool glyph_outlines = true;
   // Asked before the built-in choice for every font that needs a
   // substitute face.
   fonts::FontResolver font_resolver;

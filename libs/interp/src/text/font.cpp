@@ -129,13 +129,32 @@ fonts::GlyphSource* Font::source(RunState& state) {
   return source_.get();
 }
 
+void Font::read_substitute(const RunState& state) {
+  // A caller's resolver may choose another stand-in than the metrics
+  // describe.
+  if (substitute_read_ || type3 || state.settings.font_resolver) return;
+  substitute_read_ = true;
+  substitute_ =
+      dict ? fonts::SubstituteWidths::read(state.file, *dict, pdf()) : fonts::SubstituteWidths::of_default_font();
+}
+
 double Font::width(RunState& state, std::uint32_t code) {
+  const bool stated = states_width(code);
+  if (!stated) read_substitute(state);
+  // A run without outlines leaves an embedded program unread: the
+  // dictionary's answer stands, whatever a drawing run kept.
+  const bool program_decides = !stated && !substitute_;
+  if (program_decides && !state.settings.glyph_outlines) return pdf().char_width(code);
   if (const auto found = widths.find(code); found != widths.end()) return found->second;
   double w = pdf().char_width(code);
-  if (!states_width(code)) {
-    if (fonts::GlyphSource* glyphs = source(state)) {
-      if (const std::optional<double> own = glyphs->advance(code)) w = *own / 1000;
+  if (!stated) {
+    std::optional<double> own;
+    if (substitute_) {
+      own = substitute_->advance(code);
+    } else if (fonts::GlyphSource* glyphs = source(state)) {
+      own = glyphs->advance(code);
     }
+    if (own) w = *own / 1000;
   }
   widths.emplace(code, w);
   return w;
@@ -171,6 +190,7 @@ base::SharedBytes Font::glyph_program(RunState& state, std::uint32_t code) {
 }
 
 std::shared_ptr<const Path> Font::outline(RunState& state, std::uint32_t code) {
+  if (!state.settings.glyph_outlines) return empty_path();
   const auto found = outlines.find(code);
   if (found != outlines.end()) return found->second;
   std::shared_ptr<const Path> path = empty_path();

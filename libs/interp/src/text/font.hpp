@@ -17,6 +17,7 @@
 #include "fonts/font_program.hpp"
 #include "fonts/glyph_source.hpp"
 #include "fonts/pdf_font.hpp"
+#include "fonts/substitute_widths.hpp"
 #include "interp/path.hpp"
 #include "resources/resources.hpp"
 
@@ -46,8 +47,8 @@ struct Font {
   const fonts::PdfFont& pdf() const { return *measures; }
   // This thread's glyphs of the font program (a substitute for an
   // unembedded font), null for Type3 fonts. The program is loaded on first
-  // use: text needs codes, widths and Unicode, and reads a program only for
-  // a glyph's outline or for an advance the dictionary does not state.
+  // use: text needs codes, widths and Unicode, and runs without outlines
+  // (Settings::glyph_outlines) never load it.
   fonts::GlyphSource* source(RunState& state);
 
   // Vertical writing: /DW2 and /W2 of a CID font.
@@ -82,8 +83,10 @@ struct Font {
 
   VerticalMetrics vertical_metrics(RunState& state, std::uint32_t code);
   // Horizontal advance of a code in text space per unit of font size: the
-  // width the font states, else the program's own advance (standard fonts
-  // without /Widths), else the estimate.
+  // width the font states, else the stand-in's metrics (unembedded fonts,
+  // standard fonts without /Widths among them) or, in runs that want
+  // outlines, the embedded program's own advance, else the dictionary's
+  // default or estimate.
   double width(RunState& state, std::uint32_t code);
   // Whether the font states the code's width itself.
   bool states_width(std::uint32_t code) const;
@@ -91,15 +94,21 @@ struct Font {
   const cos::Stream* char_proc(const cos::Document& doc, std::uint32_t code, Holder& holder) const;
   // The decoded Type3 program of a code, decoded once; null when none.
   base::SharedBytes glyph_program(RunState& state, std::uint32_t code);
-  // The outline of a code; an empty path when the font has none for it.
+  // The outline of a code; an empty path when the font has none for it,
+  // and in runs that want no outlines.
   std::shared_ptr<const Path> outline(RunState& state, std::uint32_t code);
 
  private:
   // Loads the program and this thread's source, once.
   void load_program(RunState& state);
+  // The stand-in's metrics of an unembedded simple font, once.
+  void read_substitute(const RunState& state);
 
   std::shared_ptr<const fonts::FontProgram> program_;
   std::unique_ptr<fonts::GlyphSource> source_;
+  // Read on the first width the font does not state.
+  bool substitute_read_ = false;
+  std::optional<fonts::SubstituteWidths> substitute_;
 };
 
 // The font of a resource entry: loaded once per thread cache when stored

@@ -14,8 +14,13 @@ std::optional<PageText> extract_page_text(const interp::Document& document, std:
   const auto width = static_cast<float>(page->width);
   const auto height = static_cast<float>(page->height);
   TextCollector collector;
+  // Text needs codes, widths and Unicode, not outlines: fonts load no
+  // program.
+  interp::Settings text_settings = settings;
+  text_settings.glyph_outlines = false;
   {
-    interp::Context context(document, page->initial_transform(), cos::Rect{0, 0, width, height}, cache, settings);
+    interp::Context context(document, page->initial_transform(), cos::Rect{0, 0, width, height}, cache,
+                            std::move(text_settings));
     interp::draw_page_annotations(*page, context, collector);
   }
   return assemble_page_text(collector.captured(), width, height);

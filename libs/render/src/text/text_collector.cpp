@@ -19,19 +19,17 @@ namespace {
 constexpr double kDescent = -0.2;
 constexpr double kAscent = 0.8;
 constexpr double kMaxBoxSide = 10000;
-// Advance of a Type3 glyph that reports none, in em; least advance of an
-// outline glyph without one, in glyph units.
+// Advance of a Type3 glyph that reports none, in em; advance of an outline
+// glyph without one, in glyph units (text reads no outlines to measure it).
 constexpr double kType3Advance = 0.6;
-constexpr double kLeastOutlineAdvance = 500;
+constexpr double kOutlineAdvance = 500;
 
 double advance_of(const interp::Glyph& glyph) {
   if (glyph.kind == interp::Glyph::Kind::Type3) {
     return glyph.advance && std::isfinite(*glyph.advance) && *glyph.advance > 0 ? *glyph.advance
                                                                                 : kType3Advance * glyph.units_per_em;
   }
-  if (glyph.advance && *glyph.advance > 0) return *glyph.advance;
-  const std::optional<cos::Rect> bounds = glyph.outline()->bounds();
-  return std::max(bounds ? bounds->x1 - bounds->x0 : 0.0, kLeastOutlineAdvance);
+  return glyph.advance && *glyph.advance > 0 ? *glyph.advance : kOutlineAdvance;
 }
 
 void debug_write(const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); }

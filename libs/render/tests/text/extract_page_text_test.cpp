@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "fonts/parsed_font.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/hex.hpp"
 #include "testkit/pdf_builder.hpp"
@@ -98,34 +99,32 @@ TEST(ExtractPageText, BoxesAreInPageSpaceFromTheTopLeft) {
   EXPECT_EQ(a.direction, (Point{1, 0}));
 }
 
-TEST(ExtractPageText, GlyphWithoutWidthIsAsWideAsItsOutline) {
+// Text reads no outline to measure it: half an em.
+TEST(ExtractPageText, GlyphWithoutWidthIsHalfAnEmWide) {
   PdfBuilder builder;
   builder.add_page("BT /Z 10 Tf 20 150 Td (A) Tj ET", page_with());
   const auto text = extract(*builder.document());
   ASSERT_TRUE(text);
   ASSERT_EQ(text->size(), 1u);
-  const float width = text->glyphs()[0].bbox.x1 - text->glyphs()[0].bbox.x0;
-  EXPECT_GE(width, 5);  // at least 500 units
-  EXPECT_LT(width, 8);
+  EXPECT_FLOAT_EQ(text->glyphs()[0].bbox.x1 - text->glyphs()[0].bbox.x0, 5);
 }
 
-// Text needs a font's program only for what its dictionary leaves out: a
-// font that states the widths of the codes shown is measured without
-// reading its program (no substitute is chosen, so none is reported), and
-// a code beyond /Widths takes the substitute's own advance.
-TEST(ExtractPageText, FontProgramIsReadOnlyForWidthsTheDictionaryLacks) {
+// Text reads no font program: a font that states the widths of the codes
+// shown is measured by them, and a code beyond /Widths takes the advance of
+// the substitute's glyph from its built-in metrics; no substitute is
+// loaded, so none is reported.
+TEST(ExtractPageText, FontProgramIsNeverReadForText) {
   const std::string fonts =
       "/Font << /A << /Type /Font /Subtype /TrueType /BaseFont /Arial,Bold /FirstChar 65 /LastChar 66 "
       "/Widths [700 700] >> >>";
   struct Case {
     const char* what;
     const char* shown;
-    std::size_t substitutions;
     float last_width;
   };
   const Case cases[] = {
-      {"stated widths only", "(AB)", 0, 7},
-      {"C beyond /Widths: Nimbus Sans Bold's 722 units", "(AC)", 1, 7.22f},
+      {"stated widths only", "(AB)", 7},
+      {"C beyond /Widths: Nimbus Sans Bold's 722 units", "(AC)", 7.22f},
   };
   for (const Case& c : cases) {
     PdfBuilder builder;
@@ -136,10 +135,12 @@ TEST(ExtractPageText, FontProgramIsReadOnlyForWidthsTheDictionaryLacks) {
       if (warning.kind == interp::Warning::Kind::FontSubstituted) ++substitutions;
     };
     interp::Cache cache;
+    const std::uint64_t parsed = fonts::ParsedFont::parse_count();
     const auto text = extract_page_text(*builder.document(), 0, settings, cache);
+    EXPECT_EQ(fonts::ParsedFont::parse_count(), parsed) << c.what;
     ASSERT_TRUE(text) << c.what;
     ASSERT_EQ(text->size(), 2u) << c.what;
-    EXPECT_EQ(substitutions, c.substitutions) << c.what;
+    EXPECT_EQ(substitutions, 0u) << c.what;
     const TextGlyph& last = text->glyphs()[1];
     EXPECT_NEAR(last.bbox.x1 - last.bbox.x0, c.last_width, 0.01) << c.what;
   }

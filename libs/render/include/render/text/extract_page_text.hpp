@@ -8,7 +8,8 @@
 // standard error, one line each.
 //
 // Thread-safety: runs on the calling thread; the document is only read;
-// the cache belongs to the calling thread.
+// the cache belongs to the calling thread. Fonts load no glyph program for
+// it (interp::Settings::glyph_outlines).
 #pragma once
 
 #include <cstddef>

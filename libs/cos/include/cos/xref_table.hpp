@@ -1,15 +1,10 @@
-// cos::XrefTable: where each object of a file is, by object number. Numbers
-// up to about twice the count of entries are held in a vector indexed by
-// number; larger ones (a damaged or hostile file may name 2^31 once) in an
-// ordered map beside it, so memory follows the entries, not the largest
-// number named.
+// cos::XrefTable: where each object of a file is, by object number, in a
+// NumberTable.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <map>
-#include <utility>
-#include <vector>
+
+#include "cos/number_table.hpp"
 
 namespace vl::cos {
 
@@ -35,60 +30,22 @@ struct XrefEntry {
   bool operator==(const XrefEntry&) const = default;
 };
 
-class XrefTable {
+// An empty vector slot holds a kind no stored entry has, so the table is a
+// flat vector of entries.
+struct XrefSlots {
+  using Slot = XrefEntry;
+  static constexpr std::uint16_t kNoEntry = 0xFFFF;
+  static Slot vacant() { return {kNoEntry, 0, 0, 0}; }
+  static bool filled(const Slot& slot) { return slot.kind != kNoEntry; }
+  static const XrefEntry& value(const Slot& slot) { return slot; }
+  static XrefEntry& value(Slot& slot) { return slot; }
+};
+
+// add keeps the first entry read for a number; set replaces it.
+class XrefTable : public NumberTable<XrefEntry, XrefSlots> {
  public:
-  // Ascending numbers, each with its entry.
-  class Iterator {
-   public:
-    using value_type = std::pair<std::uint32_t, const XrefEntry&>;
-
-    std::pair<std::uint32_t, const XrefEntry&> operator*() const;
-    Iterator& operator++();
-    bool operator==(const Iterator&) const = default;
-
-   private:
-    friend class XrefTable;
-    Iterator(const XrefTable* table, std::size_t slot, std::map<std::uint32_t, XrefEntry>::const_iterator sparse);
-    void skip_empty_slots();
-
-    const XrefTable* table_ = nullptr;
-    std::size_t slot_ = 0;
-    std::map<std::uint32_t, XrefEntry>::const_iterator sparse_;
-  };
-
-  // The entry of number; null when it has none.
-  const XrefEntry* find(std::uint32_t number) const;
-  bool contains(std::uint32_t number) const { return find(number) != nullptr; }
-  // Adds the entry unless number has one already (the first one read
-  // wins); whether it was added.
-  bool add(std::uint32_t number, const XrefEntry& entry);
-  // Adds the entry or replaces the one number has.
-  void set(std::uint32_t number, const XrefEntry& entry);
   // Adds the entries of older for the numbers this table does not hold.
   void add_missing(const XrefTable& older);
-
-  std::size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-  // The largest number held; 0 when empty.
-  std::uint32_t highest() const;
-  // Length of the vector indexed by number: what the memory bound limits.
-  std::size_t slots() const { return dense_.size(); }
-
-  Iterator begin() const;
-  Iterator end() const;
-
- private:
-  // Marks an empty slot of the vector; never a kind of a stored entry.
-  static constexpr std::uint16_t kNoEntry = 0xFFFF;
-
-  // The slot for number, made when missing; filled tells whether it held
-  // an entry already.
-  XrefEntry& slot(std::uint32_t number, bool& filled);
-
-  std::vector<XrefEntry> dense_;
-  // Numbers past the vector's end only.
-  std::map<std::uint32_t, XrefEntry> sparse_;
-  std::size_t count_ = 0;
 };
 
 }  // namespace vl::cos

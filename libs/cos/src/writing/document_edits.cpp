@@ -1,9 +1,7 @@
-// The change table: every edit of a loaded or new document lands here.
+// Edits of a loaded or new document: each lands in its change table.
 #include "cos/document.hpp"
 
 #include <limits>
-
-#include "dense_numbers.hpp"
 
 namespace vl::cos {
 
@@ -13,68 +11,6 @@ constexpr std::uint32_t kLastNumber = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint16_t kLastGeneration = std::numeric_limits<std::uint16_t>::max();
 
 }  // namespace
-
-ChangeTable::Iterator::Iterator(const ChangeTable* table, std::size_t slot,
-                                std::map<std::uint32_t, Change>::const_iterator sparse)
-    : table_(table), slot_(slot), sparse_(sparse) {
-  skip_empty_slots();
-}
-
-void ChangeTable::Iterator::skip_empty_slots() {
-  while (slot_ < table_->dense_.size() && !table_->dense_[slot_]) ++slot_;
-}
-
-std::pair<std::uint32_t, const Change&> ChangeTable::Iterator::operator*() const {
-  if (slot_ < table_->dense_.size()) return {static_cast<std::uint32_t>(slot_), *table_->dense_[slot_]};
-  return {sparse_->first, sparse_->second};
-}
-
-ChangeTable::Iterator& ChangeTable::Iterator::operator++() {
-  if (slot_ < table_->dense_.size()) {
-    ++slot_;
-    skip_empty_slots();
-  } else {
-    ++sparse_;
-  }
-  return *this;
-}
-
-ChangeTable::Iterator ChangeTable::begin() const { return Iterator(this, 0, sparse_.begin()); }
-
-ChangeTable::Iterator ChangeTable::end() const { return Iterator(this, dense_.size(), sparse_.end()); }
-
-const Change* ChangeTable::find(std::uint32_t number) const {
-  if (number < dense_.size()) return dense_[number] ? &*dense_[number] : nullptr;
-  const auto it = sparse_.find(number);
-  return it == sparse_.end() ? nullptr : &it->second;
-}
-
-void ChangeTable::set(std::uint32_t number, Change change) {
-  const std::size_t length = detail::dense_length_for(number, dense_.size(), count_);
-  if (length > dense_.size()) detail::lengthen_dense(dense_, sparse_, length, std::optional<Change>());
-  if (number < dense_.size()) {
-    std::optional<Change>& slot = dense_[number];
-    if (!slot) ++count_;
-    slot = std::move(change);
-    return;
-  }
-  const auto [it, inserted] = sparse_.insert_or_assign(number, std::move(change));
-  if (inserted) ++count_;
-}
-
-void ChangeTable::clear() {
-  dense_.clear();
-  sparse_.clear();
-  count_ = 0;
-}
-
-std::uint32_t ChangeTable::highest() const {
-  if (!sparse_.empty()) return sparse_.rbegin()->first;
-  for (std::size_t i = dense_.size(); i > 0; --i) {
-    if (dense_[i - 1]) return static_cast<std::uint32_t>(i - 1);
-  }
-  return 0;
-}
 
 base::Result<ObjectId, Error> Document::add_object(Object value) {
   const std::uint32_t n = next_object_number_;

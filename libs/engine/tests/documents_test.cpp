@@ -287,11 +287,13 @@ std::string qpdf_security(const FileBytes& bytes, const std::optional<std::strin
   return testkit::qpdf_security(path, password);
 }
 
-ProtectWithPassword protection(std::optional<std::string> open, std::uint8_t compatibility, bool encrypt_metadata) {
+// changes 1: pages may be taken out, nothing else.
+ProtectWithPassword protection(std::optional<std::string> open, std::uint8_t compatibility, bool encrypt_metadata,
+                               std::uint8_t changes = 1) {
   ProtectWithPassword edit = test::protect(std::move(open), "owner");
   edit.settings.compatibility = compatibility;
   edit.settings.encrypt_metadata = encrypt_metadata;
-  edit.settings.changes = 1;  // pages may be taken out, nothing else
+  edit.settings.changes = changes;
   return edit;
 }
 
@@ -310,7 +312,8 @@ TEST(Documents, NewDocumentsKeepTheSecurityOfTheirSource) {
       {"open password, AES-256", protection("user", 3, true), "user"},
       {"open password, AES-128, plain metadata", protection("user", 2, false), "user"},
       {"open password, RC4-128", protection("user", 1, true), "user"},
-      {"no open password, RC4-40", protection(std::nullopt, 0, true), std::nullopt},
+      // Revision 2 has no bit for taking pages out alone: only any change allows it.
+      {"no open password, RC4-40", protection(std::nullopt, 0, true, 4), std::nullopt},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);

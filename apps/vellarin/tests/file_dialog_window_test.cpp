@@ -15,13 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> recorded(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::string> out;
-  for (std::string one; std::getline(in, one, '\0');) out.push_back(one);
-  return out;
-}
-
 TEST(FileDialogWindow, SplitPartsAndSaveAsGoWhereTheDialogAnswers) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const fs::path source = corpus_file("qpdf__boxes.pdf");
@@ -33,8 +26,7 @@ TEST(FileDialogWindow, SplitPartsAndSaveAsGoWhereTheDialogAnswers) {
   fs::create_directory(programs);
   const fs::path answer = folder / "answer";
   const fs::path argv = folder / "argv";
-  write_program(programs / "zenity", "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + argv.string() +
-                                         "'\ncat '" + answer.string() + "'\n");
+  write_recording_program(programs / "zenity", argv, "cat '" + answer.string() + "'\n");
   Home home;
   home.add_environment("PATH=" + programs.string() + ":/usr/bin:/bin");
   AppProcess app(home, {"--control", home.control_file().string(), document.string()});
@@ -49,8 +41,9 @@ TEST(FileDialogWindow, SplitPartsAndSaveAsGoWhereTheDialogAnswers) {
   ASSERT_TRUE(client->call("ui.click", {{"label", "Split"}}).contains("result"));
   const std::uint64_t pages = page_count(document);
   EXPECT_EQ(wait_for_notice(*client, "Wrote"), "Wrote " + std::to_string(pages) + " files to " + out.string());
-  EXPECT_EQ(recorded(argv), (std::vector<std::string>{"--file-selection", "--title=Choose a folder for the split files",
-                                                      "--directory", "--filename=" + folder.path().string()}));
+  EXPECT_EQ(recorded_arguments(argv),
+            (std::vector<std::string>{"--file-selection", "--title=Choose a folder for the split files", "--directory",
+                                      "--filename=" + folder.path().string()}));
   std::size_t written = 0;
   for (const auto& entry : fs::directory_iterator(out)) written += page_count(entry.path()) == 1;
   EXPECT_EQ(written, pages);
@@ -59,7 +52,7 @@ TEST(FileDialogWindow, SplitPartsAndSaveAsGoWhereTheDialogAnswers) {
   std::ofstream(answer) << copy.string() << "\n";
   ASSERT_TRUE(client->call("ui.command", {{"id", "file.save_as"}}).contains("result"));
   EXPECT_EQ(wait_for_notice(*client, "Saved"), "Saved copy.pdf");
-  EXPECT_EQ(recorded(argv).at(4), "--filename=" + document.string());
+  EXPECT_EQ(recorded_arguments(argv).at(4), "--filename=" + document.string());
   EXPECT_EQ(page_count(copy), pages);
   const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", copy.string()}, {.seconds = 60});
   EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;

@@ -190,6 +190,18 @@ void write_program(const std::filesystem::path& path, const std::string& body) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
+void write_recording_program(const std::filesystem::path& path, const std::filesystem::path& argv_file,
+                             const std::string& body) {
+  write_program(path, "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + argv_file.string() + "'\n" + body);
+}
+
+std::vector<std::string> recorded_arguments(const std::filesystem::path& argv_file) {
+  std::ifstream in(argv_file, std::ios::binary);
+  std::vector<std::string> out;
+  for (std::string one; std::getline(in, one, '\0');) out.push_back(one);
+  return out;
+}
+
 std::string wait_for_notice(Client& client, const std::string& start) {
   std::string notice;
   for (int attempt = 0; attempt < 300; ++attempt) {

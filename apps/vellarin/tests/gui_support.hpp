@@ -119,6 +119,13 @@ std::uint64_t page_count(const std::filesystem::path& file);
 // system program the window runs.
 void write_program(const std::filesystem::path& path, const std::string& body);
 
+// A stand-in that writes each of its arguments, ended by a NUL, to
+// argv_file, then runs body.
+void write_recording_program(const std::filesystem::path& path, const std::filesystem::path& argv_file,
+                             const std::string& body);
+// The arguments a recording stand-in wrote last.
+std::vector<std::string> recorded_arguments(const std::filesystem::path& argv_file);
+
 // Waits (about 30 s at most) for the notice that starts so; the last notice.
 std::string wait_for_notice(Client& client, const std::string& start);
 

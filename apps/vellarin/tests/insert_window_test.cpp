@@ -18,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> recorded(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::string> out;
-  for (std::string one; std::getline(in, one, '\0');) out.push_back(one);
-  return out;
-}
-
 // Which page each page is: every page of qpdf__boxes.pdf prints the
 // rotation it was made with ("?" for the inserted pages, which print none).
 std::vector<std::string> identities(const fs::path& file, std::uint64_t pages) {
@@ -54,8 +47,7 @@ TEST(InsertWindow, ChosenAndDroppedFilesGoWhereTheyWereAimed) {
   const fs::path programs = folder / "programs";
   fs::create_directory(programs);
   const fs::path argv = folder / "argv";
-  write_program(programs / "zenity", "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + argv.string() +
-                                         "'\nprintf '%s\\n' '" + inserted.string() + "'\n");
+  write_recording_program(programs / "zenity", argv, "printf '%s\\n' '" + inserted.string() + "'\n");
   Home home;
   home.add_environment("PATH=" + programs.string() + ":/usr/bin:/bin");
   AppProcess app(home, {"--control", home.control_file().string(), document.string()});
@@ -71,8 +63,9 @@ TEST(InsertWindow, ChosenAndDroppedFilesGoWhereTheyWereAimed) {
   Json active = wait_for(*client, [](const Json& a) { return a["selected_pages"] == Json::array({2, 3}); });
   EXPECT_EQ(active["selected_pages"], Json::array({2, 3})) << "the inserted pages are picked";
   EXPECT_EQ(pages_of(*client), 10u);
-  EXPECT_EQ(recorded(argv), (std::vector<std::string>{
-                                "--file-selection", "--title=Insert pages from a file", "--multiple", "--separator=\n",
+  EXPECT_EQ(
+      recorded_arguments(argv),
+      (std::vector<std::string>{"--file-selection", "--title=Insert pages from a file", "--multiple", "--separator=\n",
                                 "--file-filter=PDF, images and text | *.pdf *.png *.jpg *.jpeg *.tif *.tiff "
                                 "*.gif *.bmp *.jp2 *.j2k *.jpx *.txt *.text",
                                 "--file-filter=PDF | *.pdf"}));

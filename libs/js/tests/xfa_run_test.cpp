@@ -209,10 +209,13 @@ TEST(XfaRun, HostObjects) {
   EXPECT_EQ(outcome.changes, expected);
   EXPECT_EQ(outcome.console_lines, (std::vector<std::string>{"line"}));
 
-  XfaOutcome storm = run("for (var i = 0; i < 1000000; ++i) xfa.host.messageBox('m'); 1");
+  // Few enough to end well inside the run's time budget under the
+  // sanitizers on a loaded machine, many enough to pass the cap.
+  XfaOutcome storm = run("for (var i = 0; i < 20000; ++i) xfa.host.messageBox('m'); 1");
+  ASSERT_FALSE(storm.error) << *storm.error;
   EXPECT_EQ(storm.changes.size(), 100u);
   EXPECT_EQ(storm.notes,
-            (std::vector<std::string>{"the script showed more than 100 messages; 999900 more were left out"}));
+            (std::vector<std::string>{"the script showed more than 100 messages; 19900 more were left out"}));
 }
 
 TEST(XfaRun, GlobalsAndNamesInScope) {

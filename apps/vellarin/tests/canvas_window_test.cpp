@@ -15,11 +15,10 @@ TEST(CanvasWindow, DraggedTextIsWhatPdftotextFindsThereAndAClickBesideLetsItGo) 
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const std::filesystem::path file = corpus_file("pdfjs__tracemonkey.pdf");
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  Home home;
-  AppProcess app(home, {"--control", home.control_file().string(), file.string()});
-  std::optional<Client> client = connect(home);
+  Window window({file.string()});
+  std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  const Json state = wait_for_page(*client);
+  const Json state = window.state;
   const Json& page = state["active"]["pages_on_screen"][0];
   ASSERT_EQ(page["page"], 1);
   const float left = page["rect"][0], top = page["rect"][1];
@@ -69,7 +68,7 @@ TEST(CanvasWindow, DraggedTextIsWhatPdftotextFindsThereAndAClickBesideLetsItGo) 
   std::replace(flat.begin(), flat.end(), '\t', ' ');
   EXPECT_EQ(flat, expected);
   client->call("ui.quit", Json::object());
-  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
 }  // namespace

@@ -54,11 +54,9 @@ TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithTheChosenPages)
   ASSERT_GT(book_pages, 0u);
   ASSERT_GT(boxes_pages, 0u);
   testkit::ScratchDir folder;
-  Home home;
   // No file dialog program on PATH: the paths are typed into the program's own window.
-  home.add_environment("PATH=");
-  AppProcess app(home, {"--control", home.control_file().string()});
-  std::optional<Client> client = connect(home);
+  Window window({}, {.path = "", .wait_for_page = false});
+  std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
 
   ASSERT_TRUE(client->call("ui.command", {{"id", "page.combine"}}).contains("result"));
@@ -135,7 +133,7 @@ TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithTheChosenPages)
   state = wait_for_state(*client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
   EXPECT_EQ(state["documents"][0]["dirty"], false) << state.dump();
   client->call("ui.quit", Json::object());
-  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 
   EXPECT_EQ(page_count(out), total);
   const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", out.string()}, {.seconds = 60});

@@ -71,12 +71,9 @@ TEST(DockWindow, TabDragSplitterFloatAndResetChangeTheLayoutAndThePixels) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const fs::path source = corpus_file("pdfjs__two_pages.pdf");
   if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  Home home;
-  AppProcess app(home, {"--control", home.control_file().string(), source.string()});
-  std::optional<Client> client = connect(home);
+  Window window({source.string()}, {.size = {{1440, 920}}});
+  std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  ASSERT_TRUE(client->call("ui.resize", {{"width", 1440}, {"height", 920}})["result"].is_object());
-  wait_for_page(*client);
   // The pointer away from every tab and separator, so none shows hovered.
   ASSERT_TRUE(client->call("ui.move", {{"x", 2}, {"y", 2}})["result"].is_object());
   const Json opened = client->call("ui.dock", {{"operation", "open"}, {"panel", "inspector"}})["result"];
@@ -169,7 +166,7 @@ TEST(DockWindow, TabDragSplitterFloatAndResetChangeTheLayoutAndThePixels) {
   EXPECT_LE(pixels_off(*shot, *three_panels_shot, kGoldenTolerance), shot->rgba.size() / 4 / 500);
 
   client->call("ui.quit", Json::object());
-  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
 // A tab given the keyboard by ui.focus is ringed in the accent colour
@@ -178,12 +175,9 @@ TEST(DockWindow, FocusedTabShowsItsRing) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const fs::path source = corpus_file("pdfjs__two_pages.pdf");
   if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  Home home;
-  AppProcess app(home, {"--control", home.control_file().string(), source.string()});
-  std::optional<Client> client = connect(home);
+  Window window({source.string()}, {.size = {{1440, 920}}});
+  std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  ASSERT_TRUE(client->call("ui.resize", {{"width", 1440}, {"height", 920}})["result"].is_object());
-  wait_for_page(*client);
   ASSERT_TRUE(client->call("ui.move", {{"x", 2}, {"y", 2}})["result"].is_object());
   const Json tab = widget(*client, "Tab", "Tools");
   ASSERT_TRUE(tab.is_object());
@@ -213,7 +207,7 @@ TEST(DockWindow, FocusedTabShowsItsRing) {
   ASSERT_TRUE(client->call("ui.click", {{"x", 800}, {"y", 500}}).contains("result"));
   EXPECT_EQ(wait_for_ring(false), 0u);
   client->call("ui.quit", Json::object());
-  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
 }  // namespace

@@ -27,12 +27,9 @@ TEST(FileDialogWindow, SplitPartsAndSaveAsGoWhereTheDialogAnswers) {
   const fs::path answer = folder / "answer";
   const fs::path argv = folder / "argv";
   write_recording_program(programs / "zenity", argv, "cat '" + answer.string() + "'\n");
-  Home home;
-  home.add_environment("PATH=" + programs.string() + ":/usr/bin:/bin");
-  AppProcess app(home, {"--control", home.control_file().string(), document.string()});
-  std::optional<Client> client = connect(home);
+  Window window({document.string()}, {.programs = programs});
+  std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  wait_for_page(*client);
 
   const fs::path out = folder / "out";
   fs::create_directory(out);

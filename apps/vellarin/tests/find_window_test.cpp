@@ -39,11 +39,9 @@ TEST(FindWindow, TheCurrentMatchIsHighlightedAtItsWordAndEnterStepsOn) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const std::filesystem::path file = corpus_file("pdfjs__tracemonkey.pdf");
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  Home home;
-  AppProcess app(home, {"--control", home.control_file().string(), file.string()});
-  std::optional<Client> client = connect(home);
+  Window window({file.string()});
+  std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  wait_for_page(*client);
   EXPECT_FALSE(client->call("ui.state")["result"]["active"]["find_open"].get<bool>());
 
   // The title's fourth word; its first match is the title's.
@@ -114,7 +112,7 @@ TEST(FindWindow, TheCurrentMatchIsHighlightedAtItsWordAndEnterStepsOn) {
   EXPECT_EQ(missing["count_text"], "No matches");
   EXPECT_TRUE(missing["current"].is_null());
   client->call("ui.quit", Json::object());
-  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
 }  // namespace

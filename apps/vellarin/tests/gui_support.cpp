@@ -137,6 +137,30 @@ std::optional<Client> connect(const Home& home) {
   return control ? Client::authenticated(*control) : std::nullopt;
 }
 
+namespace {
+
+// The home with the start's PATH, before the program starts in it.
+const Home& with_path(Home& home, const WindowStart& start) {
+  if (start.programs) home.add_environment("PATH=" + start.programs->string() + ":/usr/bin:/bin");
+  if (start.path) home.add_environment("PATH=" + *start.path);
+  return home;
+}
+
+std::vector<std::string> with_control(const Home& home, const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"--control", home.control_file().string()};
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
+}
+
+}  // namespace
+
+Window::Window(const std::vector<std::string>& args, const WindowStart& start)
+    : app(std::in_place, with_path(home, start), with_control(home, args)), client(connect(home)) {
+  if (!client) return;
+  if (start.size) client->call("ui.resize", {{"width", (*start.size)[0]}, {"height", (*start.size)[1]}});
+  if (start.wait_for_page) state = wait_for_page(*client);
+}
+
 std::optional<Picture> decode_png(const std::vector<std::uint8_t>& bytes) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -73,6 +74,27 @@ class Client : public testkit::LineClient {
 // The program started in home, once its control file is written; none when
 // it is not written in time or the client is refused.
 std::optional<Client> connect(const Home& home);
+
+// How a test's window starts: stand-in programs first on PATH (or PATH as
+// given), a window size set before the first page, and whether to wait for
+// the first page on screen.
+struct WindowStart {
+  std::optional<std::filesystem::path> programs = std::nullopt;
+  std::optional<std::string> path = std::nullopt;
+  std::optional<std::array<int, 2>> size = std::nullopt;
+  bool wait_for_page = true;
+};
+
+// The program started in a home of its own on these arguments with its
+// control file, connected; `client` is none when it did not come up.
+struct Window {
+  explicit Window(const std::vector<std::string>& args, const WindowStart& start = {});
+  Home home;
+  std::optional<AppProcess> app;
+  std::optional<Client> client;
+  // The state once the first page was on screen (null when not waited for).
+  Json state;
+};
 
 struct Picture {
   std::uint32_t width = 0;

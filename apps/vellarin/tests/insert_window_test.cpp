@@ -48,12 +48,9 @@ TEST(InsertWindow, ChosenAndDroppedFilesGoWhereTheyWereAimed) {
   fs::create_directory(programs);
   const fs::path argv = folder / "argv";
   write_recording_program(programs / "zenity", argv, "printf '%s\\n' '" + inserted.string() + "'\n");
-  Home home;
-  home.add_environment("PATH=" + programs.string() + ":/usr/bin:/bin");
-  AppProcess app(home, {"--control", home.control_file().string(), document.string()});
-  std::optional<Client> client = connect(home);
+  Window window({document.string()}, {.programs = programs});
+  std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  wait_for_page(*client);
   ASSERT_TRUE(client->call("ui.command", {{"id", "page.organize"}})["result"].is_object());
   wait_for(*client, [](const Json& a) { return a["organize"] == true && a["pages_on_screen"].size() == 8; });
 
@@ -75,7 +72,7 @@ TEST(InsertWindow, ChosenAndDroppedFilesGoWhereTheyWereAimed) {
   const Json& cells = active["pages_on_screen"];
   ASSERT_EQ(cells[4]["page"], 5);
   const float x0 = cells[4]["rect"][0], x1 = cells[4]["rect"][2], y0 = cells[4]["rect"][1], y1 = cells[4]["rect"][3];
-  EXPECT_EQ(xdnd_drop(app.pid(), static_cast<int>(x0 + (x1 - x0) * 0.2f), static_cast<int>((y0 + y1) / 2),
+  EXPECT_EQ(xdnd_drop(window.app->pid(), static_cast<int>(x0 + (x1 - x0) * 0.2f), static_cast<int>((y0 + y1) / 2),
                       {inserted.string()}),
             "");
   active = wait_for(*client, [](const Json& a) { return a["selected_pages"] == Json::array({5, 6}); });
@@ -85,7 +82,7 @@ TEST(InsertWindow, ChosenAndDroppedFilesGoWhereTheyWereAimed) {
   ASSERT_TRUE(client->call("ui.command", {{"id", "file.save"}})["result"].is_object());
   EXPECT_EQ(wait_for_notice(*client, "Saved"), "Saved boxes.pdf");
   client->call("ui.quit", Json::object());
-  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 
   ASSERT_EQ(page_count(document), 12u);
   EXPECT_EQ(identities(document, 12),

@@ -35,11 +35,10 @@ TEST(NoticeWindow, AFormsNoticeSitsAboveThePagesAndItsButtonsHighlightAndDismiss
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const std::filesystem::path file = corpus_file("pypdf__libreoffice-form.pdf");
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  Home home;
-  AppProcess app(home, {"--control", home.control_file().string(), file.string()});
-  std::optional<Client> client = connect(home);
+  Window window({file.string()});
+  std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  Json active = wait_for_page(*client)["active"];
+  Json active = window.state["active"];
   const Json notice = active["document_notice"];
   ASSERT_TRUE(notice.is_object()) << active.dump();
   EXPECT_EQ(notice["kind"], "form_fields");
@@ -82,7 +81,10 @@ TEST(NoticeWindow, AFormsNoticeSitsAboveThePagesAndItsButtonsHighlightAndDismiss
 
   // Dismissed: no bar, and the pages start where it was.
   ASSERT_TRUE(client->call("ui.click", {{"label", "Dismiss"}})["result"].is_object());
-  active = wait_for(*client, [](const Json& a) { return a["document_notice"].is_null(); });
+  // The pages move up on the frame after the bar went.
+  active = wait_for(*client, [top](const Json& a) {
+    return a["document_notice"].is_null() && a["viewport"][1].get<float>() < top - 1;
+  });
   EXPECT_TRUE(active["notice_dismissed"].get<bool>());
   EXPECT_NEAR(top - active["viewport"][1].get<float>(), 42, 1);
   EXPECT_TRUE(widget(*client, "Label", kFormText).is_null());

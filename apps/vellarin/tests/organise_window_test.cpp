@@ -61,11 +61,9 @@ TEST(OrganiseWindow, PagesTurnedAndMovedInTheGridAreSavedSo) {
   const std::vector<int> before = rotations(document);
   ASSERT_EQ(before, (std::vector<int>{0, 90, 180, 270, 0, 90, 180, 270}));
 
-  Home home;
-  AppProcess app(home, {"--control", home.control_file().string(), document.string()});
-  std::optional<Client> client = connect(home);
+  Window window({document.string()});
+  std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  wait_for_page(*client);
 
   ASSERT_TRUE(client->call("ui.command", {{"id", "page.organize"}})["result"].is_object());
   Json active =
@@ -104,7 +102,7 @@ TEST(OrganiseWindow, PagesTurnedAndMovedInTheGridAreSavedSo) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   client->call("ui.quit", Json::object());
-  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 
   const testkit::ProcessResult pages = testkit::run_tool({"qpdf", "--show-npages", document.string()}, {.seconds = 60});
   EXPECT_EQ(pages.out, "8\n");
@@ -135,12 +133,9 @@ TEST(OrganiseWindow, GridOfBoxesLooksAsItsGolden) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const fs::path source = corpus_file("qpdf__boxes.pdf");
   if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  Home home;
-  AppProcess app(home, {"--control", home.control_file().string(), source.string()});
-  std::optional<Client> client = connect(home);
+  Window window({source.string()}, {.size = {{1440, 920}}});
+  std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  ASSERT_TRUE(client->call("ui.resize", {{"width", 1440}, {"height", 920}})["result"].is_object());
-  wait_for_page(*client);
   ASSERT_TRUE(client->call("ui.command", {{"id", "page.organize"}})["result"].is_object());
   // The pointer away from the cells, so none shows hovered.
   ASSERT_TRUE(client->call("ui.move", {{"x", 2}, {"y", 2}})["result"].is_object());
@@ -155,7 +150,7 @@ TEST(OrganiseWindow, GridOfBoxesLooksAsItsGolden) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(golden_mismatch(*picture, "organise_grid_boxes"), "");
   client->call("ui.quit", Json::object());
-  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
 }  // namespace

@@ -111,12 +111,9 @@ TEST(PrintWindow, SaveAsPdfTwoUpAndPrintThroughTheSpooler) {
 
   std::ofstream(folder / "printers") << "";
   accept_proposed_name(programs);
-  Home home;
-  home.add_environment("PATH=" + programs.string() + ":/usr/bin:/bin");
-  AppProcess app(home, {"--control", home.control_file().string(), document.string()});
-  std::optional<Client> client = connect(home);
+  Window window({document.string()}, {.programs = programs});
+  std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  wait_for_page(*client);
 
   // No printers yet: Save as PDF, two pages a sheet.
   ASSERT_TRUE(client->call("ui.command", {{"id", "print.dialog"}})["result"].is_object());
@@ -149,7 +146,7 @@ TEST(PrintWindow, SaveAsPdfTwoUpAndPrintThroughTheSpooler) {
   EXPECT_EQ(page_count(folder / "spooled.pdf"), page_count(saved)) << "the same sheets as the saved file";
 
   client->call("ui.quit", Json::object());
-  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
 TEST(PrintWindow, DialogOfTwoPagesLooksAsItsGolden) {
@@ -161,13 +158,9 @@ TEST(PrintWindow, DialogOfTwoPagesLooksAsItsGolden) {
   fs::create_directory(programs);
   write_program(programs / "lpstat", "exit 0\n");  // no printers: the dialog is the same on every machine
   accept_proposed_name(programs);
-  Home home;
-  home.add_environment("PATH=" + programs.string() + ":/usr/bin:/bin");
-  AppProcess app(home, {"--control", home.control_file().string(), source.string()});
-  std::optional<Client> client = connect(home);
+  Window window({source.string()}, {.programs = programs, .size = {{1440, 920}}});
+  std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  ASSERT_TRUE(client->call("ui.resize", {{"width", 1440}, {"height", 920}})["result"].is_object());
-  wait_for_page(*client);
   ASSERT_TRUE(client->call("ui.command", {{"id", "print.dialog"}})["result"].is_object());
   ASSERT_TRUE(client->call("ui.move", {{"x", 2}, {"y", 2}})["result"].is_object());
   const Json active = wait_for_preview(*client);
@@ -181,7 +174,7 @@ TEST(PrintWindow, DialogOfTwoPagesLooksAsItsGolden) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(golden_mismatch(*picture, "print_dialog_two_pages"), "");
   client->call("ui.quit", Json::object());
-  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
 // Pages two to a sheet and as a booklet: every sheet of the saved file, as
@@ -198,13 +191,9 @@ TEST(PrintWindow, EachSavedSheetLooksAsThePreviewShowedIt) {
   fs::create_directory(programs);
   write_program(programs / "lpstat", "exit 0\n");
   accept_proposed_name(programs);
-  Home home;
-  home.add_environment("PATH=" + programs.string() + ":/usr/bin:/bin");
-  AppProcess app(home, {"--control", home.control_file().string(), document.string()});
-  std::optional<Client> client = connect(home);
+  Window window({document.string()}, {.programs = programs, .size = {{1440, 920}}});
+  std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  ASSERT_TRUE(client->call("ui.resize", {{"width", 1440}, {"height", 920}})["result"].is_object());
-  wait_for_page(*client);
   const fs::path saved = folder / "tracemonkey (print).pdf";
 
   for (const char* tab : {"Multiple", "Booklet"}) {
@@ -249,7 +238,7 @@ TEST(PrintWindow, EachSavedSheetLooksAsThePreviewShowedIt) {
     }
   }
   client->call("ui.quit", Json::object());
-  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
 }  // namespace

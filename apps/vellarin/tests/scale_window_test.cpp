@@ -41,21 +41,19 @@ TEST(ScaleWindow, LargerInterfaceKeepsTheChannelInWindowPoints) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const std::filesystem::path book = corpus_file("pdfjs__tracemonkey.pdf");
   if (!std::filesystem::exists(book)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  Home home;
-  AppProcess app(home, {"--control", home.control_file().string(), "--ui-scale", "200", book.string()});
-  std::optional<Client> client = connect(home);
+  Window window({"--ui-scale", "200", book.string()});
+  std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  wait_for_page(*client);
   const std::optional<Rect> large = rect_of(*client, "Next page");
   ASSERT_TRUE(large);
-  const Json window = client->call("ui.state")["result"]["window"];
+  const Json frame = client->call("ui.state")["result"]["window"];
 
   ASSERT_TRUE(client->call("ui.set", {{"key", "ui-scale"}, {"value", "auto"}}).contains("result"));
   const std::optional<Rect> normal = changed_rect(*client, "Next page", *large);
   ASSERT_TRUE(normal);
   EXPECT_NEAR(width(*large) / width(*normal), 2.0f, 0.15f);
   EXPECT_NEAR(((*large)[3] - (*large)[1]) / ((*normal)[3] - (*normal)[1]), 2.0f, 0.15f);
-  EXPECT_EQ(client->call("ui.state")["result"]["window"], window);  // the window's own size is no scale's
+  EXPECT_EQ(client->call("ui.state")["result"]["window"], frame);  // the window's own size is no scale's
 
   ASSERT_TRUE(client->call("ui.set", {{"key", "ui-scale"}, {"value", "200%"}}).contains("result"));
   const std::optional<Rect> again = changed_rect(*client, "Next page", *normal);
@@ -73,7 +71,7 @@ TEST(ScaleWindow, LargerInterfaceKeepsTheChannelInWindowPoints) {
   }
   EXPECT_EQ(state["active"]["page"], 2);
   client->call("ui.quit", Json::object());
-  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
 std::optional<Rect> widget_rect(const Json& widgets, const std::string& role, const std::string& label_start) {
@@ -95,11 +93,9 @@ TEST(ScaleWindow, FixedLayoutGrowsWithTheScale) {
   if (!std::filesystem::exists(book)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
   for (const char* scale : {"200", "300"}) {
     SCOPED_TRACE(scale);
-    Home home;
-    AppProcess app(home, {"--control", home.control_file().string(), "--ui-scale", scale, book.string()});
-    std::optional<Client> client = connect(home);
+    Window window({"--ui-scale", scale, book.string()});
+    std::optional<Client>& client = window.client;
     ASSERT_TRUE(client);
-    wait_for_page(*client);
     const Json widgets = client->call("ui.inspect", Json::object())["result"]["widgets"];
     const std::optional<Rect> canvas = widget_rect(widgets, "Canvas", "Pages");
     ASSERT_TRUE(canvas);
@@ -115,7 +111,7 @@ TEST(ScaleWindow, FixedLayoutGrowsWithTheScale) {
 
     // Not a PDF, under a name long enough that its notice is wider than
     // the window on one line at these scales.
-    const std::filesystem::path junk = home.path() / (std::string(150, 'n') + ".pdf");
+    const std::filesystem::path junk = window.home.path() / (std::string(150, 'n') + ".pdf");
     std::ofstream(junk) << "not a pdf";
     client->call("ui.open", {{"path", junk.string()}});
     // The notice's place once it holds still: an auto-sized window takes
@@ -128,13 +124,13 @@ TEST(ScaleWindow, FixedLayoutGrowsWithTheScale) {
           widget_rect(client->call("ui.inspect", {{"role", "label"}})["result"]["widgets"], "Label", "Couldn't open");
     }
     ASSERT_TRUE(notice);
-    const Json window = client->call("ui.state")["result"]["window"];
+    const Json frame = client->call("ui.state")["result"]["window"];
     EXPECT_GE((*notice)[0], 0);
     EXPECT_GE((*notice)[1], 0);
-    EXPECT_LE((*notice)[2], window["width"].get<float>());
-    EXPECT_LE((*notice)[3], window["height"].get<float>());
+    EXPECT_LE((*notice)[2], frame["width"].get<float>());
+    EXPECT_LE((*notice)[3], frame["height"].get<float>());
     client->call("ui.quit", Json::object());
-    EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+    EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
   }
 }
 
@@ -149,11 +145,9 @@ TEST(ScaleWindow, DocumentViewStaysBetweenTheLargerPanels) {
   if (!std::filesystem::exists(book)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
   for (const char* scale : {"200", "300"}) {
     SCOPED_TRACE(scale);
-    Home home;
-    AppProcess app(home, {"--control", home.control_file().string(), "--ui-scale", scale, book.string()});
-    std::optional<Client> client = connect(home);
+    Window window({"--ui-scale", scale, book.string()}, {.size = {{1440, 920}}, .wait_for_page = false});
+    std::optional<Client>& client = window.client;
     ASSERT_TRUE(client);
-    ASSERT_TRUE(client->call("ui.resize", {{"width", 1440}, {"height", 920}})["result"].is_object());
     ASSERT_TRUE(client->call("ui.set", {{"key", "panel"}, {"value", "comments"}}).contains("result"));
     std::optional<Rect> canvas, tools, inspector;
     for (int wait = 0; wait < 100 && !(canvas && inspector && (*canvas)[2] < (*inspector)[0]); ++wait) {
@@ -178,7 +172,7 @@ TEST(ScaleWindow, DocumentViewStaysBetweenTheLargerPanels) {
       EXPECT_NEAR(canvas_width / inspector_width, 480.0f / 780.0f, 0.005f);
     }
     client->call("ui.quit", Json::object());
-    EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+    EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
   }
 }
 

@@ -29,8 +29,10 @@ TEST(CorpusCheck, EveryFileEndsWithAResultAndNoChildCrashesOrHangs) {
   }
   testkit::ScratchDir folder;
   const std::string report_path = path_in(folder, "report.json");
-  // The runner's own limit of 20 s a file, scaled for sanitized builds.
-  const std::string limit = std::to_string(testkit::scaled_seconds(20));
+  // A limit a file, scaled for sanitized builds, far above the second or two
+  // the slowest file takes: it catches hangs, and a machine busy with the
+  // other tests' many processes does not reach it.
+  const std::string limit = std::to_string(testkit::scaled_seconds(60));
   const testkit::ProcessResult r = test::run_cli(
       {"check", "--edit", testkit::corpus_dir().string(), "--timeout", limit, "--json", report_path}, /*seconds=*/3600);
   ASSERT_TRUE(r.ok()) << r.describe() << "\n" << r.err;

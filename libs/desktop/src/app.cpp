@@ -68,7 +68,7 @@ bool App::command_enabled(std::string_view id) const {
       id == "file.close" || id == "file.save" || id == "file.save_as" || id == "file.close_all" ||
       id == "file.open_recent" || id == "file.clear_recent" || id == "ui.dock.reset" || id == "print.dialog" ||
       id == "edit.column_select" || id == "edit.find" || id == "page.split" || id == "page.extract" ||
-      id == "page.rotate_dialog" || id == "page.combine" || canvas::is_view_command(id) ||
+      id == "page.replace" || id == "page.rotate_dialog" || id == "page.combine" || canvas::is_view_command(id) ||
       is_comment_tool_command(id) || (id == "form.prepare" && shown) ||
       (id == "edit.undo" && shown && shown->undo_label()) || (id == "edit.redo" && shown && shown->redo_label()) ||
       (shown && canvas::is_organise_command(id) && canvas::organise_command_enabled(documents_[*active_], *shown, id));
@@ -84,6 +84,7 @@ base::Status<std::string> App::run_command(std::string_view id) {
   if (id == "file.close_all") close_all();
   if (id == "page.split") dialog_ = Dialog{DialogKind::Split};
   if (id == "page.extract") open_extract_dialog();
+  if (id == "page.replace") pick_file_to_replace_pages();
   if (id == "page.rotate_dialog") open_rotate_dialog();
   if (id == "print.dialog") open_print_dialog();
   if (id == "page.combine") open_combine();

@@ -116,6 +116,8 @@ void App::use_chosen_paths(FilePurpose purpose, const std::vector<std::filesyste
   if (!files) return set_notice(std::move(failure));
   if (files->empty()) return;
   if (purpose == FilePurpose::Insert) return insert_files(std::move(*files));
+  // One file replaces pages; any further ones are not used.
+  if (purpose == FilePurpose::ReplacePages) return prepare_replace_pages(std::move(files->front()));
   std::vector<std::pair<std::string, engine::FileBytes>> listed;
   for (PreparedFile& file : *files) listed.emplace_back(std::move(file.name), std::move(file.bytes));
   add_to_combine(std::move(listed));

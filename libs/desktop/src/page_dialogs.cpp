@@ -101,4 +101,16 @@ std::uint32_t rotate_direction_angle(std::size_t index) {
   return index < 3 ? kAngles[index] : 90;
 }
 
+ReplaceRuns hold_replace_runs(ReplaceState& state, std::uint64_t page_count) {
+  const std::uint64_t n = std::max<std::uint64_t>(page_count, 1);
+  state.to = std::clamp<std::uint64_t>(state.to, 1, n);
+  state.from = std::clamp<std::uint64_t>(state.from, 1, state.to);
+  ReplaceRuns runs;
+  runs.count = state.to - state.from + 1;
+  runs.last_start = state.source_pages >= runs.count ? state.source_pages - runs.count + 1 : 1;
+  state.source_start = std::clamp<std::uint64_t>(state.source_start, 1, runs.last_start);
+  runs.valid = state.source_pages >= runs.count;
+  return runs;
+}
+
 }  // namespace vl::desktop::dialogs

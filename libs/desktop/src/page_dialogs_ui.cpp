@@ -1,4 +1,4 @@
-// The Split, Extract and Rotate pages dialogs and the choices of the file a
+// The Split, Extract, Rotate and Replace pages dialogs and the choices of the file a
 // document is saved to and of the folder made files go to, drawn with the
 // wrapper widgets so automation can drive them.
 // Each dialog only edits its kept state; its button hands the choice to
@@ -10,6 +10,7 @@
 
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/palette.hpp"
 #include "desktop/ui_scale.hpp"
 #include "file_picker.hpp"
 #include "path_choice.hpp"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr float kNumberWidth = 80;
 constexpr float kComboWidth = 240;
+constexpr float kReplaceWidth = 520;
 // The names listed in the folder choice; the rest are counted.
 constexpr std::size_t kListedFiles = 8;
 
@@ -34,12 +36,67 @@ std::vector<std::string> translated(std::initializer_list<std::string_view> engl
   return items;
 }
 
+// The Replace pages dialog's rows over the state; the footer's answer.
+DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette, dialogs::ReplaceState& state,
+                                std::uint64_t page_count) {
+  heading(widgets, "Replace Pages");
+  ImGui::Dummy(ImVec2(ui_scale::px(kReplaceWidth), 0));
+  dialogs::hold_replace_runs(state, page_count);
+  const double last = static_cast<double>(std::max<std::uint64_t>(page_count, 1));
+  const auto secondary = [&](const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_secondary));
+    widgets.label(text);
+    ImGui::PopStyleColor();
+  };
+  widgets.label(i18n::tr("Original: replace pages"));
+  ImGui::SameLine();
+  double from = static_cast<double>(state.from);
+  if (widgets.number("##replace_from", from, 1, last, ui_scale::px(kNumberWidth))) {
+    state.from = static_cast<std::uint64_t>(from);
+  }
+  ImGui::SameLine();
+  widgets.label(i18n::tr("to"));
+  ImGui::SameLine();
+  double to = static_cast<double>(state.to);
+  if (widgets.number("##replace_to", to, 1, last, ui_scale::px(kNumberWidth)))
+    state.to = static_cast<std::uint64_t>(to);
+  ImGui::SameLine();
+  secondary(i18n::fill(i18n::tr("of {name}"), {{"name", std::to_string(static_cast<std::uint64_t>(last))}}));
+
+  // A wider run pulls the file's first page back on the same frame.
+  const dialogs::ReplaceRuns runs = dialogs::hold_replace_runs(state, page_count);
+  widgets.label(i18n::fill(i18n::tr("Replacement: pages of {name}"), {{"name", state.name}}));
+  ImGui::SameLine();
+  double start = static_cast<double>(state.source_start);
+  if (widgets.number("##replace_start", start, 1, static_cast<double>(runs.last_start), ui_scale::px(kNumberWidth))) {
+    state.source_start = static_cast<std::uint64_t>(start);
+  }
+  ImGui::SameLine();
+  widgets.label(i18n::fill(i18n::tr("to {n}"), {{"n", std::to_string(state.source_start + runs.count - 1)}}));
+  ImGui::SameLine();
+  secondary(i18n::fill(i18n::tr("of {name}"), {{"name", std::to_string(state.source_pages)}}));
+  ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_muted));
+  widgets.label(runs.valid ? i18n::tr("Only the page content changes: links, comments, form fields and bookmarks on "
+                                      "the original pages stay.")
+                           : i18n::tr("The replacement file doesn't have that many pages."));
+  ImGui::PopStyleColor();
+  return dialog_footer(widgets, "OK", runs.valid);
+}
+
 }  // namespace
 
 void App::draw_page_dialogs() {
   if (!dialog_) return;
   const DialogKind kind = dialog_->kind;
-  if (kind != DialogKind::Split && kind != DialogKind::Extract && kind != DialogKind::RotatePages) return;
+  if (kind != DialogKind::Split && kind != DialogKind::Extract && kind != DialogKind::RotatePages &&
+      kind != DialogKind::ReplacePages) {
+    return;
+  }
+  if (kind == DialogKind::ReplacePages && !replace_pages_) {
+    dialog_.reset();
+    return;
+  }
   const DocView* view = active_view();
   const engine::Document* document = view ? engine_.document(view->id) : nullptr;
   const std::uint64_t page_count = document ? document->view().pages.size() : 0;
@@ -108,6 +165,8 @@ void App::draw_page_dialogs() {
     widgets_.checkbox(i18n::tr("Delete pages after extracting"), extract_pages_.delete_after);
     widgets_.checkbox(i18n::tr("Extract pages as separate files"), extract_pages_.separate_files);
     answer = dialog_footer(widgets_, "Extract", document != nullptr);
+  } else if (kind == DialogKind::ReplacePages) {
+    answer = replace_pages_rows(widgets_, theme::palette(dark_in_effect()), *replace_pages_, page_count);
   } else {
     heading(widgets_, "Rotate Pages");
     dialogs::RotatePagesState& state = rotate_pages_;
@@ -162,6 +221,7 @@ void App::draw_page_dialogs() {
   if (split) split_active(*split);
   if (kind == DialogKind::Extract) extract_active();
   if (kind == DialogKind::RotatePages) rotate_chosen_pages();
+  if (kind == DialogKind::ReplacePages) replace_chosen_pages();
 }
 
 void App::draw_folder_request() {

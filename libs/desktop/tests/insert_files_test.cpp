@@ -8,6 +8,7 @@
 
 #include "app_window_fixture.hpp"
 #include "desktop/file_choice.hpp"
+#include "desktop/page_dialogs.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -60,6 +61,42 @@ TEST(DocStamps, OnlyTheSameDocumentUnchangedHolds) {
       {std::nullopt, DocStamp{1, 1}, true},
   };
   for (const Case& c : cases) EXPECT_EQ(same_document(c.stamp, c.active), c.same);
+}
+
+TEST(ReplaceRuns, HeldToTheDocumentAndToTheFile) {
+  struct Case {
+    const char* what;
+    dialogs::ReplaceState state;
+    std::uint64_t page_count;
+    std::uint64_t from, to, start, count, last_start;
+    bool valid;
+  };
+  auto state = [](std::uint64_t from, std::uint64_t to, std::uint64_t start, std::uint64_t source) {
+    dialogs::ReplaceState s;
+    s.from = from;
+    s.to = to;
+    s.source_start = start;
+    s.source_pages = source;
+    return s;
+  };
+  const Case cases[] = {
+      {"three pages from a file of two", state(3, 5, 1, 2), 10, 3, 5, 1, 3, 1, false},
+      {"a file of seven for three", state(3, 5, 1, 7), 10, 3, 5, 1, 3, 5, true},
+      {"its start held to the last that fits", state(3, 5, 9, 7), 10, 3, 5, 5, 3, 5, true},
+      {"a wider run pulls the start back", state(1, 4, 5, 7), 10, 1, 4, 4, 4, 4, true},
+      {"past the end and backwards", state(8, 12, 0, 7), 5, 5, 5, 1, 1, 7, true},
+      {"an empty document counts one page", state(2, 3, 1, 1), 0, 1, 1, 1, 1, 1, true},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.what);
+    const dialogs::ReplaceRuns runs = dialogs::hold_replace_runs(c.state, c.page_count);
+    EXPECT_EQ(c.state.from, c.from);
+    EXPECT_EQ(c.state.to, c.to);
+    EXPECT_EQ(c.state.source_start, c.start);
+    EXPECT_EQ(runs.count, c.count);
+    EXPECT_EQ(runs.last_start, c.last_start);
+    EXPECT_EQ(runs.valid, c.valid);
+  }
 }
 
 class InsertFiles : public test::AppWindowFixture {
@@ -300,6 +337,82 @@ TEST_F(InsertFiles, WhereThePagesCannotTakeThemDroppedFilesOpenAsTabs) {
   ASSERT_EQ(app_.documents().size(), 5u);
   EXPECT_EQ(document(3).view().pages.size(), 1u);
   EXPECT_EQ(document(4).name(), "two.pdf");
+}
+
+// Replacing pages takes the chosen file's pages into a run of the
+// document's, told by their rotation, as one undo step.
+using ReplacePagesFlow = InsertFiles;
+
+bool enabled_button(const App& app, std::string_view label) {
+  for (const auto& [id, node] : app.tree().nodes) {
+    if (node.role == "Button" && node.label == label) return !node.disabled;
+  }
+  return false;
+}
+
+TEST_F(ReplacePagesFlow, TheChosenFilesPagesReplaceThePickedRun) {
+  app_.active_view()->organise.selected_pages = {1, 2};
+  ASSERT_TRUE(app_.run_command("page.replace").ok());
+  ASSERT_EQ(app_.file_request(), FilePurpose::ReplacePages);
+  app_.answer_file_request({two_});
+  settle();
+  ASSERT_TRUE(app_.dialog());
+  EXPECT_EQ(app_.dialog()->kind, DialogKind::ReplacePages);
+  ASSERT_TRUE(app_.replace_pages());
+  EXPECT_EQ(app_.replace_pages()->from, 2u);
+  EXPECT_EQ(app_.replace_pages()->to, 3u);
+  EXPECT_EQ(app_.replace_pages()->source_pages, 2u);
+  choose("OK");
+  EXPECT_FALSE(app_.dialog());
+  EXPECT_FALSE(app_.replace_pages());
+  EXPECT_EQ(rotations(), (std::vector<std::uint16_t>{0, 90, 90, 0, 0}));
+  EXPECT_EQ(document().undo_label(), "Replace pages");  // counted: two pages
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  EXPECT_EQ(rotations(), (std::vector<std::uint16_t>{0, 0, 0, 0, 0}));
+}
+
+TEST_F(ReplacePagesFlow, ARunLongerThanTheFileCannotBeConfirmed) {
+  app_.active_view()->organise.selected_pages = {0, 2};
+  ASSERT_TRUE(app_.run_command("page.replace").ok());
+  app_.answer_file_request({two_});
+  settle();
+  ASSERT_TRUE(app_.replace_pages());
+  EXPECT_FALSE(enabled_button(app_, "OK"));
+  // Three pages, 1 to 3, from a file of two.
+  EXPECT_EQ(app_.replace_pages()->to - app_.replace_pages()->from + 1, 3u);
+  app_.replace_pages()->to = 2;
+  settle();
+  EXPECT_TRUE(enabled_button(app_, "OK"));
+  choose("OK");
+  EXPECT_EQ(rotations(), (std::vector<std::uint16_t>{90, 90, 0, 0, 0}));
+}
+
+TEST_F(ReplacePagesFlow, AFileThatCannotBeUsedOrADocumentThatChangedReplacesNothing) {
+  ASSERT_TRUE(testkit::write_file(scratch_ / "notes.doc", base::as_bytes("not a document")));
+  ASSERT_TRUE(app_.run_command("page.replace").ok());
+  app_.answer_file_request({scratch_ / "notes.doc"});
+  settle();
+  EXPECT_FALSE(app_.replace_pages());
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text.rfind("Couldn't use notes.doc: ", 0), 0u) << app_.notice()->text;
+
+  // Chosen, then another tab opened before OK.
+  ASSERT_TRUE(app_.run_command("page.replace").ok());
+  app_.answer_file_request({two_});
+  settle();
+  ASSERT_TRUE(app_.replace_pages());
+  open("other.pdf", 3);
+  app_.replace_chosen_pages();
+  EXPECT_EQ(rotations(0), (std::vector<std::uint16_t>{0, 0, 0, 0, 0}));
+  EXPECT_EQ(rotations(1), (std::vector<std::uint16_t>{0, 0, 0}));
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text, kChanged);
+
+  // Without a document the command asks for one.
+  while (!app_.documents().empty()) app_.close_document_at(0);
+  app_.pick_file_to_replace_pages();
+  EXPECT_FALSE(app_.file_request());
+  EXPECT_EQ(app_.notice()->text, "Open a document first");
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ class App : public shell::Application {
   // active now still is.
   void queue_command(std::string id);
 
-  // ---- Split, extract, rotate (page_results.cpp) --------------------------------------
+  // ---- Split, extract, rotate, replace (page_results.cpp) --------------------------------------
   dialogs::SplitSettings& split_settings() { return split_settings_; }
   dialogs::ExtractState& extract_pages() { return extract_pages_; }
   dialogs::RotatePagesState& rotate_pages() { return rotate_pages_; }
@@ -213,6 +213,16 @@ class App : public shell::Application {
   void split_active(const dialogs::SplitChoice& choice);
   void extract_active();
   void rotate_chosen_pages();
+  // "Open a document first" without one; else one PDF is asked for whose
+  // pages replace a run of the document's (the Replace pages dialog).
+  void pick_file_to_replace_pages();
+  // The chosen file's pages read ("Couldn't use {name}: {e}"), then the
+  // Replace pages dialog over the acted-on pages.
+  void prepare_replace_pages(PreparedFile file);
+  std::optional<dialogs::ReplaceState>& replace_pages() { return replace_pages_; }
+  // The dialog's OK: the runs replaced, one undo step, when the document is
+  // still the one the file was chosen for.
+  void replace_chosen_pages();
   // A made document as a new active tab, unsaved; then the message.
   void open_result(std::string name, engine::FileBytes bytes, std::string_view message);
   const std::optional<FolderRequest>& folder_request() const { return folder_request_; }
@@ -503,6 +513,7 @@ class App : public shell::Application {
   dialogs::SplitSettings split_settings_;
   dialogs::ExtractState extract_pages_;
   dialogs::RotatePagesState rotate_pages_;
+  std::optional<dialogs::ReplaceState> replace_pages_;
   std::optional<FolderRequest> folder_request_;
   std::string typed_folder_;
   // A document to save, or the print-ready PDF of one.

@@ -1,4 +1,4 @@
-// What the Split, Extract and Rotate pages dialogs keep between uses, and
+// What the Split, Extract, Rotate and Replace pages dialogs keep between uses, and
 // the pure rules that turn their choices into pages and plans.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "desktop/file_choice.hpp"
 #include "engine/new_documents.hpp"
 
 namespace vl::desktop::dialogs {
@@ -70,5 +71,29 @@ std::vector<std::size_t> rotate_candidates(const RotatePagesState& state,
 // "Clockwise 90 degrees" for any angle but 180 and 270.
 std::size_t rotate_direction_index(std::uint32_t angle);
 std::uint32_t rotate_direction_angle(std::size_t index);
+
+// The Replace pages dialog's choice, kept from choosing the file until OK:
+// the document it was chosen for, the file, and the runs of pages (1-based).
+struct ReplaceState {
+  std::optional<DocStamp> stamp;
+  std::string name;
+  engine::FileBytes bytes;
+  std::uint64_t source_pages = 0;
+  std::uint64_t from = 1;
+  std::uint64_t to = 1;
+  std::uint64_t source_start = 1;
+};
+
+// What the dialog shows of a state it has held to the document's pages.
+struct ReplaceRuns {
+  std::uint64_t count = 1;       // pages replaced
+  std::uint64_t last_start = 1;  // the latest first page of the file that has enough after it
+  bool valid = false;            // the file has that many pages
+};
+
+// Holds the runs to a document of page_count pages and to the file: `to`
+// within the document, `from` up to `to`, the file's first page where
+// enough pages follow it.
+ReplaceRuns hold_replace_runs(ReplaceState& state, std::uint64_t page_count);
 
 }  // namespace vl::desktop::dialogs

@@ -1,7 +1,7 @@
 // The form tool: "form.prepare" turns it on, clicks pick fields, a
-// secondary click on a field opens the field menu, and Properties… opens
-// Shared Field Properties for the picked fields; OK changes every field
-// in one undo step.
+// secondary click on a field opens the field menu, Properties… opens
+// Shared Field Properties for the picked fields (OK changes every field in
+// one undo step) and Duplicate… copies the field onto other pages.
 #include <imgui.h>
 
 #include <algorithm>
@@ -61,6 +61,10 @@ void App::draw_field_menu(DocView& view, const engine::Document& document) {
   // The properties of one field alone have no dialog here: several do.
   if (view.selected_fields.size() > 1 && widgets_.button(i18n::tr("Properties…"))) {
     open_bulk_field_properties(view.selected_fields);
+    ImGui::CloseCurrentPopup();
+  }
+  if (widgets_.button(i18n::tr("Duplicate…"), editable && view.context_field.has_value())) {
+    open_duplicate_field(*view.context_field);
     ImGui::CloseCurrentPopup();
   }
   const bool several = !view.selected_fields.empty();

@@ -113,4 +113,14 @@ ReplaceRuns hold_replace_runs(ReplaceState& state, std::uint64_t page_count) {
   return runs;
 }
 
+std::vector<std::uint64_t> duplicate_field_pages(DuplicateFieldState& state, std::uint64_t page_count) {
+  const std::uint64_t n = std::max<std::uint64_t>(page_count, 1);
+  state.to = std::max(state.to, state.from);
+  const std::uint64_t first = state.all_pages ? 0 : std::clamp<std::uint64_t>(state.from, 1, n) - 1;
+  const std::uint64_t end = state.all_pages ? page_count : std::min(state.to, page_count);
+  std::vector<std::uint64_t> pages;
+  for (std::uint64_t page = first; page < end; ++page) pages.push_back(page);
+  return pages;
+}
+
 }  // namespace vl::desktop::dialogs

@@ -1,4 +1,4 @@
-// The Split, Extract, Rotate and Replace pages dialogs and the choices of the file a
+// The Split, Extract, Rotate and Replace pages and Duplicate field dialogs and the choices of the file a
 // document is saved to and of the folder made files go to, drawn with the
 // wrapper widgets so automation can drive them.
 // Each dialog only edits its kept state; its button hands the choice to
@@ -21,7 +21,8 @@ namespace {
 
 constexpr float kNumberWidth = 80;
 constexpr float kComboWidth = 240;
-constexpr float kReplaceWidth = 520;
+// The Replace pages and Duplicate field dialogs' content width.
+constexpr float kRangeDialogWidth = 520;
 // The names listed in the folder choice; the rest are counted.
 constexpr std::size_t kListedFiles = 8;
 
@@ -40,7 +41,7 @@ std::vector<std::string> translated(std::initializer_list<std::string_view> engl
 DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette, dialogs::ReplaceState& state,
                                 std::uint64_t page_count) {
   heading(widgets, "Replace Pages");
-  ImGui::Dummy(ImVec2(ui_scale::px(kReplaceWidth), 0));
+  ImGui::Dummy(ImVec2(ui_scale::px(kRangeDialogWidth), 0));
   dialogs::hold_replace_runs(state, page_count);
   const double last = static_cast<double>(std::max<std::uint64_t>(page_count, 1));
   const auto secondary = [&](const std::string& text) {
@@ -84,16 +85,43 @@ DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette,
   return dialog_footer(widgets, "OK", runs.valid);
 }
 
+// The Duplicate field dialog's rows over the state; the footer's answer.
+DialogAnswer duplicate_field_rows(Widgets& widgets, dialogs::DuplicateFieldState& state, std::uint64_t page_count) {
+  heading(widgets, "Duplicate Field");
+  ImGui::Dummy(ImVec2(ui_scale::px(kRangeDialogWidth), 0));
+  const double last = static_cast<double>(std::max<std::uint64_t>(page_count, 1));
+  widgets.label(i18n::fill(i18n::tr("Duplicate \"{name}\" onto:"), {{"name", state.field_name}}));
+  if (widgets.radio(i18n::tr("All pages"), state.all_pages)) state.all_pages = true;
+  if (widgets.radio(i18n::tr("From"), !state.all_pages)) state.all_pages = false;
+  ImGui::SameLine();
+  double from = static_cast<double>(state.from);
+  if (widgets.number("##duplicate_from", from, 1, last, ui_scale::px(kNumberWidth), !state.all_pages)) {
+    state.from = static_cast<std::uint64_t>(from);
+  }
+  ImGui::SameLine();
+  widgets.label(i18n::tr("to"));
+  ImGui::SameLine();
+  double to = static_cast<double>(state.to);
+  if (widgets.number("##duplicate_to", to, 1, last, ui_scale::px(kNumberWidth), !state.all_pages)) {
+    state.to = static_cast<std::uint64_t>(to);
+  }
+  ImGui::SameLine();
+  widgets.label(i18n::fill(i18n::tr("of {name}"), {{"name", std::to_string(static_cast<std::uint64_t>(last))}}));
+  state.to = std::max(state.to, state.from);
+  return dialog_footer(widgets, "OK", true);
+}
+
 }  // namespace
 
 void App::draw_page_dialogs() {
   if (!dialog_) return;
   const DialogKind kind = dialog_->kind;
   if (kind != DialogKind::Split && kind != DialogKind::Extract && kind != DialogKind::RotatePages &&
-      kind != DialogKind::ReplacePages) {
+      kind != DialogKind::ReplacePages && kind != DialogKind::DuplicateField) {
     return;
   }
-  if (kind == DialogKind::ReplacePages && !replace_pages_) {
+  if ((kind == DialogKind::ReplacePages && !replace_pages_) ||
+      (kind == DialogKind::DuplicateField && !duplicate_field_)) {
     dialog_.reset();
     return;
   }
@@ -167,6 +195,8 @@ void App::draw_page_dialogs() {
     answer = dialog_footer(widgets_, "Extract", document != nullptr);
   } else if (kind == DialogKind::ReplacePages) {
     answer = replace_pages_rows(widgets_, theme::palette(dark_in_effect()), *replace_pages_, page_count);
+  } else if (kind == DialogKind::DuplicateField) {
+    answer = duplicate_field_rows(widgets_, *duplicate_field_, page_count);
   } else {
     heading(widgets_, "Rotate Pages");
     dialogs::RotatePagesState& state = rotate_pages_;
@@ -222,6 +252,7 @@ void App::draw_page_dialogs() {
   if (kind == DialogKind::Extract) extract_active();
   if (kind == DialogKind::RotatePages) rotate_chosen_pages();
   if (kind == DialogKind::ReplacePages) replace_chosen_pages();
+  if (kind == DialogKind::DuplicateField) duplicate_chosen_field();
 }
 
 void App::draw_folder_request() {

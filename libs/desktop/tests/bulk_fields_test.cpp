@@ -2,13 +2,15 @@
 // the selection shares and where it differs, which rows and tabs a
 // selection has, the edits OK makes (only for fields that differ, one undo
 // step for all), the refusals when the document changed, and the form
-// tool picking fields on the page and opening the dialog from its menu.
+// tool picking fields on the page and opening the dialog from its menu,
+// and the menu's Duplicate… copying a field onto other pages.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "app_window_fixture.hpp"
 #include "desktop/bulk_fields/bulk_fields.hpp"
+#include "desktop/page_dialogs.hpp"
 #include "forms/author/look.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -211,6 +213,69 @@ TEST_F(BulkFields, TheFormToolPicksFieldsAndItsMenuOpensTheDialog) {
   click("Delete selected fields");
   settle();
   EXPECT_TRUE(document().fields().empty());
+}
+
+// Duplicate… in the field menu copies the field under the pointer onto
+// the chosen pages of a four-page document, one undo step.
+TEST_F(BulkFields, DuplicateCopiesTheFieldOntoTheChosenPages) {
+  app_.close_document_at(0);
+  ASSERT_TRUE(testkit::write_file(folder_ / "four.pdf", *testkit::pdf(testkit::document("", 4))));
+  app_.open_file((folder_ / "four.pdf").string());
+  settle();
+  add("a", k::Text{}, 600);
+  ASSERT_TRUE(app_.run_command("form.prepare").ok());
+  settle();
+  const DocView& view = *app_.active_view();
+  const auto& geometry = document().view().pages[0];
+  const auto [u, v] = geometry.page_to_pixel(150, 610);
+  const std::array<float, 2> at = view.placements.front().second.unit_to_screen(
+      static_cast<float>(u / geometry.width), static_cast<float>(v / geometry.height));
+  send({shell::PointerMoved{at[0], at[1]}});
+  send({shell::PointerButtonEvent{at[0], at[1], shell::PointerButton::Secondary, true, {}}});
+  send({shell::PointerButtonEvent{at[0], at[1], shell::PointerButton::Secondary, false, {}}});
+  click("Duplicate…");
+  ASSERT_EQ(app_.dialog(), Dialog{DialogKind::DuplicateField});
+  ASSERT_TRUE(app_.duplicate_field());
+  EXPECT_EQ(app_.duplicate_field()->field_name, "a");
+  EXPECT_TRUE(app_.duplicate_field()->all_pages);
+  EXPECT_EQ(app_.duplicate_field()->to, 4u);
+
+  const std::optional<a11y::NodeId> range = enabled_widget(app_, "RadioButton", "From");
+  ASSERT_TRUE(range);
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *range}});
+  EXPECT_FALSE(app_.duplicate_field()->all_pages);
+  app_.duplicate_field()->from = 2;
+  app_.duplicate_field()->to = 3;
+  settle();
+  click("OK");
+  EXPECT_FALSE(app_.dialog());
+  std::vector<std::uint64_t> pages;
+  for (const forms::Widget& widget : field("a").widgets) pages.push_back(widget.page.value_or(99));
+  std::sort(pages.begin(), pages.end());
+  EXPECT_EQ(pages, (std::vector<std::uint64_t>{0, 1, 2}));
+  EXPECT_EQ(document().undo_label(), "Duplicate field");
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  EXPECT_EQ(field("a").widgets.size(), 1u);
+}
+
+TEST(DuplicateFieldPages, EveryPageOrTheRangeHeldToTheDocument) {
+  struct Case {
+    dialogs::DuplicateFieldState state;
+    std::uint64_t page_count;
+    std::vector<std::uint64_t> pages;
+    std::uint64_t to_after;
+  };
+  const Case cases[] = {
+      {{"f", 1, 12, true}, 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 12},
+      {{"f", 3, 12, false}, 12, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 12},
+      {{"f", 5, 2, false}, 12, {4}, 5},                                 // `to` raised to `from`
+      {{"f", 3, 40, false}, 12, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 40},  // held to the document
+      {{"f", 1, 1, true}, 0, {}, 1},
+  };
+  for (Case c : cases) {
+    EXPECT_EQ(dialogs::duplicate_field_pages(c.state, c.page_count), c.pages);
+    EXPECT_EQ(c.state.to, c.to_after);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -343,13 +344,6 @@ TEST_F(InsertFiles, WhereThePagesCannotTakeThemDroppedFilesOpenAsTabs) {
 // document's, told by their rotation, as one undo step.
 using ReplacePagesFlow = InsertFiles;
 
-bool enabled_button(const App& app, std::string_view label) {
-  for (const auto& [id, node] : app.tree().nodes) {
-    if (node.role == "Button" && node.label == label) return !node.disabled;
-  }
-  return false;
-}
-
 TEST_F(ReplacePagesFlow, TheChosenFilesPagesReplaceThePickedRun) {
   app_.active_view()->organise.selected_pages = {1, 2};
   ASSERT_TRUE(app_.run_command("page.replace").ok());
@@ -377,12 +371,12 @@ TEST_F(ReplacePagesFlow, ARunLongerThanTheFileCannotBeConfirmed) {
   app_.answer_file_request({two_});
   settle();
   ASSERT_TRUE(app_.replace_pages());
-  EXPECT_FALSE(enabled_button(app_, "OK"));
+  EXPECT_FALSE(button(app_, "OK").has_value());
   // Three pages, 1 to 3, from a file of two.
   EXPECT_EQ(app_.replace_pages()->to - app_.replace_pages()->from + 1, 3u);
   app_.replace_pages()->to = 2;
   settle();
-  EXPECT_TRUE(enabled_button(app_, "OK"));
+  EXPECT_TRUE(button(app_, "OK").has_value());
   choose("OK");
   EXPECT_EQ(rotations(), (std::vector<std::uint16_t>{90, 90, 0, 0, 0}));
 }

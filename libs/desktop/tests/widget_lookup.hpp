@@ -9,12 +9,16 @@
 
 namespace vl::desktop {
 
-// The enabled button with exactly that label.
-inline std::optional<a11y::NodeId> button(const App& app, const std::string& label) {
+// The enabled widget of that role with exactly that label.
+inline std::optional<a11y::NodeId> enabled_widget(const App& app, const std::string& role, const std::string& label) {
   for (const auto& [id, node] : app.tree().nodes) {
-    if (node.role == "Button" && node.label == label && !node.disabled) return id;
+    if (node.role == role && node.label == label && !node.disabled) return id;
   }
   return std::nullopt;
+}
+
+inline std::optional<a11y::NodeId> button(const App& app, const std::string& label) {
+  return enabled_widget(app, "Button", label);
 }
 
 // Whether some label reads exactly that text.

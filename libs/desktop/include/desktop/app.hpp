@@ -204,7 +204,8 @@ class App : public shell::Application {
   // active now still is.
   void queue_command(std::string id);
 
-  // ---- Split, extract, rotate, replace (page_results.cpp) --------------------------------------
+  // ---- Split, extract, rotate, replace pages, duplicate a field (page_results.cpp)
+  // --------------------------------------
   dialogs::SplitSettings& split_settings() { return split_settings_; }
   dialogs::ExtractState& extract_pages() { return extract_pages_; }
   dialogs::RotatePagesState& rotate_pages() { return rotate_pages_; }
@@ -223,6 +224,11 @@ class App : public shell::Application {
   // The dialog's OK: the runs replaced, one undo step, when the document is
   // still the one the file was chosen for.
   void replace_chosen_pages();
+  // The Duplicate field dialog for the field, onto every page at first.
+  void open_duplicate_field(std::string field_name);
+  std::optional<dialogs::DuplicateFieldState>& duplicate_field() { return duplicate_field_; }
+  // The dialog's OK: copies of the field onto the chosen pages, one undo step.
+  void duplicate_chosen_field();
   // A made document as a new active tab, unsaved; then the message.
   void open_result(std::string name, engine::FileBytes bytes, std::string_view message);
   const std::optional<FolderRequest>& folder_request() const { return folder_request_; }
@@ -514,6 +520,7 @@ class App : public shell::Application {
   dialogs::ExtractState extract_pages_;
   dialogs::RotatePagesState rotate_pages_;
   std::optional<dialogs::ReplaceState> replace_pages_;
+  std::optional<dialogs::DuplicateFieldState> duplicate_field_;
   std::optional<FolderRequest> folder_request_;
   std::string typed_folder_;
   // A document to save, or the print-ready PDF of one.

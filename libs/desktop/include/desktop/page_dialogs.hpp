@@ -1,4 +1,4 @@
-// What the Split, Extract, Rotate and Replace pages dialogs keep between uses, and
+// What the Split, Extract, Rotate and Replace pages and Duplicate field dialogs keep between uses, and
 // the pure rules that turn their choices into pages and plans.
 #pragma once
 
@@ -95,5 +95,19 @@ struct ReplaceRuns {
 // within the document, `from` up to `to`, the file's first page where
 // enough pages follow it.
 ReplaceRuns hold_replace_runs(ReplaceState& state, std::uint64_t page_count);
+
+// The Duplicate field dialog's choice: the field and the pages (1-based)
+// that get a copy of it.
+struct DuplicateFieldState {
+  std::string field_name;
+  std::uint64_t from = 1;
+  std::uint64_t to = 1;
+  bool all_pages = true;
+};
+
+// The 0-based pages the choice names in a document of page_count pages:
+// every page, or the range with `to` raised to `from` and held to the
+// document.
+std::vector<std::uint64_t> duplicate_field_pages(DuplicateFieldState& state, std::uint64_t page_count);
 
 }  // namespace vl::desktop::dialogs

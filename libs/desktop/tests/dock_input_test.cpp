@@ -40,15 +40,19 @@ class DockInput : public test::AppWindowFixture {
       if (node.role == role && node.label == label) return id;
     return std::nullopt;
   }
-  void drag(Point from, Point to, bool escape = false) {
+  // What happens before the button is released.
+  enum class Before { Release, Escape, FocusLost };
+  void drag(Point from, Point to, Before before = Before::Release) {
     send({shell::PointerMoved{from.x, from.y}});
     send({shell::PointerButtonEvent{from.x, from.y, shell::PointerButton::Primary, true, {}}});
     for (int i = 1; i <= 4; ++i)
       send({shell::PointerMoved{from.x + (to.x - from.x) * float(i) / 4, from.y + (to.y - from.y) * float(i) / 4}});
-    if (escape)
+    if (before == Before::Escape)
       send({shell::KeyEvent{shell::Key::Escape, true, false, {}},
             shell::KeyEvent{shell::Key::Escape, false, false, {}}});
+    if (before == Before::FocusLost) send({shell::FocusChanged{false}});
     send({shell::PointerButtonEvent{to.x, to.y, shell::PointerButton::Primary, false, {}}});
+    if (before == Before::FocusLost) send({shell::FocusChanged{true}});
   }
   void press(shell::Key key) {
     send({shell::KeyEvent{key, true, false, {}}});
@@ -91,13 +95,20 @@ TEST_F(DockInput, ToolsTabOntoEachZoneOfTheInspector) {
   }
 }
 
-TEST_F(DockInput, ReleasingOverTheOwnGroupOrAfterEscapeChangesNothing) {
+TEST_F(DockInput, ReleasingOverTheOwnGroupOrAfterEscapeOrFocusLossChangesNothing) {
   const docking::Workspace start = workspace();
   const ui::Rect tools = tab("Tools");
   drag(middle(tools), {middle(tools).x, 400});  // inside its own group: no target, not floated
   EXPECT_EQ(workspace(), start);
-  drag(middle(tools), {1300, 400}, true);
+  drag(middle(tools), {1300, 400}, Before::Escape);
   EXPECT_EQ(workspace(), start);
+  drag(middle(tools), {1300, 400}, Before::FocusLost);  // another window came to the front
+  EXPECT_EQ(workspace(), start);
+  drag(middle(tools), {1300, 400});  // the same drag kept: the tab floats
+  EXPECT_NE(workspace(), start);
+  ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), true, nullptr).ok());
+  settle();
+  ASSERT_EQ(workspace(), start);
   drag(middle(tools), {middle(tools).x + 1, middle(tools).y});  // a click: the tab is shown
   EXPECT_EQ(workspace(), start);
 }
@@ -177,6 +188,9 @@ TEST_F(DockInput, FloatingWindowMovesByItsGripAndGrowsByItsCorner) {
   EXPECT_EQ(workspace().layout.floating[0].rect, (dock::FloatRect{450, 250, 350, 370}));
   // Never narrower than the tools panel allows.
   drag({794, 614}, {500, 614});
+  EXPECT_EQ(workspace().layout.floating[0].rect, (dock::FloatRect{450, 250, 240, 370}));
+  // A move cut short by the window losing the focus goes back.
+  drag({456, 263}, {556, 363}, Before::FocusLost);
   EXPECT_EQ(workspace().layout.floating[0].rect, (dock::FloatRect{450, 250, 240, 370}));
 }
 

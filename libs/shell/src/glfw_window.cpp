@@ -86,6 +86,10 @@ class GlfwShell : public Shell {
       for (int i = 0; i < count; ++i) dropped.paths.emplace_back(paths[i]);
       self(w)->push_event(std::move(dropped));
     });
+    glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
+      self(w)->push_event(FocusChanged{focused == GLFW_TRUE});
+      self(w)->request_repaint();
+    });
     // The close button only asks: the application closes the window
     // (Context::close) once nothing unsaved stands in the way.
     glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) {

@@ -159,6 +159,11 @@ void Shell::apply_events(const std::vector<Event>& events) {
             [](const WidgetAction&) {},
             [](const CloseRequested&) {},
             [](const FilesDropped&) {},
+            [&](const FocusChanged& e) {
+              focused_ = e.focused;
+              // The toolkit lets go of the keys held when the focus went.
+              io.AddFocusEvent(e.focused);
+            },
         },
         event);
   }
@@ -193,6 +198,7 @@ void Shell::run_frame(Application& app) {
   io.DeltaTime = last_frame_time_ < 0 ? 1.0f / 60 : static_cast<float>(std::max(time - last_frame_time_, 1e-4));
   last_frame_time_ = time;
   apply_events(input_.events);
+  input_.focused = focused_;
 
   ImGui::NewFrame();
   app.frame(*this);

@@ -74,6 +74,13 @@ struct CloseRequested {
   bool operator==(const CloseRequested&) const = default;
 };
 
+// The window gained or lost the keyboard focus (another window came to
+// the front, say).
+struct FocusChanged {
+  bool focused = true;
+  bool operator==(const FocusChanged&) const = default;
+};
+
 // Files dropped on the window, by their paths.
 struct FilesDropped {
   std::vector<std::string> paths;
@@ -81,7 +88,7 @@ struct FilesDropped {
 };
 
 using Event = std::variant<PointerMoved, PointerButtonEvent, KeyEvent, TextEvent, ScrollEvent, WidgetAction,
-                           CloseRequested, FilesDropped>;
+                           CloseRequested, FilesDropped, FocusChanged>;
 // The events that must arrive in one frame.
 using Batch = std::vector<Event>;
 

@@ -87,6 +87,7 @@ class Shell : public Context {
   std::uint64_t frames_ = 0;
   std::uint64_t presented_ = 0;
   bool must_draw_ = true;
+  bool focused_ = true;
   std::uint64_t last_digest_ = 0;
   std::shared_ptr<Storage> storage_;
   std::optional<double> next_save_;

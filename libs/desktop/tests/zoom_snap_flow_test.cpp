@@ -170,6 +170,20 @@ TEST_F(ZoomSnapFlow, ASnapshotDragCopiesTheAreaAndSaysHowLarge) {
   EXPECT_EQ(notice(), before);
 }
 
+TEST_F(ZoomSnapFlow, WithoutTheDocumentOrThePageBothToolsSayWhy) {
+  EXPECT_EQ(app_.fit_visible(0).error(), "no document");
+  EXPECT_EQ(app_.take_snapshot(0, 0, {0, 0, 10, 10}).error(), "no document");
+  open(letter(kSmallBox));
+  EXPECT_EQ(app_.fit_visible(1).error(), "no document");
+  // A page past the last: the renderer's answer, and nothing is kept.
+  const auto taken = app_.take_snapshot(*app_.active(), 5, {0, 0, 10, 10});
+  ASSERT_FALSE(taken.ok());
+  EXPECT_FALSE(taken.error().empty());
+  EXPECT_FALSE(app_.last_snapshot());
+  view().canvas.current_page = 5;
+  EXPECT_FALSE(app_.fit_visible(*app_.active()).ok());
+}
+
 class HighDensitySnapshot : public ZoomSnapFlow {
  protected:
   HighDensitySnapshot() : ZoomSnapFlow(2) {}

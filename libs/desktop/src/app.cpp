@@ -67,9 +67,9 @@ bool App::command_enabled(std::string_view id) const {
   const bool has_action =
       id == "file.close" || id == "file.save" || id == "file.save_as" || id == "file.close_all" ||
       id == "file.open_recent" || id == "file.clear_recent" || id == "ui.dock.reset" || id == "print.dialog" ||
-      id == "edit.column_select" || id == "edit.find" || id == "page.split" || id == "page.extract" ||
-      id == "page.replace" || id == "page.rotate_dialog" || id == "page.combine" || canvas::is_view_command(id) ||
-      is_comment_tool_command(id) || (id == "form.prepare" && shown) ||
+      id == "edit.column_select" || id == "edit.find" || is_zoom_snap_command(id) || id == "page.split" ||
+      id == "page.extract" || id == "page.replace" || id == "page.rotate_dialog" || id == "page.combine" ||
+      canvas::is_view_command(id) || is_comment_tool_command(id) || (id == "form.prepare" && shown) ||
       (id == "edit.undo" && shown && shown->undo_label()) || (id == "edit.redo" && shown && shown->redo_label()) ||
       (shown && canvas::is_organise_command(id) && canvas::organise_command_enabled(documents_[*active_], *shown, id));
   return has_action && command_table::is_available(*command, engine_, document);
@@ -96,6 +96,7 @@ base::Status<std::string> App::run_command(std::string_view id) {
   if (id == "edit.column_select") {
     quick_tool_ = quick_tool_.tag == QuickToolTag::ColumnSelect ? QuickTool{} : QuickTool{QuickToolTag::ColumnSelect};
   }
+  run_zoom_snap_command(id);
   if ((id == "file.save" || id == "file.save_as") && active_) save_document(*active_, id == "file.save_as");
   if (DocView* view = active_view(); view && id == "edit.find") canvas::open_find_bar(*view);
   if (id == "ui.dock.reset")
@@ -144,6 +145,7 @@ void App::load_settings(std::string_view text) { desktop::load_settings(settings
 
 void App::frame(shell::Context& context) {
   context_ = &context;
+  ui_pixels_per_point_ = context.pixels_per_point();
   if (!waker_) {
     waker_ = context.waker();
     wake_->attach(waker_);
@@ -292,6 +294,7 @@ void App::draw_document(shell::Context& context, Rect area) {
       settings_.highlight_fields);
   if (bar.command) queue_command(std::string(*bar.command));
   area = bar.rest;
+  if (view->zoom_request) on_page_drag(*active_, *std::exchange(view->zoom_request, std::nullopt));
   if (view->organise.shown) {
     canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, palette);
   } else {

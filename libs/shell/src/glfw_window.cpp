@@ -182,6 +182,12 @@ class GlfwShell : public Shell {
     renderer_.destroy_texture(texture);
     must_draw();
   }
+  // GLFW 3.3 offers the system clipboard for text only, and it owns the
+  // window system's event loop, so nothing here could answer another
+  // program's request for the image.
+  base::Status<std::string> copy_image(std::uint32_t, std::uint32_t, std::span<const std::uint8_t>) override {
+    return base::err(std::string("the system clipboard cannot hold images here"));
+  }
 
  protected:
   void render(ImDrawData* data) override {

@@ -33,6 +33,16 @@ int TestShell::pump_until_idle(Application& app, int max_frames) {
   return frames;
 }
 
+base::Status<std::string> TestShell::copy_image(std::uint32_t width, std::uint32_t height,
+                                                std::span<const std::uint8_t> rgba) {
+  if (clipboard_refusal_) return base::err(*clipboard_refusal_);
+  if (width == 0 || height == 0 || rgba.size() != std::size_t{width} * height * 4) {
+    return base::err(std::string("the image does not match its size"));
+  }
+  clipboard_image_ = WindowImage{0, width, height, {rgba.begin(), rgba.end()}};
+  return base::ok_status<std::string>();
+}
+
 TextureId TestShell::create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) {
   if (rgba.size() != std::size_t{width} * height * 4) return 0;
   const TextureId id = ++next_texture_;

@@ -267,6 +267,20 @@ class App : public shell::Application {
   Mode mode() const { return mode_; }
   // The canvas's on-page tool.
   const QuickTool& quick_tool() const { return quick_tool_; }
+  // ---- Zoom and snapshot tools (zoom_snap_flow.cpp) ----------------------------
+  // Zooms the tab's view to the inked part of its current page, or to the
+  // page's width when the page is blank; the render's failure, or "no
+  // document".
+  base::Status<std::string> fit_visible(std::size_t doc_index);
+  // A drag or click of the zoom or snapshot tool that ended on a page of
+  // the tab, taken as the current quick tool asks.
+  void on_page_drag(std::size_t doc_index, const zoom_snap::PageDrag& drag);
+  // Renders the area (page units) at the view's zoom on screen, puts it on
+  // the clipboard and keeps it as the last snapshot, also when the
+  // clipboard refuses it; its width and height, or why not.
+  base::Result<std::array<std::uint32_t, 2>, std::string> take_snapshot(std::size_t doc_index, std::uint64_t page,
+                                                                        const Rect& area);
+  const std::optional<zoom_snap::Snapshot>& last_snapshot() const { return last_snapshot_; }
   // Whether the form tool picks fields on the pages ("form.prepare").
   bool form_authoring() const { return form_authoring_; }
   // Opens Shared Field Properties for these fields of the active document,
@@ -468,6 +482,9 @@ class App : public shell::Application {
   void pick_comment_tool(std::string_view id);
   void mark_up_selection(DocView& view, const engine::Document& document);
   void draw_quick_strip(Rect canvas);
+  // The commands of the zoom and snapshot tools (zoom_snap_flow.cpp).
+  static bool is_zoom_snap_command(std::string_view id);
+  void run_zoom_snap_command(std::string_view id);
   // The form tool (field_tools.cpp): its field menu and the Shared Field
   // Properties dialog.
   void draw_field_menu(DocView& view, const engine::Document& document);
@@ -488,6 +505,9 @@ class App : public shell::Application {
   // The comment tool each group's strip button shows: the last one chosen.
   std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
   bool form_authoring_ = false;
+  std::optional<zoom_snap::Snapshot> last_snapshot_;
+  // The window's pixels per point as of the last frame.
+  float ui_pixels_per_point_ = 2;
   std::optional<bulk_fields::BulkFieldState> bulk_fields_;  // while its dialog is open
   std::optional<bool> dark_shown_;                          // the colours applied, once applied
   std::optional<float> applied_ui_scale_;

@@ -19,6 +19,7 @@
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/page_texts.hpp"
 #include "desktop/canvas/text_selection.hpp"
+#include "desktop/canvas/zoom_snap.hpp"
 #include "desktop/organise/organise_state.hpp"
 #include "desktop/print_ui/preview_images.hpp"
 #include "engine/session.hpp"
@@ -59,6 +60,10 @@ struct DocView {
   // A primary-button drag over the pages, from its press point (screen).
   bool dragging = false;
   std::array<float, 2> press_origin{};
+  // The zoom or snapshot tool's marquee while dragged, and the drag or
+  // click it ended with, for the next frame to carry out.
+  std::optional<zoom_snap::Marquee> marquee;
+  std::optional<zoom_snap::PageDrag> zoom_request;
   // The last frame's tooltip over a link or comment.
   std::optional<canvas::HoverTip> hover_tip;
   // The address of a web or e-mail link clicked this frame, for the app to confirm.

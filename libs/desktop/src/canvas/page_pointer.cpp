@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/zoom_snap.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
 
@@ -132,11 +133,16 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   const std::optional<std::array<float, 2>> hover =
       sense.hovered || sense.held ? std::optional(sense.pointer) : std::nullopt;
 
+  const bool zoom_tool = tool.tag == QuickToolTag::MarqueeZoom || tool.tag == QuickToolTag::Snapshot;
+  if (!zoom_tool) view.marquee.reset();
+  const zoom_snap::PointerFrame zoom_pointer{hover, view.press_origin, drag_started, drag_stopped, clicked};
+
   HoverOutcome hovered;
   SelectionCursor cursor = SelectionCursor::Default;
   for (const PageDraw& draw : plan.pages) {
     const PagePlacement& placement = draw.placement;
     const bool pointer_here = hover && holds(placement.rect, *hover);
+    if (zoom_tool) zoom_snap::page_input(list, zoom_pointer, placement, draw.page, view);
     paint_find_matches(list, view, draw.page, placement);
     const bool form_used = form_authoring && pointer_here && pick_fields(view, document, draw, sense, clicked);
     if (const render::text::PageText* text = view.texts.find(draw.page)) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "shell/event.hpp"
 #include "shell/storage.hpp"
 
@@ -80,6 +81,11 @@ class Context {
   // Premultiplied RGBA, rows from the top; 0 when it cannot be made.
   virtual TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) = 0;
   virtual void destroy_texture(TextureId texture) = 0;
+
+  // Puts an image (RGBA with alpha 255, rows from the top) on the system
+  // clipboard; the reason when the system cannot take it.
+  virtual base::Status<std::string> copy_image(std::uint32_t width, std::uint32_t height,
+                                               std::span<const std::uint8_t> rgba) = 0;
 };
 
 // What the shell runs: called on the UI thread, once per frame.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "shell/shell.hpp"
@@ -38,6 +39,13 @@ class TestShell : public Shell {
     must_draw();
   }
 
+  // Keeps the image as the clipboard's, or refuses it with the reason set.
+  base::Status<std::string> copy_image(std::uint32_t width, std::uint32_t height,
+                                       std::span<const std::uint8_t> rgba) override;
+  void refuse_images(std::optional<std::string> reason) { clipboard_refusal_ = std::move(reason); }
+  // The last image taken (tag 0).
+  const std::optional<WindowImage>& clipboard_image() const { return clipboard_image_; }
+
   const std::string& title() const { return title_; }
   bool closed() const { return closed_; }
   int focus_requests() const { return focus_requests_; }
@@ -59,6 +67,8 @@ class TestShell : public Shell {
   int focus_requests_ = 0;
   TextureId next_texture_ = 1;
   std::map<TextureId, std::pair<std::uint32_t, std::uint32_t>> textures_;
+  std::optional<std::string> clipboard_refusal_;
+  std::optional<WindowImage> clipboard_image_;
 };
 
 }  // namespace vl::shell

@@ -143,9 +143,14 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   }
   const std::optional<std::array<float, 2>> hover =
       sense.hovered || sense.held ? std::optional(sense.pointer) : std::nullopt;
-  const PageInput page_input{
-      hover,           view.press_origin, drag_started, drag_stopped, sense.held, clicked, clicked && sense.clicks >= 2,
-      ImGui::GetTime()};
+  const PageInput page_input{.pointer = hover,
+                             .press_origin = view.press_origin,
+                             .drag_started = drag_started,
+                             .drag_stopped = drag_stopped,
+                             .held = sense.held,
+                             .clicked = clicked,
+                             .double_clicked = clicked && sense.clicks >= 2,
+                             .now = ImGui::GetTime()};
   const bool link_tool = tool.tag == QuickToolTag::Link;
   if (link_tool) refresh_links(view, document);
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app_window_fixture.hpp"
-#include "engine/engine.hpp"
+#include "locked_pdf.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -227,26 +227,24 @@ TEST_F(CropFlow, ADragCropsThePageInOneUndoStepOnAnUprightAndATurnedPage) {
 }
 
 TEST_F(CropFlow, ADocumentThatForbidsPageChangesRefusesTheCrop) {
-  // Protected with a permissions password allowing no change at all.
-  engine::Engine maker;
-  const auto plain = std::make_shared<const base::ReadOnlyBytes>(testkit::sized_page_pdf(400, 600, "", 0));
-  const engine::DocumentId made = maker.open("plain.pdf", std::nullopt, plain, std::nullopt).value();
-  engine::ProtectionSettings settings;
-  settings.permissions_password = "owner";
-  ASSERT_TRUE(maker.apply(made, engine::ProtectWithPassword{settings}).ok());
-  const engine::FileBytes locked = maker.save_full_bytes(made).value();
+  const engine::FileBytes locked = test::locked_pdf();
+  ASSERT_TRUE(locked);
 
   // The tool chosen on a document that allows it stays current on the next tab.
   open(testkit::sized_page_pdf(400, 600, "", 0), "open.pdf");
   ASSERT_TRUE(app_.run_command("page.crop").ok());
   ASSERT_TRUE(app_.open_pdf_bytes("locked.pdf", std::nullopt, locked, std::nullopt).ok());
+  ASSERT_TRUE(app_.run_command("view.fit_one_page").ok());
   settle();
   ASSERT_FALSE(document().can_change_pages());
   EXPECT_FALSE(app_.command_enabled("page.crop"));
   EXPECT_FALSE(app_.run_command("page.crop").ok());
   ASSERT_EQ(app_.quick_tool().tag, QuickToolTag::Crop);
 
+  const std::optional<std::string> said = app_.notice() ? std::optional(app_.notice()->text) : std::nullopt;
   drag(at(0.25f, 0.2f), at(0.75f, 0.6f));
+  // Nothing was tried: no crop, no refusal from the engine.
+  EXPECT_EQ(app_.notice() ? std::optional(app_.notice()->text) : std::nullopt, said);
   EXPECT_EQ(crop_box(), (cos::Rect{0, 0, 400, 600}));
   EXPECT_FALSE(document().undo_label());
   EXPECT_FALSE(app_.active_view()->organise.pending_edit);

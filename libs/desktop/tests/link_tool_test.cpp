@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app_window_fixture.hpp"
+#include "locked_pdf.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -218,6 +219,16 @@ class LinkFlow : public test::AppWindowFixture {
   void press(std::array<float, 2> p, bool down) {
     send({shell::PointerButtonEvent{p[0], p[1], shell::PointerButton::Primary, down, {}}});
   }
+  void drag(std::array<float, 2> from, std::array<float, 2> to) {
+    send({shell::PointerMoved{from[0], from[1]}});
+    press(from, true);
+    for (int step = 1; step <= 4; ++step) {
+      const float t = static_cast<float>(step) / 4;
+      send({shell::PointerMoved{from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t}});
+    }
+    press(to, false);
+    settle();
+  }
 };
 
 TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
@@ -225,15 +236,7 @@ TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
   EXPECT_EQ(app_.quick_tool().tag, QuickToolTag::Link);
   EXPECT_EQ(app_.notice()->text, "Drag a rectangle to create a link; double-click a link to edit it");
 
-  const auto from = at(0.25f, 0.2f), to = at(0.75f, 0.6f);
-  send({shell::PointerMoved{from[0], from[1]}});
-  press(from, true);
-  for (int step = 1; step <= 4; ++step) {
-    const float t = static_cast<float>(step) / 4;
-    send({shell::PointerMoved{from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t}});
-  }
-  press(to, false);
-  settle();
+  drag(at(0.25f, 0.2f), at(0.75f, 0.6f));
   const std::vector<LinkInfo> made = links();
   ASSERT_EQ(made.size(), 1u);
   // x 0.25..0.75 of 400, y 600 - (0.2..0.6 of 600), within a screen point.
@@ -267,6 +270,37 @@ TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
   ASSERT_TRUE(app_.run_command("page.crop").ok());
   settle();
   EXPECT_FALSE(view().link_tool.selected);
+}
+
+TEST_F(LinkFlow, ADocumentThatForbidsEditingIgnoresDragsAndClicks) {
+  ASSERT_TRUE(app_.run_command("edit.link").ok());
+  const engine::FileBytes locked = test::locked_pdf();
+  ASSERT_TRUE(locked);
+  ASSERT_TRUE(app_.open_pdf_bytes("locked.pdf", std::nullopt, locked, std::nullopt).ok());
+  ASSERT_TRUE(app_.run_command("view.fit_one_page").ok());
+  settle();
+  ASSERT_FALSE(document().can_edit_content());
+  EXPECT_FALSE(app_.command_enabled("edit.link"));
+  ASSERT_EQ(app_.quick_tool().tag, QuickToolTag::Link);
+  const std::optional<std::string> said = app_.notice() ? std::optional(app_.notice()->text) : std::nullopt;
+  drag(at(0.25f, 0.2f), at(0.75f, 0.6f));
+  // Nothing was tried: no link added, no refusal from the engine.
+  EXPECT_EQ(app_.notice() ? std::optional(app_.notice()->text) : std::nullopt, said);
+  EXPECT_TRUE(links().empty());
+  EXPECT_FALSE(view().link_tool.drag);
+  EXPECT_FALSE(view().link_tool.pending_new);
+  EXPECT_FALSE(document().undo_label());
+}
+
+TEST_F(LinkFlow, AskingForALinksPropertiesOrThePageBoxesSaysTheyCannotBeSetHere) {
+  view().link_tool.pending_open = LinkRef{0, 0};
+  settle();
+  EXPECT_FALSE(view().link_tool.pending_open);
+  EXPECT_EQ(app_.notice()->text, "A link's properties can't be changed here yet");
+  view().page_boxes_requested = true;
+  settle();
+  EXPECT_FALSE(view().page_boxes_requested);
+  EXPECT_EQ(app_.notice()->text, "Page boxes can't be set by numbers here yet: drag a rectangle to crop the page");
 }
 
 }  // namespace

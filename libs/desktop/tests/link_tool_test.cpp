@@ -272,6 +272,28 @@ TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
   EXPECT_FALSE(view().link_tool.selected);
 }
 
+TEST_F(LinkFlow, AChangeOfTheDocumentLetsGoOfTheSelectedLink) {
+  // Another annotation may take the selected place in Annots after a
+  // change; Delete must not remove it.
+  ASSERT_TRUE(app_.run_command("edit.link").ok());
+  drag(at(0.25f, 0.2f), at(0.75f, 0.6f));
+  ASSERT_EQ(links().size(), 1u);
+  const auto middle = at(0.5f, 0.4f);
+  send({shell::PointerMoved{middle[0], middle[1]}});
+  press(middle, true);
+  press(middle, false);
+  ASSERT_TRUE(view().link_tool.selected);
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  settle();
+  EXPECT_FALSE(view().link_tool.selected);
+  ASSERT_TRUE(app_.run_command("edit.redo").ok());
+  settle();
+  send({shell::KeyEvent{shell::Key::Delete, true, false, {}}, shell::KeyEvent{shell::Key::Delete, false, false, {}}});
+  settle();
+  EXPECT_EQ(links().size(), 1u);
+  EXPECT_EQ(document().undo_label(), "Add link");
+}
+
 TEST_F(LinkFlow, ADocumentThatForbidsEditingIgnoresDragsAndClicks) {
   ASSERT_TRUE(app_.run_command("edit.link").ok());
   const engine::FileBytes locked = test::locked_pdf();

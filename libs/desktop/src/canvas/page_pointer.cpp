@@ -80,9 +80,13 @@ void paint_field_marks(ImDrawList& list, const DocView& view, const engine::Docu
 }
 
 // The links with their places in Annots, read again after every change.
+// A change may move other annotations into the selected link's place in
+// Annots: the selection goes, so that Delete never removes another link.
 void refresh_links(DocView& view, const engine::Document& document) {
   if (view.links_version == document.version_key()) return;
   view.links_version = document.version_key();
+  view.link_tool.selected.reset();
+  view.link_tool.last_click.reset();
   const engine::ParsedDocument* parsed = document.parsed();
   view.links = parsed ? annot::links::list_links(parsed->document) : std::vector<annot::links::LinkInfo>();
 }

@@ -485,6 +485,11 @@ class App : public shell::Application {
   // The commands of the zoom and snapshot tools (zoom_snap_flow.cpp).
   static bool is_zoom_snap_command(std::string_view id);
   void run_zoom_snap_command(std::string_view id);
+  // The crop and link tools (page_tools.cpp): the tool a command picks,
+  // what the canvas left for the frame step, and the link tool's keys.
+  void pick_page_tool(std::string_view id);
+  void take_page_tool_requests(DocView& view);
+  bool link_tool_keys(DocView& view, bool typing);
   // The form tool (field_tools.cpp): its field menu and the Shared Field
   // Properties dialog.
   void draw_field_menu(DocView& view, const engine::Document& document);

@@ -10,11 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "annot/links.hpp"
 #include "desktop/canvas/canvas_frame.hpp"
+#include "desktop/canvas/crop_tool.hpp"
 #include "desktop/canvas/document_notice.hpp"
 #include "desktop/canvas/field_marks.hpp"
 #include "desktop/canvas/find_bar.hpp"
 #include "desktop/canvas/find_search.hpp"
+#include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/page_images.hpp"
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/page_texts.hpp"
@@ -86,6 +89,16 @@ struct DocView {
   std::optional<std::string> context_field;
   bool field_menu_requested = false;
   std::optional<std::uint64_t> field_marks_version;
+
+  // The crop tool's drag, and its double-click asking for the current
+  // page's boxes by numbers.
+  std::optional<crop::CropDrag> crop_drag;
+  bool page_boxes_requested = false;
+  // The link tool's state, and the document's links with their places in
+  // the pages' Annots as of the revision that was read.
+  link_ui::LinkToolState link_tool;
+  std::vector<annot::links::LinkInfo> links;
+  std::optional<std::uint64_t> links_version;
 
   // The notice above the pages: closed by the user for this view, what it
   // is chosen from (with the document revision that was read) and what

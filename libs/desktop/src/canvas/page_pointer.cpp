@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "annot/links.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/zoom_snap.hpp"
+#include "desktop/canvas/crop_tool.hpp"
+#include "desktop/canvas/link_tool.hpp"
+#include "desktop/canvas/page_input.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
 
@@ -76,6 +80,18 @@ void paint_field_marks(ImDrawList& list, const DocView& view, const engine::Docu
   }
 }
 
+// The links with their places in Annots, read again after every change.
+// A change may move other annotations into the selected link's place in
+// Annots: the selection goes, so that Delete never removes another link.
+void refresh_links(DocView& view, const engine::Document& document) {
+  if (view.links_version == document.version_key()) return;
+  view.links_version = document.version_key();
+  view.link_tool.selected.reset();
+  view.link_tool.last_click.reset();
+  const engine::ParsedDocument* parsed = document.parsed();
+  view.links = parsed ? annot::links::list_links(parsed->document) : std::vector<annot::links::LinkInfo>();
+}
+
 void paint_tip(const HoverTip& tip, Widgets& widgets) {
   ImGui::SetNextWindowPos(ImVec2(tip.point[0] + ui_scale::px(kTipDx), tip.point[1] + ui_scale::px(kTipDy)));
   ImGui::Begin("canvas-hover", nullptr,
@@ -132,6 +148,16 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   }
   const std::optional<std::array<float, 2>> hover =
       sense.hovered || sense.held ? std::optional(sense.pointer) : std::nullopt;
+  const PageInput page_input{.pointer = hover,
+                             .press_origin = view.press_origin,
+                             .drag_started = drag_started,
+                             .drag_stopped = drag_stopped,
+                             .held = sense.held,
+                             .clicked = clicked,
+                             .double_clicked = clicked && sense.clicks >= 2,
+                             .now = ImGui::GetTime()};
+  const bool link_tool = tool.tag == QuickToolTag::Link;
+  if (link_tool) refresh_links(view, document);
 
   const bool zoom_tool = tool.tag == QuickToolTag::MarqueeZoom || tool.tag == QuickToolTag::Snapshot;
   if (!zoom_tool) view.marquee.reset();
@@ -143,6 +169,16 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     const PagePlacement& placement = draw.placement;
     const bool pointer_here = hover && holds(placement.rect, *hover);
     if (zoom_tool) zoom_snap::page_input(list, zoom_pointer, placement, draw.page, view);
+    const render::inspect::PageGeometry* geometry =
+        draw.page < document.view().pages.size() ? &document.view().pages[draw.page] : nullptr;
+    if (geometry && tool.tag == QuickToolTag::Crop &&
+        crop::crop_tool(list, view.crop_drag, page_input, placement, draw.page, *geometry, document.can_change_pages(),
+                        view.organise.pending_edit)) {
+      view.canvas.current_page = draw.page;
+      view.page_boxes_requested = true;
+    }
+    const bool link_used = geometry && link_tool && document.can_edit_content() &&
+                           link_ui::link_tool(view.link_tool, page_input, placement, draw.page, *geometry, view.links);
     paint_find_matches(list, view, draw.page, placement);
     const bool form_used = form_authoring && pointer_here && pick_fields(view, document, draw, sense, clicked);
     if (const render::text::PageText* text = view.texts.find(draw.page)) {
@@ -165,12 +201,15 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
         cursor = select_text(view.text_selection, view.click_count, *text, input);
       }
     }
+    if (geometry && link_tool)
+      link_ui::paint_links(list, view.link_tool, hover, placement, draw.page, *geometry, view.links);
     paint_field_marks(list, view, document, draw, form_authoring);
     HoverInput input;
     input.page = draw.page;
     input.hover = pointer_here ? hover : std::nullopt;
     input.clicked = clicked;
     input.quick_tool_active = tool.active();
+    input.consumed = link_used;
     input.fill_sign_tool = tool.tag == QuickToolTag::FillSign;
     input.comments_blocked = tool.hides_comment_tips();
     hover_feedback(hovered, document.view(), placement, input);

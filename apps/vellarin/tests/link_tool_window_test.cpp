@@ -1,0 +1,85 @@
+// The link tool in the real window on a page built here with one borderless
+// link: nothing outlines it until the tool is picked, then its outline is
+// painted in the tool's shaded blue around the link's area, and a drag on
+// the page adds a second link with its own outline.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "gui_support.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::gui_test {
+namespace {
+
+// Pixels tinted with the unselected outline's blue, rgba(12,69,138,153)
+// over paper white, at any strength: the toolkit smooths the one-point
+// line over the pixels it straddles.
+std::size_t outline_pixels(const Picture& picture) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+    const int r = picture.rgba[i], g = picture.rgba[i + 1], b = picture.rgba[i + 2];
+    if (b - r >= 50 && b > g) ++count;
+  }
+  return count;
+}
+
+TEST(LinkToolWindow, PickingTheToolOutlinesTheLinksAndADragAddsOne) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Home home;
+  const std::filesystem::path file = home.path() / "link.pdf";
+  {
+    const base::SharedBytes bytes = testkit::pdf(
+        testkit::document("", 1, "/Annots [10 0 R]") +
+        testkit::obj(10,
+                     "<< /Type /Annot /Subtype /Link /Rect [100 500 300 600] /Border [0 0 0] /Dest [3 0 R /Fit] >>"));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  }
+  AppProcess app(home, {"--control", home.control_file().string(), file.string()});
+  std::optional<Client> client = connect(home);
+  ASSERT_TRUE(client);
+  // The whole page in view.
+  ASSERT_TRUE(client->call("ui.command", {{"id", "view.fit_one_page"}})["result"].is_object());
+  Json state = wait_for_page(*client);
+  ASSERT_FALSE(state["active"]["pages_on_screen"].empty());
+  const Json page = state["active"]["pages_on_screen"][0]["rect"];
+  const float left = page[0], top = page[1];
+  const float scale = (page[2].get<float>() - left) / 612;
+  const std::optional<Picture> before = screenshot(*client, page);
+  ASSERT_TRUE(before);
+  EXPECT_LT(outline_pixels(*before), 20u);
+
+  ASSERT_TRUE(client->call("ui.command", {{"id", "edit.link"}})["result"].is_object());
+  state = wait_for_state(*client, [](const Json& s) { return s["quick_tool"] == "link"; });
+  EXPECT_EQ(state["quick_tool"], "link");
+  // The outline runs around the 200 x 100 point area, one pixel wide.
+  const std::size_t perimeter = static_cast<std::size_t>(2 * (200 + 100) * scale);
+  std::optional<Picture> outlined;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    outlined = screenshot(*client, page);
+    if (outlined && outline_pixels(*outlined) >= perimeter * 3 / 4) break;
+  }
+  ASSERT_TRUE(outlined);
+  const std::size_t one = outline_pixels(*outlined);
+  EXPECT_GE(one, perimeter * 3 / 4);
+  EXPECT_LE(one, perimeter * 3);
+
+  // A drag lower on the page, from user (100, 200) to (300, 300): a second
+  // link, outlined too.
+  const Json from = Json::array({left + 100 * scale, top + (792 - 300) * scale});
+  const Json to = Json::array({left + 300 * scale, top + (792 - 200) * scale});
+  ASSERT_TRUE(client->call("ui.drag", {{"from", from}, {"to", to}})["result"].is_object());
+  EXPECT_EQ(wait_for_notice(*client, "Link added"), "Link added: it goes to page 1");
+  std::optional<Picture> two;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    two = screenshot(*client, page);
+    if (two && outline_pixels(*two) >= one + perimeter * 3 / 4) break;
+  }
+  ASSERT_TRUE(two);
+  EXPECT_GE(outline_pixels(*two), one + perimeter * 3 / 4);
+  client->call("ui.quit");
+}
+
+}  // namespace
+}  // namespace vl::gui_test

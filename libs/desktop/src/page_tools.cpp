@@ -1,0 +1,54 @@
+// The crop and link tools as the application runs them: picked by their
+// commands with a notice saying how they work, the link tool's selection
+// let go once another tool is current, and the requests the canvas left:
+// a new link made at once (this program has no link properties dialog
+// yet, so it goes to the first page), and asks for link properties or
+// the page boxes answered by a notice.
+#include <imgui.h>
+
+#include <string>
+#include <utility>
+
+#include "desktop/app.hpp"
+#include "desktop/i18n.hpp"
+#include "shell/key.hpp"
+
+namespace vl::desktop {
+
+void App::pick_page_tool(std::string_view id) {
+  if (id == "page.crop") {
+    quick_tool_ = QuickTool{QuickToolTag::Crop};
+    set_notice(std::string(i18n::tr("Drag a rectangle on a page to crop it; double-click a page for Set Page Boxes")));
+  } else if (id == "edit.link") {
+    quick_tool_ = QuickTool{QuickToolTag::Link};
+    set_notice(std::string(i18n::tr("Drag a rectangle to create a link; double-click a link to edit it")));
+  } else {
+    return;
+  }
+  remembered_tool_.reset();
+}
+
+void App::take_page_tool_requests(DocView& view) {
+  link_ui::LinkToolState& links = view.link_tool;
+  if (quick_tool_.tag != QuickToolTag::Link) links.selected.reset();
+  if (std::exchange(view.page_boxes_requested, false)) {
+    set_notice(std::string(i18n::tr("Page boxes can't be set by numbers here yet: drag a rectangle to crop the page")));
+  }
+  if (const std::optional<link_ui::NewLink> made = std::exchange(links.pending_new, std::nullopt)) {
+    view.organise.queue(engine::AddLink{annot::links::LinkTarget{annot::links::LinkTarget::Page{0}},
+                                        annot::links::LinkStyle{}, made->page, made->area});
+    set_notice(std::string(i18n::tr("Link added: it goes to page 1")));
+  }
+  if (std::exchange(links.pending_open, std::nullopt)) {
+    set_notice(std::string(i18n::tr("A link's properties can't be changed here yet")));
+  }
+}
+
+bool App::link_tool_keys(DocView& view, bool typing) {
+  if (quick_tool_.tag != QuickToolTag::Link) return false;
+  const auto pressed = [](shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); };
+  return link_ui::link_keys(view.link_tool, typing, pressed(shell::Key::Delete) || pressed(shell::Key::Backspace),
+                            pressed(shell::Key::Escape), view.organise.pending_edit);
+}
+
+}  // namespace vl::desktop

@@ -1,0 +1,24 @@
+// A one-page file built for the tests, protected with a permissions
+// password that allows no change at all: opened without it, its pages may
+// be neither changed nor edited.
+#pragma once
+
+#include <memory>
+
+#include "engine/engine.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::desktop::test {
+
+inline engine::FileBytes locked_pdf() {
+  engine::Engine maker;
+  const auto plain = std::make_shared<const base::ReadOnlyBytes>(testkit::sized_page_pdf(400, 600, "", 0));
+  const engine::DocumentId made = maker.open("plain.pdf", std::nullopt, plain, std::nullopt).value();
+  engine::ProtectionSettings settings;
+  settings.permissions_password = "owner";
+  if (!maker.apply(made, engine::ProtectWithPassword{settings}).ok()) return nullptr;
+  auto saved = maker.save_full_bytes(made);
+  return saved.ok() ? saved.value() : nullptr;
+}
+
+}  // namespace vl::desktop::test

@@ -294,9 +294,11 @@ void App::draw_document(shell::Context& context, Rect area) {
   if (view->organise.shown) {
     canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, palette);
   } else {
+    prepare_comment_preview(*view);
     canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, quick_tool_,
                  form_authoring_);
     if (view->selection_finished) mark_up_selection(*view, *document.value());
+    add_placed_comment(*view);
     if (form_authoring_) draw_field_menu(*view, *document.value());
     draw_quick_strip(area);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/canvas/canvas_frame.hpp"
+#include "desktop/canvas/comment_state.hpp"
 #include "desktop/canvas/document_notice.hpp"
 #include "desktop/canvas/field_marks.hpp"
 #include "desktop/canvas/find_bar.hpp"
@@ -59,6 +60,9 @@ struct DocView {
   // A primary-button drag over the pages, from its press point (screen).
   bool dragging = false;
   std::array<float, 2> press_origin{};
+  // The comments on the pages: the selected one, the drag in progress and
+  // a comment placed by a tool.
+  comments::CommentState comments;
   // The last frame's tooltip over a link or comment.
   std::optional<canvas::HoverTip> hover_tip;
   // The address of a web or e-mail link clicked this frame, for the app to confirm.

@@ -341,6 +341,14 @@ TEST(CommentInput, DrawingToolsCollectTheirPoints) {
   EXPECT_EQ(arrow.start, annot::LineEnding::None);
   EXPECT_EQ(arrow.end, annot::LineEnding::OpenArrow);
   expect_near({arrow.from, arrow.to}, {{10, 10}, {50, 30}});
+  // A polygon left unfinished is not continued by a rectangle.
+  state.placed.reset();
+  state.drag = DrawDrag{0, CommentTool::Polygon, {{1, 1}, {5, 1}}};
+  page.tool.payload = static_cast<std::uint64_t>(CommentTool::Square);
+  drag(state, page.context(), at(10, 10), at(50, 30), pending);
+  ASSERT_TRUE(state.placed);
+  EXPECT_EQ(state.placed->tool, CommentTool::Square);
+  expect_near(std::get<annot::AnnotKind::Rectangle>(state.placed->kind.value()).rect, {10, 10, 50, 30});
   // Too short a line places nothing.
   state.placed.reset();
   page.tool.payload = static_cast<std::uint64_t>(CommentTool::Line);

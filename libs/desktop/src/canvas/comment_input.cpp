@@ -42,10 +42,12 @@ std::optional<CommentTool> comment_tool(const QuickTool& tool) {
   return static_cast<CommentTool>(tool.payload);
 }
 
-DrawDrag* own_draw(CommentState& state, const PageContext& context) {
+// The points this tool collects on this page; a drawing left by another
+// tool is not continued.
+DrawDrag* own_draw(CommentState& state, const PageContext& context, CommentTool tool) {
   if (!state.drag) return nullptr;
   auto* draw = std::get_if<DrawDrag>(&*state.drag);
-  return draw && draw->page == context.page ? draw : nullptr;
+  return draw && draw->page == context.page && draw->tool == tool ? draw : nullptr;
 }
 
 bool drag_on_page(const CommentState& state, const PageContext& context) {
@@ -150,7 +152,7 @@ void drag_tool(CommentState& state, const PageContext& context, const PointerInp
   if (input.drag_started && inside(context, input.press_origin)) {
     state.drag = DrawDrag{context.page, tool, {screen_to_pdf(context, *input.press_origin)}};
   }
-  DrawDrag* draw = own_draw(state, context);
+  DrawDrag* draw = own_draw(state, context, tool);
   if (draw && input.pointer) collect(*draw, context, *input.pointer);
   if (!draw || !input.drag_stopped) return;
   const DrawDrag done = std::get<DrawDrag>(*std::exchange(state.drag, std::nullopt));
@@ -170,8 +172,7 @@ void drag_tool(CommentState& state, const PageContext& context, const PointerInp
 }
 
 void vertex_tool(CommentState& state, const PageContext& context, const PointerInput& input, CommentTool tool) {
-  DrawDrag* draw = own_draw(state, context);
-  if (draw && draw->tool != tool) draw = nullptr;
+  DrawDrag* draw = own_draw(state, context, tool);
   if (input.clicked && inside(context, input.pointer)) {
     const ScreenPoint at = *input.pointer;
     if (!draw) {
@@ -189,7 +190,7 @@ void vertex_tool(CommentState& state, const PageContext& context, const PointerI
       draw->points.push_back(screen_to_pdf(context, at));
     }
   }
-  if (draw && (input.double_clicked || input.enter) && own_draw(state, context)) {
+  if (draw && (input.double_clicked || input.enter)) {
     const DrawDrag done = std::get<DrawDrag>(*std::exchange(state.drag, std::nullopt));
     place_from_points(state, context, done);
   }
@@ -290,10 +291,13 @@ std::optional<engine::Edit> erase_edit(const PageContext& context, std::span<con
 }
 
 bool handle_keys(CommentState& state, QuickTool& tool, const KeyInput& keys, std::optional<engine::Edit>& pending) {
+  // The pages see the keys first: an Escape that just cancelled a drag
+  // does nothing more.
+  const bool cancelled = state.escape_cancelled;
   if (!keys.buttons_down) state.escape_cancelled = false;
   if (keys.typing) return false;
   if (keys.escape) {
-    if (state.drag) return true;  // the page interaction cancels it
+    if (state.drag || cancelled) return true;
     if (std::exchange(state.selection, std::nullopt)) return true;
     if (tool.tag == QuickToolTag::Comment) {
       tool = QuickTool{};

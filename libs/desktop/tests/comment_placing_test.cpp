@@ -1,0 +1,176 @@
+// The comment tools and the comment selection in the application, on a
+// letter page built here: a dragged rectangle becomes one Square comment
+// over the dragged area in page space (one undo step), the select tool
+// moves it and Delete removes it, and an ink stroke keeps the points the
+// pointer passed. Positions on the screen come from the page's placement
+// alone, so a wrong mapping shows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "annot/addressing.hpp"
+#include "app_window_fixture.hpp"
+#include "cos/document.hpp"
+#include "cos/names.hpp"
+#include "desktop/comment_styles.hpp"
+#include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
+
+namespace vl::desktop {
+namespace {
+
+constexpr double kPageWidth = 612;
+constexpr double kPageHeight = 792;
+
+class CommentPlacing : public test::AppWindowFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(
+        app_.open_pdf_bytes("letter.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
+    settle();
+    ASSERT_FALSE(view().placements.empty());
+  }
+  DocView& view() { return *app_.active_view(); }
+  const engine::Document& document() { return *app_.engine().document(view().id); }
+  std::vector<render::inspect::AnnotationInfo> comments() { return document().view().annotations; }
+
+  // The screen point of PDF point (x, y) of the unrotated first page.
+  std::array<float, 2> screen(double x, double y) {
+    const Rect r = view().placements.front().second.rect;
+    return {static_cast<float>(r[0] + x / kPageWidth * (r[2] - r[0])),
+            static_cast<float>(r[1] + (kPageHeight - y) / kPageHeight * (r[3] - r[1]))};
+  }
+  // Points per screen pixel: how near a mapped point can come.
+  double slack() {
+    const Rect r = view().placements.front().second.rect;
+    return kPageWidth / (r[2] - r[0]) + 0.01;
+  }
+  void drag(std::vector<std::array<double, 2>> path) {
+    const auto [x0, y0] = screen(path.front()[0], path.front()[1]);
+    send({shell::PointerMoved{x0, y0}});
+    send({shell::PointerButtonEvent{x0, y0, shell::PointerButton::Primary, true, {}}});
+    for (const auto& [x, y] : path) {
+      const auto [sx, sy] = screen(x, y);
+      send({shell::PointerMoved{sx, sy}});
+    }
+    const auto [x1, y1] = screen(path.back()[0], path.back()[1]);
+    send({shell::PointerButtonEvent{x1, y1, shell::PointerButton::Primary, false, {}}});
+    settle();
+  }
+  void click_at(double x, double y) {
+    const auto [sx, sy] = screen(x, y);
+    send({shell::PointerMoved{sx, sy}});
+    send({shell::PointerButtonEvent{sx, sy, shell::PointerButton::Primary, true, {}}});
+    send({shell::PointerButtonEvent{sx, sy, shell::PointerButton::Primary, false, {}}});
+    settle();
+  }
+  void press(shell::Key key) {
+    send({shell::KeyEvent{key, true, false, {}}});
+    send({shell::KeyEvent{key, false, false, {}}});
+  }
+  void pick(CommentTool tool) {
+    ASSERT_TRUE(app_.run_command(comments::command_id(tool)).ok());
+    settle();
+  }
+};
+
+TEST_F(CommentPlacing, ADraggedRectangleIsMovedAndDeletedOneUndoStepEach) {
+  pick(CommentTool::Square);
+  drag({{100, 600}, {200, 550}, {300, 500}});
+  ASSERT_EQ(comments().size(), 1u);
+  const render::inspect::AnnotationInfo square = comments()[0];
+  EXPECT_EQ(square.subtype, "Square");
+  EXPECT_EQ(square.author, app_.settings().author.empty() ? std::nullopt : std::optional(app_.settings().author));
+  // The rectangle holds the dragged area, grown by at most its border.
+  const double reach = slack() + 2;
+  EXPECT_NEAR(square.rect.x0, 100, reach);
+  EXPECT_NEAR(square.rect.y0, 500, reach);
+  EXPECT_NEAR(square.rect.x1, 300, reach);
+  EXPECT_NEAR(square.rect.y1, 600, reach);
+  EXPECT_EQ(document().undo_label(), "Add rectangle");
+  // Without "Keep tool selected" the tool goes back to Select.
+  EXPECT_EQ(app_.quick_tool(), QuickTool{});
+
+  // The select tool drags it 50 points right and 40 down.
+  drag({{200, 550}, {230, 530}, {250, 510}});
+  ASSERT_EQ(comments().size(), 1u);
+  EXPECT_EQ(document().undo_label(), "Move comment");
+  EXPECT_NEAR(comments()[0].rect.x0 - square.rect.x0, 50, slack());
+  EXPECT_NEAR(comments()[0].rect.y0 - square.rect.y0, -40, slack());
+  EXPECT_EQ(view().comments.selection, (comments::CommentRef{0, 0}));
+
+  // A click on nothing lets go of it, a click on it picks it again, and
+  // Delete removes it.
+  click_at(500, 650);
+  EXPECT_FALSE(view().comments.selection);
+  click_at(250, 510);
+  EXPECT_EQ(view().comments.selection, (comments::CommentRef{0, 0}));
+  press(shell::Key::Delete);
+  EXPECT_TRUE(comments().empty());
+  EXPECT_EQ(document().undo_label(), "Delete comment");
+
+  // Each step undoes on its own.
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  settle();
+  ASSERT_EQ(comments().size(), 1u);
+  EXPECT_NEAR(comments()[0].rect.x0 - square.rect.x0, 50, slack());
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  settle();
+  EXPECT_NEAR(comments()[0].rect.x0, square.rect.x0, 1e-3);
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  settle();
+  EXPECT_TRUE(comments().empty());
+}
+
+TEST_F(CommentPlacing, AnInkStrokeKeepsThePointsThePointerPassed) {
+  pick(CommentTool::Ink);
+  ASSERT_TRUE(button(app_, "Keep tool selected"));
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *button(app_, "Keep tool selected")}});
+  const std::vector<std::array<double, 2>> path{{100, 400}, {150, 450}, {200, 420}, {260, 480}};
+  drag(path);
+  ASSERT_EQ(comments().size(), 1u);
+  EXPECT_EQ(comments()[0].subtype, "Ink");
+  EXPECT_EQ(document().undo_label(), "Add drawing");
+  // Kept, the tool draws again.
+  EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Ink)}));
+
+  auto loaded = cos::Document::load(document().source_bytes());
+  ASSERT_TRUE(loaded.ok());
+  const cos::Document& pdf = loaded.value();
+  const auto page = annot::page_id(pdf, 0);
+  ASSERT_TRUE(page.ok());
+  const std::vector<cos::Object> annots = annot::page_annots(pdf, page.value());
+  ASSERT_FALSE(annots.empty());
+  const cos::Dictionary ink = annot::annotation_dict(pdf, *annots[0].as_reference());
+  const auto* strokes = ink.get_array(cos::names::kInkList);
+  ASSERT_TRUE(strokes);
+  ASSERT_EQ(strokes->size(), 1u);
+  std::vector<double> numbers;
+  for (const cos::Object& n : *(*strokes)[0].as_array()) numbers.push_back(*n.as_f64());
+  ASSERT_EQ(numbers.size(), 2 * path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    EXPECT_NEAR(numbers[2 * i], path[i][0], slack()) << i;
+    EXPECT_NEAR(numbers[2 * i + 1], path[i][1], slack()) << i;
+  }
+}
+
+TEST_F(CommentPlacing, EscapeDuringADragPlacesNothing) {
+  pick(CommentTool::Circle);
+  const auto [x0, y0] = screen(100, 600);
+  const auto [x1, y1] = screen(300, 500);
+  send({shell::PointerMoved{x0, y0}});
+  send({shell::PointerButtonEvent{x0, y0, shell::PointerButton::Primary, true, {}}});
+  send({shell::PointerMoved{x1, y1}});
+  ASSERT_TRUE(view().comments.drag);
+  press(shell::Key::Escape);
+  EXPECT_FALSE(view().comments.drag);
+  send({shell::PointerButtonEvent{x1, y1, shell::PointerButton::Primary, false, {}}});
+  EXPECT_TRUE(comments().empty());
+  // A second Escape puts the tool away.
+  EXPECT_EQ(app_.quick_tool().tag, QuickToolTag::Comment);
+  press(shell::Key::Escape);
+  EXPECT_EQ(app_.quick_tool(), QuickTool{});
+}
+
+}  // namespace
+}  // namespace vl::desktop

@@ -68,6 +68,26 @@ class CommentPlacing : public test::AppWindowFixture {
     send({shell::KeyEvent{key, true, false, {}}});
     send({shell::KeyEvent{key, false, false, {}}});
   }
+  // The InkList of the first page's first comment, as the file stores it.
+  std::vector<std::vector<double>> ink_strokes() {
+    std::vector<std::vector<double>> strokes;
+    auto loaded = cos::Document::load(document().source_bytes());
+    if (!loaded.ok()) return strokes;
+    const cos::Document& pdf = loaded.value();
+    const auto page = annot::page_id(pdf, 0);
+    if (!page.ok()) return strokes;
+    const std::vector<cos::Object> annots = annot::page_annots(pdf, page.value());
+    if (annots.empty() || !annots[0].as_reference()) return strokes;
+    const cos::Dictionary ink = annot::annotation_dict(pdf, *annots[0].as_reference());
+    const auto* list = ink.get_array(cos::names::kInkList);
+    for (std::size_t i = 0; list && i < list->size(); ++i) {
+      std::vector<double>& numbers = strokes.emplace_back();
+      if (const auto* stroke = (*list)[i].as_array()) {
+        for (const cos::Object& n : *stroke) numbers.push_back(n.as_f64().value_or(0));
+      }
+    }
+    return strokes;
+  }
   void pick(CommentTool tool) {
     ASSERT_TRUE(app_.run_command(comments::command_id(tool)).ok());
     settle();
@@ -134,19 +154,9 @@ TEST_F(CommentPlacing, AnInkStrokeKeepsThePointsThePointerPassed) {
   // Kept, the tool draws again.
   EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Ink)}));
 
-  auto loaded = cos::Document::load(document().source_bytes());
-  ASSERT_TRUE(loaded.ok());
-  const cos::Document& pdf = loaded.value();
-  const auto page = annot::page_id(pdf, 0);
-  ASSERT_TRUE(page.ok());
-  const std::vector<cos::Object> annots = annot::page_annots(pdf, page.value());
-  ASSERT_FALSE(annots.empty());
-  const cos::Dictionary ink = annot::annotation_dict(pdf, *annots[0].as_reference());
-  const auto* strokes = ink.get_array(cos::names::kInkList);
-  ASSERT_TRUE(strokes);
-  ASSERT_EQ(strokes->size(), 1u);
-  std::vector<double> numbers;
-  for (const cos::Object& n : *(*strokes)[0].as_array()) numbers.push_back(*n.as_f64());
+  const std::vector<std::vector<double>> strokes = ink_strokes();
+  ASSERT_EQ(strokes.size(), 1u);
+  const std::vector<double>& numbers = strokes[0];
   ASSERT_EQ(numbers.size(), 2 * path.size());
   for (std::size_t i = 0; i < path.size(); ++i) {
     EXPECT_NEAR(numbers[2 * i], path[i][0], slack()) << i;
@@ -170,6 +180,78 @@ TEST_F(CommentPlacing, EscapeDuringADragPlacesNothing) {
   EXPECT_EQ(app_.quick_tool().tag, QuickToolTag::Comment);
   press(shell::Key::Escape);
   EXPECT_EQ(app_.quick_tool(), QuickTool{});
+}
+
+TEST_F(CommentPlacing, ClickToolsAddTheirCommentAtTheClick) {
+  struct Case {
+    CommentTool tool;
+    const char* subtype;
+    const char* undo;
+    render::Rect expected;  // around the click at (200, 600)
+  };
+  // Without the writing window the comment comes empty: a text box of the
+  // smallest size, a caret hanging below the point, a note's icon from it.
+  const Case cases[] = {
+      {CommentTool::FreeText, "FreeText", "Add text box", {200, 600 - 20.4f, 240, 600}},
+      {CommentTool::Caret, "Caret", "Add inserted text", {196, 592, 204, 600}},
+  };
+  for (const Case& c : cases) {
+    pick(c.tool);
+    click_at(200, 600);
+    ASSERT_FALSE(comments().empty()) << c.subtype;
+    const render::inspect::AnnotationInfo made = comments().back();
+    EXPECT_EQ(made.subtype, c.subtype);
+    EXPECT_EQ(document().undo_label(), c.undo) << c.subtype;
+    // Its box holds the expected one, grown by at most a border's width.
+    EXPECT_LE(made.rect.x0, c.expected.x0 + slack()) << c.subtype;
+    EXPECT_LE(made.rect.y0, c.expected.y0 + slack()) << c.subtype;
+    EXPECT_GE(made.rect.x1, c.expected.x1 - slack()) << c.subtype;
+    EXPECT_GE(made.rect.y1, c.expected.y1 - slack()) << c.subtype;
+    EXPECT_LE(made.rect.x1 - made.rect.x0, c.expected.x1 - c.expected.x0 + 2 * slack() + 2) << c.subtype;
+  }
+  pick(CommentTool::Note);
+  click_at(300, 300);
+  EXPECT_EQ(
+      comments().back().subtype == "Popup" ? comments()[comments().size() - 2].subtype : comments().back().subtype,
+      "Text");
+  EXPECT_EQ(document().undo_label(), "Add sticky note");
+}
+
+TEST_F(CommentPlacing, TheEraserTakesOutThePartOfTheDrawingItCrosses) {
+  pick(CommentTool::Ink);
+  drag({{100, 600}, {150, 600}, {200, 600}, {250, 600}, {300, 600}});
+  ASSERT_EQ(comments().size(), 1u);
+  // Across the middle of the stroke: two strokes are left.
+  ASSERT_EQ(ink_strokes().size(), 1u);
+  pick(CommentTool::Eraser);
+  drag({{200, 650}, {200, 600}, {200, 550}});
+  EXPECT_EQ(document().undo_label(), "Erase");
+  EXPECT_EQ(ink_strokes().size(), 2u);
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  settle();
+  EXPECT_EQ(document().undo_label(), "Add drawing");
+  EXPECT_EQ(ink_strokes().size(), 1u);
+  // Far from it the eraser changes nothing.
+  pick(CommentTool::Eraser);
+  drag({{500, 700}, {520, 700}});
+  EXPECT_EQ(document().undo_label(), "Add drawing");
+}
+
+TEST_F(CommentPlacing, TheStripOffersEveryGroupOfTools) {
+  // The groups show their first tools: notes, text markup and drawing.
+  for (const char* label : {"Add a sticky note", "Highlight", "Draw"}) EXPECT_TRUE(button(app_, label)) << label;
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *button(app_, "Draw")}});
+  EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Ink)}));
+  // Clicked again, its menu lists the drawing tools; the one picked then
+  // shows on the button.
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *button(app_, "Draw")}});
+  for (const char* label : {"Line", "Arrow", "Rectangle", "Oval", "Connected lines", "Polygon", "Cloud", "Eraser"}) {
+    EXPECT_TRUE(button(app_, label)) << label;
+  }
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *button(app_, "Cloud")}});
+  EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(CommentTool::Cloud));
+  EXPECT_TRUE(button(app_, "Cloud"));
+  EXPECT_FALSE(button(app_, "Draw"));
 }
 
 }  // namespace

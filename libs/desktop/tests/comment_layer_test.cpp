@@ -414,5 +414,43 @@ TEST(CommentInput, TheEraserTakesTheUnlockedDrawingsItComesNear) {
   EXPECT_FALSE(erase_edit(page.context(), std::vector<annot::Point>{{180, 80}}));
 }
 
+TEST(CommentInput, SecondaryAndDoubleClicksSelectWhatIsUnderThePointer) {
+  Page page;
+  page.comments = {comment("Square", {20, 20, 60, 60}, 0)};
+  CommentState state;
+  std::optional<engine::Edit> pending;
+  PointerInput secondary = input(at(30, 30));
+  secondary.secondary_clicked = true;
+  page_interaction(state, page.context(), secondary, pending);
+  EXPECT_EQ(state.selection, (CommentRef{0, 0}));
+  ASSERT_TRUE(state.context_anchor);
+  EXPECT_EQ(state.context_anchor->first, 0u);
+  EXPECT_NEAR(state.context_anchor->second.x, 30, 1e-3);
+  EXPECT_FALSE(state.reveal_in_panel);
+  // On an empty spot it lets go.
+  secondary.pointer = at(150, 80);
+  page_interaction(state, page.context(), secondary, pending);
+  EXPECT_FALSE(state.selection);
+  // A double click selects without asking the panel to show it.
+  page_interaction(state, page.context(), input(at(30, 30), at(30, 30), false, false, false, true, true), pending);
+  EXPECT_EQ(state.selection, (CommentRef{0, 0}));
+  EXPECT_FALSE(state.reveal_in_panel);
+  EXPECT_FALSE(pending);
+}
+
+TEST(CommentInput, TheEraserReachesSixPixelsAsTheViewTurnsThePage) {
+  // Turned a quarter by the view, the page is 200 pixels wide for its 100
+  // points of height: 2 pixels a point still, so the reach is 3 points,
+  // not the 6 that its width in points would give.
+  Page page;
+  page.comments = {comment("Ink", {40, 10, 60, 30}, 0)};
+  PageContext context = page.context();
+  context.placement = canvas::PagePlacement{{10, 20, 210, 420}, {200, 100}, 90};
+  EXPECT_FALSE(erase_edit(context, std::vector<annot::Point>{{35, 20}}));
+  const std::optional<engine::Edit> near = erase_edit(context, std::vector<annot::Point>{{37.5, 20}});
+  ASSERT_TRUE(near);
+  EXPECT_EQ(std::get<engine::Erase>(std::get<engine::Batch>(near->value()).edits[0].value()).width, 3);
+}
+
 }  // namespace
 }  // namespace vl::desktop::comments

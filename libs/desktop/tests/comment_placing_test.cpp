@@ -237,6 +237,25 @@ TEST_F(CommentPlacing, TheEraserTakesOutThePartOfTheDrawingItCrosses) {
   EXPECT_EQ(document().undo_label(), "Add drawing");
 }
 
+TEST_F(CommentPlacing, ACalloutPointsFromItsBoxToWhereTheDragBegan) {
+  pick(CommentTool::Callout);
+  drag({{100, 500}, {103, 503}});  // under 8 points: nothing
+  EXPECT_TRUE(comments().empty());
+  pick(CommentTool::Callout);
+  drag({{100, 500}, {150, 550}, {200, 600}});
+  ASSERT_EQ(comments().size(), 1u);
+  const render::inspect::AnnotationInfo made = comments()[0];
+  EXPECT_EQ(made.subtype, "FreeText");
+  EXPECT_EQ(made.intent, "FreeTextCallout");
+  EXPECT_EQ(document().undo_label(), "Add callout");
+  // It spans the tip and the empty box hanging from the drag's end.
+  EXPECT_LE(made.rect.x0, 100 + slack());
+  EXPECT_LE(made.rect.y0, 500 + slack());
+  EXPECT_GE(made.rect.x1, 240 - slack());
+  EXPECT_GE(made.rect.y1, 600 - slack());
+  EXPECT_LE(made.rect.x1, 240 + slack() + 2);
+}
+
 TEST_F(CommentPlacing, TheStripOffersEveryGroupOfTools) {
   // The groups show their first tools: notes, text markup and drawing.
   for (const char* label : {"Add a sticky note", "Highlight", "Draw"}) EXPECT_TRUE(button(app_, label)) << label;

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "annot/drawn_shape.hpp"
 #include "annot/stamp_kind.hpp"
 #include "automation/args.hpp"
 #include "automation/json_text.hpp"
@@ -163,8 +164,7 @@ ToolRead<K> shape_kind(Session& session, const Json& args, std::string_view type
     if (knee_tool) {
       knee = pdf_point(page, *knee_tool);
     } else {
-      const double edge = tip.x < box.x0 ? box.x0 : tip.x > box.x1 ? box.x1 : (box.x0 + box.x1) / 2;
-      knee = {(tip.x + edge) / 2, (box.y0 + box.y1) / 2};
+      knee = annot::callout_knee(box, tip);
     }
     VL_TRY(const std::optional<double> font_size, args::opt_f64(args, "font_size"));
     annot::LineEnding ending = annot::LineEnding::OpenArrow;

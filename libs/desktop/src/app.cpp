@@ -70,8 +70,8 @@ bool App::command_enabled(std::string_view id) const {
       id == "edit.column_select" || id == "edit.find" || is_zoom_snap_command(id) || id == "page.split" ||
       id == "page.extract" || id == "page.replace" || id == "page.rotate_dialog" || id == "page.combine" ||
       canvas::is_view_command(id) || is_comment_tool_command(id) || id == "page.crop" || id == "edit.link" ||
-      (id == "form.prepare" && shown) ||
-      (id == "edit.undo" && shown && shown->undo_label()) || (id == "edit.redo" && shown && shown->redo_label()) ||
+      (id == "form.prepare" && shown) || (id == "edit.undo" && shown && shown->undo_label()) ||
+      (id == "edit.redo" && shown && shown->redo_label()) ||
       (shown && canvas::is_organise_command(id) && canvas::organise_command_enabled(documents_[*active_], *shown, id));
   return has_action && command_table::is_available(*command, engine_, document);
 }
@@ -300,10 +300,12 @@ void App::draw_document(shell::Context& context, Rect area) {
   if (view->organise.shown) {
     canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, palette);
   } else {
+    prepare_comment_preview(*view);
     canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, quick_tool_,
                  form_authoring_);
     if (view->selection_finished) mark_up_selection(*view, *document.value());
     take_page_tool_requests(*view);
+    add_placed_comment(*view);
     if (form_authoring_) draw_field_menu(*view, *document.value());
     draw_quick_strip(area);
   }

@@ -56,11 +56,12 @@ constexpr CommentTool kListOrder[] = {
 
 AnnotKind::TextMarkup markup(annot::TextMarkupKind kind) { return AnnotKind::TextMarkup{kind, {}}; }
 
-// The kind of comment the tool creates, whose default look it starts with.
+}  // namespace
+
 AnnotKind prototype(CommentTool tool) {
   using annot::TextMarkupKind;
   switch (tool) {
-    case CommentTool::Note: return AnnotKind::Note{};
+    case CommentTool::Note: return AnnotKind::Note{annot::NoteIcon::Comment, {}};
     case CommentTool::FreeText: return AnnotKind::TextBox{};
     case CommentTool::Highlight: return markup(TextMarkupKind::Highlight);
     case CommentTool::Underline: return markup(TextMarkupKind::Underline);
@@ -69,21 +70,35 @@ AnnotKind prototype(CommentTool tool) {
     case CommentTool::Squiggly: return markup(TextMarkupKind::Squiggly);
     case CommentTool::Ink:
     case CommentTool::Eraser: return AnnotKind::Pencil{};
-    case CommentTool::Line:
-    case CommentTool::Arrow: return AnnotKind::Line{};
+    case CommentTool::Line: return AnnotKind::Line{};
+    case CommentTool::Arrow: return AnnotKind::Line{annot::LineEnding::None, annot::LineEnding::OpenArrow, {}, {}};
     case CommentTool::Square: return AnnotKind::Rectangle{};
     case CommentTool::Circle: return AnnotKind::Oval{};
     case CommentTool::Polygon: return AnnotKind::Polygon{};
     case CommentTool::Cloud: return AnnotKind::Polygon{true, {}};
     case CommentTool::Polyline: return AnnotKind::PolyLine{};
-    case CommentTool::Callout: return AnnotKind::Callout{};
+    case CommentTool::Callout: return AnnotKind::Callout{annot::LineEnding::OpenArrow, {}, {}, {}, 10};
     case CommentTool::Caret: return AnnotKind::InsertedText{};
     case CommentTool::Attach: return AnnotKind::FileAttachment{};
   }
   return AnnotKind::Note{};
 }
 
-}  // namespace
+bool is_drag_tool(CommentTool tool) {
+  switch (tool) {
+    case CommentTool::Ink:
+    case CommentTool::Line:
+    case CommentTool::Arrow:
+    case CommentTool::Square:
+    case CommentTool::Circle:
+    case CommentTool::Eraser: return true;
+    default: return false;
+  }
+}
+
+bool is_vertex_tool(CommentTool tool) {
+  return tool == CommentTool::Polygon || tool == CommentTool::Polyline || tool == CommentTool::Cloud;
+}
 
 std::string_view command_id(CommentTool tool) { return kTools[static_cast<std::size_t>(tool)].id; }
 

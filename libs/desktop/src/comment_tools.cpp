@@ -1,6 +1,8 @@
-// The comment tools this program places: the text-markup tools, picked by
-// their commands or from the quick tool strip, each turning a finished
-// text selection into its comment (one undo step).
+// The comment tools this program places, picked by their commands or from
+// the quick tool strip: the text-markup tools turn a finished text
+// selection into their comment; the others shape one on a page, which
+// gets the tool's look and the author here (one undo step each). After a
+// placement the tool goes back to Select unless it is kept.
 #include <imgui.h>
 
 #include <string>
@@ -17,6 +19,8 @@ namespace {
 constexpr float kStripOffset = 14;  // from the canvas's top-left corner
 constexpr float kButton = 32;
 constexpr float kMenuGap = 6;
+constexpr float kSeparatorHeight = 9;
+constexpr float kSeparatorInset = 6;
 
 // The group menus' tools in their order.
 constexpr CommentTool kMenuOrder[] = {
@@ -26,16 +30,30 @@ constexpr CommentTool kMenuOrder[] = {
     CommentTool::Polyline,  CommentTool::Polygon,   CommentTool::Cloud,    CommentTool::Eraser,
 };
 
-// Whether this program places the tool's comments.
-bool placed_here(CommentTool tool) { return comments::markup_kind(tool).has_value(); }
+// Whether this program places the tool's comments: replacing text and
+// attaching a file need a dialog first.
+bool placed_here(CommentTool tool) { return tool != CommentTool::Replace && tool != CommentTool::Attach; }
 
 // The short text a tool's button shows.
 std::string_view glyph(CommentTool tool) {
   switch (tool) {
+    case CommentTool::Note: return "N";
+    case CommentTool::FreeText: return "T";
+    case CommentTool::Callout: return "Co";
     case CommentTool::Highlight: return "Hi";
     case CommentTool::Underline: return "U";
     case CommentTool::StrikeOut: return "S";
     case CommentTool::Squiggly: return "~";
+    case CommentTool::Caret: return "^";
+    case CommentTool::Ink: return "Dr";
+    case CommentTool::Line: return "/";
+    case CommentTool::Arrow: return "->";
+    case CommentTool::Square: return "[]";
+    case CommentTool::Circle: return "()";
+    case CommentTool::Polyline: return "W";
+    case CommentTool::Polygon: return "<>";
+    case CommentTool::Cloud: return "Cl";
+    case CommentTool::Eraser: return "Er";
     default: return "?";
   }
 }
@@ -72,6 +90,22 @@ void App::mark_up_selection(DocView& view, const engine::Document& document) {
                                  settings_.comment_styles.get(*tool), settings_.author)) {
     view.organise.queue(engine::AddComment{std::move(*comment)});
   }
+}
+
+void App::prepare_comment_preview(DocView& view) const {
+  const std::optional<CommentTool> tool = current_comment_tool(quick_tool_);
+  view.comments.preview_look = tool ? std::optional(settings_.comment_styles.get(*tool)) : std::nullopt;
+}
+
+void App::add_placed_comment(DocView& view) {
+  std::optional<comments::PlacedComment> placed = std::exchange(view.comments.placed, std::nullopt);
+  if (!placed) return;
+  view.organise.queue(engine::AddComment{annot::NewAnnotation{.style = settings_.comment_styles.get(placed->tool),
+                                                              .contents = {},
+                                                              .author = settings_.author,
+                                                              .kind = std::move(placed->kind),
+                                                              .page = placed->page}});
+  if (!keep_comment_tool_) quick_tool_ = QuickTool{};
 }
 
 void App::draw_quick_strip(Rect canvas) {
@@ -117,6 +151,18 @@ void App::draw_quick_strip(Rect canvas) {
         }
       }
       ImGui::EndPopup();
+    }
+  }
+  if (current) {
+    ImGui::Dummy(ImVec2(size, ui_scale::px(kSeparatorHeight)));
+    const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+    const float y = (lo.y + hi.y) / 2, inset = ui_scale::px(kSeparatorInset);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(lo.x + inset, y), ImVec2(hi.x - inset, y),
+                                        theme::packed(palette.outline), ui_scale::px(1));
+    const std::string_view keep =
+        keep_comment_tool_ ? i18n::tr("Keep tool selected: on") : i18n::tr("Keep tool selected");
+    if (widgets_.tool_button("Pin", keep, keep_comment_tool_, false, size, palette).primary) {
+      keep_comment_tool_ = !keep_comment_tool_;
     }
   }
   ImGui::End();

@@ -7,6 +7,7 @@
 #include "command_table/commands.hpp"
 #include "desktop/app.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/organise/organise_view.hpp"
 #include "shell/key.hpp"
@@ -107,8 +108,17 @@ void App::handle_keys() {
     canvas::find_step(*view, *document, io.KeyShift ? canvas::FindStep::Previous : canvas::FindStep::Next);
     return;
   }
-  // Escape lets go of the text selection first, then closes the find bar.
-  if (!io.KeyCtrl && !io.KeyAlt && !io.KeyShift && pressed(shell::Key::Escape)) {
+  // Escape lets go of the text selection first, then of the comment
+  // selection or the comment tool, then closes the find bar.
+  const bool plain = !io.KeyCtrl && !io.KeyAlt && !io.KeyShift;
+  const comments::KeyInput comment_keys{
+      .buttons_down = ImGui::IsAnyMouseDown(),
+      .typing = typing,
+      .escape = plain && pressed(shell::Key::Escape) && !view->text_selection,
+      .delete_pressed = plain && (pressed(shell::Key::Delete) || pressed(shell::Key::Backspace)),
+      .can_delete = document && document->can_comment()};
+  if (comments::handle_keys(view->comments, quick_tool_, comment_keys, view->organise.pending_edit)) return;
+  if (plain && pressed(shell::Key::Escape)) {
     if (view->text_selection) {
       view->text_selection.reset();
     } else {

@@ -130,12 +130,12 @@ TEST_F(CommentTools, TheGroupButtonOpensItsMenuOnceItsToolIsCurrent) {
   EXPECT_TRUE(view().text_selection);
 }
 
-TEST_F(CommentTools, OnlyTheToolsPlacedHereHaveCommands) {
-  for (const std::string_view id :
-       {"comment.highlight", "comment.underline", "comment.strikeout", "comment.squiggly"}) {
+TEST_F(CommentTools, ToolsThatNeedADialogFirstHaveNoCommandYet) {
+  for (const std::string_view id : {"comment.highlight", "comment.note", "comment.ink", "comment.caret",
+                                    "comment.polygon", "comment.eraser", "comment.callout"}) {
     EXPECT_TRUE(app_.command_enabled(id)) << id;
   }
-  for (const std::string_view id : {"comment.note", "comment.ink", "comment.caret", "comment.replace"}) {
+  for (const std::string_view id : {"comment.replace", "comment.attach"}) {
     EXPECT_FALSE(app_.command_enabled(id)) << id;
     EXPECT_FALSE(app_.run_command(id).ok()) << id;
   }

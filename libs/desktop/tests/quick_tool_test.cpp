@@ -19,10 +19,12 @@ TEST(QuickTool, WhichToolsSelectTextAndTheirIds) {
       {{QuickToolTag::Hand}, false, "hand"},
       {{QuickToolTag::ColumnSelect}, true, "column-select"},
       {{QuickToolTag::Redact}, true, "redact"},
-      {comment(CommentTool::Highlight), true, std::nullopt},
-      {comment(CommentTool::Replace), true, std::nullopt},
-      {comment(CommentTool::Note), false, std::nullopt},
-      {comment(CommentTool::Ink), false, std::nullopt},
+      {comment(CommentTool::Highlight), true, "highlight"},
+      {comment(CommentTool::Replace), true, "replace"},
+      {comment(CommentTool::Note), false, "note"},
+      {comment(CommentTool::Ink), false, "ink"},
+      {comment(CommentTool::FreeText), false, "freetext"},
+      {{QuickToolTag::Comment, 19}, false, std::nullopt},  // no such tool
       {{QuickToolTag::Measure, 2}, false, "measure-area"},
       {{QuickToolTag::Measure, 4}, false, std::nullopt},  // no such kind
       {{QuickToolTag::SignatureBox, 1}, false, "certify"},

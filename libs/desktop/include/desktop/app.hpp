@@ -481,6 +481,10 @@ class App : public shell::Application {
   static bool is_comment_tool_command(std::string_view id);
   void pick_comment_tool(std::string_view id);
   void mark_up_selection(DocView& view, const engine::Document& document);
+  // The current comment tool's look for the preview of what it draws.
+  void prepare_comment_preview(DocView& view) const;
+  // The comment a tool shaped on a page, with the tool's look and the author.
+  void add_placed_comment(DocView& view);
   void draw_quick_strip(Rect canvas);
   // The commands of the zoom and snapshot tools (zoom_snap_flow.cpp).
   static bool is_zoom_snap_command(std::string_view id);
@@ -509,6 +513,8 @@ class App : public shell::Application {
   std::optional<QuickTool> remembered_tool_;
   // The comment tool each group's strip button shows: the last one chosen.
   std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
+  // The comment tool stays after it placed a comment ("Keep tool selected").
+  bool keep_comment_tool_ = false;
   bool form_authoring_ = false;
   std::optional<zoom_snap::Snapshot> last_snapshot_;
   // The window's pixels per point as of the last frame.

@@ -30,6 +30,15 @@ std::uint8_t group(CommentTool tool);
 // strikethrough and squiggly; none for the other tools.
 std::optional<annot::TextMarkupKind> markup_kind(CommentTool tool);
 
+// The kind of comment the tool creates, its geometry empty: the look it
+// starts with, the line endings and font size it is given.
+annot::AnnotKind prototype(CommentTool tool);
+// Placed by one press, drag and release: Ink, Line, Arrow, Square, Circle
+// and the eraser.
+bool is_drag_tool(CommentTool tool);
+// Placed by clicking vertices: Polygon, Polyline and Cloud.
+bool is_vertex_tool(CommentTool tool);
+
 class CommentStyles {
  public:
   // Every tool with the default look of the comment it creates.

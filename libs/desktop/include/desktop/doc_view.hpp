@@ -12,6 +12,7 @@
 
 #include "annot/links.hpp"
 #include "desktop/canvas/canvas_frame.hpp"
+#include "desktop/canvas/comment_state.hpp"
 #include "desktop/canvas/crop_tool.hpp"
 #include "desktop/canvas/document_notice.hpp"
 #include "desktop/canvas/field_marks.hpp"
@@ -67,6 +68,9 @@ struct DocView {
   // click it ended with, for the next frame to carry out.
   std::optional<zoom_snap::Marquee> marquee;
   std::optional<zoom_snap::PageDrag> zoom_request;
+  // The comments on the pages: the selected one, the drag in progress and
+  // a comment placed by a tool.
+  comments::CommentState comments;
   // The last frame's tooltip over a link or comment.
   std::optional<canvas::HoverTip> hover_tip;
   // The address of a web or e-mail link clicked this frame, for the app to confirm.

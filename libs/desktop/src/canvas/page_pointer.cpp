@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "annot/links.hpp"
+#include "comment_paint.hpp"
 #include "desktop/canvas/canvas.hpp"
-#include "desktop/canvas/zoom_snap.hpp"
+#include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/crop_tool.hpp"
 #include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/page_input.hpp"
+#include "desktop/canvas/zoom_snap.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
+#include "shell/key.hpp"
 
 namespace vl::desktop::canvas::detail {
 namespace {
@@ -120,6 +123,34 @@ bool pick_fields(DocView& view, const engine::Document& document, const PageDraw
   return hit.has_value();
 }
 
+comments::PointerInput comment_pointer(const Widgets::Sense& sense, std::optional<std::array<float, 2>> hover,
+                                       bool drag_started, bool drag_stopped, bool clicked) {
+  const bool keys = !ImGui::GetIO().WantTextInput;
+  return {.pointer = hover,
+          .press_origin = sense.press_origin,
+          .held = sense.held,
+          .drag_started = drag_started,
+          .drag_stopped = drag_stopped,
+          .clicked = clicked,
+          .double_clicked = clicked && sense.clicks >= 2,
+          .secondary_clicked = sense.secondary_clicked,
+          .escape = keys && ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape)),
+          .enter = keys && ImGui::IsKeyPressed(static_cast<int>(shell::Key::Enter))};
+}
+
+void set_comment_cursor(comments::Cursor cursor) {
+  switch (cursor) {
+    case comments::Cursor::PointingHand: ImGui::SetMouseCursor(ImGuiMouseCursor_Hand); break;
+    case comments::Cursor::TextBeam: ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput); break;
+    case comments::Cursor::ResizeNwse: ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNWSE); break;
+    case comments::Cursor::ResizeNesw: ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNESW); break;
+    case comments::Cursor::ResizeHorizontal: ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW); break;
+    case comments::Cursor::ResizeVertical: ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS); break;
+    case comments::Cursor::Move:
+    case comments::Cursor::Crosshair: ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll); break;
+  }
+}
+
 }  // namespace
 
 void page_pointer(ImDrawList& list, DocView& view, const engine::Document& document, const FramePlan& plan, Rect area,
@@ -165,6 +196,8 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
 
   HoverOutcome hovered;
   SelectionCursor cursor = SelectionCursor::Default;
+  std::optional<comments::Cursor> comment_cursor;
+  const comments::PointerInput pointer = comment_pointer(sense, hover, drag_started, drag_stopped, clicked);
   for (const PageDraw& draw : plan.pages) {
     const PagePlacement& placement = draw.placement;
     const bool pointer_here = hover && holds(placement.rect, *hover);
@@ -181,9 +214,24 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
                            link_ui::link_tool(view.link_tool, page_input, placement, draw.page, *geometry, view.links);
     paint_find_matches(list, view, draw.page, placement);
     const bool form_used = form_authoring && pointer_here && pick_fields(view, document, draw, sense, clicked);
+    const comments::PageContext comment_page{
+        tool,
+        draw.page,
+        placement,
+        draw.page < document.view().pages.size() ? &document.view().pages[draw.page] : nullptr,
+        document.view().annotations,
+        document.can_comment()};
+    bool comment_used = false;
+    if (!form_used) {
+      comment_used = comments::owns_pointer(view.comments, comment_page, pointer);
+      const comments::PageOutcome outcome =
+          comments::page_interaction(view.comments, comment_page, pointer, view.organise.pending_edit);
+      comment_used = comment_used || outcome.consumed;
+      if (outcome.cursor) comment_cursor = outcome.cursor;
+    }
     if (const render::text::PageText* text = view.texts.find(draw.page)) {
       paint_selection(list, view, draw, *text);
-      if (pointer_here && tool.selects_text() && !form_used) {
+      if (pointer_here && tool.selects_text() && !form_used && !comment_used) {
         SelectionInput input;
         input.page = draw.page;
         input.point = placement.screen_to_page((*hover)[0], (*hover)[1]);
@@ -204,10 +252,12 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     if (geometry && link_tool)
       link_ui::paint_links(list, view.link_tool, hover, placement, draw.page, *geometry, view.links);
     paint_field_marks(list, view, document, draw, form_authoring);
+    paint_comment_overlay(list, view.comments, comment_page, hover, view.organise.pending_edit);
     HoverInput input;
     input.page = draw.page;
     input.hover = pointer_here ? hover : std::nullopt;
     input.clicked = clicked;
+    input.consumed = comment_used;
     input.quick_tool_active = tool.active();
     input.consumed = link_used;
     input.fill_sign_tool = tool.tag == QuickToolTag::FillSign;
@@ -217,7 +267,9 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
 
   view.selection_finished = view.text_selection && (drag_stopped || (clicked && sense.clicks >= 2));
 
-  if (hovered.pointing_hand) {
+  if (comment_cursor) {
+    set_comment_cursor(*comment_cursor);
+  } else if (hovered.pointing_hand) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   } else if (cursor == SelectionCursor::Text) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);

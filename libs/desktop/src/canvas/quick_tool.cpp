@@ -1,5 +1,7 @@
 #include "desktop/canvas/quick_tool.hpp"
 
+#include "desktop/comment_styles.hpp"
+
 namespace vl::desktop {
 
 bool QuickTool::selects_text() const {
@@ -29,6 +31,12 @@ std::optional<std::string> quick_tool_id(const QuickTool& tool) {
   switch (tool.tag) {
     case QuickToolTag::None: return "select";
     case QuickToolTag::Hand: return "hand";
+    case QuickToolTag::Comment: {
+      // The command id without its "comment." prefix.
+      if (tool.payload > static_cast<std::uint64_t>(CommentTool::Eraser)) return std::nullopt;
+      constexpr std::string_view kPrefix = "comment.";
+      return std::string(comments::command_id(static_cast<CommentTool>(tool.payload)).substr(kPrefix.size()));
+    }
     case QuickToolTag::Measure: {
       constexpr const char* kinds[] = {"distance", "perimeter", "area", "calibrate"};
       if (tool.payload >= std::size(kinds)) return std::nullopt;

@@ -67,7 +67,7 @@ struct QuickTool {
 };
 
 // The tool's id in the state report ("select", "hand", "column-select",
-// "measure-area", "custom-stamp-2", ...); none for a kind whose names are
+// "highlight", "measure-area", "custom-stamp-2", ...); none for a kind whose names are
 // not known here.
 std::optional<std::string> quick_tool_id(const QuickTool& tool);
 

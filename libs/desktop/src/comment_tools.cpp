@@ -119,6 +119,7 @@ void App::draw_quick_strip(Rect canvas) {
       ImGui::EndPopup();
     }
   }
+  draw_fill_sign_button(size, palette, command);
   ImGui::End();
   ImGui::PopStyleVar();
   if (command) {

@@ -452,6 +452,14 @@ class App : public shell::Application {
   void pick_comment_tool(std::string_view id);
   void mark_up_selection(DocView& view, const engine::Document& document);
   void draw_quick_strip(Rect canvas);
+  // The fill-and-sign tools (fill_sign_tools.cpp): the commands that pick
+  // them and forget saved signatures, a click's result and the text typed
+  // in place on the document shown, and the strip's Fill & Sign button,
+  // whose menu may choose a command.
+  static bool is_fill_sign_command(std::string_view id);
+  void run_fill_sign_command(std::string_view id);
+  void use_fill_sign(DocView& view, const engine::Document& document);
+  void draw_fill_sign_button(float size, const theme::Palette& palette, std::optional<std::string>& command);
   // The form tool (field_tools.cpp): its field menu and the Shared Field
   // Properties dialog.
   void draw_field_menu(DocView& view, const engine::Document& document);

@@ -19,6 +19,8 @@
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/page_texts.hpp"
 #include "desktop/canvas/text_selection.hpp"
+#include "desktop/fill_sign/placement.hpp"
+#include "desktop/fill_sign/text_box.hpp"
 #include "desktop/organise/organise_state.hpp"
 #include "desktop/print_ui/preview_images.hpp"
 #include "engine/session.hpp"
@@ -63,6 +65,10 @@ struct DocView {
   std::optional<canvas::HoverTip> hover_tip;
   // The address of a web or e-mail link clicked this frame, for the app to confirm.
   std::optional<std::string> address_to_open;
+  // A fill-and-sign tool's click on a page this frame, for the app to act
+  // on, and the text being typed in place.
+  std::optional<fill_sign::PageClick> fill_sign_click;
+  std::optional<fill_sign::PendingText> fill_text;
 
   // The find bar while it is open, the search behind it (started by the
   // next frame when missing or stale) and the outline of the last jump.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/fill_sign/placement.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
 
@@ -138,6 +139,13 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     const PagePlacement& placement = draw.placement;
     const bool pointer_here = hover && holds(placement.rect, *hover);
     paint_find_matches(list, view, draw.page, placement);
+    // A fill-and-sign tool places nothing on a comment: the click is the comment's.
+    const std::optional<fill_sign::FillSignTool> fill_tool = fill_sign::current_tool(tool);
+    if (fill_tool && pointer_here && document.can_comment() && draw.page < document.view().pages.size() &&
+        !comment_at(document.view(), draw.page, placement, *hover)) {
+      fill_sign::page_input(view.fill_sign_click, document.view().pages[draw.page], draw.page, placement, *hover,
+                            clicked, *fill_tool);
+    }
     const bool form_used = form_authoring && pointer_here && pick_fields(view, document, draw, sense, clicked);
     if (const render::text::PageText* text = view.texts.find(draw.page)) {
       paint_selection(list, view, draw, *text);

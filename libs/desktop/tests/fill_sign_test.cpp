@@ -345,6 +345,36 @@ TEST_F(FillSignApp, TypedTextIsAddedTrimmedOnEnterAndDroppedOnEscape) {
   EXPECT_EQ(document().view().annotations.size(), 1u);
 }
 
+TEST_F(FillSignApp, AClickElsewhereFinishesTheTypedTextOnce) {
+  ASSERT_TRUE(app_.run_command("sign.fill.text").ok());
+  click_page({100, 700});
+  send({shell::TextEvent{"Main Street 1"}});
+  // The box loses the keyboard to the click, which starts the next text.
+  click_page({100, 500});
+  const auto& annotations = document().view().annotations;
+  ASSERT_EQ(annotations.size(), 1u);
+  EXPECT_EQ(annotations[0].contents, "Main Street 1");
+  EXPECT_NEAR(annotations[0].rect.y1, 706, pixel());
+  ASSERT_TRUE(view().fill_text);
+  EXPECT_EQ(view().fill_text->text, "");
+  EXPECT_NEAR(view().fill_text->anchor.y, 506, pixel());
+}
+
+TEST_F(FillSignApp, TheDateToolWritesTodayAsTheEngineFormatsIt) {
+  ASSERT_TRUE(app_.engine().set_date_format("yyyy-mm-dd").ok());
+  const auto today = app_.engine().format_now();
+  ASSERT_TRUE(today.ok());
+  ASSERT_TRUE(app_.run_command("sign.fill.date").ok());
+  click_page({200, 650});
+  const auto& annotations = document().view().annotations;
+  ASSERT_EQ(annotations.size(), 1u);
+  EXPECT_EQ(annotations[0].subtype, "FreeText");
+  EXPECT_EQ(annotations[0].contents, today.value());
+  EXPECT_EQ(today.value().size(), 10u);
+  EXPECT_EQ(document().undo_label(), "Add text");
+  EXPECT_FALSE(view().fill_text);  // nothing is left to type
+}
+
 TEST_F(FillSignApp, SignaturesArePlacedWhenSavedElseTheUserIsTold) {
   ASSERT_TRUE(app_.run_command("sign.fill.signature").ok());
   ASSERT_TRUE(app_.notice());

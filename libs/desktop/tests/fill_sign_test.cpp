@@ -13,6 +13,8 @@
 #include "desktop/fill_sign/placement.hpp"
 #include "desktop/fill_sign/text_box.hpp"
 #include "engine/comment_edits.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "widget_lookup.hpp"
 
@@ -373,6 +375,31 @@ TEST_F(FillSignApp, TheDateToolWritesTodayAsTheEngineFormatsIt) {
   EXPECT_EQ(today.value().size(), 10u);
   EXPECT_EQ(document().undo_label(), "Add text");
   EXPECT_FALSE(view().fill_text);  // nothing is left to type
+}
+
+TEST_F(FillSignApp, NothingIsPlacedOnADocumentThatForbidsComments) {
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
+  testkit::ScratchDir folder;
+  const std::filesystem::path open = folder.path() / "open.pdf", locked = folder.path() / "locked.pdf";
+  ASSERT_TRUE(testkit::write_file(open, *testkit::pdf(testkit::document(""))));
+  const testkit::ProcessResult made =
+      testkit::run_tool({"qpdf", "--warning-exit-0", "--encrypt", "", "owner", "256", "--annotate=n",
+                         "--modify-other=n", "--", open.string(), locked.string()},
+                        {.seconds = 60});
+  ASSERT_TRUE(made.ok()) << made.describe();
+  // The tool picked on the first tab stays picked on the locked one.
+  ASSERT_TRUE(app_.run_command("sign.fill.check").ok());
+  app_.open_file(locked.string());
+  settle();
+  ASSERT_EQ(app_.active(), 1u);
+  ASSERT_FALSE(document().can_comment());
+  EXPECT_EQ(app_.quick_tool(), fill_sign::quick_tool(FillSignTool::Checkmark));
+  EXPECT_FALSE(app_.command_enabled("sign.fill.check"));
+  click_page({300, 700});
+  EXPECT_TRUE(document().view().annotations.empty());
+  EXPECT_FALSE(document().undo_label());
+  // The click is not even tried: no refusal to report.
+  EXPECT_FALSE(app_.notice()) << app_.notice()->text;
 }
 
 TEST_F(FillSignApp, SignaturesArePlacedWhenSavedElseTheUserIsTold) {

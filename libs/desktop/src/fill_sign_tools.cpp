@@ -62,8 +62,10 @@ void App::run_fill_sign_command(std::string_view id) {
 }
 
 void App::use_fill_sign(DocView& view, const engine::Document& document) {
-  const std::optional<fill_sign::PageClick> click = std::exchange(view.fill_sign_click, std::nullopt);
+  const fill_sign::PagePointer pointer = std::exchange(view.fill_sign_pointer, {});
+  const std::optional<fill_sign::PageClick>& click = pointer.click;
   const std::optional<FillSignTool> tool = fill_sign::current_tool(quick_tool_);
+  if (pointer.hover && tool) preview_picture(view, document, *pointer.hover, *tool);
   if (click && tool && click->page < document.view().pages.size()) {
     const fill_sign::PlaceContext context{document.view().pages[click->page], settings_.signature, settings_.initials,
                                           settings_.author, [this] { return engine_.format_now_drawable(); }};
@@ -78,6 +80,38 @@ void App::use_fill_sign(DocView& view, const engine::Document& document) {
           fill_sign::show_text_entry(widgets_, view, document.view(), settings_.author)) {
     view.organise.queue(std::move(*text));
   }
+}
+
+void App::preview_picture(const DocView& view, const engine::Document& document, const fill_sign::PageClick& hover,
+                          FillSignTool tool) {
+  const bool initials = tool == FillSignTool::Initials;
+  const std::optional<SavedSig>& saved = initials ? settings_.initials : settings_.signature;
+  const auto* image =
+      saved && (tool == FillSignTool::Sign || initials) ? std::get_if<SavedSig::Image>(&saved->value) : nullptr;
+  const canvas::PagePlacement* placement = placement_of(view, hover.page);
+  if (!image || !placement || !context_ || hover.page >= document.view().pages.size()) return;
+  const engine::signature_image::SignatureImage& picture = image->picture;
+  const std::optional<Rect> box =
+      fill_sign::picture_box(picture, document.view().pages[hover.page], hover.point, initials);
+  if (!box) return;
+  // Made once for each picture, drawn every frame.
+  if (!picture_texture_ || picture_texture_->picture != picture.bytes) {
+    if (picture_texture_) retired_textures_.push_back(picture_texture_->texture);
+    const std::span<const std::uint8_t> pixels(picture.pixels->data(), picture.pixels->size());
+    picture_texture_ = PictureTexture{picture.bytes, context_->create_texture(picture.width, picture.height, pixels)};
+  }
+  if (picture_texture_->texture == 0) return;
+  const auto corner = [&](float u, float v) {
+    const auto [x, y] = placement->unit_to_screen(u, v);
+    return ImVec2(x, y);
+  };
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  list.PushClipRect(ImVec2(view.viewport[0], view.viewport[1]), ImVec2(view.viewport[2], view.viewport[3]), true);
+  list.AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture_texture_->texture)),
+                    corner((*box)[0], (*box)[1]), corner((*box)[2], (*box)[1]), corner((*box)[2], (*box)[3]),
+                    corner((*box)[0], (*box)[3]));
+  list.PopClipRect();
+  ImGui::SetMouseCursor(ImGuiMouseCursor_None);
 }
 
 void App::draw_fill_sign_button(float size, const theme::Palette& palette, std::optional<std::string>& command) {

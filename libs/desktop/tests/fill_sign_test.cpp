@@ -13,6 +13,8 @@
 #include "desktop/fill_sign/placement.hpp"
 #include "desktop/fill_sign/text_box.hpp"
 #include "engine/comment_edits.hpp"
+#include "engine/signature_image.hpp"
+#include "imaging/straight_png.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -420,6 +422,36 @@ TEST_F(FillSignApp, SignaturesArePlacedWhenSavedElseTheUserIsTold) {
   // Forgotten, it is asked for again.
   ASSERT_TRUE(app_.run_command("sign.fill.signature.remove").ok());
   EXPECT_FALSE(app_.settings().signature);
+}
+
+TEST_F(FillSignApp, APictureSignatureShowsUnderThePointerAndIsPlacedFitted) {
+  // 60 × 20 pixels: fitted into 150 × 32, it is 96 × 32 points.
+  const std::vector<std::uint8_t> rgba(60 * 20 * 4, 40);
+  auto png = imaging::encode_png_straight(60, 20, rgba);
+  ASSERT_TRUE(png.ok()) << png.error();
+  auto picture = engine::signature_image::load(png.value());
+  ASSERT_TRUE(picture.ok()) << picture.error().message();
+  app_.settings().signature = SavedSig{SavedSig::Image{picture.value()}};
+  ASSERT_TRUE(app_.run_command("sign.fill.signature").ok());
+  EXPECT_FALSE(app_.notice());
+  const std::size_t textures = shell_.texture_count();
+  const auto [x, y] = on_screen({100, 700});
+  send({shell::PointerMoved{x, y}});
+  EXPECT_EQ(shell_.texture_count(), textures + 1);
+  send({shell::PointerMoved{x + 5, y}});
+  EXPECT_EQ(shell_.texture_count(), textures + 1);  // made once, shown again
+
+  click_page({100, 700});
+  const auto& annotations = document().view().annotations;
+  ASSERT_EQ(annotations.size(), 1u);
+  EXPECT_EQ(annotations[0].subtype, "Stamp");
+  EXPECT_TRUE(annotations[0].fill_sign_mark);
+  EXPECT_EQ(document().undo_label(), "Add signature");
+  const render::inspect::Rect& r = annotations[0].rect;
+  EXPECT_NEAR(r.x1 - r.x0, 96, 1e-3);
+  EXPECT_NEAR(r.y1 - r.y0, 32, 1e-3);
+  EXPECT_NEAR(r.x0, 100, pixel());
+  EXPECT_NEAR((r.y0 + r.y1) / 2, 700, pixel());
 }
 
 TEST_F(FillSignApp, TheStripsButtonStartsAddTextAndItsMenuSwitchesTools) {

@@ -460,6 +460,10 @@ class App : public shell::Application {
   void run_fill_sign_command(std::string_view id);
   void use_fill_sign(DocView& view, const engine::Document& document);
   void draw_fill_sign_button(float size, const theme::Palette& palette, std::optional<std::string>& command);
+  // Over a page with a picture signature's tool: the picture where a click
+  // would put it, in place of the pointer.
+  void preview_picture(const DocView& view, const engine::Document& document, const fill_sign::PageClick& hover,
+                       fill_sign::FillSignTool tool);
   // The form tool (field_tools.cpp): its field menu and the Shared Field
   // Properties dialog.
   void draw_field_menu(DocView& view, const engine::Document& document);
@@ -479,6 +483,13 @@ class App : public shell::Application {
   std::optional<QuickTool> remembered_tool_;
   // The comment tool each group's strip button shows: the last one chosen.
   std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
+  // The hover preview's texture of a picture signature, and the picture's
+  // file bytes it was made from (the saved value keeps them shared).
+  struct PictureTexture {
+    engine::FileBytes picture;
+    shell::TextureId texture = 0;
+  };
+  std::optional<PictureTexture> picture_texture_;
   bool form_authoring_ = false;
   std::optional<bulk_fields::BulkFieldState> bulk_fields_;  // while its dialog is open
   std::optional<bool> dark_shown_;                          // the colours applied, once applied

@@ -65,9 +65,9 @@ struct DocView {
   std::optional<canvas::HoverTip> hover_tip;
   // The address of a web or e-mail link clicked this frame, for the app to confirm.
   std::optional<std::string> address_to_open;
-  // A fill-and-sign tool's click on a page this frame, for the app to act
-  // on, and the text being typed in place.
-  std::optional<fill_sign::PageClick> fill_sign_click;
+  // A fill-and-sign tool's pointer over a page and click on one this
+  // frame, for the app to act on, and the text being typed in place.
+  fill_sign::PagePointer fill_sign_pointer;
   std::optional<fill_sign::PendingText> fill_text;
 
   // The find bar while it is open, the search behind it (started by the
@@ -102,5 +102,13 @@ struct DocView {
   // The page-organise grid, while shown and between its frames.
   canvas::OrganiseState organise;
 };
+
+// Where the last frame placed the page; null while it was not in reach.
+inline const canvas::PagePlacement* placement_of(const DocView& view, std::uint64_t page) {
+  for (const auto& [placed, placement] : view.placements) {
+    if (placed == page) return &placement;
+  }
+  return nullptr;
+}
 
 }  // namespace vl::desktop

@@ -20,13 +20,6 @@ bool holds(const Rect& r, std::array<float, 2> p) {
   return p[0] >= r[0] && p[0] <= r[2] && p[1] >= r[1] && p[1] <= r[3];
 }
 
-const PagePlacement* placement_of(const DocView& view, std::uint64_t page) {
-  for (const auto& [placed, placement] : view.placements) {
-    if (placed == page) return &placement;
-  }
-  return nullptr;
-}
-
 void paint_selection(ImDrawList& list, const DocView& view, const PageDraw& draw, const render::text::PageText& text) {
   if (!view.text_selection || view.text_selection->page != draw.page) return;
   for (const render::Rect& r : view.text_selection->highlight_rects(text)) {
@@ -143,7 +136,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     const std::optional<fill_sign::FillSignTool> fill_tool = fill_sign::current_tool(tool);
     if (fill_tool && pointer_here && document.can_comment() && draw.page < document.view().pages.size() &&
         !comment_at(document.view(), draw.page, placement, *hover)) {
-      fill_sign::page_input(view.fill_sign_click, document.view().pages[draw.page], draw.page, placement, *hover,
+      fill_sign::page_input(view.fill_sign_pointer, document.view().pages[draw.page], draw.page, placement, *hover,
                             clicked, *fill_tool);
     }
     const bool form_used = form_authoring && pointer_here && pick_fields(view, document, draw, sense, clicked);
@@ -205,7 +198,7 @@ namespace vl::desktop::canvas {
 std::vector<Rect> selection_on_screen(const DocView& view) {
   std::vector<Rect> rects;
   if (!view.text_selection) return rects;
-  const PagePlacement* placement = detail::placement_of(view, view.text_selection->page);
+  const PagePlacement* placement = placement_of(view, view.text_selection->page);
   const render::text::PageText* text = view.texts.find(view.text_selection->page);
   if (!placement || !text) return rects;
   for (const render::Rect& r : view.text_selection->highlight_rects(*text)) {

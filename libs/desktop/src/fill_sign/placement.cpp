@@ -77,13 +77,33 @@ std::optional<engine::Edit> typed_edit(std::uint64_t page, const render::inspect
 
 }  // namespace
 
-void page_input(std::optional<PageClick>& slot, const render::inspect::PageGeometry& geometry, std::uint64_t page,
+void page_input(PagePointer& slot, const render::inspect::PageGeometry& geometry, std::uint64_t page,
                 const canvas::PagePlacement& placement, std::array<float, 2> pointer, bool clicked, FillSignTool tool) {
   ImGui::SetMouseCursor(tool == FillSignTool::Text ? ImGuiMouseCursor_TextInput : ImGuiMouseCursor_ResizeAll);
-  if (!clicked) return;
   const auto [u, v] = placement.screen_to_page(pointer[0], pointer[1]);
   const auto [x, y] = geometry.pixel_to_page(u, v);
-  slot = PageClick{page, {x, y}};
+  slot.hover = PageClick{page, {x, y}};
+  if (clicked) slot.click = slot.hover;
+}
+
+std::optional<canvas::Rect> picture_box(const image::SignatureImage& picture,
+                                        const render::inspect::PageGeometry& geometry, annot::Point point,
+                                        bool initials) {
+  const std::optional<annot::Rect> box = image::default_rect(picture, geometry.rotation, point, initials);
+  if (!box) return std::nullopt;
+  const double w = std::max(geometry.width, 1.0f), h = std::max(geometry.height, 1.0f);
+  canvas::Rect unit{};
+  bool first = true;
+  for (const auto& [x, y] : {std::pair{box->x0, box->y0}, std::pair{box->x1, box->y0}, std::pair{box->x0, box->y1},
+                             std::pair{box->x1, box->y1}}) {
+    const auto [u, v] = geometry.page_to_pixel(x, y);
+    const auto fu = static_cast<float>(u / w), fv = static_cast<float>(v / h);
+    unit = first ? canvas::Rect{fu, fv, fu, fv}
+                 : canvas::Rect{std::min(unit[0], fu), std::min(unit[1], fv), std::max(unit[2], fu),
+                                std::max(unit[3], fv)};
+    first = false;
+  }
+  return unit;
 }
 
 engine::Edit mark_edit(std::uint64_t page, annot::AnnotKind kind, std::string contents, std::string author) {

@@ -8,17 +8,6 @@
 #include "desktop/fill_sign/placement.hpp"
 
 namespace vl::desktop::fill_sign {
-namespace {
-
-const canvas::PagePlacement* placement_of(const DocView& view, std::uint64_t page) {
-  for (const auto& [placed, placement] : view.placements) {
-    if (placed == page) return &placement;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 std::optional<engine::Edit> show_text_entry(Widgets& widgets, DocView& view,
                                             const render::inspect::OpenedDocument& document,
                                             const std::string& author) {

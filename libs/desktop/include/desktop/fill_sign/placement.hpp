@@ -19,6 +19,7 @@
 #include "desktop/fill_sign/text_box.hpp"
 #include "desktop/saved_signature.hpp"
 #include "engine/edit.hpp"
+#include "engine/signature_image.hpp"
 #include "render/inspect/page_geometry.hpp"
 
 namespace vl::desktop::fill_sign {
@@ -29,11 +30,24 @@ struct PageClick {
   annot::Point point;
 };
 
+// The pointer over a page and a click on one in a frame.
+struct PagePointer {
+  std::optional<PageClick> hover;
+  std::optional<PageClick> click;
+};
+
 // The page pass's part for a page under the pointer while the tool is
 // current: the text cursor for Add text, the crosshair for the others, and
-// on a click its point kept in slot (the latest click wins).
-void page_input(std::optional<PageClick>& slot, const render::inspect::PageGeometry& geometry, std::uint64_t page,
+// the pointer's point kept in slot, also as the click when it clicked.
+void page_input(PagePointer& slot, const render::inspect::PageGeometry& geometry, std::uint64_t page,
                 const canvas::PagePlacement& placement, std::array<float, 2> pointer, bool clicked, FillSignTool tool);
+
+// Where a picture signature (or initials) placed at the point would show
+// on the page as displayed: its left, top, right and bottom as fractions
+// of the page's width and height; none when the box is not finite.
+std::optional<canvas::Rect> picture_box(const engine::signature_image::SignatureImage& picture,
+                                        const render::inspect::PageGeometry& geometry, annot::Point point,
+                                        bool initials);
 
 // What a click asks the canvas to do.
 struct Nothing {};

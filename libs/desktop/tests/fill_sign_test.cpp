@@ -309,8 +309,16 @@ TEST_F(FillSignApp, EachMarkToolPlacesOneMarkWhereClickedInOneUndoStep) {
   }
 }
 
-TEST_F(FillSignApp, AClickOnACommentIsNotAMark) {
+TEST_F(FillSignApp, AClickBesideThePageOrOnACommentIsNotAMark) {
   ASSERT_TRUE(app_.run_command("sign.fill.check").ok());
+  // The canvas's margin left of the page.
+  const Rect page = view().placements.front().second.rect;
+  ASSERT_GT(page[0] - view().viewport[0], 4);
+  const float beside = page[0] - 3, level = (page[1] + std::min(page[3], view().viewport[3])) / 2;
+  send({shell::PointerMoved{beside, level}});
+  send({shell::PointerButtonEvent{beside, level, shell::PointerButton::Primary, true, {}}});
+  send({shell::PointerButtonEvent{beside, level, shell::PointerButton::Primary, false, {}}});
+  EXPECT_TRUE(document().view().annotations.empty());
   click_page({300, 700});
   click_page({302, 701});
   EXPECT_EQ(document().view().annotations.size(), 1u);

@@ -4,6 +4,8 @@
 // quick tool strip's Fill & Sign button with its menu.
 #include <imgui.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "desktop/app.hpp"

@@ -2,15 +2,14 @@
 // placed on a page without form fields, each one comment and one undo step,
 // and the date pattern and language those dates use (settings of the
 // session's engine).
-#include <algorithm>
 #include <string>
 
+#include "annot/fill_sign_geometry.hpp"
 #include "automation/args.hpp"
 #include "base/ascii.hpp"
 #include "comment_args.hpp"
 #include "engine/dates.hpp"
 #include "engine/signature_image.hpp"
-#include "fonts/standard_text.hpp"
 #include "handlers.hpp"
 #include "output_files.hpp"
 
@@ -20,28 +19,14 @@ namespace {
 using K = annot::AnnotKind;
 namespace dates = engine::dates;
 
-// Typed text: 10 points, a box 1.2 × 10 + 6 high and as wide as the text
-// plus 8, within 20 to 600 points.
-constexpr double kTextSize = 10;
-constexpr double kTextBoxHeight = 18;
-constexpr double kTextPadding = 8;
-constexpr double kMinTextWidth = 20;
-constexpr double kMaxTextWidth = 600;
-// Half the side of a check, cross or dot; half the length and height of a
-// line mark.
-constexpr double kMarkHalf = 6;
-constexpr double kLineHalfWidth = 18;
-constexpr double kLineHalfHeight = 2;
-
 constexpr const char* kPresets[] = {"m/d/yyyy",    "mm/dd/yyyy",  "d/m/yyyy",     "dd/mm/yyyy",
                                     "dd.mm.yyyy",  "yyyy-mm-dd",  "yyyy.mm.dd.",  "d mmm yyyy",
                                     "d mmmm yyyy", "mmm d, yyyy", "mmmm d, yyyy", "dddd, mmmm d, yyyy"};
 
-// Typewriter text whose top-left corner is at the PDF point.
+// Typewriter text whose top-left corner is at the PDF point, on one line
+// however long.
 K text_kind(annot::Point at, std::string_view text) {
-  const double width =
-      std::clamp(fonts::standard_text_width(text, kTextSize) + kTextPadding, kMinTextWidth, kMaxTextWidth);
-  return K::Typewriter{kTextSize, {at.x, at.y - kTextBoxHeight, at.x + width, at.y}};
+  return K::Typewriter{annot::kFillTextSize, annot::fill_text_rect(at, text, {20, 600}, false)};
 }
 
 std::optional<annot::FillSignMark> mark_of(std::string_view type) {
@@ -126,9 +111,7 @@ JsonResult fill_sign_add(Session& session, const Json& args) {
     kind = engine::signature_image::typed_signature(at, text, height, geometry.rotation);
     if (!kind) return base::err(ToolError::invalid_argument(std::string(kNothingToDraw)));
   } else if (const auto mark = mark_of(type)) {
-    const double half_w = *mark == annot::FillSignMark::Line ? kLineHalfWidth : kMarkHalf;
-    const double half_h = *mark == annot::FillSignMark::Line ? kLineHalfHeight : kMarkHalf;
-    kind.emplace(K::Mark{*mark, {at.x - half_w, at.y - half_h, at.x + half_w, at.y + half_h}});
+    kind.emplace(K::Mark{*mark, annot::fill_mark_rect(*mark, at)});
   } else {
     return base::err(ToolError::invalid_argument("unknown type " + std::string(type)));
   }

@@ -153,6 +153,7 @@ void App::draw_quick_strip(Rect canvas) {
       ImGui::EndPopup();
     }
   }
+  draw_fill_sign_button(size, palette, command);
   if (current) {
     ImGui::Dummy(ImVec2(size, ui_scale::px(kSeparatorHeight)));
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();

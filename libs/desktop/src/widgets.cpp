@@ -266,6 +266,7 @@ TextFieldKeys Widgets::text_input(std::string_view label, std::string& text, boo
   const bool editing = ImGui::IsItemActive();
   const bool ended = ImGui::IsItemDeactivated();
   TextFieldKeys keys;
+  keys.ended = ended;
   keys.entered = ended && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
   keys.escaped = (editing || ended) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
   a11y::Node& node = add(id, "TextInput");

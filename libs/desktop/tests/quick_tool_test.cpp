@@ -31,6 +31,10 @@ TEST(QuickTool, WhichToolsSelectTextAndTheirIds) {
       {{QuickToolTag::SignatureBox, 0}, false, "sign"},
       {{QuickToolTag::CustomStamp, 2}, false, "custom-stamp-2"},
       {{QuickToolTag::AddText}, false, "add-text"},
+      {{QuickToolTag::FillSign, 0}, false, "fill-text"},
+      {{QuickToolTag::FillSign, 1}, false, "fill-check"},
+      {{QuickToolTag::FillSign, 6}, false, "fill-signature"},
+      {{QuickToolTag::FillSign, 8}, false, std::nullopt},  // no such tool
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.tool.selects_text(), c.selects) << static_cast<int>(c.tool.tag) << "/" << c.tool.payload;

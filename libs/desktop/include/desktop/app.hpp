@@ -494,6 +494,18 @@ class App : public shell::Application {
   void pick_page_tool(std::string_view id);
   void take_page_tool_requests(DocView& view);
   bool link_tool_keys(DocView& view, bool typing);
+  // The fill-and-sign tools (fill_sign_tools.cpp): the commands that pick
+  // them and forget saved signatures, a click's result and the text typed
+  // in place on the document shown, and the strip's Fill & Sign button,
+  // whose menu may choose a command.
+  static bool is_fill_sign_command(std::string_view id);
+  void run_fill_sign_command(std::string_view id);
+  void use_fill_sign(DocView& view, const engine::Document& document);
+  void draw_fill_sign_button(float size, const theme::Palette& palette, std::optional<std::string>& command);
+  // Over a page with a picture signature's tool: the picture where a click
+  // would put it, in place of the pointer.
+  void preview_picture(const DocView& view, const engine::Document& document, const fill_sign::PageClick& hover,
+                       fill_sign::FillSignTool tool);
   // The form tool (field_tools.cpp): its field menu and the Shared Field
   // Properties dialog.
   void draw_field_menu(DocView& view, const engine::Document& document);
@@ -515,6 +527,13 @@ class App : public shell::Application {
   std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
   // The comment tool stays after it placed a comment ("Keep tool selected").
   bool keep_comment_tool_ = false;
+  // The hover preview's texture of a picture signature, and the picture's
+  // file bytes it was made from (the saved value keeps them shared).
+  struct PictureTexture {
+    engine::FileBytes picture;
+    shell::TextureId texture = 0;
+  };
+  std::optional<PictureTexture> picture_texture_;
   bool form_authoring_ = false;
   std::optional<zoom_snap::Snapshot> last_snapshot_;
   // The window's pixels per point as of the last frame.

@@ -24,6 +24,8 @@
 #include "desktop/canvas/page_texts.hpp"
 #include "desktop/canvas/text_selection.hpp"
 #include "desktop/canvas/zoom_snap.hpp"
+#include "desktop/fill_sign/placement.hpp"
+#include "desktop/fill_sign/text_box.hpp"
 #include "desktop/organise/organise_state.hpp"
 #include "desktop/print_ui/preview_images.hpp"
 #include "engine/session.hpp"
@@ -75,6 +77,10 @@ struct DocView {
   std::optional<canvas::HoverTip> hover_tip;
   // The address of a web or e-mail link clicked this frame, for the app to confirm.
   std::optional<std::string> address_to_open;
+  // A fill-and-sign tool's pointer over a page and click on one this
+  // frame, for the app to act on, and the text being typed in place.
+  fill_sign::PagePointer fill_sign_pointer;
+  std::optional<fill_sign::PendingText> fill_text;
 
   // The find bar while it is open, the search behind it (started by the
   // next frame when missing or stale) and the outline of the last jump.
@@ -118,5 +124,13 @@ struct DocView {
   // The page-organise grid, while shown and between its frames.
   canvas::OrganiseState organise;
 };
+
+// Where the last frame placed the page; null while it was not in reach.
+inline const canvas::PagePlacement* placement_of(const DocView& view, std::uint64_t page) {
+  for (const auto& [placed, placement] : view.placements) {
+    if (placed == page) return &placement;
+  }
+  return nullptr;
+}
 
 }  // namespace vl::desktop

@@ -30,6 +30,7 @@ struct TextFieldStyle {
 struct TextFieldKeys {
   bool entered = false;  // Enter ended the editing
   bool escaped = false;  // Escape while it had the keyboard
+  bool ended = false;    // it lost the keyboard this frame, by any key or click
 };
 
 // The text cut at a character (never inside one), with the ellipsis after

@@ -68,6 +68,19 @@ std::optional<std::uint8_t> jump_flash_alpha(double elapsed) {
   return static_cast<std::uint8_t>(std::clamp(alpha, 0.0, 255.0));
 }
 
+const inspect::AnnotationInfo* comment_at(const inspect::OpenedDocument& document, std::uint64_t page,
+                                          const PagePlacement& placement, std::array<float, 2> point) {
+  const inspect::PageGeometry* geometry = geometry_of(document, page);
+  if (!geometry) return nullptr;
+  for (const inspect::AnnotationInfo& comment : document.annotations) {
+    if (comment.page == page && !comment.in_reply_to &&
+        holds(pdf_rect_to_screen(placement, *geometry, comment.rect), point)) {
+      return &comment;
+    }
+  }
+  return nullptr;
+}
+
 bool over_link(const inspect::OpenedDocument& document, std::uint64_t page, const PagePlacement& placement,
                std::array<float, 2> point) {
   const inspect::PageGeometry* geometry = geometry_of(document, page);
@@ -91,12 +104,10 @@ void hover_feedback(HoverOutcome& outcome, const inspect::OpenedDocument& docume
     }
   }
   if (in.comments_blocked) return;
-  for (const inspect::AnnotationInfo& comment : document.annotations) {
-    if (outcome.tip) return;
-    if (comment.page != in.page || comment.in_reply_to) continue;
-    if (!holds(pdf_rect_to_screen(placement, *geometry, comment.rect), point)) continue;
-    std::string text = comment.author ? *comment.author : comment.subtype;
-    if (comment.contents && !comment.contents->empty()) text += "\n" + *comment.contents;
+  if (outcome.tip) return;
+  if (const inspect::AnnotationInfo* comment = comment_at(document, in.page, placement, point)) {
+    std::string text = comment->author ? *comment->author : comment->subtype;
+    if (comment->contents && !comment->contents->empty()) text += "\n" + *comment->contents;
     outcome.tip = HoverTip{std::move(text), point};
   }
 }

@@ -10,6 +10,7 @@
 #include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/canvas/zoom_snap.hpp"
+#include "desktop/fill_sign/placement.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
 #include "shell/key.hpp"
@@ -25,13 +26,6 @@ constexpr float kTipDy = 16;
 
 bool holds(const Rect& r, std::array<float, 2> p) {
   return p[0] >= r[0] && p[0] <= r[2] && p[1] >= r[1] && p[1] <= r[3];
-}
-
-const PagePlacement* placement_of(const DocView& view, std::uint64_t page) {
-  for (const auto& [placed, placement] : view.placements) {
-    if (placed == page) return &placement;
-  }
-  return nullptr;
 }
 
 void paint_selection(ImDrawList& list, const DocView& view, const PageDraw& draw, const render::text::PageText& text) {
@@ -213,6 +207,13 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     const bool link_used = geometry && link_tool && document.can_edit_content() &&
                            link_ui::link_tool(view.link_tool, page_input, placement, draw.page, *geometry, view.links);
     paint_find_matches(list, view, draw.page, placement);
+    // A fill-and-sign tool places nothing on a comment: the click is the comment's.
+    const std::optional<fill_sign::FillSignTool> fill_tool = fill_sign::current_tool(tool);
+    if (fill_tool && pointer_here && document.can_comment() && draw.page < document.view().pages.size() &&
+        !comment_at(document.view(), draw.page, placement, *hover)) {
+      fill_sign::page_input(view.fill_sign_pointer, document.view().pages[draw.page], draw.page, placement, *hover,
+                            clicked, *fill_tool);
+    }
     const bool form_used = form_authoring && pointer_here && pick_fields(view, document, draw, sense, clicked);
     const comments::PageContext comment_page{
         tool,
@@ -294,7 +295,7 @@ namespace vl::desktop::canvas {
 std::vector<Rect> selection_on_screen(const DocView& view) {
   std::vector<Rect> rects;
   if (!view.text_selection) return rects;
-  const PagePlacement* placement = detail::placement_of(view, view.text_selection->page);
+  const PagePlacement* placement = placement_of(view, view.text_selection->page);
   const render::text::PageText* text = view.texts.find(view.text_selection->page);
   if (!placement || !text) return rects;
   for (const render::Rect& r : view.text_selection->highlight_rects(*text)) {

@@ -1,6 +1,7 @@
 #include "desktop/canvas/quick_tool.hpp"
 
 #include "desktop/comment_styles.hpp"
+#include "desktop/fill_sign/fill_sign_tool.hpp"
 
 namespace vl::desktop {
 
@@ -43,6 +44,11 @@ std::optional<std::string> quick_tool_id(const QuickTool& tool) {
       return std::string("measure-") + kinds[tool.payload];
     }
     case QuickToolTag::Crop: return "crop";
+    case QuickToolTag::FillSign: {
+      const std::optional<fill_sign::FillSignTool> fill = fill_sign::current_tool(tool);
+      if (!fill) return std::nullopt;
+      return "fill-" + std::string(fill_sign::command_id(*fill).substr(std::string_view("sign.fill.").size()));
+    }
     case QuickToolTag::Redact: return "redact";
     case QuickToolTag::AddText: return "add-text";
     case QuickToolTag::EditText: return "edit-text";

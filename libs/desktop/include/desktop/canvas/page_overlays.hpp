@@ -66,6 +66,11 @@ inline constexpr double kJumpFlashSeconds = 1.6;
 // once it is over.
 std::optional<std::uint8_t> jump_flash_alpha(double elapsed);
 
+// The first comment of the page (not a reply) whose rectangle holds the
+// screen point, edges included.
+const render::inspect::AnnotationInfo* comment_at(const render::inspect::OpenedDocument& document, std::uint64_t page,
+                                                  const PagePlacement& placement, std::array<float, 2> point);
+
 // Whether some link of the page holds the screen point, edges included.
 bool over_link(const render::inspect::OpenedDocument& document, std::uint64_t page, const PagePlacement& placement,
                std::array<float, 2> point);

@@ -69,7 +69,7 @@ bool App::command_enabled(std::string_view id) const {
       id == "file.open_recent" || id == "file.clear_recent" || id == "ui.dock.reset" || id == "print.dialog" ||
       id == "edit.column_select" || id == "edit.find" || id == "page.split" || id == "page.extract" ||
       id == "page.rotate_dialog" || id == "page.combine" || canvas::is_view_command(id) ||
-      is_comment_tool_command(id) || (id == "form.prepare" && shown) ||
+      is_comment_tool_command(id) || id.starts_with("measure.") || (id == "form.prepare" && shown) ||
       (id == "edit.undo" && shown && shown->undo_label()) || (id == "edit.redo" && shown && shown->redo_label()) ||
       (shown && canvas::is_organise_command(id) && canvas::organise_command_enabled(documents_[*active_], *shown, id));
   return has_action && command_table::is_available(*command, engine_, document);
@@ -88,6 +88,7 @@ base::Status<std::string> App::run_command(std::string_view id) {
   if (id == "print.dialog") open_print_dialog();
   if (id == "page.combine") open_combine();
   pick_comment_tool(id);
+  run_measure_command(id);
   if (id == "form.prepare") {
     form_authoring_ = !form_authoring_;
     for (DocView& view : documents_) view.selected_fields.clear();
@@ -295,7 +296,7 @@ void App::draw_document(shell::Context& context, Rect area) {
     canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, palette);
   } else {
     canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, quick_tool_,
-                 form_authoring_);
+                 form_authoring_, settings_.author);
     if (view->selection_finished) mark_up_selection(*view, *document.value());
     if (form_authoring_) draw_field_menu(*view, *document.value());
     draw_quick_strip(area);

@@ -188,6 +188,12 @@ class App : public shell::Application {
   bool command_enabled(std::string_view id) const;
   // Runs it; "unknown command ..." or "{id} is disabled right now".
   base::Status<std::string> run_command(std::string_view id);
+  // A "measure." id (measure_commands.cpp): opens the measuring panel, and
+  // a tool's key ("measure.area", "measure.calibrate") makes that tool
+  // current afresh. False for any other id.
+  bool run_measure_command(std::string_view id);
+  // The tool panel asked for ("measure"), none before any.
+  const std::optional<std::string>& tool_panel() const { return tool_panel_; }
 
   // ---- Closing (closing.cpp) ---------------------------------------------------------
   // A tab, every tab, or the window (ui.quit): with unsaved changes the
@@ -472,6 +478,7 @@ class App : public shell::Application {
   // The comment tool each group's strip button shows: the last one chosen.
   std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
   bool form_authoring_ = false;
+  std::optional<std::string> tool_panel_;
   std::optional<bulk_fields::BulkFieldState> bulk_fields_;  // while its dialog is open
   std::optional<bool> dark_shown_;                          // the colours applied, once applied
   std::optional<float> applied_ui_scale_;

@@ -19,6 +19,7 @@
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/page_texts.hpp"
 #include "desktop/canvas/text_selection.hpp"
+#include "desktop/measure_ui/measure_state.hpp"
 #include "desktop/organise/organise_state.hpp"
 #include "desktop/print_ui/preview_images.hpp"
 #include "engine/session.hpp"
@@ -95,6 +96,9 @@ struct DocView {
 
   // The page-organise grid, while shown and between its frames.
   canvas::OrganiseState organise;
+
+  // The measurement in progress and the measuring panel's inputs.
+  measure_ui::MeasureState measure;
 };
 
 }  // namespace vl::desktop

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/measure_ui/page_input.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
 
@@ -106,7 +107,7 @@ bool pick_fields(DocView& view, const engine::Document& document, const PageDraw
 }  // namespace
 
 void page_pointer(ImDrawList& list, DocView& view, const engine::Document& document, const FramePlan& plan, Rect area,
-                  Widgets& widgets, const QuickTool& tool, bool form_authoring) {
+                  Widgets& widgets, const QuickTool& tool, bool form_authoring, std::string_view author) {
   view.placements.clear();
   for (const PageDraw& draw : plan.pages) view.placements.emplace_back(draw.page, draw.placement);
   refresh_field_marks(view, document, form_authoring);
@@ -137,6 +138,11 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   for (const PageDraw& draw : plan.pages) {
     const PagePlacement& placement = draw.placement;
     const bool pointer_here = hover && holds(placement.rect, *hover);
+    if (const auto measuring =
+            tool.tag == QuickToolTag::Measure ? measure_ui::from_payload(tool.payload) : std::nullopt) {
+      measure_ui::page_input(list, view, document, draw, sense, pointer_here ? hover : std::nullopt, clicked,
+                             *measuring, author);
+    }
     paint_find_matches(list, view, draw.page, placement);
     const bool form_used = form_authoring && pointer_here && pick_fields(view, document, draw, sense, clicked);
     if (const render::text::PageText* text = view.texts.find(draw.page)) {

@@ -1,5 +1,7 @@
 #include "desktop/canvas/quick_tool.hpp"
 
+#include "desktop/measure_ui/measure_state.hpp"
+
 namespace vl::desktop {
 
 bool QuickTool::selects_text() const {
@@ -30,9 +32,9 @@ std::optional<std::string> quick_tool_id(const QuickTool& tool) {
     case QuickToolTag::None: return "select";
     case QuickToolTag::Hand: return "hand";
     case QuickToolTag::Measure: {
-      constexpr const char* kinds[] = {"distance", "perimeter", "area", "calibrate"};
-      if (tool.payload >= std::size(kinds)) return std::nullopt;
-      return std::string("measure-") + kinds[tool.payload];
+      const std::optional<measure_ui::MeasureTool> measuring = measure_ui::from_payload(tool.payload);
+      if (!measuring) return std::nullopt;
+      return "measure-" + std::string(measure_ui::name(*measuring));
     }
     case QuickToolTag::Crop: return "crop";
     case QuickToolTag::Redact: return "redact";

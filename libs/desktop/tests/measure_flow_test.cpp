@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app_window_fixture.hpp"
+#include "measure/csv.hpp"
 #include "measure/records.hpp"
+#include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -51,6 +57,7 @@ class MeasureFlow : public test::AppWindowFixture {
     EXPECT_TRUE(listed.ok());
     return listed.ok() ? listed.value().measurements : std::vector<measure::Measurement>{};
   }
+  testkit::ScratchDir scratch_;
 };
 
 TEST_F(MeasureFlow, ADistanceBecomesOneLineMeasurementUndoneInOneStep) {
@@ -129,6 +136,67 @@ TEST_F(MeasureFlow, CommandsPickToolsAndOnlyToolKeysChangeTheTool) {
   send({shell::KeyEvent{shell::Key::Escape, true, false, {}}});
   send({shell::KeyEvent{shell::Key::Escape, false, false, {}}});
   EXPECT_TRUE(view().measure.vertices.empty());
+}
+
+TEST_F(MeasureFlow, ACalibratedScaleAppliedFromThePanelReadsTheSquareInFeet) {
+  // Two clicks on the square's bottom edge give the page length.
+  EXPECT_TRUE(app_.run_measure_command("measure.calibrate"));
+  click_at({100, 100});
+  click_at({244, 100});
+  EXPECT_NEAR(view().measure.page_length, 144, 1e-9);
+  EXPECT_TRUE(document().view().annotations.empty());
+  EXPECT_FALSE(document().undo_label());
+  // The panel shows in the tool panel's place; its scale is applied there.
+  settle();
+  view().measure.real_distance = 4;
+  view().measure.unit = "ft";
+  const std::optional<a11y::NodeId> apply = button(app_, "Apply scale");
+  ASSERT_TRUE(apply);
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *apply}});
+  settle();
+  EXPECT_EQ(document().undo_label(), "Set measurement scale");
+  // "Entire page" is on: the viewport covers the page whatever the rectangle holds.
+  view().measure.viewport_rect = {10, 10, 5, 5};
+  auto scale = document().page_scale(0, {600, 780});
+  ASSERT_TRUE(scale.ok());
+  EXPECT_EQ(scale.value().unit, "ft");
+  ASSERT_TRUE(app_.run_command("measure.distance").ok());
+  click_at({100, 100});
+  click_at({244, 244});
+  settle();
+  const std::vector<measure::Measurement> listed = measurements();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_NEAR(listed[0].reading.value, 4 * std::sqrt(2.0), 1e-9);
+  EXPECT_EQ(listed[0].reading.label, "5.66 ft");
+  // The panel lists it.
+  settle();
+  EXPECT_TRUE(button(app_, "Page 1: 5.66 ft "));
+}
+
+TEST_F(MeasureFlow, TheExportWritesTheLibrarysCsvWhereTheUserChooses) {
+  ASSERT_TRUE(app_.run_command("measure.distance").ok());
+  view().measure.label = "=cmd|' /C calc'!A0";  // a formula stays text in the file
+  click_at({100, 100});
+  click_at({244, 100});
+  settle();
+  ASSERT_EQ(measurements().size(), 1u);
+  ASSERT_TRUE(app_.run_command("measure.export").ok());
+  ASSERT_EQ(app_.save_request(), view().id);
+  EXPECT_EQ(std::filesystem::path(app_.save_request_path()).filename(), "measurements.csv");
+  const std::filesystem::path file = scratch_.path() / "out.csv";
+  app_.answer_save_request(file);
+  std::ifstream in(file, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, measure::export_csv(measurements()));
+  EXPECT_NE(written.find("'=cmd"), std::string::npos);
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text, "Saved measurements.");
+  // A folder that isn't there: the write's own error, no file.
+  ASSERT_TRUE(app_.run_command("measure.export").ok());
+  app_.answer_save_request(scratch_.path() / "missing" / "m.csv");
+  ASSERT_TRUE(app_.notice());
+  EXPECT_NE(app_.notice()->text, "Saved measurements.");
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "missing"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ bool App::run_measure_command(std::string_view id) {
       remembered_tool_.reset();
     }
   }
+  if (id == "measure.export") export_measurements();
   return true;
 }
 

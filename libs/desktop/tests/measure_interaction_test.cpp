@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "desktop/measure_ui/page_interaction.hpp"
+#include "desktop/measure_ui/scale_inputs.hpp"
 #include "engine/engine.hpp"
 #include "measure/annotation.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -230,6 +231,42 @@ TEST_F(MeasureInteraction, AnotherPageOrToolStartsAgain) {
   page_interaction(state_, pending_, document, input_at({60, 60}, 1), MeasureTool::Area, "");
   EXPECT_TRUE(state_.vertices.empty());
   EXPECT_FALSE(pending_);
+}
+
+TEST_F(MeasureInteraction, TheScaleInputsBecomeAViewportEdit) {
+  state_.page_length = 10;
+  state_.unit = "m";
+  fill_scale_inputs(state_, document(), 0);
+  EXPECT_EQ(state_.page_length, 72);  // an inch of the page in inches
+  EXPECT_NEAR(state_.real_distance, 1, 1e-12);
+  EXPECT_EQ(state_.unit, "in");
+  EXPECT_EQ(state_.precision, 2);
+
+  state_.page_length = 36;
+  state_.real_distance = 3;
+  state_.unit = "m";
+  state_.viewport_name = "Plan";
+  auto whole = scale_edit(state_, document(), 0);
+  ASSERT_TRUE(whole.ok()) << whole.error();
+  EXPECT_EQ(whole.value().area, (cos::Rect{0, 0, 612, 792}));
+  EXPECT_EQ(whole.value().name, "Plan");
+  EXPECT_EQ(whole.value().page, 0u);
+  const Point half_inch[] = {{0, 0}, {36, 0}};
+  auto reading = measure::compute_reading(measure::Kind::Distance, half_inch, whole.value().scale);
+  ASSERT_TRUE(reading.ok());
+  EXPECT_NEAR(reading.value().value, 3, 1e-12);
+  EXPECT_EQ(reading.value().unit, "m");
+  // A typed rectangle, in displayed page points from the top-left corner.
+  state_.entire_page = false;
+  state_.viewport_rect = {72, 72, 144, 72};
+  auto typed = scale_edit(state_, document(), 0);
+  ASSERT_TRUE(typed.ok());
+  EXPECT_EQ(typed.value().area, (cos::Rect{72, 648, 216, 720}));
+  // What the library refuses comes back as its text.
+  state_.unit = "";
+  auto refused = scale_edit(state_, document(), 0);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "unit labels must be 1 to 24 printable characters");
 }
 
 TEST_F(MeasureInteraction, TheVertexListStopsAtItsBound) {

@@ -138,6 +138,31 @@ TEST_F(MeasureFlow, CommandsPickToolsAndOnlyToolKeysChangeTheTool) {
   EXPECT_TRUE(view().measure.vertices.empty());
 }
 
+TEST_F(MeasureFlow, KeysGoToTheFocusedFieldNotToTheMeasurement) {
+  ASSERT_TRUE(app_.run_command("measure.perimeter").ok());
+  click_at({300, 300});
+  click_at({400, 300});
+  std::optional<a11y::NodeId> field;
+  for (const auto& [id, node] : app_.tree().nodes) {
+    if (node.role == "TextInput" && node.label == "Label") field = id;
+  }
+  ASSERT_TRUE(field);
+  send({shell::WidgetAction{shell::WidgetActionKind::Focus, *field}});
+  send({shell::TextEvent{"pipe run 2"}});
+  const auto tap = [&](shell::Key key) {
+    send({shell::KeyEvent{key, true, false, {}}});
+    send({shell::KeyEvent{key, false, false, {}}});
+  };
+  tap(shell::Key::Backspace);
+  EXPECT_EQ(view().measure.label, "pipe run ");  // the field took the Backspace
+  tap(shell::Key::Escape);                       // and the Escape, ending its editing
+  EXPECT_EQ(view().measure.vertices.size(), 2u);
+  // A label longer than the field allows is cut to 128 characters.
+  send({shell::WidgetAction{shell::WidgetActionKind::Focus, *field}});
+  send({shell::TextEvent{std::string(200, 'x')}});
+  EXPECT_EQ(view().measure.label.size(), 128u);
+}
+
 TEST_F(MeasureFlow, ACalibratedScaleAppliedFromThePanelReadsTheSquareInFeet) {
   // Two clicks on the square's bottom edge give the page length.
   EXPECT_TRUE(app_.run_measure_command("measure.calibrate"));

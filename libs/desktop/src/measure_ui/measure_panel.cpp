@@ -48,11 +48,10 @@ void coloured_label(Widgets& widgets, ImU32 colour, std::string_view text) {
   ImGui::PopStyleColor();
 }
 
+// A one-line field with its caption, holding at most limit characters.
 void text_row(Widgets& widgets, std::string_view caption, const char* id, std::string& text, float width,
               std::size_t limit) {
-  widgets.label(i18n::tr(caption));
-  ImGui::SameLine();
-  widgets.text_input(std::string("##") + id, text, false, {}, {ui_scale::px(width)});
+  widgets.text_input(std::string(i18n::tr(caption)) + "##" + id, text, false, {}, {ui_scale::px(width)});
   keep_chars(text, limit);
 }
 

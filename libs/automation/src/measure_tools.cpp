@@ -14,8 +14,6 @@ namespace {
 
 using measure::Point;
 
-// The style of every measurement the tools add.
-constexpr annot::Rgb kMeasureColour{0, 0.47, 0.84};
 constexpr double kMaxToolCoordinate = 1e9;
 constexpr double kDefaultTolerance = 6;
 
@@ -142,9 +140,7 @@ JsonResult measure_add(Session& session, const Json& args, measure::Kind kind) {
   VL_TRY(const std::optional<std::string_view> label, args::opt_str(args, "label"));
   VL_TRY(const std::optional<std::string_view> author, args::opt_str(args, "author"));
   measure::MeasureRequest request;
-  request.style.color = kMeasureColour;
-  request.style.opacity = 1;
-  request.style.width = 1;
+  request.style = measure::measurement_style();
   request.points = std::move(found.points);
   request.scale = std::move(found.scale);
   request.label = std::string(label.value_or(""));

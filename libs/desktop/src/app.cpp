@@ -70,8 +70,8 @@ bool App::command_enabled(std::string_view id) const {
       id == "edit.column_select" || id == "edit.find" || is_zoom_snap_command(id) || id == "page.split" ||
       id == "page.extract" || id == "page.replace" || id == "page.rotate_dialog" || id == "page.combine" ||
       canvas::is_view_command(id) || is_comment_tool_command(id) || is_fill_sign_command(id) || id == "page.crop" ||
-      id == "edit.link" || (id == "form.prepare" && shown) || (id == "edit.undo" && shown && shown->undo_label()) ||
-      (id == "edit.redo" && shown && shown->redo_label()) ||
+      id == "edit.link" || id.starts_with("measure.") || (id == "form.prepare" && shown) ||
+      (id == "edit.undo" && shown && shown->undo_label()) || (id == "edit.redo" && shown && shown->redo_label()) ||
       (shown && canvas::is_organise_command(id) && canvas::organise_command_enabled(documents_[*active_], *shown, id));
   return has_action && command_table::is_available(*command, engine_, document);
 }
@@ -92,6 +92,7 @@ base::Status<std::string> App::run_command(std::string_view id) {
   pick_comment_tool(id);
   pick_page_tool(id);
   run_fill_sign_command(id);
+  run_measure_command(id);
   if (id == "form.prepare") {
     form_authoring_ = !form_authoring_;
     for (DocView& view : documents_) view.selected_fields.clear();
@@ -303,7 +304,7 @@ void App::draw_document(shell::Context& context, Rect area) {
   } else {
     prepare_comment_preview(*view);
     canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, quick_tool_,
-                 form_authoring_);
+                 form_authoring_, settings_.author);
     if (view->selection_finished) mark_up_selection(*view, *document.value());
     take_page_tool_requests(*view);
     add_placed_comment(*view);

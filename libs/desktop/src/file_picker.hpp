@@ -19,6 +19,7 @@
 namespace vl::desktop::picker {
 
 inline const platform::file_dialog::Filter kPdfFilter{"PDF", {"*.pdf"}};
+inline const platform::file_dialog::Filter kCsvFilter{"CSV", {"*.csv"}};
 
 struct Turn {
   bool typed = false;  // no dialog: draw the typed-path window this frame

@@ -279,13 +279,15 @@ void App::draw_folder_request() {
 void App::draw_save_request() {
   if (!save_request_) return;
   const std::string title(i18n::tr("Save as"));
-  const picker::Turn turn =
-      picker_->turn(&save_request_, {platform::file_dialog::Kind::Save, title, {picker::kPdfFilter}, typed_save_path_},
-                    [wake = wake_] { wake->wake(); });
+  const bool csv = save_request_->measurements_csv.has_value();
+  const picker::Turn turn = picker_->turn(
+      &save_request_,
+      {platform::file_dialog::Kind::Save, title, {csv ? picker::kCsvFilter : picker::kPdfFilter}, typed_save_path_},
+      [wake = wake_] { wake->wake(); });
   if (turn.answer) return answer_save_request(picker::first(*turn.answer));
   if (!turn.typed) return;
   const DialogAnswer answer =
-      choose_path(widgets_, {"save_request", title, "File", "PDF", "Save", 420}, typed_save_path_);
+      choose_path(widgets_, {"save_request", title, "File", csv ? "CSV" : "PDF", "Save", 420}, typed_save_path_);
   if (answer == DialogAnswer::Confirm) answer_save_request(std::filesystem::path(typed_save_path_));
   if (answer == DialogAnswer::Cancel) answer_save_request(std::nullopt);
 }

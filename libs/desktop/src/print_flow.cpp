@@ -75,7 +75,7 @@ void App::print_active_document() {
   }
   if (refuse_second_file_choice()) return;
   typed_save_path_ = (proposed_folder(*document) / print_ui::print_file_name(document->name())).string();
-  save_request_ = SaveRequest{view->id, std::nullopt, std::move(pdf).value()};
+  save_request_ = SaveRequest{view->id, std::nullopt, std::move(pdf).value(), std::nullopt};
   wake_->wake();
 }
 

@@ -30,7 +30,7 @@ bool App::save_document_then(std::size_t index, bool save_as, std::optional<Clos
   if (!document) return false;
   if (save_as || !document->path()) {
     typed_save_path_ = (proposed_folder(*document) / files::save_as_name(document->name())).string();
-    save_request_ = SaveRequest{id, std::move(then), std::nullopt};
+    save_request_ = SaveRequest{id, std::move(then), std::nullopt, std::nullopt};
     wake_->wake();
     return false;
   }
@@ -62,6 +62,10 @@ void App::answer_save_request(std::optional<std::filesystem::path> path) {
   const SaveRequest request = std::move(*save_request_);
   save_request_.reset();
   if (path && request.print_pdf) return save_print_pdf(*request.print_pdf, *path);
+  if (request.measurements_csv) {
+    if (path) save_measurements_csv(*request.measurements_csv, *path);
+    return;
+  }
   if (!path || !save_doc(request.doc, *path) || !request.then) return;
   for (std::size_t tab = 0; tab < documents_.size(); ++tab) {
     if (documents_[tab].id == request.doc) return continue_close(tab, *request.then);

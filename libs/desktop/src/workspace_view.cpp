@@ -19,7 +19,9 @@ void App::draw_workspace(shell::Context& context, shell::Size window) {
   }
   const theme::Palette& palette = theme::palette(dark_in_effect());
   const auto body = [&](docking::Panel panel, const ui::Rect& r) {
-    if (panel != docking::Panel::Canvas) return;  // the side panels have nothing to show yet
+    if (panel == docking::Panel::Tools && tool_panel_ == "measure")
+      return show_measure_panel({r.min_x, r.min_y, r.max_x, r.max_y});
+    if (panel != docking::Panel::Canvas) return;  // the other side panels have nothing to show yet
     const theme::Colour& c = palette.canvas_background;
     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y),
                                               IM_COL32(c[0], c[1], c[2], c[3]));

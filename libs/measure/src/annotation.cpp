@@ -91,6 +91,14 @@ base::Result<FoundAnnotation, Error> find_annotation(const cos::Document& docume
   return FoundAnnotation{*ref, *object->as_dict()};
 }
 
+annot::AnnotStyle measurement_style() {
+  annot::AnnotStyle style;
+  style.color = annot::Rgb{0, 0.47, 0.84};
+  style.opacity = 1;
+  style.width = 1;
+  return style;
+}
+
 base::Result<std::uint64_t, Error> build_measurement_annot(cos::Document& document, const MeasureRequest& request,
                                                            const annot::EditStamp& stamp) {
   VL_CHECK(validate_shape(request.kind, request.points));

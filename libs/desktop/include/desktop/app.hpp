@@ -188,6 +188,17 @@ class App : public shell::Application {
   bool command_enabled(std::string_view id) const;
   // Runs it; "unknown command ..." or "{id} is disabled right now".
   base::Status<std::string> run_command(std::string_view id);
+  // A "measure." id (measure_commands.cpp): opens the measuring panel, and
+  // a tool's key ("measure.area", "measure.calibrate") makes that tool
+  // current afresh. False for any other id.
+  bool run_measure_command(std::string_view id);
+  // The tool panel asked for ("measure"), none before any.
+  const std::optional<std::string>& tool_panel() const { return tool_panel_; }
+  // The active document's measurements as CSV: asks where to save
+  // "measurements.csv", then "Saved measurements." or the write's error.
+  // Measurements in a format the list can't read are left out, with a
+  // notice of their count.
+  void export_measurements();
 
   // ---- Closing (closing.cpp) ---------------------------------------------------------
   // A tab, every tab, or the window (ui.quit): with unsaved changes the
@@ -448,6 +459,8 @@ class App : public shell::Application {
   static std::filesystem::path proposed_folder(const engine::Document& document);
   // "Saved the print-ready PDF to {path}" or "Could not save: {e}".
   void save_print_pdf(base::ByteSpan bytes, const std::filesystem::path& path);
+  // "Saved measurements." or the write's own error text.
+  void save_measurements_csv(std::string_view text, const std::filesystem::path& path);
   void draw_save_request();
   void draw_link_prompt();
   // The active tab's waiting organise edit and page action (page_requests.cpp).
@@ -511,6 +524,10 @@ class App : public shell::Application {
   void draw_field_menu(DocView& view, const engine::Document& document);
   void draw_bulk_fields_dialog();
   void apply_bulk_field_properties();
+  // The measuring panel (measure_panel.cpp) in a scroll area over area,
+  // and its body.
+  void show_measure_panel(Rect area);
+  void draw_measure_panel();
 
   engine::Engine engine_;
   std::vector<DocView> documents_;
@@ -538,6 +555,7 @@ class App : public shell::Application {
   std::optional<zoom_snap::Snapshot> last_snapshot_;
   // The window's pixels per point as of the last frame.
   float ui_pixels_per_point_ = 2;
+  std::optional<std::string> tool_panel_;
   std::optional<bulk_fields::BulkFieldState> bulk_fields_;  // while its dialog is open
   std::optional<bool> dark_shown_;                          // the colours applied, once applied
   std::optional<float> applied_ui_scale_;
@@ -573,11 +591,13 @@ class App : public shell::Application {
   std::optional<dialogs::DuplicateFieldState> duplicate_field_;
   std::optional<FolderRequest> folder_request_;
   std::string typed_folder_;
-  // A document to save, or the print-ready PDF of one.
+  // A document to save, the print-ready PDF of one, or its measurements
+  // as CSV text.
   struct SaveRequest {
     engine::DocumentId doc = 0;
     std::optional<ClosePrompt> then;
     std::optional<base::ByteVec> print_pdf;
+    std::optional<std::string> measurements_csv;
   };
   std::optional<SaveRequest> save_request_;
   std::string typed_save_path_;

@@ -26,6 +26,7 @@
 #include "desktop/canvas/zoom_snap.hpp"
 #include "desktop/fill_sign/placement.hpp"
 #include "desktop/fill_sign/text_box.hpp"
+#include "desktop/measure_ui/measure_state.hpp"
 #include "desktop/organise/organise_state.hpp"
 #include "desktop/print_ui/preview_images.hpp"
 #include "engine/session.hpp"
@@ -123,6 +124,9 @@ struct DocView {
 
   // The page-organise grid, while shown and between its frames.
   canvas::OrganiseState organise;
+
+  // The measurement in progress and the measuring panel's inputs.
+  measure_ui::MeasureState measure;
 };
 
 // Where the last frame placed the page; null while it was not in reach.

@@ -303,7 +303,7 @@ void go_to_page(DocView& view, std::uint64_t page, std::uint64_t page_count) {
 
 void show(DocView& view, engine::Document& document, shell::Context& context, Rect area,
           const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets,
-          const QuickTool& tool, bool form_authoring) {
+          const QuickTool& tool, bool form_authoring, std::string_view author) {
   render::raster::RenderService* service = sync_service(view, document, wake, retired);
   detail::sync_search(view, document, wake);
   if (service) receive(view, *service, context);
@@ -322,7 +322,7 @@ void show(DocView& view, engine::Document& document, shell::Context& context, Re
     paint_centred_text(list, area, "This document has no pages.", kPlaceholderText, 0);
   }
   for (const PageDraw& draw : plan.pages) paint_page(list, view, draw, plan, context);
-  detail::page_pointer(list, view, document, plan, area, widgets, tool, form_authoring);
+  detail::page_pointer(list, view, document, plan, area, widgets, tool, form_authoring, author);
   detail::paint_jump_flash(list, view, document, context);
   list.PopClipRect();
   detail::find_bar_frame(view, document, area, widgets);

@@ -11,6 +11,7 @@
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/canvas/zoom_snap.hpp"
 #include "desktop/fill_sign/placement.hpp"
+#include "desktop/measure_ui/page_input.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
 #include "shell/key.hpp"
@@ -148,7 +149,7 @@ void set_comment_cursor(comments::Cursor cursor) {
 }  // namespace
 
 void page_pointer(ImDrawList& list, DocView& view, const engine::Document& document, const FramePlan& plan, Rect area,
-                  Widgets& widgets, const QuickTool& tool, bool form_authoring) {
+                  Widgets& widgets, const QuickTool& tool, bool form_authoring, std::string_view author) {
   view.placements.clear();
   for (const PageDraw& draw : plan.pages) view.placements.emplace_back(draw.page, draw.placement);
   refresh_field_marks(view, document, form_authoring);
@@ -195,6 +196,11 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   for (const PageDraw& draw : plan.pages) {
     const PagePlacement& placement = draw.placement;
     const bool pointer_here = hover && holds(placement.rect, *hover);
+    if (const auto measuring =
+            tool.tag == QuickToolTag::Measure ? measure_ui::from_payload(tool.payload) : std::nullopt) {
+      measure_ui::page_input(list, view, document, draw, sense, pointer_here ? hover : std::nullopt, clicked,
+                             *measuring, author);
+    }
     if (zoom_tool) zoom_snap::page_input(list, zoom_pointer, placement, draw.page, view);
     const render::inspect::PageGeometry* geometry =
         draw.page < document.view().pages.size() ? &document.view().pages[draw.page] : nullptr;

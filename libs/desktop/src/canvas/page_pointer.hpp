@@ -5,6 +5,8 @@
 
 #include <imgui.h>
 
+#include <string_view>
+
 #include "desktop/canvas/canvas_frame.hpp"
 #include "desktop/canvas/quick_tool.hpp"
 #include "desktop/doc_view.hpp"
@@ -14,8 +16,9 @@
 
 namespace vl::desktop::canvas::detail {
 
-// form_authoring: clicks pick form fields (the form tool).
+// form_authoring: clicks pick form fields (the form tool); author: the
+// name new comments and measurements get.
 void page_pointer(ImDrawList& list, DocView& view, const engine::Document& document, const FramePlan& plan, Rect area,
-                  Widgets& widgets, const QuickTool& tool, bool form_authoring);
+                  Widgets& widgets, const QuickTool& tool, bool form_authoring, std::string_view author);
 
 }  // namespace vl::desktop::canvas::detail

@@ -2,6 +2,7 @@
 
 #include "desktop/comment_styles.hpp"
 #include "desktop/fill_sign/fill_sign_tool.hpp"
+#include "desktop/measure_ui/measure_state.hpp"
 
 namespace vl::desktop {
 
@@ -39,9 +40,9 @@ std::optional<std::string> quick_tool_id(const QuickTool& tool) {
       return std::string(comments::command_id(static_cast<CommentTool>(tool.payload)).substr(kPrefix.size()));
     }
     case QuickToolTag::Measure: {
-      constexpr const char* kinds[] = {"distance", "perimeter", "area", "calibrate"};
-      if (tool.payload >= std::size(kinds)) return std::nullopt;
-      return std::string("measure-") + kinds[tool.payload];
+      const std::optional<measure_ui::MeasureTool> measuring = measure_ui::from_payload(tool.payload);
+      if (!measuring) return std::nullopt;
+      return "measure-" + std::string(measure_ui::name(*measuring));
     }
     case QuickToolTag::Crop: return "crop";
     case QuickToolTag::FillSign: {

@@ -40,6 +40,10 @@ struct FoundAnnotation {
   cos::Dictionary dictionary;  // a copy
 };
 
+// The look the measuring tools give a new measurement: the default style
+// in blue, opaque, one point wide.
+annot::AnnotStyle measurement_style();
+
 // The new annotation's index in the page's Annots. The whole measurement is
 // built on a copy of the document that replaces it only on success, so a
 // failure at any step leaves the document as it was.

@@ -20,12 +20,13 @@ namespace vl::desktop::canvas {
 inline constexpr std::uint8_t kBackground[3] = {241, 241, 243};
 
 // One frame of the view's canvas over area, the pointer working with
-// tool (and picking form fields while form_authoring); each page on screen
+// tool (and picking form fields while form_authoring), author naming what
+// its tools add; each page on screen
 // is recorded as a picture. Textures it drops go to retired, destroyed
 // once the frame that may still draw them is over.
 void show(DocView& view, engine::Document& document, shell::Context& context, Rect area,
           const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets,
-          const QuickTool& tool, bool form_authoring);
+          const QuickTool& tool, bool form_authoring, std::string_view author);
 
 // The text selection's rectangles on the screen as the last frame placed
 // its page; empty while the page is not placed or its text not loaded.

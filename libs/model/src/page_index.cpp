@@ -234,15 +234,19 @@ void PageIndex::step(const cos::Document& document, std::vector<Page>* built) {
   // dictionary (which is read when the page itself is asked for). A walk
   // that builds every page reads each in full at once instead.
   const bool root = item.id == *tree_root_;
-  if (std::optional<cos::Dictionary> keys = built ? std::nullopt : document.peek_entries(item.id.number, kNodeKeys);
-      keys && !is_branch(*keys, root)) {
+  std::optional<cos::Dictionary> keys = built ? std::nullopt : document.peek_entries(item.id.number, kNodeKeys);
+  if (keys && !is_branch(*keys, root)) {
     if (cos::Object* annots = keys->get_mut(names::kAnnots)) {
       annotations_.push_back({found_.size(), std::move(*annots)});
     }
     found_.push_back({item.id, std::move(item.inherited)});
     return;
   }
-  const cos::Document::ObjectPtr object = document.object(item.id.number);
+  // A branch the quick reading found is read once, for its kids, and kept
+  // out of the cache: a long document's /Kids arrays would stay there.
+  const cos::Document::ObjectPtr object =
+      keys ? std::make_shared<const cos::Object>(document.detached_object(item.id.number))
+           : document.object(item.id.number);
   const cos::Dictionary* node = object ? object->as_dict() : nullptr;
   if (!node) return;
 

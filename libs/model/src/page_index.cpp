@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <unordered_set>
 #include <utility>
@@ -116,7 +117,7 @@ std::optional<cos::ObjectId> PageIndex::page_id(const cos::Document& document, s
 std::size_t PageIndex::count(const cos::Document& document) {
   const std::lock_guard lock(mutex_);
   walk_until(document, std::numeric_limits<std::size_t>::max());
-  return found_.size();
+  return found_count();
 }
 
 std::vector<std::string> PageIndex::warnings(const cos::Document& document) {
@@ -134,8 +135,8 @@ const std::vector<PageAnnotations>& PageIndex::annotations(const cos::Document& 
 std::vector<Page> PageIndex::all_pages(const cos::Document& document) {
   const std::lock_guard lock(mutex_);
   std::vector<Page> pages;
-  for (const Found& found : found_) {
-    if (std::optional<Page> page = build(document, found)) pages.push_back(std::move(*page));
+  for (std::size_t index = 0; index < found_count(); ++index) {
+    if (std::optional<Page> page = build(document, found_at(index))) pages.push_back(std::move(*page));
   }
   walk_until(document, std::numeric_limits<std::size_t>::max(), &pages);
   return pages;
@@ -144,13 +145,13 @@ std::vector<Page> PageIndex::all_pages(const cos::Document& document) {
 std::optional<PageIndex::Found> PageIndex::find(const cos::Document& document, std::size_t index) {
   if (std::optional<Found> counted = find_by_count(document, index)) return counted;
   walk_until(document, index);
-  if (index >= found_.size()) return std::nullopt;
-  return found_[index];
+  if (index >= found_count()) return std::nullopt;
+  return found_at(index);
 }
 
 std::optional<PageIndex::Found> PageIndex::find_by_count(const cos::Document& document, std::size_t index) {
   const bool walked_all = started_ && stack_.empty();
-  if (index < found_.size() || walked_all || index - found_.size() < count_lookup_distance_) return std::nullopt;
+  if (index < found_count() || walked_all || index - found_count() < count_lookup_distance_) return std::nullopt;
   const std::optional<cos::ObjectId> root_id = document.root_id();
   const cos::Document::ObjectPtr root = root_id ? document.object(root_id->number) : nullptr;
   const cos::Dictionary* catalog = root ? root->as_dict() : nullptr;
@@ -198,6 +199,20 @@ std::optional<Page> PageIndex::build(const cos::Document& document, const Found&
   return make_page(found.id, *node, *found.inherited);
 }
 
+PageIndex::Found PageIndex::found_at(std::size_t index) const {
+  // The last run starting at or before index.
+  const auto run = std::upper_bound(inherited_runs_.begin(), inherited_runs_.end(), index,
+                                    [](std::size_t at, const auto& each) { return at < each.first; });
+  return Found{found_ids_[index], std::prev(run)->second};
+}
+
+void PageIndex::add_found(cos::ObjectId id, std::shared_ptr<const cos::Dictionary> inherited) {
+  if (inherited_runs_.empty() || inherited_runs_.back().second != inherited) {
+    inherited_runs_.emplace_back(found_ids_.size(), std::move(inherited));
+  }
+  found_ids_.push_back(id);
+}
+
 void PageIndex::walk_until(const cos::Document& document, std::size_t pages, std::vector<Page>* built) {
   if (!started_) {
     started_ = true;
@@ -210,7 +225,7 @@ void PageIndex::walk_until(const cos::Document& document, std::size_t pages, std
       queued_ = 1;
     }
   }
-  while (found_.size() <= pages && !stack_.empty()) step(document, built);
+  while (found_count() <= pages && !stack_.empty()) step(document, built);
 }
 
 void PageIndex::reached_again(cos::ObjectId id) {
@@ -237,9 +252,9 @@ void PageIndex::step(const cos::Document& document, std::vector<Page>* built) {
   std::optional<cos::Dictionary> keys = built ? std::nullopt : document.peek_entries(item.id.number, kNodeKeys);
   if (keys && !is_branch(*keys, root)) {
     if (cos::Object* annots = keys->get_mut(names::kAnnots)) {
-      annotations_.push_back({found_.size(), std::move(*annots)});
+      annotations_.push_back({found_count(), std::move(*annots)});
     }
-    found_.push_back({item.id, std::move(item.inherited)});
+    add_found(item.id, std::move(item.inherited));
     return;
   }
   // A branch the quick reading found is read once, for its kids, and kept
@@ -254,8 +269,8 @@ void PageIndex::step(const cos::Document& document, std::vector<Page>* built) {
     // A page keeps its parent's set: its own values win when it is built.
     if (built) built->push_back(make_page(item.id, *node, *item.inherited));
     const cos::Object* annots = object->as_stream() ? nullptr : node->get(names::kAnnots);
-    if (annots) annotations_.push_back({found_.size(), *annots});
-    found_.push_back({item.id, std::move(item.inherited)});
+    if (annots) annotations_.push_back({found_count(), *annots});
+    add_found(item.id, std::move(item.inherited));
     return;
   }
   const cos::Resolved<cos::Object::Array> kids = cos::array(document, *node, names::kKids);

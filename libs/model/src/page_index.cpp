@@ -109,6 +109,8 @@ std::optional<Page> PageIndex::page_entries(const cos::Document& document, std::
 
 std::optional<cos::ObjectId> PageIndex::page_id(const cos::Document& document, std::size_t index) {
   const std::lock_guard lock(mutex_);
+  // A page the walk passed: its id alone, for callers going through them all.
+  if (index < found_count()) return found_ids_[index];
   const std::optional<Found> found = find(document, index);
   if (!found) return std::nullopt;
   return found->id;

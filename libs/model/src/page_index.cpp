@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <unordered_set>
 #include <utility>
@@ -108,6 +109,8 @@ std::optional<Page> PageIndex::page_entries(const cos::Document& document, std::
 
 std::optional<cos::ObjectId> PageIndex::page_id(const cos::Document& document, std::size_t index) {
   const std::lock_guard lock(mutex_);
+  // A page the walk passed: its id alone, for callers going through them all.
+  if (index < found_count()) return found_ids_[index];
   const std::optional<Found> found = find(document, index);
   if (!found) return std::nullopt;
   return found->id;
@@ -116,7 +119,7 @@ std::optional<cos::ObjectId> PageIndex::page_id(const cos::Document& document, s
 std::size_t PageIndex::count(const cos::Document& document) {
   const std::lock_guard lock(mutex_);
   walk_until(document, std::numeric_limits<std::size_t>::max());
-  return found_.size();
+  return found_count();
 }
 
 std::vector<std::string> PageIndex::warnings(const cos::Document& document) {
@@ -134,8 +137,8 @@ const std::vector<PageAnnotations>& PageIndex::annotations(const cos::Document& 
 std::vector<Page> PageIndex::all_pages(const cos::Document& document) {
   const std::lock_guard lock(mutex_);
   std::vector<Page> pages;
-  for (const Found& found : found_) {
-    if (std::optional<Page> page = build(document, found)) pages.push_back(std::move(*page));
+  for (std::size_t index = 0; index < found_count(); ++index) {
+    if (std::optional<Page> page = build(document, found_at(index))) pages.push_back(std::move(*page));
   }
   walk_until(document, std::numeric_limits<std::size_t>::max(), &pages);
   return pages;
@@ -144,13 +147,13 @@ std::vector<Page> PageIndex::all_pages(const cos::Document& document) {
 std::optional<PageIndex::Found> PageIndex::find(const cos::Document& document, std::size_t index) {
   if (std::optional<Found> counted = find_by_count(document, index)) return counted;
   walk_until(document, index);
-  if (index >= found_.size()) return std::nullopt;
-  return found_[index];
+  if (index >= found_count()) return std::nullopt;
+  return found_at(index);
 }
 
 std::optional<PageIndex::Found> PageIndex::find_by_count(const cos::Document& document, std::size_t index) {
   const bool walked_all = started_ && stack_.empty();
-  if (index < found_.size() || walked_all || index - found_.size() < count_lookup_distance_) return std::nullopt;
+  if (index < found_count() || walked_all || index - found_count() < count_lookup_distance_) return std::nullopt;
   const std::optional<cos::ObjectId> root_id = document.root_id();
   const cos::Document::ObjectPtr root = root_id ? document.object(root_id->number) : nullptr;
   const cos::Dictionary* catalog = root ? root->as_dict() : nullptr;
@@ -198,6 +201,20 @@ std::optional<Page> PageIndex::build(const cos::Document& document, const Found&
   return make_page(found.id, *node, *found.inherited);
 }
 
+PageIndex::Found PageIndex::found_at(std::size_t index) const {
+  // The last run starting at or before index.
+  const auto run = std::upper_bound(inherited_runs_.begin(), inherited_runs_.end(), index,
+                                    [](std::size_t at, const auto& each) { return at < each.first; });
+  return Found{found_ids_[index], std::prev(run)->second};
+}
+
+void PageIndex::add_found(cos::ObjectId id, std::shared_ptr<const cos::Dictionary> inherited) {
+  if (inherited_runs_.empty() || inherited_runs_.back().second != inherited) {
+    inherited_runs_.emplace_back(found_ids_.size(), std::move(inherited));
+  }
+  found_ids_.push_back(id);
+}
+
 void PageIndex::walk_until(const cos::Document& document, std::size_t pages, std::vector<Page>* built) {
   if (!started_) {
     started_ = true;
@@ -210,7 +227,7 @@ void PageIndex::walk_until(const cos::Document& document, std::size_t pages, std
       queued_ = 1;
     }
   }
-  while (found_.size() <= pages && !stack_.empty()) step(document, built);
+  while (found_count() <= pages && !stack_.empty()) step(document, built);
 }
 
 void PageIndex::reached_again(cos::ObjectId id) {
@@ -234,15 +251,19 @@ void PageIndex::step(const cos::Document& document, std::vector<Page>* built) {
   // dictionary (which is read when the page itself is asked for). A walk
   // that builds every page reads each in full at once instead.
   const bool root = item.id == *tree_root_;
-  if (std::optional<cos::Dictionary> keys = built ? std::nullopt : document.peek_entries(item.id.number, kNodeKeys);
-      keys && !is_branch(*keys, root)) {
+  std::optional<cos::Dictionary> keys = built ? std::nullopt : document.peek_entries(item.id.number, kNodeKeys);
+  if (keys && !is_branch(*keys, root)) {
     if (cos::Object* annots = keys->get_mut(names::kAnnots)) {
-      annotations_.push_back({found_.size(), std::move(*annots)});
+      annotations_.push_back({found_count(), std::move(*annots)});
     }
-    found_.push_back({item.id, std::move(item.inherited)});
+    add_found(item.id, std::move(item.inherited));
     return;
   }
-  const cos::Document::ObjectPtr object = document.object(item.id.number);
+  // A branch the quick reading found is read once, for its kids, and kept
+  // out of the cache: a long document's /Kids arrays would stay there.
+  const cos::Document::ObjectPtr object =
+      keys ? std::make_shared<const cos::Object>(document.detached_object(item.id.number))
+           : document.object(item.id.number);
   const cos::Dictionary* node = object ? object->as_dict() : nullptr;
   if (!node) return;
 
@@ -250,8 +271,8 @@ void PageIndex::step(const cos::Document& document, std::vector<Page>* built) {
     // A page keeps its parent's set: its own values win when it is built.
     if (built) built->push_back(make_page(item.id, *node, *item.inherited));
     const cos::Object* annots = object->as_stream() ? nullptr : node->get(names::kAnnots);
-    if (annots) annotations_.push_back({found_.size(), *annots});
-    found_.push_back({item.id, std::move(item.inherited)});
+    if (annots) annotations_.push_back({found_count(), *annots});
+    add_found(item.id, std::move(item.inherited));
     return;
   }
   const cos::Resolved<cos::Object::Array> kids = cos::array(document, *node, names::kKids);

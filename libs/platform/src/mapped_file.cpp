@@ -78,6 +78,11 @@ class Mapping {
   Slot* slot_;
 };
 
+// The mapping is private and never written, so its pages are the file's
+// (or the zero pages standing for a lost tail): dropped, they read the same
+// when touched again.
+void release_pages(base::ByteSpan view) { madvise(const_cast<std::uint8_t*>(view.data()), view.size(), MADV_DONTNEED); }
+
 }  // namespace
 
 std::optional<base::SharedBytes> map_file(int fd, std::size_t size) {
@@ -103,7 +108,7 @@ std::optional<base::SharedBytes> map_file(int fd, std::size_t size) {
   }
   auto keeper = std::make_shared<const Mapping>(address, size, taken);
   const base::ByteSpan view(static_cast<const std::uint8_t*>(address), size);
-  return std::make_shared<const base::ReadOnlyBytes>(view, std::move(keeper));
+  return std::make_shared<const base::ReadOnlyBytes>(view, std::move(keeper), release_pages);
 }
 
 }  // namespace vl::platform

@@ -1,6 +1,7 @@
 // Whole files read back exactly as written, whatever their size relative to
 // the read chunks, and a pipe (no size to go by) read to its end; what a
-// mapped file's bytes read when the file changes while they are held.
+// mapped file's bytes read when the file changes while they are held, and
+// after its read pages are let go.
 #include "platform/whole_file.hpp"
 
 #include <fcntl.h>
@@ -12,8 +13,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -92,6 +96,48 @@ TEST(WholeFile, AFileTruncatedWhileHeldReadsZerosWhereItsTailWas) {
   ASSERT_TRUE(staging::replace_file(dir / "f.bin", pattern(5000), staging::NameForm::Automation).ok());
   EXPECT_EQ(**again, base::ByteVec(bytes.begin(), bytes.begin() + kKept));
   EXPECT_EQ(**read_whole_file(dir / "f.bin"), pattern(5000));
+}
+
+// Kilobytes of the process's memory that lie in [begin, end), by the
+// system's own account of its mappings.
+std::size_t resident_kib(const std::uint8_t* begin, const std::uint8_t* end) {
+  std::ifstream maps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  std::size_t kib = 0;
+  while (std::getline(maps, line)) {
+    unsigned long from = 0;
+    unsigned long to = 0;
+    // A mapping's first line starts with its range; its fields with a name.
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {
+      inside = from < reinterpret_cast<std::uintptr_t>(end) && to > reinterpret_cast<std::uintptr_t>(begin);
+      continue;
+    }
+    std::size_t value = 0;
+    if (inside && std::sscanf(line.c_str(), "Rss: %zu kB", &value) == 1) kib += value;
+  }
+  return kib;
+}
+
+// A mapped file read end to end holds its pages until they are let go;
+// let go, they stop counting to the process and read the same again. A
+// file read into a vector is not touched.
+TEST(WholeFile, ReadPagesLetGoReadTheSame) {
+  const testkit::ScratchDir dir;
+  const base::ByteVec bytes = pattern(std::size_t{8} << 20);
+  ASSERT_TRUE(write_whole_file(dir / "f.bin", bytes).ok());
+  const auto read = read_whole_file(dir / "f.bin");
+  ASSERT_TRUE(read.ok());
+  const base::ReadOnlyBytes& held = **read;
+  ASSERT_EQ(held, bytes);
+  EXPECT_GE(resident_kib(held.begin(), held.end()), std::size_t{4} << 10);
+  held.release_read_pages();
+  EXPECT_LT(resident_kib(held.begin(), held.end()), std::size_t{1} << 10);
+  EXPECT_EQ(held, bytes);
+
+  const base::ReadOnlyBytes owned(bytes);
+  owned.release_read_pages();
+  EXPECT_EQ(owned, bytes);
 }
 
 // The zero pages are only for the mappings that reading made: a fault in

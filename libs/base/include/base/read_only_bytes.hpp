@@ -28,8 +28,10 @@ class ReadOnlyBytes {
   ReadOnlyBytes(Iterator first, Iterator last) : ReadOnlyBytes(ByteVec(first, last)) {}
   ReadOnlyBytes(std::initializer_list<std::uint8_t> bytes) : ReadOnlyBytes(ByteVec(bytes)) {}
   // view, valid as long as keeper lives; the keeper goes with the last
-  // holder of these bytes.
-  ReadOnlyBytes(ByteSpan view, std::shared_ptr<const void> keeper) : view_(view), keeper_(std::move(keeper)) {}
+  // holder of these bytes. release, when given, is what
+  // release_read_pages does for the view.
+  ReadOnlyBytes(ByteSpan view, std::shared_ptr<const void> keeper, void (*release)(ByteSpan) = nullptr)
+      : view_(view), keeper_(std::move(keeper)), release_(release) {}
 
   ReadOnlyBytes(const ReadOnlyBytes&) = delete;
   ReadOnlyBytes& operator=(const ReadOnlyBytes&) = delete;
@@ -45,6 +47,13 @@ class ReadOnlyBytes {
   ByteSpan span() const { return view_; }
   // A copy, for the few that must own or change the bytes.
   ByteVec to_vec() const { return ByteVec(begin(), end()); }
+  // For one pass over a large mapped file: lets go of the pages read so
+  // far, so that they stop counting to the process, and a later read takes
+  // them again from the system's file cache. The bytes read the same;
+  // nothing happens to bytes held in a vector.
+  void release_read_pages() const {
+    if (release_ != nullptr) release_(view_);
+  }
 
   friend bool operator==(const ReadOnlyBytes& a, const ReadOnlyBytes& b) { return std::ranges::equal(a, b); }
   friend bool operator==(const ReadOnlyBytes& a, const ByteVec& b) { return std::ranges::equal(a, b); }
@@ -53,6 +62,7 @@ class ReadOnlyBytes {
   ByteVec owned_;
   ByteSpan view_;
   std::shared_ptr<const void> keeper_;
+  void (*release_)(ByteSpan) = nullptr;
 };
 
 using SharedBytes = std::shared_ptr<const ReadOnlyBytes>;

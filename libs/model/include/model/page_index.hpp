@@ -29,6 +29,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cos/document.hpp"
@@ -112,6 +113,10 @@ class PageIndex {
   void step(const cos::Document& document, std::vector<Page>* built);
   void reached_again(cos::ObjectId id);
   std::optional<Page> build(const cos::Document& document, const Found& found) const;
+  // The pages found: how many, the one at index (< found_count()), one more.
+  std::size_t found_count() const { return found_ids_.size(); }
+  Found found_at(std::size_t index) const;
+  void add_found(cos::ObjectId id, std::shared_ptr<const cos::Dictionary> inherited);
 
   std::mutex mutex_;
   std::size_t count_lookup_distance_;
@@ -121,7 +126,11 @@ class PageIndex {
   std::size_t queued_ = 0;
   // Nodes taken.
   cos::ObjectIdSet visited_;
-  std::vector<Found> found_;
+  // The pages found, by id, and what they inherit: siblings come one after
+  // another and share their set, so each run of pages sharing one is
+  // listed once, by its first page.
+  std::vector<cos::ObjectId> found_ids_;
+  std::vector<std::pair<std::size_t, std::shared_ptr<const cos::Dictionary>>> inherited_runs_;
   std::vector<PageAnnotations> annotations_;
   std::vector<std::string> warnings_;
 };

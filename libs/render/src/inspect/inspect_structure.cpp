@@ -1,5 +1,7 @@
 #include "inspect/inspect_structure.hpp"
 
+#include <utility>
+
 #include "inspect/inspector.hpp"
 #include "structure/cos_source.hpp"
 #include "structure/murrelet_source.hpp"
@@ -12,10 +14,10 @@ namespace {
 std::optional<OpenedDocument> inspect_through_file_layer(const std::vector<PageGeometry>& pages, const FileBytes& bytes,
                                                          std::optional<std::string_view> password,
                                                          const cos::Document* file,
-                                                         const structure::WalkedPages* walked, bool fonts,
+                                                         std::optional<structure::WalkedPages> walked, bool fonts,
                                                          std::size_t page_count) {
   std::optional<structure::WalkedPages> known;
-  if (file && walked && !walked->ids.empty()) known = *walked;
+  if (file && walked && !walked->ids.empty()) known = std::move(walked);
   auto source =
       file ? structure::CosSource::over(*file, std::move(known)) : structure::CosSource::open(bytes, password);
   if (!source.ok()) return std::nullopt;
@@ -33,11 +35,11 @@ std::optional<OpenedDocument> inspect_through_file_layer(const std::vector<PageG
 base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<PageGeometry>& pages, FileBytes bytes,
                                                             std::optional<std::string_view> password,
                                                             const cos::Document* file,
-                                                            const structure::WalkedPages* walked, bool fonts,
+                                                            std::optional<structure::WalkedPages> walked, bool fonts,
                                                             std::optional<std::size_t> page_count) {
   const std::size_t count = page_count.value_or(pages.size());
   try {
-    if (auto doc = inspect_through_file_layer(pages, bytes, password, file, walked, fonts, count)) {
+    if (auto doc = inspect_through_file_layer(pages, bytes, password, file, std::move(walked), fonts, count)) {
       return std::move(*doc);
     }
   } catch (...) {

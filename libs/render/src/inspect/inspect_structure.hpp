@@ -21,13 +21,13 @@ namespace vl::render::inspect {
 // again; null: the file layer loads them here. walked: file's pages as the
 // page table's walk found them (so the structure is read page for page as the
 // table lists them, without a second walk or a second reading of each
-// page); null or without ids: the structure walks the page tree itself.
+// page); none or without ids: the structure walks the page tree itself.
 // fonts: whether the font list is read. page_count: every page's, when
 // pages lists only the first (a summary's); none: pages lists them all.
 base::Result<OpenedDocument, std::string> inspect_structure(const std::vector<PageGeometry>& pages, FileBytes bytes,
                                                             std::optional<std::string_view> password,
                                                             const cos::Document* file = nullptr,
-                                                            const structure::WalkedPages* walked = nullptr,
+                                                            std::optional<structure::WalkedPages> walked = std::nullopt,
                                                             bool fonts = true,
                                                             std::optional<std::size_t> page_count = std::nullopt);
 

@@ -65,11 +65,12 @@ Inspector::Inspector(const structure::StructureSource& source)
       }) {
   if (const std::vector<cos::ObjectId>* walked = source_.walked_pages()) {
     page_index_.reserve(walked->size());
-    for (std::size_t i = 0; i < walked->size(); ++i) page_index_.emplace_back((*walked)[i], i);
+    for (std::size_t i = 0; i < walked->size(); ++i)
+      page_index_.emplace_back((*walked)[i], static_cast<std::uint32_t>(i));
   } else {
     const structure::PageMap pages = source_.get_pages();
     page_index_.reserve(pages.size());
-    for (const auto& [number, id] : pages) page_index_.emplace_back(id, number - 1);
+    for (const auto& [number, id] : pages) page_index_.emplace_back(id, static_cast<std::uint32_t>(number - 1));
   }
   // Sorted by object and then index, the last of each object's run is the
   // index it keeps.
@@ -151,7 +152,7 @@ std::optional<std::string> Inspector::name(const Dictionary& dict, std::string_v
   return base::utf8::lossy(*n);
 }
 
-const Object::Array* Inspector::page_annotations(const std::pair<std::size_t, cos::ObjectId>& page) const {
+const Object::Array* Inspector::page_annotations(const PageEntry& page) const {
   const auto& [index, id] = page;
   if (annotations_read_[index]) return page_annotations_[index];
   annotations_read_[index] = true;

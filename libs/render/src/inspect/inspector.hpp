@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -41,6 +42,11 @@ std::optional<std::string> trimmed(const std::string& text);
 // float_of, 0 for anything else.
 float number_or_zero(const cos::Object& value);
 
+// A page's index, from 0, and its object. Page trees hold far fewer than
+// 2^32 pages (the walks stop at a million), and a long document keeps one
+// entry a page, twice.
+using PageEntry = std::pair<std::uint32_t, cos::ObjectId>;
+
 class Inspector {
  public:
   explicit Inspector(const structure::StructureSource& source);
@@ -54,7 +60,7 @@ class Inspector {
   std::size_t page_count() const { return pages_.size(); }
   std::optional<std::size_t> page_of(cos::ObjectId id) const;
   // Page ids ordered by page index.
-  const std::vector<std::pair<std::size_t, cos::ObjectId>>& pages_in_order() const { return pages_; }
+  const std::vector<PageEntry>& pages_in_order() const { return pages_; }
 
   // ---- Shared readers ------------------------------------------------------
   // References followed; nullptr when that fails.
@@ -123,7 +129,7 @@ class Inspector {
   // Each page's /Annots as an array; nullptr when it has none. Read once
   // per page and inspection: the lists walk every page up to three times.
   // page: an entry of pages_in_order.
-  const cos::Object::Array* page_annotations(const std::pair<std::size_t, cos::ObjectId>& page) const;
+  const cos::Object::Array* page_annotations(const PageEntry& page) const;
 
   const structure::StructureSource& source_;
   // The source's objects for the page model's readers; Null reads as missing.
@@ -131,8 +137,8 @@ class Inspector {
   const cos::Dictionary* catalog_ = nullptr;
   // Each page object's index (the last, for an object listed twice) by
   // object, and the same pairs in page order.
-  std::vector<std::pair<cos::ObjectId, std::size_t>> page_index_;
-  std::vector<std::pair<std::size_t, cos::ObjectId>> pages_;
+  std::vector<std::pair<cos::ObjectId, std::uint32_t>> page_index_;
+  std::vector<PageEntry> pages_;
   std::map<base::ByteVec, const cos::Object*> named_destinations_;
   // page_annotations' answers by page index, and whether each is read;
   // arrays written in the page itself are kept in direct_annotations_ (a

@@ -43,6 +43,7 @@ base::Result<OpenedView, OpenError> open_scoped(FileBytes bytes, std::optional<s
   doc.file_size = bytes ? bytes->size() : 0;
   doc.pdf_version = pdf_version(*parsed);
   try {
+    walk_page_tree(*parsed, bytes.get());
     doc.pages = page_table(*parsed, scope.framed_pages, scope.listed_pages);
   } catch (...) {
     return base::err(unreadable("the page tree could not be read: " + failure_text(std::current_exception())));
@@ -66,7 +67,8 @@ base::Result<OpenedView, OpenError> open_scoped(FileBytes bytes, std::optional<s
       }
       walked.ids.push_back(*id);
     }
-    auto inspected = inspect_structure(doc.pages, bytes, password, &parsed->file(), &walked, scope.fonts, page_count);
+    auto inspected =
+        inspect_structure(doc.pages, bytes, password, &parsed->file(), std::move(walked), scope.fonts, page_count);
     if (inspected.ok()) {
       std::string version = std::move(doc.pdf_version);
       const std::uint64_t size = doc.file_size;

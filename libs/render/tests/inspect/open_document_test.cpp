@@ -6,8 +6,11 @@
 #include "base/read_only_bytes.hpp"
 #include "cos/limits.hpp"
 #include "inspect/inspect_structure.hpp"
+#include "inspect/page_table.hpp"
 #include "inspect_test_support.hpp"
+#include "platform/whole_file.hpp"
 #include "render/inspect/summary.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::render::inspect {
 namespace {
@@ -179,6 +182,39 @@ TEST(OpenDocument, SummaryIsTheViewWithoutFontsOrLaterPages) {
     EXPECT_EQ(brief.warnings, full.warnings);
     EXPECT_EQ(full.warnings.size(), count > 10 ? 1u : 0u);
     EXPECT_EQ(brief.pdf_version, full.pdf_version);
+  }
+}
+
+// A long document read from a mapped file lets go of the file's pages as
+// the page tree is walked: what is read after that, comments on every page
+// and the labels, is what the same bytes held in memory give.
+TEST(OpenDocument, AMappedFileLetGoOfWhileWalkedReadsTheSame) {
+  const testkit::ScratchDir dir;
+  const std::size_t count = 3 * kReleasedPages + 5;
+  const FileBytes held = test::pdf(test::document("/PageLabels << /Nums [0 << /S /r >> 3 << /P (x-) >>] >>",
+                                                  static_cast<int>(count), "/Annots [90000 0 R]") +
+                                   obj(90000, "<< /Type /Annot /Subtype /Text /Rect [1 2 3 4] /Contents (note) >>"));
+  ASSERT_TRUE(platform::write_whole_file(dir / "long.pdf", held->span()).ok());
+  const auto mapped = platform::read_whole_file(dir / "long.pdf");
+  ASSERT_TRUE(mapped.ok());
+  for (const bool summary : {true, false}) {
+    SCOPED_TRACE(summary ? "summary" : "view");
+    const auto open = summary ? open_summary : [](FileBytes bytes, std::optional<std::string_view> password) {
+      return open_view(std::move(bytes), password);
+    };
+    const auto from_memory = open(held, std::nullopt);
+    const auto from_file = open(*mapped, std::nullopt);
+    ASSERT_TRUE(from_memory.ok());
+    ASSERT_TRUE(from_file.ok());
+    EXPECT_EQ(from_file->parse->page_count(), count);
+    EXPECT_EQ(from_file->document.annotations.size(), count);
+    EXPECT_EQ(from_file->document.annotations.size(), from_memory->document.annotations.size());
+    ASSERT_EQ(from_file->document.pages.size(), from_memory->document.pages.size());
+    for (std::size_t i = 0; i < from_file->document.pages.size(); ++i) {
+      EXPECT_EQ(from_file->document.pages[i].label, from_memory->document.pages[i].label) << i;
+      EXPECT_EQ(from_file->document.pages[i].width, from_memory->document.pages[i].width) << i;
+    }
+    EXPECT_EQ(from_file->document.warnings, from_memory->document.warnings);
   }
 }
 

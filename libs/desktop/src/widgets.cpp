@@ -157,7 +157,7 @@ bool Widgets::button(std::string_view label, bool enabled) {
 }
 
 std::array<float, 2> Widgets::pill_size(std::string_view label) {
-  return {text_size(theme::proportional(kPillText), drawable(shown_part(label))).x + 2 * ui_scale::px(kPillPadding),
+  return {text_size(theme::medium(kPillText), drawable(shown_part(label))).x + 2 * ui_scale::px(kPillPadding),
           ui_scale::px(kPillHeight)};
 }
 
@@ -180,9 +180,9 @@ bool Widgets::pill_button(std::string_view label, bool primary, const theme::Pal
     list.AddRect(min, max, shade(palette.border, enabled), radius, 0, ui_scale::px(1.2f));
   }
   const std::string shown = drawable(shown_part(text));
-  const ImVec2 extent = text_size(theme::proportional(kPillText), shown);
+  const ImVec2 extent = text_size(theme::medium(kPillText), shown);
   draw_text(ImVec2(std::round(min.x + ui_scale::px(kPillPadding)), std::round((min.y + max.y - extent.y) / 2)),
-            theme::proportional(kPillText), shade(primary ? theme::Colour{255, 255, 255, 255} : palette.text, enabled),
+            theme::medium(kPillText), shade(primary ? theme::Colour{255, 255, 255, 255} : palette.text, enabled),
             shown);
   return clickable(id, "Button", std::string(shown_part(text)), enabled, pressed);
 }

@@ -22,6 +22,7 @@ struct BakedFont {
 
 struct ContextState {
   float ui_scale = 1;
+  float pixel_density = 1;  // physical pixels per window point the fonts are baked for
   bool fonts_installed = false;
   // Indexed by theme::Family; the regular face serves the two weights' lists too.
   std::array<std::optional<system_fonts::FaceData>, 4> faces;

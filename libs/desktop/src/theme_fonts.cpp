@@ -127,11 +127,22 @@ void build_fonts(float factor) {
   atlas.Clear();
   state->baked.clear();
   for (const Bake& b : kBakes) {
-    bake(atlas, *state, b.family, b.points * factor);
-    state->baked.push_back({b.family, b.points, atlas.Fonts.back(), atlas.Fonts.Size - 1});
+    bake(atlas, *state, b.family, b.points * factor * state->pixel_density);
+    ImFont* face = atlas.Fonts.back();
+    // Measured and laid out in window points, drawn from glyphs as large
+    // as the screen shows them.
+    face->Scale = 1 / state->pixel_density;
+    state->baked.push_back({b.family, b.points, face, atlas.Fonts.Size - 1});
   }
   state->ui_scale = factor;
   ++state->font_builds;
+}
+
+void follow_pixel_density(float pixels_per_point) {
+  ContextState* state = context_state();
+  if (state == nullptr || !(pixels_per_point > 0) || pixels_per_point == state->pixel_density) return;
+  state->pixel_density = pixels_per_point;
+  if (state->fonts_installed) build_fonts(state->ui_scale);
 }
 
 std::vector<std::string> family_faces(Family family) {
@@ -173,7 +184,7 @@ Font semibold(float points) { return font(Family::Semibold, points); }
 FontScope::FontScope(const Font& font) {
   ImGui::PushFont(font.face);
   window_scale_ = ImGui::GetCurrentWindow()->FontWindowScale;
-  const float baked = ImGui::GetFont()->FontSize;
+  const float baked = ImGui::GetFont()->FontSize * ImGui::GetFont()->Scale;
   if (baked > 0 && font.size > 0) ImGui::SetWindowFontScale(font.size / baked);
 }
 

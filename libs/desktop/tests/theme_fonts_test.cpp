@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -206,6 +207,37 @@ TEST(ThemeFonts, AtlasIsRebuiltOncePerScaleChange) {
   ASSERT_TRUE(app.apply_setting_override("ui-scale", "300%").ok());
   for (int frame = 0; frame < 5; ++frame) draw_frame(shell, app);
   EXPECT_EQ(shell.font_uploads(), uploads + 1);
+}
+
+// The Open button's rectangle in window points.
+std::array<float, 4> open_button(App& app) {
+  for (const auto& [id, node] : app.tree().nodes) {
+    if (node.role == "Button" && node.label == "Open" && node.rect) return *node.rect;
+  }
+  ADD_FAILURE() << "no Open button";
+  return {};
+}
+
+TEST(ThemeFonts, DenseScreensGetGlyphsAtTheirPixelsAndTheSameLayout) {
+  shell::TestShell plain;
+  App plain_app;
+  draw_frame(plain, plain_app);
+  const std::array<float, 4> at_one = open_button(plain_app);
+
+  shell::TestShell dense({1440, 920}, 2);
+  App app;
+  draw_frame(dense, app);
+  EXPECT_EQ(dense.font_uploads(), 1);  // baked for the density from the first frame
+  const theme::Font body = theme::proportional(13);
+  EXPECT_FLOAT_EQ(body.size, 13);
+  EXPECT_FLOAT_EQ(body.face->FontSize, 26);
+  EXPECT_EQ(open_button(app), at_one);
+
+  ASSERT_TRUE(app.apply_setting_override("ui-scale", "150").ok());
+  draw_frame(dense, app);
+  EXPECT_EQ(dense.font_uploads(), 2);
+  EXPECT_FLOAT_EQ(theme::semibold(18).size, 27);
+  EXPECT_FLOAT_EQ(theme::semibold(18).face->FontSize, 54);
 }
 
 TEST(SystemFonts, AFaceIsTakenOnlyWhenItHasTheCharacter) {

@@ -45,6 +45,10 @@ void install_fonts(const FontFiles& files, const std::optional<system_fonts::Fac
 // fallback first when none are. Called between frames only; the shell
 // uploads the new atlas before the next frame.
 void build_fonts(float factor);
+// Bakes the fonts for a screen of that many physical pixels per window
+// point (a high-density display), rebuilding them when it changed; sizes
+// and layout stay in window points.
+void follow_pixel_density(float pixels_per_point);
 // The faces of the family in the installed set, first to last.
 std::vector<std::string> family_faces(Family family);
 // Atlas builds requested in this toolkit context so far.

@@ -255,6 +255,14 @@ TEST(SystemFonts, AFaceIsTakenOnlyWhenItHasTheCharacter) {
   EXPECT_FALSE(system_fonts::load_font_file(dir / "none.ttf", U'A'));
   std::ofstream(dir / "short.ttf") << "ttcf";
   EXPECT_FALSE(system_fonts::load_font_file(dir / "short.ttf", U'A'));
+  // Cut short, its tables run past the end of the file.
+  const std::filesystem::path cut = dir / "cut.ttf";
+  std::filesystem::copy_file(kDejaVu, cut);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(kDejaVu) / 2);
+  EXPECT_FALSE(system_fonts::load_font_file(cut, U'\u0627'));
+  // A collection header listing more faces than the file holds offsets for.
+  std::ofstream(dir / "many.ttc", std::ios::binary) << std::string("ttcf\0\1\0\0\0\0\0\x10", 12);
+  EXPECT_FALSE(system_fonts::load_font_file(dir / "many.ttc", U'A'));
   // The font followed by zeros up to the size limit, and one byte past it.
   for (const std::uintmax_t size : {system_fonts::kMaxFileSize, system_fonts::kMaxFileSize + 1}) {
     const std::filesystem::path padded = dir / ("padded" + std::to_string(size) + ".ttf");

@@ -29,6 +29,9 @@ packages=(
   # fonts
   fonts-urw-base35 fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   fonts-dancingscript fonts-morisawa-bizud-gothic fonts-morisawa-bizud-mincho
+  # the desktop program's interface faces, read at start-up (DejaVu Sans
+  # from fonts-dejavu-core draws the Arabic they lack)
+  fonts-inter fonts-jetbrains-mono
   # Adobe's CID-to-Unicode tables of the CJK collections, packed into the fonts library
   poppler-data
   # peer tools used as test oracles and in benchmarks

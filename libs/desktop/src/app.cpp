@@ -11,6 +11,7 @@
 #include "desktop/canvas/notice_bar.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/organise/organise_view.hpp"
+#include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "file_picker.hpp"
 #include "platform/desktop_theme.hpp"
@@ -131,6 +132,7 @@ base::Status<std::string> App::run_command(std::string_view id) {
 
 void App::raw_input(shell::Context& context, std::vector<shell::Event>& events) {
   if (plugin_) plugin_->input_hook(context, events);
+  theme::follow_pixel_density(context.pixels_per_point());
   ui_scale::apply(ui_scale::effective(settings_.ui_scale), applied_ui_scale_);
 }
 

@@ -11,6 +11,7 @@
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/palette.hpp"
+#include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "file_picker.hpp"
 #include "path_choice.hpp"
@@ -27,7 +28,10 @@ constexpr float kRangeDialogWidth = 520;
 constexpr std::size_t kListedFiles = 8;
 
 void heading(Widgets& widgets, std::string_view english) {
-  widgets.label(i18n::tr(english));
+  {
+    const theme::FontScope title(theme::semibold(18));
+    widgets.label(i18n::tr(english));
+  }
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
 }
 

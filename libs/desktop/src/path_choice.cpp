@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "desktop/i18n.hpp"
+#include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "shell/key.hpp"
 
@@ -24,7 +25,10 @@ DialogAnswer choose_path(Widgets& widgets, const PathChoice& choice, std::string
   if (!ImGui::BeginPopupModal(choice.id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
     return DialogAnswer::None;
   }
-  widgets.label(choice.title);
+  {
+    const theme::FontScope title(theme::semibold(18));
+    widgets.label(choice.title);
+  }
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   if (body) body();
   ImGui::SetNextItemWidth(ui_scale::px(choice.width));

@@ -8,6 +8,8 @@
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
+#include "context_state.hpp"
+#include "desktop/theme_fonts.hpp"
 #include "number_text.hpp"
 
 namespace vl::desktop::ui_scale {
@@ -53,13 +55,14 @@ void apply(float factor, std::optional<float>& applied) {
   sized.ScaleAllSizes(factor);
   std::copy(std::begin(style.Colors), std::end(style.Colors), std::begin(sized.Colors));
   style = sized;
-  ImGui::GetIO().FontGlobalScale = factor;
+  // Text is baked at the new size rather than the old glyphs stretched.
+  theme::build_fonts(factor);
   applied = factor;
 }
 
 float px(float points) {
-  if (ImGui::GetCurrentContext() == nullptr) return points;
-  return points * ImGui::GetIO().FontGlobalScale;
+  const ContextState* state = context_state();
+  return state ? points * state->ui_scale : points;
 }
 
 }  // namespace vl::desktop::ui_scale

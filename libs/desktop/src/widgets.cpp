@@ -11,6 +11,7 @@
 
 #include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 
 namespace vl::desktop {
@@ -36,12 +37,12 @@ std::array<float, 4> last_item_rect() {
   return {min.x, min.y, max.x, max.y};
 }
 
-ImVec2 text_size(float size, std::string_view text) {
-  return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
+ImVec2 text_size(const theme::Font& font, std::string_view text) {
+  return font.face->CalcTextSizeA(font.size, FLT_MAX, 0, text.data(), text.data() + text.size());
 }
 
-void draw_text(ImVec2 at, float size, ImU32 colour, std::string_view text) {
-  ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, colour, text.data(), text.data() + text.size());
+void draw_text(ImVec2 at, const theme::Font& font, ImU32 colour, std::string_view text) {
+  ImGui::GetWindowDrawList()->AddText(font.face, font.size, at, colour, text.data(), text.data() + text.size());
 }
 
 // Faded as the toolkit fades its own disabled widgets.
@@ -156,7 +157,7 @@ bool Widgets::button(std::string_view label, bool enabled) {
 }
 
 std::array<float, 2> Widgets::pill_size(std::string_view label) {
-  return {text_size(ui_scale::px(kPillText), drawable(shown_part(label))).x + 2 * ui_scale::px(kPillPadding),
+  return {text_size(theme::medium(kPillText), drawable(shown_part(label))).x + 2 * ui_scale::px(kPillPadding),
           ui_scale::px(kPillHeight)};
 }
 
@@ -179,9 +180,10 @@ bool Widgets::pill_button(std::string_view label, bool primary, const theme::Pal
     list.AddRect(min, max, shade(palette.border, enabled), radius, 0, ui_scale::px(1.2f));
   }
   const std::string shown = drawable(shown_part(text));
-  const ImVec2 extent = text_size(ui_scale::px(kPillText), shown);
+  const ImVec2 extent = text_size(theme::medium(kPillText), shown);
   draw_text(ImVec2(std::round(min.x + ui_scale::px(kPillPadding)), std::round((min.y + max.y - extent.y) / 2)),
-            ui_scale::px(kPillText), shade(primary ? theme::Colour{255, 255, 255, 255} : palette.text, enabled), shown);
+            theme::medium(kPillText), shade(primary ? theme::Colour{255, 255, 255, 255} : palette.text, enabled),
+            shown);
   return clickable(id, "Button", std::string(shown_part(text)), enabled, pressed);
 }
 
@@ -189,13 +191,14 @@ bool Widgets::underline_tab(std::string_view label, bool selected, const theme::
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
   const std::string shown = drawable(shown_part(text));
-  const ImVec2 extent = text_size(ui_scale::px(kTabText), shown);
+  const theme::Font font = selected ? theme::semibold(kTabText) : theme::medium(kTabText);
+  const ImVec2 extent = text_size(font, shown);
   const bool pressed =
       ImGui::InvisibleButton(text.c_str(), ImVec2(extent.x + 2 * ui_scale::px(kTabPadding), ui_scale::px(kTabHeight)));
   const bool hovered = ImGui::IsItemHovered();
   const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-  draw_text(ImVec2(std::round(min.x + ui_scale::px(kTabPadding)), std::round((min.y + max.y - extent.y) / 2)),
-            ui_scale::px(kTabText), theme::packed(selected || hovered ? palette.text : palette.text_muted), shown);
+  draw_text(ImVec2(std::round(min.x + ui_scale::px(kTabPadding)), std::round((min.y + max.y - extent.y) / 2)), font,
+            theme::packed(selected || hovered ? palette.text : palette.text_muted), shown);
   if (selected)
     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(min.x, max.y - ui_scale::px(2)), max,
                                               theme::packed(palette.accent));
@@ -215,10 +218,11 @@ void Widgets::section_heading(std::string_view title, const theme::Palette& pale
   const float start = at.x;
   const ImU32 colour = theme::packed(palette.text_secondary);
   const std::string shown = drawable(upper);
+  const theme::Font font = theme::semibold(kHeadingText);
   for (std::size_t c = 0; c < shown.size();) {
     const std::string_view letter = std::string_view(shown).substr(c, base::utf8::read(shown, c).length);
-    draw_text(at, ui_scale::px(kHeadingText), colour, letter);
-    at.x += text_size(ui_scale::px(kHeadingText), letter).x + ui_scale::px(kHeadingSpacing);
+    draw_text(at, font, colour, letter);
+    at.x += text_size(font, letter).x + ui_scale::px(kHeadingSpacing);
     c += letter.size();
   }
   ImGui::Dummy(ImVec2(at.x - start, ui_scale::px(kHeadingText)));
@@ -227,13 +231,18 @@ void Widgets::section_heading(std::string_view title, const theme::Palette& pale
 }
 
 void Widgets::fitted_label(std::string_view text, std::array<float, 2> box, float size, const theme::Colour& colour) {
+  fitted_label(text, box, theme::Font{ImGui::GetFont(), size}, colour);
+}
+
+void Widgets::fitted_label(std::string_view text, std::array<float, 2> box, const theme::Font& font,
+                           const theme::Colour& colour) {
   const std::string whole(text);
   const std::string shown =
-      fit_to_width(drawable(whole), box[0], ellipsis(), [size](std::string_view t) { return text_size(size, t).x; });
+      fit_to_width(drawable(whole), box[0], ellipsis(), [&font](std::string_view t) { return text_size(font, t).x; });
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(box[0], box[1]));
-  const ImVec2 extent = text_size(size, shown);
-  draw_text(ImVec2(at.x, std::round(at.y + (box[1] - extent.y) / 2)), size, theme::packed(colour), shown);
+  const ImVec2 extent = text_size(font, shown);
+  draw_text(ImVec2(at.x, std::round(at.y + (box[1] - extent.y) / 2)), font, theme::packed(colour), shown);
   if (shown != whole && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", whole.c_str());
   add(ImGui::GetID(("##label:" + whole).c_str()), "Label").label = whole;
 }
@@ -468,9 +477,9 @@ Widgets::ToolPress Widgets::tool_button(std::string_view text, std::string_view 
   }
   const ImU32 ink = selected ? IM_COL32_WHITE : theme::packed(palette.text);
   const std::string shown = drawable(text);
-  const ImVec2 extent = text_size(ui_scale::px(kToolText), shown);
+  const ImVec2 extent = text_size(theme::proportional(kToolText), shown);
   draw_text(ImVec2(std::round((min.x + max.x - extent.x) / 2), std::round((min.y + max.y - extent.y) / 2)),
-            ui_scale::px(kToolText), ink, shown);
+            theme::proportional(kToolText), ink, shown);
   if (has_menu) {
     const float p4 = ui_scale::px(4), p9 = ui_scale::px(9);
     list.AddTriangleFilled(ImVec2(max.x - p4, max.y - p4), ImVec2(max.x - p9, max.y - p4),
@@ -492,9 +501,9 @@ bool Widgets::menu_row(std::string_view label, bool checked, const theme::Palett
   ImDrawList& list = *ImGui::GetWindowDrawList();
   if (ImGui::IsItemHovered()) list.AddRectFilled(min, max, theme::packed(palette.hover_fill), ui_scale::px(4));
   const std::string shown = drawable(shown_part(text));
-  const ImVec2 extent = text_size(ui_scale::px(kToolText), shown);
+  const ImVec2 extent = text_size(theme::proportional(kToolText), shown);
   draw_text(ImVec2(std::round(min.x + ui_scale::px(kRowLabel)), std::round((min.y + max.y - extent.y) / 2)),
-            ui_scale::px(kToolText), theme::packed(palette.text), shown);
+            theme::proportional(kToolText), theme::packed(palette.text), shown);
   if (checked) {
     // A check mark drawn as two strokes: the font has no such glyph.
     const float left = max.x - ui_scale::px(24), top = min.y + ui_scale::px(7), side = ui_scale::px(14);

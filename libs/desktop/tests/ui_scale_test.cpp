@@ -13,6 +13,7 @@
 #include "desktop/app.hpp"
 #include "desktop/docking/dock_view.hpp"
 #include "desktop/organise/grid_layout.hpp"
+#include "desktop/theme_fonts.hpp"
 #include "shell/test_shell.hpp"
 
 namespace vl::desktop {
@@ -100,7 +101,9 @@ TEST(UiScale, ToolkitDrawsLargerInWindowPoints) {
 
   ASSERT_TRUE(app.apply_setting_override("ui-scale", "200").ok());
   const std::array<float, 4> large = first_button(app, shell);
-  EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 2.0f);
+  // Text is baked at the larger size, not the small one stretched.
+  EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f);
+  EXPECT_EQ(theme::proportional(13).face->FontSize, 26.0f);
   EXPECT_EQ(ImGui::GetStyle().FramePadding.x, plain.FramePadding.x * 2);
   EXPECT_EQ(ImGui::GetStyle().ItemSpacing.y, plain.ItemSpacing.y * 2);
   EXPECT_EQ(ImGui::GetStyle().Colors[ImGuiCol_Text].x, dark_text.x);  // still the dark theme
@@ -131,7 +134,7 @@ TEST(UiScale, ToolkitDrawsLargerInWindowPoints) {
   first_button(app, shell);
   ASSERT_TRUE(app.apply_setting_override("ui-scale", "auto").ok());
   const std::array<float, 4> again = first_button(app, shell);
-  EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f);
+  EXPECT_EQ(theme::proportional(13).face->FontSize, 13.0f);
   EXPECT_EQ(ImGui::GetStyle().FramePadding.x, plain.FramePadding.x);
   EXPECT_EQ(again, normal);
   EXPECT_EQ(ui_scale::px(40), 40.0f);

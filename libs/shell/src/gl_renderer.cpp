@@ -84,15 +84,19 @@ bool GlRenderer::start(Renderer renderer) {
                         reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
   glBindVertexArray(0);
 
+  return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::upload_fonts(ImFontAtlas& atlas) {
+  if (font_) glDeleteTextures(1, &font_);
   unsigned char* pixels = nullptr;
   int width = 0;
   int height = 0;
-  ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
   font_ = static_cast<unsigned>(
       create_texture(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                      std::span<const std::uint8_t>(pixels, static_cast<std::size_t>(width) * height * 4)));
-  ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(font_)));
-  return glGetError() == GL_NO_ERROR;
+  atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(font_)));
 }
 
 void GlRenderer::stop() {

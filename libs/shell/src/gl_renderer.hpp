@@ -9,6 +9,7 @@
 #include "shell/window.hpp"
 
 struct ImDrawData;
+struct ImFontAtlas;
 
 namespace vl::shell::detail {
 
@@ -18,6 +19,8 @@ class GlRenderer {
   bool start(Renderer renderer);
   void stop();
   void draw(ImDrawData* data, int framebuffer_width, int framebuffer_height);
+  // Replaces the font texture with the atlas's (built by then).
+  void upload_fonts(ImFontAtlas& atlas);
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba);
   void destroy_texture(TextureId texture);
 

@@ -218,6 +218,11 @@ class GlfwShell : public Shell {
 
   void present() override { glfwSwapBuffers(window_); }
 
+  void upload_fonts(ImFontAtlas& atlas) override {
+    renderer_.upload_fonts(atlas);
+    must_draw();
+  }
+
  private:
   static GlfwShell* self(GLFWwindow* w) { return static_cast<GlfwShell*>(glfwGetWindowUserPointer(w)); }
 

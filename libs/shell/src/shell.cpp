@@ -38,6 +38,8 @@ class Shell::Wake : public Waker {
 
 namespace {
 
+constexpr const char* kLogTarget = "vellarin_shell";
+
 // Which button or key an event changes, for telling when a second change
 // must wait for the next frame.
 std::optional<int> changed_input(const Event& event) {
@@ -176,6 +178,20 @@ void Shell::apply_events(const std::vector<Event>& events) {
   io.KeySuper = injected.mac_cmd || down({Key::LeftSuper, Key::RightSuper});
 }
 
+void Shell::build_fonts() {
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  if (atlas.IsBuilt()) return;
+  if (!atlas.Build()) {
+    VL_LOG(Warn, kLogTarget, "the interface fonts could not be built; drawing with the built-in font");
+    atlas.Clear();
+    atlas.AddFontDefault();
+    atlas.Build();
+  }
+  upload_fonts(atlas);
+  // The texture holds them now.
+  atlas.ClearTexData();
+}
+
 void Shell::run_frame(Application& app) {
   ImGui::SetCurrentContext(imgui_);
   wake_->take();
@@ -188,6 +204,7 @@ void Shell::run_frame(Application& app) {
   input_.screenshots = std::move(delivered_);
   delivered_.clear();
   app.raw_input(*this, input_.events);
+  build_fonts();
   const bool had_events = !input_.events.empty();
 
   ImGuiIO& io = ImGui::GetIO();

@@ -7,13 +7,7 @@
 namespace vl::shell {
 
 TestShell::TestShell(Size size, float pixels_per_point)
-    : Shell([this] { return clock_; }, nullptr), size_(size), pixels_per_point_(pixels_per_point) {
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-  ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(std::intptr_t{1}));
-}
+    : Shell([this] { return clock_; }, nullptr), size_(size), pixels_per_point_(pixels_per_point) {}
 
 TestShell::~TestShell() = default;
 
@@ -41,6 +35,17 @@ base::Status<std::string> TestShell::copy_image(std::uint32_t width, std::uint32
   }
   clipboard_image_ = WindowImage{0, width, height, {rgba.begin(), rgba.end()}};
   return base::ok_status<std::string>();
+}
+
+void TestShell::upload_fonts(ImFontAtlas& atlas) {
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  atlas.SetTexID(reinterpret_cast<ImTextureID>(std::intptr_t{1}));
+  font_atlas_ = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+  ++font_uploads_;
+  must_draw();
 }
 
 TextureId TestShell::create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) {

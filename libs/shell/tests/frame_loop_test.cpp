@@ -2,9 +2,11 @@
 #include <imgui.h>
 
 #include <functional>
+#include <string>
 #include <thread>
 #include <utility>
 
+#include "base/log.hpp"
 #include "shell/test_shell.hpp"
 
 namespace vl::shell {
@@ -162,6 +164,66 @@ TEST(TestShell, InjectedModifiersHoldOnlyForTheirFrame) {
   shell.send({KeyEvent{Key::S, true, false, command}});
   shell.pump_until_idle(app);
   EXPECT_EQ(ctrl, (std::vector<bool>{true, false}));
+}
+
+// Fonts an application changes between frames: built and uploaded before
+// the frame that draws with them, once, and the toolkit's own font when
+// they cannot be built, so the window still draws.
+class FontChanger : public Recorder {
+ public:
+  void raw_input(Context&, std::vector<Event>&) override {
+    if (!change) return;
+    change = false;
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    atlas.Clear();
+    ImFontConfig config;
+    config.SizePixels = 26;
+    atlas.AddFontDefault(&config);
+    if (broken) {
+      // A TrueType header whose table directory is empty: no glyphs to read.
+      static unsigned char header[12] = {0, 1, 0, 0};
+      config.FontDataOwnedByAtlas = false;
+      config.MergeMode = true;
+      atlas.AddFontFromMemoryTTF(header, sizeof header, 26, &config);
+    }
+  }
+  bool change = false;
+  bool broken = false;
+};
+
+TEST(TestShell, ChangedFontsAreUploadedOnceBeforeTheNextFrame) {
+  TestShell shell;
+  FontChanger app;
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+  EXPECT_EQ(shell.font_uploads(), 1);  // the toolkit's own font, on the first frame
+
+  app.change = true;
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+  EXPECT_EQ(shell.font_uploads(), 2);
+  EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 26);
+  for (int frame = 0; frame < 3; ++frame) {
+    shell.request_repaint();
+    shell.pump_until_idle(app);
+  }
+  EXPECT_EQ(shell.font_uploads(), 2);
+
+  std::vector<std::string> warnings;
+  base::log::set_sink([&](base::log::Level level, std::string_view, std::string_view message) {
+    if (level == base::log::Level::Warn) warnings.emplace_back(message);
+  });
+  app.change = app.broken = true;
+  const std::size_t frames = app.frames.size();
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+  base::log::set_sink({});
+  EXPECT_GT(app.frames.size(), frames);
+  EXPECT_EQ(shell.font_uploads(), 3);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "the interface fonts could not be built; drawing with the built-in font");
+  ASSERT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1);
+  EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 13);
 }
 
 }  // namespace

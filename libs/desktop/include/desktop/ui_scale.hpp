@@ -34,10 +34,11 @@ float effective(std::optional<float> setting, float automatic = 1.0f);
 // to 0..1000, as the preferences show it.
 std::uint32_t percent(float factor);
 
-// Hands the factor to the toolkit (text and widget sizes, the colours
-// kept) when it differs from the one applied last, which it then records.
-// Called between frames: the toolkit takes a new text size as a frame
-// begins, and sizes and text then change together.
+// Hands the factor to the toolkit (widget sizes, the colours kept, and
+// the fonts rebuilt at the new text size) when it differs from the one
+// applied last, which it then records. Called between frames: the shell
+// uploads the rebuilt fonts as the next frame begins, and sizes and text
+// then change together.
 void apply(float factor, std::optional<float>& applied);
 
 // A fixed layout size in window points at the applied factor: what every

@@ -16,6 +16,7 @@
 
 #include "desktop/a11y.hpp"
 #include "desktop/palette.hpp"
+#include "desktop/theme_fonts.hpp"
 #include "shell/context.hpp"
 
 namespace vl::desktop {
@@ -114,6 +115,9 @@ class Widgets {
   // an ellipsis when it does not fit; the whole text shows on hover and is
   // the label automation reads.
   void fitted_label(std::string_view text, std::array<float, 2> box, float size, const theme::Colour& colour);
+  // The same in a font of the theme (a dialog's semibold title).
+  void fitted_label(std::string_view text, std::array<float, 2> box, const theme::Font& font,
+                    const theme::Colour& colour);
   // A button showing a short text, known by its tooltip (hover text and
   // accessible label), at least width wide and wide enough for the text.
   bool icon_button(std::string_view text, std::string_view tooltip, bool enabled = true, float width = 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desktop/i18n.hpp"
+#include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::bulk_fields {
@@ -178,7 +179,8 @@ std::string_view hint(const BulkFieldState& s) {
 DialogButtons show(Widgets& widgets, BulkFieldState& state, const theme::Palette& palette) {
   const float width = ui_scale::px(kContentWidth);
   ImGui::Dummy(ImVec2(width, 0));
-  widgets.fitted_label(i18n::tr("Shared Field Properties"), {width, ui_scale::px(26)}, ui_scale::px(18), palette.text);
+  widgets.fitted_label(i18n::tr("Shared Field Properties"), {width, ui_scale::px(26)}, theme::semibold(18),
+                       palette.text);
   widgets.label(i18n::fill(i18n::tr("{n} fields selected"), {{"n", std::to_string(state.names.size())}}));
   widgets.fitted_label(i18n::tr("Only checked properties will change. Mixed means the selected fields have different "
                                 "values."),

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <string>
 
+#include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::docking {
@@ -38,7 +39,7 @@ void outline(ImDrawList& list, const ui::Rect& r, ImU32 c, float width) {
 }
 
 void centred_text(ImDrawList& list, const ui::Rect& r, const std::string& text, ImU32 c, float size) {
-  ImFont* font = ImGui::GetFont();
+  ImFont* font = dock_font();
   const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
   list.PushClipRect(at(r.min_x, r.min_y), at(r.max_x, r.max_y), true);
   list.AddText(font, size, at(r.min_x + (r.width() - extent.x) / 2, r.min_y + (r.height() - extent.y) / 2), c,
@@ -76,6 +77,8 @@ bool in_stack(const dock::FramePlan& plan, const dock::PanelId& panel) {
 }
 
 }  // namespace
+
+ImFont* dock_font() { return theme::medium(dock::DockStyle{}.font_size).face; }
 
 DockColours dock_colours(const theme::Palette& p) {
   theme::Colour tint = p.accent;

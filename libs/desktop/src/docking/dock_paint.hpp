@@ -22,6 +22,10 @@ struct DockColours {
 };
 DockColours dock_colours(const theme::Palette& palette);
 
+// The surface's texts (tab titles, the overflow and collapse marks) are in
+// the medium weight, measured and drawn alike.
+ImFont* dock_font();
+
 // Which part of the plan one pass paints: the docked tree, or one window.
 using PanelFilter = std::function<bool(const dock::PanelId&)>;
 

@@ -91,7 +91,7 @@ void take_arrow_keys(const dock::DockSurface& surface, const dock::FramePlan& pl
 }
 
 float text_width(std::string_view text, float size) {
-  return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+  return dock_font()->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
 }
 
 std::array<float, 4> corners(const ui::Rect& r) { return {r.min_x, r.min_y, r.max_x, r.max_y}; }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "desktop/i18n.hpp"
+#include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::print_ui {
@@ -278,9 +279,10 @@ DialogAnswer show_dialog(Widgets& widgets, PrintSettings& settings, const SheetP
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, ui_scale::px(1));
   const float left = ImGui::GetCursorPosX();
   ImGui::Dummy(ImVec2(ui_scale::px(kContentWidth), 0));
-  ImGui::SetWindowFontScale(kTitleSize / ImGui::GetFont()->FontSize);
-  widgets.label(i18n::tr("Print"));
-  ImGui::SetWindowFontScale(1);
+  {
+    const theme::FontScope title(theme::semibold(kTitleSize));
+    widgets.label(i18n::tr("Print"));
+  }
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   settings_column(widgets, settings, palette, sizes.size());
   ImGui::SameLine(0, ui_scale::px(kColumnGap));

@@ -18,6 +18,7 @@
 #include "shell/context.hpp"
 
 struct ImDrawData;
+struct ImFontAtlas;
 struct ImGuiContext;
 
 namespace vl::shell {
@@ -67,6 +68,8 @@ class Shell : public Context {
   // one: the window was uncovered or resized, or a texture came or went.
   void must_draw() { must_draw_ = true; }
 
+  // Makes the built atlas the font texture (its pixels are dropped after).
+  virtual void upload_fonts(ImFontAtlas& atlas) = 0;
   virtual void render(ImDrawData* data) = 0;
   // The pixels just drawn, before they are shown.
   virtual WindowImage read_window() = 0;
@@ -74,6 +77,9 @@ class Shell : public Context {
 
  private:
   void apply_events(const std::vector<Event>& events);
+  // Builds and uploads the fonts when the application changed them (or
+  // on the first frame); the toolkit's built-in font when they fail.
+  void build_fonts();
 
   std::function<double()> clock_;
   std::shared_ptr<Wake> wake_;

@@ -50,10 +50,14 @@ class TestShell : public Shell {
   bool closed() const { return closed_; }
   int focus_requests() const { return focus_requests_; }
   std::size_t texture_count() const { return textures_.size(); }
+  // Font atlases uploaded so far, and the last one's size in pixels.
+  int font_uploads() const { return font_uploads_; }
+  std::pair<std::uint32_t, std::uint32_t> font_atlas_size() const { return font_atlas_; }
   // The colour the fake screenshot has at a physical pixel.
   static std::uint32_t pattern(std::uint32_t x, std::uint32_t y) { return (x & 0xFF) | ((y & 0xFF) << 8); }
 
  protected:
+  void upload_fonts(ImFontAtlas& atlas) override;
   void render(ImDrawData*) override {}
   WindowImage read_window() override;
   void present() override {}
@@ -66,6 +70,8 @@ class TestShell : public Shell {
   bool closed_ = false;
   int focus_requests_ = 0;
   TextureId next_texture_ = 1;
+  int font_uploads_ = 0;
+  std::pair<std::uint32_t, std::uint32_t> font_atlas_{};
   std::map<TextureId, std::pair<std::uint32_t, std::uint32_t>> textures_;
   std::optional<std::string> clipboard_refusal_;
   std::optional<WindowImage> clipboard_image_;

@@ -1,0 +1,35 @@
+// Font faces read from files at run time: the interface's own faces (from
+// Debian's font packages) and the system face that draws what they lack,
+// Arabic above all. A file is taken only when it is a regular file of at
+// most 32 MiB holding a face, among its first 16, that maps the character
+// asked for; anything else gives nothing, never an error.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "base/read_only_bytes.hpp"
+
+namespace vl::desktop::system_fonts {
+
+inline constexpr std::uintmax_t kMaxFileSize = 32u << 20;
+inline constexpr int kMaxFaces = 16;
+
+struct FaceData {
+  base::SharedBytes bytes;
+  int index = 0;  // of the face within a collection; 0 for a single font
+};
+
+// The file's first face that maps `needed`.
+std::optional<FaceData> load_font_file(const std::filesystem::path& path, char32_t needed);
+
+// The first of the system's candidate faces (DejaVu Sans) that has the
+// Arabic letter alef; nothing when VELLARIN_SYSTEM_FONTS is "0".
+std::optional<FaceData> load_system_fonts();
+
+// load_system_fonts, run once per process and shared.
+const std::optional<FaceData>& system_fallback_font();
+
+}  // namespace vl::desktop::system_fonts

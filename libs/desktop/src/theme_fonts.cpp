@@ -1,0 +1,196 @@
+#include "desktop/theme_fonts.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <string_view>
+
+#include "base/log.hpp"
+#include "context_state.hpp"
+#include "desktop/ui_scale.hpp"
+
+namespace vl::desktop::theme {
+namespace {
+
+constexpr const char* kLogTarget = "vellarin_theme";
+
+// The text sizes each family is baked at: body text, and the semibold
+// dialog titles. Other sizes draw from the nearer one, scaled by at most
+// 1.4 (18 from 13 in medium, 10.5 from 13).
+struct Bake {
+  Family family;
+  float points;
+};
+// The first is the toolkit's default font.
+constexpr Bake kBakes[] = {
+    {Family::Proportional, 13}, {Family::Medium, 13},    {Family::Semibold, 13},
+    {Family::Semibold, 18},     {Family::Monospace, 13},
+};
+
+// What the interface's texts are written in, from the program's own
+// faces: Latin, Greek and Cyrillic, punctuation, currency signs, arrows,
+// the minus sign and a few shapes. The system face adds Hebrew and Arabic,
+// with the presentation forms the shaped catalogue texts are made of.
+// Every glyph is baked once per family and size, so the lists stay short.
+constexpr ImWchar kTextRanges[] = {
+    0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0x20A0, 0x20BF, 0x2116,
+    0x2122, 0x2190, 0x2199, 0x2212, 0x2212, 0x25A0, 0x25CF, 0xFFFD, 0xFFFD, 0,
+};
+constexpr ImWchar kFallbackRanges[] = {0x0590, 0x06FF, 0xFB1D, 0xFB4F, 0xFE70, 0xFEFF, 0};
+
+constexpr std::string_view kFaceNames[] = {"Inter", "Inter-Medium", "Inter-SemiBold", "JetBrainsMono"};
+constexpr std::string_view kBuiltIn = "built-in";
+constexpr std::string_view kFallback = "system-fallback";
+
+std::size_t slot(Family family) { return static_cast<std::size_t>(family); }
+
+struct Source {
+  std::string_view name;
+  const system_fonts::FaceData* face = nullptr;  // none: the toolkit's built-in font
+};
+
+std::vector<Source> sources(const ContextState& state, Family family) {
+  std::vector<Source> list;
+  auto add = [&](Family of) {
+    if (const auto& face = state.faces[slot(of)]) list.push_back({kFaceNames[slot(of)], &*face});
+  };
+  add(family);
+  if (family == Family::Medium || family == Family::Semibold) add(Family::Proportional);
+  if (list.empty()) list.push_back({kBuiltIn});
+  if (state.fallback) list.push_back({kFallback, &*state.fallback});
+  return list;
+}
+
+void bake(ImFontAtlas& atlas, const ContextState& state, Family family, float pixels) {
+  bool merge = false;
+  for (const Source& source : sources(state, family)) {
+    ImFontConfig config;
+    config.MergeMode = merge;
+    config.SizePixels = pixels;
+    // Sub-pixel placement matters for small glyphs only; large ones would
+    // just fill the atlas three times over.
+    config.OversampleH = pixels < 24 ? 2 : 1;
+    config.OversampleV = 1;
+    config.FontDataOwnedByAtlas = false;
+    std::snprintf(config.Name, sizeof config.Name, "%.*s", static_cast<int>(source.name.size()), source.name.data());
+    if (source.face == nullptr) {
+      atlas.AddFontDefault(&config);
+    } else {
+      config.FontNo = source.face->index;
+      // The atlas only reads the bytes (it does not own them).
+      void* data = const_cast<std::uint8_t*>(source.face->bytes->data());
+      const ImWchar* ranges = source.name == kFallback ? kFallbackRanges : kTextRanges;
+      atlas.AddFontFromMemoryTTF(data, static_cast<int>(source.face->bytes->size()), pixels, &config, ranges);
+    }
+    merge = true;
+  }
+}
+
+std::optional<system_fonts::FaceData> read_face(const std::filesystem::path& path, std::string_view name) {
+  std::optional<system_fonts::FaceData> face = system_fonts::load_font_file(path, U'A');
+  if (!face) {
+    VL_LOG(Warn, kLogTarget, "interface font " << name << " not found at " << path.string() << "; using the next font");
+  }
+  return face;
+}
+
+}  // namespace
+
+FontFiles debian_font_files() {
+  return {"/usr/share/fonts/opentype/inter/Inter-Regular.otf", "/usr/share/fonts/opentype/inter/Inter-Medium.otf",
+          "/usr/share/fonts/opentype/inter/Inter-SemiBold.otf",
+          "/usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-Regular.ttf"};
+}
+
+void install_fonts(const FontFiles& files, const std::optional<system_fonts::FaceData>& fallback) {
+  ContextState* state = context_state();
+  if (state == nullptr) return;
+  const std::filesystem::path* paths[] = {&files.regular, &files.medium, &files.semibold, &files.monospace};
+  for (std::size_t i = 0; i < std::size(paths); ++i) state->faces[i] = read_face(*paths[i], kFaceNames[i]);
+  state->fallback = fallback;
+  state->fonts_installed = true;
+  build_fonts(state->ui_scale);
+}
+
+void build_fonts(float factor) {
+  ContextState* state = context_state();
+  if (state == nullptr) return;
+  if (!state->fonts_installed) {
+    state->ui_scale = factor;
+    install_fonts(debian_font_files(), system_fonts::system_fallback_font());
+    return;
+  }
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  atlas.Clear();
+  state->baked.clear();
+  for (const Bake& b : kBakes) {
+    bake(atlas, *state, b.family, b.points * factor * state->pixel_density);
+    ImFont* face = atlas.Fonts.back();
+    // Measured and laid out in window points, drawn from glyphs as large
+    // as the screen shows them.
+    face->Scale = 1 / state->pixel_density;
+    state->baked.push_back({b.family, b.points, face, atlas.Fonts.Size - 1});
+  }
+  state->ui_scale = factor;
+  ++state->font_builds;
+}
+
+void follow_pixel_density(float pixels_per_point) {
+  ContextState* state = context_state();
+  if (state == nullptr || !(pixels_per_point > 0) || pixels_per_point == state->pixel_density) return;
+  state->pixel_density = pixels_per_point;
+  if (state->fonts_installed) build_fonts(state->ui_scale);
+}
+
+std::vector<std::string> family_faces(Family family) {
+  std::vector<std::string> names;
+  if (const ContextState* state = context_state()) {
+    for (const Source& source : sources(*state, family)) names.emplace_back(source.name);
+  }
+  return names;
+}
+
+std::uint64_t font_builds() {
+  const ContextState* state = context_state();
+  return state ? state->font_builds : 0;
+}
+
+Font font(Family family, float points) {
+  Font chosen{nullptr, ui_scale::px(points)};
+  if (ImGui::GetCurrentContext() == nullptr) return chosen;
+  chosen.face = ImGui::GetFont();
+  const ContextState* state = context_state();
+  const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  float best = INFINITY;
+  for (const BakedFont& baked : state->baked) {
+    // The atlas may have been rebuilt by someone else since.
+    if (baked.family != family || baked.index >= atlas.Fonts.Size || atlas.Fonts[baked.index] != baked.face) continue;
+    const float distance = std::fabs(std::log(points / baked.points));
+    if (distance < best) {
+      best = distance;
+      chosen.face = baked.face;
+    }
+  }
+  return chosen;
+}
+
+Font proportional(float points) { return font(Family::Proportional, points); }
+Font medium(float points) { return font(Family::Medium, points); }
+Font semibold(float points) { return font(Family::Semibold, points); }
+
+FontScope::FontScope(const Font& font) {
+  ImGui::PushFont(font.face);
+  window_scale_ = ImGui::GetCurrentWindow()->FontWindowScale;
+  const float baked = ImGui::GetFont()->FontSize * ImGui::GetFont()->Scale;
+  if (baked > 0 && font.size > 0) ImGui::SetWindowFontScale(font.size / baked);
+}
+
+FontScope::~FontScope() {
+  ImGui::SetWindowFontScale(window_scale_);
+  ImGui::PopFont();
+}
+
+}  // namespace vl::desktop::theme

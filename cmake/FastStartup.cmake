@@ -3,7 +3,7 @@
 # shared libraries (relocations and page faults of ICU, libcrypto, cairo
 # with X11, libstdc++...). With -DVL_STATIC_DEPS=ON a program marked with
 # vl_fast_startup() links the static archives Debian ships instead, where
-# the archive exists; what has none (lcms2, oneTBB, HarfBuzz) stays shared.
+# the archive exists; what has none (lcms2, HarfBuzz) stays shared.
 # It is off by default: a program that carries a library inside gets none
 # of Debian's security updates to it until it is rebuilt, while a shared
 # one is mended by the update itself. Tests, benchmarks and the libraries

@@ -22,6 +22,8 @@
 # pdfinfo; median time and peak memory of each, ours beside the peer's.
 #   bash scripts/bench_cli.sh --pages [count...]
 # VL_CLI=path runs another build of vellarin-cli (to compare two builds);
+# VL_CLI_BEFORE=path also times that build's text in the same run,
+# alternating with ours and the peers file by file ("before" in the table);
 # VL_COMBINE_LIST=file keeps combine's inputs for the next run.
 # Expects build/release (scripts/bench.sh builds it).
 set -euo pipefail
@@ -134,6 +136,7 @@ while IFS= read -r -d '' pdf; do
   timed text vellarin "$pdf" "$pages" "$cli" text "$pdf"
   timed text mutool "$pdf" "$pages" mutool draw -q -F txt -o /dev/null "$pdf"
   timed text pdftotext "$pdf" "$pages" pdftotext "$pdf" -
+  [ -z "${VL_CLI_BEFORE:-}" ] || timed text before "$pdf" "$pages" "$VL_CLI_BEFORE" text "$pdf"
 done < <(find "$corpus" -maxdepth 1 -type f -iname '*.pdf' -print0 | sort -z)
 
 # Per tool: median milliseconds per page (text: a file's time over its
@@ -193,7 +196,7 @@ report() {
 echo "vellarin-cli against its peers on $files files of $corpus (cap ${cap} s per process)"
 ! wants render || report render "render, one process per page at $dpi dpi to PNG:" vellarin mutool pdftoppm
 ! wants render || report raw "render, one process per page at $dpi dpi to uncompressed pixels (PAM, PPM):" vellarin mutool pdftoppm
-! wants text || report text "text, one process per file:" vellarin mutool pdftotext
+! wants text || report text "text, one process per file:" vellarin mutool pdftotext ${VL_CLI_BEFORE:+before}
 wants combine || exit 0
 
 # Combine: inputs that qpdf checks clean and mutool merges on its own, so

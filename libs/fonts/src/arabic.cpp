@@ -14,29 +14,30 @@ namespace detail {
 namespace {
 
 struct HbBlobDeleter {
-  void operator()(hb_blob_t* blob) const { hb_blob_destroy(blob); }
+  void operator()(hb_blob_t* blob) const { hb().hb_blob_destroy(blob); }
 };
 struct HbFaceDeleter {
-  void operator()(hb_face_t* face) const { hb_face_destroy(face); }
+  void operator()(hb_face_t* face) const { hb().hb_face_destroy(face); }
 };
 struct HbBufferDeleter {
-  void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
+  void operator()(hb_buffer_t* buffer) const { hb().hb_buffer_destroy(buffer); }
 };
 
 }  // namespace
 
 std::unique_ptr<ShapingFace> ShapingFace::create(const Face& face) {
+  if (!fonts::detail::harfbuzz()) return nullptr;
   const base::ByteSpan data = face.data();
   auto parsed = ParsedFont::parse(data, face.index());
   if (!parsed) return nullptr;
   // The blob borrows the face's bytes, which live as long as the face.
-  std::unique_ptr<hb_blob_t, HbBlobDeleter> blob(hb_blob_create(reinterpret_cast<const char*>(data.data()),
-                                                                static_cast<unsigned>(data.size()),
-                                                                HB_MEMORY_MODE_READONLY, nullptr, nullptr));
-  std::unique_ptr<hb_face_t, HbFaceDeleter> hb_face(hb_face_create(blob.get(), face.index()));
-  if (hb_face_get_glyph_count(hb_face.get()) == 0) return nullptr;
-  std::unique_ptr<hb_font_t, HbFontDeleter> font(hb_font_create(hb_face.get()));
-  hb_font_make_immutable(font.get());
+  std::unique_ptr<hb_blob_t, HbBlobDeleter> blob(hb().hb_blob_create(reinterpret_cast<const char*>(data.data()),
+                                                                     static_cast<unsigned>(data.size()),
+                                                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+  std::unique_ptr<hb_face_t, HbFaceDeleter> hb_face(hb().hb_face_create(blob.get(), face.index()));
+  if (hb().hb_face_get_glyph_count(hb_face.get()) == 0) return nullptr;
+  std::unique_ptr<hb_font_t, HbFontDeleter> font(hb().hb_font_create(hb_face.get()));
+  hb().hb_font_make_immutable(font.get());
   const double scale = 1.0 / std::max<double>(parsed->units_per_em(), 1);
   return std::make_unique<ShapingFace>(std::move(*parsed), std::move(font), scale);
 }
@@ -52,7 +53,7 @@ const ShapingFace* shaping_face() {
 bool has_glyph(const ShapingFace* face, char32_t ch) {
   if (!face) return false;
   hb_codepoint_t glyph = 0;
-  return hb_font_get_nominal_glyph(face->hb_font(), ch, &glyph) && glyph != 0;
+  return hb().hb_font_get_nominal_glyph(face->hb_font(), ch, &glyph) && glyph != 0;
 }
 
 base::Result<std::vector<ShapedCluster>, script::OutlineError> shape(const ShapingFace* face, std::string_view text,
@@ -60,17 +61,17 @@ base::Result<std::vector<ShapedCluster>, script::OutlineError> shape(const Shapi
   if (!face) return base::err(script::OutlineError::NoFont);
   if (text.size() > kMaxShapedTextBytes) return base::err(script::OutlineError::TooComplex);
 
-  std::unique_ptr<hb_buffer_t, HbBufferDeleter> buffer(hb_buffer_create());
+  std::unique_ptr<hb_buffer_t, HbBufferDeleter> buffer(hb().hb_buffer_create());
   const int length = static_cast<int>(text.size());
-  hb_buffer_add_utf8(buffer.get(), text.data(), length, 0, length);
-  hb_buffer_set_direction(buffer.get(), rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-  hb_buffer_set_script(buffer.get(), HB_SCRIPT_ARABIC);
-  hb_buffer_set_cluster_level(buffer.get(), HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
-  hb_shape(face->hb_font(), buffer.get(), nullptr, 0);
+  hb().hb_buffer_add_utf8(buffer.get(), text.data(), length, 0, length);
+  hb().hb_buffer_set_direction(buffer.get(), rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb().hb_buffer_set_script(buffer.get(), HB_SCRIPT_ARABIC);
+  hb().hb_buffer_set_cluster_level(buffer.get(), HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
+  hb().hb_shape(face->hb_font(), buffer.get(), nullptr, 0);
 
   unsigned count = 0;
-  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
-  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), &count);
+  const hb_glyph_info_t* infos = hb().hb_buffer_get_glyph_infos(buffer.get(), &count);
+  const hb_glyph_position_t* positions = hb().hb_buffer_get_glyph_positions(buffer.get(), &count);
 
   std::vector<std::uint32_t> starts;
   starts.reserve(count);

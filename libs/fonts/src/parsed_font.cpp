@@ -1,21 +1,18 @@
 #include "fonts/parsed_font.hpp"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
-#include FT_OUTLINE_H
-#include FT_TRUETYPE_TABLES_H
-#include FT_CID_H
-#include FT_FONT_FORMATS_H
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
 
+#include "freetype_calls.hpp"
+
 namespace vl::fonts {
 
 namespace {
+
+// FreeType's table; a parsed font exists only once it has loaded.
+const detail::Freetype& ft() { return *detail::freetype(); }
 
 // OS/2 fsSelection bit: use the typographic ascender and descender.
 constexpr FT_UShort kUseTypoMetrics = 1 << 7;
@@ -32,7 +29,7 @@ constexpr FT_UInt kMaxGlyphName = 128;
 // The OS/2 table when it asks for its typographic ascender and descender
 // to be used, else nullptr.
 const TT_OS2* typo_metrics(FT_Face face) {
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const auto* os2 = static_cast<const TT_OS2*>(ft().FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   if (os2 && os2->version != 0xFFFF && (os2->fsSelection & kUseTypoMetrics) != 0) return os2;
   return nullptr;
 }
@@ -40,10 +37,10 @@ const TT_OS2* typo_metrics(FT_Face face) {
 std::atomic<std::uint64_t> opened_faces{0};
 
 struct LibraryDeleter {
-  void operator()(FT_Library lib) const { FT_Done_FreeType(lib); }
+  void operator()(FT_Library lib) const { ft().FT_Done_FreeType(lib); }
 };
 struct FaceDeleter {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
+  void operator()(FT_Face face) const { ft().FT_Done_Face(face); }
 };
 
 // Adapts FreeType's decomposition callbacks to an OutlineSink, closing each
@@ -90,7 +87,7 @@ struct Decomposer {
     funcs.cubic_to = &Decomposer::cubic;
     Decomposer decomposer{sink, unit};
     // The outline stays owned by the glyph slot; decomposition only reads it.
-    FT_Outline_Decompose(const_cast<FT_Outline*>(&outline), &funcs, &decomposer);
+    ft().FT_Outline_Decompose(const_cast<FT_Outline*>(&outline), &funcs, &decomposer);
     if (decomposer.open) sink.close();
   }
 };
@@ -108,7 +105,7 @@ struct ParsedFont::Impl {
   // Loads the glyph into the face's slot; the outline, or nullptr.
   const FT_Outline* load_outline(std::uint32_t glyph, FT_Int32 flags = kLoadFlags) const {
     if (glyph >= static_cast<FT_ULong>(face->num_glyphs)) return nullptr;
-    if (FT_Load_Glyph(face.get(), glyph, flags) != 0) return nullptr;
+    if (ft().FT_Load_Glyph(face.get(), glyph, flags) != 0) return nullptr;
     const FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_contours <= 0) return nullptr;
     return &slot->outline;
@@ -118,7 +115,7 @@ struct ParsedFont::Impl {
   bool sized_for_normalised() const {
     if (sized < 0) {
       const auto size = static_cast<FT_F26Dot6>(kNormalisedUnitsPerEm * kFixed26);
-      sized = FT_Set_Char_Size(face.get(), size, size, 72, 72) == 0 ? 1 : 0;
+      sized = ft().FT_Set_Char_Size(face.get(), size, size, 72, 72) == 0 ? 1 : 0;
     }
     return sized == 1;
   }
@@ -126,8 +123,8 @@ struct ParsedFont::Impl {
   // The glyph a code selects in map (made the face's current map).
   std::optional<std::uint32_t> lookup(FT_CharMap map, FT_ULong code) const {
     if (!map) return std::nullopt;
-    if (face->charmap != map && FT_Set_Charmap(face.get(), map) != 0) return std::nullopt;
-    const FT_UInt glyph = FT_Get_Char_Index(face.get(), code);
+    if (face->charmap != map && ft().FT_Set_Charmap(face.get(), map) != 0) return std::nullopt;
+    const FT_UInt glyph = ft().FT_Get_Char_Index(face.get(), code);
     if (glyph == 0) return std::nullopt;
     return glyph;
   }
@@ -140,13 +137,14 @@ ParsedFont::~ParsedFont() = default;
 
 std::optional<ParsedFont> ParsedFont::parse(base::ByteSpan data, unsigned index) {
   opened_faces.fetch_add(1, std::memory_order_relaxed);
+  if (!detail::freetype()) return std::nullopt;
   auto impl = std::make_unique<Impl>();
   FT_Library lib = nullptr;
-  if (FT_Init_FreeType(&lib) != 0) return std::nullopt;
+  if (ft().FT_Init_FreeType(&lib) != 0) return std::nullopt;
   impl->library.reset(lib);
   FT_Face face = nullptr;
-  if (data.empty() ||
-      FT_New_Memory_Face(lib, data.data(), static_cast<FT_Long>(data.size()), static_cast<FT_Long>(index), &face) != 0)
+  if (data.empty() || ft().FT_New_Memory_Face(lib, data.data(), static_cast<FT_Long>(data.size()),
+                                              static_cast<FT_Long>(index), &face) != 0)
     return std::nullopt;
   impl->face.reset(face);
   if (face->charmap && face->charmap->encoding == FT_ENCODING_UNICODE) {
@@ -184,7 +182,7 @@ std::optional<std::uint32_t> ParsedFont::glyph_index(char32_t ch) const {
 std::optional<double> ParsedFont::advance(std::uint32_t glyph) const {
   if (glyph >= glyph_count()) return std::nullopt;
   FT_Fixed advance = 0;
-  if (FT_Get_Advance(impl_->face.get(), glyph, kLoadFlags, &advance) != 0) return std::nullopt;
+  if (ft().FT_Get_Advance(impl_->face.get(), glyph, kLoadFlags, &advance) != 0) return std::nullopt;
   return static_cast<double>(advance);
 }
 
@@ -199,7 +197,7 @@ bool ParsedFont::draw(std::uint32_t glyph, OutlineSink& sink) const {
 
 FontFormat ParsedFont::format() const {
   FT_Face face = impl_->face.get();
-  const char* name = FT_Get_Font_Format(face);
+  const char* name = ft().FT_Get_Font_Format(face);
   const std::string_view format = name ? name : "";
   if (format == "TrueType") return FontFormat::TrueType;
   if (format == "CFF") return FT_IS_SFNT(face) ? FontFormat::OpenTypeCff : FontFormat::Cff;
@@ -210,13 +208,14 @@ FontFormat ParsedFont::format() const {
 
 bool ParsedFont::cid_keyed() const {
   FT_Bool keyed = 0;
-  if (FT_Get_CID_Is_Internally_CID_Keyed(impl_->face.get(), &keyed) != 0) return false;
+  if (ft().FT_Get_CID_Is_Internally_CID_Keyed(impl_->face.get(), &keyed) != 0) return false;
   return keyed != 0;
 }
 
 std::optional<std::uint32_t> ParsedFont::glyph_cid(std::uint32_t glyph) const {
   FT_UInt cid = 0;
-  if (glyph >= glyph_count() || FT_Get_CID_From_Glyph_Index(impl_->face.get(), glyph, &cid) != 0) return std::nullopt;
+  if (glyph >= glyph_count() || ft().FT_Get_CID_From_Glyph_Index(impl_->face.get(), glyph, &cid) != 0)
+    return std::nullopt;
   return cid;
 }
 
@@ -224,7 +223,7 @@ std::optional<std::uint32_t> ParsedFont::glyph_by_name(std::string_view name) co
   FT_Face face = impl_->face.get();
   if (name.empty() || !FT_HAS_GLYPH_NAMES(face)) return std::nullopt;
   const std::string text(name);
-  const FT_UInt glyph = FT_Get_Name_Index(face, text.c_str());
+  const FT_UInt glyph = ft().FT_Get_Name_Index(face, text.c_str());
   // Index 0 is also the answer for an unknown name: only .notdef may have it.
   if (glyph == 0 && name != ".notdef") return std::nullopt;
   return glyph;
@@ -234,7 +233,7 @@ std::string ParsedFont::glyph_name(std::uint32_t glyph) const {
   FT_Face face = impl_->face.get();
   if (glyph >= glyph_count() || !FT_HAS_GLYPH_NAMES(face)) return {};
   char buffer[kMaxGlyphName] = {};
-  if (FT_Get_Glyph_Name(face, glyph, buffer, kMaxGlyphName) != 0) return {};
+  if (ft().FT_Get_Glyph_Name(face, glyph, buffer, kMaxGlyphName) != 0) return {};
   return std::string(buffer, strnlen(buffer, kMaxGlyphName));
 }
 
@@ -267,7 +266,7 @@ bool ParsedFont::draw_normalised(std::uint32_t glyph, OutlineSink& sink) const {
 std::optional<double> ParsedFont::normalised_advance(std::uint32_t glyph) const {
   if (glyph >= glyph_count() || !impl_->sized_for_normalised()) return std::nullopt;
   FT_Fixed advance = 0;
-  if (FT_Get_Advance(impl_->face.get(), glyph, kScaledLoadFlags, &advance) != 0) return std::nullopt;
+  if (ft().FT_Get_Advance(impl_->face.get(), glyph, kScaledLoadFlags, &advance) != 0) return std::nullopt;
   return static_cast<double>(advance) / kFixed16;
 }
 

@@ -2,24 +2,27 @@
 // such face (the public ones use the process-wide face of the build).
 #pragma once
 
-#include <hb.h>
-
 #include <memory>
 #include <mutex>
 
 #include "fonts/arabic.hpp"
 #include "fonts/parsed_font.hpp"
 #include "fonts/script_faces.hpp"
+#include "harfbuzz_calls.hpp"
 
 namespace vl::fonts::arabic::detail {
 
+// HarfBuzz's table; a shaping face exists only once it has loaded.
+inline const fonts::detail::Harfbuzz& hb() { return *fonts::detail::harfbuzz(); }
+
 struct HbFontDeleter {
-  void operator()(hb_font_t* font) const { hb_font_destroy(font); }
+  void operator()(hb_font_t* font) const { hb().hb_font_destroy(font); }
 };
 
 class ShapingFace {
  public:
-  // None when the face's file cannot be parsed. face must outlive the result.
+  // None when the face's file cannot be parsed or HarfBuzz cannot be
+  // opened. face must outlive the result.
   static std::unique_ptr<ShapingFace> create(const Face& face);
 
   // Use create; public for make_unique.

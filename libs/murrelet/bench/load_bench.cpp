@@ -9,7 +9,6 @@
 //   (left out with --in-process-only as the last argument).
 #include <fcntl.h>
 #include <malloc.h>
-#include <oneapi/tbb/global_control.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -175,21 +174,21 @@ std::size_t restart_peak() {
   return status_kib("VmRSS");
 }
 
-std::size_t load(base::ByteSpan bytes) {
+std::size_t load(base::ByteSpan bytes, unsigned threads) {
   murrelet::LoadOptions options;
   options.memory_limit = kMemoryLimit;
+  options.threads = threads;
   auto doc = murrelet::Document::load_with_options(bytes, options);
   return doc.ok() ? doc.value().objects.size() : 0;
 }
 
-// Argument: the threads the pool may use. The load alone is timed; freeing
+// Argument: the threads the load may use. The load alone is timed; freeing
 // the document is not.
 void BM_LoadPageFile(benchmark::State& state) {
-  const tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
-                                    static_cast<std::size_t>(state.range(0)));
   const PageFile& file = page_file();
   murrelet::LoadOptions options;
   options.memory_limit = kMemoryLimit;
+  options.threads = static_cast<unsigned>(state.range(0));
   std::size_t objects = 0;
   double cpu = 0;
   double system = 0;
@@ -237,13 +236,12 @@ void BM_CosLoadPageFile(benchmark::State& state) {
 }
 BENCHMARK(BM_CosLoadPageFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Argument: the threads the pool may use.
+// Argument: the threads the load may use.
 void BM_LoadCorpus(benchmark::State& state) {
-  const tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
-                                    static_cast<std::size_t>(state.range(0)));
+  const auto threads = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
     std::size_t objects = 0;
-    for (const CorpusFile& file : corpus()) objects += load(*file.bytes);
+    for (const CorpusFile& file : corpus()) objects += load(*file.bytes, threads);
     benchmark::DoNotOptimize(objects);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(corpus().size()));

@@ -1,8 +1,5 @@
 #include "reader.hpp"
 
-#include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/parallel_for.h>
-
 #include <algorithm>
 #include <exception>
 #include <map>
@@ -11,6 +8,7 @@
 #include <vector>
 
 #include "base/log.hpp"
+#include "base/parallel_chunks.hpp"
 #include "murrelet/encryption.hpp"
 #include "murrelet/limits.hpp"
 #include "object_stream.hpp"
@@ -29,14 +27,14 @@ std::string_view chars(base::ByteSpan b) { return base::as_chars(b); }
 }  // namespace
 
 Reader::Reader(base::ByteSpan bytes, const LoadOptions& options)
-    : password_(options.password), memory_limit_(options.memory_limit) {
+    : password_(options.password), memory_limit_(options.memory_limit), threads_(options.threads) {
   std::size_t at = chars(bytes).find("%PDF-");
   bytes_ = at == std::string_view::npos ? bytes : bytes.subspan(at);
 }
 
 Result<Document> Document::load_with_options(base::ByteSpan bytes, const LoadOptions& options) {
-  // Nothing thrown below (an allocation failure, or one rethrown by the
-  // work-stealing pool) leaves the library.
+  // Nothing thrown below (an allocation failure, or one rethrown from a
+  // thread of the parallel load) leaves the library.
   try {
     return Reader(bytes, options).read();
   } catch (const std::exception& e) {
@@ -288,18 +286,15 @@ struct LoadedChunk {
 
 // The stream members of every chunk in chunk order, moved in parallel into
 // one array.
-ObjectMap::Entries join_stream_members(std::vector<LoadedChunk>& chunks) {
+ObjectMap::Entries join_stream_members(std::vector<LoadedChunk>& chunks, unsigned threads) {
   std::vector<std::size_t> starts(chunks.size() + 1, 0);
   for (std::size_t c = 0; c < chunks.size(); ++c) starts[c + 1] = starts[c] + chunks[c].stream_members.size();
   ObjectMap::Entries joined(starts.back());
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks.size()),
-                    [&](const tbb::blocked_range<std::size_t>& range) {
-                      for (std::size_t c = range.begin(); c != range.end(); ++c) {
-                        ObjectMap::Entries& from = chunks[c].stream_members;
-                        std::move(from.begin(), from.end(), joined.begin() + static_cast<std::ptrdiff_t>(starts[c]));
-                        ObjectMap::Entries().swap(from);
-                      }
-                    });
+  base::for_each_chunk(chunks.size(), threads, [&](std::size_t c) {
+    ObjectMap::Entries& from = chunks[c].stream_members;
+    std::move(from.begin(), from.end(), joined.begin() + static_cast<std::ptrdiff_t>(starts[c]));
+    ObjectMap::Entries().swap(from);
+  });
   return joined;
 }
 
@@ -360,13 +355,10 @@ std::vector<std::uint64_t> Reader::read_objects() {
   };
   // Chunks of a few dozen objects per task: most objects parse in
   // microseconds, so finer tasks cost more in scheduling than they win.
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks.size()),
-                    [&](const tbb::blocked_range<std::size_t>& range) {
-                      for (std::size_t c = range.begin(); c != range.end(); ++c) {
-                        const std::size_t last = std::min(offsets.size(), (c + 1) * kParallelGrain);
-                        for (std::size_t i = c * kParallelGrain; i != last; ++i) load_entry(i, chunks[c]);
-                      }
-                    });
+  base::for_each_chunk(chunks.size(), threads_, [&](std::size_t c) {
+    const std::size_t last = std::min(offsets.size(), (c + 1) * kParallelGrain);
+    for (std::size_t i = c * kParallelGrain; i != last; ++i) load_entry(i, chunks[c]);
+  });
 
   // In offset order a later object of a number replaces an earlier one; an
   // object read at an offset wins over an object stream's member.
@@ -380,7 +372,7 @@ std::vector<std::uint64_t> Reader::read_objects() {
   }
   read.resize(kept);
   document_.objects.merge(std::move(read), true);
-  document_.objects.merge(join_stream_members(chunks), false);
+  document_.objects.merge(join_stream_members(chunks, threads_), false);
   std::sort(deferred.begin(), deferred.end());
   for (ObjectId id : deferred) (void)set_stream_content(id);
   std::vector<std::uint64_t> missed_offsets;

@@ -94,6 +94,7 @@ class Reader {
   Document document_;
   std::optional<std::string> password_;
   std::optional<std::uint64_t> memory_limit_;
+  unsigned threads_ = 0;  // of the parallel load; 0: the machine's
   std::vector<std::uint64_t> object_offsets_;
   std::map<ObjectId, base::ByteSpan> raw_objects_;
   std::optional<std::vector<std::size_t>> endobj_positions_;

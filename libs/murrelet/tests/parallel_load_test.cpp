@@ -1,7 +1,5 @@
 // The parallel load gives the same document as a load on one thread: every
 // corpus file, compared object by object in a child process with limits.
-#include <oneapi/tbb/global_control.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,9 +20,10 @@ constexpr const char* kChildFile = "VL_MURRELET_PARALLEL_FILE";
 constexpr const char* kChildPassword = "VL_MURRELET_PARALLEL_PASSWORD";
 constexpr unsigned kSecondsPerFile = 60;
 
-std::optional<Document> load(const base::ByteVec& bytes, const char* password) {
+std::optional<Document> load(const base::ByteVec& bytes, const char* password, unsigned threads) {
   LoadOptions options;
   options.memory_limit = 256u << 20;
+  options.threads = threads;
   if (password) options.password = password;
   auto doc = Document::load_with_options(bytes, options);
   if (!doc.ok()) return std::nullopt;
@@ -39,12 +38,8 @@ TEST(ParallelLoadChild, CompareOne) {
   testkit::enter_child_limits();
   const char* password = std::getenv(kChildPassword);
   const base::ByteVec bytes = testkit::read_file(file);
-  const std::optional<Document> pooled = load(bytes, password);
-  std::optional<Document> single;
-  {
-    const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
-    single = load(bytes, password);
-  }
+  const std::optional<Document> pooled = load(bytes, password, 0);
+  const std::optional<Document> single = load(bytes, password, 1);
   if (pooled.has_value() != single.has_value()) {
     std::printf("RESULT differs\n");
   } else if (!pooled) {

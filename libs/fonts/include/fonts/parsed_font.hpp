@@ -53,7 +53,8 @@ inline constexpr double kNormalisedUnitsPerEm = 1000;
 class ParsedFont {
  public:
   // Face `index` of the file (collections hold several); none when the
-  // bytes are not a font. The bytes must outlive the parsed font.
+  // bytes are not a font or the system's FreeType cannot be opened (it is
+  // opened by the first parse). The bytes must outlive the parsed font.
   static std::optional<ParsedFont> parse(base::ByteSpan data, unsigned index = 0);
   // Calls of parse so far in this process, on any thread: a pass that must
   // not load font programs checks that it leaves the count as it was.

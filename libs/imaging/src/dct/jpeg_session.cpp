@@ -5,21 +5,34 @@
 #include <algorithm>
 #include <climits>
 
+#include "dct/libjpeg_calls.hpp"
+
 // Every call into libjpeg-turbo sits in one of the steps below, right after
 // its setjmp: a library error long-jumps back there, so no step holds
 // anything that needs a destructor.
 
 namespace vl::imaging::detail {
 
+namespace {
+
+// libjpeg's table; a session is created only once it has loaded.
+const Libjpeg& jpeg() { return *libjpeg(); }
+
+}  // namespace
+
 JpegSession::JpegSession(base::ByteSpan data, std::uint64_t memory_limit, std::uint32_t max_scans)
     : data_(data), max_scans_(max_scans) {
-  info_.err = jpeg_std_error(&manager_.pub);
+  if (!libjpeg()) {
+    error_ = "cannot load libjpeg: " + libjpeg().error();
+    return;
+  }
+  info_.err = jpeg().jpeg_std_error(&manager_.pub);
   manager_.pub.error_exit = on_error_exit;
   manager_.pub.emit_message = on_emit_message;
   manager_.pub.output_message = on_output_message;
   manager_.session = this;
   if (setjmp(manager_.jump) != 0) return;  // creating failed: no memory
-  jpeg_create_decompress(&info_);
+  jpeg().jpeg_CreateDecompress(&info_, JPEG_LIB_VERSION, sizeof(info_));
   created_ = true;
   info_.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(memory_limit, LONG_MAX));
   progress_.progress_monitor = on_progress;
@@ -27,7 +40,7 @@ JpegSession::JpegSession(base::ByteSpan data, std::uint64_t memory_limit, std::u
 }
 
 JpegSession::~JpegSession() {
-  if (created_) jpeg_destroy_decompress(&info_);
+  if (created_) jpeg().jpeg_destroy_decompress(&info_);
 }
 
 void JpegSession::record_error(j_common_ptr cinfo) {
@@ -82,27 +95,29 @@ bool JpegSession::read_header() {
     return false;
   }
   if (setjmp(manager_.jump) != 0) return false;
-  jpeg_mem_src(&info_, data_.data(), static_cast<unsigned long>(data_.size()));
-  jpeg_read_header(&info_, TRUE);
+  jpeg().jpeg_mem_src(&info_, data_.data(), static_cast<unsigned long>(data_.size()));
+  jpeg().jpeg_read_header(&info_, TRUE);
   return true;
 }
 
 bool JpegSession::calc_output_dimensions() {
+  if (!created_) return false;
   if (setjmp(manager_.jump) != 0) return false;
-  jpeg_calc_output_dimensions(&info_);
+  jpeg().jpeg_calc_output_dimensions(&info_);
   return true;
 }
 
 bool JpegSession::decompress(std::uint8_t* out, std::size_t row_bytes, std::uint32_t rows) {
+  if (!created_) return false;
   if (setjmp(manager_.jump) != 0) return false;
-  jpeg_start_decompress(&info_);
+  jpeg().jpeg_start_decompress(&info_);
   while (info_.output_scanline < info_.output_height && rows_read_ < rows) {
     JSAMPROW row = out + std::size_t{rows_read_} * row_bytes;
-    const JDIMENSION read = jpeg_read_scanlines(&info_, &row, 1);
+    const JDIMENSION read = jpeg().jpeg_read_scanlines(&info_, &row, 1);
     if (read == 0) return false;  // cannot happen with data in memory
     rows_read_ += read;
   }
-  jpeg_finish_decompress(&info_);
+  jpeg().jpeg_finish_decompress(&info_);
   return true;
 }
 

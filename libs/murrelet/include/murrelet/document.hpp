@@ -73,6 +73,8 @@ struct LoadOptions {
   // Caps the decoded size of every stream that loading decodes.
   std::optional<std::uint64_t> memory_limit;
   std::optional<std::string> password;
+  // Threads the objects are read on; 0: one per hardware thread.
+  unsigned threads = 0;
 };
 
 class Document {

@@ -1,0 +1,16 @@
+#include "dct/libjpeg_calls.hpp"
+
+namespace vl::imaging::detail {
+
+base::Result<Libjpeg, std::string> load_libjpeg(const char* file_name) {
+  return base::load_system_calls<Libjpeg>(file_name, [](Libjpeg& table, [[maybe_unused]] base::SymbolBinder& bind) {
+    VL_LIBJPEG_CALLS(VL_BIND_SYSTEM_CALL)
+  });
+}
+
+const base::Result<Libjpeg, std::string>& libjpeg() {
+  static const base::Result<Libjpeg, std::string> table = load_libjpeg(kLibjpegFile);
+  return table;
+}
+
+}  // namespace vl::imaging::detail

@@ -12,7 +12,6 @@ if(NOT TARGET harfbuzz::harfbuzz)
   add_library(harfbuzz::harfbuzz ALIAS PkgConfig::HARFBUZZ)
 endif()
 pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
-find_package(TBB REQUIRED)
 # Drawing, colour and image codecs.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)

@@ -46,8 +46,10 @@ TEST(ParallelChunks, AChunksExceptionReachesTheCaller) {
                                   if (chunk == 10) throw std::runtime_error("chunk 10");
                                 }),
                  std::runtime_error);
-    // The hand-out stopped: not every chunk ran after the failure.
-    EXPECT_LT(ran.load(), 100) << max_threads;
+    // Alone, the calling thread stops at the failing chunk. With helpers the
+    // others may have taken every chunk before the failure is seen, so only
+    // the exception is certain.
+    if (max_threads == 1) EXPECT_EQ(ran.load(), 11);
   }
 }
 

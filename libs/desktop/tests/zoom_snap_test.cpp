@@ -129,12 +129,13 @@ TEST(ZoomSnap, TheMarqueeStaysOnItsPageAndEndsInAPageDrag) {
   for (const Row& row : rows) {
     std::optional<Marquee> state;
     std::optional<PageDrag> pending;
-    MarqueePaint paint = marquee(state, pending, {row.press, row.press, true, false, false}, kPage, 3);
-    paint = marquee(state, pending, {row.end, row.press, false, false, false}, kPage, 3);
+    MarqueePaint paint =
+        marquee(state, pending, {.pointer = row.press, .press_origin = row.press, .drag_started = true}, kPage, 3);
+    paint = marquee(state, pending, {.pointer = row.end, .press_origin = row.press}, kPage, 3);
     EXPECT_EQ(paint.outline, row.outline) << row.name;
     EXPECT_FALSE(pending) << row.name;
     // Let go with the pointer off the canvas: the last point reached counts.
-    marquee(state, pending, {std::nullopt, row.press, false, true, false}, kPage, 3);
+    marquee(state, pending, {.pointer = std::nullopt, .press_origin = row.press, .drag_stopped = true}, kPage, 3);
     expect_near(pending, row.drag, row.name);
     EXPECT_FALSE(state) << row.name;
   }
@@ -144,12 +145,13 @@ TEST(ZoomSnap, AClickOnThePageIsADragOfNoSize) {
   std::optional<Marquee> state;
   std::optional<PageDrag> pending;
   const MarqueePaint paint =
-      marquee(state, pending, {std::array<float, 2>{400, 450}, {}, false, false, true}, kPage, 0);
+      marquee(state, pending, {.pointer = std::array<float, 2>{400, 450}, .clicked = true}, kPage, 0);
   EXPECT_TRUE(paint.crosshair);
   expect_near(pending, PageDrag{0, {400, 450, 400, 450}, {300, 400, 300, 400}}, "click");
   pending.reset();
   // Off the page: nothing, and no crosshair.
-  EXPECT_FALSE(marquee(state, pending, {std::array<float, 2>{20, 450}, {}, false, false, true}, kPage, 0).crosshair);
+  EXPECT_FALSE(
+      marquee(state, pending, {.pointer = std::array<float, 2>{20, 450}, .clicked = true}, kPage, 0).crosshair);
   EXPECT_FALSE(pending);
 }
 

@@ -22,7 +22,7 @@ constexpr double kMinCalloutLength = 8;
 constexpr double kEraserReach = 6;
 constexpr double kEmptyTextFontSize = 12;
 
-bool holds(const Rect& r, ScreenPoint p) { return p[0] >= r[0] && p[0] <= r[2] && p[1] >= r[1] && p[1] <= r[3]; }
+using canvas::holds;
 
 float distance(ScreenPoint a, ScreenPoint b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
 

@@ -8,7 +8,7 @@
 namespace vl::desktop::comments {
 namespace {
 
-bool holds(const Rect& r, ScreenPoint p) { return p[0] >= r[0] && p[0] <= r[2] && p[1] >= r[1] && p[1] <= r[3]; }
+using canvas::holds;
 
 Rect grown(const Rect& r, float d) { return {r[0] - d, r[1] - d, r[2] + d, r[3] + d}; }
 

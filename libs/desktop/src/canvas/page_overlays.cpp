@@ -9,10 +9,6 @@ namespace {
 
 namespace inspect = render::inspect;
 
-bool holds(const Rect& r, std::array<float, 2> p) {
-  return p[0] >= r[0] && p[0] <= r[2] && p[1] >= r[1] && p[1] <= r[3];
-}
-
 const inspect::PageGeometry* geometry_of(const inspect::OpenedDocument& document, std::uint64_t page) {
   return page < document.pages.size() ? &document.pages[page] : nullptr;
 }

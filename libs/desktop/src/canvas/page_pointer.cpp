@@ -25,10 +25,6 @@ constexpr ImU32 kSelectionLine = IM_COL32(58, 123, 240, 255);
 constexpr float kTipDx = 14;
 constexpr float kTipDy = 16;
 
-bool holds(const Rect& r, std::array<float, 2> p) {
-  return p[0] >= r[0] && p[0] <= r[2] && p[1] >= r[1] && p[1] <= r[3];
-}
-
 void paint_selection(ImDrawList& list, const DocView& view, const PageDraw& draw, const render::text::PageText& text) {
   if (!view.text_selection || view.text_selection->page != draw.page) return;
   for (const render::Rect& r : view.text_selection->highlight_rects(text)) {
@@ -187,7 +183,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
 
   const bool zoom_tool = tool.tag == QuickToolTag::MarqueeZoom || tool.tag == QuickToolTag::Snapshot;
   if (!zoom_tool) view.marquee.reset();
-  const zoom_snap::PointerFrame zoom_pointer{hover, view.press_origin, drag_started, drag_stopped, clicked};
 
   HoverOutcome hovered;
   SelectionCursor cursor = SelectionCursor::Default;
@@ -201,7 +196,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
       measure_ui::page_input(list, view, document, draw, sense, pointer_here ? hover : std::nullopt, clicked,
                              *measuring, author);
     }
-    if (zoom_tool) zoom_snap::page_input(list, zoom_pointer, placement, draw.page, view);
+    if (zoom_tool) zoom_snap::page_input(list, page_input, placement, draw.page, view);
     const render::inspect::PageGeometry* geometry =
         draw.page < document.view().pages.size() ? &document.view().pages[draw.page] : nullptr;
     if (geometry && tool.tag == QuickToolTag::Crop &&

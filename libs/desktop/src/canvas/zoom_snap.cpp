@@ -14,9 +14,7 @@ constexpr std::uint8_t kMostTransparent = 16;
 constexpr std::uint8_t kLeastInk = 240;
 constexpr ImU32 kOutline = IM_COL32(20, 115, 230, 255);
 
-bool holds(const canvas::Rect& r, std::array<float, 2> p) {
-  return p[0] >= r[0] && p[0] <= r[2] && p[1] >= r[1] && p[1] <= r[3];
-}
+using canvas::holds;
 
 std::array<float, 2> clamped(const canvas::Rect& r, std::array<float, 2> p) {
   return {std::clamp(p[0], r[0], r[2]), std::clamp(p[1], r[1], r[3])};
@@ -71,7 +69,7 @@ std::array<float, 2> rotate_fraction(std::uint16_t rotation, float x, float y) {
   return canvas::PagePlacement{{0, 0, 1, 1}, {1, 1}, rotation}.unit_to_screen(x, y);
 }
 
-MarqueePaint marquee(std::optional<Marquee>& state, std::optional<PageDrag>& pending, const PointerFrame& input,
+MarqueePaint marquee(std::optional<Marquee>& state, std::optional<PageDrag>& pending, const canvas::PageInput& input,
                      const canvas::PagePlacement& placement, std::uint64_t page) {
   MarqueePaint paint;
   const canvas::Rect& rect = placement.rect;
@@ -100,8 +98,8 @@ MarqueePaint marquee(std::optional<Marquee>& state, std::optional<PageDrag>& pen
   return paint;
 }
 
-void page_input(ImDrawList& list, const PointerFrame& input, const canvas::PagePlacement& placement, std::uint64_t page,
-                DocView& view) {
+void page_input(ImDrawList& list, const canvas::PageInput& input, const canvas::PagePlacement& placement,
+                std::uint64_t page, DocView& view) {
   const MarqueePaint paint = marquee(view.marquee, view.zoom_request, input, placement, page);
   // The toolkit has no crosshair; the canvas's other crosshairs look like this.
   if (paint.crosshair) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);

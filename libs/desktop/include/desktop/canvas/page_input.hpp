@@ -28,11 +28,6 @@ struct PageInput {
 
 enum class PageCursor : std::uint8_t { Default, Crosshair, NotAllowed, PointingHand };
 
-// Edges included.
-inline bool holds(const Rect& r, std::array<float, 2> p) {
-  return p[0] >= r[0] && p[0] <= r[2] && p[1] >= r[1] && p[1] <= r[3];
-}
-
 // The corners ordered.
 inline Rect span_of(std::array<float, 2> a, std::array<float, 2> b) {
   return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])};

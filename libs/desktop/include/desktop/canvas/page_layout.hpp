@@ -15,6 +15,11 @@ namespace vl::desktop::canvas {
 
 using Rect = std::array<float, 4>;  // x0, y0, x1, y1 in points, y down
 
+// Whether the point lies in the rectangle, edges included.
+inline bool holds(const Rect& r, std::array<float, 2> p) {
+  return p[0] >= r[0] && p[0] <= r[2] && p[1] >= r[1] && p[1] <= r[3];
+}
+
 enum class PageLayout : std::uint8_t { Continuous, TwoUp, Single };
 enum class FitMode : std::uint8_t { Width, Page, Height, None };
 

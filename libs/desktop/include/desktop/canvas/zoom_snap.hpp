@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/canvas/canvas_frame.hpp"
+#include "desktop/canvas/page_input.hpp"
 
 struct ImDrawList;
 
@@ -63,15 +64,6 @@ struct Marquee {
   std::array<float, 2> current{};
 };
 
-// What the canvas's pointer did this frame.
-struct PointerFrame {
-  std::optional<std::array<float, 2>> pointer;  // while over the canvas or held
-  std::array<float, 2> press_origin{};
-  bool drag_started = false;
-  bool drag_stopped = false;
-  bool clicked = false;  // primary, released without a drag
-};
-
 // What a page shows of the marquee this frame.
 struct MarqueePaint {
   bool crosshair = false;
@@ -82,11 +74,11 @@ struct MarqueePaint {
 // drag that begins on the page makes the marquee, its end (or a click on
 // the page) leaves the page drag in pending. The marquee stays inside the
 // page's rectangle.
-MarqueePaint marquee(std::optional<Marquee>& state, std::optional<PageDrag>& pending, const PointerFrame& input,
+MarqueePaint marquee(std::optional<Marquee>& state, std::optional<PageDrag>& pending, const canvas::PageInput& input,
                      const canvas::PagePlacement& placement, std::uint64_t page);
 // marquee over the view's state, with the crosshair and the outline painted.
-void page_input(ImDrawList& list, const PointerFrame& input, const canvas::PagePlacement& placement, std::uint64_t page,
-                DocView& view);
+void page_input(ImDrawList& list, const canvas::PageInput& input, const canvas::PagePlacement& placement,
+                std::uint64_t page, DocView& view);
 
 // Zooms so that the box (fractions of the page as shown, turned by the view
 // rotation) fills the viewport, centred; false, changing nothing, when the

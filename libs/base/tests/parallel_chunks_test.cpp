@@ -49,7 +49,9 @@ TEST(ParallelChunks, AChunksExceptionReachesTheCaller) {
     // Alone, the calling thread stops at the failing chunk. With helpers the
     // others may have taken every chunk before the failure is seen, so only
     // the exception is certain.
-    if (max_threads == 1) EXPECT_EQ(ran.load(), 11);
+    if (max_threads == 1) {
+      EXPECT_EQ(ran.load(), 11);
+    }
   }
 }
 

@@ -27,7 +27,7 @@ void App::draw_workspace(shell::Context& context, shell::Size window) {
                                               IM_COL32(c[0], c[1], c[2], c[3]));
     draw_document(context, {r.min_x, r.min_y, r.max_x, r.max_y});
   };
-  dock_view_.set_window_focused(context.input().focused);
+  dock_view_.set_focus_lost(context.input().focus_lost);
   dock_view_.show(settings_.docking, active_view() != nullptr, dock_rect(central_area(window)), window_rect(window),
                   palette, widgets_, body, [&](std::string text) { set_notice(std::move(text)); });
   if (dock_view_.wants_frame()) context.request_repaint();

@@ -129,8 +129,9 @@ void Shell::save_now(Application& app) {
 
 void Shell::push_event(Event event) { waiting_.push_back(std::move(event)); }
 
-void Shell::apply_events(const std::vector<Event>& events) {
+bool Shell::apply_events(const std::vector<Event>& events) {
   ImGuiIO& io = ImGui::GetIO();
+  bool focus_lost_now = false;
   Modifiers injected;
   auto add = [&injected](const Modifiers& m) {
     injected.alt |= m.alt;
@@ -162,7 +163,7 @@ void Shell::apply_events(const std::vector<Event>& events) {
             [](const CloseRequested&) {},
             [](const FilesDropped&) {},
             [&](const FocusChanged& e) {
-              focused_ = e.focused;
+              focus_lost_now = focus_lost_now || !e.focused;
               // The toolkit lets go of the keys held when the focus went.
               io.AddFocusEvent(e.focused);
             },
@@ -176,6 +177,7 @@ void Shell::apply_events(const std::vector<Event>& events) {
   io.KeyShift = injected.shift || down({Key::LeftShift, Key::RightShift});
   io.KeyAlt = injected.alt || down({Key::LeftAlt, Key::RightAlt});
   io.KeySuper = injected.mac_cmd || down({Key::LeftSuper, Key::RightSuper});
+  return focus_lost_now;
 }
 
 void Shell::build_fonts() {
@@ -214,8 +216,7 @@ void Shell::run_frame(Application& app) {
   io.DisplayFramebufferScale = ImVec2(scale, scale);
   io.DeltaTime = last_frame_time_ < 0 ? 1.0f / 60 : static_cast<float>(std::max(time - last_frame_time_, 1e-4));
   last_frame_time_ = time;
-  apply_events(input_.events);
-  input_.focused = focused_;
+  input_.focus_lost = apply_events(input_.events);
 
   ImGui::NewFrame();
   app.frame(*this);

@@ -39,10 +39,10 @@ std::vector<dock::PanelId> window_order(const dock::Layout& layout) {
   return order;
 }
 
-dock::FrameInput frame_input(const dock::Layout& layout, bool window_focused) {
+dock::FrameInput frame_input(const dock::Layout& layout, bool focus_lost) {
   const ImGuiIO& io = ImGui::GetIO();
   dock::FrameInput in;
-  in.focused = window_focused;
+  in.focused = !focus_lost;
   in.window_order = window_order(layout);
   if (ImGui::IsMousePosValid(&io.MousePos)) in.pointer = dock::Point{io.MousePos.x, io.MousePos.y};
   // An open dialog or menu takes the presses and the keys, a text field
@@ -184,7 +184,7 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
   const dock::Layout shown = shown_layout(state.workspace, document_open);
   const dock::DockStyle style = dock_style();
   const WorkspaceHost host([&](std::string_view text) { return text_width(text, style.font_size); });
-  dock::FrameInput input = frame_input(shown, window_focused_);
+  dock::FrameInput input = frame_input(shown, focus_lost_);
   input.focus_tab = std::exchange(focus_request_, std::nullopt);
   dock::FrameOutput out = surface_.frame(shown, area, screen, style, host, input);
   std::vector<dock::Action> actions = std::move(out.actions);

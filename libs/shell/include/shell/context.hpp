@@ -28,8 +28,8 @@ struct WindowImage {
 struct FrameInput {
   double time = 0;  // seconds of the shell's clock
   std::vector<Event> events;
-  // Whether the window has the keyboard focus, after this frame's events.
-  bool focused = true;
+  // The window lost the keyboard focus with this frame's events.
+  bool focus_lost = false;
   // Screenshots asked for in an earlier frame that arrived with this one.
   std::vector<WindowImage> screenshots;
 };

@@ -76,7 +76,8 @@ class Shell : public Context {
   virtual void present() = 0;
 
  private:
-  void apply_events(const std::vector<Event>& events);
+  // Whether the window lost the focus with them.
+  bool apply_events(const std::vector<Event>& events);
   // Builds and uploads the fonts when the application changed them (or
   // on the first frame); the toolkit's built-in font when they fail.
   void build_fonts();
@@ -93,7 +94,6 @@ class Shell : public Context {
   std::uint64_t frames_ = 0;
   std::uint64_t presented_ = 0;
   bool must_draw_ = true;
-  bool focused_ = true;
   std::uint64_t last_digest_ = 0;
   std::shared_ptr<Storage> storage_;
   std::optional<double> next_save_;

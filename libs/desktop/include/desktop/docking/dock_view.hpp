@@ -70,9 +70,10 @@ class DockView {
   // One frame over area (docked panels) and screen (floating windows).
   void show(DockState& state, bool document_open, const ui::Rect& area, const ui::Rect& screen,
             const theme::Palette& palette, Widgets& widgets, const BodyPainter& body, const Notify& notify);
-  // Whether the window has the keyboard focus: a drag under way when it
-  // goes is cancelled.
-  void set_window_focused(bool focused) { window_focused_ = focused; }
+  // The window lost the keyboard focus this frame: a drag under way is
+  // cancelled. (A window without the focus still takes drags, as injected
+  // ones over the control channel.)
+  void set_focus_lost(bool lost) { focus_lost_ = lost; }
   // A request of this frame waits for the next one (a tab given the keyboard).
   bool wants_frame() const { return focus_request_.has_value(); }
 
@@ -85,7 +86,7 @@ class DockView {
   std::optional<dock::PanelId> focus_request_;  // a tab asked for the keyboard
   std::vector<dock::MenuEntry> menu_;
   bool open_menu_ = false;
-  bool window_focused_ = true;
+  bool focus_lost_ = false;
 };
 
 }  // namespace vl::desktop::docking

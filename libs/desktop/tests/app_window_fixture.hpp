@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "desktop/app.hpp"
 #include "shell/test_shell.hpp"
 
@@ -11,6 +13,8 @@ namespace vl::desktop::test {
 
 class AppWindowFixture : public ::testing::Test {
  protected:
+  explicit AppWindowFixture(float pixels_per_point = 1) : shell_({1440, 920}, pixels_per_point) {}
+
   // Draws frames until the application asks for no more.
   void settle() {
     shell_.request_repaint();
@@ -19,6 +23,16 @@ class AppWindowFixture : public ::testing::Test {
   void send(const shell::Batch& events) {
     shell_.send(events);
     settle();
+  }
+  // The primary button pressed, moved in four steps and let go, a frame each.
+  void drag(std::array<float, 2> from, std::array<float, 2> to) {
+    send({shell::PointerMoved{from[0], from[1]}});
+    send({shell::PointerButtonEvent{from[0], from[1], shell::PointerButton::Primary, true, {}}});
+    for (int step = 1; step <= 4; ++step) {
+      const float t = static_cast<float>(step) / 4;
+      send({shell::PointerMoved{from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t}});
+    }
+    send({shell::PointerButtonEvent{to[0], to[1], shell::PointerButton::Primary, false, {}}});
   }
 
   shell::TestShell shell_;

@@ -9,6 +9,7 @@
 
 #include "app_window_fixture.hpp"
 #include "locked_pdf.hpp"
+#include "placed_letter.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -19,19 +20,8 @@ using canvas::PageInput;
 using canvas::PagePlacement;
 using render::inspect::PageGeometry;
 
-// A Letter page (612 x 792) under /Rotate rotation, shown at half size with
-// its top-left corner at (100, 50).
-struct Placed {
-  PageGeometry geometry;
-  PagePlacement placement;
-};
-
-Placed letter(std::uint16_t rotation) {
-  const bool turned = rotation == 90 || rotation == 270;
-  const float w = turned ? 792 : 612, h = turned ? 612 : 792;
-  return {PageGeometry{"1", {0, 0, 612, 792}, w, h, rotation},
-          PagePlacement{{100, 50, 100 + w / 2, 50 + h / 2}, {w, h}, 0}};
-}
+using test::letter;
+using test::Placed;
 
 // A press at `from` dragged to `to` and let go there, over three frames:
 // the drag starts, goes on, stops.
@@ -173,17 +163,6 @@ class CropFlow : public test::AppWindowFixture {
   const engine::Document& document() { return *app_.engine().document(app_.active_view()->id); }
   const PagePlacement& placement() { return app_.active_view()->placements.front().second; }
   cos::Rect crop_box() { return document().page_boxes().value().front().crop; }
-  // Pressed, moved in steps and let go, one frame each.
-  void drag(std::array<float, 2> from, std::array<float, 2> to) {
-    send({shell::PointerMoved{from[0], from[1]}});
-    send({shell::PointerButtonEvent{from[0], from[1], shell::PointerButton::Primary, true, {}}});
-    for (int step = 1; step <= 4; ++step) {
-      const float t = static_cast<float>(step) / 4;
-      send({shell::PointerMoved{from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t}});
-    }
-    send({shell::PointerButtonEvent{to[0], to[1], shell::PointerButton::Primary, false, {}}});
-    settle();
-  }
   // The screen point at fractions (fx, fy) of the placed page.
   std::array<float, 2> at(float fx, float fy) {
     const canvas::Rect& r = placement().rect;

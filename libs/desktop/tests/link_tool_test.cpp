@@ -9,6 +9,7 @@
 
 #include "app_window_fixture.hpp"
 #include "locked_pdf.hpp"
+#include "placed_letter.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -21,19 +22,8 @@ using canvas::PagePlacement;
 using link_ui::LinkRef;
 using render::inspect::PageGeometry;
 
-// A Letter page (612 x 792) under /Rotate rotation, shown at half size
-// with its top-left corner at (100, 50).
-struct Placed {
-  PageGeometry geometry;
-  PagePlacement placement;
-};
-
-Placed letter(std::uint16_t rotation) {
-  const bool turned = rotation == 90 || rotation == 270;
-  const float w = turned ? 792 : 612, h = turned ? 612 : 792;
-  return {PageGeometry{"1", {0, 0, 612, 792}, w, h, rotation},
-          PagePlacement{{100, 50, 100 + w / 2, 50 + h / 2}, {w, h}, 0}};
-}
+using test::letter;
+using test::Placed;
 
 LinkInfo link(std::size_t index, cos::Rect rect, std::size_t page = 0) {
   return LinkInfo{page, index, std::nullopt, rect, {annot::links::LinkTarget::Page{0}}, {}};
@@ -218,16 +208,6 @@ class LinkFlow : public test::AppWindowFixture {
   }
   void press(std::array<float, 2> p, bool down) {
     send({shell::PointerButtonEvent{p[0], p[1], shell::PointerButton::Primary, down, {}}});
-  }
-  void drag(std::array<float, 2> from, std::array<float, 2> to) {
-    send({shell::PointerMoved{from[0], from[1]}});
-    press(from, true);
-    for (int step = 1; step <= 4; ++step) {
-      const float t = static_cast<float>(step) / 4;
-      send({shell::PointerMoved{from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t}});
-    }
-    press(to, false);
-    settle();
   }
 };
 

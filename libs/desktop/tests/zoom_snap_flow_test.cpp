@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "app_window_fixture.hpp"
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
 #include "shell/test_shell.hpp"
@@ -22,18 +23,10 @@ engine::FileBytes letter(const std::string& content) {
 // tenth of the page from (0.5, 0.4) in fractions from the top-left.
 const std::string kSmallBox = "0 0 1 rg 306 396 61.2 79.2 re f";
 
-class ZoomSnapFlow : public ::testing::Test {
+class ZoomSnapFlow : public test::AppWindowFixture {
  protected:
-  explicit ZoomSnapFlow(float pixels_per_point = 1) : shell_({1440, 920}, pixels_per_point) {}
+  explicit ZoomSnapFlow(float pixels_per_point = 1) : AppWindowFixture(pixels_per_point) {}
 
-  void settle() {
-    shell_.request_repaint();
-    shell_.pump_until_idle(app_, 20);
-  }
-  void send(const shell::Batch& events) {
-    shell_.send(events);
-    settle();
-  }
   void open(engine::FileBytes bytes) {
     ASSERT_TRUE(app_.open_pdf_bytes("page.pdf", std::nullopt, std::move(bytes), std::nullopt).ok());
     settle();
@@ -43,23 +36,11 @@ class ZoomSnapFlow : public ::testing::Test {
     EXPECT_FALSE(view().pages_on_screen.empty());
     return view().pages_on_screen.empty() ? canvas::Rect{} : view().pages_on_screen.front().rect;
   }
-  void drag(std::array<float, 2> from, std::array<float, 2> to) {
-    send({shell::PointerMoved{from[0], from[1]}});
-    send({shell::PointerButtonEvent{from[0], from[1], shell::PointerButton::Primary, true, {}}});
-    for (int step = 1; step <= 4; ++step) {
-      const float t = static_cast<float>(step) / 4;
-      send({shell::PointerMoved{from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t}});
-    }
-    send({shell::PointerButtonEvent{to[0], to[1], shell::PointerButton::Primary, false, {}}});
-  }
   void use_zoom(float zoom) {
     canvas::zoom_about(view().canvas, zoom, std::nullopt, view().pages_on_screen, view().viewport);
     settle();
   }
   std::string notice() { return app_.notice() ? app_.notice()->text : ""; }
-
-  shell::TestShell shell_;
-  App app_;
 };
 
 TEST_F(ZoomSnapFlow, FitVisibleOnABlankPageFitsTheWidth) {

@@ -196,7 +196,7 @@ struct Frame {
 
 PointerInput input(const Frame& f) {
   return {.pointer = f.pointer,
-          .press_origin = f.press,
+          .press_origin = f.press.value_or(ScreenPoint{}),
           .held = f.held,
           .drag_started = f.started,
           .drag_stopped = f.stopped,

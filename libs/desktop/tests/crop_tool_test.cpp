@@ -26,7 +26,7 @@ using test::Placed;
 // A press at `from` dragged to `to` and let go there, over three frames:
 // the drag starts, goes on, stops.
 std::vector<PageInput> drag_frames(std::array<float, 2> from, std::array<float, 2> to) {
-  PageInput start{.pointer = from, .press_origin = from, .drag_started = true, .held = true};
+  PageInput start{.pointer = from, .press_origin = from, .held = true, .drag_started = true};
   start.pointer = std::array<float, 2>{from[0] + 8, from[1] + 8};  // past the drag threshold
   const PageInput moving{.pointer = to, .press_origin = from, .held = true};
   const PageInput stop{.pointer = to, .press_origin = from, .drag_stopped = true};

@@ -46,7 +46,7 @@ link_ui::LinkStep step(link_ui::LinkToolState& state, const PageInput& input, co
 void drag(link_ui::LinkToolState& state, const Placed& page, std::array<float, 2> from,
           std::optional<std::array<float, 2>> to) {
   const std::array<float, 2> past{from[0] + 8, from[1] + 8};
-  EXPECT_TRUE(step(state, {.pointer = past, .press_origin = from, .drag_started = true, .held = true}, page).handled);
+  EXPECT_TRUE(step(state, {.pointer = past, .press_origin = from, .held = true, .drag_started = true}, page).handled);
   EXPECT_EQ(state.drag, (link_ui::LinkDrag{0, from}));
   EXPECT_TRUE(step(state, {.pointer = to, .press_origin = from, .held = true}, page).handled);
   EXPECT_TRUE(step(state, {.pointer = to, .press_origin = from, .drag_stopped = true}, page).handled);

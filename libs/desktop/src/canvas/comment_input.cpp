@@ -81,8 +81,8 @@ PageOutcome select_move_resize(CommentState& state, const PageContext& context, 
       out.cursor = context.can_comment && !is_text_markup(*over) ? Cursor::Move : Cursor::PointingHand;
     }
   }
-  if (input.drag_started && inside(context, input.press_origin)) {
-    const ScreenPoint origin = *input.press_origin;
+  if (input.drag_started && inside(context, std::optional(input.press_origin))) {
+    const ScreenPoint origin = input.press_origin;
     if (const std::optional<Handle> handle = handle_at(context, state.selection, origin)) {
       const AnnotationInfo* comment = comment_by_index(context, state.selection->index);
       std::optional<float> aspect;
@@ -149,8 +149,8 @@ void collect(DrawDrag& draw, const PageContext& context, ScreenPoint pointer) {
 
 void drag_tool(CommentState& state, const PageContext& context, const PointerInput& input, CommentTool tool,
                std::optional<engine::Edit>& pending) {
-  if (input.drag_started && inside(context, input.press_origin)) {
-    state.drag = DrawDrag{context.page, tool, {screen_to_pdf(context, *input.press_origin)}};
+  if (input.drag_started && inside(context, std::optional(input.press_origin))) {
+    state.drag = DrawDrag{context.page, tool, {screen_to_pdf(context, input.press_origin)}};
   }
   DrawDrag* draw = own_draw(state, context, tool);
   if (draw && input.pointer) collect(*draw, context, *input.pointer);
@@ -256,7 +256,7 @@ bool owns_pointer(const CommentState& state, const PageContext& context, const P
   if (state.drag && !std::holds_alternative<DrawDrag>(*state.drag) && drag_page(*state.drag) == context.page) {
     return true;
   }
-  const std::optional<ScreenPoint> at = inside(context, input.held ? input.press_origin : input.pointer);
+  const std::optional<ScreenPoint> at = inside(context, input.held ? std::optional(input.press_origin) : input.pointer);
   if (!at) return false;
   if (handle_at(context, state.selection, *at)) {
     const AnnotationInfo* selected = comment_by_index(context, state.selection->index);

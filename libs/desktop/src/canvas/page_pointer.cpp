@@ -114,21 +114,6 @@ bool pick_fields(DocView& view, const engine::Document& document, const PageDraw
   return hit.has_value();
 }
 
-comments::PointerInput comment_pointer(const Widgets::Sense& sense, std::optional<std::array<float, 2>> hover,
-                                       bool drag_started, bool drag_stopped, bool clicked) {
-  const bool keys = !ImGui::GetIO().WantTextInput;
-  return {.pointer = hover,
-          .press_origin = sense.press_origin,
-          .held = sense.held,
-          .drag_started = drag_started,
-          .drag_stopped = drag_stopped,
-          .clicked = clicked,
-          .double_clicked = clicked && sense.clicks >= 2,
-          .secondary_clicked = sense.secondary_clicked,
-          .escape = keys && ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape)),
-          .enter = keys && ImGui::IsKeyPressed(static_cast<int>(shell::Key::Enter))};
-}
-
 void set_comment_cursor(comments::Cursor cursor) {
   switch (cursor) {
     case comments::Cursor::PointingHand: ImGui::SetMouseCursor(ImGuiMouseCursor_Hand); break;
@@ -170,13 +155,17 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   }
   const std::optional<std::array<float, 2>> hover =
       sense.hovered || sense.held ? std::optional(sense.pointer) : std::nullopt;
+  const bool keys = !ImGui::GetIO().WantTextInput;
   const PageInput page_input{.pointer = hover,
-                             .press_origin = view.press_origin,
+                             .press_origin = sense.press_origin,
+                             .held = sense.held,
                              .drag_started = drag_started,
                              .drag_stopped = drag_stopped,
-                             .held = sense.held,
                              .clicked = clicked,
                              .double_clicked = clicked && sense.clicks >= 2,
+                             .secondary_clicked = sense.secondary_clicked,
+                             .escape = keys && ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape)),
+                             .enter = keys && ImGui::IsKeyPressed(static_cast<int>(shell::Key::Enter)),
                              .now = ImGui::GetTime()};
   const bool link_tool = tool.tag == QuickToolTag::Link;
   if (link_tool) refresh_links(view, document);
@@ -187,7 +176,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   HoverOutcome hovered;
   SelectionCursor cursor = SelectionCursor::Default;
   std::optional<comments::Cursor> comment_cursor;
-  const comments::PointerInput pointer = comment_pointer(sense, hover, drag_started, drag_stopped, clicked);
   for (const PageDraw& draw : plan.pages) {
     const PagePlacement& placement = draw.placement;
     const bool pointer_here = hover && holds(placement.rect, *hover);
@@ -225,9 +213,9 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
         document.can_comment()};
     bool comment_used = false;
     if (!form_used) {
-      comment_used = comments::owns_pointer(view.comments, comment_page, pointer);
+      comment_used = comments::owns_pointer(view.comments, comment_page, page_input);
       const comments::PageOutcome outcome =
-          comments::page_interaction(view.comments, comment_page, pointer, view.organise.pending_edit);
+          comments::page_interaction(view.comments, comment_page, page_input, view.organise.pending_edit);
       comment_used = comment_used || outcome.consumed;
       if (outcome.cursor) comment_cursor = outcome.cursor;
     }

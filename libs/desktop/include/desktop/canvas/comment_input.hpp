@@ -11,23 +11,13 @@
 
 #include "desktop/canvas/comment_layer.hpp"
 #include "desktop/canvas/comment_state.hpp"
+#include "desktop/canvas/page_input.hpp"
 #include "engine/edit.hpp"
 
 namespace vl::desktop::comments {
 
 // The canvas's pointer in one frame, screen pixels.
-struct PointerInput {
-  std::optional<ScreenPoint> pointer;       // none once it left the canvas
-  std::optional<ScreenPoint> press_origin;  // of the press still held or just ended
-  bool held = false;                        // a pointer button is down
-  bool drag_started = false;
-  bool drag_stopped = false;
-  bool clicked = false;  // primary button, without a drag
-  bool double_clicked = false;
-  bool secondary_clicked = false;
-  bool escape = false;
-  bool enter = false;
-};
+using PointerInput = canvas::PageInput;
 
 enum class Cursor : std::uint8_t {
   Move,

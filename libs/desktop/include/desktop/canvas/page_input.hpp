@@ -17,12 +17,16 @@ namespace vl::desktop::canvas {
 // The canvas's one sensing area over all pages, read once per frame.
 struct PageInput {
   std::optional<std::array<float, 2>> pointer;  // screen; unknown off the canvas
-  std::array<float, 2> press_origin{};          // where the held press began
+  std::array<float, 2> press_origin{};          // where the held (or just ended) press began
+  bool held = false;                            // the primary button is down on the canvas
   bool drag_started = false;
   bool drag_stopped = false;
-  bool held = false;  // the primary button is down on the canvas
-  bool clicked = false;
+  bool clicked = false;  // primary, released without a drag
   bool double_clicked = false;
+  bool secondary_clicked = false;
+  // Keys, unless a text field takes them.
+  bool escape = false;
+  bool enter = false;
   double now = 0;  // seconds of the UI clock
 };
 

@@ -3,9 +3,11 @@
 namespace vl::base {
 
 const Result<Libxml2, std::string>& libxml2() {
-  static const Result<Libxml2, std::string> table = load_system_calls<Libxml2>(
+  // Never destroyed: a thread still at work when the process exits may
+  // call through it.
+  static const Result<Libxml2, std::string>& table = *new Result<Libxml2, std::string>(load_system_calls<Libxml2>(
       "libxml2.so.2",
-      [](Libxml2& table, [[maybe_unused]] SymbolBinder& bind) { VL_LIBXML2_CALLS(VL_BIND_SYSTEM_CALL) });
+      [](Libxml2& table, [[maybe_unused]] SymbolBinder& bind) { VL_LIBXML2_CALLS(VL_BIND_SYSTEM_CALL) }));
   return table;
 }
 

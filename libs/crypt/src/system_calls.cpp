@@ -13,9 +13,12 @@ const Libcrypto& libcrypto() {
 }
 
 const base::Result<Libicuuc, std::string>& libicuuc() {
-  static const base::Result<Libicuuc, std::string> table = base::load_system_calls<Libicuuc>(
-      "libicuuc.so." VL_SYSTEM_CALL_NAME(U_ICU_VERSION_MAJOR_NUM),
-      [](Libicuuc& table, [[maybe_unused]] base::SymbolBinder& bind) { VL_LIBICUUC_CALLS(VL_BIND_SYSTEM_CALL) });
+  // Never destroyed: a thread still at work when the process exits may
+  // call through it.
+  static const base::Result<Libicuuc, std::string>& table =
+      *new base::Result<Libicuuc, std::string>(base::load_system_calls<Libicuuc>(
+          "libicuuc.so." VL_SYSTEM_CALL_NAME(U_ICU_VERSION_MAJOR_NUM),
+          [](Libicuuc& table, [[maybe_unused]] base::SymbolBinder& bind) { VL_LIBICUUC_CALLS(VL_BIND_SYSTEM_CALL) }));
   return table;
 }
 

@@ -11,12 +11,14 @@ base::Result<Harfbuzz, std::string> load_harfbuzz(const char* file_name) {
 }
 
 const base::Result<Harfbuzz, std::string>& harfbuzz() {
-  static const base::Result<Harfbuzz, std::string> table = [] {
+  // Never destroyed: a thread still at work when the process exits may
+  // call through it.
+  static const base::Result<Harfbuzz, std::string>& table = *new base::Result<Harfbuzz, std::string>([] {
     auto loaded = load_harfbuzz(kHarfbuzzFile);
     // Without shaping, Arabic text reports that it has no font.
     if (!loaded) VL_LOG(Warn, "vellarin::fonts", "cannot load HarfBuzz, Arabic text is not shaped: " << loaded.error());
     return loaded;
-  }();
+  }());
   return table;
 }
 

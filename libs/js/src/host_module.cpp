@@ -9,13 +9,16 @@ namespace {
 // The module as built beside this library, else by name from the system's
 // library path.
 base::Result<void*, std::string> host_module() {
-  static const base::Result<void*, std::string> module = []() -> base::Result<void*, std::string> {
-    auto library = base::open_system_library(VL_JS_HOST_PATH);
-    if (library) return library;
-    auto by_name = base::open_system_library(VL_JS_HOST_NAME);
-    if (!by_name) return base::err(library.error());
-    return by_name;
-  }();
+  // Never destroyed: a thread still at work when the process exits may
+  // call through it.
+  static const base::Result<void*, std::string>& module =
+      *new base::Result<void*, std::string>([]() -> base::Result<void*, std::string> {
+        auto library = base::open_system_library(VL_JS_HOST_PATH);
+        if (library) return library;
+        auto by_name = base::open_system_library(VL_JS_HOST_NAME);
+        if (!by_name) return base::err(library.error());
+        return by_name;
+      }());
   return module;
 }
 

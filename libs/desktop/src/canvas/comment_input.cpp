@@ -162,7 +162,8 @@ void drag_tool(CommentState& state, const PageContext& context, const PointerInp
     if (done.points.size() != 2) return;
     const annot::Point tip = done.points[0], anchor = done.points[1];
     if (std::hypot(anchor.x - tip.x, anchor.y - tip.y) < kMinCalloutLength) return;
-    const auto& callout = std::get<annot::AnnotKind::Callout>(prototype(CommentTool::Callout).value());
+    const annot::AnnotKind::Callout callout =
+        std::get<annot::AnnotKind::Callout>(prototype(CommentTool::Callout).value());
     const annot::Rect box = annot::text_box_rect(anchor, "", callout.font_size);
     place(state, context, tool,
           annot::AnnotKind::Callout{callout.ending, box, annot::callout_knee(box, tip), tip, callout.font_size});

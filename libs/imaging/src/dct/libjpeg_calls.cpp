@@ -9,7 +9,10 @@ base::Result<Libjpeg, std::string> load_libjpeg(const char* file_name) {
 }
 
 const base::Result<Libjpeg, std::string>& libjpeg() {
-  static const base::Result<Libjpeg, std::string> table = load_libjpeg(kLibjpegFile);
+  // Never destroyed: a thread still at work when the process exits may
+  // call through it.
+  static const base::Result<Libjpeg, std::string>& table =
+      *new base::Result<Libjpeg, std::string>(load_libjpeg(kLibjpegFile));
   return table;
 }
 

@@ -9,7 +9,10 @@ base::Result<Turbojpeg, std::string> load_turbojpeg(const char* file_name) {
 }
 
 const base::Result<Turbojpeg, std::string>& turbojpeg() {
-  static const base::Result<Turbojpeg, std::string> table = load_turbojpeg(kTurbojpegFile);
+  // Never destroyed: a thread still at work when the process exits may
+  // call through it.
+  static const base::Result<Turbojpeg, std::string>& table =
+      *new base::Result<Turbojpeg, std::string>(load_turbojpeg(kTurbojpegFile));
   return table;
 }
 

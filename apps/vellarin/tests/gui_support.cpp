@@ -258,4 +258,17 @@ bool have_display() {
   return display && *display;
 }
 
+std::vector<std::string> page_marks(const std::filesystem::path& file, int pages, const std::regex& mark) {
+  std::vector<std::string> found;
+  for (int page = 1; page <= pages; ++page) {
+    const std::string text =
+        testkit::run_tool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), file.string(), "-"},
+                          {.seconds = 60})
+            .out;
+    std::smatch m;
+    found.push_back(std::regex_search(text, m, mark) ? m[0].str() : "?");
+  }
+  return found;
+}
+
 }  // namespace vl::gui_test

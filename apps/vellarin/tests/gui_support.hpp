@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,6 +160,9 @@ struct Word {
 };
 // The words of one page (from 1), in pdftotext's reading order.
 std::vector<Word> words_of(const std::filesystem::path& file, int page);
+// What each page (from 1 to pages) of the file says that matches mark, by
+// pdftotext; "?" for a page where nothing matches.
+std::vector<std::string> page_marks(const std::filesystem::path& file, int pages, const std::regex& mark);
 bool have_display();
 
 }  // namespace vl::gui_test

@@ -21,17 +21,7 @@ namespace fs = std::filesystem;
 // Which page each page is: every page of qpdf__boxes.pdf prints the
 // rotation it was made with ("?" for the inserted pages, which print none).
 std::vector<std::string> identities(const fs::path& file, std::uint64_t pages) {
-  std::vector<std::string> found;
-  const std::regex mark(R"(Rotate: \d+)");
-  for (std::uint64_t page = 1; page <= pages; ++page) {
-    const std::string text =
-        testkit::run_tool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), file.string(), "-"},
-                          {.seconds = 60})
-            .out;
-    std::smatch m;
-    found.push_back(std::regex_search(text, m, mark) ? m[0].str() : "?");
-  }
-  return found;
+  return page_marks(file, static_cast<int>(pages), std::regex(R"(Rotate: \d+)"));
 }
 
 std::uint64_t pages_of(Client& client) { return client.call("ui.state")["result"]["documents"][0]["pages"]; }

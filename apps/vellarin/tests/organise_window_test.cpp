@@ -33,17 +33,7 @@ std::vector<int> rotations(const fs::path& file) {
 // Which page of qpdf__boxes.pdf each page is: every page prints the
 // rotation it was made with, the last four with a note.
 std::vector<std::string> identities(const fs::path& file, int pages) {
-  std::vector<std::string> found;
-  const std::regex mark(R"(Rotate: \d+(, extended MediaBox)?)");
-  for (int page = 1; page <= pages; ++page) {
-    const std::string text =
-        testkit::run_tool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), file.string(), "-"},
-                          {.seconds = 60})
-            .out;
-    std::smatch m;
-    found.push_back(std::regex_search(text, m, mark) ? m[0].str() : "?");
-  }
-  return found;
+  return page_marks(file, pages, std::regex(R"(Rotate: \d+(, extended MediaBox)?)"));
 }
 
 Json centre_of(const Json& rect, float across = 0.5f) {

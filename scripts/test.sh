@@ -12,6 +12,12 @@ python3 scripts/check_layers
 bash scripts/check_format
 
 jobs=$(nproc)
+# With VL_DROP_TREES=1 (as CI sets it) each build tree is removed once its
+# tests have passed: the three trees together take over 25 GB, and a CI
+# machine's disk may hold less.
+drop_tree() {
+  if [[ "${VL_DROP_TREES:-0}" == 1 ]]; then rm -rf "$1"; fi
+}
 # ccache hashes paths below this tree relative to it, so a fresh clone in
 # another folder reuses what earlier clones compiled.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
@@ -23,6 +29,7 @@ ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900 -LE 
 # renderer.
 xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" env LIBGL_ALWAYS_SOFTWARE=1 \
   ctest --test-dir build/release --output-on-failure --timeout 900 -L gui
+drop_tree build/release
 
 # Every library reads untrusted bytes somewhere: run the tests again under
 # the sanitizers.
@@ -30,6 +37,7 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE=ON -DVL
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 1800 -LE gui
+drop_tree build/asan
 
 # The render service's workers, queue and time limits, and the desktop
 # program's channel threads, hand-off listener and page wake-up, under
@@ -40,3 +48,4 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/render/re
   --gtest_filter='RenderService*:RenderWorkers*:RenderTimeLimits*:WorkQueue*:Renderer*'
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/desktop/desktop_tests \
   --gtest_filter='ControlServer*:ControlExpiry*:SingleInstance*:App.ReadyPage*'
+drop_tree build/tsan

@@ -4,11 +4,11 @@
 // renderer over the shared bytes.
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <thread>
 
 #include "automation/limits.hpp"
 #include "automation/session.hpp"
+#include "base/parallel_chunks.hpp"
 
 namespace vl::automation {
 namespace {
@@ -36,32 +36,18 @@ std::vector<PageAnswer> extract_page_texts(const engine::FileBytes& bytes, const
     for (const std::size_t page : pages) out.emplace_back(page, read_text(renderer, page));
     return out;
   }
+  // One chunk per worker, each with its own renderer, taking pages from a
+  // shared counter so that slow pages do not hold up a fixed share.
   std::atomic<std::size_t> next{0};
   std::vector<std::vector<PageAnswer>> found(workers);
-  // A failure escaping a worker would end the process; it is carried to
-  // the calling thread instead, where the caller's guard meets it.
-  std::vector<std::exception_ptr> failures(workers);
-  {
-    std::vector<std::jthread> threads;
-    threads.reserve(workers);
-    for (std::size_t w = 0; w < workers; ++w) {
-      threads.emplace_back([&, w] {
-        try {
-          render::raster::Renderer renderer(bytes, options_for(password));
-          for (;;) {
-            const std::size_t at = next.fetch_add(1, std::memory_order_relaxed);
-            if (at >= pages.size()) break;
-            found[w].emplace_back(pages[at], read_text(renderer, pages[at]));
-          }
-        } catch (...) {
-          failures[w] = std::current_exception();
-        }
-      });
+  base::for_each_chunk(workers, static_cast<unsigned>(workers), [&](std::size_t w) {
+    render::raster::Renderer renderer(bytes, options_for(password));
+    for (;;) {
+      const std::size_t at = next.fetch_add(1, std::memory_order_relaxed);
+      if (at >= pages.size()) break;
+      found[w].emplace_back(pages[at], read_text(renderer, pages[at]));
     }
-  }
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
+  });
   for (auto& list : found) std::move(list.begin(), list.end(), std::back_inserter(out));
   std::stable_sort(out.begin(), out.end(), [](const PageAnswer& a, const PageAnswer& b) { return a.first < b.first; });
   return out;

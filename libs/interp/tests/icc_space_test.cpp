@@ -1,5 +1,6 @@
 // ICCBased spaces made from profiles lcms2 writes, and from profiles whose
-// header names a colour space the program does not know.
+// header names a colour space the program does not know; a page's ICCBased
+// fill in a text pass and in a painting pass over one cache.
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
@@ -9,6 +10,7 @@
 #include <span>
 
 #include "colour/icc_space.hpp"
+#include "trace_support.hpp"
 
 namespace vl::interp::detail {
 namespace {
@@ -161,6 +163,38 @@ TEST(IccSpace, SrgbProfilesLeaveImageBytesAsTheyAre) {
     ASSERT_TRUE(space->convert_bytes(in, out)) << c.what;
     EXPECT_EQ(out == in, c.unchanged) << c.what;
   }
+}
+
+// A text pass reads no profile and leaves no colour space in the cache, so
+// the painting pass after it, on the same cache, still converts with the
+// profile.
+TEST(IccSpace, ATextPassLeavesThePaintingPassItsProfile) {
+  testkit::PdfBuilder builder;
+  const base::ByteVec profile = wide_rgb_profile();
+  const cos::ObjectId icc =
+      builder.add_stream("<< /N 3 >>", std::string_view(reinterpret_cast<const char*>(profile.data()), profile.size()));
+  const cos::ObjectId space = builder.add("[/ICCBased " + std::to_string(icc.number) + " 0 R]");
+  builder.add_page(
+      "/CS0 cs 0.5 0.5 0.5 sc 0 0 10 10 re f",
+      "/MediaBox [0 0 200 200] /Resources << /ColorSpace << /CS0 " + std::to_string(space.number) + " 0 R >> >>");
+  const auto doc = builder.document();
+  const Page& page = *doc->page(0);
+  Cache cache;
+  const auto run = [&](bool colours) {
+    Settings settings;
+    settings.colours = colours;
+    settings.glyph_outlines = colours;
+    Context context(*doc, page.initial_transform(), cos::Rect{0, 0, page.width, page.height}, cache, settings);
+    TraceDevice device;
+    draw_page_annotations(page, context, device);
+    return device.text();
+  };
+  const std::string device_grey = test::trace_content("0.5 0.5 0.5 rg 0 0 10 10 re f").text;
+  const std::string text_pass = run(false);
+  const std::string painting_pass = run(true);
+  EXPECT_EQ(text_pass, device_grey);
+  EXPECT_NE(painting_pass, device_grey);
+  EXPECT_EQ(painting_pass, test::trace_page(*doc).text);
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ struct Settings {
   // widths their dictionaries state and the stand-ins' built-in metrics,
   // and text clips carry no outlines.
   bool glyph_outlines = true;
+  // Colours are wanted. A text pass turns this off: ICC profiles are then
+  // not read (the alternate or device space stands in, as for a profile
+  // that cannot be used, which keeps colour management unloaded) and the
+  // run caches no colour space, so a later painting run builds its own.
+  bool colours = true;
   // Asked before the built-in choice for every font that needs a
   // substitute face.
   fonts::FontResolver font_resolver;

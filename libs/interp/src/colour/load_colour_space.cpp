@@ -78,7 +78,7 @@ std::shared_ptr<const ColourSpace> icc_based(RunState& state, const cos::Object*
     for (std::size_t i = 0; i + 1 < r->size(); i += 2)
       ranges.emplace_back(static_cast<float>((*r)[i]), static_cast<float>((*r)[i + 1]));
   }
-  if (n == 1 || n == 3 || n == 4) {
+  if (state.settings.colours && (n == 1 || n == 3 || n == 4)) {
     if (const std::optional<base::ByteVec> profile = state.decode(*stream, "ICC profile")) {
       if (auto space = make_icc_space(*profile, static_cast<std::size_t>(n), ranges)) return space;
     }
@@ -89,7 +89,8 @@ std::shared_ptr<const ColourSpace> icc_based(RunState& state, const cos::Object*
     if (space && (n == 0 || space->components() == static_cast<std::size_t>(n))) return space;
   }
   if (n == 1 || n == 3 || n == 4) {
-    state.warn(Warning::Kind::Unsupported, "an ICC profile could not be used; its device space stands in");
+    if (state.settings.colours)
+      state.warn(Warning::Kind::Unsupported, "an ICC profile could not be used; its device space stands in");
     return device_by_count(static_cast<std::size_t>(n));
   }
   return nullptr;
@@ -187,7 +188,7 @@ std::shared_ptr<const ColourSpace> load_named_colour_space(RunState& state, base
       return cached->second;
     }
     auto space = load_colour_space(state, entry, resources, depth + 1);
-    state.cache.colour_spaces.emplace(*id, space);
+    if (state.settings.colours) state.cache.colour_spaces.emplace(*id, space);
     return space;
   }
   return load_colour_space(state, entry, resources, depth + 1);
@@ -210,7 +211,7 @@ std::shared_ptr<const ColourSpace> load_colour_space(RunState& state, const cos:
     space = from_array(state, *o->as_array(), resources, depth);
   }
   if (!space) state.warn(Warning::Kind::DamagedContent, "a colour space could not be read");
-  if (id) state.cache.colour_spaces.emplace(*id, space);
+  if (id && state.settings.colours) state.cache.colour_spaces.emplace(*id, space);
   return space;
 }
 

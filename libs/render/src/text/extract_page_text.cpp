@@ -14,10 +14,11 @@ std::optional<PageText> extract_page_text(const interp::Document& document, std:
   const auto width = static_cast<float>(page->width);
   const auto height = static_cast<float>(page->height);
   TextCollector collector;
-  // Text needs codes, widths and Unicode, not outlines: fonts load no
-  // program.
+  // Text needs codes, widths and Unicode, not outlines or colours: fonts
+  // load no program and colour profiles are not read.
   interp::Settings text_settings = settings;
   text_settings.glyph_outlines = false;
+  text_settings.colours = false;
   {
     interp::Context context(document, page->initial_transform(), cos::Rect{0, 0, width, height}, cache,
                             std::move(text_settings));

@@ -1,11 +1,15 @@
 // libcrypto is opened only when a document needs it: a plain document is
 // opened and its (absent) signatures listed without loading it, while a
 // signed one loads it to check the signature, and an XFA form's pictures
-// are digested without it. The dynamic linker's own
+// are digested without it, and so are an RC4-encrypted file's keys, while
+// an AES one loads it to decrypt. The dynamic linker's own
 // account (LD_DEBUG=files) says which libraries the process opened.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cli_test_support.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "testkit/xfa_forms.hpp"
 
@@ -66,6 +70,28 @@ TEST(OnDemandCrypto, APicturesDigestInAnXfaLayoutDoesNotLoadLibcrypto) {
   ASSERT_TRUE(ran.exited_with(0)) << ran.err;
   EXPECT_NE(ran.out.find("\"count\": 1"), std::string::npos) << ran.out;
   EXPECT_EQ(ran.err.find("file=libcrypto.so"), std::string::npos);
+}
+
+// The text of an encrypted file, opened with its user password: whether the
+// process loaded libcrypto, and the text.
+TEST(OnDemandCrypto, OnlyAnAesEncryptedFileLoadsLibcrypto) {
+  const struct {
+    const char* file;
+    const char* password;
+    bool loads;
+  } cases[] = {
+      {"qpdf__enc-R3,V2,U=view,O=view.pdf", "view", false},  // RC4, MD5 keys
+      {"qpdf__encrypted-40-bit-R3.pdf", "623", false},
+      {"qpdf__enc-XI-R6,V5,U=view,O=master.pdf", "view", true},  // AES-256
+  };
+  for (const auto& c : cases) {
+    const std::string path = (testkit::corpus_dir() / c.file).string();
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << testkit::corpus_dir();
+    const auto ran = run_cli({"text", path, "--password", c.password}, 120, {"LD_DEBUG=files"});
+    ASSERT_TRUE(ran.exited_with(0)) << c.file << ": " << ran.err;
+    EXPECT_FALSE(ran.out.empty()) << c.file;
+    EXPECT_EQ(ran.err.find("file=libcrypto.so") != std::string::npos, c.loads) << c.file;
+  }
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 namespace vl::crypt {
 namespace {
 
-// SHA-256 is answered by sha256() and never asked for here.
+// MD5 and SHA-256 are answered by md5() and sha256() and never asked for
+// here.
 const EVP_MD* algorithm(const detail::Libcrypto& c, DigestKind kind) {
-  if (kind == DigestKind::Md5) return c.EVP_md5();
   return kind == DigestKind::Sha384 ? c.EVP_sha384() : c.EVP_sha512();
 }
 
@@ -21,6 +21,7 @@ struct MdCtxFree {
 }  // namespace
 
 base::ByteVec digest(DigestKind kind, std::initializer_list<base::ByteSpan> parts) {
+  if (kind == DigestKind::Md5) return md5(parts);
   if (kind == DigestKind::Sha256) return sha256(parts);
   const detail::Libcrypto& c = detail::libcrypto();
   std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(c.EVP_MD_CTX_new());

@@ -1,11 +1,10 @@
 // SHA-256 computed here rather than by libcrypto: image digests and the
 // like should not open and start the system's library for a file that is
 // not encrypted.
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
+#include "block_digest.hpp"
 #include "crypt/digest.hpp"
 
 namespace vl::crypt {
@@ -23,42 +22,7 @@ constexpr std::array<std::uint32_t, 64> kRound = {
 
 constexpr std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
-class Sha256 {
- public:
-  void update(base::ByteSpan bytes) {
-    if (bytes.empty()) return;
-    length_ += bytes.size();
-    std::size_t i = 0;
-    if (filled_ > 0) {
-      const std::size_t take = std::min(bytes.size(), block_.size() - filled_);
-      std::memcpy(block_.data() + filled_, bytes.data(), take);
-      filled_ += take;
-      i = take;
-      if (filled_ < block_.size()) return;
-      compress(block_.data());
-      filled_ = 0;
-    }
-    for (; i + block_.size() <= bytes.size(); i += block_.size()) compress(bytes.data() + i);
-    std::memcpy(block_.data(), bytes.data() + i, bytes.size() - i);
-    filled_ = bytes.size() - i;
-  }
-
-  base::ByteVec finish() {
-    const std::uint64_t bits = length_ * 8;
-    std::array<std::uint8_t, 72> tail{};
-    tail[0] = 0x80;
-    // The padding ends the message 8 bytes short of a block boundary.
-    const std::size_t pad = (filled_ < 56 ? 56 : 120) - filled_;
-    for (int k = 0; k < 8; ++k) tail[pad + k] = static_cast<std::uint8_t>(bits >> (56 - 8 * k));
-    update({tail.data(), pad + 8});
-    base::ByteVec out(32);
-    for (std::size_t k = 0; k < 8; ++k) {
-      for (std::size_t b = 0; b < 4; ++b) out[4 * k + b] = static_cast<std::uint8_t>(state_[k] >> (24 - 8 * b));
-    }
-    return out;
-  }
-
- private:
+struct Sha256State {
   void compress(const std::uint8_t* p) {
     std::array<std::uint32_t, 64> w{};
     for (std::size_t t = 0; t < 16; ++t) {
@@ -70,7 +34,7 @@ class Sha256 {
       const std::uint32_t s1 = rotr(w[t - 2], 17) ^ rotr(w[t - 2], 19) ^ (w[t - 2] >> 10);
       w[t] = w[t - 16] + s0 + w[t - 7] + s1;
     }
-    std::array<std::uint32_t, 8> v = state_;
+    std::array<std::uint32_t, 8> v = words;
     for (std::size_t t = 0; t < 64; ++t) {
       const std::uint32_t e = v[4];
       const std::uint32_t a = v[0];
@@ -79,22 +43,24 @@ class Sha256 {
       const std::uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & v[1]) ^ (a & v[2]) ^ (v[1] & v[2]));
       v = {t1 + t2, a, v[1], v[2], v[3] + t1, e, v[5], v[6]};
     }
-    for (std::size_t k = 0; k < 8; ++k) state_[k] += v[k];
+    for (std::size_t k = 0; k < 8; ++k) words[k] += v[k];
   }
 
-  std::array<std::uint32_t, 8> state_ = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                         0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-  std::array<std::uint8_t, 64> block_{};
-  std::size_t filled_ = 0;
-  std::uint64_t length_ = 0;
+  std::array<std::uint32_t, 8> words = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
 };
 
 }  // namespace
 
 base::ByteVec sha256(std::initializer_list<base::ByteSpan> parts) {
-  Sha256 hash;
+  detail::BlockDigest<Sha256State, detail::LengthOrder::BigEndian> hash;
   for (const base::ByteSpan& part : parts) hash.update(part);
-  return hash.finish();
+  const std::array<std::uint32_t, 8>& state = hash.finish().words;
+  base::ByteVec out(32);
+  for (std::size_t k = 0; k < 8; ++k) {
+    for (std::size_t b = 0; b < 4; ++b) out[4 * k + b] = static_cast<std::uint8_t>(state[k] >> (24 - 8 * b));
+  }
+  return out;
 }
 
 }  // namespace vl::crypt

@@ -27,7 +27,6 @@ namespace vl::crypt::detail {
   X(EVP_DigestInit_ex)          \
   X(EVP_DigestUpdate)           \
   X(EVP_DigestFinal_ex)         \
-  X(EVP_md5)                    \
   X(EVP_sha384)                 \
   X(EVP_sha512)                 \
   X(EVP_CIPHER_CTX_new)         \

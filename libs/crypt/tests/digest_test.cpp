@@ -37,37 +37,55 @@ TEST(Digest, MatchesIndependentAnswers) {
   EXPECT_EQ(sha256({a, b}), digest(DigestKind::Sha256, {a, b}));
 }
 
-// The published SHA-256 examples: the empty message, one block, a
-// message whose padding needs a second block, and a million bytes.
-TEST(Digest, Sha256GivesThePublishedExamples) {
+// The published examples of the two digests computed here: the empty
+// message, one block, messages whose padding needs a second block, and a
+// million bytes.
+TEST(Digest, OwnDigestsGiveThePublishedExamples) {
   const std::string million(1'000'000, 'a');
   const struct {
+    DigestKind kind;
     std::string message;
     const char* hex;
   } cases[] = {
-      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+      {DigestKind::Sha256, "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {DigestKind::Sha256, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {DigestKind::Sha256, "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
        "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-      {million, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+      {DigestKind::Sha256, million, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+      {DigestKind::Md5, "", "d41d8cd98f00b204e9800998ecf8427e"},
+      {DigestKind::Md5, "abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {DigestKind::Md5, "message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {DigestKind::Md5, "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+      {DigestKind::Md5, million, "7707d6ae4e027c70eea2a935c2296f21"},
   };
-  for (const auto& c : cases) EXPECT_EQ(to_hex(sha256({base::as_bytes(c.message)})), c.hex) << c.message.size();
+  for (const auto& c : cases) {
+    const base::ByteSpan message = base::as_bytes(c.message);
+    EXPECT_EQ(to_hex(c.kind == DigestKind::Md5 ? md5({message}) : sha256({message})), c.hex) << c.message.size();
+  }
 }
 
 // Every length up to five blocks, split into parts anywhere, gives what
 // OpenSSL gives for the joined bytes.
-TEST(Digest, Sha256MatchesOpenSslAtEveryLengthAndSplit) {
+TEST(Digest, OwnDigestsMatchOpenSslAtEveryLengthAndSplit) {
   base::ByteVec bytes(320);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 151 + 7);
   const base::ByteSpan all(bytes);
-  for (std::size_t length = 0; length <= bytes.size(); ++length) {
-    base::ByteVec expected(32);
-    unsigned int size = 0;
-    ASSERT_EQ(EVP_Digest(bytes.data(), length, expected.data(), &size, EVP_sha256(), nullptr), 1);
-    EXPECT_EQ(sha256({all.first(length)}), expected) << length;
-    for (std::size_t cut : {length / 3, length / 2, length - length / 5}) {
-      EXPECT_EQ(sha256({all.first(cut), all.subspan(cut, length - cut)}), expected) << length << " cut at " << cut;
-      EXPECT_EQ(digest(DigestKind::Sha256, {all.first(cut), {}, all.subspan(cut, length - cut)}), expected) << length;
+  const struct {
+    DigestKind kind;
+    base::ByteVec (*own)(std::initializer_list<base::ByteSpan>);
+    const EVP_MD* openssl;
+  } digests[] = {{DigestKind::Md5, md5, EVP_md5()}, {DigestKind::Sha256, sha256, EVP_sha256()}};
+  for (const auto& d : digests) {
+    for (std::size_t length = 0; length <= bytes.size(); ++length) {
+      base::ByteVec expected(static_cast<std::size_t>(EVP_MD_get_size(d.openssl)));
+      unsigned int size = 0;
+      ASSERT_EQ(EVP_Digest(bytes.data(), length, expected.data(), &size, d.openssl, nullptr), 1);
+      EXPECT_EQ(d.own({all.first(length)}), expected) << length;
+      for (std::size_t cut : {length / 3, length / 2, length - length / 5}) {
+        EXPECT_EQ(d.own({all.first(cut), all.subspan(cut, length - cut)}), expected) << length << " cut at " << cut;
+        EXPECT_EQ(digest(d.kind, {all.first(cut), {}, all.subspan(cut, length - cut)}), expected) << length;
+      }
     }
   }
 }

@@ -15,9 +15,9 @@ enum class DigestKind { Md5, Sha256, Sha384, Sha512 };
 // allocate; that ends the process, as a skipped digest would give wrong keys.
 base::ByteVec digest(DigestKind kind, std::initializer_list<base::ByteSpan> parts);
 
-inline base::ByteVec md5(std::initializer_list<base::ByteSpan> parts) { return digest(DigestKind::Md5, parts); }
-
-// SHA-256 is computed without libcrypto, which it does not need to open.
+// MD5 and SHA-256 are computed without libcrypto, which they do not need
+// to open.
+base::ByteVec md5(std::initializer_list<base::ByteSpan> parts);
 base::ByteVec sha256(std::initializer_list<base::ByteSpan> parts);
 
 }  // namespace vl::crypt

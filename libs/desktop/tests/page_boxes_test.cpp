@@ -282,6 +282,61 @@ TEST_F(PageBoxesFlow, OpeningLoadsTheCurrentPagesMarginsAndShowsItsPreview) {
   EXPECT_TRUE(enabled_widget(app_, "RadioButton", "Current page (2)"));
 }
 
+TEST_F(PageBoxesFlow, AMarginFieldDragsInTheUnitsStepsStopsAtZeroAndTakesWhatIsTyped) {
+  open_dialog();
+  state().unit = Unit::In;
+  settle();
+  const auto field = [&](const std::string& label) {
+    std::optional<std::array<float, 2>> centre;
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == "NumberInput" && node.label == label && node.rect) {
+        centre = std::array<float, 2>{((*node.rect)[0] + (*node.rect)[2]) / 2, ((*node.rect)[1] + (*node.rect)[3]) / 2};
+      }
+    }
+    return centre;
+  };
+  const std::optional<std::array<float, 2>> top = field("Top");
+  ASSERT_TRUE(top);
+  // 60 points to the right at 0.01 inch a point, less the few points
+  // before a drag begins.
+  drag(*top, {(*top)[0] + 60, (*top)[1]});
+  const double dragged = state().margins[pageboxes::kTop] - 12;
+  EXPECT_GT(dragged, 0.5 * 72 * 0.01 * 50);
+  EXPECT_LE(dragged, 72 * 0.01 * 60 + 1e-6);
+  // Far to the left it stops at nothing. (Later than a double click, which
+  // would start typing instead.)
+  shell_.advance(1);
+  drag(*top, {(*top)[0] - 400, (*top)[1]});
+  EXPECT_EQ(state().margins[pageboxes::kTop], 0);
+
+  // In points a drag moves half a point a point.
+  state().unit = Unit::Pt;
+  settle();
+  const std::optional<std::array<float, 2>> left = field("Left");
+  ASSERT_TRUE(left);
+  const double before = state().margins[pageboxes::kLeft];
+  shell_.advance(1);
+  drag(*left, {(*left)[0] + 40, (*left)[1]});
+  EXPECT_GT(state().margins[pageboxes::kLeft] - before, 0.5 * 30);
+  EXPECT_LE(state().margins[pageboxes::kLeft] - before, 0.5 * 40 + 1e-6);
+
+  // Typed after a double click: 20000 points stop at 10000.
+  const std::optional<std::array<float, 2>> bottom = field("Bottom");
+  ASSERT_TRUE(bottom);
+  shell_.advance(1);
+  send({shell::PointerMoved{(*bottom)[0], (*bottom)[1]}});
+  for (int click = 0; click < 2; ++click) {
+    send({shell::PointerButtonEvent{(*bottom)[0], (*bottom)[1], shell::PointerButton::Primary, true, {}}});
+    send({shell::PointerButtonEvent{(*bottom)[0], (*bottom)[1], shell::PointerButton::Primary, false, {}}});
+  }
+  send({shell::KeyEvent{shell::Key::A, true, false, {.ctrl = true}}});
+  send({shell::KeyEvent{shell::Key::A, false, false, {.ctrl = true}}});
+  send({shell::TextEvent{"20000"}});
+  send({shell::KeyEvent{shell::Key::Enter, true, false, {}}});
+  send({shell::KeyEvent{shell::Key::Enter, false, false, {}}});
+  EXPECT_EQ(state().margins[pageboxes::kBottom], 10000);
+}
+
 TEST_F(PageBoxesFlow, CancelAndARangePastTheLastPageChangeNothing) {
   const std::vector<PageBoxes> before = boxes();
   const std::uint64_t revision = document().revision();

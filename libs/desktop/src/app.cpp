@@ -70,8 +70,8 @@ bool App::command_enabled(std::string_view id) const {
       id == "file.open_recent" || id == "file.clear_recent" || id == "ui.dock.reset" || id == "print.dialog" ||
       id == "edit.column_select" || id == "edit.find" || is_zoom_snap_command(id) || id == "page.split" ||
       id == "page.extract" || id == "page.replace" || id == "page.rotate_dialog" || id == "page.combine" ||
-      canvas::is_view_command(id) || is_comment_tool_command(id) || is_fill_sign_command(id) || id == "page.crop" ||
-      id == "edit.link" || id.starts_with("measure.") || (id == "form.prepare" && shown) ||
+      id == "page.boxes" || canvas::is_view_command(id) || is_comment_tool_command(id) || is_fill_sign_command(id) ||
+      id == "page.crop" || id == "edit.link" || id.starts_with("measure.") || (id == "form.prepare" && shown) ||
       (id == "edit.undo" && shown && shown->undo_label()) || (id == "edit.redo" && shown && shown->redo_label()) ||
       (shown && canvas::is_organise_command(id) && canvas::organise_command_enabled(documents_[*active_], *shown, id));
   return has_action && command_table::is_available(*command, engine_, document);
@@ -88,6 +88,7 @@ base::Status<std::string> App::run_command(std::string_view id) {
   if (id == "page.extract") open_extract_dialog();
   if (id == "page.replace") pick_file_to_replace_pages();
   if (id == "page.rotate_dialog") open_rotate_dialog();
+  if (id == "page.boxes") open_page_boxes();
   if (id == "print.dialog") open_print_dialog();
   if (id == "page.combine") open_combine();
   pick_comment_tool(id);
@@ -227,6 +228,7 @@ void App::frame_ui(shell::Context& context) {
   draw_print_dialog();
   draw_bulk_fields_dialog();
   draw_page_dialogs();
+  draw_page_boxes_dialog();
   draw_folder_request();
   draw_save_prompt();
   draw_save_request();

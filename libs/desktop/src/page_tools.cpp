@@ -1,9 +1,9 @@
 // The crop and link tools as the application runs them: picked by their
 // commands with a notice saying how they work, the link tool's selection
 // let go once another tool is current, and the requests the canvas left:
-// a new link made at once (this program has no link properties dialog
-// yet, so it goes to the first page), and asks for link properties or
-// the page boxes answered by a notice.
+// the Set Page Boxes dialog for a double-clicked page, a new link made at
+// once (this program has no link properties dialog yet, so it goes to the
+// first page), and asks for link properties answered by a notice.
 #include <imgui.h>
 
 #include <string>
@@ -31,9 +31,7 @@ void App::pick_page_tool(std::string_view id) {
 void App::take_page_tool_requests(DocView& view) {
   link_ui::LinkToolState& links = view.link_tool;
   if (quick_tool_.tag != QuickToolTag::Link) links.selected.reset();
-  if (std::exchange(view.page_boxes_requested, false)) {
-    set_notice(std::string(i18n::tr("Page boxes can't be set by numbers here yet: drag a rectangle to crop the page")));
-  }
+  if (std::exchange(view.page_boxes_requested, false)) open_page_boxes();
   if (const std::optional<link_ui::NewLink> made = std::exchange(links.pending_new, std::nullopt)) {
     view.organise.queue(engine::AddLink{annot::links::LinkTarget{annot::links::LinkTarget::Page{0}},
                                         annot::links::LinkStyle{}, made->page, made->area});

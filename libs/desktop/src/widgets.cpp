@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "base/utf8.hpp"
@@ -565,6 +566,44 @@ bool Widgets::gap_button(std::string_view key, std::string_view hover, std::arra
   list.AddLine(ImVec2(middle.x, middle.y - arm), ImVec2(middle.x, middle.y + arm), plus, 1.5f);
   ImGui::SetCursorScreenPos(restore);
   return clickable(id, "Button", std::string(hover), true, pressed);
+}
+
+bool Widgets::drag_number(std::string_view label, double& value, const DragNumber& style) {
+  const std::string id = "##" + std::string(label);
+  const a11y::NodeId node_id = ImGui::GetID(id.c_str());
+  const std::string bare = number_text(value, style.decimals, {});
+  const std::size_t point = bare.find('.');
+  const std::size_t digits = point == std::string::npos ? 0 : bare.size() - point - 1;
+  std::string suffix;
+  for (const char c : style.suffix) suffix += c == '%' ? std::string("%%") : std::string(1, c);
+  // As many decimals as the value has, so that the value is not rounded to
+  // what shows and 0.5 steps survive a whole number.
+  const std::string format = "%." + std::to_string(digits) + "f" + suffix;
+  ImGui::SetNextItemWidth(style.width);
+  double edited = value;
+  const bool changed =
+      ImGui::DragScalar(id.c_str(), ImGuiDataType_Double, &edited, static_cast<float>(style.speed), &style.min,
+                        &style.max, format.c_str(), ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat);
+  a11y::Node& node = add(node_id, "NumberInput");
+  node.label = std::string(shown_part(label));
+  node.focusable = true;
+  node.value = bare + std::string(style.suffix);
+  if (!changed || !std::isfinite(edited)) return false;
+  value = std::clamp(edited, style.min, style.max);
+  node.value = number_text(value, style.decimals, style.suffix);
+  return true;
+}
+
+std::string number_text(double value, int decimals, std::string_view suffix) {
+  char text[400];
+  std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 17), value);
+  std::string out(text);
+  if (out.find('.') != std::string::npos) {
+    out.erase(out.find_last_not_of('0') + 1);
+    if (out.back() == '.') out.pop_back();
+  }
+  if (out == "-0") out = "0";
+  return out + std::string(suffix);
 }
 
 }  // namespace vl::desktop

@@ -294,15 +294,11 @@ TEST_F(LinkFlow, ADocumentThatForbidsEditingIgnoresDragsAndClicks) {
   EXPECT_FALSE(document().undo_label());
 }
 
-TEST_F(LinkFlow, AskingForALinksPropertiesOrThePageBoxesSaysTheyCannotBeSetHere) {
+TEST_F(LinkFlow, AskingForALinksPropertiesSaysTheyCannotBeSetHere) {
   view().link_tool.pending_open = LinkRef{0, 0};
   settle();
   EXPECT_FALSE(view().link_tool.pending_open);
   EXPECT_EQ(app_.notice()->text, "A link's properties can't be changed here yet");
-  view().page_boxes_requested = true;
-  settle();
-  EXPECT_FALSE(view().page_boxes_requested);
-  EXPECT_EQ(app_.notice()->text, "Page boxes can't be set by numbers here yet: drag a rectangle to crop the page");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "desktop/docking/dock_view.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/file_choice.hpp"
+#include "desktop/page_boxes/page_boxes.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
 #include "desktop/print_ui/print_settings.hpp"
@@ -240,6 +241,13 @@ class App : public shell::Application {
   std::optional<dialogs::DuplicateFieldState>& duplicate_field() { return duplicate_field_; }
   // The dialog's OK: copies of the field onto the chosen pages, one undo step.
   void duplicate_chosen_field();
+  // ---- Set Page Boxes (page_boxes/page_boxes_flow.cpp)
+  pageboxes::PageBoxesState& page_boxes() { return page_boxes_; }
+  // The dialog over the active document, its margins loaded afresh from
+  // the current page.
+  void open_page_boxes();
+  // OK: the chosen box set on the chosen pages, one undo step.
+  void apply_page_boxes();
   // A made document as a new active tab, unsaved; then the message.
   void open_result(std::string name, engine::FileBytes bytes, std::string_view message);
   const std::optional<FolderRequest>& folder_request() const { return folder_request_; }
@@ -450,6 +458,7 @@ class App : public shell::Application {
   bool answer_prompt_keys();
   // The page dialogs and the folder choice (page_dialogs_ui.cpp).
   void draw_page_dialogs();
+  void draw_page_boxes_dialog();
   bool apply_page_edit(engine::DocumentId id, engine::Edit edit);
   void draw_folder_request();
   // Saving (save_document.cpp).
@@ -589,6 +598,7 @@ class App : public shell::Application {
   dialogs::RotatePagesState rotate_pages_;
   std::optional<dialogs::ReplaceState> replace_pages_;
   std::optional<dialogs::DuplicateFieldState> duplicate_field_;
+  pageboxes::PageBoxesState page_boxes_;
   std::optional<FolderRequest> folder_request_;
   std::string typed_folder_;
   // A document to save, the print-ready PDF of one, or its measurements

@@ -142,6 +142,18 @@ class Widgets {
   // its hover text. key keeps it apart from the other gaps.
   bool gap_button(std::string_view key, std::string_view hover, std::array<float, 2> centre, float span,
                   const theme::Palette& palette);
+  // A number dragged (speed per point moved) or typed after a double
+  // click, held to min..max and shown as number_text gives; it draws no
+  // label of its own: the label's shown part names it for automation.
+  struct DragNumber {
+    double min = 0;
+    double max = 0;
+    double speed = 1;
+    int decimals = 0;
+    std::string_view suffix;
+    float width = 0;
+  };
+  bool drag_number(std::string_view label, double& value, const DragNumber& style);
 
  private:
   a11y::Node& add(a11y::NodeId id, std::string role);
@@ -153,5 +165,9 @@ class Widgets {
   a11y::Tree tree_;
   std::vector<shell::WidgetAction> actions_;
 };
+
+// The value with at most that many decimals (trailing zeros dropped),
+// then the suffix: 36 / 72 with 3 and " in" reads "0.5 in".
+std::string number_text(double value, int decimals, std::string_view suffix);
 
 }  // namespace vl::desktop

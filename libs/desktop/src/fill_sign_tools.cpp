@@ -5,7 +5,6 @@
 #include <imgui.h>
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "desktop/app.hpp"
@@ -21,6 +20,8 @@ using fill_sign::FillSignTool;
 
 constexpr std::string_view kRemoveSignature = "sign.fill.signature.remove";
 constexpr std::string_view kRemoveInitials = "sign.fill.initials.remove";
+constexpr std::string_view kChangeSignature = "sign.fill.signature.change";
+constexpr std::string_view kChangeInitials = "sign.fill.initials.change";
 constexpr float kMenuGap = 6;
 constexpr const char* kMenu = "fill-sign-tools";
 
@@ -40,27 +41,23 @@ std::string_view glyph(std::optional<FillSignTool> tool) {
   return "?";
 }
 
-// Creating a signature or initials needs the signature dialog, which this
-// program does not have yet: the user is told instead.
-std::string nothing_saved(bool initials) {
-  return std::string(i18n::tr(initials ? "No saved initials yet." : "No saved signature yet."));
-}
-
 }  // namespace
 
 bool App::is_fill_sign_command(std::string_view id) {
-  return fill_sign::tool_from_command(id) || id == kRemoveSignature || id == kRemoveInitials;
+  return fill_sign::tool_from_command(id) || id == kRemoveSignature || id == kRemoveInitials ||
+         id == kChangeSignature || id == kChangeInitials;
 }
 
 void App::run_fill_sign_command(std::string_view id) {
   if (id == kRemoveSignature) settings_.signature.reset();
   if (id == kRemoveInitials) settings_.initials.reset();
+  if (id == kChangeSignature || id == kChangeInitials) open_signature_dialog(id == kChangeInitials, true);
   const std::optional<FillSignTool> tool = fill_sign::tool_from_command(id);
   if (!tool) return;
   quick_tool_ = fill_sign::quick_tool(*tool);
   remembered_tool_.reset();
-  if (*tool == FillSignTool::Sign && !settings_.signature) set_notice(nothing_saved(false));
-  if (*tool == FillSignTool::Initials && !settings_.initials) set_notice(nothing_saved(true));
+  if (*tool == FillSignTool::Sign && !settings_.signature) open_signature_dialog(false, false);
+  if (*tool == FillSignTool::Initials && !settings_.initials) open_signature_dialog(true, false);
 }
 
 void App::use_fill_sign(DocView& view, const engine::Document& document) {
@@ -74,8 +71,8 @@ void App::use_fill_sign(DocView& view, const engine::Document& document) {
     fill_sign::Outcome outcome = fill_sign::place_click(*tool, *click, context, view.fill_text);
     if (auto* edit = std::get_if<fill_sign::ApplyEdit>(&outcome)) view.organise.queue(std::move(edit->edit));
     if (auto* edit = std::get_if<fill_sign::ApplySignature>(&outcome)) view.organise.queue(std::move(edit->edit));
-    if (std::holds_alternative<fill_sign::NeedSignature>(outcome)) set_notice(nothing_saved(false));
-    if (std::holds_alternative<fill_sign::NeedInitials>(outcome)) set_notice(nothing_saved(true));
+    if (std::holds_alternative<fill_sign::NeedSignature>(outcome)) open_signature_dialog(false, false);
+    if (std::holds_alternative<fill_sign::NeedInitials>(outcome)) open_signature_dialog(true, false);
     if (auto* message = std::get_if<fill_sign::Message>(&outcome)) set_notice(std::move(message->text));
   }
   if (std::optional<engine::Edit> text =
@@ -97,21 +94,17 @@ void App::preview_picture(const DocView& view, const engine::Document& document,
       fill_sign::picture_box(picture, document.view().pages[hover.page], hover.point, initials);
   if (!box) return;
   // Made once for each picture, drawn every frame.
-  if (!picture_texture_ || picture_texture_->picture != picture.bytes) {
-    if (picture_texture_) retired_textures_.push_back(picture_texture_->texture);
-    const std::span<const std::uint8_t> pixels(picture.pixels->data(), picture.pixels->size());
-    picture_texture_ = PictureTexture{picture.bytes, context_->create_texture(picture.width, picture.height, pixels)};
-  }
-  if (picture_texture_->texture == 0) return;
+  const shell::TextureId texture =
+      fill_sign::signature_image_texture({*context_, retired_textures_}, *saved, signature_texture_);
+  if (texture == 0) return;
   const auto corner = [&](float u, float v) {
     const auto [x, y] = placement->unit_to_screen(u, v);
     return ImVec2(x, y);
   };
   ImDrawList& list = *ImGui::GetWindowDrawList();
   list.PushClipRect(ImVec2(view.viewport[0], view.viewport[1]), ImVec2(view.viewport[2], view.viewport[3]), true);
-  list.AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture_texture_->texture)),
-                    corner((*box)[0], (*box)[1]), corner((*box)[2], (*box)[1]), corner((*box)[2], (*box)[3]),
-                    corner((*box)[0], (*box)[3]));
+  list.AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)), corner((*box)[0], (*box)[1]),
+                    corner((*box)[2], (*box)[1]), corner((*box)[2], (*box)[3]), corner((*box)[0], (*box)[3]));
   list.PopClipRect();
   ImGui::SetMouseCursor(ImGuiMouseCursor_None);
 }
@@ -137,7 +130,7 @@ void App::draw_fill_sign_button(float size, const theme::Palette& palette, std::
     }
   }
   ImGui::Separator();
-  // The saved signature and initials: placed with their tools, or removed.
+  // The saved signature and initials: placed with their tools, changed or removed.
   for (const bool initials : {false, true}) {
     const std::string what(i18n::tr(initials ? "initials" : "signature"));
     const bool saved = initials ? settings_.initials.has_value() : settings_.signature.has_value();
@@ -149,6 +142,10 @@ void App::draw_fill_sign_button(float size, const theme::Palette& palette, std::
       if (widgets_.menu_row(i18n::fill(i18n::tr("Use {what}"), {{"what", what}}), current == tool, palette)) {
         chosen = fill_sign::command_id(tool);
       }
+      if (widgets_.button(i18n::fill(i18n::tr("Change {what}"), {{"what", what}}))) {
+        chosen = initials ? kChangeInitials : kChangeSignature;
+      }
+      ImGui::SameLine();
       if (widgets_.button(i18n::fill(i18n::tr("Remove saved {what}"), {{"what", what}}))) {
         chosen = initials ? kRemoveInitials : kRemoveSignature;
       }

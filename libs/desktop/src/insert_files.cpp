@@ -20,6 +20,8 @@ constexpr double kDropWaitSeconds = 1.0;
 
 constexpr std::array<std::string_view, 13> kInsertable = {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif",
                                                           "bmp", "jp2", "j2k", "jpx",  "txt", "text"};
+// The pictures a signature can be made of.
+constexpr std::array<std::string_view, 3> kSignaturePictures = {"png", "jpg", "jpeg"};
 
 platform::file_dialog::Filter filter_of(std::string_view name, std::span<const std::string_view> extensions) {
   platform::file_dialog::Filter filter{std::string(name), {}};
@@ -36,6 +38,7 @@ std::vector<platform::file_dialog::Filter> filters_for(FilePurpose purpose) {
     case FilePurpose::CreatePdf:
       return {filter_of(i18n::tr("PDF, images and text"), kInsertable), filter_of("PDF", pdf)};
     case FilePurpose::WordList: return {filter_of(i18n::tr("Text"), text)};
+    case FilePurpose::SignatureImage: return {filter_of(i18n::tr("Image"), kSignaturePictures)};
     case FilePurpose::AddToCombine:
     case FilePurpose::ReplacePages:
     case FilePurpose::RecognizeText:
@@ -45,6 +48,7 @@ std::vector<platform::file_dialog::Filter> filters_for(FilePurpose purpose) {
 }
 
 std::string_view title_of(FilePurpose purpose) {
+  if (purpose == FilePurpose::SignatureImage) return "Choose an image";
   return purpose == FilePurpose::Insert ? "Insert pages from a file" : "Choose files";
 }
 
@@ -106,6 +110,7 @@ void App::pick_files_to_insert(std::optional<std::uint64_t> position) {
 void App::answer_file_request(const std::vector<std::filesystem::path>& paths) {
   if (!file_request_) return;
   const FileRequest request = *std::exchange(file_request_, std::nullopt);
+  if (request.purpose == FilePurpose::SignatureImage) return signature_image_chosen(picker::first(paths));
   if (paths.empty() || !still_same_document(request.stamp)) return;
   use_chosen_paths(request.purpose, paths);
 }

@@ -412,14 +412,17 @@ TEST_F(FillSignApp, NothingIsPlacedOnADocumentThatForbidsComments) {
   EXPECT_FALSE(app_.notice()) << app_.notice()->text;
 }
 
-TEST_F(FillSignApp, SignaturesArePlacedWhenSavedElseTheUserIsTold) {
+TEST_F(FillSignApp, SignaturesArePlacedWhenSavedElseTheSignatureDialogAsksForOne) {
   ASSERT_TRUE(app_.run_command("sign.fill.signature").ok());
-  ASSERT_TRUE(app_.notice());
-  EXPECT_EQ(app_.notice()->text, "No saved signature yet.");
-  app_.set_notice("");
+  settle();
+  EXPECT_EQ(app_.dialog(), Dialog{DialogKind::Signature});
+  click("Cancel");
+  EXPECT_FALSE(app_.dialog());
   click_page({100, 700});
-  EXPECT_EQ(app_.notice()->text, "No saved signature yet.");
+  EXPECT_EQ(app_.dialog(), Dialog{DialogKind::Signature});
+  EXPECT_FALSE(app_.notice());
   EXPECT_TRUE(document().view().annotations.empty());
+  click("Cancel");
 
   app_.settings().signature = SavedSig{SavedSig::Typed{"Ann Example"}};
   click_page({100, 700});

@@ -1,7 +1,12 @@
 #include "engine/signature_image.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "annot/addressing.hpp"
 #include "annot/comment_edits.hpp"
@@ -158,6 +163,27 @@ base::Result<SignatureImage, SignatureImageError> load(base::ByteSpan bytes) {
   if (png.size() > kMaxFileBytes) return refused(Kind::TooLarge);
   return SignatureImage{std::make_shared<const base::ReadOnlyBytes>(std::move(png)), upright.first, upright.second,
                         std::make_shared<const base::ReadOnlyBytes>(std::move(pixels))};
+}
+
+base::Result<SignatureImage, SignatureImageError> load_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return refused(Kind::Read, std::strerror(errno));
+  struct Close {
+    int fd;
+    ~Close() { ::close(fd); }
+  } close_fd{fd};
+  // One byte past the limit tells an oversized file from one just at it.
+  base::ByteVec bytes(kMaxFileBytes + 1);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return refused(Kind::Read, std::strerror(errno));
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return load(bytes);
 }
 
 base::Result<SignatureImage, SignatureImageError> SignatureImage::remove_background(std::uint8_t threshold,

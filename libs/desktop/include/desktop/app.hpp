@@ -26,6 +26,8 @@
 #include "desktop/docking/dock_view.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/file_choice.hpp"
+#include "desktop/fill_sign/signature_mark.hpp"
+#include "desktop/fill_sign/signature_texture.hpp"
 #include "desktop/page_boxes/page_boxes.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
@@ -306,6 +308,18 @@ class App : public shell::Application {
   // or shows why it cannot.
   void open_bulk_field_properties(const std::vector<std::string>& names);
   std::optional<bulk_fields::BulkFieldState>& bulk_field_state() { return bulk_fields_; }
+  // ---- The signature dialog (signature_dialog_flow.cpp) ---------------------------
+  // Opens it for the signature or the initials with a new mark from the
+  // author name, or with the saved value when asked and there is one.
+  void open_signature_dialog(bool initials, bool from_saved);
+  fill_sign::SignatureMark& signature_mark() { return signature_mark_; }
+  // How many times the dialog has opened: a picture chosen for an earlier
+  // opening is not used.
+  std::uint64_t signature_dialog_revision() const { return signature_openings_; }
+  // A chosen picture file for the dialog as it was opened revision-th, for
+  // that kind: read, its paper background made transparent and put in the
+  // mark; "Couldn't import the signature image: {e}" when it fails.
+  void on_signature_image_picked(std::uint64_t revision, bool initials, const std::filesystem::path& path);
 
   // ---- Crash recovery ------------------------------------------------------------
   // Takes the folder (held for this process) and offers its copies; the
@@ -533,6 +547,12 @@ class App : public shell::Application {
   void draw_field_menu(DocView& view, const engine::Document& document);
   void draw_bulk_fields_dialog();
   void apply_bulk_field_properties();
+  void draw_signature_dialog();
+  // The mark saved as the signature or initials, whose placing tool then
+  // becomes current.
+  void apply_signature_mark();
+  // The picture picker's answer for the signature dialog (none: Cancel).
+  void signature_image_chosen(std::optional<std::filesystem::path> path);
   // The measuring panel (measure_panel.cpp) in a scroll area over area,
   // and its body.
   void show_measure_panel(Rect area);
@@ -553,13 +573,18 @@ class App : public shell::Application {
   std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
   // The comment tool stays after it placed a comment ("Keep tool selected").
   bool keep_comment_tool_ = false;
-  // The hover preview's texture of a picture signature, and the picture's
-  // file bytes it was made from (the saved value keeps them shared).
-  struct PictureTexture {
-    engine::FileBytes picture;
-    shell::TextureId texture = 0;
+  // The signature dialog's previews and the canvas's picture signature
+  // under the pointer, kept as a texture.
+  fill_sign::SignatureTexture signature_texture_;
+  // The signature dialog's mark, made anew each time it opens.
+  fill_sign::SignatureMark signature_mark_;
+  std::uint64_t signature_openings_ = 0;
+  // The opening and kind a picture is being chosen for.
+  struct SignaturePick {
+    std::uint64_t revision = 0;
+    bool initials = false;
   };
-  std::optional<PictureTexture> picture_texture_;
+  std::optional<SignaturePick> signature_pick_;
   bool form_authoring_ = false;
   std::optional<zoom_snap::Snapshot> last_snapshot_;
   // The window's pixels per point as of the last frame.

@@ -20,6 +20,7 @@ enum class FilePurpose : std::uint8_t {
   RecognizeText = 3,
   CreatePdf = 4,
   WordList = 5,
+  SignatureImage = 6,
   Open = 255,
 };
 

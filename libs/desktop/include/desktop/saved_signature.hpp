@@ -30,6 +30,10 @@ struct SavedSig {
   std::variant<Drawn, Typed, Image> value;
 };
 
+// The same kind with the same payload: points compared exactly, texts byte
+// for byte, pictures by their file bytes, pixels and size.
+bool operator==(const SavedSig& a, const SavedSig& b);
+
 // The picture's file bytes as padded standard base64.
 std::string image_to_base64(const engine::signature_image::SignatureImage& picture);
 // The picture of base64 text: "signature image exceeds 4 MiB" for text

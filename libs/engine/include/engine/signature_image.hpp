@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,11 @@ struct SignatureImage {
 // PNG or JPEG only, at most kMaxFileBytes, each side 1..kMaxSide and at most
 // kMaxPixels; the header is read before anything is decoded.
 base::Result<SignatureImage, SignatureImageError> load(base::ByteSpan bytes);
+// The file's bytes through load: at most kMaxFileBytes + 1 of them are
+// read, so a larger file is TooLarge without being read whole; a file
+// that cannot be opened or read is Read. Opened without blocking, so a
+// pipe without a writer cannot hold the caller.
+base::Result<SignatureImage, SignatureImageError> load_file(const std::filesystem::path& path);
 
 // The box of width × height points laid along the displayed page from the
 // anchor: its left edge (as displayed) through the anchor, centred on it

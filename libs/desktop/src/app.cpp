@@ -313,6 +313,7 @@ void App::draw_document(shell::Context& context, Rect area) {
     if (view->selection_finished) mark_up_selection(*view, *document.value());
     take_page_tool_requests(*view);
     add_placed_comment(*view);
+    use_comment_composer(*view, *document.value());
     use_fill_sign(*view, *document.value());
     if (form_authoring_) draw_field_menu(*view, *document.value());
     draw_quick_strip(area);

@@ -100,6 +100,13 @@ bool is_vertex_tool(CommentTool tool) {
   return tool == CommentTool::Polygon || tool == CommentTool::Polyline || tool == CommentTool::Cloud;
 }
 
+bool has_fill(CommentTool tool) {
+  return tool == CommentTool::Square || tool == CommentTool::Circle || tool == CommentTool::Polygon ||
+         tool == CommentTool::Cloud;
+}
+
+bool has_line_width(CommentTool tool) { return is_drag_tool(tool) || is_vertex_tool(tool); }
+
 std::string_view command_id(CommentTool tool) { return kTools[static_cast<std::size_t>(tool)].id; }
 
 std::string_view label(CommentTool tool) { return kTools[static_cast<std::size_t>(tool)].label; }

@@ -1,13 +1,22 @@
 // The comment tools this program places, picked by their commands or from
 // the quick tool strip: the text-markup tools turn a finished text
-// selection into their comment; the others shape one on a page, which
-// gets the tool's look and the author here (one undo step each). After a
-// placement the tool goes back to Select unless it is kept.
+// selection into their comment; Replace opens the composer for the new
+// text; the others shape one on a page, which gets the tool's look and
+// the author here, or open the composer for its text (one undo step
+// each). After a placement the tool goes back to Select unless it is
+// kept. The composer, the page's comment menu and the current tool's
+// options are drawn here too.
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
+#include <variant>
 
 #include "desktop/app.hpp"
+#include "desktop/canvas/comment_composer.hpp"
+#include "desktop/canvas/comment_menu.hpp"
+#include "desktop/canvas/comment_options.hpp"
+#include "desktop/canvas/composer_window.hpp"
 #include "desktop/canvas/markup_selection.hpp"
 #include "desktop/comment_styles.hpp"
 #include "desktop/i18n.hpp"
@@ -30,9 +39,9 @@ constexpr CommentTool kMenuOrder[] = {
     CommentTool::Polyline,  CommentTool::Polygon,   CommentTool::Cloud,    CommentTool::Eraser,
 };
 
-// Whether this program places the tool's comments: replacing text and
-// attaching a file need a dialog first.
-bool placed_here(CommentTool tool) { return tool != CommentTool::Replace && tool != CommentTool::Attach; }
+// Whether this program places the tool's comments: attaching a file needs
+// a dialog first.
+bool placed_here(CommentTool tool) { return tool != CommentTool::Attach; }
 
 // The short text a tool's button shows.
 std::string_view glyph(CommentTool tool) {
@@ -45,6 +54,7 @@ std::string_view glyph(CommentTool tool) {
     case CommentTool::StrikeOut: return "S";
     case CommentTool::Squiggly: return "~";
     case CommentTool::Caret: return "^";
+    case CommentTool::Replace: return "Rp";
     case CommentTool::Ink: return "Dr";
     case CommentTool::Line: return "/";
     case CommentTool::Arrow: return "->";
@@ -80,16 +90,32 @@ void App::pick_comment_tool(std::string_view id) {
 
 void App::mark_up_selection(DocView& view, const engine::Document& document) {
   const std::optional<CommentTool> tool = current_comment_tool(quick_tool_);
+  const bool replace = tool == CommentTool::Replace;
   const std::optional<annot::TextMarkupKind> kind = tool ? comments::markup_kind(*tool) : std::nullopt;
-  if (!kind || !view.text_selection || !document.can_comment()) return;
+  if ((!kind && !replace) || !view.text_selection || !document.can_comment()) return;
   const canvas::TextSelection selection = *std::exchange(view.text_selection, std::nullopt);
   const render::text::PageText* text = view.texts.find(selection.page);
   if (!text || selection.page >= document.view().pages.size()) return;
-  if (std::optional<annot::NewAnnotation> comment =
-          canvas::markup_comment(selection, *text, document.view().pages[selection.page], *kind,
-                                 settings_.comment_styles.get(*tool), settings_.author)) {
+  // The replacement's strike-out takes the same quadrilaterals as a highlight.
+  std::optional<annot::NewAnnotation> comment = canvas::markup_comment(
+      selection, *text, document.view().pages[selection.page], kind.value_or(annot::TextMarkupKind::Strikethrough),
+      settings_.comment_styles.get(*tool), settings_.author);
+  if (!comment) return;
+  if (!replace) {
     view.organise.queue(engine::AddComment{std::move(*comment)});
+    return;
   }
+  auto quads = std::get<annot::AnnotKind::TextMarkup>(comment->kind.value()).quads;
+  // The composer hangs from the selection's top-right corner.
+  annot::Point corner{quads[0][0], quads[0][1]};
+  for (const annot::Quad& q : quads) {
+    for (std::size_t i = 0; i < q.size(); i += 2) corner = {std::max(corner.x, q[i]), std::max(corner.y, q[i + 1])};
+  }
+  view.comments.replace_rects = std::move(quads);
+  comments::open_composer(
+      view.comments,
+      comments::Composer{
+          .kind = comments::ComposerKind::Replacement, .page = selection.page, .anchor = corner, .text = {}});
 }
 
 void App::prepare_comment_preview(DocView& view) const {
@@ -100,12 +126,30 @@ void App::prepare_comment_preview(DocView& view) const {
 void App::add_placed_comment(DocView& view) {
   std::optional<comments::PlacedComment> placed = std::exchange(view.comments.placed, std::nullopt);
   if (!placed) return;
-  view.organise.queue(engine::AddComment{annot::NewAnnotation{.style = settings_.comment_styles.get(placed->tool),
-                                                              .contents = {},
-                                                              .author = settings_.author,
-                                                              .kind = std::move(placed->kind),
-                                                              .page = placed->page}});
+  view.organise.queue(comments::add_comment_edit(placed->page, placed->tool, std::move(placed->kind), {},
+                                                 settings_.comment_styles, settings_.author));
   if (!keep_comment_tool_) quick_tool_ = QuickTool{};
+}
+
+void App::use_comment_composer(DocView& view, const engine::Document& document) {
+  const theme::Palette& palette = theme::palette(dark_in_effect());
+  if (std::optional<engine::Edit> edit = comments::composer_window(
+          widgets_, view, document.view(), settings_.comment_styles, settings_.author, palette)) {
+    view.organise.queue(std::move(*edit));
+  }
+  if (std::exchange(view.comments.composer_committed, false) && !keep_comment_tool_) quick_tool_ = QuickTool{};
+
+  constexpr const char* kMenu = "comment-menu";
+  if (std::exchange(view.comments.menu_requested, false)) ImGui::OpenPopup(kMenu);
+  if (!ImGui::BeginPopup(kMenu)) return;
+  std::optional<std::string> copied;
+  std::optional<comments::MenuAction> action = comments::context_menu(
+      widgets_, view.comments, document.view().annotations, settings_.author, document.can_comment(), palette, copied);
+  ImGui::EndPopup();
+  if (copied) ImGui::SetClipboardText(copied->c_str());
+  if (!action) return;
+  if (auto* edit = std::get_if<comments::MenuEdit>(&*action)) view.organise.queue(std::move(*edit->edit));
+  if (std::holds_alternative<comments::OpenPanel>(*action)) settings_.docking.right_panel = RightPanel::Comments;
 }
 
 void App::draw_quick_strip(Rect canvas) {
@@ -160,11 +204,7 @@ void App::draw_quick_strip(Rect canvas) {
     const float y = (lo.y + hi.y) / 2, inset = ui_scale::px(kSeparatorInset);
     ImGui::GetWindowDrawList()->AddLine(ImVec2(lo.x + inset, y), ImVec2(hi.x - inset, y),
                                         theme::packed(palette.outline), ui_scale::px(1));
-    const std::string_view keep =
-        keep_comment_tool_ ? i18n::tr("Keep tool selected: on") : i18n::tr("Keep tool selected");
-    if (widgets_.tool_button("Pin", keep, keep_comment_tool_, false, size, palette).primary) {
-      keep_comment_tool_ = !keep_comment_tool_;
-    }
+    comments::tool_options(widgets_, *current, settings_.comment_styles, keep_comment_tool_, size, palette);
   }
   ImGui::End();
   ImGui::PopStyleVar();

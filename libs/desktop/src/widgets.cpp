@@ -606,4 +606,43 @@ std::string number_text(double value, int decimals, std::string_view suffix) {
   return out + std::string(suffix);
 }
 
+namespace {
+
+// The toolkit grows the string itself while text is typed into it.
+int grow_text(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+    auto* text = static_cast<std::string*>(data->UserData);
+    text->resize(static_cast<std::size_t>(data->BufTextLen));
+    data->Buf = text->data();
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool Widgets::text_area(std::string_view label, std::string& text, std::array<float, 2> size, bool take_focus) {
+  const std::string name(label);
+  const a11y::NodeId id = ImGui::GetID(name.c_str());
+  if (take_focus || action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
+  const bool changed =
+      ImGui::InputTextMultiline(name.c_str(), text.data(), text.capacity() + 1, ImVec2(size[0], size[1]),
+                                ImGuiInputTextFlags_CallbackResize, grow_text, &text);
+  a11y::Node& node = add(id, "TextInput");
+  node.label = name.substr(0, name.find("##"));
+  node.focusable = true;
+  node.value = text;
+  if (ImGui::IsItemFocused() || ImGui::IsItemActive()) tree_.focus = id;
+  return changed;
+}
+
+Widgets::PaintedPress Widgets::painted_button(std::string_view key, std::string_view tooltip,
+                                              std::array<float, 2> size) {
+  const std::string name = "##painted-" + std::string(key);
+  const a11y::NodeId id = ImGui::GetID(name.c_str());
+  const bool pressed = ImGui::InvisibleButton(name.c_str(), ImVec2(size[0], size[1]));
+  const bool hovered = ImGui::IsItemHovered();
+  if (hovered) ImGui::SetTooltip("%s", std::string(tooltip).c_str());
+  return {clickable(id, "Button", std::string(tooltip), true, pressed), hovered};
+}
+
 }  // namespace vl::desktop

@@ -431,11 +431,54 @@ TEST(CommentInput, SecondaryAndDoubleClicksSelectWhatIsUnderThePointer) {
   secondary.pointer = at(150, 80);
   page_interaction(state, page.context(), secondary, pending);
   EXPECT_FALSE(state.selection);
-  // A double click selects without asking the panel to show it.
+  // A double click selects without asking the panel to show it, and opens
+  // the composer on the comment's text at its top-right corner.
+  page.comments[0].contents = "old text";
   page_interaction(state, page.context(), input(at(30, 30), at(30, 30), false, false, false, true, true), pending);
   EXPECT_EQ(state.selection, (CommentRef{0, 0}));
   EXPECT_FALSE(state.reveal_in_panel);
   EXPECT_FALSE(pending);
+  EXPECT_EQ(state.composer,
+            (Composer{.kind = ComposerKind::Edit, .page = 0, .anchor = {60, 60}, .text = "old text", .index = 0}));
+  // Where comments may not change it opens none.
+  state.composer.reset();
+  page.can_comment = false;
+  page_interaction(state, page.context(), input(at(30, 30), at(30, 30), false, false, false, true, true), pending);
+  EXPECT_EQ(state.selection, (CommentRef{0, 0}));
+  EXPECT_FALSE(state.composer);
+}
+
+TEST(CommentInput, ClickToolsAndCalloutsOpenTheComposerAndAddNothingYet) {
+  const std::pair<CommentTool, ComposerKind> cases[] = {{CommentTool::Note, ComposerKind::Note},
+                                                        {CommentTool::FreeText, ComposerKind::TextBox},
+                                                        {CommentTool::Caret, ComposerKind::InsertedText}};
+  for (const auto& [tool, kind] : cases) {
+    Page page;
+    page.tool = QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(tool)};
+    CommentState state;
+    state.composer = Composer{.kind = ComposerKind::Edit, .page = 0, .anchor = {}, .text = "earlier"};
+    std::optional<engine::Edit> pending;
+    page_interaction(state, page.context(), input(at(30, 40), at(30, 40), false, false, false, true), pending);
+    ASSERT_TRUE(state.composer);
+    // The new one replaces the open one, with its text.
+    EXPECT_EQ(state.composer->kind, kind);
+    EXPECT_EQ(state.composer->text, "");
+    EXPECT_NEAR(state.composer->anchor.x, 30, 1e-3);
+    EXPECT_NEAR(state.composer->anchor.y, 40, 1e-3);
+    EXPECT_FALSE(pending);
+    EXPECT_FALSE(state.placed);
+  }
+  Page page;
+  page.tool = QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Callout)};
+  CommentState state;
+  std::optional<engine::Edit> pending;
+  drag(state, page.context(), at(20, 20), at(60, 50), pending);
+  ASSERT_TRUE(state.composer);
+  EXPECT_EQ(state.composer->kind, ComposerKind::Callout);
+  EXPECT_NEAR(state.composer->tip.x, 20, 1e-3);
+  EXPECT_NEAR(state.composer->anchor.x, 60, 1e-3);
+  EXPECT_NEAR(state.composer->anchor.y, 50, 1e-3);
+  EXPECT_FALSE(state.placed);
 }
 
 TEST(CommentInput, TheEraserReachesSixPixelsAsTheViewTurnsThePage) {

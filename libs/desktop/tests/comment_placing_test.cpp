@@ -88,6 +88,12 @@ class CommentPlacing : public test::AppWindowFixture {
     }
     return strokes;
   }
+  // The click and callout tools open the composer; its OK adds the comment.
+  void commit_composer() {
+    ASSERT_TRUE(view().comments.composer);
+    ASSERT_TRUE(button(app_, "OK"));
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *button(app_, "OK")}});
+  }
   void pick(CommentTool tool) {
     ASSERT_TRUE(app_.run_command(comments::command_id(tool)).ok());
     settle();
@@ -189,8 +195,8 @@ TEST_F(CommentPlacing, ClickToolsAddTheirCommentAtTheClick) {
     const char* undo;
     render::Rect expected;  // around the click at (200, 600)
   };
-  // Without the writing window the comment comes empty: a text box of the
-  // smallest size, a caret hanging below the point, a note's icon from it.
+  // Committed with no text typed the comment comes empty: a text box of
+  // the smallest size, a caret hanging below the point, a note's icon from it.
   const Case cases[] = {
       {CommentTool::FreeText, "FreeText", "Add text box", {200, 600 - 20.4f, 240, 600}},
       {CommentTool::Caret, "Caret", "Add inserted text", {196, 592, 204, 600}},
@@ -198,6 +204,7 @@ TEST_F(CommentPlacing, ClickToolsAddTheirCommentAtTheClick) {
   for (const Case& c : cases) {
     pick(c.tool);
     click_at(200, 600);
+    commit_composer();
     ASSERT_FALSE(comments().empty()) << c.subtype;
     const render::inspect::AnnotationInfo made = comments().back();
     EXPECT_EQ(made.subtype, c.subtype);
@@ -211,6 +218,7 @@ TEST_F(CommentPlacing, ClickToolsAddTheirCommentAtTheClick) {
   }
   pick(CommentTool::Note);
   click_at(300, 300);
+  commit_composer();
   EXPECT_EQ(
       comments().back().subtype == "Popup" ? comments()[comments().size() - 2].subtype : comments().back().subtype,
       "Text");
@@ -243,6 +251,7 @@ TEST_F(CommentPlacing, ACalloutPointsFromItsBoxToWhereTheDragBegan) {
   EXPECT_TRUE(comments().empty());
   pick(CommentTool::Callout);
   drag({{100, 500}, {150, 550}, {200, 600}});
+  commit_composer();
   ASSERT_EQ(comments().size(), 1u);
   const render::inspect::AnnotationInfo made = comments()[0];
   EXPECT_EQ(made.subtype, "FreeText");

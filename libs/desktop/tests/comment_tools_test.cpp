@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app_window_fixture.hpp"
+#include "desktop/canvas/comment_composer.hpp"
 #include "desktop/comment_styles.hpp"
 #include "testkit/corpus.hpp"
 #include "widget_lookup.hpp"
@@ -132,14 +133,47 @@ TEST_F(CommentTools, TheGroupButtonOpensItsMenuOnceItsToolIsCurrent) {
 
 TEST_F(CommentTools, ToolsThatNeedADialogFirstHaveNoCommandYet) {
   for (const std::string_view id : {"comment.highlight", "comment.note", "comment.ink", "comment.caret",
-                                    "comment.polygon", "comment.eraser", "comment.callout"}) {
+                                    "comment.polygon", "comment.eraser", "comment.callout", "comment.replace"}) {
     EXPECT_TRUE(app_.command_enabled(id)) << id;
   }
-  for (const std::string_view id : {"comment.replace", "comment.attach"}) {
-    EXPECT_FALSE(app_.command_enabled(id)) << id;
-    EXPECT_FALSE(app_.run_command(id).ok()) << id;
-  }
+  EXPECT_FALSE(app_.command_enabled("comment.attach"));
+  EXPECT_FALSE(app_.run_command("comment.attach").ok());
   EXPECT_EQ(app_.quick_tool(), QuickTool{});
+}
+
+TEST_F(CommentTools, ReplacingSelectedTextTypesTheNewTextFirst) {
+  ASSERT_TRUE(app_.run_command("comment.replace").ok());
+  settle();
+  const std::size_t before = document().view().annotations.size();
+  const auto [first, last] = first_line();
+  drag(first, last);
+  // Nothing yet: the composer waits for the replacement.
+  EXPECT_EQ(document().view().annotations.size(), before);
+  ASSERT_TRUE(view().comments.composer);
+  EXPECT_EQ(view().comments.composer->kind, comments::ComposerKind::Replacement);
+  EXPECT_TRUE(view().comments.replace_rects);
+  EXPECT_FALSE(view().text_selection);
+  const std::optional<a11y::NodeId> field = enabled_widget(app_, "TextInput", "");
+  ASSERT_TRUE(field);
+  send({shell::WidgetAction{shell::WidgetActionKind::Focus, *field}});
+  send({shell::TextEvent{"A new title "}});
+  click("OK");
+  ASSERT_TRUE(wait_for_text());
+  EXPECT_EQ(document().undo_label(), "Replace text");
+  std::vector<std::string> subtypes;
+  for (std::size_t i = before; i < document().view().annotations.size(); ++i) {
+    const render::inspect::AnnotationInfo& made = document().view().annotations[i];
+    if (made.subtype == "Popup") continue;
+    subtypes.push_back(made.subtype);
+    if (made.subtype == "Caret") {
+      EXPECT_EQ(made.contents, "A new title");
+    }
+  }
+  std::sort(subtypes.begin(), subtypes.end());
+  EXPECT_EQ(subtypes, (std::vector<std::string>{"Caret", "StrikeOut"}));
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  settle();
+  EXPECT_EQ(document().view().annotations.size(), before);
 }
 
 }  // namespace

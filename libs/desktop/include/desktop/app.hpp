@@ -521,6 +521,9 @@ class App : public shell::Application {
   void prepare_comment_preview(DocView& view) const;
   // The comment a tool shaped on a page, with the tool's look and the author.
   void add_placed_comment(DocView& view);
+  // The open composer's window and the page's comment menu, with what
+  // they commit.
+  void use_comment_composer(DocView& view, const engine::Document& document);
   void draw_quick_strip(Rect canvas);
   // The commands of the zoom and snapshot tools (zoom_snap_flow.cpp).
   static bool is_zoom_snap_command(std::string_view id);

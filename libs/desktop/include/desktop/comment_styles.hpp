@@ -38,6 +38,10 @@ annot::AnnotKind prototype(CommentTool tool);
 bool is_drag_tool(CommentTool tool);
 // Placed by clicking vertices: Polygon, Polyline and Cloud.
 bool is_vertex_tool(CommentTool tool);
+// An interior colour can be chosen: Square, Circle, Polygon and Cloud.
+bool has_fill(CommentTool tool);
+// A line thickness can be chosen: the drag and the vertex tools.
+bool has_line_width(CommentTool tool);
 
 class CommentStyles {
  public:

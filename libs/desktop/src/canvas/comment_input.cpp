@@ -5,6 +5,7 @@
 #include <string>
 
 #include "annot/drawn_shape.hpp"
+#include "desktop/canvas/comment_composer.hpp"
 #include "desktop/comment_styles.hpp"
 
 namespace vl::desktop::comments {
@@ -20,7 +21,6 @@ constexpr float kMinVertexStep = 2;
 constexpr double kMinCalloutLength = 8;
 // The eraser reaches this many pixels, never less than a point.
 constexpr double kEraserReach = 6;
-constexpr double kEmptyTextFontSize = 12;
 
 using canvas::holds;
 
@@ -129,6 +129,14 @@ PageOutcome select_move_resize(CommentState& state, const PageContext& context, 
       state.reveal_in_panel = !input.double_clicked;
       out.consumed = true;
     }
+    if (comment && input.double_clicked && context.can_comment) {
+      const render::Rect& r = comment->rect;
+      open_composer(state, Composer{.kind = ComposerKind::Edit,
+                                    .page = context.page,
+                                    .anchor = {std::max(r.x0, r.x1), std::max(r.y0, r.y1)},
+                                    .text = comment->contents.value_or(""),
+                                    .index = comment->index});
+    }
   }
   return out;
 }
@@ -162,11 +170,8 @@ void drag_tool(CommentState& state, const PageContext& context, const PointerInp
     if (done.points.size() != 2) return;
     const annot::Point tip = done.points[0], anchor = done.points[1];
     if (std::hypot(anchor.x - tip.x, anchor.y - tip.y) < kMinCalloutLength) return;
-    const annot::AnnotKind::Callout callout =
-        std::get<annot::AnnotKind::Callout>(prototype(CommentTool::Callout).value());
-    const annot::Rect box = annot::text_box_rect(anchor, "", callout.font_size);
-    place(state, context, tool,
-          annot::AnnotKind::Callout{callout.ending, box, annot::callout_knee(box, tip), tip, callout.font_size});
+    open_composer(
+        state, Composer{.kind = ComposerKind::Callout, .page = context.page, .anchor = anchor, .text = {}, .tip = tip});
   } else {
     place_from_points(state, context, done);
   }
@@ -197,18 +202,18 @@ void vertex_tool(CommentState& state, const PageContext& context, const PointerI
   }
 }
 
+// The click tools hand over to the composer, where the text is typed.
 void click_tool(CommentState& state, const PageContext& context, const PointerInput& input, CommentTool tool) {
   if (!input.clicked || !inside(context, input.pointer)) return;
   const annot::Point at = screen_to_pdf(context, *input.pointer);
+  std::optional<ComposerKind> kind;
   switch (tool) {
-    case CommentTool::Note: place(state, context, tool, annot::AnnotKind::Note{annot::NoteIcon::Comment, at}); break;
-    case CommentTool::FreeText:
-      place(state, context, tool,
-            annot::AnnotKind::TextBox{kEmptyTextFontSize, annot::text_box_rect(at, "", kEmptyTextFontSize)});
-      break;
-    case CommentTool::Caret: place(state, context, tool, annot::AnnotKind::InsertedText{annot::caret_rect(at)}); break;
+    case CommentTool::Note: kind = ComposerKind::Note; break;
+    case CommentTool::FreeText: kind = ComposerKind::TextBox; break;
+    case CommentTool::Caret: kind = ComposerKind::InsertedText; break;
     default: break;
   }
+  if (kind) open_composer(state, Composer{.kind = *kind, .page = context.page, .anchor = at, .text = {}});
 }
 
 PageOutcome place_with_tool(CommentState& state, const PageContext& context, const PointerInput& input,
@@ -244,6 +249,7 @@ PageOutcome page_interaction(CommentState& state, const PageContext& context, co
     state.context_anchor = std::pair{context.page, screen_to_pdf(context, *input.pointer)};
     const AnnotationInfo* comment = comment_at_point(context, *input.pointer);
     state.selection = comment ? std::optional(CommentRef{context.page, comment->index}) : std::nullopt;
+    state.menu_requested = true;
   }
   if (context.tool.tag == QuickToolTag::None) return select_move_resize(state, context, input, pending);
   if (const std::optional<CommentTool> tool = comment_tool(context.tool)) {

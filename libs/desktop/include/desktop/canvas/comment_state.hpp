@@ -10,9 +10,11 @@
 #include <variant>
 #include <vector>
 
+#include "annot/geometry.hpp"
 #include "annot/kind.hpp"
 #include "annot/point.hpp"
 #include "annot/style.hpp"
+#include "desktop/canvas/composer.hpp"
 #include "desktop/canvas/quick_tool.hpp"
 
 namespace vl::desktop::comments {
@@ -86,6 +88,14 @@ struct CommentState {
   // The look the current comment tool gives new comments, for the preview
   // of the one being drawn; set by the application each frame.
   std::optional<annot::AnnotStyle> preview_look;
+  // The text window open for this view, at most one.
+  std::optional<Composer> composer;
+  // The selected text a replacement is being typed for (PDF space).
+  std::optional<std::vector<annot::Quad>> replace_rects;
+  // The composer added a new comment.
+  bool composer_committed = false;
+  // A secondary click on a page asks for the comment menu.
+  bool menu_requested = false;
 };
 
 }  // namespace vl::desktop::comments

@@ -1,0 +1,452 @@
+// The comment composer, the page's comment menu and the comment tools'
+// options. The text a composer commits becomes exactly one edit of its
+// kind (the new comment's geometry, the tool's look, the author and the
+// text with its end trimmed); in the application a note, text box,
+// inserted text or callout typed there is read back through the engine
+// with that text in one undo step, Cancel adds nothing, the menu edits,
+// marks and deletes the comment under the pointer or puts a note where it
+// was opened, and a colour picked for a tool goes into new comments only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "annot/drawn_shape.hpp"
+#include "app_window_fixture.hpp"
+#include "desktop/canvas/comment_composer.hpp"
+#include "desktop/canvas/comment_menu.hpp"
+#include "desktop/canvas/review_badge.hpp"
+#include "desktop/comment_styles.hpp"
+#include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
+
+namespace vl::desktop {
+namespace {
+
+using comments::Composer;
+using comments::ComposerKind;
+
+TEST(ReviewBadge, OnlyTheFourReviewDecisionsHaveABadge) {
+  struct Case {
+    std::string_view state;
+    std::optional<comments::ReviewBadge> badge;
+  };
+  const Case cases[] = {
+      {"Accepted", comments::ReviewBadge{"thumbs-up", "Accepted", {45, 157, 91}}},
+      {"Rejected", comments::ReviewBadge{"thumbs-down", "Rejected", {211, 47, 47}}},
+      {"Cancelled", comments::ReviewBadge{"circle-x", "Cancelled", {142, 142, 142}}},
+      {"Completed", comments::ReviewBadge{"check", "Completed", {45, 157, 91}}},
+      {"accepted", std::nullopt},
+      {"None", std::nullopt},
+      {"Marked", std::nullopt},
+      {"Accepted ", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(comments::review_badge(c.state), c.badge) << c.state;
+}
+
+TEST(ComposerText, OnlyTheEndLosesItsWhiteSpace) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"  two  ", "  two"},   {"", ""},
+      {" \t\n ", ""},         {"line\nnext\n\n", "line\nnext"},
+      {"x\u00a0\u3000", "x"}, {"caf\u00e9 ", "caf\u00e9"},
+      {"a b", "a b"},
+  };
+  for (const auto& [typed, kept] : cases) EXPECT_EQ(comments::trim_end(typed), kept) << typed;
+}
+
+TEST(ComposerTitle, EachKindHasItsTitle) {
+  const std::pair<ComposerKind, std::string_view> cases[] = {
+      {ComposerKind::Note, "Sticky note"},
+      {ComposerKind::TextBox, "Text box"},
+      {ComposerKind::Callout, "Callout"},
+      {ComposerKind::InsertedText, "Inserted text"},
+      {ComposerKind::Replacement, "Replacement text"},
+      {ComposerKind::Edit, "Edit comment"},
+  };
+  for (const auto& [kind, title] : cases) EXPECT_EQ(comments::composer_title(kind), title);
+}
+
+// The added comment of a commit, checked for the tool's look, the author
+// and the trimmed text.
+std::optional<annot::NewAnnotation> added(const std::optional<engine::Edit>& edit) {
+  const auto* add = edit ? std::get_if<engine::AddComment>(&edit->value()) : nullptr;
+  if (!add) return std::nullopt;
+  return add->comment;
+}
+
+class ComposerCommit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    styles.set_color(CommentTool::Note, {0.1, 0.2, 0.3});
+    styles.set_color(CommentTool::Replace, {0.9, 0, 0});
+    styles.set_color(CommentTool::Caret, {0, 0, 0.9});
+  }
+  std::optional<engine::Edit> commit(Composer composer) {
+    comments::open_composer(state, std::move(composer));
+    return comments::commit_composer(state, styles, "Ann");
+  }
+  comments::CommentState state;
+  comments::CommentStyles styles;
+};
+
+TEST_F(ComposerCommit, ANoteTakesItsToolsLookTheAuthorAndTheTrimmedText) {
+  const std::optional<annot::NewAnnotation> note =
+      added(commit(Composer{.kind = ComposerKind::Note, .page = 2, .anchor = {100, 700}, .text = "  hi  "}));
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->contents, "  hi");
+  EXPECT_EQ(note->author, "Ann");
+  EXPECT_EQ(note->page, 2u);
+  EXPECT_EQ(note->style, styles.get(CommentTool::Note));
+  EXPECT_EQ(note->kind, (annot::AnnotKind::Note{annot::NoteIcon::Comment, {100, 700}}));
+  EXPECT_FALSE(state.composer);
+  EXPECT_TRUE(state.composer_committed);
+}
+
+TEST_F(ComposerCommit, TextBoxesAndCalloutsAreSizedToTheirText) {
+  // An empty text box: the narrowest, one line high.
+  const std::optional<annot::NewAnnotation> box =
+      added(commit(Composer{.kind = ComposerKind::TextBox, .page = 0, .anchor = {50, 500}, .text = {}}));
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->kind, (annot::AnnotKind::TextBox{12, {50, 500 - 20.4, 90, 500}}));
+  EXPECT_EQ(box->style, styles.get(CommentTool::FreeText));
+  // A long line makes it as wide as it gets, and wraps.
+  const std::string text(400, 'w');
+  const std::optional<annot::NewAnnotation> wide =
+      added(commit(Composer{.kind = ComposerKind::TextBox, .page = 0, .anchor = {50, 500}, .text = text + " " + text}));
+  ASSERT_TRUE(wide);
+  const annot::Rect rect = std::get<annot::AnnotKind::TextBox>(wide->kind.value()).rect;
+  EXPECT_DOUBLE_EQ(rect.x1 - rect.x0, 300);
+  EXPECT_GT(rect.y1 - rect.y0, 2 * 14.4);
+
+  struct Case {
+    annot::Point tip;
+    double knee_x;
+  };
+  // The box is 40 wide from x = 200, 18 high below y = 400.
+  const Case cases[] = {{{100, 300}, 150}, {{300, 450}, 270}, {{210, 300}, 215}};
+  for (const Case& c : cases) {
+    const std::optional<annot::NewAnnotation> callout = added(
+        commit(Composer{.kind = ComposerKind::Callout, .page = 0, .anchor = {200, 400}, .text = "", .tip = c.tip}));
+    ASSERT_TRUE(callout);
+    const auto& geometry = std::get<annot::AnnotKind::Callout>(callout->kind.value());
+    EXPECT_EQ(geometry.box, (annot::Rect{200, 382, 240, 400}));
+    EXPECT_EQ(geometry.tip, c.tip);
+    EXPECT_DOUBLE_EQ(geometry.knee.x, c.knee_x) << c.tip.x;
+    EXPECT_DOUBLE_EQ(geometry.knee.y, 391);
+    EXPECT_EQ(geometry.font_size, 10);
+    EXPECT_EQ(geometry.ending, annot::LineEnding::OpenArrow);
+  }
+}
+
+TEST_F(ComposerCommit, InsertedTextHangsBelowTheClick) {
+  const std::optional<annot::NewAnnotation> caret =
+      added(commit(Composer{.kind = ComposerKind::InsertedText, .page = 1, .anchor = {300, 200}, .text = "and"}));
+  ASSERT_TRUE(caret);
+  EXPECT_EQ(caret->kind, (annot::AnnotKind::InsertedText{{296, 192, 304, 200}}));
+  EXPECT_EQ(caret->style, styles.get(CommentTool::Caret));
+  EXPECT_EQ(caret->contents, "and");
+}
+
+TEST_F(ComposerCommit, AReplacementNeedsItsSelectedTextAndUsesBothLooks) {
+  const std::vector<annot::Quad> quads{{10, 20, 60, 20, 10, 8, 60, 8}};
+  state.replace_rects = quads;
+  const std::optional<engine::Edit> edit =
+      commit(Composer{.kind = ComposerKind::Replacement, .page = 3, .anchor = {60, 20}, .text = "new "});
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(*edit, engine::Edit(engine::ReplaceText{styles.get(CommentTool::Replace), styles.get(CommentTool::Caret),
+                                                    quads, "new", "Ann", 3}));
+  EXPECT_FALSE(state.replace_rects);
+  EXPECT_TRUE(state.composer_committed);
+  // Without it the replacement commits to nothing, and closes.
+  state.composer_committed = false;
+  EXPECT_FALSE(commit(Composer{.kind = ComposerKind::Replacement, .page = 3, .anchor = {}, .text = "new"}));
+  EXPECT_FALSE(state.composer);
+  EXPECT_FALSE(state.composer_committed);
+}
+
+TEST_F(ComposerCommit, AnEditChangesTheCommentsTextAndAddsNone) {
+  const std::optional<engine::Edit> edit =
+      commit(Composer{.kind = ComposerKind::Edit, .page = 1, .anchor = {}, .text = "changed\n", .index = 4});
+  EXPECT_EQ(edit, engine::Edit(engine::EditComment{"changed", {1, 4}}));
+  EXPECT_FALSE(state.composer_committed);
+  // Nothing open: nothing to commit.
+  EXPECT_FALSE(comments::commit_composer(state, styles, "Ann"));
+}
+
+TEST(CommentMenu, TheLatestCheckmarkReplyDecides) {
+  render::inspect::AnnotationInfo note;
+  note.subtype = "Text";
+  note.name = "n1";
+  const auto reply = [](std::string state, std::string to, std::size_t page = 0) {
+    render::inspect::AnnotationInfo r;
+    r.subtype = "Text";
+    r.in_reply_to = std::move(to);
+    r.state = std::move(state);
+    r.page = page;
+    return r;
+  };
+  using List = std::vector<render::inspect::AnnotationInfo>;
+  const std::pair<List, bool> cases[] = {
+      {{note}, false},
+      {{note, reply("Marked", "n1")}, true},
+      {{note, reply("Marked", "n1"), reply("Unmarked", "n1")}, false},
+      {{note, reply("Marked", "n1"), reply("Accepted", "n1")}, true},  // a review is no checkmark
+      {{note, reply("Marked", "n2")}, false},
+      {{note, reply("Marked", "n1", 1)}, false},
+  };
+  for (const auto& [list, marked] : cases) EXPECT_EQ(comments::is_marked(note, list), marked) << list.size();
+  note.name.reset();
+  EXPECT_FALSE(comments::is_marked(note, List{note, reply("Marked", "n1")}));
+}
+
+constexpr double kPageWidth = 612;
+constexpr double kPageHeight = 792;
+
+class ComposerApp : public test::AppWindowFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(
+        app_.open_pdf_bytes("letter.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
+    settle();
+    ASSERT_FALSE(view().placements.empty());
+  }
+  DocView& view() { return *app_.active_view(); }
+  const engine::Document& document() { return *app_.engine().document(view().id); }
+  // The comments that are no pop-ups.
+  std::vector<render::inspect::AnnotationInfo> comments() {
+    std::vector<render::inspect::AnnotationInfo> list;
+    for (const auto& a : document().view().annotations) {
+      if (a.subtype != "Popup") list.push_back(a);
+    }
+    return list;
+  }
+  std::array<float, 2> screen(double x, double y) {
+    const Rect r = view().placements.front().second.rect;
+    return {static_cast<float>(r[0] + x / kPageWidth * (r[2] - r[0])),
+            static_cast<float>(r[1] + (kPageHeight - y) / kPageHeight * (r[3] - r[1]))};
+  }
+  double slack() {
+    const Rect r = view().placements.front().second.rect;
+    return kPageWidth / (r[2] - r[0]) + 0.01;
+  }
+  void click_at(double x, double y, shell::PointerButton button = shell::PointerButton::Primary) {
+    const auto [sx, sy] = screen(x, y);
+    send({shell::PointerMoved{sx, sy}});
+    send({shell::PointerButtonEvent{sx, sy, button, true, {}}});
+    send({shell::PointerButtonEvent{sx, sy, button, false, {}}});
+  }
+  void pick(CommentTool tool) {
+    ASSERT_TRUE(app_.run_command(comments::command_id(tool)).ok());
+    settle();
+  }
+  void click(const std::string& label) {
+    const std::optional<a11y::NodeId> id = button(app_, label);
+    ASSERT_TRUE(id) << label;
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *id}});
+  }
+  // Types into the composer's text field.
+  void type(const std::string& text) {
+    const std::optional<a11y::NodeId> field = enabled_widget(app_, "TextInput", "");
+    ASSERT_TRUE(field);
+    send({shell::WidgetAction{shell::WidgetActionKind::Focus, *field}});
+    send({shell::TextEvent{text}});
+  }
+  std::string composer_text() { return view().comments.composer ? view().comments.composer->text : "(closed)"; }
+  std::size_t undo_steps() {
+    std::size_t steps = 0;
+    while (app_.run_command("edit.undo").ok() && steps < 10) {
+      settle();
+      ++steps;
+    }
+    return steps;
+  }
+};
+
+TEST_F(ComposerApp, ANoteClickOpensTheComposerAndOkAddsTheTypedNoteInOneStep) {
+  pick(CommentTool::Note);
+  click_at(300, 400);
+  ASSERT_TRUE(view().comments.composer);
+  EXPECT_TRUE(shows_label(app_, "Sticky note"));
+  EXPECT_TRUE(comments().empty());  // nothing until it is committed
+  type("Call me  ");
+  EXPECT_EQ(composer_text(), "Call me  ");
+  click("OK");
+  EXPECT_FALSE(view().comments.composer);
+  const auto made = comments();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].subtype, "Text");
+  EXPECT_EQ(made[0].contents, "Call me");
+  EXPECT_NEAR(made[0].rect.x0, 300, slack());
+  EXPECT_EQ(document().undo_label(), "Add sticky note");
+  // Placed, the tool goes back to Select.
+  EXPECT_EQ(app_.quick_tool(), QuickTool{});
+  EXPECT_EQ(undo_steps(), 1u);
+  EXPECT_TRUE(comments().empty());
+}
+
+TEST_F(ComposerApp, EachClickAndDragToolTypesItsComment) {
+  struct Case {
+    CommentTool tool;
+    std::vector<std::array<double, 2>> path;  // one point: a click
+    const char* title;
+    const char* subtype;
+    const char* undo;
+  };
+  const Case cases[] = {
+      {CommentTool::FreeText, {{200, 600}}, "Text box", "FreeText", "Add text box"},
+      {CommentTool::Caret, {{200, 600}}, "Inserted text", "Caret", "Add inserted text"},
+      {CommentTool::Callout, {{100, 500}, {150, 550}, {200, 600}}, "Callout", "FreeText", "Add callout"},
+  };
+  for (const Case& c : cases) {
+    pick(c.tool);
+    if (c.path.size() == 1) {
+      click_at(c.path[0][0], c.path[0][1]);
+    } else {
+      const auto from = screen(c.path.front()[0], c.path.front()[1]);
+      const auto to = screen(c.path.back()[0], c.path.back()[1]);
+      drag(from, to);
+    }
+    ASSERT_TRUE(view().comments.composer) << c.title;
+    EXPECT_TRUE(shows_label(app_, c.title)) << c.title;
+    type(std::string("words for ") + c.title);
+    click("OK");
+    const auto made = comments();
+    const auto typed = std::find_if(made.begin(), made.end(),
+                                    [&](const auto& a) { return a.contents == std::string("words for ") + c.title; });
+    ASSERT_NE(typed, made.end()) << c.title;
+    EXPECT_EQ(typed->subtype, c.subtype);
+    EXPECT_EQ(document().undo_label(), c.undo);
+    // The box hangs from where the click or the drag ended.
+    EXPECT_NEAR(typed->rect.y1, c.path.back()[1], slack() + 2) << c.title;
+  }
+  EXPECT_EQ(comments().size(), std::size(cases));
+}
+
+TEST_F(ComposerApp, CancelAddsNothingAndAnEmptyTextIsAddedEmpty) {
+  pick(CommentTool::Note);
+  click_at(300, 400);
+  type("never added");
+  click("Cancel");
+  EXPECT_FALSE(view().comments.composer);
+  EXPECT_TRUE(comments().empty());
+  // The tool stays for another try.
+  EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(CommentTool::Note));
+  click_at(300, 400);
+  type(" \n ");
+  click("OK");
+  const auto made = comments();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].contents.value_or(""), "");
+}
+
+TEST_F(ComposerApp, EditTextFromTheMenuChangesTheCommentsTextAndCancelLeavesIt) {
+  pick(CommentTool::Note);
+  click_at(300, 400);
+  type("first");
+  click("OK");
+  ASSERT_EQ(comments().size(), 1u);
+  const render::inspect::AnnotationInfo note = comments()[0];
+  const double x = (note.rect.x0 + note.rect.x1) / 2, y = (note.rect.y0 + note.rect.y1) / 2;
+
+  // A secondary click on it selects it and offers its menu.
+  click_at(x, y, shell::PointerButton::Secondary);
+  EXPECT_EQ(view().comments.selection, (comments::CommentRef{0, note.index}));
+  click("Edit text…");
+  ASSERT_TRUE(view().comments.composer);
+  EXPECT_TRUE(shows_label(app_, "Edit comment"));
+  EXPECT_EQ(composer_text(), "first");
+  view().comments.composer->text = "second ";
+  click("Cancel");
+  EXPECT_EQ(comments()[0].contents, "first");
+  EXPECT_EQ(document().undo_label(), "Add sticky note");
+
+  click_at(x, y, shell::PointerButton::Secondary);
+  click("Edit text…");
+  type("second");
+  const std::string typed = composer_text();
+  ASSERT_NE(typed.find("second"), std::string::npos) << typed;
+  click("OK");
+  ASSERT_EQ(comments().size(), 1u);
+  EXPECT_EQ(comments()[0].contents, typed);
+  EXPECT_EQ(document().undo_label(), "Edit comment");
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  settle();
+  EXPECT_EQ(comments()[0].contents, "first");
+}
+
+TEST_F(ComposerApp, TheMenuOfAnEmptySpotPutsANoteThere) {
+  click_at(420, 650, shell::PointerButton::Secondary);
+  EXPECT_FALSE(view().comments.selection);
+  EXPECT_TRUE(button(app_, "Comments panel"));
+  click("Add a sticky note here");
+  ASSERT_TRUE(view().comments.composer);
+  EXPECT_TRUE(shows_label(app_, "Sticky note"));
+  type("here");
+  click("OK");
+  const auto made = comments();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].contents, "here");
+  EXPECT_NEAR(made[0].rect.x0, 420, slack());
+  EXPECT_NEAR(made[0].rect.y1, 650, slack() + 1);
+  // "Comments panel" opens the panel.
+  click_at(100, 700, shell::PointerButton::Secondary);
+  click("Comments panel");
+  EXPECT_EQ(app_.settings().docking.right_panel, RightPanel::Comments);
+}
+
+TEST_F(ComposerApp, TheMenuMarksAndDeletesTheCommentUnderThePointer) {
+  pick(CommentTool::Note);
+  click_at(300, 400);
+  click("OK");
+  ASSERT_EQ(comments().size(), 1u);
+  const render::inspect::AnnotationInfo note = comments()[0];
+  const double x = (note.rect.x0 + note.rect.x1) / 2, y = (note.rect.y0 + note.rect.y1) / 2;
+  click_at(x, y, shell::PointerButton::Secondary);
+  EXPECT_FALSE(button(app_, "Remove checkmark"));
+  click("Mark with checkmark");
+  EXPECT_EQ(document().undo_label(), "Mark with checkmark");
+  click_at(x, y, shell::PointerButton::Secondary);
+  EXPECT_FALSE(button(app_, "Mark with checkmark"));
+  click("Remove checkmark");
+  EXPECT_EQ(document().undo_label(), "Remove checkmark");
+  click_at(x, y, shell::PointerButton::Secondary);
+  click("Delete");
+  EXPECT_FALSE(view().comments.selection);
+  EXPECT_EQ(document().undo_label(), "Delete comment");
+  for (const auto& a : comments()) EXPECT_NE(a.index, note.index) << a.subtype;
+  EXPECT_TRUE(comments().empty());
+}
+
+TEST_F(ComposerApp, AToolsPickedColourAndFillGoIntoNewCommentsOnly) {
+  pick(CommentTool::Square);
+  drag(screen(100, 600), screen(200, 500));
+  ASSERT_EQ(comments().size(), 1u);
+  const std::optional<std::array<float, 3>> before = comments()[0].color;
+  pick(CommentTool::Square);
+  click("Colour");
+  click("Blue");
+  EXPECT_EQ(app_.settings().comment_styles.get(CommentTool::Square).color,
+            (annot::Rgb{30 / 255.0, 136 / 255.0, 229 / 255.0}));
+  click("Fill colour: none");
+  click("Red");
+  EXPECT_EQ(app_.settings().comment_styles.get(CommentTool::Square).fill,
+            (annot::Rgb{229 / 255.0, 57 / 255.0, 53 / 255.0}));
+  EXPECT_TRUE(button(app_, "Fill colour"));
+  // The keep-tool pin changes nothing in the document.
+  click("Keep tool selected");
+  EXPECT_TRUE(button(app_, "Keep tool selected: on"));
+  EXPECT_EQ(comments().size(), 1u);
+
+  drag(screen(300, 600), screen(400, 500));
+  const auto made = comments();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0].color, before);
+  ASSERT_TRUE(made[1].color);
+  EXPECT_NEAR((*made[1].color)[2], 229 / 255.0, 1e-3);
+  EXPECT_NEAR((*made[1].color)[0], 30 / 255.0, 1e-3);
+  EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(CommentTool::Square));  // kept
+}
+
+}  // namespace
+}  // namespace vl::desktop

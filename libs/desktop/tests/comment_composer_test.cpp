@@ -323,6 +323,42 @@ TEST_F(ComposerApp, EachClickAndDragToolTypesItsComment) {
   EXPECT_EQ(comments().size(), std::size(cases));
 }
 
+TEST_F(ComposerApp, ALongTextIsKeptWhole) {
+  // Longer than a one-line field's buffer holds.
+  std::string text;
+  for (int i = 0; text.size() < 3000; ++i) text += "word" + std::to_string(i) + (i % 12 == 11 ? "\n" : " ");
+  text += "end";
+  pick(CommentTool::Note);
+  click_at(300, 400);
+  type(text);
+  EXPECT_EQ(composer_text().size(), text.size());
+  click("OK");
+  ASSERT_EQ(comments().size(), 1u);
+  EXPECT_EQ(comments()[0].contents, text);
+}
+
+TEST_F(ComposerApp, EachToolShowsTheOptionsItsCommentsHave) {
+  struct Case {
+    CommentTool tool;
+    bool fill;
+    bool thickness;
+  };
+  const Case cases[] = {
+      {CommentTool::Note, false, false}, {CommentTool::Highlight, false, false}, {CommentTool::Square, true, true},
+      {CommentTool::Cloud, true, true},  {CommentTool::Polyline, false, true},   {CommentTool::Ink, false, true},
+  };
+  EXPECT_FALSE(button(app_, "Colour"));  // no comment tool, no options
+  for (const Case& c : cases) {
+    pick(c.tool);
+    const std::string name(comments::label(c.tool));
+    EXPECT_TRUE(button(app_, "Keep tool selected")) << name;
+    EXPECT_TRUE(button(app_, "Colour")) << name;
+    EXPECT_TRUE(button(app_, "Opacity")) << name;
+    EXPECT_EQ(button(app_, "Fill colour: none").has_value(), c.fill) << name;
+    EXPECT_EQ(button(app_, "Line thickness").has_value(), c.thickness) << name;
+  }
+}
+
 TEST_F(ComposerApp, CancelAddsNothingAndAnEmptyTextIsAddedEmpty) {
   pick(CommentTool::Note);
   click_at(300, 400);

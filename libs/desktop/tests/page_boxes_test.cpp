@@ -348,8 +348,10 @@ TEST_F(PageBoxesFlow, CancelAndARangePastTheLastPageChangeNothing) {
   EXPECT_EQ(boxes(), before);
   EXPECT_EQ(document().revision(), revision);
 
-  // A range kept from a longer document.
+  // Opened again on the same page, it starts from the document's box, not
+  // from what was cancelled. A range kept from a longer document:
   open_dialog();
+  EXPECT_NEAR(state().margins[pageboxes::kLeft], 10.13, 1e-9);
   state().margins = {5, 5, 5, 5};
   state().pages = PageRange{3, 9};
   settle();

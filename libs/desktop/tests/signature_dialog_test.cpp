@@ -439,6 +439,9 @@ TEST_F(SignatureDialogApp, SignWithNothingSavedAsksForATypedNameAndApplyPlacesIt
   EXPECT_TRUE(shows_label(app_, "Create signature"));
   EXPECT_TRUE(shows_label(app_, "Type your signature."));
   EXPECT_EQ(app_.signature_mark().text, "Alex van Doe");
+  // A longer text than the field takes is cut.
+  type_name(std::string(300, 'x'));
+  EXPECT_EQ(app_.signature_mark().text, std::string(256, 'x'));
   type_name("  Jane Roe  ");
   EXPECT_EQ(app_.signature_mark().text, "  Jane Roe  ");
   click("Apply");
@@ -519,6 +522,11 @@ TEST_F(SignatureDialogApp, StrokesDrawnOnThePadAreSavedAsDrawn) {
   // The second stroke runs out past the right edge and is held to it.
   drag({x1 - 100, y0 + 60}, {x1 + 80, y0 + 60});
   ASSERT_TRUE(button(app_, "Apply"));
+  // A look at Image mode, with no picture chosen, keeps the strokes.
+  click("Image");
+  EXPECT_FALSE(button(app_, "Apply"));
+  click("Draw");
+  EXPECT_EQ(app_.signature_mark().strokes.size(), 2u);
   click("Apply");
   ASSERT_TRUE(app_.settings().initials);
   const auto* saved = std::get_if<SavedSig::Drawn>(&app_.settings().initials->value);

@@ -1,12 +1,17 @@
 // The link tool in the real window on a page built here with one borderless
 // link: nothing outlines it until the tool is picked, then its outline is
 // painted in the tool's shaded blue around the link's area, and a drag on
-// the page adds a second link with its own outline.
+// the page opens the link dialog, where a typed web address and OK add a
+// second link with its own outline, which the saved file holds as qpdf
+// reads it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <vector>
 
 #include "gui_support.hpp"
+#include "testkit/peer_tool.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::gui_test {
@@ -65,12 +70,22 @@ TEST(LinkToolWindow, PickingTheToolOutlinesTheLinksAndADragAddsOne) {
   EXPECT_GE(one, perimeter * 3 / 4);
   EXPECT_LE(one, perimeter * 3);
 
-  // A drag lower on the page, from user (100, 200) to (300, 300): a second
-  // link, outlined too.
+  // A drag lower on the page, from user (100, 200) to (300, 300), made a
+  // web link in the dialog: a second link, outlined too. OK waits for more
+  // than the address's "https://".
   const Json from = Json::array({left + 100 * scale, top + (792 - 300) * scale});
   const Json to = Json::array({left + 300 * scale, top + (792 - 200) * scale});
   ASSERT_TRUE(client->call("ui.drag", {{"from", from}, {"to", to}})["result"].is_object());
-  EXPECT_EQ(wait_for_notice(*client, "Link added"), "Link added: it goes to page 1");
+  state = wait_for_state(*client, [](const Json& s) { return s["dialog"] == "LinkProps"; });
+  ASSERT_EQ(state["dialog"], "LinkProps");
+  EXPECT_TRUE(client->call("ui.click", {{"label", "OK"}}).contains("error"));
+  const Json fields = client->call("ui.inspect", {{"role", "TextInput"}, {"query", "https://"}})["result"]["widgets"];
+  ASSERT_EQ(fields.size(), 1u) << fields.dump();
+  ASSERT_TRUE(client->call("ui.focus", {{"id", fields[0]["id"]}}).contains("result"));
+  client->call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}});
+  client->call("ui.key", {{"key", "Backspace"}});
+  ASSERT_TRUE(client->call("ui.type", {{"text", " https://example.org/docs "}}).contains("result"));
+  ASSERT_TRUE(client->call("ui.click", {{"label", "OK"}})["result"].is_object());
   std::optional<Picture> two;
   for (int attempt = 0; attempt < 50; ++attempt) {
     two = screenshot(*client, page);
@@ -78,7 +93,37 @@ TEST(LinkToolWindow, PickingTheToolOutlinesTheLinksAndADragAddsOne) {
   }
   ASSERT_TRUE(two);
   EXPECT_GE(outline_pixels(*two), one + perimeter * 3 / 4);
+
+  ASSERT_TRUE(client->call("ui.command", {{"id", "file.save"}})["result"].is_object());
+  EXPECT_EQ(wait_for_notice(*client, "Saved"), "Saved link.pdf");
   client->call("ui.quit");
+  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+
+  // The new link as qpdf reads the file: the dragged rectangle, the address
+  // without the spaces typed around it, no border (an invisible rectangle)
+  // and the inverting highlight.
+  const testkit::ProcessResult read = testkit::run_tool({"qpdf", "--json", "--json-key=qpdf", file.string()});
+  ASSERT_TRUE(read.ok()) << read.describe();
+  const Json objects = Json::parse(read.out)["qpdf"][1];
+  std::vector<Json> web;
+  for (const auto& [key, object] : objects.items()) {
+    const Json* value = object.contains("value") ? &object["value"] : nullptr;
+    if (value && value->is_object() && value->value("/Subtype", "") == "/Link" && value->contains("/A")) {
+      web.push_back(*value);
+    }
+  }
+  ASSERT_EQ(web.size(), 1u);
+  const Json& link = web[0];
+  EXPECT_EQ(link["/A"]["/S"], "/URI");
+  EXPECT_EQ(link["/A"]["/URI"], "u:https://example.org/docs");
+  ASSERT_EQ(link["/Rect"].size(), 4u);
+  const double want[] = {100, 200, 300, 300};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(link["/Rect"][i].get<double>(), want[i], 1.5) << i;
+  EXPECT_EQ(link["/H"], "/I");
+  ASSERT_TRUE(link.contains("/BS"));
+  EXPECT_EQ(link["/BS"]["/W"].get<double>(), 0);
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", file.string()}, {.seconds = 60});
+  EXPECT_TRUE(check.ok()) << check.describe();
 }
 
 }  // namespace

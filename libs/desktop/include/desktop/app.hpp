@@ -26,6 +26,7 @@
 #include "desktop/docking/dock_view.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/file_choice.hpp"
+#include "desktop/link_ui/link_dialog.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
 #include "desktop/print_ui/print_settings.hpp"
@@ -298,6 +299,11 @@ class App : public shell::Application {
   // or shows why it cannot.
   void open_bulk_field_properties(const std::vector<std::string>& names);
   std::optional<bulk_fields::BulkFieldState>& bulk_field_state() { return bulk_fields_; }
+  // The link dialog (link_props.cpp) for a new link over area of the
+  // active document's page, or for its link at that place in Annots.
+  void open_link_dialog(std::uint64_t page, const std::optional<cos::Rect>& area,
+                        std::optional<std::uint64_t> existing);
+  std::optional<link_ui::LinkDialogState>& link_dialog() { return link_dialog_; }
 
   // ---- Crash recovery ------------------------------------------------------------
   // Takes the folder (held for this process) and offers its copies; the
@@ -524,6 +530,7 @@ class App : public shell::Application {
   void draw_field_menu(DocView& view, const engine::Document& document);
   void draw_bulk_fields_dialog();
   void apply_bulk_field_properties();
+  void draw_link_dialog();
   // The measuring panel (measure_panel.cpp) in a scroll area over area,
   // and its body.
   void show_measure_panel(Rect area);
@@ -589,6 +596,8 @@ class App : public shell::Application {
   dialogs::RotatePagesState rotate_pages_;
   std::optional<dialogs::ReplaceState> replace_pages_;
   std::optional<dialogs::DuplicateFieldState> duplicate_field_;
+  // Kept after a Cancel until the next opening replaces it.
+  std::optional<link_ui::LinkDialogState> link_dialog_;
   std::optional<FolderRequest> folder_request_;
   std::string typed_folder_;
   // A document to save, the print-ready PDF of one, or its measurements

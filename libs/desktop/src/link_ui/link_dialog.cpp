@@ -171,7 +171,7 @@ LinkDialogButtons link_dialog(Widgets& widgets, LinkDialogState& state, std::uin
   const bool valid = ready(state);
   if (!valid) {
     widgets.fitted_label(i18n::tr("Type the web address."), {width, ui_scale::px(18)}, ui_scale::px(13),
-                         palette.text_muted);
+                         palette.text_secondary);
   }
 
   ImGui::Dummy(ImVec2(0, ui_scale::px(12)));

@@ -6,6 +6,7 @@
 // reads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <vector>
@@ -29,7 +30,7 @@ std::size_t outline_pixels(const Picture& picture) {
   return count;
 }
 
-TEST(LinkToolWindow, PickingTheToolOutlinesTheLinksAndADragAddsOne) {
+TEST(LinkToolWindow, PickingTheToolOutlinesTheLinksADragAddsOneADoubleClickChangesOne) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   Home home;
   const std::filesystem::path file = home.path() / "link.pdf";
@@ -79,12 +80,16 @@ TEST(LinkToolWindow, PickingTheToolOutlinesTheLinksAndADragAddsOne) {
   state = wait_for_state(*client, [](const Json& s) { return s["dialog"] == "LinkProps"; });
   ASSERT_EQ(state["dialog"], "LinkProps");
   EXPECT_TRUE(client->call("ui.click", {{"label", "OK"}}).contains("error"));
-  const Json fields = client->call("ui.inspect", {{"role", "TextInput"}, {"query", "https://"}})["result"]["widgets"];
-  ASSERT_EQ(fields.size(), 1u) << fields.dump();
-  ASSERT_TRUE(client->call("ui.focus", {{"id", fields[0]["id"]}}).contains("result"));
-  client->call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}});
-  client->call("ui.key", {{"key", "Backspace"}});
-  ASSERT_TRUE(client->call("ui.type", {{"text", " https://example.org/docs "}}).contains("result"));
+  // The address field, emptied and typed into.
+  const auto type_address = [&](const std::string& text) {
+    const Json fields = client->call("ui.inspect", {{"role", "TextInput"}, {"query", "https://"}})["result"]["widgets"];
+    ASSERT_EQ(fields.size(), 1u) << fields.dump();
+    ASSERT_TRUE(client->call("ui.focus", {{"id", fields[0]["id"]}}).contains("result"));
+    client->call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}});
+    client->call("ui.key", {{"key", "Backspace"}});
+    ASSERT_TRUE(client->call("ui.type", {{"text", text}}).contains("result"));
+  };
+  type_address(" https://example.org/docs ");
   ASSERT_TRUE(client->call("ui.click", {{"label", "OK"}})["result"].is_object());
   std::optional<Picture> two;
   for (int attempt = 0; attempt < 50; ++attempt) {
@@ -94,26 +99,51 @@ TEST(LinkToolWindow, PickingTheToolOutlinesTheLinksAndADragAddsOne) {
   ASSERT_TRUE(two);
   EXPECT_GE(outline_pixels(*two), one + perimeter * 3 / 4);
 
+  // A double click on the first link shows it as it is, a link to a page
+  // view of page 1; OK turns it into a web link.
+  const float mx = left + 200 * scale, my = top + (792 - 550) * scale;
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(client->call("ui.click", {{"x", mx}, {"y", my}})["result"].is_object());
+  state = wait_for_state(*client, [](const Json& s) { return s["dialog"] == "LinkProps"; });
+  ASSERT_EQ(state["dialog"], "LinkProps");
+  const Json shown = client->call("ui.inspect", {{"query", "Link Properties"}})["result"];
+  EXPECT_EQ(shown["count"], 1) << shown.dump();
+  const Json radios = client->call("ui.inspect", {{"role", "RadioButton"}})["result"]["widgets"];
+  ASSERT_EQ(radios.size(), 2u) << radios.dump();
+  for (const Json& radio : radios) {
+    EXPECT_EQ(radio["value"], radio["label"] == "Go to a page view" ? "true" : "false") << radio.dump();
+  }
+  ASSERT_TRUE(client->call("ui.click", {{"label", "Open a web page"}})["result"].is_object());
+  type_address("https://example.org/first");
+  ASSERT_TRUE(client->call("ui.click", {{"label", "OK"}})["result"].is_object());
+  wait_for_state(*client, [](const Json& s) { return s["dialog"].is_null(); });
+
   ASSERT_TRUE(client->call("ui.command", {{"id", "file.save"}})["result"].is_object());
   EXPECT_EQ(wait_for_notice(*client, "Saved"), "Saved link.pdf");
   client->call("ui.quit");
   EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
 
-  // The new link as qpdf reads the file: the dragged rectangle, the address
-  // without the spaces typed around it, no border (an invisible rectangle)
-  // and the inverting highlight.
+  // The links as qpdf reads the file. The new one: the dragged rectangle,
+  // the address without the spaces typed around it, no border (an
+  // invisible rectangle) and the inverting highlight. The first one: its
+  // own rectangle, now going to its address instead of the page.
   const testkit::ProcessResult read = testkit::run_tool({"qpdf", "--json", "--json-key=qpdf", file.string()});
   ASSERT_TRUE(read.ok()) << read.describe();
   const Json objects = Json::parse(read.out)["qpdf"][1];
-  std::vector<Json> web;
+  std::vector<Json> links;
   for (const auto& [key, object] : objects.items()) {
     const Json* value = object.contains("value") ? &object["value"] : nullptr;
-    if (value && value->is_object() && value->value("/Subtype", "") == "/Link" && value->contains("/A")) {
-      web.push_back(*value);
-    }
+    if (value && value->is_object() && value->value("/Subtype", "") == "/Link") links.push_back(*value);
   }
-  ASSERT_EQ(web.size(), 1u);
-  const Json& link = web[0];
+  ASSERT_EQ(links.size(), 2u);
+  std::sort(links.begin(), links.end(),
+            [](const Json& a, const Json& b) { return a["/Rect"][1].get<double>() > b["/Rect"][1].get<double>(); });
+  const Json& first = links[0];
+  EXPECT_EQ(first["/Rect"], Json::array({100, 500, 300, 600}));
+  EXPECT_FALSE(first.contains("/Dest")) << first.dump();
+  ASSERT_TRUE(first.contains("/A")) << first.dump();
+  EXPECT_EQ(first["/A"]["/URI"], "u:https://example.org/first");
+  const Json& link = links[1];
+  ASSERT_TRUE(link.contains("/A")) << link.dump();
   EXPECT_EQ(link["/A"]["/S"], "/URI");
   EXPECT_EQ(link["/A"]["/URI"], "u:https://example.org/docs");
   ASSERT_EQ(link["/Rect"].size(), 4u);

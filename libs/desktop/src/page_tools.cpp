@@ -1,9 +1,8 @@
 // The crop and link tools as the application runs them: picked by their
 // commands with a notice saying how they work, the link tool's selection
 // let go once another tool is current, and the requests the canvas left:
-// the Set Page Boxes dialog for a double-clicked page, a new link made at
-// once (this program has no link properties dialog yet, so it goes to the
-// first page), and asks for link properties answered by a notice.
+// the Set Page Boxes dialog for a double-clicked page, and the link dialog
+// for a new link's rectangle or a link's properties.
 #include <imgui.h>
 
 #include <string>
@@ -33,12 +32,10 @@ void App::take_page_tool_requests(DocView& view) {
   if (quick_tool_.tag != QuickToolTag::Link) links.selected.reset();
   if (std::exchange(view.page_boxes_requested, false)) open_page_boxes();
   if (const std::optional<link_ui::NewLink> made = std::exchange(links.pending_new, std::nullopt)) {
-    view.organise.queue(engine::AddLink{annot::links::LinkTarget{annot::links::LinkTarget::Page{0}},
-                                        annot::links::LinkStyle{}, made->page, made->area});
-    set_notice(std::string(i18n::tr("Link added: it goes to page 1")));
+    open_link_dialog(made->page, made->area, std::nullopt);
   }
-  if (std::exchange(links.pending_open, std::nullopt)) {
-    set_notice(std::string(i18n::tr("A link's properties can't be changed here yet")));
+  if (const std::optional<link_ui::LinkRef> link = std::exchange(links.pending_open, std::nullopt)) {
+    open_link_dialog(link->page, std::nullopt, link->index);
   }
 }
 

@@ -162,6 +162,17 @@ std::array<float, 2> Widgets::pill_size(std::string_view label) {
           ui_scale::px(kPillHeight)};
 }
 
+Widgets::ClosingButtons Widgets::closing_buttons(std::string_view primary, float right, const theme::Palette& palette,
+                                                 bool primary_enabled) {
+  const std::string_view cancel = i18n::tr("Cancel");
+  ImGui::SetCursorPosX(right - pill_size(primary)[0] - ImGui::GetStyle().ItemSpacing.x - pill_size(cancel)[0]);
+  ClosingButtons pressed;
+  pressed.cancel = pill_button(cancel, false, palette);
+  ImGui::SameLine();
+  pressed.primary = pill_button(primary, true, palette, primary_enabled);
+  return pressed;
+}
+
 bool Widgets::pill_button(std::string_view label, bool primary, const theme::Palette& palette, bool enabled) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());

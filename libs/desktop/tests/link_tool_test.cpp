@@ -1,8 +1,8 @@
 // The link tool: the pure step over a placed page (the rubber band and the
 // area it leaves, hitting, selecting and opening links, what it drops),
 // its keys and colours, and in the application on a page built here: a
-// drag makes one link with that area in one undo step, a click selects it
-// and Delete removes it.
+// drag opens the link dialog whose OK makes one link with that area in one
+// undo step, a click selects it and Delete removes it.
 #include "desktop/canvas/link_tool.hpp"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "locked_pdf.hpp"
 #include "placed_letter.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -209,6 +210,17 @@ class LinkFlow : public test::AppWindowFixture {
   void press(std::array<float, 2> p, bool down) {
     send({shell::PointerButtonEvent{p[0], p[1], shell::PointerButton::Primary, down, {}}});
   }
+  // The link dialog a drag opened, confirmed as a link to the first page.
+  void confirm_page_link() {
+    ASSERT_EQ(app_.dialog(), Dialog{DialogKind::LinkProps});
+    for (const char* role : {"RadioButton", "Button"}) {
+      const std::optional<a11y::NodeId> node =
+          enabled_widget(app_, role, role == std::string("Button") ? "OK" : "Go to a page view");
+      ASSERT_TRUE(node) << role;
+      send({shell::WidgetAction{shell::WidgetActionKind::Click, *node}});
+    }
+    EXPECT_FALSE(app_.dialog());
+  }
 };
 
 TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
@@ -217,6 +229,7 @@ TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
   EXPECT_EQ(app_.notice()->text, "Drag a rectangle to create a link; double-click a link to edit it");
 
   drag(at(0.25f, 0.2f), at(0.75f, 0.6f));
+  confirm_page_link();
   const std::vector<LinkInfo> made = links();
   ASSERT_EQ(made.size(), 1u);
   // x 0.25..0.75 of 400, y 600 - (0.2..0.6 of 600), within a screen point.
@@ -226,7 +239,6 @@ TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
   EXPECT_NEAR(made[0].rect.y1, 480, 1.5);
   EXPECT_EQ(made[0].target, (annot::links::LinkTarget{annot::links::LinkTarget::Page{0}}));
   EXPECT_EQ(document().undo_label(), "Add link");
-  EXPECT_EQ(app_.notice()->text, "Link added: it goes to page 1");
 
   // A click inside selects it; Delete removes it in one undo step.
   const auto middle = at(0.5f, 0.4f);
@@ -257,6 +269,7 @@ TEST_F(LinkFlow, AChangeOfTheDocumentLetsGoOfTheSelectedLink) {
   // change; Delete must not remove it.
   ASSERT_TRUE(app_.run_command("edit.link").ok());
   drag(at(0.25f, 0.2f), at(0.75f, 0.6f));
+  confirm_page_link();
   ASSERT_EQ(links().size(), 1u);
   const auto middle = at(0.5f, 0.4f);
   send({shell::PointerMoved{middle[0], middle[1]}});
@@ -292,13 +305,6 @@ TEST_F(LinkFlow, ADocumentThatForbidsEditingIgnoresDragsAndClicks) {
   EXPECT_FALSE(view().link_tool.drag);
   EXPECT_FALSE(view().link_tool.pending_new);
   EXPECT_FALSE(document().undo_label());
-}
-
-TEST_F(LinkFlow, AskingForALinksPropertiesSaysTheyCannotBeSetHere) {
-  view().link_tool.pending_open = LinkRef{0, 0};
-  settle();
-  EXPECT_FALSE(view().link_tool.pending_open);
-  EXPECT_EQ(app_.notice()->text, "A link's properties can't be changed here yet");
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "desktop/fill_sign/signature_mark.hpp"
 #include "desktop/fill_sign/signature_texture.hpp"
 #include "desktop/page_boxes/page_boxes.hpp"
+#include "desktop/link_ui/link_dialog.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
 #include "desktop/print_ui/print_settings.hpp"
@@ -320,6 +321,11 @@ class App : public shell::Application {
   // that kind: read, its paper background made transparent and put in the
   // mark; "Couldn't import the signature image: {e}" when it fails.
   void on_signature_image_picked(std::uint64_t revision, bool initials, const std::filesystem::path& path);
+  // The link dialog (link_props.cpp) for a new link over area of the
+  // active document's page, or for its link at that place in Annots.
+  void open_link_dialog(std::uint64_t page, const std::optional<cos::Rect>& area,
+                        std::optional<std::uint64_t> existing);
+  std::optional<link_ui::LinkDialogState>& link_dialog() { return link_dialog_; }
 
   // ---- Crash recovery ------------------------------------------------------------
   // Takes the folder (held for this process) and offers its copies; the
@@ -556,6 +562,7 @@ class App : public shell::Application {
   void apply_signature_mark();
   // The picture picker's answer for the signature dialog (none: Cancel).
   void signature_image_chosen(std::optional<std::filesystem::path> path);
+  void draw_link_dialog();
   // The measuring panel (measure_panel.cpp) in a scroll area over area,
   // and its body.
   void show_measure_panel(Rect area);
@@ -627,6 +634,8 @@ class App : public shell::Application {
   std::optional<dialogs::ReplaceState> replace_pages_;
   std::optional<dialogs::DuplicateFieldState> duplicate_field_;
   pageboxes::PageBoxesState page_boxes_;
+  // Kept after a Cancel until the next opening replaces it.
+  std::optional<link_ui::LinkDialogState> link_dialog_;
   std::optional<FolderRequest> folder_request_;
   std::string typed_folder_;
   // A document to save, the print-ready PDF of one, or its measurements

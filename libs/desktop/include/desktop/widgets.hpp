@@ -106,6 +106,14 @@ class Widgets {
   bool pill_button(std::string_view label, bool primary, const theme::Palette& palette, bool enabled = true);
   // The room a pill button of that label takes.
   static std::array<float, 2> pill_size(std::string_view label);
+  // A dialog's closing row laid right to left so that it ends at right
+  // (window x): the primary pill button, then Cancel before it.
+  struct ClosingButtons {
+    bool primary = false;
+    bool cancel = false;
+  };
+  ClosingButtons closing_buttons(std::string_view primary, float right, const theme::Palette& palette,
+                                 bool primary_enabled = true);
   // One tab of a row of tabs, underlined while selected; true when clicked.
   bool underline_tab(std::string_view label, bool selected, const theme::Palette& palette);
   // The translated title upper-cased and spaced out over a group of

@@ -2,11 +2,11 @@
 
 #include <imgui.h>
 
-#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "desktop/color_swatches.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
@@ -19,36 +19,14 @@ constexpr float kGridHeight = 430;
 constexpr float kTooltipWidth = 280;
 constexpr float kEditorWidth = 160;
 
-struct Preset {
-  std::string_view name;
-  std::array<std::uint8_t, 3> rgb;
-};
-constexpr Preset kSwatches[] = {
-    {"Black", {0, 0, 0}},     {"Grey", {128, 128, 128}}, {"White", {255, 255, 255}},
-    {"Red", {229, 57, 53}},   {"Orange", {251, 140, 0}}, {"Yellow", {253, 216, 53}},
-    {"Green", {67, 160, 71}}, {"Blue", {30, 136, 229}},  {"Purple", {142, 36, 170}},
-};
-
-Rgb to_rgb(const std::array<std::uint8_t, 3>& c) { return {c[0] / 255.0, c[1] / 255.0, c[2] / 255.0}; }
-
-bool same(const std::optional<Rgb>& colour, const std::array<std::uint8_t, 3>& c) {
-  return colour && std::lround(colour->r * 255) == c[0] && std::lround(colour->g * 255) == c[1] &&
-         std::lround(colour->b * 255) == c[2];
-}
-
-// The preset colours in one row; the colour clicked this frame.
+// The shared swatches over the form library's colour.
 std::optional<Rgb> color_swatches(Widgets& widgets, const std::optional<Rgb>& current, bool enabled,
                                   const theme::Palette& palette) {
-  std::optional<Rgb> clicked;
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ui_scale::px(6), ui_scale::px(6)));
-  for (const Preset& preset : kSwatches) {
-    ImGui::SameLine();
-    if (widgets.swatch(i18n::tr(preset.name), preset.rgb, same(current, preset.rgb), enabled, palette)) {
-      clicked = to_rgb(preset.rgb);
-    }
-  }
-  ImGui::PopStyleVar();
-  return clicked;
+  const std::optional<content::Rgb> shown =
+      current ? std::optional(content::Rgb{current->r, current->g, current->b}) : std::nullopt;
+  const std::optional<content::Rgb> clicked = comments::color_swatches(widgets, shown, enabled, palette);
+  if (!clicked) return std::nullopt;
+  return Rgb{clicked->red, clicked->green, clicked->blue};
 }
 
 template <typename T, typename Editor>
@@ -92,6 +70,7 @@ void optional_color(Widgets& widgets, std::optional<Rgb>& value, bool enabled, c
   if (widgets.checkbox(std::string(i18n::tr("No color")) + "##none", none, enabled)) {
     value = none ? std::nullopt : std::optional(Rgb{});
   }
+  ImGui::SameLine();
   if (const std::optional<Rgb> picked = color_swatches(widgets, value, enabled, palette)) value = picked;
 }
 
@@ -216,13 +195,9 @@ DialogButtons show(Widgets& widgets, BulkFieldState& state, const theme::Palette
   }
   ImGui::Separator();
 
-  DialogButtons buttons;
-  const float cancel = Widgets::pill_size(i18n::tr("Cancel"))[0], ok = Widgets::pill_size(i18n::tr("OK"))[0];
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + width - cancel - ok - ImGui::GetStyle().ItemSpacing.x);
-  buttons.cancel = widgets.pill_button(i18n::tr("Cancel"), false, palette);
-  ImGui::SameLine();
-  buttons.ok = widgets.pill_button(i18n::tr("OK"), true, palette);
-  return buttons;
+  const Widgets::ClosingButtons pressed =
+      widgets.closing_buttons(i18n::tr("OK"), ImGui::GetCursorPosX() + width, palette);
+  return {pressed.primary, pressed.cancel};
 }
 
 }  // namespace vl::desktop::bulk_fields

@@ -243,14 +243,11 @@ void settings_column(Widgets& widgets, PrintSettings& settings, const theme::Pal
 DialogAnswer button_bar(Widgets& widgets, const PrintSettings& settings, const SheetPlan& plan, float left,
                         const theme::Palette& palette) {
   const std::string_view primary = settings.printer ? i18n::tr("Print") : i18n::tr("Save as PDF");
-  const std::string_view cancel = i18n::tr("Cancel");
-  const float gap = ImGui::GetStyle().ItemSpacing.x;
-  ImGui::SetCursorPosX(left + ui_scale::px(kContentWidth) - Widgets::pill_size(primary)[0] - gap -
-                       Widgets::pill_size(cancel)[0]);
+  const Widgets::ClosingButtons pressed = widgets.closing_buttons(primary, left + ui_scale::px(kContentWidth), palette,
+                                                                  plan.job.ok() && !plan.sheets.empty());
   DialogAnswer answer;
-  answer.cancel = widgets.pill_button(cancel, false, palette);
-  ImGui::SameLine();
-  answer.print = widgets.pill_button(primary, true, palette, plan.job.ok() && !plan.sheets.empty());
+  answer.cancel = pressed.cancel;
+  answer.print = pressed.primary;
   return answer;
 }
 

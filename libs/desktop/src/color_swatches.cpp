@@ -1,0 +1,60 @@
+#include "desktop/color_swatches.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "desktop/i18n.hpp"
+#include "desktop/ui_scale.hpp"
+
+namespace vl::desktop::comments {
+namespace {
+
+struct Named {
+  std::string_view name;
+  content::Rgb rgb;
+};
+constexpr Named kNamed[] = {
+    {"Yellow", {1.0, 0.94, 0.0}},       {"Orange", {1.0, 0.54, 0.0}},   {"Red", {0.89, 0.13, 0.13}},
+    {"Pink", {1.0, 0.37, 0.64}},        {"Purple", {0.54, 0.25, 0.82}}, {"Blue", {0.0, 0.47, 0.84}},
+    {"Light blue", {0.36, 0.75, 0.98}}, {"Green", {0.18, 0.62, 0.36}},  {"Gray", {0.5, 0.5, 0.5}},
+    {"Black", {0.0, 0.0, 0.0}},
+};
+constexpr std::size_t kPerRow = 5;
+// Colours read from a file are rarely the exact presets.
+constexpr double kSameWithin = 0.02;
+
+std::uint8_t byte(double channel) {
+  return static_cast<std::uint8_t>(std::lround(255 * std::clamp(channel, 0.0, 1.0)));
+}
+
+bool same(const std::optional<content::Rgb>& colour, const content::Rgb& preset) {
+  return colour && std::abs(colour->red - preset.red) < kSameWithin &&
+         std::abs(colour->green - preset.green) < kSameWithin && std::abs(colour->blue - preset.blue) < kSameWithin;
+}
+
+}  // namespace
+
+std::optional<content::Rgb> color_swatches(Widgets& widgets, const std::optional<content::Rgb>& current, bool enabled,
+                                           const theme::Palette& palette) {
+  std::optional<content::Rgb> clicked;
+  ImGui::PushID("swatches");
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ui_scale::px(6), ui_scale::px(6)));
+  ImGui::BeginGroup();
+  for (std::size_t i = 0; i < std::size(kNamed); ++i) {
+    const Named& preset = kNamed[i];
+    if (i % kPerRow != 0) ImGui::SameLine();
+    const std::array<std::uint8_t, 3> shown = {byte(preset.rgb.red), byte(preset.rgb.green), byte(preset.rgb.blue)};
+    if (widgets.swatch(i18n::tr(preset.name), shown, same(current, preset.rgb), enabled, palette)) clicked = preset.rgb;
+  }
+  ImGui::EndGroup();
+  ImGui::PopStyleVar();
+  ImGui::PopID();
+  return clicked;
+}
+
+}  // namespace vl::desktop::comments

@@ -36,21 +36,6 @@ bool same(const std::optional<Rgb>& colour, const std::array<std::uint8_t, 3>& c
          std::lround(colour->b * 255) == c[2];
 }
 
-// The preset colours in one row; the colour clicked this frame.
-std::optional<Rgb> color_swatches(Widgets& widgets, const std::optional<Rgb>& current, bool enabled,
-                                  const theme::Palette& palette) {
-  std::optional<Rgb> clicked;
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ui_scale::px(6), ui_scale::px(6)));
-  for (const Preset& preset : kSwatches) {
-    ImGui::SameLine();
-    if (widgets.swatch(i18n::tr(preset.name), preset.rgb, same(current, preset.rgb), enabled, palette)) {
-      clicked = to_rgb(preset.rgb);
-    }
-  }
-  ImGui::PopStyleVar();
-  return clicked;
-}
-
 template <typename T, typename Editor>
 void property_row(Widgets& widgets, std::string_view label, MixedValue<T>& property, Editor editor) {
   ImGui::TableNextRow();
@@ -85,14 +70,6 @@ void yes_no(Widgets& widgets, std::string_view label, bool& value, bool enabled)
   if (!enabled) ImGui::BeginDisabled();
   if (widgets.combo(std::string(label) + "##yes-no", items, index, ui_scale::px(kEditorWidth))) value = index == 0;
   if (!enabled) ImGui::EndDisabled();
-}
-
-void optional_color(Widgets& widgets, std::optional<Rgb>& value, bool enabled, const theme::Palette& palette) {
-  bool none = !value.has_value();
-  if (widgets.checkbox(std::string(i18n::tr("No color")) + "##none", none, enabled)) {
-    value = none ? std::nullopt : std::optional(Rgb{});
-  }
-  if (const std::optional<Rgb> picked = color_swatches(widgets, value, enabled, palette)) value = picked;
 }
 
 void number_editor(Widgets& widgets, std::string_view id, double& value, double max, bool enabled) {
@@ -175,6 +152,28 @@ std::string_view hint(const BulkFieldState& s) {
 }
 
 }  // namespace
+
+std::optional<Rgb> color_swatches(Widgets& widgets, const std::optional<Rgb>& current, bool enabled,
+                                  const theme::Palette& palette) {
+  std::optional<Rgb> clicked;
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ui_scale::px(6), ui_scale::px(6)));
+  for (const Preset& preset : kSwatches) {
+    ImGui::SameLine();
+    if (widgets.swatch(i18n::tr(preset.name), preset.rgb, same(current, preset.rgb), enabled, palette)) {
+      clicked = to_rgb(preset.rgb);
+    }
+  }
+  ImGui::PopStyleVar();
+  return clicked;
+}
+
+void optional_color(Widgets& widgets, std::optional<Rgb>& value, bool enabled, const theme::Palette& palette) {
+  bool none = !value.has_value();
+  if (widgets.checkbox(std::string(i18n::tr("No color")) + "##none", none, enabled)) {
+    value = none ? std::nullopt : std::optional(Rgb{});
+  }
+  if (const std::optional<Rgb> picked = color_swatches(widgets, value, enabled, palette)) value = picked;
+}
 
 DialogButtons show(Widgets& widgets, BulkFieldState& state, const theme::Palette& palette) {
   const float width = ui_scale::px(kContentWidth);

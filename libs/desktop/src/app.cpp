@@ -226,6 +226,7 @@ void App::frame_ui(shell::Context& context) {
   draw_recovery_dialog();
   draw_print_dialog();
   draw_bulk_fields_dialog();
+  draw_field_props_dialog();
   draw_page_dialogs();
   draw_folder_request();
   draw_save_prompt();

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
@@ -565,6 +566,33 @@ bool Widgets::gap_button(std::string_view key, std::string_view hover, std::arra
   list.AddLine(ImVec2(middle.x, middle.y - arm), ImVec2(middle.x, middle.y + arm), plus, 1.5f);
   ImGui::SetCursorScreenPos(restore);
   return clickable(id, "Button", std::string(hover), true, pressed);
+}
+
+void Widgets::text_area(std::string_view label, std::string& text, std::string_view hint, std::array<float, 2> size) {
+  const std::string name(label);
+  const a11y::NodeId id = ImGui::GetID(name.c_str());
+  if (action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
+  // The area's own buffer: what a user can type into it.
+  std::vector<char> buffer(4096);
+  const std::size_t length = std::min(text.size(), buffer.size() - 1);
+  std::copy_n(text.data(), length, buffer.data());
+  buffer[length] = '\0';
+  if (ImGui::InputTextMultiline(name.c_str(), buffer.data(), buffer.size(), ImVec2(size[0], size[1]))) {
+    text = buffer.data();
+  }
+  const bool editing = ImGui::IsItemActive();
+  if (text.empty() && !editing && !hint.empty()) {
+    const ImVec2 at = ImGui::GetItemRectMin();
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const std::string shown = drawable(std::string(hint));
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + padding.x, at.y + padding.y),
+                                        ImGui::GetColorU32(ImGuiCol_TextDisabled), shown.c_str());
+  }
+  a11y::Node& node = add(id, "TextInput");
+  node.label = name.substr(0, name.find("##"));
+  node.focusable = true;
+  node.value = text;
+  if (ImGui::IsItemFocused() || editing) tree_.focus = id;
 }
 
 }  // namespace vl::desktop

@@ -27,6 +27,7 @@
 #include "desktop/enumerations.hpp"
 #include "desktop/file_choice.hpp"
 #include "desktop/page_dialogs.hpp"
+#include "desktop/prepare/field_props.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
 #include "desktop/print_ui/print_settings.hpp"
 #include "desktop/queued_commands.hpp"
@@ -298,6 +299,10 @@ class App : public shell::Application {
   // or shows why it cannot.
   void open_bulk_field_properties(const std::vector<std::string>& names);
   std::optional<bulk_fields::BulkFieldState>& bulk_field_state() { return bulk_fields_; }
+  // Opens the properties dialog of that field of the active document for
+  // one of its widgets, or shows why it cannot.
+  void open_field_properties(const std::string& name, std::uint64_t widget);
+  std::optional<prepare::FieldPropsState>& field_props_state() { return field_props_; }
 
   // ---- Crash recovery ------------------------------------------------------------
   // Takes the folder (held for this process) and offers its copies; the
@@ -524,6 +529,9 @@ class App : public shell::Application {
   void draw_field_menu(DocView& view, const engine::Document& document);
   void draw_bulk_fields_dialog();
   void apply_bulk_field_properties();
+  // The field properties dialog (field_props_flow.cpp).
+  void draw_field_props_dialog();
+  void apply_field_properties();
   // The measuring panel (measure_panel.cpp) in a scroll area over area,
   // and its body.
   void show_measure_panel(Rect area);
@@ -557,6 +565,7 @@ class App : public shell::Application {
   float ui_pixels_per_point_ = 2;
   std::optional<std::string> tool_panel_;
   std::optional<bulk_fields::BulkFieldState> bulk_fields_;  // while its dialog is open
+  std::optional<prepare::FieldPropsState> field_props_;     // while its dialog is open
   std::optional<bool> dark_shown_;                          // the colours applied, once applied
   std::optional<float> applied_ui_scale_;
   std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;

@@ -142,6 +142,9 @@ class Widgets {
   // its hover text. key keeps it apart from the other gaps.
   bool gap_button(std::string_view key, std::string_view hover, std::array<float, 2> centre, float span,
                   const theme::Palette& palette);
+  // A text field of several lines, size in pixels; the hint shows greyed
+  // while the text is empty and the field is not being edited.
+  void text_area(std::string_view label, std::string& text, std::string_view hint, std::array<float, 2> size);
 
  private:
   a11y::Node& add(a11y::NodeId id, std::string role);

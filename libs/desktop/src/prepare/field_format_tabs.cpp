@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "desktop/prepare/field_format.hpp"
 #include "desktop/prepare/field_props_ui.hpp"
@@ -154,10 +155,13 @@ void calculate_tab(Widgets& widgets, FieldPropsState& s, const theme::Palette& p
   }
   if (widgets.radio(i18n::tr("Value is the"), calc_kind(s.calculation) == 1, enabled)) choose_calc(s.calculation, 1);
   if (auto* simple = std::get_if<c::Simple>(&s.calculation)) {
-    static constexpr std::string_view kOps[] = {"sum (+)", "product (x)", "average", "minimum", "maximum"};
+    std::vector<std::string_view> ops;
+    for (int op = 0; op <= static_cast<int>(forms::af::CalcOp::Maximum); ++op) {
+      ops.push_back(forms::af::calc_op_label(static_cast<forms::af::CalcOp>(op)));
+    }
     ImGui::SameLine();
     std::size_t op = static_cast<std::size_t>(simple->op);
-    if (rows::choice(widgets, "calc-op", op, kOps, enabled)) simple->op = static_cast<forms::af::CalcOp>(op);
+    if (rows::choice(widgets, "calc-op", op, ops, enabled)) simple->op = static_cast<forms::af::CalcOp>(op);
     ImGui::SameLine();
     widgets.label(i18n::tr("of the following fields:"));
     const float line = ImGui::GetFrameHeightWithSpacing();

@@ -4,7 +4,8 @@
 // on a document whose fields the test adds: OK writes the change as one
 // undo step, no change makes no edit, a refused change keeps the dialog
 // open with its message, a locked field's tabs are disabled until it is
-// unlocked, and the form tool opens the dialog.
+// unlocked, the Actions tab keeps a refusal in view, and the form tool
+// opens the dialog.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -520,6 +521,27 @@ TEST(FieldActionComposer, AddingReplacesTheTriggersActionAndKeepsTriggerOrder) {
   EXPECT_EQ(prepare::add_pending_action(state), "Enter a page number");
   EXPECT_EQ(state.actions, expected);
   EXPECT_EQ(state.pending.text, "0");
+}
+
+TEST_F(FieldProps, TheActionsTabShowsARefusalUntilTheActionIsChanged) {
+  FieldPropsState& state = open("name");
+  state.tab = PropsTab::Actions;
+  state.pending = {"0", 4, 0};
+  settle();
+  EXPECT_TRUE(shows_label(app_, "No actions"));
+  click("Button", "Add");
+  settle();
+  EXPECT_TRUE(shows_label(app_, "Enter a page number"));
+  EXPECT_TRUE(state.actions.empty());
+  state.pending.text = "2";
+  settle();
+  EXPECT_FALSE(shows_label(app_, "Enter a page number"));
+  click("Button", "Add");
+  settle();
+  EXPECT_EQ(state.actions.size(), 1u);
+  EXPECT_EQ(state.pending, (prepare::PendingAction{"", 4, 0}));
+  EXPECT_FALSE(shows_label(app_, "No actions"));
+  EXPECT_FALSE(shows_label(app_, "Enter a page number"));
 }
 
 TEST_F(FieldProps, FormatRangeCalculationAndActionsAreWrittenAsOneStep) {

@@ -55,9 +55,16 @@ void actions_tab(Widgets& widgets, FieldPropsState& s, const theme::Palette& pal
     rows::end();
   }
   if (widgets.button(std::string(i18n::tr("Add")) + "##add-action", enabled)) {
-    if (const std::optional<std::string> refused = add_pending_action(s)) {
-      widgets.fitted_label(*refused, {ui_scale::px(560), ui_scale::px(18)}, ui_scale::px(13), palette.text_secondary);
+    const PendingAction tried = pending;
+    if (std::optional<std::string> refused = add_pending_action(s)) {
+      s.refused_action.emplace(tried, std::move(*refused));
+    } else {
+      s.refused_action.reset();
     }
+  }
+  if (s.refused_action && s.refused_action->first == pending) {
+    widgets.fitted_label(s.refused_action->second, {ui_scale::px(560), ui_scale::px(18)}, ui_scale::px(13),
+                         palette.text_secondary);
   }
 
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));

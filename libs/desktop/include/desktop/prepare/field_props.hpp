@@ -121,6 +121,10 @@ struct FieldPropsState {
 
   std::vector<forms::actions::TriggerAction> actions;
   PendingAction pending;
+  // Why Add refused the pending action as it was then; shown until the
+  // action is changed, since a message drawn in the click's frame alone
+  // would be gone before it could be read.
+  std::optional<std::pair<PendingAction, std::string>> refused_action;
 
   bool locked = false;
 

@@ -523,6 +523,41 @@ TEST(FieldActionComposer, AddingReplacesTheTriggersActionAndKeepsTriggerOrder) {
   EXPECT_EQ(state.pending.text, "0");
 }
 
+TEST_F(FieldProps, TheTabsControlsEditTheWorkingCopy) {
+  FieldPropsState& state = open("name");
+  state.tab = PropsTab::Options;
+  settle();
+  // "Scroll long text" is ticked while the do-not-scroll bit is clear.
+  EXPECT_EQ(state.flags & 0x800000, 0u);
+  click("CheckBox", "Scroll long text");
+  EXPECT_NE(state.flags & 0x800000, 0u);
+  click("CheckBox", "Check spelling");
+  EXPECT_NE(state.flags & 0x400000, 0u);
+
+  state.tab = PropsTab::Validate;
+  settle();
+  click("RadioButton", "Field value is in range:");
+  EXPECT_EQ(state.range, (forms::af::Range{0.0, 100.0}));
+  click("RadioButton", "Field value is not validated");
+  EXPECT_FALSE(state.range);
+
+  state.tab = PropsTab::Calculate;
+  state.calculation = calc::Notation{"a + b"};
+  settle();
+  EXPECT_TRUE(shows_label(app_, "Field names with + - * / and parentheses; put \\ before spaces in names."));
+  click("RadioButton", "Value is the");
+  EXPECT_EQ(state.calculation, prepare::FieldCalc(calc::Simple{forms::af::CalcOp::Sum, {}}));
+  click("CheckBox", "pick");
+  EXPECT_EQ(state.calculation, prepare::FieldCalc(calc::Simple{forms::af::CalcOp::Sum, {"pick"}}));
+
+  click("Button", "OK");
+  ASSERT_FALSE(app_.dialog());
+  EXPECT_TRUE(field("name").has_flag(0x800000));
+  EXPECT_TRUE(field("name").has_flag(0x400000));
+  EXPECT_EQ(field("name").scripts.validate, std::nullopt);
+  EXPECT_EQ(field("name").scripts.calculation, forms::af::Calculation(calc::Simple{forms::af::CalcOp::Sum, {"pick"}}));
+}
+
 TEST_F(FieldProps, TheActionsTabShowsARefusalUntilTheActionIsChanged) {
   FieldPropsState& state = open("name");
   state.tab = PropsTab::Actions;

@@ -229,6 +229,7 @@ void App::frame_ui(shell::Context& context) {
   draw_bulk_fields_dialog();
   draw_signature_dialog();
   draw_link_dialog();
+  draw_field_props_dialog();
   draw_page_dialogs();
   draw_page_boxes_dialog();
   draw_folder_request();

@@ -1,7 +1,8 @@
 // The form tool: "form.prepare" turns it on, clicks pick fields, a
 // secondary click on a field opens the field menu, Properties… opens
 // Shared Field Properties for the picked fields (OK changes every field in
-// one undo step) and Duplicate… copies the field onto other pages.
+// one undo step) or the properties dialog of one picked field, and
+// Duplicate… copies the field onto other pages.
 #include <imgui.h>
 
 #include <algorithm>
@@ -15,6 +16,9 @@
 namespace vl::desktop {
 
 void App::draw_field_menu(DocView& view, const engine::Document& document) {
+  if (auto request = std::exchange(view.field_props_requested, std::nullopt)) {
+    open_field_properties(request->first, request->second);
+  }
   if (std::exchange(view.field_menu_requested, false)) ImGui::OpenPopup("field-menu");
   if (!ImGui::BeginPopup("field-menu")) return;
   const bool editable = document.can_edit_content();
@@ -58,9 +62,14 @@ void App::draw_field_menu(DocView& view, const engine::Document& document) {
     }
     ImGui::Separator();
   }
-  // The properties of one field alone have no dialog here: several do.
-  if (view.selected_fields.size() > 1 && widgets_.button(i18n::tr("Properties…"))) {
-    open_bulk_field_properties(view.selected_fields);
+  // One field has its own dialog, several share one.
+  if (!view.selected_fields.empty() && widgets_.button(i18n::tr("Properties…"))) {
+    if (view.selected_fields.size() > 1) {
+      open_bulk_field_properties(view.selected_fields);
+    } else {
+      const std::string& name = view.selected_fields.front();
+      open_field_properties(name, view.context_field == name ? view.context_widget : 0);
+    }
     ImGui::CloseCurrentPopup();
   }
   if (widgets_.button(i18n::tr("Duplicate…"), editable && view.context_field.has_value())) {

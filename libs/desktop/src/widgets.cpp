@@ -631,13 +631,21 @@ int grow_text(ImGuiInputTextCallbackData* data) {
 
 }  // namespace
 
-bool Widgets::text_area(std::string_view label, std::string& text, std::array<float, 2> size, bool take_focus) {
+bool Widgets::text_area(std::string_view label, std::string& text, std::array<float, 2> size, bool take_focus,
+                        std::string_view hint) {
   const std::string name(label);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
   if (take_focus || action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
   const bool changed =
       ImGui::InputTextMultiline(name.c_str(), text.data(), text.capacity() + 1, ImVec2(size[0], size[1]),
                                 ImGuiInputTextFlags_CallbackResize, grow_text, &text);
+  if (text.empty() && !ImGui::IsItemActive() && !hint.empty()) {
+    const ImVec2 at = ImGui::GetItemRectMin();
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const std::string shown = drawable(std::string(hint));
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + padding.x, at.y + padding.y),
+                                        ImGui::GetColorU32(ImGuiCol_TextDisabled), shown.c_str());
+  }
   a11y::Node& node = add(id, "TextInput");
   node.label = name.substr(0, name.find("##"));
   node.focusable = true;

@@ -27,7 +27,7 @@ TEST(FieldMarks, EveryShownWidgetOnAPageIsMarkedWithItsFieldsKindAndRequiredFlag
   const std::vector<FieldMark> marks = field_marks(fields);
   const std::vector<FieldMark> expected = {
       {0, {10, 20, 110, 40}, true, false, "name"},
-      {2, {10, 20, 110, 40}, true, false, "name"},
+      {2, {10, 20, 110, 40}, true, false, "name", 1},
       {1, {10, 20, 110, 40}, false, true, "choice"},
   };
   EXPECT_EQ(marks, expected);

@@ -28,9 +28,10 @@
 #include "desktop/file_choice.hpp"
 #include "desktop/fill_sign/signature_mark.hpp"
 #include "desktop/fill_sign/signature_texture.hpp"
-#include "desktop/page_boxes/page_boxes.hpp"
 #include "desktop/link_ui/link_dialog.hpp"
+#include "desktop/page_boxes/page_boxes.hpp"
 #include "desktop/page_dialogs.hpp"
+#include "desktop/prepare/field_props.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
 #include "desktop/print_ui/print_settings.hpp"
 #include "desktop/queued_commands.hpp"
@@ -326,6 +327,10 @@ class App : public shell::Application {
   void open_link_dialog(std::uint64_t page, const std::optional<cos::Rect>& area,
                         std::optional<std::uint64_t> existing);
   std::optional<link_ui::LinkDialogState>& link_dialog() { return link_dialog_; }
+  // Opens the properties dialog of that field of the active document for
+  // one of its widgets, or shows why it cannot.
+  void open_field_properties(const std::string& name, std::uint64_t widget);
+  std::optional<prepare::FieldPropsState>& field_props_state() { return field_props_; }
 
   // ---- Crash recovery ------------------------------------------------------------
   // Takes the folder (held for this process) and offers its copies; the
@@ -563,6 +568,9 @@ class App : public shell::Application {
   // The picture picker's answer for the signature dialog (none: Cancel).
   void signature_image_chosen(std::optional<std::filesystem::path> path);
   void draw_link_dialog();
+  // The field properties dialog (field_props_flow.cpp).
+  void draw_field_props_dialog();
+  void apply_field_properties();
   // The measuring panel (measure_panel.cpp) in a scroll area over area,
   // and its body.
   void show_measure_panel(Rect area);
@@ -601,6 +609,7 @@ class App : public shell::Application {
   float ui_pixels_per_point_ = 2;
   std::optional<std::string> tool_panel_;
   std::optional<bulk_fields::BulkFieldState> bulk_fields_;  // while its dialog is open
+  std::optional<prepare::FieldPropsState> field_props_;     // while its dialog is open
   std::optional<bool> dark_shown_;                          // the colours applied, once applied
   std::optional<float> applied_ui_scale_;
   std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;

@@ -1,5 +1,5 @@
 // The preset colour swatches that every colour choice shares (the field
-// properties, the link properties).
+// properties, the link properties, the comment tools and menu).
 #pragma once
 
 #include <optional>

@@ -98,7 +98,10 @@ struct DocView {
   // secondary click was on, and that click asking for the field menu.
   std::vector<std::string> selected_fields;
   std::optional<std::string> context_field;
+  std::uint64_t context_widget = 0;
   bool field_menu_requested = false;
+  // A double click on a widget asking for its field's properties dialog.
+  std::optional<std::pair<std::string, std::uint64_t>> field_props_requested;
   std::optional<std::uint64_t> field_marks_version;
 
   // The crop tool's drag, and its double-click asking for the current

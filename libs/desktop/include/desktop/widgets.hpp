@@ -164,8 +164,11 @@ class Widgets {
   bool drag_number(std::string_view label, double& value, const DragNumber& style);
   // A text field of several lines, size[0] x size[1], editing text of any
   // length (a one-line field keeps what fits its buffer); takes the
-  // keyboard this frame when asked or by a focus action. Whether it changed.
-  bool text_area(std::string_view label, std::string& text, std::array<float, 2> size, bool take_focus);
+  // keyboard this frame when asked or by a focus action; the hint shows
+  // greyed while the text is empty and the field is not being edited.
+  // Whether it changed.
+  bool text_area(std::string_view label, std::string& text, std::array<float, 2> size, bool take_focus,
+                 std::string_view hint = {});
   // A clickable area of that size its owner paints over (at the item's
   // rectangle), kept apart by key and known by its tooltip; whether it was
   // pressed and whether the pointer is over it.

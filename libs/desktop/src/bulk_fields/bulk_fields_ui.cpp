@@ -19,16 +19,6 @@ constexpr float kGridHeight = 430;
 constexpr float kTooltipWidth = 280;
 constexpr float kEditorWidth = 160;
 
-// The shared swatches over the form library's colour.
-std::optional<Rgb> color_swatches(Widgets& widgets, const std::optional<Rgb>& current, bool enabled,
-                                  const theme::Palette& palette) {
-  const std::optional<content::Rgb> shown =
-      current ? std::optional(content::Rgb{current->r, current->g, current->b}) : std::nullopt;
-  const std::optional<content::Rgb> clicked = comments::color_swatches(widgets, shown, enabled, palette);
-  if (!clicked) return std::nullopt;
-  return Rgb{clicked->red, clicked->green, clicked->blue};
-}
-
 template <typename T, typename Editor>
 void property_row(Widgets& widgets, std::string_view label, MixedValue<T>& property, Editor editor) {
   ImGui::TableNextRow();
@@ -63,15 +53,6 @@ void yes_no(Widgets& widgets, std::string_view label, bool& value, bool enabled)
   if (!enabled) ImGui::BeginDisabled();
   if (widgets.combo(std::string(label) + "##yes-no", items, index, ui_scale::px(kEditorWidth))) value = index == 0;
   if (!enabled) ImGui::EndDisabled();
-}
-
-void optional_color(Widgets& widgets, std::optional<Rgb>& value, bool enabled, const theme::Palette& palette) {
-  bool none = !value.has_value();
-  if (widgets.checkbox(std::string(i18n::tr("No color")) + "##none", none, enabled)) {
-    value = none ? std::nullopt : std::optional(Rgb{});
-  }
-  ImGui::SameLine();
-  if (const std::optional<Rgb> picked = color_swatches(widgets, value, enabled, palette)) value = picked;
 }
 
 void number_editor(Widgets& widgets, std::string_view id, double& value, double max, bool enabled) {
@@ -154,6 +135,24 @@ std::string_view hint(const BulkFieldState& s) {
 }
 
 }  // namespace
+
+std::optional<Rgb> color_swatches(Widgets& widgets, const std::optional<Rgb>& current, bool enabled,
+                                  const theme::Palette& palette) {
+  const std::optional<content::Rgb> shown =
+      current ? std::optional(content::Rgb{current->r, current->g, current->b}) : std::nullopt;
+  const std::optional<content::Rgb> clicked = comments::color_swatches(widgets, shown, enabled, palette);
+  if (!clicked) return std::nullopt;
+  return Rgb{clicked->red, clicked->green, clicked->blue};
+}
+
+void optional_color(Widgets& widgets, std::optional<Rgb>& value, bool enabled, const theme::Palette& palette) {
+  bool none = !value.has_value();
+  if (widgets.checkbox(std::string(i18n::tr("No color")) + "##none", none, enabled)) {
+    value = none ? std::nullopt : std::optional(Rgb{});
+  }
+  ImGui::SameLine();
+  if (const std::optional<Rgb> picked = color_swatches(widgets, value, enabled, palette)) value = picked;
+}
 
 DialogButtons show(Widgets& widgets, BulkFieldState& state, const theme::Palette& palette) {
   const float width = ui_scale::px(kContentWidth);

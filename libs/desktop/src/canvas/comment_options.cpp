@@ -17,25 +17,10 @@ namespace {
 constexpr float kButton = 32;
 constexpr float kFillSquare = 16;
 constexpr float kColourDot = 9;
-constexpr float kSwatchGap = 6;
 constexpr float kNumberWidth = 120;
 constexpr ImU32 kNoFillStroke = IM_COL32(211, 47, 47, 255);
 
-struct Preset {
-  std::string_view name;
-  std::array<std::uint8_t, 3> rgb;
-};
-constexpr Preset kPresets[] = {
-    {"Black", {0, 0, 0}},     {"Grey", {128, 128, 128}}, {"White", {255, 255, 255}},
-    {"Red", {229, 57, 53}},   {"Orange", {251, 140, 0}}, {"Yellow", {253, 216, 53}},
-    {"Green", {67, 160, 71}}, {"Blue", {30, 136, 229}},  {"Purple", {142, 36, 170}},
-};
-
 std::uint8_t channel(double x) { return static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0, 1.0) * 255)); }
-
-bool same(const std::optional<annot::Rgb>& colour, const std::array<std::uint8_t, 3>& c) {
-  return colour && channel(colour->red) == c[0] && channel(colour->green) == c[1] && channel(colour->blue) == c[2];
-}
 
 // A tool-strip button opening its popup below it; whether it is open.
 bool popup_below(std::string_view id, bool clicked) {
@@ -49,28 +34,6 @@ bool popup_below(std::string_view id, bool clicked) {
 
 std::uint32_t to_color32(const annot::Rgb& colour) {
   return IM_COL32(channel(colour.red), channel(colour.green), channel(colour.blue), 255);
-}
-
-std::optional<annot::Rgb> color_swatches(Widgets& widgets, const std::optional<annot::Rgb>& current, bool enabled,
-                                         const theme::Palette& palette) {
-  std::optional<annot::Rgb> clicked;
-  ImGui::PushID("swatches");
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ui_scale::px(kSwatchGap), ui_scale::px(kSwatchGap)));
-  const float right = ImGui::GetCursorScreenPos().x + std::max(ImGui::GetContentRegionAvail().x, ui_scale::px(120));
-  for (std::size_t i = 0; i < std::size(kPresets); ++i) {
-    const Preset& preset = kPresets[i];
-    // Wrapped: the next swatch goes on a new line once this one would pass the edge.
-    if (i > 0) {
-      ImGui::SameLine();
-      if (ImGui::GetCursorScreenPos().x + ImGui::GetItemRectSize().x > right) ImGui::NewLine();
-    }
-    if (widgets.swatch(i18n::tr(preset.name), preset.rgb, same(current, preset.rgb), enabled, palette)) {
-      clicked = annot::Rgb{preset.rgb[0] / 255.0, preset.rgb[1] / 255.0, preset.rgb[2] / 255.0};
-    }
-  }
-  ImGui::PopStyleVar();
-  ImGui::PopID();
-  return clicked;
 }
 
 Widgets::PaintedPress fill_colour_button(Widgets& widgets, const std::optional<annot::Rgb>& fill) {

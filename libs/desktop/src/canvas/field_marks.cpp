@@ -13,7 +13,8 @@ constexpr float kLine = 1;
 std::vector<FieldMark> field_marks(std::span<const forms::Field> fields) {
   std::vector<FieldMark> marks;
   for (const forms::Field& field : fields) {
-    for (const forms::Widget& widget : field.widgets) {
+    for (std::size_t i = 0; i < field.widgets.size(); ++i) {
+      const forms::Widget& widget = field.widgets[i];
       if (widget.hidden || !widget.page) continue;
       const auto& r = widget.rect;
       marks.push_back(
@@ -21,21 +22,27 @@ std::vector<FieldMark> field_marks(std::span<const forms::Field> fields) {
            {static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]), static_cast<float>(r[3])},
            field.has_flag(forms::kFlagRequired),
            field.kind == forms::FieldKind::Radio,
-           field.name});
+           field.name,
+           i});
     }
   }
   return marks;
 }
 
-std::optional<std::string> field_at(std::span<const FieldMark> marks, std::uint64_t page, double x, double y) {
+const FieldMark* mark_at(std::span<const FieldMark> marks, std::uint64_t page, double x, double y) {
   for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark) {
     const render::Rect& r = mark->rect;
     if (mark->page == page && x >= std::min(r.x0, r.x1) && x <= std::max(r.x0, r.x1) && y >= std::min(r.y0, r.y1) &&
         y <= std::max(r.y0, r.y1)) {
-      return mark->field;
+      return &*mark;
     }
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+std::optional<std::string> field_at(std::span<const FieldMark> marks, std::uint64_t page, double x, double y) {
+  const FieldMark* mark = mark_at(marks, page, x, y);
+  return mark ? std::optional(mark->field) : std::nullopt;
 }
 
 void click_field(std::vector<std::string>& selected, const std::optional<std::string>& hit, bool shift) {

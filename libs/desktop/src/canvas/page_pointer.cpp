@@ -102,10 +102,13 @@ bool pick_fields(DocView& view, const engine::Document& document, const PageDraw
   if (draw.page >= document.view().pages.size() || (!clicked && !sense.secondary_clicked)) return false;
   const std::array<float, 2> unit = draw.placement.screen_to_page(sense.pointer[0], sense.pointer[1]);
   const auto [x, y] = document.view().pages[draw.page].pixel_to_page(unit[0], unit[1]);
-  const std::optional<std::string> hit = field_at(view.field_marks, draw.page, x, y);
+  const FieldMark* mark = mark_at(view.field_marks, draw.page, x, y);
+  const std::optional<std::string> hit = mark ? std::optional(mark->field) : std::nullopt;
   if (clicked) click_field(view.selected_fields, hit, sense.shift);
+  if (clicked && sense.clicks >= 2 && mark) view.field_props_requested = {{mark->field, mark->widget}};
   if (sense.secondary_clicked && hit) {
     view.context_field = hit;
+    view.context_widget = mark->widget;
     if (std::find(view.selected_fields.begin(), view.selected_fields.end(), *hit) == view.selected_fields.end()) {
       view.selected_fields = {*hit};
     }

@@ -1,13 +1,14 @@
 // The option buttons of the current comment tool (keep the tool, colour,
 // fill, opacity, line thickness), which change the tool's saved default
-// look, and the colour widgets they share with other panels: the preset
-// swatches, the fill-colour button and the fill picker.
+// look, and the colour widgets they share with other panels: the
+// fill-colour button and the fill picker.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 #include "annot/rgb.hpp"
+#include "desktop/color_swatches.hpp"
 #include "desktop/comment_styles.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/widgets.hpp"
@@ -17,11 +18,6 @@ namespace vl::desktop::comments {
 // The colour as the toolkit's draw lists take it, opaque; channels outside
 // 0..1 are held to it.
 std::uint32_t to_color32(const annot::Rgb& colour);
-
-// One swatch per preset colour in a wrapped row; the colour clicked this
-// frame.
-std::optional<annot::Rgb> color_swatches(Widgets& widgets, const std::optional<annot::Rgb>& current, bool enabled,
-                                         const theme::Palette& palette);
 
 // A 32 x 32 button showing the fill, or a red stroke for none.
 Widgets::PaintedPress fill_colour_button(Widgets& widgets, const std::optional<annot::Rgb>& fill);

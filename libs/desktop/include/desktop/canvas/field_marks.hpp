@@ -21,7 +21,8 @@ struct FieldMark {
   render::Rect rect;  // PDF user space
   bool required = false;
   bool radio = false;
-  std::string field;  // the field's full name
+  std::string field;         // the field's full name
+  std::uint64_t widget = 0;  // the widget's index in the field
   bool operator==(const FieldMark&) const = default;
 };
 
@@ -31,6 +32,8 @@ std::vector<FieldMark> field_marks(std::span<const forms::Field> fields);
 // The field of the mark drawn last (on top) that holds the point of the
 // page (PDF user space, edges included); none when no mark does.
 std::optional<std::string> field_at(std::span<const FieldMark> marks, std::uint64_t page, double x, double y);
+// That mark itself.
+const FieldMark* mark_at(std::span<const FieldMark> marks, std::uint64_t page, double x, double y);
 // A click on a field (or on none) in the form tool: shift adds the field to
 // the selection or takes it out; a plain click selects it alone, or
 // nothing when it hit no field.

@@ -86,11 +86,8 @@ TEST(OrganiseWindow, PagesTurnedAndMovedInTheGridAreSavedSo) {
   EXPECT_EQ(active["selected_pages"], Json::array({4})) << "the moved page stays picked where it landed";
 
   ASSERT_TRUE(client->call("ui.command", {{"id", "file.save"}})["result"].is_object());
-  for (int attempt = 0; attempt < 300; ++attempt) {
-    const Json documents = client->call("ui.state")["result"]["documents"];
-    if (documents.size() == 1 && documents[0]["dirty"] == false) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  wait_for_state(*client,
+                 [](const Json& s) { return s["documents"].size() == 1 && s["documents"][0]["dirty"] == false; });
   client->call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 

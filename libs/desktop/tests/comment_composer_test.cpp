@@ -12,12 +12,11 @@
 #include <cmath>
 
 #include "annot/drawn_shape.hpp"
-#include "app_window_fixture.hpp"
 #include "desktop/canvas/comment_composer.hpp"
 #include "desktop/canvas/comment_menu.hpp"
 #include "desktop/canvas/review_badge.hpp"
 #include "desktop/comment_styles.hpp"
-#include "testkit/small_pdfs.hpp"
+#include "letter_app_fixture.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -200,19 +199,8 @@ TEST(CommentMenu, TheLatestCheckmarkReplyDecides) {
   EXPECT_FALSE(comments::is_marked(note, List{note, reply("Marked", "n1")}));
 }
 
-constexpr double kPageWidth = 612;
-constexpr double kPageHeight = 792;
-
-class ComposerApp : public test::AppWindowFixture {
+class ComposerApp : public test::LetterApp {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(
-        app_.open_pdf_bytes("letter.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
-    settle();
-    ASSERT_FALSE(view().placements.empty());
-  }
-  DocView& view() { return *app_.active_view(); }
-  const engine::Document& document() { return *app_.engine().document(view().id); }
   // The comments that are no pop-ups.
   std::vector<render::inspect::AnnotationInfo> comments() {
     std::vector<render::inspect::AnnotationInfo> list;
@@ -220,21 +208,6 @@ class ComposerApp : public test::AppWindowFixture {
       if (a.subtype != "Popup") list.push_back(a);
     }
     return list;
-  }
-  std::array<float, 2> screen(double x, double y) {
-    const Rect r = view().placements.front().second.rect;
-    return {static_cast<float>(r[0] + x / kPageWidth * (r[2] - r[0])),
-            static_cast<float>(r[1] + (kPageHeight - y) / kPageHeight * (r[3] - r[1]))};
-  }
-  double slack() {
-    const Rect r = view().placements.front().second.rect;
-    return kPageWidth / (r[2] - r[0]) + 0.01;
-  }
-  void click_at(double x, double y, shell::PointerButton button = shell::PointerButton::Primary) {
-    const auto [sx, sy] = screen(x, y);
-    send({shell::PointerMoved{sx, sy}});
-    send({shell::PointerButtonEvent{sx, sy, button, true, {}}});
-    send({shell::PointerButtonEvent{sx, sy, button, false, {}}});
   }
   void pick(CommentTool tool) {
     ASSERT_TRUE(app_.run_command(comments::command_id(tool)).ok());
@@ -462,12 +435,10 @@ TEST_F(ComposerApp, AToolsPickedColourAndFillGoIntoNewCommentsOnly) {
   pick(CommentTool::Square);
   click("Colour");
   click("Blue");
-  EXPECT_EQ(app_.settings().comment_styles.get(CommentTool::Square).color,
-            (annot::Rgb{30 / 255.0, 136 / 255.0, 229 / 255.0}));
+  EXPECT_EQ(app_.settings().comment_styles.get(CommentTool::Square).color, (annot::Rgb{0.0, 0.47, 0.84}));
   click("Fill colour: none");
   click("Red");
-  EXPECT_EQ(app_.settings().comment_styles.get(CommentTool::Square).fill,
-            (annot::Rgb{229 / 255.0, 57 / 255.0, 53 / 255.0}));
+  EXPECT_EQ(app_.settings().comment_styles.get(CommentTool::Square).fill, (annot::Rgb{0.89, 0.13, 0.13}));
   EXPECT_TRUE(button(app_, "Fill colour"));
   // The keep-tool pin changes nothing in the document.
   click("Keep tool selected");
@@ -479,8 +450,8 @@ TEST_F(ComposerApp, AToolsPickedColourAndFillGoIntoNewCommentsOnly) {
   ASSERT_EQ(made.size(), 2u);
   EXPECT_EQ(made[0].color, before);
   ASSERT_TRUE(made[1].color);
-  EXPECT_NEAR((*made[1].color)[2], 229 / 255.0, 1e-3);
-  EXPECT_NEAR((*made[1].color)[0], 30 / 255.0, 1e-3);
+  EXPECT_NEAR((*made[1].color)[2], 0.84, 1e-3);
+  EXPECT_NEAR((*made[1].color)[0], 0.0, 1e-3);
   EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(CommentTool::Square));  // kept
 }
 

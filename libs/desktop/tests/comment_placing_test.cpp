@@ -9,42 +9,19 @@
 #include <cmath>
 
 #include "annot/addressing.hpp"
-#include "app_window_fixture.hpp"
 #include "cos/document.hpp"
 #include "cos/names.hpp"
 #include "desktop/comment_styles.hpp"
-#include "testkit/small_pdfs.hpp"
+#include "letter_app_fixture.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
 namespace {
 
-constexpr double kPageWidth = 612;
-constexpr double kPageHeight = 792;
-
-class CommentPlacing : public test::AppWindowFixture {
+class CommentPlacing : public test::LetterApp {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(
-        app_.open_pdf_bytes("letter.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
-    settle();
-    ASSERT_FALSE(view().placements.empty());
-  }
-  DocView& view() { return *app_.active_view(); }
-  const engine::Document& document() { return *app_.engine().document(view().id); }
   std::vector<render::inspect::AnnotationInfo> comments() { return document().view().annotations; }
 
-  // The screen point of PDF point (x, y) of the unrotated first page.
-  std::array<float, 2> screen(double x, double y) {
-    const Rect r = view().placements.front().second.rect;
-    return {static_cast<float>(r[0] + x / kPageWidth * (r[2] - r[0])),
-            static_cast<float>(r[1] + (kPageHeight - y) / kPageHeight * (r[3] - r[1]))};
-  }
-  // Points per screen pixel: how near a mapped point can come.
-  double slack() {
-    const Rect r = view().placements.front().second.rect;
-    return kPageWidth / (r[2] - r[0]) + 0.01;
-  }
   void drag(std::vector<std::array<double, 2>> path) {
     const auto [x0, y0] = screen(path.front()[0], path.front()[1]);
     send({shell::PointerMoved{x0, y0}});
@@ -55,13 +32,6 @@ class CommentPlacing : public test::AppWindowFixture {
     }
     const auto [x1, y1] = screen(path.back()[0], path.back()[1]);
     send({shell::PointerButtonEvent{x1, y1, shell::PointerButton::Primary, false, {}}});
-    settle();
-  }
-  void click_at(double x, double y) {
-    const auto [sx, sy] = screen(x, y);
-    send({shell::PointerMoved{sx, sy}});
-    send({shell::PointerButtonEvent{sx, sy, shell::PointerButton::Primary, true, {}}});
-    send({shell::PointerButtonEvent{sx, sy, shell::PointerButton::Primary, false, {}}});
     settle();
   }
   void press(shell::Key key) {

@@ -45,7 +45,7 @@ drop_tree build/asan
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE_THREAD=ON -DVL_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs" --target render_raster_tests desktop_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/render/render_raster_tests \
-  --gtest_filter='RenderService*:RenderWorkers*:RenderTimeLimits*:WorkQueue*:Renderer*'
+  --gtest_filter='RenderService*:RenderWorkers*:RenderTimeLimits*:WorkQueue*:Renderer*:TextReader*'
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/desktop/desktop_tests \
   --gtest_filter='ControlServer*:ControlExpiry*:SingleInstance*:App.ReadyPage*'
 drop_tree build/tsan

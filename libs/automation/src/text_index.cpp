@@ -1,56 +1,19 @@
 // The session's text index: the extracted text of every page read so far,
 // kept per document until its bytes change. Missing pages are read in one
 // pass, on several threads when there are many, each with its own page
-// renderer over the shared bytes.
+// renderer over one parse.
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
-#include "automation/limits.hpp"
 #include "automation/session.hpp"
-#include "base/parallel_chunks.hpp"
+#include "render/raster/text_reader.hpp"
 
 namespace vl::automation {
 namespace {
-
-using PageAnswer = std::pair<std::size_t, render::raster::PageImage>;
 
 render::RenderOptions options_for(const std::optional<std::string>& password) {
   render::RenderOptions options;
   if (password) options.password = std::make_shared<const std::string>(*password);
   return options;
-}
-
-render::raster::PageImage read_text(render::raster::Renderer& renderer, std::size_t page) {
-  return renderer.render({.page = page, .tag = 0, .region = std::nullopt, .scale = 1.0f, .text_only = true});
-}
-
-// The text answers of the listed pages (ascending, no repeats), in page order.
-std::vector<PageAnswer> extract_page_texts(const engine::FileBytes& bytes, const std::optional<std::string>& password,
-                                           const std::vector<std::size_t>& pages) {
-  const std::size_t workers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), kMaxTextWorkers);
-  std::vector<PageAnswer> out;
-  out.reserve(pages.size());
-  if (workers == 1 || pages.size() < kMaxTextWorkers) {
-    render::raster::Renderer renderer(bytes, options_for(password));
-    for (const std::size_t page : pages) out.emplace_back(page, read_text(renderer, page));
-    return out;
-  }
-  // One chunk per worker, each with its own renderer, taking pages from a
-  // shared counter so that slow pages do not hold up a fixed share.
-  std::atomic<std::size_t> next{0};
-  std::vector<std::vector<PageAnswer>> found(workers);
-  base::for_each_chunk(workers, static_cast<unsigned>(workers), [&](std::size_t w) {
-    render::raster::Renderer renderer(bytes, options_for(password));
-    for (;;) {
-      const std::size_t at = next.fetch_add(1, std::memory_order_relaxed);
-      if (at >= pages.size()) break;
-      found[w].emplace_back(pages[at], read_text(renderer, pages[at]));
-    }
-  });
-  for (auto& list : found) std::move(list.begin(), list.end(), std::back_inserter(out));
-  std::stable_sort(out.begin(), out.end(), [](const PageAnswer& a, const PageAnswer& b) { return a.first < b.first; });
-  return out;
 }
 
 }  // namespace
@@ -71,9 +34,16 @@ ToolRead<std::vector<SharedPageText>> Session::find_text(engine::DocumentId id, 
   }
   std::sort(missing.begin(), missing.end());
   missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
-  for (auto& [page, answer] : extract_page_texts(entry.snapshot, document->password(), missing)) {
-    if (answer.error) return base::err(ToolError::msg("page " + std::to_string(page + 1) + ": " + *answer.error));
-    entry.pages[page] = answer.text ? answer.text : std::make_shared<const render::text::PageText>();
+  if (!missing.empty()) {
+    render::raster::Renderer renderer(entry.snapshot, options_for(document->password()));
+    const std::vector<std::uint64_t> wanted(missing.begin(), missing.end());
+    std::vector<render::raster::PageImage> answers = render::raster::TextReader(renderer).read(wanted);
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+      const render::raster::PageImage& answer = answers[i];
+      const std::size_t page = missing[i];
+      if (answer.error) return base::err(ToolError::msg("page " + std::to_string(page + 1) + ": " + *answer.error));
+      entry.pages[page] = answer.text ? answer.text : std::make_shared<const render::text::PageText>();
+    }
   }
 
   std::vector<SharedPageText> out;

@@ -1,8 +1,10 @@
 // text: the extracted text of one page or of every page on standard output,
 // pages separated by a line holding a form feed. Pages that fail are
 // reported and listed at the end; the others are still printed.
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "output.hpp"
 #include "process_end.hpp"
 #include "render/raster/renderer.hpp"
+#include "render/raster/text_reader.hpp"
 
 namespace vl::cli {
 namespace {
@@ -61,21 +64,28 @@ Status cmd_text(Args args) {
     const std::uint64_t count = renderer.page_count();
     for (std::uint64_t p = 0; p < count; ++p) pages.push_back(p);
   }
+  // Read a batch at a time on several threads and printed in page order,
+  // so that what is held stays small however long the document is.
+  constexpr std::size_t kBatch = 64;
+  render::raster::TextReader reader(renderer);
   std::string failed;
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    const std::uint64_t page = pages[i];
-    const render::raster::PageImage answer =
-        renderer.render({.page = page, .tag = 0, .region = std::nullopt, .scale = 1.0f, .text_only = true});
-    const std::string number = std::to_string(page + 1);
-    if (answer.error) {
-      print_diagnostic("page " + number + ": " + *answer.error);
-      failed += (failed.empty() ? "" : ", ") + number;
-      continue;
+  for (std::size_t start = 0; start < pages.size(); start += kBatch) {
+    const std::span<const std::uint64_t> batch =
+        std::span<const std::uint64_t>(pages).subspan(start, std::min(kBatch, pages.size() - start));
+    const std::vector<render::raster::PageImage> answers = reader.read(batch);
+    for (std::size_t k = 0; k < answers.size(); ++k) {
+      const render::raster::PageImage& answer = answers[k];
+      const std::string number = std::to_string(batch[k] + 1);
+      if (answer.error) {
+        print_diagnostic("page " + number + ": " + *answer.error);
+        failed += (failed.empty() ? "" : ", ") + number;
+        continue;
+      }
+      // The separator goes before every page but the first asked for, even
+      // when that one failed.
+      if (start + k > 0) VL_CHECK(print_line("\f"));
+      VL_CHECK(print_line(answer.text ? answer.text->text() : std::string()));
     }
-    // The separator goes before every page but the first asked for, even
-    // when that one failed.
-    if (i > 0) VL_CHECK(print_line("\f"));
-    VL_CHECK(print_line(answer.text ? answer.text->text() : std::string()));
   }
   if (!failed.empty()) return fail("text: page(s) " + failed + " could not be read");
   return base::Unit{};

@@ -15,10 +15,6 @@ inline constexpr std::size_t kMaxMcpLineBytes = std::size_t{16} << 20;
 // stack.
 inline constexpr std::size_t kMaxJsonDepth = 256;
 
-// Page texts are read on up to this many threads, and on the calling thread
-// when fewer pages than this are missing.
-inline constexpr std::size_t kMaxTextWorkers = 8;
-
 // The resolutions page_render accepts.
 inline constexpr double kMinRenderDpi = 1;
 inline constexpr double kMaxRenderDpi = 600;

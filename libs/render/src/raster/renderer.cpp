@@ -34,6 +34,16 @@ Renderer::Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<c
   parse_ = parse_guarded(*jobs_, bytes_, options_);
 }
 
+Renderer::Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<const PageJobs> jobs,
+                   std::chrono::milliseconds time_limit, std::shared_ptr<const ParsedDocument> parse)
+    : bytes_(std::move(bytes)),
+      options_(std::move(options)),
+      jobs_(std::move(jobs)),
+      time_limit_(time_limit),
+      parse_(std::move(parse)) {}
+
+Renderer Renderer::sibling() const { return Renderer(bytes_, options_, jobs_, time_limit_, parse_); }
+
 PageImage Renderer::render(const RenderRequest& request) {
   const auto start = std::chrono::steady_clock::now();
   if (!parse_) return build_answer(request, start, JobOutcome::failure(message::kNotParsed), {});

@@ -36,8 +36,14 @@ class Renderer {
   std::size_t page_count() const;
   // page_count() > 0, found without counting every page.
   bool has_pages() const;
+  // Another renderer over this one's parse, which many read at once, with
+  // a scratch of its own: for another thread.
+  Renderer sibling() const;
 
  private:
+  Renderer(DocumentBytes bytes, RenderOptions options, std::shared_ptr<const PageJobs> jobs,
+           std::chrono::milliseconds time_limit, std::shared_ptr<const ParsedDocument> parse);
+
   DocumentBytes bytes_;
   RenderOptions options_;
   std::shared_ptr<const PageJobs> jobs_;

@@ -1,0 +1,63 @@
+#include "render/raster/text_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "base/read_only_bytes.hpp"
+#include "fake_page_jobs.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::render::raster {
+namespace {
+
+// Pages asked for out of order, repeated and past the end, on four
+// threads: each answer is its own page's, at the place it was asked for,
+// the same as one renderer alone gives, read after read.
+TEST(TextReader, AnswersEachPageInTheOrderAsked) {
+  const DocumentBytes bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::numbered_pdf(40));
+  std::vector<std::uint64_t> pages(40);
+  for (std::uint64_t p = 0; p < pages.size(); ++p) pages[p] = p;
+  std::shuffle(pages.begin(), pages.end(), std::mt19937(7));
+  pages.insert(pages.begin() + 5, {3, 3, 99});
+
+  Renderer alone(bytes, {});
+  Renderer first(bytes, {});
+  TextReader reader(first, 4);
+  for (int read = 0; read < 2; ++read) {
+    const std::vector<PageImage> answers = reader.read(pages);
+    ASSERT_EQ(answers.size(), pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const PageImage expected = alone.render({pages[i], 0, std::nullopt, 1.0f, true});
+      EXPECT_EQ(answers[i].request.page, pages[i]);
+      EXPECT_EQ(answers[i].error, expected.error) << pages[i];
+      if (pages[i] >= 40) {
+        EXPECT_TRUE(answers[i].error) << pages[i];
+        continue;
+      }
+      ASSERT_TRUE(answers[i].text) << pages[i];
+      EXPECT_EQ(answers[i].text->text(), "Page " + std::to_string(pages[i] + 1));
+    }
+  }
+}
+
+// The other threads' renderers read the first one's parse: forty pages
+// on eight threads parse the document once.
+TEST(TextReader, WorkersShareTheFirstRenderersParse) {
+  const auto jobs = std::make_shared<test::FakeJobs>();
+  Renderer first(test::FakeJobs::pdf_bytes(), {}, jobs);
+  std::vector<std::uint64_t> pages(40);
+  for (std::uint64_t p = 0; p < pages.size(); ++p) pages[p] = p;
+  const std::vector<PageImage> answers = TextReader(first, 8).read(pages);
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    ASSERT_TRUE(answers[p].text) << p;
+    EXPECT_EQ(answers[p].text->text(), "p" + std::to_string(p));
+  }
+  EXPECT_EQ(jobs->parses(), 1);
+  EXPECT_EQ(jobs->runs().size(), pages.size());
+}
+
+}  // namespace
+}  // namespace vl::render::raster

@@ -2,8 +2,9 @@
 // interpreter's cache and the glyph outlines and masks drawn so far, each
 // within its byte bound.
 //
-// Thread-safety: one thread; every renderer drawing from a cache stays on
-// the thread that made it.
+// Thread-safety: one thread at a time. It holds no thread-local state, so
+// it may pass to another thread between renders when something orders the
+// two, as starting or joining a thread does.
 #pragma once
 
 #include <cstddef>

@@ -42,7 +42,8 @@ class ParsedDocument {
 };
 
 // What one thread keeps between jobs over one parse (font faces, colour
-// transforms). Never leaves the thread that made it.
+// transforms). Used by one thread at a time; it may pass to another
+// between jobs when something orders the two (a thread's start or join).
 class JobScratch {
  public:
   virtual ~JobScratch() = default;

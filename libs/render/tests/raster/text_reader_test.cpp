@@ -8,6 +8,7 @@
 
 #include "base/read_only_bytes.hpp"
 #include "fake_page_jobs.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::render::raster {
@@ -57,6 +58,27 @@ TEST(TextReader, WorkersShareTheFirstRenderersParse) {
   }
   EXPECT_EQ(jobs->parses(), 1);
   EXPECT_EQ(jobs->runs().size(), pages.size());
+}
+
+// A paper with embedded Type 1 fonts read on three threads, whose fonts
+// are loaded by each worker from the one shared parse: every page's text
+// is what one renderer alone reads.
+TEST(TextReader, ACorpusPaperReadsTheSameOnSeveralThreads) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const DocumentBytes bytes =
+      std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / "pdfjs__tracemonkey.pdf"));
+  Renderer alone(bytes, {});
+  ASSERT_EQ(alone.page_count(), 14u);
+  std::vector<std::uint64_t> pages(14);
+  for (std::uint64_t p = 0; p < pages.size(); ++p) pages[p] = p;
+  Renderer first(bytes, {});
+  const std::vector<PageImage> answers = TextReader(first, 3).read(pages);
+  for (std::uint64_t p = 0; p < pages.size(); ++p) {
+    const PageImage expected = alone.render({p, 0, std::nullopt, 1.0f, true});
+    ASSERT_TRUE(expected.text && answers[p].text) << p;
+    EXPECT_GT(expected.text->text().size(), 1000u) << p;
+    EXPECT_EQ(answers[p].text->text(), expected.text->text()) << p;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "fuzz_page.hpp"
 #include "interp/context.hpp"
 #include "interp/draw.hpp"
+#include "interp/quiet_device.hpp"
 
 namespace {
 
@@ -33,18 +34,8 @@ void check(const interp::ImagePixels& p) {
 }
 
 // Decodes every image twice and checks what comes out.
-class Decoder final : public interp::Device {
+class Decoder final : public interp::QuietDevice {
  protected:
-  void do_set_soft_mask(const interp::SoftMask*) override {}
-  void do_set_blend_mode(interp::BlendMode) override {}
-  void do_draw_path(const interp::Path&, const content::Matrix&, const interp::Paint&,
-                    const interp::DrawMode&) override {}
-  void do_push_clip_path(const interp::Path&, interp::FillRule) override {}
-  void do_pop_clip_path() override {}
-  void do_push_transparency_group(float, const interp::SoftMask*, interp::BlendMode) override {}
-  void do_pop_transparency_group() override {}
-  void do_draw_glyph(const interp::Glyph&, const content::Matrix&, const content::Matrix&, const interp::Paint&,
-                     const interp::GlyphMode&) override {}
   void do_draw_image(const interp::Image& image, const content::Matrix&) override {
     for (const interp::ImageHint hint : {interp::ImageHint{}, interp::ImageHint{16, 16}}) {
       if (image.is_mask) {

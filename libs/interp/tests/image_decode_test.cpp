@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "quiet_device.hpp"
+#include "interp/quiet_device.hpp"
 #include "testkit/fax_samples.hpp"
 #include "testkit/hex.hpp"
 #include "testkit/jpeg_samples.hpp"
@@ -22,7 +22,7 @@ namespace {
 using testkit::PdfBuilder;
 
 // Decodes every image drawn, with a hint, and keeps what came out.
-class ImageCapture final : public test::QuietDevice {
+class ImageCapture final : public QuietDevice {
  public:
   ImageHint hint;
   std::vector<std::shared_ptr<const DecodedImage>> images;

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "interp/quiet_device.hpp"
 #include "paint/mesh.hpp"
-#include "quiet_device.hpp"
 #include "trace_support.hpp"
 
 namespace vl::interp {
@@ -15,7 +15,7 @@ namespace {
 using testkit::PdfBuilder;
 
 // Samples the first shading paint drawn at device points.
-class ShadingProbe final : public test::QuietDevice {
+class ShadingProbe final : public QuietDevice {
  public:
   std::vector<std::pair<double, double>> points;
   std::vector<Colour> colours;

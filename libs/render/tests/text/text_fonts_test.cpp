@@ -14,6 +14,7 @@
 #include "fonts/parsed_font.hpp"
 #include "interp/context.hpp"
 #include "interp/draw.hpp"
+#include "interp/quiet_device.hpp"
 #include "render/text/extract_page_text.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/hex.hpp"
@@ -34,25 +35,16 @@ struct Shown {
 };
 
 // Records every glyph shown, asking for its outline as drawing devices do.
-class RecordingDevice final : public interp::Device {
+class RecordingDevice final : public interp::QuietDevice {
  public:
   std::vector<Shown> shown;
 
  protected:
-  void do_set_soft_mask(const interp::SoftMask*) override {}
-  void do_set_blend_mode(interp::BlendMode) override {}
-  void do_draw_path(const interp::Path&, const content::Matrix&, const interp::Paint&,
-                    const interp::DrawMode&) override {}
-  void do_push_clip_path(const interp::Path&, interp::FillRule) override {}
-  void do_pop_clip_path() override {}
-  void do_push_transparency_group(float, const interp::SoftMask*, interp::BlendMode) override {}
-  void do_pop_transparency_group() override {}
   void do_draw_glyph(const interp::Glyph& glyph, const content::Matrix&, const content::Matrix&, const interp::Paint&,
                      const interp::GlyphMode&) override {
     if (glyph.kind == interp::Glyph::Kind::Outline) glyph.outline();
     shown.push_back({glyph.glyph_id, glyph.advance, glyph.unicode()});
   }
-  void do_draw_image(const interp::Image&, const content::Matrix&) override {}
 };
 
 std::vector<Shown> shown_glyphs(const interp::Document& document, const interp::Page& page, interp::Cache& cache,

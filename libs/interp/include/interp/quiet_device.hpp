@@ -1,10 +1,11 @@
-// A device that does nothing, for tests that look at one kind of call
-// only: they override the hooks they watch.
+// interp::QuietDevice: a device that does nothing, for callers that look
+// at one kind of call only (tests, the fuzz targets): they override the
+// hooks they watch.
 #pragma once
 
 #include "interp/device.hpp"
 
-namespace vl::interp::test {
+namespace vl::interp {
 
 class QuietDevice : public Device {
  protected:
@@ -20,4 +21,4 @@ class QuietDevice : public Device {
   void do_draw_image(const Image&, const content::Matrix&) override {}
 };
 
-}  // namespace vl::interp::test
+}  // namespace vl::interp

@@ -45,10 +45,8 @@ TEST(FieldPropsWindow, TheFieldMenuOpensTheDialogAndOkWritesTheFlags) {
   Window window({document.string()});
   std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  ASSERT_TRUE(client->call("ui.command", {{"id", "view.fit_one_page"}})["result"].is_object());
-  Json state = wait_for_page(*client);
-  ASSERT_FALSE(state["active"]["pages_on_screen"].empty());
-  const Json page = state["active"]["pages_on_screen"][0]["rect"];
+  const Json page = fit_one_page(*client);
+  ASSERT_TRUE(page.is_array());
   const float left = page[0], top = page[1];
   const float scale = (page[2].get<float>() - left) / 612;  // a US Letter page
 
@@ -58,7 +56,7 @@ TEST(FieldPropsWindow, TheFieldMenuOpensTheDialogAndOkWritesTheFlags) {
   ASSERT_TRUE(client->call("ui.click", {{"x", x}, {"y", y}, {"button", "secondary"}})["result"].is_object());
   const Json menu = client->call("ui.click", {{"label", "Properties…"}});
   ASSERT_TRUE(menu["result"].is_object()) << menu.dump();
-  state = wait_for_state(*client, [](const Json& s) { return s["dialog"] == "FieldProps"; });
+  Json state = wait_for_state(*client, [](const Json& s) { return s["dialog"] == "FieldProps"; });
   ASSERT_EQ(state["dialog"], "FieldProps");
 
   for (const char* label : {"Read Only", "Required", "OK"}) {

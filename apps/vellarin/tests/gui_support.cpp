@@ -194,6 +194,12 @@ Json wait_for_page(Client& client) {
   return state;
 }
 
+Json fit_one_page(Client& client) {
+  if (!client.call("ui.command", {{"id", "view.fit_one_page"}})["result"].is_object()) return nullptr;
+  const Json pages = wait_for_page(client)["active"]["pages_on_screen"];
+  return pages.empty() ? Json(nullptr) : pages[0]["rect"];
+}
+
 std::optional<Picture> screenshot(Client& client, const Json& region) {
   const Json shot = client.call("ui.screenshot", region.is_null() ? Json(nullptr) : Json{{"region", region}})["result"];
   if (!shot.is_object() || !shot["png_base64"].is_string()) return std::nullopt;

@@ -108,6 +108,9 @@ std::optional<Picture> read_png(const std::filesystem::path& path);
 // Asks ui.state until the active view's pictures are on screen and
 // nothing more is asked for (at most about 30 s); the last state.
 Json wait_for_page(Client& client);
+// The whole first page in view (View -> Fit one page), once drawn: its
+// rectangle on screen, null when none shows.
+Json fit_one_page(Client& client);
 
 // Asks ui.state until the predicate holds of it (about 30 s); the last state.
 template <typename Predicate>

@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <vector>
 
 #include "gui_support.hpp"
 #include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::gui_test {
@@ -39,17 +39,14 @@ TEST(LinkToolWindow, PickingTheToolOutlinesTheLinksADragAddsOneADoubleClickChang
         testkit::document("", 1, "/Annots [10 0 R]") +
         testkit::obj(10,
                      "<< /Type /Annot /Subtype /Link /Rect [100 500 300 600] /Border [0 0 0] /Dest [3 0 R /Fit] >>"));
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    ASSERT_TRUE(testkit::write_file(file, bytes->span()));
   }
   AppProcess app(home, {"--control", home.control_file().string(), file.string()});
   std::optional<Client> client = connect(home);
   ASSERT_TRUE(client);
   // The whole page in view.
-  ASSERT_TRUE(client->call("ui.command", {{"id", "view.fit_one_page"}})["result"].is_object());
-  Json state = wait_for_page(*client);
-  ASSERT_FALSE(state["active"]["pages_on_screen"].empty());
-  const Json page = state["active"]["pages_on_screen"][0]["rect"];
+  const Json page = fit_one_page(*client);
+  ASSERT_TRUE(page.is_array());
   const float left = page[0], top = page[1];
   const float scale = (page[2].get<float>() - left) / 612;
   const std::optional<Picture> before = screenshot(*client, page);
@@ -57,7 +54,7 @@ TEST(LinkToolWindow, PickingTheToolOutlinesTheLinksADragAddsOneADoubleClickChang
   EXPECT_LT(outline_pixels(*before), 20u);
 
   ASSERT_TRUE(client->call("ui.command", {{"id", "edit.link"}})["result"].is_object());
-  state = wait_for_state(*client, [](const Json& s) { return s["quick_tool"] == "link"; });
+  Json state = wait_for_state(*client, [](const Json& s) { return s["quick_tool"] == "link"; });
   EXPECT_EQ(state["quick_tool"], "link");
   // The outline runs around the 200 x 100 point area, one pixel wide.
   const std::size_t perimeter = static_cast<std::size_t>(2 * (200 + 100) * scale);

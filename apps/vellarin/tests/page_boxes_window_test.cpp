@@ -4,9 +4,8 @@
 // page's edge, and OK shows the whole media box on the canvas.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "gui_support.hpp"
+#include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::gui_test {
@@ -40,22 +39,19 @@ TEST(PageBoxesWindow, ThePreviewOutlinesTheBoxAndOkShowsTheNewBoxOnThePage) {
   const std::filesystem::path file = home.path() / "boxes.pdf";
   {
     const base::SharedBytes bytes = testkit::pdf(testkit::document("", 1, "/CropBox [72 72 540 720]"));
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    ASSERT_TRUE(testkit::write_file(file, bytes->span()));
   }
   AppProcess app(home, {"--control", home.control_file().string(), file.string()});
   std::optional<Client> client = connect(home);
   ASSERT_TRUE(client);
-  ASSERT_TRUE(client->call("ui.command", {{"id", "view.fit_one_page"}})["result"].is_object());
-  Json state = wait_for_page(*client);
-  ASSERT_FALSE(state["active"]["pages_on_screen"].empty());
-  const Json cropped = state["active"]["pages_on_screen"][0]["rect"];
+  const Json cropped = fit_one_page(*client);
+  ASSERT_TRUE(cropped.is_array());
   const float cropped_ratio =
       (cropped[2].get<float>() - cropped[0].get<float>()) / (cropped[3].get<float>() - cropped[1].get<float>());
   EXPECT_NEAR(cropped_ratio, 468.0 / 648, 0.01);
 
   ASSERT_TRUE(client->call("ui.command", {{"id", "page.boxes"}})["result"].is_object());
-  state = wait_for_state(*client, [](const Json& s) { return s["dialog"] == "PageBoxes"; });
+  Json state = wait_for_state(*client, [](const Json& s) { return s["dialog"] == "PageBoxes"; });
   ASSERT_EQ(state["dialog"], "PageBoxes");
   Json rect;
   for (int attempt = 0; attempt < 50 && rect.is_null(); ++attempt) rect = preview(*client);

@@ -28,16 +28,16 @@ constexpr std::size_t kPerRow = 5;
 // Colours read from a file are rarely the exact presets.
 constexpr double kSameWithin = 0.02;
 
-std::uint8_t byte(double channel) {
-  return static_cast<std::uint8_t>(std::lround(255 * std::clamp(channel, 0.0, 1.0)));
-}
-
 bool same(const std::optional<content::Rgb>& colour, const content::Rgb& preset) {
   return colour && std::abs(colour->red - preset.red) < kSameWithin &&
          std::abs(colour->green - preset.green) < kSameWithin && std::abs(colour->blue - preset.blue) < kSameWithin;
 }
 
 }  // namespace
+
+std::uint8_t colour_byte(double channel) {
+  return static_cast<std::uint8_t>(std::lround(255 * std::clamp(channel, 0.0, 1.0)));
+}
 
 std::optional<content::Rgb> color_swatches(Widgets& widgets, const std::optional<content::Rgb>& current, bool enabled,
                                            const theme::Palette& palette) {
@@ -48,7 +48,8 @@ std::optional<content::Rgb> color_swatches(Widgets& widgets, const std::optional
   for (std::size_t i = 0; i < std::size(kNamed); ++i) {
     const Named& preset = kNamed[i];
     if (i % kPerRow != 0) ImGui::SameLine();
-    const std::array<std::uint8_t, 3> shown = {byte(preset.rgb.red), byte(preset.rgb.green), byte(preset.rgb.blue)};
+    const std::array<std::uint8_t, 3> shown = {colour_byte(preset.rgb.red), colour_byte(preset.rgb.green),
+                                               colour_byte(preset.rgb.blue)};
     if (widgets.swatch(i18n::tr(preset.name), shown, same(current, preset.rgb), enabled, palette)) clicked = preset.rgb;
   }
   ImGui::EndGroup();

@@ -1,7 +1,9 @@
 // The preset colour swatches that every colour choice shares (the field
-// properties, the link properties, the comment tools and menu).
+// properties, the link properties, the comment tools and menu), and the
+// byte of a colour channel they and the comment painting draw with.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "content/rgb.hpp"
@@ -9,6 +11,9 @@
 #include "desktop/widgets.hpp"
 
 namespace vl::desktop::comments {
+
+// A colour channel as a byte, held to 0..1 first.
+std::uint8_t colour_byte(double channel);
 
 // The ten named colours in two rows of five, as one group after the
 // cursor; the one within 0.02 of current on every channel ringed. The

@@ -20,8 +20,6 @@ constexpr float kColourDot = 9;
 constexpr float kNumberWidth = 120;
 constexpr ImU32 kNoFillStroke = IM_COL32(211, 47, 47, 255);
 
-std::uint8_t channel(double x) { return static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0, 1.0) * 255)); }
-
 // A tool-strip button opening its popup below it; whether it is open.
 bool popup_below(std::string_view id, bool clicked) {
   const std::string name(id);
@@ -33,7 +31,7 @@ bool popup_below(std::string_view id, bool clicked) {
 }  // namespace
 
 std::uint32_t to_color32(const annot::Rgb& colour) {
-  return IM_COL32(channel(colour.red), channel(colour.green), channel(colour.blue), 255);
+  return IM_COL32(colour_byte(colour.red), colour_byte(colour.green), colour_byte(colour.blue), 255);
 }
 
 Widgets::PaintedPress fill_colour_button(Widgets& widgets, const std::optional<annot::Rgb>& fill) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "annot/rgb.hpp"
+#include "desktop/canvas/comment_options.hpp"
 #include "desktop/comment_styles.hpp"
 
 namespace vl::desktop::canvas::detail {
@@ -29,11 +30,6 @@ void stroke_rect(ImDrawList& list, const Rect& r, float grow, float radius, ImU3
   list.AddRect(ImVec2(r[0] - grow, r[1] - grow), ImVec2(r[2] + grow, r[3] + grow), colour, radius, 0, 1);
 }
 
-ImU32 display_colour(const annot::Rgb& c) {
-  const auto channel = [](double x) { return static_cast<int>(std::lround(std::clamp(x, 0.0, 1.0) * 255)); };
-  return IM_COL32(channel(c.red), channel(c.green), channel(c.blue), 255);
-}
-
 void paint_preview(ImDrawList& list, const comments::CommentState& state, const comments::PageContext& context,
                    std::optional<ScreenPoint> pointer) {
   if (!state.drag || !state.preview_look) return;
@@ -43,7 +39,7 @@ void paint_preview(ImDrawList& list, const comments::CommentState& state, const 
   const float shown_width = p.rotation % 180 == 0 ? p.size.width : p.size.height;
   const float s = (p.rect[2] - p.rect[0]) / std::max(shown_width, 1.0f);
   const float width = std::max(static_cast<float>(state.preview_look->width) * s, 1.0f);
-  const ImU32 colour = display_colour(state.preview_look->color);
+  const ImU32 colour = comments::to_color32(state.preview_look->color);
   std::vector<ImVec2> points;
   for (const annot::Point& point : draw->points) points.push_back(v(comments::pdf_to_screen(context, point)));
   const ImVec2 first = points.front(), last = points.back();

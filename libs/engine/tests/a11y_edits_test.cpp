@@ -49,9 +49,7 @@ TEST(A11yEdits, LabelsAndPermissions) {
 
 TEST(A11yEdits, QuickFixesMakeTheirRulesPassInOneUndoStep) {
   Opened o;
-  // The saves compared below are taken at different moments: the clock is
-  // held so that a second passing between them changes no date.
-  o.engine.set_fixed_clock([] { return std::int64_t{1767625620}; });
+  o.hold_clock();
   open_named(o, "Report.PDF");
   EXPECT_EQ(fix_error(o, a11y::Rule::PrimaryLanguage, "   "), "give the document language (for example en-US)");
   EXPECT_EQ(fix_error(o, a11y::Rule::TaggedPdf, std::nullopt), "\"Tagged PDF\" has no automatic fix");
@@ -108,6 +106,7 @@ TEST(A11yEdits, TitleFixPrefersTheGivenTextThenTheStoredTitle) {
 
 TEST(A11yEdits, FiguresGetAlternateTextOrBecomeDecorative) {
   Opened o;
+  o.hold_clock();
   open_named(o, "a.pdf");
   ASSERT_EQ(o.session().figure_elements().size(), 1u);
   EXPECT_EQ(status_of(o, a11y::Rule::FiguresAltText), a11y::Status::Failed);

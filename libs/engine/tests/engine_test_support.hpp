@@ -125,6 +125,11 @@ struct Opened {
   Document& session() { return *engine.document_mut(id).value(); }
   // "ok" or the error's text.
   std::string apply(Edit edit) { return text(engine.apply(id, std::move(edit))); }
+  // Saves compared byte for byte at different moments carry the same dates
+  // only if a second passing between them cannot change the clock.
+  void hold_clock() {
+    engine.set_fixed_clock([] { return std::int64_t{1'700'000'000}; });
+  }
 };
 
 inline void open(Opened& o, FileBytes bytes, std::optional<std::string> password = std::nullopt) {

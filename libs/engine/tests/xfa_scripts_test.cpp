@@ -145,8 +145,7 @@ print(",".join(r.findtext("amount") or "" for r in form.findall("row")) + "|" + 
 
 TEST(XfaScripts, OpeningFillingAndClickingAnOrderForm) {
   test::Opened o;
-  // Saves compared byte for byte carry the same dates.
-  o.engine.set_fixed_clock([] { return std::int64_t{1'700'000'000}; });
+  o.hold_clock();
   test::open(o, test::dynamic_form(kOrderForm));
   ASSERT_TRUE(o.session().has_form_scripts());
   // Opening added a row to the data and laid the form out again; the
@@ -588,7 +587,7 @@ TEST(XfaScriptsCorpus, ResolveNodesOfAClickScript) {
   // The e-mail form's button submits without a script: there is no click
   // to run, and the refusal changes nothing.
   test::Opened mail;
-  mail.engine.set_fixed_clock([] { return std::int64_t{1'700'000'000}; });
+  mail.hold_clock();
   test::open(mail, corpus_bytes("pdfium__email_recommended.pdf"));
   const auto before = mail.engine.save_full_bytes(mail.id).value();
   EXPECT_EQ(mail.apply(RunFormScript{"form1[0].EmailSubmitButton1[0]", "click"}),

@@ -11,7 +11,11 @@ base::Result<FileBytes, std::string> read_input(const std::string& path) {
 }
 
 base::Status<std::string> write_output(const std::string& path, base::ByteSpan bytes) {
-  auto written = platform::staging::replace_file(path, bytes, platform::staging::NameForm::Automation);
+  return write_output(path, std::span<const base::ByteSpan>(&bytes, 1));
+}
+
+base::Status<std::string> write_output(const std::string& path, std::span<const base::ByteSpan> parts) {
+  auto written = platform::staging::replace_file(path, parts, platform::staging::NameForm::Automation);
   if (!written.ok()) return base::err(path + ": " + written.error().code.message());
   return base::Unit{};
 }

@@ -1,6 +1,7 @@
 // Reading the file a command works on and writing the files it makes.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "base/bytes.hpp"
@@ -19,5 +20,7 @@ base::Result<FileBytes, std::string> read_input(const std::string& path);
 // failure part-way, never leaves a half-written file. Fails with
 // "{path}: {error}", the path as given and the system's text.
 base::Status<std::string> write_output(const std::string& path, base::ByteSpan bytes);
+// The same, the file being the parts one after the other.
+base::Status<std::string> write_output(const std::string& path, std::span<const base::ByteSpan> parts);
 
 }  // namespace vl::cli

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <cstdint>
-
-#include "base/bytes.hpp"
+#include <string>
 
 namespace vl::cli {
 
 // "P7", WIDTH, HEIGHT, DEPTH 4, MAXVAL 255, TUPLTYPE RGB_ALPHA, ENDHDR, each
-// line ended by a line feed, then the pixels.
-base::ByteVec write_pam(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba);
+// line ended by a line feed; the pixels follow it as they are.
+std::string pam_header(std::uint32_t width, std::uint32_t height);
 
 }  // namespace vl::cli

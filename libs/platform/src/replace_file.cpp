@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -30,26 +31,29 @@ mode_t new_file_mode() {
   return 0644;
 }
 
-base::Status<FileError> write_all(int fd, base::ByteSpan bytes, const fs::path& path) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return base::err(FileError::from_errno(errno, path));
+base::Status<FileError> write_all(int fd, std::span<const base::ByteSpan> parts, const fs::path& path) {
+  for (base::ByteSpan bytes : parts) {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        return base::err(FileError::from_errno(errno, path));
+      }
+      bytes = bytes.subspan(static_cast<std::size_t>(written));
     }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
   }
   return base::ok_status<FileError>();
 }
 
 // Everything after the file exists; the caller deletes it on failure.
-base::Status<FileError> fill_and_rename(TempFile& file, const fs::path& target, base::ByteSpan bytes, Access access) {
+base::Status<FileError> fill_and_rename(TempFile& file, const fs::path& target, std::span<const base::ByteSpan> parts,
+                                        Access access) {
   struct stat info {};
   const mode_t mode = access == Access::OwnerOnly          ? mode_t{0600}
                       : ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777)
                                                            : new_file_mode();
   if (::fchmod(file.fd(), mode) != 0) return base::err(FileError::from_errno(errno, file.path()));
-  VL_CHECK(write_all(file.fd(), bytes, file.path()));
+  VL_CHECK(write_all(file.fd(), parts, file.path()));
   if (::fsync(file.fd()) != 0) return base::err(FileError::from_errno(errno, file.path()));
   VL_CHECK(file.close());
   if (::rename(file.path().c_str(), target.c_str()) != 0) return base::err(FileError::from_errno(errno, target));
@@ -94,10 +98,10 @@ bool is_special_file(const fs::path& path) {
   return S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
 }
 
-base::Status<FileError> write_through(const fs::path& path, base::ByteSpan bytes) {
+base::Status<FileError> write_through(const fs::path& path, std::span<const base::ByteSpan> parts) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return base::err(FileError::from_errno(errno, path));
-  auto written = write_all(fd, bytes, path);
+  auto written = write_all(fd, parts, path);
   if (::close(fd) != 0 && written.ok()) return base::err(FileError::from_errno(errno, path));
   return written;
 }
@@ -106,7 +110,12 @@ base::Status<FileError> write_through(const fs::path& path, base::ByteSpan bytes
 
 base::Status<FileError> replace_file(const fs::path& link_or_target, base::ByteSpan bytes, NameForm form,
                                      Access access) {
-  if (is_special_file(link_or_target)) return write_through(link_or_target, bytes);
+  return replace_file(link_or_target, std::span<const base::ByteSpan>(&bytes, 1), form, access);
+}
+
+base::Status<FileError> replace_file(const fs::path& link_or_target, std::span<const base::ByteSpan> parts,
+                                     NameForm form, Access access) {
+  if (is_special_file(link_or_target)) return write_through(link_or_target, parts);
   VL_TRY(const fs::path target, final_target(link_or_target));
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
@@ -115,7 +124,7 @@ base::Status<FileError> replace_file(const fs::path& link_or_target, base::ByteS
 
   VL_TRY(const auto numbers, random_name_numbers());
   VL_TRY(TempFile file, create_temp_file(folder, name, form, numbers));
-  if (auto done = fill_and_rename(file, target, bytes, access); !done.ok()) {
+  if (auto done = fill_and_rename(file, target, parts, access); !done.ok()) {
     (void)file.close();
     ::unlink(file.path().c_str());
     return done;

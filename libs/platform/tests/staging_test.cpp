@@ -129,6 +129,12 @@ TEST(ReplaceFile, KeepsTheTargetsModeAndLeavesNothingElse) {
   ASSERT_EQ(::stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"report.pdf"});
+
+  // Parts are written one after the other, an empty one adding nothing.
+  const base::ByteSpan parts[] = {base::as_bytes("header\n"), {}, base::as_bytes("body")};
+  ASSERT_TRUE(replace_file(target, parts, NameForm::Desktop).ok());
+  EXPECT_EQ(read_text(target), "header\nbody");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"report.pdf"});
 }
 
 TEST(ReplaceFile, NewFileGetsTheUsualModeNotOwnerOnly) {

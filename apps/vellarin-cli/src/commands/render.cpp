@@ -50,9 +50,18 @@ std::string shortest(float value) {
   return ec == std::errc() ? std::string(text, end) : std::string("?");
 }
 
-base::Result<base::ByteVec, std::string> encode(const render::raster::PageImage& image, const OutputFormat& format) {
-  if (!format.encoded) return write_pam(image.width, image.height, image.pixels);
-  return imaging::encode_image(image.width, image.height, image.pixels, *format.encoded, kJpegQuality);
+// A PAM file is its header and the pixels as they are, written from where
+// they lie: a page of many megapixels is not copied once more.
+base::Status<std::string> write_picture(const std::string& out, const render::raster::PageImage& image,
+                                        const OutputFormat& format) {
+  if (!format.encoded) {
+    const std::string header = pam_header(image.width, image.height);
+    const base::ByteSpan parts[] = {base::as_bytes(header), image.pixels};
+    return write_output(out, parts);
+  }
+  VL_TRY(const base::ByteVec file,
+         imaging::encode_image(image.width, image.height, image.pixels, *format.encoded, kJpegQuality));
+  return write_output(out, file);
 }
 
 }  // namespace
@@ -87,8 +96,7 @@ Status cmd_render(Args args) {
   const render::raster::PageImage image =
       renderer.render({.page = *page - 1, .tag = 0, .region = std::nullopt, .scale = *dpi / 72.0f, .text_only = false});
   if (image.error) return fail(*image.error);
-  VL_TRY(const base::ByteVec file, encode(image, *format));
-  if (auto written = write_output(*out, file); !written.ok()) return fail(written.error());
+  if (auto written = write_picture(*out, image, *format); !written.ok()) return fail(written.error());
 
   const std::string number = std::to_string(*page);
   print_diagnostic("rendered page " + number + " at " + shortest(*dpi) + " dpi: " + std::to_string(image.width) +

@@ -83,5 +83,9 @@ base::Result<std::array<std::uint64_t, kMaxNames>, FileError> random_name_number
 enum class Access { AsTarget, OwnerOnly };
 base::Status<FileError> replace_file(const std::filesystem::path& link_or_target, base::ByteSpan bytes, NameForm form,
                                      Access access = Access::AsTarget);
+// The same, the file's bytes being the parts one after the other: a large
+// body written behind a header without first copying both into one buffer.
+base::Status<FileError> replace_file(const std::filesystem::path& link_or_target, std::span<const base::ByteSpan> parts,
+                                     NameForm form, Access access = Access::AsTarget);
 
 }  // namespace vl::platform::staging

@@ -4,8 +4,10 @@
 #   render: vellarin-cli render, mutool draw and pdftoppm, one process per
 #           page at 150 dpi to PNG;
 #   raw:    the same to uncompressed pixels (our PAM, mutool's PAM,
-#           pdftoppm's PPM), so that the raster core decides, not the PNG
-#           encoders' settings;
+#           pdftoppm's PPM) written to /dev/null through a link of that
+#           name (mutool by -F pam -o /dev/null, since it replaces a link), so
+#           that the raster core decides, not the PNG encoders'
+#           settings nor the file system (our files are synced to disk);
 #   text:   vellarin-cli text, mutool draw -F txt and pdftotext, one
 #           process per file;
 #   combine: vellarin-cli combine and mutool merge over the first 100 files
@@ -25,6 +27,8 @@
 # VL_CLI_BEFORE=path also times that build's text in the same run,
 # alternating with ours and the peers file by file ("before" in the table);
 # VL_COMBINE_LIST=file keeps combine's inputs for the next run.
+# VL_RENDER_PAGES=n renders only each file's first n pages (a quicker
+# sample of the render medians).
 # Expects build/release (scripts/bench.sh builds it).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -91,6 +95,8 @@ dpi=150
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 times="$work/times.tsv"  # kind, tool, file, pages, milliseconds or "cap", page (or -)
+ln -s /dev/null "$work/null.pam"
+ln -s /dev/null "$work/null.ppm"
 page=-
 
 # Runs the command under the cap with its output thrown away; appends one
@@ -121,14 +127,16 @@ while IFS= read -r -d '' pdf; do
   [ -n "$pages" ] && [ "$pages" -gt 0 ] || continue
   files=$((files + 1))
   if wants render; then
-    for ((p = 1; p <= pages; p++)); do
+    last=$pages
+    [ -z "${VL_RENDER_PAGES:-}" ] || [ "$VL_RENDER_PAGES" -ge "$pages" ] || last=$VL_RENDER_PAGES
+    for ((p = 1; p <= last; p++)); do
       page=$p
       capped render vellarin "$pdf" || timed render vellarin "$pdf" 1 "$cli" render "$pdf" --page "$p" --dpi "$dpi" --out "$work/v.png"
       capped render mutool "$pdf" || timed render mutool "$pdf" 1 mutool draw -q -r "$dpi" -o "$work/m.png" "$pdf" "$p"
       capped render pdftoppm "$pdf" || timed render pdftoppm "$pdf" 1 pdftoppm -png -r "$dpi" -f "$p" -l "$p" -singlefile "$pdf" "$work/p"
-      capped raw vellarin "$pdf" || timed raw vellarin "$pdf" 1 "$cli" render "$pdf" --page "$p" --dpi "$dpi" --out "$work/v.pam"
-      capped raw mutool "$pdf" || timed raw mutool "$pdf" 1 mutool draw -q -r "$dpi" -o "$work/m.pam" "$pdf" "$p"
-      capped raw pdftoppm "$pdf" || timed raw pdftoppm "$pdf" 1 pdftoppm -r "$dpi" -f "$p" -l "$p" -singlefile "$pdf" "$work/p"
+      capped raw vellarin "$pdf" || timed raw vellarin "$pdf" 1 "$cli" render "$pdf" --page "$p" --dpi "$dpi" --out "$work/null.pam"
+      capped raw mutool "$pdf" || timed raw mutool "$pdf" 1 mutool draw -q -r "$dpi" -F pam -o /dev/null "$pdf" "$p"
+      capped raw pdftoppm "$pdf" || timed raw pdftoppm "$pdf" 1 pdftoppm -r "$dpi" -f "$p" -l "$p" -singlefile "$pdf" "$work/null"
     done
   fi
   page=-

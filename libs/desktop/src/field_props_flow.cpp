@@ -2,11 +2,10 @@
 // a widget in the form tool or the field menu's Properties…; OK applies
 // what differs from the snapshot as one "Change field properties" edit
 // and keeps the dialog open with the message when the change is refused.
-#include <imgui.h>
-
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/prepare/field_props_ui.hpp"
+#include "state_dialog.hpp"
 
 namespace vl::desktop {
 
@@ -41,26 +40,12 @@ void App::apply_field_properties() {
 }
 
 void App::draw_field_props_dialog() {
-  const bool open = dialog_ == Dialog{DialogKind::FieldProps};
-  if (!open || !field_props_) {
-    if (open) dialog_.reset();
-    field_props_.reset();
-    return;
-  }
-  ImGui::OpenPopup("Field Properties##dialog");
-  if (!ImGui::BeginPopupModal("Field Properties##dialog", nullptr,
-                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
-    return;
-  }
-  const prepare::DialogFlags flags =
-      prepare::field_properties_dialog(widgets_, *field_props_, theme::palette(dark_in_effect()));
-  if (flags.ok) apply_field_properties();
-  if (flags.cancel) {
-    field_props_.reset();
-    dialog_.reset();
-  }
-  if (!field_props_) ImGui::CloseCurrentPopup();
-  ImGui::EndPopup();
+  draw_state_dialog(
+      dialog_, DialogKind::FieldProps, "Field Properties##dialog", field_props_,
+      [&](prepare::FieldPropsState& state) {
+        return prepare::field_properties_dialog(widgets_, state, theme::palette(dark_in_effect()));
+      },
+      [&] { apply_field_properties(); });
 }
 
 }  // namespace vl::desktop

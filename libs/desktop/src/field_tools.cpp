@@ -12,6 +12,7 @@
 #include "desktop/bulk_fields/bulk_fields_ui.hpp"
 #include "desktop/canvas/field_arrange.hpp"
 #include "desktop/i18n.hpp"
+#include "state_dialog.hpp"
 
 namespace vl::desktop {
 
@@ -136,26 +137,12 @@ void App::apply_bulk_field_properties() {
 }
 
 void App::draw_bulk_fields_dialog() {
-  const bool open = dialog_ == Dialog{DialogKind::BulkFieldProps};
-  if (!open || !bulk_fields_) {
-    if (open) dialog_.reset();
-    bulk_fields_.reset();
-    return;
-  }
-  ImGui::OpenPopup("Shared Field Properties##dialog");
-  if (!ImGui::BeginPopupModal("Shared Field Properties##dialog", nullptr,
-                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
-    return;
-  }
-  const bulk_fields::DialogButtons buttons =
-      bulk_fields::show(widgets_, *bulk_fields_, theme::palette(dark_in_effect()));
-  if (buttons.ok) apply_bulk_field_properties();
-  if (buttons.cancel) {
-    bulk_fields_.reset();
-    dialog_.reset();
-  }
-  if (!bulk_fields_) ImGui::CloseCurrentPopup();
-  ImGui::EndPopup();
+  draw_state_dialog(
+      dialog_, DialogKind::BulkFieldProps, "Shared Field Properties##dialog", bulk_fields_,
+      [&](bulk_fields::BulkFieldState& state) {
+        return bulk_fields::show(widgets_, state, theme::palette(dark_in_effect()));
+      },
+      [&] { apply_bulk_field_properties(); });
 }
 
 }  // namespace vl::desktop

@@ -37,14 +37,14 @@ void App::draw_link_dialog() {
                               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
     return;
   }
-  const link_ui::LinkDialogButtons buttons =
+  const Widgets::ClosingButtons buttons =
       link_ui::link_dialog(widgets_, *link_dialog_, page_count, theme::palette(dark_in_effect()));
-  if (buttons.ok || buttons.cancel) {
+  if (buttons.primary || buttons.cancel) {
     ImGui::CloseCurrentPopup();
     dialog_.reset();
   }
   ImGui::EndPopup();
-  if (!buttons.ok) return;
+  if (!buttons.primary) return;
   const engine::DocumentId id = link_dialog_->document;
   engine::Edit edit = link_ui::link_edit(*std::exchange(link_dialog_, std::nullopt));
   apply_edit(id, std::move(edit));

@@ -154,7 +154,7 @@ void optional_color(Widgets& widgets, std::optional<Rgb>& value, bool enabled, c
   if (const std::optional<Rgb> picked = color_swatches(widgets, value, enabled, palette)) value = picked;
 }
 
-DialogButtons show(Widgets& widgets, BulkFieldState& state, const theme::Palette& palette) {
+Widgets::ClosingButtons show(Widgets& widgets, BulkFieldState& state, const theme::Palette& palette) {
   const float width = ui_scale::px(kContentWidth);
   ImGui::Dummy(ImVec2(width, 0));
   widgets.fitted_label(i18n::tr("Shared Field Properties"), {width, ui_scale::px(26)}, theme::semibold(18),
@@ -194,9 +194,7 @@ DialogButtons show(Widgets& widgets, BulkFieldState& state, const theme::Palette
   }
   ImGui::Separator();
 
-  const Widgets::ClosingButtons pressed =
-      widgets.closing_buttons(i18n::tr("OK"), ImGui::GetCursorPosX() + width, palette);
-  return {pressed.primary, pressed.cancel};
+  return widgets.closing_buttons(i18n::tr("OK"), ImGui::GetCursorPosX() + width, palette);
 }
 
 }  // namespace vl::desktop::bulk_fields

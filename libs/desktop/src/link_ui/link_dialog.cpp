@@ -148,8 +148,8 @@ bool ready(const LinkDialogState& state) {
   return address.size() >= kMinAddressBytes && address != kWebPrefix;
 }
 
-LinkDialogButtons link_dialog(Widgets& widgets, LinkDialogState& state, std::uint64_t page_count,
-                              const theme::Palette& palette) {
+Widgets::ClosingButtons link_dialog(Widgets& widgets, LinkDialogState& state, std::uint64_t page_count,
+                                    const theme::Palette& palette) {
   const float width = ui_scale::px(kContentWidth);
   ImGui::Dummy(ImVec2(width, 0));
   {
@@ -175,9 +175,7 @@ LinkDialogButtons link_dialog(Widgets& widgets, LinkDialogState& state, std::uin
   }
 
   ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
-  const Widgets::ClosingButtons pressed =
-      widgets.closing_buttons(i18n::tr("OK"), ImGui::GetCursorPosX() + width, palette, valid);
-  return {pressed.primary, pressed.cancel};
+  return widgets.closing_buttons(i18n::tr("OK"), ImGui::GetCursorPosX() + width, palette, valid);
 }
 
 engine::Edit link_edit(const LinkDialogState& state) {

@@ -39,15 +39,15 @@ void App::draw_page_boxes_dialog() {
   if (!ImGui::BeginPopupModal("page_boxes", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
     return;
   }
-  const pageboxes::Buttons pressed =
+  const Widgets::ClosingButtons pressed =
       pageboxes::dialog_frame(widgets_, page_boxes_, page ? &page->media : nullptr, theme::palette(dark_in_effect()),
                               current, document->view().pages.size());
-  if (pressed.ok || pressed.cancel) {
+  if (pressed.primary || pressed.cancel) {
     ImGui::CloseCurrentPopup();
     dialog_.reset();
   }
   ImGui::EndPopup();
-  if (pressed.ok) apply_page_boxes();
+  if (pressed.primary) apply_page_boxes();
 }
 
 }  // namespace vl::desktop

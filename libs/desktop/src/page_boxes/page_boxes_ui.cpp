@@ -131,22 +131,16 @@ void body(Widgets& widgets, PageBoxesState& state, const cos::Rect* media, const
   draw_preview(widgets, *media, state.margins, palette, current_page);
 }
 
-Buttons buttons(Widgets& widgets, const theme::Palette& palette) {
-  const std::string ok(i18n::tr("OK"));
-  const std::string cancel(i18n::tr("Cancel"));
-  const float gap = ImGui::GetStyle().ItemSpacing.x;
-  const float used = Widgets::pill_size(ok)[0] + gap + Widgets::pill_size(cancel)[0];
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(ui_scale::px(kContentWidth) - used, 0.0f));
-  Buttons pressed;
-  pressed.cancel = widgets.pill_button(cancel, false, palette);
-  ImGui::SameLine();
-  pressed.ok = widgets.pill_button(ok, true, palette);
+Widgets::ClosingButtons buttons(Widgets& widgets, const theme::Palette& palette) {
+  Widgets::ClosingButtons pressed =
+      widgets.closing_buttons(i18n::tr("OK"), ImGui::GetCursorPosX() + ui_scale::px(kContentWidth), palette);
   if (ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape))) pressed.cancel = true;
   return pressed;
 }
 
-Buttons dialog_frame(Widgets& widgets, PageBoxesState& state, const cos::Rect* media, const theme::Palette& palette,
-                     std::uint64_t current_page, std::uint64_t page_count) {
+Widgets::ClosingButtons dialog_frame(Widgets& widgets, PageBoxesState& state, const cos::Rect* media,
+                                     const theme::Palette& palette, std::uint64_t current_page,
+                                     std::uint64_t page_count) {
   ImGui::Dummy(ImVec2(ui_scale::px(kContentWidth), 0));
   {
     const theme::FontScope title(theme::semibold(18));

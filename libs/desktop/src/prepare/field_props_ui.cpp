@@ -37,7 +37,8 @@ bool flag_checkbox(Widgets& widgets, std::uint32_t& word, std::uint32_t mask, bo
   return true;
 }
 
-DialogFlags field_properties_dialog(Widgets& widgets, FieldPropsState& state, const theme::Palette& palette) {
+Widgets::ClosingButtons field_properties_dialog(Widgets& widgets, FieldPropsState& state,
+                                                const theme::Palette& palette) {
   const float width = ui_scale::px(kMinWidth);
   ImGui::Dummy(ImVec2(width, 0));
   widgets.fitted_label(i18n::tr(dialog_title(state.kind)), {width, ui_scale::px(26)}, ui_scale::px(18), palette.text);
@@ -74,13 +75,7 @@ DialogFlags field_properties_dialog(Widgets& widgets, FieldPropsState& state, co
     widgets.fitted_label(*state.error, {width, ui_scale::px(18)}, ui_scale::px(13), palette.text_secondary);
   }
 
-  DialogFlags flags;
-  const float cancel = Widgets::pill_size(i18n::tr("Cancel"))[0], ok = Widgets::pill_size(i18n::tr("OK"))[0];
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + width - cancel - ok - ImGui::GetStyle().ItemSpacing.x);
-  flags.cancel = widgets.pill_button(i18n::tr("Cancel"), false, palette);
-  ImGui::SameLine();
-  flags.ok = widgets.pill_button(i18n::tr("OK"), true, palette);
-  return flags;
+  return widgets.closing_buttons(i18n::tr("OK"), ImGui::GetCursorPosX() + width, palette);
 }
 
 }  // namespace vl::desktop::prepare

@@ -9,12 +9,7 @@
 
 namespace vl::desktop::bulk_fields {
 
-struct DialogButtons {
-  bool ok = false;
-  bool cancel = false;
-};
-
-DialogButtons show(Widgets& widgets, BulkFieldState& state, const theme::Palette& palette);
+Widgets::ClosingButtons show(Widgets& widgets, BulkFieldState& state, const theme::Palette& palette);
 
 // The shared preset swatches over the form library's colour; the colour
 // clicked this frame.

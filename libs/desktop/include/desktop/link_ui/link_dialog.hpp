@@ -55,15 +55,10 @@ std::size_t thickness_index(double width);
 // trimmed address is longer than 3 bytes and not just kWebPrefix.
 bool ready(const LinkDialogState& state);
 
-struct LinkDialogButtons {
-  bool ok = false;
-  bool cancel = false;
-};
-
 // The dialog's content for one frame inside the host's modal frame; the
 // page field is held to 1..max(page_count, 1).
-LinkDialogButtons link_dialog(Widgets& widgets, LinkDialogState& state, std::uint64_t page_count,
-                              const theme::Palette& palette);
+Widgets::ClosingButtons link_dialog(Widgets& widgets, LinkDialogState& state, std::uint64_t page_count,
+                                    const theme::Palette& palette);
 
 // "Change link properties" of the existing link (its area kept), else
 // "Add link" over the area.

@@ -12,11 +12,6 @@
 
 namespace vl::desktop::pageboxes {
 
-struct Buttons {
-  bool ok = false;
-  bool cancel = false;
-};
-
 void page_choice(Widgets& widgets, PageChoice& pages, std::uint64_t current_page, std::uint64_t page_count);
 void grid(Widgets& widgets, PageBoxesState& state, std::uint64_t current_page, std::uint64_t page_count);
 // The grid beside the preview; media: the current page's media box, no
@@ -24,9 +19,10 @@ void grid(Widgets& widgets, PageBoxesState& state, std::uint64_t current_page, s
 void body(Widgets& widgets, PageBoxesState& state, const cos::Rect* media, const theme::Palette& palette,
           std::uint64_t current_page, std::uint64_t page_count);
 // OK and Cancel at the right; Escape cancels.
-Buttons buttons(Widgets& widgets, const theme::Palette& palette);
+Widgets::ClosingButtons buttons(Widgets& widgets, const theme::Palette& palette);
 // The title, the body and the buttons, content 520 points wide.
-Buttons dialog_frame(Widgets& widgets, PageBoxesState& state, const cos::Rect* media, const theme::Palette& palette,
-                     std::uint64_t current_page, std::uint64_t page_count);
+Widgets::ClosingButtons dialog_frame(Widgets& widgets, PageBoxesState& state, const cos::Rect* media,
+                                     const theme::Palette& palette, std::uint64_t current_page,
+                                     std::uint64_t page_count);
 
 }  // namespace vl::desktop::pageboxes

@@ -13,12 +13,8 @@
 
 namespace vl::desktop::prepare {
 
-struct DialogFlags {
-  bool ok = false;
-  bool cancel = false;
-};
-
-DialogFlags field_properties_dialog(Widgets& widgets, FieldPropsState& state, const theme::Palette& palette);
+Widgets::ClosingButtons field_properties_dialog(Widgets& widgets, FieldPropsState& state,
+                                                const theme::Palette& palette);
 
 // A check box bound to one bit of the flag word; true when toggled.
 bool flag_checkbox(Widgets& widgets, std::uint32_t& word, std::uint32_t mask, bool inverted, std::string_view label,

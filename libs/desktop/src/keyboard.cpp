@@ -1,6 +1,6 @@
 // Who gets the frame's keys, in a fixed order: the save prompt while it is
 // up, nobody while another prompt or a dialog is up, then the tab keys, then the command shortcuts, then
-// select-all, then the active document's canvas. A stage that uses a key press ends the routing
+// leaving full screen, select-all, then the active document's canvas. A stage that uses a key press ends the routing
 // for the frame, so one press acts once.
 #include <imgui.h>
 
@@ -94,6 +94,8 @@ void App::handle_keys() {
     (void)run_command(command.id);
     return;
   }
+  // Escape leaves full screen and goes on to the stages after.
+  if (full_screen_ && pressed(shell::Key::Escape)) full_screen_ = false;
   DocView* view = active_view();
   if (!view) return;
   const engine::Document* document = engine_.document(view->id);

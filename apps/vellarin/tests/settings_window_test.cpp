@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "gui_support.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::gui_test {
 namespace {
@@ -107,25 +109,68 @@ std::size_t copies_in(const fs::path& folder) {
   return count;
 }
 
+// The description of the copy of the document of this name, none when
+// there is none.
+std::optional<Json> copy_of(const fs::path& folder, const std::string& name) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    const Json meta = Json::parse(in, nullptr, false);
+    if (meta.is_object() && meta["name"] == name) return meta;
+  }
+  return std::nullopt;
+}
+
+// The entry of the active tab in a state's documents.
+Json active_document(const Json& state) {
+  for (const Json& document : state["documents"]) {
+    if (document["active"] == true) return document;
+  }
+  return nullptr;
+}
+
 // The autosave interval is a minute at least, so this test waits for one.
-TEST(SettingsWindow, UnsavedDocumentOfAKilledWindowIsOfferedAndRestored) {
+TEST(SettingsWindow, UnsavedDocumentsOfAKilledWindowAreOfferedAndRestored) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   Home home;
   const fs::path text = home.path() / "notes.txt";
   { std::ofstream(text) << "Recovered after a crash\n"; }
+  const fs::path pdf = home.path() / "three.pdf";
+  {
+    const base::ByteVec bytes = testkit::numbered_pdf(3);
+    std::ofstream(pdf, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
   const fs::path folder = home.path() / ".local" / "state" / "Vellarin" / "Recovery";
   {
     Session run(home, {});
     ASSERT_TRUE(run.client);
-    // A text file opens as a new document that was never saved.
+    // A text file opens as a new document that was never saved; the PDF
+    // loses its first page over the channel.
     ASSERT_EQ(run.client->call("ui.open", {{"path", text.string()}})["result"]["opened"], text.string());
-    for (int wait = 0; wait < 1800 && copies_in(folder) == 0; ++wait) {
+    ASSERT_EQ(run.client->call("ui.open", {{"path", pdf.string()}})["result"]["opened"], pdf.string());
+    ASSERT_TRUE(run.client->call("ui.command", {{"id", "page.delete"}}).contains("result"));
+    ASSERT_EQ(active_document(run.state())["pages"], 2);
+    for (int wait = 0; wait < 1800 && copies_in(folder) < 2; ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ASSERT_EQ(copies_in(folder), 1u);
+    ASSERT_EQ(copies_in(folder), 2u);
+    // A second window meanwhile neither offers nor removes the live copies.
+    {
+      Session second(home, {"--new-window"});
+      ASSERT_TRUE(second.client);
+      EXPECT_TRUE(second.state()["dialog"].is_null());
+      second.quit();
+    }
+    EXPECT_EQ(copies_in(folder), 2u);
     ::kill(run.app->pid(), SIGKILL);
     run.app->wait_exit(std::chrono::seconds(30));
   }
+  const std::optional<Json> meta = copy_of(folder, "three.pdf");
+  ASSERT_TRUE(meta);
+  const fs::path copy = home.path() / "copy.pdf";
+  fs::copy_file(folder / (meta->at("key").get<std::string>() + ".pdf"), copy);
   Session run(home, {});
   ASSERT_TRUE(run.client);
   Json state = run.state();
@@ -133,12 +178,26 @@ TEST(SettingsWindow, UnsavedDocumentOfAKilledWindowIsOfferedAndRestored) {
   EXPECT_EQ(state["documents"], Json::array());
   EXPECT_TRUE(run.client->call("ui.click", {{"label", "Restore"}}).contains("result"));
   state = run.state();
-  ASSERT_EQ(state["documents"].size(), 1u);
-  EXPECT_EQ(state["documents"][0]["name"], "notes.txt");
-  EXPECT_EQ(state["documents"][0]["pages"], 1);
-  EXPECT_EQ(state["documents"][0]["dirty"], true);
+  ASSERT_EQ(state["documents"].size(), 2u);
   EXPECT_TRUE(state["dialog"].is_null());
-  // The restored changes are still unsaved, so quitting asks first.
+  for (const Json& document : state["documents"]) {
+    EXPECT_EQ(document["dirty"], true);
+    EXPECT_EQ(document["pages"], document["name"] == "notes.txt" ? 1 : 2) << document.dump();
+  }
+  // The restored PDF keeps its file: saving writes the edit there.
+  for (int turn = 0; turn < 2 && active_document(run.state())["name"] != "three.pdf"; ++turn) {
+    run.client->call("ui.key", {{"key", "Tab"}, {"modifiers", {"ctrl"}}});
+  }
+  ASSERT_EQ(active_document(run.state())["name"], "three.pdf");
+  ASSERT_TRUE(run.client->call("ui.command", {{"id", "file.save"}}).contains("result"));
+  EXPECT_EQ(active_document(wait_for_state(
+                *run.client, [](const Json& s) { return active_document(s)["dirty"] == false; }))["dirty"],
+            false);
+  const testkit::ProcessResult checked = testkit::run_tool({"qpdf", "--check", pdf.string()}, {.seconds = 60});
+  EXPECT_TRUE(checked.exited_with(0)) << checked.describe();
+  EXPECT_EQ(page_count(copy), 2u);
+  EXPECT_EQ(page_count(pdf), 2u);
+  // The text document's changes are still unsaved, so quitting asks first.
   EXPECT_EQ(run.client->call("ui.quit", Json::object())["result"]["needs_confirmation"], true);
   EXPECT_EQ(run.state()["close_prompt"], true);
   run.client->call("ui.click", {{"label", "Don't save"}});  // the window closes before it can answer

@@ -73,7 +73,9 @@ bool App::command_enabled(std::string_view id) const {
       id == "page.boxes" || canvas::is_view_command(id) || is_comment_tool_command(id) || is_fill_sign_command(id) ||
       id == "page.crop" || id == "edit.link" || id.starts_with("measure.") || (id == "form.prepare" && shown) ||
       (id == "edit.undo" && shown && shown->undo_label()) || (id == "edit.redo" && shown && shown->redo_label()) ||
-      (shown && canvas::is_organise_command(id) && canvas::organise_command_enabled(documents_[*active_], *shown, id));
+      (shown && canvas::is_organise_command(id) &&
+       canvas::organise_command_enabled(documents_[*active_], *shown, id)) ||
+      id == "view.full_screen";
   return has_action && command_table::is_available(*command, engine_, document);
 }
 
@@ -91,6 +93,7 @@ base::Status<std::string> App::run_command(std::string_view id) {
   if (id == "page.boxes") open_page_boxes();
   if (id == "print.dialog") open_print_dialog();
   if (id == "page.combine") open_combine();
+  if (id == "view.full_screen") full_screen_ = !full_screen_;
   pick_comment_tool(id);
   pick_page_tool(id);
   run_fill_sign_command(id);
@@ -161,6 +164,7 @@ void App::frame(shell::Context& context) {
   retired_textures_.clear();
   frame_logic(context);
   frame_ui(context);
+  if (full_screen_ != window_full_screen_) context.set_full_screen(window_full_screen_ = full_screen_);
   context_ = nullptr;
 }
 

@@ -66,8 +66,14 @@ void App::use_fill_sign(DocView& view, const engine::Document& document) {
   const std::optional<FillSignTool> tool = fill_sign::current_tool(quick_tool_);
   if (pointer.hover && tool) preview_picture(view, document, *pointer.hover, *tool);
   if (click && tool && click->page < document.view().pages.size()) {
+    // Without a date language of its own the date speaks the interface's.
+    const auto today = [this] {
+      const std::optional<std::string_view> language =
+          engine_.date_language() ? std::nullopt : std::optional<std::string_view>(i18n::current().code());
+      return engine_.format_now_drawable(std::nullopt, language);
+    };
     const fill_sign::PlaceContext context{document.view().pages[click->page], settings_.signature, settings_.initials,
-                                          settings_.author, [this] { return engine_.format_now_drawable(); }};
+                                          settings_.author, today};
     fill_sign::Outcome outcome = fill_sign::place_click(*tool, *click, context, view.fill_text);
     if (auto* edit = std::get_if<fill_sign::ApplyEdit>(&outcome)) view.organise.queue(std::move(edit->edit));
     if (auto* edit = std::get_if<fill_sign::ApplySignature>(&outcome)) view.organise.queue(std::move(edit->edit));

@@ -1,6 +1,6 @@
 // Who gets the frame's keys, in a fixed order: the save prompt while it is
-// up, nobody while another prompt or a dialog is up, then the tab keys, then the command shortcuts, then the
-// active document's canvas. A stage that uses a key press ends the routing
+// up, nobody while another prompt or a dialog is up, then the tab keys, then the command shortcuts, then
+// leaving full screen, select-all, then the active document's canvas. A stage that uses a key press ends the routing
 // for the frame, so one press acts once.
 #include <imgui.h>
 
@@ -9,6 +9,7 @@
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/find_overlay.hpp"
+#include "desktop/canvas/select_all.hpp"
 #include "desktop/organise/organise_view.hpp"
 #include "shell/key.hpp"
 
@@ -93,11 +94,17 @@ void App::handle_keys() {
     (void)run_command(command.id);
     return;
   }
+  // Escape leaves full screen and goes on to the stages after.
+  if (full_screen_ && pressed(shell::Key::Escape)) full_screen_ = false;
   DocView* view = active_view();
   if (!view) return;
+  const engine::Document* document = engine_.document(view->id);
+  if (!typing && document && io.KeyCtrl && !io.KeyAlt && !io.KeyShift && pressed(shell::Key::A)) {
+    canvas::select_all(*view, *document, form_authoring_);
+    return;
+  }
   quick_tool_keys(io, typing);
   if (typing) return;
-  const engine::Document* document = engine_.document(view->id);
   if (view->organise.shown && document) {
     canvas::organise_keys(*view, *document);
     return;

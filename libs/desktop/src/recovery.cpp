@@ -93,14 +93,15 @@ std::optional<RecoveryMeta> parse_recovery_meta(std::string_view text) {
   const Json* path = member("path");
   const Json* saved_at = member("saved_at");
   const Json* encrypted = member("encrypted");
-  if (!key || !key->is_string() || !name || !name->is_string() || !path || !(path->is_string() || path->is_null()) ||
+  // Only the path may be missing: a document that never had a file.
+  if (!key || !key->is_string() || !name || !name->is_string() || (path && !path->is_string() && !path->is_null()) ||
       !saved_at || !saved_at->is_number_unsigned() || !encrypted || !encrypted->is_boolean()) {
     return std::nullopt;
   }
   RecoveryMeta meta;
   meta.key = key->get<std::string>();
   meta.name = name->get<std::string>();
-  if (path->is_string()) meta.path = path->get<std::string>();
+  if (path && path->is_string()) meta.path = path->get<std::string>();
   meta.saved_at = saved_at->get<std::uint64_t>();
   meta.encrypted = encrypted->get<bool>();
   return meta;

@@ -387,6 +387,23 @@ TEST_F(FillSignApp, TheDateToolWritesTodayAsTheEngineFormatsIt) {
   EXPECT_FALSE(view().fill_text);  // nothing is left to type
 }
 
+TEST_F(FillSignApp, TheDateSpeaksTheInterfacesLanguageUnlessItHasOneOfItsOwn) {
+  ASSERT_TRUE(app_.engine().set_date_format("dddd").ok());
+  ASSERT_TRUE(app_.apply_setting_override("language", "de").ok());
+  const auto german = app_.engine().format_now(std::nullopt, "de");
+  const auto french = app_.engine().format_now(std::nullopt, "fr");
+  ASSERT_TRUE(german.ok() && french.ok());
+  ASSERT_NE(german.value(), app_.engine().format_now().value());  // no weekday is named alike
+  ASSERT_TRUE(app_.run_command("sign.fill.date").ok());
+  click_page({200, 650});
+  ASSERT_TRUE(app_.apply_setting_override("date-language", "fr").ok());
+  click_page({200, 500});
+  const auto& annotations = document().view().annotations;
+  ASSERT_EQ(annotations.size(), 2u);
+  EXPECT_EQ(annotations[0].contents, german.value());
+  EXPECT_EQ(annotations[1].contents, french.value());
+}
+
 TEST_F(FillSignApp, NothingIsPlacedOnADocumentThatForbidsComments) {
   if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
   testkit::ScratchDir folder;

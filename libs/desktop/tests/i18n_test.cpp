@@ -93,6 +93,28 @@ TEST(I18n, LookupsFollowTheCurrentCatalogOfTheThread) {
   set_current(english());
 }
 
+TEST(I18n, PluralLookupTakesTheFormItsRuleNames) {
+  const Catalog french("xf", "X", "@plural\t{n} page|{n} pages\t{n} une|{n} plusieurs\n", PluralRule::French, false);
+  const Catalog single("xs", "X", "@plural\t{n} page|{n} pages\t{n} mai\n", PluralRule::Single, false);
+  const Catalog arabic("xa", "X", "@plural\t{n} page|{n} pages\tz{n}|o{n}|t{n}|f{n}|m{n}|h{n}\n", PluralRule::Arabic,
+                       false);
+  const struct {
+    const Catalog& catalog;
+    std::uint64_t count;
+    std::string shown;
+  } cases[] = {
+      {french, 0, "0 une"},  {french, 1, "1 une"},  {french, 2, "2 plusieurs"}, {single, 0, "0 mai"},
+      {single, 7, "7 mai"},  {arabic, 0, "z0"},     {arabic, 2, "t2"},          {arabic, 103, "f103"},
+      {arabic, 111, "m111"}, {arabic, 100, "h100"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.catalog.tr_plural(c.count, "{n} page", "{n} pages"), c.shown) << c.catalog.code() << " " << c.count;
+  }
+  // A row the catalog does not hold falls back to the English forms.
+  EXPECT_EQ(french.tr_plural(0, "{n} file", "{n} files"), "0 files");
+  EXPECT_TRUE(french.maps().errors.empty() && single.maps().errors.empty() && arabic.maps().errors.empty());
+}
+
 TEST(I18n, BadRowsAreLeftOutWithTheirLineNumbers) {
   const std::string text =
       "# comment\n"

@@ -130,6 +130,26 @@ TEST(Keyboard, QuickToolKeysAndTheHeldSpaceBar) {
   EXPECT_EQ(window.app.quick_tool().tag, Tag::ColumnSelect);
 }
 
+TEST(Keyboard, FullScreenByItsShortcutAndEscapeLeavesItStillReachingThePage) {
+  Window window;
+  window.open(1);
+  window.press(shell::Key::L, kCtrl);
+  EXPECT_TRUE(window.app.full_screen());
+  EXPECT_TRUE(window.shell.full_screen());
+  window.press(shell::Key::L, kCtrl);
+  EXPECT_FALSE(window.shell.full_screen());
+  ASSERT_TRUE(window.app.run_command("view.full_screen").ok());
+  window.shell.request_repaint();
+  window.shell.pump_until_idle(window.app);
+  ASSERT_TRUE(window.shell.full_screen());
+  // The same Escape lets go of the text selection too.
+  window.app.active_view()->text_selection = canvas::TextSelection{0, canvas::GlyphSelection{0, 0}};
+  window.press(shell::Key::Escape);
+  EXPECT_FALSE(window.app.full_screen());
+  EXPECT_FALSE(window.shell.full_screen());
+  EXPECT_FALSE(window.app.active_view()->text_selection);
+}
+
 TEST(Keyboard, CommandShortcutsRunOnceAndDialogsKeepEveryKey) {
   testkit::ScratchDir scratch;
   ASSERT_TRUE(testkit::write_file(scratch / "a.pdf", *testkit::pdf(testkit::document("", 3))));

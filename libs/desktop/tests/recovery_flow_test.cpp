@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/app.hpp"
+#include "platform/whole_file.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
@@ -110,6 +111,45 @@ TEST(RecoveryFlow, RestoredDocumentWithoutAFileStaysUnsaved) {
   EXPECT_TRUE(document->changed());
   EXPECT_FALSE(document->path());
   // Unsaved, so a clean end keeps its copy for the next start.
+}
+
+TEST(RecoveryFlow, AnEncryptedCopyAsksForItsPasswordAndGoesOnUnderItsKey) {
+  VL_SKIP_WITHOUT_CORPUS();
+  testkit::ScratchDir scratch;
+  const fs::path folder = scratch / "Recovery";
+  const std::string key = new_recovery_key(1700000000, 717171, 3);
+  const std::string path = (scratch / "report.pdf").string();
+  {
+    RecoveryFolder writer(folder, 717171);
+    auto bytes = platform::read_whole_file(testkit::corpus_dir() / "qpdf__enc-XI-R6,V5,U=view,O=master.pdf");
+    ASSERT_TRUE(bytes.ok());
+    ASSERT_TRUE(writer.write_copy(RecoveryMeta{key, "report.pdf", path, 1700000100, true}, *bytes.value()).ok());
+  }
+  Window window(folder, 727272);
+  ASSERT_EQ(window.app.offered_recoveries().size(), 1u);
+  window.app.restore_recoveries({key});
+  ASSERT_TRUE(window.app.password_prompt());
+  EXPECT_TRUE(window.app.documents().empty());
+  // Cancelled, the copy is offered again.
+  window.app.answer_password_prompt(std::nullopt);
+  ASSERT_EQ(window.app.offered_recoveries().size(), 1u);
+  window.app.restore_recoveries({key});
+  window.app.answer_password_prompt("wrong");
+  ASSERT_TRUE(window.app.password_prompt());
+  EXPECT_EQ(window.app.prompt_error(), "Incorrect password. Try again.");
+  window.app.answer_password_prompt("view");
+  EXPECT_FALSE(window.app.password_prompt());
+  ASSERT_EQ(window.app.documents().size(), 1u);
+  const engine::Document* document = window.app.engine().document(window.app.documents()[0].id);
+  EXPECT_EQ(document->view().pages.size(), 30u);
+  ASSERT_TRUE(document->path());
+  EXPECT_EQ(document->path()->string(), path);
+  EXPECT_TRUE(window.app.offered_recoveries().empty());
+  // Its copy is the session's own now: closing the tab removes it.
+  EXPECT_EQ(files_in(folder, ".json"), 1u);
+  window.app.close_document_at(0);
+  EXPECT_EQ(files_in(folder, ".json"), 0u);
+  EXPECT_EQ(files_in(folder, ".pdf"), 0u);
 }
 
 TEST(RecoveryFlow, DiscardRemovesTheCopiesAndACleanEndLeavesNone) {

@@ -51,9 +51,13 @@ TEST(Recovery, DescriptionIsPrettyJsonInFieldOrderAndReadsBack) {
   EXPECT_NE(recovery_meta_json(pathless).find("\"path\": null"), std::string::npos);
   EXPECT_EQ(parse_recovery_meta(recovery_meta_json(pathless)), pathless);
   for (const char* bad : {"", "[]", R"({"key":"k","name":"n","path":null,"saved_at":-1,"encrypted":false})",
-                          R"({"key":"k","name":"n","saved_at":1,"encrypted":false})"}) {
+                          R"({"key":"k","name":"n","path":3,"saved_at":1,"encrypted":false})",
+                          R"({"key":"k","name":"n","path":null,"saved_at":1})"}) {
     EXPECT_FALSE(parse_recovery_meta(bad)) << bad;
   }
+  // Members in any order, unknown ones skipped, a missing path read as none.
+  EXPECT_EQ(parse_recovery_meta(R"({"encrypted":false,"extra":[1],"saved_at":1,"name":"n","key":"k"})"),
+            (RecoveryMeta{"k", "n", std::nullopt, 1, false}));
   for (const char* other : {"d", "1-x-2", "1-0-2", "12"}) EXPECT_FALSE(recovery_key_pid(other)) << other;
 }
 

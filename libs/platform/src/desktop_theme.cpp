@@ -52,7 +52,27 @@ Preference from_color_scheme(std::string_view answer) {
   return Preference::Unknown;
 }
 
+Preference from_portal_answer(std::string_view answer) {
+  constexpr std::string_view kType = "uint32 ";
+  const std::size_t at = answer.find(kType);
+  if (at == std::string_view::npos) return Preference::Unknown;
+  const std::string_view value = answer.substr(at + kType.size());
+  const std::size_t digits = value.find_first_not_of("0123456789");
+  const std::string_view number = value.substr(0, digits);
+  if (number == "1") return Preference::Dark;
+  if (number == "2") return Preference::Light;
+  return Preference::Unknown;
+}
+
 Preference ask_desktop() {
+  const std::optional<ChildOutput> portal =
+      run_for_output({"gdbus", "call", "--session", "--dest", "org.freedesktop.portal.Desktop", "--object-path",
+                      "/org/freedesktop/portal/desktop", "--method", "org.freedesktop.portal.Settings.Read",
+                      "org.freedesktop.appearance", "color-scheme"},
+                     kMaxAnswer, kAnswerTime);
+  if (portal && portal->exit_status == 0) {
+    if (const Preference said = from_portal_answer(portal->out); said != Preference::Unknown) return said;
+  }
   const std::optional<ChildOutput> answer =
       run_for_output({"gsettings", "get", "org.gnome.desktop.interface", "color-scheme"}, kMaxAnswer, kAnswerTime);
   return answer && answer->exit_status == 0 ? from_color_scheme(answer->out) : Preference::Unknown;

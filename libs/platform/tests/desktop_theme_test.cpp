@@ -20,17 +20,33 @@ TEST(DesktopTheme, ColorSchemeAnswers) {
       {"'prefer-dark' 'x'\n", Preference::Unknown},
   };
   for (const auto& [answer, preference] : cases) EXPECT_EQ(from_color_scheme(answer), preference) << answer;
+  const std::pair<std::string_view, Preference> portal[] = {
+      {"(<<uint32 1>>,)\n", Preference::Dark},   {"(<<uint32 2>>,)\n", Preference::Light},
+      {"(<uint32 1>,)\n", Preference::Dark},     {"(<<uint32 0>>,)\n", Preference::Unknown},
+      {"(<<uint32 12>>,)", Preference::Unknown}, {"(<<'dark'>>,)", Preference::Unknown},
+  };
+  for (const auto& [answer, preference] : portal) EXPECT_EQ(from_portal_answer(answer), preference) << answer;
 }
 
-TEST(DesktopTheme, TheDesktopIsAskedThroughGsettings) {
+TEST(DesktopTheme, TheDesktopIsAskedThroughThePortalThenGsettings) {
   testkit::FakePrograms programs;
   programs.hide_real_programs();
-  EXPECT_EQ(ask_desktop(), Preference::Unknown);  // no gsettings
+  EXPECT_EQ(ask_desktop(), Preference::Unknown);  // neither gdbus nor gsettings
   programs.install("gsettings",
                    "[ \"$1 $2 $3\" = 'get org.gnome.desktop.interface color-scheme' ] && echo \"'prefer-dark'\"");
   EXPECT_EQ(ask_desktop(), Preference::Dark);
   programs.install("gsettings", "echo \"'prefer-dark'\"; exit 1");
   EXPECT_EQ(ask_desktop(), Preference::Unknown);  // a failed run says nothing
+  // The portal's answer comes first; its "no preference" leaves it to gsettings.
+  programs.install("gsettings", "echo \"'prefer-dark'\"");
+  programs.install("gdbus",
+                   "[ \"$8 $9 ${10}\" = 'org.freedesktop.portal.Settings.Read org.freedesktop.appearance "
+                   "color-scheme' ] && echo '(<<uint32 2>>,)'");
+  EXPECT_EQ(ask_desktop(), Preference::Light);
+  programs.install("gdbus", "echo '(<<uint32 0>>,)'");
+  EXPECT_EQ(ask_desktop(), Preference::Dark);
+  programs.install("gdbus", "echo '(<<uint32 2>>,)'; exit 1");
+  EXPECT_EQ(ask_desktop(), Preference::Dark);
 }
 
 // Waits, within a generous bound, until the condition holds.

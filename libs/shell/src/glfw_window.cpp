@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -169,6 +170,20 @@ class GlfwShell : public Shell {
     glfwRestoreWindow(window_);
     glfwFocusWindow(window_);
   }
+  void set_full_screen(bool on) override {
+    const bool full = glfwGetWindowMonitor(window_) != nullptr;
+    if (on == full) return;
+    if (!on) {
+      glfwSetWindowMonitor(window_, nullptr, windowed_[0], windowed_[1], windowed_[2], windowed_[3], GLFW_DONT_CARE);
+      return;
+    }
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    glfwGetWindowPos(window_, &windowed_[0], &windowed_[1]);
+    glfwGetWindowSize(window_, &windowed_[2], &windowed_[3]);
+    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+  }
   void close() override { closing_ = true; }
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override {
     const TextureId texture = renderer_.create_texture(width, height, rgba);
@@ -234,6 +249,8 @@ class GlfwShell : public Shell {
   int framebuffer_width_ = 0;
   int framebuffer_height_ = 0;
   bool closing_ = false;
+  // x, y, width and height before full screen.
+  std::array<int, 4> windowed_{};
 };
 
 GLFWwindow* make_window(const WindowOptions& options) {

@@ -306,6 +306,10 @@ class App : public shell::Application {
   const std::optional<zoom_snap::Snapshot>& last_snapshot() const { return last_snapshot_; }
   // Whether the form tool picks fields on the pages ("form.prepare").
   bool form_authoring() const { return form_authoring_; }
+  // Full screen, turned on and off by "view.full_screen" and off by
+  // Escape; the window follows as the frame ends.
+  void set_full_screen(bool on) { full_screen_ = on; }
+  bool full_screen() const { return full_screen_; }
   // Opens Shared Field Properties for these fields of the active document,
   // or shows why it cannot.
   void open_bulk_field_properties(const std::vector<std::string>& names);
@@ -604,6 +608,8 @@ class App : public shell::Application {
   };
   std::optional<SignaturePick> signature_pick_;
   bool form_authoring_ = false;
+  bool full_screen_ = false;
+  bool window_full_screen_ = false;  // as last asked of the window
   std::optional<zoom_snap::Snapshot> last_snapshot_;
   // The window's pixels per point as of the last frame.
   float ui_pixels_per_point_ = 2;

@@ -2,8 +2,11 @@
 // that changes: a watcher thread ("vellarin-desktop-theme") asks every few
 // seconds and sends only changed answers; the user interface drains them
 // once per frame without waiting. On Linux the desktop is asked through
-// `gsettings get org.gnome.desktop.interface color-scheme`; where that
-// cannot answer, the preference stays unknown.
+// the settings portal (`gdbus call` of org.freedesktop.portal.Settings.Read
+// for org.freedesktop.appearance color-scheme), which desktops other than
+// GNOME answer too, then through
+// `gsettings get org.gnome.desktop.interface color-scheme`; where neither
+// answers, the preference stays unknown.
 //
 // Thread-safety: one Watcher is read by one thread; the watcher thread
 // shares only the locked channel with it.
@@ -21,7 +24,11 @@ enum class Preference { Unknown, Light, Dark };
 // gsettings' answer: 'prefer-dark' is dark, 'prefer-light' and 'default'
 // light, anything else unknown.
 Preference from_color_scheme(std::string_view answer);
-// Asks the desktop now (runs gsettings for at most two seconds).
+// The portal's answer as gdbus prints it, "(<<uint32 1>>,)": 1 is dark, 2
+// light, anything else (0: no preference) unknown.
+Preference from_portal_answer(std::string_view answer);
+// Asks the desktop now (runs gdbus, then gsettings, each for at most two
+// seconds).
 Preference ask_desktop();
 
 class Watcher {

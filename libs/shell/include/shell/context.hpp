@@ -75,6 +75,9 @@ class Context {
   virtual void set_inner_size(Size size) = 0;
   // Brings the window to the front and gives it the keyboard.
   virtual void focus_window() = 0;
+  // On: the window fills its monitor, without frame. Off: it gets its
+  // place and size from before back.
+  virtual void set_full_screen(bool on) = 0;
   // The window closes after this frame.
   virtual void close() = 0;
 

@@ -32,6 +32,7 @@ class TestShell : public Shell {
   std::string renderer_name() const override { return "none (test shell)"; }
   void set_inner_size(Size size) override { size_ = size; }
   void focus_window() override { ++focus_requests_; }
+  void set_full_screen(bool on) override { full_screen_ = on; }
   void close() override { closed_ = true; }
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override;
   void destroy_texture(TextureId texture) override {
@@ -49,6 +50,7 @@ class TestShell : public Shell {
   const std::string& title() const { return title_; }
   bool closed() const { return closed_; }
   int focus_requests() const { return focus_requests_; }
+  bool full_screen() const { return full_screen_; }
   std::size_t texture_count() const { return textures_.size(); }
   // Font atlases uploaded so far, and the last one's size in pixels.
   int font_uploads() const { return font_uploads_; }
@@ -69,6 +71,7 @@ class TestShell : public Shell {
   std::string title_;
   bool closed_ = false;
   int focus_requests_ = 0;
+  bool full_screen_ = false;
   TextureId next_texture_ = 1;
   int font_uploads_ = 0;
   std::pair<std::uint32_t, std::uint32_t> font_atlas_{};

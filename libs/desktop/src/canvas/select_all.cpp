@@ -1,0 +1,24 @@
+#include "desktop/canvas/select_all.hpp"
+
+namespace vl::desktop::canvas {
+
+void select_all(DocView& view, const engine::Document& document, bool form_authoring) {
+  if (form_authoring) {
+    view.selected_fields.clear();
+    for (const forms::Field& field : document.fields()) view.selected_fields.push_back(field.name);
+    return;
+  }
+  if (view.organise.shown) {
+    view.organise.selected_pages.clear();
+    for (std::uint64_t page = 0; page < document.view().pages.size(); ++page) {
+      view.organise.selected_pages.insert(page);
+    }
+    return;
+  }
+  const std::uint64_t page = view.canvas.current_page;
+  const render::text::PageText* text = view.texts.find(page);
+  if (!text || text->empty()) return;
+  view.text_selection = TextSelection{page, GlyphSelection{0, text->size() - 1}};
+}
+
+}  // namespace vl::desktop::canvas

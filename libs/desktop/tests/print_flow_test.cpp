@@ -3,9 +3,11 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "desktop/app.hpp"
+#include "desktop/print_ui/print_jobs.hpp"
 #include "desktop/print_ui/sheet_preview.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/corpus.hpp"
@@ -149,6 +151,26 @@ TEST_F(PrintFlow, PrintSpoolsToTheChosenPrinterWithItsNameAsOneArgument) {
   EXPECT_EQ(wait_for_notice("Sent to"), "Sent to -d rogue: spooled 2 sheet(s)");
   EXPECT_EQ(read_text(fake_.folder() / "lp.argv").rfind("-d\n-d rogue\n-n\n2\n", 0), 0u)
       << "copies stay between openings";
+}
+
+// A lister and a spooler whose threads end without a result: the dialog
+// stops looking for printers and keeps the list it had; the job is
+// reported as stopped.
+TEST_F(PrintFlow, ThreadsThatEndWithoutAResultAreReportedNotWaitedFor) {
+  VL_SKIP_WITHOUT_CORPUS();
+  open("Office\\n", "Office");
+  open_dialog();
+  ASSERT_EQ(app_.print_settings().printers.size(), 1u);
+  app_.set_print_jobs(std::make_unique<print_ui::PrintJobs>(
+      []() -> std::vector<print::Printer> { throw std::runtime_error("no spooler"); },
+      [](base::ByteVec, print::PrintJob) -> base::Result<std::string, std::string> {
+        throw std::runtime_error("lost");
+      }));
+  open_dialog();
+  EXPECT_EQ(app_.print_settings().printers.size(), 1u) << "the list shown stays";
+  EXPECT_EQ(app_.print_settings().printer, "Office");
+  click("Print");
+  EXPECT_EQ(wait_for_notice("the print"), print_ui::kJobStopped);
 }
 
 // The node of that role and label the last frame drew.

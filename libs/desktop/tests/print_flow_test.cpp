@@ -173,6 +173,85 @@ TEST_F(PrintFlow, ThreadsThatEndWithoutAResultAreReportedNotWaitedFor) {
   EXPECT_EQ(wait_for_notice("the print"), print_ui::kJobStopped);
 }
 
+// Every choice of the record shows the label its number stands for: the
+// combos read their value, the radio buttons are the chosen one.
+TEST_F(PrintFlow, EachChoiceNumberShowsItsLabel) {
+  VL_SKIP_WITHOUT_CORPUS();
+  open("", "");
+  open_dialog();
+  using print_ui::PrintSettings;
+  struct Case {
+    const char* role;
+    void (*set)(PrintSettings&, std::uint8_t);
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {"ComboBox",
+       [](PrintSettings& s, std::uint8_t v) { s.duplex = static_cast<print::Duplex>(v); },
+       {"Off", "Flip on long edge", "Flip on short edge"}},
+      {"ComboBox",
+       [](PrintSettings& s, std::uint8_t v) { s.paper = v; },
+       {"US Letter", "US Legal", "Tabloid", "A3", "A4", "A5"}},
+      {"RadioButton",
+       [](PrintSettings& s, std::uint8_t v) { s.page_choice = static_cast<print_ui::PageChoice>(v); },
+       {"All", "Current page", "Pages"}},
+      {"ComboBox",
+       [](PrintSettings& s, std::uint8_t v) { s.subset = static_cast<print::Subset>(v); },
+       {"All pages in range", "Odd pages only", "Even pages only"}},
+      {"RadioButton",
+       [](PrintSettings& s, std::uint8_t v) { s.size_choice = static_cast<print_ui::SizeChoice>(v); },
+       {"Fit", "Actual size", "Shrink oversized pages", "Custom scale:"}},
+      {"ComboBox",
+       [](PrintSettings& s, std::uint8_t v) {
+         s.layout_mode = print_ui::LayoutMode::Multiple, s.page_order = static_cast<print::PageOrder>(v);
+       },
+       {"Horizontal", "Horizontal reversed", "Vertical", "Vertical reversed", "Cut and stack"}},
+      {"ComboBox",
+       [](PrintSettings& s, std::uint8_t v) {
+         s.layout_mode = print_ui::LayoutMode::Booklet, s.booklet_subset = static_cast<print::BookletSides>(v);
+       },
+       {"Both sides", "Front side only", "Back side only"}},
+      {"ComboBox",
+       [](PrintSettings& s, std::uint8_t v) {
+         s.layout_mode = print_ui::LayoutMode::Booklet, s.binding = static_cast<print::Binding>(v);
+       },
+       {"Left", "Right"}},
+      {"RadioButton",
+       [](PrintSettings& s, std::uint8_t v) { s.orientation = static_cast<print::Orientation>(v); },
+       {"Auto portrait/landscape", "Portrait", "Landscape"}},
+      {"ComboBox",
+       [](PrintSettings& s, std::uint8_t v) { s.content = static_cast<print::Content>(v); },
+       {"Document", "Document and markups", "Document and stamps", "Form fields only"}},
+  };
+  const auto shown = [&](const std::string& role, const std::string& label) {
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role != role) continue;
+      if (role == "ComboBox" && node.value == label) return true;
+      if (role == "RadioButton" && node.label == label && node.value == "true") return true;
+    }
+    return false;
+  };
+  for (const Case& c : cases) {
+    for (std::size_t value = 0; value < c.labels.size(); ++value) {
+      c.set(app_.print_settings(), static_cast<std::uint8_t>(value));
+      pump();
+      EXPECT_TRUE(shown(c.role, c.labels[value])) << value << " " << c.labels[value];
+    }
+  }
+  // The tabs are the layout modes in their order.
+  const std::vector<std::string> tabs = {"Size", "Poster", "Multiple", "Booklet"};
+  for (std::size_t mode = 0; mode < tabs.size(); ++mode) {
+    app_.print_settings().layout_mode = static_cast<print_ui::LayoutMode>(mode);
+    pump();
+    const a11y::Node* tab = nullptr;
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == "Tab" && node.label == tabs[mode]) tab = &node;
+    }
+    ASSERT_TRUE(tab) << tabs[mode];
+    EXPECT_TRUE(tab->selected.value_or(false)) << tabs[mode];
+  }
+}
+
 // The node of that role and label the last frame drew.
 const a11y::Node* node_of(const App& app, const std::string& role, const std::string& label) {
   for (const auto& [id, node] : app.tree().nodes) {

@@ -128,6 +128,25 @@ TEST_F(PrintFlow, SaveAsPdfAsksWhereToWriteThePrintReadyFile) {
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
+// A print file that cannot be written there: the notice says so and what
+// stood at that path stays as it was.
+TEST_F(PrintFlow, APrintFileThatCannotBeWrittenLeavesThePathAsItWas) {
+  VL_SKIP_WITHOUT_CORPUS();
+  open("", "");
+  open_dialog();
+  click("Save as PDF");
+  ASSERT_TRUE(app_.save_request());
+  const fs::path taken = dir_ / "taken.pdf";  // a folder of that name
+  fs::create_directory(taken);
+  ASSERT_TRUE(testkit::write_file(taken / "kept.txt", base::as_bytes("kept")));
+  app_.answer_save_request(taken);
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text.rfind("Could not save: ", 0), 0u) << app_.notice()->text;
+  EXPECT_GT(app_.notice()->text.size(), std::string("Could not save: ").size()) << "with the reason";
+  EXPECT_TRUE(fs::is_directory(taken));
+  EXPECT_EQ(read_text(taken / "kept.txt"), "kept");
+}
+
 TEST_F(PrintFlow, PrintSpoolsToTheChosenPrinterWithItsNameAsOneArgument) {
   VL_SKIP_WITHOUT_CORPUS();
   open("Label\\nOffice\\n-d rogue\\n", "Office");

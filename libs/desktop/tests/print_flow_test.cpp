@@ -128,6 +128,21 @@ TEST_F(PrintFlow, SaveAsPdfAsksWhereToWriteThePrintReadyFile) {
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
+// The driver's preferences cannot be opened here: the reason stands under
+// the printer rows, and nothing else changes.
+TEST_F(PrintFlow, PrinterPreferencesSayWhyTheyDoNotOpen) {
+  VL_SKIP_WITHOUT_CORPUS();
+  open("Office\\n", "Office");
+  open_dialog();
+  ASSERT_EQ(app_.print_settings().printer, "Office");
+  click("Properties\u2026");
+  ASSERT_TRUE(app_.print_settings().preferences_error);
+  EXPECT_TRUE(
+      shows_label(app_, "Couldn't open the printer's preferences: " + *app_.print_settings().preferences_error));
+  EXPECT_EQ(app_.print_settings().printer, "Office");
+  EXPECT_TRUE(app_.dialog() == Dialog{DialogKind::Print});
+}
+
 // A print file that cannot be written there: the notice says so and what
 // stood at that path stays as it was.
 TEST_F(PrintFlow, APrintFileThatCannotBeWrittenLeavesThePathAsItWas) {

@@ -26,6 +26,8 @@ namespace vl::desktop {
 namespace {
 
 constexpr float kStripOffset = 14;  // from the canvas's top-left corner
+constexpr float kStripMargin = 4;
+constexpr float kStripRounding = 10;
 constexpr float kButton = 32;
 constexpr float kMenuGap = 6;
 constexpr float kSeparatorHeight = 9;
@@ -155,10 +157,18 @@ void App::use_comment_composer(DocView& view, const engine::Document& document) 
 void App::draw_quick_strip(Rect canvas) {
   const theme::Palette& palette = theme::palette(dark_in_effect());
   ImGui::SetNextWindowPos(ImVec2(canvas[0] + ui_scale::px(kStripOffset), canvas[1] + ui_scale::px(kStripOffset)));
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, ui_scale::px(2)));
+  // A raised card over the pages, like the find bar.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ui_scale::px(kStripMargin), ui_scale::px(kStripMargin)));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, ui_scale::px(kStripRounding));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, ui_scale::px(1));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::packed(palette.raised_fill));
+  ImGui::PushStyleColor(ImGuiCol_Border, theme::packed(palette.border));
   ImGui::Begin("quick-bar", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+  ImGui::PopStyleColor(2);
+  ImGui::PopStyleVar(3);
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, ui_scale::px(2)));
   const float size = ui_scale::px(kButton);
   if (widgets_.tool_button("Sel", i18n::tr("Select (V)"), quick_tool_.tag == QuickToolTag::None, false, size, palette)
           .primary) {

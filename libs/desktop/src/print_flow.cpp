@@ -40,8 +40,12 @@ void App::open_print_dialog() {
 }
 
 void App::poll_printing() {
-  if (std::optional<std::vector<print::Printer>> printers = print_jobs_->take_listing()) {
-    print_ui::take_printers(print_settings_, std::move(*printers));
+  if (std::optional<print_ui::PrintJobs::ListingEnd> listed = print_jobs_->take_listing()) {
+    if (listed->printers) {
+      print_ui::take_printers(print_settings_, std::move(*listed->printers));
+    } else {
+      print_settings_.printers_loading = false;
+    }
   }
   for (print_ui::FinishedJob& job : print_jobs_->take_finished()) {
     if (!job.result.ok()) {

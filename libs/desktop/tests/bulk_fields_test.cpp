@@ -133,6 +133,70 @@ TEST_F(BulkFields, EachSelectionHasItsOwnFlagRowsAndNeedsTwoFieldsOnAPage) {
   EXPECT_EQ(refusal({"t1", "gone"}), "The selected fields could not be found. Select them again.");
 }
 
+// The rows, tabs and hint each tab shows for what the fields are: a text
+// field and a check box share no font and no Options tab; only text
+// fields have the character limit and its hint.
+TEST_F(BulkFields, TabsRowsAndHintsFollowWhatTheFieldsAre) {
+  add("t1", k::Text{}, 100);
+  add("t2", k::Text{}, 140);
+  add("box", k::CheckBox{}, 180);
+  const auto has = [&](const std::string& role, const std::string& label) {
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == role && node.label == label) return true;
+    }
+    return false;
+  };
+  const auto on_tab = [&](bulk_fields::BulkTab tab) {
+    app_.bulk_field_state()->tab = tab;
+    settle();
+  };
+  using bulk_fields::BulkTab;
+  struct Case {
+    std::vector<std::string> names;
+    BulkTab tab;
+    std::vector<std::string> rows, absent;
+    std::string hint;  // empty: none of the three
+  };
+  const Case cases[] = {
+      {{"t1", "box"},
+       BulkTab::General,
+       {"Tooltip:", "Read Only", "Required", "Locked"},
+       {"Options"},
+       "To change locked fields, also set Locked to No."},
+      {{"t1", "box"},
+       BulkTab::Appearance,
+       {"Border Color:", "Fill Color:", "Line Thickness:", "Line Style:"},
+       {"Font Size:", "Font:", "Text Color:", "Options"},
+       ""},
+      {{"t1", "t2"},
+       BulkTab::Appearance,
+       {"Font Size:", "Font:", "Text Color:", "Border Color:"},
+       {},
+       "Font size 0 uses automatic sizing."},
+      {{"t1", "t2"},
+       BulkTab::Options,
+       {"Alignment:", "Multi-line", "Character limit:", "Scroll long text"},
+       {"Button Style:"},
+       "Character limit 0 means no limit. A comb of characters needs a limit."},
+  };
+  const std::string hints[] = {"To change locked fields, also set Locked to No.", "Font size 0 uses automatic sizing.",
+                               "Character limit 0 means no limit. A comb of characters needs a limit."};
+  for (const Case& c : cases) {
+    app_.open_bulk_field_properties(c.names);
+    ASSERT_TRUE(app_.bulk_field_state());
+    on_tab(c.tab);
+    const std::string what = c.names[1] + " tab " + std::to_string(static_cast<int>(c.tab));
+    for (const std::string& row : c.rows) EXPECT_TRUE(has("CheckBox", row)) << what << ": " << row;
+    for (const std::string& row : c.absent) {
+      EXPECT_FALSE(has("CheckBox", row) || has("Tab", row)) << what << ": " << row;
+    }
+    for (const std::string& hint : hints) EXPECT_EQ(shows_label(app_, hint), hint == c.hint) << what << ": " << hint;
+    EXPECT_TRUE(has("Tab", "General") && has("Tab", "Appearance")) << what;
+    click("Cancel");
+    ASSERT_FALSE(app_.bulk_field_state());
+  }
+}
+
 TEST_F(BulkFields, OkChangesEveryFieldInOneUndoStepAndRefusesAChangedDocument) {
   add("a", k::Text{}, 100);
   add("b", k::Text{}, 140);

@@ -11,6 +11,7 @@
 #include "app_window_fixture.hpp"
 #include "desktop/canvas/comment_composer.hpp"
 #include "desktop/comment_styles.hpp"
+#include "desktop/fill_sign/fill_sign_tool.hpp"
 #include "testkit/corpus.hpp"
 #include "widget_lookup.hpp"
 
@@ -129,6 +130,40 @@ TEST_F(CommentTools, TheGroupButtonOpensItsMenuOnceItsToolIsCurrent) {
   drag(first, last);
   EXPECT_EQ(document().view().annotations.size(), count);
   EXPECT_TRUE(view().text_selection);
+}
+
+// One button of the strip is selected at a time; a group's button runs
+// the tool that group last had, whatever tool is current; Fill & Sign
+// starts with "Add text" and lists the marks, never the signature tools.
+TEST_F(CommentTools, TheStripSelectsOneToolAndEachGroupKeepsItsOwn) {
+  const std::vector<std::string> strip = {"Select (V)", "Hand (H)", "Add a sticky note",
+                                          "Highlight",  "Draw",     "Fill & Sign"};
+  const auto only_selected = [&](const std::string& label) {
+    for (const std::string& b : strip) EXPECT_EQ(selected(b), b == label) << "with " << label << ": " << b;
+  };
+  only_selected("Select (V)");
+  click("Hand (H)");
+  EXPECT_EQ(app_.quick_tool().tag, QuickToolTag::Hand);
+  only_selected("Hand (H)");
+  click("Highlight");
+  EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Highlight)}));
+  only_selected("Highlight");
+  click("Draw");
+  EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Ink)}));
+  only_selected("Draw");
+
+  click("Fill & Sign");
+  EXPECT_EQ(app_.quick_tool().tag, QuickToolTag::FillSign);
+  EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(fill_sign::FillSignTool::Text));
+  only_selected("Fill & Sign");
+  click("Fill & Sign");  // current: opens the menu instead
+  EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(fill_sign::FillSignTool::Text));
+  for (const char* mark : {"Add text", "Cross", "Checkmark", "Dot", "Line", "Date"}) {
+    EXPECT_TRUE(button(app_, mark)) << mark;
+  }
+  for (const char* tool : {"Sign", "Initials"}) EXPECT_FALSE(button(app_, tool)) << tool;
+  click("Checkmark");
+  EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(fill_sign::FillSignTool::Checkmark));
 }
 
 TEST_F(CommentTools, ToolsThatNeedADialogFirstHaveNoCommandYet) {

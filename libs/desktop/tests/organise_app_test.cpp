@@ -3,7 +3,13 @@
 // pages wait to be pasted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "app_window_fixture.hpp"
 #include "desktop/app.hpp"
+#include "desktop/control/methods.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -129,6 +135,32 @@ TEST(OrganiseApp, OrganizeAndGridZoomOverrides) {
   EXPECT_TRUE(app.documents()[0].organise.shown);
   ASSERT_TRUE(app.apply_setting_override("organize", "off").ok());
   EXPECT_FALSE(app.documents()[0].organise.shown);
+}
+
+// The state report counts the grid's pictures as the view's thumbnails,
+// under the eight keys of its image counters.
+class OrganiseMemory : public test::AppWindowFixture {};
+
+TEST_F(OrganiseMemory, TheGridsPicturesAreTheReportsThumbnails) {
+  ASSERT_TRUE(
+      app_.open_pdf_bytes("three.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
+  ASSERT_TRUE(app_.run_command("page.organize").ok());
+  const canvas::GridThumbnails& grid = app_.documents()[0].organise.thumbnails;
+  for (int frame = 0; frame < 400 && (grid.size() < 3 || grid.pending() > 0); ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    settle();
+  }
+  ASSERT_EQ(grid.size(), 3u);
+  const control::Json memory = control::state_json(app_)["active"]["raster_memory"];
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : memory.items()) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"page_bytes", "page_count", "pending_requests", "thumbnail_bytes",
+                                            "thumbnail_count", "thumbnail_demand", "tile_bytes", "tile_count"}));
+  EXPECT_EQ(memory["thumbnail_count"], 3);
+  EXPECT_EQ(memory["thumbnail_bytes"], grid.bytes());
+  EXPECT_GT(grid.bytes(), 0u);
+  EXPECT_EQ(memory["thumbnail_demand"], 0);
 }
 
 }  // namespace

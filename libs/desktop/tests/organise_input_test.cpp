@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "app_window_fixture.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -191,6 +193,41 @@ TEST_F(OrganiseInput, ANewThumbnailSizeKeepsThePageUnderThePointerWhereItWas) {
   choose("Reset page size");
   EXPECT_FLOAT_EQ(view().organise.grid_zoom, 1.0f);
   kept("Reset page size");
+}
+
+// "Save pages" waits for a change to the file and then saves it in place.
+class OrganiseSave : public test::AppWindowFixture {};
+
+TEST_F(OrganiseSave, SavePagesWaitsForAChangeAndThenWritesTheFile) {
+  testkit::ScratchDir folder;
+  const std::filesystem::path file = folder / "three.pdf";
+  ASSERT_TRUE(testkit::write_file(file, *testkit::pdf(testkit::document("", 3))));
+  app_.open_file(file.string());
+  settle();
+  ASSERT_TRUE(app_.run_command("page.organize").ok());
+  settle();
+  const auto save_button = [&]() -> const a11y::Node* {
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == "Button" && node.label == "Save pages") return &node;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(save_button());
+  EXPECT_TRUE(save_button()->disabled) << "no changes to save";
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, save_button()->id}});
+  EXPECT_FALSE(app_.documents()[0].organise.page_action);
+
+  ASSERT_TRUE(app_.run_command("page.rotate").ok());
+  settle();
+  ASSERT_TRUE(save_button());
+  ASSERT_FALSE(save_button()->disabled);
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, save_button()->id}});
+  EXPECT_FALSE(app_.engine().document(app_.documents()[0].id)->changed());
+  // The current page turned, as the saved file has it.
+  const testkit::ProcessResult info = testkit::run_tool({"pdfinfo", "-f", "1", "-l", "3", file.string()});
+  ASSERT_TRUE(info.ok()) << info.describe();
+  EXPECT_NE(info.out.find("Page    1 rot:   90"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Page    2 rot:   0"), std::string::npos) << info.out;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "desktop/canvas/raster_memory.hpp"
+
 namespace vl::desktop::canvas {
 namespace {
 
@@ -185,6 +187,22 @@ TEST(PageImages, RasterMemoryCountsAndSizes) {
   EXPECT_EQ(memory.tile_count, 1u);
   EXPECT_EQ(memory.tile_bytes, 1024u * 1024 * 4);
   EXPECT_EQ((Texture{1, UINT32_MAX, UINT32_MAX}.bytes()), UINT64_MAX);
+  // The organise grid's pictures are the view's thumbnails; the request
+  // still out is their demand.
+  GridThumbnails grid;
+  EXPECT_EQ(raster_memory(images, grid).thumbnail_count, 0u);
+  const std::vector<GridWish> wishes = {{0, 0.5f}, {1, 0.5f}, {2, 0.5f}};
+  (void)grid.wanted(wishes, 1);
+  grid.store(0, {3, 100, 130});
+  grid.store(1, {4, 90, 120});
+  const RasterMemory with_grid = raster_memory(images, grid);
+  EXPECT_EQ(with_grid.thumbnail_count, 2u);
+  EXPECT_EQ(with_grid.thumbnail_bytes, (100u * 130 + 90 * 120) * 4);
+  EXPECT_EQ(with_grid.thumbnail_demand, 1u);
+  EXPECT_EQ(with_grid.page_bytes, memory.page_bytes);
+  EXPECT_EQ(with_grid.tile_count, memory.tile_count);
+  grid.store(2, {5, UINT32_MAX, UINT32_MAX});
+  EXPECT_EQ(raster_memory(images, grid).thumbnail_bytes, UINT64_MAX);
   EXPECT_EQ(images.clear(), (std::vector<std::uint64_t>{1, 2}));
 }
 

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "desktop/app.hpp"
+#include "desktop/print_ui/print_jobs.hpp"
 #include "desktop/print_ui/sheet_preview.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/corpus.hpp"
@@ -126,6 +128,40 @@ TEST_F(PrintFlow, SaveAsPdfAsksWhereToWriteThePrintReadyFile) {
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
+// The driver's preferences cannot be opened here: the reason stands under
+// the printer rows, and nothing else changes.
+TEST_F(PrintFlow, PrinterPreferencesSayWhyTheyDoNotOpen) {
+  VL_SKIP_WITHOUT_CORPUS();
+  open("Office\\n", "Office");
+  open_dialog();
+  ASSERT_EQ(app_.print_settings().printer, "Office");
+  click("Properties\u2026");
+  ASSERT_TRUE(app_.print_settings().preferences_error);
+  EXPECT_TRUE(
+      shows_label(app_, "Couldn't open the printer's preferences: " + *app_.print_settings().preferences_error));
+  EXPECT_EQ(app_.print_settings().printer, "Office");
+  EXPECT_TRUE(app_.dialog() == Dialog{DialogKind::Print});
+}
+
+// A print file that cannot be written there: the notice says so and what
+// stood at that path stays as it was.
+TEST_F(PrintFlow, APrintFileThatCannotBeWrittenLeavesThePathAsItWas) {
+  VL_SKIP_WITHOUT_CORPUS();
+  open("", "");
+  open_dialog();
+  click("Save as PDF");
+  ASSERT_TRUE(app_.save_request());
+  const fs::path taken = dir_ / "taken.pdf";  // a folder of that name
+  fs::create_directory(taken);
+  ASSERT_TRUE(testkit::write_file(taken / "kept.txt", base::as_bytes("kept")));
+  app_.answer_save_request(taken);
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text.rfind("Could not save: ", 0), 0u) << app_.notice()->text;
+  EXPECT_GT(app_.notice()->text.size(), std::string("Could not save: ").size()) << "with the reason";
+  EXPECT_TRUE(fs::is_directory(taken));
+  EXPECT_EQ(read_text(taken / "kept.txt"), "kept");
+}
+
 TEST_F(PrintFlow, PrintSpoolsToTheChosenPrinterWithItsNameAsOneArgument) {
   VL_SKIP_WITHOUT_CORPUS();
   open("Label\\nOffice\\n-d rogue\\n", "Office");
@@ -149,6 +185,105 @@ TEST_F(PrintFlow, PrintSpoolsToTheChosenPrinterWithItsNameAsOneArgument) {
   EXPECT_EQ(wait_for_notice("Sent to"), "Sent to -d rogue: spooled 2 sheet(s)");
   EXPECT_EQ(read_text(fake_.folder() / "lp.argv").rfind("-d\n-d rogue\n-n\n2\n", 0), 0u)
       << "copies stay between openings";
+}
+
+// A lister and a spooler whose threads end without a result: the dialog
+// stops looking for printers and keeps the list it had; the job is
+// reported as stopped.
+TEST_F(PrintFlow, ThreadsThatEndWithoutAResultAreReportedNotWaitedFor) {
+  VL_SKIP_WITHOUT_CORPUS();
+  open("Office\\n", "Office");
+  open_dialog();
+  ASSERT_EQ(app_.print_settings().printers.size(), 1u);
+  app_.set_print_jobs(std::make_unique<print_ui::PrintJobs>(
+      []() -> std::vector<print::Printer> { throw std::runtime_error("no spooler"); },
+      [](base::ByteVec, print::PrintJob) -> base::Result<std::string, std::string> {
+        throw std::runtime_error("lost");
+      }));
+  open_dialog();
+  EXPECT_EQ(app_.print_settings().printers.size(), 1u) << "the list shown stays";
+  EXPECT_EQ(app_.print_settings().printer, "Office");
+  click("Print");
+  EXPECT_EQ(wait_for_notice("the print"), print_ui::kJobStopped);
+}
+
+// Every choice of the record shows the label its number stands for: the
+// combos read their value, the radio buttons are the chosen one.
+TEST_F(PrintFlow, EachChoiceNumberShowsItsLabel) {
+  VL_SKIP_WITHOUT_CORPUS();
+  open("", "");
+  open_dialog();
+  using print_ui::PrintSettings;
+  struct Case {
+    const char* role;
+    void (*set)(PrintSettings&, std::uint8_t);
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {"ComboBox",
+       [](PrintSettings& s, std::uint8_t v) { s.duplex = static_cast<print::Duplex>(v); },
+       {"Off", "Flip on long edge", "Flip on short edge"}},
+      {"ComboBox",
+       [](PrintSettings& s, std::uint8_t v) { s.paper = v; },
+       {"US Letter", "US Legal", "Tabloid", "A3", "A4", "A5"}},
+      {"RadioButton",
+       [](PrintSettings& s, std::uint8_t v) { s.page_choice = static_cast<print_ui::PageChoice>(v); },
+       {"All", "Current page", "Pages"}},
+      {"ComboBox",
+       [](PrintSettings& s, std::uint8_t v) { s.subset = static_cast<print::Subset>(v); },
+       {"All pages in range", "Odd pages only", "Even pages only"}},
+      {"RadioButton",
+       [](PrintSettings& s, std::uint8_t v) { s.size_choice = static_cast<print_ui::SizeChoice>(v); },
+       {"Fit", "Actual size", "Shrink oversized pages", "Custom scale:"}},
+      {"ComboBox",
+       [](PrintSettings& s, std::uint8_t v) {
+         s.layout_mode = print_ui::LayoutMode::Multiple, s.page_order = static_cast<print::PageOrder>(v);
+       },
+       {"Horizontal", "Horizontal reversed", "Vertical", "Vertical reversed", "Cut and stack"}},
+      {"ComboBox",
+       [](PrintSettings& s, std::uint8_t v) {
+         s.layout_mode = print_ui::LayoutMode::Booklet, s.booklet_subset = static_cast<print::BookletSides>(v);
+       },
+       {"Both sides", "Front side only", "Back side only"}},
+      {"ComboBox",
+       [](PrintSettings& s, std::uint8_t v) {
+         s.layout_mode = print_ui::LayoutMode::Booklet, s.binding = static_cast<print::Binding>(v);
+       },
+       {"Left", "Right"}},
+      {"RadioButton",
+       [](PrintSettings& s, std::uint8_t v) { s.orientation = static_cast<print::Orientation>(v); },
+       {"Auto portrait/landscape", "Portrait", "Landscape"}},
+      {"ComboBox",
+       [](PrintSettings& s, std::uint8_t v) { s.content = static_cast<print::Content>(v); },
+       {"Document", "Document and markups", "Document and stamps", "Form fields only"}},
+  };
+  const auto shown = [&](const std::string& role, const std::string& label) {
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role != role) continue;
+      if (role == "ComboBox" && node.value == label) return true;
+      if (role == "RadioButton" && node.label == label && node.value == "true") return true;
+    }
+    return false;
+  };
+  for (const Case& c : cases) {
+    for (std::size_t value = 0; value < c.labels.size(); ++value) {
+      c.set(app_.print_settings(), static_cast<std::uint8_t>(value));
+      pump();
+      EXPECT_TRUE(shown(c.role, c.labels[value])) << value << " " << c.labels[value];
+    }
+  }
+  // The tabs are the layout modes in their order.
+  const std::vector<std::string> tabs = {"Size", "Poster", "Multiple", "Booklet"};
+  for (std::size_t mode = 0; mode < tabs.size(); ++mode) {
+    app_.print_settings().layout_mode = static_cast<print_ui::LayoutMode>(mode);
+    pump();
+    const a11y::Node* tab = nullptr;
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == "Tab" && node.label == tabs[mode]) tab = &node;
+    }
+    ASSERT_TRUE(tab) << tabs[mode];
+    EXPECT_TRUE(tab->selected.value_or(false)) << tabs[mode];
+  }
 }
 
 // The node of that role and label the last frame drew.

@@ -91,6 +91,33 @@ TEST(PrintSettings, LayoutsPaperAndTheirDefaults) {
   EXPECT_EQ(settings.to_job(1, {}).value().paper, (print::Paper{419.53, 595.28}));
 }
 
+// The record a run starts with.
+TEST(PrintSettings, EveryMemberStartsAtItsDefault) {
+  const PrintSettings s;
+  EXPECT_TRUE(s.printers.empty() && !s.printers_loading && !s.printer && !s.printer_chosen && !s.preferences_error);
+  EXPECT_EQ(s.copies, 1u);
+  EXPECT_TRUE(s.collate && !s.grayscale && !s.reverse && s.cut_marks && !s.page_border && s.auto_rotate);
+  EXPECT_EQ(s.duplex, print::Duplex::Off);
+  EXPECT_EQ(s.paper, 0u);
+  EXPECT_EQ(s.page_choice, PageChoice::All);
+  EXPECT_TRUE(s.range_text.empty() && s.selected_pages.empty());
+  EXPECT_EQ(s.current_page, 0u);
+  EXPECT_EQ(s.subset, print::Subset::All);
+  EXPECT_EQ(s.layout_mode, LayoutMode::Size);
+  EXPECT_EQ(s.size_choice, SizeChoice::Fit);
+  EXPECT_EQ(s.custom_scale, 100);
+  EXPECT_EQ(s.tile_scale, 200);
+  EXPECT_EQ(s.overlap, 18);
+  EXPECT_EQ(s.pages_per_sheet, 2u);
+  EXPECT_EQ(s.page_order, print::PageOrder::Horizontal);
+  EXPECT_EQ(s.booklet_subset, print::BookletSides::Both);
+  EXPECT_EQ(s.binding, print::Binding::Left);
+  EXPECT_EQ(s.orientation, print::Orientation::Auto);
+  EXPECT_EQ(s.content, print::Content::DocumentAndMarkups);
+  EXPECT_EQ(s.sheet_index, 0u);
+  EXPECT_TRUE(!s.driver_options_printer && s.driver_values.empty() && !s.show_driver_options);
+}
+
 TEST(PrintSettings, DefaultPrinterAndReopening) {
   using P = print::Printer;
   EXPECT_EQ(default_printer(std::vector<P>{}), std::nullopt);

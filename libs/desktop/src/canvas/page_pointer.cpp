@@ -24,6 +24,8 @@ constexpr ImU32 kSelectionLine = IM_COL32(58, 123, 240, 255);
 // The tooltip sits this far right of and below the pointer.
 constexpr float kTipDx = 14;
 constexpr float kTipDy = 16;
+// Longer tips wrap at this width.
+constexpr float kTipWidth = 320;
 
 void paint_selection(ImDrawList& list, const DocView& view, const PageDraw& draw, const render::text::PageText& text) {
   if (!view.text_selection || view.text_selection->page != draw.page) return;
@@ -91,7 +93,9 @@ void paint_tip(const HoverTip& tip, Widgets& widgets) {
   ImGui::Begin("canvas-hover", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs);
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ui_scale::px(kTipWidth));
   widgets.label(tip.text);
+  ImGui::PopTextWrapPos();
   ImGui::End();
 }
 

@@ -5,6 +5,7 @@
 
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
+#include "desktop/canvas/raster_memory.hpp"
 #include "desktop/control/methods.hpp"
 #include "desktop/i18n.hpp"
 
@@ -94,7 +95,7 @@ Json active_view_json(const DocView& view) {
   active["grid_requests"] = view.organise.thumbnails.pending();
   active["preview_requests"] = view.preview.pending();
   active["auto_scrolling"] = false;
-  const canvas::RasterMemory memory = view.images.raster_memory();
+  const canvas::RasterMemory memory = canvas::raster_memory(view.images, view.organise.thumbnails);
   active["raster_memory"] = Json{{"thumbnail_count", memory.thumbnail_count},
                                  {"thumbnail_bytes", memory.thumbnail_bytes},
                                  {"page_count", memory.page_count},

@@ -57,6 +57,15 @@ const Texture* GridThumbnails::find(std::uint64_t page) const {
   return found == images_.end() ? nullptr : &found->second;
 }
 
+std::uint64_t GridThumbnails::bytes() const {
+  std::uint64_t total = 0;
+  for (const auto& [page, texture] : images_) {
+    const std::uint64_t more = texture.bytes();
+    total = total > UINT64_MAX - more ? UINT64_MAX : total + more;
+  }
+  return total;
+}
+
 std::vector<std::uint64_t> GridThumbnails::take_retired() { return std::exchange(retired_, {}); }
 
 void GridThumbnails::clear() {

@@ -74,7 +74,8 @@ void pages_toolbar(DocView& view, const engine::Document& document, Widgets& wid
   }
 }
 
-void organize_bar(DocView& view, const engine::Document& document, Widgets& widgets, float right) {
+void organize_bar(DocView& view, const engine::Document& document, Widgets& widgets, const theme::Palette& palette,
+                  float right) {
   OrganiseState& state = view.organise;
   ImGui::SameLine(0, 0);
   ImGui::SetCursorPosX(
@@ -95,10 +96,15 @@ void organize_bar(DocView& view, const engine::Document& document, Widgets& widg
   ImGui::SameLine(0, ui_scale::px(kGap));
   const bool changes = document.changed() && document.path().has_value();
   const std::string_view save_tip = changes ? i18n::tr("Save these pages as one PDF") : i18n::tr("No changes to save");
-  if (widgets.icon_button(i18n::tr("Save pages"), save_tip, changes)) {
+  // The pill is taller than the buttons beside it: centred on their row.
+  const float row_y = ImGui::GetCursorPosY();
+  ImGui::SetCursorPosY(row_y + (ImGui::GetFrameHeight() - widgets.pill_size(i18n::tr("Save pages"))[1]) / 2);
+  if (widgets.pill_button(i18n::tr("Save pages"), true, palette, changes)) {
     state.page_action = PageAction{PageActionKind::SavePages};
   }
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", std::string(save_tip).c_str());
   ImGui::SameLine();
+  ImGui::SetCursorPosY(row_y);
   if (widgets.icon_button(i18n::tr("Close"), i18n::tr("Back to the document"))) state.shown = false;
 }
 
@@ -110,7 +116,7 @@ void organize_status_bar(DocView& view, const engine::Document& document, Widget
       organise_status_text(view.organise.selected_pages.size(), view.canvas.current_page, document.view().pages.size()),
       {ui_scale::px(kStatusBox[0]), ui_scale::px(kStatusBox[1])}, ui_scale::px(kStatusText), palette.text_muted);
   pages_toolbar(view, document, widgets, editable);
-  organize_bar(view, document, widgets, right);
+  organize_bar(view, document, widgets, palette, right);
 }
 
 }  // namespace vl::desktop::canvas

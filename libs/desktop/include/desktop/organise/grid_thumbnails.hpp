@@ -52,6 +52,8 @@ class GridThumbnails {
   void store(std::uint64_t page, Texture texture);
   const Texture* find(std::uint64_t page) const;
   std::size_t size() const { return images_.size(); }
+  // Pixel memory of the images kept, saturating.
+  std::uint64_t bytes() const;
   // Requests not answered yet.
   std::size_t pending() const { return asked_.size(); }
   // Textures dropped since the last call, for the window to destroy.

@@ -1,6 +1,8 @@
 // The threads of printing: one printer listing at a time and one thread
 // per spool job, each handing its result back through a locked slot that
-// the UI thread polls once a frame without waiting.
+// the UI thread polls once a frame without waiting. A thread that ends
+// without a result (its lister or spooler threw) is reported as ended all
+// the same, so nothing waits for it forever.
 #pragma once
 
 #include <functional>
@@ -27,6 +29,9 @@ using Spooler = std::function<base::Result<std::string, std::string>(base::ByteV
 PrinterSource system_printers();
 Spooler system_spooler();
 
+// What a job that ended without a result reports.
+inline constexpr const char* kJobStopped = "the print job stopped unexpectedly";
+
 struct FinishedJob {
   std::string printer;
   base::Result<std::string, std::string> result;
@@ -43,9 +48,13 @@ class PrintJobs {
   // Starts a listing unless one runs; the waker is woken when it is done.
   void list_printers(std::shared_ptr<shell::Waker> wake);
   bool listing() const { return listing_ != nullptr; }
-  // The listing's printers once it has ended; none while it runs or when
-  // none was started.
-  std::optional<std::vector<print::Printer>> take_listing();
+  // A listing that has ended, with its printers, or without any when the
+  // listing failed (the list shown then stays).
+  struct ListingEnd {
+    std::optional<std::vector<print::Printer>> printers;
+  };
+  // None while the listing runs or when none was started.
+  std::optional<ListingEnd> take_listing();
 
   void start(std::string printer, base::ByteVec pdf, print::PrintJob job, std::shared_ptr<shell::Waker> wake);
   std::size_t running() const { return jobs_.size(); }
@@ -57,6 +66,7 @@ class PrintJobs {
   struct Slot {
     std::mutex mutex;
     std::optional<T> value;  // set once, when the thread is done
+    bool ended = false;      // the thread is done, with or without a value
   };
   struct Job {
     std::string printer;

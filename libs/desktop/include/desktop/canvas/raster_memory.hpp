@@ -1,0 +1,14 @@
+// The image counters of the state report for one document view: the
+// canvas's page images and tiles, and the organise grid's pictures, which
+// are the view's thumbnails.
+#pragma once
+
+#include "desktop/canvas/page_images.hpp"
+#include "desktop/organise/grid_thumbnails.hpp"
+
+namespace vl::desktop::canvas {
+
+// The thumbnail demand is the grid's requests not answered yet.
+RasterMemory raster_memory(const PageImages& images, const GridThumbnails& thumbnails);
+
+}  // namespace vl::desktop::canvas

@@ -1,0 +1,13 @@
+#include "desktop/canvas/raster_memory.hpp"
+
+namespace vl::desktop::canvas {
+
+RasterMemory raster_memory(const PageImages& images, const GridThumbnails& thumbnails) {
+  RasterMemory memory = images.raster_memory();
+  memory.thumbnail_count = thumbnails.size();
+  memory.thumbnail_bytes = thumbnails.bytes();
+  memory.thumbnail_demand = thumbnails.pending();
+  return memory;
+}
+
+}  // namespace vl::desktop::canvas

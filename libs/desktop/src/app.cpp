@@ -66,7 +66,7 @@ bool App::command_enabled(std::string_view id) const {
   // Only the commands that have an action in this program can run.
   const engine::Document* shown = document ? engine_.document(*document) : nullptr;
   const bool has_action =
-      id == "file.close" || id == "file.save" || id == "file.save_as" || id == "file.close_all" ||
+      id == "file.open" || id == "file.close" || id == "file.save" || id == "file.save_as" || id == "file.close_all" ||
       id == "file.open_recent" || id == "file.clear_recent" || id == "ui.dock.reset" || id == "print.dialog" ||
       id == "edit.column_select" || id == "edit.find" || is_zoom_snap_command(id) || id == "page.split" ||
       id == "page.extract" || id == "page.replace" || id == "page.rotate_dialog" || id == "page.combine" ||
@@ -84,6 +84,7 @@ base::Status<std::string> App::run_command(std::string_view id) {
     return base::err("unknown command \"" + std::string(id) + "\" (see ui.commands)");
   }
   if (!command_enabled(id)) return base::err(std::string(id) + " is disabled right now");
+  if (id == "file.open") pick_files_to_open();
   if (id == "file.close" && active_) close_document(*active_);
   if (id == "file.close_all") close_all();
   if (id == "page.split") dialog_ = Dialog{DialogKind::Split};

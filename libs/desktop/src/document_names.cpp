@@ -12,4 +12,10 @@ std::string_view base_name(std::string_view document_name) {
   return document_name;
 }
 
+std::string converted_name(std::string_view input_name) {
+  const std::size_t dot = input_name.rfind('.');
+  if (dot == std::string_view::npos) return std::string(input_name) + ".pdf";
+  return std::string(input_name.substr(0, dot)) + ".pdf";
+}
+
 }  // namespace vl::desktop

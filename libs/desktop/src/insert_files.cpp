@@ -3,12 +3,12 @@
 // and inserted as pages. A dialog answer or a drop that arrives after its
 // document was closed, replaced or changed is dropped with a notice.
 #include <algorithm>
-#include <array>
 
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/result_files.hpp"
 #include "engine/new_documents.hpp"
+#include "file_filters.hpp"
 #include "file_picker.hpp"
 #include "path_choice.hpp"
 
@@ -18,37 +18,9 @@ namespace {
 // How long dropped files wait for the grid to tell where they go.
 constexpr double kDropWaitSeconds = 1.0;
 
-constexpr std::array<std::string_view, 13> kInsertable = {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif",
-                                                          "bmp", "jp2", "j2k", "jpx",  "txt", "text"};
-// The pictures a signature can be made of.
-constexpr std::array<std::string_view, 3> kSignaturePictures = {"png", "jpg", "jpeg"};
-
-platform::file_dialog::Filter filter_of(std::string_view name, std::span<const std::string_view> extensions) {
-  platform::file_dialog::Filter filter{std::string(name), {}};
-  for (const std::string_view extension : extensions) filter.patterns.push_back("*." + std::string(extension));
-  return filter;
-}
-
-// The file types a purpose's dialog offers, in order.
-std::vector<platform::file_dialog::Filter> filters_for(FilePurpose purpose) {
-  constexpr std::array<std::string_view, 1> pdf = {"pdf"};
-  constexpr std::array<std::string_view, 1> text = {"txt"};
-  switch (purpose) {
-    case FilePurpose::Insert:
-    case FilePurpose::CreatePdf:
-      return {filter_of(i18n::tr("PDF, images and text"), kInsertable), filter_of("PDF", pdf)};
-    case FilePurpose::WordList: return {filter_of(i18n::tr("Text"), text)};
-    case FilePurpose::SignatureImage: return {filter_of(i18n::tr("Image"), kSignaturePictures)};
-    case FilePurpose::AddToCombine:
-    case FilePurpose::ReplacePages:
-    case FilePurpose::RecognizeText:
-    case FilePurpose::Open: break;
-  }
-  return {filter_of("PDF", pdf)};
-}
-
 std::string_view title_of(FilePurpose purpose) {
   if (purpose == FilePurpose::SignatureImage) return "Choose an image";
+  if (purpose == FilePurpose::Open) return "Open";
   return purpose == FilePurpose::Insert ? "Insert pages from a file" : "Choose files";
 }
 
@@ -115,7 +87,15 @@ void App::answer_file_request(const std::vector<std::filesystem::path>& paths) {
   use_chosen_paths(request.purpose, paths);
 }
 
+void App::pick_files_to_open() { pick_files_for(FilePurpose::Open, true); }
+
 void App::use_chosen_paths(FilePurpose purpose, const std::vector<std::filesystem::path>& paths) {
+  // Each file opens as a tab of its own; one that fails keeps none of the
+  // others from opening.
+  if (purpose == FilePurpose::Open) {
+    for (const std::filesystem::path& path : paths) open_file(path.string());
+    return;
+  }
   std::string failure;
   std::optional<std::vector<PreparedFile>> files = read_all(paths, "file.pdf", failure);
   if (!files) return set_notice(std::move(failure));
@@ -159,7 +139,7 @@ void App::draw_file_request() {
   const std::string title(i18n::tr(title_of(file_request_->purpose)));
   const auto kind =
       file_request_->several ? platform::file_dialog::Kind::OpenSeveral : platform::file_dialog::Kind::OpenOne;
-  const std::vector<platform::file_dialog::Filter> filters = filters_for(file_request_->purpose);
+  const std::vector<platform::file_dialog::Filter> filters = file_filters(file_request_->purpose);
   const picker::Turn turn = picker_->turn(&file_request_, {kind, title, filters, {}}, [wake = wake_] { wake->wake(); });
   if (turn.answer) return answer_file_request(*turn.answer);
   if (!turn.typed) return;

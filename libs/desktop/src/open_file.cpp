@@ -8,6 +8,7 @@
 
 #include "create/text.hpp"
 #include "desktop/app.hpp"
+#include "desktop/document_names.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/initial_view.hpp"
 #include "desktop/limits.hpp"
@@ -89,7 +90,7 @@ base::Status<std::string> App::open_contents(std::string name, std::optional<std
   // file is no PDF to save over.
   auto converted = engine::convert_to_pdf(engine_, name, std::move(bytes));
   if (!converted.ok()) return base::err(converted.error().message());
-  auto opened = engine_.open_bytes(name, converted.value().bytes);
+  auto opened = engine_.open_bytes(converted_name(name), converted.value().bytes);
   if (!opened.ok()) return base::err(opened.error().message());
   add_tab(opened.value(), std::nullopt);
   return base::ok_status<std::string>();

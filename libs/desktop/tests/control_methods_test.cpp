@@ -208,7 +208,7 @@ TEST_F(ControlFixture, InputMethodsAnswerAfterTheirBatchesAndOneMoreFrame) {
     std::uint64_t frames;  // after the one that ran the request
   };
   const Row rows[] = {
-      {"ui.click", {{"x", 10}, {"y", 20.5}}, {{"clicked", {10, 20.5}}}, 4},
+      {"ui.click", {{"x", 700}, {"y", 500.5}}, {{"clicked", {700, 500.5}}}, 4},
       {"ui.move", {{"x", 3}, {"y", 4}}, {{"moved", {3, 4}}}, 2},
       {"ui.type", {{"text", "abc"}}, {{"typed", true}}, 2},
       {"ui.key", {{"key", "A"}, {"modifiers", "shift"}}, {{"key", "A"}}, 3},
@@ -271,14 +271,20 @@ TEST_F(ControlFixture, CommandsListTheRegistryWithWhatCanRun) {
   const Json commands = ok("ui.commands")["commands"];
   ASSERT_FALSE(commands.empty());
   bool found_open = false;
+  bool found_undo = false;
   for (const Json& entry : commands) {
     if (entry["id"] == "file.open") {
       found_open = true;
-      EXPECT_EQ(entry["enabled"], false);
+      EXPECT_EQ(entry["enabled"], true);
       EXPECT_EQ(entry["shortcut"], "Ctrl+O");
+    }
+    if (entry["id"] == "edit.undo") {
+      found_undo = true;
+      EXPECT_EQ(entry["enabled"], false) << "no document to undo in";
     }
   }
   EXPECT_TRUE(found_open);
+  EXPECT_TRUE(found_undo);
 }
 
 }  // namespace

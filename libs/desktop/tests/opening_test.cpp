@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "desktop/app.hpp"
+#include "desktop/document_names.hpp"
 #include "desktop/initial_view.hpp"
 #include "imaging/encode_image.hpp"
 #include "shell/test_shell.hpp"
@@ -327,6 +328,14 @@ TEST(Opening, PicturesAndTextOpenAsOnePagePdfs) {
     EXPECT_NE(extracted.out.find("Hello from a text file"), std::string::npos) << extracted.out;
     EXPECT_NE(extracted.out.find("second line"), std::string::npos) << extracted.out;
   }
+}
+
+TEST(Opening, ConvertedFilesAreNamedAsPdfs) {
+  const struct {
+    const char* input;
+    const char* name;
+  } cases[] = {{"photo.jpg", "photo.pdf"}, {"scan.v2.TIFF", "scan.v2.pdf"}, {"README", "README.pdf"}, {".txt", ".pdf"}};
+  for (const auto& c : cases) EXPECT_EQ(converted_name(c.input), c.name) << c.input;
 }
 
 }  // namespace

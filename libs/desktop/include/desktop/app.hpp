@@ -418,6 +418,8 @@ class App : public shell::Application {
   // ReplacePages stamp the active document, so an answer for a document
   // closed or changed meanwhile is dropped with a notice.
   void pick_files_for(FilePurpose purpose, bool several);
+  // PDFs, pictures and text files to open, each as a new tab.
+  void pick_files_to_open();
   // "Open a document first" without one; else the chosen files go in at
   // position (none: after the acted-on pages).
   void pick_files_to_insert(std::optional<std::uint64_t> position);

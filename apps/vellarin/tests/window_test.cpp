@@ -299,19 +299,61 @@ TEST(Program, VersionAndHelpNeedNoWindow) {
   }
 }
 
-TEST(Window, EncryptedFileWaitsForItsPassword) {
+// Types into the password prompt's field and presses its OK.
+void answer_password(Started& started, const std::string& password) {
+  Json field;
+  const Json inputs = started.call("ui.inspect", {{"role", "TextInput"}});
+  for (const Json& widget : inputs["result"]["widgets"]) {
+    if (widget.value("label", "") == "Password") field = widget["id"];
+  }
+  ASSERT_FALSE(field.is_null()) << inputs.dump();
+  ASSERT_TRUE(started.call("ui.focus", {{"id", field}}).contains("result"));
+  ASSERT_TRUE(started.call("ui.type", {{"text", password}}).contains("result"));
+  const Json pressed = started.call("ui.click", {{"label", "OK"}});
+  ASSERT_TRUE(pressed.contains("result")) << pressed.dump();
+}
+
+bool shows_label(Started& started, const std::string& text) {
+  const Json labels = started.call("ui.inspect", {{"role", "Label"}, {"query", text}})["result"]["widgets"];
+  return std::any_of(labels.begin(), labels.end(),
+                     [&text](const Json& label) { return label.value("label", "") == text; });
+}
+
+TEST(Window, OpenedFilesShowTheirOutlineOrWaitForTheirPassword) {
   VL_NEED_DISPLAY();
   VL_NEED_CORPUS();
   Started started({});
   ASSERT_TRUE(started.ready());
   const Json zero = started.call("ui.open", {{"path", "/dev/zero"}});
   EXPECT_EQ(zero["error"]["message"], "Couldn't read zero: not a regular file") << zero.dump();
-  const std::string path = corpus_file("qpdf__enc-XI-R6,V5,U=view,O=master.pdf").string();
+  ASSERT_TRUE(started.call("ui.open", {{"path", corpus_file("pdfjs__outlines_se.pdf").string()}}).contains("result"));
+  EXPECT_EQ(started.call("ui.state")["result"]["right_panel"], "Bookmarks");
+
+  const std::filesystem::path locked = corpus_file("qpdf__enc-XI-R6,V5,U=view,O=master.pdf");
+  const std::string path = locked.string();
   const Json opened = started.call("ui.open", {{"path", path}});
   EXPECT_EQ(opened["result"], (Json{{"opened", path}, {"password_prompt", true}})) << opened.dump();
-  const Json state = started.call("ui.state")["result"];
+  Json state = started.call("ui.state")["result"];
   EXPECT_EQ(state["password_prompt"], true);
-  EXPECT_EQ(state["documents"], Json::array());
+  EXPECT_EQ(state["documents"].size(), 1u);
+
+  // A wrong password keeps the prompt, now saying so.
+  answer_password(started, "wrong");
+  for (int attempt = 0; attempt < 100 && !shows_label(started, "Incorrect password. Try again."); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(shows_label(started, "Incorrect password. Try again."));
+  state = started.call("ui.state")["result"];
+  EXPECT_EQ(state["password_prompt"], true);
+  EXPECT_EQ(state["documents"].size(), 1u);
+
+  answer_password(started, "view");
+  state = wait_for_state(*started.client, [](const Json& s) { return s["documents"].size() == 2; });
+  EXPECT_EQ(state["password_prompt"], false);
+  ASSERT_EQ(state["documents"].size(), 2u) << state.dump();
+  const testkit::ProcessResult npages = testkit::run_tool({"qpdf", "--password=view", "--show-npages", path});
+  ASSERT_TRUE(npages.exited_with(0)) << npages.describe();
+  EXPECT_EQ(std::to_string(state["documents"][1]["pages"].get<std::uint64_t>()) + "\n", npages.out);
 }
 
 TEST(Window, ChannelRefusesWhatComesBeforeAuth) {

@@ -1,6 +1,7 @@
 #include "desktop/app.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -341,7 +342,11 @@ void App::draw_password_prompt() {
   ImGui::SameLine();
   if (widgets_.button(i18n::tr("Cancel"))) answer = std::optional<std::string>();
   ImGui::EndPopup();
-  if (answer) answer_password_prompt(*answer);
+  if (!answer) return;
+  // The field lets go of what was typed, so a retry starts empty also when
+  // OK was pressed without the field losing the keyboard.
+  ImGui::ClearActiveID();
+  answer_password_prompt(*answer);
 }
 
 void App::draw_notice(shell::Context& context) {

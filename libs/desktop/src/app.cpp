@@ -186,14 +186,18 @@ void App::frame_logic(shell::Context& context) {
   for (const shell::Event& event : context.input().events) {
     if (std::holds_alternative<shell::CloseRequested>(event)) request_quit();
     // Dropped files go into the organise grid that shows, else each joins
-    // the combine view when it shows, or opens as a tab of its own.
+    // the combine view when it shows (a folder with the PDFs in it and
+    // below it), or opens as a tab of its own.
     if (const auto* dropped = std::get_if<shell::FilesDropped>(&event)) {
       for (const std::string& path : take_dropped_for_insert(dropped->paths, context.now())) {
         if (!std::filesystem::path(path).is_absolute()) continue;
-        if (showing_combine())
-          add_paths_to_combine({path});
-        else
+        std::error_code error;
+        if (!showing_combine())
           open_file(path);
+        else if (std::filesystem::is_directory(path, error))
+          open_folder_pdfs(path, true);
+        else
+          add_paths_to_combine({path});
       }
     }
   }

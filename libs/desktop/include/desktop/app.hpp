@@ -380,6 +380,9 @@ class App : public shell::Application {
   // Reads the files and adds them in order; one that can't be read adds
   // none ("Couldn't read {name}: {e}").
   void add_paths_to_combine(const std::vector<std::string>& paths);
+  // The folder's PDFs, sorted by path, with those of its subfolders when
+  // asked; "No PDFs found in {folder}" shows the view all the same.
+  void open_folder_pdfs(const std::filesystem::path& folder, bool subfolders);
   // Checks each file and appends those that can be used; the others get
   // "Couldn't add {name}: {e}". The view opens either way.
   void add_to_combine(std::vector<std::pair<std::string, engine::FileBytes>> files);

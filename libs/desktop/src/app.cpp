@@ -175,6 +175,7 @@ void App::frame_logic(shell::Context& context) {
   // A changed scale is applied before the next frame begins.
   if (ui_scale::effective(settings_.ui_scale) != applied_ui_scale_) wake_->wake();
   follow_theme();
+  theme::set_page_shadow(settings_.page_shadows_enabled, dark_in_effect());
   for (const FrameHook& hook : hooks_) hook(*this, context);
   run_recovery_timer(context.now());
   poll_printing();

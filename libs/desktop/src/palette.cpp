@@ -36,8 +36,14 @@ constexpr Palette kDark{true,
                         {51, 51, 57, 255},
                         {35, 58, 99, 255}};
 
+Colour g_page_shadow = kLight.shadow;
+
 }  // namespace
 
 const Palette& palette(bool dark) { return dark ? kDark : kLight; }
+
+void set_page_shadow(bool on, bool dark) { g_page_shadow = on ? palette(dark).shadow : Colour{0, 0, 0, 0}; }
+
+Colour page_shadow() { return g_page_shadow; }
 
 }  // namespace vl::desktop::theme

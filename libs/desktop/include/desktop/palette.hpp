@@ -32,6 +32,12 @@ struct Palette {
 
 const Palette& palette(bool dark);
 
+// The shadow under the canvas's pages, set every frame from the
+// page-shadows setting: the look's shadow colour, or fully transparent
+// while shadows are off. UI thread only.
+void set_page_shadow(bool on, bool dark);
+Colour page_shadow();
+
 // The colour as the toolkit's draw lists take it (red in the low byte).
 constexpr std::uint32_t packed(const Colour& c) {
   return static_cast<std::uint32_t>(c[0]) | static_cast<std::uint32_t>(c[1]) << 8 |

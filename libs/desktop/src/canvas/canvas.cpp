@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "desktop/palette.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
 #include "page_pointer.hpp"
@@ -193,11 +194,14 @@ void paint_tiles(ImDrawList& list, const DocView& view, const PageDraw& draw, co
 void paint_page(ImDrawList& list, DocView& view, const PageDraw& draw, const FramePlan& plan, shell::Context& context) {
   const Rect& r = draw.placement.rect;
   const float ppp = context.pixels_per_point();
-  // A soft shadow below the paper.
-  for (int layer = 1; layer <= 4; ++layer) {
+  // A soft shadow below the paper: four widening layers, each a part of
+  // the shadow colour's strength; none while page shadows are off.
+  const theme::Colour shadow = theme::page_shadow();
+  const auto layer_alpha = static_cast<std::uint8_t>((shadow[3] * 10 + 17) / 34);
+  for (int layer = 1; layer <= 4 && layer_alpha > 0; ++layer) {
     const float spread = 3.5f * static_cast<float>(layer);
     list.AddRectFilled(ImVec2(r[0] - spread, r[1] - spread + 3), ImVec2(r[2] + spread, r[3] + spread + 3),
-                       IM_COL32(0, 0, 0, 10), spread);
+                       IM_COL32(shadow[0], shadow[1], shadow[2], layer_alpha), spread);
   }
   const auto error = view.images.errors().find(draw.page);
   if (error != view.images.errors().end()) {

@@ -3,6 +3,7 @@
 // the program writes there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -53,6 +54,45 @@ TEST(FileDialogWindow, SplitPartsAndSaveAsGoWhereTheDialogAnswers) {
   EXPECT_EQ(page_count(copy), pages);
   const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", copy.string()}, {.seconds = 60});
   EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;
+}
+
+TEST(FileDialogWindow, OpenOffersPdfsThenPicturesAndTextAndOpensEachChosenFile) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("qpdf__boxes.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  testkit::ScratchDir folder;
+  const fs::path text = folder / "notes.txt";
+  std::ofstream(text) << "Opened from the dialog\n";
+  const fs::path programs = folder / "programs";
+  fs::create_directory(programs);
+  const fs::path answer = folder / "answer";
+  const fs::path argv = folder / "argv";
+  std::ofstream(answer) << source.string() << "\n" << text.string() << "\n";
+  write_recording_program(programs / "zenity", argv, "cat '" + answer.string() + "'\n");
+  Window window({}, {.programs = programs, .wait_for_page = false});
+  std::optional<Client>& client = window.client;
+  ASSERT_TRUE(client);
+
+  // The toolbar's button, once the first frame has drawn it.
+  Json pressed;
+  for (int attempt = 0; attempt < 100 && !pressed.contains("result"); ++attempt) {
+    pressed = client->call("ui.click", {{"label", "Open"}});
+    if (!pressed.contains("result")) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(pressed.contains("result")) << pressed.dump();
+  const Json state = wait_for_state(*client, [](const Json& s) { return s["documents"].size() == 2; });
+  ASSERT_EQ(state["documents"].size(), 2u) << state.dump();
+  EXPECT_EQ(state["documents"][0]["name"], "qpdf__boxes.pdf");
+  EXPECT_EQ(state["documents"][0]["pages"], page_count(source));
+  EXPECT_EQ(state["documents"][1]["name"], "notes.pdf");
+  EXPECT_EQ(state["documents"][1]["active"], true);
+  const std::vector<std::string> asked = recorded_arguments(argv);
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(asked.end() - 2, asked.end()),
+            (std::vector<std::string>{"--file-filter=PDF | *.pdf",
+                                      "--file-filter=Images and text (converted to PDF) | *.png *.jpg *.jpeg *.tif "
+                                      "*.tiff *.gif *.bmp *.jp2 *.j2k *.jpx *.txt *.text"}));
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "--multiple"), asked.end());
 }
 
 }  // namespace

@@ -182,7 +182,8 @@ TEST(SettingsWindow, UnsavedDocumentsOfAKilledWindowAreOfferedAndRestored) {
   EXPECT_TRUE(state["dialog"].is_null());
   for (const Json& document : state["documents"]) {
     EXPECT_EQ(document["dirty"], true);
-    EXPECT_EQ(document["pages"], document["name"] == "notes.txt" ? 1 : 2) << document.dump();
+    // The text file came back as the PDF it was made into.
+    EXPECT_EQ(document["pages"], document["name"] == "notes.pdf" ? 1 : 2) << document.dump();
   }
   // The restored PDF keeps its file: saving writes the edit there.
   for (int turn = 0; turn < 2 && active_document(run.state())["name"] != "three.pdf"; ++turn) {

@@ -555,10 +555,10 @@ TEST(Window, CommandLineClientWritesTheScreenshot) {
   ASSERT_TRUE(key.ok()) << key.err;
   EXPECT_EQ(started.call("ui.state")["result"]["active"]["page"], 2);
   const testkit::ProcessResult click = testkit::run_tool(
-      {VL_VELLARIN_CLI, "ui", "--control", started.home.control_file().string(), "click", "label=Open"},
+      {VL_VELLARIN_CLI, "ui", "--control", started.home.control_file().string(), "click", "label=Next page"},
       {.seconds = 60});
   ASSERT_TRUE(click.ok()) << click.err;
-  EXPECT_EQ(started.call("ui.state")["result"]["notice"], "file.open is disabled right now");
+  EXPECT_EQ(started.call("ui.state")["result"]["active"]["page"], 3);
 }
 
 }  // namespace

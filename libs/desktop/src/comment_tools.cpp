@@ -151,7 +151,10 @@ void App::use_comment_composer(DocView& view, const engine::Document& document) 
   if (copied) ImGui::SetClipboardText(copied->c_str());
   if (!action) return;
   if (auto* edit = std::get_if<comments::MenuEdit>(&*action)) view.organise.queue(std::move(*edit->edit));
-  if (std::holds_alternative<comments::OpenPanel>(*action)) settings_.docking.right_panel = RightPanel::Comments;
+  if (std::holds_alternative<comments::OpenPanel>(*action)) {
+    settings_.docking.right_panel = RightPanel::Comments;
+    settings_.comments_panel_closed = false;
+  }
 }
 
 void App::draw_quick_strip(Rect canvas) {

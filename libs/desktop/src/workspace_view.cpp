@@ -28,9 +28,13 @@ void App::draw_workspace(shell::Context& context, shell::Size window) {
     draw_document(context, {r.min_x, r.min_y, r.max_x, r.max_y});
   };
   dock_view_.set_focus_lost(context.input().focus_lost);
+  const std::optional<RightPanel> shown = settings_.docking.right_panel;
   dock_view_.show(settings_.docking, active_view() != nullptr, dock_rect(central_area(window)), window_rect(window),
                   palette, widgets_, body, [&](std::string text) { set_notice(std::move(text)); });
   if (dock_view_.wants_frame()) context.request_repaint();
+  // The user closing the side panel on the comments is remembered until
+  // they ask for the comments again.
+  if (shown == RightPanel::Comments && !settings_.docking.right_panel) settings_.comments_panel_closed = true;
 }
 
 Rect App::canvas_area(shell::Size window) const {

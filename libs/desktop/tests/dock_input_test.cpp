@@ -139,6 +139,32 @@ TEST_F(DockInput, SeparatorDragResizesTheSplit) {
   EXPECT_EQ(std::get<dock::Split>(workspace().layout.root->value).size, ui::SplitSize::fixed_first(520));
 }
 
+TEST_F(DockInput, ClosingTheSidePanelOnTheCommentsIsRemembered) {
+  const auto close_inspector = [&] {
+    const Point at = middle(tab("Inspector"));
+    send({shell::PointerMoved{at.x, at.y}});
+    send({shell::PointerButtonEvent{at.x, at.y, shell::PointerButton::Secondary, true, {}}});
+    send({shell::PointerButtonEvent{at.x, at.y, shell::PointerButton::Secondary, false, {}}});
+    const std::optional<a11y::NodeId> entry = widget("Button", "Close panel");
+    ASSERT_TRUE(entry);
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *entry}});
+    ASSERT_FALSE(app_.dock_state().right_panel);
+  };
+  const auto show = [&](const char* panel) {
+    ASSERT_TRUE(app_.apply_setting_override("panel", panel).ok());
+    settle();
+  };
+  show("bookmarks");
+  close_inspector();
+  EXPECT_FALSE(app_.settings().comments_panel_closed) << "closed on the bookmarks";
+  show("comments");
+  show("none");
+  EXPECT_FALSE(app_.settings().comments_panel_closed) << "closed from outside, not by the user";
+  show("comments");
+  close_inspector();
+  EXPECT_TRUE(app_.settings().comments_panel_closed);
+}
+
 TEST_F(DockInput, ContextMenuFloatsTheTab) {
   const ui::Rect tools = tab("Tools");
   const Point at = middle(tools);

@@ -10,6 +10,7 @@
 #include "desktop/app.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
+#include "desktop/comment_styles.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
 #include "number_text.hpp"
@@ -298,6 +299,43 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
       return refuse("grid-zoom must be between 50 and 300");
     }
     view->organise.set_grid_zoom(scale);
+    return ok();
+  }
+  if (key == "rotate") {
+    if (!view) return refuse("`rotate` needs an open document");
+    const auto degrees = read_unsigned<std::uint16_t>(value);
+    if (!degrees.ok() || degrees.value() % 90 != 0) return refuse("rotate: 0, 90, 180 or 270");
+    view->canvas.rotation = static_cast<std::uint16_t>(degrees.value() % 360);
+    view->canvas.scroll_request = canvas::ScrollRequest{view->canvas.current_page, 0};
+    return ok();
+  }
+  if (key == "select") {
+    if (!view) return refuse("`select` needs an open document");
+    std::vector<std::size_t> pages;
+    std::string_view rest = value;
+    while (true) {
+      const std::size_t comma = rest.find(',');
+      const auto page = read_unsigned<std::uint64_t>(base::utf8::trim(rest.substr(0, comma)));
+      if (!page.ok()) return refuse("select: comma-separated page numbers");
+      pages.push_back(page.value() == 0 ? 0 : page.value() - 1);
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+    const engine::Document* document = engine_.document(view->id);
+    view->organise.select_pages(pages, document ? document->view().pages.size() : 0, view->canvas.current_page);
+    return ok();
+  }
+  if (key == "quick") {
+    const std::optional<QuickTool> tool = quick_tool_named(value);
+    if (!tool) return refuse("unknown tool " + text);
+    // A comment tool also becomes the one its group's button shows.
+    if (tool->tag == QuickToolTag::Comment) {
+      const auto comment = static_cast<CommentTool>(tool->payload);
+      group_tools_[comments::group(comment)] = comment;
+    }
+    if (tool->tag == QuickToolTag::Measure && view) view->measure.reset();
+    quick_tool_ = *tool;
+    remembered_tool_.reset();
     return ok();
   }
   return refuse("unknown option " + std::string(key));

@@ -46,5 +46,40 @@ TEST(QuickTool, WhichToolsSelectTextAndTheirIds) {
   EXPECT_FALSE(QuickTool{}.active());
 }
 
+TEST(QuickTool, NamesGiveBackTheToolsOfThePages) {
+  const struct {
+    const char* id;
+    std::optional<QuickTool> tool;
+  } cases[] = {
+      {"select", QuickTool{}},
+      {"hand", QuickTool{QuickToolTag::Hand}},
+      {"crop", QuickTool{QuickToolTag::Crop}},
+      {"link", QuickTool{QuickToolTag::Link}},
+      {"marquee-zoom", QuickTool{QuickToolTag::MarqueeZoom}},
+      {"snapshot", QuickTool{QuickToolTag::Snapshot}},
+      {"column-select", QuickTool{QuickToolTag::ColumnSelect}},
+      {"measure-distance", QuickTool{QuickToolTag::Measure, 0}},
+      {"measure-calibrate", QuickTool{QuickToolTag::Measure, 3}},
+      {"measure-volume", std::nullopt},
+      {"fill-check", QuickTool{QuickToolTag::FillSign, 1}},
+      {"fill-initials", QuickTool{QuickToolTag::FillSign, 7}},
+      {"fill-", std::nullopt},
+      {"highlight", QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Highlight)}},
+      {"eraser", QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Eraser)}},
+      {"Highlight", std::nullopt},
+      {"attach", std::nullopt},  // a file is chosen first
+      {"redact", std::nullopt},
+      {"sign", std::nullopt},
+      {"custom-stamp-0", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quick_tool_named(c.id), c.tool) << c.id;
+    if (c.tool) {
+      EXPECT_EQ(quick_tool_id(*c.tool), c.id) << "the name reads back";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vl::desktop

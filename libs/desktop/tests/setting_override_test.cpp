@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "desktop/app.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -70,6 +72,11 @@ TEST(SettingOverride, EachKeyRefusesWhatItCannotTakeWithItsMessage) {
       {"combine-zoom", "201", "combine-zoom must be between 60 and 200"},
       {"combine-zoom", "", "cannot parse float from empty string"},
       {"combine-zoom", "150 ", "invalid float literal"},
+      {"rotate", "45", "`rotate` needs an open document"},
+      {"select", "1,", "`select` needs an open document"},
+      {"quick", "highlight", ""},
+      {"quick", "measure-volume", "unknown tool measure-volume"},
+      {"quick", "select", ""},
   };
   App app;
   for (const OverrideCase& c : cases) EXPECT_EQ(outcome(app, c), c.refusal) << c.key << "=" << c.value;
@@ -186,6 +193,53 @@ TEST(SettingOverride, PageNumbersOfTheActiveDocument) {
     EXPECT_EQ(outcome(app, {"page", c.value, ""}), c.refusal) << c.value;
     EXPECT_EQ(app.documents()[0].canvas.current_page, c.page) << c.value;
   }
+}
+
+TEST(SettingOverride, RotationSelectionAndToolOfTheActiveDocument) {
+  App app;
+  ASSERT_TRUE(app.open_pdf_bytes("five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
+  const struct {
+    const char* value;
+    const char* refusal;
+    std::uint16_t rotation;  // after the override
+  } rotations[] = {
+      {"90", "", 90},
+      {"450", "", 90},
+      {"0", "", 0},
+      {"270", "", 270},
+      {"45", "rotate: 0, 90, 180 or 270", 270},
+      {"-90", "rotate: 0, 90, 180 or 270", 270},
+      {"70000", "rotate: 0, 90, 180 or 270", 270},
+  };
+  for (const auto& c : rotations) {
+    EXPECT_EQ(outcome(app, {"rotate", c.value, ""}), c.refusal) << c.value;
+    EXPECT_EQ(app.documents()[0].canvas.rotation, c.rotation) << c.value;
+  }
+
+  const struct {
+    const char* value;
+    const char* refusal;
+    std::set<std::uint64_t> selected;  // from 0, after the override
+  } selections[] = {
+      {"1,3,5", "", {0, 2, 4}},
+      {" 2 , 4 ", "", {1, 3}},
+      {"0", "", {0}},
+      {"1,3,", "select: comma-separated page numbers", {0}},
+      {"4,9", "", {3}},  // past the end: dropped
+      {"", "select: comma-separated page numbers", {3}},
+  };
+  for (const auto& c : selections) {
+    EXPECT_EQ(outcome(app, {"select", c.value, ""}), c.refusal) << c.value;
+    EXPECT_EQ(app.documents()[0].organise.selected_pages, c.selected) << c.value;
+  }
+
+  ASSERT_EQ(outcome(app, {"quick", "measure-area", ""}), "");
+  EXPECT_EQ(app.quick_tool(), (QuickTool{QuickToolTag::Measure, 2}));
+  ASSERT_EQ(outcome(app, {"quick", "strikeout", ""}), "");
+  EXPECT_EQ(app.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::StrikeOut)}));
+  EXPECT_EQ(outcome(app, {"quick", "attach", ""}), "unknown tool attach");
+  EXPECT_EQ(app.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::StrikeOut)}))
+      << "a refused tool leaves the one in use";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "desktop/canvas/quick_tool.hpp"
 
+#include <utility>
+
 #include "desktop/comment_styles.hpp"
 #include "desktop/fill_sign/fill_sign_tool.hpp"
 #include "desktop/measure_ui/measure_state.hpp"
@@ -61,6 +63,33 @@ std::optional<std::string> quick_tool_id(const QuickTool& tool) {
     case QuickToolTag::ColumnSelect: return "column-select";
     default: return std::nullopt;
   }
+}
+
+std::optional<QuickTool> quick_tool_named(std::string_view id) {
+  static constexpr std::pair<std::string_view, QuickToolTag> kPlain[] = {{"select", QuickToolTag::None},
+                                                                         {"hand", QuickToolTag::Hand},
+                                                                         {"crop", QuickToolTag::Crop},
+                                                                         {"link", QuickToolTag::Link},
+                                                                         {"marquee-zoom", QuickToolTag::MarqueeZoom},
+                                                                         {"snapshot", QuickToolTag::Snapshot},
+                                                                         {"column-select", QuickToolTag::ColumnSelect}};
+  for (const auto& [name, tag] : kPlain) {
+    if (id == name) return QuickTool{tag};
+  }
+  if (id.starts_with("measure-")) {
+    const std::optional<measure_ui::MeasureTool> measuring = measure_ui::parse(id.substr(8));
+    if (!measuring) return std::nullopt;
+    return QuickTool{QuickToolTag::Measure, static_cast<std::uint64_t>(*measuring)};
+  }
+  if (id.starts_with("fill-")) {
+    const std::optional<fill_sign::FillSignTool> fill =
+        fill_sign::tool_from_command("sign.fill." + std::string(id.substr(5)));
+    if (!fill) return std::nullopt;
+    return fill_sign::quick_tool(*fill);
+  }
+  const std::optional<CommentTool> comment = comments::tool_from_id("comment." + std::string(id));
+  if (!comment || *comment == CommentTool::Attach) return std::nullopt;
+  return QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(*comment)};
 }
 
 }  // namespace vl::desktop

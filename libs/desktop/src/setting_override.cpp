@@ -338,6 +338,24 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     remembered_tool_.reset();
     return ok();
   }
+  if (key == "layer") {
+    const std::size_t equals = value.find('=');
+    if (equals == std::string_view::npos) return refuse("expected NAME=on|off");
+    if (!view) return refuse("`layer` needs an open document");
+    const std::string_view name = value.substr(0, equals);
+    const engine::Document* document = engine_.document(view->id);
+    if (!document) return refuse("no layer named " + std::string(name));
+    const auto& layers = document->view().layers;
+    const auto found =
+        std::find_if(layers.begin(), layers.end(), [&](const auto& layer) { return layer.name == name; });
+    if (found == layers.end()) return refuse("no layer named " + std::string(name));
+    const auto index = static_cast<std::size_t>(found - layers.begin());
+    if (engine_.set_layer_visible(view->id, index, value.substr(equals + 1) != "off")) {
+      // The pages are drawn again with the layer shown or hidden.
+      for (const std::uint64_t texture : view->images.clear()) retired_textures_.push_back(texture);
+    }
+    return ok();
+  }
   return refuse("unknown option " + std::string(key));
 }
 

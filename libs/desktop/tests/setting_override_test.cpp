@@ -77,6 +77,8 @@ TEST(SettingOverride, EachKeyRefusesWhatItCannotTakeWithItsMessage) {
       {"quick", "highlight", ""},
       {"quick", "measure-volume", "unknown tool measure-volume"},
       {"quick", "select", ""},
+      {"layer", "Maps", "expected NAME=on|off"},
+      {"layer", "Maps=off", "`layer` needs an open document"},
   };
   App app;
   for (const OverrideCase& c : cases) EXPECT_EQ(outcome(app, c), c.refusal) << c.key << "=" << c.value;
@@ -240,6 +242,38 @@ TEST(SettingOverride, RotationSelectionAndToolOfTheActiveDocument) {
   EXPECT_EQ(outcome(app, {"quick", "attach", ""}), "unknown tool attach");
   EXPECT_EQ(app.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::StrikeOut)}))
       << "a refused tool leaves the one in use";
+}
+
+TEST(SettingOverride, LayersAreShownAndHiddenByTheirNames) {
+  App app;
+  const std::string objects = testkit::document("/OCProperties << /OCGs [10 0 R 11 0 R] /D << /OFF [11 0 R] >> >>") +
+                              testkit::obj(10, "<< /Type /OCG /Name (Maps) >>") +
+                              testkit::obj(11, "<< /Type /OCG /Name (Notes) >>");
+  ASSERT_TRUE(app.open_pdf_bytes("layers.pdf", std::nullopt, testkit::pdf(objects), std::nullopt).ok());
+  const auto visible = [&] {
+    std::vector<bool> flags;
+    for (const auto& layer : app.engine().document(app.documents()[0].id)->view().layers)
+      flags.push_back(layer.visible);
+    return flags;
+  };
+  ASSERT_EQ(visible(), (std::vector<bool>{true, false}));
+  const struct {
+    const char* value;
+    const char* refusal;
+    std::vector<bool> visible;  // after the override
+  } cases[] = {
+      {"Notes=on", "", {true, true}},
+      {"Maps=off", "", {false, true}},
+      {"Maps=no", "", {true, true}},  // anything but off shows it
+      {"Notes=off=x", "", {true, true}},
+      {"Notes=off", "", {true, false}},
+      {"notes=on", "no layer named notes", {true, false}},
+      {"Notes", "expected NAME=on|off", {true, false}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(outcome(app, {"layer", c.value, ""}), c.refusal) << c.value;
+    EXPECT_EQ(visible(), c.visible) << c.value;
+  }
 }
 
 }  // namespace

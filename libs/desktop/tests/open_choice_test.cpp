@@ -66,6 +66,11 @@ TEST_F(OpenChoice, OpenButtonAsksForFilesAndEachOpensAsATab) {
   ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text.rfind("Couldn't read gone.pdf: ", 0), 0u) << app_.notice()->text;
   EXPECT_TRUE(app_.combine().items.empty()) << "nothing goes to the combine list";
+
+  // Its shortcut asks the same.
+  send({shell::KeyEvent{shell::Key::O, true, false, {.ctrl = true}}});
+  send({shell::KeyEvent{shell::Key::O, false, false, {.ctrl = true}}});
+  EXPECT_EQ(app_.file_request(), FilePurpose::Open);
 }
 
 }  // namespace

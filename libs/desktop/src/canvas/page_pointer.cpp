@@ -280,6 +280,8 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
       go_to_page(view, go->destination.page, document.view().pages.size());
     } else if (const auto* uri = std::get_if<render::inspect::link::Uri>(&*hovered.follow)) {
       view.address_to_open = uri->uri;
+    } else if (const auto* layers = std::get_if<render::inspect::link::SetLayerState>(&*hovered.follow)) {
+      view.layer_states_to_apply = *layers;
     }
   }
 }

@@ -105,6 +105,8 @@ void expect_pages_as_mutool_draws_them(Started& started, const Json& state, cons
     return &window->rgba[(std::size_t{y} * window->width + x) * 4];
   };
   std::vector<Rect> pages;
+  // ink: mutool's dark pixels, so that blank paper alone cannot pass.
+  std::uint64_t ink = 0, all_compared = 0;
   testkit::ScratchDir scratch;
   ASSERT_FALSE(state["active"]["pages_on_screen"].empty());
   for (const Json& entry : state["active"]["pages_on_screen"]) {
@@ -135,14 +137,17 @@ void expect_pages_as_mutool_draws_them(Started& started, const Json& state, cons
         int worst = 0;
         for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int{a[c]} - int{b[c]}));
         off += worst > 48;
+        ink += b[0] < 128 && b[1] < 128 && b[2] < 128;
         translucent += a[3] != 255;
         ++compared;
       }
     }
     EXPECT_GT(compared, 8000u) << "page " << entry["page"];
+    all_compared += compared;
     EXPECT_EQ(translucent, 0u);
     EXPECT_LE(off, compared / 100) << off << " of " << compared << " pixels of page " << entry["page"] << " differ";
   }
+  EXPECT_GT(ink, all_compared / 1000);
   // The quick tool strip floats over the canvas: its buttons and the
   // strip's edge around them are not the canvas.
   std::vector<Rect> strip;
@@ -255,26 +260,36 @@ TEST(Window, CommandLineOverridesWinOverTheFilesOwnView) {
   EXPECT_EQ(state["active"]["fit"], "None");
 }
 
-TEST(Window, FourHundredPerCentIsDrawnInTilesAsMutoolDrawsIt) {
+// Zoomed past the largest whole-page image, a page is drawn in tiles: a
+// letter page at 400 %, and a small page of turned text at 1600 % (at
+// 400 % its 200 points still fit one image).
+TEST(Window, HighZoomIsDrawnInTilesAsMutoolDrawsIt) {
   VL_NEED_DISPLAY();
   VL_NEED_CORPUS();
-  const std::filesystem::path file = corpus_file("pdfjs__tracemonkey.pdf");
-  Started started({file.string()});
-  ASSERT_TRUE(started.ready());
-  wait_for_no_notice(started);
-  wait_for_page(*started.client);
-  const Json set = started.call("ui.set", {{"key", "zoom"}, {"value", "400"}});
-  ASSERT_TRUE(set["result"].is_object()) << set.dump();
-  const Json state = wait_for_tiles(*started.client);
-  EXPECT_EQ(state["active"]["zoom_percent"], 400);
-  EXPECT_EQ(state["active"]["fit"], "None");
-  const Json& memory = state["active"]["raster_memory"];
-  EXPECT_GT(memory["tile_count"], 0);
-  EXPECT_GT(memory["tile_bytes"], 0);
-  expect_pages_as_mutool_draws_them(started, state, file);
+  struct Case {
+    const char* file;
+    int zoom;
+  };
+  for (const Case& c : {Case{"pdfjs__tracemonkey.pdf", 400}, Case{"pdfium__rotated_text_90.pdf", 1600}}) {
+    SCOPED_TRACE(c.file);
+    const std::filesystem::path file = corpus_file(c.file);
+    Started started({file.string()});
+    ASSERT_TRUE(started.ready());
+    wait_for_no_notice(started);
+    wait_for_page(*started.client);
+    const Json set = started.call("ui.set", {{"key", "zoom"}, {"value", std::to_string(c.zoom)}});
+    ASSERT_TRUE(set["result"].is_object()) << set.dump();
+    const Json state = wait_for_tiles(*started.client);
+    EXPECT_EQ(state["active"]["zoom_percent"], c.zoom);
+    EXPECT_EQ(state["active"]["fit"], "None");
+    const Json& memory = state["active"]["raster_memory"];
+    EXPECT_GT(memory["tile_count"], 0);
+    EXPECT_GT(memory["tile_bytes"], 0);
+    expect_pages_as_mutool_draws_them(started, state, file);
 
-  const Json refused = started.call("ui.set", {{"key", "zoom"}, {"value", "7000"}});
-  EXPECT_EQ(refused["error"]["message"], "zoom accepts a percentage from 8 to 6400") << refused.dump();
+    const Json refused = started.call("ui.set", {{"key", "zoom"}, {"value", "7000"}});
+    EXPECT_EQ(refused["error"]["message"], "zoom accepts a percentage from 8 to 6400") << refused.dump();
+  }
 }
 
 TEST(Program, VersionAndHelpNeedNoWindow) {

@@ -9,6 +9,7 @@
 #include "command_table/commands.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
+#include "desktop/canvas/layer_links.hpp"
 #include "desktop/canvas/notice_bar.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/organise/organise_view.hpp"
@@ -332,6 +333,7 @@ void App::draw_document(shell::Context& context, Rect area) {
     draw_quick_strip(area);
   }
   if (view->address_to_open) open_link(*std::exchange(view->address_to_open, std::nullopt), LinkSource::Link);
+  canvas::apply_clicked_layer_states(engine_, *view);
 }
 
 void App::draw_password_prompt() {

@@ -61,16 +61,34 @@ TEST(CanvasFrame, ScrollRequestsMoveTheCurrentPage) {
   }
 }
 
-TEST(CanvasFrame, EquallyVisiblePagesKeepTheEarlierOne) {
-  // Two pages each half on screen: the gap is centred in the viewport.
-  const std::vector<PageExtent> pages(3, PageExtent{300, 300});
-  ViewState view;
-  view.fit = FitMode::None;
-  view.zoom = 3;  // 1200 points a page
-  view.current_page = 2;
-  view.scroll_dy = 28 + 1200 + 7 - 440;
-  plan_frame(view, pages, kCanvas, 1, PageImages{});
-  EXPECT_EQ(view.current_page, 0u);
+TEST(CanvasFrame, CurrentPageIsTheMostVisibleUnlessItIsWhollyShown) {
+  const std::vector<PageExtent> squares(3, PageExtent{300, 300});
+  const std::vector<PageExtent> short_then_tall = {{300, 100}, {300, 600}, {300, 600}};
+  struct Case {
+    const char* what;
+    const std::vector<PageExtent>& pages;
+    float zoom;
+    std::uint64_t current;
+    float scroll;
+    std::uint64_t expected;
+  };
+  const Case cases[] = {
+      // Each half on screen, the gap centred in the viewport.
+      {"equally visible pages keep the earlier one", squares, 3, 2, 28 + 1200 + 7 - 440, 0},
+      // Page 0 is 133 points tall and wholly shown; page 1 shows more.
+      {"a wholly shown current page stays", short_then_tall, 1, 0, 0, 0},
+      {"else the most visible page wins", short_then_tall, 1, 2, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewState view;
+    view.fit = FitMode::None;
+    view.zoom = c.zoom;
+    view.current_page = c.current;
+    view.scroll_dy = c.scroll;
+    plan_frame(view, c.pages, kCanvas, 1, PageImages{});
+    EXPECT_EQ(view.current_page, c.expected);
+  }
 }
 
 TEST(CanvasFrame, HighZoomWishesTilesOfTheVisiblePart) {

@@ -84,6 +84,37 @@ TEST(DockRequest, Refusals) {
   }
 }
 
+// A value nested far deeper than any layout where a panel belongs is
+// refused by its type, without a walk through it; built in place, as a
+// copy of it would recurse as deep.
+TEST(DockRequest, DeeplyNestedPanelsAreRefusedByTheirType) {
+  const auto nested = [] {
+    Json deep = Json::array();
+    for (int i = 0; i < 100000; ++i) deep = Json::array({std::move(deep)});
+    return deep;
+  };
+  Json tab = Json::object();
+  tab["before"] = nested();
+  Json action = {{"panel", "tools"}, {"anchor", "inspector"}};
+  action["placement"]["Tab"] = std::move(tab);
+  Json in_action = Json::object();
+  in_action["action"]["Move"] = std::move(action);
+  Json in_operation = {{"operation", "move"}, {"panel", "inspector"}, {"target", "tools"}};
+  in_operation["before"] = nested();
+  const std::pair<const Json*, std::string> cases[] = {
+      {&in_action, "invalid type: array, expected a panel name"},
+      {&in_operation, "before must be a panel ID or null"},
+  };
+  for (const auto& [request, message] : cases) {
+    DockState state = with_inspector();
+    const Workspace before = state.workspace;
+    auto reply = apply_dock_layout(state, false, *request);
+    ASSERT_FALSE(reply.ok());
+    EXPECT_EQ(reply.error(), message);
+    EXPECT_EQ(state.workspace, before);
+  }
+}
+
 TEST(DockRequest, EditsAndFlags) {
   DockState state = with_inspector();
   auto closed = apply_dock_layout(state, false, {{"operation", "close"}, {"panel", "tools"}});

@@ -1,7 +1,7 @@
 // The find bar in the application on a real paper: Ctrl+F and typing
 // search every page, Enter and Shift+Enter step and wrap, Ctrl+G steps
 // once the box lets go of the keys, an option searches anew and Escape
-// closes the bar.
+// lets go of a text selection before it closes the bar.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -107,7 +107,12 @@ TEST_F(FindFlow, TypingSearchesEveryPageAndTheKeysStepThroughTheMatches) {
   EXPECT_LT(bar()->matches.size(), count);  // "Trace" no longer counts
   EXPECT_GT(bar()->matches.size(), 0u);
 
-  // Escape with no text selection closes the bar and its search.
+  // Escape lets go of a text selection first and leaves the bar open; then,
+  // with no text selection, it closes the bar and its search.
+  app.active_view()->text_selection = canvas::TextSelection{};
+  send(Tap{shell::Key::Escape});
+  EXPECT_FALSE(app.active_view()->text_selection);
+  ASSERT_TRUE(bar());
   send(Tap{shell::Key::Escape});
   EXPECT_FALSE(bar());
   EXPECT_FALSE(app.active_view()->search);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app_window_fixture.hpp"
+#include "locked_pdf.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -58,6 +59,13 @@ class OrganiseInput : public test::AppWindowFixture {
       }
     }
     ADD_FAILURE() << "no enabled button " << label;
+  }
+  // Whether the button of that label is enabled; none when it is not shown.
+  std::optional<bool> enabled(std::string_view label) {
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == "Button" && node.label == label) return !node.disabled;
+    }
+    return std::nullopt;
   }
   const DocView& view() { return app_.documents().back(); }
   std::vector<std::uint64_t> selected() {
@@ -122,6 +130,21 @@ TEST_F(OrganiseInput, TheThumbnailMenuPicksItsPageAndCopiesAndPastesPages) {
   choose("Paste after");
   EXPECT_EQ(pages(), 6u);
   EXPECT_EQ(*app_.engine().document(view().id)->undo_label(), "Insert pages from five.pdf");
+}
+
+// Pages that may not change can still be copied, never cut or pasted into.
+TEST_F(OrganiseInput, TheThumbnailMenuOfALockedDocumentOnlyCopies) {
+  ASSERT_TRUE(app_.open_pdf_bytes("locked.pdf", std::nullopt, test::locked_pdf(), std::nullopt).ok());
+  ASSERT_TRUE(app_.run_command("page.organize").ok());
+  settle();
+  ASSERT_FALSE(app_.engine().document(view().id)->can_change_pages());
+  right_click(0);
+  EXPECT_EQ(enabled("Cut"), false);
+  EXPECT_EQ(enabled("Paste after"), false);
+  EXPECT_EQ(enabled("Copy"), true);
+  choose("Copy");
+  EXPECT_EQ(pages(), 1u);
+  EXPECT_FALSE(app_.engine().document(view().id)->undo_label());
 }
 
 TEST_F(OrganiseInput, GridThumbnailsAreTexturesUntilTheTabCloses) {

@@ -153,7 +153,7 @@ TEST(PageOverlays, CommentWithoutAuthorOrContentsShowsItsKind) {
 TEST(PageOverlays, LinkTipsByKind) {
   const inspect::OpenedDocument document = two_pages();
   EXPECT_EQ(link_tip(inspect::link::SetLayerState{}, document), "Set layer visibility");
-  EXPECT_EQ(link_tip(inspect::link::Other{"Launch"}, document), "Launch action");
+  EXPECT_EQ(link_tip(inspect::link::Other{"Launch", ""}, document), "Launch action");
   EXPECT_EQ(link_tip(inspect::link::GoTo{{0}}, document), "Go to page i");
 }
 

@@ -78,6 +78,8 @@ struct DocView {
   std::optional<canvas::HoverTip> hover_tip;
   // The address of a web or e-mail link clicked this frame, for the app to confirm.
   std::optional<std::string> address_to_open;
+  // The layer switches of a layer-state link clicked this frame, for the app to apply.
+  std::optional<render::inspect::link::SetLayerState> layer_states_to_apply;
   // A fill-and-sign tool's pointer over a page and click on one this
   // frame, for the app to act on, and the text being typed in place.
   fill_sign::PagePointer fill_sign_pointer;

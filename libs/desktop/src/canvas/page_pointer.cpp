@@ -134,6 +134,18 @@ void set_comment_cursor(comments::Cursor cursor) {
   }
 }
 
+// The page-turning named actions; the others are not the pages' to run.
+void follow_named(DocView& view, std::string_view name, std::uint64_t count) {
+  const std::uint64_t current = view.canvas.current_page;
+  if (name == "NextPage" || name == "PrevPage") {
+    go_to_page(view, turn_page(current, name == "NextPage", view.canvas.layout, view.canvas.cover, count), count);
+  } else if (name == "FirstPage") {
+    go_to_page(view, 0, count);
+  } else if (name == "LastPage" && count > 0) {
+    go_to_page(view, count - 1, count);
+  }
+}
+
 }  // namespace
 
 void page_pointer(ImDrawList& list, DocView& view, const engine::Document& document, const FramePlan& plan, Rect area,
@@ -280,6 +292,10 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
       go_to_page(view, go->destination.page, document.view().pages.size());
     } else if (const auto* uri = std::get_if<render::inspect::link::Uri>(&*hovered.follow)) {
       view.address_to_open = uri->uri;
+    } else if (const auto* layers = std::get_if<render::inspect::link::SetLayerState>(&*hovered.follow)) {
+      view.layer_states_to_apply = *layers;
+    } else if (const auto* other = std::get_if<render::inspect::link::Other>(&*hovered.follow)) {
+      follow_named(view, other->named, document.view().pages.size());
     }
   }
 }

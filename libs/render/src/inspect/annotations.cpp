@@ -92,8 +92,10 @@ std::optional<LinkInfo> Inspector::read_link(const Dictionary& annotation, std::
     const Object* preserve = follow(action->get(names::kPreserveRB));
     state.preserve_radio_groups = !(preserve && preserve->as_bool() == false);
     link.action = std::move(state);
+  } else if (*type == names::kNamed) {
+    link.action = link::Other{*type, name(*action, names::kN).value_or("")};
   } else {
-    link.action = link::Other{*type};
+    link.action = link::Other{*type, ""};
   }
   return link;
 }

@@ -55,20 +55,22 @@ TEST(Annotations, LinksReportTheirTargetsAsTheyAre) {
       "<< /Subtype /Link /Rect [0 0 1 1] /A << /S /URI /URI (file:///etc/passwd) >> >>"
       "<< /Subtype /Link /Rect [0 0 1 1] /A << /S /JavaScript /JS (app.alert(1)) >> >>"
       "<< /Subtype /Link /Rect [0 0 1 1] >>"
-      "<< /Subtype /Link /Dest [4 0 R /Fit] >>",
+      "<< /Subtype /Link /Dest [4 0 R /Fit] >>"
+      "<< /Subtype /Link /Rect [0 0 1 1] /A << /S /Named /N /NextPage >> >>",
       "<< /Subtype /Link /Rect [5 5 6 6] /A << /S /SetOCGState /State [/OFF 20 0 R /Toggle 21 0 R /Bad 20 0 R] "
       "/PreserveRB false >> >>"));
-  ASSERT_EQ(doc.links.size(), 4u);  // no action, or no /Rect: not listed
+  ASSERT_EQ(doc.links.size(), 5u);  // no action, or no /Rect: not listed
   EXPECT_EQ(doc.links[0].action, LinkAction(link::GoTo{Destination{1, view::Fit{}}}));
   EXPECT_EQ(doc.links[1].action, LinkAction(link::Uri{"file:///etc/passwd"}));
-  EXPECT_EQ(doc.links[2].action, LinkAction(link::Other{"JavaScript"}));
+  EXPECT_EQ(doc.links[2].action, LinkAction(link::Other{"JavaScript", ""}));
+  EXPECT_EQ(doc.links[3].action, LinkAction(link::Other{"Named", "NextPage"}));
   EXPECT_TRUE(doc.has_javascript);
   const link::SetLayerState expected{{{LayerMode::Off, cos::ObjectId{20, 0}},
                                       {LayerMode::Toggle, cos::ObjectId{21, 0}},
                                       {std::nullopt, cos::ObjectId{20, 0}}},
                                      false};
-  EXPECT_EQ(doc.links[3].action, LinkAction(expected));
-  EXPECT_EQ(doc.links[3].page, 1u);
+  EXPECT_EQ(doc.links[4].action, LinkAction(expected));
+  EXPECT_EQ(doc.links[4].page, 1u);
 }
 
 TEST(Annotations, FillAndSignMarks) {

@@ -59,6 +59,8 @@ struct SetLayerState {
 // JavaScript, Launch, Named, ...: the action's type name.
 struct Other {
   std::string name;
+  // A Named action's /N (NextPage, PrevPage, FirstPage, LastPage, ...), else empty.
+  std::string named;
   bool operator==(const Other&) const = default;
 };
 }  // namespace link

@@ -1,0 +1,59 @@
+// One frame of the program while the 352-page book scrolls 40 points a
+// frame in the continuous layout at fit width: the canvas's painting pass
+// and render planning with the rest of the UI pass around them, on the UI
+// thread only (CPU time; the render workers run beside it). The aim for
+// the canvas's part is well under a millisecond a frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+
+#include "desktop/app.hpp"
+#include "shell/test_shell.hpp"
+
+namespace vl::desktop {
+namespace {
+
+constexpr const char* kBook = VL_CORPUS_DIR "/pdfjs__freeculture.pdf";
+
+void BM_FrameScrollingTheBook(benchmark::State& state) {
+  shell::TestShell shell;
+  App app;
+  app.open_file(kBook);
+  if (app.documents().empty() || !app.run_command("view.fit_width_scrolling").ok()) {
+    state.SkipWithError("the book did not open");
+    return;
+  }
+  const std::uint64_t count = app.engine().document(app.documents()[0].id)->view().pages.size();
+  // Until the first pages are drawn, so the frames measured paint pages.
+  const auto drawn = [&] {
+    const canvas::RasterMemory memory = app.active_view()->images.raster_memory();
+    return memory.page_count > 0 && memory.pending_requests == 0;
+  };
+  for (int frame = 0; frame < 2000 && !drawn(); ++frame) {
+    shell.request_repaint();
+    shell.pump_until_idle(app);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!drawn()) {
+    state.SkipWithError("the first pages were never drawn");
+    return;
+  }
+  for (auto _ : state) {
+    DocView& view = *app.active_view();
+    if (view.canvas.current_page + 1 >= count) {
+      view.canvas.scroll_request = canvas::ScrollRequest{0, 0};
+    } else {
+      view.canvas.scroll_dy = 40;
+    }
+    shell.request_repaint();
+    benchmark::DoNotOptimize(shell.pump(app));
+  }
+  state.counters["pages_on_screen"] = static_cast<double>(app.active_view()->pages_on_screen.size());
+}
+BENCHMARK(BM_FrameScrollingTheBook)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vl::desktop
+
+BENCHMARK_MAIN();

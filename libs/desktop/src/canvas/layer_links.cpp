@@ -1,0 +1,24 @@
+#include "desktop/canvas/layer_links.hpp"
+
+#include <utility>
+#include <vector>
+
+namespace vl::desktop::canvas {
+
+void apply_clicked_layer_states(engine::Engine& engine, DocView& view) {
+  const std::optional<render::inspect::link::SetLayerState> action =
+      std::exchange(view.layer_states_to_apply, std::nullopt);
+  if (!action) return;
+  // The engine's state bytes: on 0, off 1, any other over.
+  std::vector<std::pair<std::uint8_t, cos::ObjectId>> switches;
+  for (const auto& [mode, layer] : action->changes) {
+    if (!mode) continue;
+    const std::uint8_t state = *mode == render::inspect::LayerMode::On    ? 0
+                               : *mode == render::inspect::LayerMode::Off ? 1
+                                                                          : 2;
+    switches.emplace_back(state, layer);
+  }
+  if (!switches.empty()) engine.apply_layer_states(view.id, switches, action->preserve_radio_groups);
+}
+
+}  // namespace vl::desktop::canvas

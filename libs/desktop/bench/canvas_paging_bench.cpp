@@ -8,18 +8,13 @@
 #include <set>
 #include <thread>
 
-#include "desktop/app.hpp"
-#include "shell/test_shell.hpp"
-#include "testkit/peer_tool.hpp"
+#include "book_bench.hpp"
 
 namespace vl::desktop {
 namespace {
 
-constexpr const char* kBook = VL_CORPUS_DIR "/pdfjs__freeculture.pdf";
-
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using bench::Clock;
+using bench::seconds_since;
 
 void BM_PagingAtFitWidth(benchmark::State& state) {
   double ours = 0, theirs = 0;
@@ -27,8 +22,7 @@ void BM_PagingAtFitWidth(benchmark::State& state) {
   for (auto _ : state) {
     shell::TestShell shell;
     App app;
-    app.open_file(kBook);
-    if (app.documents().empty() || !app.run_command("view.fit_width_scrolling").ok()) {
+    if (!bench::open_book(app, "view.fit_width_scrolling")) {
       state.SkipWithError("the book did not open");
       return;
     }
@@ -47,14 +41,12 @@ void BM_PagingAtFitWidth(benchmark::State& state) {
     ours += seconds_since(start);
     drawn_pages += drawn.size();
 
-    const Clock::time_point mutool = Clock::now();
-    const testkit::ProcessResult result = testkit::run_tool(
-        {"mutool", "draw", "-q", "-r", "96", "-F", "pam", "-o", "/dev/null", kBook}, {.seconds = 600});
-    theirs += seconds_since(mutool);
-    if (!result.ok()) {
+    const double mutool_rate = bench::mutool_pages_per_second(count);
+    if (!(mutool_rate > 0)) {
       state.SkipWithError("mutool did not draw the book");
       return;
     }
+    theirs += static_cast<double>(count) / mutool_rate;
     mutool_pages += count;
   }
   const double rate = static_cast<double>(drawn_pages) / ours;

@@ -5,37 +5,20 @@
 // the canvas's part is well under a millisecond a frame.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <thread>
-
-#include "desktop/app.hpp"
-#include "shell/test_shell.hpp"
+#include "book_bench.hpp"
 
 namespace vl::desktop {
 namespace {
 
-constexpr const char* kBook = VL_CORPUS_DIR "/pdfjs__freeculture.pdf";
-
 void BM_FrameScrollingTheBook(benchmark::State& state) {
   shell::TestShell shell;
   App app;
-  app.open_file(kBook);
-  if (app.documents().empty() || !app.run_command("view.fit_width_scrolling").ok()) {
+  if (!bench::open_book(app, "view.fit_width_scrolling")) {
     state.SkipWithError("the book did not open");
     return;
   }
   const std::uint64_t count = app.engine().document(app.documents()[0].id)->view().pages.size();
-  // Until the first pages are drawn, so the frames measured paint pages.
-  const auto drawn = [&] {
-    const canvas::RasterMemory memory = app.active_view()->images.raster_memory();
-    return memory.page_count > 0 && memory.pending_requests == 0;
-  };
-  for (int frame = 0; frame < 2000 && !drawn(); ++frame) {
-    shell.request_repaint();
-    shell.pump_until_idle(app);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (!drawn()) {
+  if (!bench::wait_until_drawn(shell, app)) {
     state.SkipWithError("the first pages were never drawn");
     return;
   }

@@ -3,11 +3,7 @@
 // workers are idle: what every repaint costs the UI thread.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <thread>
-
-#include "desktop/app.hpp"
-#include "shell/test_shell.hpp"
+#include "book_bench.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -25,17 +21,7 @@ void BM_FrameWithTwentyIdleTabs(benchmark::State& state) {
       return;
     }
   }
-  // Until the active tab's pages are drawn and nothing more is asked for.
-  const auto drawn = [&] {
-    const canvas::RasterMemory memory = app.active_view()->images.raster_memory();
-    return memory.page_count > 0 && memory.pending_requests == 0;
-  };
-  for (int frame = 0; frame < 2000 && !drawn(); ++frame) {
-    shell.request_repaint();
-    shell.pump_until_idle(app);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (!drawn()) {
+  if (!bench::wait_until_drawn(shell, app)) {
     state.SkipWithError("the page was never drawn");
     return;
   }

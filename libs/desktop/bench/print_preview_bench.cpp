@@ -10,20 +10,15 @@
 #include <chrono>
 #include <thread>
 
-#include "desktop/app.hpp"
+#include "book_bench.hpp"
 #include "desktop/print_ui/preview_requests.hpp"
 #include "desktop/print_ui/print_dialog.hpp"
-#include "shell/test_shell.hpp"
-#include "testkit/peer_tool.hpp"
 
 namespace vl::desktop {
 namespace {
 
-constexpr const char* kBook = VL_CORPUS_DIR "/pdfjs__freeculture.pdf";
-
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using bench::Clock;
+using bench::seconds_since;
 
 std::vector<print::Size> page_sizes(const App& app) {
   std::vector<print::Size> sizes;
@@ -39,13 +34,6 @@ std::vector<std::string> page_labels(const App& app) {
   return labels;
 }
 
-double mutool_pages_per_second(std::size_t pages) {
-  const Clock::time_point start = Clock::now();
-  const testkit::ProcessResult result =
-      testkit::run_tool({"mutool", "draw", "-q", "-r", "96", "-F", "pam", "-o", "/dev/null", kBook}, {.seconds = 600});
-  return result.ok() ? static_cast<double>(pages) / seconds_since(start) : 0;
-}
-
 // range(0): pages a sheet (1 fits each page to its sheet).
 void BM_PreviewPaging(benchmark::State& state) {
   double ours = 0;
@@ -53,8 +41,7 @@ void BM_PreviewPaging(benchmark::State& state) {
   for (auto _ : state) {
     shell::TestShell shell;
     App app;
-    app.open_file(kBook);
-    if (app.documents().empty() || !app.run_command("print.dialog").ok()) {
+    if (!bench::open_book(app, "print.dialog")) {
       state.SkipWithError("the book did not open");
       return;
     }
@@ -85,7 +72,7 @@ void BM_PreviewPaging(benchmark::State& state) {
     sheets_shown += plan.sheets.size();
   }
   const double rate = static_cast<double>(sheets_shown) / ours;
-  const double mutool_rate = mutool_pages_per_second(pages);
+  const double mutool_rate = bench::mutool_pages_per_second(pages);
   if (mutool_rate == 0) state.SkipWithError("mutool did not draw the book");
   state.counters["sheets_per_second"] = rate;
   state.counters["mutool_pages_per_second"] = mutool_rate;
@@ -97,7 +84,7 @@ BENCHMARK(BM_PreviewPaging)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSec
 void BM_PreviewFrameWork(benchmark::State& state) {
   shell::TestShell shell;
   App app;
-  app.open_file(kBook);
+  app.open_file(bench::kBook);
   if (app.documents().empty()) {
     state.SkipWithError("the book did not open");
     return;

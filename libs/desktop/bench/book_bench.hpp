@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <thread>
 
@@ -22,10 +23,11 @@ inline double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// False when the book did not open or the command was refused.
-inline bool open_book(App& app, std::string_view command) {
+// The book's page count; 0 when it did not open or the command was refused.
+inline std::uint64_t open_book(App& app, std::string_view command) {
   app.open_file(kBook);
-  return !app.documents().empty() && app.run_command(command).ok();
+  if (app.documents().empty() || !app.run_command(command).ok()) return 0;
+  return app.engine().document(app.documents()[0].id)->view().pages.size();
 }
 
 // Frames until the active tab's pages are drawn and nothing more is asked

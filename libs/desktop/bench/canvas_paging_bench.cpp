@@ -22,11 +22,11 @@ void BM_PagingAtFitWidth(benchmark::State& state) {
   for (auto _ : state) {
     shell::TestShell shell;
     App app;
-    if (!bench::open_book(app, "view.fit_width_scrolling")) {
+    const std::uint64_t count = bench::open_book(app, "view.fit_width_scrolling");
+    if (count == 0) {
       state.SkipWithError("the book did not open");
       return;
     }
-    const std::uint64_t count = app.engine().document(app.documents()[0].id)->view().pages.size();
     std::set<std::uint64_t> drawn;
     const Clock::time_point start = Clock::now();
     for (std::uint64_t page = 0; page < count; ++page) {

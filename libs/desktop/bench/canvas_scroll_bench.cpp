@@ -13,11 +13,11 @@ namespace {
 void BM_FrameScrollingTheBook(benchmark::State& state) {
   shell::TestShell shell;
   App app;
-  if (!bench::open_book(app, "view.fit_width_scrolling")) {
+  const std::uint64_t count = bench::open_book(app, "view.fit_width_scrolling");
+  if (count == 0) {
     state.SkipWithError("the book did not open");
     return;
   }
-  const std::uint64_t count = app.engine().document(app.documents()[0].id)->view().pages.size();
   if (!bench::wait_until_drawn(shell, app)) {
     state.SkipWithError("the first pages were never drawn");
     return;

@@ -41,7 +41,7 @@ void BM_PreviewPaging(benchmark::State& state) {
   for (auto _ : state) {
     shell::TestShell shell;
     App app;
-    if (!bench::open_book(app, "print.dialog")) {
+    if (bench::open_book(app, "print.dialog") == 0) {
       state.SkipWithError("the book did not open");
       return;
     }

@@ -1,7 +1,9 @@
 #include "glyph_masks.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "cairo_path.hpp"
 
@@ -11,6 +13,24 @@ namespace {
 
 // Glyphs whose em is at most this many pixels are kept as masks.
 constexpr double kMaxEmPixels = 160;
+
+// Four 8-bit channels each times a/255, rounded as pixman rounds.
+std::uint32_t times(std::uint32_t x, std::uint32_t a) {
+  std::uint32_t rb = (x & 0x00ff00ff) * a + 0x00800080;
+  rb = ((rb + ((rb >> 8) & 0x00ff00ff)) >> 8) & 0x00ff00ff;
+  std::uint32_t ag = ((x >> 8) & 0x00ff00ff) * a + 0x00800080;
+  ag = (ag + ((ag >> 8) & 0x00ff00ff)) & 0xff00ff00;
+  return rb | ag;
+}
+
+// Four 8-bit channels added, each saturating at 255.
+std::uint32_t plus(std::uint32_t x, std::uint32_t y) {
+  std::uint32_t rb = (x & 0x00ff00ff) + (y & 0x00ff00ff);
+  rb = (rb | (0x01000100 - ((rb >> 8) & 0x00ff00ff))) & 0x00ff00ff;
+  std::uint32_t ag = ((x >> 8) & 0x00ff00ff) + ((y >> 8) & 0x00ff00ff);
+  ag = (ag | (0x01000100 - ((ag >> 8) & 0x00ff00ff))) & 0x00ff00ff;
+  return rb | ag << 8;
+}
 
 }  // namespace
 
@@ -27,6 +47,52 @@ void GlyphMask::stamp(cairo_t* cr, double at_x, double at_y) const {
   detail::cairo().cairo_matrix_init_translate(&m, -at_x, -at_y);
   detail::cairo().cairo_pattern_set_matrix(pattern.get(), &m);
   detail::cairo().cairo_mask(cr, pattern.get());
+}
+
+void GlyphMask::blend(std::uint32_t colour, int at_x, int at_y, const PixelTarget& target) const {
+  // The mask's box in the target's pixels, cut to them.
+  const int left = at_x + target.dx;
+  const int top = at_y + target.dy;
+  const int x0 = std::max(left, 0);
+  const int x1 = std::min(left + width, target.width);
+  const int y0 = std::max(top, 0);
+  const int y1 = std::min(top + height, target.height);
+  const bool opaque = colour >> 24 == 0xff;
+  // The rows are far apart in the page and seldom cached: asked for at
+  // once, they arrive together rather than one after another.
+  for (int y = y0; y < y1; ++y) {
+    __builtin_prefetch(target.data + static_cast<std::ptrdiff_t>(y) * target.stride + std::ptrdiff_t{x0} * 4, 1);
+  }
+  for (int y = y0; y < y1; ++y) {
+    const unsigned char* m = coverage + static_cast<std::ptrdiff_t>(y - top) * stride + (x0 - left);
+    unsigned char* row = target.data + static_cast<std::ptrdiff_t>(y) * target.stride + std::ptrdiff_t{x0} * 4;
+    for (int x = x0; x < x1; ++x, ++m, row += 4) {
+      // Most of a glyph's box is empty or solid: four such pixels at once.
+      if (x + 4 <= x1) {
+        std::uint32_t four;
+        std::memcpy(&four, m, 4);
+        if (four == 0 || (four == 0xffffffff && opaque)) {
+          if (four != 0) {
+            for (int i = 0; i < 4; ++i) std::memcpy(row + 4 * i, &colour, 4);
+          }
+          x += 3;
+          m += 3;
+          row += 12;
+          continue;
+        }
+      }
+      if (*m == 0) continue;
+      std::uint32_t out = colour;
+      if (*m != 0xff || !opaque) {
+        // Source over: the colour in the coverage, then what shows through.
+        const std::uint32_t in = times(colour, *m);
+        std::uint32_t under;
+        std::memcpy(&under, row, 4);
+        out = plus(in, times(under, 255 - (in >> 24)));
+      }
+      std::memcpy(row, &out, 4);
+    }
+  }
 }
 
 std::optional<GlyphMasks::Placement> GlyphMasks::place(const content::Matrix& m) {
@@ -71,6 +137,10 @@ std::shared_ptr<const GlyphMask> GlyphMasks::mask(std::uint64_t font, std::uint3
       detail::cairo().cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
       detail::cairo().cairo_fill(cr.get());
       detail::cairo().cairo_surface_flush(surface);
+      out->coverage = detail::cairo().cairo_image_surface_get_data(surface);
+      out->width = x1 - x0;
+      out->height = y1 - y0;
+      out->stride = detail::cairo().cairo_image_surface_get_stride(surface);
       out->x = x0;
       out->y = y0;
       bytes_ += static_cast<std::size_t>(detail::cairo().cairo_image_surface_get_stride(surface)) *

@@ -14,6 +14,7 @@
 #include "cairo_handles.hpp"
 #include "content/matrix.hpp"
 #include "interp/path.hpp"
+#include "pixel_target.hpp"
 
 namespace vl::quenby::detail {
 
@@ -25,9 +26,18 @@ struct GlyphMask {
   Pattern pattern;
   int x = 0;  // offset of the surface from the snapped origin
   int y = 0;
+  // The surface's coverage, kept for blends without cairo.
+  const unsigned char* coverage = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
 
   // Stamps the mask with its top-left corner at (x, y) through cr's source.
   void stamp(cairo_t* cr, double at_x, double at_y) const;
+  // What stamp does with an opaque or translucent colour (premultiplied
+  // ARGB32) and cairo's source-over where no clip cuts the mask, written
+  // into the target's pixels directly, with the same result to the byte.
+  void blend(std::uint32_t colour, int at_x, int at_y, const PixelTarget& target) const;
 };
 
 class GlyphMasks {

@@ -224,6 +224,17 @@ void Renderer::do_draw_rect(const cos::Rect& rect, const content::Matrix& transf
 
 void Renderer::do_push_clip_path(const interp::Path& path, interp::FillRule rule) {
   cairo_t* cr = cr_.get();
+  std::optional<cos::Rect> box = path.as_rect();
+  if (box)
+    box = cos::Rect{std::min(box->x0, box->x1), std::min(box->y0, box->y1), std::max(box->x0, box->x1),
+                    std::max(box->y0, box->y1)};
+  if (box && !clip_boxes_.empty()) {
+    const std::optional<cos::Rect>& outer = clip_boxes_.back();
+    box = outer ? std::optional(cos::Rect{std::max(box->x0, outer->x0), std::max(box->y0, outer->y0),
+                                          std::min(box->x1, outer->x1), std::min(box->y1, outer->y1)})
+                : std::nullopt;
+  }
+  clip_boxes_.push_back(box);
   detail::cairo().cairo_save(cr);
   detail::cairo().cairo_identity_matrix(cr);
   detail::cairo().cairo_new_path(cr);
@@ -233,6 +244,9 @@ void Renderer::do_push_clip_path(const interp::Path& path, interp::FillRule rule
   detail::cairo().cairo_clip(cr);
 }
 
-void Renderer::do_pop_clip_path() { detail::cairo().cairo_restore(cr_.get()); }
+void Renderer::do_pop_clip_path() {
+  if (!clip_boxes_.empty()) clip_boxes_.pop_back();
+  detail::cairo().cairo_restore(cr_.get());
+}
 
 }  // namespace vl::quenby::detail

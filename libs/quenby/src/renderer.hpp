@@ -138,6 +138,14 @@ class Renderer final : public interp::Device {
   // size stops it; true when it stopped.
   bool stops_band(const content::Matrix& placement) const;
   SharedSurface soft_mask_surface(const interp::SoftMask& mask);
+  // The pixels glyphs of a solid colour may be blended into without cairo,
+  // found once per group; null when cairo must draw them.
+  const PixelTarget* glyph_pixels();
+  // A group was pushed or popped.
+  void forget_glyph_pixels() { glyph_pixels_known_ = false; }
+  // Blends a glyph's mask of a solid colour into glyph_pixels when no clip
+  // cuts it; false when cairo must stamp it.
+  bool blend_glyph(const GlyphMask& mask, int at_x, int at_y, const interp::Paint& paint);
 
   // Images (renderer_images.cpp).
   void draw_raster_image(const content::Matrix& transform, const interp::DecodedImage& image, float opacity);
@@ -169,6 +177,12 @@ class Renderer final : public interp::Device {
   interp::WarningSink warnings_;
   std::set<std::string> warned_;
   bool* band_unsound_ = nullptr;
+  // The clips in force, innermost last, each as the device box that the
+  // rectangles pushed so far leave; none from the first clip that is not
+  // a rectangle.
+  std::vector<std::optional<cos::Rect>> clip_boxes_;
+  bool glyph_pixels_known_ = false;
+  std::optional<PixelTarget> glyph_pixels_;
   // Tiling cells drawn so far: pattern identity, cell size and transform,
   // colour of an uncoloured pattern.
   using CellKey = std::tuple<std::uint64_t, std::uint32_t, std::uint32_t, std::array<double, 4>, std::uint32_t>;

@@ -14,6 +14,35 @@ std::shared_ptr<const interp::Path> Renderer::glyph_outline(const interp::Glyph&
   return outline;
 }
 
+const PixelTarget* Renderer::glyph_pixels() {
+  if (!glyph_pixels_known_) {
+    glyph_pixels_ = pixel_target(cr_.get());
+    glyph_pixels_known_ = true;
+  }
+  return glyph_pixels_ ? &*glyph_pixels_ : nullptr;
+}
+
+bool Renderer::blend_glyph(const GlyphMask& mask, int at_x, int at_y, const interp::Paint& paint) {
+  const interp::Colour* colour = paint.as_colour();
+  if (!colour || !mask.coverage || current_mask_ || blend_ != CAIRO_OPERATOR_OVER || band_stopped()) return false;
+  const PixelTarget* target = glyph_pixels();
+  if (!target || !user_space_is_device(cr_.get())) return false;
+  // Where the clip lets every pixel of the mask through, cairo draws it
+  // unclipped; anywhere else it is cairo's to draw.
+  if (!clip_boxes_.empty()) {
+    const std::optional<cos::Rect>& clip = clip_boxes_.back();
+    if (!clip || at_x < clip->x0 || at_y < clip->y0 || at_x + mask.width > clip->x1 || at_y + mask.height > clip->y1) {
+      return false;
+    }
+  }
+  const auto rgba = colour->rgba8();
+  if (rgba[3] == 0) return true;
+  detail::cairo().cairo_surface_flush(target->surface);
+  mask.blend(premultiplied_argb(rgba), at_x, at_y, *target);
+  detail::cairo().cairo_surface_mark_dirty(target->surface);
+  return true;
+}
+
 void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& transform,
                              const content::Matrix& glyph_transform, const interp::Paint& paint,
                              const interp::GlyphMode& mode) {
@@ -50,8 +79,11 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
           glyph_masks_->mask(glyph.font_id, glyph.glyph_id, m, placement->phase, *outline);
       if (!mask->surface) return;
       cairo_t* cr = cr_.get();
-      const double x = placement->x + mask->x;
-      const double y = placement->y + mask->y;
+      const int at_x = placement->x + mask->x;
+      const int at_y = placement->y + mask->y;
+      if (blend_glyph(*mask, at_x, at_y, paint)) return;
+      const double x = at_x;
+      const double y = at_y;
       const cos::Rect area{x, y, x + detail::cairo().cairo_image_surface_get_width(mask->surface.get()),
                            y + detail::cairo().cairo_image_surface_get_height(mask->surface.get())};
       composite(paint, area, [&] { mask->stamp(cr, x, y); });

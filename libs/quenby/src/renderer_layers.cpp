@@ -71,6 +71,7 @@ void Renderer::do_push_transparency_group(float opacity, const interp::SoftMask*
   if (mask) group.mask = soft_mask_surface(*mask);
   group.op = blend_operator(mode);
   groups_.push_back(std::move(group));
+  forget_glyph_pixels();
   detail::cairo().cairo_push_group(cr_.get());
 }
 
@@ -78,6 +79,7 @@ void Renderer::do_pop_transparency_group() {
   cairo_t* cr = cr_.get();
   const Group group = std::move(groups_.back());
   groups_.pop_back();
+  forget_glyph_pixels();
   Pattern content(detail::cairo().cairo_pop_group(cr));
   detail::cairo().cairo_save(cr);
   detail::cairo().cairo_identity_matrix(cr);

@@ -1,0 +1,133 @@
+// Glyph masks blended into the pixels without cairo come out as cairo's own
+// stamp of them does, to the byte: every coverage over every kind of pixel
+// beneath, opaque and translucent colours, masks cut by the surface's
+// edges, and inside a group whose surface is offset from the page.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "glyph_masks.hpp"
+#include "pixel_target.hpp"
+
+namespace vl::quenby::detail {
+namespace {
+
+constexpr int kWidth = 40;
+constexpr int kHeight = 24;
+
+// A mask of every coverage, with runs of empty and full pixels as glyphs
+// have, and a width that is no multiple of four.
+GlyphMask make_mask() {
+  const Cairo& c = cairo();
+  constexpr int w = 23;
+  constexpr int h = 17;
+  cairo_surface_t* surface = c.cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  unsigned char* data = c.cairo_image_surface_get_data(surface);
+  const int stride = c.cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int i = y * w + x;
+      data[y * stride + x] = x < 5 ? 0 : x > 17 ? 255 : static_cast<unsigned char>(i * 37 % 256);
+    }
+  }
+  c.cairo_surface_mark_dirty(surface);
+  GlyphMask mask;
+  mask.surface = share(surface);
+  mask.pattern.reset(c.cairo_pattern_create_for_surface(surface));
+  mask.coverage = data;
+  mask.width = w;
+  mask.height = h;
+  mask.stride = stride;
+  return mask;
+}
+
+// Premultiplied pixels of every kind beneath: clear, opaque, translucent.
+void fill_beneath(cairo_surface_t* surface) {
+  const Cairo& c = cairo();
+  c.cairo_surface_flush(surface);
+  unsigned char* data = c.cairo_image_surface_get_data(surface);
+  const int stride = c.cairo_image_surface_get_stride(surface);
+  const int w = c.cairo_image_surface_get_width(surface);
+  const int h = c.cairo_image_surface_get_height(surface);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t i = static_cast<std::uint32_t>(y * w + x);
+      const std::uint32_t a = i % 3 == 0 ? 255 : i * 53 % 256;
+      const auto part = [&](std::uint32_t k) { return a == 0 ? 0 : (i * k) % (a + 1); };
+      const std::uint32_t pixel = a << 24 | part(7) << 16 | part(11) << 8 | part(13);
+      std::memcpy(data + y * stride + x * 4, &pixel, 4);
+    }
+  }
+  c.cairo_surface_mark_dirty(surface);
+}
+
+std::vector<unsigned char> pixels_of(cairo_surface_t* surface) {
+  const Cairo& c = cairo();
+  c.cairo_surface_flush(surface);
+  const unsigned char* data = c.cairo_image_surface_get_data(surface);
+  return {data, data + c.cairo_image_surface_get_stride(surface) * c.cairo_image_surface_get_height(surface)};
+}
+
+struct Case {
+  std::array<std::uint8_t, 4> rgba;
+  int x;
+  int y;
+};
+
+class GlyphBlend : public testing::TestWithParam<Case> {};
+
+TEST_P(GlyphBlend, MatchesCairosStamp) {
+  const Cairo& c = cairo();
+  const Case& k = GetParam();
+  const GlyphMask mask = make_mask();
+  // In a group too: its surface covers part of the page, offset from it.
+  for (const bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped ? "in a group" : "on the page");
+    std::vector<unsigned char> results[2];
+    for (const bool by_cairo : {true, false}) {
+      Surface page(c.cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight));
+      fill_beneath(page.get());
+      CairoContext cr(c.cairo_create(page.get()));
+      if (grouped) {
+        c.cairo_new_path(cr.get());
+        c.cairo_move_to(cr.get(), 3, 2);
+        c.cairo_line_to(cr.get(), 37, 2);
+        c.cairo_line_to(cr.get(), 37, 21);
+        c.cairo_line_to(cr.get(), 3, 21);
+        c.cairo_close_path(cr.get());
+        c.cairo_clip(cr.get());
+        c.cairo_push_group(cr.get());
+        fill_beneath(c.cairo_get_group_target(cr.get()));
+      }
+      if (by_cairo) {
+        c.cairo_set_source_rgba(cr.get(), k.rgba[0] / 255.0, k.rgba[1] / 255.0, k.rgba[2] / 255.0, k.rgba[3] / 255.0);
+        mask.stamp(cr.get(), k.x, k.y);
+      } else {
+        const std::optional<PixelTarget> target = pixel_target(cr.get());
+        ASSERT_TRUE(target);
+        mask.blend(premultiplied_argb(k.rgba), k.x, k.y, *target);
+        c.cairo_surface_mark_dirty(target->surface);
+      }
+      if (grouped) {
+        c.cairo_pop_group_to_source(cr.get());
+        c.cairo_paint(cr.get());
+      }
+      cr.reset();
+      results[by_cairo ? 0 : 1] = pixels_of(page.get());
+    }
+    EXPECT_EQ(results[0], results[1]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, GlyphBlend,
+                         testing::Values(Case{{0, 0, 0, 255}, 9, 4}, Case{{200, 30, 90, 255}, 8, 3},
+                                         Case{{10, 120, 250, 128}, 9, 4}, Case{{255, 255, 255, 1}, 9, 4},
+                                         Case{{77, 0, 255, 254}, 9, 4},
+                                         // Cut by the surface's edges.
+                                         Case{{200, 30, 90, 255}, -6, -5}, Case{{10, 120, 250, 128}, 30, 15}));
+
+}  // namespace
+}  // namespace vl::quenby::detail

@@ -50,6 +50,7 @@ namespace vl::quenby::detail {
   X(cairo_pop_group)                      \
   X(cairo_pop_group_to_source)            \
   X(cairo_push_group)                     \
+  X(cairo_rectangle)                      \
   X(cairo_restore)                        \
   X(cairo_save)                           \
   X(cairo_set_antialias)                  \

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cairo_path.hpp"
+#include "pixel_math.hpp"
 
 namespace vl::quenby::detail {
 
@@ -13,24 +14,6 @@ namespace {
 
 // Glyphs whose em is at most this many pixels are kept as masks.
 constexpr double kMaxEmPixels = 160;
-
-// Four 8-bit channels each times a/255, rounded as pixman rounds.
-std::uint32_t times(std::uint32_t x, std::uint32_t a) {
-  std::uint32_t rb = (x & 0x00ff00ff) * a + 0x00800080;
-  rb = ((rb + ((rb >> 8) & 0x00ff00ff)) >> 8) & 0x00ff00ff;
-  std::uint32_t ag = ((x >> 8) & 0x00ff00ff) * a + 0x00800080;
-  ag = (ag + ((ag >> 8) & 0x00ff00ff)) & 0xff00ff00;
-  return rb | ag;
-}
-
-// Four 8-bit channels added, each saturating at 255.
-std::uint32_t plus(std::uint32_t x, std::uint32_t y) {
-  std::uint32_t rb = (x & 0x00ff00ff) + (y & 0x00ff00ff);
-  rb = (rb | (0x01000100 - ((rb >> 8) & 0x00ff00ff))) & 0x00ff00ff;
-  std::uint32_t ag = ((x >> 8) & 0x00ff00ff) + ((y >> 8) & 0x00ff00ff);
-  ag = (ag | (0x01000100 - ((ag >> 8) & 0x00ff00ff))) & 0x00ff00ff;
-  return rb | ag << 8;
-}
 
 }  // namespace
 

@@ -36,14 +36,4 @@ std::optional<PixelTarget> pixel_target(cairo_t* cr) {
   return t;
 }
 
-std::uint32_t premultiplied_argb(const std::array<std::uint8_t, 4>& rgba) {
-  // cairo keeps a colour as 16-bit premultiplied channels, rounded, and
-  // pixman takes their high bytes.
-  const double alpha = rgba[3] / 255.0;
-  const auto channel = [&](std::uint8_t v) {
-    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v / 255.0 * alpha * 65535.0 + 0.5) >> 8);
-  };
-  return channel(255) << 24 | channel(rgba[0]) << 16 | channel(rgba[1]) << 8 | channel(rgba[2]);
-}
-
 }  // namespace vl::quenby::detail

@@ -7,7 +7,6 @@
 // render threads contend for.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -32,8 +31,5 @@ std::optional<PixelTarget> pixel_target(cairo_t* cr);
 // Whether user space is the target's pixel grid as pixel_target found it:
 // a stroke sets cr's matrix for the time it draws.
 bool user_space_is_device(cairo_t* cr);
-
-// A colour as cairo quantises a source set from it: premultiplied ARGB32.
-std::uint32_t premultiplied_argb(const std::array<std::uint8_t, 4>& rgba);
 
 }  // namespace vl::quenby::detail

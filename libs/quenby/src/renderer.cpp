@@ -78,7 +78,33 @@ void Renderer::paint_canvas(const std::array<float, 4>& rgba, cairo_operator_t o
 
 void Renderer::fill_canvas(const std::array<float, 4>& rgba) { paint_canvas(rgba, CAIRO_OPERATOR_OVER); }
 
-void Renderer::fill_canvas_beneath(const std::array<float, 4>& rgba) { paint_canvas(rgba, CAIRO_OPERATOR_DEST_OVER); }
+void Renderer::fill_canvas_beneath(const std::array<float, 4>& rgba, const std::array<int, 4>& except) {
+  const auto [x0, y0, x1, y1] = except;
+  if (x0 >= x1 || y0 >= y1) {
+    paint_canvas(rgba, CAIRO_OPERATOR_DEST_OVER);
+    return;
+  }
+  // The strips around the box, each its own paint: cut by a whole-pixel
+  // box, the clip in force stays one box, which covers each pixel as it
+  // did alone.
+  const std::array<std::array<int, 4>, 4> strips{{
+      {0, 0, width_, y0},
+      {0, y1, width_, height_},
+      {0, y0, x0, y1},
+      {x1, y0, width_, y1},
+  }};
+  cairo_t* cr = cr_.get();
+  for (const auto& [left, top, right, bottom] : strips) {
+    if (left >= right || top >= bottom) continue;
+    detail::cairo().cairo_save(cr);
+    detail::cairo().cairo_identity_matrix(cr);
+    detail::cairo().cairo_new_path(cr);
+    detail::cairo().cairo_rectangle(cr, left, top, right - left, bottom - top);
+    detail::cairo().cairo_clip(cr);
+    paint_canvas(rgba, CAIRO_OPERATOR_DEST_OVER);
+    detail::cairo().cairo_restore(cr);
+  }
+}
 
 bool Renderer::needs_translucency() const {
   return current_mask_ != nullptr || (!groups_.empty() && groups_.back().translucent) || blend_ != CAIRO_OPERATOR_OVER;

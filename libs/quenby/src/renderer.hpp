@@ -42,8 +42,10 @@ class Renderer final : public interp::Device {
   void set_warnings(interp::WarningSink sink) { warnings_ = std::move(sink); }
   // Fills the whole canvas with a colour as given (not quantised).
   void fill_canvas(const std::array<float, 4>& rgba);
-  // Puts a colour beneath what is drawn, as if filled first.
-  void fill_canvas_beneath(const std::array<float, 4>& rgba);
+  // Puts a colour beneath what is drawn, as if filled first, except over
+  // the pixels of the box `except` (x0, y0, x1, y1), which the caller
+  // blends itself.
+  void fill_canvas_beneath(const std::array<float, 4>& rgba, const std::array<int, 4>& except);
   // Whatever is drawn may be translucent (a soft mask, a translucent group
   // or a blend mode is in force).
   bool needs_translucency() const;

@@ -2,6 +2,7 @@
 // programs run into this renderer.
 #include <cmath>
 
+#include "pixel_math.hpp"
 #include "renderer.hpp"
 
 namespace vl::quenby::detail {

@@ -33,6 +33,10 @@ struct RenderSettings {
   // rows of the whole: drawing stops at the first thing whose pixels would
   // depend on where the band starts, and the render says so.
   bool band = false;
+  // Every byte of the buffer is zero already (as a newly allocated one
+  // is), so the render does not clear it again: a pass over the pixels
+  // that costs about as much as drawing a page of text.
+  bool buffer_clear = false;
 };
 
 struct RenderNotes {

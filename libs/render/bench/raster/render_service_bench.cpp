@@ -1,7 +1,8 @@
 // Pages per second of a render service over the 352 pages of a long book
 // from the corpus, with 1, 2, 4, 8 and 16 workers, at the view's scale
 // (1.5, whole pages under the banding size) and at 4 (every page drawn in
-// bands). Every run's images are compared with the first run's at the same
+// bands). Each timed run is followed by an untimed one with the same
+// workers whose images are compared with the first such run's at the same
 // scale: the counter "identical" is 1 when every page came out byte for
 // byte the same. How evenly the workers shared the work, from the
 // service's own account: "busiest" is the busiest worker's drawing time
@@ -64,6 +65,35 @@ std::vector<std::uint64_t>& reference(float scale) {
   return digests[scale];
 }
 
+// One run of a service over the book: how many answers failed, and the
+// digests of the images when asked for (none are taken otherwise).
+struct Run {
+  std::size_t failed = 0;
+  std::vector<std::uint64_t> digests;
+  std::vector<WorkerLoad> loads;
+};
+
+Run run_service(const DocumentBytes& bytes, std::size_t workers, const std::vector<RenderRequest>& requests,
+                bool digests) {
+  RenderService service(bytes, workers, {});
+  service.submit(requests);
+  Run run;
+  if (digests) run.digests.assign(kPages, 0);
+  std::size_t answered = 0;
+  while (answered < kPages) {
+    std::optional<PageImage> answer = service.poll();
+    if (!answer) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      continue;
+    }
+    ++answered;
+    if (answer->error) ++run.failed;
+    if (digests) run.digests[answer->request.page] = digest(answer->pixels);
+  }
+  run.loads = service.worker_loads();
+  return run;
+}
+
 void BM_RenderServicePages(benchmark::State& state) {
   const DocumentBytes bytes = book();
   if (bytes->empty()) {
@@ -79,29 +109,22 @@ void BM_RenderServicePages(benchmark::State& state) {
   std::size_t failed = 0;
   std::vector<WorkerLoad> loads;
   for (auto _ : state) {
-    RenderService service(bytes, workers, {});
-    service.submit(requests);
-    std::vector<std::uint64_t> digests(kPages, 0);
-    std::size_t answered = 0;
-    while (answered < kPages) {
-      std::optional<PageImage> answer = service.poll();
-      if (!answer) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        continue;
-      }
-      ++answered;
-      if (answer->error) ++failed;
-      digests[answer->request.page] = digest(answer->pixels);
+    const Run run = run_service(bytes, workers, requests, false);
+    failed += run.failed;
+    loads.resize(std::max(loads.size(), run.loads.size()));
+    for (std::size_t i = 0; i < run.loads.size(); ++i) {
+      loads[i].requests += run.loads[i].requests;
+      loads[i].bands += run.loads[i].bands;
+      loads[i].busy += run.loads[i].busy;
     }
-    const std::vector<WorkerLoad> run = service.worker_loads();
-    loads.resize(std::max(loads.size(), run.size()));
-    for (std::size_t i = 0; i < run.size(); ++i) {
-      loads[i].requests += run[i].requests;
-      loads[i].bands += run[i].bands;
-      loads[i].busy += run[i].busy;
-    }
+    // The digests come from a second run, untimed: read by the caller's
+    // one thread, every byte of sixteen workers' pages was what the timed
+    // run waited for.
+    state.PauseTiming();
+    const std::vector<std::uint64_t> digests = run_service(bytes, workers, requests, true).digests;
     if (reference(scale).empty()) reference(scale) = digests;
     identical = identical && digests == reference(scale);
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kPages));
   state.counters["identical"] = identical ? 1 : 0;

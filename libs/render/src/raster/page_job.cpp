@@ -71,6 +71,9 @@ JobOutcome rasterise(const interp::Document& document, quenby::InterpreterCache&
   if (fit.failure) return std::move(*fit.failure);
   quenby::RenderSettings& render = fit.render;
   render.band = band.has_value();
+  // The whole page's pixels are made here, zeroed; a band's are the page's
+  // bytes for those rows, zeroed when made and drawn by that band alone.
+  render.buffer_clear = true;
   const auto [w, h] = quenby::page_pixel_size(*page, render);
   JobOutcome::Success image;
   image.width = w;

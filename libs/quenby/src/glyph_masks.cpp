@@ -4,9 +4,14 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "cairo_path.hpp"
 #include "pixel_math.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vl::quenby::detail {
 
@@ -14,6 +19,20 @@ namespace {
 
 // Glyphs whose em is at most this many pixels are kept as masks.
 constexpr double kMaxEmPixels = 160;
+
+// One pixel of source over, as pixman computes it.
+void blend_pixel(std::uint32_t colour, bool opaque, unsigned char coverage, unsigned char* pixel) {
+  if (coverage == 0) return;
+  std::uint32_t out = colour;
+  if (coverage != 0xff || !opaque) {
+    // The colour in the coverage, then what shows through.
+    const std::uint32_t in = times(colour, coverage);
+    std::uint32_t under;
+    std::memcpy(&under, pixel, 4);
+    out = plus(in, times(under, 255 - (in >> 24)));
+  }
+  std::memcpy(pixel, &out, 4);
+}
 
 }  // namespace
 
@@ -46,35 +65,51 @@ void GlyphMask::blend(std::uint32_t colour, int at_x, int at_y, const PixelTarge
   for (int y = y0; y < y1; ++y) {
     __builtin_prefetch(target.data + static_cast<std::ptrdiff_t>(y) * target.stride + std::ptrdiff_t{x0} * 4, 1);
   }
+#if defined(__SSE2__)
+  // Source over, four pixels a step with pixman's arithmetic: in 16 bits,
+  // each channel times the coverage, (t + 128) · 257 >> 16; what shows
+  // through likewise; then a saturating add.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+  const __m128i ff = _mm_set1_epi16(0xff);
+  const auto times16 = [](__m128i x, __m128i a) {
+    return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80)), _mm_set1_epi16(0x0101));
+  };
+  const auto over = [&](__m128i coverage16, __m128i under) {
+    const __m128i in = times16(colour16, coverage16);
+    const __m128i through = _mm_xor_si128(
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(in, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3)), ff);
+    return std::pair{in, times16(under, through)};
+  };
+#endif
   for (int y = y0; y < y1; ++y) {
     const unsigned char* m = coverage + static_cast<std::ptrdiff_t>(y - top) * stride + (x0 - left);
     unsigned char* row = target.data + static_cast<std::ptrdiff_t>(y) * target.stride + std::ptrdiff_t{x0} * 4;
-    for (int x = x0; x < x1; ++x, ++m, row += 4) {
-      // Most of a glyph's box is empty or solid: four such pixels at once.
-      if (x + 4 <= x1) {
-        std::uint32_t four;
-        std::memcpy(&four, m, 4);
-        if (four == 0 || (four == 0xffffffff && opaque)) {
-          if (four != 0) {
-            for (int i = 0; i < 4; ++i) std::memcpy(row + 4 * i, &colour, 4);
-          }
-          x += 3;
-          m += 3;
-          row += 12;
-          continue;
-        }
+    int x = x0;
+    // Most of a glyph's box is empty or solid: four such pixels at once.
+    for (; x + 4 <= x1; x += 4, m += 4, row += 16) {
+      std::uint32_t four;
+      std::memcpy(&four, m, 4);
+      if (four == 0) continue;
+#if defined(__SSE2__)
+      if (four == 0xffffffff && opaque) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), _mm_set1_epi32(static_cast<int>(colour)));
+        continue;
       }
-      if (*m == 0) continue;
-      std::uint32_t out = colour;
-      if (*m != 0xff || !opaque) {
-        // Source over: the colour in the coverage, then what shows through.
-        const std::uint32_t in = times(colour, *m);
-        std::uint32_t under;
-        std::memcpy(&under, row, 4);
-        out = plus(in, times(under, 255 - (in >> 24)));
-      }
-      std::memcpy(row, &out, 4);
+      // Each coverage byte for the four channels of its pixel.
+      __m128i spread = _mm_cvtsi32_si128(static_cast<int>(four));
+      spread = _mm_unpacklo_epi8(spread, spread);
+      spread = _mm_unpacklo_epi16(spread, spread);
+      const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+      const auto [in_low, through_low] = over(_mm_unpacklo_epi8(spread, zero), _mm_unpacklo_epi8(under, zero));
+      const auto [in_high, through_high] = over(_mm_unpackhi_epi8(spread, zero), _mm_unpackhi_epi8(under, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row),
+                       _mm_adds_epu8(_mm_packus_epi16(in_low, in_high), _mm_packus_epi16(through_low, through_high)));
+#else
+      for (int i = 0; i < 4; ++i) blend_pixel(colour, opaque, m[i], row + 4 * i);
+#endif
     }
+    for (; x < x1; ++x, ++m, row += 4) blend_pixel(colour, opaque, *m, row);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <set>
 
 #include "interp/quiet_device.hpp"
 #include "paint/mesh.hpp"
@@ -14,12 +16,10 @@ namespace {
 
 using testkit::PdfBuilder;
 
-// Samples the first shading paint drawn at device points.
+// Calls look with the first shading paint drawn.
 class ShadingProbe final : public QuietDevice {
  public:
-  std::vector<std::pair<double, double>> points;
-  std::vector<Colour> colours;
-  bool seen = false;
+  explicit ShadingProbe(std::function<void(const ShadingPattern&)> look) : look_(std::move(look)) {}
 
  protected:
   void do_draw_path(const Path&, const content::Matrix&, const Paint& paint, const DrawMode&) override { probe(paint); }
@@ -30,28 +30,22 @@ class ShadingProbe final : public QuietDevice {
  private:
   void probe(const Paint& paint) {
     const ShadingPattern* shading = paint.as_shading();
-    if (!shading || seen) return;
-    seen = true;
-    const auto sampler = shading->prepare(cos::Rect{0, 0, 100, 100});
-    const auto to_shading = shading->matrix.invert();
-    for (const auto& [x, y] : points) {
-      if (!sampler || !to_shading) {
-        colours.push_back(Colour{0, 0, 0, 0});
-        continue;
-      }
-      const auto [sx, sy] = to_shading->apply(x, y);
-      colours.push_back(sampler->at(sx, sy));
-    }
+    if (!shading || seen_) return;
+    seen_ = true;
+    look_(*shading);
   }
+
+  std::function<void(const ShadingPattern&)> look_;
+  bool seen_ = false;
 };
 
-// Page content with a shading resource /S (a dictionary in PDF syntax, or
-// a stream when data is given), drawn on a 100 × 100 page; device points
-// have y down. FN in the shading stands for a PostScript function of two
-// inputs with the given code.
-std::vector<Colour> sample(const std::string& content, std::string shading,
-                           std::vector<std::pair<double, double>> points, std::string_view data = {},
-                           std::string_view function = {}) {
+// Draws page content with a shading resource /S (a dictionary in PDF
+// syntax, or a stream when data is given) on a 100 × 100 page, calling
+// look with the first shading paint; device points have y down. FN in the
+// shading stands for a PostScript function of two inputs with the given
+// code.
+void draw_shading(const std::string& content, std::string shading, std::function<void(const ShadingPattern&)> look,
+                  std::string_view data = {}, std::string_view function = {}) {
   PdfBuilder builder;
   if (!function.empty()) {
     const cos::ObjectId f = builder.add_stream("<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1] >>", function);
@@ -65,10 +59,30 @@ std::vector<Colour> sample(const std::string& content, std::string shading,
   const Page& page = *doc->page(0);
   Cache cache;
   Context context(*doc, page.initial_transform(), cos::Rect{0, 0, 100, 100}, cache, {});
-  ShadingProbe probe;
-  probe.points = std::move(points);
+  ShadingProbe probe(std::move(look));
   draw_page(page, context, probe);
-  return probe.colours;
+}
+
+// The colours of the first shading paint at device points, as sampled over
+// the whole page.
+std::vector<Colour> sample(const std::string& content, std::string shading,
+                           std::vector<std::pair<double, double>> points, std::string_view data = {},
+                           std::string_view function = {}) {
+  std::vector<Colour> colours;
+  const auto look = [&](const ShadingPattern& paint) {
+    const auto sampler = paint.prepare(cos::Rect{0, 0, 100, 100});
+    const auto to_shading = paint.matrix.invert();
+    for (const auto& [x, y] : points) {
+      if (!sampler || !to_shading) {
+        colours.push_back(Colour{0, 0, 0, 0});
+        continue;
+      }
+      const auto [sx, sy] = to_shading->apply(x, y);
+      colours.push_back(sampler->at(sx, sy));
+    }
+  };
+  draw_shading(content, std::move(shading), look, data, function);
+  return colours;
 }
 
 // Within 3 of each 8-bit channel (interpolated at pixel centres), opaque.
@@ -129,6 +143,40 @@ TEST(Shading, FunctionBasedOverItsDomainThroughItsMatrix) {
   EXPECT_EQ(rgb(c[1]), "130 130 130 255");
   // Outside the domain: nothing.
   EXPECT_EQ(rgb(c[2]), "0 0 0 0");
+}
+
+// A function-based shading painted straight into a block of pixels gives
+// what its rows give, wherever the block starts: a block off the grid of
+// coarse blocks, its rows padded, over a step (blocks split to pixels) and
+// the domain's edge (the pattern's background beyond it).
+TEST(Shading, FunctionBasedBlockMatchesItsRows) {
+  constexpr int kX = 5, kY = 3, kWidth = 70, kHeight = 60, kStride = 80;
+  constexpr std::array<std::uint8_t, 4> kPadding{1, 2, 3, 4};
+  std::vector<std::array<std::uint8_t, 4>> block(kStride * kHeight, kPadding);
+  std::vector<std::array<std::uint8_t, 4>> rows(kStride * kHeight, kPadding);
+  const auto look = [&](const ShadingPattern& paint) {
+    const auto sampler = paint.prepare(cos::Rect{0, 0, 100, 100});
+    ASSERT_TRUE(sampler);
+    sampler->block(kX, kY, kWidth, kHeight, block.data(), kStride);
+    for (int r = 0; r < kHeight; ++r) {
+      sampler->row(kX, kY + r, std::span(rows.data() + r * kStride, kWidth));
+    }
+  };
+  draw_shading("/Pattern cs /P scn 0 0 100 100 re f",
+               "<< /ShadingType 1 /ColorSpace /DeviceGray /Domain [0 1 0 1] /Matrix [70.3 0 0 70.3 20.6 10.2] "
+               "/Background [1] /Function FN >>",
+               look, {}, "{ 2 copy gt { pop } { exch pop 2 div } ifelse }");
+  std::set<int> greys;
+  for (int r = 0; r < kHeight; ++r) {
+    for (int i = 0; i < kStride; ++i) {
+      const auto& pixel = block[static_cast<std::size_t>(r * kStride + i)];
+      ASSERT_EQ(pixel, rows[static_cast<std::size_t>(r * kStride + i)]) << "pixel " << kX + i << ", " << kY + r;
+      if (i < kWidth) greys.insert(pixel[0]);
+    }
+  }
+  // The background, the step's two sides and the mixes between them.
+  EXPECT_TRUE(greys.count(255));
+  EXPECT_GT(greys.size(), 40u);
 }
 
 // /Background fills what a shading pattern does not reach; sh ignores it.

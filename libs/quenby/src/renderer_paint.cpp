@@ -55,6 +55,53 @@ void fade(cairo_surface_t* surface, float opacity) {
   detail::cairo().cairo_surface_mark_dirty(surface);
 }
 
+// Pixels whose opacity is checked at once: a fixed count, so that the
+// compiler runs the check and the byte swap several pixels at a time.
+constexpr int kOpaqueRun = 64;
+
+// Whether the kOpaqueRun RGBA pixels from bytes are all opaque.
+bool opaque_run(const unsigned char* bytes) {
+  std::uint32_t opaque = 0xff000000u;
+  for (int x = 0; x < kOpaqueRun; ++x) {
+    std::uint32_t word;
+    std::memcpy(&word, bytes + 4 * x, 4);
+    opaque &= word;
+  }
+  return opaque == 0xff000000u;
+}
+
+// Turns a row of width RGBA pixels into cairo's native premultiplied ARGB
+// words in place, their alpha scaled by fade (8 bits). Runs all opaque
+// and unfaded only have red and blue swapped; the few pixels at a clip's
+// or domain's edge do not send the rest of their row the slow way.
+void to_cairo_words(unsigned char* bytes, int width, std::uint32_t fade) {
+  int x = 0;
+  while (x < width) {
+    unsigned char* run = bytes + 4 * x;
+    if (fade == 255 && width - x >= kOpaqueRun && opaque_run(run)) {
+      for (int i = 0; i < kOpaqueRun; ++i) {
+        std::uint32_t word;
+        std::memcpy(&word, run + 4 * i, 4);
+        word = (word & 0xff00ff00u) | ((word >> 16) & 0xffu) | ((word & 0xffu) << 16);
+        std::memcpy(run + 4 * i, &word, 4);
+      }
+      x += kOpaqueRun;
+      continue;
+    }
+    for (const int end = std::min(width, x + kOpaqueRun); x < end; ++x) {
+      const std::uint8_t* q = bytes + 4 * x;
+      const std::uint32_t t = q[3] * fade + 128;
+      const std::uint32_t a = (t + (t >> 8)) >> 8;
+      const auto mul = [a](std::uint32_t v) {
+        const std::uint32_t u = v * a + 128;
+        return (u + (u >> 8)) >> 8;
+      };
+      const std::uint32_t word = a << 24 | mul(q[0]) << 16 | mul(q[1]) << 8 | mul(q[2]);
+      std::memcpy(bytes + 4 * x, &word, 4);
+    }
+  }
+}
+
 }  // namespace
 
 bool Renderer::set_source(const interp::Paint& paint, const cos::Rect& area, const interp::Path*& clip) {
@@ -202,37 +249,7 @@ bool Renderer::set_shading_source(const interp::ShadingPattern& shading, float o
   // then turned into cairo's native premultiplied ARGB words in place.
   sampler->block(static_cast<int>(x0), static_cast<int>(y0), w, h, reinterpret_cast<std::array<std::uint8_t, 4>*>(data),
                  static_cast<std::size_t>(stride / 4));
-  for (int y = 0; y < h; ++y) {
-    unsigned char* bytes = data + static_cast<std::ptrdiff_t>(y) * stride;
-    std::uint32_t opaque = 0xff000000u;
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t word;
-      std::memcpy(&word, bytes + 4 * x, 4);
-      opaque &= word;
-    }
-    if (opaque == 0xff000000u && fade == 255) {
-      // All opaque: red and blue swapped, with no branch, so that it runs
-      // several pixels at a time.
-      for (int x = 0; x < w; ++x) {
-        std::uint32_t word;
-        std::memcpy(&word, bytes + 4 * x, 4);
-        word = (word & 0xff00ff00u) | ((word >> 16) & 0xffu) | ((word & 0xffu) << 16);
-        std::memcpy(bytes + 4 * x, &word, 4);
-      }
-      continue;
-    }
-    for (int x = 0; x < w; ++x) {
-      const std::uint8_t* q = bytes + 4 * x;
-      const std::uint32_t t = q[3] * fade + 128;
-      const std::uint32_t a = (t + (t >> 8)) >> 8;
-      const auto mul = [a](std::uint32_t v) {
-        const std::uint32_t u = v * a + 128;
-        return (u + (u >> 8)) >> 8;
-      };
-      const std::uint32_t word = a << 24 | mul(q[0]) << 16 | mul(q[1]) << 8 | mul(q[2]);
-      std::memcpy(bytes + 4 * x, &word, 4);
-    }
-  }
+  for (int y = 0; y < h; ++y) to_cairo_words(data + static_cast<std::ptrdiff_t>(y) * stride, w, fade);
   detail::cairo().cairo_surface_mark_dirty(surface.get());
   Pattern source(detail::cairo().cairo_pattern_create_for_surface(surface.get()));
   const cairo_matrix_t placement = to_cairo(content::Matrix::translate(-x0, -y0));

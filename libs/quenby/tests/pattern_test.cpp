@@ -187,7 +187,8 @@ constexpr const char* kAxial =
 test::Rendered shade(const std::string& content) {
   PdfBuilder builder;
   builder.add_page(content, "/MediaBox [0 0 100 100] /Resources << /Shading << /S " + std::string(kAxial) +
-                                " >> /Pattern << /P << /PatternType 2 /Shading " + kAxial + " >> >> >>");
+                                " >> /Pattern << /P << /PatternType 2 /Shading " + kAxial +
+                                " >> >> /ExtGState << /Half << /ca 0.5 >> >> >>");
   return test::render_with_warnings(*builder.document(), 0, 72);
 }
 
@@ -197,6 +198,10 @@ TEST(ShadingPaint, FillsStrokesShAndStencils) {
   EXPECT_EQ(fill.pixmap.pixel(0, 50), (Rgb{254, 0, 1}));
   EXPECT_EQ(fill.pixmap.pixel(99, 50), (Rgb{1, 0, 254}));
   EXPECT_NEAR(fill.pixmap.pixel(50, 50)[0], 127, 2);
+  // At half opacity the shading is mixed with the white page all along the
+  // rows, opaque as its own pixels are.
+  const test::Rendered half = shade("/Half gs /Pattern cs /P scn 0 0 100 100 re f");
+  for (const int x : {0, 50, 99}) EXPECT_NEAR(half.pixmap.pixel(x, 50)[1], 128, 2) << x;
   // sh paints inside the clip only.
   const test::Rendered sh = shade("0 0 50 100 re W n /S sh");
   EXPECT_EQ(sh.pixmap.pixel(25, 50)[1], 0);

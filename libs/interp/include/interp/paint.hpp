@@ -56,7 +56,7 @@ class ShadingSampler {
   virtual void row(int x, int y, std::span<std::array<std::uint8_t, 4>> out) const = 0;
   // The colours of a block of width × height device pixels from (x, y),
   // its rows stride pixels apart in out: what row() gives for each. Meshes
-  // paint their triangles straight into it.
+  // and function-based shadings paint straight into it.
   virtual void block(int x, int y, int width, int height, std::array<std::uint8_t, 4>* out, std::size_t stride) const {
     for (int r = 0; r < height; ++r) {
       row(x, y + r,
@@ -84,8 +84,8 @@ class ShadingPattern {
   // flat: its /Background, else its colour at the middle of its domain.
   virtual Colour flat_colour() const = 0;
   // Prepares sampling for points of the device-space area (function-based
-  // shadings are rasterised over it); nullptr when the shading paints
-  // nothing there.
+  // shadings are rasterised over it when first read by point or by row);
+  // nullptr when the shading paints nothing there.
   virtual std::unique_ptr<ShadingSampler> prepare(const cos::Rect& area) const = 0;
 };
 

@@ -1,6 +1,7 @@
 // The pixels of a device-space area that a shading is drawn into once and
 // then read by point or by row (function-based shadings, whose colours are
-// costly per point), and blocks of pixels painted in place (meshes).
+// costly per point), and blocks of pixels painted in place (meshes and
+// function-based shadings).
 #pragma once
 
 #include <array>
@@ -58,6 +59,9 @@ class DeviceRaster {
   const Rgba8* line(int y) const {
     return pixels_.get() + static_cast<std::size_t>(y - y0_) * static_cast<std::size_t>(width_);
   }
+
+  // All its pixels, to be painted in place.
+  PixelBlock pixels() { return PixelBlock(x0_, y0_, width_, height_, pixels_.get(), static_cast<std::size_t>(width_)); }
 
   // The pixel holding a device point; alpha 0 where nothing was painted or
   // outside the area.

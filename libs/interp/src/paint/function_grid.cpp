@@ -22,21 +22,58 @@ constexpr int kAgree = 2;
 // like any other and only the pixels inside it are kept.
 using Sample = Rgba8;
 
+// Four channels in 16.16 fixed point.
+using Fixed = std::array<std::int32_t, 4>;
+
+// Pixel i of a row mixed across: each channel from start by step a pixel,
+// truncated.
+Rgba8 mixed(const Fixed& start, const Fixed& step, int i) {
+  return {static_cast<std::uint8_t>((start[0] + i * step[0]) >> 16),
+          static_cast<std::uint8_t>((start[1] + i * step[1]) >> 16),
+          static_cast<std::uint8_t>((start[2] + i * step[2]) >> 16),
+          static_cast<std::uint8_t>((start[3] + i * step[3]) >> 16)};
+}
+
+// A row of Count pixels mixed across. Count is fixed, and the channels are
+// named rather than looped over, so that the compiler mixes several pixels
+// at a time.
+template <int Count>
+void mix_run(Rgba8* out, const Fixed& start, const Fixed& step) {
+  const std::int32_t r = start[0], g = start[1], b = start[2], a = start[3];
+  const std::int32_t dr = step[0], dg = step[1], db = step[2], da = step[3];
+  for (int i = 0; i < Count; ++i) {
+    out[i] = {static_cast<std::uint8_t>((r + i * dr) >> 16), static_cast<std::uint8_t>((g + i * dg) >> 16),
+              static_cast<std::uint8_t>((b + i * db) >> 16), static_cast<std::uint8_t>((a + i * da) >> 16)};
+  }
+}
+
+// A whole row of a block of n pixels mixed across; false for a size that
+// has no fixed run.
+bool mix_whole(Rgba8* out, int n, const Fixed& start, const Fixed& step) {
+  switch (n) {
+    case kBlock: mix_run<kBlock>(out, start, step); return true;
+    case kBlock / 2: mix_run<kBlock / 2>(out, start, step); return true;
+    case kBlock / 4: mix_run<kBlock / 4>(out, start, step); return true;
+    default: return false;
+  }
+}
+
 class FunctionGrid {
  public:
-  FunctionGrid(DeviceRaster& raster, const Shading& shading, const content::Matrix& to_domain,
-               const cos::Rect& domain_on_device)
-      : raster_(raster), shading_(shading), to_domain_(to_domain), reach_(domain_on_device) {
+  FunctionGrid(const PixelBlock& pixels, const Shading& shading, const FunctionPlacement& placement)
+      : pixels_(pixels), shading_(shading), to_domain_(placement.to_domain), reach_(placement.domain_on_device) {
     const std::vector<double>& d = shading.domain;
     if (d.size() == 4)
       domain_ = {std::min(d[0], d[1]), std::max(d[0], d[1]), std::min(d[2], d[3]), std::max(d[2], d[3])};
   }
 
   void draw() {
-    const int x0 = raster_.x0();
-    const int y0 = raster_.y0();
-    const int columns = (raster_.width() + kBlock - 1) / kBlock;
-    const int rows = (raster_.height() + kBlock - 1) / kBlock;
+    // The coarse blocks lie on the device from its origin, wherever the
+    // pixels start, so that any pixels asked for get the same colours.
+    const int x0 = aligned(pixels_.x0());
+    const int y0 = aligned(pixels_.y0());
+    const int columns = (pixels_.x0() + pixels_.width() - x0 + kBlock - 1) / kBlock;
+    const int rows = (pixels_.y0() + pixels_.height() - y0 + kBlock - 1) / kBlock;
     // The corners of the coarse blocks, each computed once.
     std::vector<Sample> corners(static_cast<std::size_t>((columns + 1) * (rows + 1)));
     for (int j = 0; j <= rows; ++j) {
@@ -74,6 +111,9 @@ class FunctionGrid {
   }
 
  private:
+  // The start of the coarse block holding column or row p.
+  static int aligned(int p) { return p - (p % kBlock + kBlock) % kBlock; }
+
   // The colour at the centre of pixel (x, y).
   Sample sample(int x, int y) const {
     const auto [u, v] = to_domain_.apply(x + 0.5, y + 0.5);
@@ -106,14 +146,20 @@ class FunctionGrid {
   bool reaches(int x, int y, int w, int h) const {
     return reach_.x1 >= x && reach_.x0 <= x + w && reach_.y1 >= y && reach_.y0 <= y + h;
   }
+  // Whether the n × n pixels from (x, y) overlap those painted.
+  bool overlaps(int x, int y, int n) const {
+    return x < pixels_.x0() + pixels_.width() && x + n > pixels_.x0() && y < pixels_.y0() + pixels_.height() &&
+           y + n > pixels_.y0();
+  }
 
   // The block of n × n pixels from (x, y), given the colours at the centres
   // of pixels (x, y), (x + n, y), (x, y + n) and (x + n, y + n): top left,
   // top right, bottom left, bottom right; and those at the middles of its
   // sides when they are known.
   void block(int x, int y, int n, const std::array<Sample, 4>& c, const Sides* known = nullptr) {
-    // Blocks away from the domain stay unpainted.
-    if (!reaches(x, y, n, n)) return;
+    // Blocks away from the domain stay unpainted, and those beside the
+    // pixels are not needed.
+    if (!reaches(x, y, n, n) || !overlaps(x, y, n)) return;
     const int h = n / 2;
     const Sample top = known ? known->top : sample(x + h, y);
     const Sample left = known ? known->left : sample(x, y + h);
@@ -139,44 +185,51 @@ class FunctionGrid {
   }
 
   void put(int x, int y, const Sample& s) {
-    if (x < raster_.x0() + raster_.width() && y < raster_.y0() + raster_.height() && inside(x, y)) {
-      raster_.line(y)[x - raster_.x0()] = s;
+    if (overlaps(x, y, 1) && inside(x, y)) {
+      pixels_.line(y)[x - pixels_.x0()] = s;
     }
   }
 
   // The block's pixels mixed bilinearly from its corners: down each side,
   // then across, in 16.16 fixed point (exact: n is at most 16, a power of
-  // two). Channels are named, not looped over, so that they stay in
-  // registers.
+  // two). Only the part over the pixels is written, its values stepped
+  // from the block's own corner as if the whole were.
   void fill(int x, int y, int n, const std::array<Sample, 4>& c) {
     const int shift = std::countr_zero(static_cast<unsigned>(n));
-    const int width = std::min(n, raster_.x0() + raster_.width() - x);
-    const int height = std::min(n, raster_.y0() + raster_.height() - y);
+    const int skip = std::max(0, pixels_.x0() - x);
+    const int first_row = std::max(0, pixels_.y0() - y);
+    const int width = std::min(n, pixels_.x0() + pixels_.width() - x);
+    const int height = std::min(n, pixels_.y0() + pixels_.height() - y);
     // The domain is convex: with the block's corner pixels inside it, all
     // its pixels are; otherwise each is tested.
-    const bool whole =
-        inside(x, y) && inside(x + width - 1, y) && inside(x, y + height - 1) && inside(x + width - 1, y + height - 1);
+    const bool whole = inside(x, y) && inside(x + n - 1, y) && inside(x, y + n - 1) && inside(x + n - 1, y + n - 1);
     const content::Matrix& m = to_domain_;
     const auto side = [&](const Sample& top, const Sample& bottom, std::size_t k, int j) {
       return static_cast<std::int32_t>((top[k] * (n - j) + bottom[k] * j) << (16 - shift));
     };
-    for (int j = 0; j < height; ++j) {
-      const auto left = [&](std::size_t k) { return side(c[0], c[2], k, j); };
-      const auto step = [&](std::size_t k) { return (side(c[1], c[3], k, j) - left(k)) >> shift; };
-      std::int32_t r = left(0) + (1 << 15), g = left(1) + (1 << 15), b = left(2) + (1 << 15), a = left(3) + (1 << 15);
-      const std::int32_t dr = step(0), dg = step(1), db = step(2), da = step(3);
-      Rgba8* out = raster_.line(y + j) + (x - raster_.x0());
+    for (int j = first_row; j < height; ++j) {
+      Fixed start, step;
+      for (std::size_t k = 0; k < 4; ++k) {
+        const std::int32_t left = side(c[0], c[2], k, j);
+        step[k] = (side(c[1], c[3], k, j) - left) >> shift;
+        start[k] = left + (1 << 15) + skip * step[k];
+      }
+      Rgba8* out = pixels_.line(y + j) + (x + skip - pixels_.x0());
+      if (whole && skip == 0 && width == n && mix_whole(out, n, start, step)) continue;
+      // The domain point stepped, not mapped, across the skipped pixels
+      // too: the same steps give the same edge wherever the pixels start.
       auto [u, v] = m.apply(x + 0.5, y + j + 0.5);
-      for (int i = 0; i < width; ++i, r += dr, g += dg, b += db, a += da, u += m.a, v += m.b) {
-        if (whole || inside(u, v)) {
-          out[i] = {static_cast<std::uint8_t>(r >> 16), static_cast<std::uint8_t>(g >> 16),
-                    static_cast<std::uint8_t>(b >> 16), static_cast<std::uint8_t>(a >> 16)};
-        }
+      for (int i = 0; i < skip; ++i) {
+        u += m.a;
+        v += m.b;
+      }
+      for (int i = 0; i < width - skip; ++i, u += m.a, v += m.b) {
+        if (whole || inside(u, v)) out[i] = mixed(start, step, i);
       }
     }
   }
 
-  DeviceRaster& raster_;
+  PixelBlock pixels_;
   const Shading& shading_;
   content::Matrix to_domain_;
   cos::Rect reach_;  // the domain's box on the device
@@ -185,17 +238,20 @@ class FunctionGrid {
 
 }  // namespace
 
-bool draw_function_shading(DeviceRaster& raster, const Shading& shading, const content::Matrix& to_device) {
+std::optional<FunctionPlacement> place_function_shading(const Shading& shading, const content::Matrix& to_device) {
   // Domain to device: the shading's matrix, then the placement.
   const content::Matrix domain_to_device = shading.matrix.multiply(to_device);
   const std::optional<content::Matrix> to_domain = domain_to_device.invert();
-  if (!to_domain) return false;
+  if (!to_domain) return std::nullopt;
   const std::vector<double>& d = shading.domain;
   const cos::Rect domain =
       d.size() == 4 ? cos::Rect{std::min(d[0], d[1]), std::min(d[2], d[3]), std::max(d[0], d[1]), std::max(d[2], d[3])}
                     : cos::Rect{0, 0, 1, 1};
-  FunctionGrid(raster, shading, *to_domain, domain_to_device.transform_rect(domain)).draw();
-  return true;
+  return FunctionPlacement{*to_domain, domain_to_device.transform_rect(domain)};
+}
+
+void draw_function_shading(const PixelBlock& pixels, const Shading& shading, const FunctionPlacement& placement) {
+  FunctionGrid(pixels, shading, placement).draw();
 }
 
 }  // namespace vl::interp::detail

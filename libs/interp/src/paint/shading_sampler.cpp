@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <optional>
 
 #include "paint/colour_table.hpp"
@@ -233,29 +234,67 @@ class RadialSampler final : public Sampler {
   ColourTable table_;
 };
 
-// Type 1: drawn once into device pixels over the area, then looked up.
-class RasterSampler final : public Sampler {
+// Type 1: painted straight into the pixels a device asks for as a block;
+// for points and rows, drawn once into device pixels over the area, on the
+// first that is asked for, then looked up.
+class FunctionSampler final : public Sampler {
  public:
-  RasterSampler(std::shared_ptr<const Shading> shading, bool use_background, DeviceRaster raster,
-                const content::Matrix& to_device, const content::Matrix& to_shading)
-      : Sampler(std::move(shading), use_background, to_shading), raster_(std::move(raster)), to_device_(to_device) {}
+  FunctionSampler(RunState& state, std::shared_ptr<const Shading> shading, bool use_background,
+                  const content::Matrix& to_device, const content::Matrix& to_shading,
+                  const FunctionPlacement& placement, const cos::Rect& area)
+      : Sampler(std::move(shading), use_background, to_shading),
+        state_(state),
+        to_device_(to_device),
+        placement_(placement),
+        area_(area) {}
 
   Colour at(double x, double y) const override {
+    const DeviceRaster* drawn = raster();
+    if (!drawn) return colour_of(kNothing);
     const auto [dx, dy] = to_device_.apply(x, y);
-    const Rgba8 c = raster_.at(dx, dy);
+    const Rgba8 c = drawn->at(dx, dy);
     return colour_of(c[3] > 0 ? c : outside_);
   }
   void row(int x, int y, std::span<Rgba8> out) const override {
-    raster_.row(x, y, out);
+    const DeviceRaster* drawn = raster();
+    if (!drawn) {
+      std::fill(out.begin(), out.end(), kNothing);
+      return;
+    }
+    drawn->row(x, y, out);
     if (outside_[3] == 0) return;
     for (Rgba8& pixel : out) {
       if (pixel[3] == 0) pixel = outside_;
     }
   }
+  void block(int x, int y, int width, int height, Rgba8* out, std::size_t stride) const override {
+    for (int r = 0; r < height; ++r) {
+      std::fill_n(out + static_cast<std::size_t>(r) * stride, static_cast<std::size_t>(width), outside_);
+    }
+    draw_function_shading(PixelBlock(x, y, width, height, out, stride), *shading_, placement_);
+  }
 
  private:
-  DeviceRaster raster_;
+  // The raster over the area, drawn on first use; none when it is over the
+  // pixel budget.
+  const DeviceRaster* raster() const {
+    std::call_once(drawn_, [this] {
+      raster_ = DeviceRaster::over(area_);
+      if (raster_) {
+        draw_function_shading(raster_->pixels(), *shading_, placement_);
+      } else {
+        state_.limit("a shading is too large to draw");
+      }
+    });
+    return raster_ ? &*raster_ : nullptr;
+  }
+
+  RunState& state_;
   content::Matrix to_device_;
+  FunctionPlacement placement_;
+  cos::Rect area_;
+  mutable std::once_flag drawn_;
+  mutable std::optional<DeviceRaster> raster_;
 };
 
 // Types 4 to 7: the triangles and patches painted straight into the pixels
@@ -313,13 +352,10 @@ class MeshSampler final : public Sampler {
 std::unique_ptr<ShadingSampler> function_sampler(RunState& state, std::shared_ptr<const Shading> shading,
                                                  const content::Matrix& to_device, const content::Matrix& to_shading,
                                                  const cos::Rect& area, bool use_background) {
-  std::optional<DeviceRaster> raster = DeviceRaster::over(area);
-  if (!raster) {
-    state.limit("a shading is too large to draw");
-    return nullptr;
-  }
-  if (!draw_function_shading(*raster, *shading, to_device)) return nullptr;
-  return std::make_unique<RasterSampler>(std::move(shading), use_background, std::move(*raster), to_device, to_shading);
+  const std::optional<FunctionPlacement> placement = place_function_shading(*shading, to_device);
+  if (!placement) return nullptr;
+  return std::make_unique<FunctionSampler>(state, std::move(shading), use_background, to_device, to_shading, *placement,
+                                           area);
 }
 
 std::unique_ptr<ShadingSampler> mesh_sampler(RunState& state, std::shared_ptr<const Shading> shading,

@@ -1,7 +1,8 @@
 // Samplers of shadings: the colour at any point of shading space for
-// function-based, axial and radial shadings (with /Extend), and for mesh
-// shadings their triangles painted into the pixels asked for. Points the
-// shading does not reach get the pattern's /Background, or nothing.
+// function-based, axial and radial shadings (with /Extend); mesh shadings'
+// triangles and function-based shadings' grids painted into the pixels
+// asked for. Points the shading does not reach get the pattern's
+// /Background, or nothing.
 #pragma once
 
 #include <memory>

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <variant>
 
+#include "base/large_pages.hpp"
 #include "raster/answers.hpp"
 
 namespace vl::render::raster {
@@ -55,6 +56,8 @@ BandSet::BandSet(RenderRequest page, std::shared_ptr<const ParsedDocument> parse
     bytes += std::size_t{band.region->width} * band.region->height * 4;
   }
   // Every byte is drawn by a band before the image is handed on.
+  pixels_.reserve(bytes);
+  base::prefer_large_pages(pixels_.data(), bytes);
   pixels_.resize(bytes);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "base/large_pages.hpp"
 #include "raster/answers.hpp"
 #include "render/raster/scale.hpp"
 #include "render/text/extract_page_text.hpp"
@@ -84,7 +85,10 @@ JobOutcome rasterise(const interp::Document& document, quenby::InterpreterCache&
     return JobOutcome{std::move(image)};
   }
   try {
-    image.pixels.assign(std::size_t{w} * h * 4, 0);
+    const std::size_t bytes = std::size_t{w} * h * 4;
+    image.pixels.reserve(bytes);
+    base::prefer_large_pages(image.pixels.data(), bytes);
+    image.pixels.assign(bytes, 0);
   } catch (const std::bad_alloc&) {
     // Within the size bounds, yet more than this process can have now.
     return JobOutcome::failure(message::too_large(request.page));

@@ -11,8 +11,11 @@ Result<void*, std::string> open_system_library(const char* file_name) {
   // dlopen takes an empty name for the program itself, whose names are not
   // the library's.
   if (file_name == nullptr || *file_name == '\0') return err(std::string("no library name"));
-  // Local: its names must not stand in for another library's.
-  void* handle = dlopen(file_name, RTLD_NOW | RTLD_LOCAL);
+  // Local: its names must not stand in for another library's. Lazy: the
+  // calls we make are looked up and checked by name below, and binding
+  // every call between the libraries it brings in (cairo brings eleven)
+  // at once cost a tenth of a small page's render.
+  void* handle = dlopen(file_name, RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = dlerror();
     return err(std::string(why != nullptr ? why : file_name));

@@ -43,6 +43,22 @@ std::uint64_t ones_between(const std::uint8_t* row, std::size_t a, std::size_t b
 
 bool bit_at(const std::uint8_t* row, std::size_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 
+// Whether the first `bits` bits of a row are all 0 (0), all 1 (1) or
+// mixed (-1): scans are mostly blank rows of paper.
+int uniform_row(const std::uint8_t* row, std::size_t bits) {
+  const std::size_t whole = bits / 8;
+  const std::uint8_t first = row[0];
+  if (first != 0 && first != 0xff) return -1;
+  for (std::size_t k = 1; k < whole; ++k) {
+    if (row[k] != first) return -1;
+  }
+  if (const auto tail = static_cast<unsigned>(bits % 8); tail != 0) {
+    const auto mask = static_cast<std::uint8_t>(0xff00 >> tail);
+    if ((row[whole] & mask) != (first & mask)) return -1;
+  }
+  return first == 0 ? 0 : 1;
+}
+
 // One target pixel's span over the source, in units of 1/target of a
 // source pixel: it starts inside source pixel `first` and ends inside
 // `last`, which it covers by first_part and last_part units (the same
@@ -100,12 +116,25 @@ std::optional<ImagePixels> box_bilevel(const ImageSamples& samples, std::uint32_
   const std::uint64_t area = std::uint64_t{samples.width} * samples.height;
   const std::uint64_t zero_level = levels[0];
   const std::uint64_t one_level = levels[1];
+  // Each target column's share of a source row whose bits are all 1.
+  std::vector<std::uint64_t> full(width);
+  for (std::uint32_t i = 0; i < width; ++i) {
+    const Span& c = columns[i];
+    full[i] =
+        c.first == c.last ? c.first_part : c.first_part + c.last_part + std::uint64_t{c.last - c.first - 1} * width;
+  }
   for (std::uint32_t j = 0; j < height; ++j) {
     std::fill(ones.begin(), ones.end(), 0);
     const Span& r = rows[j];
     for (std::uint32_t y = r.first; y <= r.last; ++y) {
       const std::uint64_t row_part = y == r.first ? r.first_part : y == r.last ? r.last_part : height;
       const std::uint8_t* row = row_at(y);
+      if (const int uniform = uniform_row(row, samples.width); uniform >= 0) {
+        if (uniform == 1) {
+          for (std::uint32_t i = 0; i < width; ++i) ones[i] += full[i] * row_part;
+        }
+        continue;
+      }
       for (std::uint32_t i = 0; i < width; ++i) {
         const Span& c = columns[i];
         const std::uint32_t n = c.last - c.first + 1;
@@ -114,6 +143,11 @@ std::optional<ImagePixels> box_bilevel(const ImageSamples& samples, std::uint32_
           // The whole span from one word: its first bit highest, its last
           // lowest.
           const std::uint64_t bits = (word_at(row, c.first >> 3) << (c.first & 7)) >> (64 - n);
+          if (bits == 0) continue;
+          if (bits == (std::uint64_t{1} << n) - 1) {
+            ones[i] += full[i] * row_part;
+            continue;
+          }
           const std::uint64_t first = bits >> (n - 1);
           const std::uint64_t last = n > 1 ? bits & 1 : 0;
           set = first * c.first_part + last * c.last_part + (ones_in(bits) - first - last) * width;

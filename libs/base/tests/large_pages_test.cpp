@@ -1,12 +1,13 @@
-// A buffer hinted towards large pages is backed by them once touched,
-// where the system offers them on request.
+// A zeroed buffer made on large pages is backed by them, where the system
+// offers them on request, and holds zero bytes whatever its size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/large_pages.hpp"
 
@@ -33,7 +34,7 @@ long large_page_kb_at(const void* address) {
   return -1;
 }
 
-TEST(LargePages, HintedBufferIsBackedByLargePagesOnFirstTouch) {
+TEST(LargePages, ZeroedBufferIsBackedByLargePages) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers' allocators lay memory out their own way";
 #endif
@@ -41,19 +42,21 @@ TEST(LargePages, HintedBufferIsBackedByLargePagesOnFirstTouch) {
   std::string modes;
   std::getline(setting, modes);
   if (modes.find("[never]") != std::string::npos || modes.empty()) GTEST_SKIP() << "large pages are off";
-  // Not aligned to a large page: the hint must find the whole ones inside.
+  // Not a whole number of large pages: the hint must find the whole ones
+  // inside.
   constexpr std::size_t kBytes = (std::size_t{9} << 20) + 4096 * 3;
-  const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kBytes]);
-  prefer_large_pages(buffer.get(), kBytes);
-  for (std::size_t i = 0; i < kBytes; i += 4096) buffer[i] = 1;
-  EXPECT_GE(large_page_kb_at(buffer.get() + kBytes / 2), 2048);
+  std::vector<std::uint8_t> buffer;
+  zeroed_on_large_pages(buffer, kBytes);
+  EXPECT_GE(large_page_kb_at(buffer.data() + kBytes / 2), 2048);
 }
 
-TEST(LargePages, SmallOrEmptyBuffersAreLeftAlone) {
-  std::uint8_t small[64] = {};
-  prefer_large_pages(small, sizeof small);
-  prefer_large_pages(nullptr, 0);
-  EXPECT_EQ(small[0], 0);
+TEST(LargePages, BuffersOfAnySizeHoldZeroBytes) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{64}, (std::size_t{5} << 20) + 7}) {
+    std::vector<std::uint8_t> buffer(3, 0xab);
+    zeroed_on_large_pages(buffer, size);
+    ASSERT_EQ(buffer.size(), size);
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0), static_cast<std::ptrdiff_t>(size));
+  }
 }
 
 }  // namespace

@@ -9,10 +9,6 @@
 #include "cairo_path.hpp"
 #include "pixel_math.hpp"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace vl::quenby::detail {
 
 namespace {
@@ -66,20 +62,13 @@ void GlyphMask::blend(std::uint32_t colour, int at_x, int at_y, const PixelTarge
     __builtin_prefetch(target.data + static_cast<std::ptrdiff_t>(y) * target.stride + std::ptrdiff_t{x0} * 4, 1);
   }
 #if defined(__SSE2__)
-  // Source over, four pixels a step with pixman's arithmetic: in 16 bits,
-  // each channel times the coverage, (t + 128) · 257 >> 16; what shows
-  // through likewise; then a saturating add.
+  // Source over, four pixels a step: the colour times the coverage, what
+  // shows through times what is left, then a saturating add.
   const __m128i zero = _mm_setzero_si128();
   const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
-  const __m128i ff = _mm_set1_epi16(0xff);
-  const auto times16 = [](__m128i x, __m128i a) {
-    return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80)), _mm_set1_epi16(0x0101));
-  };
   const auto over = [&](__m128i coverage16, __m128i under) {
-    const __m128i in = times16(colour16, coverage16);
-    const __m128i through = _mm_xor_si128(
-        _mm_shufflehi_epi16(_mm_shufflelo_epi16(in, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3)), ff);
-    return std::pair{in, times16(under, through)};
+    const __m128i in = times(colour16, coverage16);
+    return std::pair{in, times(under, transparency(in))};
   };
 #endif
   for (int y = y0; y < y1; ++y) {

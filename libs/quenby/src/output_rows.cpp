@@ -5,10 +5,6 @@
 
 #include "pixel_math.hpp"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace vl::quenby::detail {
 
 namespace {
@@ -25,22 +21,13 @@ template <bool kBeneath>
 void finish_pixels(std::uint8_t* p, std::uint32_t count, std::uint32_t background) {
   std::uint32_t i = 0;
 #if defined(__SSE2__)
-  // Four pixels a step, with pixman's arithmetic: each channel of the
-  // background times 255 − alpha in 16 bits, (t + 128) · 257 >> 16, then a
+  // Four pixels a step: the background times 255 − alpha, then a
   // saturating add.
   const __m128i zero = _mm_setzero_si128();
   const __m128i background16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(background)), zero);
-  const __m128i ff = _mm_set1_epi16(0xff);
-  const __m128i half = _mm_set1_epi16(0x80);
-  const __m128i scale = _mm_set1_epi16(0x0101);
   const __m128i green_alpha = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
   const __m128i low = _mm_set1_epi32(0xff);
-  const auto under = [&](__m128i two) {
-    __m128i inverse = _mm_shufflehi_epi16(_mm_shufflelo_epi16(two, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    inverse = _mm_xor_si128(inverse, ff);
-    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(background16, inverse), half);
-    return _mm_mulhi_epu16(t, scale);
-  };
+  const auto under = [&](__m128i two) { return times(background16, transparency(two)); };
   for (; i + 4 <= count; i += 4) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + std::size_t{i} * 4));
     if constexpr (kBeneath) {

@@ -7,6 +7,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vl::quenby::detail {
 
 // Four 8-bit channels each times a/255, rounded.
@@ -17,6 +21,20 @@ inline std::uint32_t times(std::uint32_t x, std::uint32_t a) {
   ag = (ag + ((ag >> 8) & 0x00ff00ff)) & 0xff00ff00;
   return rb | ag;
 }
+
+#if defined(__SSE2__)
+// The same for two pixels widened to 16-bit lanes (B G R A each): each lane
+// times the matching lane of a / 255, as (t + 128) · 257 >> 16.
+inline __m128i times(__m128i x, __m128i a) {
+  return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80)), _mm_set1_epi16(0x0101));
+}
+
+// 255 − each widened pixel's alpha, in all four of its lanes.
+inline __m128i transparency(__m128i two) {
+  const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(two, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm_xor_si128(alpha, _mm_set1_epi16(0xff));
+}
+#endif
 
 // Four 8-bit channels added, each saturating at 255.
 inline std::uint32_t plus(std::uint32_t x, std::uint32_t y) {

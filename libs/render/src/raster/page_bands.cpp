@@ -56,9 +56,7 @@ BandSet::BandSet(RenderRequest page, std::shared_ptr<const ParsedDocument> parse
     bytes += std::size_t{band.region->width} * band.region->height * 4;
   }
   // Every byte is drawn by a band before the image is handed on.
-  pixels_.reserve(bytes);
-  base::prefer_large_pages(pixels_.data(), bytes);
-  pixels_.resize(bytes);
+  base::zeroed_on_large_pages(pixels_, bytes);
 }
 
 JobControl BandSet::band_control(std::size_t index) {

@@ -85,10 +85,7 @@ JobOutcome rasterise(const interp::Document& document, quenby::InterpreterCache&
     return JobOutcome{std::move(image)};
   }
   try {
-    const std::size_t bytes = std::size_t{w} * h * 4;
-    image.pixels.reserve(bytes);
-    base::prefer_large_pages(image.pixels.data(), bytes);
-    image.pixels.assign(bytes, 0);
+    base::zeroed_on_large_pages(image.pixels, std::size_t{w} * h * 4);
   } catch (const std::bad_alloc&) {
     // Within the size bounds, yet more than this process can have now.
     return JobOutcome::failure(message::too_large(request.page));

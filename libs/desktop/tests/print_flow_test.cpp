@@ -25,18 +25,22 @@ using testkit::read_text;
 
 // A two-page document copied into a folder of its own, open in the app,
 // with fake CUPS programs first on PATH: lpstat lists what it is given,
-// lp records its argument vector one per line.
+// lp records its argument vector one per line, after waiting (up to a
+// minute) while the file hold() names exists.
 class PrintFlow : public ::testing::Test {
  protected:
   void open(const std::string& lpstat_printers, const std::string& default_printer) {
     fake_.install("lpstat", "case \"$1\" in\n-e) printf '" + lpstat_printers +
                                 "' ;;\n-d) echo 'system default destination: " + default_printer + "' ;;\nesac\n");
-    fake_.install("lp", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + (fake_.folder() / "lp.argv").string() +
-                            "\necho 'request id is Office-1 (1 file(s))'\n");
+    fake_.install("lp", "i=0; while [ -e '" + hold().string() +
+                            "' ] && [ $i -lt 6000 ]; do sleep 0.01; i=$((i+1)); done\n"
+                            "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > " +
+                            (fake_.folder() / "lp.argv").string() + "\necho 'request id is Office-1 (1 file(s))'\n");
     fs::copy_file(testkit::corpus_dir() / "pdfjs__two_pages.pdf", document());
     app_.open_file(document().string());
     pump();
   }
+  fs::path hold() const { return fake_.folder() / "lp.hold"; }
   fs::path document() const { return dir_ / "pdfjs__two_pages.pdf"; }
   fs::path print_file() const { return dir_ / "pdfjs__two_pages (print).pdf"; }
   void pump() {
@@ -170,8 +174,11 @@ TEST_F(PrintFlow, PrintSpoolsToTheChosenPrinterWithItsNameAsOneArgument) {
   app_.print_settings().copies = 2;
   app_.print_settings().duplex = print::Duplex::LongEdge;
   pump();
+  // Held, so that the job is still running when the notice is read.
+  ASSERT_TRUE(testkit::write_file(hold(), base::as_bytes("")));
   click("Print");
   EXPECT_EQ(app_.notice()->text, "Sending to Office\u2026");
+  fs::remove(hold());
   EXPECT_EQ(wait_for_notice("Sent to"), "Sent to Office: spooled 2 sheet(s)");
   const std::string argv = read_text(fake_.folder() / "lp.argv");
   EXPECT_EQ(argv.substr(0, argv.rfind("-t\n")), "-d\nOffice\n-n\n2\n-o\ncollate=true\n-o\nsides=two-sided-long-edge\n");

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <thread>
 
+#include "app_window_fixture.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/corpus.hpp"
 
 namespace vl::desktop {
 namespace {
+
+using test::pump_until_drawn;
 
 TEST(App, NoticeLivesThreeAndAHalfSecondsFromItsFirstDrawAndWakesTheWindowToGo) {
   shell::TestShell shell;
@@ -50,20 +53,6 @@ TEST(App, TitleFollowsTheActiveDocument) {
   shell.pump_until_idle(app);
   EXPECT_EQ(shell.title(), "Vellarin");
   EXPECT_FALSE(app.active());
-}
-
-// Pumps until every page on screen has its image and nothing is asked for.
-bool pump_until_drawn(shell::TestShell& shell, App& app) {
-  shell.request_repaint();
-  for (int wait = 0; wait < 3000; ++wait) {
-    const DocView& view = app.documents()[0];
-    const bool drawn = !view.pages_on_screen.empty() && view.images.submitted().empty() &&
-                       std::all_of(view.pages_on_screen.begin(), view.pages_on_screen.end(),
-                                   [&](const PageOnScreen& p) { return view.images.pages().contains(p.page); });
-    if (drawn && !shell.frame_due()) return true;
-    if (!shell.pump(app)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
 }
 
 TEST(App, ReadyPagesWakeTheIdleWindowAndAreShownAsTextures) {

@@ -4,12 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <thread>
 
 #include "desktop/app.hpp"
 #include "shell/test_shell.hpp"
 
 namespace vl::desktop::test {
+
+// Pumps until every page on screen in the active tab has its image and
+// nothing is asked for; false when that never came.
+inline bool pump_until_drawn(shell::TestShell& shell, App& app) {
+  shell.request_repaint();
+  for (int wait = 0; wait < 3000; ++wait) {
+    const DocView& view = *app.active_view();
+    const bool drawn = !view.pages_on_screen.empty() && view.images.submitted().empty() &&
+                       std::all_of(view.pages_on_screen.begin(), view.pages_on_screen.end(),
+                                   [&](const PageOnScreen& p) { return view.images.pages().contains(p.page); });
+    if (drawn && !shell.frame_due()) return true;
+    if (!shell.pump(app)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
 
 class AppWindowFixture : public ::testing::Test {
  protected:

@@ -462,6 +462,9 @@ TEST_F(FillSignApp, APictureSignatureShowsUnderThePointerAndIsPlacedFitted) {
   app_.settings().signature = SavedSig{SavedSig::Image{picture.value()}};
   ASSERT_TRUE(app_.run_command("sign.fill.signature").ok());
   EXPECT_FALSE(app_.notice());
+  // The page's own image first, so that the only texture made below is the
+  // picture's.
+  ASSERT_TRUE(test::pump_until_drawn(shell_, app_));
   const std::size_t textures = shell_.texture_count();
   const auto [x, y] = on_screen({100, 700});
   send({shell::PointerMoved{x, y}});

@@ -23,6 +23,7 @@ namespace vl::quenby::detail {
   X(cairo_curve_to)                       \
   X(cairo_destroy)                        \
   X(cairo_fill)                           \
+  X(cairo_format_stride_for_width)        \
   X(cairo_get_group_target)               \
   X(cairo_get_line_width)                 \
   X(cairo_get_matrix)                     \

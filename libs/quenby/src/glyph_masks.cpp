@@ -9,7 +9,9 @@
 #include "cairo_path.hpp"
 #include "pixel_math.hpp"
 
-namespace vl::quenby::detail {
+namespace vl::quenby {
+
+namespace detail {
 
 namespace {
 
@@ -32,19 +34,39 @@ void blend_pixel(std::uint32_t colour, bool opaque, unsigned char coverage, unsi
 
 }  // namespace
 
-std::size_t GlyphMasks::KeyHash::operator()(const Key& k) const {
+std::size_t shape_hash(std::uint64_t font, std::uint32_t glyph, const MaskShape& shape) {
   std::uint64_t h =
-      k.font * 0x9e3779b97f4a7c15ULL ^ (std::uint64_t{k.glyph} << 3) ^ static_cast<std::uint64_t>(k.phase);
-  for (const double v : k.linear) h = (h ^ std::bit_cast<std::uint64_t>(v)) * 0xff51afd7ed558ccdULL;
+      font * 0x9e3779b97f4a7c15ULL ^ (std::uint64_t{glyph} << 3) ^ static_cast<std::uint64_t>(shape.phase);
+  for (const double v : shape.linear) h = (h ^ std::bit_cast<std::uint64_t>(v)) * 0xff51afd7ed558ccdULL;
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
+std::size_t GlyphMasks::KeyHash::operator()(const Key& k) const { return shape_hash(k.font, k.glyph, k.shape); }
+
+GlyphMask::GlyphMask(std::shared_ptr<const GlyphCoverage> rows) : rows_(std::move(rows)) {
+  if (rows_->bytes.empty()) return;
+  coverage = rows_->bytes.data();
+  x = rows_->x;
+  y = rows_->y;
+  width = rows_->width;
+  height = rows_->height;
+  stride = rows_->stride;
+}
+
 void GlyphMask::stamp(cairo_t* cr, double at_x, double at_y) const {
+  const Cairo& c = detail::cairo();
+  if (!pattern_) {
+    // cairo only reads a mask's surface: the shared bytes stay as made.
+    cairo_surface_t* surface = c.cairo_image_surface_create_for_data(const_cast<unsigned char*>(coverage),
+                                                                     CAIRO_FORMAT_A8, width, height, stride);
+    surface_ = share(surface);
+    pattern_.reset(c.cairo_pattern_create_for_surface(surface));
+  }
   // What cairo_mask_surface does, on the kept pattern.
   cairo_matrix_t m;
-  detail::cairo().cairo_matrix_init_translate(&m, -at_x, -at_y);
-  detail::cairo().cairo_pattern_set_matrix(pattern.get(), &m);
-  detail::cairo().cairo_mask(cr, pattern.get());
+  c.cairo_matrix_init_translate(&m, -at_x, -at_y);
+  c.cairo_pattern_set_matrix(pattern_.get(), &m);
+  c.cairo_mask(cr, pattern_.get());
 }
 
 void GlyphMask::blend(std::uint32_t colour, int at_x, int at_y, const PixelTarget& target) const {
@@ -102,7 +124,7 @@ void GlyphMask::blend(std::uint32_t colour, int at_x, int at_y, const PixelTarge
   }
 }
 
-std::optional<GlyphMasks::Placement> GlyphMasks::place(const content::Matrix& m) {
+std::optional<GlyphPlacement> GlyphMasks::place(const content::Matrix& m) {
   for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
     if (!std::isfinite(v)) return std::nullopt;
   }
@@ -110,52 +132,106 @@ std::optional<GlyphMasks::Placement> GlyphMasks::place(const content::Matrix& m)
   if (!(em <= kMaxEmPixels) || em < 0.5) return std::nullopt;
   if (std::abs(m.e) > 1e7 || std::abs(m.f) > 1e7) return std::nullopt;
   const double x = std::floor(m.e * 3 + 0.5) / 3;
-  Placement p;
+  GlyphPlacement p;
   p.x = static_cast<int>(std::floor(x));
   p.phase = static_cast<int>(std::lround((x - p.x) * 3));
   p.y = static_cast<int>(std::floor(m.f + 0.5));
   return p;
 }
 
-std::shared_ptr<const GlyphMask> GlyphMasks::mask(std::uint64_t font, std::uint32_t glyph, const content::Matrix& m,
-                                                  int phase, const interp::Path& outline) {
-  const Key key{font, glyph, phase, {m.a, m.b, m.c, m.d}};
+std::shared_ptr<const GlyphMask> GlyphMasks::find(const interp::Glyph& glyph, const content::Matrix& m, int phase) {
+  const Key key{glyph.font_id, glyph.glyph_id, {phase, {m.a, m.b, m.c, m.d}}};
   if (const auto found = masks_.find(key); found != masks_.end()) return found->second;
-  if (bytes_ > max_bytes_) {
-    masks_.clear();
-    bytes_ = 0;
-  }
-  auto out = std::make_shared<GlyphMask>();
+  if (!shared_ || !glyph.font_object) return nullptr;
+  std::shared_ptr<const GlyphCoverage> coverage = shared_->find(*glyph.font_object, glyph.glyph_id, key.shape);
+  return coverage ? keep(key, std::move(coverage)) : nullptr;
+}
+
+std::shared_ptr<const GlyphMask> GlyphMasks::make(const interp::Glyph& glyph, const content::Matrix& m, int phase,
+                                                  const interp::Path& outline) {
+  const Key key{glyph.font_id, glyph.glyph_id, {phase, {m.a, m.b, m.c, m.d}}};
+  auto coverage = std::make_shared<GlyphCoverage>();
   const content::Matrix placed{m.a, m.b, m.c, m.d, phase / 3.0, 0};
-  const std::optional<cos::Rect> box = outline.bounds();
-  if (box) {
+  if (const std::optional<cos::Rect> box = outline.bounds()) {
     const cos::Rect device = placed.transform_rect(*box);
     const int x0 = static_cast<int>(std::floor(device.x0)) - 1;
     const int y0 = static_cast<int>(std::floor(device.y0)) - 1;
     const int x1 = static_cast<int>(std::ceil(device.x1)) + 1;
     const int y1 = static_cast<int>(std::ceil(device.y1)) + 1;
     if (x1 > x0 && y1 > y0) {
-      cairo_surface_t* surface = detail::cairo().cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
-      out->surface = share(surface);
-      out->pattern.reset(detail::cairo().cairo_pattern_create_for_surface(surface));
-      CairoContext cr(detail::cairo().cairo_create(surface));
-      detail::cairo().cairo_new_path(cr.get());
-      append_fill_path(cr.get(), outline, placed.multiply(content::Matrix::translate(-x0, -y0)), x1 - x0, y1 - y0);
-      detail::cairo().cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
-      detail::cairo().cairo_fill(cr.get());
-      detail::cairo().cairo_surface_flush(surface);
-      out->coverage = detail::cairo().cairo_image_surface_get_data(surface);
-      out->width = x1 - x0;
-      out->height = y1 - y0;
-      out->stride = detail::cairo().cairo_image_surface_get_stride(surface);
-      out->x = x0;
-      out->y = y0;
-      bytes_ += static_cast<std::size_t>(detail::cairo().cairo_image_surface_get_stride(surface)) *
-                static_cast<std::size_t>(y1 - y0);
+      const Cairo& c = detail::cairo();
+      coverage->x = x0;
+      coverage->y = y0;
+      coverage->width = x1 - x0;
+      coverage->height = y1 - y0;
+      coverage->stride = c.cairo_format_stride_for_width(CAIRO_FORMAT_A8, coverage->width);
+      coverage->bytes.assign(static_cast<std::size_t>(coverage->stride) * static_cast<std::size_t>(coverage->height),
+                             0);
+      Surface surface(c.cairo_image_surface_create_for_data(coverage->bytes.data(), CAIRO_FORMAT_A8, coverage->width,
+                                                            coverage->height, coverage->stride));
+      CairoContext cr(c.cairo_create(surface.get()));
+      c.cairo_new_path(cr.get());
+      append_fill_path(cr.get(), outline, placed.multiply(content::Matrix::translate(-x0, -y0)), coverage->width,
+                       coverage->height);
+      c.cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
+      c.cairo_fill(cr.get());
+      cr.reset();
+      c.cairo_surface_flush(surface.get());
     }
   }
+  std::shared_ptr<const GlyphCoverage> kept = std::move(coverage);
+  if (shared_ && glyph.font_object) kept = shared_->add(*glyph.font_object, glyph.glyph_id, key.shape, std::move(kept));
+  return keep(key, std::move(kept));
+}
+
+std::shared_ptr<const GlyphMask> GlyphMasks::keep(const Key& key, std::shared_ptr<const GlyphCoverage> coverage) {
+  if (bytes_ > max_bytes_) {
+    masks_.clear();
+    bytes_ = 0;
+  }
+  bytes_ += coverage->bytes.size();
+  auto out = std::make_shared<const GlyphMask>(std::move(coverage));
   masks_.emplace(key, out);
   return out;
 }
 
-}  // namespace vl::quenby::detail
+}  // namespace detail
+
+std::size_t SharedGlyphMasks::KeyHash::operator()(const Key& k) const {
+  return detail::shape_hash(std::uint64_t{k.font.number} << 16 | k.font.generation, k.glyph, k.shape);
+}
+
+std::shared_ptr<const detail::GlyphCoverage> SharedGlyphMasks::find(cos::ObjectId font, std::uint32_t glyph,
+                                                                    const detail::MaskShape& shape) const {
+  const Key key{font, glyph, shape};
+  Shard& in = shard(key);
+  const std::lock_guard lock(in.mutex);
+  const auto found = in.coverage.find(key);
+  return found == in.coverage.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<const detail::GlyphCoverage> SharedGlyphMasks::add(
+    cos::ObjectId font, std::uint32_t glyph, const detail::MaskShape& shape,
+    std::shared_ptr<const detail::GlyphCoverage> coverage) {
+  const Key key{font, glyph, shape};
+  Shard& in = shard(key);
+  const std::lock_guard lock(in.mutex);
+  if (in.bytes > max_bytes_) {
+    in.coverage.clear();
+    in.bytes = 0;
+  }
+  const auto [at, added] = in.coverage.emplace(key, std::move(coverage));
+  if (added) in.bytes += at->second->bytes.size();
+  return at->second;
+}
+
+std::size_t SharedGlyphMasks::size() const {
+  std::size_t n = 0;
+  for (Shard& in : shards_) {
+    const std::lock_guard lock(in.mutex);
+    n += in.coverage.size();
+  }
+  return n;
+}
+
+}  // namespace vl::quenby

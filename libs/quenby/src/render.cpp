@@ -101,6 +101,14 @@ InterpreterCache::InterpreterCache(const CacheLimits& limits)
 
 InterpreterCache::~InterpreterCache() = default;
 
+void InterpreterCache::share_glyph_masks(std::shared_ptr<SharedGlyphMasks> shared) {
+  glyph_masks_->share_with(std::move(shared));
+}
+
+std::shared_ptr<SharedGlyphMasks> make_shared_glyph_masks(std::size_t max_bytes) {
+  return std::make_shared<SharedGlyphMasks>(max_bytes);
+}
+
 std::pair<std::uint16_t, std::uint16_t> page_pixel_size(const interp::Page& page, const RenderSettings& settings) {
   return {settings.width ? *settings.width : pixels(page.width, settings.x_scale),
           settings.height ? *settings.height : pixels(page.height, settings.y_scale)};

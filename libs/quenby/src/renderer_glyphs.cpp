@@ -65,8 +65,6 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
     inside_type3_ = was;
     return;
   }
-  const std::shared_ptr<const interp::Path> outline = glyph_outline(glyph);
-  if (outline->empty()) return;
   if (mode.kind == interp::GlyphMode::Kind::Fill) {
     const content::Matrix m = glyph_transform.multiply(transform);
     if (const auto placement = GlyphMasks::place(m)) {
@@ -75,22 +73,26 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
         return;
       }
       // Held by value: a pattern paint draws its cell inside composite,
-      // and the glyphs there may empty the shared mask cache.
-      const std::shared_ptr<const GlyphMask> mask =
-          glyph_masks_->mask(glyph.font_id, glyph.glyph_id, m, placement->phase, *outline);
-      if (!mask->surface) return;
+      // and the glyphs there may empty the shared mask cache. The outline
+      // is only wanted for a mask not made yet.
+      std::shared_ptr<const GlyphMask> mask = glyph_masks_->find(glyph, m, placement->phase);
+      if (!mask) mask = glyph_masks_->make(glyph, m, placement->phase, *glyph_outline(glyph));
+      if (mask->empty()) return;
       cairo_t* cr = cr_.get();
       const int at_x = placement->x + mask->x;
       const int at_y = placement->y + mask->y;
       if (blend_glyph(*mask, at_x, at_y, paint)) return;
       const double x = at_x;
       const double y = at_y;
-      const cos::Rect area{x, y, x + detail::cairo().cairo_image_surface_get_width(mask->surface.get()),
-                           y + detail::cairo().cairo_image_surface_get_height(mask->surface.get())};
+      const cos::Rect area{x, y, x + mask->width, y + mask->height};
       composite(paint, area, [&] { mask->stamp(cr, x, y); });
       return;
     }
-    fill(*outline, m, paint, interp::FillRule::NonZero);
+  }
+  const std::shared_ptr<const interp::Path> outline = glyph_outline(glyph);
+  if (outline->empty()) return;
+  if (mode.kind == interp::GlyphMode::Kind::Fill) {
+    fill(*outline, glyph_transform.multiply(transform), paint, interp::FillRule::NonZero);
   } else {
     stroke(outline->transformed(glyph_transform), transform, paint, mode.stroke, true);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/read_only_bytes.hpp"
+#include "glyph_masks.hpp"
 #include "interp/document.hpp"
 #include "quenby/render.hpp"
 #include "testkit/corpus.hpp"
@@ -75,6 +76,46 @@ TEST(InterpreterCacheReuse, MixedPagesAndScalesMatchFreshCaches) {
     EXPECT_EQ(render_job(*documents[jobs[i].document], jobs[i], kept), fresh[i])
         << names[jobs[i].document] << " page " << jobs[i].page + 1 << " at " << jobs[i].scale << ", reversed";
   }
+}
+
+// Caches of two threads drawing one document share its glyph masks: each
+// page, at each scale and phase, comes out as a cache of its own draws it,
+// whichever of the two drew the glyphs first, and the two keep one mask of
+// each glyph between them.
+TEST(InterpreterCacheReuse, CachesSharingGlyphMasksMatchCachesOfTheirOwn) {
+  VL_SKIP_WITHOUT_CORPUS();
+  auto bytes =
+      std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / "pdfjs__freeculture.pdf"));
+  auto parsed = interp::Document::parse(bytes, std::nullopt);
+  ASSERT_TRUE(parsed.ok());
+  const std::shared_ptr<const interp::Document> document = std::move(parsed).value();
+  // Each scale gives the glyphs other sizes and phases; the pages set the
+  // same fonts.
+  std::vector<Job> jobs;
+  for (std::size_t page = 0; page < 4; ++page) {
+    for (const float scale : {1.0f, 1.37f, 0.71f}) jobs.push_back({0, page, scale});
+  }
+  std::vector<std::vector<std::uint8_t>> alone;
+  for (const Job& job : jobs) {
+    InterpreterCache cache;
+    alone.push_back(render_job(*document, job, cache));
+  }
+  const std::shared_ptr<SharedGlyphMasks> shared = make_shared_glyph_masks();
+  InterpreterCache first;
+  InterpreterCache second;
+  first.share_glyph_masks(shared);
+  second.share_glyph_masks(shared);
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    InterpreterCache& cache = i % 2 ? second : first;
+    EXPECT_EQ(render_job(*document, jobs[i], cache), alone[i]) << "job " << i;
+  }
+  const std::size_t made = shared->size();
+  EXPECT_GT(made, std::size_t{100});
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    InterpreterCache& cache = i % 2 ? first : second;
+    EXPECT_EQ(render_job(*document, jobs[i], cache), alone[i]) << "job " << i << ", swapped";
+  }
+  EXPECT_EQ(shared->size(), made);
 }
 
 // A glyph painted with a tiling pattern whose cell draws glyphs of its

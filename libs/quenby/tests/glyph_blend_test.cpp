@@ -22,27 +22,18 @@ constexpr int kHeight = 24;
 // A mask of every coverage, with runs of empty and full pixels as glyphs
 // have, and a width that is no multiple of four.
 GlyphMask make_mask() {
-  const Cairo& c = cairo();
-  constexpr int w = 23;
-  constexpr int h = 17;
-  cairo_surface_t* surface = c.cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-  unsigned char* data = c.cairo_image_surface_get_data(surface);
-  const int stride = c.cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const int i = y * w + x;
-      data[y * stride + x] = x < 5 ? 0 : x > 17 ? 255 : static_cast<unsigned char>(i * 37 % 256);
+  auto rows = std::make_shared<GlyphCoverage>();
+  rows->width = 23;
+  rows->height = 17;
+  rows->stride = cairo().cairo_format_stride_for_width(CAIRO_FORMAT_A8, rows->width);
+  rows->bytes.assign(static_cast<std::size_t>(rows->stride) * rows->height, 0);
+  for (int y = 0; y < rows->height; ++y) {
+    for (int x = 0; x < rows->width; ++x) {
+      const int i = y * rows->width + x;
+      rows->bytes[y * rows->stride + x] = x < 5 ? 0 : x > 17 ? 255 : static_cast<unsigned char>(i * 37 % 256);
     }
   }
-  c.cairo_surface_mark_dirty(surface);
-  GlyphMask mask;
-  mask.surface = share(surface);
-  mask.pattern.reset(c.cairo_pattern_create_for_surface(surface));
-  mask.coverage = data;
-  mask.width = w;
-  mask.height = h;
-  mask.stride = stride;
-  return mask;
+  return GlyphMask(std::move(rows));
 }
 
 struct Case {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/matrix.hpp"
+#include "cos/object_id.hpp"
 #include "cos/rect.hpp"
 #include "interp/path.hpp"
 
@@ -27,6 +28,9 @@ class Glyph {
   // Names the font within one interpreter cache; with glyph_id it keys
   // outlines a device may keep.
   std::uint64_t font_id = 0;
+  // The font dictionary's object, when it is one: names the font across
+  // the caches of every thread drawing the same document.
+  std::optional<cos::ObjectId> font_object;
   // The glyph within its font (the character code of the shown string).
   std::uint32_t glyph_id = 0;
   // The font writes vertically (outline glyphs).

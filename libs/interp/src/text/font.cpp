@@ -245,6 +245,7 @@ std::shared_ptr<Font> load_font(RunState& state, const cos::Object* value, Holde
   }
   auto font = std::make_shared<Font>();
   font->id = state.cache.next_font_id++;
+  font->object = id;
   font->dict_holder = std::move(holder);
   const cos::Dictionary* dict = value && value->kind() == cos::Object::Kind::Dictionary ? value->as_dict() : nullptr;
   if (!dict) {

@@ -36,6 +36,7 @@ struct VerticalMetrics {
 
 struct Font {
   std::uint64_t id = 0;
+  std::optional<cos::ObjectId> object;  // the font dictionary's, when it is one
   // The dictionary read for codes, widths and text; never null once
   // loaded.
   std::shared_ptr<const fonts::PdfFont> measures;

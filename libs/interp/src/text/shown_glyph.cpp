@@ -11,6 +11,7 @@ namespace vl::interp::detail {
 OutlineGlyph::OutlineGlyph(RunState& state, Font& font, std::uint32_t code) : state_(state), font_(font) {
   kind = Kind::Outline;
   font_id = font.id;
+  font_object = font.object;
   glyph_id = code;
   vertical = font.vertical;
   advance = font.width(state, code) * 1000;

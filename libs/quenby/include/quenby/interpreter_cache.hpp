@@ -23,6 +23,14 @@ namespace detail {
 class GlyphMasks;
 }
 
+// Glyph masks that the threads drawing one document share, so that each is
+// rasterised once rather than once a thread. Keyed by the fonts' objects in
+// the document: one store serves one document only.
+//
+// Thread-safety: any threads at once.
+class SharedGlyphMasks;
+std::shared_ptr<SharedGlyphMasks> make_shared_glyph_masks(std::size_t max_bytes = kMaxGlyphMaskBytes);
+
 // Glyph outlines by (font identity, glyph id), in glyph space, up to a
 // byte bound: past it the cache starts afresh. Outlines handed out stay
 // valid (they are shared).
@@ -54,6 +62,10 @@ class InterpreterCache {
   const std::shared_ptr<OutlineCache>& outlines() const { return outlines_; }
   // Small glyphs rasterised once and stamped since.
   const std::shared_ptr<detail::GlyphMasks>& glyph_masks() const { return glyph_masks_; }
+  // Masks of the document's own fonts are looked for in shared, and go
+  // there once made; null: this cache's alone. Keep to one document while
+  // it is set.
+  void share_glyph_masks(std::shared_ptr<SharedGlyphMasks> shared);
 
  private:
   interp::Cache interpreter_;

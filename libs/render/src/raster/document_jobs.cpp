@@ -14,6 +14,8 @@ struct DocumentParse : ParsedDocument {
   std::size_t page_count() const override { return document->page_count(); }
   bool has_pages() const override { return document->page(0) != nullptr; }
   std::shared_ptr<const interp::Document> document;
+  // The workers drawing this parse rasterise each glyph once among them.
+  std::shared_ptr<quenby::SharedGlyphMasks> glyph_masks = quenby::make_shared_glyph_masks();
 };
 
 struct DocumentScratch : JobScratch {
@@ -53,9 +55,10 @@ class DocumentJobs : public PageJobs {
         if (warning.kind == interp::Warning::Kind::SafetyLimit) warnings->add(RenderWarning::DrawingLimited);
       };
     }
-    return run_page_job(*static_cast<const DocumentParse&>(document).document,
-                        static_cast<DocumentScratch&>(scratch).cache, settings, control.options.strict_scale,
-                        control.band, request);
+    const auto& parse = static_cast<const DocumentParse&>(document);
+    quenby::InterpreterCache& cache = static_cast<DocumentScratch&>(scratch).cache;
+    cache.share_glyph_masks(parse.glyph_masks);
+    return run_page_job(*parse.document, cache, settings, control.options.strict_scale, control.band, request);
   }
 };
 

@@ -160,6 +160,32 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"at exactly its own size", 63, 41, 5, 7, 63, 41, false},
                       MaskCase{"scaled up: each mask pixel a block", 13, 9, 20, 20, 91, 45, false}));
 
+// A scanned page drawn small: paper in whole rows and in long runs within
+// rows, marks in a few blocks between, with paper of 0 bits or of 1 bits
+// (then the bits past a row's width are 1 too) and either bit painting.
+TEST(StencilCoverage, MostlyPaperOfEitherBit) {
+  imaging::BilevelImage scan = testkit::bilevel_shapes(1203, 901, 7);
+  for (std::uint32_t y = 0; y < scan.height; ++y) {
+    for (std::uint32_t x = 0; x < scan.width; ++x) {
+      if ((y / 100) % 3 == 1 && (x / 150) % 3 == 1) continue;
+      scan.rows[y * scan.stride() + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+    }
+  }
+  for (const bool paper_of_ones : {false, true}) {
+    imaging::BilevelImage bits = scan;
+    if (paper_of_ones) {
+      for (std::uint8_t& b : bits.rows) b = static_cast<std::uint8_t>(~b);
+    }
+    for (const bool inverted : {false, true}) {
+      SCOPED_TRACE(std::string(paper_of_ones ? "paper of 1 bits" : "paper of 0 bits") +
+                   (inverted ? ", 1 bits paint" : ", 0 bits paint"));
+      const std::string dict =
+          std::string("<< /Width 1203 /Height 901 /ImageMask true") + (inverted ? " /Decode [1 0]" : "") + " >>";
+      EXPECT_EQ(wrong_pixels(dict, bits.rows, paint_of(bits, inverted), 10.5, 20.25, 120.3, 90.1), 0u);
+    }
+  }
+}
+
 // Fax data cut short: the rows it reaches as the decoder gave them, the
 // rest under the declared height blank paper that paints nothing.
 TEST(StencilCoverage, FaxDataEndingEarlyLeavesTheRestUnpainted) {

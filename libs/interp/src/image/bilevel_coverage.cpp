@@ -41,6 +41,24 @@ std::uint64_t ones_between(const std::uint8_t* row, std::size_t a, std::size_t b
   return count;
 }
 
+// The first byte from `at` on, before `end`, other than `fill` (0 or 0xff);
+// end when none. A word at a time: most of a scan's row is one of them.
+std::size_t next_other_byte(const std::uint8_t* row, std::size_t at, std::size_t end, std::uint8_t fill) {
+  const std::uint64_t pattern = fill ? ~std::uint64_t{0} : 0;
+  for (; at + 8 <= end; at += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, row + at, sizeof w);
+    w ^= pattern;
+    if (w == 0) continue;
+    if constexpr (std::endian::native == std::endian::little) return at + (std::countr_zero(w) >> 3);
+    return at + (std::countl_zero(w) >> 3);
+  }
+  for (; at < end; ++at) {
+    if (row[at] != fill) return at;
+  }
+  return end;
+}
+
 bool bit_at(const std::uint8_t* row, std::size_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 
 // Whether the first `bits` bits of a row are all 0 (0), all 1 (1) or
@@ -49,9 +67,7 @@ int uniform_row(const std::uint8_t* row, std::size_t bits) {
   const std::size_t whole = bits / 8;
   const std::uint8_t first = row[0];
   if (first != 0 && first != 0xff) return -1;
-  for (std::size_t k = 1; k < whole; ++k) {
-    if (row[k] != first) return -1;
-  }
+  if (next_other_byte(row, 1, whole, first) < whole) return -1;
   if (const auto tail = static_cast<unsigned>(bits % 8); tail != 0) {
     const auto mask = static_cast<std::uint8_t>(0xff00 >> tail);
     if ((row[whole] & mask) != (first & mask)) return -1;
@@ -126,13 +142,14 @@ std::optional<ImagePixels> box_bilevel(const ImageSamples& samples, std::uint32_
   for (std::uint32_t j = 0; j < height; ++j) {
     std::fill(ones.begin(), ones.end(), 0);
     const Span& r = rows[j];
+    // The share of this target row in source rows all of 1 bits, given to
+    // every column at the end.
+    std::uint64_t full_rows = 0;
     for (std::uint32_t y = r.first; y <= r.last; ++y) {
       const std::uint64_t row_part = y == r.first ? r.first_part : y == r.last ? r.last_part : height;
       const std::uint8_t* row = row_at(y);
       if (const int uniform = uniform_row(row, samples.width); uniform >= 0) {
-        if (uniform == 1) {
-          for (std::uint32_t i = 0; i < width; ++i) ones[i] += full[i] * row_part;
-        }
+        if (uniform == 1) full_rows += row_part;
         continue;
       }
       for (std::uint32_t i = 0; i < width; ++i) {
@@ -143,9 +160,21 @@ std::optional<ImagePixels> box_bilevel(const ImageSamples& samples, std::uint32_
           // The whole span from one word: its first bit highest, its last
           // lowest.
           const std::uint64_t bits = (word_at(row, c.first >> 3) << (c.first & 7)) >> (64 - n);
-          if (bits == 0) continue;
-          if (bits == (std::uint64_t{1} << n) - 1) {
-            ones[i] += full[i] * row_part;
+          const std::uint64_t all = (std::uint64_t{1} << n) - 1;
+          if (bits == 0 || bits == all) {
+            // Paper or ink, as most of a scan's row is: the columns before
+            // the first one over the next byte of other bits take it
+            // whole. They all lie from this column's last pixel on.
+            const std::uint8_t fill = bits == 0 ? 0 : 0xff;
+            const std::uint64_t to = std::max<std::uint64_t>(
+                std::min<std::uint64_t>(
+                    std::uint64_t{next_other_byte(row, c.last >> 3, row_bytes, fill)} * 8 * width / samples.width,
+                    width),
+                i + 1);
+            if (fill) {
+              for (std::uint32_t k = i; k < to; ++k) ones[k] += full[k] * row_part;
+            }
+            i = static_cast<std::uint32_t>(to - 1);
             continue;
           }
           const std::uint64_t first = bits >> (n - 1);
@@ -160,7 +189,7 @@ std::optional<ImagePixels> box_bilevel(const ImageSamples& samples, std::uint32_
     }
     std::uint8_t* dst = out.bytes.data() + std::size_t{j} * width;
     for (std::uint32_t i = 0; i < width; ++i) {
-      const std::uint64_t set = ones[i];
+      const std::uint64_t set = ones[i] + full[i] * full_rows;
       dst[i] = static_cast<std::uint8_t>((zero_level * (area - set) + one_level * set + area / 2) / area);
     }
   }

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -52,6 +56,113 @@ TEST(ParallelChunks, AChunksExceptionReachesTheCaller) {
     if (max_threads == 1) {
       EXPECT_EQ(ran.load(), 11);
     }
+  }
+}
+
+// Threads that join whatever work is offered, as a render service's idle
+// workers do; the offers they see are kept for the tests to look at.
+class Pool final : public ChunkHelpers {
+ public:
+  explicit Pool(int threads) {
+    for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { loop(); });
+  }
+  ~Pool() {
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  void offer(const std::shared_ptr<ChunkWork>& work) override {
+    {
+      const std::lock_guard lock(mutex_);
+      offered_.push_back(work);
+      seen_.push_back(work);
+    }
+    wake_.notify_all();
+  }
+  void withdraw(const ChunkWork& work) override {
+    const std::lock_guard lock(mutex_);
+    std::erase_if(offered_, [&](const auto& w) { return w.get() == &work; });
+  }
+  std::vector<std::shared_ptr<ChunkWork>> seen() {
+    const std::lock_guard lock(mutex_);
+    return seen_;
+  }
+
+ private:
+  void loop() {
+    for (;;) {
+      std::shared_ptr<ChunkWork> work;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return closing_ || !offered_.empty(); });
+        if (closing_) return;
+        work = offered_.front();
+        if (!work->open()) {
+          offered_.pop_front();
+          continue;
+        }
+      }
+      work->work();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool closing_ = false;
+  std::deque<std::shared_ptr<ChunkWork>> offered_;
+  std::vector<std::shared_ptr<ChunkWork>> seen_;
+  std::vector<std::thread> threads_;
+};
+
+TEST(HelpedChunks, EveryChunkRunsOnceOnTheCallerAndItsHelpers) {
+  Pool pool(3);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<std::atomic<int>> runs(200);
+  std::atomic<bool> helped{false};
+  {
+    const HelpersScope scope(&pool);
+    EXPECT_TRUE(thread_has_helpers());
+    for_each_chunk_helped(runs.size(), [&](std::size_t chunk) {
+      runs[chunk].fetch_add(1);
+      if (std::this_thread::get_id() != caller) {
+        helped = true;
+        return;
+      }
+      // The caller's chunks wait a while for a helper to have taken one.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!helped && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    });
+  }
+  EXPECT_FALSE(thread_has_helpers());
+  for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "chunk " << i;
+  EXPECT_TRUE(helped);
+  // Work joined after the call returned finds nothing to claim: its body,
+  // over the ended call's locals, is never called again.
+  ASSERT_EQ(pool.seen().size(), 1u);
+  pool.seen().front()->work();
+  for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "chunk " << i;
+}
+
+TEST(HelpedChunks, WithoutHelpersTheCallerRunsThemInOrder) {
+  std::vector<std::size_t> order;
+  for_each_chunk_helped(50, [&](std::size_t chunk) { order.push_back(chunk); });
+  ASSERT_EQ(order.size(), 50u);
+  for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
+}
+
+TEST(HelpedChunks, AChunksExceptionReachesTheCaller) {
+  Pool pool(2);
+  const HelpersScope scope(&pool);
+  for (const std::size_t failing : {0u, 7u, 99u}) {
+    EXPECT_THROW(for_each_chunk_helped(100,
+                                       [&](std::size_t chunk) {
+                                         if (chunk == failing) throw std::runtime_error("chunk");
+                                       }),
+                 std::runtime_error)
+        << failing;
   }
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/parallel_chunks.hpp"
 #include "base/read_only_bytes.hpp"
 #include "base/thread_name.hpp"
 #include "render/raster/page_jobs.hpp"
@@ -61,8 +62,10 @@ struct Run {
 
 class FakeJobs : public PageJobs {
  public:
-  // Unsound: bands of the page answer that they cannot be used.
-  enum class Behaviour { Answer, Crash, Throw, Hang, UntilCancelled, Unsound };
+  // Unsound: bands of the page answer that they cannot be used. Chunked:
+  // the job's work is shared out in chunks, and its own wait a while for
+  // another thread to have taken one.
+  enum class Behaviour { Answer, Crash, Throw, Hang, UntilCancelled, Unsound, Chunked };
 
   // Bytes that do not start with "%PDF" do not parse.
   static DocumentBytes pdf_bytes() {
@@ -93,6 +96,16 @@ class FakeJobs : public PageJobs {
     return runs_;
   }
   int running() const { return running_.load(); }
+  // The threads that ran chunks of Chunked jobs, by name, and how many
+  // chunks were run.
+  std::set<std::string> chunk_threads() const {
+    std::lock_guard lock(mutex_);
+    return chunk_threads_;
+  }
+  std::size_t chunks_run() const {
+    std::lock_guard lock(mutex_);
+    return chunks_run_;
+  }
   bool saw_cancel(std::uint64_t page) const {
     std::lock_guard lock(mutex_);
     return cancelled_.contains(page);
@@ -149,6 +162,7 @@ class FakeJobs : public PageJobs {
         }
         break;
       case Behaviour::Unsound: break;
+      case Behaviour::Chunked: run_chunks(); break;
     }
     JobOutcome::Success image;
     if (!layout) {
@@ -175,6 +189,27 @@ class FakeJobs : public PageJobs {
   }
 
  private:
+  void run_chunks() const {
+    const std::string own(base::thread_name());
+    std::atomic<bool> helped{false};
+    base::for_each_chunk_helped(32, [&](std::size_t) {
+      const std::string name(base::thread_name());
+      {
+        std::lock_guard lock(mutex_);
+        chunk_threads_.insert(name);
+        ++chunks_run_;
+      }
+      if (name != own) {
+        helped = true;
+        return;
+      }
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (!helped && base::thread_has_helpers() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+    });
+  }
+
   static JobOutcome text_answer(const RenderRequest& request) {
     text::TextGlyph glyph;
     glyph.text = "p" + std::to_string(request.page);
@@ -188,6 +223,8 @@ class FakeJobs : public PageJobs {
   std::map<std::uint64_t, Behaviour> behaviour_;
   std::optional<BandLayout> layout_;
   mutable std::vector<Run> runs_;
+  mutable std::set<std::string> chunk_threads_;
+  mutable std::size_t chunks_run_ = 0;
   mutable std::set<std::uint64_t> cancelled_;
   mutable Gate hang_gate_;
   mutable Gate parse_gate_;

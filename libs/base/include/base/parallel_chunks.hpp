@@ -1,22 +1,75 @@
-// Work split into numbered chunks, run on the machine's threads. Threads
-// are started for the call and joined before it returns, and none at all
-// when there is only one chunk: a program that reads one small file starts
-// no worker pool and loads no library for one.
+// Work split into numbered chunks, run on several threads: threads started
+// for the call, or the threads of a pool that are free to join it (a
+// render service's workers, between their own jobs). Threads are started
+// only when there is more than one chunk: a program that reads one small
+// file starts no worker pool and loads no library for one.
 //
 // Thread-safety: body runs on several threads at once, each chunk once;
 // it must only touch what its chunk owns or what is safe to share.
 #pragma once
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace vl::base {
+
+// One call's chunks, which the threads taking part claim in order until
+// none are left. The first exception a chunk throws stops the claims.
+class ChunkWork {
+ public:
+  ChunkWork(std::size_t count, std::function<void(std::size_t)> body) : count_(count), body_(std::move(body)) {}
+
+  // Runs chunks until none is left to claim or one has failed. Once it
+  // has returned on any thread, no chunk can be claimed any more.
+  void work();
+  // Waits for the chunks claimed to end and rethrows the first failure;
+  // called once work has returned.
+  void finish();
+  // Some chunk is still to be claimed.
+  bool open();
+
+ private:
+  bool claim(std::size_t& chunk);
+
+  const std::size_t count_;
+  const std::function<void(std::size_t)> body_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  std::size_t next_ = 0;
+  std::size_t running_ = 0;
+  std::exception_ptr failure_;
+};
+
+// Threads that may take part in another thread's work: offered work is
+// theirs to join with ChunkWork::work until it is withdrawn.
+class ChunkHelpers {
+ public:
+  virtual void offer(const std::shared_ptr<ChunkWork>& work) = 0;
+  virtual void withdraw(const ChunkWork& work) = 0;
+
+ protected:
+  ~ChunkHelpers() = default;
+};
+
+// Names the calling thread's helpers while it lives.
+class HelpersScope {
+ public:
+  explicit HelpersScope(ChunkHelpers* helpers);
+  ~HelpersScope();
+  HelpersScope(const HelpersScope&) = delete;
+  HelpersScope& operator=(const HelpersScope&) = delete;
+
+ private:
+  ChunkHelpers* previous_;
+};
 
 // Calls body(c) for every c in [0, count) on at most max_threads threads
 // (0: one per hardware thread), the calling thread taking part; chunks are
@@ -31,35 +84,27 @@ void for_each_chunk(std::size_t count, unsigned max_threads, const Body& body) {
     for (std::size_t c = 0; c < count; ++c) body(c);
     return;
   }
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stopped{false};
-  std::mutex failure_mutex;
-  std::exception_ptr failure;
-  auto work = [&] {
-    try {
-      while (!stopped.load(std::memory_order_relaxed)) {
-        const std::size_t c = next.fetch_add(1, std::memory_order_relaxed);
-        if (c >= count) break;
-        body(c);
-      }
-    } catch (...) {
-      std::lock_guard<std::mutex> lock(failure_mutex);
-      if (!failure) failure = std::current_exception();
-      stopped.store(true, std::memory_order_relaxed);
-    }
-  };
+  ChunkWork work(count, std::cref(body));
   std::vector<std::thread> helpers;
   helpers.reserve(threads_wanted - 1);
   for (std::size_t t = 1; t < threads_wanted; ++t) {
     try {
-      helpers.emplace_back(work);
+      helpers.emplace_back([&work] { work.work(); });
     } catch (const std::system_error&) {
       break;  // no more threads to be had: those started share the chunks
     }
   }
-  work();
+  work.work();
   for (std::thread& helper : helpers) helper.join();
-  if (failure) std::rethrow_exception(failure);
+  work.finish();
 }
+
+// The calling thread has helpers: work cut into chunks may be shared.
+bool thread_has_helpers();
+
+// Calls body(c) for every c in [0, count): the calling thread and those of
+// its scope's helpers that are free take the chunks in order; without a
+// scope, the calling thread alone. Exceptions as for_each_chunk.
+void for_each_chunk_helped(std::size_t count, const std::function<void(std::size_t)>& body);
 
 }  // namespace vl::base

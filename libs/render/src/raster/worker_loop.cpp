@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/log.hpp"
+#include "base/parallel_chunks.hpp"
 #include "raster/answers.hpp"
 #include "raster/page_bands.hpp"
 
@@ -25,9 +26,24 @@ const std::string kCancelled = "cancelled";
 
 bool is_set(const Flag& flag) { return flag->load(std::memory_order_acquire); }
 
+// What a worker offers the others while it draws: chunks of its page's
+// work, which they join between their own jobs.
+class OfferedChunks final : public base::ChunkHelpers {
+ public:
+  explicit OfferedChunks(WorkerShared& shared) : shared_(shared) {}
+  void offer(const std::shared_ptr<base::ChunkWork>& work) override {
+    shared_.chunks.post(work);
+    shared_.wake_all();
+  }
+  void withdraw(const base::ChunkWork& work) override { shared_.chunks.withdraw(work); }
+
+ private:
+  WorkerShared& shared_;
+};
+
 class Worker {
  public:
-  explicit Worker(const WorkerStart& start) : s_(start), queue_(*start.shared->queue) {}
+  explicit Worker(const WorkerStart& start) : s_(start), queue_(*start.shared->queue), offered_(*start.shared) {}
 
   void run() {
     while (step()) {
@@ -41,7 +57,14 @@ class Worker {
     WorkerShared& shared = *s_.shared;
     if (parse_ && parse_->shared && !shared.parse.is_valid()) parse_.reset();
 
-    // Bands of pages already being drawn come before new requests.
+    // Chunks and bands of pages already being drawn come before new
+    // requests.
+    if (const std::shared_ptr<base::ChunkWork> chunks = shared.chunks.take()) {
+      const Clock::time_point start = Clock::now();
+      chunks->work();
+      shared.add_load(s_.index, 0, 0, Clock::now() - start);
+      return true;
+    }
     if (auto band = shared.bands.take()) return draw_band(*band->first, band->second);
 
     const std::optional<RenderRequest> popped = queue_.pop();
@@ -138,7 +161,9 @@ class Worker {
   }
 
   JobOutcome run(const ParsedDocument& parse, JobScratch& scratch, const JobControl& control,
-                 const RenderRequest& request) const {
+                 const RenderRequest& request) {
+    // With other workers about, they may take chunks of the job's work.
+    const base::HelpersScope helped(s_.shared->band_workers > 1 ? &offered_ : nullptr);
     try {
       return s_.jobs->run(parse, scratch, control, request);
     } catch (...) {
@@ -234,6 +259,7 @@ class Worker {
 
   const WorkerStart& s_;
   work_queue::WorkQueue& queue_;
+  OfferedChunks offered_;
   std::optional<WorkerParse> parse_;
   WorkerParse band_parse_;
   // How long the current job waited for its page's bands.

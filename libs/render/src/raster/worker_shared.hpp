@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "raster/chunk_board.hpp"
 #include "raster/page_bands.hpp"
 #include "raster/shared_parse.hpp"
 #include "raster/wake_channel.hpp"
@@ -68,6 +69,7 @@ struct WorkerShared {
   std::uint64_t band_pixels = 0;
   std::size_t band_workers = 0;
   BandBoard bands;
+  ChunkBoard chunks;
 
   std::mutex load_mutex;
   std::vector<WorkerLoad> loads;  // by worker

@@ -126,6 +126,28 @@ TEST(RenderServiceBands, OneWorkerAndTilesDrawWhole) {
   EXPECT_EQ(total(pool.worker_loads()).bands, 0u);
 }
 
+// A job that shares its work out in chunks: workers with nothing of their
+// own to draw take part, each chunk is run once, and one worker alone runs
+// them all.
+TEST(RenderServiceBands, IdleWorkersTakeChunksOfAJob) {
+  for (const std::size_t workers : {1u, 4u}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
+    const auto jobs = std::make_shared<FakeJobs>();
+    jobs->set(0, Behaviour::Chunked);
+    RenderService service(FakeJobs::pdf_bytes(), workers, {}, ServiceSetup{jobs, kJobTimeLimit, nullptr});
+    service.submit({image(0)});
+    const std::vector<PageImage> answers = collect(service, 1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].ok());
+    EXPECT_EQ(jobs->chunks_run(), 32u);
+    if (workers == 1) {
+      EXPECT_EQ(jobs->chunk_threads().size(), 1u);
+    } else {
+      EXPECT_GT(jobs->chunk_threads().size(), 1u);
+    }
+  }
+}
+
 TEST(RenderServiceBands, AnUnsoundBandHasThePageDrawnWhole) {
   const auto jobs = std::make_shared<FakeJobs>();
   jobs->band_pages(kLayout);
@@ -226,6 +248,33 @@ TEST(PageBandsCorpus, PagesComeOutAsWhenDrawnWhole) {
     }
     EXPECT_GT(total(banded.worker_loads()).bands, 0u);
   }
+}
+
+// Pages whose images the other workers help with (rows of a photograph
+// resampled and colour-converted, of page-sized scanned masks boxed down)
+// come out as one renderer draws them alone. Unbanded: the pages are under
+// the banding size.
+TEST(PageBandsCorpus, PagesWhoseImagesAreSharedOutComeOutAsDrawnAlone) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const auto shared =
+      std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / "pdfjs__freeculture.pdf"));
+  ASSERT_FALSE(shared->empty());
+  Renderer alone(shared, {});
+  RenderService service(shared, 4, {});
+  // The cover photograph with its soft mask, two scanned figures; a few
+  // text pages beside them keep the other workers coming back.
+  std::vector<RenderRequest> requests;
+  for (const std::uint64_t page : {0, 170, 254, 1, 2, 3}) requests.push_back({page, 0, std::nullopt, 1.5f, false});
+  service.submit(requests);
+  const std::vector<PageImage> answers = collect(service, requests.size());
+  ASSERT_EQ(answers.size(), requests.size());
+  for (const PageImage& answer : answers) {
+    const PageImage expected = alone.render(answer.request);
+    ASSERT_TRUE(expected.ok()) << *expected.error;
+    ASSERT_TRUE(answer.ok()) << *answer.error;
+    EXPECT_TRUE(answer.pixels == expected.pixels) << "page " << answer.request.page + 1;
+  }
+  EXPECT_EQ(total(service.worker_loads()).bands, 0u);
 }
 
 }  // namespace

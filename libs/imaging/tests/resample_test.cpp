@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "imaging/resample.hpp"
@@ -131,6 +132,47 @@ TEST(Resample, MatchesTheReference) {
         }
       }
       EXPECT_LE(worst, ch == 4 ? 2 : 1);
+    }
+  }
+}
+
+// Target rows made in runs of their own, from the top, from the bottom and
+// one at a time, each with its own scratch, are those of one run over them
+// all, to the byte.
+TEST(Resample, RowsMadeApartAreThoseOfOneRun) {
+  const SizeCase sizes[] = {{200, 150, 61, 47}, {90, 70, 90, 23}, {20, 16, 10, 32}, {64, 48, 32, 24}};
+  for (const PixelLayout layout : {PixelLayout::Gray, PixelLayout::Rgba}) {
+    const std::size_t ch = static_cast<std::size_t>(layout);
+    for (const SizeCase& c : sizes) {
+      SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.tw) + "x" +
+                   std::to_string(c.th));
+      const auto plan = Resampler::plan({c.sw, c.sh, c.tw, c.th, layout});
+      ASSERT_TRUE(plan.ok());
+      const auto src = test_picture(c.sw, c.sh, static_cast<int>(ch));
+      const std::size_t row = std::size_t{c.tw} * ch;
+      std::vector<int> made_times(c.th, 0);
+      const auto make = [&](TargetRows rows, std::vector<std::uint8_t>& out) {
+        std::vector<std::uint64_t> scratch(plan.value().scratch_size() / 8 + 1);
+        const auto source = [&](std::uint32_t y, std::uint8_t*) { return src.data() + y * c.sw * ch; };
+        const auto sink = [&](std::uint32_t j, std::uint8_t* made) {
+          std::memcpy(out.data() + j * row, made, row);
+          ++made_times[j];
+        };
+        // Eight-byte words: the scratch is to be aligned to 8 bytes.
+        const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(scratch.data()), scratch.size() * 8);
+        ASSERT_TRUE(plan.value().run_rows(source, sink, bytes, rows));
+      };
+      std::vector<std::uint8_t> whole(row * c.th);
+      make({}, whole);
+      std::vector<std::uint8_t> halves(whole.size(), 0);
+      make({c.th / 2, c.th}, halves);
+      make({0, c.th / 2}, halves);
+      EXPECT_EQ(halves, whole);
+      std::vector<std::uint8_t> singly(whole.size(), 0);
+      for (std::uint32_t j = 0; j < c.th; ++j) make({j, j + 1}, singly);
+      EXPECT_EQ(singly, whole);
+      // Each row once a run: in the whole one, the halves and alone.
+      EXPECT_EQ(made_times, std::vector<int>(c.th, 3));
     }
   }
 }

@@ -2,16 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "base/fallible.hpp"
+#include "base/parallel_chunks.hpp"
 #include "imaging/resample.hpp"
 #include "quenby/limits.hpp"
 
 namespace vl::quenby::detail {
 
 namespace {
+
+// A resampled image's rows shared out among threads: each band reads the
+// few source rows above and below it again, which past these sizes costs
+// more than it gains.
+constexpr std::uint32_t kRowsABand = 64;
+constexpr std::uint32_t kMostBands = 16;
 
 std::uint32_t side_for(std::uint32_t size, double scale) {
   const double v = std::ceil(static_cast<double>(size) * scale);
@@ -108,8 +116,6 @@ ResampleOutcome resample_surface(const HeldPixels& pixels, std::uint32_t width, 
     return plan.error().kind == imaging::ImageError::Kind::OverLimit ? ResampleOutcome::OverLimit
                                                                      : ResampleOutcome::Failed;
   }
-  base::ByteVec scratch;
-  if (!base::try_resize(scratch, plan.value().scratch_size())) return ResampleOutcome::Failed;
   const auto side = static_cast<std::uint32_t>(border) * 2;
   Surface out = as_mask ? blank_surface(CAIRO_FORMAT_A8, width, height)
                         : blank_surface(colour_format(pixels, border), width + side, height + side);
@@ -137,7 +143,20 @@ ResampleOutcome resample_surface(const HeldPixels& pixels, std::uint32_t width, 
       pack_words(row, with_alpha ? 4 : pixels.channels, nullptr, width, words);
     }
   };
-  if (!plan.value().run_rows(source, sink, scratch)) return ResampleOutcome::Failed;
+  // Bands of rows that other threads may take, each with its own scratch;
+  // one band when none can.
+  const std::uint32_t bands = base::thread_has_helpers() ? std::clamp(height / kRowsABand, 1u, kMostBands) : 1;
+  std::atomic<bool> failed{false};
+  base::for_each_chunk_helped(bands, [&](std::size_t band) {
+    base::ByteVec scratch;
+    const imaging::TargetRows rows{static_cast<std::uint32_t>(band * height / bands),
+                                   static_cast<std::uint32_t>((band + 1) * height / bands)};
+    if (!base::try_resize(scratch, plan.value().scratch_size()) ||
+        !plan.value().run_rows(source, sink, scratch, rows)) {
+      failed.store(true, std::memory_order_relaxed);
+    }
+  });
+  if (failed.load(std::memory_order_relaxed)) return ResampleOutcome::Failed;
   detail::cairo().cairo_surface_mark_dirty(out.get());
   surface = std::move(out);
   return ResampleOutcome::Done;

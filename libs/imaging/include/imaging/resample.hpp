@@ -67,6 +67,12 @@ struct RowIo {
 
 }  // namespace detail
 
+// Target rows [first, end), cut to the target's height.
+struct TargetRows {
+  std::uint32_t first = 0;
+  std::uint32_t end = UINT32_MAX;
+};
+
 class Resampler {
  public:
   // Fails when a size is 0, the source is over the pixel budget or wider or
@@ -98,10 +104,14 @@ class Resampler {
   // or `slot` filled. Rows are asked for once each, from the top.
   // sink(j, row) takes target row j (target width × channels bytes; four
   // channels premultiplied with colour at most alpha), which it may change;
-  // rows come from the top. Fails when the scratch is too small or
-  // misaligned, and when no side changes (there is nothing to filter).
+  // rows come from the top. Only the target rows in `rows` are made, from
+  // the first source row they read: runs over rows apart, each with its
+  // own scratch, may go on at once and make what one run makes. Fails when
+  // the scratch is too small or misaligned, and when no side changes
+  // (there is nothing to filter).
   template <typename Source, typename Sink>
-  base::Status<ImageError> run_rows(Source&& source, Sink&& sink, std::span<std::uint8_t> scratch) const {
+  base::Status<ImageError> run_rows(Source&& source, Sink&& sink, std::span<std::uint8_t> scratch,
+                                    TargetRows rows = {}) const {
     using S = std::remove_reference_t<Source>;
     using T = std::remove_reference_t<Sink>;
     detail::RowIo io;
@@ -111,13 +121,13 @@ class Resampler {
     };
     io.sink_context = const_cast<void*>(static_cast<const void*>(&sink));
     io.sink = [](void* c, std::uint32_t j, std::uint8_t* row) { (*static_cast<T*>(c))(j, row); };
-    return run_io(io, scratch);
+    return run_io(io, scratch, rows);
   }
 
  private:
   Resampler() = default;
 
-  base::Status<ImageError> run_io(const detail::RowIo& io, std::span<std::uint8_t> scratch) const;
+  base::Status<ImageError> run_io(const detail::RowIo& io, std::span<std::uint8_t> scratch, TargetRows rows) const;
 
   ResampleSize size_;
   detail::FilterAxis horizontal_;

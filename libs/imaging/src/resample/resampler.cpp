@@ -125,7 +125,8 @@ base::Status<ImageError> Resampler::run(base::ByteSpan source, std::span<std::ui
                   scratch);
 }
 
-base::Status<ImageError> Resampler::run_io(const detail::RowIo& io, std::span<std::uint8_t> scratch) const {
+base::Status<ImageError> Resampler::run_io(const detail::RowIo& io, std::span<std::uint8_t> scratch,
+                                           TargetRows target_rows) const {
   if (horizontal_.identity() && vertical_.identity())
     return base::err(ImageError::unsupported(kCodec, "rows of an image whose size does not change"));
   if (scratch.size() < scratch_)
@@ -146,9 +147,13 @@ base::Status<ImageError> Resampler::run_io(const detail::RowIo& io, std::span<st
   at += layout.ring;
   std::uint8_t* out = at;
 
-  std::uint32_t prepared = 0;  // source rows asked for so far
+  const std::uint32_t end = std::min(target_rows.end, size_.target_height);
+  if (target_rows.first >= end) return base::ok_status<ImageError>();
+  // Source rows asked for so far: none before the first the rows read
+  // (target rows read ever later source rows).
+  std::uint32_t prepared = vertical_.identity() ? target_rows.first : vertical_.first[target_rows.first];
   const std::int16_t kOne[] = {std::int16_t{1} << detail::kWeightBits};
-  for (std::uint32_t j = 0; j < size_.target_height; ++j) {
+  for (std::uint32_t j = target_rows.first; j < end; ++j) {
     const std::uint32_t first = vertical_.identity() ? j : vertical_.first[j];
     const std::uint32_t count = vertical_.identity() ? 1 : vertical_.count[j];
     const std::int16_t* weights =

@@ -6,10 +6,16 @@
 #include <vector>
 
 #include "base/fallible.hpp"
+#include "base/parallel_chunks.hpp"
 
 namespace vl::interp::detail {
 
 namespace {
+
+// Target rows a band when threads share them out: each reads a few
+// hundred source rows.
+constexpr std::uint32_t kRowsABand = 16;
+constexpr std::uint32_t kMostBands = 16;
 
 // The 64 bits from byte `at` on, the first bit highest; 8 bytes must follow
 // `at`.
@@ -116,19 +122,6 @@ std::optional<ImagePixels> box_bilevel(const ImageSamples& samples, std::uint32_
   if (!base::try_resize(out.bytes, std::size_t{width} * height)) return std::nullopt;
   const std::vector<Span> columns = spans(samples.width, width);
   const std::vector<Span> rows = spans(samples.height, height);
-  // Rows are read a word at a time where 8 bytes follow them in the data,
-  // and the last ones from a copy with that slack.
-  std::vector<std::uint8_t> slack(row_bytes + 8, 0);
-  const auto row_at = [&](std::uint32_t y) {
-    const std::uint8_t* row = samples.data.data() + std::size_t{y} * row_bytes;
-    if (std::size_t{y + 1} * row_bytes + 8 <= samples.data.size()) return row;
-    std::memcpy(slack.data(), row, row_bytes);
-    return static_cast<const std::uint8_t*>(slack.data());
-  };
-  // Each target column's painted area so far, in units of 1/width ×
-  // 1/height of a source pixel; a whole box is samples.width ×
-  // samples.height of them.
-  std::vector<std::uint64_t> ones(width);
   const std::uint64_t area = std::uint64_t{samples.width} * samples.height;
   const std::uint64_t zero_level = levels[0];
   const std::uint64_t one_level = levels[1];
@@ -139,60 +132,80 @@ std::optional<ImagePixels> box_bilevel(const ImageSamples& samples, std::uint32_
     full[i] =
         c.first == c.last ? c.first_part : c.first_part + c.last_part + std::uint64_t{c.last - c.first - 1} * width;
   }
-  for (std::uint32_t j = 0; j < height; ++j) {
-    std::fill(ones.begin(), ones.end(), 0);
-    const Span& r = rows[j];
-    // The share of this target row in source rows all of 1 bits, given to
-    // every column at the end.
-    std::uint64_t full_rows = 0;
-    for (std::uint32_t y = r.first; y <= r.last; ++y) {
-      const std::uint64_t row_part = y == r.first ? r.first_part : y == r.last ? r.last_part : height;
-      const std::uint8_t* row = row_at(y);
-      if (const int uniform = uniform_row(row, samples.width); uniform >= 0) {
-        if (uniform == 1) full_rows += row_part;
-        continue;
-      }
-      for (std::uint32_t i = 0; i < width; ++i) {
-        const Span& c = columns[i];
-        const std::uint32_t n = c.last - c.first + 1;
-        std::uint64_t set;
-        if (n <= 57) {
-          // The whole span from one word: its first bit highest, its last
-          // lowest.
-          const std::uint64_t bits = (word_at(row, c.first >> 3) << (c.first & 7)) >> (64 - n);
-          const std::uint64_t all = (std::uint64_t{1} << n) - 1;
-          if (bits == 0 || bits == all) {
-            // Paper or ink, as most of a scan's row is: the columns before
-            // the first one over the next byte of other bits take it
-            // whole. They all lie from this column's last pixel on.
-            const std::uint8_t fill = bits == 0 ? 0 : 0xff;
-            const std::uint64_t to = std::max<std::uint64_t>(
-                std::min<std::uint64_t>(
-                    std::uint64_t{next_other_byte(row, c.last >> 3, row_bytes, fill)} * 8 * width / samples.width,
-                    width),
-                i + 1);
-            if (fill) {
-              for (std::uint32_t k = i; k < to; ++k) ones[k] += full[k] * row_part;
-            }
-            i = static_cast<std::uint32_t>(to - 1);
-            continue;
-          }
-          const std::uint64_t first = bits >> (n - 1);
-          const std::uint64_t last = n > 1 ? bits & 1 : 0;
-          set = first * c.first_part + last * c.last_part + (ones_in(bits) - first - last) * width;
-        } else {
-          set = (bit_at(row, c.first) ? c.first_part : 0) + (bit_at(row, c.last) ? c.last_part : 0) +
-                ones_between(row, std::size_t{c.first} + 1, c.last) * width;
+  // Target rows in bands that other threads may take, each band with its
+  // own sums and row copy; one band when no thread can.
+  const std::uint32_t bands = base::thread_has_helpers() ? std::clamp(height / kRowsABand, 1u, kMostBands) : 1;
+  base::for_each_chunk_helped(bands, [&](std::size_t band) {
+    const auto first = static_cast<std::uint32_t>(band * height / bands);
+    const auto end = static_cast<std::uint32_t>((band + 1) * height / bands);
+    // Rows are read a word at a time where 8 bytes follow them in the data,
+    // and the last ones from a copy with that slack.
+    std::vector<std::uint8_t> slack(row_bytes + 8, 0);
+    const auto row_at = [&](std::uint32_t y) {
+      const std::uint8_t* row = samples.data.data() + std::size_t{y} * row_bytes;
+      if (std::size_t{y + 1} * row_bytes + 8 <= samples.data.size()) return row;
+      std::memcpy(slack.data(), row, row_bytes);
+      return static_cast<const std::uint8_t*>(slack.data());
+    };
+    // Each target column's painted area so far, in units of 1/width ×
+    // 1/height of a source pixel; a whole box is samples.width ×
+    // samples.height of them.
+    std::vector<std::uint64_t> ones(width);
+    for (std::uint32_t j = first; j < end; ++j) {
+      std::fill(ones.begin(), ones.end(), 0);
+      const Span& r = rows[j];
+      // The share of this target row in source rows all of 1 bits, given to
+      // every column at the end.
+      std::uint64_t full_rows = 0;
+      for (std::uint32_t y = r.first; y <= r.last; ++y) {
+        const std::uint64_t row_part = y == r.first ? r.first_part : y == r.last ? r.last_part : height;
+        const std::uint8_t* row = row_at(y);
+        if (const int uniform = uniform_row(row, samples.width); uniform >= 0) {
+          if (uniform == 1) full_rows += row_part;
+          continue;
         }
-        ones[i] += set * row_part;
+        for (std::uint32_t i = 0; i < width; ++i) {
+          const Span& c = columns[i];
+          const std::uint32_t n = c.last - c.first + 1;
+          std::uint64_t set;
+          if (n <= 57) {
+            // The whole span from one word: its first bit highest, its last
+            // lowest.
+            const std::uint64_t bits = (word_at(row, c.first >> 3) << (c.first & 7)) >> (64 - n);
+            const std::uint64_t all = (std::uint64_t{1} << n) - 1;
+            if (bits == 0 || bits == all) {
+              // Paper or ink, as most of a scan's row is: the columns before
+              // the first one over the next byte of other bits take it
+              // whole. They all lie from this column's last pixel on.
+              const std::uint8_t fill = bits == 0 ? 0 : 0xff;
+              const std::uint64_t to = std::max<std::uint64_t>(
+                  std::min<std::uint64_t>(
+                      std::uint64_t{next_other_byte(row, c.last >> 3, row_bytes, fill)} * 8 * width / samples.width,
+                      width),
+                  i + 1);
+              if (fill) {
+                for (std::uint32_t k = i; k < to; ++k) ones[k] += full[k] * row_part;
+              }
+              i = static_cast<std::uint32_t>(to - 1);
+              continue;
+            }
+            const std::uint64_t first = bits >> (n - 1);
+            const std::uint64_t last = n > 1 ? bits & 1 : 0;
+            set = first * c.first_part + last * c.last_part + (ones_in(bits) - first - last) * width;
+          } else {
+            set = (bit_at(row, c.first) ? c.first_part : 0) + (bit_at(row, c.last) ? c.last_part : 0) +
+                  ones_between(row, std::size_t{c.first} + 1, c.last) * width;
+          }
+          ones[i] += set * row_part;
+        }
+      }
+      std::uint8_t* dst = out.bytes.data() + std::size_t{j} * width;
+      for (std::uint32_t i = 0; i < width; ++i) {
+        const std::uint64_t set = ones[i] + full[i] * full_rows;
+        dst[i] = static_cast<std::uint8_t>((zero_level * (area - set) + one_level * set + area / 2) / area);
       }
     }
-    std::uint8_t* dst = out.bytes.data() + std::size_t{j} * width;
-    for (std::uint32_t i = 0; i < width; ++i) {
-      const std::uint64_t set = ones[i] + full[i] * full_rows;
-      dst[i] = static_cast<std::uint8_t>((zero_level * (area - set) + one_level * set + area / 2) / area);
-    }
-  }
+  });
   return out;
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "base/fallible.hpp"
+#include "base/parallel_chunks.hpp"
 #include "image/bilevel_coverage.hpp"
 
 namespace vl::interp::detail {
@@ -112,6 +114,21 @@ bool normalise_tables(const SampleLevels& levels, const ColourSpace& space, std:
   return identity;
 }
 
+// Calls convert(from, to) over the pixels [0, pixels) in parts that other
+// threads may take, one part when no thread can; false when a part was.
+template <typename Convert>
+bool in_parts(std::size_t pixels, const Convert& convert) {
+  constexpr std::size_t kPixelsAPart = 65536;
+  constexpr std::size_t kMostParts = 16;
+  const std::size_t parts =
+      base::thread_has_helpers() ? std::clamp<std::size_t>(pixels / kPixelsAPart, 1, kMostParts) : 1;
+  std::atomic<bool> converted{true};
+  base::for_each_chunk_helped(parts, [&](std::size_t part) {
+    if (!convert(part * pixels / parts, (part + 1) * pixels / parts)) converted.store(false);
+  });
+  return converted.load();
+}
+
 // Spaces with a byte shortcut: each component's levels first mapped to
 // bytes spanning its range, in slices so that no second full-size buffer
 // is needed.
@@ -121,18 +138,25 @@ bool through_shortcut(const SampleLevels& levels, const ColourSpace& space, std:
   NormaliseTables normalise{};
   const bool identity = normalise_tables(levels, space, decode, normalise);
   const std::size_t pixels = std::size_t{levels.width} * levels.height;
-  if (identity) return space.convert_bytes(std::span(levels.bytes.data(), pixels * n), out.bytes);
-  constexpr std::size_t kSlice = 16384;
-  std::vector<std::uint8_t> slice(kSlice * n);
-  for (std::size_t done = 0; done < pixels; done += kSlice) {
-    const std::size_t count = std::min(kSlice, pixels - done);
-    const std::uint8_t* src = levels.bytes.data() + done * n;
-    for (std::size_t i = 0; i < count * n; ++i) slice[i] = normalise[i % n][src[i]];
-    if (!space.convert_bytes(std::span(slice.data(), count * n), std::span(out.bytes.data() + done * 3, count * 3))) {
-      return false;
-    }
+  if (identity) {
+    return in_parts(pixels, [&](std::size_t from, std::size_t to) {
+      return space.convert_bytes(std::span(levels.bytes.data() + from * n, (to - from) * n),
+                                 std::span(out.bytes.data() + from * 3, (to - from) * 3));
+    });
   }
-  return true;
+  return in_parts(pixels, [&](std::size_t from, std::size_t to) {
+    constexpr std::size_t kSlice = 16384;
+    std::vector<std::uint8_t> slice(kSlice * n);
+    for (std::size_t done = from; done < to; done += kSlice) {
+      const std::size_t count = std::min(kSlice, to - done);
+      const std::uint8_t* src = levels.bytes.data() + done * n;
+      for (std::size_t i = 0; i < count * n; ++i) slice[i] = normalise[i % n][src[i]];
+      if (!space.convert_bytes(std::span(slice.data(), count * n), std::span(out.bytes.data() + done * 3, count * 3))) {
+        return false;
+      }
+    }
+    return true;
+  });
 }
 
 // Three components with a byte shortcut: converted where they lie, so that
@@ -140,11 +164,15 @@ bool through_shortcut(const SampleLevels& levels, const ColourSpace& space, std:
 ImagePixels three_in_place(SampleLevels&& levels, const ColourSpace& space, std::span<const double> decode) {
   NormaliseTables normalise{};
   const std::size_t bytes = std::size_t{levels.width} * levels.height * 3;
-  if (!normalise_tables(levels, space, decode, normalise)) {
-    for (std::size_t i = 0; i < bytes; ++i) levels.bytes[i] = normalise[i % 3][levels.bytes[i]];
-  }
-  const std::span<std::uint8_t> samples(levels.bytes.data(), bytes);
-  space.convert_bytes(samples, samples);
+  const bool identity = normalise_tables(levels, space, decode, normalise);
+  in_parts(bytes / 3, [&](std::size_t from, std::size_t to) {
+    const std::span<std::uint8_t> samples(levels.bytes.data() + from * 3, (to - from) * 3);
+    if (!identity) {
+      for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = normalise[i % 3][samples[i]];
+    }
+    space.convert_bytes(samples, samples);
+    return true;
+  });
   ImagePixels out;
   out.format = ImagePixels::Format::Rgb;
   out.width = levels.width;

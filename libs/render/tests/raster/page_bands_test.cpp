@@ -198,6 +198,22 @@ TEST(RenderServiceBands, DroppingABandedPageStopsItsBands) {
   EXPECT_FALSE(service.poll());
 }
 
+// The service's answers to the requests are the images the renderer draws
+// of the same pages alone, to the byte.
+void expect_as_drawn_alone(RenderService& service, Renderer& alone, const std::vector<RenderRequest>& requests) {
+  service.submit(requests);
+  const std::vector<PageImage> answers = collect(service, requests.size());
+  ASSERT_EQ(answers.size(), requests.size());
+  for (const PageImage& answer : answers) {
+    const PageImage expected = alone.render(answer.request);
+    ASSERT_TRUE(expected.ok()) << *expected.error;
+    ASSERT_TRUE(answer.ok()) << *answer.error;
+    EXPECT_EQ(answer.width, expected.width);
+    EXPECT_EQ(answer.height, expected.height);
+    EXPECT_TRUE(answer.pixels == expected.pixels) << "page " << answer.request.page + 1;
+  }
+}
+
 // Corpus pages drawn in small bands by four workers against the same pages
 // drawn whole: text, images, image masks, shadings, tiling patterns, soft
 // masks and knockout groups. Pages whose content cannot be banded exactly
@@ -235,17 +251,7 @@ TEST(PageBandsCorpus, PagesComeOutAsWhenDrawnWhole) {
     RenderService banded(shared, 4, {}, setup);
     std::vector<RenderRequest> requests;
     for (std::uint64_t page = 0; page < c.pages; ++page) requests.push_back({page, 0, std::nullopt, c.scale, false});
-    banded.submit(requests);
-    const std::vector<PageImage> answers = collect(banded, requests.size());
-    ASSERT_EQ(answers.size(), requests.size());
-    for (const PageImage& answer : answers) {
-      const PageImage expected = whole.render(answer.request);
-      ASSERT_TRUE(expected.ok()) << *expected.error;
-      ASSERT_TRUE(answer.ok()) << *answer.error;
-      EXPECT_EQ(answer.width, expected.width);
-      EXPECT_EQ(answer.height, expected.height);
-      EXPECT_TRUE(answer.pixels == expected.pixels) << "page " << answer.request.page + 1;
-    }
+    expect_as_drawn_alone(banded, whole, requests);
     EXPECT_GT(total(banded.worker_loads()).bands, 0u);
   }
 }
@@ -265,15 +271,7 @@ TEST(PageBandsCorpus, PagesWhoseImagesAreSharedOutComeOutAsDrawnAlone) {
   // text pages beside them keep the other workers coming back.
   std::vector<RenderRequest> requests;
   for (const std::uint64_t page : {0, 170, 254, 1, 2, 3}) requests.push_back({page, 0, std::nullopt, 1.5f, false});
-  service.submit(requests);
-  const std::vector<PageImage> answers = collect(service, requests.size());
-  ASSERT_EQ(answers.size(), requests.size());
-  for (const PageImage& answer : answers) {
-    const PageImage expected = alone.render(answer.request);
-    ASSERT_TRUE(expected.ok()) << *expected.error;
-    ASSERT_TRUE(answer.ok()) << *answer.error;
-    EXPECT_TRUE(answer.pixels == expected.pixels) << "page " << answer.request.page + 1;
-  }
+  expect_as_drawn_alone(service, alone, requests);
   EXPECT_EQ(total(service.worker_loads()).bands, 0u);
 }
 

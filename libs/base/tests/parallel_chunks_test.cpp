@@ -122,6 +122,7 @@ TEST(HelpedChunks, EveryChunkRunsOnceOnTheCallerAndItsHelpers) {
   const std::thread::id caller = std::this_thread::get_id();
   std::vector<std::atomic<int>> runs(200);
   std::atomic<bool> helped{false};
+  std::atomic<bool> waited{false};
   {
     const HelpersScope scope(&pool);
     EXPECT_TRUE(thread_has_helpers());
@@ -131,7 +132,9 @@ TEST(HelpedChunks, EveryChunkRunsOnceOnTheCallerAndItsHelpers) {
         helped = true;
         return;
       }
-      // The caller's chunks wait a while for a helper to have taken one.
+      // The caller's first chunk waits a while for a helper to have taken
+      // one.
+      if (waited.exchange(true)) return;
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
       while (!helped && std::chrono::steady_clock::now() < until) std::this_thread::yield();
     });

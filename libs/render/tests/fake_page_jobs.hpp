@@ -63,8 +63,8 @@ struct Run {
 class FakeJobs : public PageJobs {
  public:
   // Unsound: bands of the page answer that they cannot be used. Chunked:
-  // the job's work is shared out in chunks, and its own wait a while for
-  // another thread to have taken one.
+  // the job's work is shared out in chunks, and its own first one waits a
+  // while for another thread to have taken one.
   enum class Behaviour { Answer, Crash, Throw, Hang, UntilCancelled, Unsound, Chunked };
 
   // Bytes that do not start with "%PDF" do not parse.
@@ -192,6 +192,7 @@ class FakeJobs : public PageJobs {
   void run_chunks() const {
     const std::string own(base::thread_name());
     std::atomic<bool> helped{false};
+    std::atomic<bool> waited{false};
     base::for_each_chunk_helped(32, [&](std::size_t) {
       const std::string name(base::thread_name());
       {
@@ -203,6 +204,7 @@ class FakeJobs : public PageJobs {
         helped = true;
         return;
       }
+      if (waited.exchange(true)) return;
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
       while (!helped && base::thread_has_helpers() && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::microseconds(100));

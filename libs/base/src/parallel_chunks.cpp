@@ -1,5 +1,7 @@
 #include "base/parallel_chunks.hpp"
 
+#include <algorithm>
+
 namespace vl::base {
 
 namespace {
@@ -64,6 +66,15 @@ void for_each_chunk_helped(std::size_t count, const std::function<void(std::size
   work->work();
   helpers->withdraw(*work);
   work->finish();
+}
+
+void for_each_range_helped(std::size_t count, std::size_t min_range,
+                           const std::function<void(std::size_t, std::size_t)>& body) {
+  // More ranges than this gain little and each repeats some set-up.
+  constexpr std::size_t kMostRanges = 16;
+  const std::size_t ranges =
+      thread_helpers ? std::clamp<std::size_t>(count / std::max<std::size_t>(min_range, 1), 1, kMostRanges) : 1;
+  for_each_chunk_helped(ranges, [&](std::size_t r) { body(r * count / ranges, (r + 1) * count / ranges); });
 }
 
 }  // namespace vl::base

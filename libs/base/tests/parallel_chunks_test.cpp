@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -154,6 +155,35 @@ TEST(HelpedChunks, WithoutHelpersTheCallerRunsThemInOrder) {
   for_each_chunk_helped(50, [&](std::size_t chunk) { order.push_back(chunk); });
   ASSERT_EQ(order.size(), 50u);
   for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
+}
+
+// Ranges cover the count once, in pieces of at least the least range (at
+// most 16); without helpers, one range over all of it.
+TEST(HelpedChunks, RangesCoverTheCountOnce) {
+  Pool pool(3);
+  const struct {
+    std::size_t count, min_range, helped_ranges;
+  } cases[] = {{1000, 64, 15}, {1000, 10, 16}, {63, 64, 1}, {0, 64, 1}, {5, 0, 5}};
+  for (const auto& c : cases) {
+    for (const bool helped : {false, true}) {
+      const HelpersScope scope(helped ? &pool : nullptr);
+      std::mutex mutex;
+      std::vector<std::pair<std::size_t, std::size_t>> ranges;
+      for_each_range_helped(c.count, c.min_range, [&](std::size_t from, std::size_t to) {
+        const std::lock_guard lock(mutex);
+        ranges.emplace_back(from, to);
+      });
+      std::sort(ranges.begin(), ranges.end());
+      ASSERT_EQ(ranges.size(), helped ? c.helped_ranges : 1) << c.count << " " << c.min_range;
+      std::size_t at = 0;
+      for (const auto& [from, to] : ranges) {
+        EXPECT_EQ(from, at);
+        EXPECT_TRUE(to > from || c.count == 0);
+        at = to;
+      }
+      EXPECT_EQ(at, c.count);
+    }
+  }
 }
 
 TEST(HelpedChunks, AChunksExceptionReachesTheCaller) {

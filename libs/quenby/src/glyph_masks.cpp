@@ -43,22 +43,12 @@ std::size_t shape_hash(std::uint64_t font, std::uint32_t glyph, const MaskShape&
 
 std::size_t GlyphMasks::KeyHash::operator()(const Key& k) const { return shape_hash(k.font, k.glyph, k.shape); }
 
-GlyphMask::GlyphMask(std::shared_ptr<const GlyphCoverage> rows) : rows_(std::move(rows)) {
-  if (rows_->bytes.empty()) return;
-  coverage = rows_->bytes.data();
-  x = rows_->x;
-  y = rows_->y;
-  width = rows_->width;
-  height = rows_->height;
-  stride = rows_->stride;
-}
-
 void GlyphMask::stamp(cairo_t* cr, double at_x, double at_y) const {
   const Cairo& c = detail::cairo();
   if (!pattern_) {
     // cairo only reads a mask's surface: the shared bytes stay as made.
-    cairo_surface_t* surface = c.cairo_image_surface_create_for_data(const_cast<unsigned char*>(coverage),
-                                                                     CAIRO_FORMAT_A8, width, height, stride);
+    cairo_surface_t* surface = c.cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(rows_->bytes.data()), CAIRO_FORMAT_A8, rows_->width, rows_->height, rows_->stride);
     surface_ = share(surface);
     pattern_.reset(c.cairo_pattern_create_for_surface(surface));
   }
@@ -70,6 +60,10 @@ void GlyphMask::stamp(cairo_t* cr, double at_x, double at_y) const {
 }
 
 void GlyphMask::blend(std::uint32_t colour, int at_x, int at_y, const PixelTarget& target) const {
+  const int width = rows_->width;
+  const int height = rows_->height;
+  const int stride = rows_->stride;
+  const unsigned char* coverage = rows_->bytes.data();
   // The mask's box in the target's pixels, cut to them.
   const int left = at_x + target.dx;
   const int top = at_y + target.dy;

@@ -57,10 +57,11 @@ struct MaskShape {
 // which render threads then contend for.
 class GlyphMask {
  public:
-  explicit GlyphMask(std::shared_ptr<const GlyphCoverage> rows);
+  explicit GlyphMask(std::shared_ptr<const GlyphCoverage> rows) : rows_(std::move(rows)) {}
 
+  const GlyphCoverage& coverage() const { return *rows_; }
   // Covers no pixel.
-  bool empty() const { return coverage == nullptr; }
+  bool empty() const { return rows_->bytes.empty(); }
 
   // Stamps the mask with its top-left corner at (x, y) through cr's source.
   void stamp(cairo_t* cr, double at_x, double at_y) const;
@@ -68,13 +69,6 @@ class GlyphMask {
   // ARGB32) and cairo's source-over where no clip cuts the mask, written
   // into the target's pixels directly, with the same result to the byte.
   void blend(std::uint32_t colour, int at_x, int at_y, const PixelTarget& target) const;
-
-  int x = 0;  // offset of the coverage from the snapped origin
-  int y = 0;
-  const unsigned char* coverage = nullptr;  // null for a glyph that covers no pixel
-  int width = 0;
-  int height = 0;
-  int stride = 0;
 
  private:
   std::shared_ptr<const GlyphCoverage> rows_;

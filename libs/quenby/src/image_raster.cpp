@@ -16,10 +16,9 @@ namespace vl::quenby::detail {
 namespace {
 
 // A resampled image's rows shared out among threads: each band reads the
-// few source rows above and below it again, which past these sizes costs
+// few source rows above and below it again, which under this size costs
 // more than it gains.
-constexpr std::uint32_t kRowsABand = 64;
-constexpr std::uint32_t kMostBands = 16;
+constexpr std::size_t kRowsABand = 64;
 
 std::uint32_t side_for(std::uint32_t size, double scale) {
   const double v = std::ceil(static_cast<double>(size) * scale);
@@ -143,14 +142,11 @@ ResampleOutcome resample_surface(const HeldPixels& pixels, std::uint32_t width, 
       pack_words(row, with_alpha ? 4 : pixels.channels, nullptr, width, words);
     }
   };
-  // Bands of rows that other threads may take, each with its own scratch;
-  // one band when none can.
-  const std::uint32_t bands = base::thread_has_helpers() ? std::clamp(height / kRowsABand, 1u, kMostBands) : 1;
+  // Bands of rows that other threads may take, each with its own scratch.
   std::atomic<bool> failed{false};
-  base::for_each_chunk_helped(bands, [&](std::size_t band) {
+  base::for_each_range_helped(height, kRowsABand, [&](std::size_t first, std::size_t end) {
     base::ByteVec scratch;
-    const imaging::TargetRows rows{static_cast<std::uint32_t>(band * height / bands),
-                                   static_cast<std::uint32_t>((band + 1) * height / bands)};
+    const imaging::TargetRows rows{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)};
     if (!base::try_resize(scratch, plan.value().scratch_size()) ||
         !plan.value().run_rows(source, sink, scratch, rows)) {
       failed.store(true, std::memory_order_relaxed);

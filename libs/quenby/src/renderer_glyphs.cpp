@@ -25,14 +25,15 @@ const PixelTarget* Renderer::glyph_pixels() {
 
 bool Renderer::blend_glyph(const GlyphMask& mask, int at_x, int at_y, const interp::Paint& paint) {
   const interp::Colour* colour = paint.as_colour();
-  if (!colour || !mask.coverage || current_mask_ || blend_ != CAIRO_OPERATOR_OVER || band_stopped()) return false;
+  if (!colour || mask.empty() || current_mask_ || blend_ != CAIRO_OPERATOR_OVER || band_stopped()) return false;
   const PixelTarget* target = glyph_pixels();
   if (!target || !user_space_is_device(cr_.get())) return false;
   // Where the clip lets every pixel of the mask through, cairo draws it
   // unclipped; anywhere else it is cairo's to draw.
   if (!clip_boxes_.empty()) {
     const std::optional<cos::Rect>& clip = clip_boxes_.back();
-    if (!clip || at_x < clip->x0 || at_y < clip->y0 || at_x + mask.width > clip->x1 || at_y + mask.height > clip->y1) {
+    if (!clip || at_x < clip->x0 || at_y < clip->y0 || at_x + mask.coverage().width > clip->x1 ||
+        at_y + mask.coverage().height > clip->y1) {
       return false;
     }
   }
@@ -79,12 +80,13 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
       if (!mask) mask = glyph_masks_->make(glyph, m, placement->phase, *glyph_outline(glyph));
       if (mask->empty()) return;
       cairo_t* cr = cr_.get();
-      const int at_x = placement->x + mask->x;
-      const int at_y = placement->y + mask->y;
+      const GlyphCoverage& rows = mask->coverage();
+      const int at_x = placement->x + rows.x;
+      const int at_y = placement->y + rows.y;
       if (blend_glyph(*mask, at_x, at_y, paint)) return;
       const double x = at_x;
       const double y = at_y;
-      const cos::Rect area{x, y, x + mask->width, y + mask->height};
+      const cos::Rect area{x, y, x + rows.width, y + rows.height};
       composite(paint, area, [&] { mask->stamp(cr, x, y); });
       return;
     }

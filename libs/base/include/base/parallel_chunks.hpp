@@ -107,4 +107,10 @@ bool thread_has_helpers();
 // scope, the calling thread alone. Exceptions as for_each_chunk.
 void for_each_chunk_helped(std::size_t count, const std::function<void(std::size_t)>& body);
 
+// Calls body(from, to) over [0, count) cut into ranges of at least
+// min_range (at most 16 of them) that the calling thread and its helpers
+// share out; without helpers, once over the whole of it.
+void for_each_range_helped(std::size_t count, std::size_t min_range,
+                           const std::function<void(std::size_t, std::size_t)>& body);
+
 }  // namespace vl::base

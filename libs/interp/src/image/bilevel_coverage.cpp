@@ -14,8 +14,7 @@ namespace {
 
 // Target rows a band when threads share them out: each reads a few
 // hundred source rows.
-constexpr std::uint32_t kRowsABand = 16;
-constexpr std::uint32_t kMostBands = 16;
+constexpr std::size_t kRowsABand = 16;
 
 // The 64 bits from byte `at` on, the first bit highest; 8 bytes must follow
 // `at`.
@@ -133,11 +132,10 @@ std::optional<ImagePixels> box_bilevel(const ImageSamples& samples, std::uint32_
         c.first == c.last ? c.first_part : c.first_part + c.last_part + std::uint64_t{c.last - c.first - 1} * width;
   }
   // Target rows in bands that other threads may take, each band with its
-  // own sums and row copy; one band when no thread can.
-  const std::uint32_t bands = base::thread_has_helpers() ? std::clamp(height / kRowsABand, 1u, kMostBands) : 1;
-  base::for_each_chunk_helped(bands, [&](std::size_t band) {
-    const auto first = static_cast<std::uint32_t>(band * height / bands);
-    const auto end = static_cast<std::uint32_t>((band + 1) * height / bands);
+  // own sums and row copy.
+  base::for_each_range_helped(height, kRowsABand, [&](std::size_t from, std::size_t to) {
+    const auto first = static_cast<std::uint32_t>(from);
+    const auto end = static_cast<std::uint32_t>(to);
     // Rows are read a word at a time where 8 bytes follow them in the data,
     // and the last ones from a copy with that slack.
     std::vector<std::uint8_t> slack(row_bytes + 8, 0);

@@ -115,16 +115,13 @@ bool normalise_tables(const SampleLevels& levels, const ColourSpace& space, std:
 }
 
 // Calls convert(from, to) over the pixels [0, pixels) in parts that other
-// threads may take, one part when no thread can; false when a part was.
+// threads may take; false when a part was.
 template <typename Convert>
 bool in_parts(std::size_t pixels, const Convert& convert) {
   constexpr std::size_t kPixelsAPart = 65536;
-  constexpr std::size_t kMostParts = 16;
-  const std::size_t parts =
-      base::thread_has_helpers() ? std::clamp<std::size_t>(pixels / kPixelsAPart, 1, kMostParts) : 1;
   std::atomic<bool> converted{true};
-  base::for_each_chunk_helped(parts, [&](std::size_t part) {
-    if (!convert(part * pixels / parts, (part + 1) * pixels / parts)) converted.store(false);
+  base::for_each_range_helped(pixels, kPixelsAPart, [&](std::size_t from, std::size_t to) {
+    if (!convert(from, to)) converted.store(false);
   });
   return converted.load();
 }

@@ -110,24 +110,4 @@ std::optional<JobOutcome> BandSet::image() {
   return JobOutcome{std::move(page)};
 }
 
-void BandBoard::post(std::shared_ptr<BandSet> set) {
-  std::lock_guard lock(mutex_);
-  open_.push_back(std::move(set));
-}
-
-void BandBoard::withdraw(const BandSet& set) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(open_, [&](const std::shared_ptr<BandSet>& open) { return open.get() == &set; });
-}
-
-std::optional<std::pair<std::shared_ptr<BandSet>, std::size_t>> BandBoard::take() {
-  std::lock_guard lock(mutex_);
-  while (!open_.empty()) {
-    if (const std::optional<std::size_t> band = open_.front()->claim()) return std::make_pair(open_.front(), *band);
-    // Every band of the oldest set is taken: it leaves the board.
-    open_.pop_front();
-  }
-  return std::nullopt;
-}
-
 }  // namespace vl::render::raster

@@ -5,15 +5,14 @@
 // a band meets content it cannot draw exactly as the whole page does, the
 // bands not yet begun are dropped and the page is drawn whole.
 //
-// Thread-safety: a band set and the board each under their own lock; the
-// set's page, parse, control and bands do not change once made.
+// Thread-safety: a band set under its own lock; its page, parse, control
+// and bands do not change once made.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,20 +74,6 @@ class BandSet {
   std::size_t finished_ = 0;
   bool unsound_ = false;
   std::vector<std::optional<JobOutcome>> outcomes_;
-};
-
-// The band sets with bands nobody has taken yet, oldest first.
-class BandBoard {
- public:
-  void post(std::shared_ptr<BandSet> set);
-  // The set leaves the board (its owner is done with it).
-  void withdraw(const BandSet& set);
-  // A band nobody has taken, from the oldest set that has one.
-  std::optional<std::pair<std::shared_ptr<BandSet>, std::size_t>> take();
-
- private:
-  std::mutex mutex_;
-  std::deque<std::shared_ptr<BandSet>> open_;
 };
 
 }  // namespace vl::render::raster

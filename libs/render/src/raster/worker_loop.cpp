@@ -59,13 +59,15 @@ class Worker {
 
     // Chunks and bands of pages already being drawn come before new
     // requests.
-    if (const std::shared_ptr<base::ChunkWork> chunks = shared.chunks.take()) {
+    if (const auto chunks = shared.chunks.take([](base::ChunkWork& work) { return work.open(); })) {
       const Clock::time_point start = Clock::now();
-      chunks->work();
+      chunks->first->work();
       shared.add_load(s_.index, 0, 0, Clock::now() - start);
       return true;
     }
-    if (auto band = shared.bands.take()) return draw_band(*band->first, band->second);
+    if (const auto band = shared.bands.take([](BandSet& set) { return set.claim(); })) {
+      return draw_band(*band->first, *band->second);
+    }
 
     const std::optional<RenderRequest> popped = queue_.pop();
     if (!popped) return s_.wake->wait();

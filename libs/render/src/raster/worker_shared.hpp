@@ -17,7 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "raster/chunk_board.hpp"
+#include "base/parallel_chunks.hpp"
+#include "raster/offer_board.hpp"
 #include "raster/page_bands.hpp"
 #include "raster/shared_parse.hpp"
 #include "raster/wake_channel.hpp"
@@ -68,8 +69,8 @@ struct WorkerShared {
   // two: pages are drawn whole.
   std::uint64_t band_pixels = 0;
   std::size_t band_workers = 0;
-  BandBoard bands;
-  ChunkBoard chunks;
+  OfferBoard<BandSet> bands;
+  OfferBoard<base::ChunkWork> chunks;
 
   std::mutex load_mutex;
   std::vector<WorkerLoad> loads;  // by worker

@@ -1,6 +1,7 @@
 // Font program loading from arbitrary bytes. The first byte picks the way
 // in: the bytes parsed directly as a font file (TrueType, OpenType, CFF,
-// Type 1), or embedded as the font file of one of the font dictionaries a
+// Type 1, and an OpenType file's CFF table on its own, as the stand-in
+// faces are read), or embedded as the font file of one of the font dictionaries a
 // document can hold, then loaded, mapped and drawn through a GlyphSource.
 // The second byte is the descriptor's /Flags.
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "fonts/font_program.hpp"
 #include "fonts/glyph_source.hpp"
 #include "fonts/parsed_font.hpp"
+#include "opentype_table.hpp"
 
 namespace vl::fonts {
 
@@ -116,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const base::ByteSpan bytes(data + 2, size - 2);
   if (data[0] == 0) {
     parse_directly(bytes);
+    if (const auto cff = detail::opentype_table(bytes, "CFF ")) parse_directly(*cff);
   } else {
     load_embedded(static_cast<std::uint8_t>(data[0] - 1), data[1], bytes);
   }

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "opentype_table.hpp"
+
 namespace vl::fonts::detail {
 
 namespace {
@@ -188,7 +190,11 @@ std::optional<ResolvedFace> resolve_builtin_font(const FontQuery& query) {
   const Face* face = detail::standard_face(stem);
   if (!face) face = detail::standard_face("NimbusSans-Regular");
   if (!face || face->data().empty()) return std::nullopt;
-  return ResolvedFace{face->data(), nullptr, 0, face->family()};
+  // An OpenType face stands in as its bare CFF program: glyph names and the
+  // built-in encoding then select glyphs as in the Type 1 file it was made
+  // from, and FreeType opens it some twenty times faster than that file.
+  const base::ByteSpan data = detail::opentype_table(face->data(), "CFF ").value_or(face->data());
+  return ResolvedFace{data, nullptr, 0, face->family()};
 }
 
 bool is_standard_font(std::string_view name) {

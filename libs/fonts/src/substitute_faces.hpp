@@ -1,5 +1,5 @@
 // The faces that stand in for fonts a document does not embed: the URW
-// base 35 Type 1 fonts by family and style, and the CJK faces of the face
+// base 35 fonts by family and style, and the CJK faces of the face
 // table by character collection.
 #pragma once
 

@@ -75,7 +75,11 @@ TEST(FontProgram, StandardFontsAndAliasesDrawWithUrwFaces) {
     EXPECT_EQ(program->face_name(), c.face) << c.font;
     EXPECT_TRUE(program->substituted()) << c.font;
     EXPECT_FALSE(program->embedded()) << c.font;
-    EXPECT_EQ(program->format(), ProgramFormat::Type1) << c.font;
+    // Bare CFF programs out of the OpenType files, but for the symbol and
+    // dingbat faces, whose OpenType files lost their built-in encodings.
+    const std::string_view face = c.face;
+    const bool type1 = face == "StandardSymbolsPS" || face == "D050000L";
+    EXPECT_EQ(program->format(), type1 ? ProgramFormat::Type1 : ProgramFormat::Cff) << c.font;
     EXPECT_EQ(program->warning().empty(), !c.warns) << c.font << ": " << program->warning();
     EXPECT_GT(program->glyph_count(), 100u) << c.font;
   }
